@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the project, then runs the engine chain on the sample scenario of
+# examples/ in a fresh run folder and says where the results are.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${OMBREVAL_BUILD_DIR:-$root/build}"
+sample="${1:-routing-demo}"
+
+"$root/scripts/build.sh"
+
+run="$root/run/$sample"
+rm -rf "$run"
+mkdir -p "$run"
+cp -r "$root/examples/$sample/." "$run/"
+cd "$run"
+
+# The verdict is the first number of the error file: missing, empty or 1 and
+# above is a failure, whatever the exit status says.
+verdict() {
+  local n
+  n=$(head -n 1 "$1" 2>/dev/null | tr -d ' \r') || true
+  [[ "$n" =~ ^-?[0-9]+$ ]] && [ "$n" -lt 1 ]
+}
+
+if [ -x "$build/bin/ruxenta" ] && ls "$run" | grep -qi '\.nod$'; then
+  "$build/bin/ruxenta" </dev/null
+  if ! verdict ruxenta.err; then
+    echo "ruxenta failed; see $run/ruxenta.log"
+    cat ruxenta.log
+    exit 1
+  fi
+fi
+
+"$build/bin/quav" </dev/null
+if ! verdict quav.err; then
+  echo "quav failed; see $run/quav.log"
+  cat quav.log
+  exit 1
+fi
+echo
+echo "Results are in $run:"
+ls -1 "$run"
