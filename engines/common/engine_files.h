@@ -1,0 +1,126 @@
+#pragma once
+// The files an engine opens on its numbered units: sequential text files read
+// or written line by line, and direct-access files of fixed-size binary
+// records. Text is written with CR LF line ends; a reader drops a trailing CR.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombreval::engines {
+
+// Anything that can sit on a unit. Closing happens in the destructor.
+class UnitFile {
+public:
+  virtual ~UnitFile() = default;
+  UnitFile() = default;
+  UnitFile(const UnitFile&) = delete;
+  UnitFile& operator=(const UnitFile&) = delete;
+};
+
+// Sequential text input. Lines come without their line end; a CR before the
+// LF is dropped, and so is a lone CR at the very end of the file.
+class TextReader : public UnitFile {
+public:
+  static std::unique_ptr<TextReader> open(const std::filesystem::path& path);
+  ~TextReader() override;
+
+  // False at the end of the file.
+  bool next_line(std::string& line);
+  void rewind();
+  std::size_t bytes_read() const { return bytes_read_; }
+
+private:
+  explicit TextReader(std::FILE* f) : file_(f) {}
+  std::FILE* file_;
+  std::size_t bytes_read_ = 0;
+};
+
+// Sequential text output, buffered, CR LF after every line.
+class TextWriter : public UnitFile {
+public:
+  enum class Mode { replace, append };
+  static std::unique_ptr<TextWriter> open(const std::filesystem::path& path,
+                                          Mode mode = Mode::replace);
+  ~TextWriter() override;
+
+  void line(std::string_view text);
+  void empty_lines(int n);
+  void flush();
+  std::size_t bytes_written() const { return bytes_written_; }
+
+private:
+  explicit TextWriter(std::FILE* f) : file_(f) {}
+  std::FILE* file_;
+  std::size_t bytes_written_ = 0;
+};
+
+// A direct-access file of records of `record_size` bytes, numbered from 1.
+class DirectFile : public UnitFile {
+public:
+  enum class Mode {
+    read,           // must exist, read only
+    update,         // read and write, created when missing, never truncated
+    replace,        // read and write, emptied
+  };
+  static std::unique_ptr<DirectFile> open(const std::filesystem::path& path, std::size_t record_size,
+                                          Mode mode);
+  // A nameless file that disappears when closed.
+  static std::unique_ptr<DirectFile> scratch(std::size_t record_size);
+  ~DirectFile() override;
+
+  std::size_t record_size() const { return record_size_; }
+  // False when the record does not exist (beyond the end of the file).
+  bool read(std::int64_t record, std::span<std::byte> out);
+  bool write(std::int64_t record, std::span<const std::byte> data);
+  std::int64_t record_count();
+
+private:
+  DirectFile(std::FILE* f, std::size_t record_size) : file_(f), record_size_(record_size) {}
+  std::FILE* file_;
+  std::size_t record_size_;
+};
+
+// A binary record with little-endian 4-byte integers and reals at byte offsets.
+class BinaryRecord {
+public:
+  explicit BinaryRecord(std::size_t size) : bytes_(size, std::byte{0}) {}
+  std::span<std::byte> bytes() { return bytes_; }
+  std::span<const std::byte> bytes() const { return bytes_; }
+  std::size_t size() const { return bytes_.size(); }
+
+  std::int32_t get_i32(std::size_t offset) const;
+  float get_f32(std::size_t offset) const;
+  std::string get_text(std::size_t offset, std::size_t length) const;
+  void put_i32(std::size_t offset, std::int32_t v);
+  void put_f32(std::size_t offset, float v);
+  // Text padded with blanks (or cut) to `length` bytes.
+  void put_text(std::size_t offset, std::string_view text, std::size_t length);
+  void fill(std::byte b);
+
+private:
+  std::vector<std::byte> bytes_;
+};
+
+// File names as the engines meet them: both separators, any letter case.
+// The path of `name` inside `folder` (a relative name; an absolute one stands
+// as given), with "\" read as "/".
+std::filesystem::path in_folder(const std::filesystem::path& folder, std::string_view name);
+// The existing file whose name matches `name` without regard to letter case,
+// the exact name first. No value when there is none.
+std::optional<std::filesystem::path> find_existing(const std::filesystem::path& folder,
+                                                   std::string_view name);
+// Before writing `name`: removes every file of the same name in another case,
+// so that exactly one file of that name is left once written.
+std::filesystem::path prepare_for_write(const std::filesystem::path& folder, std::string_view name);
+
+// A scenario identifier becomes file names: it may not hold a separator or "..".
+bool identifier_is_safe(std::string_view identifier);
+
+} // namespace ombreval::engines

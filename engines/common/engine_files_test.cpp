@@ -1,0 +1,93 @@
+#include "engine_files.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace ombreval::engines {
+namespace {
+
+using testing_support::TestFolder;
+
+TEST(TextFiles, ReaderDropsCarriageReturnsAndWriterEndsLinesWithCrLf) {
+  TestFolder dir;
+  dir.write("in.txt", "one\r\ntwo\nthree\r");
+  auto in = TextReader::open(dir / "in.txt");
+  ASSERT_TRUE(in);
+  std::string line;
+  std::vector<std::string> lines;
+  while (in->next_line(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
+  in->rewind();
+  ASSERT_TRUE(in->next_line(line));
+  EXPECT_EQ(line, "one");
+
+  {
+    auto out = TextWriter::open(dir / "out.txt");
+    out->line("a");
+    out->empty_lines(1);
+    out->line("b ");
+  }
+  EXPECT_EQ(dir.read("out.txt"), "a\r\n\r\nb \r\n");
+}
+
+TEST(DirectFiles, RecordsAreNumberedFromOneAndLittleEndian) {
+  TestFolder dir;
+  auto f = DirectFile::open(dir / "d.bin", 16, DirectFile::Mode::replace);
+  ASSERT_TRUE(f);
+  BinaryRecord r(16);
+  r.put_i32(0, 0x01020304);
+  r.put_f32(4, 1.5f);
+  r.put_text(8, "AB", 8);
+  ASSERT_TRUE(f->write(3, r.bytes()));
+  EXPECT_EQ(f->record_count(), 3);
+  BinaryRecord back(16);
+  ASSERT_TRUE(f->read(3, back.bytes()));
+  EXPECT_EQ(back.get_i32(0), 0x01020304);
+  EXPECT_EQ(back.get_f32(4), 1.5f);
+  EXPECT_EQ(back.get_text(8, 8), "AB      ");
+  EXPECT_TRUE(f->read(1, back.bytes()));  // a hole reads as zeros
+  EXPECT_EQ(back.get_i32(0), 0);
+  EXPECT_FALSE(f->read(4, back.bytes()));
+  EXPECT_FALSE(f->read(0, back.bytes()));
+  f.reset();
+  const std::string bytes = dir.read("d.bin");
+  ASSERT_EQ(bytes.size(), 48u);
+  EXPECT_EQ(bytes[32], '\x04');
+  EXPECT_EQ(bytes[35], '\x01');
+
+  // Update mode keeps what is there; read mode needs the file.
+  auto again = DirectFile::open(dir / "d.bin", 16, DirectFile::Mode::update);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->record_count(), 3);
+  EXPECT_FALSE(DirectFile::open(dir / "missing.bin", 16, DirectFile::Mode::read));
+  auto created = DirectFile::open(dir / "new.bin", 16, DirectFile::Mode::update);
+  EXPECT_TRUE(created);
+  EXPECT_TRUE(dir.exists("new.bin"));
+}
+
+TEST(FileNames, FoundWithoutRegardToCaseAndWrittenOnce) {
+  TestFolder dir;
+  dir.write("X.NOD", "n");
+  const auto found = find_existing(dir.path(), "x.nod");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->filename(), "X.NOD");
+  EXPECT_FALSE(find_existing(dir.path(), "y.nod"));
+
+  const auto target = prepare_for_write(dir.path(), "x.nod");
+  EXPECT_EQ(target.filename(), "x.nod");
+  EXPECT_FALSE(dir.exists("X.NOD"));
+
+  std::filesystem::create_directories(dir / "sub");
+  dir.write("sub/A.txt", "a");
+  EXPECT_TRUE(find_existing(dir.path(), "sub\\a.TXT"));
+}
+
+TEST(FileNames, IdentifierSafety) {
+  EXPECT_TRUE(identifier_is_safe("Pluie10_Reseau-1"));
+  EXPECT_FALSE(identifier_is_safe("../etc"));
+  EXPECT_FALSE(identifier_is_safe("a/b"));
+  EXPECT_FALSE(identifier_is_safe("a\\b"));
+}
+
+} // namespace
+} // namespace ombreval::engines

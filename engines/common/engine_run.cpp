@@ -1,0 +1,328 @@
+#include "engine_run.h"
+
+#include "fixed_field.h"
+
+#include <cctype>
+#include <poll.h>
+#include <unistd.h>
+
+namespace ombreval::engines {
+
+EngineProfile EngineProfile::routing() {
+  EngineProfile p;
+  p.program = "quav";
+  p.banner_line1 = " Programme 'QUAV' (Chaine de calcul OMBREVAL)";
+  p.banner_line2 = "Calculs de routage";
+  p.version = "V2.3";
+  p.date = "15/01/2007";
+  p.run_file_name_field = 80;
+  return p;
+}
+
+EngineProfile EngineProfile::runoff() {
+  EngineProfile p;
+  p.program = "ruxenta";
+  p.banner_line1 = " Programme 'RUXENTA' (Chaine de calcul OMBREVAL)";
+  p.banner_line2 = "Calculs des apports de ruissellment";
+  p.version = "V2.7";
+  p.date = "12/09/2007";
+  p.opndev_failure_on_console = true;
+  p.clsdev_ignores_free_units = true;
+  p.run_file_name_field = 28;
+  return p;
+}
+
+// -- console -----------------------------------------------------------------
+
+Console::Console(std::FILE* in, std::FILE* out)
+    : in_(in), out_(out), terminal_(in != nullptr && ::isatty(::fileno(in)) != 0) {}
+
+Console Console::standard() { return Console(stdin, stdout); }
+
+std::string Console::read_line() {
+  std::string line;
+  if (in_ && !terminal_) {
+    // Without a terminal, take only what is there: never wait for a writer.
+    pollfd p{::fileno(in_), POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || (p.revents & (POLLIN | POLLHUP)) == 0) in_ = nullptr;
+  }
+  if (in_) {
+    int c = std::getc(in_);
+    while (c != EOF && c != '\n') {
+      line.push_back(static_cast<char>(c));
+      c = std::getc(in_);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
+  return pad_record(line, 80);
+}
+
+void Console::write_line(std::string_view text) {
+  if (!out_) return;
+  std::fwrite(text.data(), 1, text.size(), out_);
+  std::fputc('\n', out_);
+  std::fflush(out_);
+}
+
+void Console::pause() {
+  if (!in_ || !terminal_) return;
+  int c = std::getc(in_);
+  while (c != EOF && c != '\n') c = std::getc(in_);
+}
+
+// -- units -------------------------------------------------------------------
+
+EngineRun::EngineRun(EngineProfile profile, std::filesystem::path folder, Console console)
+    : profile_(std::move(profile)), folder_(std::move(folder)), console_(console) {
+  for (auto& line : msg_buffer_) line.assign(msg_width, ' ');
+}
+
+EngineRun::~EngineRun() = default;
+
+int EngineRun::opndev() {
+  in_use_[console_in_unit] = true;
+  in_use_[console_out_unit] = true;
+  for (int u = 1; u <= unit_count; ++u) {
+    if (!in_use_[static_cast<std::size_t>(u)]) {
+      in_use_[static_cast<std::size_t>(u)] = true;
+      return u;
+    }
+  }
+  const std::string message =
+      " ERREUR DS SP OPNDEV:PAS ASSEZ D UNITES LOGIQUES DISPONIBLES(50)";
+  log(message);
+  if (profile_.opndev_failure_on_console) {
+    set_msg(0, message);
+    msg_flush();
+  }
+  stop_on_error();
+}
+
+void EngineRun::clsdev(int unit) {
+  const bool valid = unit >= 1 && unit <= unit_count;
+  if (!valid || !in_use_[static_cast<std::size_t>(unit)]) {
+    if (profile_.clsdev_ignores_free_units) return;
+    log(Record()
+            .text(" ERREUR DS SP CLSDEV POUR UNITE LOGIQUE NO:")
+            .integer(unit, 5)
+            .text("  NE CORRESPOND A AUCUN FICHIER OUVERT")
+            .str());
+    stop_on_error();
+  }
+  const auto u = static_cast<std::size_t>(unit);
+  in_use_[u] = false;
+  if (unit == log_unit_) log_unit_ = 0;
+  files_[u].reset();
+}
+
+void EngineRun::close_all_units() {
+  for (std::size_t u = 1; u <= unit_count; ++u) {
+    in_use_[u] = false;
+    files_[u].reset();
+  }
+  log_unit_ = 0;
+}
+
+void EngineRun::clear_units() {
+  in_use_.fill(false);
+}
+
+bool EngineRun::unit_in_use(int unit) const {
+  return unit >= 1 && unit <= unit_count && in_use_[static_cast<std::size_t>(unit)];
+}
+
+void EngineRun::attach(int unit, std::unique_ptr<UnitFile> file) {
+  files_.at(static_cast<std::size_t>(unit)) = std::move(file);
+}
+
+UnitFile* EngineRun::file_on(int unit) const {
+  if (unit < 1 || unit > unit_count) return nullptr;
+  return files_[static_cast<std::size_t>(unit)].get();
+}
+
+bool EngineRun::exists_in_folder(std::string_view name) const {
+  return find_existing(folder_, trim_right(name)).has_value();
+}
+
+namespace {
+[[noreturn]] void not_found(EngineRun& run, std::string_view name) {
+  run.log("fichier non trouve : ");
+  run.log(trim_right(name));
+  run.stop_on_error();
+}
+} // namespace
+
+int EngineRun::open_text_read(std::string_view name) {
+  const auto path = find_existing(folder_, trim_right(name));
+  if (!path) not_found(*this, name);
+  auto file = TextReader::open(*path);
+  if (!file) not_found(*this, name);
+  const int unit = opndev();
+  attach(unit, std::move(file));
+  return unit;
+}
+
+int EngineRun::open_text_write(std::string_view name, TextWriter::Mode mode) {
+  const std::string leaf(trim_right(name));
+  std::filesystem::path path;
+  if (mode == TextWriter::Mode::append) {
+    auto existing = find_existing(folder_, leaf);
+    path = existing ? *existing : in_folder(folder_, leaf);
+  } else {
+    path = prepare_for_write(folder_, leaf);
+  }
+  auto file = TextWriter::open(path, mode);
+  if (!file) {
+    log(" ** erreur: impossible d ecrire le fichier " + leaf);
+    stop_on_error();
+  }
+  const int unit = opndev();
+  attach(unit, std::move(file));
+  return unit;
+}
+
+int EngineRun::open_direct(std::string_view name, std::size_t record_size, DirectFile::Mode mode) {
+  const std::string leaf(trim_right(name));
+  std::filesystem::path path;
+  if (mode == DirectFile::Mode::replace) {
+    path = prepare_for_write(folder_, leaf);
+  } else {
+    auto existing = find_existing(folder_, leaf);
+    if (!existing && mode == DirectFile::Mode::read) not_found(*this, name);
+    path = existing ? *existing : in_folder(folder_, leaf);
+  }
+  auto file = DirectFile::open(path, record_size, mode);
+  if (!file) not_found(*this, name);
+  const int unit = opndev();
+  attach(unit, std::move(file));
+  return unit;
+}
+
+int EngineRun::open_scratch(std::size_t record_size) {
+  auto file = DirectFile::scratch(record_size);
+  if (!file) {
+    log(" ** erreur: impossible de creer un fichier de travail");
+    stop_on_error();
+  }
+  const int unit = opndev();
+  attach(unit, std::move(file));
+  return unit;
+}
+
+// -- run files ---------------------------------------------------------------
+
+void EngineRun::run_files_open() {
+  const std::string err = profile_.program + ".err";
+  const int u = open_text_write(err);
+  error_count = 1;
+  on<TextWriter>(u).line(format_integer(error_count, 5));
+  clsdev(u);
+  error_count = 0;
+  // The log is emptied at every start and stays open on its unit to the end.
+  log_unit_ = open_text_write(profile_.program + ".log");
+}
+
+void EngineRun::run_files_close() {
+  if (error_count > 0) console_free_line(" ** stop - erreurs detectees dans les donnees **");
+  const int u = open_text_write(profile_.program + ".err");
+  on<TextWriter>(u).line(format_integer(error_count, 5));
+  clsdev(u);
+  if (log_unit_ != 0) clsdev(log_unit_);
+}
+
+void EngineRun::log(std::string_view line) {
+  if (log_unit_ == 0) return;
+  auto& w = on<TextWriter>(log_unit_);
+  w.line(line);
+  w.flush();
+}
+
+void EngineRun::stop_on_error() {
+  ++error_count;
+  console_.write_line(format_integer(error_count, 5));
+  set_msg(0, " ** stop - erreur detectee au cours de l execution **");
+  set_msg(1, "les messages se trouvent dans le fichier .log");
+  msg_flush();
+  throw FatalStop{};
+}
+
+void EngineRun::set_msg(std::size_t line, std::string_view text) {
+  if (line < msg_lines) msg_buffer_[line] = pad_record(text, msg_width);
+}
+
+void EngineRun::msg_flush() {
+  for (auto& line : msg_buffer_) {
+    if (!line_has_text(line)) break;
+    console_.write_line(line);
+  }
+  for (auto& line : msg_buffer_) line.assign(msg_width, ' ');
+}
+
+void EngineRun::console_free_line(std::string_view text) {
+  std::string line(" ");
+  line += text;
+  console_.write_line(line);
+}
+
+// -- keyword search ----------------------------------------------------------
+
+bool EngineRun::cmd_find(int unit, std::string_view keyword) {
+  auto& in = on<TextReader>(unit);
+  in.rewind();
+  const std::string wanted = pad_record(keyword, 8);
+  std::string line;
+  while (in.next_line(line)) {
+    const std::string rec = pad_record(line, 80);
+    if (rec[0] != '*') continue;
+    // The asterisk and every blank disappear: "* FOPS BIN" reads FOPSBIN.
+    std::string packed;
+    for (std::size_t i = 1; i < rec.size() && packed.size() < 8; ++i)
+      if (rec[i] != ' ') packed.push_back(rec[i]);
+    packed.resize(8, ' ');
+    upcase(packed, 8);
+    if (packed == wanted) return true;
+  }
+  return false;
+}
+
+void EngineRun::cmd_missing(std::string_view keyword) {
+  log(" ** erreur dans la lecture du fichier scenario **");
+  log("    mot cle : " + std::string(keyword) + " non trouve");
+  log("");
+  stop_on_error();
+}
+
+bool EngineRun::banner(std::string_view first_argument) {
+  if (first_argument.empty() || first_argument.front() != '?') return false;
+  const std::string dashes(46, '-');
+  console_free_line("");
+  console_free_line(dashes);
+  set_msg(0, profile_.banner_line1);
+  set_msg(1, profile_.banner_line2);
+  set_msg(2, "Version  " + profile_.version);
+  set_msg(3, "Derniere date de mise a jour :   " + profile_.date);
+  msg_flush();
+  console_free_line(dashes);
+  console_.pause();
+  return true;
+}
+
+// -- string routines ---------------------------------------------------------
+
+int line_has_text(std::string_view line) {
+  for (char c : line.substr(0, 80))
+    if (c != ' ') return 1;
+  return 0;
+}
+
+void upcase(std::string& text, std::size_t n) {
+  for (std::size_t i = 0; i < n && i < text.size(); ++i)
+    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+}
+
+void blank_fill(std::string& text, std::size_t n) {
+  if (text.size() < n) text.resize(n, ' ');
+  for (std::size_t i = 0; i < n; ++i) text[i] = ' ';
+}
+
+} // namespace ombreval::engines

@@ -1,0 +1,155 @@
+#pragma once
+// The engine utility layer: what both engines share for the life of a run.
+// Numbered file units, the run files that carry the verdict to the front end
+// ("<program>.err" and "<program>.log"), the message log, the fatal stop, the
+// five-line console message buffer, the console reader, the keyword search of
+// command and control files and the banner.
+//
+// The state of one run lives in an EngineRun object, not in globals, so that a
+// test can run two scenarios in one process. A fatal stop throws FatalStop; the
+// engine's main routine catches it, closes every unit and ends normally: the
+// verdict is in the error file, never in the exit status.
+
+#include "engine_files.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace ombreval::engines {
+
+// What tells one engine's copy of the layer from the other's.
+struct EngineProfile {
+  std::string program;        // lower-case program name, names the run files
+  std::string banner_line1;
+  std::string banner_line2;
+  std::string version;
+  std::string date;
+  bool opndev_failure_on_console = false;  // also show the out-of-units message on the console
+  bool clsdev_ignores_free_units = false;  // releasing unit 0 or a free unit does nothing
+  std::size_t run_file_name_field = 80;    // width of the run-file name field
+
+  static EngineProfile routing();
+  static EngineProfile runoff();
+};
+
+// Thrown by stop_on_error: the run is over, the error file keeps its 1.
+struct FatalStop {};
+
+// The console of an engine. Reads never wait on a user unless standard input
+// is a terminal: without one, a read takes what is already there and gives
+// blanks at the end of the input.
+class Console {
+public:
+  Console(std::FILE* in, std::FILE* out);
+  static Console standard();
+
+  // One line, padded with blanks to 80 characters.
+  std::string read_line();
+  void write_line(std::string_view text);
+  // The pause after the banner: only with a terminal.
+  void pause();
+
+private:
+  std::FILE* in_;
+  std::FILE* out_;
+  bool terminal_;
+};
+
+class EngineRun {
+public:
+  static constexpr int unit_count = 50;
+  static constexpr int console_in_unit = 5;
+  static constexpr int console_out_unit = 6;
+  static constexpr std::size_t msg_lines = 5;
+  static constexpr std::size_t msg_width = 80;
+
+  EngineRun(EngineProfile profile, std::filesystem::path folder,
+            Console console = Console::standard());
+  virtual ~EngineRun();
+  EngineRun(const EngineRun&) = delete;
+  EngineRun& operator=(const EngineRun&) = delete;
+
+  const EngineProfile& profile() const { return profile_; }
+  const std::filesystem::path& folder() const { return folder_; }
+  Console& console() { return console_; }
+
+  // -- file units ----------------------------------------------------------
+  // The first free unit from 1 up; 5 and 6 are never handed out.
+  int opndev();
+  // Frees the unit and closes its file.
+  void clsdev(int unit);
+  // Frees every unit in use, closing its file. The last step of a run.
+  void close_all_units();
+  // Marks every unit free without closing anything: a fresh run's start.
+  void clear_units();
+  bool unit_in_use(int unit) const;
+  // Puts an opened file on the unit.
+  void attach(int unit, std::unique_ptr<UnitFile> file);
+  UnitFile* file_on(int unit) const;
+  template <class F> F& on(int unit) {
+    auto* f = dynamic_cast<F*>(file_on(unit));
+    if (!f) throw std::logic_error("engine unit holds no file of the expected kind");
+    return *f;
+  }
+
+  // Opening files on units. A text file to read is found without regard to
+  // letter case; the caller checks that it exists (exists_in_folder) first
+  // when a missing file has a message of its own: otherwise the run stops with
+  // "fichier non trouve : " and the name.
+  bool exists_in_folder(std::string_view name) const;
+  int open_text_read(std::string_view name);
+  int open_text_write(std::string_view name, TextWriter::Mode mode = TextWriter::Mode::replace);
+  int open_direct(std::string_view name, std::size_t record_size, DirectFile::Mode mode);
+  int open_scratch(std::size_t record_size);
+
+  // -- run files, messages, stop -------------------------------------------
+  void run_files_open();
+  void run_files_close();
+  // One line to the message log (nothing when the log is not open yet).
+  void log(std::string_view line);
+  [[noreturn]] void stop_on_error();
+  // Writes the buffer's lines to the console up to the first blank one, then
+  // blanks the buffer.
+  void msg_flush();
+  void set_msg(std::size_t line, std::string_view text);
+  const std::array<std::string, msg_lines>& msg_buffer() const { return msg_buffer_; }
+  // A line to the console as a free-format write does it: one leading blank.
+  void console_free_line(std::string_view text);
+  std::string console_read() { return console_.read_line(); }
+
+  // -- command and control files -------------------------------------------
+  // Looks for the keyword record from the top of the file on `unit`; found,
+  // the file stands just after it.
+  bool cmd_find(int unit, std::string_view keyword);
+  [[noreturn]] void cmd_missing(std::string_view keyword);
+
+  // Shows the banner when the first argument begins with "?"; true then, and
+  // the caller ends the run.
+  bool banner(std::string_view first_argument);
+
+  int error_count = 0;
+
+private:
+  EngineProfile profile_;
+  std::filesystem::path folder_;
+  Console console_;
+  std::array<bool, unit_count + 1> in_use_{};
+  std::array<std::unique_ptr<UnitFile>, unit_count + 1> files_;
+  std::array<std::string, msg_lines> msg_buffer_;
+  int log_unit_ = 0;
+};
+
+// -- string routines ---------------------------------------------------------
+// 1 when one of the first 80 characters is not a blank.
+int line_has_text(std::string_view line);
+// Letters a to z among the first n characters become A to Z.
+void upcase(std::string& text, std::size_t n);
+// The first n characters become blanks.
+void blank_fill(std::string& text, std::size_t n);
+
+} // namespace ombreval::engines

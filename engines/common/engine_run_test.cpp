@@ -1,0 +1,207 @@
+#include "engine_run.h"
+#include "interpolate.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace ombreval::engines {
+namespace {
+
+using testing_support::TestFolder;
+
+// A console whose input is at its end and whose output is kept.
+class CapturedConsole {
+public:
+  CapturedConsole() : in_(std::tmpfile()), out_(std::tmpfile()) {}
+  ~CapturedConsole() {
+    std::fclose(in_);
+    std::fclose(out_);
+  }
+  Console console() { return Console(in_, out_); }
+  std::string text() {
+    std::fflush(out_);
+    std::rewind(out_);
+    std::string s;
+    for (int c = std::fgetc(out_); c != EOF; c = std::fgetc(out_)) s.push_back(static_cast<char>(c));
+    return s;
+  }
+
+private:
+  std::FILE* in_;
+  std::FILE* out_;
+};
+
+TEST(Units, HandOutTheLowestFreeNumberAndNeverTheConsole) {
+  TestFolder dir;
+  CapturedConsole con;
+  EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+  std::vector<int> got;
+  for (int i = 0; i < 6; ++i) got.push_back(run.opndev());
+  EXPECT_EQ(got, (std::vector<int>{1, 2, 3, 4, 7, 8}));
+  run.clsdev(2);
+  EXPECT_EQ(run.opndev(), 2);
+}
+
+TEST(Units, RunningOutIsFatal) {
+  TestFolder dir;
+  CapturedConsole con;
+  EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+  run.run_files_open();  // the log takes one unit
+  for (int i = 0; i < 47; ++i) run.opndev();
+  EXPECT_THROW(run.opndev(), FatalStop);
+  run.close_all_units();
+  EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+  EXPECT_EQ(dir.read("quav.log"),
+            " ERREUR DS SP OPNDEV:PAS ASSEZ D UNITES LOGIQUES DISPONIBLES(50)\r\n");
+}
+
+TEST(Units, ReleasingAFreeUnitIsFatalForRoutingOnly) {
+  TestFolder dir;
+  CapturedConsole con;
+  {
+    EngineRun run(EngineProfile::runoff(), dir.path(), con.console());
+    run.run_files_open();
+    EXPECT_NO_THROW(run.clsdev(0));
+    EXPECT_NO_THROW(run.clsdev(9));
+    run.close_all_units();
+  }
+  EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+  run.run_files_open();
+  EXPECT_THROW(run.clsdev(9), FatalStop);
+  run.close_all_units();
+  EXPECT_EQ(dir.read("quav.log"), " ERREUR DS SP CLSDEV POUR UNITE LOGIQUE NO:    9"
+                                  "  NE CORRESPOND A AUCUN FICHIER OUVERT\r\n");
+}
+
+TEST(RunFiles, NormalEndLeavesTheCountAndAFatalStopLeavesOne) {
+  TestFolder dir;
+  CapturedConsole con;
+  {
+    EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+    run.run_files_open();
+    EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+    run.run_files_close();
+    run.close_all_units();
+    EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
+  }
+  {
+    EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+    run.run_files_open();
+    run.error_count = 2;
+    run.run_files_close();
+    run.close_all_units();
+    EXPECT_EQ(dir.read("quav.err"), "    2\r\n");
+    EXPECT_NE(con.text().find(" ** stop - erreurs detectees dans les donnees **"),
+              std::string::npos);
+  }
+  {
+    EngineRun run(EngineProfile::runoff(), dir.path(), con.console());
+    run.run_files_open();
+    run.log("cause");
+    EXPECT_THROW(run.stop_on_error(), FatalStop);
+    run.close_all_units();
+    EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
+    EXPECT_EQ(dir.read("ruxenta.log"), "cause\r\n");
+    const std::string out = con.text();
+    EXPECT_NE(out.find("    1\n ** stop - erreur detectee au cours de l execution **"),
+              std::string::npos);
+    EXPECT_NE(out.find("les messages se trouvent dans le fichier .log"), std::string::npos);
+  }
+}
+
+TEST(MessageBuffer, FlushStopsAtTheFirstBlankLineAndBlanksTheBuffer) {
+  TestFolder dir;
+  CapturedConsole con;
+  EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+  run.set_msg(0, "one");
+  run.set_msg(1, "two");
+  run.set_msg(3, "four");
+  run.msg_flush();
+  const std::string pad78(77, ' ');
+  EXPECT_EQ(con.text(), "one" + pad78 + "\ntwo" + pad78 + "\n");
+  for (const auto& line : run.msg_buffer()) EXPECT_EQ(line, std::string(80, ' '));
+}
+
+struct KeywordCase {
+  const char* file;
+  const char* keyword;
+  bool found;
+  const char* next_record;  // the record after the match
+};
+
+class CmdFind : public testing::TestWithParam<KeywordCase> {};
+
+TEST_P(CmdFind, MatchesOnTheFirstEightCompactedColumns) {
+  const auto& c = GetParam();
+  TestFolder dir;
+  dir.write("quav.ctl", c.file);
+  CapturedConsole con;
+  EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+  const int u = run.open_text_read("quav.ctl");
+  EXPECT_EQ(run.cmd_find(u, c.keyword), c.found);
+  if (c.found) {
+    std::string line;
+    ASSERT_TRUE(run.on<TextReader>(u).next_line(line));
+    EXPECT_EQ(line, c.next_record);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CmdFind, testing::Values(
+    KeywordCase{"* mode\r\n2\r\n", "MODE", true, "2"},
+    KeywordCase{"*MODEX\r\n2\r\n", "MODE", false, ""},
+    KeywordCase{"*FOPS_BINARY\r\nops\r\n", "FOPS_BIN", true, "ops"},
+    KeywordCase{"*OPTION_CX\r\n1\r\n", "OPTION_C", true, "1"},
+    KeywordCase{"* FOPS BIN\r\nx\r\n", "FOPSBIN", true, "x"},
+    KeywordCase{" *MODE\r\n2\r\n", "MODE", false, ""},
+    KeywordCase{"*MOD\r\n2\r\n", "MODE", false, ""},
+    KeywordCase{"*TFIN\r\n100\r\n*MODE\r\n1\r\n*MODE\r\n2\r\n", "MODE", true, "1"},
+    KeywordCase{"", "SCENARIO", false, ""}));
+
+TEST(Interpolation, HoldsTheEndsAndIsLinearInside) {
+  TestFolder dir;
+  CapturedConsole con;
+  EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+  const std::vector<float> x{0, 10, 20};
+  const std::vector<float> y{1, 3, 2};
+  std::vector<float> xx{-5, 0, 5, 10, 15, 20, 25};
+  nterpn(run, x, y, xx, xx);  // in place
+  EXPECT_EQ(xx, (std::vector<float>{1, 1, 2, 3, 2.5f, 2, 2}));
+
+  std::vector<float> bad{std::nanf("")};
+  run.run_files_open();
+  EXPECT_THROW(nterpn(run, x, y, bad, bad), FatalStop);
+  run.close_all_units();
+  EXPECT_EQ(dir.read("quav.log"), "  erreur de coherence dans sp nterpn\r\n");
+}
+
+TEST(StringRoutines, UpcaseBlankFillAndLineHasText) {
+  std::string s = "abc-é xyz";
+  upcase(s, 5);
+  EXPECT_EQ(s, "ABC-é xyz");
+  blank_fill(s, 3);
+  EXPECT_EQ(s.substr(0, 4), "   -");
+  EXPECT_EQ(line_has_text(std::string(80, ' ')), 0);
+  EXPECT_EQ(line_has_text(std::string(79, ' ') + "x"), 1);
+  EXPECT_EQ(line_has_text(std::string(80, ' ') + "x"), 0);
+}
+
+TEST(Banner, ShownOnlyForAQuestionMark) {
+  TestFolder dir;
+  CapturedConsole con;
+  EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+  EXPECT_FALSE(run.banner(""));
+  EXPECT_FALSE(run.banner("x?"));
+  EXPECT_EQ(con.text(), "");
+  EXPECT_TRUE(run.banner("?"));
+  const std::string out = con.text();
+  EXPECT_NE(out.find(" Programme 'QUAV' (Chaine de calcul OMBREVAL)"), std::string::npos);
+  EXPECT_NE(out.find("Version  V2.3"), std::string::npos);
+  EXPECT_NE(out.find("Derniere date de mise a jour :   15/01/2007"), std::string::npos);
+  EXPECT_NE(out.find(" " + std::string(46, '-')), std::string::npos);
+}
+
+} // namespace
+} // namespace ombreval::engines

@@ -1,0 +1,223 @@
+#include "fixed_field.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace ombreval::engines {
+
+namespace {
+
+void put_right(std::string& out, std::string_view digits, int width) {
+  const auto w = static_cast<std::size_t>(std::max(width, 0));
+  if (digits.size() > w) {
+    out.append(w, '*');
+    return;
+  }
+  out.append(w - digits.size(), ' ');
+  out.append(digits);
+}
+
+// Fixed-point text of v without padding, or empty when it cannot be written.
+std::string_view fixed_text(std::array<char, 400>& buf, double v, int decimals) {
+  if (!std::isfinite(v)) return {};
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size() - 1, v, std::chars_format::fixed,
+                         std::max(decimals, 0));
+  if (r.ec != std::errc()) return {};
+  char* end = r.ptr;
+  if (decimals <= 0) *end++ = '.';
+  std::string_view s(buf.data(), static_cast<std::size_t>(end - buf.data()));
+  // A value that rounds to zero keeps no minus sign unless it was negative:
+  // to_chars already gives "-0.00" for small negatives, which is what is wanted.
+  return s;
+}
+
+} // namespace
+
+Record& Record::blanks(int n) {
+  if (n > 0) text_.append(static_cast<std::size_t>(n), ' ');
+  return *this;
+}
+
+Record& Record::text(std::string_view s, int width) {
+  const auto w = static_cast<std::size_t>(std::max(width, 0));
+  if (s.size() >= w) {
+    text_.append(s.substr(0, w));
+  } else {
+    text_.append(s);
+    text_.append(w - s.size(), ' ');
+  }
+  return *this;
+}
+
+Record& Record::text(std::string_view s) {
+  text_.append(s);
+  return *this;
+}
+
+Record& Record::repeat(char c, int n) {
+  if (n > 0) text_.append(static_cast<std::size_t>(n), c);
+  return *this;
+}
+
+Record& Record::integer(std::int64_t v, int width) {
+  std::array<char, 24> buf{};
+  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+  put_right(text_, std::string_view(buf.data(), static_cast<std::size_t>(r.ptr - buf.data())),
+            width);
+  return *this;
+}
+
+Record& Record::fixed(double v, int width, int decimals) {
+  std::array<char, 400> buf{};
+  auto s = fixed_text(buf, v, decimals);
+  if (s.empty()) {
+    put_right(text_, std::string(static_cast<std::size_t>(std::max(width, 0)) + 1, '*'), width);
+    return *this;
+  }
+  // A leading zero is dropped when that is the only way to fit, as "F" output does.
+  if (static_cast<int>(s.size()) > width) {
+    if (s.starts_with("0.")) s.remove_prefix(1);
+    else if (s.starts_with("-0.")) {
+      buf[1] = '-';
+      s = std::string_view(buf.data() + 1, s.size() - 1);
+    }
+  }
+  put_right(text_, s, width);
+  return *this;
+}
+
+Record& Record::exponent(double v, int width, int digits) {
+  digits = std::max(digits, 1);
+  if (!std::isfinite(v)) {
+    put_right(text_, std::string(static_cast<std::size_t>(std::max(width, 0)) + 1, '*'), width);
+    return *this;
+  }
+  std::array<char, 64> out{};
+  std::size_t n = 0;
+  int exp10 = 0;
+  std::array<char, 64> mant{};
+  if (v == 0.0) {
+    std::fill_n(mant.begin(), digits, '0');
+  } else {
+    // d.ddd...E±x, rounded once, then shifted to 0.dddd with the exponent + 1.
+    std::array<char, 64> sci{};
+    auto r = std::to_chars(sci.data(), sci.data() + sci.size(), std::fabs(v),
+                           std::chars_format::scientific, digits - 1);
+    std::string_view s(sci.data(), static_cast<std::size_t>(r.ptr - sci.data()));
+    std::size_t k = 0;
+    for (char c : s) {
+      if (c == 'e') break;
+      if (c != '.') mant[k++] = c;
+    }
+    exp10 = std::atoi(s.data() + s.find('e') + 1) + 1;
+  }
+  if (v < 0) out[n++] = '-';
+  out[n++] = '0';
+  out[n++] = '.';
+  for (int i = 0; i < digits; ++i) out[n++] = mant[static_cast<std::size_t>(i)];
+  const int a = std::abs(exp10);
+  if (a > 99) {
+    // Three exponent digits take the place of the letter.
+    out[n++] = exp10 < 0 ? '-' : '+';
+    out[n++] = static_cast<char>('0' + a / 100);
+    out[n++] = static_cast<char>('0' + a / 10 % 10);
+    out[n++] = static_cast<char>('0' + a % 10);
+  } else {
+    out[n++] = 'E';
+    out[n++] = exp10 < 0 ? '-' : '+';
+    out[n++] = static_cast<char>('0' + a / 10);
+    out[n++] = static_cast<char>('0' + a % 10);
+  }
+  std::string_view s(out.data(), n);
+  if (static_cast<int>(s.size()) > width && s.starts_with("0.")) s.remove_prefix(1);
+  put_right(text_, s, width);
+  return *this;
+}
+
+std::string format_integer(std::int64_t v, int width) { return Record().integer(v, width).take(); }
+std::string format_fixed(double v, int width, int decimals) {
+  return Record().fixed(v, width, decimals).take();
+}
+std::string format_exponent(double v, int width, int digits) {
+  return Record().exponent(v, width, digits).take();
+}
+
+std::string_view field(std::string_view line, int start, int width) {
+  if (start < 1 || width <= 0) return {};
+  const auto from = static_cast<std::size_t>(start - 1);
+  if (from >= line.size()) return {};
+  return line.substr(from, static_cast<std::size_t>(width));
+}
+
+std::optional<double> read_real(std::string_view field_text, int implied_decimals) {
+  // Blanks are nothing inside a numeric field.
+  std::array<char, 128> buf{};
+  std::size_t n = 0;
+  for (char c : field_text) {
+    if (c == ' ' || c == '\t' || c == '\r') continue;
+    if (n + 1 >= buf.size()) return std::nullopt;
+    buf[n++] = (c == 'd' || c == 'D') ? 'E' : c;
+  }
+  if (n == 0) return 0.0;
+  std::string_view s(buf.data(), n);
+  if (s == "+" || s == "-" || s == ".") return 0.0;
+  const bool has_point = s.find('.') != std::string_view::npos;
+  const char* b = buf.data();
+  if (*b == '+') ++b;
+  double v = 0;
+  auto r = std::from_chars(b, buf.data() + n, v);
+  if (r.ec != std::errc() || r.ptr != buf.data() + n) {
+    // "1.5+03": an exponent with its sign and no letter.
+    const auto sign = s.find_last_of("+-");
+    if (sign == std::string_view::npos || sign == 0) return std::nullopt;
+    std::string with_e(s.substr(0, sign));
+    with_e += 'E';
+    with_e += s.substr(sign);
+    const char* wb = with_e.data();
+    if (*wb == '+') ++wb;
+    r = std::from_chars(wb, with_e.data() + with_e.size(), v);
+    if (r.ec != std::errc() || r.ptr != with_e.data() + with_e.size()) return std::nullopt;
+  }
+  if (!std::isfinite(v)) return std::nullopt;
+  if (!has_point && implied_decimals > 0) v /= std::pow(10.0, implied_decimals);
+  return v;
+}
+
+std::optional<std::int64_t> read_integer(std::string_view field_text) {
+  std::array<char, 64> buf{};
+  std::size_t n = 0;
+  for (char c : field_text) {
+    if (c == ' ' || c == '\t' || c == '\r') continue;
+    if (n + 1 >= buf.size()) return std::nullopt;
+    buf[n++] = c;
+  }
+  if (n == 0) return 0;
+  const char* b = buf.data();
+  if (*b == '+') ++b;
+  std::int64_t v = 0;
+  auto r = std::from_chars(b, buf.data() + n, v);
+  if (r.ec != std::errc() || r.ptr != buf.data() + n) return std::nullopt;
+  return v;
+}
+
+std::string pad_record(std::string_view line, std::size_t width) {
+  std::string r(line.substr(0, std::min(line.size(), width)));
+  r.resize(width, ' ');
+  return r;
+}
+
+std::string_view trim_right(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view trim(std::string_view s) {
+  s = trim_right(s);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+} // namespace ombreval::engines

@@ -1,0 +1,67 @@
+#pragma once
+// Fixed-column text fields, as the engines read and write every record of their
+// text files. One rule for a number too wide for its column: the column is
+// filled with '*', the way the original engines' runtime wrote it, so a reader
+// sees at once that the value did not fit.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ombreval::engines {
+
+// Appends fields to one output record. Every writer right-aligns in its width.
+class Record {
+public:
+  Record() { text_.reserve(136); }
+
+  Record& blanks(int n);
+  // Text left-aligned in exactly `width` columns: cut or padded with blanks.
+  Record& text(std::string_view s, int width);
+  // Text as it stands.
+  Record& text(std::string_view s);
+  Record& repeat(char c, int n);
+  // Integer right-aligned in `width` columns ("I" fields).
+  Record& integer(std::int64_t v, int width);
+  // Fixed point with `decimals` decimals ("F" fields); 0 decimals ends on the
+  // decimal point: 900 gives "900.".
+  Record& fixed(double v, int width, int decimals);
+  // Exponent form with `digits` significant digits ("E" fields): a leading
+  // "0.", the digits, E and a signed two-digit exponent: 2700 gives 0.2700E+04.
+  Record& exponent(double v, int width, int digits);
+
+  const std::string& str() const { return text_; }
+  std::string take() { return std::move(text_); }
+  void clear() { text_.clear(); }
+
+private:
+  std::string text_;
+};
+
+// Single-field helpers, for tests and one-off uses.
+std::string format_integer(std::int64_t v, int width);
+std::string format_fixed(double v, int width, int decimals);
+std::string format_exponent(double v, int width, int digits);
+
+// The field of `width` columns starting at column `start` (1-based). The end of
+// the line is the end of the field: what lies beyond it reads as blanks.
+std::string_view field(std::string_view line, int start, int width);
+
+// Reads a real from a fixed field. A field without a decimal point has
+// `implied_decimals` implied ("800" with 4 reads 0.08); blanks inside the field
+// are ignored and an empty field reads 0. An exponent (E or D) is accepted.
+// No value when the field holds anything else.
+std::optional<double> read_real(std::string_view field_text, int implied_decimals = 0);
+
+// Reads an integer from a fixed field: blanks ignored, empty reads 0.
+std::optional<std::int64_t> read_integer(std::string_view field_text);
+
+// The line cut or padded with blanks to `width` columns: a fixed-length record.
+std::string pad_record(std::string_view line, std::size_t width);
+
+// Without the blanks at its end.
+std::string_view trim_right(std::string_view s);
+std::string_view trim(std::string_view s);
+
+} // namespace ombreval::engines

@@ -1,0 +1,110 @@
+#include "fixed_field.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace ombreval::engines {
+namespace {
+
+struct WriteCase {
+  const char* kind;  // "I", "F" or "E"
+  double value;
+  int width;
+  int decimals;
+  const char* expected;
+};
+
+class FixedWrite : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(FixedWrite, WritesTheField) {
+  const auto& c = GetParam();
+  std::string got;
+  switch (c.kind[0]) {
+  case 'I': got = format_integer(static_cast<std::int64_t>(c.value), c.width); break;
+  case 'F': got = format_fixed(c.value, c.width, c.decimals); break;
+  default: got = format_exponent(c.value, c.width, c.decimals); break;
+  }
+  EXPECT_EQ(got, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FixedWrite, testing::Values(
+    // exponent form: leading zero and point, digits, E and a signed two-digit exponent
+    WriteCase{"E", 2700, 12, 4, "  0.2700E+04"},
+    WriteCase{"E", 0, 12, 4, "  0.0000E+00"},
+    WriteCase{"E", -1557.09, 12, 4, " -0.1557E+04"},
+    WriteCase{"E", 99996, 12, 4, "  0.1000E+06"},
+    WriteCase{"E", 1440, 12, 3, "   0.144E+04"},
+    WriteCase{"E", 0.00012346, 12, 4, "  0.1235E-03"},
+    WriteCase{"E", 1.0e120, 12, 4, "  0.1000+121"},
+    WriteCase{"E", NAN, 6, 4, "******"},
+    // fixed point: 0 decimals end on the point
+    WriteCase{"F", 900, 12, 0, "        900."},
+    WriteCase{"F", -2.4, 12, 0, "         -2."},
+    WriteCase{"F", 1440, 10, 2, "   1440.00"},
+    WriteCase{"F", 0.5, 10, 2, "      0.50"},
+    WriteCase{"F", -0.004, 10, 2, "     -0.00"},
+    WriteCase{"F", 0.5, 3, 2, ".50"},
+    WriteCase{"F", 123456.0, 8, 2, "********"},
+    // integers right-aligned; too wide fills the column with '*'
+    WriteCase{"I", 1, 5, 0, "    1"},
+    WriteCase{"I", -12, 5, 0, "  -12"},
+    WriteCase{"I", 123456, 5, 0, "*****"}));
+
+struct ReadCase {
+  const char* text;
+  int implied;
+  std::optional<double> expected;
+};
+
+class FixedRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(FixedRead, ReadsTheField) {
+  const auto& c = GetParam();
+  const auto got = read_real(c.text, c.implied);
+  ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.text;
+  if (got) {
+    EXPECT_DOUBLE_EQ(*got, *c.expected) << c.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FixedRead, testing::Values(
+    ReadCase{"       800", 4, 0.08},
+    ReadCase{"       0.8", 4, 0.8},
+    ReadCase{"          ", 4, 0.0},
+    ReadCase{"", 0, 0.0},
+    ReadCase{"  1 5.25  ", 0, 15.25},  // blanks inside a field are nothing
+    ReadCase{"   -2.5E+1", 0, -25.0},
+    ReadCase{"    1.5D-2", 0, 0.015},
+    ReadCase{"    1.5+02", 0, 150.0},
+    ReadCase{"     +12.5", 0, 12.5},
+    ReadCase{"      12.5", 2, 12.5},
+    ReadCase{"       abc", 0, std::nullopt},
+    ReadCase{"       nan", 0, std::nullopt},
+    ReadCase{"   1.2.3  ", 0, std::nullopt}));
+
+TEST(FixedField, FieldStopsAtTheEndOfTheLine) {
+  const std::string line = "       1.5       2.5";
+  EXPECT_EQ(field(line, 1, 10), "       1.5");
+  EXPECT_EQ(field(line, 11, 10), "       2.5");
+  EXPECT_EQ(field(line, 21, 10), "");
+  EXPECT_EQ(read_real(field(line, 21, 10)).value(), 0.0);
+  EXPECT_EQ(field("  12", 1, 10), "  12");
+}
+
+TEST(FixedField, IntegerFields) {
+  EXPECT_EQ(read_integer("   42").value(), 42);
+  EXPECT_EQ(read_integer("  -4 2").value(), -42);
+  EXPECT_EQ(read_integer("     ").value(), 0);
+  EXPECT_FALSE(read_integer("  4.2").has_value());
+}
+
+TEST(FixedField, RecordChainsFields) {
+  Record r;
+  r.blanks(10).text("mode : ").integer(2, 5).text("|").text("ab", 4).text("|").text("abcdef", 3);
+  EXPECT_EQ(r.str(), "          mode :     2|ab  |abc");
+}
+
+} // namespace
+} // namespace ombreval::engines
