@@ -132,6 +132,8 @@ struct KeywordCase {
   const char* next_record;  // the record after the match
 };
 
+void PrintTo(const KeywordCase& c, std::ostream* os) { *os << c.file; }
+
 class CmdFind : public testing::TestWithParam<KeywordCase> {};
 
 TEST_P(CmdFind, MatchesOnTheFirstEightCompactedColumns) {

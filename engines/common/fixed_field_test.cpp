@@ -16,6 +16,8 @@ struct WriteCase {
   const char* expected;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.kind << " " << c.value; }
+
 class FixedWrite : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(FixedWrite, WritesTheField) {
@@ -57,6 +59,8 @@ struct ReadCase {
   int implied;
   std::optional<double> expected;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.text; }
 
 class FixedRead : public testing::TestWithParam<ReadCase> {};
 

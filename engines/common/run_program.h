@@ -1,0 +1,95 @@
+#pragma once
+// Test support: runs a program in a folder as the front end does (arguments as
+// a list, no shell), with standard input from the null device, from given
+// text, or from a pipe that is held open and never written, and a time limit.
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace ombreval::engines::testing_support {
+
+struct ProgramResult {
+  bool finished = false;  // false: killed at the time limit
+  int exit_status = -1;
+  std::string output;     // standard output
+};
+
+enum class Stdin { null_device, text, open_empty_pipe };
+
+inline ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
+                                 const std::string& folder, Stdin stdin_kind = Stdin::null_device,
+                                 const std::string& input = {},
+                                 std::chrono::seconds limit = std::chrono::seconds(60)) {
+  ProgramResult result;
+  int out_pipe[2];
+  int in_pipe[2];
+  if (::pipe(out_pipe) != 0 || ::pipe(in_pipe) != 0) return result;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdin_kind == Stdin::null_device)
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  else
+    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+  posix_spawn_file_actions_addclose(&actions, in_pipe[1]);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out_pipe[1]);
+  ::close(in_pipe[0]);
+  if (rc != 0) {
+    ::close(out_pipe[0]);
+    ::close(in_pipe[1]);
+    return result;
+  }
+  if (stdin_kind == Stdin::text) {
+    (void)!::write(in_pipe[1], input.data(), input.size());
+  }
+  if (stdin_kind != Stdin::open_empty_pipe) ::close(in_pipe[1]);
+
+  ::fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  char buf[4096];
+  for (;;) {
+    ssize_t n;
+    while ((n = ::read(out_pipe[0], buf, sizeof buf)) > 0)
+      result.output.append(buf, static_cast<std::size_t>(n));
+    const pid_t w = ::waitpid(pid, &status, WNOHANG);
+    if (w == pid) {
+      while ((n = ::read(out_pipe[0], buf, sizeof buf)) > 0)
+        result.output.append(buf, static_cast<std::size_t>(n));
+      result.finished = true;
+      result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::close(out_pipe[0]);
+  if (stdin_kind == Stdin::open_empty_pipe) ::close(in_pipe[1]);
+  return result;
+}
+
+} // namespace ombreval::engines::testing_support

@@ -1,0 +1,360 @@
+#include "routing_run.h"
+
+#include "fixed_field.h"
+#include "list_reader.h"
+
+#include <cmath>
+#include <exception>
+
+namespace ombreval::routing {
+
+using engines::DirectFile;
+using engines::FatalStop;
+using engines::ListReader;
+using engines::Record;
+using engines::TextReader;
+using engines::TextWriter;
+
+namespace {
+
+constexpr std::size_t name_width = 256;
+constexpr std::size_t state_record_size = 812;
+constexpr std::size_t ops_record_size = 128;
+constexpr std::size_t result_record_size = 64;
+
+bool find(RoutingRun& run, std::string_view keyword) {
+  return run.cmd_unit != 0 && run.cmd_find(run.cmd_unit, keyword);
+}
+
+void require(RoutingRun& run, std::string_view keyword) {
+  if (!find(run, keyword)) run.cmd_missing(keyword);
+}
+
+[[noreturn]] void bad_value(RoutingRun& run, std::string_view keyword) {
+  run.log(" ** erreur dans la lecture du fichier scenario **");
+  run.log("    mot cle : " + std::string(keyword) + " valeur manquante ou illisible");
+  run.log("");
+  run.stop_on_error();
+}
+
+// The record after the keyword, as text of `width` characters.
+std::string name_record(RoutingRun& run, std::string_view keyword, std::size_t width) {
+  std::string line;
+  if (!run.on<TextReader>(run.cmd_unit).next_line(line)) bad_value(run, keyword);
+  return engines::pad_record(line, width);
+}
+
+int integer_value(RoutingRun& run, std::string_view keyword) {
+  int v = 0;
+  ListReader r(run.on<TextReader>(run.cmd_unit));
+  if (r.integer(v) != ListReader::Status::ok) bad_value(run, keyword);
+  return v;
+}
+
+float real_value(RoutingRun& run, std::string_view keyword) {
+  float v = 0.0f;
+  ListReader r(run.on<TextReader>(run.cmd_unit));
+  if (r.real(v) != ListReader::Status::ok) bad_value(run, keyword);
+  return v;
+}
+
+// A scenario identifier names files: no separator, no "..".
+void check_identifier(RoutingRun& run, std::string_view identifier) {
+  if (engines::identifier_is_safe(identifier)) return;
+  run.log(" ** erreur: identificateur de scenario incorrect : " +
+          std::string(engines::trim_right(identifier)));
+  run.stop_on_error();
+}
+
+[[noreturn]] void file_missing(RoutingRun& run, std::string_view name) {
+  run.log("fichier non trouve : ");
+  run.log(engines::trim_right(name));
+  run.stop_on_error();
+}
+
+void find_scenario(RoutingRun& run) {
+  if (run.exists_in_folder("quav.ctl")) {
+    run.source = RoutingRun::ScenarioSource::control_file;
+    run.cmd_unit = run.open_text_read("quav.ctl");
+    return;
+  }
+  if (run.exists_in_folder("scenario.nom")) {
+    run.source = RoutingRun::ScenarioSource::scenario_file;
+    const int u = run.open_text_read("scenario.nom");
+    std::string line;
+    run.on<TextReader>(u).next_line(line);
+    run.clsdev(u);
+    run.identifier = engines::pad_record(line, RoutingRun::id_width);
+  } else {
+    run.source = RoutingRun::ScenarioSource::console;
+    run.set_msg(0, " taper identificateur de scenario (8caracteres max)");
+    run.set_msg(1, " xxxxxxxx");
+    run.msg_flush();
+    const std::string line = run.console_read();
+    run.identifier = engines::pad_record(line.substr(0, 16), RoutingRun::id_width);
+  }
+  check_identifier(run, run.identifier);
+  // A command file that does not exist reads as an empty one: the first
+  // required keyword is then missing.
+  const std::string cmd = run.file_name(".cmd");
+  if (run.exists_in_folder(cmd)) run.cmd_unit = run.open_text_read(cmd);
+}
+
+void read_scenario_record(RoutingRun& run) {
+  require(run, "SCENARIO");
+  const std::string id = name_record(run, "SCENARIO", RoutingRun::id_width);
+  if (run.source != RoutingRun::ScenarioSource::control_file && id != run.identifier) {
+    run.log(" pb : le scenario affiche dans le fichier cmd");
+    run.log(" doit correspondre au scenario defini dans le fichier scenario.nom");
+    run.log(run.identifier + "     " + id);
+    run.stop_on_error();
+  }
+  check_identifier(run, id);
+  run.identifier = id;
+  run.description = engines::pad_record(id, RoutingRun::description_width);
+}
+
+void write_listing_header(RoutingRun& run) {
+  auto& out = run.listing();
+  auto line = [&](const Record& r) { out.line(r.str()); };
+  out.empty_lines(3);
+  line(Record().blanks(10).text("SORTIE DE RESULTATS DU PROGRAMME 'QUAV' "));
+  out.empty_lines(1);
+  line(Record().blanks(10).text("identificateur du scenario             : ").text(run.identifier));
+  out.empty_lines(1);
+  line(Record().blanks(10).text("description du scenario                : ").text(run.description));
+  line(Record().blanks(10).text("mode                                   : ").integer(run.mode, 5));
+  line(Record().blanks(10).text(".eq.0 : verification des donnees"));
+  line(Record().blanks(10).text(".eq.1 : execution des calculs "));
+  out.empty_lines(1);
+  line(Record().blanks(10).text("duree totale de la simulation (mn)     : ").fixed(run.tfin, 10, 2));
+  out.empty_lines(1);
+  line(Record().blanks(10).text("pas de temps de calcul (mn)            : ").fixed(run.dt, 10, 2));
+  out.empty_lines(2);
+}
+
+void set_time_grid(RoutingRun& run) {
+  if (!(run.dt > 0.0f) || !(run.tfin >= run.tini) || !std::isfinite(run.tfin) ||
+      !std::isfinite(run.tini) || !std::isfinite(run.dt)) {
+    run.log(" ** erreur: pas de temps ou duree incorrects");
+    run.stop_on_error();
+  }
+  // Truncation, in single precision as the engine computes it.
+  const float points = (run.tfin - run.tini) / run.dt + 1.0f;
+  const double capped = std::min(static_cast<double>(points), 1.0e9);
+  run.npt = static_cast<int>(capped);
+  if (!std::isfinite(points) || run.npt > RoutingRun::NPTS) {
+    run.log(Record()
+                .text(" ** erreur: nombre max. de points doit etre inferieur a")
+                .integer(RoutingRun::NPTS, 5)
+                .str());
+    run.log(Record().text("  nombre de points : ").integer(run.npt, 5).str());
+    run.stop_on_error();
+  }
+  run.time_grid.resize(static_cast<std::size_t>(run.npt));
+  for (int i = 0; i < run.npt; ++i)
+    run.time_grid[static_cast<std::size_t>(i)] = run.tini + static_cast<float>(i) * run.dt;
+}
+
+void open_element_data(RoutingRun& run) {
+  if (find(run, "FDAT")) {
+    run.fdat_bin = false;
+    const std::string name = name_record(run, "FDAT", name_width);
+    if (!run.exists_in_folder(name)) file_missing(run, name);
+    run.dat_unit = run.open_text_read(name);
+    return;
+  }
+  run.fdat_bin = true;
+  require(run, "FDAT_BIN");
+  for (int k = 0; k < 3; ++k) {
+    const std::string name = name_record(run, "FDAT_BIN", name_width);
+    if (!run.exists_in_folder(name)) {
+      run.log(engines::trim_right(name));
+      run.stop_on_error();
+    }
+    switch (k) {
+    case 0: run.li1_unit = run.open_text_read(name); break;
+    case 1: run.li2_unit = run.open_direct(name, state_record_size, DirectFile::Mode::read); break;
+    default: run.sc1_unit = run.open_text_read(name); break;
+    }
+  }
+}
+
+void open_operations(RoutingRun& run) {
+  if (find(run, "FOPS")) {
+    run.fops_bin = false;
+    const std::string name = name_record(run, "FOPS", name_width);
+    if (!run.exists_in_folder(name)) file_missing(run, name);
+    run.ops_unit = run.open_text_read(name);
+    return;
+  }
+  run.fops_bin = true;
+  require(run, "FOPS_BIN");
+  const std::string name = name_record(run, "FOPS_BIN", name_width);
+  if (!run.exists_in_folder(name)) file_missing(run, name);
+  run.ops_unit = run.open_direct(name, ops_record_size, DirectFile::Mode::read);
+}
+
+void read_option(RoutingRun& run) {
+  require(run, "OPTION_C");
+  run.option_c = integer_value(run, "OPTION_C");
+  auto& out = run.listing();
+  out.empty_lines(1);
+  out.line(Record().blanks(10).text("option de calcul choisie: ").integer(run.option_c, 5).str());
+  out.line(Record().blanks(10).text("1 : diagnostic etat existant").str());
+  out.line(Record().blanks(10).text("2 : dimensionnement        ").str());
+  out.empty_lines(2);
+}
+
+void open_outputs(RoutingRun& run) {
+  run.deb_unit = run.open_text_write(run.file_name(".deb"));
+  run.ext_unit = run.open_text_write(run.file_name(".ext"));
+  run.sor_unit = run.open_text_write(run.file_name(".sor"));
+  run.volume_runoff = run.volume_outlets = run.volume_overflow = 0.0f;
+  // The result records stay in the run folder after the run; the index is scratch.
+  run.res_unit = run.open_direct(run.file_name(".res"), result_record_size,
+                                 DirectFile::Mode::replace);
+  run.idx_unit = run.open_scratch(result_record_size);
+}
+
+void restart_and_save(RoutingRun& run) {
+  if (find(run, "RSTART")) {
+    run.restart_flag = integer_value(run, "RSTART");
+    if (run.restart_flag > 0) {
+      const std::string name = name_record(run, "RSTART", name_width);
+      if (!run.exists_in_folder(name)) file_missing(run, name);
+      run.rst_unit = run.open_direct(name, state_record_size, DirectFile::Mode::read);
+    }
+  }
+  if (find(run, "SAVE")) {
+    run.save_flag = integer_value(run, "SAVE");
+    if (run.save_flag > 0) {
+      // Opened without truncation: in a control-file run the runoff engine
+      // keeps its own state records in the same file.
+      run.ini_unit = run.open_direct(run.file_name(".ini"), state_record_size,
+                                     DirectFile::Mode::update);
+      run.tsav = real_value(run, "SAVE");
+      if (run.tsav < run.tini || run.tsav > run.tfin) {
+        run.log("erreur detectee: tsav doit etre compris entre tini et tfin");
+        run.log(Record()
+                    .text(" tsav :")
+                    .fixed(run.tsav, 10, 2)
+                    .text(" tini : ")
+                    .fixed(run.tini, 10, 3)
+                    .text(" tfin : ")
+                    .fixed(run.tfin, 10, 3)
+                    .str());
+        run.stop_on_error();
+      }
+      run.save_point = static_cast<int>((run.tsav - run.tini) / run.dt) + 1;
+    }
+  }
+  // States are numbered by the element index, which only the binary element
+  // data carry: a restart or a save asked for with text data cannot be honoured.
+  if (!run.fdat_bin && (run.restart_flag > 0 || run.save_flag > 0)) {
+    run.log(" ** erreur: reprise ou sauvegarde des etats impossible sans FDAT_BIN");
+    run.stop_on_error();
+  }
+}
+
+void write_volume_balance(RoutingRun& run) {
+  auto& out = run.listing();
+  const std::string dashes(80, '-');
+  out.empty_lines(3);
+  out.line(dashes);
+  out.line(Record().blanks(10).text("BILAN GLOBAL POUR LES VOLUMES").str());
+  out.empty_lines(1);
+  out.line(Record()
+               .blanks(10)
+               .text("volume cumule apportsde ruisellement (m3)    : ")
+               .exponent(run.volume_runoff, 12, 4)
+               .str());
+  out.empty_lines(1);
+  out.line(Record()
+               .blanks(10)
+               .text("volume total deverse aux exutoires aval (m3) : ")
+               .exponent(run.volume_outlets, 12, 4)
+               .str());
+  out.empty_lines(1);
+  out.line(Record()
+               .blanks(10)
+               .text("volume total de perte par debordement (m3)   : ")
+               .exponent(run.volume_overflow, 12, 4)
+               .str());
+  out.empty_lines(1);
+  out.line(dashes);
+  out.empty_lines(2);
+}
+
+void run_steps(RoutingRun& run, std::string_view first_argument) {
+  run.clear_units();
+  if (run.banner(first_argument)) return;
+  run.run_files_open();
+
+  find_scenario(run);
+  read_scenario_record(run);
+
+  require(run, "MODE");
+  run.mode = integer_value(run, "MODE");
+  require(run, "TFIN");
+  run.tfin = real_value(run, "TFIN");
+  require(run, "DT");
+  run.dt = real_value(run, "DT");
+  run.tini = find(run, "TINI") ? real_value(run, "TINI") : 0.0f;
+
+  run.out_unit = run.open_text_write(run.file_name(".out"));
+  write_listing_header(run);
+  set_time_grid(run);
+
+  const auto npt = static_cast<std::size_t>(run.npt);
+  run.reg_unit = run.open_scratch(4 * npt + 16);
+  run.lib_unit = run.open_scratch(4 * npt);
+  shydr(run);
+
+  open_element_data(run);
+  open_operations(run);
+  read_option(run);
+  open_outputs(run);
+  restart_and_save(run);
+
+  run.index_count = 0;
+  run.result_count = 0;
+  if (run.fdat_bin) li1_index_load(run);
+  ops_read(run);
+
+  if (run.error_count == 0 && run.mode != 0) {
+    write_volume_balance(run);
+    synth_results(run);
+  }
+  run.run_files_close();
+  run.close_all_units();
+}
+
+} // namespace
+
+RoutingRun::RoutingRun(std::filesystem::path folder, engines::Console console)
+    : EngineRun(engines::EngineProfile::routing(), std::move(folder), console) {}
+
+std::string RoutingRun::file_name(std::string_view extension) const {
+  return std::string(engines::trim_right(identifier)) + std::string(extension);
+}
+
+int route_main(RoutingRun& run, std::string_view first_argument) {
+  try {
+    run_steps(run, first_argument);
+  } catch (const FatalStop&) {
+    // The error file keeps the 1 written at start; files already written stay.
+    run.close_all_units();
+  } catch (const std::exception& e) {
+    // Never a crash: whatever went wrong ends as a fatal error of the run.
+    run.log(std::string(" ** erreur interne: ") + e.what());
+    try {
+      run.stop_on_error();
+    } catch (const FatalStop&) {
+    }
+    run.close_all_units();
+  }
+  return 0;
+}
+
+} // namespace ombreval::routing

@@ -1,0 +1,232 @@
+// The routing engine's driver, run as the front end runs it: `quav` in a
+// scenario folder, judged by the files it leaves.
+
+#include "run_program.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ombreval::routing {
+namespace {
+
+using engines::testing_support::ProgramResult;
+using engines::testing_support::run_program;
+using engines::testing_support::Stdin;
+using engines::testing_support::TestFolder;
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+// A complete command file with a text operations file holding only END.
+std::vector<std::string> command(const std::string& id, const std::string& tfin = "1440",
+                                 const std::string& dt = "5") {
+  return {"", "*SCENARIO", id, "", "*MODE", "1", "", "*TFIN", tfin, "", "*DT", dt,
+          "", "*FDAT", "demo.dat", "", "*FOPS", "demo.ops", "", "*OPTION_C", "1"};
+}
+
+ProgramResult quav(const TestFolder& dir, Stdin in = Stdin::null_device,
+                   const std::vector<std::string>& args = {}) {
+  auto r = run_program(QUAV_EXE, args, dir.path().string(), in, {}, std::chrono::seconds(30));
+  EXPECT_TRUE(r.finished) << "quav did not end";
+  EXPECT_EQ(r.exit_status, 0);
+  return r;
+}
+
+void write_inputs(const TestFolder& dir) {
+  dir.write("demo.dat", "");
+  dir.write("demo.ops", "$ nothing to route\r\nEND\r\n");
+}
+
+TEST(RoutingDriver, NormalEndLeavesTheCountListingAndBalance) {
+  TestFolder dir;
+  write_inputs(dir);
+  dir.write("scenario.nom", "DEMO\r\n");
+  dir.write("DEMO.cmd", crlf(command("DEMO", "120", "5")));
+  quav(dir);
+  EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
+  EXPECT_EQ(dir.read("quav.log"), "");
+  const std::string ten(10, ' ');
+  const std::string expected_head =
+      "\r\n\r\n\r\n" + ten + "SORTIE DE RESULTATS DU PROGRAMME 'QUAV' \r\n\r\n" + ten +
+      "identificateur du scenario             : DEMO" + std::string(20, ' ') + "\r\n\r\n" + ten +
+      "description du scenario                : DEMO" + std::string(76, ' ') + "\r\n" + ten +
+      "mode                                   :     1\r\n" + ten +
+      ".eq.0 : verification des donnees\r\n" + ten + ".eq.1 : execution des calculs \r\n\r\n" +
+      ten + "duree totale de la simulation (mn)     :     120.00\r\n\r\n" + ten +
+      "pas de temps de calcul (mn)            :       5.00\r\n\r\n\r\n" +
+      "\r\n" + ten + "option de calcul choisie:     1\r\n" + ten +
+      "1 : diagnostic etat existant\r\n" + ten + "2 : dimensionnement        \r\n\r\n\r\n";
+  const std::string listing = dir.read("DEMO.out");
+  ASSERT_GE(listing.size(), expected_head.size());
+  EXPECT_EQ(listing.substr(0, expected_head.size()), expected_head);
+  // Every operation line is echoed after a rule; the global balance closes it.
+  const std::string rule(80, '-');
+  EXPECT_NE(listing.find(rule + "\r\n$ nothing to route" + std::string(60, ' ') + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(listing.find(ten + "volume total de perte par debordement (m3)   :   0.0000E+00\r\n"),
+            std::string::npos);
+  for (const char* ext : {".deb", ".ext", ".sor"}) EXPECT_TRUE(dir.exists(std::string("DEMO") + ext));
+}
+
+struct FatalCase {
+  const char* name;
+  std::vector<std::string> cmd;  // DEMO.cmd, or nothing
+  std::string log;               // the whole message log
+};
+
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
+
+class RoutingFatal : public testing::TestWithParam<FatalCase> {};
+
+TEST_P(RoutingFatal, StopsWithOneInTheErrorFileAndItsMessage) {
+  const auto& c = GetParam();
+  TestFolder dir;
+  write_inputs(dir);
+  dir.write("scenario.nom", "DEMO\r\n");
+  if (!c.cmd.empty()) dir.write("DEMO.cmd", crlf(c.cmd));
+  const auto r = quav(dir);
+  EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+  EXPECT_EQ(dir.read("quav.log"), c.log);
+  EXPECT_NE(r.output.find(" ** stop - erreur detectee au cours de l execution **"),
+            std::string::npos);
+}
+
+std::vector<std::string> with(std::vector<std::string> cmd, const std::string& from,
+                              const std::vector<std::string>& to) {
+  for (std::size_t i = 0; i < cmd.size(); ++i)
+    if (cmd[i] == from) {
+      cmd.erase(cmd.begin() + static_cast<long>(i), cmd.begin() + static_cast<long>(i) + 2);
+      cmd.insert(cmd.begin() + static_cast<long>(i), to.begin(), to.end());
+      break;
+    }
+  return cmd;
+}
+
+const std::string missing_scenario =
+    " ** erreur dans la lecture du fichier scenario **\r\n    mot cle : SCENARIO non trouve\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RoutingFatal,
+    testing::Values(
+        FatalCase{"NoCommandFile", {}, missing_scenario},
+        FatalCase{"MissingMode",
+                  with(command("DEMO"), "*MODE", {"*MODEX", "1"}),
+                  " ** erreur dans la lecture du fichier scenario **\r\n"
+                  "    mot cle : MODE non trouve\r\n\r\n"},
+        FatalCase{"TooManyPoints", command("DEMO", "10000", "5"),
+                  " ** erreur: nombre max. de points doit etre inferieur a 2000\r\n"
+                  "  nombre de points :  2001\r\n"},
+        FatalCase{"ScenarioMismatch", command("OTHER"),
+                  " pb : le scenario affiche dans le fichier cmd\r\n"
+                  " doit correspondre au scenario defini dans le fichier scenario.nom\r\n"
+                  "DEMO" + std::string(25, ' ') + "OTHER" + std::string(19, ' ') + "\r\n"},
+        FatalCase{"MissingOperationsBinary",
+                  with(command("DEMO"), "*FOPS", {"*FOPS_BIN", "nowhere.ops"}),
+                  "fichier non trouve : \r\nnowhere.ops\r\n"},
+        FatalCase{"MissingElementIndex",
+                  with(command("DEMO"), "*FDAT", {"*FDAT_BIN", "x.li1", "x.li2", "x.sc1"}),
+                  "x.li1\r\n"},
+        FatalCase{"SaveTimeOutsideThePeriod",
+                  [] {
+                    auto c = command("DEMO", "100", "5");
+                    c.insert(c.end(), {"", "*TINI", "10", "", "*SAVE", "1", "120"});
+                    return c;
+                  }(),
+                  "erreur detectee: tsav doit etre compris entre tini et tfin\r\n"
+                  " tsav :    120.00 tini :     10.000 tfin :    100.000\r\n"},
+        FatalCase{"StepNotAboveZero", command("DEMO", "100", "0"),
+                  " ** erreur: pas de temps ou duree incorrects\r\n"},
+        FatalCase{"EndBeforeStart",
+                  [] {
+                    auto c = command("DEMO", "100", "5");
+                    c.insert(c.end(), {"", "*TINI", "200"});
+                    return c;
+                  }(),
+                  " ** erreur: pas de temps ou duree incorrects\r\n"},
+        FatalCase{"UnreadableValue", with(command("DEMO"), "*TFIN", {"*TFIN", "soon"}),
+                  " ** erreur dans la lecture du fichier scenario **\r\n"
+                  "    mot cle : TFIN valeur manquante ou illisible\r\n\r\n"}),
+    [](const testing::TestParamInfo<FatalCase>& p) { return std::string(p.param.name); });
+
+TEST(RoutingDriver, KeywordsMatchWithoutCaseOnEightColumnsAndTheFirstWins) {
+  TestFolder dir;
+  write_inputs(dir);
+  dir.write("quav.ctl", crlf({"*scenario", "CTL", " *TFIN", "9", "* mode", "2", "*TFIN", "60",
+                              "*TFIN", "30", "*DT", "5", "*FDAT", "demo.dat", "*FOPS_BINX",
+                              "none", "*FOPS", "demo.ops", "*OPTION_CX", "2"}));
+  // Control-file mode: scenario.nom is not read, the SCENARIO record names the files.
+  dir.write("scenario.nom", "OTHER\r\n");
+  const auto r = quav(dir);
+  EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  const std::string listing = dir.read("CTL.out");
+  EXPECT_NE(listing.find("(mn)     :      60.00\r\n"), std::string::npos);
+  EXPECT_NE(listing.find("mode                                   :     2\r\n"), std::string::npos);
+  EXPECT_NE(listing.find("option de calcul choisie:     2\r\n"), std::string::npos);
+  // MODE 2 silences the console echo of the operations.
+  EXPECT_EQ(r.output.find("$ nothing to route"), std::string::npos);
+}
+
+TEST(RoutingDriver, QuestionMarkShowsTheBannerAndEnds) {
+  TestFolder dir;
+  const auto r = quav(dir, Stdin::open_empty_pipe, {"?"});
+  EXPECT_NE(r.output.find(" Programme 'QUAV' (Chaine de calcul OMBREVAL)"), std::string::npos);
+  EXPECT_NE(r.output.find("Calculs de routage"), std::string::npos);
+  EXPECT_NE(r.output.find("Version  V2.3"), std::string::npos);
+  EXPECT_FALSE(dir.exists("quav.err"));
+}
+
+TEST(RoutingDriver, WithoutScenarioFilesAndNoConsoleItNeverWaits) {
+  for (Stdin in : {Stdin::null_device, Stdin::open_empty_pipe}) {
+    TestFolder dir;
+    const auto r = quav(dir, in);
+    EXPECT_NE(r.output.find("taper identificateur de scenario (8caracteres max)"),
+              std::string::npos);
+    EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+    EXPECT_EQ(dir.read("quav.log"), missing_scenario);
+  }
+}
+
+TEST(RoutingDriver, ConsoleIdentifierIsCutToSixteenCharacters) {
+  TestFolder dir;
+  write_inputs(dir);
+  dir.write("ABCDEFGHIJKLMNOP.cmd", crlf(command("ABCDEFGHIJKLMNOP")));
+  run_program(QUAV_EXE, {}, dir.path().string(), Stdin::text, "ABCDEFGHIJKLMNOPQRS\n");
+  EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  EXPECT_TRUE(dir.exists("ABCDEFGHIJKLMNOP.out"));
+}
+
+TEST(RoutingDriver, IdentifierWithASeparatorIsRefused) {
+  TestFolder dir;
+  dir.write("scenario.nom", "../up\r\n");
+  quav(dir);
+  EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+  EXPECT_EQ(dir.read("quav.log"), " ** erreur: identificateur de scenario incorrect : ../up\r\n");
+}
+
+TEST(RoutingDriver, BinaryInputsAndTheSavedStateFileIsNotTruncated) {
+  TestFolder dir;
+  dir.write("scenario.nom", "BIN\r\n");
+  dir.write("BIN.cmd", crlf({"*SCENARIO", "BIN", "*MODE", "1", "*TFIN", "60", "*DT", "5",
+                             "*FDAT_BIN", "bin.li1", "bin.li2", "bin.sc1", "*FOPS_BIN", "BIN.OPS",
+                             "*OPTION_C", "1", "*SAVE", "1", "30"}));
+  dir.write("bin.li1", "");
+  dir.write("bin.li2", std::string(812, '\0'));
+  dir.write("bin.sc1", "");
+  std::string ops(128, '\0');
+  ops[0] = 1;  // L = 1: no operation
+  dir.write("bin.ops", ops);  // found without regard to case
+  const std::string kept(812, 'R');  // a runoff state record already there
+  dir.write("BIN.ini", kept);
+  quav(dir);
+  EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  EXPECT_EQ(dir.read("BIN.ini"), kept);
+}
+
+} // namespace
+} // namespace ombreval::routing

@@ -1,0 +1,90 @@
+#pragma once
+// The state of one run of the routing engine: run parameters read from the
+// command file, the time grid, the volume totals and the units of every file
+// of the run. Every routine of the engine receives it.
+
+#include "engine_run.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombreval::routing {
+
+using engines::EngineRun;
+
+class RoutingRun : public EngineRun {
+public:
+  static constexpr int NPTS = 2000;           // largest number of time points
+  static constexpr std::size_t id_width = 24;  // scenario identifier
+  static constexpr std::size_t description_width = 80;
+
+  explicit RoutingRun(std::filesystem::path folder,
+                      engines::Console console = engines::Console::standard());
+
+  // "<identifier>.ext": the identifier without its trailing blanks.
+  std::string file_name(std::string_view extension) const;
+
+  // How the scenario was found.
+  enum class ScenarioSource { control_file, scenario_file, console };
+  ScenarioSource source = ScenarioSource::console;
+
+  // Run parameters.
+  std::string identifier = std::string(id_width, ' ');
+  std::string description = std::string(description_width, ' ');
+  int mode = 0;          // 0 data check, 2 also silences the console echo
+  float tfin = 0.0f;     // minutes
+  float dt = 0.0f;       // minutes
+  float tini = 0.0f;     // minutes
+  int option_c = 0;      // 1 diagnostic, above 1 sizing
+  int npt = 0;
+  std::vector<float> time_grid;  // minutes, npt points
+  bool fdat_bin = false;
+  bool fops_bin = false;
+  int restart_flag = 0;
+  int save_flag = 0;
+  float tsav = 0.0f;
+  int save_point = 0;
+
+  // Volume totals, m3.
+  float volume_runoff = 0.0f;    // runoff volume brought in
+  float volume_outlets = 0.0f;   // delivered at the downstream outlets
+  float volume_overflow = 0.0f;  // lost by overflow on the roadway
+
+  // Counters of the operation index and of the result file.
+  int index_count = 0;
+  int result_count = 0;
+
+  // Units (0: not open).
+  int cmd_unit = 0;
+  int out_unit = 0;   // listing
+  int reg_unit = 0;   // register file (scratch)
+  int lib_unit = 0;   // hydrograph library (scratch)
+  int dat_unit = 0;   // text element data
+  int li1_unit = 0;   // element index
+  int li2_unit = 0;   // element data, 812-byte records
+  int sc1_unit = 0;   // section curves
+  int ops_unit = 0;
+  int deb_unit = 0;
+  int ext_unit = 0;
+  int sor_unit = 0;
+  int res_unit = 0;   // result file, 64-byte records
+  int idx_unit = 0;   // operation index, 64-byte records (scratch)
+  int rst_unit = 0;   // restart file, 812-byte records
+  int ini_unit = 0;   // saved state, 812-byte records
+
+  // The listing.
+  engines::TextWriter& listing() { return on<engines::TextWriter>(out_unit); }
+};
+
+// The whole life of a run in `folder`. Returns the process exit status, which
+// is always 0: the verdict is in "quav.err".
+int route_main(RoutingRun& run, std::string_view first_argument);
+
+// The stages that route_main calls in turn; each lives with its own data.
+void shydr(RoutingRun& run);             // input hydrographs into the library
+void li1_index_load(RoutingRun& run);    // element index of the binary element data
+void ops_read(RoutingRun& run);          // reads and runs the operations
+void synth_results(RoutingRun& run);     // result tables
+
+} // namespace ombreval::routing
