@@ -1,6 +1,7 @@
 // The routing engine's driver, run as the front end runs it: `quav` in a
 // scenario folder, judged by the files it leaves.
 
+#include "routing_run.h"
 #include "run_program.h"
 #include "test_folder.h"
 
@@ -170,6 +171,30 @@ TEST(RoutingDriver, KeywordsMatchWithoutCaseOnEightColumnsAndTheFirstWins) {
   EXPECT_NE(listing.find("option de calcul choisie:     2\r\n"), std::string::npos);
   // MODE 2 silences the console echo of the operations.
   EXPECT_EQ(r.output.find("$ nothing to route"), std::string::npos);
+}
+
+TEST(RoutingDriver, NumberOfTimePointsIsTruncated) {
+  struct Case {
+    const char* tini;
+    const char* tfin;
+    const char* dt;
+    int npt;
+  };
+  for (const Case& c : {Case{"0", "1440", "5", 289}, Case{"0", "1441", "5", 289},
+                        Case{"0", "9995", "5", 2000}, Case{"60", "120", "7", 9},
+                        Case{"0", "0", "5", 1}}) {
+    TestFolder dir;
+    write_inputs(dir);
+    auto cmd = command("DEMO", c.tfin, c.dt);
+    cmd.insert(cmd.end(), {"*TINI", c.tini});
+    dir.write("quav.ctl", crlf(cmd));
+    RoutingRun run(dir.path(), engines::Console(nullptr, nullptr));
+    route_main(run, "");
+    EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << c.tfin;
+    EXPECT_EQ(run.npt, c.npt) << c.tfin;
+    ASSERT_EQ(run.time_grid.size(), static_cast<std::size_t>(c.npt));
+    EXPECT_FLOAT_EQ(run.time_grid.back(), std::stof(c.tini) + static_cast<float>(c.npt - 1) * std::stof(c.dt));
+  }
 }
 
 TEST(RoutingDriver, QuestionMarkShowsTheBannerAndEnds) {
