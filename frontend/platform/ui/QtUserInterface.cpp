@@ -20,7 +20,10 @@ MessageAnswer QtUserInterface::messageBox(const QString& text, const QString& ti
                                           MessageIcon icon, MessageButtons buttons) {
   QMessageBox box(parent_);
   box.setWindowTitle(title);
-  box.setText(text);
+  // Our texts break lines with CR, CR LF or LF: the box shows each as a line break.
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  box.setText(shown);
   switch (icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
