@@ -447,20 +447,32 @@ void Canvas::SelectNone() {
   Notify(Change::Kind::Selection, kNoObject);
 }
 
-bool Canvas::Hits(const CanvasObject& object, const Rect& r, bool inside) const {
-  if (object.hidden) return false;
-  if (!object.IsConnector()) return inside ? Inside(object.bounds, r) : Intersects(object.bounds, r);
-  const Rect& a = objects_.at(object.ends[0]).bounds;
-  const Rect& b = objects_.at(object.ends[1]).bounds;
-  return inside ? Inside(a, r) && Inside(b, r) : Intersects(a, r) || Intersects(b, r);
-}
-
 std::vector<Handle> Canvas::ObjectsInRect(Rect r, bool inside) const {
   r = Normalised(r);
+  // One pass over the objects that are not connectors; a connector is then hit through its ends,
+  // which saves looking its ends up for every connector of the drawing.
   std::vector<Handle> hits;
+  std::set<Handle> connectors;
   for (const auto& [h, object] : objects_) {
-    if (Hits(object, r, inside)) hits.push_back(h);
+    if (object.IsConnector()) continue;
+    if (!(inside ? Inside(object.bounds, r) : Intersects(object.bounds, r))) continue;
+    if (!object.hidden) hits.push_back(h);
+    connectors.insert(object.connectors.begin(), object.connectors.end());
   }
+  const std::size_t objectHits = hits.size();
+  for (Handle c : connectors) {
+    const CanvasObject& connector = objects_.at(c);
+    if (connector.hidden) continue;
+    if (inside) {
+      // Both ends inside: the other end must be inside too.
+      const bool both = Inside(objects_.at(connector.ends[0]).bounds, r) &&
+                        Inside(objects_.at(connector.ends[1]).bounds, r);
+      if (!both) continue;
+    }
+    hits.push_back(c);
+  }
+  std::inplace_merge(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(objectHits),
+                     hits.end());
   return hits;
 }
 

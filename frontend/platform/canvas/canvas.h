@@ -210,7 +210,6 @@ class Canvas {
   void UnindexTag(Handle h, const std::string& key, const std::string& value);
   bool Matches(const CanvasObject& object, const SearchState& s) const;
   Handle NextMatch(SearchState& s);
-  bool Hits(const CanvasObject& object, const Rect& r, bool inside) const;
   std::vector<Handle> Adopt(DrawingContent&& content);
   void Notify(Change::Kind kind, Handle h) const;
 
