@@ -375,6 +375,17 @@ Handle Canvas::FindFirstByTag(std::string_view key, std::string_view value,
   return NextMatch(search_);
 }
 
+std::vector<Handle> Canvas::FindAllByTag(std::string_view key, std::string_view value,
+                                         SearchOptions options) {
+  AddIndexedKey(key);
+  SearchState s{true, std::string(key), std::string(value), options.ignoreCase, false, kNoObject};
+  const Handle current = current_;
+  std::vector<Handle> hits;
+  for (Handle h = NextMatch(s); h != kNoObject; h = NextMatch(s)) hits.push_back(h);
+  current_ = current;
+  return hits;
+}
+
 Handle Canvas::FindNextByTag() {
   if (!search_.active) return kNoObject;
   return NextMatch(search_);
@@ -766,22 +777,36 @@ std::vector<Handle> Canvas::AddFrom(DrawingContent&& content) {
 
 int Canvas::AddListener(Listener listener) {
   const int id = nextListenerId_++;
-  listeners_.emplace_back(id, std::move(listener));
+  listeners_.emplace_back(id, std::make_shared<Listener>(std::move(listener)));
   return id;
 }
 
 void Canvas::RemoveListener(int id) {
-  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                  [id](const auto& entry) { return entry.first == id; }),
-                   listeners_.end());
+  for (auto& entry : listeners_) {
+    if (entry.first == id) entry.second.reset();
+  }
+  if (notifying_ == 0) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [](const auto& entry) { return !entry.second; }),
+                     listeners_.end());
+  }
 }
 
 void Canvas::Notify(Change::Kind kind, Handle h) const {
   if (listeners_.empty()) return;
   const Change change{kind, h};
-  // A copy: a listener may add or remove listeners while it is told.
-  const auto listeners = listeners_;
-  for (const auto& entry : listeners) entry.second(change);
+  struct Depth {
+    int& n;
+    explicit Depth(int& count) : n(++count) {}
+    ~Depth() { --n; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+  } depth(notifying_);
+  // By position: a listener added meanwhile is told too, one removed is skipped.
+  for (std::size_t i = 0; i < listeners_.size(); ++i) {
+    const std::shared_ptr<Listener> listener = listeners_[i].second;
+    if (listener) (*listener)(change);
+  }
 }
 
 }  // namespace ombreval::canvas

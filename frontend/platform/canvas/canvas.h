@@ -99,6 +99,10 @@ class Canvas {
   // deletes or changes objects between calls.
   Handle FindFirstByTag(std::string_view key, std::string_view value, SearchOptions options = {});
   Handle FindNextByTag();
+  // Every object whose tag equals the value, in drawing order, without touching the current
+  // object or the search above (for queries that count or collect, and for nested lookups).
+  std::vector<Handle> FindAllByTag(std::string_view key, std::string_view value,
+                                   SearchOptions options = {});
   // Keys whose values are indexed. Id, iName, libell and iGroup are indexed from the start; a key
   // is added the first time it is searched.
   void AddIndexedKey(std::string_view key);
@@ -225,8 +229,10 @@ class Canvas {
   Handle walkAll_ = kNoObject;
   Handle walkSelected_ = kNoObject;
   std::unordered_map<std::string, ValueIndex> index_;  // key -> folded value -> handles
-  std::vector<std::pair<int, Listener>> listeners_;
+  // Shared, so that a listener may add or remove listeners while it is told of a change.
+  std::vector<std::pair<int, std::shared_ptr<Listener>>> listeners_;
   int nextListenerId_ = 1;
+  mutable int notifying_ = 0;
 };
 
 // The value as the index keys it: ASCII letters in upper case.

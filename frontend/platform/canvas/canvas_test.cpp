@@ -160,6 +160,21 @@ TEST_F(CanvasSearch, AMissLeavesTheCurrentObjectAndTheSearchFollowsChanges) {
   EXPECT_EQ(All("iName", "100"), std::vector<Handle>{n2});
 }
 
+TEST_F(CanvasSearch, CollectingInsideASearchLeavesItAlone) {
+  // A query nested in a first/next loop (the end nodes of each link, say) collects without
+  // disturbing the outer search or the current object.
+  std::vector<Handle> outer;
+  std::vector<std::size_t> inner;
+  for (Handle h = canvas.FindFirstByTag("iName", "99"); h != 0; h = canvas.FindNextByTag()) {
+    outer.push_back(h);
+    inner.push_back(canvas.FindAllByTag("sNodAm", canvas.Tag("Id"), {true}).size());
+    EXPECT_EQ(canvas.CurrentObject(), h);
+  }
+  EXPECT_EQ(outer, (std::vector<Handle>{n1, n2, n3}));
+  EXPECT_EQ(inner, (std::vector<std::size_t>{2, 0, 2}));
+  EXPECT_EQ(canvas.FindAllByTag("Id", "nod_1", {true}), (std::vector<Handle>{n1, n3}));
+}
+
 TEST_F(CanvasSearch, InTheSelectionWhenObjectTwoIsCurrent) {
   canvas.SetCurrentObject(n3);
   canvas.SetSelected(true);
@@ -466,6 +481,20 @@ TEST(CanvasListeners, ViewsAreToldOfEachChange) {
   canvas.RemoveListener(id);
   canvas.AddPrimitive(ObjectType::Ellipse, {0, 0, 1, 1});
   EXPECT_EQ(heard.size(), 7u);
+
+  // A listener that leaves while it is told; the next ones still hear the change.
+  int first = 0;
+  int second = 0;
+  int self = 0;
+  self = canvas.AddListener([&](const Change&) {
+    ++first;
+    canvas.RemoveListener(self);
+  });
+  canvas.AddListener([&](const Change&) { ++second; });
+  canvas.SetTag("a", "1");
+  canvas.SetTag("a", "2");
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
 }
 
 }  // namespace

@@ -457,6 +457,26 @@ std::string ReadWholeFile(const fs::path& path, std::uintmax_t limit) {
   return bytes;
 }
 
+std::string LowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The file of that name in its folder, found without regard to letter case as on the original
+// platform; the path itself when it exists or when no such file is found.
+fs::path FindIgnoringCase(const fs::path& path) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) return path;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const std::string wanted = LowerCase(path.filename().string());
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (LowerCase(it->path().filename().string()) == wanted) return it->path();
+  }
+  return path;
+}
+
 [[noreturn]] void SaveFailure(const fs::path& path, const std::string& why) {
   throw CanvasError("Erreur de sauvegarde de " + path.string() + " : " + why);
 }
@@ -643,14 +663,18 @@ std::vector<Handle> PasteDrawing(Canvas& canvas, std::string_view payload) {
   return canvas.AddFrom(ParseDrawing(payload));
 }
 
-PicturePtr LoadPictureFile(const fs::path& path) {
+PicturePtr LoadPictureFile(const fs::path& requested) {
+  fs::path path = requested;
+  // Symbols are drawn as SVG: a request for a Windows metafile loads the SVG file of that name.
+  std::string extension = LowerCase(path.extension().string());
+  if (extension == ".wmf" || extension == ".emf") {
+    path.replace_extension(".svg");
+    extension = ".svg";
+  }
+  path = FindIgnoringCase(path);
   std::string bytes = ReadWholeFile(path, kMaxPictureBytes);
   auto picture = std::make_shared<Picture>();
-  picture->format = FoldCase(path.extension().string());
-  for (char& c : picture->format) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (!picture->format.empty() && picture->format.front() == '.') picture->format.erase(0, 1);
+  picture->format = extension.empty() ? std::string() : extension.substr(1);
   picture->bytes.assign(bytes.begin(), bytes.end());
   return picture;
 }

@@ -63,7 +63,9 @@ std::vector<Handle> ReadDrawingFile(Canvas& canvas, const std::filesystem::path&
 // Adds the objects of a clipboard payload (made by SerializeDrawing) to the canvas.
 std::vector<Handle> PasteDrawing(Canvas& canvas, std::string_view payload);
 
-// Reads a picture file for the template or an object; the format is the file's extension.
+// Reads a picture file for the template or an object; the format is the file's extension in lower
+// case. The file is found without regard to letter case; symbols are SVG files, so a request for
+// "NAME.wmf" (or ".emf") reads "NAME.svg".
 PicturePtr LoadPictureFile(const std::filesystem::path& path);
 
 }  // namespace ombreval::canvas

@@ -346,5 +346,27 @@ TEST_F(DrawingFileTest, TheClipboardPayloadCarriesTheSelection) {
   EXPECT_EQ(target.ObjectCount(), 4u);
 }
 
+TEST_F(DrawingFileTest, PicturesAreReadWithoutRegardToCaseAndMetafilesAsSvg) {
+  WriteBytes(folder / "NOD.svg", "<svg/>");
+  WriteBytes(folder / "photo.PNG", std::string("\x89PNG\0", 5));
+  const struct {
+    const char* request;
+    const char* format;
+    std::string bytes;
+  } cases[] = {
+      {"NOD.svg", "svg", "<svg/>"},
+      {"nod.SVG", "svg", "<svg/>"},
+      {"Nod.wmf", "svg", "<svg/>"},
+      {"NOD.EMF", "svg", "<svg/>"},
+      {"photo.png", "png", std::string("\x89PNG\0", 5)},
+  };
+  for (const auto& c : cases) {
+    const PicturePtr picture = LoadPictureFile(folder / c.request);
+    EXPECT_EQ(picture->format, c.format) << c.request;
+    EXPECT_EQ(std::string(picture->bytes.begin(), picture->bytes.end()), c.bytes) << c.request;
+  }
+  EXPECT_THROW(LoadPictureFile(folder / "BV.wmf"), CanvasError);
+}
+
 }  // namespace
 }  // namespace ombreval::canvas
