@@ -153,6 +153,8 @@ Handle Canvas::Insert(CanvasObject&& object) {
   if (stored.IsConnector()) {
     for (Handle end : stored.ends) objects_.at(end).connectors.push_back(h);
     UpdateConnectorBounds(stored);
+  } else {
+    grid_.Insert(h, stored.bounds);
   }
   return h;
 }
@@ -211,6 +213,7 @@ void Canvas::Erase(Handle h) {
     }
   }
   for (const canvas::Tag& tag : object.tags) UnindexTag(h, tag.first, tag.second);
+  if (!object.IsConnector()) grid_.Erase(h, object.bounds);
   selection_.erase(h);
   objects_.erase(it);
   if (current_ == h) current_ = kNoObject;
@@ -241,6 +244,7 @@ void Canvas::DeleteObject(Handle h) {
 void Canvas::Clear() {
   objects_.clear();
   selection_.clear();
+  grid_.Clear();
   for (auto& entry : index_) entry.second.clear();
   current_ = kNoObject;
   search_ = {};
@@ -464,8 +468,8 @@ std::vector<Handle> Canvas::ObjectsInRect(Rect r, bool inside) const {
   // which saves looking its ends up for every connector of the drawing.
   std::vector<Handle> hits;
   std::set<Handle> connectors;
-  for (const auto& [h, object] : objects_) {
-    if (object.IsConnector()) continue;
+  for (Handle h : grid_.Candidates(r)) {
+    const CanvasObject& object = objects_.at(h);
     if (!(inside ? Inside(object.bounds, r) : Intersects(object.bounds, r))) continue;
     if (!object.hidden) hits.push_back(h);
     connectors.insert(object.connectors.begin(), object.connectors.end());
@@ -485,6 +489,34 @@ std::vector<Handle> Canvas::ObjectsInRect(Rect r, bool inside) const {
   std::inplace_merge(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(objectHits),
                      hits.end());
   return hits;
+}
+
+Handle Canvas::HitTest(Point p, std::int32_t tolerance) const {
+  const std::int64_t t = std::max<std::int32_t>(tolerance, 0);
+  const Rect around{Clamp32(p.x - t), Clamp32(p.y - t), Clamp32(p.x + t), Clamp32(p.y + t)};
+  Handle best = kNoObject;
+  for (Handle h : grid_.Candidates(around)) {
+    const CanvasObject& object = objects_.at(h);
+    if (!object.hidden && Intersects(object.bounds, around)) best = std::max(best, h);
+  }
+  // Connectors by their distance to the segment between the centres of their ends.
+  const double limit = static_cast<double>(t) * static_cast<double>(t);
+  for (auto it = objects_.rbegin(); it != objects_.rend() && it->first > best; ++it) {
+    const CanvasObject& object = it->second;
+    if (!object.IsConnector() || object.hidden) continue;
+    const Point a = Centre(objects_.at(object.ends[0]).bounds);
+    const Point b = Centre(objects_.at(object.ends[1]).bounds);
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    const double px = static_cast<double>(p.x) - a.x;
+    const double py = static_cast<double>(p.y) - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double u = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+    const double ex = px - u * dx;
+    const double ey = py - u * dy;
+    if (ex * ex + ey * ey <= limit) return it->first;
+  }
+  return best;
 }
 
 std::size_t Canvas::SelectInRect(Rect r, bool inside) {
@@ -524,7 +556,9 @@ void Canvas::SetBounds(Rect bounds) {
     p.x = Remap(p.x, old.left, old.right, bounds.left, bounds.right);
     p.y = Remap(p.y, old.top, old.bottom, bounds.top, bounds.bottom);
   }
+  grid_.Erase(current_, old);
   object.bounds = bounds;
+  grid_.Insert(current_, bounds);
   Notify(Change::Kind::Geometry, current_);
   for (Handle c : object.connectors) {
     UpdateConnectorBounds(objects_.at(c));
@@ -537,7 +571,11 @@ std::vector<Point> Canvas::Points() const { return CurrentReal().points; }
 void Canvas::SetPoints(std::vector<Point> points) {
   CanvasObject& object = CurrentReal();
   if (object.IsConnector()) Fail("Une liaison suit ses extrémités : ses points ne se fixent pas");
-  if (!points.empty()) object.bounds = BoxOf(points);
+  if (!points.empty()) {
+    grid_.Erase(current_, object.bounds);
+    object.bounds = BoxOf(points);
+    grid_.Insert(current_, object.bounds);
+  }
   object.points = std::move(points);
   Notify(Change::Kind::Geometry, current_);
   for (Handle c : object.connectors) {
@@ -563,10 +601,12 @@ void Canvas::MoveBy(std::int32_t dx, std::int32_t dy) {
     auto shift = [&](std::int32_t& v, std::int32_t d) {
       v = Clamp32(static_cast<std::int64_t>(v) + d);
     };
+    grid_.Erase(h, object.bounds);
     shift(object.bounds.left, dx);
     shift(object.bounds.right, dx);
     shift(object.bounds.top, dy);
     shift(object.bounds.bottom, dy);
+    grid_.Insert(h, object.bounds);
     for (Point& p : object.points) {
       shift(p.x, dx);
       shift(p.y, dy);
@@ -748,6 +788,7 @@ std::vector<Handle> Canvas::ReplaceWith(DrawingContent&& content) {
   CheckContent(content);  // before anything changes: a bad content leaves the drawing as it was
   objects_.clear();
   selection_.clear();
+  grid_.Clear();
   for (auto& entry : index_) entry.second.clear();
   current_ = kNoObject;
   search_ = {};

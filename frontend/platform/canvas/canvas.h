@@ -25,6 +25,7 @@
 
 #include "canvas/canvas_object.h"
 #include "canvas/canvas_types.h"
+#include "canvas/spatial_grid.h"
 
 namespace ombreval::canvas {
 
@@ -125,6 +126,9 @@ class Canvas {
   // Objects hit by a rectangle: an object whose bounds meet it (or lie inside it when `inside`),
   // a connector whose end objects meet it (or both lie inside it). Hidden objects are never hit.
   std::vector<Handle> ObjectsInRect(Rect r, bool inside = false) const;
+  // The topmost shown object under a point, within `tolerance` drawing units (a connector: of the
+  // segment between the centres of its ends); 0 when none. For the view's mouse.
+  Handle HitTest(Point p, std::int32_t tolerance) const;
   // Replaces the selection by the objects hit by the rectangle; returns their number.
   std::size_t SelectInRect(Rect r, bool inside = false);
 
@@ -219,6 +223,7 @@ class Canvas {
 
   std::map<Handle, CanvasObject> objects_;
   std::set<Handle> selection_;
+  SpatialGrid grid_;  // objects other than connectors, by their bounds
   CanvasObject template_;
   PageSettings page_;
   Handle current_ = kNoObject;

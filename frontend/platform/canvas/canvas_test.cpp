@@ -315,6 +315,78 @@ TEST_F(CanvasNetwork, RectangleSearchHitsObjectsAndConnectorsByTheirEnds) {
   }
 }
 
+TEST_F(CanvasNetwork, HitTestFindsTheTopmostShownObject) {
+  const struct {
+    const char* name;
+    Point p;
+    int tolerance;
+    Handle expected;
+  } cases[] = {
+      {"over node a, under the symbol drawn later", {50, 50}, 0, symbol},
+      {"on link ab, far from both nodes", {500, 52}, 5, ab},
+      {"near link ab, outside the tolerance", {500, 70}, 5, 0},
+      {"within the tolerance of node b", {1050, -3}, 5, b},
+      {"beyond the end of a link", {1050, 1200}, 5, 0},
+      {"nothing there", {5000, 5000}, 10, 0},
+  };
+  for (const auto& t : cases) EXPECT_EQ(canvas.HitTest(t.p, t.tolerance), t.expected) << t.name;
+}
+
+TEST(CanvasRectangles, TheGridAgreesWithAWalkOverEveryObject) {
+  // Random symbols of all sizes (some spanning many grid cells), moved, resized and deleted;
+  // every rectangle search must give what a plain walk over the drawing gives.
+  Canvas canvas;
+  std::uint32_t seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  std::vector<Handle> shapes;
+  for (int i = 0; i < 300; ++i) {
+    const int x = next(20000) - 5000;
+    const int y = next(20000) - 5000;
+    const int w = i % 50 == 0 ? 12000 : next(600);
+    shapes.push_back(canvas.AddPrimitive(ObjectType::Ellipse, {x, y, x + w, y + next(600)}));
+    if (i > 0 && i % 3 == 0) canvas.AddConnector(shapes[static_cast<std::size_t>(next(i))], shapes.back());
+  }
+  for (int i = 0; i < 100; ++i) {
+    const Handle h = shapes[static_cast<std::size_t>(next(300))];
+    if (!canvas.Exists(h)) continue;
+    canvas.SetCurrentObject(h);
+    switch (i % 4) {
+      case 0: canvas.MoveBy(next(4000) - 2000, next(4000) - 2000); break;
+      case 1: canvas.SetBounds({0, 0, next(3000), next(3000)}); break;
+      case 2: canvas.SetPoints({{next(9000), next(9000)}, {next(9000), next(9000)}}); break;
+      case 3: canvas.DeleteObject(); break;
+    }
+  }
+  canvas.SetCurrentObject(kAllObjects);
+  canvas.MoveBy(-100, 100);
+  for (int i = 0; i < 200; ++i) {
+    const int x = next(24000) - 7000;
+    const int y = next(24000) - 7000;
+    const Rect r{x, y, x + next(i % 10 == 0 ? 30000 : 2500), y + next(2500)};
+    for (bool inside : {false, true}) {
+      std::vector<Handle> expected;
+      for (const auto& [h, o] : canvas.Objects()) {
+        auto meets = [&](const Rect& b) {
+          return inside ? b.left >= r.left && b.right <= r.right && b.top >= r.top &&
+                              b.bottom <= r.bottom
+                        : !(b.right < r.left || b.left > r.right || b.bottom < r.top ||
+                            b.top > r.bottom);
+        };
+        const bool hit =
+            !o.IsConnector()
+                ? meets(o.bounds)
+                : (inside ? meets(canvas.Find(o.ends[0])->bounds) && meets(canvas.Find(o.ends[1])->bounds)
+                          : meets(canvas.Find(o.ends[0])->bounds) || meets(canvas.Find(o.ends[1])->bounds));
+        if (hit) expected.push_back(h);
+      }
+      ASSERT_EQ(canvas.ObjectsInRect(r, inside), expected) << i << (inside ? " inside" : "");
+    }
+  }
+}
+
 TEST_F(CanvasNetwork, SelectionFlagsThroughThePseudoObjects) {
   EXPECT_EQ(canvas.SelectAll(), 6u);  // the hidden record is not selected
   EXPECT_FALSE(canvas.IsSelected(record));
