@@ -1,11 +1,11 @@
 #include "canvas/canvas.h"
 
-#include "canvas/json.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+
+#include "canvas/json.h"
 
 namespace ombreval::canvas {
 namespace {
@@ -112,12 +112,6 @@ const CanvasObject* Canvas::Find(Handle h) const {
   return it == objects_.end() ? nullptr : &it->second;
 }
 
-CanvasObject& Canvas::Real(Handle h) {
-  auto it = objects_.find(h);
-  if (it == objects_.end()) Fail("Objet inexistant : " + HandleText(h));
-  return it->second;
-}
-
 CanvasObject& Canvas::CurrentReal() {
   return const_cast<CanvasObject&>(std::as_const(*this).CurrentReal());
 }
@@ -159,25 +153,33 @@ Handle Canvas::Insert(CanvasObject&& object) {
   return h;
 }
 
-Handle Canvas::AddPrimitive(ObjectType type, Rect bounds) {
-  if (type == ObjectType::Connector) Fail("Un connecteur se crée entre deux objets");
+CanvasObject Canvas::NewObject(ObjectType type, Rect bounds) const {
+  if (type == ObjectType::Connector) Fail("Une liaison se crée entre deux objets");
   CanvasObject object;
   object.type = type;
   object.bounds = Normalised(bounds);
   object.attributes = template_.attributes;
   if (type == ObjectType::Picture) object.picture = template_.picture;
+  return object;
+}
+
+Handle Canvas::Create(CanvasObject&& object) {
   current_ = Insert(std::move(object));
   Notify(Change::Kind::Added, current_);
   return current_;
+}
+
+Handle Canvas::AddPrimitive(ObjectType type, Rect bounds) {
+  return Create(NewObject(type, bounds));
 }
 
 Handle Canvas::AddPicture(Rect bounds) { return AddPrimitive(ObjectType::Picture, bounds); }
 
 Handle Canvas::AddText(Rect bounds, std::string text) {
   CheckUtf8(text);
-  const Handle h = AddPrimitive(ObjectType::Text, bounds);
-  objects_.at(h).text = std::move(text);
-  return h;
+  CanvasObject object = NewObject(ObjectType::Text, bounds);
+  object.text = std::move(text);
+  return Create(std::move(object));
 }
 
 Handle Canvas::AddConnector(Handle from, Handle to) {
@@ -191,9 +193,7 @@ Handle Canvas::AddConnector(Handle from, Handle to) {
   object.type = ObjectType::Connector;
   object.attributes = template_.attributes;
   object.ends = {from, to};
-  current_ = Insert(std::move(object));
-  Notify(Change::Kind::Added, current_);
-  return current_;
+  return Create(std::move(object));
 }
 
 void Canvas::Erase(Handle h) {

@@ -201,7 +201,6 @@ class Canvas {
   };
   using ValueIndex = std::unordered_map<std::string, std::set<Handle>>;
 
-  CanvasObject& Real(Handle h);
   CanvasObject& CurrentReal();
   const CanvasObject& CurrentReal() const;
   // The object whose attributes are read: the current real object or the template.
@@ -211,7 +210,9 @@ class Canvas {
   void ChangeAttributes(F&& change);
   Handle NewHandle();
   void SelectedFlag(Handle h, bool selected);
+  CanvasObject NewObject(ObjectType type, Rect bounds) const;
   Handle Insert(CanvasObject&& object);
+  Handle Create(CanvasObject&& object);
   void Erase(Handle h);
   void UpdateConnectorBounds(CanvasObject& connector) const;
   void IndexTag(Handle h, const std::string& key, const std::string& value);
