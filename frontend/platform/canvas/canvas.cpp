@@ -57,8 +57,10 @@ bool Inside(const Rect& inner, const Rect& outer) {
          inner.bottom <= outer.bottom;
 }
 
-// Every text of the drawing is UTF-8, so that the drawing file can always be written.
+// Every text of the drawing is UTF-8 and bounded, so that the drawing file can always be written
+// and read back.
 void CheckUtf8(std::string_view text) {
+  if (text.size() > kMaxTextBytes) Fail("Texte trop long");
   if (!IsValidUtf8(text)) Fail("Texte qui n'est pas de l'UTF-8 valide");
 }
 
@@ -137,6 +139,7 @@ void Canvas::SetCurrentObject(Handle h) {
 
 Handle Canvas::NewHandle() {
   if (lastHandle_ == std::numeric_limits<Handle>::max()) Fail("Plus de numéro d'objet libre");
+  if (objects_.size() >= kMaxObjects) Fail("Trop d'objets dans le dessin");
   return ++lastHandle_;
 }
 
@@ -280,12 +283,14 @@ bool Canvas::HasTag(std::string_view key) const {
 
 void Canvas::SetTag(std::string_view key, std::string_view value) {
   if (key.empty()) Fail("Clé d'étiquette vide");
+  if (key.size() > kMaxTagKeyBytes) Fail("Clé d'étiquette trop longue");
   CheckUtf8(key);
   CheckUtf8(value);
   CanvasObject& object = CurrentReal();
   auto it = std::find_if(object.tags.begin(), object.tags.end(),
                          [&](const canvas::Tag& t) { return t.first == key; });
   if (it == object.tags.end()) {
+    if (object.tags.size() >= kMaxTagsPerObject) Fail("Trop d'étiquettes sur l'objet");
     object.tags.emplace_back(std::string(key), std::string(value));
     IndexTag(current_, object.tags.back().first, object.tags.back().second);
   } else {
@@ -571,6 +576,7 @@ std::vector<Point> Canvas::Points() const { return CurrentReal().points; }
 void Canvas::SetPoints(std::vector<Point> points) {
   CanvasObject& object = CurrentReal();
   if (object.IsConnector()) Fail("Une liaison suit ses extrémités : ses points ne se fixent pas");
+  if (points.size() > kMaxPoints) Fail("Trop de points");
   if (!points.empty()) {
     grid_.Erase(current_, object.bounds);
     object.bounds = BoxOf(points);
@@ -745,7 +751,10 @@ void Canvas::SetText(std::string text) {
 PicturePtr Canvas::GetPicture() const { return AttributeSource().picture; }
 
 void Canvas::SetPicture(PicturePtr picture) {
-  if (picture) CheckUtf8(picture->format);
+  if (picture) {
+    CheckUtf8(picture->format);
+    if (picture->bytes.size() > kMaxPictureBytes) Fail("Image trop grande");
+  }
   ChangeAttributes([&](CanvasObject& o) { o.picture = picture; });
 }
 

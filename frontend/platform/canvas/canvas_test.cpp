@@ -79,6 +79,7 @@ TEST(CanvasTags, ReadsAndErrors) {
   EXPECT_THROW(canvas.TagValue(-1), CanvasError);
   EXPECT_THROW(canvas.SetTag("", "x"), CanvasError);
   EXPECT_THROW(canvas.SetTag("Id", "\xE9t\xE9"), CanvasError);  // Windows-1252, not UTF-8
+  EXPECT_THROW(canvas.SetTag(std::string(kMaxTagKeyBytes + 1, 'k'), "x"), CanvasError);
   EXPECT_EQ(canvas.Tag("Id"), "Bv_1");
   // Pseudo-objects carry no tags: reads give nothing, writes are refused.
   canvas.SetCurrentObject(kPage);

@@ -26,13 +26,10 @@ inline constexpr int kDrawingVersion = 1;
 // Media type of the canvas's own clipboard format.
 inline constexpr std::string_view kDrawingMimeType = "application/x-ombreval-drawing";
 
-// Bounds of what the reader accepts.
+// Bounds of what the reader accepts, besides those of the model (canvas_types.h). Each object
+// holds one picture at most, the template one more.
 inline constexpr std::uintmax_t kMaxDrawingFileBytes = std::uintmax_t{1} << 30;
-inline constexpr std::size_t kMaxObjects = 5'000'000;
-inline constexpr std::size_t kMaxTagsPerObject = 100'000;
-inline constexpr std::size_t kMaxPoints = 1'000'000;
-inline constexpr std::size_t kMaxPictures = 100'000;
-inline constexpr std::size_t kMaxTagKeyBytes = 4096;
+inline constexpr std::size_t kMaxPictures = kMaxObjects + 1;
 
 enum class DrawingScope { All, Selection };
 
