@@ -247,6 +247,42 @@ TEST_F(DrawingFileTest, AMalformedFileIsRefusedAndTheCanvasKept) {
   EXPECT_THROW(ReadDrawingFile(canvas, folder / "missing.mtf", LoadMode::Replace), CanvasError);
 }
 
+TEST_F(DrawingFileTest, RandomDamageIsRefusedOrReadWhole) {
+  // Bytes changed, removed or repeated at random: the reader either refuses the text, leaving the
+  // canvas as it was, or reads a drawing that writes back as a valid file.
+  Canvas source;
+  BuildFixture(source);
+  const std::string good = SerializeDrawing(source);
+  std::uint32_t seed = 2024;
+  auto next = [&](std::size_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<std::size_t>(seed >> 8) % n;
+  };
+  const char kBytes[] = "{}[],:\"0123456789-.eE\\ xtrufalsn\x80\xC3\xFF";
+  int refused = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = good;
+    for (int k = 0, n = 1 + static_cast<int>(next(3)); k < n; ++k) {
+      const std::size_t at = next(text.size());
+      switch (next(3)) {
+        case 0: text[at] = kBytes[next(sizeof kBytes - 1)]; break;
+        case 1: text.erase(at, 1 + next(8)); break;
+        default: text.insert(at, text.substr(next(text.size()), 1 + next(8))); break;
+      }
+    }
+    Canvas canvas;
+    BuildFixture(canvas);
+    try {
+      PasteDrawing(canvas, text);
+      EXPECT_NO_THROW(ParseDrawing(SerializeDrawing(canvas))) << text;
+    } catch (const CanvasError&) {
+      ++refused;
+      EXPECT_EQ(SerializeDrawing(canvas), good);
+    }
+  }
+  EXPECT_GT(refused, 2500);
+}
+
 TEST_F(DrawingFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
   Canvas canvas;
   BuildFixture(canvas);

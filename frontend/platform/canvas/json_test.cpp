@@ -128,7 +128,7 @@ TEST(Json, StructureAndErrorsWithTheirPlace) {
 
 TEST(Json, WrittenValuesReadBackTheSame) {
   const std::string texts[] = {"", "plain", "quote \" back \\ slash", "tab\tline\nfeed\r",
-                               std::string("nul\0byte\x01\x1F", 12), "Déversoir été ✓ 😀"};
+                               std::string("nul\0byte\x01\x1F", 10), "Déversoir été ✓ 😀"};
   for (const std::string& text : texts) {
     std::string out;
     JsonWriter(out).String(text);
