@@ -237,40 +237,61 @@ TEST(CanvasSearchChanges, MatchesAheadFollowTheDrawingAsItIsNow) {
 
 // --- Walks ------------------------------------------------------------------------------------
 
-TEST(CanvasWalks, OverAllAndOverTheSelectionWithDeletions) {
-  Canvas canvas;
-  std::vector<Handle> h;
-  for (int i = 0; i < 5; ++i) h.push_back(canvas.AddPrimitive(ObjectType::Ellipse, {i, i, i, i}));
-  canvas.SetHidden(true);  // hidden objects are still walked
-  std::vector<Handle> seen;
-  for (Handle x = canvas.FirstObject(); x != 0; x = canvas.NextObject()) {
-    EXPECT_EQ(canvas.CurrentObject(), x);
-    seen.push_back(x);
-  }
-  EXPECT_EQ(seen, h);
-
-  // Deleting the visited object and the one after it.
-  seen.clear();
-  for (Handle x = canvas.FirstObject(); x != 0; x = canvas.NextObject()) {
-    seen.push_back(x);
-    if (x == h[1]) {
-      canvas.DeleteObject();
-      canvas.DeleteObject(h[2]);
+TEST(CanvasWalks, EveryObjectOnceWhileTheCallerChangesTheDrawing) {
+  const struct {
+    const char* name;
+    bool selection;  // walk the selection (objects 0, 1, 3 and 4 selected) instead of all
+    int action;      // what happens when object 1 is visited
+    std::vector<int> expected;  // positions of the objects visited
+  } cases[] = {
+      {"nothing changes", false, 0, {0, 1, 2, 3, 4}},
+      {"the visited object is deleted", false, 1, {0, 1, 2, 3, 4}},
+      {"the next object is deleted", false, 2, {0, 1, 3, 4}},
+      {"an object behind is deleted", false, 3, {0, 1, 2, 3, 4}},
+      {"every object ahead is deleted", false, 4, {0, 1}},
+      {"a new object is visited at the end", false, 5, {0, 1, 2, 3, 4, 5}},
+      {"selection: nothing changes", true, 0, {0, 1, 3, 4}},
+      {"selection: the visited object is deleted", true, 1, {0, 1, 3, 4}},
+      {"selection: the next selected object is deleted", true, 6, {0, 1, 4}},
+      {"selection: the next one is unselected", true, 7, {0, 1, 4}},
+      {"selection: one ahead is selected", true, 8, {0, 1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    Canvas canvas;
+    std::vector<Handle> h;
+    for (int i = 0; i < 5; ++i) {
+      h.push_back(canvas.AddPrimitive(ObjectType::Ellipse, {i, i, i + 1, i + 1}));
+      if (i != 2) canvas.SetSelected(true);
     }
-  }
-  EXPECT_EQ(seen, (std::vector<Handle>{h[0], h[1], h[3], h[4]}));
-
-  for (Handle x : {h[4], h[0]}) {
-    canvas.SetCurrentObject(x);
+    canvas.SetCurrentObject(h[4]);
+    canvas.SetHidden(true);   // hidden objects are walked too
     canvas.SetSelected(true);
+    std::vector<Handle> visited;
+    for (Handle x = c.selection ? canvas.FirstSelected() : canvas.FirstObject(); x != 0;
+         x = c.selection ? canvas.NextSelected() : canvas.NextObject()) {
+      EXPECT_EQ(canvas.CurrentObject(), x) << c.name;
+      visited.push_back(x);
+      if (x != h[1]) continue;
+      switch (c.action) {
+        case 1: canvas.DeleteObject(); break;
+        case 2: canvas.DeleteObject(h[2]); break;
+        case 3: canvas.DeleteObject(h[0]); break;
+        case 4: for (int k = 2; k < 5; ++k) canvas.DeleteObject(h[static_cast<std::size_t>(k)]); break;
+        case 5: h.push_back(canvas.AddPrimitive(ObjectType::Line, {0, 0, 1, 1})); break;
+        case 6: canvas.DeleteObject(h[3]); break;
+        case 7: canvas.SetCurrentObject(h[3]); canvas.SetSelected(false); break;
+        case 8: canvas.SetCurrentObject(h[2]); canvas.SetSelected(true); break;
+        default: break;
+      }
+    }
+    std::vector<Handle> expected;
+    for (int p : c.expected) expected.push_back(h[static_cast<std::size_t>(p)]);
+    EXPECT_EQ(visited, expected) << c.name;
   }
-  seen.clear();
-  for (Handle x = canvas.FirstSelected(); x != 0; x = canvas.NextSelected()) seen.push_back(x);
-  EXPECT_EQ(seen, (std::vector<Handle>{h[0], h[4]}));
-  EXPECT_EQ(canvas.FirstObject(), h[0]);
-  canvas.Clear();
-  EXPECT_EQ(canvas.FirstObject(), 0);
-  EXPECT_EQ(canvas.FirstSelected(), 0);
+  Canvas empty;
+  EXPECT_EQ(empty.FirstObject(), 0);
+  EXPECT_EQ(empty.FirstSelected(), 0);
+  EXPECT_EQ(empty.NextObject(), 0);
 }
 
 // --- Selection and rectangles -----------------------------------------------------------------
