@@ -653,6 +653,18 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
     ::fsync(dir);
     ::close(dir);
   }
+  // Readers find files without regard to letter case: a file of the same name in another case
+  // would hide or shadow the one just written.
+  std::error_code ec;
+  const std::string name = path.filename().string();
+  const std::string wanted = LowerCase(name);
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string other = it->path().filename().string();
+    if (other != name && LowerCase(other) == wanted) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
 }
 
 std::vector<Handle> ReadDrawingFile(Canvas& canvas, const fs::path& path, LoadMode mode) {

@@ -46,6 +46,7 @@ struct SaveHooks {
 
 // Writes the whole drawing atomically: a temporary file in the same folder, flushed to disk, then
 // renamed over the target. On failure the previous file is whole and the temporary file removed.
+// Once the new file is in place, a file of the same name in another letter case is removed.
 void WriteDrawingFile(const Canvas& canvas, const std::filesystem::path& path,
                       const SaveHooks& hooks = {});
 

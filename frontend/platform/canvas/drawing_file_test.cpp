@@ -306,6 +306,10 @@ TEST_F(DrawingFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
   EXPECT_FALSE(fs::exists(seenTemporary));
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"reseau.mtf"});
 
+  // A file of the same name in another case goes once the new one is in place.
+  WriteBytes(folder / "RESEAU.MTF", "old");
+  WriteDrawingFile(canvas, path);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"reseau.mtf"});
   // A folder that does not exist: refused, nothing written.
   EXPECT_THROW(WriteDrawingFile(canvas, folder / "absent" / "x.mtf"), CanvasError);
   // The next save goes through.
