@@ -37,13 +37,13 @@
 //   rightClickDataAccess RightClickDataAccess
 //   quitAsked            QuitAsked
 //   lastCurveFile        LastCurveFile
+//   idCounters           IdCounters (per-kind counters of new Ids)
 //   handOver             the values windows hand to each other (HandOver.h)
 //   error                the pending error read by ShowErrorReport
-//
-// The identifier counters (IdCounters) belong to the network model and are not held here yet.
 
 #include "core/context/HandOver.h"
 #include "core/context/PendingError.h"
+#include "network/kinds.h"
 
 #include <QString>
 #include <QStringList>
@@ -170,6 +170,7 @@ class ProgramContext {
   std::int32_t propertyWindowLeft = 0;
   std::int32_t pointCount = 0;
 
+  network::IdCounters idCounters;
   HandOver handOver;
   PendingError error;
 
