@@ -38,6 +38,7 @@
 //   quitAsked            QuitAsked
 //   lastCurveFile        LastCurveFile
 //   idCounters           IdCounters (per-kind counters of new Ids)
+//   Status, Progress     through the port: ui().showStatus(text), ui().showProgress(value)
 //   handOver             the values windows hand to each other (HandOver.h)
 //   error                the pending error read by ShowErrorReport
 

@@ -149,4 +149,18 @@ void QtUserInterface::showListing(const QString& title, const QString& text) {
 
 void QtUserInterface::beep() { QApplication::beep(); }
 
+void QtUserInterface::showStatus(const QString& text) {
+  if (status_) status_(text);
+}
+
+void QtUserInterface::showProgress(int value) {
+  if (progress_) progress_(value);
+}
+
+void QtUserInterface::setStatusHandlers(std::function<void(const QString&)> status,
+                                        std::function<void(int)> progress) {
+  status_ = std::move(status);
+  progress_ = std::move(progress);
+}
+
 }  // namespace ombreval::ui
