@@ -1,6 +1,9 @@
 #pragma once
 // The program-wide values of the front end, in one object handed to the code that needs it, so a
 // test builds a fresh one. The main window creates it at start-up and keeps it for the whole run.
+// The page interpreter's frame, scale and point-buffer values belong to the drawing window that
+// owns them, not to this object. The user's decimal separator is never changed: numbers are
+// converted in the C locale.
 // No Qt Widgets here: the context is headless; it reaches the user through the port it holds.
 //
 //   member               names used for it
@@ -38,6 +41,7 @@
 //   quitAsked            QuitAsked
 //   lastCurveFile        LastCurveFile
 //   idCounters           IdCounters (per-kind counters of new Ids)
+//   merge.*              MergeCount, MergeOldIds, MergeNewIds
 //   Status, Progress     through the port: ui().showStatus(text), ui().showProgress(value)
 //   handOver             the values windows hand to each other (HandOver.h)
 //   error                the pending error read by ShowErrorReport
@@ -50,6 +54,7 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <cstdint>
 
 namespace ombreval::ui {
@@ -73,9 +78,9 @@ struct ViewSettings {
   std::int32_t drawExtentY = 0;
   std::int16_t editModeOption = 6;
   LogicalRect boundsRect;
-  bool symbolScaleFlag = true;      // symbols at their base size (false: five times larger)
-  double curSymbolSize = 120.0;     // drawing units
-  double curLinkThick = 50.0;       // drawing units
+  bool symbolScaleFlag = true;   // symbols at their base size (false: five times larger)
+  double curSymbolSize = 120.0;  // drawing units
+  double curLinkThick = 50.0;    // drawing units
   std::int16_t canvasPointer = 0;
   bool showArrowsFlag = false;
   std::uint32_t backgroundColour = 0xFFFFFFu;  // 0x00BBGGRR
@@ -89,7 +94,7 @@ struct DrawingAttributes {
   std::int16_t lineStyle = 0;
   double lineWidth = 1.0;
   QString fontName = QStringLiteral("Arial");
-  double fontSize = 10.0;      // points
+  double fontSize = 10.0;  // points
   std::uint32_t textColour = 0;
 };
 
@@ -117,15 +122,26 @@ struct CalibrationTerms {
 };
 
 struct CalculationSettings {
-  std::int16_t mode = -1;   // 0 diagnostic, 1 sizing, -1 none
-  double duration = 0.0;    // minutes
-  double timeStep = 0.0;    // minutes
+  std::int16_t mode = -1;  // 0 diagnostic, 1 sizing, -1 none
+  double duration = 0.0;   // minutes
+  double timeStep = 0.0;   // minutes
 };
 
 struct PendingLink {
   std::int16_t step = 0;
   std::int32_t element1 = 0;
   std::int32_t element2 = 0;
+};
+
+// The objects brought in by the last merge of a network file: for each kind code, their Ids before
+// and after the merge prefix, in the running order of the merge (the count is the list's size).
+struct MergeTables {
+  std::map<int, QStringList> oldIds;
+  std::map<int, QStringList> newIds;
+  void clear() {
+    oldIds.clear();
+    newIds.clear();
+  }
 };
 
 class ProgramContext {
@@ -172,6 +188,7 @@ class ProgramContext {
   std::int32_t pointCount = 0;
 
   network::IdCounters idCounters;
+  MergeTables merge;
   HandOver handOver;
   PendingError error;
 

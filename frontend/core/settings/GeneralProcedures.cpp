@@ -20,17 +20,21 @@ std::string SettingsPath(const QString& settingsFile) {
 QString IniRead(const QString& section, const QString& key, std::int32_t bufferSize,
                 const QString& settingsFile) {
   if (bufferSize <= 1) return QString();
-  const auto value = platform::ReadProfileString(SettingsPath(settingsFile), Utf8(section), Utf8(key));
+  const auto value =
+      platform::ReadProfileString(SettingsPath(settingsFile), Utf8(section), Utf8(key));
   if (!value) return QString();
-  return QString::fromUtf8(value->data(), static_cast<qsizetype>(value->size())).left(bufferSize - 1);
+  return QString::fromUtf8(value->data(), static_cast<qsizetype>(value->size()))
+      .left(bufferSize - 1);
 }
 
 bool IniWrite(const QString& section, const QString& key, const QString& value,
               const QString& settingsFile) {
-  return platform::WriteProfileString(SettingsPath(settingsFile), Utf8(section), Utf8(key), Utf8(value));
+  return platform::WriteProfileString(SettingsPath(settingsFile), Utf8(section), Utf8(key),
+                                      Utf8(value));
 }
 
-bool IniWrite(const QString& section, const QString& key, double value, const QString& settingsFile) {
+bool IniWrite(const QString& section, const QString& key, double value,
+              const QString& settingsFile) {
   // Numbers are written with "." whatever the user's regional settings.
   return IniWrite(section, key, QString::number(value, 'g', 15), settingsFile);
 }
@@ -52,7 +56,8 @@ QString AskInput(ProgramContext& ctx, const QString& prompt, const QString& titl
 
 bool AskConfirmation(ProgramContext& ctx, const QString& prompt, const QString& title) {
   return ctx.ui().messageBox(prompt, title.isEmpty() ? QStringLiteral("Confirmation") : title,
-                             ui::MessageIcon::None, ui::MessageButtons::YesNo) == ui::MessageAnswer::Yes;
+                             ui::MessageIcon::None,
+                             ui::MessageButtons::YesNo) == ui::MessageAnswer::Yes;
 }
 
 std::int32_t IndexInStringArray(const QStringList& list, const QString& text) {

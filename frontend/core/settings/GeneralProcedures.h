@@ -22,7 +22,8 @@ QString IniRead(const QString& section, const QString& key, std::int32_t bufferS
 // keeping every other line as it was; false when the file could not be written.
 bool IniWrite(const QString& section, const QString& key, const QString& value,
               const QString& settingsFile);
-bool IniWrite(const QString& section, const QString& key, double value, const QString& settingsFile);
+bool IniWrite(const QString& section, const QString& key, double value,
+              const QString& settingsFile);
 bool IniWrite(const QString& section, const QString& key, std::int64_t value,
               const QString& settingsFile);
 bool IniWrite(const QString& section, const QString& key, int value, const QString& settingsFile);

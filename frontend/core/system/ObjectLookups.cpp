@@ -13,7 +13,8 @@ std::string_view Trim(std::string_view text) {
 
 // Makes the object current again when it is a pseudo-object or still exists.
 void Restore(canvas::Canvas& canvas, canvas::Handle remembered) {
-  if (!canvas::IsRealHandle(remembered) || canvas.Exists(remembered)) canvas.SetCurrentObject(remembered);
+  if (!canvas::IsRealHandle(remembered) || canvas.Exists(remembered))
+    canvas.SetCurrentObject(remembered);
 }
 
 }  // namespace
@@ -34,7 +35,8 @@ std::int32_t DelObjById(canvas::Canvas& canvas, std::string_view id) {
     ++count;
     canvas.DeleteObject(h);
   }
-  if (remembered != canvas::kNoObject && canvas.Exists(remembered)) canvas.SetCurrentObject(remembered);
+  if (remembered != canvas::kNoObject && canvas.Exists(remembered))
+    canvas.SetCurrentObject(remembered);
   return count;
 }
 

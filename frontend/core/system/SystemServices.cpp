@@ -25,18 +25,25 @@ platform::ProcessRequest Request(const QString& program, const QStringList& argu
   for (const QString& argument : arguments) request.arguments.push_back(argument.toStdString());
   if (!workingFolder.isEmpty()) {
     const QString folder = ResolveExistingPath(workingFolder);
-    request.workingFolder = (folder.isEmpty() ? NormalizeSeparators(workingFolder) : folder).toStdString();
+    request.workingFolder =
+        (folder.isEmpty() ? NormalizeSeparators(workingFolder) : folder).toStdString();
   }
   return request;
 }
 
 QString StartErrorDescription(int error) {
   switch (error) {
-    case ENOENT: return QStringLiteral("Fichier ou dossier introuvable");
-    case EACCES: return QStringLiteral("Permission refusée");
-    case EINVAL: return QStringLiteral("Chemin de programme non absolu");
-    case ENOEXEC: return QStringLiteral("Format de programme inconnu");
-    default: return QStringLiteral("Démarrage impossible : ") + QString::fromLocal8Bit(std::strerror(error));
+    case ENOENT:
+      return QStringLiteral("Fichier ou dossier introuvable");
+    case EACCES:
+      return QStringLiteral("Permission refusée");
+    case EINVAL:
+      return QStringLiteral("Chemin de programme non absolu");
+    case ENOEXEC:
+      return QStringLiteral("Format de programme inconnu");
+    default:
+      return QStringLiteral("Démarrage impossible : ") +
+             QString::fromLocal8Bit(std::strerror(error));
   }
 }
 
@@ -57,7 +64,8 @@ ProcessOutcome RunProcessAndWait(ProgramContext& ctx, const QString& program,
   if (!result.started) {
     ctx.raise(result.startError, StartErrorDescription(result.startError));
     ShowErrorReport(ctx, QStringLiteral("erreur no ") + QString::number(result.startError) +
-                             QStringLiteral(" (") + QString::fromStdString(platform::CommandLineText(request)) +
+                             QStringLiteral(" (") +
+                             QString::fromStdString(platform::CommandLineText(request)) +
                              QLatin1Char(')'));
   }
   return outcome;

@@ -96,8 +96,10 @@ void GetEline(ui::UserInterface& ui, const QString& line, std::int16_t n, QStrin
       const qsizetype close = rest.indexOf(kQuote);
       if (close < 0) {
         ui.beep();
-        ui.messageBox(QStringLiteral(" Erreur dans GetEline.\n\r Un guillemet manquant dans la ligne ") + rest,
-                      ui::kProgramTitle, ui::MessageIcon::None, ui::MessageButtons::Ok);
+        ui.messageBox(
+            QStringLiteral(" Erreur dans GetEline.\n\r Un guillemet manquant dans la ligne ") +
+                rest,
+            ui::kProgramTitle, ui::MessageIcon::None, ui::MessageButtons::Ok);
         return;
       }
       field = rest.left(close);
@@ -124,7 +126,8 @@ QString GetLineComment(const QString& line, std::int16_t& position) {
   }
   position = static_cast<std::int16_t>(std::min<qsizetype>(first + 1, INT16_MAX));
   const qsizetype second = line.indexOf(kApostrophe, first + 1);
-  const QString comment = second < 0 ? line.mid(first + 1) : line.mid(first + 1, second - first - 1);
+  const QString comment =
+      second < 0 ? line.mid(first + 1) : line.mid(first + 1, second - first - 1);
   return TrimBlanks(comment);
 }
 
@@ -211,10 +214,14 @@ QString AlignText(const QString& text, std::int16_t width, std::int16_t mode) {
   if (t.isEmpty()) return QStringLiteral(" ");
   const qsizetype d = w - t.size();
   switch (mode) {
-    case 0: return t + QString(d, kBlank);
-    case 1: return QString(d / 2, kBlank) + t + QString(d - d / 2, kBlank);
-    case 2: return QString(d, kBlank) + t;
-    default: return t;
+    case 0:
+      return t + QString(d, kBlank);
+    case 1:
+      return QString(d / 2, kBlank) + t + QString(d - d / 2, kBlank);
+    case 2:
+      return QString(d, kBlank) + t;
+    default:
+      return t;
   }
 }
 
@@ -235,7 +242,7 @@ QString FormatFixed(double value, std::int16_t width, std::int16_t decimals) {
   // decimals with halves going away from zero.
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-  QString digits;   // the 15 significant digits
+  QString digits;  // the 15 significant digits
   int exponent = 0;
   {
     const QString text = QString::fromLatin1(buffer);  // d.dddddddddddddde±xx
@@ -274,7 +281,8 @@ QString FormatFixed(double value, std::int16_t width, std::int16_t decimals) {
   const QString decDigits = number.right(dec);
   // Optional digits print nothing for a zero integer part.
   while (!intDigits.isEmpty() && intDigits.front() == QLatin1Char('0')) intDigits.remove(0, 1);
-  const bool isZero = std::all_of(number.begin(), number.end(), [](QChar c) { return c == QLatin1Char('0'); });
+  const bool isZero =
+      std::all_of(number.begin(), number.end(), [](QChar c) { return c == QLatin1Char('0'); });
   QString integerText = (value < 0 && !isZero ? QStringLiteral("-") : QString()) + intDigits;
   if (integerText.isEmpty()) integerText = QStringLiteral("0");
   return RightAlign(integerText, room) + QLatin1Char('.') + decDigits;

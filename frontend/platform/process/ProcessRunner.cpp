@@ -1,6 +1,7 @@
 #include "platform/process/ProcessRunner.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -78,8 +79,27 @@ ProcessResult RunAndWait(const ProcessRequest& request, const EventPump& pump,
   for (std::string& s : argvText) argv.push_back(s.data());
   argv.push_back(nullptr);
 
+  // The child starts with no blocked signal and with the default handling of the signals a
+  // window program may ignore, whatever the front end did with them.
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    result.startError = ENOMEM;
+    return result;
+  }
+  sigset_t none;
+  sigset_t defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes,
+                           static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
   pid_t pid = 0;
-  rc = posix_spawn(&pid, request.program.c_str(), actions.get(), nullptr, argv.data(), environ);
+  rc = posix_spawn(&pid, request.program.c_str(), actions.get(), &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   if (rc != 0) {
     result.startError = rc;
     return result;

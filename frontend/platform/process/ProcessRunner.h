@@ -22,8 +22,8 @@ struct ProcessRequest {
 
 struct ProcessResult {
   bool started = false;
-  int startError = 0;     // errno of a failed start (ENOENT, EACCES, ...)
-  int exitCode = 0;       // the program's exit status; 128 + signal when a signal ended it
+  int startError = 0;  // errno of a failed start (ENOENT, EACCES, ...)
+  int exitCode = 0;    // the program's exit status; 128 + signal when a signal ended it
   bool signalled = false;
 };
 

@@ -34,7 +34,8 @@ class QtUserInterface final : public UserInterface {
   void showProgress(int value) override;
 
   // The main window shows status texts and progress values in its status bar.
-  void setStatusHandlers(std::function<void(const QString&)> status, std::function<void(int)> progress);
+  void setStatusHandlers(std::function<void(const QString&)> status,
+                         std::function<void(int)> progress);
 
  private:
   QPointer<QWidget> parent_;
