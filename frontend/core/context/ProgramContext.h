@@ -74,8 +74,8 @@ struct ViewSettings {
   double zoomFactor = 1.0;
   double displayFactor = -1.0;      // positive while a background picture is shown
   std::int16_t backgroundMode = 1;  // 1 upper-left corner, 2 centred
-  std::int32_t drawExtentX = 0;     // logical width of the drawing area
-  std::int32_t drawExtentY = 0;
+  std::int32_t drawExtentX = 1000;  // logical width of the drawing area (1000 at least)
+  std::int32_t drawExtentY = 1000;
   std::int16_t editModeOption = 6;
   LogicalRect boundsRect;
   bool symbolScaleFlag = true;   // symbols at their base size (false: five times larger)
@@ -108,23 +108,25 @@ struct LogicalPoint {
   std::int32_t y = 0;
 };
 
-// The affine transform between drawing and real coordinates; identity scale when uncalibrated.
+// The affine transform between drawing and real coordinates; an uncalibrated drawing has only its
+// scale term set.
 struct CalibrationTerms {
   double xori = 0.0;
   double yori = 0.0;
-  double xmucos = 1.0;
+  double xmucos = 0.0;
   double xmusin = 0.0;
   double xlamu = 1.0;
   double xlacos = 0.0;
-  double xlasin = -1.0;
+  double xlasin = 0.0;
   std::array<RealPoint, 3> pointsReal{};
   std::array<LogicalPoint, 3> pointsDrawing{};
 };
 
+// Start-up values: diagnostic mode, 120 minutes simulated, a 2-minute time step.
 struct CalculationSettings {
-  std::int16_t mode = -1;  // 0 diagnostic, 1 sizing, -1 none
-  double duration = 0.0;   // minutes
-  double timeStep = 0.0;   // minutes
+  std::int16_t mode = 0;    // 0 diagnostic, 1 sizing, -1 none
+  double duration = 120.0;  // minutes
+  double timeStep = 2.0;    // minutes
 };
 
 struct PendingLink {

@@ -54,6 +54,8 @@ TEST(Questions, AnswersAreTrimmedAndConfirmationIsYesNo) {
   fake.textAnswers = {QStringLiteral("  Scn-1 "), std::nullopt};
   EXPECT_EQ(AskInput(ctx, "Nom ?", "Scénario", "Scn"), QStringLiteral("Scn-1"));
   EXPECT_EQ(AskInput(ctx, "Nom ?", "Scénario"), QString());
+  EXPECT_EQ(fake.recorded[0].defaultText, QStringLiteral("Scn"));
+  EXPECT_EQ(fake.recorded[0].title, QStringLiteral("Scénario"));
   fake.messageAnswers = {MessageAnswer::Yes, MessageAnswer::No};
   EXPECT_TRUE(AskConfirmation(ctx, "Supprimer ?"));
   EXPECT_FALSE(AskConfirmation(ctx, "Supprimer ?", "Suppression"));

@@ -46,7 +46,7 @@ std::optional<QString> ScriptedUserInterface::askText(const QString& prompt, con
   r.kind = RecordedKind::AskText;
   r.title = title;
   r.text = prompt;
-  r.fileRequest.initialName = defaultText;
+  r.defaultText = defaultText;
   recorded.push_back(r);
   return nextText();
 }

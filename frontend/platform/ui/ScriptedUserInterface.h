@@ -29,7 +29,8 @@ enum class RecordedKind {
 struct RecordedInteraction {
   RecordedKind kind = RecordedKind::MessageBox;
   QString title;
-  QString text;  // message, prompt, initial file name, start folder or listing text
+  QString text;         // message, prompt, initial file name, start folder or listing text
+  QString defaultText;  // the default answer of an input box
   MessageIcon icon = MessageIcon::None;
   MessageButtons buttons = MessageButtons::Ok;
   FileDialogRequest fileRequest;  // for the file dialogs
