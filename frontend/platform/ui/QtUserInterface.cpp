@@ -95,9 +95,10 @@ void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
   const QString filter = ToQtFilter(request.filter);
   if (!filter.isEmpty()) dialog.setNameFilter(filter);
   dialog.setDefaultSuffix(request.defaultExtension);
-  const QFileInfo initial(request.initialName);
-  if (!request.initialName.isEmpty() && !request.initialName.contains(QLatin1Char('*')) &&
-      !request.initialName.contains(QLatin1Char('?'))) {
+  // Names read from files or settings may use "\" as separator.
+  const QString name = QString(request.initialName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const QFileInfo initial(name);
+  if (!name.isEmpty() && !name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?'))) {
     if (initial.isAbsolute()) dialog.setDirectory(initial.absolutePath());
     dialog.selectFile(initial.fileName());
   } else if (initial.isAbsolute()) {
