@@ -1,0 +1,775 @@
+#include "canvas/canvas.h"
+
+#include "canvas/json.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace ombreval::canvas {
+namespace {
+
+// Keys that the network queries look up by value on every command.
+constexpr std::string_view kDefaultIndexedKeys[] = {"Id", "iName", "libell", "iGroup"};
+
+[[noreturn]] void Fail(const std::string& message) { throw CanvasError(message); }
+
+std::string HandleText(Handle h) { return std::to_string(h); }
+
+Rect Normalised(Rect r) {
+  if (r.left > r.right) std::swap(r.left, r.right);
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  return r;
+}
+
+Rect BoxOf(const std::vector<Point>& points) {
+  Rect box{points.front().x, points.front().y, points.front().x, points.front().y};
+  for (const Point& p : points) {
+    box.left = std::min(box.left, p.x);
+    box.top = std::min(box.top, p.y);
+    box.right = std::max(box.right, p.x);
+    box.bottom = std::max(box.bottom, p.y);
+  }
+  return box;
+}
+
+std::int32_t Clamp32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// Maps a coordinate from [from0, from1] onto [to0, to1]; a degenerate source only translates.
+std::int32_t Remap(std::int32_t v, std::int32_t from0, std::int32_t from1, std::int32_t to0,
+                   std::int32_t to1) {
+  const double span = static_cast<double>(from1) - from0;
+  if (span == 0.0) return Clamp32(static_cast<std::int64_t>(v) - from0 + to0);
+  const double t = (static_cast<double>(v) - from0) / span;
+  return Clamp32(std::llround(to0 + t * (static_cast<double>(to1) - to0)));
+}
+
+bool Intersects(const Rect& a, const Rect& b) {
+  return !(a.right < b.left || a.left > b.right || a.bottom < b.top || a.top > b.bottom);
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+         inner.bottom <= outer.bottom;
+}
+
+// Every text of the drawing is UTF-8, so that the drawing file can always be written.
+void CheckUtf8(std::string_view text) {
+  if (!IsValidUtf8(text)) Fail("Texte qui n'est pas de l'UTF-8 valide");
+}
+
+void CheckFinite(double v, const char* what) {
+  if (!std::isfinite(v)) Fail(std::string("Valeur non finie pour ") + what);
+}
+
+void CheckAttributes(const Attributes& a) {
+  CheckUtf8(a.text.font);
+  CheckFinite(a.lineWidth, "l'épaisseur de trait");
+  CheckFinite(a.text.height, "la hauteur de texte");
+  CheckFinite(a.text.width, "la largeur de texte");
+  CheckFinite(a.text.angle, "l'angle de texte");
+}
+
+void CheckSlot(int slot) {
+  if (slot < 0 || slot >= kLineEndSlots) {
+    Fail("Position de bout de ligne hors limites : " + std::to_string(slot));
+  }
+}
+
+}  // namespace
+
+bool IsKnownObjectType(int code) {
+  switch (code) {
+    case 1: case 2: case 4: case 5: case 8: case 9: case 10: case 16: case 21:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string FoldCase(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return folded;
+}
+
+Canvas::Canvas() {
+  for (std::string_view key : kDefaultIndexedKeys) index_.emplace(std::string(key), ValueIndex{});
+}
+
+Canvas::~Canvas() = default;
+
+// --- Objects and the current object -------------------------------------------------------------
+
+const CanvasObject* Canvas::Find(Handle h) const {
+  auto it = objects_.find(h);
+  return it == objects_.end() ? nullptr : &it->second;
+}
+
+CanvasObject& Canvas::Real(Handle h) {
+  auto it = objects_.find(h);
+  if (it == objects_.end()) Fail("Objet inexistant : " + HandleText(h));
+  return it->second;
+}
+
+CanvasObject& Canvas::CurrentReal() {
+  return const_cast<CanvasObject&>(std::as_const(*this).CurrentReal());
+}
+
+const CanvasObject& Canvas::CurrentReal() const {
+  if (!IsRealHandle(current_)) Fail("Aucun objet courant (objet " + HandleText(current_) + ")");
+  return objects_.at(current_);
+}
+
+const CanvasObject& Canvas::AttributeSource() const {
+  if (current_ == kTemplate) return template_;
+  return CurrentReal();
+}
+
+void Canvas::SetCurrentObject(Handle h) {
+  const bool pseudo = h == kNoObject || h == kAllObjects || h == kSelection || h == kTemplate ||
+                      h == kPage;
+  if (!pseudo && !Exists(h)) Fail("Objet inexistant : " + HandleText(h));
+  current_ = h;
+}
+
+// --- Creation and deletion ----------------------------------------------------------------------
+
+Handle Canvas::NewHandle() {
+  if (lastHandle_ == std::numeric_limits<Handle>::max()) Fail("Plus de numéro d'objet libre");
+  return ++lastHandle_;
+}
+
+Handle Canvas::Insert(CanvasObject&& object) {
+  const Handle h = NewHandle();
+  CanvasObject& stored = objects_.emplace(h, std::move(object)).first->second;
+  for (const canvas::Tag& tag : stored.tags) IndexTag(h, tag.first, tag.second);
+  if (stored.IsConnector()) {
+    for (Handle end : stored.ends) objects_.at(end).connectors.push_back(h);
+    UpdateConnectorBounds(stored);
+  }
+  return h;
+}
+
+Handle Canvas::AddPrimitive(ObjectType type, Rect bounds) {
+  if (type == ObjectType::Connector) Fail("Un connecteur se crée entre deux objets");
+  CanvasObject object;
+  object.type = type;
+  object.bounds = Normalised(bounds);
+  object.attributes = template_.attributes;
+  if (type == ObjectType::Picture) object.picture = template_.picture;
+  current_ = Insert(std::move(object));
+  Notify(Change::Kind::Added, current_);
+  return current_;
+}
+
+Handle Canvas::AddPicture(Rect bounds) { return AddPrimitive(ObjectType::Picture, bounds); }
+
+Handle Canvas::AddText(Rect bounds, std::string text) {
+  CheckUtf8(text);
+  const Handle h = AddPrimitive(ObjectType::Text, bounds);
+  objects_.at(h).text = std::move(text);
+  return h;
+}
+
+Handle Canvas::AddConnector(Handle from, Handle to) {
+  for (Handle end : {from, to}) {
+    const CanvasObject* object = Find(end);
+    if (object == nullptr) Fail("Extrémité de liaison inexistante : " + HandleText(end));
+    if (object->IsConnector()) Fail("Une liaison ne peut aboutir à une autre liaison");
+  }
+  if (from == to) Fail("Les deux extrémités d'une liaison sont le même objet");
+  CanvasObject object;
+  object.type = ObjectType::Connector;
+  object.attributes = template_.attributes;
+  object.ends = {from, to};
+  current_ = Insert(std::move(object));
+  Notify(Change::Kind::Added, current_);
+  return current_;
+}
+
+void Canvas::Erase(Handle h) {
+  auto it = objects_.find(h);
+  if (it == objects_.end()) return;
+  // Connectors go first, so that no connector is ever left with a missing end.
+  const std::vector<Handle> joined = it->second.connectors;
+  for (Handle c : joined) Erase(c);
+  it = objects_.find(h);
+  CanvasObject& object = it->second;
+  if (object.IsConnector()) {
+    for (Handle end : object.ends) {
+      auto e = objects_.find(end);
+      if (e == objects_.end()) continue;
+      auto& list = e->second.connectors;
+      list.erase(std::remove(list.begin(), list.end(), h), list.end());
+    }
+  }
+  for (const canvas::Tag& tag : object.tags) UnindexTag(h, tag.first, tag.second);
+  selection_.erase(h);
+  objects_.erase(it);
+  if (current_ == h) current_ = kNoObject;
+  Notify(Change::Kind::Removed, h);
+}
+
+void Canvas::DeleteObject() {
+  if (current_ == kAllObjects) {
+    Clear();
+    return;
+  }
+  if (current_ == kSelection) {
+    const std::vector<Handle> selected(selection_.begin(), selection_.end());
+    for (Handle h : selected) Erase(h);
+    current_ = kNoObject;
+    return;
+  }
+  CurrentReal();  // checks that an object is current
+  DeleteObject(current_);
+}
+
+void Canvas::DeleteObject(Handle h) {
+  if (!Exists(h)) Fail("Objet inexistant : " + HandleText(h));
+  Erase(h);
+  if (current_ == h) current_ = kNoObject;
+}
+
+void Canvas::Clear() {
+  objects_.clear();
+  selection_.clear();
+  for (auto& entry : index_) entry.second.clear();
+  current_ = kNoObject;
+  search_ = {};
+  walkAll_ = walkSelected_ = kNoObject;
+  Notify(Change::Kind::Reset, kNoObject);
+}
+
+// --- Tags -------------------------------------------------------------------------------------
+
+void Canvas::IndexTag(Handle h, const std::string& key, const std::string& value) {
+  auto it = index_.find(key);
+  if (it != index_.end()) it->second[FoldCase(value)].insert(h);
+}
+
+void Canvas::UnindexTag(Handle h, const std::string& key, const std::string& value) {
+  auto it = index_.find(key);
+  if (it == index_.end()) return;
+  auto entry = it->second.find(FoldCase(value));
+  if (entry == it->second.end()) return;
+  entry->second.erase(h);
+  if (entry->second.empty()) it->second.erase(entry);
+}
+
+std::string Canvas::Tag(std::string_view key) const {
+  if (!IsRealHandle(current_)) return {};
+  const std::string* value = CurrentReal().FindTag(key);
+  return value == nullptr ? std::string() : *value;
+}
+
+bool Canvas::HasTag(std::string_view key) const {
+  return IsRealHandle(current_) && CurrentReal().FindTag(key) != nullptr;
+}
+
+void Canvas::SetTag(std::string_view key, std::string_view value) {
+  if (key.empty()) Fail("Clé d'étiquette vide");
+  CheckUtf8(key);
+  CheckUtf8(value);
+  CanvasObject& object = CurrentReal();
+  auto it = std::find_if(object.tags.begin(), object.tags.end(),
+                         [&](const canvas::Tag& t) { return t.first == key; });
+  if (it == object.tags.end()) {
+    object.tags.emplace_back(std::string(key), std::string(value));
+    IndexTag(current_, object.tags.back().first, object.tags.back().second);
+  } else {
+    if (it->second == value) return;
+    UnindexTag(current_, it->first, it->second);
+    it->second.assign(value);
+    IndexTag(current_, it->first, it->second);
+  }
+  Notify(Change::Kind::Tags, current_);
+}
+
+void Canvas::RemoveTag(std::string_view key) {
+  CanvasObject& object = CurrentReal();
+  auto it = std::find_if(object.tags.begin(), object.tags.end(),
+                         [&](const canvas::Tag& t) { return t.first == key; });
+  if (it == object.tags.end()) return;
+  UnindexTag(current_, it->first, it->second);
+  object.tags.erase(it);
+  Notify(Change::Kind::Tags, current_);
+}
+
+int Canvas::TagCount() const {
+  if (!IsRealHandle(current_)) return 0;
+  return static_cast<int>(CurrentReal().tags.size());
+}
+
+std::string Canvas::TagKey(int position) const {
+  const CanvasObject& object = CurrentReal();
+  if (position < 0 || static_cast<std::size_t>(position) >= object.tags.size()) {
+    Fail("Position d'étiquette hors limites : " + std::to_string(position));
+  }
+  return object.tags[static_cast<std::size_t>(position)].first;
+}
+
+std::string Canvas::TagValue(int position) const {
+  const CanvasObject& object = CurrentReal();
+  if (position < 0 || static_cast<std::size_t>(position) >= object.tags.size()) {
+    Fail("Position d'étiquette hors limites : " + std::to_string(position));
+  }
+  return object.tags[static_cast<std::size_t>(position)].second;
+}
+
+void Canvas::SetTagValue(int position, std::string_view value) {
+  const std::string key = TagKey(position);  // checks the position
+  SetTag(key, value);
+}
+
+// --- Search -----------------------------------------------------------------------------------
+
+void Canvas::AddIndexedKey(std::string_view key) {
+  if (IsIndexedKey(key)) return;
+  ValueIndex& values = index_[std::string(key)];
+  for (const auto& [h, object] : objects_) {
+    if (const std::string* value = object.FindTag(key)) values[FoldCase(*value)].insert(h);
+  }
+}
+
+bool Canvas::IsIndexedKey(std::string_view key) const {
+  return index_.find(std::string(key)) != index_.end();
+}
+
+bool Canvas::Matches(const CanvasObject& object, const SearchState& s) const {
+  const std::string* value = object.FindTag(s.key);
+  if (value == nullptr) return false;
+  return s.ignoreCase ? FoldCase(*value) == FoldCase(s.value) : *value == s.value;
+}
+
+Handle Canvas::NextMatch(SearchState& s) {
+  const auto keyIt = index_.find(s.key);
+  if (keyIt == index_.end()) return kNoObject;  // the index is built by FindFirstByTag
+  const auto valueIt = keyIt->second.find(FoldCase(s.value));
+  if (valueIt == keyIt->second.end()) return kNoObject;
+  const std::set<Handle>& candidates = valueIt->second;
+  for (auto it = candidates.upper_bound(s.last); it != candidates.end(); ++it) {
+    const Handle h = *it;
+    if (s.inSelection && selection_.count(h) == 0) continue;
+    if (!Matches(objects_.at(h), s)) continue;  // same letters, other case
+    s.last = h;
+    current_ = h;
+    return h;
+  }
+  s.active = false;
+  return kNoObject;
+}
+
+Handle Canvas::FindFirstByTag(std::string_view key, std::string_view value,
+                              SearchOptions options) {
+  AddIndexedKey(key);
+  search_ = SearchState{true,  std::string(key), std::string(value), options.ignoreCase,
+                        current_ == kSelection, kNoObject};
+  return NextMatch(search_);
+}
+
+Handle Canvas::FindNextByTag() {
+  if (!search_.active) return kNoObject;
+  return NextMatch(search_);
+}
+
+// --- Walks ------------------------------------------------------------------------------------
+
+Handle Canvas::FirstObject() {
+  walkAll_ = kNoObject;
+  return NextObject();
+}
+
+Handle Canvas::NextObject() {
+  auto it = objects_.upper_bound(walkAll_);
+  if (it == objects_.end()) return kNoObject;
+  walkAll_ = it->first;
+  current_ = it->first;
+  return current_;
+}
+
+Handle Canvas::FirstSelected() {
+  walkSelected_ = kNoObject;
+  return NextSelected();
+}
+
+Handle Canvas::NextSelected() {
+  auto it = selection_.upper_bound(walkSelected_);
+  if (it == selection_.end()) return kNoObject;
+  walkSelected_ = *it;
+  current_ = *it;
+  return current_;
+}
+
+// --- Selection --------------------------------------------------------------------------------
+
+bool Canvas::Selected() const {
+  if (current_ == kSelection) return !selection_.empty();
+  return IsRealHandle(current_) && selection_.count(current_) != 0;
+}
+
+void Canvas::SetSelected(bool selected) {
+  if (current_ == kAllObjects || current_ == kSelection || current_ == kPage) {
+    if (selected) {
+      SelectAll();
+    } else {
+      SelectNone();
+    }
+    return;
+  }
+  CurrentReal();  // checks that an object is current
+  SelectedFlag(current_, selected);
+}
+
+void Canvas::SelectedFlag(Handle h, bool selected) {
+  const bool changed = selected ? selection_.insert(h).second : selection_.erase(h) != 0;
+  if (changed) Notify(Change::Kind::Selection, h);
+}
+
+std::size_t Canvas::SelectAll() {
+  for (const auto& [h, object] : objects_) {
+    if (!object.hidden) selection_.insert(h);
+  }
+  Notify(Change::Kind::Selection, kNoObject);
+  return selection_.size();
+}
+
+void Canvas::SelectNone() {
+  if (selection_.empty()) return;
+  selection_.clear();
+  Notify(Change::Kind::Selection, kNoObject);
+}
+
+bool Canvas::Hits(const CanvasObject& object, const Rect& r, bool inside) const {
+  if (object.hidden) return false;
+  if (!object.IsConnector()) return inside ? Inside(object.bounds, r) : Intersects(object.bounds, r);
+  const Rect& a = objects_.at(object.ends[0]).bounds;
+  const Rect& b = objects_.at(object.ends[1]).bounds;
+  return inside ? Inside(a, r) && Inside(b, r) : Intersects(a, r) || Intersects(b, r);
+}
+
+std::vector<Handle> Canvas::ObjectsInRect(Rect r, bool inside) const {
+  r = Normalised(r);
+  std::vector<Handle> hits;
+  for (const auto& [h, object] : objects_) {
+    if (Hits(object, r, inside)) hits.push_back(h);
+  }
+  return hits;
+}
+
+std::size_t Canvas::SelectInRect(Rect r, bool inside) {
+  const std::vector<Handle> hits = ObjectsInRect(r, inside);
+  selection_ = std::set<Handle>(hits.begin(), hits.end());
+  Notify(Change::Kind::Selection, kNoObject);
+  return hits.size();
+}
+
+// --- Geometry ---------------------------------------------------------------------------------
+
+void Canvas::UpdateConnectorBounds(CanvasObject& connector) const {
+  const Point a = Centre(objects_.at(connector.ends[0]).bounds);
+  const Point b = Centre(objects_.at(connector.ends[1]).bounds);
+  connector.bounds = Normalised(Rect{a.x, a.y, b.x, b.y});
+}
+
+ObjectType Canvas::Type() const { return CurrentReal().type; }
+
+void Canvas::SetType(ObjectType type) {
+  CanvasObject& object = CurrentReal();
+  if (object.IsConnector() || type == ObjectType::Connector) {
+    Fail("Le type d'une liaison ne peut être changé");
+  }
+  object.type = type;
+  Notify(Change::Kind::Geometry, current_);
+}
+
+Rect Canvas::Bounds() const { return CurrentReal().bounds; }
+
+void Canvas::SetBounds(Rect bounds) {
+  CanvasObject& object = CurrentReal();
+  if (object.IsConnector()) Fail("Une liaison suit ses extrémités : ses bornes ne se fixent pas");
+  bounds = Normalised(bounds);
+  const Rect old = object.bounds;
+  for (Point& p : object.points) {
+    p.x = Remap(p.x, old.left, old.right, bounds.left, bounds.right);
+    p.y = Remap(p.y, old.top, old.bottom, bounds.top, bounds.bottom);
+  }
+  object.bounds = bounds;
+  Notify(Change::Kind::Geometry, current_);
+  for (Handle c : object.connectors) {
+    UpdateConnectorBounds(objects_.at(c));
+    Notify(Change::Kind::Geometry, c);
+  }
+}
+
+std::vector<Point> Canvas::Points() const { return CurrentReal().points; }
+
+void Canvas::SetPoints(std::vector<Point> points) {
+  CanvasObject& object = CurrentReal();
+  if (object.IsConnector()) Fail("Une liaison suit ses extrémités : ses points ne se fixent pas");
+  if (!points.empty()) object.bounds = BoxOf(points);
+  object.points = std::move(points);
+  Notify(Change::Kind::Geometry, current_);
+  for (Handle c : object.connectors) {
+    UpdateConnectorBounds(objects_.at(c));
+    Notify(Change::Kind::Geometry, c);
+  }
+}
+
+void Canvas::MoveBy(std::int32_t dx, std::int32_t dy) {
+  std::vector<Handle> moved;
+  if (current_ == kAllObjects) {
+    for (const auto& entry : objects_) moved.push_back(entry.first);
+  } else if (current_ == kSelection) {
+    moved.assign(selection_.begin(), selection_.end());
+  } else {
+    CurrentReal();
+    moved.push_back(current_);
+  }
+  std::set<Handle> connectors;
+  for (Handle h : moved) {
+    CanvasObject& object = objects_.at(h);
+    if (object.IsConnector()) continue;  // a connector follows its ends
+    auto shift = [&](std::int32_t& v, std::int32_t d) {
+      v = Clamp32(static_cast<std::int64_t>(v) + d);
+    };
+    shift(object.bounds.left, dx);
+    shift(object.bounds.right, dx);
+    shift(object.bounds.top, dy);
+    shift(object.bounds.bottom, dy);
+    for (Point& p : object.points) {
+      shift(p.x, dx);
+      shift(p.y, dy);
+    }
+    connectors.insert(object.connectors.begin(), object.connectors.end());
+    Notify(Change::Kind::Geometry, h);
+  }
+  for (Handle c : connectors) {
+    UpdateConnectorBounds(objects_.at(c));
+    Notify(Change::Kind::Geometry, c);
+  }
+}
+
+// --- Connectors -------------------------------------------------------------------------------
+
+Handle Canvas::ConnectorEnd(int end) const {
+  const CanvasObject& object = CurrentReal();
+  if (!object.IsConnector()) Fail("L'objet " + HandleText(current_) + " n'est pas une liaison");
+  if (end != 0 && end != 1) Fail("Extrémité de liaison hors limites : " + std::to_string(end));
+  return object.ends[static_cast<std::size_t>(end)];
+}
+
+int Canvas::ConnectorCount(Handle object) const {
+  const CanvasObject* found = Find(object);
+  if (found == nullptr) Fail("Objet inexistant : " + HandleText(object));
+  return static_cast<int>(found->connectors.size());
+}
+
+std::vector<Handle> Canvas::Connectors(Handle object) const {
+  const CanvasObject* found = Find(object);
+  if (found == nullptr) Fail("Objet inexistant : " + HandleText(object));
+  return found->connectors;
+}
+
+// --- Attributes -------------------------------------------------------------------------------
+
+template <typename F>
+void Canvas::ChangeAttributes(F&& change) {
+  if (current_ == kTemplate) {
+    change(template_);
+    Notify(Change::Kind::Page, kTemplate);
+    return;
+  }
+  if (current_ == kAllObjects || current_ == kSelection) {
+    std::vector<Handle> targets;
+    if (current_ == kAllObjects) {
+      for (const auto& entry : objects_) targets.push_back(entry.first);
+    } else {
+      targets.assign(selection_.begin(), selection_.end());
+    }
+    for (Handle h : targets) {
+      change(objects_.at(h));
+      Notify(Change::Kind::Attributes, h);
+    }
+    return;
+  }
+  change(CurrentReal());
+  Notify(Change::Kind::Attributes, current_);
+}
+
+const Attributes& Canvas::GetAttributes() const { return AttributeSource().attributes; }
+
+void Canvas::SetAttributes(const Attributes& attributes) {
+  CheckAttributes(attributes);
+  ChangeAttributes([&](CanvasObject& o) { o.attributes = attributes; });
+}
+
+void Canvas::SetLineStyle(int style) {
+  ChangeAttributes([&](CanvasObject& o) { o.attributes.lineStyle = style; });
+}
+
+void Canvas::SetLineWidth(double width) {
+  CheckFinite(width, "l'épaisseur de trait");
+  ChangeAttributes([&](CanvasObject& o) { o.attributes.lineWidth = width; });
+}
+
+void Canvas::SetLineColour(Colour colour) {
+  ChangeAttributes([&](CanvasObject& o) { o.attributes.lineColour = colour; });
+}
+
+void Canvas::SetFillStyle(int style) {
+  ChangeAttributes([&](CanvasObject& o) { o.attributes.fillStyle = style; });
+}
+
+void Canvas::SetFillColour(Colour colour) {
+  ChangeAttributes([&](CanvasObject& o) { o.attributes.fillColour = colour; });
+}
+
+void Canvas::SetTextStyle(const TextStyle& style) {
+  Attributes check;
+  check.text = style;
+  CheckAttributes(check);
+  ChangeAttributes([&](CanvasObject& o) { o.attributes.text = style; });
+}
+
+void Canvas::SetFinish(int finish) {
+  ChangeAttributes([&](CanvasObject& o) { o.attributes.finish = finish; });
+}
+
+void Canvas::SetHotSpot(const HotSpot& hotSpot) {
+  ChangeAttributes([&](CanvasObject& o) { o.attributes.hotSpot = hotSpot; });
+}
+
+LineEnd Canvas::GetLineEnd(int slot) const {
+  CheckSlot(slot);
+  return AttributeSource().lineEnds[static_cast<std::size_t>(slot)];
+}
+
+void Canvas::SetLineEnd(int slot, const LineEnd& end) {
+  CheckSlot(slot);
+  CheckFinite(end.length, "la longueur de flèche");
+  CheckFinite(end.width, "la largeur de flèche");
+  ChangeAttributes([&](CanvasObject& o) { o.lineEnds[static_cast<std::size_t>(slot)] = end; });
+}
+
+bool Canvas::Hidden() const { return AttributeSource().hidden; }
+
+void Canvas::SetHidden(bool hidden) {
+  ChangeAttributes([&](CanvasObject& o) { o.hidden = hidden; });
+  // An object leaves the selection when it is hidden.
+  if (!hidden) return;
+  if (IsRealHandle(current_)) {
+    SelectedFlag(current_, false);
+  } else if (current_ == kAllObjects || current_ == kSelection) {
+    SelectNone();
+  }
+}
+
+std::string Canvas::Text() const { return AttributeSource().text; }
+
+void Canvas::SetText(std::string text) {
+  CheckUtf8(text);
+  ChangeAttributes([&](CanvasObject& o) { o.text = text; });
+}
+
+PicturePtr Canvas::GetPicture() const { return AttributeSource().picture; }
+
+void Canvas::SetPicture(PicturePtr picture) {
+  if (picture) CheckUtf8(picture->format);
+  ChangeAttributes([&](CanvasObject& o) { o.picture = picture; });
+}
+
+void Canvas::SetPage(const PageSettings& page) {
+  page_ = page;
+  Notify(Change::Kind::Page, kPage);
+}
+
+// --- Bulk loading -----------------------------------------------------------------------------
+
+void CheckContent(const DrawingContent& content) {
+  // Every connector's ends name earlier objects that are not connectors.
+  for (std::size_t i = 0; i < content.objects.size(); ++i) {
+    const CanvasObject& object = content.objects[i];
+    if (!object.IsConnector()) continue;
+    for (Handle end : object.ends) {
+      if (end < 0 || static_cast<std::size_t>(end) >= i ||
+          content.objects[static_cast<std::size_t>(end)].IsConnector()) {
+        Fail("Liaison " + std::to_string(i) + " : extrémité invalide");
+      }
+    }
+  }
+}
+
+std::vector<Handle> Canvas::Adopt(DrawingContent&& content) {
+  // Positions become handles (CheckContent has run).
+  std::vector<Handle> handles;
+  handles.reserve(content.objects.size());
+  for (CanvasObject& object : content.objects) {
+    object.connectors.clear();
+    if (object.IsConnector()) {
+      for (Handle& end : object.ends) end = handles[static_cast<std::size_t>(end)];
+    }
+    handles.push_back(Insert(std::move(object)));
+  }
+  return handles;
+}
+
+std::vector<Handle> Canvas::ReplaceWith(DrawingContent&& content) {
+  CheckContent(content);  // before anything changes: a bad content leaves the drawing as it was
+  objects_.clear();
+  selection_.clear();
+  for (auto& entry : index_) entry.second.clear();
+  current_ = kNoObject;
+  search_ = {};
+  walkAll_ = walkSelected_ = kNoObject;
+  page_ = content.page;
+  template_ = CanvasObject{};
+  template_.attributes = content.templateAttributes;
+  template_.picture = content.templatePicture;
+  std::vector<Handle> handles = Adopt(std::move(content));
+  Notify(Change::Kind::Reset, kNoObject);
+  return handles;
+}
+
+std::vector<Handle> Canvas::AddFrom(DrawingContent&& content) {
+  CheckContent(content);
+  std::vector<Handle> handles = Adopt(std::move(content));
+  selection_.clear();
+  for (Handle h : handles) {
+    if (!objects_.at(h).hidden) selection_.insert(h);
+  }
+  current_ = kSelection;
+  Notify(Change::Kind::Reset, kNoObject);
+  return handles;
+}
+
+// --- Change notification ----------------------------------------------------------------------
+
+int Canvas::AddListener(Listener listener) {
+  const int id = nextListenerId_++;
+  listeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Canvas::RemoveListener(int id) {
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                  [id](const auto& entry) { return entry.first == id; }),
+                   listeners_.end());
+}
+
+void Canvas::Notify(Change::Kind kind, Handle h) const {
+  if (listeners_.empty()) return;
+  const Change change{kind, h};
+  // A copy: a listener may add or remove listeners while it is told.
+  const auto listeners = listeners_;
+  for (const auto& entry : listeners) entry.second(change);
+}
+
+}  // namespace ombreval::canvas

@@ -1,0 +1,46 @@
+// One object of the canvas as the model stores it. Views and the drawing file read it through
+// Canvas::Find; every change goes through the Canvas so that its index, its connectors and its
+// listeners stay right.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "canvas/canvas_types.h"
+
+namespace ombreval::canvas {
+
+using Tag = std::pair<std::string, std::string>;  // key, value
+
+struct CanvasObject {
+  ObjectType type = ObjectType::Rectangle;
+  Rect bounds;                   // connectors: recomputed from the centres of their end objects
+  std::vector<Point> points;     // shapes drawn from points; empty otherwise
+  std::string text;              // text objects
+  PicturePtr picture;            // picture objects
+  Attributes attributes;
+  std::array<LineEnd, kLineEndSlots> lineEnds{};
+  bool hidden = false;           // data objects: never drawn, never hit by the mouse
+  std::vector<Tag> tags;         // in the order in which their keys were first written
+  std::array<Handle, 2> ends{kNoObject, kNoObject};  // connectors: end 0 upstream, end 1 downstream
+  std::vector<Handle> connectors;  // connectors joined to this object, in creation order
+
+  bool IsConnector() const { return type == ObjectType::Connector; }
+
+  // The value of a tag, nullptr when the object has no tag of that key.
+  const std::string* FindTag(std::string_view key) const {
+    for (const auto& tag : tags) {
+      if (tag.first == key) return &tag.second;
+    }
+    return nullptr;
+  }
+};
+
+inline Point Centre(const Rect& r) {
+  // Computed in 64 bits: the sum of two coordinates can pass the 32-bit range.
+  return {static_cast<std::int32_t>((static_cast<std::int64_t>(r.left) + r.right) / 2),
+          static_cast<std::int32_t>((static_cast<std::int64_t>(r.top) + r.bottom) / 2)};
+}
+
+}  // namespace ombreval::canvas

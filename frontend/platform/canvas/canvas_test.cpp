@@ -1,0 +1,472 @@
+#include "canvas/canvas.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ombreval::canvas {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+std::vector<Tag> TagsOf(const Canvas& c, Handle h) { return c.Find(h)->tags; }
+
+Handle AddTagged(Canvas& c, Rect r, std::initializer_list<Tag> tags) {
+  const Handle h = c.AddPrimitive(ObjectType::Rectangle, r);
+  for (const Tag& t : tags) c.SetTag(t.first, t.second);
+  return h;
+}
+
+// --- Tags -------------------------------------------------------------------------------------
+
+TEST(CanvasTags, WritesKeepTheOrderOfFirstWriting) {
+  struct Step {
+    char op;  // 's' set, 'r' remove, 'p' set by position
+    const char* key;
+    const char* value;
+    int position;
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<Tag> expected;
+  } cases[] = {
+      {"appends new keys", {{'s', "Id", "Nod_1", 0}, {'s', "iName", "99", 0}},
+       {{"Id", "Nod_1"}, {"iName", "99"}}},
+      {"rewrites in place", {{'s', "Id", "a", 0}, {'s', "L", "5", 0}, {'s', "Id", "b", 0}},
+       {{"Id", "b"}, {"L", "5"}}},
+      {"empty value keeps the tag", {{'s', "K", "60", 0}, {'s', "K", "", 0}, {'s', "IdSect", "", 0}},
+       {{"K", ""}, {"IdSect", ""}}},
+      {"remove, then write again at the end",
+       {{'s', "a", "1", 0}, {'s', "b", "2", 0}, {'r', "a", "", 0}, {'s', "a", "3", 0}},
+       {{"b", "2"}, {"a", "3"}}},
+      {"removing a missing key changes nothing", {{'s', "a", "1", 0}, {'r', "zz", "", 0}},
+       {{"a", "1"}}},
+      {"keys are compared as written", {{'s', "Id", "1", 0}, {'s', "id", "2", 0}},
+       {{"Id", "1"}, {"id", "2"}}},
+      {"value written by position", {{'s', "a", "1", 0}, {'s', "b", "2", 0}, {'p', "", "x", 1}},
+       {{"a", "1"}, {"b", "x"}}},
+      {"accented values", {{'s', "libell", "Déversoir été", 0}}, {{"libell", "Déversoir été"}}},
+  };
+  for (const auto& c : cases) {
+    Canvas canvas;
+    const Handle h = canvas.AddPrimitive(ObjectType::Ellipse, {0, 0, 10, 10});
+    for (const Step& s : c.steps) {
+      if (s.op == 's') canvas.SetTag(s.key, s.value);
+      if (s.op == 'r') canvas.RemoveTag(s.key);
+      if (s.op == 'p') canvas.SetTagValue(s.position, s.value);
+    }
+    EXPECT_EQ(TagsOf(canvas, h), c.expected) << c.name;
+    ASSERT_EQ(canvas.TagCount(), static_cast<int>(c.expected.size())) << c.name;
+    for (int i = 0; i < canvas.TagCount(); ++i) {
+      EXPECT_EQ(canvas.TagKey(i), c.expected[static_cast<std::size_t>(i)].first) << c.name;
+      EXPECT_EQ(canvas.TagValue(i), c.expected[static_cast<std::size_t>(i)].second) << c.name;
+    }
+  }
+}
+
+TEST(CanvasTags, ReadsAndErrors) {
+  Canvas canvas;
+  AddTagged(canvas, {0, 0, 1, 1}, {{"Id", "Bv_1"}, {"K", ""}});
+  EXPECT_EQ(canvas.Tag("Id"), "Bv_1");
+  EXPECT_EQ(canvas.Tag("missing"), "");
+  EXPECT_TRUE(canvas.HasTag("K"));
+  EXPECT_FALSE(canvas.HasTag("missing"));
+  EXPECT_THROW(canvas.TagKey(2), CanvasError);
+  EXPECT_THROW(canvas.TagValue(-1), CanvasError);
+  EXPECT_THROW(canvas.SetTag("", "x"), CanvasError);
+  EXPECT_THROW(canvas.SetTag("Id", "\xE9t\xE9"), CanvasError);  // Windows-1252, not UTF-8
+  EXPECT_EQ(canvas.Tag("Id"), "Bv_1");
+  // Pseudo-objects carry no tags: reads give nothing, writes are refused.
+  canvas.SetCurrentObject(kPage);
+  EXPECT_EQ(canvas.Tag("Id"), "");
+  EXPECT_EQ(canvas.TagCount(), 0);
+  EXPECT_THROW(canvas.SetTag("Id", "x"), CanvasError);
+  canvas.SetCurrentObject(kNoObject);
+  EXPECT_THROW(canvas.SetTag("Id", "x"), CanvasError);
+  EXPECT_THROW(canvas.SetCurrentObject(999), CanvasError);
+  EXPECT_THROW(canvas.SetCurrentObject(3), CanvasError);
+}
+
+// --- Search -----------------------------------------------------------------------------------
+
+class CanvasSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    n1 = AddTagged(canvas, {0, 0, 10, 10}, {{"Id", "Nod_1"}, {"iName", "99"}});
+    n2 = AddTagged(canvas, {100, 0, 110, 10}, {{"Id", "Nod_2"}, {"iName", "99"}});
+    link = canvas.AddConnector(n1, n2);
+    canvas.SetTag("Id", "Cac_1");
+    canvas.SetTag("iName", "5");
+    canvas.SetTag("sNodAm", "Nod_1");
+    bv = AddTagged(canvas, {0, 50, 10, 60},
+                   {{"Id", "Bv_1"}, {"iName", "1"}, {"sNodAm", "nod_1"}, {"K", ""}});
+    n3 = AddTagged(canvas, {200, 0, 210, 10}, {{"Id", "NOD_1"}, {"iName", "99"}});
+  }
+  std::vector<Handle> All(const char* key, const char* value, SearchOptions options = {}) {
+    std::vector<Handle> hits;
+    for (Handle h = canvas.FindFirstByTag(key, value, options); h != 0; h = canvas.FindNextByTag()) {
+      EXPECT_EQ(canvas.CurrentObject(), h);
+      hits.push_back(h);
+    }
+    return hits;
+  }
+  Canvas canvas;
+  Handle n1 = 0, n2 = 0, link = 0, bv = 0, n3 = 0;
+};
+
+TEST_F(CanvasSearch, FindsEveryMatchInDrawingOrder) {
+  const struct {
+    const char* key;
+    const char* value;
+    bool ignoreCase;
+    std::vector<Handle> expected;
+  } cases[] = {
+      {"iName", "99", false, {n1, n2, n3}},
+      {"iName", "5", false, {link}},
+      {"Id", "Nod_1", false, {n1}},
+      {"Id", "nod_1", true, {n1, n3}},
+      {"sNodAm", "Nod_1", false, {link}},        // a key that is not indexed at first
+      {"sNodAm", "NOD_1", true, {link, bv}},
+      {"K", "", false, {bv}},                    // an empty value is found; a missing tag is not
+      {"Id", "", false, {}},
+      {"iName", "99 ", false, {}},               // no trimming
+      {"iname", "99", false, {}},                // keys compared as written
+      {"Id", "Rou_9", false, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(All(c.key, c.value, {c.ignoreCase}), c.expected) << c.key << "=" << c.value;
+  }
+  EXPECT_TRUE(canvas.IsIndexedKey("sNodAm"));
+}
+
+TEST_F(CanvasSearch, AMissLeavesTheCurrentObjectAndTheSearchFollowsChanges) {
+  canvas.SetCurrentObject(bv);
+  EXPECT_EQ(canvas.FindFirstByTag("Id", "none"), 0);
+  EXPECT_EQ(canvas.CurrentObject(), bv);
+  EXPECT_EQ(canvas.FindNextByTag(), 0);
+
+  // Values written after the index was built are found; old values are not.
+  canvas.SetCurrentObject(n2);
+  canvas.SetTag("Id", "Nod_22");
+  EXPECT_EQ(All("Id", "Nod_2"), std::vector<Handle>{});
+  EXPECT_EQ(All("Id", "Nod_22"), std::vector<Handle>{n2});
+  canvas.RemoveTag("Id");
+  EXPECT_EQ(All("Id", "Nod_22"), std::vector<Handle>{});
+  canvas.SetTagValue(0, "100");  // iName by position
+  EXPECT_EQ(All("iName", "100"), std::vector<Handle>{n2});
+}
+
+TEST_F(CanvasSearch, InTheSelectionWhenObjectTwoIsCurrent) {
+  canvas.SetCurrentObject(n3);
+  canvas.SetSelected(true);
+  canvas.SetCurrentObject(n1);
+  canvas.SetSelected(true);
+  canvas.SetCurrentObject(kSelection);
+  EXPECT_EQ(All("iName", "99"), (std::vector<Handle>{n1, n3}));
+  canvas.SetCurrentObject(kPage);
+  EXPECT_EQ(All("iName", "99"), (std::vector<Handle>{n1, n2, n3}));
+}
+
+TEST_F(CanvasSearch, EveryMatchVisitedOnceWhileTheCallerDeletes) {
+  // Deleting each hit in turn, as the delete-by-tag command does, visits every match once.
+  std::vector<Handle> visited;
+  for (Handle h = canvas.FindFirstByTag("iName", "99"); h != 0; h = canvas.FindNextByTag()) {
+    visited.push_back(h);
+    canvas.DeleteObject();
+    EXPECT_EQ(canvas.CurrentObject(), kNoObject);
+  }
+  EXPECT_EQ(visited, (std::vector<Handle>{n1, n2, n3}));
+  EXPECT_FALSE(canvas.Exists(link));  // gone with its nodes
+  EXPECT_EQ(canvas.ObjectCount(), 1u);
+}
+
+TEST(CanvasSearchChanges, MatchesAheadFollowTheDrawingAsItIsNow) {
+  const struct {
+    const char* name;
+    int action;  // what happens after the first hit
+    std::vector<int> expected;  // positions of the objects visited
+  } cases[] = {
+      {"deleting a match ahead skips it", 1, {0, 2, 3}},
+      {"a match ahead that no longer matches is skipped", 2, {0, 2, 3}},
+      {"an object made to match behind is not visited again", 3, {0, 1, 2, 3}},
+      {"a new matching object is visited at the end", 4, {0, 1, 2, 3, 4}},
+      {"deleting the hit, then its neighbour", 5, {0, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    Canvas canvas;
+    const Handle other = AddTagged(canvas, {9, 9, 10, 10}, {{"iName", "1"}});
+    std::vector<Handle> h;
+    for (int i = 0; i < 4; ++i) h.push_back(AddTagged(canvas, {i, 0, i + 1, 1}, {{"iName", "5"}}));
+    std::vector<Handle> visited;
+    for (Handle hit = canvas.FindFirstByTag("iName", "5"); hit != 0; hit = canvas.FindNextByTag()) {
+      visited.push_back(hit);
+      if (visited.size() != 1) continue;
+      switch (c.action) {
+        case 1: canvas.DeleteObject(h[1]); break;
+        case 2: canvas.SetCurrentObject(h[1]); canvas.SetTag("iName", "6"); break;
+        case 3: canvas.SetCurrentObject(other); canvas.SetTag("iName", "5"); break;
+        case 4: h.push_back(AddTagged(canvas, {0, 0, 1, 1}, {{"iName", "5"}})); break;
+        case 5: canvas.DeleteObject(); canvas.DeleteObject(h[1]); break;
+      }
+    }
+    std::vector<Handle> expected;
+    for (int p : c.expected) expected.push_back(h[static_cast<std::size_t>(p)]);
+    EXPECT_EQ(visited, expected) << c.name;
+  }
+}
+
+// --- Walks ------------------------------------------------------------------------------------
+
+TEST(CanvasWalks, OverAllAndOverTheSelectionWithDeletions) {
+  Canvas canvas;
+  std::vector<Handle> h;
+  for (int i = 0; i < 5; ++i) h.push_back(canvas.AddPrimitive(ObjectType::Ellipse, {i, i, i, i}));
+  canvas.SetHidden(true);  // hidden objects are still walked
+  std::vector<Handle> seen;
+  for (Handle x = canvas.FirstObject(); x != 0; x = canvas.NextObject()) {
+    EXPECT_EQ(canvas.CurrentObject(), x);
+    seen.push_back(x);
+  }
+  EXPECT_EQ(seen, h);
+
+  // Deleting the visited object and the one after it.
+  seen.clear();
+  for (Handle x = canvas.FirstObject(); x != 0; x = canvas.NextObject()) {
+    seen.push_back(x);
+    if (x == h[1]) {
+      canvas.DeleteObject();
+      canvas.DeleteObject(h[2]);
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<Handle>{h[0], h[1], h[3], h[4]}));
+
+  for (Handle x : {h[4], h[0]}) {
+    canvas.SetCurrentObject(x);
+    canvas.SetSelected(true);
+  }
+  seen.clear();
+  for (Handle x = canvas.FirstSelected(); x != 0; x = canvas.NextSelected()) seen.push_back(x);
+  EXPECT_EQ(seen, (std::vector<Handle>{h[0], h[4]}));
+  EXPECT_EQ(canvas.FirstObject(), h[0]);
+  canvas.Clear();
+  EXPECT_EQ(canvas.FirstObject(), 0);
+  EXPECT_EQ(canvas.FirstSelected(), 0);
+}
+
+// --- Selection and rectangles -----------------------------------------------------------------
+
+class CanvasNetwork : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    a = canvas.AddPrimitive(ObjectType::Picture, {0, 0, 100, 100});
+    b = canvas.AddPrimitive(ObjectType::Picture, {1000, 0, 1100, 100});
+    c = canvas.AddPrimitive(ObjectType::Picture, {1000, 1000, 1100, 1100});
+    ab = canvas.AddConnector(a, b);
+    bc = canvas.AddConnector(b, c);
+    symbol = canvas.AddPrimitive(ObjectType::Ellipse, {-20, -20, 120, 120});  // on node a
+    record = canvas.AddPrimitive(ObjectType::Rectangle, {0, 0, 100, 100});
+    canvas.SetHidden(true);
+  }
+  Canvas canvas;
+  Handle a = 0, b = 0, c = 0, ab = 0, bc = 0, symbol = 0, record = 0;
+};
+
+TEST_F(CanvasNetwork, RectangleSearchHitsObjectsAndConnectorsByTheirEnds) {
+  const struct {
+    const char* name;
+    Rect rect;
+    bool inside;
+    std::vector<Handle> expected;
+  } cases[] = {
+      {"a node's own rectangle", {0, 0, 100, 100}, false, {a, ab, symbol}},
+      {"node b: both of its links", {1000, 0, 1100, 100}, false, {b, ab, bc}},
+      {"touching an edge counts", {100, 100, 200, 200}, false, {a, ab, symbol}},
+      {"the middle of link ab alone hits nothing", {500, 40, 510, 60}, false, {}},
+      {"a reversed rectangle is normalised", {1100, 1100, 1000, 1000}, false, {c, bc}},
+      {"inside: node a only", {-1, -1, 101, 101}, true, {a}},
+      {"inside: a, b and their link", {-50, -50, 1200, 200}, true, {a, b, ab, symbol}},
+      {"everything", {-5000, -5000, 5000, 5000}, false, {a, b, c, ab, bc, symbol}},
+  };
+  for (const auto& t : cases) {
+    EXPECT_EQ(canvas.ObjectsInRect(t.rect, t.inside), t.expected) << t.name;
+    EXPECT_EQ(canvas.SelectInRect(t.rect, t.inside), t.expected.size()) << t.name;
+    std::vector<Handle> selected;
+    for (Handle h = canvas.FirstSelected(); h != 0; h = canvas.NextSelected()) selected.push_back(h);
+    EXPECT_EQ(selected, t.expected) << t.name;
+  }
+}
+
+TEST_F(CanvasNetwork, SelectionFlagsThroughThePseudoObjects) {
+  EXPECT_EQ(canvas.SelectAll(), 6u);  // the hidden record is not selected
+  EXPECT_FALSE(canvas.IsSelected(record));
+  canvas.SetCurrentObject(kAllObjects);
+  canvas.SetSelected(false);
+  EXPECT_EQ(canvas.SelectedCount(), 0u);
+  canvas.SetSelected(true);
+  EXPECT_EQ(canvas.SelectedCount(), 6u);
+  canvas.SetCurrentObject(kPage);
+  canvas.SetSelected(false);
+  EXPECT_EQ(canvas.SelectedCount(), 0u);
+  canvas.SetCurrentObject(record);  // an explicit selection of a hidden object is kept
+  canvas.SetSelected(true);
+  EXPECT_TRUE(canvas.Selected());
+  canvas.SetCurrentObject(b);
+  canvas.SetSelected(true);
+  canvas.SetHidden(true);  // hiding removes from the selection
+  EXPECT_FALSE(canvas.IsSelected(b));
+  canvas.SetCurrentObject(kSelection);
+  EXPECT_TRUE(canvas.Selected());
+  canvas.SelectNone();
+  EXPECT_FALSE(canvas.Selected());
+}
+
+TEST_F(CanvasNetwork, ConnectorsFollowTheirEndsAndGoWithThem) {
+  canvas.SetCurrentObject(ab);
+  EXPECT_EQ(canvas.ConnectorEnd(0), a);
+  EXPECT_EQ(canvas.ConnectorEnd(1), b);
+  EXPECT_THROW(canvas.ConnectorEnd(2), CanvasError);
+  EXPECT_EQ(canvas.Type(), ObjectType::Connector);
+  EXPECT_EQ(canvas.Bounds(), (Rect{50, 50, 1050, 50}));
+  EXPECT_EQ(canvas.ConnectorCount(b), 2);
+  EXPECT_EQ(canvas.ConnectorCount(symbol), 0);
+  EXPECT_EQ(canvas.Connectors(b), (std::vector<Handle>{ab, bc}));
+
+  // The selection moved through object 2: the links follow, a link alone does not move.
+  for (Handle h : {a, ab}) {
+    canvas.SetCurrentObject(h);
+    canvas.SetSelected(true);
+  }
+  canvas.SetCurrentObject(kSelection);
+  canvas.MoveBy(10, -20);
+  EXPECT_EQ(canvas.Find(a)->bounds, (Rect{10, -20, 110, 80}));
+  EXPECT_EQ(canvas.Find(b)->bounds, (Rect{1000, 0, 1100, 100}));
+  EXPECT_EQ(canvas.Find(ab)->bounds, (Rect{60, 30, 1050, 50}));
+  canvas.SetCurrentObject(c);
+  canvas.SetBounds({2000, 2000, 2100, 2100});
+  EXPECT_EQ(canvas.Find(bc)->bounds, (Rect{1050, 50, 2050, 2050}));
+  canvas.SetCurrentObject(ab);
+  EXPECT_THROW(canvas.SetBounds({0, 0, 1, 1}), CanvasError);
+  EXPECT_THROW(canvas.SetType(ObjectType::Line), CanvasError);
+
+  // Deleting a node deletes its links, and the current object with them.
+  canvas.SetCurrentObject(bc);
+  canvas.DeleteObject(b);
+  EXPECT_FALSE(canvas.Exists(ab));
+  EXPECT_FALSE(canvas.Exists(bc));
+  EXPECT_EQ(canvas.CurrentObject(), kNoObject);
+  EXPECT_EQ(canvas.ConnectorCount(a), 0);
+  EXPECT_EQ(canvas.ConnectorCount(c), 0);
+  // Deleting a link leaves its ends.
+  const Handle ac = canvas.AddConnector(a, c);
+  EXPECT_GT(ac, record);  // handles are never reused
+  canvas.DeleteObject();
+  EXPECT_TRUE(canvas.Exists(a));
+  EXPECT_EQ(canvas.ConnectorCount(a), 0);
+}
+
+TEST_F(CanvasNetwork, ConnectorErrors) {
+  EXPECT_THROW(canvas.AddConnector(a, a), CanvasError);
+  EXPECT_THROW(canvas.AddConnector(a, 9999), CanvasError);
+  EXPECT_THROW(canvas.AddConnector(ab, c), CanvasError);
+  EXPECT_THROW(canvas.AddConnector(kPage, c), CanvasError);
+  EXPECT_THROW(canvas.AddPrimitive(ObjectType::Connector, {0, 0, 1, 1}), CanvasError);
+  EXPECT_THROW(canvas.ConnectorCount(9999), CanvasError);
+  canvas.SetCurrentObject(a);
+  EXPECT_THROW(canvas.ConnectorEnd(0), CanvasError);
+}
+
+TEST(CanvasGeometry, PointsFollowTheRectangle) {
+  Canvas canvas;
+  canvas.AddPrimitive(ObjectType::Polyline, {0, 0, 0, 0});
+  canvas.SetPoints({{0, 0}, {100, 50}, {200, 0}});
+  EXPECT_EQ(canvas.Bounds(), (Rect{0, 0, 200, 50}));
+  canvas.SetBounds({1000, 1000, 1400, 1100});
+  EXPECT_EQ(canvas.Points(), (std::vector<Point>{{1000, 1000}, {1200, 1100}, {1400, 1000}}));
+  canvas.MoveBy(-1000, 0);
+  EXPECT_EQ(canvas.Points(), (std::vector<Point>{{0, 1000}, {200, 1100}, {400, 1000}}));
+  EXPECT_EQ(canvas.Bounds(), (Rect{0, 1000, 400, 1100}));
+  canvas.SetType(ObjectType::Polygon);
+  EXPECT_EQ(canvas.Type(), ObjectType::Polygon);
+  // Everything, through object 1.
+  canvas.AddText({0, 0, 10, 10}, "Légende");
+  canvas.SetCurrentObject(kAllObjects);
+  canvas.MoveBy(5, 5);
+  EXPECT_EQ(canvas.Find(12)->bounds, (Rect{5, 5, 15, 15}));
+  EXPECT_EQ(canvas.Find(12)->text, "Légende");
+}
+
+// --- Attributes -------------------------------------------------------------------------------
+
+TEST(CanvasAttributes, TemplateSelectionAndAll) {
+  Canvas canvas;
+  canvas.SetCurrentObject(kTemplate);
+  canvas.SetLineColour(255);
+  canvas.SetLineWidth(-50);
+  auto picture = std::make_shared<Picture>(Picture{"svg", {'<', 's', '/', '>'}});
+  canvas.SetPicture(picture);
+  const Handle p = canvas.AddPicture({0, 0, 10, 10});
+  EXPECT_EQ(canvas.GetAttributes().lineColour, 255u);
+  EXPECT_EQ(canvas.GetAttributes().lineWidth, -50);
+  EXPECT_EQ(canvas.GetPicture(), picture);
+  const Handle q = canvas.AddPrimitive(ObjectType::Rectangle, {0, 0, 10, 10});
+  EXPECT_EQ(canvas.GetPicture(), nullptr);  // only picture objects take the template's picture
+  canvas.SetSelected(true);
+  canvas.SetCurrentObject(kSelection);
+  canvas.SetFillColour(0x00FF00);
+  EXPECT_EQ(canvas.Find(q)->attributes.fillColour, 0x00FF00u);
+  EXPECT_EQ(canvas.Find(p)->attributes.fillColour, kWhite);
+  canvas.SetCurrentObject(kAllObjects);
+  canvas.SetHotSpot({true, 2, 3});
+  EXPECT_EQ(canvas.Find(p)->attributes.hotSpot, (HotSpot{true, 2, 3}));
+  EXPECT_EQ(canvas.Find(q)->attributes.hotSpot, (HotSpot{true, 2, 3}));
+  EXPECT_THROW(canvas.GetAttributes(), CanvasError);  // no single object to read
+  canvas.SetCurrentObject(kPage);
+  EXPECT_THROW(canvas.SetLineColour(1), CanvasError);
+  canvas.SetCurrentObject(p);
+  EXPECT_THROW(canvas.SetLineWidth(std::numeric_limits<double>::infinity()), CanvasError);
+}
+
+TEST(CanvasAttributes, FiveLineEndSlots) {
+  Canvas canvas;
+  const Handle a = canvas.AddPrimitive(ObjectType::Ellipse, {0, 0, 10, 10});
+  const Handle b = canvas.AddPrimitive(ObjectType::Ellipse, {90, 0, 100, 10});
+  canvas.AddConnector(a, b);
+  canvas.SetLineEnd(4, {5, -240, -240, 255, 0});
+  canvas.SetLineEnd(0, {0, 0, 0, 0, 7});
+  EXPECT_EQ(canvas.GetLineEnd(4), (LineEnd{5, -240, -240, 255, 0}));
+  EXPECT_EQ(canvas.GetLineEnd(0).extra, 7);
+  EXPECT_EQ(canvas.GetLineEnd(2), LineEnd{});
+  EXPECT_THROW(canvas.GetLineEnd(5), CanvasError);
+  EXPECT_THROW(canvas.SetLineEnd(-1, {}), CanvasError);
+}
+
+// --- Notifications ----------------------------------------------------------------------------
+
+TEST(CanvasListeners, ViewsAreToldOfEachChange) {
+  Canvas canvas;
+  std::vector<std::pair<Change::Kind, Handle>> heard;
+  const int id = canvas.AddListener([&](const Change& c) { heard.emplace_back(c.kind, c.handle); });
+  const Handle a = canvas.AddPrimitive(ObjectType::Ellipse, {0, 0, 1, 1});
+  canvas.SetTag("Id", "x");
+  canvas.SetTag("Id", "x");  // no change, no notice
+  canvas.SetLineColour(3);
+  canvas.MoveBy(1, 1);
+  canvas.SetSelected(true);
+  canvas.DeleteObject();
+  canvas.Clear();
+  using K = Change::Kind;
+  EXPECT_THAT(heard, ElementsAre(std::pair{K::Added, a}, std::pair{K::Tags, a},
+                                 std::pair{K::Attributes, a}, std::pair{K::Geometry, a},
+                                 std::pair{K::Selection, a}, std::pair{K::Removed, a},
+                                 std::pair{K::Reset, kNoObject}));
+  canvas.RemoveListener(id);
+  canvas.AddPrimitive(ObjectType::Ellipse, {0, 0, 1, 1});
+  EXPECT_EQ(heard.size(), 7u);
+}
+
+}  // namespace
+}  // namespace ombreval::canvas

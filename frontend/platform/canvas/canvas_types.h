@@ -1,0 +1,153 @@
+// Value types of the network canvas: handles, geometry, colours, attributes, pictures and page
+// settings. Plain data with no behaviour beyond comparison, shared by the canvas model, the
+// drawing file and the views that paint from the model.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ombreval::canvas {
+
+// Objects are designated by 32-bit handles. 1 to 10 are pseudo-objects; real objects have
+// handles above 10, handed out in rising order and never reused while the program runs.
+using Handle = std::int32_t;
+inline constexpr Handle kNoObject = 0;
+inline constexpr Handle kAllObjects = 1;
+inline constexpr Handle kSelection = 2;
+inline constexpr Handle kTemplate = 4;  // attributes (and picture) that new objects take
+inline constexpr Handle kPage = 5;
+inline constexpr Handle kFirstRealHandle = 11;
+
+inline constexpr bool IsRealHandle(Handle h) { return h >= kFirstRealHandle; }
+
+// Windows colour value 0x00BBGGRR: red in the low byte.
+using Colour = std::uint32_t;
+inline constexpr Colour kBlack = 0x000000;
+inline constexpr Colour kWhite = 0xFFFFFF;
+
+// Drawing (logical) coordinates, Y growing downwards.
+struct Point {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Rect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Object types, numbered as the network documents number them.
+enum class ObjectType : int {
+  Line = 1,
+  Rectangle = 2,   // the "CARRE" symbol shape
+  Ellipse = 4,     // the "ROND" symbol shape
+  Arc = 5,
+  Polygon = 8,
+  Polyline = 9,
+  Text = 10,
+  Picture = 16,    // element symbols loaded from a picture file
+  Connector = 21,  // a link joined to two objects
+};
+
+bool IsKnownObjectType(int code);
+
+// Decoration of one line end of a connector. Style 0 is none, 5 an arrowhead; a negative length
+// or width is in drawing units, a positive one in pixels.
+struct LineEnd {
+  int style = 0;
+  double length = 0.0;
+  double width = 0.0;
+  Colour colour = kBlack;
+  int extra = 0;  // the further line-end attribute, copied as it is
+  friend bool operator==(const LineEnd&, const LineEnd&) = default;
+};
+// Slots 0 and 1 are the two ends of a connector; slots 2 to 4 hold decorations along it
+// (slot 4 carries the flow arrow).
+inline constexpr int kLineEndSlots = 5;
+
+// How an object reacts to the pointer passing over it in pick mode.
+struct HotSpot {
+  bool enabled = false;
+  int mode = 0;
+  int style = 0;
+  friend bool operator==(const HotSpot&, const HotSpot&) = default;
+};
+
+struct TextStyle {
+  std::string font = "Arial";
+  double height = -200.0;  // negative: drawing units, so the text follows the zoom
+  double width = 0.0;      // 0: natural width for the height
+  double angle = 0.0;      // degrees, anticlockwise
+  Colour colour = kBlack;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeout = false;
+  friend bool operator==(const TextStyle&, const TextStyle&) = default;
+};
+
+// Line style: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 no line.
+// Fill style: 0 solid, 1 none (transparent), 2 to 7 hatchings.
+// Line width: negative in drawing units (follows the zoom), positive in pixels.
+struct Attributes {
+  int lineStyle = 0;
+  double lineWidth = 1.0;
+  Colour lineColour = kBlack;
+  int fillStyle = 1;
+  Colour fillColour = kWhite;
+  TextStyle text;
+  int finish = 0;  // finishing option: 2 on new links and finished shapes
+  HotSpot hotSpot;
+  friend bool operator==(const Attributes&, const Attributes&) = default;
+};
+
+// An embedded picture: the bytes of the picture file as they were read and the format named
+// by the file's extension in lower case ("svg", "png", "bmp", ...). Objects share one picture.
+struct Picture {
+  std::string format;
+  std::vector<std::uint8_t> bytes;
+  friend bool operator==(const Picture&, const Picture&) = default;
+};
+using PicturePtr = std::shared_ptr<const Picture>;
+
+// Settings of the page (pseudo-object 5) that travel with the drawing.
+struct PageSettings {
+  Colour backColour = kWhite;
+  Rect area{0, 0, 20000, 15000};  // drawing area in drawing units
+  bool grid = false;
+  Point gridStep{124, 124};
+  std::array<Colour, 4> highlight{0x0000FF, 0x00FFFF, 0x00FF00, 0xFF0000};  // indexed 0 to 3
+  friend bool operator==(const PageSettings&, const PageSettings&) = default;
+};
+
+// Every error of the canvas, of its drawing file and of its clipboard payload.
+class CanvasError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What a view is told after each change of the model.
+struct Change {
+  enum class Kind {
+    Added,       // object created
+    Removed,     // object deleted (its handle is no longer valid)
+    Geometry,    // bounds, points or type changed (connectors: an end object moved)
+    Attributes,  // line, fill, text, picture, decorations, hidden flag
+    Tags,        // a tag written or removed
+    Selection,   // selected flag changed (handle 0: many at once)
+    Page,        // page settings or template
+    Reset,       // the whole drawing was replaced, loaded or cleared
+  };
+  Kind kind = Kind::Reset;
+  Handle handle = kNoObject;
+};
+
+}  // namespace ombreval::canvas

@@ -1,0 +1,658 @@
+#include "canvas/drawing_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "canvas/base64.h"
+#include "canvas/json.h"
+
+namespace ombreval::canvas {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kIntMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kColourMax = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kMaxPictureBytes = std::size_t{48} << 20;
+
+// --- Writing ----------------------------------------------------------------------------------
+
+// Numbers the pictures in order of first use; equal pictures share one number.
+class PictureTable {
+ public:
+  int Number(const PicturePtr& picture) {
+    if (auto it = byPointer_.find(picture.get()); it != byPointer_.end()) return it->second;
+    int number = -1;
+    for (std::size_t i = 0; i < pictures_.size(); ++i) {
+      if (*pictures_[i] == *picture) number = static_cast<int>(i);
+    }
+    if (number < 0) {
+      number = static_cast<int>(pictures_.size());
+      pictures_.push_back(picture);
+    }
+    byPointer_.emplace(picture.get(), number);
+    return number;
+  }
+  const std::vector<PicturePtr>& Pictures() const { return pictures_; }
+
+ private:
+  std::vector<PicturePtr> pictures_;
+  std::unordered_map<const Picture*, int> byPointer_;
+};
+
+void WriteRect(JsonWriter& w, const Rect& r) {
+  w.Raw("[");
+  w.Integer(r.left);
+  w.Raw(",");
+  w.Integer(r.top);
+  w.Raw(",");
+  w.Integer(r.right);
+  w.Raw(",");
+  w.Integer(r.bottom);
+  w.Raw("]");
+}
+
+// The attributes, the decorations and the hidden flag; members that hold their default value are
+// left out. Each member is written with a leading comma.
+void WriteAttributes(JsonWriter& w, const CanvasObject& o) {
+  const Attributes& a = o.attributes;
+  w.Raw(",\"line\":[");
+  w.Integer(a.lineStyle);
+  w.Raw(",");
+  w.Number(a.lineWidth);
+  w.Raw(",");
+  w.Integer(a.lineColour);
+  w.Raw("],\"fill\":[");
+  w.Integer(a.fillStyle);
+  w.Raw(",");
+  w.Integer(a.fillColour);
+  w.Raw("]");
+  if (a.text != TextStyle{}) {
+    const TextStyle& t = a.text;
+    w.Raw(",\"font\":{\"name\":");
+    w.String(t.font);
+    w.Raw(",\"height\":");
+    w.Number(t.height);
+    w.Raw(",\"width\":");
+    w.Number(t.width);
+    w.Raw(",\"angle\":");
+    w.Number(t.angle);
+    w.Raw(",\"colour\":");
+    w.Integer(t.colour);
+    w.Raw(",\"styles\":[");
+    w.Bool(t.bold);
+    w.Raw(",");
+    w.Bool(t.italic);
+    w.Raw(",");
+    w.Bool(t.underline);
+    w.Raw(",");
+    w.Bool(t.strikeout);
+    w.Raw("]}");
+  }
+  if (a.finish != 0) {
+    w.Raw(",\"finish\":");
+    w.Integer(a.finish);
+  }
+  if (a.hotSpot != HotSpot{}) {
+    w.Raw(",\"hotSpot\":[");
+    w.Bool(a.hotSpot.enabled);
+    w.Raw(",");
+    w.Integer(a.hotSpot.mode);
+    w.Raw(",");
+    w.Integer(a.hotSpot.style);
+    w.Raw("]");
+  }
+  if (o.lineEnds != std::array<LineEnd, kLineEndSlots>{}) {
+    w.Raw(",\"lineEnds\":[");
+    for (std::size_t i = 0; i < o.lineEnds.size(); ++i) {
+      const LineEnd& e = o.lineEnds[i];
+      w.Raw(i == 0 ? "[" : ",[");
+      w.Integer(e.style);
+      w.Raw(",");
+      w.Number(e.length);
+      w.Raw(",");
+      w.Number(e.width);
+      w.Raw(",");
+      w.Integer(e.colour);
+      w.Raw(",");
+      w.Integer(e.extra);
+      w.Raw("]");
+    }
+    w.Raw("]");
+  }
+  if (o.hidden) w.Raw(",\"hidden\":true");
+}
+
+void WriteObject(JsonWriter& w, const CanvasObject& o, const std::map<Handle, int>& positions,
+                 PictureTable& pictures) {
+  w.Raw("{\"type\":");
+  w.Integer(static_cast<int>(o.type));
+  if (o.IsConnector()) {
+    w.Raw(",\"ends\":[");
+    w.Integer(positions.at(o.ends[0]));
+    w.Raw(",");
+    w.Integer(positions.at(o.ends[1]));
+    w.Raw("]");
+  } else {
+    w.Raw(",\"bounds\":");
+    WriteRect(w, o.bounds);
+  }
+  if (!o.points.empty()) {
+    w.Raw(",\"points\":[");
+    for (std::size_t i = 0; i < o.points.size(); ++i) {
+      w.Raw(i == 0 ? "[" : ",[");
+      w.Integer(o.points[i].x);
+      w.Raw(",");
+      w.Integer(o.points[i].y);
+      w.Raw("]");
+    }
+    w.Raw("]");
+  }
+  if (!o.text.empty()) {
+    w.Raw(",\"text\":");
+    w.String(o.text);
+  }
+  if (o.picture) {
+    w.Raw(",\"picture\":");
+    w.Integer(pictures.Number(o.picture));
+  }
+  WriteAttributes(w, o);
+  w.Raw(",\"tags\":[");
+  for (std::size_t i = 0; i < o.tags.size(); ++i) {
+    w.Raw(i == 0 ? "[" : ",[");
+    w.String(o.tags[i].first);
+    w.Raw(",");
+    w.String(o.tags[i].second);
+    w.Raw("]");
+  }
+  w.Raw("]}");
+}
+
+// --- Reading ----------------------------------------------------------------------------------
+
+int ReadInt(JsonReader& r) { return static_cast<int>(r.ReadInteger(kIntMin, kIntMax)); }
+Colour ReadColour(JsonReader& r) { return static_cast<Colour>(r.ReadInteger(0, kColourMax)); }
+
+// Reads a fixed-length array of values.
+template <typename F>
+void ReadTuple(JsonReader& r, std::size_t count, F&& readElement) {
+  r.BeginArray();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!r.NextElement()) r.Fail("tableau trop court");
+    readElement(i);
+  }
+  if (r.NextElement()) r.Fail("tableau trop long");
+}
+
+Rect ReadRect(JsonReader& r) {
+  std::int32_t v[4] = {};
+  ReadTuple(r, 4, [&](std::size_t i) { v[i] = ReadInt(r); });
+  if (v[0] > v[2] || v[1] > v[3]) r.Fail("rectangle inversé");
+  return {v[0], v[1], v[2], v[3]};
+}
+
+Point ReadPoint(JsonReader& r) {
+  std::int32_t v[2] = {};
+  ReadTuple(r, 2, [&](std::size_t i) { v[i] = ReadInt(r); });
+  return {v[0], v[1]};
+}
+
+// Members of an object may each come once.
+class MemberSet {
+ public:
+  explicit MemberSet(JsonReader& r) : r_(r) {}
+  void Take(const std::string& key) {
+    if (!seen_.insert(key).second) r_.Fail("membre \"" + key + "\" en double");
+  }
+
+ private:
+  JsonReader& r_;
+  std::unordered_set<std::string> seen_;
+};
+
+PageSettings ReadPage(JsonReader& r) {
+  PageSettings page;
+  MemberSet members(r);
+  std::string key;
+  r.BeginObject();
+  while (r.NextMember(key)) {
+    members.Take(key);
+    if (key == "backColour") {
+      page.backColour = ReadColour(r);
+    } else if (key == "area") {
+      page.area = ReadRect(r);
+    } else if (key == "grid") {
+      page.grid = r.ReadBool();
+    } else if (key == "gridStep") {
+      page.gridStep = ReadPoint(r);
+    } else if (key == "highlight") {
+      ReadTuple(r, page.highlight.size(), [&](std::size_t i) { page.highlight[i] = ReadColour(r); });
+    } else {
+      r.Fail("membre inconnu \"" + key + "\" dans la page");
+    }
+  }
+  return page;
+}
+
+TextStyle ReadFont(JsonReader& r) {
+  TextStyle t;
+  MemberSet members(r);
+  std::string key;
+  r.BeginObject();
+  while (r.NextMember(key)) {
+    members.Take(key);
+    if (key == "name") {
+      t.font = r.ReadString();
+    } else if (key == "height") {
+      t.height = r.ReadNumber();
+    } else if (key == "width") {
+      t.width = r.ReadNumber();
+    } else if (key == "angle") {
+      t.angle = r.ReadNumber();
+    } else if (key == "colour") {
+      t.colour = ReadColour(r);
+    } else if (key == "styles") {
+      bool* flags[] = {&t.bold, &t.italic, &t.underline, &t.strikeout};
+      ReadTuple(r, 4, [&](std::size_t i) { *flags[i] = r.ReadBool(); });
+    } else {
+      r.Fail("membre inconnu \"" + key + "\" dans une police");
+    }
+  }
+  return t;
+}
+
+// Reads one attribute member into the object; false when the key is not an attribute.
+bool ReadAttributeMember(JsonReader& r, const std::string& key, CanvasObject& o) {
+  Attributes& a = o.attributes;
+  if (key == "line") {
+    ReadTuple(r, 3, [&](std::size_t i) {
+      if (i == 0) a.lineStyle = ReadInt(r);
+      if (i == 1) a.lineWidth = r.ReadNumber();
+      if (i == 2) a.lineColour = ReadColour(r);
+    });
+  } else if (key == "fill") {
+    ReadTuple(r, 2, [&](std::size_t i) {
+      if (i == 0) a.fillStyle = ReadInt(r);
+      if (i == 1) a.fillColour = ReadColour(r);
+    });
+  } else if (key == "font") {
+    a.text = ReadFont(r);
+  } else if (key == "finish") {
+    a.finish = ReadInt(r);
+  } else if (key == "hotSpot") {
+    ReadTuple(r, 3, [&](std::size_t i) {
+      if (i == 0) a.hotSpot.enabled = r.ReadBool();
+      if (i == 1) a.hotSpot.mode = ReadInt(r);
+      if (i == 2) a.hotSpot.style = ReadInt(r);
+    });
+  } else if (key == "lineEnds") {
+    ReadTuple(r, kLineEndSlots, [&](std::size_t slot) {
+      LineEnd& e = o.lineEnds[slot];
+      ReadTuple(r, 5, [&](std::size_t i) {
+        if (i == 0) e.style = ReadInt(r);
+        if (i == 1) e.length = r.ReadNumber();
+        if (i == 2) e.width = r.ReadNumber();
+        if (i == 3) e.colour = ReadColour(r);
+        if (i == 4) e.extra = ReadInt(r);
+      });
+    });
+  } else if (key == "hidden") {
+    o.hidden = r.ReadBool();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+PicturePtr ReadPictureNumber(JsonReader& r, const std::vector<PicturePtr>& pictures) {
+  const std::size_t number = static_cast<std::size_t>(
+      r.ReadInteger(0, static_cast<std::int64_t>(pictures.size()) - 1));
+  return pictures[number];
+}
+
+std::vector<PicturePtr> ReadPictures(JsonReader& r) {
+  std::vector<PicturePtr> pictures;
+  r.BeginArray();
+  while (r.NextElement()) {
+    if (pictures.size() >= kMaxPictures) r.Fail("trop d'images");
+    auto picture = std::make_shared<Picture>();
+    bool hasFormat = false;
+    bool hasData = false;
+    MemberSet members(r);
+    std::string key;
+    r.BeginObject();
+    while (r.NextMember(key)) {
+      members.Take(key);
+      if (key == "format") {
+        picture->format = r.ReadString();
+        hasFormat = true;
+      } else if (key == "data") {
+        const std::string data = r.ReadString();
+        if (data.size() / 4 * 3 > kMaxPictureBytes) r.Fail("image trop grande");
+        auto bytes = DecodeBase64(data);
+        if (!bytes) r.Fail("image mal codée en base64");
+        picture->bytes = std::move(*bytes);
+        hasData = true;
+      } else {
+        r.Fail("membre inconnu \"" + key + "\" dans une image");
+      }
+    }
+    if (!hasFormat || !hasData) r.Fail("image incomplète");
+    pictures.push_back(std::move(picture));
+  }
+  return pictures;
+}
+
+void ReadTemplate(JsonReader& r, const std::vector<PicturePtr>& pictures, DrawingContent& out) {
+  CanvasObject holder;
+  MemberSet members(r);
+  std::string key;
+  r.BeginObject();
+  while (r.NextMember(key)) {
+    members.Take(key);
+    if (key == "picture") {
+      out.templatePicture = ReadPictureNumber(r, pictures);
+    } else if (!ReadAttributeMember(r, key, holder)) {
+      r.Fail("membre inconnu \"" + key + "\" dans le modèle");
+    }
+  }
+  out.templateAttributes = holder.attributes;
+}
+
+CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<PicturePtr>& pictures,
+                        const std::vector<CanvasObject>& earlier) {
+  CanvasObject o;
+  MemberSet members(r);
+  std::string key;
+  bool hasType = false;
+  bool hasBounds = false;
+  bool hasEnds = false;
+  r.BeginObject();
+  while (r.NextMember(key)) {
+    members.Take(key);
+    if (key == "type") {
+      const int code = ReadInt(r);
+      if (!IsKnownObjectType(code)) r.Fail("type d'objet inconnu " + std::to_string(code));
+      o.type = static_cast<ObjectType>(code);
+      hasType = true;
+    } else if (key == "bounds") {
+      o.bounds = ReadRect(r);
+      hasBounds = true;
+    } else if (key == "ends") {
+      ReadTuple(r, 2, [&](std::size_t i) {
+        const auto end = r.ReadInteger(0, static_cast<std::int64_t>(position) - 1);
+        if (earlier[static_cast<std::size_t>(end)].IsConnector()) {
+          r.Fail("une liaison aboutit à une autre liaison");
+        }
+        o.ends[i] = static_cast<Handle>(end);
+      });
+      if (o.ends[0] == o.ends[1]) r.Fail("les deux extrémités d'une liaison sont le même objet");
+      hasEnds = true;
+    } else if (key == "points") {
+      r.BeginArray();
+      while (r.NextElement()) {
+        if (o.points.size() >= kMaxPoints) r.Fail("trop de points");
+        o.points.push_back(ReadPoint(r));
+      }
+    } else if (key == "text") {
+      o.text = r.ReadString();
+    } else if (key == "picture") {
+      o.picture = ReadPictureNumber(r, pictures);
+    } else if (key == "tags") {
+      std::unordered_set<std::string> keys;
+      r.BeginArray();
+      while (r.NextElement()) {
+        if (o.tags.size() >= kMaxTagsPerObject) r.Fail("trop d'étiquettes");
+        Tag tag;
+        ReadTuple(r, 2, [&](std::size_t i) { (i == 0 ? tag.first : tag.second) = r.ReadString(); });
+        if (tag.first.empty()) r.Fail("clé d'étiquette vide");
+        if (tag.first.size() > kMaxTagKeyBytes) r.Fail("clé d'étiquette trop longue");
+        if (!keys.insert(tag.first).second) r.Fail("étiquette \"" + tag.first + "\" en double");
+        o.tags.push_back(std::move(tag));
+      }
+    } else if (!ReadAttributeMember(r, key, o)) {
+      r.Fail("membre inconnu \"" + key + "\" dans un objet");
+    }
+  }
+  if (!hasType) r.Fail("objet sans type");
+  if (o.IsConnector()) {
+    if (!hasEnds || hasBounds || !o.points.empty() || o.picture) {
+      r.Fail("liaison mal décrite (extrémités seules, sans bornes ni points ni image)");
+    }
+  } else if (!hasBounds || hasEnds) {
+    r.Fail("objet sans bornes");
+  }
+  return o;
+}
+
+void ExpectMember(JsonReader& r, const char* wanted) {
+  std::string key;
+  if (!r.NextMember(key) || key != wanted) {
+    r.Fail(std::string("membre \"") + wanted + "\" attendu");
+  }
+}
+
+std::string ReadWholeFile(const fs::path& path, std::uintmax_t limit) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec) throw CanvasError("Fichier introuvable ou illisible : " + path.string());
+  if (size > limit) throw CanvasError("Fichier trop gros : " + path.string());
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw CanvasError("Fichier illisible : " + path.string());
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  if (in.gcount() != static_cast<std::streamsize>(size)) {
+    throw CanvasError("Lecture incomplète : " + path.string());
+  }
+  return bytes;
+}
+
+[[noreturn]] void SaveFailure(const fs::path& path, const std::string& why) {
+  throw CanvasError("Erreur de sauvegarde de " + path.string() + " : " + why);
+}
+
+}  // namespace
+
+std::string SerializeDrawing(const Canvas& canvas, DrawingScope scope) {
+  // The objects written, in drawing order, and their positions in the file.
+  std::vector<const CanvasObject*> written;
+  std::map<Handle, int> positions;
+  for (const auto& [h, object] : canvas.Objects()) {
+    if (scope == DrawingScope::Selection) {
+      if (!canvas.IsSelected(h)) continue;
+      if (object.IsConnector() &&
+          (positions.count(object.ends[0]) == 0 || positions.count(object.ends[1]) == 0)) {
+        continue;
+      }
+    }
+    positions.emplace(h, static_cast<int>(written.size()));
+    written.push_back(&object);
+  }
+
+  // Objects first, into their own text, so that the picture table is complete before it is written.
+  PictureTable pictures;
+  std::string templateText;
+  {
+    JsonWriter w(templateText);
+    CanvasObject holder;
+    holder.attributes = canvas.TemplateAttributes();
+    WriteAttributes(w, holder);
+    templateText.front() = '{';  // in place of the leading comma
+    if (const PicturePtr picture = canvas.TemplatePicture()) {
+      w.Raw(",\"picture\":");
+      w.Integer(pictures.Number(picture));
+    }
+    w.Raw("}");
+  }
+  std::string objectsText;
+  {
+    JsonWriter w(objectsText);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      w.Raw(i == 0 ? "\n" : ",\n");
+      WriteObject(w, *written[i], positions, pictures);
+    }
+  }
+
+  std::string out;
+  JsonWriter w(out);
+  const PageSettings& page = canvas.Page();
+  w.Raw("{\"format\":");
+  w.String(kDrawingFormat);
+  w.Raw(",\"version\":");
+  w.Integer(kDrawingVersion);
+  w.Raw(",\n\"page\":{\"backColour\":");
+  w.Integer(page.backColour);
+  w.Raw(",\"area\":");
+  WriteRect(w, page.area);
+  w.Raw(",\"grid\":");
+  w.Bool(page.grid);
+  w.Raw(",\"gridStep\":[");
+  w.Integer(page.gridStep.x);
+  w.Raw(",");
+  w.Integer(page.gridStep.y);
+  w.Raw("],\"highlight\":[");
+  for (std::size_t i = 0; i < page.highlight.size(); ++i) {
+    if (i > 0) w.Raw(",");
+    w.Integer(page.highlight[i]);
+  }
+  w.Raw("]},\n\"pictures\":[");
+  for (std::size_t i = 0; i < pictures.Pictures().size(); ++i) {
+    const Picture& picture = *pictures.Pictures()[i];
+    w.Raw(i == 0 ? "\n{\"format\":" : ",\n{\"format\":");
+    w.String(picture.format);
+    w.Raw(",\"data\":\"");
+    w.Raw(EncodeBase64(picture.bytes));
+    w.Raw("\"}");
+  }
+  w.Raw("],\n\"template\":");
+  w.Raw(templateText);
+  w.Raw(",\n\"objects\":[");
+  w.Raw(objectsText);
+  w.Raw("]}\n");
+  return out;
+}
+
+DrawingContent ParseDrawing(std::string_view text) {
+  if (!IsValidUtf8(text)) throw CanvasError("le dessin n'est pas un texte UTF-8 valide");
+  JsonReader r(text);
+  DrawingContent content;
+  r.BeginObject();
+  ExpectMember(r, "format");
+  if (r.ReadString() != kDrawingFormat) r.Fail("ce n'est pas un fichier de dessin Ombreval");
+  ExpectMember(r, "version");
+  const auto version = r.ReadInteger(1, std::numeric_limits<std::int32_t>::max());
+  if (version > kDrawingVersion) {
+    r.Fail("version " + std::to_string(version) + " du dessin plus récente que ce programme (" +
+           std::to_string(kDrawingVersion) + ")");
+  }
+  ExpectMember(r, "page");
+  content.page = ReadPage(r);
+  ExpectMember(r, "pictures");
+  const std::vector<PicturePtr> pictures = ReadPictures(r);
+  ExpectMember(r, "template");
+  ReadTemplate(r, pictures, content);
+  ExpectMember(r, "objects");
+  r.BeginArray();
+  while (r.NextElement()) {
+    if (content.objects.size() >= kMaxObjects) r.Fail("trop d'objets");
+    content.objects.push_back(ReadObject(r, content.objects.size(), pictures, content.objects));
+  }
+  std::string key;
+  if (r.NextMember(key)) r.Fail("membre inattendu \"" + key + "\"");
+  r.End();
+  return content;
+}
+
+void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHooks& hooks) {
+  const std::string bytes = SerializeDrawing(canvas);
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) SaveFailure(path, std::strerror(errno));
+  const fs::path temporary = pattern;
+  try {
+    // The new file keeps the permissions of the file it replaces, or takes the usual ones.
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(path.c_str(), &old) == 0) {
+      mode = old.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        SaveFailure(path, std::strerror(errno));
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) SaveFailure(path, std::strerror(errno));
+    const int closed = ::close(fd);
+    if (closed != 0) {
+      const int error = errno;
+      ::unlink(temporary.c_str());
+      SaveFailure(path, std::strerror(error));
+    }
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  try {
+    if (hooks.beforeRename) hooks.beforeRename(temporary);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) SaveFailure(path, std::strerror(errno));
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  // Makes the rename itself durable.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+std::vector<Handle> ReadDrawingFile(Canvas& canvas, const fs::path& path, LoadMode mode) {
+  DrawingContent content;
+  try {
+    content = ParseDrawing(ReadWholeFile(path, kMaxDrawingFileBytes));
+  } catch (const CanvasError& e) {
+    throw CanvasError("Dessin " + path.string() + " refusé : " + e.what());
+  }
+  return mode == LoadMode::Replace ? canvas.ReplaceWith(std::move(content))
+                                   : canvas.AddFrom(std::move(content));
+}
+
+std::vector<Handle> PasteDrawing(Canvas& canvas, std::string_view payload) {
+  return canvas.AddFrom(ParseDrawing(payload));
+}
+
+PicturePtr LoadPictureFile(const fs::path& path) {
+  std::string bytes = ReadWholeFile(path, kMaxPictureBytes);
+  auto picture = std::make_shared<Picture>();
+  picture->format = FoldCase(path.extension().string());
+  for (char& c : picture->format) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (!picture->format.empty() && picture->format.front() == '.') picture->format.erase(0, 1);
+  picture->bytes.assign(bytes.begin(), bytes.end());
+  return picture;
+}
+
+}  // namespace ombreval::canvas

@@ -1,0 +1,69 @@
+// The drawing file (".mtf"): the whole canvas as UTF-8 JSON, and the same text as the payload of
+// the clipboard.
+//
+// Layout, in this order: "format" "ombreval-drawing", "version", "page" settings, "pictures"
+// (each picture once, base64 of its bytes), the "template" attributes, then "objects" in drawing
+// order, one per line: type, bounds or connector ends (positions of earlier objects in the list),
+// points, text, picture number, attributes that differ from the defaults, and "tags" as an ordered
+// list of [key, value] pairs. The writer is deterministic: loading a file and saving it again gives
+// the same bytes. The reader is strict and bounded: it refuses anything else with a message and
+// then leaves the canvas as it was.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "canvas/canvas.h"
+
+namespace ombreval::canvas {
+
+inline constexpr std::string_view kDrawingFormat = "ombreval-drawing";
+// 1: first version.
+inline constexpr int kDrawingVersion = 1;
+// Media type of the canvas's own clipboard format.
+inline constexpr std::string_view kDrawingMimeType = "application/x-ombreval-drawing";
+
+// Bounds of what the reader accepts.
+inline constexpr std::uintmax_t kMaxDrawingFileBytes = std::uintmax_t{1} << 30;
+inline constexpr std::size_t kMaxObjects = 5'000'000;
+inline constexpr std::size_t kMaxTagsPerObject = 100'000;
+inline constexpr std::size_t kMaxPoints = 1'000'000;
+inline constexpr std::size_t kMaxPictures = 100'000;
+inline constexpr std::size_t kMaxTagKeyBytes = 4096;
+
+enum class DrawingScope { All, Selection };
+
+// The selection scope writes the selected objects; a selected connector goes with them only when
+// both its end objects are selected too.
+std::string SerializeDrawing(const Canvas& canvas, DrawingScope scope = DrawingScope::All);
+DrawingContent ParseDrawing(std::string_view text);
+
+struct SaveHooks {
+  // Called with the written temporary file just before it replaces the target (tests make it
+  // throw to check that the old file survives).
+  std::function<void(const std::filesystem::path& temporary)> beforeRename;
+};
+
+// Writes the whole drawing atomically: a temporary file in the same folder, flushed to disk, then
+// renamed over the target. On failure the previous file is whole and the temporary file removed.
+void WriteDrawingFile(const Canvas& canvas, const std::filesystem::path& path,
+                      const SaveHooks& hooks = {});
+
+enum class LoadMode {
+  Replace,  // the file's drawing, page and template replace the canvas's
+  Add,      // the file's objects are added with fresh handles and become the selection
+};
+// Returns the handles of the loaded objects, in drawing order.
+std::vector<Handle> ReadDrawingFile(Canvas& canvas, const std::filesystem::path& path,
+                                    LoadMode mode);
+
+// Adds the objects of a clipboard payload (made by SerializeDrawing) to the canvas.
+std::vector<Handle> PasteDrawing(Canvas& canvas, std::string_view payload);
+
+// Reads a picture file for the template or an object; the format is the file's extension.
+PicturePtr LoadPictureFile(const std::filesystem::path& path);
+
+}  // namespace ombreval::canvas

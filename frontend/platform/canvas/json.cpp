@@ -1,0 +1,320 @@
+#include "canvas/json.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace ombreval::canvas {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    std::uint32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+      cp = c & 0x1Fu;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      cp = c & 0x0Fu;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      cp = c & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto t = static_cast<unsigned char>(text[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (t & 0x3Fu);
+    }
+    if ((length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// --- Writer -----------------------------------------------------------------------------------
+
+void JsonWriter::String(std::string_view utf8) {
+  out_ += '"';
+  for (char ch : utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '"': out_ += "\\\""; break;
+      case '\\': out_ += "\\\\"; break;
+      case '\n': out_ += "\\n"; break;
+      case '\r': out_ += "\\r"; break;
+      case '\t': out_ += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out_ += "\\u00";
+          out_ += kHex[c >> 4];
+          out_ += kHex[c & 15];
+        } else {
+          out_ += ch;  // UTF-8 bytes are written as they are
+        }
+    }
+  }
+  out_ += '"';
+}
+
+void JsonWriter::Integer(std::int64_t value) { out_ += std::to_string(value); }
+
+void JsonWriter::Number(double value) {
+  if (!std::isfinite(value)) throw CanvasError("Nombre non fini dans le dessin");
+  if (value == 0.0) value = 0.0;  // no "-0"
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out_.append(buffer, result.ptr);
+}
+
+// --- Reader -----------------------------------------------------------------------------------
+
+JsonReader::JsonReader(std::string_view text, JsonLimits limits) : text_(text), limits_(limits) {}
+
+void JsonReader::Fail(std::string_view why) const {
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < pos_ && i < text_.size(); ++i) {
+    if (text_[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  throw CanvasError("ligne " + std::to_string(line) + ", colonne " + std::to_string(column) +
+                    " : " + std::string(why));
+}
+
+void JsonReader::SkipSpace() {
+  while (pos_ < text_.size()) {
+    const char c = text_[pos_];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+    ++pos_;
+  }
+}
+
+bool JsonReader::Peek(char c) {
+  SkipSpace();
+  return pos_ < text_.size() && text_[pos_] == c;
+}
+
+void JsonReader::Expect(char c) {
+  SkipSpace();
+  if (pos_ >= text_.size()) Fail("fin de fichier inattendue");
+  if (text_[pos_] != c) Fail(std::string("\"") + c + "\" attendu");
+  ++pos_;
+}
+
+void JsonReader::Enter(char kind) {
+  if (levels_.size() >= limits_.maxDepth) Fail("imbrication trop profonde");
+  Expect(kind);
+  levels_.push_back({kind, true});
+}
+
+void JsonReader::BeginObject() { Enter('{'); }
+void JsonReader::BeginArray() { Enter('['); }
+
+bool JsonReader::NextMember(std::string& key) {
+  if (levels_.empty() || levels_.back().kind != '{') Fail("objet attendu");
+  Level& level = levels_.back();
+  if (Peek('}')) {
+    ++pos_;
+    levels_.pop_back();
+    return false;
+  }
+  if (!level.first) Expect(',');
+  level.first = false;
+  key = ReadString();
+  Expect(':');
+  return true;
+}
+
+bool JsonReader::NextElement() {
+  if (levels_.empty() || levels_.back().kind != '[') Fail("tableau attendu");
+  Level& level = levels_.back();
+  if (Peek(']')) {
+    ++pos_;
+    levels_.pop_back();
+    return false;
+  }
+  if (!level.first) Expect(',');
+  level.first = false;
+  return true;
+}
+
+std::string JsonReader::ReadString() {
+  Expect('"');
+  std::string out;
+  const std::size_t start = pos_;
+  while (true) {
+    if (pos_ >= text_.size()) Fail("texte non terminé");
+    if (out.size() > limits_.maxStringBytes) Fail("texte trop long");
+    const char c = text_[pos_++];
+    if (c == '"') break;
+    if (static_cast<unsigned char>(c) < 0x20) Fail("caractère de contrôle dans un texte");
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (pos_ >= text_.size()) Fail("texte non terminé");
+    const char e = text_[pos_++];
+    switch (e) {
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      case '/': out += '/'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'u': {
+        auto hex4 = [&]() -> std::uint32_t {
+          if (pos_ + 4 > text_.size()) Fail("échappement \\u incomplet");
+          std::uint32_t v = 0;
+          for (int k = 0; k < 4; ++k) {
+            const char h = text_[pos_++];
+            v <<= 4;
+            if (IsDigit(h)) v |= static_cast<std::uint32_t>(h - '0');
+            else if (h >= 'a' && h <= 'f') v |= static_cast<std::uint32_t>(h - 'a' + 10);
+            else if (h >= 'A' && h <= 'F') v |= static_cast<std::uint32_t>(h - 'A' + 10);
+            else Fail("échappement \\u invalide");
+          }
+          return v;
+        };
+        std::uint32_t cp = hex4();
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          if (pos_ + 2 > text_.size() || text_[pos_] != '\\' || text_[pos_ + 1] != 'u') {
+            Fail("demi-caractère UTF-16 isolé");
+          }
+          pos_ += 2;
+          const std::uint32_t low = hex4();
+          if (low < 0xDC00 || low > 0xDFFF) Fail("demi-caractère UTF-16 isolé");
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+          Fail("demi-caractère UTF-16 isolé");
+        }
+        AppendUtf8(out, cp);
+        break;
+      }
+      default:
+        Fail("échappement invalide");
+    }
+  }
+  if (!IsValidUtf8(out)) {
+    pos_ = start;
+    Fail("texte qui n'est pas de l'UTF-8 valide");
+  }
+  return out;
+}
+
+std::string_view JsonReader::NumberText() {
+  SkipSpace();
+  const std::size_t start = pos_;
+  auto digits = [&] {
+    const std::size_t from = pos_;
+    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+    return pos_ - from;
+  };
+  if (pos_ < text_.size() && text_[pos_] == '-') ++pos_;
+  if (pos_ < text_.size() && text_[pos_] == '0') {
+    ++pos_;
+  } else if (digits() == 0) {
+    Fail("nombre attendu");
+  }
+  if (pos_ < text_.size() && text_[pos_] == '.') {
+    ++pos_;
+    if (digits() == 0) Fail("nombre mal formé");
+  }
+  if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+    ++pos_;
+    if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+    if (digits() == 0) Fail("nombre mal formé");
+  }
+  return text_.substr(start, pos_ - start);
+}
+
+std::int64_t JsonReader::ReadInteger(std::int64_t min, std::int64_t max) {
+  const std::size_t start = pos_;
+  const std::string_view number = NumberText();
+  std::int64_t value = 0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (result.ec != std::errc() || result.ptr != number.data() + number.size()) {
+    pos_ = start;
+    Fail("nombre entier attendu");
+  }
+  if (value < min || value > max) {
+    pos_ = start;
+    Fail("nombre hors limites (" + std::to_string(min) + " à " + std::to_string(max) + ")");
+  }
+  return value;
+}
+
+double JsonReader::ReadNumber() {
+  const std::size_t start = pos_;
+  const std::string_view number = NumberText();
+  double value = 0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (result.ec != std::errc() || !std::isfinite(value)) {
+    pos_ = start;
+    Fail("nombre hors limites");
+  }
+  return value;
+}
+
+bool JsonReader::ReadBool() {
+  SkipSpace();
+  if (text_.substr(pos_, 4) == "true") {
+    pos_ += 4;
+    return true;
+  }
+  if (text_.substr(pos_, 5) == "false") {
+    pos_ += 5;
+    return false;
+  }
+  Fail("true ou false attendu");
+}
+
+void JsonReader::End() {
+  SkipSpace();
+  if (!levels_.empty()) Fail("document non terminé");
+  if (pos_ != text_.size()) Fail("texte après la fin du document");
+}
+
+}  // namespace ombreval::canvas

@@ -1,0 +1,76 @@
+// A small strict JSON writer and pull reader for the drawing file. The file's layout is ours, so
+// the reader is driven by the caller, who says what comes next; anything else is refused with the
+// line and column where it was met. Numbers are converted in the C locale.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "canvas/canvas_types.h"
+
+namespace ombreval::canvas {
+
+// Appends JSON text to a string.
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::string& out) : out_(out) {}
+  void Raw(std::string_view text) { out_ += text; }
+  void String(std::string_view utf8);  // the text must be valid UTF-8
+  void Integer(std::int64_t value);
+  void Number(double value);           // shortest text that reads back the same; finite only
+  void Bool(bool value) { out_ += value ? "true" : "false"; }
+
+ private:
+  std::string& out_;
+};
+
+struct JsonLimits {
+  std::size_t maxDepth = 16;
+  std::size_t maxStringBytes = std::size_t{64} << 20;
+};
+
+// Reads one JSON document, value by value, as the caller asks. Errors throw CanvasError.
+class JsonReader {
+ public:
+  JsonReader(std::string_view text, JsonLimits limits = {});
+
+  void BeginObject();
+  // The next member's key; false at the end of the object.
+  bool NextMember(std::string& key);
+  void BeginArray();
+  // True when another element follows; false at the end of the array.
+  bool NextElement();
+
+  std::string ReadString();
+  std::int64_t ReadInteger(std::int64_t min, std::int64_t max);
+  double ReadNumber();  // finite
+  bool ReadBool();
+  // Only white space may follow the document.
+  void End();
+
+  [[noreturn]] void Fail(std::string_view why) const;
+
+ private:
+  void SkipSpace();
+  bool Peek(char c);
+  void Expect(char c);
+  void Enter(char kind);
+  std::string_view NumberText();
+
+  std::string_view text_;
+  JsonLimits limits_;
+  std::size_t pos_ = 0;
+  struct Level {
+    char kind;   // '{' or '['
+    bool first;  // no member or element read yet
+  };
+  std::vector<Level> levels_;
+};
+
+// True when the bytes are valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+}  // namespace ombreval::canvas
