@@ -39,11 +39,11 @@
 //   lastCurveFile        LastCurveFile
 //   handOver             the values windows hand to each other (HandOver.h)
 //   error                the pending error read by ShowErrorReport
-//
-// The identifier counters (IdCounters) belong to the network model and are not held here yet.
+//   idCounters           IdCounters (per-kind counters of new element Ids)
 
 #include "core/context/HandOver.h"
 #include "core/context/PendingError.h"
+#include "core/network/kinds.h"
 
 #include <QString>
 #include <QStringList>
@@ -102,15 +102,17 @@ struct LogicalPoint {
   std::int32_t y = 0;
 };
 
-// The affine transform between drawing and real coordinates; identity scale when uncalibrated.
+// The affine transform between drawing and real coordinates (core/network/CoordinateTransform.h):
+// real X = (x XMUCOS - y XMUSIN) / XLAMU - XORI, real Y = -(x XLASIN + y XLACOS) / XLAMU - YORI.
+// Until a calibration is solved the real point is the drawing point itself.
 struct CalibrationTerms {
   double xori = 0.0;
   double yori = 0.0;
   double xmucos = 1.0;
   double xmusin = 0.0;
   double xlamu = 1.0;
-  double xlacos = 0.0;
-  double xlasin = -1.0;
+  double xlacos = -1.0;
+  double xlasin = 0.0;
   std::array<RealPoint, 3> pointsReal{};
   std::array<LogicalPoint, 3> pointsDrawing{};
 };
@@ -172,6 +174,7 @@ class ProgramContext {
 
   HandOver handOver;
   PendingError error;
+  network::IdCounters idCounters;  // numbers of the Ids given to new elements, per kind code
 
   // Fills the pending error from a failure caught by a handler.
   void raise(std::int32_t number, const QString& description, const QString& source = QString(),
