@@ -18,8 +18,7 @@ namespace ombreval::network::testing {
 using canvas::Handle;
 using TagList = std::vector<std::pair<std::string, std::string>>;
 
-class NetworkFixture : public ::testing::Test {
- protected:
+struct TestNetwork {
   ui::ScriptedUserInterface ui;
   core::ProgramContext ctx{ui};
   canvas::Canvas canvas;
@@ -86,5 +85,7 @@ class NetworkFixture : public ::testing::Test {
     return array;
   }
 };
+
+class NetworkFixture : public ::testing::Test, public TestNetwork {};
 
 }  // namespace ombreval::network::testing
