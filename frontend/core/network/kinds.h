@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -58,6 +59,24 @@ inline constexpr int kNode = 99;
 inline constexpr int kDataRecord = -1;       // data records and the hidden zoom object
 inline constexpr int kNone = 0;              // the kind gets no `iGroup` tag
 }  // namespace group
+
+// Keys of the tags that every element may carry.
+namespace tag {
+inline constexpr std::string_view kId = "Id";          // internal identifier, unique in the drawing
+inline constexpr std::string_view kLabel = "libell";   // the user's identifier of an element
+inline constexpr std::string_view kKind = "iName";     // kind code
+inline constexpr std::string_view kGroup = "iGroup";
+inline constexpr std::string_view kUpstreamNode = "sNodAm";    // Id of the upstream or carrying node
+inline constexpr std::string_view kDownstreamNode = "sNodAv";  // Id of a link's downstream node
+inline constexpr std::string_view kXlog = "Xlog";      // drawing coordinates of the creation point
+inline constexpr std::string_view kYlog = "Ylog";
+inline constexpr std::string_view kXus = "Xus";        // real coordinates, metres
+inline constexpr std::string_view kYus = "Yus";
+inline constexpr std::string_view kUserId = "UsId";    // the user's identifier of a data record
+}  // namespace tag
+
+// The user's identifier of an element (`libell`) holds at most this many characters.
+inline constexpr std::size_t kMaxLabelLength = 16;
 
 struct KindInfo {
   std::string_view key;       // toolbar kind key, e.g. "X_CAC"

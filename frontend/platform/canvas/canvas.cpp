@@ -1,11 +1,11 @@
 #include "canvas/canvas.h"
 
-#include "canvas/json.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+
+#include "canvas/json.h"
 
 namespace ombreval::canvas {
 namespace {
@@ -57,8 +57,10 @@ bool Inside(const Rect& inner, const Rect& outer) {
          inner.bottom <= outer.bottom;
 }
 
-// Every text of the drawing is UTF-8, so that the drawing file can always be written.
+// Every text of the drawing is UTF-8 and bounded, so that the drawing file can always be written
+// and read back.
 void CheckUtf8(std::string_view text) {
+  if (text.size() > kMaxTextBytes) Fail("Texte trop long");
   if (!IsValidUtf8(text)) Fail("Texte qui n'est pas de l'UTF-8 valide");
 }
 
@@ -112,12 +114,6 @@ const CanvasObject* Canvas::Find(Handle h) const {
   return it == objects_.end() ? nullptr : &it->second;
 }
 
-CanvasObject& Canvas::Real(Handle h) {
-  auto it = objects_.find(h);
-  if (it == objects_.end()) Fail("Objet inexistant : " + HandleText(h));
-  return it->second;
-}
-
 CanvasObject& Canvas::CurrentReal() {
   return const_cast<CanvasObject&>(std::as_const(*this).CurrentReal());
 }
@@ -143,6 +139,7 @@ void Canvas::SetCurrentObject(Handle h) {
 
 Handle Canvas::NewHandle() {
   if (lastHandle_ == std::numeric_limits<Handle>::max()) Fail("Plus de numéro d'objet libre");
+  if (objects_.size() >= kMaxObjects) Fail("Trop d'objets dans le dessin");
   return ++lastHandle_;
 }
 
@@ -153,29 +150,39 @@ Handle Canvas::Insert(CanvasObject&& object) {
   if (stored.IsConnector()) {
     for (Handle end : stored.ends) objects_.at(end).connectors.push_back(h);
     UpdateConnectorBounds(stored);
+  } else {
+    grid_.Insert(h, stored.bounds);
   }
   return h;
 }
 
-Handle Canvas::AddPrimitive(ObjectType type, Rect bounds) {
-  if (type == ObjectType::Connector) Fail("Un connecteur se crée entre deux objets");
+CanvasObject Canvas::NewObject(ObjectType type, Rect bounds) const {
+  if (type == ObjectType::Connector) Fail("Une liaison se crée entre deux objets");
   CanvasObject object;
   object.type = type;
   object.bounds = Normalised(bounds);
   object.attributes = template_.attributes;
   if (type == ObjectType::Picture) object.picture = template_.picture;
+  return object;
+}
+
+Handle Canvas::Create(CanvasObject&& object) {
   current_ = Insert(std::move(object));
   Notify(Change::Kind::Added, current_);
   return current_;
+}
+
+Handle Canvas::AddPrimitive(ObjectType type, Rect bounds) {
+  return Create(NewObject(type, bounds));
 }
 
 Handle Canvas::AddPicture(Rect bounds) { return AddPrimitive(ObjectType::Picture, bounds); }
 
 Handle Canvas::AddText(Rect bounds, std::string text) {
   CheckUtf8(text);
-  const Handle h = AddPrimitive(ObjectType::Text, bounds);
-  objects_.at(h).text = std::move(text);
-  return h;
+  CanvasObject object = NewObject(ObjectType::Text, bounds);
+  object.text = std::move(text);
+  return Create(std::move(object));
 }
 
 Handle Canvas::AddConnector(Handle from, Handle to) {
@@ -189,9 +196,7 @@ Handle Canvas::AddConnector(Handle from, Handle to) {
   object.type = ObjectType::Connector;
   object.attributes = template_.attributes;
   object.ends = {from, to};
-  current_ = Insert(std::move(object));
-  Notify(Change::Kind::Added, current_);
-  return current_;
+  return Create(std::move(object));
 }
 
 void Canvas::Erase(Handle h) {
@@ -211,6 +216,7 @@ void Canvas::Erase(Handle h) {
     }
   }
   for (const canvas::Tag& tag : object.tags) UnindexTag(h, tag.first, tag.second);
+  if (!object.IsConnector()) grid_.Erase(h, object.bounds);
   selection_.erase(h);
   objects_.erase(it);
   if (current_ == h) current_ = kNoObject;
@@ -241,6 +247,7 @@ void Canvas::DeleteObject(Handle h) {
 void Canvas::Clear() {
   objects_.clear();
   selection_.clear();
+  grid_.Clear();
   for (auto& entry : index_) entry.second.clear();
   current_ = kNoObject;
   search_ = {};
@@ -276,12 +283,14 @@ bool Canvas::HasTag(std::string_view key) const {
 
 void Canvas::SetTag(std::string_view key, std::string_view value) {
   if (key.empty()) Fail("Clé d'étiquette vide");
+  if (key.size() > kMaxTagKeyBytes) Fail("Clé d'étiquette trop longue");
   CheckUtf8(key);
   CheckUtf8(value);
   CanvasObject& object = CurrentReal();
   auto it = std::find_if(object.tags.begin(), object.tags.end(),
                          [&](const canvas::Tag& t) { return t.first == key; });
   if (it == object.tags.end()) {
+    if (object.tags.size() >= kMaxTagsPerObject) Fail("Trop d'étiquettes sur l'objet");
     object.tags.emplace_back(std::string(key), std::string(value));
     IndexTag(current_, object.tags.back().first, object.tags.back().second);
   } else {
@@ -375,6 +384,17 @@ Handle Canvas::FindFirstByTag(std::string_view key, std::string_view value,
   return NextMatch(search_);
 }
 
+std::vector<Handle> Canvas::FindAllByTag(std::string_view key, std::string_view value,
+                                         SearchOptions options) {
+  AddIndexedKey(key);
+  SearchState s{true, std::string(key), std::string(value), options.ignoreCase, false, kNoObject};
+  const Handle current = current_;
+  std::vector<Handle> hits;
+  for (Handle h = NextMatch(s); h != kNoObject; h = NextMatch(s)) hits.push_back(h);
+  current_ = current;
+  return hits;
+}
+
 Handle Canvas::FindNextByTag() {
   if (!search_.active) return kNoObject;
   return NextMatch(search_);
@@ -447,21 +467,61 @@ void Canvas::SelectNone() {
   Notify(Change::Kind::Selection, kNoObject);
 }
 
-bool Canvas::Hits(const CanvasObject& object, const Rect& r, bool inside) const {
-  if (object.hidden) return false;
-  if (!object.IsConnector()) return inside ? Inside(object.bounds, r) : Intersects(object.bounds, r);
-  const Rect& a = objects_.at(object.ends[0]).bounds;
-  const Rect& b = objects_.at(object.ends[1]).bounds;
-  return inside ? Inside(a, r) && Inside(b, r) : Intersects(a, r) || Intersects(b, r);
-}
-
 std::vector<Handle> Canvas::ObjectsInRect(Rect r, bool inside) const {
   r = Normalised(r);
+  // One pass over the objects that are not connectors; a connector is then hit through its ends,
+  // which saves looking its ends up for every connector of the drawing.
   std::vector<Handle> hits;
-  for (const auto& [h, object] : objects_) {
-    if (Hits(object, r, inside)) hits.push_back(h);
+  std::set<Handle> connectors;
+  for (Handle h : grid_.Candidates(r)) {
+    const CanvasObject& object = objects_.at(h);
+    if (!(inside ? Inside(object.bounds, r) : Intersects(object.bounds, r))) continue;
+    if (!object.hidden) hits.push_back(h);
+    connectors.insert(object.connectors.begin(), object.connectors.end());
   }
+  const std::size_t objectHits = hits.size();
+  for (Handle c : connectors) {
+    const CanvasObject& connector = objects_.at(c);
+    if (connector.hidden) continue;
+    if (inside) {
+      // Both ends inside: the other end must be inside too.
+      const bool both = Inside(objects_.at(connector.ends[0]).bounds, r) &&
+                        Inside(objects_.at(connector.ends[1]).bounds, r);
+      if (!both) continue;
+    }
+    hits.push_back(c);
+  }
+  std::inplace_merge(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(objectHits),
+                     hits.end());
   return hits;
+}
+
+Handle Canvas::HitTest(Point p, std::int32_t tolerance) const {
+  const std::int64_t t = std::max<std::int32_t>(tolerance, 0);
+  const Rect around{Clamp32(p.x - t), Clamp32(p.y - t), Clamp32(p.x + t), Clamp32(p.y + t)};
+  Handle best = kNoObject;
+  for (Handle h : grid_.Candidates(around)) {
+    const CanvasObject& object = objects_.at(h);
+    if (!object.hidden && Intersects(object.bounds, around)) best = std::max(best, h);
+  }
+  // Connectors by their distance to the segment between the centres of their ends.
+  const double limit = static_cast<double>(t) * static_cast<double>(t);
+  for (auto it = objects_.rbegin(); it != objects_.rend() && it->first > best; ++it) {
+    const CanvasObject& object = it->second;
+    if (!object.IsConnector() || object.hidden) continue;
+    const Point a = Centre(objects_.at(object.ends[0]).bounds);
+    const Point b = Centre(objects_.at(object.ends[1]).bounds);
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    const double px = static_cast<double>(p.x) - a.x;
+    const double py = static_cast<double>(p.y) - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double u = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+    const double ex = px - u * dx;
+    const double ey = py - u * dy;
+    if (ex * ex + ey * ey <= limit) return it->first;
+  }
+  return best;
 }
 
 std::size_t Canvas::SelectInRect(Rect r, bool inside) {
@@ -501,7 +561,9 @@ void Canvas::SetBounds(Rect bounds) {
     p.x = Remap(p.x, old.left, old.right, bounds.left, bounds.right);
     p.y = Remap(p.y, old.top, old.bottom, bounds.top, bounds.bottom);
   }
+  grid_.Erase(current_, old);
   object.bounds = bounds;
+  grid_.Insert(current_, bounds);
   Notify(Change::Kind::Geometry, current_);
   for (Handle c : object.connectors) {
     UpdateConnectorBounds(objects_.at(c));
@@ -514,7 +576,12 @@ std::vector<Point> Canvas::Points() const { return CurrentReal().points; }
 void Canvas::SetPoints(std::vector<Point> points) {
   CanvasObject& object = CurrentReal();
   if (object.IsConnector()) Fail("Une liaison suit ses extrémités : ses points ne se fixent pas");
-  if (!points.empty()) object.bounds = BoxOf(points);
+  if (points.size() > kMaxPoints) Fail("Trop de points");
+  if (!points.empty()) {
+    grid_.Erase(current_, object.bounds);
+    object.bounds = BoxOf(points);
+    grid_.Insert(current_, object.bounds);
+  }
   object.points = std::move(points);
   Notify(Change::Kind::Geometry, current_);
   for (Handle c : object.connectors) {
@@ -540,10 +607,12 @@ void Canvas::MoveBy(std::int32_t dx, std::int32_t dy) {
     auto shift = [&](std::int32_t& v, std::int32_t d) {
       v = Clamp32(static_cast<std::int64_t>(v) + d);
     };
+    grid_.Erase(h, object.bounds);
     shift(object.bounds.left, dx);
     shift(object.bounds.right, dx);
     shift(object.bounds.top, dy);
     shift(object.bounds.bottom, dy);
+    grid_.Insert(h, object.bounds);
     for (Point& p : object.points) {
       shift(p.x, dx);
       shift(p.y, dy);
@@ -682,7 +751,10 @@ void Canvas::SetText(std::string text) {
 PicturePtr Canvas::GetPicture() const { return AttributeSource().picture; }
 
 void Canvas::SetPicture(PicturePtr picture) {
-  if (picture) CheckUtf8(picture->format);
+  if (picture) {
+    CheckUtf8(picture->format);
+    if (picture->bytes.size() > kMaxPictureBytes) Fail("Image trop grande");
+  }
   ChangeAttributes([&](CanvasObject& o) { o.picture = picture; });
 }
 
@@ -725,6 +797,7 @@ std::vector<Handle> Canvas::ReplaceWith(DrawingContent&& content) {
   CheckContent(content);  // before anything changes: a bad content leaves the drawing as it was
   objects_.clear();
   selection_.clear();
+  grid_.Clear();
   for (auto& entry : index_) entry.second.clear();
   current_ = kNoObject;
   search_ = {};
@@ -754,22 +827,36 @@ std::vector<Handle> Canvas::AddFrom(DrawingContent&& content) {
 
 int Canvas::AddListener(Listener listener) {
   const int id = nextListenerId_++;
-  listeners_.emplace_back(id, std::move(listener));
+  listeners_.emplace_back(id, std::make_shared<Listener>(std::move(listener)));
   return id;
 }
 
 void Canvas::RemoveListener(int id) {
-  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                  [id](const auto& entry) { return entry.first == id; }),
-                   listeners_.end());
+  for (auto& entry : listeners_) {
+    if (entry.first == id) entry.second.reset();
+  }
+  if (notifying_ == 0) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [](const auto& entry) { return !entry.second; }),
+                     listeners_.end());
+  }
 }
 
 void Canvas::Notify(Change::Kind kind, Handle h) const {
   if (listeners_.empty()) return;
   const Change change{kind, h};
-  // A copy: a listener may add or remove listeners while it is told.
-  const auto listeners = listeners_;
-  for (const auto& entry : listeners) entry.second(change);
+  struct Depth {
+    int& n;
+    explicit Depth(int& count) : n(++count) {}
+    ~Depth() { --n; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+  } depth(notifying_);
+  // By position: a listener added meanwhile is told too, one removed is skipped.
+  for (std::size_t i = 0; i < listeners_.size(); ++i) {
+    const std::shared_ptr<Listener> listener = listeners_[i].second;
+    if (listener) (*listener)(change);
+  }
 }
 
 }  // namespace ombreval::canvas

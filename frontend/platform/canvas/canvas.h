@@ -25,6 +25,7 @@
 
 #include "canvas/canvas_object.h"
 #include "canvas/canvas_types.h"
+#include "canvas/spatial_grid.h"
 
 namespace ombreval::canvas {
 
@@ -99,6 +100,10 @@ class Canvas {
   // deletes or changes objects between calls.
   Handle FindFirstByTag(std::string_view key, std::string_view value, SearchOptions options = {});
   Handle FindNextByTag();
+  // Every object whose tag equals the value, in drawing order, without touching the current
+  // object or the search above (for queries that count or collect, and for nested lookups).
+  std::vector<Handle> FindAllByTag(std::string_view key, std::string_view value,
+                                   SearchOptions options = {});
   // Keys whose values are indexed. Id, iName, libell and iGroup are indexed from the start; a key
   // is added the first time it is searched.
   void AddIndexedKey(std::string_view key);
@@ -121,6 +126,9 @@ class Canvas {
   // Objects hit by a rectangle: an object whose bounds meet it (or lie inside it when `inside`),
   // a connector whose end objects meet it (or both lie inside it). Hidden objects are never hit.
   std::vector<Handle> ObjectsInRect(Rect r, bool inside = false) const;
+  // The topmost shown object under a point, within `tolerance` drawing units (a connector: of the
+  // segment between the centres of its ends); 0 when none. For the view's mouse.
+  Handle HitTest(Point p, std::int32_t tolerance) const;
   // Replaces the selection by the objects hit by the rectangle; returns their number.
   std::size_t SelectInRect(Rect r, bool inside = false);
 
@@ -193,7 +201,6 @@ class Canvas {
   };
   using ValueIndex = std::unordered_map<std::string, std::set<Handle>>;
 
-  CanvasObject& Real(Handle h);
   CanvasObject& CurrentReal();
   const CanvasObject& CurrentReal() const;
   // The object whose attributes are read: the current real object or the template.
@@ -203,19 +210,21 @@ class Canvas {
   void ChangeAttributes(F&& change);
   Handle NewHandle();
   void SelectedFlag(Handle h, bool selected);
+  CanvasObject NewObject(ObjectType type, Rect bounds) const;
   Handle Insert(CanvasObject&& object);
+  Handle Create(CanvasObject&& object);
   void Erase(Handle h);
   void UpdateConnectorBounds(CanvasObject& connector) const;
   void IndexTag(Handle h, const std::string& key, const std::string& value);
   void UnindexTag(Handle h, const std::string& key, const std::string& value);
   bool Matches(const CanvasObject& object, const SearchState& s) const;
   Handle NextMatch(SearchState& s);
-  bool Hits(const CanvasObject& object, const Rect& r, bool inside) const;
   std::vector<Handle> Adopt(DrawingContent&& content);
   void Notify(Change::Kind kind, Handle h) const;
 
   std::map<Handle, CanvasObject> objects_;
   std::set<Handle> selection_;
+  SpatialGrid grid_;  // objects other than connectors, by their bounds
   CanvasObject template_;
   PageSettings page_;
   Handle current_ = kNoObject;
@@ -226,8 +235,10 @@ class Canvas {
   Handle walkAll_ = kNoObject;
   Handle walkSelected_ = kNoObject;
   std::unordered_map<std::string, ValueIndex> index_;  // key -> folded value -> handles
-  std::vector<std::pair<int, Listener>> listeners_;
+  // Shared, so that a listener may add or remove listeners while it is told of a change.
+  std::vector<std::pair<int, std::shared_ptr<Listener>>> listeners_;
   int nextListenerId_ = 1;
+  mutable int notifying_ = 0;
 };
 
 // The value as the index keys it: ASCII letters in upper case.

@@ -1,1 +1,178 @@
-int main(){}
+// Speed of the canvas on a network of 20,000 elements (8,000 nodes, 8,000 collectors joined to
+// them, 4,000 catchments), each with a set of about 40 tags: creation, save, load, searches by
+// tag, rectangle searches and a walk. Prints the times; run by hand:
+//   build/bin/canvas_benchmark [folder for the file]
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "canvas/drawing_file.h"
+
+using namespace ombreval::canvas;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kNodes = 8000;
+constexpr int kCollectors = 8000;
+constexpr int kCatchments = 4000;
+
+class Stopwatch {
+ public:
+  double Milliseconds() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
+        .count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// Tags after the identity tags, so that each element carries about 40.
+void FillerTags(Canvas& c, int count) {
+  static const char* const kKeys[] = {
+      "S", "L", "m", "ci", "Fpluie", "Fpluie1", "Fpluie2", "Fpluie3", "Fruissel", "K",
+      "Qsec", "SR", "NbPt", "X1", "Y1", "X2", "Y2", "X3", "Y3", "Z1", "T1", "HD", "Dn",
+      "ZRam", "ZRav", "iBief", "IdSect", "Kmin", "Kmaj", "Largeur", "Export", "Zus"};
+  for (int i = 0; i < count && i < static_cast<int>(std::size(kKeys)); ++i) {
+    c.SetTag(kKeys[i], i % 3 == 0 ? "" : "0.005");
+  }
+}
+
+void Build(Canvas& c) {
+  std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>";
+  for (int i = 0; i < 40; ++i) svg += "<circle cx='50' cy='50' r='" + std::to_string(i) + "'/>";
+  svg += "</svg>";
+  c.SetCurrentObject(kTemplate);
+  c.SetPicture(std::make_shared<Picture>(Picture{"svg", {svg.begin(), svg.end()}}));
+  std::vector<Handle> nodes;
+  for (int i = 0; i < kNodes; ++i) {
+    const int x = (i % 100) * 400;
+    const int y = (i / 100) * 400;
+    nodes.push_back(c.AddPicture({x, y, x + 120, y + 120}));
+    const std::string id = "Nod_" + std::to_string(i + 1);
+    c.SetTag("Id", id);
+    c.SetTag("libell", id);
+    c.SetTag("iName", "99");
+    c.SetTag("iGroup", "99");
+    c.SetTag("Xlog", std::to_string(x));
+    c.SetTag("Ylog", std::to_string(y));
+    c.SetTag("Xus", std::to_string(x * 0.5));
+    c.SetTag("Yus", std::to_string(y * 0.5));
+    FillerTags(c, 32);
+  }
+  for (int i = 0; i < kCollectors; ++i) {
+    const int from = i;
+    const int to = (i + 1) % kNodes;
+    c.AddConnector(nodes[static_cast<std::size_t>(from)], nodes[static_cast<std::size_t>(to)]);
+    const std::string id = "Cac_" + std::to_string(i + 1);
+    c.SetTag("Id", id);
+    c.SetTag("libell", id);
+    c.SetTag("iName", "5");
+    c.SetTag("iGroup", "2");
+    c.SetTag("sNodAm", "Nod_" + std::to_string(from + 1));
+    c.SetTag("sNodAv", "Nod_" + std::to_string(to + 1));
+    c.SetLineColour(16711680);
+    c.SetLineWidth(-50);
+    c.SetLineEnd(4, {5, -240, -240, 16711680, 0});
+    FillerTags(c, 34);
+  }
+  for (int i = 0; i < kCatchments; ++i) {
+    const int x = (i % 100) * 400 + 200;
+    const int y = (i / 100) * 400 + 200;
+    c.AddPicture({x, y, x + 240, y + 240});
+    const std::string id = "Bv_" + std::to_string(i + 1);
+    c.SetTag("Id", id);
+    c.SetTag("libell", id);
+    c.SetTag("iName", "1");
+    c.SetTag("iGroup", "1");
+    c.SetTag("sNodAm", "");
+    c.SetTag("Xlog", std::to_string(x));
+    c.SetTag("Ylog", std::to_string(y));
+    c.SetTag("Xus", std::to_string(x * 0.5));
+    c.SetTag("Yus", std::to_string(y * 0.5));
+    FillerTags(c, 31);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  const fs::path path = folder / ("ombreval_benchmark_" + std::to_string(::getpid()) + ".mtf");
+
+  Canvas canvas;
+  Stopwatch create;
+  Build(canvas);
+  const double createMs = create.Milliseconds();
+  std::size_t tags = 0;
+  for (const auto& entry : canvas.Objects()) tags += entry.second.tags.size();
+
+  Stopwatch save;
+  WriteDrawingFile(canvas, path);
+  const double saveMs = save.Milliseconds();
+  const auto bytes = fs::file_size(path);
+
+  Canvas loaded;
+  Stopwatch load;
+  ReadDrawingFile(loaded, path, LoadMode::Replace);
+  const double loadMs = load.Milliseconds();
+  fs::remove(path);
+
+  // One lookup by Id of every element, as the network queries do all day.
+  Stopwatch byId;
+  std::size_t found = 0;
+  for (int i = 0; i < kNodes; ++i) found += loaded.FindFirstByTag("Id", "Nod_" + std::to_string(i + 1)) != 0;
+  for (int i = 0; i < kCollectors; ++i) found += loaded.FindFirstByTag("Id", "Cac_" + std::to_string(i + 1)) != 0;
+  for (int i = 0; i < kCatchments; ++i) found += loaded.FindFirstByTag("Id", "Bv_" + std::to_string(i + 1)) != 0;
+  const double byIdMs = byId.Milliseconds();
+
+  Stopwatch count;
+  std::size_t nodes = 0;
+  for (Handle h = loaded.FindFirstByTag("iName", "99"); h; h = loaded.FindNextByTag()) ++nodes;
+  const double countMs = count.Milliseconds();
+
+  Stopwatch firstUnindexed;
+  const Handle upstream = loaded.FindFirstByTag("sNodAm", "Nod_4000");
+  const double firstUnindexedMs = firstUnindexed.Milliseconds();
+  Stopwatch byLabel;
+  std::size_t labels = 0;
+  for (int i = 0; i < 1000; ++i) {
+    labels += loaded.FindFirstByTag("libell", "nod_" + std::to_string(i * 7 + 1), {true}) != 0;
+  }
+  const double byLabelMs = byLabel.Milliseconds();
+
+  Stopwatch rect;
+  std::size_t hits = 0;
+  for (int i = 0; i < 200; ++i) {
+    const int x = (i % 100) * 400;
+    const int y = (i / 100) * 400;
+    hits += loaded.ObjectsInRect({x, y, x + 120, y + 120}).size();
+  }
+  const double rectMs = rect.Milliseconds();
+
+  Stopwatch walk;
+  std::size_t walked = 0;
+  for (Handle h = loaded.FirstObject(); h; h = loaded.NextObject()) ++walked;
+  const double walkMs = walk.Milliseconds();
+
+  std::printf("network: %zu objects, %zu tags\n", canvas.ObjectCount(), tags);
+  std::printf("create:                  %8.1f ms\n", createMs);
+  std::printf("save:                    %8.1f ms (%.1f MB)\n", saveMs,
+              static_cast<double>(bytes) / 1e6);
+  std::printf("load:                    %8.1f ms\n", loadMs);
+  std::printf("20,000 lookups by Id:    %8.1f ms (%zu found, %.2f us each)\n", byIdMs, found,
+              byIdMs * 1000.0 / 20000.0);
+  std::printf("walk of iName 99:        %8.1f ms (%zu nodes)\n", countMs, nodes);
+  std::printf("first search on sNodAm:  %8.1f ms (index built; hit %d)\n", firstUnindexedMs,
+              upstream);
+  std::printf("1,000 libell, any case:  %8.1f ms (%zu found)\n", byLabelMs, labels);
+  std::printf("200 rectangle searches:  %8.1f ms (%zu hits)\n", rectMs, hits);
+  std::printf("walk of all objects:     %8.1f ms (%zu objects)\n", walkMs, walked);
+  return found == 20000 && nodes == kNodes ? 0 : 1;
+}

@@ -79,6 +79,7 @@ TEST(CanvasTags, ReadsAndErrors) {
   EXPECT_THROW(canvas.TagValue(-1), CanvasError);
   EXPECT_THROW(canvas.SetTag("", "x"), CanvasError);
   EXPECT_THROW(canvas.SetTag("Id", "\xE9t\xE9"), CanvasError);  // Windows-1252, not UTF-8
+  EXPECT_THROW(canvas.SetTag(std::string(kMaxTagKeyBytes + 1, 'k'), "x"), CanvasError);
   EXPECT_EQ(canvas.Tag("Id"), "Bv_1");
   // Pseudo-objects carry no tags: reads give nothing, writes are refused.
   canvas.SetCurrentObject(kPage);
@@ -160,6 +161,21 @@ TEST_F(CanvasSearch, AMissLeavesTheCurrentObjectAndTheSearchFollowsChanges) {
   EXPECT_EQ(All("iName", "100"), std::vector<Handle>{n2});
 }
 
+TEST_F(CanvasSearch, CollectingInsideASearchLeavesItAlone) {
+  // A query nested in a first/next loop (the end nodes of each link, say) collects without
+  // disturbing the outer search or the current object.
+  std::vector<Handle> outer;
+  std::vector<std::size_t> inner;
+  for (Handle h = canvas.FindFirstByTag("iName", "99"); h != 0; h = canvas.FindNextByTag()) {
+    outer.push_back(h);
+    inner.push_back(canvas.FindAllByTag("sNodAm", canvas.Tag("Id"), {true}).size());
+    EXPECT_EQ(canvas.CurrentObject(), h);
+  }
+  EXPECT_EQ(outer, (std::vector<Handle>{n1, n2, n3}));
+  EXPECT_EQ(inner, (std::vector<std::size_t>{2, 0, 2}));
+  EXPECT_EQ(canvas.FindAllByTag("Id", "nod_1", {true}), (std::vector<Handle>{n1, n3}));
+}
+
 TEST_F(CanvasSearch, InTheSelectionWhenObjectTwoIsCurrent) {
   canvas.SetCurrentObject(n3);
   canvas.SetSelected(true);
@@ -221,40 +237,61 @@ TEST(CanvasSearchChanges, MatchesAheadFollowTheDrawingAsItIsNow) {
 
 // --- Walks ------------------------------------------------------------------------------------
 
-TEST(CanvasWalks, OverAllAndOverTheSelectionWithDeletions) {
-  Canvas canvas;
-  std::vector<Handle> h;
-  for (int i = 0; i < 5; ++i) h.push_back(canvas.AddPrimitive(ObjectType::Ellipse, {i, i, i, i}));
-  canvas.SetHidden(true);  // hidden objects are still walked
-  std::vector<Handle> seen;
-  for (Handle x = canvas.FirstObject(); x != 0; x = canvas.NextObject()) {
-    EXPECT_EQ(canvas.CurrentObject(), x);
-    seen.push_back(x);
-  }
-  EXPECT_EQ(seen, h);
-
-  // Deleting the visited object and the one after it.
-  seen.clear();
-  for (Handle x = canvas.FirstObject(); x != 0; x = canvas.NextObject()) {
-    seen.push_back(x);
-    if (x == h[1]) {
-      canvas.DeleteObject();
-      canvas.DeleteObject(h[2]);
+TEST(CanvasWalks, EveryObjectOnceWhileTheCallerChangesTheDrawing) {
+  const struct {
+    const char* name;
+    bool selection;  // walk the selection (objects 0, 1, 3 and 4 selected) instead of all
+    int action;      // what happens when object 1 is visited
+    std::vector<int> expected;  // positions of the objects visited
+  } cases[] = {
+      {"nothing changes", false, 0, {0, 1, 2, 3, 4}},
+      {"the visited object is deleted", false, 1, {0, 1, 2, 3, 4}},
+      {"the next object is deleted", false, 2, {0, 1, 3, 4}},
+      {"an object behind is deleted", false, 3, {0, 1, 2, 3, 4}},
+      {"every object ahead is deleted", false, 4, {0, 1}},
+      {"a new object is visited at the end", false, 5, {0, 1, 2, 3, 4, 5}},
+      {"selection: nothing changes", true, 0, {0, 1, 3, 4}},
+      {"selection: the visited object is deleted", true, 1, {0, 1, 3, 4}},
+      {"selection: the next selected object is deleted", true, 6, {0, 1, 4}},
+      {"selection: the next one is unselected", true, 7, {0, 1, 4}},
+      {"selection: one ahead is selected", true, 8, {0, 1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    Canvas canvas;
+    std::vector<Handle> h;
+    for (int i = 0; i < 5; ++i) {
+      h.push_back(canvas.AddPrimitive(ObjectType::Ellipse, {i, i, i + 1, i + 1}));
+      if (i != 2) canvas.SetSelected(true);
     }
-  }
-  EXPECT_EQ(seen, (std::vector<Handle>{h[0], h[1], h[3], h[4]}));
-
-  for (Handle x : {h[4], h[0]}) {
-    canvas.SetCurrentObject(x);
+    canvas.SetCurrentObject(h[4]);
+    canvas.SetHidden(true);   // hidden objects are walked too
     canvas.SetSelected(true);
+    std::vector<Handle> visited;
+    for (Handle x = c.selection ? canvas.FirstSelected() : canvas.FirstObject(); x != 0;
+         x = c.selection ? canvas.NextSelected() : canvas.NextObject()) {
+      EXPECT_EQ(canvas.CurrentObject(), x) << c.name;
+      visited.push_back(x);
+      if (x != h[1]) continue;
+      switch (c.action) {
+        case 1: canvas.DeleteObject(); break;
+        case 2: canvas.DeleteObject(h[2]); break;
+        case 3: canvas.DeleteObject(h[0]); break;
+        case 4: for (int k = 2; k < 5; ++k) canvas.DeleteObject(h[static_cast<std::size_t>(k)]); break;
+        case 5: h.push_back(canvas.AddPrimitive(ObjectType::Line, {0, 0, 1, 1})); break;
+        case 6: canvas.DeleteObject(h[3]); break;
+        case 7: canvas.SetCurrentObject(h[3]); canvas.SetSelected(false); break;
+        case 8: canvas.SetCurrentObject(h[2]); canvas.SetSelected(true); break;
+        default: break;
+      }
+    }
+    std::vector<Handle> expected;
+    for (int p : c.expected) expected.push_back(h[static_cast<std::size_t>(p)]);
+    EXPECT_EQ(visited, expected) << c.name;
   }
-  seen.clear();
-  for (Handle x = canvas.FirstSelected(); x != 0; x = canvas.NextSelected()) seen.push_back(x);
-  EXPECT_EQ(seen, (std::vector<Handle>{h[0], h[4]}));
-  EXPECT_EQ(canvas.FirstObject(), h[0]);
-  canvas.Clear();
-  EXPECT_EQ(canvas.FirstObject(), 0);
-  EXPECT_EQ(canvas.FirstSelected(), 0);
+  Canvas empty;
+  EXPECT_EQ(empty.FirstObject(), 0);
+  EXPECT_EQ(empty.FirstSelected(), 0);
+  EXPECT_EQ(empty.NextObject(), 0);
 }
 
 // --- Selection and rectangles -----------------------------------------------------------------
@@ -297,6 +334,78 @@ TEST_F(CanvasNetwork, RectangleSearchHitsObjectsAndConnectorsByTheirEnds) {
     std::vector<Handle> selected;
     for (Handle h = canvas.FirstSelected(); h != 0; h = canvas.NextSelected()) selected.push_back(h);
     EXPECT_EQ(selected, t.expected) << t.name;
+  }
+}
+
+TEST_F(CanvasNetwork, HitTestFindsTheTopmostShownObject) {
+  const struct {
+    const char* name;
+    Point p;
+    int tolerance;
+    Handle expected;
+  } cases[] = {
+      {"over node a, under the symbol drawn later", {50, 50}, 0, symbol},
+      {"on link ab, far from both nodes", {500, 52}, 5, ab},
+      {"near link ab, outside the tolerance", {500, 70}, 5, 0},
+      {"within the tolerance of node b", {1050, -3}, 5, b},
+      {"beyond the end of a link", {1050, 1200}, 5, 0},
+      {"nothing there", {5000, 5000}, 10, 0},
+  };
+  for (const auto& t : cases) EXPECT_EQ(canvas.HitTest(t.p, t.tolerance), t.expected) << t.name;
+}
+
+TEST(CanvasRectangles, TheGridAgreesWithAWalkOverEveryObject) {
+  // Random symbols of all sizes (some spanning many grid cells), moved, resized and deleted;
+  // every rectangle search must give what a plain walk over the drawing gives.
+  Canvas canvas;
+  std::uint32_t seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  std::vector<Handle> shapes;
+  for (int i = 0; i < 300; ++i) {
+    const int x = next(20000) - 5000;
+    const int y = next(20000) - 5000;
+    const int w = i % 50 == 0 ? 12000 : next(600);
+    shapes.push_back(canvas.AddPrimitive(ObjectType::Ellipse, {x, y, x + w, y + next(600)}));
+    if (i > 0 && i % 3 == 0) canvas.AddConnector(shapes[static_cast<std::size_t>(next(i))], shapes.back());
+  }
+  for (int i = 0; i < 100; ++i) {
+    const Handle h = shapes[static_cast<std::size_t>(next(300))];
+    if (!canvas.Exists(h)) continue;
+    canvas.SetCurrentObject(h);
+    switch (i % 4) {
+      case 0: canvas.MoveBy(next(4000) - 2000, next(4000) - 2000); break;
+      case 1: canvas.SetBounds({0, 0, next(3000), next(3000)}); break;
+      case 2: canvas.SetPoints({{next(9000), next(9000)}, {next(9000), next(9000)}}); break;
+      case 3: canvas.DeleteObject(); break;
+    }
+  }
+  canvas.SetCurrentObject(kAllObjects);
+  canvas.MoveBy(-100, 100);
+  for (int i = 0; i < 200; ++i) {
+    const int x = next(24000) - 7000;
+    const int y = next(24000) - 7000;
+    const Rect r{x, y, x + next(i % 10 == 0 ? 30000 : 2500), y + next(2500)};
+    for (bool inside : {false, true}) {
+      std::vector<Handle> expected;
+      for (const auto& [h, o] : canvas.Objects()) {
+        auto meets = [&](const Rect& b) {
+          return inside ? b.left >= r.left && b.right <= r.right && b.top >= r.top &&
+                              b.bottom <= r.bottom
+                        : !(b.right < r.left || b.left > r.right || b.bottom < r.top ||
+                            b.top > r.bottom);
+        };
+        const bool hit =
+            !o.IsConnector()
+                ? meets(o.bounds)
+                : (inside ? meets(canvas.Find(o.ends[0])->bounds) && meets(canvas.Find(o.ends[1])->bounds)
+                          : meets(canvas.Find(o.ends[0])->bounds) || meets(canvas.Find(o.ends[1])->bounds));
+        if (hit) expected.push_back(h);
+      }
+      ASSERT_EQ(canvas.ObjectsInRect(r, inside), expected) << i << (inside ? " inside" : "");
+    }
   }
 }
 
@@ -466,6 +575,20 @@ TEST(CanvasListeners, ViewsAreToldOfEachChange) {
   canvas.RemoveListener(id);
   canvas.AddPrimitive(ObjectType::Ellipse, {0, 0, 1, 1});
   EXPECT_EQ(heard.size(), 7u);
+
+  // A listener that leaves while it is told; the next ones still hear the change.
+  int first = 0;
+  int second = 0;
+  int self = 0;
+  self = canvas.AddListener([&](const Change&) {
+    ++first;
+    canvas.RemoveListener(self);
+  });
+  canvas.AddListener([&](const Change&) { ++second; });
+  canvas.SetTag("a", "1");
+  canvas.SetTag("a", "2");
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -23,6 +24,14 @@ inline constexpr Handle kPage = 5;
 inline constexpr Handle kFirstRealHandle = 11;
 
 inline constexpr bool IsRealHandle(Handle h) { return h >= kFirstRealHandle; }
+
+// Bounds that the model keeps, so that every drawing it holds can be written and read back.
+inline constexpr std::size_t kMaxObjects = 5'000'000;
+inline constexpr std::size_t kMaxTagsPerObject = 100'000;
+inline constexpr std::size_t kMaxTagKeyBytes = 4096;
+inline constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;  // tag values and texts
+inline constexpr std::size_t kMaxPoints = 1'000'000;
+inline constexpr std::size_t kMaxPictureBytes = std::size_t{48} << 20;
 
 // Windows colour value 0x00BBGGRR: red in the low byte.
 using Colour = std::uint32_t;

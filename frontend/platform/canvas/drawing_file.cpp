@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 constexpr std::int64_t kIntMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kColourMax = std::numeric_limits<std::uint32_t>::max();
-constexpr std::size_t kMaxPictureBytes = std::size_t{48} << 20;
 
 // --- Writing ----------------------------------------------------------------------------------
 
@@ -180,6 +179,13 @@ void WriteObject(JsonWriter& w, const CanvasObject& o, const std::map<Handle, in
 
 // --- Reading ----------------------------------------------------------------------------------
 
+// A text of the model: tag values, texts, font names.
+std::string ReadText(JsonReader& r) {
+  std::string text = r.ReadString();
+  if (text.size() > kMaxTextBytes) r.Fail("texte trop long");
+  return text;
+}
+
 int ReadInt(JsonReader& r) { return static_cast<int>(r.ReadInteger(kIntMin, kIntMax)); }
 Colour ReadColour(JsonReader& r) { return static_cast<Colour>(r.ReadInteger(0, kColourMax)); }
 
@@ -252,7 +258,7 @@ TextStyle ReadFont(JsonReader& r) {
   while (r.NextMember(key)) {
     members.Take(key);
     if (key == "name") {
-      t.font = r.ReadString();
+      t.font = ReadText(r);
     } else if (key == "height") {
       t.height = r.ReadNumber();
     } else if (key == "width") {
@@ -334,7 +340,7 @@ std::vector<PicturePtr> ReadPictures(JsonReader& r) {
     while (r.NextMember(key)) {
       members.Take(key);
       if (key == "format") {
-        picture->format = r.ReadString();
+        picture->format = ReadText(r);
         hasFormat = true;
       } else if (key == "data") {
         const std::string data = r.ReadString();
@@ -405,7 +411,7 @@ CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<P
         o.points.push_back(ReadPoint(r));
       }
     } else if (key == "text") {
-      o.text = r.ReadString();
+      o.text = ReadText(r);
     } else if (key == "picture") {
       o.picture = ReadPictureNumber(r, pictures);
     } else if (key == "tags") {
@@ -414,7 +420,7 @@ CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<P
       while (r.NextElement()) {
         if (o.tags.size() >= kMaxTagsPerObject) r.Fail("trop d'étiquettes");
         Tag tag;
-        ReadTuple(r, 2, [&](std::size_t i) { (i == 0 ? tag.first : tag.second) = r.ReadString(); });
+        ReadTuple(r, 2, [&](std::size_t i) { (i == 0 ? tag.first : tag.second) = ReadText(r); });
         if (tag.first.empty()) r.Fail("clé d'étiquette vide");
         if (tag.first.size() > kMaxTagKeyBytes) r.Fail("clé d'étiquette trop longue");
         if (!keys.insert(tag.first).second) r.Fail("étiquette \"" + tag.first + "\" en double");
@@ -455,6 +461,26 @@ std::string ReadWholeFile(const fs::path& path, std::uintmax_t limit) {
     throw CanvasError("Lecture incomplète : " + path.string());
   }
   return bytes;
+}
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The file of that name in its folder, found without regard to letter case as on the original
+// platform; the path itself when it exists or when no such file is found.
+fs::path FindIgnoringCase(const fs::path& path) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) return path;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const std::string wanted = LowerCase(path.filename().string());
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (LowerCase(it->path().filename().string()) == wanted) return it->path();
+  }
+  return path;
 }
 
 [[noreturn]] void SaveFailure(const fs::path& path, const std::string& why) {
@@ -575,6 +601,7 @@ DrawingContent ParseDrawing(std::string_view text) {
 
 void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHooks& hooks) {
   const std::string bytes = SerializeDrawing(canvas);
+  if (bytes.size() > kMaxDrawingFileBytes) SaveFailure(path, "dessin trop gros pour être relu");
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());
@@ -626,6 +653,18 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
     ::fsync(dir);
     ::close(dir);
   }
+  // Readers find files without regard to letter case: a file of the same name in another case
+  // would hide or shadow the one just written.
+  std::error_code ec;
+  const std::string name = path.filename().string();
+  const std::string wanted = LowerCase(name);
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string other = it->path().filename().string();
+    if (other != name && LowerCase(other) == wanted) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
 }
 
 std::vector<Handle> ReadDrawingFile(Canvas& canvas, const fs::path& path, LoadMode mode) {
@@ -643,14 +682,18 @@ std::vector<Handle> PasteDrawing(Canvas& canvas, std::string_view payload) {
   return canvas.AddFrom(ParseDrawing(payload));
 }
 
-PicturePtr LoadPictureFile(const fs::path& path) {
+PicturePtr LoadPictureFile(const fs::path& requested) {
+  fs::path path = requested;
+  // Symbols are drawn as SVG: a request for a Windows metafile loads the SVG file of that name.
+  std::string extension = LowerCase(path.extension().string());
+  if (extension == ".wmf" || extension == ".emf") {
+    path.replace_extension(".svg");
+    extension = ".svg";
+  }
+  path = FindIgnoringCase(path);
   std::string bytes = ReadWholeFile(path, kMaxPictureBytes);
   auto picture = std::make_shared<Picture>();
-  picture->format = FoldCase(path.extension().string());
-  for (char& c : picture->format) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (!picture->format.empty() && picture->format.front() == '.') picture->format.erase(0, 1);
+  picture->format = extension.empty() ? std::string() : extension.substr(1);
   picture->bytes.assign(bytes.begin(), bytes.end());
   return picture;
 }

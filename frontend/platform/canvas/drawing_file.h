@@ -26,13 +26,10 @@ inline constexpr int kDrawingVersion = 1;
 // Media type of the canvas's own clipboard format.
 inline constexpr std::string_view kDrawingMimeType = "application/x-ombreval-drawing";
 
-// Bounds of what the reader accepts.
+// Bounds of what the reader accepts, besides those of the model (canvas_types.h). Each object
+// holds one picture at most, the template one more.
 inline constexpr std::uintmax_t kMaxDrawingFileBytes = std::uintmax_t{1} << 30;
-inline constexpr std::size_t kMaxObjects = 5'000'000;
-inline constexpr std::size_t kMaxTagsPerObject = 100'000;
-inline constexpr std::size_t kMaxPoints = 1'000'000;
-inline constexpr std::size_t kMaxPictures = 100'000;
-inline constexpr std::size_t kMaxTagKeyBytes = 4096;
+inline constexpr std::size_t kMaxPictures = kMaxObjects + 1;
 
 enum class DrawingScope { All, Selection };
 
@@ -49,6 +46,7 @@ struct SaveHooks {
 
 // Writes the whole drawing atomically: a temporary file in the same folder, flushed to disk, then
 // renamed over the target. On failure the previous file is whole and the temporary file removed.
+// Once the new file is in place, a file of the same name in another letter case is removed.
 void WriteDrawingFile(const Canvas& canvas, const std::filesystem::path& path,
                       const SaveHooks& hooks = {});
 
@@ -63,7 +61,9 @@ std::vector<Handle> ReadDrawingFile(Canvas& canvas, const std::filesystem::path&
 // Adds the objects of a clipboard payload (made by SerializeDrawing) to the canvas.
 std::vector<Handle> PasteDrawing(Canvas& canvas, std::string_view payload);
 
-// Reads a picture file for the template or an object; the format is the file's extension.
+// Reads a picture file for the template or an object; the format is the file's extension in lower
+// case. The file is found without regard to letter case; symbols are SVG files, so a request for
+// "NAME.wmf" (or ".emf") reads "NAME.svg".
 PicturePtr LoadPictureFile(const std::filesystem::path& path);
 
 }  // namespace ombreval::canvas

@@ -1,0 +1,412 @@
+#include "canvas/drawing_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace ombreval::canvas {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::string bytes(static_cast<std::size_t>(fs::file_size(path)), '\0');
+  std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A folder of its own for each test, removed at the end.
+class DrawingFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = fs::temp_directory_path() /
+             ("ombreval_drawing_" + std::to_string(::getpid()) + "_" + info->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    return names;
+  }
+
+  fs::path folder;
+};
+
+// A drawing holding every object type, decorations, empty and accented tag values, a shared
+// picture, a hidden data record and page settings of its own.
+void BuildFixture(Canvas& c) {
+  PageSettings page;
+  page.backColour = 0xC0C0C0;
+  page.area = {0, 0, 40000, 30000};
+  page.grid = true;
+  page.gridStep = {62, 62};
+  c.SetPage(page);
+  auto symbol = std::make_shared<Picture>(
+      Picture{"svg", {'<', 's', 'v', 'g', '>', 0xC3, 0xA9, '<', '/', 's', 'v', 'g', '>'}});
+  c.SetCurrentObject(kTemplate);
+  c.SetPicture(symbol);
+  c.SetLineWidth(-50);
+
+  const Handle n1 = c.AddPicture({0, 0, 240, 240});
+  c.SetTag("Id", "Nod_1");
+  c.SetTag("libell", "Nod_1");
+  c.SetTag("iName", "99");
+  c.SetTag("Xus", "1234.5");
+  c.SetTag("UsId", "");
+  const Handle n2 = c.AddPicture({5000, 0, 5240, 240});
+  c.SetTag("Id", "Nod_2");
+  c.SetTag("libell", "Nœud aval «été»");
+  c.SetTag("iName", "99");
+  c.AddConnector(n1, n2);
+  c.SetTag("Id", "Cac_1");
+  c.SetTag("iName", "5");
+  c.SetTag("IdSect", "");
+  c.SetTag("L", "50.25");
+  c.SetLineColour(16711680);
+  c.SetFinish(2);
+  c.SetHotSpot({true, 2, 3});
+  c.SetLineEnd(4, {5, -240, -240, 16711680, 0});
+  c.SetLineEnd(1, {0, -2.5, 0, 0, 1});
+
+  c.AddPrimitive(ObjectType::Line, {0, 1000, 100, 1100});
+  c.AddPrimitive(ObjectType::Rectangle, {10, 10, 20, 20});
+  c.AddPrimitive(ObjectType::Ellipse, {30, 30, 60, 50});
+  c.SetFillStyle(0);
+  c.SetFillColour(65535);
+  c.AddPrimitive(ObjectType::Arc, {0, 0, 100, 100});
+  c.SetPoints({{0, 50}, {50, 0}});
+  c.AddPrimitive(ObjectType::Polygon, {0, 0, 0, 0});
+  c.SetPoints({{0, 0}, {100, 0}, {50, 80}});
+  c.AddPrimitive(ObjectType::Polyline, {0, 0, 0, 0});
+  c.SetPoints({{-100, -100}, {0, 100}, {100, -100}, {200, 100}});
+  c.SetLineStyle(2);
+  c.AddText({100, 100, 900, 300}, "Bassin de rétention \"Sud\"\nligne 2");
+  TextStyle font;
+  font.font = "DejaVu Sans";
+  font.height = -180;
+  font.angle = 45.5;
+  font.colour = 255;
+  font.bold = true;
+  font.underline = true;
+  c.SetTextStyle(font);
+  // A picture of its own, with bytes that are not text.
+  c.SetCurrentObject(kTemplate);
+  c.SetPicture(std::make_shared<Picture>(Picture{"png", {0x89, 'P', 'N', 'G', 0x00, 0xFF}}));
+  c.AddPicture({2000, 2000, 2100, 2100});
+  c.SetCurrentObject(kTemplate);
+  c.SetPicture(symbol);
+  // A hidden data record.
+  c.AddPrimitive(ObjectType::Rectangle, {39880, 29880, 40120, 30120});
+  c.SetHidden(true);
+  c.SetTag("Id", "ParamReseau");
+  c.SetTag("CalcMode", "0");
+  c.SetTag("Commentaire", "débit à l'exutoire");
+  c.SetTag("Vide", "");
+}
+
+TEST_F(DrawingFileTest, SaveLoadSaveGivesTheSameBytes) {
+  Canvas original;
+  BuildFixture(original);
+  const fs::path first = folder / "reseau.mtf";
+  WriteDrawingFile(original, first);
+
+  Canvas loaded;
+  loaded.AddPrimitive(ObjectType::Ellipse, {0, 0, 1, 1});  // replaced by the load
+  const std::vector<Handle> handles = ReadDrawingFile(loaded, first, LoadMode::Replace);
+  ASSERT_EQ(handles.size(), original.ObjectCount());
+  EXPECT_EQ(loaded.ObjectCount(), original.ObjectCount());
+  const fs::path second = folder / "copie.mtf";
+  WriteDrawingFile(loaded, second);
+  EXPECT_EQ(ReadBytes(first), ReadBytes(second));
+  EXPECT_EQ(SerializeDrawing(loaded), SerializeDrawing(original));
+  EXPECT_EQ(FolderEntries().size(), 2u);  // no temporary file left
+
+  // What the bytes hold, object by object.
+  auto o = original.Objects().begin();
+  for (Handle h : handles) {
+    const CanvasObject& a = o->second;
+    const CanvasObject& b = *loaded.Find(h);
+    EXPECT_EQ(a.type, b.type);
+    EXPECT_EQ(a.bounds, b.bounds);
+    EXPECT_EQ(a.points, b.points);
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(a.attributes, b.attributes);
+    EXPECT_EQ(a.lineEnds, b.lineEnds);
+    EXPECT_EQ(a.hidden, b.hidden);
+    EXPECT_EQ(a.tags, b.tags);
+    EXPECT_EQ(a.picture == nullptr, b.picture == nullptr);
+    if (a.picture && b.picture) {
+      EXPECT_EQ(*a.picture, *b.picture);
+    }
+    ++o;
+  }
+  EXPECT_EQ(loaded.Page(), original.Page());
+  EXPECT_EQ(loaded.TemplateAttributes(), original.TemplateAttributes());
+  EXPECT_EQ(*loaded.TemplatePicture(), *original.TemplatePicture());
+  // The two nodes share one picture again; the link is joined to them.
+  EXPECT_EQ(loaded.Find(handles[0])->picture, loaded.Find(handles[1])->picture);
+  EXPECT_EQ(loaded.Find(handles[2])->ends, (std::array<Handle, 2>{handles[0], handles[1]}));
+  EXPECT_EQ(loaded.ConnectorCount(handles[1]), 1);
+  // Searches work on the loaded drawing.
+  EXPECT_EQ(loaded.FindFirstByTag("Id", "ParamReseau"), handles.back());
+  EXPECT_EQ(loaded.Tag("Vide"), "");
+  EXPECT_TRUE(loaded.HasTag("Vide"));
+}
+
+TEST_F(DrawingFileTest, TheBytesDependOnTheDrawingOnly) {
+  // The same drawing made with other handles (deleted objects in between) gives the same bytes.
+  Canvas a;
+  BuildFixture(a);
+  Canvas b;
+  for (int i = 0; i < 3; ++i) b.AddPrimitive(ObjectType::Ellipse, {0, 0, 1, 1});
+  b.Clear();
+  BuildFixture(b);
+  EXPECT_EQ(SerializeDrawing(a), SerializeDrawing(b));
+  EXPECT_NE(a.Objects().begin()->first, b.Objects().begin()->first);
+}
+
+TEST_F(DrawingFileTest, AMalformedFileIsRefusedAndTheCanvasKept) {
+  Canvas source;
+  BuildFixture(source);
+  const std::string good = SerializeDrawing(source);
+
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty file", ""},
+      {"one byte", good.substr(0, 1)},
+      {"cut in the header", good.substr(0, 30)},
+      {"cut in the middle", good.substr(0, good.size() / 2)},
+      {"cut before the last brace", good.substr(0, good.size() - 2)},
+      {"other format", replaced("ombreval-drawing", "other-drawing")},
+      {"newer version", replaced("\"version\":1", "\"version\":2")},
+      {"version 0", replaced("\"version\":1", "\"version\":0")},
+      {"unknown member", replaced("\"hidden\":true", "\"hiddn\":true")},
+      {"duplicate member", replaced("\"hidden\":true", "\"hidden\":true,\"hidden\":false")},
+      {"link to a later object", replaced("\"ends\":[0,1]", "\"ends\":[0,5]")},
+      {"link to itself", replaced("\"ends\":[0,1]", "\"ends\":[1,1]")},
+      {"link with bounds", replaced("\"ends\":[0,1]", "\"ends\":[0,1],\"bounds\":[0,0,1,1]")},
+      {"unknown object type", replaced("{\"type\":2,", "{\"type\":3,")},
+      {"inverted rectangle", replaced("[10,10,20,20]", "[20,10,10,20]")},
+      {"coordinate beyond 32 bits", replaced("[10,10,20,20]", "[10,10,20,2147483648]")},
+      {"duplicate tag key", replaced("[\"CalcMode\",\"0\"]", "[\"CalcMode\",\"0\"],[\"CalcMode\",\"1\"]")},
+      {"empty tag key", replaced("[\"Vide\",\"\"]", "[\"\",\"\"]")},
+      {"tag of three texts", replaced("[\"Vide\",\"\"]", "[\"Vide\",\"\",\"\"]")},
+      {"picture number out of range", replaced("\"picture\":1", "\"picture\":7")},
+      {"bad base64", replaced("\"data\":\"", "\"data\":\"*")},
+      {"Windows-1252 byte", replaced("d\xC3\xA9" "bit", "d\xE9" "bit")},
+      {"number too large", replaced("45.5", "1e999")},
+      {"text after the end", good + "x"},
+      {"missing objects", replaced(",\n\"objects\":[", ",\n\"objets\":[")},
+      {"not JSON at all", "PK\x03\x04 binary"},
+  };
+
+  const fs::path path = folder / "bad.mtf";
+  for (const auto& c : cases) {
+    Canvas canvas;
+    BuildFixture(canvas);
+    canvas.SetCurrentObject(13);
+    canvas.SetSelected(true);
+    const std::string before = SerializeDrawing(canvas);
+    WriteBytes(path, c.bytes);
+    for (LoadMode mode : {LoadMode::Replace, LoadMode::Add}) {
+      try {
+        ReadDrawingFile(canvas, path, mode);
+        ADD_FAILURE() << c.name << ": accepted";
+      } catch (const CanvasError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("bad.mtf"), std::string::npos) << c.name << ": " << message;
+        EXPECT_GT(message.size(), 30u) << c.name << ": " << message;
+      }
+      EXPECT_EQ(SerializeDrawing(canvas), before) << c.name;
+      EXPECT_EQ(canvas.CurrentObject(), 13) << c.name;
+      EXPECT_EQ(canvas.SelectedCount(), 1u) << c.name;
+    }
+  }
+  Canvas canvas;
+  EXPECT_THROW(ReadDrawingFile(canvas, folder / "missing.mtf", LoadMode::Replace), CanvasError);
+}
+
+TEST_F(DrawingFileTest, RandomDamageIsRefusedOrReadWhole) {
+  // Bytes changed, removed or repeated at random: the reader either refuses the text, leaving the
+  // canvas as it was, or reads a drawing that writes back as a valid file.
+  Canvas source;
+  BuildFixture(source);
+  const std::string good = SerializeDrawing(source);
+  std::uint32_t seed = 2024;
+  auto next = [&](std::size_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<std::size_t>(seed >> 8) % n;
+  };
+  const char kBytes[] = "{}[],:\"0123456789-.eE\\ xtrufalsn\x80\xC3\xFF";
+  int refused = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = good;
+    for (int k = 0, n = 1 + static_cast<int>(next(3)); k < n; ++k) {
+      const std::size_t at = next(text.size());
+      switch (next(3)) {
+        case 0: text[at] = kBytes[next(sizeof kBytes - 1)]; break;
+        case 1: text.erase(at, 1 + next(8)); break;
+        default: text.insert(at, text.substr(next(text.size()), 1 + next(8))); break;
+      }
+    }
+    Canvas canvas;
+    BuildFixture(canvas);
+    try {
+      PasteDrawing(canvas, text);
+      EXPECT_NO_THROW(ParseDrawing(SerializeDrawing(canvas))) << text;
+    } catch (const CanvasError&) {
+      ++refused;
+      EXPECT_EQ(SerializeDrawing(canvas), good);
+    }
+  }
+  EXPECT_GT(refused, 2500);
+}
+
+TEST_F(DrawingFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
+  Canvas canvas;
+  BuildFixture(canvas);
+  const fs::path path = folder / "reseau.mtf";
+  WriteDrawingFile(canvas, path);
+  const std::string old = ReadBytes(path);
+
+  canvas.SetCurrentObject(11);
+  canvas.SetTag("libell", "changed");
+  SaveHooks hooks;
+  fs::path seenTemporary;
+  hooks.beforeRename = [&](const fs::path& temporary) {
+    seenTemporary = temporary;
+    EXPECT_EQ(temporary.parent_path(), folder);  // the same folder, so the rename is atomic
+    EXPECT_TRUE(fs::exists(temporary));
+    throw CanvasError("disque plein");
+  };
+  EXPECT_THROW(WriteDrawingFile(canvas, path, hooks), CanvasError);
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_FALSE(seenTemporary.empty());
+  EXPECT_FALSE(fs::exists(seenTemporary));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"reseau.mtf"});
+
+  // A file of the same name in another case goes once the new one is in place.
+  WriteBytes(folder / "RESEAU.MTF", "old");
+  WriteDrawingFile(canvas, path);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"reseau.mtf"});
+  // A folder that does not exist: refused, nothing written.
+  EXPECT_THROW(WriteDrawingFile(canvas, folder / "absent" / "x.mtf"), CanvasError);
+  // The next save goes through.
+  WriteDrawingFile(canvas, path);
+  EXPECT_NE(ReadBytes(path), old);
+}
+
+TEST_F(DrawingFileTest, AddModeGivesFreshHandlesAndJoinsTheNewLinks) {
+  Canvas other;
+  BuildFixture(other);
+  const fs::path path = folder / "autre.mtf";
+  WriteDrawingFile(other, path);
+
+  Canvas canvas;
+  const Handle a = canvas.AddPrimitive(ObjectType::Ellipse, {0, 0, 10, 10});
+  canvas.SetTag("Id", "Nod_1");
+  const Handle b = canvas.AddPrimitive(ObjectType::Ellipse, {90, 0, 100, 10});
+  const Handle ab = canvas.AddConnector(a, b);
+  PageSettings page;
+  page.backColour = 0x123456;
+  canvas.SetPage(page);
+
+  const std::vector<Handle> added = ReadDrawingFile(canvas, path, LoadMode::Add);
+  ASSERT_EQ(added.size(), other.ObjectCount());
+  EXPECT_EQ(canvas.CurrentObject(), kSelection);
+  EXPECT_EQ(canvas.ObjectCount(), 3 + other.ObjectCount());
+  for (Handle h : added) EXPECT_GT(h, ab);
+  EXPECT_EQ(canvas.Page(), page);  // the canvas keeps its page
+  // The new link is joined to the new nodes, the old link to the old ones.
+  canvas.SetCurrentObject(added[2]);
+  EXPECT_EQ(canvas.ConnectorEnd(0), added[0]);
+  EXPECT_EQ(canvas.ConnectorEnd(1), added[1]);
+  canvas.SetCurrentObject(ab);
+  EXPECT_EQ(canvas.ConnectorEnd(0), a);
+  EXPECT_EQ(canvas.ConnectorCount(a), 1);
+  EXPECT_EQ(canvas.ConnectorCount(added[0]), 1);
+  // The added objects are the selection (the hidden record aside).
+  EXPECT_EQ(canvas.SelectedCount(), added.size() - 1);
+  EXPECT_FALSE(canvas.IsSelected(a));
+  // Both Nod_1 are found.
+  std::vector<Handle> found;
+  for (Handle h = canvas.FindFirstByTag("Id", "Nod_1"); h; h = canvas.FindNextByTag()) {
+    found.push_back(h);
+  }
+  EXPECT_EQ(found, (std::vector<Handle>{a, added[0]}));
+}
+
+TEST_F(DrawingFileTest, TheClipboardPayloadCarriesTheSelection) {
+  Canvas source;
+  const Handle a = source.AddPrimitive(ObjectType::Ellipse, {0, 0, 10, 10});
+  source.SetTag("Id", "Nod_1");
+  const Handle b = source.AddPrimitive(ObjectType::Ellipse, {90, 0, 100, 10});
+  const Handle c = source.AddPrimitive(ObjectType::Ellipse, {90, 90, 100, 100});
+  const Handle ab = source.AddConnector(a, b);
+  const Handle bc = source.AddConnector(b, c);
+  for (Handle h : {a, b, ab, bc}) {  // bc goes without its end c
+    source.SetCurrentObject(h);
+    source.SetSelected(true);
+  }
+  const std::string payload = SerializeDrawing(source, DrawingScope::Selection);
+
+  Canvas target;
+  target.AddPrimitive(ObjectType::Rectangle, {0, 0, 1, 1});
+  const std::vector<Handle> pasted = PasteDrawing(target, payload);
+  ASSERT_EQ(pasted.size(), 3u);
+  target.SetCurrentObject(pasted[2]);
+  EXPECT_EQ(target.ConnectorEnd(0), pasted[0]);
+  EXPECT_EQ(target.ConnectorEnd(1), pasted[1]);
+  target.SetCurrentObject(pasted[0]);
+  EXPECT_EQ(target.Tag("Id"), "Nod_1");
+  EXPECT_EQ(target.SelectedCount(), 3u);
+  (void)c;
+  EXPECT_THROW(PasteDrawing(target, "not a drawing"), CanvasError);
+  EXPECT_EQ(target.ObjectCount(), 4u);
+}
+
+TEST_F(DrawingFileTest, PicturesAreReadWithoutRegardToCaseAndMetafilesAsSvg) {
+  WriteBytes(folder / "NOD.svg", "<svg/>");
+  WriteBytes(folder / "photo.PNG", std::string("\x89PNG\0", 5));
+  const struct {
+    const char* request;
+    const char* format;
+    std::string bytes;
+  } cases[] = {
+      {"NOD.svg", "svg", "<svg/>"},
+      {"nod.SVG", "svg", "<svg/>"},
+      {"Nod.wmf", "svg", "<svg/>"},
+      {"NOD.EMF", "svg", "<svg/>"},
+      {"photo.png", "png", std::string("\x89PNG\0", 5)},
+  };
+  for (const auto& c : cases) {
+    const PicturePtr picture = LoadPictureFile(folder / c.request);
+    EXPECT_EQ(picture->format, c.format) << c.request;
+    EXPECT_EQ(std::string(picture->bytes.begin(), picture->bytes.end()), c.bytes) << c.request;
+  }
+  EXPECT_THROW(LoadPictureFile(folder / "BV.wmf"), CanvasError);
+}
+
+}  // namespace
+}  // namespace ombreval::canvas
