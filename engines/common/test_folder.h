@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace ombreval::engines::testing_support {
 
@@ -15,7 +16,7 @@ public:
   TestFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     path_ = std::filesystem::path(::testing::TempDir()) / "ombreval" /
-            (std::string(info->test_suite_name()) + "." + info->name());
+            (std::to_string(::getpid()) + "-" + info->test_suite_name() + "." + info->name());
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
