@@ -29,8 +29,9 @@ std::string_view fixed_text(std::array<char, 400>& buf, double v, int decimals) 
   char* end = r.ptr;
   if (decimals <= 0) *end++ = '.';
   std::string_view s(buf.data(), static_cast<std::size_t>(end - buf.data()));
-  // A value that rounds to zero keeps no minus sign unless it was negative:
-  // to_chars already gives "-0.00" for small negatives, which is what is wanted.
+  // A value that rounds to zero is written without a sign: a balance that
+  // closes to within single-precision rounding shows 0., not -0.
+  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string_view::npos) s.remove_prefix(1);
   return s;
 }
 

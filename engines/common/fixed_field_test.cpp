@@ -46,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(Table, FixedWrite, testing::Values(
     WriteCase{"F", -2.4, 12, 0, "         -2."},
     WriteCase{"F", 1440, 10, 2, "   1440.00"},
     WriteCase{"F", 0.5, 10, 2, "      0.50"},
-    WriteCase{"F", -0.004, 10, 2, "     -0.00"},
+    WriteCase{"F", -0.004, 10, 2, "      0.00"},
+    WriteCase{"F", -0.4, 5, 0, "   0."},
+    WriteCase{"F", -0.6, 5, 0, "  -1."},
     WriteCase{"F", 0.5, 3, 2, ".50"},
     WriteCase{"F", 123456.0, 8, 2, "********"},
     // integers right-aligned; too wide fills the column with '*'
