@@ -46,7 +46,7 @@ std::unique_ptr<TextWriter> TextWriter::open(const fs::path& path, Mode mode) {
 TextWriter::~TextWriter() { std::fclose(file_); }
 
 void TextWriter::line(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), file_);
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file_);
   std::fwrite("\r\n", 1, 2, file_);
   bytes_written_ += text.size() + 2;
 }

@@ -59,7 +59,7 @@ std::string Console::read_line() {
 
 void Console::write_line(std::string_view text) {
   if (!out_) return;
-  std::fwrite(text.data(), 1, text.size(), out_);
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out_);
   std::fputc('\n', out_);
   std::fflush(out_);
 }

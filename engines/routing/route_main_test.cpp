@@ -1,6 +1,7 @@
 // The routing engine's driver, run as the front end runs it: `quav` in a
 // scenario folder, judged by the files it leaves.
 
+#include "routing_run.h"
 #include "run_program.h"
 #include "test_folder.h"
 
@@ -59,8 +60,8 @@ TEST(RoutingDriver, NormalEndLeavesTheCountListingAndBalance) {
       "mode                                   :     1\r\n" + ten +
       ".eq.0 : verification des donnees\r\n" + ten + ".eq.1 : execution des calculs \r\n\r\n" +
       ten + "duree totale de la simulation (mn)     :     120.00\r\n\r\n" + ten +
-      "pas de temps de calcul (mn)            :       5.00\r\n\r\n\r\n" +
-      "\r\n" + ten + "option de calcul choisie:     1\r\n" + ten +
+      "pas de temps de calcul (mn)            :       5.00\r\n\r\n\r\n" + ten +
+      "noms des fichiers hydrologiques lus : \r\n\r\n" + "\r\n" + ten + "option de calcul choisie:     1\r\n" + ten +
       "1 : diagnostic etat existant\r\n" + ten + "2 : dimensionnement        \r\n\r\n\r\n";
   const std::string listing = dir.read("DEMO.out");
   ASSERT_GE(listing.size(), expected_head.size());
@@ -172,6 +173,30 @@ TEST(RoutingDriver, KeywordsMatchWithoutCaseOnEightColumnsAndTheFirstWins) {
   EXPECT_EQ(r.output.find("$ nothing to route"), std::string::npos);
 }
 
+TEST(RoutingDriver, NumberOfTimePointsIsTruncated) {
+  struct Case {
+    const char* tini;
+    const char* tfin;
+    const char* dt;
+    int npt;
+  };
+  for (const Case& c : {Case{"0", "1440", "5", 289}, Case{"0", "1441", "5", 289},
+                        Case{"0", "9995", "5", 2000}, Case{"60", "120", "7", 9},
+                        Case{"0", "0", "5", 1}}) {
+    TestFolder dir;
+    write_inputs(dir);
+    auto cmd = command("DEMO", c.tfin, c.dt);
+    cmd.insert(cmd.end(), {"*TINI", c.tini});
+    dir.write("quav.ctl", crlf(cmd));
+    RoutingRun run(dir.path(), engines::Console(nullptr, nullptr));
+    route_main(run, "");
+    EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << c.tfin;
+    EXPECT_EQ(run.npt, c.npt) << c.tfin;
+    ASSERT_EQ(run.time_grid.size(), static_cast<std::size_t>(c.npt));
+    EXPECT_FLOAT_EQ(run.time_grid.back(), std::stof(c.tini) + static_cast<float>(c.npt - 1) * std::stof(c.dt));
+  }
+}
+
 TEST(RoutingDriver, QuestionMarkShowsTheBannerAndEnds) {
   TestFolder dir;
   const auto r = quav(dir, Stdin::open_empty_pipe, {"?"});
@@ -215,7 +240,7 @@ TEST(RoutingDriver, BinaryInputsAndTheSavedStateFileIsNotTruncated) {
   dir.write("BIN.cmd", crlf({"*SCENARIO", "BIN", "*MODE", "1", "*TFIN", "60", "*DT", "5",
                              "*FDAT_BIN", "bin.li1", "bin.li2", "bin.sc1", "*FOPS_BIN", "BIN.OPS",
                              "*OPTION_C", "1", "*SAVE", "1", "30"}));
-  dir.write("bin.li1", "");
+  dir.write("bin.li1", "1\r\n1 'RS1' 0 10 1 2 0 0 0 0\r\n");
   dir.write("bin.li2", std::string(812, '\0'));
   dir.write("bin.sc1", "");
   std::string ops(128, '\0');

@@ -1,0 +1,191 @@
+#pragma once
+// The program-wide values of the front end, in one object handed to the code that needs it, so a
+// test builds a fresh one. The main window creates it at start-up and keeps it for the whole run.
+// No Qt Widgets here: the context is headless; it reaches the user through the port it holds.
+//
+//   member               names used for it
+//   -------------------  ----------------------------------------------------------------
+//   programFolder        ProgramFolder, AppFolder
+//   workingFolder        WorkingFolder, WorkFolder
+//   networkFile          NetworkFilePath, NetworkFile, NetworkPath
+//   networkBaseName      NetworkBaseName
+//   symbolsFolder        SymbolsFolder
+//   settingsFile         the settings file "<program folder>/<program name>.ini"
+//   resourceBundle       ResourceDll's DllName (our cursors come from a data-only .rcc bundle)
+//   windowsDir           WindowsDir (no such folder here: stays empty)
+//   commandLine          the command line's arguments
+//   activeScenarioId     ActiveScenarioId, ActiveScenario
+//   currentAction        CurrentAction
+//   currentKindKey       CurrentKindKey (toolbar kind key, "X_CAC")
+//   currentKindCode      CurrentKindCode
+//   currentElement       CurrentElement
+//   mouseDownElement     MouseDownElement
+//   mouseLogX, mouseLogY MouseLogX, MouseLogY
+//   cursorPos            CursorPos
+//   pendingLink          PendingStep, PendingElm1, PendingElm2
+//   view.*               ZoomFactor, DisplayFactor, BackgroundMode, DrawExtentX, DrawExtentY,
+//                        EditModeOption, BoundsRect, SymbolScaleFlag, CurSymbolSize,
+//                        CurLinkThick, CanvasPointer, ShowArrowsFlag, backgroundColour
+//                        ("CoBack Ecran"), PointBufferSize
+//   attributes.*         CurFillStyle (TplFillStyle), CurColour, CurLineColour, CurLineStyle,
+//                        CurLineWidth, CurFontName, CurFontSize, CurTextColour
+//   calibration.*        XORI, YORI, XMUCOS, XMUSIN, XLAMU, XLACOS, XLASIN,
+//                        PtsCalageUs/CalagePoints (real), PtsCalageLog (drawing)
+//   calc.*               CalcModeSetting, CalcDureeSetting, CalcDtSetting
+//   propertyWindowTop/Left FrmPropTop, FrmPropLeft
+//   pointCount           PointCount (collectors of the reach being highlighted)
+//   rightClickDataAccess RightClickDataAccess
+//   quitAsked            QuitAsked
+//   lastCurveFile        LastCurveFile
+//   handOver             the values windows hand to each other (HandOver.h)
+//   error                the pending error read by ShowErrorReport
+//
+// The identifier counters (IdCounters) belong to the network model and are not held here yet.
+
+#include "core/context/HandOver.h"
+#include "core/context/PendingError.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+namespace ombreval::ui {
+class UserInterface;
+}
+
+namespace ombreval::core {
+
+struct LogicalRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
+struct ViewSettings {
+  double zoomFactor = 1.0;
+  double displayFactor = -1.0;      // positive while a background picture is shown
+  std::int16_t backgroundMode = 1;  // 1 upper-left corner, 2 centred
+  std::int32_t drawExtentX = 0;     // logical width of the drawing area
+  std::int32_t drawExtentY = 0;
+  std::int16_t editModeOption = 6;
+  LogicalRect boundsRect;
+  bool symbolScaleFlag = true;      // symbols at their base size (false: five times larger)
+  double curSymbolSize = 120.0;     // drawing units
+  double curLinkThick = 50.0;       // drawing units
+  std::int16_t canvasPointer = 0;
+  bool showArrowsFlag = false;
+  std::uint32_t backgroundColour = 0xFFFFFFu;  // 0x00BBGGRR
+  std::int32_t pointBufferSize = 10000;
+};
+
+struct DrawingAttributes {
+  std::int16_t fillStyle = 1;  // 1 transparent, 0 solid
+  std::uint32_t colour = 0;    // fill colour, 0x00BBGGRR
+  std::uint32_t lineColour = 0;
+  std::int16_t lineStyle = 0;
+  double lineWidth = 1.0;
+  QString fontName = QStringLiteral("Arial");
+  double fontSize = 10.0;      // points
+  std::uint32_t textColour = 0;
+};
+
+struct RealPoint {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+struct LogicalPoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+// The affine transform between drawing and real coordinates; identity scale when uncalibrated.
+struct CalibrationTerms {
+  double xori = 0.0;
+  double yori = 0.0;
+  double xmucos = 1.0;
+  double xmusin = 0.0;
+  double xlamu = 1.0;
+  double xlacos = 0.0;
+  double xlasin = -1.0;
+  std::array<RealPoint, 3> pointsReal{};
+  std::array<LogicalPoint, 3> pointsDrawing{};
+};
+
+struct CalculationSettings {
+  std::int16_t mode = -1;   // 0 diagnostic, 1 sizing, -1 none
+  double duration = 0.0;    // minutes
+  double timeStep = 0.0;    // minutes
+};
+
+struct PendingLink {
+  std::int16_t step = 0;
+  std::int32_t element1 = 0;
+  std::int32_t element2 = 0;
+};
+
+class ProgramContext {
+ public:
+  explicit ProgramContext(ui::UserInterface& userInterface) : ui_(&userInterface) {}
+
+  ui::UserInterface& ui() const { return *ui_; }
+  void setUi(ui::UserInterface& userInterface) { ui_ = &userInterface; }
+
+  // Folders and files. Folders keep their letter case and never end with a separator.
+  QString programFolder;
+  QString workingFolder;
+  QString networkFile;
+  QString networkBaseName;
+  QString symbolsFolder;
+  QString settingsFile;
+  QString resourceBundle;
+  QString windowsDir;
+  QStringList commandLine;
+  QString activeScenarioId;
+  QString lastCurveFile;
+
+  // Editing state of the main canvas.
+  QString currentAction;
+  QString currentKindKey;
+  std::int16_t currentKindCode = 0;
+  std::int32_t currentElement = 0;
+  std::int32_t mouseDownElement = 0;
+  std::int32_t mouseLogX = 0;
+  std::int32_t mouseLogY = 0;
+  LogicalPoint cursorPos;
+  PendingLink pendingLink;
+  bool rightClickDataAccess = false;
+  bool quitAsked = false;
+
+  ViewSettings view;
+  DrawingAttributes attributes;
+  CalibrationTerms calibration;
+  CalculationSettings calc;
+
+  // Where the last property or list window was closed (pixels); the next one opens there.
+  std::int32_t propertyWindowTop = 0;
+  std::int32_t propertyWindowLeft = 0;
+  std::int32_t pointCount = 0;
+
+  HandOver handOver;
+  PendingError error;
+
+  // Fills the pending error from a failure caught by a handler.
+  void raise(std::int32_t number, const QString& description, const QString& source = QString(),
+             std::int32_t line = 0) {
+    error.number = number;
+    error.description = description;
+    error.source = source.isEmpty() ? QStringLiteral("Ombreval") : source;
+    error.line = line;
+    error.helpFile.clear();
+    error.helpContext = 0;
+  }
+
+ private:
+  ui::UserInterface* ui_;
+};
+
+}  // namespace ombreval::core

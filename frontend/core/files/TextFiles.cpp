@@ -1,0 +1,111 @@
+#include "core/files/TextFiles.h"
+
+#include "core/files/PathUtilities.h"
+#include "platform/ini/TextEncoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace ombreval::core {
+namespace {
+
+QStringList SplitTextLines(const QString& text) {
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+      lines.append(text.mid(start, i - start));
+      if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+      start = i + 1;
+    }
+  }
+  if (start < text.size()) lines.append(text.mid(start));
+  return lines;
+}
+
+QByteArray Encode(const QStringList& lines) {
+  QByteArray out;
+  for (const QString& line : lines) {
+    out += EncodeWindows1252(line);
+    out += "\r\n";
+  }
+  return out;
+}
+
+// The path to write: an existing file of that name in any case is the one written.
+QString TargetPath(const QString& path) {
+  const QString existing = ResolveExistingPath(path);
+  return existing.isEmpty() ? NormalizeSeparators(path) : existing;
+}
+
+}  // namespace
+
+QString DecodeFileBytes(const QByteArray& bytes) {
+  const std::string utf8 = platform::DecodeExternalText(
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QByteArray EncodeWindows1252(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  const std::string bytes = platform::Utf8ToWindows1252(
+      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+bool ReadTextLines(const QString& path, QStringList& lines) {
+  const QString resolved = ResolveExistingPath(path);
+  if (resolved.isEmpty() || !QFileInfo(resolved).isFile()) return false;
+  QFile file(resolved);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  lines = SplitTextLines(DecodeFileBytes(file.readAll()));
+  return true;
+}
+
+bool TextLineReader::open(const QString& path) {
+  lines_.clear();
+  next_ = 0;
+  return ReadTextLines(path, lines_);
+}
+
+void TextLineReader::openText(const QString& text) {
+  lines_ = SplitTextLines(text);
+  next_ = 0;
+}
+
+QString TextLineReader::readLine() {
+  if (atEnd()) return QString();
+  return lines_[next_++];
+}
+
+bool WriteTextFile(const QString& path, const QStringList& lines) {
+  const QString target = NormalizeSeparators(path);
+  const QString existing = ResolveExistingPath(target);
+  QSaveFile file(target);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  const QByteArray bytes = Encode(lines);
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) return false;
+  // A file of the same name in another letter case would shadow the one just written.
+  if (!existing.isEmpty() && existing != target) QFile::remove(existing);
+  return true;
+}
+
+bool AppendTextLines(const QString& path, const QStringList& lines) {
+  QFile file(TargetPath(path));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  const qint64 before = file.size();
+  const QByteArray bytes = Encode(lines);
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
+    file.resize(before);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ombreval::core

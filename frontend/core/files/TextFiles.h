@@ -1,0 +1,40 @@
+#pragma once
+// Reading and writing the text files of the front end. A reader decodes the file as UTF-8 when
+// its bytes are valid UTF-8 and as Windows-1252 otherwise, and ends a line at CR LF, CR or LF.
+// Writers produce Windows-1252 with CR LF (characters outside it become "?"); a written file is
+// written whole or not at all, and a file of the same name in another letter case is replaced.
+
+#include <QString>
+#include <QStringList>
+
+namespace ombreval::core {
+
+class TextLineReader {
+ public:
+  TextLineReader() = default;
+  // Reads the file found without regard to letter case; false when it cannot be read.
+  bool open(const QString& path);
+  // The lines of a text already in memory.
+  void openText(const QString& text);
+
+  bool atEnd() const { return next_ >= lines_.size(); }
+  // The next line without its line end; empty at the end.
+  QString readLine();
+  qsizetype lineNumber() const { return next_; }
+
+ private:
+  QStringList lines_;
+  qsizetype next_ = 0;
+};
+
+// The decoded content of a file as lines (CR LF, CR or LF end a line); false when unreadable.
+bool ReadTextLines(const QString& path, QStringList& lines);
+QString DecodeFileBytes(const QByteArray& bytes);
+QByteArray EncodeWindows1252(const QString& text);
+
+// Writes the lines (each followed by CR LF) through a temporary file and a rename.
+bool WriteTextFile(const QString& path, const QStringList& lines);
+// Appends the lines (each followed by CR LF) in one write; the file is created when missing.
+bool AppendTextLines(const QString& path, const QStringList& lines);
+
+}  // namespace ombreval::core

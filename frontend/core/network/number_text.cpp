@@ -1,0 +1,79 @@
+#include "network/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+namespace ombreval::network {
+
+std::string IntegerToText(std::int64_t value) { return std::to_string(value); }
+
+std::string DoubleToText(double value) {
+  if (!std::isfinite(value)) throw std::domain_error("Nombre non fini");
+  if (value == 0.0) return "0";  // also for -0
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text(buffer, result.ptr);
+  for (char& c : text) {
+    if (c == 'e') c = 'E';
+  }
+  return text;
+}
+
+double TextToNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  // The leading number is copied into the form that std::from_chars reads.
+  std::string number;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') number += '-';
+    ++i;
+  }
+  auto isDigit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+  std::size_t digits = 0;
+  while (isDigit(i)) {
+    number += text[i++];
+    ++digits;
+  }
+  if (i < text.size() && text[i] == '.') {
+    number += '.';
+    ++i;
+    while (isDigit(i)) {
+      number += text[i++];
+      ++digits;
+    }
+  }
+  if (digits == 0) return 0.0;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::size_t k = i + 1;
+    std::string exponent = "e";
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) exponent += text[k++];
+    if (isDigit(k)) {
+      while (isDigit(k)) exponent += text[k++];
+      number += exponent;
+    }
+  }
+  if (number.front() == '.' || (number.size() > 1 && number[0] == '-' && number[1] == '.')) {
+    number.insert(number.front() == '-' ? 1 : 0, "0");
+  }
+  double value = 0.0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
+  return value;
+}
+
+double RoundHalfEven(double value) { return std::nearbyint(value); }
+
+std::int32_t TextToLong(std::string_view text) {
+  const double rounded = RoundHalfEven(TextToNumber(text));
+  if (rounded < std::numeric_limits<std::int32_t>::min() ||
+      rounded > std::numeric_limits<std::int32_t>::max()) {
+    throw std::overflow_error("Dépassement de capacité : " + std::string(text));
+  }
+  return static_cast<std::int32_t>(rounded);
+}
+
+}  // namespace ombreval::network

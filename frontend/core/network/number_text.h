@@ -1,0 +1,29 @@
+// Numbers stored as text in tags, settings and dialog fields: "." is the decimal point whatever
+// the user's locale, and a reader takes the leading number of a text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ombreval::network {
+
+// Decimal text without blanks.
+std::string IntegerToText(std::int64_t value);
+// At most 15 significant digits, "." as decimal point, no trailing zeros, an exponent written
+// "E-05" / "E+20" where the number needs one. Throws std::domain_error for NaN and infinities:
+// they have no place in a tag.
+std::string DoubleToText(double value);
+
+// The leading number of a text: blanks, then an optional sign, digits with an optional "." and
+// digits, and an optional exponent (E or D, optional sign, digits). An empty or non-numeric text
+// reads as 0, and so does a number beyond the range of a double. "1. CR constant" reads as 1.
+double TextToNumber(std::string_view text);
+
+// Rounds to the nearest integer, halves to the even neighbour.
+double RoundHalfEven(double value);
+// The leading number rounded to a 32-bit integer (halves to even); throws std::overflow_error
+// when it lies outside the 32-bit range.
+std::int32_t TextToLong(std::string_view text);
+
+}  // namespace ombreval::network

@@ -1,0 +1,152 @@
+#include "platform/ui/QtUserInterface.h"
+
+#include "platform/ui/ListingWindow.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace ombreval::ui {
+
+QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {}
+
+void QtUserInterface::setParentWindow(QWidget* parent) { parent_ = parent; }
+
+MessageAnswer QtUserInterface::messageBox(const QString& text, const QString& title,
+                                          MessageIcon icon, MessageButtons buttons) {
+  QMessageBox box(parent_);
+  box.setWindowTitle(title);
+  // Our texts break lines with CR, CR LF or LF: the box shows each as a line break.
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  box.setText(shown);
+  switch (icon) {
+    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+  }
+  switch (buttons) {
+    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Yes: return MessageAnswer::Yes;
+    case QMessageBox::No: return MessageAnswer::No;
+    case QMessageBox::Cancel: return MessageAnswer::Cancel;
+    default: return MessageAnswer::Ok;
+  }
+}
+
+std::optional<QString> QtUserInterface::askText(const QString& prompt, const QString& title,
+                                                const QString& defaultText) {
+  bool ok = false;
+  const QString answer =
+      QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, defaultText, &ok);
+  if (!ok) return std::nullopt;
+  return answer;
+}
+
+QString ToQtFilter(const QString& pipeFilter) {
+  const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString pattern = parts[i + 1];
+    pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+    out << QStringLiteral("%1 (%2)").arg(parts[i], pattern);
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
+  dialog.setWindowTitle(request.title);
+  const QString filter = ToQtFilter(request.filter);
+  if (!filter.isEmpty()) dialog.setNameFilter(filter);
+  dialog.setDefaultSuffix(request.defaultExtension);
+  const QFileInfo initial(request.initialName);
+  if (!request.initialName.isEmpty() && !request.initialName.contains(QLatin1Char('*')) &&
+      !request.initialName.contains(QLatin1Char('?'))) {
+    if (initial.isAbsolute()) dialog.setDirectory(initial.absolutePath());
+    dialog.selectFile(initial.fileName());
+  } else if (initial.isAbsolute()) {
+    dialog.setDirectory(initial.absolutePath());
+  }
+}
+
+}  // namespace
+
+std::optional<QString> QtUserInterface::openFileDialog(const FileDialogRequest& request) {
+  QFileDialog dialog(parent_);
+  Prepare(dialog, request);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first();
+}
+
+std::optional<QString> QtUserInterface::saveFileDialog(const FileDialogRequest& request) {
+  QFileDialog dialog(parent_);
+  Prepare(dialog, request);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first();
+}
+
+std::optional<QString> QtUserInterface::chooseFolder(const QString& title,
+                                                     const QString& startFolder) {
+  const QString folder = QFileDialog::getExistingDirectory(parent_, title, startFolder);
+  if (folder.isEmpty()) return std::nullopt;
+  return folder;
+}
+
+std::optional<std::uint32_t> QtUserInterface::chooseColour(std::uint32_t initial) {
+  // Colours travel as 0x00BBGGRR.
+  const QColor start(static_cast<int>(initial & 0xFFu), static_cast<int>((initial >> 8) & 0xFFu),
+                     static_cast<int>((initial >> 16) & 0xFFu));
+  const QColor c = QColorDialog::getColor(start, parent_);
+  if (!c.isValid()) return std::nullopt;
+  return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
+         (static_cast<std::uint32_t>(c.blue()) << 16);
+}
+
+std::optional<FontChoice> QtUserInterface::chooseFont(const FontChoice& initial) {
+  QFont start(initial.family);
+  start.setPointSizeF(initial.pointSize > 0 ? initial.pointSize : 10.0);
+  start.setBold(initial.bold);
+  start.setItalic(initial.italic);
+  start.setUnderline(initial.underline);
+  start.setStrikeOut(initial.strikeOut);
+  bool ok = false;
+  const QFont f = QFontDialog::getFont(&ok, start, parent_);
+  if (!ok) return std::nullopt;
+  FontChoice out;
+  out.family = f.family();
+  out.pointSize = f.pointSizeF();
+  out.bold = f.bold();
+  out.italic = f.italic();
+  out.underline = f.underline();
+  out.strikeOut = f.strikeOut();
+  return out;
+}
+
+void QtUserInterface::showListing(const QString& title, const QString& text) {
+  auto* window = new ListingWindow(title, text, parent_);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+}
+
+void QtUserInterface::beep() { QApplication::beep(); }
+
+}  // namespace ombreval::ui

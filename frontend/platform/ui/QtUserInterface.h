@@ -1,0 +1,40 @@
+#pragma once
+// The user-interface port on Qt Widgets: QMessageBox, QInputDialog, QFileDialog, QColorDialog,
+// QFontDialog, and our read-only listing window in place of an outside text editor.
+
+#include "platform/ui/UserInterface.h"
+
+#include <QPointer>
+
+class QWidget;
+
+namespace ombreval::ui {
+
+class QtUserInterface final : public UserInterface {
+ public:
+  // parent: the window that owns the dialogs (the main window); may be null.
+  explicit QtUserInterface(QWidget* parent = nullptr);
+
+  void setParentWindow(QWidget* parent);
+
+  MessageAnswer messageBox(const QString& text, const QString& title, MessageIcon icon,
+                           MessageButtons buttons) override;
+  std::optional<QString> askText(const QString& prompt, const QString& title,
+                                 const QString& defaultText) override;
+  std::optional<QString> openFileDialog(const FileDialogRequest& request) override;
+  std::optional<QString> saveFileDialog(const FileDialogRequest& request) override;
+  std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) override;
+  std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
+  std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
+  void showListing(const QString& title, const QString& text) override;
+  void beep() override;
+
+ private:
+  QPointer<QWidget> parent_;
+};
+
+// "label|pattern|label|pattern" as the callers write filters, turned into Qt's
+// "label (pattern);;label (pattern)"; a pattern list "*.a;*.b" becomes "*.a *.b".
+QString ToQtFilter(const QString& pipeFilter);
+
+}  // namespace ombreval::ui

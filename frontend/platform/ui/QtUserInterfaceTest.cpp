@@ -1,0 +1,46 @@
+#include "platform/ui/ListingWindow.h"
+#include "platform/ui/QtUserInterface.h"
+#include "platform/ui/WindowPlacement.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace ombreval::ui {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "ombreval_ui_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+TEST(QtUserInterface, FiltersAreTranslatedForQt) {
+  EXPECT_EQ(ToQtFilter(QStringLiteral("Réseau|*.mtf|Tous|*.*")),
+            QStringLiteral("Réseau (*.mtf);;Tous (*.*)"));
+  EXPECT_EQ(ToQtFilter(QStringLiteral("Images|*.bmp;*.png")), QStringLiteral("Images (*.bmp *.png)"));
+  EXPECT_EQ(ToQtFilter(QString()), QString());
+}
+
+TEST(QtUserInterface, ListingWindowIsReadOnlyAndKeepsTheText) {
+  App();
+  ListingWindow window(QStringLiteral("Editer x.out"), QStringLiteral("ligne 1\nligne 2"));
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Editer x.out"));
+  EXPECT_EQ(window.text(), QStringLiteral("ligne 1\nligne 2"));
+}
+
+TEST(QtUserInterface, TopmostIsSwitchedOnAndOff) {
+  App();
+  QWidget w;
+  SetFormTopmost(&w, true);
+  EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  SetFormTopmost(&w, false);
+  EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  SetFormTopmost(nullptr, true);  // no window: nothing happens
+}
+
+}  // namespace
+}  // namespace ombreval::ui

@@ -1,0 +1,140 @@
+#include "platform/ui/ScriptedUserInterface.h"
+
+#include <algorithm>
+
+namespace ombreval::ui {
+
+MessageAnswer ScriptedUserInterface::messageBox(const QString& text, const QString& title,
+                                                MessageIcon icon, MessageButtons buttons) {
+  RecordedInteraction r;
+  r.kind = RecordedKind::MessageBox;
+  r.title = title;
+  r.text = text;
+  r.icon = icon;
+  r.buttons = buttons;
+  recorded.push_back(r);
+  if (buttons == MessageButtons::Ok) {
+    if (!messageAnswers.empty() && messageAnswers.front() == MessageAnswer::Ok) {
+      messageAnswers.pop_front();
+    }
+    return MessageAnswer::Ok;
+  }
+  if (messageAnswers.empty()) {
+    ++unscriptedAnswers;
+    return buttons == MessageButtons::OkCancel ? MessageAnswer::Cancel : MessageAnswer::No;
+  }
+  const MessageAnswer a = messageAnswers.front();
+  messageAnswers.pop_front();
+  return a;
+}
+
+std::optional<QString> ScriptedUserInterface::nextText() {
+  if (textAnswers.empty()) {
+    ++unscriptedAnswers;
+    return std::nullopt;
+  }
+  const bool given = textAnswers.front().has_value();
+  const QString value = given ? *textAnswers.front() : QString();
+  textAnswers.pop_front();
+  if (!given) return std::nullopt;
+  return value;
+}
+
+std::optional<QString> ScriptedUserInterface::askText(const QString& prompt, const QString& title,
+                                                      const QString& defaultText) {
+  RecordedInteraction r;
+  r.kind = RecordedKind::AskText;
+  r.title = title;
+  r.text = prompt;
+  r.fileRequest.initialName = defaultText;
+  recorded.push_back(r);
+  return nextText();
+}
+
+std::optional<QString> ScriptedUserInterface::openFileDialog(const FileDialogRequest& request) {
+  RecordedInteraction r;
+  r.kind = RecordedKind::OpenFile;
+  r.title = request.title;
+  r.text = request.initialName;
+  r.fileRequest = request;
+  recorded.push_back(r);
+  return nextText();
+}
+
+std::optional<QString> ScriptedUserInterface::saveFileDialog(const FileDialogRequest& request) {
+  RecordedInteraction r;
+  r.kind = RecordedKind::SaveFile;
+  r.title = request.title;
+  r.text = request.initialName;
+  r.fileRequest = request;
+  recorded.push_back(r);
+  return nextText();
+}
+
+std::optional<QString> ScriptedUserInterface::chooseFolder(const QString& title,
+                                                           const QString& startFolder) {
+  RecordedInteraction r;
+  r.kind = RecordedKind::ChooseFolder;
+  r.title = title;
+  r.text = startFolder;
+  recorded.push_back(r);
+  return nextText();
+}
+
+std::optional<std::uint32_t> ScriptedUserInterface::chooseColour(std::uint32_t initial) {
+  RecordedInteraction r;
+  r.kind = RecordedKind::ChooseColour;
+  r.text = QString::number(initial);
+  recorded.push_back(r);
+  if (colourAnswers.empty()) {
+    ++unscriptedAnswers;
+    return std::nullopt;
+  }
+  auto a = colourAnswers.front();
+  colourAnswers.pop_front();
+  return a;
+}
+
+std::optional<FontChoice> ScriptedUserInterface::chooseFont(const FontChoice& initial) {
+  RecordedInteraction r;
+  r.kind = RecordedKind::ChooseFont;
+  r.text = initial.family;
+  recorded.push_back(r);
+  if (fontAnswers.empty()) {
+    ++unscriptedAnswers;
+    return std::nullopt;
+  }
+  const bool given = fontAnswers.front().has_value();
+  const FontChoice value = given ? *fontAnswers.front() : FontChoice{};
+  fontAnswers.pop_front();
+  if (!given) return std::nullopt;
+  return value;
+}
+
+void ScriptedUserInterface::showListing(const QString& title, const QString& text) {
+  RecordedInteraction r;
+  r.kind = RecordedKind::Listing;
+  r.title = title;
+  r.text = text;
+  recorded.push_back(r);
+}
+
+void ScriptedUserInterface::beep() {
+  RecordedInteraction r;
+  r.kind = RecordedKind::Beep;
+  recorded.push_back(r);
+}
+
+std::vector<RecordedInteraction> ScriptedUserInterface::boxes() const {
+  std::vector<RecordedInteraction> out;
+  std::copy_if(recorded.begin(), recorded.end(), std::back_inserter(out),
+               [](const RecordedInteraction& r) { return r.kind == RecordedKind::MessageBox; });
+  return out;
+}
+
+int ScriptedUserInterface::count(RecordedKind kind) const {
+  return static_cast<int>(std::count_if(recorded.begin(), recorded.end(),
+                                        [kind](const RecordedInteraction& r) { return r.kind == kind; }));
+}
+
+}  // namespace ombreval::ui

@@ -1,0 +1,70 @@
+#pragma once
+// The scripted stand-in of the user-interface port for tests: it records every box, question and
+// dialog (kind, title, text, icon, buttons) and answers from queues the test fills beforehand.
+// An empty queue gives the "cancel" answer (Ok for a box with only OK, No for Yes/No, nothing
+// for dialogs) and counts it in unscriptedAnswers, so a test sees a question it did not expect.
+
+#include "platform/ui/UserInterface.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+namespace ombreval::ui {
+
+enum class RecordedKind {
+  MessageBox,
+  AskText,
+  OpenFile,
+  SaveFile,
+  ChooseFolder,
+  ChooseColour,
+  ChooseFont,
+  Listing,
+  Beep
+};
+
+struct RecordedInteraction {
+  RecordedKind kind = RecordedKind::MessageBox;
+  QString title;
+  QString text;  // message, prompt, initial file name, start folder or listing text
+  MessageIcon icon = MessageIcon::None;
+  MessageButtons buttons = MessageButtons::Ok;
+  FileDialogRequest fileRequest;  // for the file dialogs
+};
+
+class ScriptedUserInterface final : public UserInterface {
+ public:
+  // Answers, consumed in order.
+  std::deque<MessageAnswer> messageAnswers;
+  std::deque<std::optional<QString>> textAnswers;  // askText, the file dialogs, chooseFolder
+  std::deque<std::optional<std::uint32_t>> colourAnswers;
+  std::deque<std::optional<FontChoice>> fontAnswers;
+
+  std::vector<RecordedInteraction> recorded;
+  int unscriptedAnswers = 0;
+
+  MessageAnswer messageBox(const QString& text, const QString& title, MessageIcon icon,
+                           MessageButtons buttons) override;
+  std::optional<QString> askText(const QString& prompt, const QString& title,
+                                 const QString& defaultText) override;
+  std::optional<QString> openFileDialog(const FileDialogRequest& request) override;
+  std::optional<QString> saveFileDialog(const FileDialogRequest& request) override;
+  std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) override;
+  std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
+  std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
+  void showListing(const QString& title, const QString& text) override;
+  void beep() override;
+
+  // The message boxes recorded so far, in order.
+  std::vector<RecordedInteraction> boxes() const;
+  int count(RecordedKind kind) const;
+  void clear() { recorded.clear(); unscriptedAnswers = 0; }
+
+ private:
+  std::optional<QString> nextText();
+};
+
+}  // namespace ombreval::ui
