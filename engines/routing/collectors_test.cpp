@@ -241,6 +241,45 @@ TEST(CollectorNetwork, DataCheckListsDataAndComputesNothing) {
   EXPECT_NE(r.out.find("     ouvrage : F2              "), std::string::npos);
   EXPECT_EQ(r.out.find("bilan au point amont"), std::string::npos);
   EXPECT_EQ(r.out.find("debit a pleine section"), std::string::npos);
+  // Only the input operation writes its result record.
+  EXPECT_EQ(r.res.size(), 64u);
+}
+
+TEST(CollectorNetwork, OverflowHeightBelowTheDiameterIsListedAsZero) {
+  std::string dat = text_data;
+  // C2: D 1.5, H 0.5
+  const std::string from = "     400.0    0.0025      75.0       3.0";
+  dat.replace(dat.find(from), from.size(), "     400.0    0.0025      75.0       0.5");
+  const Outputs r = run_network({false, 1, 1, {}}, dat);
+  ASSERT_EQ(r.err, "    0\r\n") << r.log;
+  EXPECT_NE(r.out.find("     ouvrage : C2              \r\n"
+                       "     diametre(m)                :       1.50\r\n"
+                       "     longueur(m)                :     400.00\r\n"
+                       "     pente                      :    0.00250\r\n"
+                       "     coefficient de strickler   :   75.00000\r\n"
+                       "     hauteur de debordement(m)  :    0.00000\r\n"),
+            std::string::npos);
+}
+
+TEST(CollectorNetwork, LossesAndOutletsReachTheBalance) {
+  const Outputs r = run_network({false, 1, 1, {}});
+  ASSERT_EQ(r.err, "    0\r\n") << r.log;
+  // C1 overflows; C2 delivers at the outlet (register 0). Their row values
+  // and the balance of the tables agree.
+  const auto row = [&r](const std::string& name) {
+    const auto at = r.sor.find("\"    " + name);
+    return at == std::string::npos ? std::string() : r.sor.substr(at, r.sor.find('\r', at) - at);
+  };
+  const std::string c1 = row("C1              ");
+  const std::string c2 = row("C2              ");
+  ASSERT_EQ(c1.size(), 105u) << c1;
+  ASSERT_EQ(c2.size(), 105u) << c2;
+  const std::string loss = c1.substr(93, 12);
+  const std::string delivered = c2.substr(81, 12);
+  EXPECT_NE(loss, "          0.");
+  EXPECT_NE(r.sor.find("pertes sur chaussee (m3)           : " + loss), std::string::npos) << r.sor;
+  EXPECT_NE(r.sor.find("exutoires aval (m3)                : " + delivered), std::string::npos)
+      << r.sor;
 }
 
 struct BadCase {
@@ -273,8 +312,11 @@ INSTANTIATE_TEST_SUITE_P(Table, CollectorBadData, testing::Values(
             " *** erreur dans les donnees de l ouvrage C2              "},
     BadCase{"negative_strickler", "       250     0.002        70", "       250     0.002       -70",
             " *** erreur dans les donnees de l ouvrage F1              "},
-    BadCase{"empty_section", "   0.00    1.00    1.50 \r\n   2.00    4.00    6.00 \r\n",
-            "   0.00\r\n   0.00\r\n", " *** erreur dans les donnees de l ouvrage O1              "},
+    BadCase{"empty_open_section", "   0.00    1.00    1.50 \r\n   2.00    4.00    6.00 \r\n",
+            "   0.00\r\n   0.00\r\n", "     section vide : surface ou perimetre nul"},
+    BadCase{"empty_closed_section",
+            "   0.00    0.00    1.50    1.50\r\n   0.00    1.20    1.20    0.00\r\n",
+            "   0.00\r\n   0.00\r\n", " *** erreur dans les donnees de l ouvrage F1              "},
     // a small inline minor bed that the flow overtops, with no major bed
     BadCase{"no_major_bed_when_needed",
             "'FOSSE           \r\n     250.0     0.001      30.0\r\n      20.0      15.0",
@@ -298,9 +340,12 @@ TEST(CollectorState, SaveThenRestartFromTheSavedOutflows) {
   EXPECT_EQ(rec.get_f32(12), 0.0f);
   ini.reset();
   std::filesystem::copy_file(dir / "NET.ini", dir / "start.ini");
+  const std::string first = dir.read("NET.out");
   write_command(dir, {true, 1, 1, {"", "*RSTART", "1", "start.ini"}});
   quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  // The conduits start from the saved outflows, not from their first inflow.
+  EXPECT_NE(dir.read("NET.out"), first);
 }
 
 TEST(CollectorState, MoreThanOneHundredSubReachesCannotBeSaved) {
