@@ -5,6 +5,7 @@
 #include "routing_run.h"
 
 #include <cmath>
+#include <limits>
 
 namespace ombreval::routing {
 
@@ -26,7 +27,9 @@ DataRead read_values(TextReader& dat, int implied, std::initializer_list<float*>
   int start = 1;
   for (float* v : out) {
     const auto x = engines::read_real(engines::field(line, start, value_width), implied);
-    if (!x) return DataRead::bad_value;
+    // A number beyond single precision is as unreadable as a word.
+    if (!x || std::fabs(*x) > static_cast<double>(std::numeric_limits<float>::max()))
+      return DataRead::bad_value;
     *v = static_cast<float>(*x);
     start += value_width;
   }
@@ -118,6 +121,19 @@ bool all_positive(std::initializer_list<float> values) {
   return true;
 }
 
+bool all_finite(std::initializer_list<float> values) {
+  for (float v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+bool section_values_valid(const SectionTable& table) {
+  for (const auto* values : {&table.h, &table.b})
+    for (float v : *values)
+      if (!(std::isfinite(v) && v >= 0.0f)) return false;
+  return true;
+}
+
 void stop_unreadable_data(RoutingRun& run, std::string_view name) {
   stop_with(run, name, "enregistrement manquant ou valeur illisible");
 }
@@ -127,7 +143,7 @@ void stop_bad_dimensions(RoutingRun& run, std::string_view name) {
 }
 
 void stop_empty_section(RoutingRun& run, std::string_view name) {
-  stop_with(run, name, "section vide : surface ou perimetre nul");
+  stop_with(run, name, "section vide ou incorrecte : surface ou perimetre nul, ou valeur negative");
 }
 
 void stop_no_major_bed(RoutingRun& run, std::string_view name) {

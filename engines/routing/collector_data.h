@@ -86,5 +86,9 @@ inline float invert_slope(float upstream, float downstream, float length) {
 
 // True when every value is a finite number above 0.
 bool all_positive(std::initializer_list<float> values);
+// True when every value is a finite number.
+bool all_finite(std::initializer_list<float> values);
+// True when every height and width is a finite number, none below 0.
+bool section_values_valid(const SectionTable& table);
 
 } // namespace ombreval::routing

@@ -128,6 +128,15 @@ TEST(CollectorChecks, DimensionsMustBeFiniteAndAboveZero) {
   EXPECT_FALSE(all_positive({0.8f, -1.0f, 70.0f}));
   EXPECT_FALSE(all_positive({0.8f, 250.0f, std::numeric_limits<float>::quiet_NaN()}));
   EXPECT_FALSE(all_positive({std::numeric_limits<float>::infinity()}));
+  EXPECT_TRUE(all_finite({-3.0f, 0.0f}));
+  EXPECT_FALSE(all_finite({1.0f, std::numeric_limits<float>::quiet_NaN()}));
+
+  SectionTable t{{0.0f, 1.0f}, {2.0f, 3.0f}};
+  EXPECT_TRUE(section_values_valid(t));
+  t.b[1] = -3.0f;
+  EXPECT_FALSE(section_values_valid(t));
+  t.b[1] = std::numeric_limits<float>::infinity();
+  EXPECT_FALSE(section_values_valid(t));
 }
 
 TEST(CollectorChecks, FatalMessagesNameTheElement) {

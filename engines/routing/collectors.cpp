@@ -150,6 +150,7 @@ void elem_cac(RoutingRun& run, Operation& op) {
       stop_unreadable_data(run, name);
     if (!all_positive({d.d, d.length, d.k})) stop_bad_dimensions(run, name);
   }
+  if (!all_finite({d.slope, d.overflow, d.surface})) stop_unreadable_data(run, name);
 
   name_line(run, name);
   block_line(run, "diametre(m)                : ", d.d, 2);
@@ -189,9 +190,11 @@ void elem_caf(RoutingRun& run, Operation& op) {
       stop_unreadable_data(run, name);
     if (!all_positive({d.length, d.k})) stop_bad_dimensions(run, name);
   }
+  if (!all_finite({d.slope, d.overflow, d.surface})) stop_unreadable_data(run, name);
   fetch_section(run, d.section, d.table, name);
   const ClosedSection g = sec_closed(d.table);
-  if (!all_positive({g.area, g.perimeter, g.deq})) stop_empty_section(run, name);
+  if (!section_values_valid(d.table) || !all_positive({g.area, g.perimeter, g.deq}))
+    stop_empty_section(run, name);
   if (d.overflow < g.deq) d.overflow = g.deq;
 
   out.empty_lines(1);
@@ -243,10 +246,12 @@ void elem_cao(RoutingRun& run, Operation& op) {
       stop_unreadable_data(run, name);
     if (!all_positive({d.length, d.kmin})) stop_bad_dimensions(run, name);
   }
+  if (!all_finite({d.slope, d.bmaj, d.kmaj})) stop_unreadable_data(run, name);
   fetch_section(run, d.section, d.table, name);
   pad_section(d.table);
   const MinorBed bed = minor_bed(d.table);
-  if (!all_positive({bed.area, bed.perimeter})) stop_empty_section(run, name);
+  if (!section_values_valid(d.table) || !all_positive({bed.area, bed.perimeter}))
+    stop_empty_section(run, name);
 
   name_line(run, name);
   block_line(run, "surface lit mineur(m2)     : ", bed.area, 2);
