@@ -1,15 +1,20 @@
-#include "collectors.h"
+// The element routines of collectors and open channels: circular collector
+// (CAC), closed collector of any section (CAF), open channel with its major
+// bed (CAO). Each lists its data, writes its index entry, and when the run
+// computes, routes its input register (field 1) into its output register
+// (field 2) and records its results.
+
+#include "element_routines.h"
 
 #include "collector_data.h"
-#include "element_data.h"
-#include "hydrographs.h"
-#include "operations.h"
-#include "results.h"
-#include "transfer_operations.h"
 #include "conduit.h"
+#include "element_data.h"
 #include "fixed_field.h"
+#include "hydrographs.h"
 #include "open_channel.h"
+#include "results.h"
 #include "routing_run.h"
+#include "transfer_operations.h"
 
 #include <cstdint>
 #include <vector>
