@@ -47,9 +47,9 @@ BinaryRecord binary_data(RoutingRun& run, ModuleType type, std::string_view name
 }
 
 // The text element data, positioned after the element's identifier record.
-engines::TextReader& text_data(RoutingRun& run, std::string_view keyword, std::string_view name) {
-  std::string id(name);
-  dat_lookup(run, keyword, keyword, id);
+// The lookup upper-cases the name in place, as the listing then shows it.
+engines::TextReader& text_data(RoutingRun& run, std::string_view keyword, std::string& name) {
+  dat_lookup(run, keyword, keyword, name);
   return run.on<engines::TextReader>(run.dat_unit);
 }
 
@@ -139,7 +139,7 @@ void route_conduit(RoutingRun& run, ConduitData data, int element_index, int res
 
 void elem_cac(RoutingRun& run, Operation& op) {
   const Registers reg = registers_of(op);
-  const std::string_view name = op.identifier;
+  std::string name = op.identifier;
   auto& out = run.listing();
   out.line(indent10 + "** routage dans une canalisation circulaire**");
   out.empty_lines(1);
@@ -179,7 +179,7 @@ void elem_cac(RoutingRun& run, Operation& op) {
 
 void elem_caf(RoutingRun& run, Operation& op) {
   const Registers reg = registers_of(op);
-  const std::string_view name = op.identifier;
+  std::string name = op.identifier;
   auto& out = run.listing();
   out.line(indent10 + "** routage dans un collecteur de section **");
   out.line(indent10 + "** fermee quelconque **");
@@ -235,7 +235,7 @@ void elem_caf(RoutingRun& run, Operation& op) {
 
 void elem_cao(RoutingRun& run, Operation& op) {
   const Registers reg = registers_of(op);
-  const std::string_view name = op.identifier;
+  std::string name = op.identifier;
   auto& out = run.listing();
   out.line(indent10 + "** routage dans un collecteur de section **");
   out.line(indent10 + "** ouverte avec lit majeur **");
