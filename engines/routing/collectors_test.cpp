@@ -38,13 +38,16 @@ struct Options {
   int mode = 1;
   int option_c = 1;
   std::vector<std::string> extra;  // more command-file records
+  bool binary_operations = false;  // the operations table as the runoff engine writes it
 };
 
 void write_command(const TestFolder& dir, const Options& o) {
   std::vector<std::string> cmd{"",        "*SCENARIO", "NET",  "",      "*MODE",
                                std::to_string(o.mode), "", "*TFIN", "180", "",
                                "*DT",     "5",         "",     "*FHYDROL", "net.hys",
-                               "",        "*FOPS",     "net.ops"};
+                               ""};
+  cmd.emplace_back(o.binary_operations ? "*FOPS_BIN" : "*FOPS");
+  cmd.emplace_back(o.binary_operations ? "net.opb" : "net.ops");
   if (o.binary) {
     for (const char* l : {"", "*FDAT_BIN", "net.li1", "net.li2", "net.sc1"}) cmd.emplace_back(l);
   } else {
@@ -149,10 +152,39 @@ void write_binary_data(const TestFolder& dir) {
   put(5, {11.0f, 10.0f, 1.5f, 400.0f, 75.0f, 3.0f, 10.0f}, nullptr, {});
 }
 
+// The operations above as 128-byte records: keyword, identifier, fields 1 to 5
+// (999999 for an empty field) and the identifier again as second name.
+void write_binary_operations(const TestFolder& dir) {
+  struct Op {
+    const char* keyword;
+    const char* id;
+    std::int32_t in, out;
+  };
+  const Op ops[] = {{"AP", "BV1", 0, 1}, {"CAC", "C1", 1, 2}, {"CAF", "F1", 2, 3},
+                    {"CAO", "O1", 3, 4}, {"CAF", "F2", 4, 5}, {"CAC", "C2", 5, 0}};
+  auto file = DirectFile::open(dir / "net.opb", 128, DirectFile::Mode::replace);
+  ASSERT_TRUE(file);
+  BinaryRecord head(128);
+  head.put_i32(0, 1 + static_cast<std::int32_t>(std::size(ops)));
+  file->write(1, head.bytes());
+  std::int64_t r = 2;
+  for (const Op& op : ops) {
+    BinaryRecord rec(128);
+    rec.put_text(0, op.keyword, 8);
+    rec.put_text(8, op.id, 16);
+    rec.put_i32(24, op.in);
+    rec.put_i32(28, op.out);
+    for (std::size_t k = 2; k < 5; ++k) rec.put_i32(24 + 4 * k, 999999);
+    rec.put_text(44, op.id, 16);
+    file->write(r++, rec.bytes());
+  }
+}
+
 void write_network(const TestFolder& dir, const Options& o) {
   write_command(dir, o);
   dir.write("net.hys", hydrograph);
   dir.write("net.ops", operations);
+  if (o.binary_operations) write_binary_operations(dir);
   if (o.binary) write_binary_data(dir);
   else dir.write("net.dat", text_data);
 }
@@ -189,6 +221,12 @@ TEST(CollectorNetwork, TextAndBinaryDataGiveTheSameResults) {
       EXPECT_EQ(s->find("inf"), std::string::npos);
     }
     EXPECT_EQ(text.out.find("*****"), std::string::npos);
+
+    // The operations table of the runoff engine gives the same tables.
+    const Outputs table = run_network({true, 1, option_c, {}, true});
+    ASSERT_EQ(table.err, "    0\r\n") << table.log;
+    EXPECT_EQ(table.sor, text.sor) << "option " << option_c;
+    EXPECT_EQ(table.res, text.res) << "option " << option_c;
   }
 }
 
