@@ -160,8 +160,8 @@ void stop_state_too_long(RoutingRun& run, std::string_view name, int sub_reaches
                 .str());
 }
 
-void stop_state_missing(RoutingRun& run, std::string_view name) {
-  stop_with(run, name, "enregistrement absent du fichier de reprise");
+void stop_state_unreadable(RoutingRun& run, std::string_view name) {
+  stop_with(run, name, "valeur illisible dans le fichier de reprise");
 }
 
 } // namespace ombreval::routing

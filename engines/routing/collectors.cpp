@@ -16,6 +16,7 @@
 #include "routing_run.h"
 #include "transfer_operations.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -98,7 +99,10 @@ void route_conduit(RoutingRun& run, ConduitData data, int element_index, int res
     BinaryRecord record(element_record_size);
     restart_read(run, element_index, record);
     restart.resize(static_cast<std::size_t>(n));
-    for (std::size_t k = 0; k < restart.size(); ++k) restart[k] = record.get_f32(4 * k);
+    for (std::size_t k = 0; k < restart.size(); ++k) {
+      restart[k] = record.get_f32(4 * k);
+      if (!std::isfinite(restart[k])) stop_state_unreadable(run, name);
+    }
     state.restart = &restart;
   }
   if (saving) state.save_point = run.save_point;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,18 @@ TEST(CollectorState, SaveThenRestartFromTheSavedOutflows) {
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
   // The conduits start from the saved outflows, not from their first inflow.
   EXPECT_NE(dir.read("NET.out"), first);
+
+  // A state that is not a number stops the run rather than reach the results.
+  {
+    auto start = DirectFile::open(dir / "start.ini", 812, DirectFile::Mode::update);
+    ASSERT_TRUE(start->read(4, rec.bytes()));
+    rec.put_f32(4, std::numeric_limits<float>::quiet_NaN());
+    start->write(4, rec.bytes());
+  }
+  quav(dir);
+  EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+  EXPECT_NE(dir.read("quav.log").find("     valeur illisible dans le fichier de reprise"),
+            std::string::npos);
 }
 
 TEST(CollectorState, MoreThanOneHundredSubReachesCannotBeSaved) {
