@@ -139,7 +139,9 @@ void stop_unreadable_data(RoutingRun& run, std::string_view name) {
 }
 
 void stop_bad_dimensions(RoutingRun& run, std::string_view name) {
-  stop_with(run, name, "diametre, longueur et coefficient de strickler doivent etre > 0");
+  stop_with(run, name,
+            "diametre, longueur et coefficient de strickler doivent etre > 0,"
+            " longueur au plus 1000 km");
 }
 
 void stop_empty_section(RoutingRun& run, std::string_view name) {

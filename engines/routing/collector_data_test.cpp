@@ -154,7 +154,8 @@ TEST(CollectorChecks, FatalMessagesNameTheElement) {
   std::fclose(out);
   const std::string log = dir.read("quav.log");
   EXPECT_NE(log.find(" *** erreur dans les donnees de l ouvrage CAC_12          \r\n"
-                     "     diametre, longueur et coefficient de strickler doivent etre > 0\r\n"),
+                     "     diametre, longueur et coefficient de strickler doivent etre > 0, longueur au plus"
+                     " 1000 km\r\n"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("CAC_13"), std::string::npos);

@@ -31,6 +31,9 @@ const std::string indent10(10, ' ');
 constexpr std::string_view label_upstream = "bilan au point amont    ";
 constexpr std::string_view label_downstream = "bilan au point aval     ";
 constexpr float min_slope = 0.0005f;  // m/m
+// 1000 km: no drainage collector is longer, and the count of sub-reaches (and
+// so the computing time) grows with the length.
+constexpr float max_length = 1.0e6f;  // m
 
 // The registers of a collector's operation: field 1 in, field 2 out.
 struct Registers {
@@ -152,12 +155,14 @@ void elem_cac(RoutingRun& run, Operation& op) {
   int element_index = 0;
   if (run.fdat_bin) {
     read_cac_binary(binary_data(run, ModuleType::cac, name, element_index), d);
-    if (!all_positive({d.d, d.length, d.k})) stop_bad_dimensions(run, name);
+    if (!all_positive({d.d, d.length, d.k}) || d.length > max_length)
+      stop_bad_dimensions(run, name);
     d.slope = invert_slope(d.upstream, d.downstream, d.length);
   } else {
     if (read_cac_text(text_data(run, "CAC", name), d) != DataRead::ok)
       stop_unreadable_data(run, name);
-    if (!all_positive({d.d, d.length, d.k})) stop_bad_dimensions(run, name);
+    if (!all_positive({d.d, d.length, d.k}) || d.length > max_length)
+      stop_bad_dimensions(run, name);
   }
   if (!all_finite({d.slope, d.overflow, d.surface})) stop_unreadable_data(run, name);
 
@@ -192,12 +197,14 @@ void elem_caf(RoutingRun& run, Operation& op) {
   int element_index = 0;
   if (run.fdat_bin) {
     read_caf_binary(binary_data(run, ModuleType::caf, name, element_index), d);
-    if (!all_positive({d.length, d.k})) stop_bad_dimensions(run, name);
+    if (!all_positive({d.length, d.k}) || d.length > max_length)
+      stop_bad_dimensions(run, name);
     d.slope = invert_slope(d.upstream, d.downstream, d.length);
   } else {
     if (read_caf_text(text_data(run, "CAF", name), d) != DataRead::ok)
       stop_unreadable_data(run, name);
-    if (!all_positive({d.length, d.k})) stop_bad_dimensions(run, name);
+    if (!all_positive({d.length, d.k}) || d.length > max_length)
+      stop_bad_dimensions(run, name);
   }
   if (!all_finite({d.slope, d.overflow, d.surface})) stop_unreadable_data(run, name);
   fetch_section(run, d.section, d.table, name);
@@ -248,12 +255,14 @@ void elem_cao(RoutingRun& run, Operation& op) {
   if (run.fdat_bin) {
     int element_index = 0;
     read_cao_binary(binary_data(run, ModuleType::cao, name, element_index), d);
-    if (!all_positive({d.length, d.kmin})) stop_bad_dimensions(run, name);
+    if (!all_positive({d.length, d.kmin}) || d.length > max_length)
+      stop_bad_dimensions(run, name);
     d.slope = invert_slope(d.upstream, d.downstream, d.length);
   } else {
     if (read_cao_text(text_data(run, "CAO", name), d) != DataRead::ok)
       stop_unreadable_data(run, name);
-    if (!all_positive({d.length, d.kmin})) stop_bad_dimensions(run, name);
+    if (!all_positive({d.length, d.kmin}) || d.length > max_length)
+      stop_bad_dimensions(run, name);
   }
   if (!all_finite({d.slope, d.bmaj, d.kmaj})) stop_unreadable_data(run, name);
   fetch_section(run, d.section, d.table, name);
