@@ -274,6 +274,52 @@ TEST(RunoffDriver, ConsolePromptWithoutAnAnswerEndsTheRun) {
   EXPECT_TRUE(dir.exists("Scn_Long.ops"));
 }
 
+TEST(RunoffDriver, NodeFileAndElementListBounds) {
+  struct Case {
+    const char* what;
+    std::string nod;  // the node file; empty: the fixture's
+    std::string li1;  // the element list; empty: the fixture's
+    std::string log;
+  };
+  const std::string fixture_nod = testing_support::nod_text(demo_network());
+  const Case cases[] = {
+      {"entries in any order, labels missing",
+       crlf({"         3         1", "3 2 300. 50. Nod_3", "1 2 100. 50.", "4 0 400. 50. Bv_1",
+             "2 2 200. 50. Nod_2"}),
+       "", ""},
+      {"entry beyond the counts", crlf({"         3         1", "1 2 0. 0. A", "2 2 0. 0. B",
+                                         "9 2 0. 0. C", "4 0 0. 0. D"}),
+       "",
+       windows_1252(" ** erreur détectée pour le noeud numero :    9 **\r\n numero de noeud hors limites\r\n"
+                    " revoir la définition du reseau\r\n\r\n")},
+      {"too many nodes", crlf({"      1990        11"}), "",
+       " ** erreur: le nombre de noeuds doit etre compris entre 0 et 2000\r\n"
+       " nombre de noeuds : 1990   11\r\n\r\n"},
+      {"node file cut short", crlf({"         3         1", "1 2 0. 0. A"}), "",
+       " ** erreur de lecture dans le fichier des noeuds **\r\n noeud numero :    2\r\n\r\n"},
+      {"too many elements", "", crlf({" 2001"}),
+       " ** erreur: le nombre d'elements doit etre compris entre 0 et 2000\r\n"
+       " nombre d'elements : 2001\r\n\r\n"},
+      {"element list cut short", "", crlf({"    2", "    1  IN    1    4    1    0    0    0    0    0"}),
+       " ** erreur de lecture dans le fichier des elements **\r\n element numero :    2\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFolder dir;
+    testing_support::write_scenario(dir, scenario, demo_network());
+    if (!c.nod.empty()) dir.write(scenario + ".NOD", c.nod);
+    if (!c.li1.empty()) dir.write(scenario + ".LI1", c.li1);
+    RunoffRun run = quiet_run(dir);
+    runoff_main(run, "");
+    EXPECT_EQ(dir.read("ruxenta.log"), c.log);
+    EXPECT_EQ(dir.read("ruxenta.err"), c.log.empty() ? "    0\r\n" : "    1\r\n");
+    if (c.log.empty()) {
+      EXPECT_EQ(run.node(1).label, std::string(16, ' '));
+      EXPECT_EQ(run.node(3).label, "Nod_3           ");
+    }
+  }
+}
+
 TEST(RunoffDriver, UnsafeIdentifierIsRefused) {
   TestFolder dir;
   dir.write("scenario.nom", "../up\r\n");
