@@ -152,7 +152,11 @@ TEST(RoutingInputs, CommandFileAndSectionCurvesLetQuavRun) {
     EXPECT_EQ(dir.read("quav.log"), "");
     EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
   } else {
-    EXPECT_EQ(dir.read("quav.log"), "  MOT CLE NON RECONNU:  AP      \r\n");
+    // The routing operations exist; the catchments' hydrographs come with the
+    // runoff computation.
+    EXPECT_EQ(dir.read("quav.log"),
+              " ERREUR:IL N EXISTE PAS,DANS LES FICHIERS EXTERNES ,D IDENTIFICATEUR NOMME: "
+              "HBV_1           \r\n");
     EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   }
 }
