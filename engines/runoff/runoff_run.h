@@ -9,6 +9,7 @@
 #include "engine_run.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -130,6 +131,10 @@ public:
   // -- operations builder ----------------------------------------------------
   std::array<bool, index_pool_size + 1> index_in_use{};  // [0] unused
   int ops_record = 1;  // number of the last operation record written
+  // The operation records 2..ops_record, 128 bytes each. They reach the
+  // operations file only once the table is complete, so that a run stopped
+  // half-way never leaves a table that mixes two networks.
+  std::vector<std::byte> operations;
 
   // -- rain ------------------------------------------------------------------
   std::shared_ptr<RainStore> rain_store;
@@ -138,7 +143,7 @@ public:
   int ctl_unit = 0;  // "ruxenta.ctl", open for the whole control-file run
   int li1_unit = 0;  // element list
   int li2_unit = 0;  // element data, 812-byte records, open to the end
-  int ops_unit = 0;  // operations table, 128-byte records
+  int ops_unit = 0;  // operations table, 128-byte records (open only to write it out)
   int cmd_unit = 0;  // routing command file
   int sec_unit = 0;  // sections
   int sc1_unit = 0;  // section curves
@@ -148,6 +153,13 @@ public:
   int bv_unit = 0;   // catchment balance
   int hys_unit = 0;  // runoff hydrographs
 };
+
+// The engine's messages are written in UTF-8 in the sources and go to its
+// files in Windows-1252, one byte per character: this converts them
+// (characters beyond that code page become "?").
+std::string windows_1252(std::string_view utf8);
+// One message line, converted, to the message log.
+void log_text(RunoffRun& run, std::string_view utf8);
 
 // A date text that must be readable (DATE0, the general file's date, a radar
 // header): an unreadable one stops the run, its text quoted in the message log.

@@ -1,0 +1,11 @@
+// ruxenta: the runoff engine. It works in its current folder and leaves its
+// verdict in "ruxenta.err".
+
+#include "runoff_main.h"
+
+#include <filesystem>
+
+int main(int argc, char** argv) {
+  ombreval::runoff::RunoffRun run(std::filesystem::current_path());
+  return ombreval::runoff::runoff_main(run, argc > 1 ? argv[1] : "");
+}

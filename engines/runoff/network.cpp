@@ -1,0 +1,495 @@
+#include "network.h"
+
+#include "fixed_field.h"
+#include "list_reader.h"
+
+#include <initializer_list>
+#include <span>
+
+namespace ombreval::runoff {
+
+using engines::BinaryRecord;
+using engines::DirectFile;
+using engines::ListReader;
+using engines::Record;
+using engines::TextReader;
+
+namespace {
+
+// -- messages ----------------------------------------------------------------
+
+[[noreturn]] void fail(RunoffRun& run, std::initializer_list<std::string_view> lines) {
+  for (auto line : lines) log_text(run, line);
+  run.stop_on_error();
+}
+
+std::string node_line(RunoffRun& run, int k) {
+  return " ** erreur détectée pour le noeud : " + run.node(k).label + " numero : " +
+         engines::format_integer(k, 5) + " **";
+}
+
+std::string link_line(const Element& e) {
+  return " ** erreur détectée pour la liaison " + e.name + " **";
+}
+
+std::string element_line(const Element& e) {
+  return " ** erreur détectée pour l'element " + e.name + " **";
+}
+
+[[noreturn]] void read_error(RunoffRun& run, std::string_view file, std::string_view where) {
+  fail(run, {" ** erreur de lecture dans le fichier " + std::string(file) + " **",
+             std::string(where), ""});
+}
+
+// -- reading -----------------------------------------------------------------
+
+std::string name16(std::string text) {
+  text = engines::pad_record(text, 16);
+  engines::upcase(text, 16);
+  return text;
+}
+
+bool in_nodes(const RunoffRun& run, int k) {
+  return k >= 1 && k <= run.node_count + run.catchment_point_count;
+}
+
+// Step 1: the element list, and the bounds every later step relies on.
+void load_elements(RunoffRun& run) {
+  auto& in = run.on<TextReader>(run.li1_unit);
+  int count = 0;
+  if (ListReader(in).integer(count) != ListReader::Status::ok)
+    read_error(run, "des elements", " nombre d'elements illisible");
+  if (count < 0 || count > RunoffRun::max_elements)
+    fail(run, {" ** erreur: le nombre d'elements doit etre compris entre 0 et 2000",
+               " nombre d'elements :" + engines::format_integer(count, 5), ""});
+  run.element_count = count;
+  for (auto& e : run.elements) e = Element{};
+
+  for (int entry = 1; entry <= count; ++entry) {
+    ListReader r(in);
+    int index = 0;
+    std::string name;
+    Element e;
+    const bool ok = r.integer(index) == ListReader::Status::ok &&
+                    r.text(name) == ListReader::Status::ok &&
+                    r.integer(e.cls) == ListReader::Status::ok &&
+                    r.integer(e.type) == ListReader::Status::ok &&
+                    r.integer(e.upstream) == ListReader::Status::ok &&
+                    r.integer(e.downstream) == ListReader::Status::ok &&
+                    r.integer(e.refs[0]) == ListReader::Status::ok &&
+                    r.integer(e.refs[1]) == ListReader::Status::ok &&
+                    r.integer(e.refs[2]) == ListReader::Status::ok &&
+                    r.integer(e.refs[3]) == ListReader::Status::ok;
+    if (!ok) read_error(run, "des elements", " element numero :" + engines::format_integer(entry, 5));
+    e.name = name16(name);
+    e.present = true;
+    if (index < 1 || index > count)
+      fail(run, {element_line(e), " indice d'element hors limites :" + engines::format_integer(index, 5),
+                 " revoir la définition du reseau", ""});
+    run.element(index) = e;
+  }
+
+  for (int i = 1; i <= count; ++i) {
+    const Element& e = run.element(i);
+    if (!e.present)
+      fail(run, {" ** erreur détectée pour l'element numero :" + engines::format_integer(i, 5) + " **",
+                 " element absent de la liste", " revoir la définition du reseau", ""});
+    if (e.cls < class_one_node || e.cls > class_branching || e.type < 1 || e.type > module_type_count)
+      fail(run, {element_line(e),
+                 " classe ou type de module incorrect :" + engines::format_integer(e.cls, 5) +
+                     engines::format_integer(e.type, 5),
+                 " revoir la définition du reseau", ""});
+    const bool nodes_ok = in_nodes(run, e.upstream) &&
+                          (e.cls != class_link || in_nodes(run, e.downstream));
+    if (!nodes_ok)
+      fail(run, {element_line(e),
+                 " numero de noeud hors limites :" + engines::format_integer(e.upstream, 5) +
+                     engines::format_integer(e.downstream, 5),
+                 " revoir la définition du reseau", ""});
+  }
+}
+
+// Steps 2 to 4: hydrological reaches and hydraulic links may not meet at a
+// node, except at a catchment outlet; every network node must be connected.
+void mixing_and_loose_nodes(RunoffRun& run) {
+  for (int k = 1; k <= run.node_count; ++k) run.node(k).flag = 0;
+  for (int i = 1; i <= run.element_count; ++i) {
+    const Element& e = run.element(i);
+    if (e.type == type_hybv) run.node(e.upstream).flag = 99;
+  }
+  for (int i = 1; i <= run.element_count; ++i) {
+    const Element& e = run.element(i);
+    if (e.cls == class_link) {
+      for (int end : {e.upstream, e.downstream}) {
+        int& flag = run.node(end).flag;
+        const int own = e.type == type_quav ? 1 : 2;
+        const int other = e.type == type_quav ? 2 : 1;
+        if (flag == other)
+          fail(run, {link_line(e), " les liaisons hydrologiques et hydrauliques",
+                     "ne peuvent pas être mélangées",
+                     "revoir la structure du reseau ou la positionde modules exutoires de bv", ""});
+        if (flag != 99) flag = own;
+      }
+    } else if (e.cls == class_one_node) {
+      // A catchment stands on its own catchment point, where only its routing
+      // reach starts: it marks nothing, so the order of the list does not matter.
+      if (e.type == type_hybv) run.node(e.upstream).flag = 99;
+      else if (e.type != type_bv) run.node(e.upstream).flag = 2;
+    }
+  }
+  for (int k = 1; k <= run.node_count; ++k)
+    if (run.node(k).flag == 0)
+      fail(run, {node_line(run, k), "noeud isole, non connecté au reseau"});
+}
+
+// Step 5: the downstream links of a branching element, branch 1 first.
+void check_branches(RunoffRun& run) {
+  for (int i = 1; i <= run.element_count; ++i) {
+    const Element& b = run.element(i);
+    if (b.cls != class_branching) continue;
+    bool gap = false;
+    for (int ref : b.refs) {
+      if (ref == 0) {
+        gap = true;
+        continue;
+      }
+      const bool ok = !gap && ref >= 1 && ref <= run.element_count &&
+                      run.element(ref).cls == class_link && run.element(ref).upstream == b.upstream;
+      if (!ok) fail(run, {link_line(b), " revoir la définition du reseau", ""});
+    }
+  }
+}
+
+void count_starts(RunoffRun& run) {
+  for (int i = 1; i <= run.element_count; ++i) {
+    const Element& e = run.element(i);
+    if (e.cls == class_link) ++run.node(e.upstream).leaving_count;
+    if (e.cls == class_branching) ++run.node(e.upstream).branching_count;
+  }
+}
+
+// Step 6.
+void check_leaving_links(RunoffRun& run) {
+  for (int k = 1; k <= run.node_count; ++k) {
+    const NodeEntry& nd = run.node(k);
+    if (nd.leaving_count > 1 && nd.branching_count == 0)
+      fail(run, {node_line(run, k), "un noeud ne portant pas de derivation ",
+                 " ne peut etre connecté à plus d'une liaison binodale en aval", ""});
+  }
+}
+
+// Step 7: what stands on each node and how many hydraulic links arrive.
+void fill_node_table(RunoffRun& run) {
+  for (int i = 1; i <= run.element_count; ++i) {
+    const Element& e = run.element(i);
+    NodeEntry& up = run.node(e.upstream);
+    if (e.cls == class_one_node && e.type != type_bv) {
+      // Two one-node elements on one node would leave only one of them in the
+      // operations, and the other's hydrograph would be lost.
+      if (up.one_node != 0)
+        fail(run, {node_line(run, e.upstream), "un noeud ne peut porter plus d'un module ponctuel",
+                   " (exutoire de bv, apport, marqueur ou condition aval)", ""});
+      up.one_node = i;
+    } else if (e.cls == class_link) {
+      up.leaving = i;
+      if (e.type != type_quav) ++run.node(e.downstream).upstream_count;
+    } else if (e.cls == class_branching) {
+      up.branching = i;
+    }
+  }
+}
+
+// Step 8.
+void check_node_table(RunoffRun& run) {
+  for (int k = 1; k <= run.node_count + run.catchment_point_count; ++k) {
+    const NodeEntry& nd = run.node(k);
+    const bool clav = nd.one_node != 0 && run.element(nd.one_node).type == type_clav;
+    if (nd.one_node != 0 && nd.branching != 0)
+      fail(run, {node_line(run, k), "un noeud ne peut porter à la fois ",
+                 " une liaison laterale et une derivation", ""});
+    if (clav && (nd.leaving != 0 || nd.branching != 0))
+      fail(run, {" ** erreur détectée pour la condition aval  " + run.element(nd.one_node).name + " **",
+                 "aucune liaison ne peut etre définie en aval", ""});
+    if (!clav && nd.leaving == 0 && nd.branching == 0)
+      fail(run, {node_line(run, k), "il manque une condition limite aval "});
+    if (nd.upstream_count > 5)
+      fail(run, {node_line(run, k), "le nombre de liaisons amont ne peut exceder 5 "});
+  }
+}
+
+void clear_node_table(RunoffRun& run) {
+  for (int k = 1; k <= run.node_count + run.catchment_point_count; ++k) {
+    NodeEntry& nd = run.node(k);
+    std::string label = std::move(nd.label);
+    nd = NodeEntry{};
+    nd.label = std::move(label);
+  }
+}
+
+// -- operations ----------------------------------------------------------------
+
+// A boundary is exported when the first value of its data record is 1.0.
+bool exported(RunoffRun& run, int index) {
+  BinaryRecord rec(RunoffRun::element_record_size);
+  if (!run.on<DirectFile>(run.li2_unit).read(index, rec.bytes())) return false;
+  return rec.get_f32(0) == 1.0f;
+}
+
+void deliver(RunoffRun& run, int node, int index) {
+  NodeEntry& nd = run.node(node);
+  if (nd.arrived >= static_cast<int>(nd.slots.size()))
+    fail(run, {node_line(run, node), "le nombre de liaisons amont ne peut exceder 5 "});
+  nd.slots[static_cast<std::size_t>(nd.arrived++)] = index;
+}
+
+std::string keyword_of(const Element& e) { return std::string(module_keyword(e.type)); }
+
+[[noreturn]] void loop_error(RunoffRun& run) {
+  log_text(run, " probleme de bouclage dans la table des operations");
+  log_text(run, "revoir la structure du reseau");
+  run.log("");
+  for (int k = 1; k <= run.node_count; ++k)
+    run.console_free_line(Record()
+                              .integer(k, 5)
+                              .blanks(1)
+                              .text(run.node(k).label)
+                              .integer(run.node(k).flag, 5)
+                              .str());
+  run.stop_on_error();
+}
+
+} // namespace
+
+void read_node_file(RunoffRun& run, int unit, bool with_labels) {
+  auto& in = run.on<TextReader>(unit);
+  int n = 0;
+  int m = 0;
+  {
+    ListReader r(in);
+    if (r.integer(n) != ListReader::Status::ok || r.integer(m) != ListReader::Status::ok)
+      read_error(run, "des noeuds", " nombre de noeuds illisible");
+  }
+  if (n < 0 || m < 0 || n + m > RunoffRun::max_nodes)
+    fail(run, {" ** erreur: le nombre de noeuds doit etre compris entre 0 et 2000",
+               " nombre de noeuds :" + engines::format_integer(n, 5) + engines::format_integer(m, 5),
+               ""});
+  run.node_count = n;
+  run.catchment_point_count = m;
+  for (auto& nd : run.nodes) nd = NodeEntry{};
+
+  std::string line;
+  for (int entry = 1; entry <= n + m; ++entry) {
+    // Empty records between entries are skipped, as a free-format read does.
+    do {
+      if (!in.next_line(line))
+        read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5));
+    } while (engines::trim(line).empty());
+    // One entry is one record: a node without a label does not take the
+    // next record's first value as its label.
+    ListReader r(line);
+    int k = 0;
+    int link = 0;
+    double x = 0.0;
+    double y = 0.0;
+    if (r.integer(k) != ListReader::Status::ok || r.integer(link) != ListReader::Status::ok ||
+        r.real(x) != ListReader::Status::ok || r.real(y) != ListReader::Status::ok)
+      read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5));
+    if (k < 1 || k > n + m)
+      fail(run, {" ** erreur détectée pour le noeud numero :" + engines::format_integer(k, 5) + " **",
+                 " numero de noeud hors limites", " revoir la définition du reseau", ""});
+    std::string label;
+    if (with_labels && r.text(label) != ListReader::Status::ok) label.clear();
+    run.node(k).label = engines::pad_record(label, 16);
+  }
+}
+
+void read_network(RunoffRun& run) {
+  load_elements(run);
+  mixing_and_loose_nodes(run);
+  check_branches(run);
+  count_starts(run);
+  check_leaving_links(run);
+  clear_node_table(run);
+  fill_node_table(run);
+  check_node_table(run);
+}
+
+void read_network_ctl(RunoffRun& run) {
+  load_elements(run);
+  mixing_and_loose_nodes(run);
+  count_starts(run);
+  fill_node_table(run);
+}
+
+void selem_search_node(RunoffRun& run, int& node) {
+  for (int k = node + 1; k <= run.node_count; ++k)
+    if (run.node(k).flag == 0) {
+      node = k;
+      return;
+    }
+  for (int k = 1; k <= node && k <= run.node_count; ++k)
+    if (run.node(k).flag == 0) {
+      node = k;
+      return;
+    }
+  fail(run, {" erreur détectée dans routine selem_search_node",
+             " anomalie détectée dans la structure du réseau", " revoir la structure du réseau"});
+}
+
+int select_indice(RunoffRun& run) {
+  for (int i = 1; i <= RunoffRun::index_pool_size; ++i) {
+    if (!run.index_in_use[static_cast<std::size_t>(i)]) {
+      run.index_in_use[static_cast<std::size_t>(i)] = true;
+      return i;
+    }
+  }
+  fail(run, {" erreur interne détectée dans routine select_indice",
+             " le nombre d'indices ouverts est supérieur à 100 ", ""});
+}
+
+void let_indice(RunoffRun& run, int index) {
+  if (index >= 1 && index <= RunoffRun::index_pool_size)
+    run.index_in_use[static_cast<std::size_t>(index)] = false;
+}
+
+void ops_write(RunoffRun& run, std::string_view keyword, std::string_view name, int f1, int f2,
+               int f3, int f4, int f5) {
+  ++run.ops_record;
+  BinaryRecord rec(RunoffRun::operation_record_size);
+  rec.put_text(0, keyword, 8);
+  rec.put_text(8, name, 16);
+  const int fields[] = {f1, f2, f3, f4, f5};
+  for (std::size_t j = 0; j < 5; ++j) rec.put_i32(24 + 4 * j, fields[j]);
+  rec.put_text(44, name, 16);
+  run.operations.insert(run.operations.end(), rec.bytes().begin(), rec.bytes().end());
+}
+
+void write_operations_table(RunoffRun& run) {
+  auto& file = run.on<DirectFile>(run.ops_unit);
+  BinaryRecord head(RunoffRun::operation_record_size);
+  head.put_i32(0, run.ops_record);
+  bool ok = file.write(1, head.bytes());
+  const std::size_t size = RunoffRun::operation_record_size;
+  for (std::size_t r = 0; ok && (r + 1) * size <= run.operations.size(); ++r)
+    ok = file.write(static_cast<std::int64_t>(r + 2),
+                    std::span<const std::byte>(run.operations).subspan(r * size, size));
+  if (!ok) {
+    log_text(run, " ** erreur: ecriture impossible dans la table des operations");
+    run.stop_on_error();
+  }
+}
+
+void ops_write_b(RunoffRun& run, std::string_view keyword, std::string_view name, int f1, int f2,
+                 int f3, int f4, int f5) {
+  ops_write(run, keyword, name, f1, f2, f3, f4, f5);
+}
+
+void build_operations(RunoffRun& run) {
+  const std::string no_name(16, ' ');
+  int done = 0;
+  int last_done = -1;
+  int stall = 0;
+  int current = 0;
+  bool first_input = false;
+  run.operations.clear();
+  for (int k = 1; k <= run.node_count; ++k) run.node(k).flag = 0;
+
+  for (;;) {
+    if (done == last_done) {
+      if (++stall > 2000) loop_error(run);
+    } else {
+      last_done = done;
+      stall = 0;
+    }
+    if (done == run.node_count) return;
+    selem_search_node(run, current);
+    NodeEntry& nd = run.node(current);
+    auto mark_done = [&] {
+      nd.flag = 1;
+      ++done;
+    };
+
+    // Reaches are computed by the runoff engine itself: nothing to write.
+    if (nd.leaving != 0 && run.element(nd.leaving).type == type_quav) {
+      mark_done();
+      continue;
+    }
+
+    if (nd.upstream_count == 0) {
+      // A head node: its input starts the node's hydrograph.
+      if (nd.one_node == 0) {
+        log_text(run, " erreur detectee en tete de reseau");
+        log_text(run, "un apport hydrologique doit etre defini");
+        log_text(run, "pour tout noeud situe en tete de reseau");
+        run.log("");
+        ++run.error_count;
+        run.stop_on_error();
+      }
+      const int r = select_indice(run);
+      ops_write(run, "AP", run.element(nd.one_node).name, 0, r, 0, 0, 0);
+      nd.upstream_count = 1;
+      nd.arrived = 1;
+      nd.slots[0] = r;
+      first_input = true;
+    } else if (nd.arrived == nd.upstream_count) {
+      for (int j = 2; j <= nd.arrived; ++j)
+        ops_write(run, "SOM", no_name, nd.slots[0], nd.slots[0],
+                  nd.slots[static_cast<std::size_t>(j - 1)], 0, 0);
+      for (int j = 2; j <= nd.arrived; ++j) let_indice(run, nd.slots[static_cast<std::size_t>(j - 1)]);
+    } else {
+      continue;  // inflows still missing: visited again later
+    }
+
+    const Element* one = nd.one_node != 0 ? &run.element(nd.one_node) : nullptr;
+    if (first_input) {
+      first_input = false;
+    } else if (one && (one->type == type_hybv || one->type == type_hy)) {
+      if (nd.slots[0] == 0) {
+        nd.slots[0] = select_indice(run);
+        ops_write(run, "AP", one->name, 0, nd.slots[0], 0, 0, 0);
+      } else {
+        ops_write(run, "AP", one->name, nd.slots[0], nd.slots[0], 0, 0, 0);
+      }
+    }
+    const int r = nd.slots[0];
+
+    if (one && one->type == type_clav) {
+      ops_write_b(run, "SAVE", one->name, r, 0, exported(run, nd.one_node) ? 10 : 0, 0, 0);
+      let_indice(run, r);
+      mark_done();
+      continue;
+    }
+
+    if (nd.branching == 0) {
+      if (one && one->type == type_trac) ops_write_b(run, "SAVE", one->name, r, r, 0, 0, 0);
+      const Element& link = run.element(nd.leaving);
+      ops_write(run, keyword_of(link), link.name, r, r, 0, 0, 0);
+      deliver(run, link.downstream, r);
+      mark_done();
+      continue;
+    }
+
+    // A branching element: branch 1 carries on in the node's register.
+    const Element& b = run.element(nd.branching);
+    int k = 0;
+    for (int ref : b.refs)
+      if (ref > 0) ++k;
+    std::array<int, 4> regs{};
+    regs[0] = r;
+    for (int j = 1; j < k; ++j) regs[static_cast<std::size_t>(j)] = select_indice(run);
+    ops_write(run, keyword_of(b), b.name, r, regs[0], regs[1], regs[2], regs[3]);
+    mark_done();
+    for (int j = 0; j < k; ++j) {
+      const int rj = regs[static_cast<std::size_t>(j)];
+      ops_write_b(run, "SAVE", b.name, rj, rj, j + 1, 0, 0);
+    }
+    for (int j = 0; j < k; ++j) {
+      const int rj = regs[static_cast<std::size_t>(j)];
+      const Element& link = run.element(b.refs[static_cast<std::size_t>(j)]);
+      ops_write(run, keyword_of(link), link.name, rj, rj, 0, 0, 0);
+      deliver(run, link.downstream, rj);
+    }
+  }
+}
+
+} // namespace ombreval::runoff

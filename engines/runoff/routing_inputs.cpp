@@ -1,0 +1,125 @@
+#include "routing_inputs.h"
+
+#include "fixed_field.h"
+#include "runoff_run.h"
+#include "runoff_utilities.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ombreval::runoff {
+
+using engines::Record;
+using engines::TextReader;
+using engines::TextWriter;
+
+void write_cmd(RunoffRun& run) {
+  auto& out = run.on<TextWriter>(run.cmd_unit);
+  auto keyword = [&](std::string_view k) {
+    out.line("");
+    out.line(k);
+  };
+  keyword("*SCENARIO");
+  out.line(engines::pad_record(run.scenario_id, RunoffRun::id_width));
+  keyword("*MODE");
+  out.line(Record().integer(2, 5).str());
+  keyword("*TFIN");
+  out.line(Record().fixed(run.tfin, 10, 3).str());
+  keyword("*TINI");
+  out.line(Record().fixed(run.tini, 10, 3).str());
+  keyword("*DT");
+  out.line(Record().fixed(run.dt, 10, 3).str());
+  // The runoff hydrographs of this engine and the front end's injections.
+  keyword("*FHYDROL");
+  out.line(run.file_name_field(".hys"));
+  out.line(run.file_name_field(".app"));
+  keyword("*FDAT_BIN");
+  out.line(run.file_name_field(".li1"));
+  out.line(run.file_name_field(".li2"));
+  out.line(run.file_name_field(".sc1"));
+  keyword("*FOPS_BIN");
+  out.line(run.file_name_field(".ops"));
+  // The routing engine counts its options from 1: 1 diagnostic, 2 sizing.
+  keyword("*OPTION_C");
+  out.line(Record().integer(run.calc_option + 1, 5).str());
+}
+
+ReducedCurve reduce_curve(const std::array<float, 20>& x, const std::array<float, 20>& y) {
+  int n = 1;
+  while (n < 20 && !(x[static_cast<std::size_t>(n)] == 0.0f && y[static_cast<std::size_t>(n)] == 0.0f))
+    ++n;
+  ReducedCurve c;
+  if (n <= 10) {
+    c.n = n;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+      c.x[i] = x[i];
+      c.y[i] = y[i];
+    }
+    return c;
+  }
+  const auto count = static_cast<std::size_t>(n);
+  const std::span<const float> xs(x.data(), count);
+  const std::span<const float> ys(y.data(), count);
+  const float step = (x[count - 1] - x[0]) / 9.0f;
+  for (std::size_t i = 0; i < 10; ++i) {
+    c.x[i] = x[0] + static_cast<float>(i) * step;
+    int k = 0;
+    c.y[i] = interp_clamped(xs, ys, c.x[i], k);
+  }
+  c.n = 10;
+  return c;
+}
+
+namespace {
+
+// Twenty fields of 10 columns; a blank field is 0, a field without a decimal
+// point a whole number. False when a field is not a number.
+bool read_values(std::string_view line, std::array<float, 20>& v) {
+  for (std::size_t i = 0; i < 20; ++i) {
+    const auto value = engines::read_real(engines::field(line, static_cast<int>(1 + 10 * i), 10));
+    if (!value) return false;
+    v[i] = static_cast<float>(*value);
+  }
+  return true;
+}
+
+std::string values_record(const std::array<float, 10>& v, int n) {
+  Record r;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) r.fixed(v[i], 7, 2).blanks(1);
+  return r.take();
+}
+
+} // namespace
+
+void convert_sections(RunoffRun& run) {
+  auto& in = run.on<TextReader>(run.sec_unit);
+  // The curves are written once every section has been read: a section that
+  // cannot be read leaves no half-written file behind.
+  std::vector<std::string> lines;
+  std::string name;
+  std::string heights;
+  std::string widths;
+  while (in.next_line(name)) {
+    name = engines::pad_record(name, 80);
+    if (name[0] != '\'') break;
+    // A section cut short by the end of the file ends the conversion.
+    if (!in.next_line(heights) || !in.next_line(widths)) break;
+    std::array<float, 20> x{};
+    std::array<float, 20> y{};
+    if (!read_values(heights, x) || !read_values(widths, y)) {
+      log_text(run, " ** erreur de lecture dans le fichier des sections **");
+      run.log(" section : " + std::string(engines::trim_right(name)));
+      run.log("");
+      run.stop_on_error();
+    }
+    const ReducedCurve c = reduce_curve(x, y);
+    lines.push_back(name);
+    lines.push_back(values_record(c.x, c.n));
+    lines.push_back(values_record(c.y, c.n));
+  }
+  auto& out = run.on<TextWriter>(run.sc1_unit);
+  for (const auto& line : lines) out.line(line);
+}
+
+} // namespace ombreval::runoff

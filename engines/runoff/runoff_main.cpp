@@ -1,0 +1,386 @@
+#include "runoff_main.h"
+
+#include "fixed_field.h"
+#include "list_reader.h"
+#include "network.h"
+#include "routing_inputs.h"
+#include "runoff_parts.h"
+#include "runoff_utilities.h"
+
+#include <array>
+#include <exception>
+
+namespace ombreval::runoff {
+
+using engines::DirectFile;
+using engines::FatalStop;
+using engines::ListReader;
+using engines::Record;
+using engines::TextReader;
+
+namespace {
+
+constexpr std::size_t name_width = 256;
+constexpr std::string_view control_file = "ruxenta.ctl";
+
+// -- control-file values -----------------------------------------------------
+
+[[noreturn]] void bad_value(RunoffRun& run, std::string_view keyword) {
+  run.log(" ** erreur dans la lecture du fichier scenario **");
+  run.log("    mot cle : " + std::string(keyword) + " valeur manquante ou illisible");
+  run.log("");
+  run.stop_on_error();
+}
+
+bool find(RunoffRun& run, std::string_view keyword) { return run.cmd_find(run.ctl_unit, keyword); }
+
+void require(RunoffRun& run, std::string_view keyword) {
+  if (!find(run, keyword)) run.cmd_missing(keyword);
+}
+
+std::string name_record(RunoffRun& run, std::string_view keyword, std::size_t width) {
+  std::string line;
+  if (!run.on<TextReader>(run.ctl_unit).next_line(line)) bad_value(run, keyword);
+  return engines::pad_record(line, width);
+}
+
+int integer_value(RunoffRun& run, std::string_view keyword) {
+  int v = 0;
+  if (ListReader(run.on<TextReader>(run.ctl_unit)).integer(v) != ListReader::Status::ok)
+    bad_value(run, keyword);
+  return v;
+}
+
+float real_value(RunoffRun& run, std::string_view keyword) {
+  float v = 0.0f;
+  if (ListReader(run.on<TextReader>(run.ctl_unit)).real(v) != ListReader::Status::ok)
+    bad_value(run, keyword);
+  return v;
+}
+
+// -- checks ------------------------------------------------------------------
+
+// A scenario identifier names files: no separator, no "..".
+void check_identifier(RunoffRun& run, std::string_view identifier) {
+  if (engines::identifier_is_safe(identifier)) return;
+  run.log(" ** erreur: identificateur de scenario incorrect : " +
+          std::string(engines::trim_right(identifier)));
+  run.stop_on_error();
+}
+
+// A scenario-mode input file that must exist. The console shows the name cut
+// to 12 characters, as it always did; the log keeps the whole name.
+void scenario_file_must_exist(RunoffRun& run, const std::string& name) {
+  if (run.exists_in_folder(name)) return;
+  run.log("  ** fichier " + name + " non trouve ** ");
+  run.set_msg(0, "  ** fichier " + engines::pad_record(name, 12) + " non trouve ** ");
+  run.set_msg(1, "");
+  run.msg_flush();
+  run.stop_on_error();
+}
+
+void control_file_must_exist(RunoffRun& run, const std::string& name) {
+  if (run.exists_in_folder(name)) return;
+  run.log("fichier non trouve : ");
+  run.log(engines::trim_right(name));
+  run.stop_on_error();
+}
+
+// -- scenario mode -----------------------------------------------------------
+
+void find_scenario_id(RunoffRun& run) {
+  std::string id;
+  if (run.exists_in_folder("scenario.nom")) {
+    const int u = run.open_text_read("scenario.nom");
+    run.on<TextReader>(u).next_line(id);
+    run.clsdev(u);
+  } else {
+    run.set_msg(0, " taper identificateur de scenario (8caracteres max)");
+    run.set_msg(1, " xxxxxxxx");
+    run.msg_flush();
+    id = run.console_read().substr(0, 8);
+    // Without an answer (end of input) there is no scenario to run.
+    if (engines::trim(id).empty()) {
+      run.log(" ** erreur: aucun identificateur de scenario fourni");
+      run.stop_on_error();
+    }
+  }
+  run.scenario_id = engines::pad_record(id, RunoffRun::id_width);
+  check_identifier(run, run.scenario_id);
+}
+
+[[noreturn]] void gen_format_error(RunoffRun& run, std::string_view line) {
+  run.log(" erreur de format detecte dans le fichier .GEN :");
+  run.log(" a la ligne : " + engines::pad_record(line, 80));
+  run.stop_on_error();
+}
+
+void read_general_file(RunoffRun& run) {
+  const std::string name = run.file_name(".gen");
+  scenario_file_must_exist(run, name);
+  const int u = run.open_text_read(name);
+  auto& in = run.on<TextReader>(u);
+  std::string line;
+  if (!in.next_line(line)) gen_format_error(run, "");  // model name, not used
+
+  if (!in.next_line(line)) gen_format_error(run, "");
+  if (ListReader(line).integer(run.calc_option) != ListReader::Status::ok)
+    gen_format_error(run, line);
+
+  if (!in.next_line(line)) gen_format_error(run, "");
+  const std::string line3 = engines::pad_record(line, 80);
+  std::array<std::string, 4> fields;
+  const int count = split_fields(line3, ' ', fields, 20);
+  auto real_field = [&](const std::string& f) {
+    const auto v = engines::read_real(std::string_view(f).substr(0, 15));
+    if (!v) gen_format_error(run, line3);
+    return static_cast<float>(*v);
+  };
+  if (count == 1) {
+    run.tfin = real_field(fields[0]);
+    run.tini = 0.0f;
+    run.origin_day = 0.0;
+  } else if (count == 4) {
+    run.tfin = real_field(fields[0]);
+    run.tini = real_field(fields[1]);
+    const std::string text = std::string(engines::trim_right(fields[2])) + " " +
+                             std::string(engines::trim_right(fields[3]));
+    run.start_date = date_or_stop(run, engines::pad_record(text, 24));
+    run.origin_day = day_value(run.start_date);
+  } else {
+    gen_format_error(run, line3);
+  }
+
+  if (!in.next_line(line)) gen_format_error(run, "");
+  if (ListReader(line).real(run.dt) != ListReader::Status::ok) gen_format_error(run, line);
+  run.clsdev(u);
+}
+
+void write_operations(RunoffRun& run) {
+  run.ops_record = 1;
+  build_operations(run);
+  run.ops_unit = run.open_direct(run.file_name(".ops"), RunoffRun::operation_record_size,
+                                 DirectFile::Mode::update);
+  write_operations_table(run);
+  run.clsdev(run.ops_unit);
+  run.ops_unit = 0;
+}
+
+void open_runoff_outputs(RunoffRun& run) {
+  run.hye_unit = run.open_text_write(run.file_name(".hye"));
+  run.bv_unit = run.open_text_write(run.file_name(".bv"));
+  run.hys_unit = run.open_text_write(run.file_name(".hys"));
+}
+
+void scenario_chain(RunoffRun& run) {
+  find_scenario_id(run);
+  read_general_file(run);
+
+  const std::string nod = run.file_name(".nod");
+  scenario_file_must_exist(run, nod);
+  const int nod_unit = run.open_text_read(nod);
+  read_node_file(run, nod_unit, true);
+  run.clsdev(nod_unit);
+
+  const std::string li1 = run.file_name(".li1");
+  const std::string li2 = run.file_name(".li2");
+  scenario_file_must_exist(run, li1);
+  run.li1_unit = run.open_text_read(li1);
+  scenario_file_must_exist(run, li2);
+  run.li2_unit = run.open_direct(li2, RunoffRun::element_record_size, DirectFile::Mode::read);
+  read_network(run);
+  run.clsdev(run.li1_unit);
+  run.li1_unit = 0;
+  if (run.error_count > 0) return;
+
+  write_operations(run);
+  if (run.error_count > 0) return;
+
+  run.cmd_unit = run.open_text_write(run.file_name(".cmd"));
+  write_cmd(run);
+  run.clsdev(run.cmd_unit);
+  run.cmd_unit = 0;
+  if (run.error_count > 0) return;
+
+  const std::string sec = run.file_name(".sec");
+  scenario_file_must_exist(run, sec);
+  run.sec_unit = run.open_text_read(sec);
+  run.sc1_unit = run.open_text_write(run.file_name(".sc1"));
+  convert_sections(run);
+  run.clsdev(run.sec_unit);
+  run.clsdev(run.sc1_unit);
+  run.sec_unit = run.sc1_unit = 0;
+  if (run.error_count > 0) return;
+
+  const std::string plu = run.file_name(".plu");
+  scenario_file_must_exist(run, plu);
+  const int plu_unit = run.open_text_read(plu);
+  read_rain(run, plu_unit);
+  run.clsdev(plu_unit);
+
+  open_runoff_outputs(run);
+  runoff_driver(run);
+}
+
+// -- control-file mode -------------------------------------------------------
+
+void read_date0(RunoffRun& run) {
+  if (!find(run, "DATE0")) {
+    run.date0_flag = 0;
+    return;
+  }
+  run.date0_flag = 1;
+  const std::string text = name_record(run, "DATE0", 24);
+  run.start_date = date_or_stop(run, text);
+  run.origin_day = day_value(run.start_date);
+}
+
+[[noreturn]] void etp_error(RunoffRun& run, std::string_view name) {
+  const std::string line2 =
+      " donnees non coherentes il faut notamment respecter t(1)=0. et t(np)=365.";
+  run.console_free_line("erreur detectee dans la lecture des donnees ETP");
+  run.console_free_line(line2);
+  run.console_free_line("");
+  run.log("erreur detectee dans la lecture des donnees ETP");
+  run.log(line2);
+  run.log(" fichier : " + std::string(engines::trim_right(name)));
+  run.log("");
+  run.stop_on_error();
+}
+
+// The evapotranspiration table is only validated: the runoff production takes
+// its evapotranspiration from a table of its own.
+void read_etp(RunoffRun& run) {
+  if (!find(run, "ETP")) return;
+  std::string name;
+  if (ListReader(run.on<TextReader>(run.ctl_unit)).text(name) != ListReader::Status::ok)
+    bad_value(run, "ETP");
+  name = std::string(engines::trim_right(engines::pad_record(name, 80)));
+  control_file_must_exist(run, name);
+  const int u = run.open_text_read(name);
+  auto& in = run.on<TextReader>(u);
+  int n = 0;
+  if (ListReader(in).integer(n) != ListReader::Status::ok || n > 50 || n < 1) etp_error(run, name);
+  float first = 0.0f;
+  float last = 0.0f;
+  for (int i = 1; i <= n; ++i) {
+    float t = 0.0f;
+    float value = 0.0f;
+    ListReader r(in);
+    if (r.real(t) != ListReader::Status::ok || r.real(value) != ListReader::Status::ok)
+      etp_error(run, name);
+    if (i == 1) first = t;
+    last = t;
+  }
+  run.clsdev(u);
+  if (first != 0.0f || last != 365.0f) etp_error(run, name);
+}
+
+void read_restart_and_save(RunoffRun& run) {
+  run.restart_flag = find(run, "RSTART") ? integer_value(run, "RSTART") : 0;
+  if (run.restart_flag > 0) {
+    const std::string name = name_record(run, "RSTART", name_width);
+    control_file_must_exist(run, name);
+    run.rst_unit = run.open_direct(name, RunoffRun::element_record_size, DirectFile::Mode::read);
+  }
+  run.save_flag = find(run, "SAVE") ? integer_value(run, "SAVE") : 0;
+  if (run.save_flag > 0) {
+    // Not emptied: the routing engine keeps its own states in the same file.
+    run.ini_unit = run.open_direct(run.file_name(".ini"), RunoffRun::element_record_size,
+                                   DirectFile::Mode::update);
+    run.save_time = real_value(run, "SAVE");
+    if (run.save_time < run.tini || run.save_time > run.tfin) {
+      run.log("erreur detectee: tsav doit etre compris entre tini et tfin");
+      run.log(Record()
+                  .text(" tsav :")
+                  .fixed(run.save_time, 10, 2)
+                  .text(" tini : ")
+                  .fixed(run.tini, 10, 3)
+                  .text(" tfin : ")
+                  .fixed(run.tfin, 10, 3)
+                  .str());
+      run.stop_on_error();
+    }
+    run.save_step = static_cast<int>((run.save_time - run.tini) / run.dt) + 1;
+  }
+}
+
+void run_steps(RunoffRun& run, std::string_view first_argument) {
+  run.clear_units();
+  if (run.banner(first_argument)) return;
+  run.run_files_open();
+  if (run.exists_in_folder(control_file)) {
+    run.mode = RunoffRun::Mode::control_file;
+    read_ctl(run);
+    return;
+  }
+  run.mode = RunoffRun::Mode::scenario;
+  scenario_chain(run);
+  run.run_files_close();
+  run.close_all_units();
+}
+
+} // namespace
+
+void read_ctl(RunoffRun& run) {
+  run.ctl_unit = run.open_text_read(control_file);
+  require(run, "SCENARIO");
+  run.scenario_id = name_record(run, "SCENARIO", RunoffRun::id_width);
+  check_identifier(run, run.scenario_id);
+  require(run, "TFIN");
+  run.tfin = real_value(run, "TFIN");
+  require(run, "DT");
+  run.dt = real_value(run, "DT");
+  run.tini = find(run, "TINI") ? real_value(run, "TINI") : 0.0f;
+
+  require(run, "FDAT_BIN");
+  const std::string nod = name_record(run, "FDAT_BIN", name_width);
+  control_file_must_exist(run, nod);
+  const int nod_unit = run.open_text_read(nod);
+  read_node_file(run, nod_unit, false);
+  run.clsdev(nod_unit);
+  const std::string li1 = name_record(run, "FDAT_BIN", name_width);
+  control_file_must_exist(run, li1);
+  run.li1_unit = run.open_text_read(li1);
+  const std::string li2 = name_record(run, "FDAT_BIN", name_width);
+  control_file_must_exist(run, li2);
+  run.li2_unit = run.open_direct(li2, RunoffRun::element_record_size, DirectFile::Mode::read);
+  read_network_ctl(run);
+
+  read_date0(run);
+
+  require(run, "FPLU");
+  const std::string plu = name_record(run, "FPLU", name_width);
+  control_file_must_exist(run, plu);
+  const int plu_unit = run.open_text_read(plu);
+  read_rain(run, plu_unit);
+  run.clsdev(plu_unit);
+
+  read_etp(run);
+  read_restart_and_save(run);
+
+  open_runoff_outputs(run);
+  runoff_driver(run);
+  run.run_files_close();
+  run.close_all_units();
+}
+
+int runoff_main(RunoffRun& run, std::string_view first_argument) {
+  try {
+    run_steps(run, first_argument);
+  } catch (const FatalStop&) {
+    // The error file keeps the 1 written at start; files already written stay.
+    run.close_all_units();
+  } catch (const std::exception& e) {
+    // Never a crash: whatever went wrong ends as a fatal error of the run.
+    run.log(std::string(" ** erreur interne: ") + e.what());
+    try {
+      run.stop_on_error();
+    } catch (const FatalStop&) {
+    }
+    run.close_all_units();
+  }
+  return 0;
+}
+
+} // namespace ombreval::runoff
