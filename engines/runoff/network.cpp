@@ -300,6 +300,8 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     std::string label;
     if (with_labels && r.text(label) != ListReader::Status::ok) label.clear();
     run.node(k).label = engines::pad_record(label, 16);
+    run.node(k).x = static_cast<float>(x);
+    run.node(k).y = static_cast<float>(y);
   }
 }
 

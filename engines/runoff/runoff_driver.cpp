@@ -73,10 +73,11 @@ int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums) {
     const Element& reach = run.element(link);
     if (reach.cls != class_link || reach.type != type_quav) tree_error(run, catchment);
     const auto v = element_values(run, link, 3);
-    // A reach value or slope of 0 or below leaves the equivalent values undefined.
-    if (!(v[1] > 0.0f) || !(v[3] > 0.0f) || v[2] < 0.0f)
+    // A negative reach value, length or slope has no root: the equivalent
+    // values would not be numbers.
+    if (v[1] < 0.0f || v[2] < 0.0f || v[3] < 0.0f)
       stop_with_lines(run, {" erreur detectee pour le bv " + run.element(catchment).name,
-                            " troncon " + reach.name + " : S et m doivent etre > 0, L >= 0", ""});
+                            " troncon " + reach.name + " : S, L et m ne peuvent etre negatifs", ""});
     sums.add_reach(v[1], v[2], v[3]);
     node = reach.downstream;
     if (node < 1 || node > RunoffRun::max_nodes) tree_error(run, catchment);

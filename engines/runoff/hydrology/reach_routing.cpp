@@ -9,6 +9,8 @@
 namespace ombreval::runoff::hydrology {
 
 void FlowPathSums::add_reach(float s, float l, float m) {
+  // A reach of no length adds nothing, whatever its other values.
+  if (l == 0.0f) return;
   length += l;
   length_over_root_slope += l / std::sqrt(m);
   length_over_value += l / std::pow(s, 0.333f);

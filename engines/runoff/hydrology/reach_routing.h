@@ -14,7 +14,9 @@ namespace ombreval::runoff::hydrology {
 inline constexpr int max_sub_reaches = 100;
 inline constexpr float sub_reach_length = 300.0f;
 
-// The sums gathered reach by reach along a flow path.
+// The sums gathered reach by reach along a flow path. A value or slope of 0
+// makes its sum infinite, and the equivalent value or slope 0, which the
+// routing then raises to its floor.
 struct FlowPathSums {
   float length = 0.0f;             // Lp, m
   float length_over_root_slope = 0.0f;  // sum of L / sqrt(m)

@@ -31,6 +31,16 @@ TEST(FlowPath, EquivalentSlopeAndValue) {
   const auto none = equivalent_path({});
   EXPECT_EQ(none.ieq, 0.0001f);
   EXPECT_EQ(none.ceq, 0.0f);
+  // Reaches without data: no length adds nothing; a slope or value of 0 gives
+  // an equivalent of 0, which the routing raises to its floor; never NaN.
+  FlowPathSums empty;
+  empty.add_reach(0.0f, 0.0f, 0.0f);
+  EXPECT_EQ(equivalent_path(empty).lp, 0.0f);
+  FlowPathSums flat;
+  flat.add_reach(0.0f, 100.0f, 0.0f);
+  const auto f = equivalent_path(flat);
+  EXPECT_EQ(f.ieq, 0.0f);
+  EXPECT_EQ(f.ceq, 0.0f);
 }
 
 TEST(FlowPath, SubReachesOfAboutThreeHundredMetres) {
