@@ -221,8 +221,12 @@ void clear_node_table(RunoffRun& run) {
   for (int k = 1; k <= run.node_count + run.catchment_point_count; ++k) {
     NodeEntry& nd = run.node(k);
     std::string label = std::move(nd.label);
+    const float x = nd.x;
+    const float y = nd.y;
     nd = NodeEntry{};
     nd.label = std::move(label);
+    nd.x = x;
+    nd.y = y;
   }
 }
 
