@@ -12,12 +12,39 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace ombreval::runoff::testing_support {
 
 using engines::testing_support::TestFolder;
+
+// A named folder inside a test's folder, for tests that need two.
+class SubFolder {
+public:
+  SubFolder(const TestFolder& parent, const std::string& name) : path_(parent / name) {
+    std::filesystem::create_directories(path_);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(path_ / name, std::ios::binary);
+    out << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+private:
+  std::filesystem::path path_;
+};
 
 // One element of the element list, with the reals of its data record.
 struct FixtureElement {
@@ -91,8 +118,10 @@ inline std::string li2_bytes(const FixtureNetwork& net) {
   return bytes;
 }
 
-// Writes the front end's files of scenario `id` into `dir`.
-inline void write_scenario(const TestFolder& dir, const std::string& id, const FixtureNetwork& net,
+// Writes the front end's files of scenario `id` into `dir` (a TestFolder or a
+// SubFolder).
+template <class Folder>
+void write_scenario(const Folder& dir, const std::string& id, const FixtureNetwork& net,
                            const std::string& gen_line3 = "    120.00") {
   dir.write("scenario.nom", id + "\r\n");
   dir.write(id + ".GEN", crlf({id, "    0", gen_line3, "      5.00"}));
@@ -139,8 +168,9 @@ inline std::string operations_bytes(const std::vector<Operation>& ops) {
 }
 
 // Runs `program` in the folder as the front end does.
-inline engines::testing_support::ProgramResult run_in(
-    const std::string& program, const TestFolder& dir,
+template <class Folder>
+engines::testing_support::ProgramResult run_in(
+    const std::string& program, const Folder& dir,
     engines::testing_support::Stdin in = engines::testing_support::Stdin::null_device) {
   auto r = engines::testing_support::run_program(program, {}, dir.path().string(), in, {},
                                                  std::chrono::seconds(30));

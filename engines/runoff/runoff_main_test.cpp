@@ -1,0 +1,340 @@
+// The runoff engine's driver in both modes: the control file "ruxenta.ctl"
+// and the scenario files written by the front end.
+
+#include "network.h"
+#include "runoff_main.h"
+#include "runoff_run.h"
+#include "scenario_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace ombreval::runoff {
+namespace {
+
+using engines::testing_support::Stdin;
+using testing_support::crlf;
+using testing_support::FixtureNetwork;
+using testing_support::TestFolder;
+
+FixtureNetwork demo_network() {
+  return {3, 1,
+          {{1, "Bv_1", 1, type_bv, 4, 0, {}, {2.5f, 300.0f, 0.01f, 0.4f, 1, 0, 0, 0, 1, 10}},
+           {2, "Rou_1", 2, type_quav, 4, 2, {}, {1.0f, 150.0f, 0.01f}},
+           {3, "Hbv_1", 1, type_hybv, 2, 0, {}, {0.01f}},
+           {4, "Hy_1", 1, type_hy, 1},
+           {5, "Cac_1", 2, type_cac, 1, 2},
+           {6, "Cac_2", 2, type_cac, 2, 3},
+           {7, "Cla_1", 1, type_clav, 3, 0, {}, {1.0f}}}};
+}
+
+const std::string scenario = "S1_RES";
+
+std::vector<std::string> control_lines(const std::string& id) {
+  return {"*SCENARIO", id, "*TFIN", "120.", "* dt", "5.", "*FDAT_BIN", "net.nod", "net.li1",
+          "net.li2", "*FPLU", "rain.plu"};
+}
+
+// The control-file folder: the same network under names of the user's choice.
+template <class Folder>
+void write_control_folder(const Folder& dir, const FixtureNetwork& net,
+                          const std::vector<std::string>& ctl) {
+  dir.write("net.nod", testing_support::nod_text(net));
+  dir.write("net.li1", testing_support::li1_text(net));
+  dir.write("net.li2", testing_support::li2_bytes(net));
+  dir.write("rain.plu", crlf({"CAQ       'Pluie_1'", "      5.00      0.50"}));
+  dir.write("ruxenta.ctl", crlf(ctl));
+}
+
+template <class Folder>
+RunoffRun quiet_run(const Folder& dir) { return RunoffRun(dir.path(), engines::Console(nullptr, nullptr)); }
+
+TEST(RunoffDriver, ControlFileAndScenarioRunsOfOneNetworkAgree) {
+  TestFolder top;
+  const testing_support::SubFolder scn(top, "scenario");
+  const testing_support::SubFolder ctl(top, "control");
+  testing_support::write_scenario(scn, scenario, demo_network());
+  write_control_folder(ctl, demo_network(), control_lines(scenario));
+
+  // As programs: both end without error and leave the same runoff outputs.
+  testing_support::run_in(RUXENTA_EXE, scn);
+  testing_support::run_in(RUXENTA_EXE, ctl);
+  for (const auto* dir : {&scn, &ctl}) {
+    EXPECT_EQ(dir->read("ruxenta.err"), "    0\r\n");
+    EXPECT_EQ(dir->read("ruxenta.log"), "");
+  }
+  for (const char* ext : {".hye", ".bv", ".hys"}) {
+    ASSERT_TRUE(ctl.exists(scenario + ext)) << ext;
+    EXPECT_EQ(ctl.read(scenario + ext), scn.read(scenario + ext)) << ext;
+  }
+  // Only the scenario run prepares the routing engine.
+  for (const char* ext : {".ops", ".cmd", ".sc1"}) {
+    EXPECT_TRUE(scn.exists(scenario + ext)) << ext;
+    EXPECT_FALSE(ctl.exists(scenario + ext)) << ext;
+  }
+
+  // In one process: the same settings, element table and node table for the
+  // runoff computation.
+  RunoffRun a = quiet_run(scn);
+  RunoffRun b = quiet_run(ctl);
+  runoff_main(a, "");
+  runoff_main(b, "");
+  EXPECT_EQ(a.mode, RunoffRun::Mode::scenario);
+  EXPECT_EQ(b.mode, RunoffRun::Mode::control_file);
+  EXPECT_EQ(a.scenario_id, b.scenario_id);
+  EXPECT_EQ(a.tfin, b.tfin);
+  EXPECT_EQ(a.tini, b.tini);
+  EXPECT_EQ(a.dt, b.dt);
+  EXPECT_EQ(a.origin_day, b.origin_day);
+  ASSERT_EQ(a.element_count, 7);
+  ASSERT_EQ(b.element_count, 7);
+  for (int i = 1; i <= 7; ++i) {
+    SCOPED_TRACE(i);
+    const Element& ea = a.element(i);
+    const Element& eb = b.element(i);
+    EXPECT_EQ(ea.name, eb.name);
+    EXPECT_EQ(ea.cls, eb.cls);
+    EXPECT_EQ(ea.type, eb.type);
+    EXPECT_EQ(ea.upstream, eb.upstream);
+    EXPECT_EQ(ea.downstream, eb.downstream);
+    EXPECT_EQ(ea.refs, eb.refs);
+  }
+  EXPECT_EQ(a.element(2).name, "ROU_1           ");
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(a.node(k).one_node, b.node(k).one_node);
+    EXPECT_EQ(a.node(k).leaving, b.node(k).leaving);
+    EXPECT_EQ(a.node(k).branching, b.node(k).branching);
+  }
+  EXPECT_EQ(a.node(4).leaving, 2);  // the catchment point, left by its reach
+  EXPECT_EQ(a.node(2).one_node, 3);
+  EXPECT_EQ(a.node(2).label, "Nod_2           ");
+  EXPECT_EQ(b.node(2).label, std::string(16, ' '));
+}
+
+TEST(RunoffDriver, ControlFileWinsAndNeedsNoDownstreamBoundary) {
+  TestFolder dir;
+  // A boundary-less network that scenario mode would refuse; and a
+  // "scenario.nom" naming files that do not exist.
+  const FixtureNetwork net{2, 0, {{1, "IN", 1, type_hy, 1}, {2, "C1", 2, type_cac, 1, 2}}};
+  write_control_folder(dir, net, control_lines("Ctl_Run"));
+  dir.write("scenario.nom", "Missing\r\n");
+  testing_support::run_in(RUXENTA_EXE, dir);
+  EXPECT_EQ(dir.read("ruxenta.err"), "    0\r\n");
+  EXPECT_EQ(dir.read("ruxenta.log"), "");
+  EXPECT_TRUE(dir.exists("Ctl_Run.hys"));
+}
+
+struct ControlCase {
+  const char* what;
+  std::vector<std::string> extra;  // records added at the end of the control file
+  std::string take_out;            // a record replaced by nothing, with the value record after it
+  std::string element_list;        // the element list's name in the control file
+  std::string log;                 // the whole message log; empty for an accepted file
+};
+
+TEST(RunoffDriver, ControlFileSettingsAndTheirErrors) {
+  auto etp_error = [](const std::string& name) {
+    return "erreur detectee dans la lecture des donnees ETP\r\n"
+           " donnees non coherentes il faut notamment respecter t(1)=0. et t(np)=365.\r\n"
+           " fichier : " + name + "\r\n\r\n";
+  };
+  const ControlCase cases[] = {
+      {"accepted settings", {"*DATE0", "01/03/2007 06:00", "*ETP", "etp.txt", "*SAVE", "1", "0."}, "",
+       "net.li1", ""},
+      {"missing rain keyword", {}, "*FPLU", "net.li1",
+       " ** erreur dans la lecture du fichier scenario **\r\n    mot cle : FPLU non trouve\r\n\r\n"},
+      {"missing element list", {}, "", "lost.li1", "fichier non trouve : \r\nlost.li1\r\n"},
+      {"unreadable start date", {"*DATE0", "32/01/2007 06:00"}, "", "net.li1",
+       " ** erreur: date illisible : 32/01/2007 06:00\r\n"},
+      {"evapotranspiration table too long", {"*ETP", "etp51.txt"}, "", "net.li1", etp_error("etp51.txt")},
+      {"evapotranspiration table not ending at 365", {"*ETP", "etp_short.txt"}, "", "net.li1",
+       etp_error("etp_short.txt")},
+      {"missing evapotranspiration file", {"*ETP", "'no etp.txt'"}, "", "net.li1",
+       "fichier non trouve : \r\nno etp.txt\r\n"},
+      {"save time after the end", {"*SAVE", "1", "130."}, "", "net.li1",
+       "erreur detectee: tsav doit etre compris entre tini et tfin\r\n"
+       " tsav :    130.00 tini :      0.000 tfin :    120.000\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFolder dir;
+    std::vector<std::string> ctl;
+    const auto base = control_lines("Ctl_Run");
+    for (std::size_t i = 0; i < base.size(); ++i) {
+      if (base[i] == c.take_out) {
+        ++i;
+        continue;
+      }
+      ctl.push_back(base[i] == "net.li1" ? c.element_list : base[i]);
+    }
+    ctl.insert(ctl.end(), c.extra.begin(), c.extra.end());
+    write_control_folder(dir, demo_network(), ctl);
+    std::vector<std::string> etp50{"50"};
+    for (int i = 0; i < 50; ++i) etp50.push_back(std::to_string(i == 49 ? 365 : i * 7) + " 0.5");
+    dir.write("etp.txt", crlf(etp50));
+    dir.write("etp51.txt", crlf({"51"}));
+    dir.write("etp_short.txt", crlf({"2", "0. 1.", "300. 2."}));
+
+    RunoffRun run = quiet_run(dir);
+    runoff_main(run, "");
+    const bool accepted = c.log.empty();
+    EXPECT_EQ(dir.read("ruxenta.log"), c.log);
+    EXPECT_EQ(dir.read("ruxenta.err"), accepted ? "    0\r\n" : "    1\r\n");
+    if (accepted) {
+      EXPECT_EQ(run.date0_flag, 1);
+      EXPECT_EQ(run.start_date, date_from_text("01/03/2007 06:00"));
+      EXPECT_EQ(run.origin_day, day_value(run.start_date));
+      EXPECT_EQ(run.save_flag, 1);
+      EXPECT_EQ(run.save_time, 0.0f);
+      EXPECT_EQ(run.save_step, 1);
+      EXPECT_TRUE(dir.exists("Ctl_Run.ini"));
+    }
+  }
+}
+
+struct GeneralCase {
+  const char* line3;
+  bool accepted;
+  float tfin, tini;
+  const char* date;   // the start date, or nothing
+  std::string log;    // when refused
+};
+
+TEST(RunoffDriver, GeneralFileThirdLine) {
+  auto format_error = [](const std::string& line) {
+    return " erreur de format detecte dans le fichier .GEN :\r\n a la ligne : " +
+           engines::pad_record(line, 80) + "\r\n";
+  };
+  const GeneralCase cases[] = {
+      {"    120.00", true, 120.0f, 0.0f, nullptr, ""},
+      {"  120   0   01/03/2007  06:00", true, 120.0f, 0.0f, "01/03/2007 06:00", ""},
+      {"120 30 2007-03-01 06:00 extra", true, 120.0f, 30.0f, "01/03/2007 06:00", ""},
+      {"120 0", false, 0, 0, nullptr, format_error("120 0")},
+      {"120 0 01/03/2007", false, 0, 0, nullptr, format_error("120 0 01/03/2007")},
+      {"120 0 01/03/2007 06:00 x y", false, 0, 0, nullptr, format_error("120 0 01/03/2007 06:00 x y")},
+      {"abc", false, 0, 0, nullptr, format_error("abc")},
+      {"120 0 01/03/2007 0600", false, 0, 0, nullptr, " ** erreur: date illisible : 01/03/2007 0600\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line3);
+    TestFolder dir;
+    testing_support::write_scenario(dir, scenario, demo_network(), c.line3);
+    RunoffRun run = quiet_run(dir);
+    runoff_main(run, "");
+    EXPECT_EQ(dir.read("ruxenta.err"), c.accepted ? "    0\r\n" : "    1\r\n");
+    EXPECT_EQ(dir.read("ruxenta.log"), c.log);
+    if (!c.accepted) continue;
+    EXPECT_EQ(run.tfin, c.tfin);
+    EXPECT_EQ(run.tini, c.tini);
+    EXPECT_EQ(run.dt, 5.0f);
+    EXPECT_EQ(run.date0_flag, 0);
+    if (c.date) {
+      EXPECT_EQ(run.start_date, date_from_text(c.date));
+      EXPECT_EQ(run.origin_day, day_value(date_from_text(c.date)));
+    } else {
+      EXPECT_EQ(run.start_date, DateRecord{});
+      EXPECT_EQ(run.origin_day, 0.0);
+    }
+  }
+}
+
+TEST(RunoffDriver, MissingScenarioFileIsNamedWholeInTheLog) {
+  const std::string id = "Scn_Reseau01";
+  for (const char* ext : {".GEN", ".NOD", ".LI1", ".LI2", ".SEC", ".PLU"}) {
+    SCOPED_TRACE(ext);
+    TestFolder dir;
+    testing_support::write_scenario(dir, id, demo_network());
+    std::filesystem::remove(dir / (id + ext));
+    const auto r = testing_support::run_in(RUXENTA_EXE, dir);
+    std::string lower = ext;
+    for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
+    EXPECT_EQ(dir.read("ruxenta.log"), "  ** fichier " + id + lower + " non trouve ** \r\n");
+    // The console keeps its 12-character name field.
+    EXPECT_NE(r.output.find("  ** fichier Scn_Reseau01 non trouve ** "), std::string::npos) << r.output;
+  }
+}
+
+TEST(RunoffDriver, ConsolePromptWithoutAnAnswerEndsTheRun) {
+  for (Stdin in : {Stdin::null_device, Stdin::open_empty_pipe}) {
+    TestFolder dir;
+    const auto r = testing_support::run_in(RUXENTA_EXE, dir, in);
+    EXPECT_NE(r.output.find(" taper identificateur de scenario (8caracteres max)"), std::string::npos);
+    EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
+    EXPECT_EQ(dir.read("ruxenta.log"), " ** erreur: aucun identificateur de scenario fourni\r\n");
+  }
+  // An answer names the scenario: its first 8 characters.
+  TestFolder dir;
+  testing_support::write_scenario(dir, "Scn_Long", demo_network());
+  std::filesystem::remove(dir / "scenario.nom");
+  const auto r = engines::testing_support::run_program(RUXENTA_EXE, {}, dir.path().string(),
+                                                       Stdin::text, "Scn_Long_ignored\n");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(dir.read("ruxenta.err"), "    0\r\n");
+  EXPECT_TRUE(dir.exists("Scn_Long.ops"));
+}
+
+TEST(RunoffDriver, NodeFileAndElementListBounds) {
+  struct Case {
+    const char* what;
+    std::string nod;  // the node file; empty: the fixture's
+    std::string li1;  // the element list; empty: the fixture's
+    std::string log;
+  };
+  const std::string fixture_nod = testing_support::nod_text(demo_network());
+  const Case cases[] = {
+      {"entries in any order, labels missing",
+       crlf({"         3         1", "3 2 300. 50. Nod_3", "1 2 100. 50.", "4 0 400. 50. Bv_1",
+             "2 2 200. 50. Nod_2"}),
+       "", ""},
+      {"entry beyond the counts", crlf({"         3         1", "1 2 0. 0. A", "2 2 0. 0. B",
+                                         "9 2 0. 0. C", "4 0 0. 0. D"}),
+       "",
+       windows_1252(" ** erreur détectée pour le noeud numero :    9 **\r\n numero de noeud hors limites\r\n"
+                    " revoir la définition du reseau\r\n\r\n")},
+      {"too many nodes", crlf({"      1990        11"}), "",
+       " ** erreur: le nombre de noeuds doit etre compris entre 0 et 2000\r\n"
+       " nombre de noeuds : 1990   11\r\n\r\n"},
+      {"node file cut short", crlf({"         3         1", "1 2 0. 0. A"}), "",
+       " ** erreur de lecture dans le fichier des noeuds **\r\n noeud numero :    2\r\n\r\n"},
+      {"too many elements", "", crlf({" 2001"}),
+       " ** erreur: le nombre d'elements doit etre compris entre 0 et 2000\r\n"
+       " nombre d'elements : 2001\r\n\r\n"},
+      {"element list cut short", "", crlf({"    2", "    1  IN    1    4    1    0    0    0    0    0"}),
+       " ** erreur de lecture dans le fichier des elements **\r\n element numero :    2\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFolder dir;
+    testing_support::write_scenario(dir, scenario, demo_network());
+    if (!c.nod.empty()) dir.write(scenario + ".NOD", c.nod);
+    if (!c.li1.empty()) dir.write(scenario + ".LI1", c.li1);
+    RunoffRun run = quiet_run(dir);
+    runoff_main(run, "");
+    EXPECT_EQ(dir.read("ruxenta.log"), c.log);
+    EXPECT_EQ(dir.read("ruxenta.err"), c.log.empty() ? "    0\r\n" : "    1\r\n");
+    if (c.log.empty()) {
+      EXPECT_EQ(run.node(1).label, std::string(16, ' '));
+      EXPECT_EQ(run.node(3).label, "Nod_3           ");
+    }
+  }
+}
+
+TEST(RunoffDriver, UnsafeIdentifierIsRefused) {
+  TestFolder dir;
+  dir.write("scenario.nom", "../up\r\n");
+  testing_support::run_in(RUXENTA_EXE, dir);
+  EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
+  EXPECT_EQ(dir.read("ruxenta.log"), " ** erreur: identificateur de scenario incorrect : ../up\r\n");
+}
+
+TEST(RunoffDriver, BannerOnRequest) {
+  TestFolder dir;
+  const auto r = engines::testing_support::run_program(RUXENTA_EXE, {"?"}, dir.path().string());
+  EXPECT_NE(r.output.find(" Programme 'RUXENTA' (Chaine de calcul OMBREVAL)"), std::string::npos);
+  EXPECT_NE(r.output.find("Version  V2.7"), std::string::npos);
+  EXPECT_FALSE(dir.exists("ruxenta.err"));
+}
+
+} // namespace
+} // namespace ombreval::runoff
