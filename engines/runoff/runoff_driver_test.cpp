@@ -103,7 +103,7 @@ struct Network {
   }
 };
 
-TEST(RunoffDriver, TwoOutletsWriteTheirHyetographsBalanceAndHydrographs) {
+TEST(CatchmentRunoff, TwoOutletsWriteTheirHyetographsBalanceAndHydrographs) {
   TestRun t;
   Network net;
   net.load(t);
@@ -114,7 +114,7 @@ TEST(RunoffDriver, TwoOutletsWriteTheirHyetographsBalanceAndHydrographs) {
   EXPECT_EQ(t.dir().read("fix.bv"), testdata("two_outlets/expected.bv"));
 }
 
-TEST(RunoffDriver, NoOutletLeavesTheOutputsEmptyEvenWithARadarRainOfAnyStep) {
+TEST(CatchmentRunoff, NoOutletLeavesTheOutputsEmptyEvenWithARadarRainOfAnyStep) {
   TestRun t;
   Network net;
   net.elements = {net.elements[3]};  // a lone reach
@@ -130,7 +130,7 @@ TEST(RunoffDriver, NoOutletLeavesTheOutputsEmptyEvenWithARadarRainOfAnyStep) {
   EXPECT_EQ(t.dir().read("fix.hye"), "");
 }
 
-TEST(RunoffDriver, APathThatDoesNotReachAnOutletIsRefusedNamingTheCatchment) {
+TEST(CatchmentRunoff, APathThatDoesNotReachAnOutletIsRefusedNamingTheCatchment) {
   struct Case {
     const char* what;
     std::function<void(Network&)> change;
@@ -153,7 +153,7 @@ TEST(RunoffDriver, APathThatDoesNotReachAnOutletIsRefusedNamingTheCatchment) {
   }
 }
 
-TEST(RunoffDriver, OutletReachedByNoCatchmentGetsItsRowAndABaseFlowHydrograph) {
+TEST(CatchmentRunoff, OutletReachedByNoCatchmentGetsItsRowAndABaseFlowHydrograph) {
   TestRun t;
   Network net;
   net.elements[6].down = 1;  // R4 now drains BV3 to EXA too: EXB stays alone
@@ -170,7 +170,7 @@ TEST(RunoffDriver, OutletReachedByNoCatchmentGetsItsRowAndABaseFlowHydrograph) {
             std::string::npos);
 }
 
-TEST(RunoffDriver, MoreThanTwentyCatchmentsOnOneOutletAreRefusedNamingIt) {
+TEST(CatchmentRunoff, MoreThanTwentyCatchmentsOnOneOutletAreRefusedNamingIt) {
   TestRun t;
   Network net;
   net.elements.resize(9);
@@ -183,7 +183,7 @@ TEST(RunoffDriver, MoreThanTwentyCatchmentsOnOneOutletAreRefusedNamingIt) {
                      " plus de 20 bv sont rattaches a cet exutoire\r\n\r\n");
 }
 
-TEST(RunoffDriver, AFlowPathThatLoopsIsRefused) {
+TEST(CatchmentRunoff, AFlowPathThatLoopsIsRefused) {
   TestRun t;
   Network net;
   net.elements[5].down = 11;  // R3 runs back to BV2's node
@@ -194,7 +194,7 @@ TEST(RunoffDriver, AFlowPathThatLoopsIsRefused) {
   EXPECT_NE(log.find("boucle"), std::string::npos) << log;
 }
 
-TEST(RunoffDriver, ModelsThatCannotRunAreRefusedBeforeAnythingIsComputed) {
+TEST(CatchmentRunoff, ModelsThatCannotRunAreRefusedBeforeAnythingIsComputed) {
   TestRun t;
   Network net;
   net.elements[1].data[4] = 7;   // BV2: no production model 7
@@ -212,7 +212,7 @@ TEST(RunoffDriver, ModelsThatCannotRunAreRefusedBeforeAnythingIsComputed) {
   EXPECT_NE(log.find(" ** erreur de donnees pour le bv BV3"), std::string::npos) << log;
 }
 
-TEST(RunoffDriver, SavedStatesAreWhatARestartReadsBack) {
+TEST(CatchmentRunoff, SavedStatesAreWhatARestartReadsBack) {
   // A run saving at step 13 (60 min), then a run restarted from that state
   // over the second hour: the outlet hydrographs agree from the save step on.
   std::string whole;
