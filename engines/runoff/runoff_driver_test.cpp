@@ -212,6 +212,58 @@ TEST(CatchmentRunoff, ModelsThatCannotRunAreRefusedBeforeAnythingIsComputed) {
   EXPECT_NE(log.find(" ** erreur de donnees pour le bv BV3"), std::string::npos) << log;
 }
 
+TEST(CatchmentRunoff, StatesThatWouldOverlapInTheRecordAreRefused) {
+  // BV2's unit hydrograph with Tc 155 min at 5-minute steps keeps 93 steps of
+  // history, slots 11 to 103, over its sub-reaches' slots from 101.
+  for (const bool save : {false, true}) {
+    TestRun t;
+    Network net;
+    net.elements[1].data[9] = 155.0f;
+    net.load(t);
+    if (save) {
+      t.run().save_flag = 1;
+      t.run().save_step = 5;
+    } else {
+      t.run().restart_flag = 1;
+    }
+    EXPECT_FALSE(t.completes([&] { runoff_driver(t.run()); }));
+    EXPECT_EQ(t.log(), " ** erreur de donnees pour le bv BV2              **\r\n"
+                       " etat du bv impossible a sauver ou relire :\r\n"
+                       " l'historique de l'hydrogramme unitaire Socose deborde sur les troncons\r\n"
+                       "\r\n");
+  }
+  // Without a restart or a save nothing is kept, and the run computes.
+  TestRun t;
+  Network net;
+  net.elements[1].data[9] = 155.0f;
+  net.load(t);
+  EXPECT_TRUE(t.completes([&] { runoff_driver(t.run()); })) << t.log();
+}
+
+TEST(CatchmentRunoff, RunSettingsTheRainCannotWorkWith) {
+  {
+    TestRun t;
+    Network net;
+    net.load(t);
+    t.run().dt = 10.0f;
+    auto radar = std::make_shared<RainStore>();
+    radar->type = hydrology::RainType::radar;
+    t.run().rain_store = radar;
+    EXPECT_FALSE(t.completes([&] { runoff_driver(t.run()); }));
+    EXPECT_EQ(t.log(), " ** erreur pour la pluie de type radar :\r\n"
+                       " le pas de temps doit etre egal a 5 mn\r\n\r\n");
+  }
+  {
+    TestRun t;
+    Network net;
+    net.load(t);
+    t.run().tfin = 3000.0f * 5.0f;  // 3001 points
+    EXPECT_FALSE(t.completes([&] { runoff_driver(t.run()); }));
+    EXPECT_EQ(t.log(), " ** erreur interne ds p. sbv **\r\n"
+                       "    duree de simulation trop grande \r\n\r\n");
+  }
+}
+
 TEST(CatchmentRunoff, SavedStatesAreWhatARestartReadsBack) {
   // A run saving at step 13 (60 min), then a run restarted from that state
   // over the second hour: the outlet hydrographs agree from the save step on.
