@@ -160,7 +160,7 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
         report(hy::caquot_faults(c.name, c.area, c.length, c.slope, c.ci));
       } else {
         report(hy::production_faults(c.name, c.production));
-        report(hy::transfer_faults(c.name, c.transfer, c.area, c.length, c.slope, c.k));
+        report(hy::transfer_faults(c.name, c.transfer, c.area, c.length, c.slope, c.k, dt_s));
       }
       if (keeps_state)
         report(hy::state_slot_faults(c.name, caquot ? 0 : c.transfer, c.k, dt_s, c.path.lp));

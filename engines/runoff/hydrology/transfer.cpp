@@ -57,7 +57,7 @@ int socose_ordinates(float tc_minutes, float dt) {
 }
 
 std::vector<std::string> transfer_faults(const std::string& catchment, int code, float area,
-                                         float length, float slope, float k) {
+                                         float length, float slope, float k, float dt) {
   std::string why;
   switch (code) {
   case desbordes_reservoir:
@@ -71,6 +71,9 @@ std::vector<std::string> transfer_faults(const std::string& catchment, int code,
     break;
   case socose:
     if (!(k > 0.0f)) why = " le temps de concentration Tc (K) doit etre > 0";
+    // Below a third of the step the unit hydrograph has no ordinate at all.
+    else if (socose_ordinates(k, dt) < 1)
+      why = " le temps de concentration Tc (K) doit depasser le tiers du pas de temps";
     break;
   default:
     why = " fonction de transfert non reconnue : " + std::to_string(code);

@@ -44,10 +44,11 @@ float k_passini(float area, float length, float slope);
 int socose_ordinates(float tc_minutes, float dt);
 
 // The lines of a data error when the transfer cannot run with these values
-// (unknown code; a lag or concentration time not above 0; an area, length or
-// slope not above 0 in a lag formula); empty when sound.
+// (unknown code; a lag or concentration time not above 0; a unit hydrograph
+// of no ordinate at this step dt (s); an area, length or slope not above 0 in
+// a lag formula); empty when sound.
 std::vector<std::string> transfer_faults(const std::string& catchment, int code, float area,
-                                         float length, float slope, float k);
+                                         float length, float slope, float k, float dt);
 
 struct TransferInput {
   std::string name;     // catchment, for the messages

@@ -186,9 +186,11 @@ TEST(Transfer, CodesAndValuesThatCannotRunAreDataErrorsNamingTheCatchment) {
       {4, 12.0f, 450.0f, 0.015f, -5.0f, true}, {5, 12.0f, 450.0f, 0.015f, 0.0f, true},
       {1, 12.0f, 450.0f, 0.0f, 0.0f, true},    {2, 12.0f, 0.0f, 0.015f, 0.0f, true},
       {3, 0.0f, 450.0f, 0.015f, 0.0f, true},
+      {5, 12.0f, 0.0f, 0.0f, 0.3f, true},     // 3 * 18 s / 60 s: no ordinate
+      {5, 12.0f, 0.0f, 0.0f, 0.34f, false},   // one ordinate
   };
   for (const auto& c : cases) {
-    const auto lines = transfer_faults("BV_SUD", c.code, c.area, c.length, c.slope, c.k);
+    const auto lines = transfer_faults("BV_SUD", c.code, c.area, c.length, c.slope, c.k, 60.0f);
     if (!c.refused) {
       EXPECT_TRUE(lines.empty()) << c.code;
       continue;
