@@ -18,22 +18,26 @@ namespace {
 
 // -- messages ----------------------------------------------------------------
 
+// The texts below are written in UTF-8 and converted with cp(); the names and
+// labels put into them come from the input files, already in the code page.
+std::string cp(std::string_view utf8) { return windows_1252(utf8); }
+
 [[noreturn]] void fail(RunoffRun& run, std::initializer_list<std::string_view> lines) {
-  for (auto line : lines) log_text(run, line);
+  for (auto line : lines) run.log(line);
   run.stop_on_error();
 }
 
 std::string node_line(RunoffRun& run, int k) {
-  return " ** erreur détectée pour le noeud : " + run.node(k).label + " numero : " +
+  return cp(" ** erreur détectée pour le noeud : ") + run.node(k).label + " numero : " +
          engines::format_integer(k, 5) + " **";
 }
 
 std::string link_line(const Element& e) {
-  return " ** erreur détectée pour la liaison " + e.name + " **";
+  return cp(" ** erreur détectée pour la liaison ") + e.name + " **";
 }
 
 std::string element_line(const Element& e) {
-  return " ** erreur détectée pour l'element " + e.name + " **";
+  return cp(" ** erreur détectée pour l'element ") + e.name + " **";
 }
 
 [[noreturn]] void read_error(RunoffRun& run, std::string_view file, std::string_view where) {
@@ -85,27 +89,27 @@ void load_elements(RunoffRun& run) {
     e.present = true;
     if (index < 1 || index > count)
       fail(run, {element_line(e), " indice d'element hors limites :" + engines::format_integer(index, 5),
-                 " revoir la définition du reseau", ""});
+                 cp(" revoir la définition du reseau"), ""});
     run.element(index) = e;
   }
 
   for (int i = 1; i <= count; ++i) {
     const Element& e = run.element(i);
     if (!e.present)
-      fail(run, {" ** erreur détectée pour l'element numero :" + engines::format_integer(i, 5) + " **",
-                 " element absent de la liste", " revoir la définition du reseau", ""});
+      fail(run, {cp(" ** erreur détectée pour l'element numero :") + engines::format_integer(i, 5) + " **",
+                 " element absent de la liste", cp(" revoir la définition du reseau"), ""});
     if (e.cls < class_one_node || e.cls > class_branching || e.type < 1 || e.type > module_type_count)
       fail(run, {element_line(e),
                  " classe ou type de module incorrect :" + engines::format_integer(e.cls, 5) +
                      engines::format_integer(e.type, 5),
-                 " revoir la définition du reseau", ""});
+                 cp(" revoir la définition du reseau"), ""});
     const bool nodes_ok = in_nodes(run, e.upstream) &&
                           (e.cls != class_link || in_nodes(run, e.downstream));
     if (!nodes_ok)
       fail(run, {element_line(e),
                  " numero de noeud hors limites :" + engines::format_integer(e.upstream, 5) +
                      engines::format_integer(e.downstream, 5),
-                 " revoir la définition du reseau", ""});
+                 cp(" revoir la définition du reseau"), ""});
   }
 }
 
@@ -126,7 +130,7 @@ void mixing_and_loose_nodes(RunoffRun& run) {
         const int other = e.type == type_quav ? 2 : 1;
         if (flag == other)
           fail(run, {link_line(e), " les liaisons hydrologiques et hydrauliques",
-                     "ne peuvent pas être mélangées",
+                     cp("ne peuvent pas être mélangées"),
                      "revoir la structure du reseau ou la positionde modules exutoires de bv", ""});
         if (flag != 99) flag = own;
       }
@@ -139,7 +143,7 @@ void mixing_and_loose_nodes(RunoffRun& run) {
   }
   for (int k = 1; k <= run.node_count; ++k)
     if (run.node(k).flag == 0)
-      fail(run, {node_line(run, k), "noeud isole, non connecté au reseau"});
+      fail(run, {node_line(run, k), cp("noeud isole, non connecté au reseau")});
 }
 
 // Step 5: the downstream links of a branching element, branch 1 first.
@@ -155,7 +159,7 @@ void check_branches(RunoffRun& run) {
       }
       const bool ok = !gap && ref >= 1 && ref <= run.element_count &&
                       run.element(ref).cls == class_link && run.element(ref).upstream == b.upstream;
-      if (!ok) fail(run, {link_line(b), " revoir la définition du reseau", ""});
+      if (!ok) fail(run, {link_line(b), cp(" revoir la définition du reseau"), ""});
     }
   }
 }
@@ -174,7 +178,7 @@ void check_leaving_links(RunoffRun& run) {
     const NodeEntry& nd = run.node(k);
     if (nd.leaving_count > 1 && nd.branching_count == 0)
       fail(run, {node_line(run, k), "un noeud ne portant pas de derivation ",
-                 " ne peut etre connecté à plus d'une liaison binodale en aval", ""});
+                 cp(" ne peut etre connecté à plus d'une liaison binodale en aval"), ""});
   }
 }
 
@@ -205,11 +209,11 @@ void check_node_table(RunoffRun& run) {
     const NodeEntry& nd = run.node(k);
     const bool clav = nd.one_node != 0 && run.element(nd.one_node).type == type_clav;
     if (nd.one_node != 0 && nd.branching != 0)
-      fail(run, {node_line(run, k), "un noeud ne peut porter à la fois ",
+      fail(run, {node_line(run, k), cp("un noeud ne peut porter à la fois "),
                  " une liaison laterale et une derivation", ""});
     if (clav && (nd.leaving != 0 || nd.branching != 0))
-      fail(run, {" ** erreur détectée pour la condition aval  " + run.element(nd.one_node).name + " **",
-                 "aucune liaison ne peut etre définie en aval", ""});
+      fail(run, {cp(" ** erreur détectée pour la condition aval  ") + run.element(nd.one_node).name + " **",
+                 cp("aucune liaison ne peut etre définie en aval"), ""});
     if (!clav && nd.leaving == 0 && nd.branching == 0)
       fail(run, {node_line(run, k), "il manque une condition limite aval "});
     if (nd.upstream_count > 5)
@@ -299,8 +303,8 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
         r.real(x) != ListReader::Status::ok || r.real(y) != ListReader::Status::ok)
       read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5));
     if (k < 1 || k > n + m)
-      fail(run, {" ** erreur détectée pour le noeud numero :" + engines::format_integer(k, 5) + " **",
-                 " numero de noeud hors limites", " revoir la définition du reseau", ""});
+      fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
+                 " numero de noeud hors limites", cp(" revoir la définition du reseau"), ""});
     std::string label;
     if (with_labels && r.text(label) != ListReader::Status::ok) label.clear();
     run.node(k).label = engines::pad_record(label, 16);
@@ -338,8 +342,8 @@ void selem_search_node(RunoffRun& run, int& node) {
       node = k;
       return;
     }
-  fail(run, {" erreur détectée dans routine selem_search_node",
-             " anomalie détectée dans la structure du réseau", " revoir la structure du réseau"});
+  fail(run, {cp(" erreur détectée dans routine selem_search_node"),
+             cp(" anomalie détectée dans la structure du réseau"), cp(" revoir la structure du réseau")});
 }
 
 int select_indice(RunoffRun& run) {
@@ -349,8 +353,8 @@ int select_indice(RunoffRun& run) {
       return i;
     }
   }
-  fail(run, {" erreur interne détectée dans routine select_indice",
-             " le nombre d'indices ouverts est supérieur à 100 ", ""});
+  fail(run, {cp(" erreur interne détectée dans routine select_indice"),
+             cp(" le nombre d'indices ouverts est supérieur à 100 "), ""});
 }
 
 void let_indice(RunoffRun& run, int index) {

@@ -2,6 +2,7 @@
 // runs the runoff engine: `ruxenta` in a scenario folder, judged by the files
 // it leaves.
 
+#include "network.h"
 #include "runoff_run.h"
 #include "scenario_fixture.h"
 
@@ -223,6 +224,43 @@ TEST(OperationsTable, ReachesWriteNothingAndAnOutletMayHeadTheNetwork) {
   EXPECT_EQ(dir.read(scenario + ".ops"),
             testing_support::operations_bytes(
                 {{"AP", "EXU", {0, 1}}, {"CAC", "C1", {1, 1}}, {"SAVE", "AV", {1, 0, 0}}}));
+}
+
+TEST(RegisterIndexPool, HandsOutTheLowestFreeIndexUpTo100) {
+  TestFolder dir;
+  RunoffRun run(dir.path(), engines::Console(nullptr, nullptr));
+  run.run_files_open();
+  for (int i = 1; i <= 100; ++i) ASSERT_EQ(select_indice(run), i);
+  let_indice(run, 37);
+  let_indice(run, 12);
+  EXPECT_EQ(select_indice(run), 12);
+  EXPECT_EQ(select_indice(run), 37);
+  EXPECT_THROW(select_indice(run), engines::FatalStop);
+  run.close_all_units();
+  EXPECT_EQ(dir.read("ruxenta.log"),
+            log_of({" erreur interne détectée dans routine select_indice",
+                    " le nombre d'indices ouverts est supérieur à 100 ", ""}));
+}
+
+TEST(RegisterIndexPool, NodeSearchGoesOnFromTheTop) {
+  TestFolder dir;
+  RunoffRun run(dir.path(), engines::Console(nullptr, nullptr));
+  run.run_files_open();
+  run.node_count = 5;
+  for (int k : {1, 3, 4}) run.node(k).flag = 1;  // done
+  int node = 2;
+  selem_search_node(run, node);
+  EXPECT_EQ(node, 5);
+  selem_search_node(run, node);
+  EXPECT_EQ(node, 2);
+  selem_search_node(run, node);
+  EXPECT_EQ(node, 5);  // the given node counts last
+  run.node(2).flag = run.node(5).flag = 1;
+  EXPECT_THROW(selem_search_node(run, node), engines::FatalStop);
+  run.close_all_units();
+  EXPECT_EQ(dir.read("ruxenta.log"),
+            log_of({" erreur détectée dans routine selem_search_node",
+                    " anomalie détectée dans la structure du réseau", " revoir la structure du réseau"}));
 }
 
 } // namespace

@@ -61,9 +61,9 @@ ReducedCurve reduce_curve(const std::array<float, 20>& x, const std::array<float
   const auto count = static_cast<std::size_t>(n);
   const std::span<const float> xs(x.data(), count);
   const std::span<const float> ys(y.data(), count);
-  const float step = (x[count - 1] - x[0]) / 9.0f;
+  const float span = x[count - 1] - x[0];
   for (std::size_t i = 0; i < 10; ++i) {
-    c.x[i] = x[0] + static_cast<float>(i) * step;
+    c.x[i] = x[0] + static_cast<float>(i) * span / 9.0f;
     int k = 0;
     c.y[i] = interp_clamped(xs, ys, c.x[i], k);
   }
@@ -118,6 +118,7 @@ void convert_sections(RunoffRun& run) {
     lines.push_back(values_record(c.x, c.n));
     lines.push_back(values_record(c.y, c.n));
   }
+  if (run.sc1_unit == 0) run.sc1_unit = run.open_text_write(run.file_name(".sc1"));
   auto& out = run.on<TextWriter>(run.sc1_unit);
   for (const auto& line : lines) out.line(line);
 }

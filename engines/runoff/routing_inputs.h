@@ -13,7 +13,9 @@ class RunoffRun;
 // Writes the command file on run.cmd_unit.
 void write_cmd(RunoffRun& run);
 
-// Reads run.sec_unit to its end and writes run.sc1_unit.
+// Reads run.sec_unit to its end and writes the curves on run.sc1_unit; when
+// that unit is not open yet, "<id>.sc1" is created once every section has
+// been read, so that a section that cannot be read leaves the previous file.
 void convert_sections(RunoffRun& run);
 
 struct ReducedCurve {

@@ -172,5 +172,38 @@ TEST(RoutingInputs, SizingOptionAndGeneralFileWithADate) {
   EXPECT_EQ(dir.read(id + ".sc1"), "");
 }
 
+TEST(RoutingInputs, SectionFileEndsAndFaults) {
+  const std::string id = "Scn3_Demo";
+  const std::string one = values({0.0, 1.0}, 3);
+  struct Case {
+    const char* what;
+    std::string sec;
+    std::string sc1;  // the section curves afterwards
+    std::string log;
+  };
+  const Case cases[] = {
+      {"a record without a quote ends the sections",
+       crlf({"'A'", one, one, "B", one, one}),
+       crlf({engines::pad_record("'A'", 80), "   0.00    1.00 ", "   0.00    1.00 "}), ""},
+      {"a section cut short ends the sections",
+       crlf({"'A'", one, one, "'B'", one}),
+       crlf({engines::pad_record("'A'", 80), "   0.00    1.00 ", "   0.00    1.00 "}), ""},
+      {"a value that is not a number stops the run and keeps the old curves",
+       crlf({"'A'", one, one, "'B'", one, "     0.000       abc"}), "old curves\r\n",
+       " ** erreur de lecture dans le fichier des sections **\r\n section : 'B'\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFolder dir;
+    testing_support::write_scenario(dir, id, demo_network());
+    dir.write(id + ".SEC", c.sec);
+    dir.write(id + ".sc1", "old curves\r\n");
+    testing_support::run_in(RUXENTA_EXE, dir);
+    EXPECT_EQ(dir.read("ruxenta.err"), c.log.empty() ? "    0\r\n" : "    1\r\n");
+    EXPECT_EQ(dir.read("ruxenta.log"), c.log);
+    EXPECT_EQ(dir.read(id + ".sc1"), c.sc1);
+  }
+}
+
 } // namespace
 } // namespace ombreval::runoff

@@ -205,7 +205,6 @@ void scenario_chain(RunoffRun& run) {
   const std::string sec = run.file_name(".sec");
   scenario_file_must_exist(run, sec);
   run.sec_unit = run.open_text_read(sec);
-  run.sc1_unit = run.open_text_write(run.file_name(".sc1"));
   convert_sections(run);
   run.clsdev(run.sec_unit);
   run.clsdev(run.sc1_unit);

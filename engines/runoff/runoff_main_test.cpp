@@ -289,6 +289,13 @@ TEST(RunoffDriver, NodeFileAndElementListBounds) {
        crlf({"         3         1", "3 2 300. 50. Nod_3", "1 2 100. 50.", "4 0 400. 50. Bv_1",
              "2 2 200. 50. Nod_2"}),
        "", ""},
+      // A label in the files' code page reaches the log unchanged.
+      {"unused point with an accented label",
+       crlf({"         4         1", "1 2 0. 0. A", "2 2 0. 0. B", "3 2 0. 0. C", "4 2 0. 0. D",
+             "5 0 0. 0. Ru\xE9lle"}),
+       "",
+       windows_1252(" ** erreur détectée pour le noeud : ") +
+           "Ru\xE9lle           numero :     5 **\r\nil manque une condition limite aval \r\n"},
       {"entry beyond the counts", crlf({"         3         1", "1 2 0. 0. A", "2 2 0. 0. B",
                                          "9 2 0. 0. C", "4 0 0. 0. D"}),
        "",
