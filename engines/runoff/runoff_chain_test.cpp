@@ -224,6 +224,39 @@ TEST(RunoffChain, EveryKindOfRainRunsThroughRuxentaAndQuavRunsOnItsOutputs) {
   }
 }
 
+TEST(RunoffChain, ASavedStateRestartsAControlFileRun) {
+  // Control-file runs of the two-outlet network: the first saves the states
+  // at 60 min, the second restarts there; from 60 min on their outlet
+  // hydrographs are the same.
+  const std::string storm = crlf({"PPST 'P'", "0. 0. 1000.", "5.0 -0.5", "60. 20."});
+  auto control = [&](const testing_support::SubFolder& dir, const std::vector<std::string>& extra) {
+    dir.write("net.nod", nod_text(4, two_outlet_points));
+    dir.write("net.li1", testing_support::li1_text(two_outlets()));
+    dir.write("net.li2", testing_support::li2_bytes(two_outlets()));
+    dir.write("rain.plu", storm);
+    std::vector<std::string> ctl{"*SCENARIO", "FIX", "*TFIN", "120.", "*DT", "5.", "*FDAT_BIN",
+                                 "net.nod", "net.li1", "net.li2", "*FPLU", "rain.plu"};
+    ctl.insert(ctl.end(), extra.begin(), extra.end());
+    dir.write("ruxenta.ctl", crlf(ctl));
+    testing_support::run_in(RUXENTA_EXE, dir);
+    EXPECT_EQ(dir.read("ruxenta.err"), "    0\r\n") << dir.read("ruxenta.log");
+    return read_hys(dir.read("FIX.hys"));
+  };
+  TestFolder top;
+  const testing_support::SubFolder first(top, "save");
+  const testing_support::SubFolder second(top, "restart");
+  const auto whole = control(first, {"*SAVE", "1", "60."});
+  // One 812-byte record per element up to the last catchment saved.
+  EXPECT_GE(first.read("FIX.ini").size(), 3u * 812u);
+  second.write("state.ini", first.read("FIX.ini"));
+  const auto restarted = control(second, {"*TINI", "60.", "*RSTART", "1", "state.ini"});
+  ASSERT_EQ(whole.size(), 2u);
+  ASSERT_EQ(restarted.size(), 2u);
+  ASSERT_EQ(restarted[0].q.size(), 13u);
+  for (std::size_t j = 0; j < 13; ++j) EXPECT_EQ(restarted[0].q[j], whole[0].q[j + 12]) << j;
+  EXPECT_GT(restarted[0].q[0], 0.1);
+}
+
 TEST(RunoffChain, AMissingRainFileStopsTheRunWithItsMessage) {
   TestFolder dir;
   write_files(dir, two_outlets(), 4, two_outlet_points, {});

@@ -33,7 +33,7 @@ std::string testdata(const std::string& name) {
   return s.str();
 }
 
-struct ElementSpec {
+struct ElementRow {
   std::string name;
   int cls, type, up, down;
   std::vector<float> data;
@@ -41,7 +41,7 @@ struct ElementSpec {
 
 // The two-outlet fixture of testdata/two_outlets/expected.py.
 struct Network {
-  std::vector<ElementSpec> elements{
+  std::vector<ElementRow> elements{
       {"BV1", 1, 1, 10, 0, {2.0f, 200.0f, 0.02f, 0.6f, 1, 0.8f, 0, 0, 4, 10.0f}},
       {"BV2", 1, 1, 11, 0, {3.5f, 350.0f, 0.01f, 0.4f, 1, 0.5f, 0, 0, 5, 15.0f}},
       {"BV3", 1, 1, 12, 0, {1.0f, 150.0f, 0.03f, 0.5f, 1, 0.7f, 0, 0, 1, 0.0f}},
@@ -268,6 +268,7 @@ TEST(CatchmentRunoff, SavedStatesAreWhatARestartReadsBack) {
   // A run saving at step 13 (60 min), then a run restarted from that state
   // over the second hour: the outlet hydrographs agree from the save step on.
   std::string whole;
+  std::string state;
   {
     TestRun t;
     Network net;
@@ -279,14 +280,12 @@ TEST(CatchmentRunoff, SavedStatesAreWhatARestartReadsBack) {
     ASSERT_TRUE(t.completes([&] { runoff_driver(t.run()); }));
     t.run().close_all_units();
     whole = t.dir().read("fix.hys");
-    std::filesystem::copy_file(t.dir() / "fix.ini", std::filesystem::path(::testing::TempDir()) / "fix_restart.ini",
-                               std::filesystem::copy_options::overwrite_existing);
+    state = t.dir().read("fix.ini");
   }
   TestRun t;
   Network net;
   net.load(t);
-  std::filesystem::copy_file(std::filesystem::path(::testing::TempDir()) / "fix_restart.ini",
-                             t.dir() / "fix.rst");
+  t.dir().write("fix.rst", state);
   t.run().tini = 60.0f;
   t.run().restart_flag = 1;
   t.run().rst_unit =
