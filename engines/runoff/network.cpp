@@ -57,7 +57,7 @@ bool in_nodes(const RunoffRun& run, int k) {
   return k >= 1 && k <= run.node_count + run.catchment_point_count;
 }
 
-// Step 1: the element list, and the bounds every later step relies on.
+// The element list, and the bounds every later check relies on.
 void load_elements(RunoffRun& run) {
   auto& in = run.on<TextReader>(run.li1_unit);
   int count = 0;
@@ -113,7 +113,7 @@ void load_elements(RunoffRun& run) {
   }
 }
 
-// Steps 2 to 4: hydrological reaches and hydraulic links may not meet at a
+// Hydrological reaches and hydraulic links may not meet at a
 // node, except at a catchment outlet; every network node must be connected.
 void mixing_and_loose_nodes(RunoffRun& run) {
   for (int k = 1; k <= run.node_count; ++k) run.node(k).flag = 0;
@@ -146,7 +146,7 @@ void mixing_and_loose_nodes(RunoffRun& run) {
       fail(run, {node_line(run, k), cp("noeud isole, non connecté au reseau")});
 }
 
-// Step 5: the downstream links of a branching element, branch 1 first.
+// The downstream links of a branching element, branch 1 first, without a gap.
 void check_branches(RunoffRun& run) {
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& b = run.element(i);
@@ -172,7 +172,7 @@ void count_starts(RunoffRun& run) {
   }
 }
 
-// Step 6.
+// Only a diversion or a basin may split the flow.
 void check_leaving_links(RunoffRun& run) {
   for (int k = 1; k <= run.node_count; ++k) {
     const NodeEntry& nd = run.node(k);
@@ -182,7 +182,7 @@ void check_leaving_links(RunoffRun& run) {
   }
 }
 
-// Step 7: what stands on each node and how many hydraulic links arrive.
+// What stands on each node and how many hydraulic links arrive.
 void fill_node_table(RunoffRun& run) {
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& e = run.element(i);
@@ -203,7 +203,8 @@ void fill_node_table(RunoffRun& run) {
   }
 }
 
-// Step 8.
+// Every node can be computed: one kind of element on it, a downstream end,
+// at most 5 inflows.
 void check_node_table(RunoffRun& run) {
   for (int k = 1; k <= run.node_count + run.catchment_point_count; ++k) {
     const NodeEntry& nd = run.node(k);
