@@ -1,0 +1,278 @@
+#include "conduit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace ombreval::routing {
+namespace {
+
+// Expected values below come from reference_values.py in this folder: a second
+// reckoning of the formulas in double precision, written apart from the C++
+// code. The library runs in single precision, hence the 1e-4 relative
+// tolerance (with a floor of 1e-6 for values near 0).
+void expect_close(float got, double want, const std::string& what) {
+  const double tol = 1e-4 * std::max(std::fabs(want), 0.01);
+  EXPECT_NEAR(static_cast<double>(got), want, tol) << what;
+}
+
+void expect_series(const std::vector<float>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_TRUE(std::isfinite(got[i])) << "point " << i + 1;
+    expect_close(got[i], want[i], "point " + std::to_string(i + 1));
+  }
+}
+
+TEST(CircleGeometry, MatchesTheFormulas) {
+  // circ_theta(0.25): 2 (1.5708 - atan(0.5 / sqrt(0.75))), close to 2 pi / 3.
+  const float theta = circ_theta(0.25f);
+  expect_close(theta, 2.094402448803402, "theta");
+  expect_close(circ_rh(0.8f, theta), 0.11730130653249081, "rh");
+  expect_close(circ_area(0.8f, theta), 0.09827045745979492, "area");
+  // Half full: a half circle.
+  expect_close(circ_theta(0.5f), 3.1416, "theta half");
+  // 0.7853975 D^2 K (D/4)^0.66 sqrt(I) with D 1, K 70, I 0.002.
+  expect_close(full_pipe_discharge(1.0f, 70.0f, 0.002f), 0.9847884766038558, "qps");
+  // Exponent 0.66, not 2/3: the 2/3 value 0.9733 is a wrong result here.
+  EXPECT_GT(full_pipe_discharge(1.0f, 70.0f, 0.002f), 0.98f);
+}
+
+TEST(CondMkpar, FlowTableOfTheCircle) {
+  // mkpar(1.0, 300, 0.002, 70, qps, 0.1, 0.8) = X 0.17893571, Km 2.9187663 min.
+  const float qps = full_pipe_discharge(1.0f, 70.0f, 0.002f);
+  const Muskingum m = cond_mkpar(1.0f, 300.0f, 0.002f, 70.0f, qps, 0.1f, 0.8f);
+  expect_close(m.x, 0.17893570779570778, "X");
+  expect_close(m.km, 2.9187662927662927, "Km");
+  // A weight that would fall below 0 is 0.
+  const float qw = full_pipe_discharge(1.0f, 70.0f, 0.0005f);
+  const Muskingum flat = cond_mkpar(1.0f, 5.0f, 0.0005f, 70.0f, qw, 0.9f * qw, 0.9f * qw);
+  EXPECT_EQ(flat.x, 0.0f);
+}
+
+TEST(SubReaches, TruncatedCountOfThreeHundredMetres) {
+  struct Case {
+    float length;
+    int n;
+    float each;
+  };
+  for (const Case c : {Case{900.0f, 3, 300.0f}, Case{250.0f, 1, 250.0f}, Case{299.0f, 1, 299.0f},
+                       Case{650.0f, 2, 325.0f}, Case{30299.0f, 100, 302.99f}}) {
+    const SubReaches s = sub_reaches(c.length, conduit_step);
+    EXPECT_EQ(s.n, c.n) << c.length;
+    EXPECT_FLOAT_EQ(s.length, c.each) << c.length;
+  }
+}
+
+struct Routed {
+  std::vector<float> qin;
+  std::vector<float> qout;
+  ConduitData data;
+  ConduitResult result;
+};
+
+Routed route(std::vector<float> qin, ConduitData data, int option_c = 1, float dt = 5.0f) {
+  Routed r;
+  r.qin = std::move(qin);
+  r.qout.assign(r.qin.size(), -1.0f);
+  r.data = data;
+  ConduitState state;
+  r.result = cond_prop(r.qin, r.qout, dt, r.data, option_c, state);
+  return r;
+}
+
+TEST(CondProp, ConstantInflowBelowCapacityComesOutUnchanged) {
+  // C0 + C1 + C2 = 1: a steady flow stays steady through every sub-reach.
+  for (float length : {250.0f, 900.0f, 1300.0f}) {
+    const Routed r = route(std::vector<float>(20, 0.6f), {1.0f, length, 0.002f, 70.0f, 2.0f, 0.0f});
+    for (float q : r.qout) EXPECT_NEAR(q, 0.6f, 1e-6f) << length;
+    EXPECT_EQ(r.result.vloss, 0.0f);
+  }
+  const Routed zero = route(std::vector<float>(20, 0.0f), {1.0f, 900.0f, 0.002f, 70.0f, 2.0f, 0.0f});
+  for (float q : zero.qout) EXPECT_EQ(q, 0.0f);
+  EXPECT_EQ(zero.result.vloss, 0.0f);
+}
+
+TEST(CondProp, SlopeAndOverflowLevelAreFloored) {
+  const std::vector<float> qin{0.2f, 0.8f, 1.4f, 2.0f, 2.6f, 2.1f, 1.6f, 1.1f, 0.6f, 0.2f};
+  // A slope of 0.0001 is routed as 0.0005.
+  const Routed low = route(qin, {1.0f, 250.0f, 0.0001f, 70.0f, 3.0f, 20.0f});
+  const Routed floored = route(qin, {1.0f, 250.0f, 0.0005f, 70.0f, 3.0f, 20.0f});
+  EXPECT_EQ(low.data.slope, 0.0005f);
+  EXPECT_EQ(low.qout, floored.qout);
+  EXPECT_EQ(low.result.qps, floored.result.qps);
+  // An overflow level below D + 0.5 is routed as D + 0.5.
+  const Routed under = route(qin, {1.0f, 250.0f, 0.002f, 70.0f, 0.3f, 2.0f});
+  const Routed raised = route(qin, {1.0f, 250.0f, 0.002f, 70.0f, 1.5f, 2.0f});
+  EXPECT_EQ(under.data.overflow, 1.5f);
+  EXPECT_EQ(under.qout, raised.qout);
+  EXPECT_EQ(under.result.vloss, raised.result.vloss);
+}
+
+TEST(CondProp, SurchargedStartIsCappedAtTheOverflowLevel) {
+  // D 0.8, H 0.9 raised to 1.3; the first inflow 4.0 is far above Qps 0.761:
+  // the start is capped at Qw (1 + sqrt((H - D) / hreq)) = 1.321129.
+  const Routed r = route({4.0f, 3.5f, 3.0f, 2.0f, 1.0f, 0.5f, 0.5f, 0.5f},
+                      {0.8f, 200.0f, 0.003f, 80.0f, 0.9f, 2.0f});
+  expect_close(r.result.qps, 0.7613773, "qps");
+  expect_close(r.qout[0], 1.321129, "capped start");
+  expect_series(r.qout, {1.321129, 2.304695, 0.9804789, 1.958933, 0.001, 0.3954745, 0.5134571,
+                         0.4982675});
+  expect_close(r.result.vloss, 378.1532, "vloss");
+}
+
+struct BranchCase {
+  const char* name;
+  std::vector<float> qin;
+  ConduitData data;
+  int option_c;
+  std::vector<double> qout;
+  double qps;
+  double vloss;
+  double dreq;
+  int n;
+};
+
+void PrintTo(const BranchCase& c, std::ostream* os) { *os << c.name; }
+
+class CondPropBranches : public testing::TestWithParam<BranchCase> {};
+
+TEST_P(CondPropBranches, MatchesTheIndependentReckoning) {
+  const BranchCase& c = GetParam();
+  const Routed r = route(c.qin, c.data, c.option_c);
+  expect_series(r.qout, c.qout);
+  expect_close(r.result.qps, c.qps, "qps");
+  expect_close(r.result.vloss, c.vloss, "vloss");
+  expect_close(r.result.dreq, c.dreq, "dreq");
+  EXPECT_EQ(r.result.n, c.n);
+}
+
+// Triangular inflows, DT 5 min. The comment of each case names the branches of
+// the scheme that reference_values.py went through for it.
+INSTANTIATE_TEST_SUITE_P(Table, CondPropBranches, testing::Values(
+    // free surface only
+    BranchCase{"free_surface",
+               {0.1f, 0.3333333f, 0.5666667f, 0.8f, 0.66f, 0.52f, 0.38f, 0.24f, 0.1f, 0.1f, 0.1f, 0.1f},
+               {1.0f, 250.0f, 0.002f, 70.0f, 2.0f, 0.0f}, 1,
+               {0.1, 0.2113678, 0.4537893, 0.6864455, 0.7416408, 0.5870959, 0.4481797, 0.3080989,
+                0.168105, 0.09492519, 0.1003781, 0.09997182},
+               0.9847885, 0.0, 1.0, 1},
+    // free surface, loading during a step, surcharged, unloading
+    BranchCase{"load_surcharge_unload",
+               {0.2f, 0.8f, 1.4f, 2.0f, 2.6f, 2.12f, 1.64f, 1.16f, 0.68f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f},
+               {1.0f, 250.0f, 0.002f, 70.0f, 3.0f, 20.0f}, 1,
+               {0.2, 0.4988959, 1.438289, 1.869582, 2.414613, 2.268912, 1.115139, 1.484829,
+                0.862475, 0.4415549, 0.200889, 0.2000033, 0.2, 0.2},
+               0.9847885, 0.0, 1.0, 1},
+    // free surface, loading, surcharged, overflow starts, overflow going on, unloading
+    BranchCase{"overflow",
+               {0.2f, 2.133333f, 4.066667f, 6.0f, 4.84f, 3.68f, 2.52f, 1.36f, 0.2f, 0.2f, 0.2f, 0.2f,
+                0.2f, 0.2f},
+               {1.0f, 280.0f, 0.002f, 70.0f, 1.6f, 5.0f}, 1,
+               {0.2, 2.509434, 1.900914, 3.411833, 1.374178, 2.953915, 1.883446, 1.834859,
+                0.7358042, 0.2176689, 0.2005827, 0.2000192, 0.2000006, 0.2},
+               0.9847885, 490.352, 1.0, 1},
+    // the same in 3 sub-reaches of 300 m: the losses of the three add up
+    // (508.292 + 27.88872 + 16.84068), not the last one's 16.84 alone
+    BranchCase{"overflow_three_sub_reaches",
+               {0.2f, 2.133333f, 4.066667f, 6.0f, 4.84f, 3.68f, 2.52f, 1.36f, 0.2f, 0.2f, 0.2f, 0.2f,
+                0.2f, 0.2f},
+               {1.0f, 900.0f, 0.002f, 70.0f, 1.6f, 5.0f}, 1,
+               {0.2, 3.355849, 1.609946, 2.035267, 1.398938, 1.942196, 1.909642, 1.817046, 1.149754,
+                0.8326793, 0.4268645, 0.2302092, 0.2029475, 0.200246},
+               0.9847885, 553.0214, 1.0, 3},
+    // sizing with a peak of 2.6 above Qps: Dreq = (2.6 / (0.3145 K sqrt(I)))^0.375
+    BranchCase{"sizing",
+               {0.2f, 0.8f, 1.4f, 2.0f, 2.6f, 2.12f, 1.64f, 1.16f, 0.68f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f},
+               {1.0f, 250.0f, 0.002f, 70.0f, 3.0f, 20.0f}, 2,
+               {0.2, 0.5347904, 1.165546, 1.76198, 2.362393, 2.359722, 1.824368, 1.350787,
+                0.8700425, 0.3901288, 0.1779511, 0.202557, 0.1997035, 0.2000344},
+               0.9847885, 0.0, 1.439303, 1}));
+
+TEST(CondProp, SizingBelowCapacityEqualsDiagnostic) {
+  const std::vector<float> qin{0.1f, 0.3f, 0.6f, 0.9f, 0.7f, 0.5f, 0.3f, 0.1f, 0.1f};
+  for (float length : {250.0f, 900.0f}) {
+    const ConduitData data{1.0f, length, 0.002f, 70.0f, 2.0f, 0.0f};
+    const Routed diagnostic = route(qin, data, 1);
+    const Routed sizing = route(qin, data, 2);
+    EXPECT_EQ(sizing.qout, diagnostic.qout);
+    EXPECT_EQ(sizing.result.dreq, 1.0f);
+    EXPECT_EQ(diagnostic.result.dreq, 1.0f);
+    EXPECT_EQ(sizing.result.vloss, diagnostic.result.vloss);
+  }
+}
+
+TEST(CondProp, WorkArrayHoldsTheInputOfTheLastSubReach) {
+  std::vector<float> qin{0.1f, 0.4f, 0.8f, 0.5f, 0.2f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
+  std::vector<float> qout(qin.size());
+  ConduitData data{1.0f, 600.0f, 0.002f, 70.0f, 2.0f, 0.0f};
+  ConduitState none;
+  cond_prop(qin, qout, 5.0f, data, 1, none);
+  // Route the two halves one after the other: the second gets what the work
+  // array holds, and gives the same outflow.
+  std::vector<float> first_in{0.1f, 0.4f, 0.8f, 0.5f, 0.2f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
+  std::vector<float> first_out(first_in.size());
+  ConduitData half{1.0f, 300.0f, 0.002f, 70.0f, 2.0f, 0.0f};
+  cond_prop(first_in, first_out, 5.0f, half, 1, none);
+  EXPECT_EQ(qin, first_out);
+}
+
+TEST(CondProp, SavesAndRestartsOneOutflowPerSubReach) {
+  std::vector<float> qin{0.2f, 0.8f, 1.4f, 2.0f, 2.6f, 2.1f, 1.6f, 1.1f, 0.6f, 0.2f};
+  std::vector<float> qout(qin.size());
+  ConduitData data{1.0f, 900.0f, 0.002f, 70.0f, 3.0f, 20.0f};
+  ConduitState save;
+  save.save_point = 4;
+  cond_prop(qin, qout, 5.0f, data, 1, save);
+  ASSERT_EQ(save.saved.size(), 3u);
+  EXPECT_EQ(save.saved[2], qout[3]);  // the last sub-reach's outflow at point 4
+
+  // A restart starts each sub-reach from its saved outflow.
+  std::vector<float> steady(6, 0.5f);
+  std::vector<float> out(steady.size());
+  ConduitData again{1.0f, 900.0f, 0.002f, 70.0f, 3.0f, 20.0f};
+  const std::vector<float> states{0.3f, 0.35f, 0.4f};
+  ConduitState restart;
+  restart.restart = &states;
+  cond_prop(steady, out, 5.0f, again, 1, restart);
+  EXPECT_EQ(out[0], 0.4f);
+}
+
+TEST(SecClosed, EquivalentDiameterOfThePaddedTable) {
+  struct Case {
+    const char* name;
+    SectionTable table;
+    double deq, area, perimeter;
+  };
+  // From reference_values.py: 1.5483 (A (A/P)^0.66)^0.375 over the padded table.
+  const Case cases[] = {
+      {"rectangle 1.2 x 1.5 in 4 points",
+       {{0.0f, 0.0f, 1.5f, 1.5f}, {0.0f, 1.2f, 1.2f, 0.0f}}, 1.470601, 1.8, 5.4},
+      {"egg-shaped 6 points",
+       {{0.0f, 0.2f, 0.6f, 1.0f, 1.3f, 1.5f}, {0.3f, 0.7f, 1.0f, 0.9f, 0.5f, 0.0f}},
+       1.160677, 1.08, 3.887734},
+  };
+  for (Case c : cases) {
+    const ClosedSection s = sec_closed(c.table);
+    expect_close(s.deq, c.deq, c.name);
+    expect_close(s.area, c.area, c.name);
+    expect_close(s.perimeter, c.perimeter, c.name);
+  }
+  // The caller's table comes back padded.
+  SectionTable four{{0.0f, 0.0f, 1.5f, 1.5f}, {0.0f, 1.2f, 1.2f, 0.0f}};
+  sec_closed(four);
+  for (std::size_t j = 4; j < 10; ++j) {
+    EXPECT_EQ(four.h[j], 1.5f);
+    EXPECT_EQ(four.b[j], 0.0f);
+  }
+  // An empty section gives no diameter rather than 0/0.
+  SectionTable empty{};
+  const ClosedSection none = sec_closed(empty);
+  EXPECT_EQ(none.deq, 0.0f);
+  EXPECT_EQ(none.area, 0.0f);
+}
+
+} // namespace
+} // namespace ombreval::routing

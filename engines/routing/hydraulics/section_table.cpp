@@ -1,0 +1,132 @@
+#include "section_table.h"
+
+#include "engine_run.h"
+#include "fixed_field.h"
+
+namespace ombreval::routing {
+
+using engines::field;
+using engines::pad_record;
+using engines::Record;
+using engines::TextReader;
+
+namespace {
+
+constexpr int value_width = 7;    // columns of one value
+constexpr int value_stride = 8;   // one column skipped between two values
+constexpr std::size_t record_width = 80;
+
+} // namespace
+
+void pad_section(SectionValues& h, SectionValues& b) {
+  for (std::size_t j = 1; j < h.size(); ++j) {
+    if (h[j] == 0.0f && b[j] == 0.0f) {
+      h[j] = h[j - 1];
+      b[j] = b[j - 1];
+    }
+  }
+}
+
+std::optional<SectionValues> read_section_values(std::string_view record) {
+  SectionValues v{};
+  for (int j = 0; j < section_points; ++j) {
+    const auto x = engines::read_real(field(record, 1 + j * value_stride, value_width), 0);
+    if (!x) return std::nullopt;
+    v[static_cast<std::size_t>(j)] = static_cast<float>(*x);
+  }
+  return v;
+}
+
+std::string write_section_values(const float* values, int n) {
+  Record r;
+  for (int j = 0; j < n && j < section_points; ++j)
+    r.fixed(static_cast<double>(values[j]), value_width, 2).blanks(1);
+  return r.take();
+}
+
+std::string section_identifier(std::string_view id) {
+  return pad_record(id, section_id_width);
+}
+
+std::optional<std::string> sc1_name_identifier(std::string_view record) {
+  const auto first = record.find('\'');
+  if (first == std::string_view::npos) return std::nullopt;
+  const auto last = record.rfind('\'');
+  if (last <= first + 1) return std::string(section_id_width, ' ');
+  return section_identifier(record.substr(first + 1, last - first - 1));
+}
+
+bool sc1_seek(TextReader& sc1, std::string_view id) {
+  const std::string wanted = section_identifier(id);
+  sc1.rewind();
+  std::string line;
+  while (sc1.next_line(line)) {
+    const auto name = sc1_name_identifier(pad_record(line, record_width));
+    if (name && *name == wanted) return true;
+  }
+  return false;
+}
+
+bool dat_section_seek(TextReader& dat, std::string_view id) {
+  const std::string wanted = section_identifier(id);
+  dat.rewind();
+  std::string line;
+  while (dat.next_line(line)) {
+    const std::string rec = pad_record(line, 1 + section_id_width);
+    if (rec[0] == '*') return false;
+    if (rec[0] == '\'' && rec.compare(1, section_id_width, wanted) == 0) return true;
+  }
+  return false;
+}
+
+void schsec(engines::EngineRun& run, TextReader& source, bool binary_data, std::string_view id) {
+  const bool found = binary_data ? sc1_seek(source, id) : dat_section_seek(source, id);
+  if (found) return;
+  const std::string line1 =
+      " *** erreur dans routine schsec:il n'existe pas de definition de section";
+  const std::string line2 =
+      "  correspondant a l identificateur " + section_identifier(id) + "***";
+  run.log(line1);
+  run.log(line2);
+  if (binary_data) {
+    run.set_msg(0, line1);
+    run.set_msg(1, line2);
+    run.msg_flush();
+  }
+  run.stop_on_error();
+}
+
+SectionRead read_section_table(TextReader& source, SectionTable& table) {
+  std::string heights;
+  std::string widths;
+  if (!source.next_line(heights) || !source.next_line(widths)) return SectionRead::missing;
+  const auto h = read_section_values(heights);
+  const auto b = read_section_values(widths);
+  if (!h || !b) return SectionRead::bad_value;
+  table.h = *h;
+  table.b = *b;
+  return SectionRead::ok;
+}
+
+SectionRead secrd(TextReader& dat, SectionTable& table, SectionSource& source) {
+  std::string first;
+  if (!dat.next_line(first)) return SectionRead::missing;
+  const std::string rec = pad_record(first, record_width);
+  if (rec[0] == '\'') {
+    source.is_reference = true;
+    source.identifier = rec.substr(1, section_id_width);
+    return SectionRead::ok;
+  }
+  source.is_reference = false;
+  source.identifier.assign(section_id_width, ' ');
+  std::string widths;
+  if (!dat.next_line(widths)) return SectionRead::missing;
+  const auto h = read_section_values(rec);
+  const auto b = read_section_values(widths);
+  if (!h || !b) return SectionRead::bad_value;
+  table.h = *h;
+  table.b = *b;
+  return SectionRead::ok;
+}
+
+} // namespace ombreval::routing
