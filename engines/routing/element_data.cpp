@@ -1,7 +1,187 @@
+#include "element_data.h"
+
 #include "routing_run.h"
+
+#include "fixed_field.h"
+#include "list_reader.h"
 
 namespace ombreval::routing {
 
-void li1_index_load(RoutingRun&) {}
+using engines::BinaryRecord;
+using engines::DirectFile;
+using engines::ListReader;
+using engines::Record;
+using engines::TextReader;
+
+namespace {
+
+constexpr std::size_t header_width = 17;  // "*" and a 16-column kind keyword
+constexpr std::size_t identifier_width = 16;
+
+bool is_header_of(const std::string& rec, std::string_view keyword1, std::string_view keyword2) {
+  if (rec[0] != '*') return false;
+  const std::string kind = rec.substr(1, identifier_width);
+  return kind == engines::pad_record(keyword1, identifier_width) ||
+         kind == engines::pad_record(keyword2, identifier_width);
+}
+
+} // namespace
+
+// -- text element data -------------------------------------------------------------
+
+void dat_lookup(RoutingRun& run, std::string_view keyword1, std::string_view keyword2,
+                std::string& identifier) {
+  identifier = engines::pad_record(identifier, identifier_width);
+  engines::upcase(identifier, identifier_width);
+  auto& dat = run.on<TextReader>(run.dat_unit);
+  dat.rewind();
+  std::string line;
+  bool in_section = false;
+  while (dat.next_line(line)) {
+    const std::string rec = engines::pad_record(line, header_width);
+    if (!in_section) {
+      in_section = is_header_of(rec, keyword1, keyword2);
+      continue;
+    }
+    // Inside a section every record is a candidate identifier record: the
+    // data records of the other elements too, by their first 16 columns.
+    if (rec[0] == '*') {
+      in_section = is_header_of(rec, keyword1, keyword2);
+      continue;
+    }
+    std::string candidate = rec.substr(0, identifier_width);
+    engines::upcase(candidate, identifier_width);
+    if (candidate == identifier) return;
+  }
+  const std::string message = " identificateur  " + identifier + " correspondant au module " +
+                              std::string(keyword2) + " ou " + std::string(keyword1) +
+                              "  non trouve dans fichier .dat";
+  run.log(message);
+  run.log("");
+  run.console().write_line(message);
+  run.console().write_line("");
+  run.stop_on_error();
+}
+
+// -- element index -------------------------------------------------------------------
+
+int ElementIndex::find(int kind, std::string_view identifier) const {
+  const std::string wanted = engines::pad_record(identifier, identifier_width);
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].kind == kind && entries_[i].identifier == wanted) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+namespace {
+
+[[noreturn]] void li1_unreadable(RoutingRun& run, int entry) {
+  run.log(Record()
+              .text(" ** erreur de lecture dans fichier LI1, element no")
+              .integer(entry, 5)
+              .str());
+  run.stop_on_error();
+}
+
+} // namespace
+
+void li1_index_load(RoutingRun& run) {
+  auto& in = run.on<TextReader>(run.li1_unit);
+  in.rewind();
+  int n = 0;
+  if (ListReader(in).integer(n) != ListReader::Status::ok) li1_unreadable(run, 0);
+  if (n < 0 || n > max_elements) {
+    run.log(Record()
+                .text(" ** erreur: nombre d elements hors limites dans fichier LI1 :")
+                .integer(n, 6)
+                .str());
+    run.stop_on_error();
+  }
+  std::vector<ElementEntry> entries(static_cast<std::size_t>(n));
+  std::vector<bool> seen(static_cast<std::size_t>(n), false);
+  for (int k = 1; k <= n; ++k) {
+    // Each entry begins on a new record.
+    ListReader r(in);
+    int index = 0;
+    ElementEntry e;
+    bool ok = r.integer(index) == ListReader::Status::ok;
+    std::string id;
+    ok = ok && r.text(id) == ListReader::Status::ok;
+    int* ints[] = {&e.element_class, &e.kind, &e.upstream_node, &e.downstream_node,
+                   &e.references[0], &e.references[1], &e.references[2], &e.references[3]};
+    for (int* v : ints) ok = ok && r.integer(*v) == ListReader::Status::ok;
+    if (!ok) li1_unreadable(run, k);
+    // The lookup scans indices 1 to N: each must come exactly once.
+    if (index < 1 || index > max_elements) {
+      run.log(Record()
+                  .text(" ** erreur: indice d element hors limites (1 a 2000) dans fichier LI1 :")
+                  .integer(index, 6)
+                  .str());
+      run.stop_on_error();
+    }
+    if (index > n || seen[static_cast<std::size_t>(index - 1)]) {
+      run.log(Record()
+                  .text(" ** erreur: les indices du fichier LI1 doivent aller de 1 a")
+                  .integer(n, 5)
+                  .text(" sans repetition, indice :")
+                  .integer(index, 5)
+                  .str());
+      run.stop_on_error();
+    }
+    e.identifier = engines::pad_record(id, identifier_width);
+    engines::upcase(e.identifier, identifier_width);
+    seen[static_cast<std::size_t>(index - 1)] = true;
+    entries[static_cast<std::size_t>(index - 1)] = std::move(e);
+  }
+  run.element_index.assign(std::move(entries));
+}
+
+int li1_lookup(RoutingRun& run, ModuleType kind, std::string_view identifier) {
+  const int index = run.element_index.find(static_cast<int>(kind), identifier);
+  if (index == 0) {
+    run.log(" identificateur  " + engines::pad_record(identifier, identifier_width) +
+            " non trouve dans fichier LI1");
+    run.stop_on_error();
+  }
+  return index;
+}
+
+// -- element records -------------------------------------------------------------------
+
+namespace {
+
+void read_record(RoutingRun& run, int unit, int index, BinaryRecord& record,
+                 std::string_view file_label) {
+  if (unit == 0 || index < 1 ||
+      !run.on<DirectFile>(unit).read(index, record.bytes())) {
+    run.log(Record()
+                .text(" ** erreur: enregistrement")
+                .integer(index, 6)
+                .text(" absent du fichier ")
+                .text(file_label)
+                .str());
+    run.stop_on_error();
+  }
+}
+
+} // namespace
+
+void li2_read(RoutingRun& run, int index, BinaryRecord& record) {
+  read_record(run, run.li2_unit, index, record, "LI2");
+}
+
+void restart_read(RoutingRun& run, int index, BinaryRecord& record) {
+  read_record(run, run.rst_unit, index, record, "de reprise");
+}
+
+void state_write(RoutingRun& run, int index, const BinaryRecord& record) {
+  if (run.ini_unit == 0 || index < 1 || !run.on<DirectFile>(run.ini_unit).write(index, record.bytes())) {
+    run.log(Record()
+                .text(" ** erreur: ecriture impossible de l enregistrement")
+                .integer(index, 6)
+                .text(" du fichier .ini")
+                .str());
+    run.stop_on_error();
+  }
+}
 
 } // namespace ombreval::routing

@@ -1,7 +1,203 @@
+#include "hydrographs.h"
+
 #include "routing_run.h"
+
+#include "fixed_field.h"
+#include "interpolate.h"
+
+#include <algorithm>
 
 namespace ombreval::routing {
 
-void shydr(RoutingRun&) {}
+using engines::Record;
+using engines::TextReader;
+
+namespace {
+
+constexpr std::size_t hydrological_record_width = 80;
+constexpr std::size_t file_name_width = 256;
+
+std::string library_name(std::string_view name) {
+  std::string s = engines::pad_record(name, HydrographLibrary::name_width);
+  engines::upcase(s, s.size());
+  return s;
+}
+
+} // namespace
+
+// -- stores -------------------------------------------------------------------
+
+void RegisterStore::get(std::span<float> q, std::int64_t r) const {
+  std::fill(q.begin(), q.end(), 0.0f);
+  if (r <= 0) return;
+  const auto it = registers_.find(r);
+  if (it == registers_.end()) return;
+  std::copy_n(it->second.begin(), std::min(q.size(), it->second.size()), q.begin());
+}
+
+void RegisterStore::put(std::span<const float> q, std::int64_t r) {
+  if (r < 0) r = -r;
+  if (r == 0) return;
+  registers_[r].assign(q.begin(), q.end());
+}
+
+void HydrographLibrary::add(std::string_view name, std::vector<float> values) {
+  names_.push_back(library_name(name));
+  values_.push_back(std::move(values));
+}
+
+std::size_t HydrographLibrary::find(std::string_view name) const {
+  const std::string wanted = engines::pad_record(name, name_width);
+  for (std::size_t k = 0; k < names_.size(); ++k)
+    if (names_[k] == wanted) return k + 1;
+  return 0;
+}
+
+void reg_get(RoutingRun& run, std::span<float> q, std::int64_t r) { run.registers.get(q, r); }
+
+void reg_put(RoutingRun& run, std::span<const float> q, std::int64_t r) {
+  run.registers.put(q, r);
+}
+
+// -- text record family ---------------------------------------------------------
+
+std::optional<std::string> hydrograph_name_record(std::string_view record) {
+  record = record.substr(0, std::min(record.size(), hydrological_record_width));
+  const auto first = record.find('\'');
+  if (first == std::string_view::npos) return std::nullopt;
+  std::string_view rest = record.substr(first + 1);
+  const auto second = rest.find('\'');
+  if (second != std::string_view::npos) rest = rest.substr(0, second);
+  return engines::pad_record(rest, HydrographLibrary::name_width);
+}
+
+std::optional<HydrographPoint> hydrograph_value_record(std::string_view record) {
+  const std::string r = engines::pad_record(record, hydrological_record_width);
+  HydrographPoint p;
+  float* into[3] = {&p.time, &p.discharge, &p.base};
+  for (int k = 0; k < 3; ++k) {
+    const auto v = engines::read_real(engines::field(r, 1 + 10 * k, 10));
+    if (!v) return std::nullopt;
+    *into[k] = static_cast<float>(*v);
+  }
+  return p;
+}
+
+std::string hydrograph_name_line(std::string_view name) {
+  return "'" + std::string(name) + "'";
+}
+
+std::string hydrograph_value_line(float time, float discharge) {
+  return Record().fixed(static_cast<double>(time), 10, 3).fixed(static_cast<double>(discharge), 10, 3).take();
+}
+
+// -- library --------------------------------------------------------------------
+
+std::size_t hyd_lookup(RoutingRun& run, std::string_view name) {
+  const std::size_t k = run.library.find(name);
+  if (k == 0) {
+    run.log(" ERREUR:IL N EXISTE PAS,DANS LES FICHIERS EXTERNES ,D IDENTIFICATEUR NOMME: " +
+            engines::pad_record(name, HydrographLibrary::name_width));
+    run.stop_on_error();
+  }
+  return k;
+}
+
+void hyd_get(RoutingRun& run, std::string& name, std::span<float> q) {
+  name = engines::pad_record(name, HydrographLibrary::name_width);
+  engines::upcase(name, name.size());
+  const auto& values = run.library.values(hyd_lookup(run, name));
+  std::fill(q.begin(), q.end(), 0.0f);
+  std::copy_n(values.begin(), std::min(q.size(), values.size()), q.begin());
+}
+
+namespace {
+
+// The hydrograph being read from a hydrological file.
+struct PendingHydrograph {
+  std::string name;
+  std::vector<float> times;
+  std::vector<float> discharges;
+  float base = 0.0f;
+};
+
+// Resamples the points on the time grid (held at the end values outside
+// them) and stores the result as the next library hydrograph. A hydrograph
+// without a point is stored as zeros.
+void finish(RoutingRun& run, PendingHydrograph& h) {
+  std::vector<float> values(static_cast<std::size_t>(run.npt), 0.0f);
+  if (!h.times.empty()) engines::nterpn(run, h.times, h.discharges, run.time_grid, values);
+  run.library.add(h.name, std::move(values));
+}
+
+void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
+  const int unit = run.open_text_read(file_name);
+  auto& in = run.on<TextReader>(unit);
+  std::optional<PendingHydrograph> pending;
+  std::string line;
+  while (in.next_line(line)) {
+    if (auto name = hydrograph_name_record(line)) {
+      if (pending) finish(run, *pending);
+      if (run.library.size() + 1 > HydrographLibrary::max_hydrographs) {
+        run.log(" **le nombre total d hydrogrammes lus doit rester");
+        run.log("  inferieur a 500");
+        run.log("");
+        run.stop_on_error();
+      }
+      pending.emplace();
+      pending->name = *name;
+      continue;
+    }
+    const auto point = hydrograph_value_record(line);
+    if (!point) {
+      run.log(" ERREUR DANS SP SHYDR:ENREGISTREMENT ILLISIBLE DANS LE FICHIER " +
+              std::string(engines::trim_right(file_name)));
+      run.log(engines::trim_right(engines::pad_record(line, hydrological_record_width)));
+      run.stop_on_error();
+    }
+    // Value records before the first name record of a file belong to no
+    // hydrograph and are dropped.
+    if (!pending) continue;
+    if (pending->times.size() + 1 > static_cast<std::size_t>(RoutingRun::NPTS)) {
+      run.log(Record()
+                  .text(" ERREUR DANS SP SHYDR:NOMBRE TOTAL DE POINTS DS CHAQUE ")
+                  .text(" HYDROGRAMME DOIT ETRE INFERIEUR A NPTS: ")
+                  .integer(RoutingRun::NPTS, 5)
+                  .str());
+      run.stop_on_error();
+    }
+    // The base discharge comes from the first value record alone and is added
+    // to every discharge of the hydrograph.
+    if (pending->times.empty()) pending->base = point->base;
+    pending->times.push_back(point->time);
+    pending->discharges.push_back(pending->base + point->discharge);
+  }
+  if (pending) finish(run, *pending);
+  run.clsdev(unit);
+}
+
+} // namespace
+
+void shydr(RoutingRun& run) {
+  auto& out = run.listing();
+  out.line(Record().blanks(10).text("noms des fichiers hydrologiques lus : ").str());
+  out.empty_lines(1);
+  if (run.cmd_unit == 0 || !run.cmd_find(run.cmd_unit, "FHYDROL")) return;
+  // One file name per record, up to a record of blanks (or the end of the file).
+  for (;;) {
+    std::string line;
+    if (!run.on<TextReader>(run.cmd_unit).next_line(line)) return;
+    const std::string name = engines::pad_record(line, file_name_width);
+    if (engines::trim_right(name).empty()) return;
+    if (!run.exists_in_folder(name)) {
+      run.log(" *** FICHIER HYDROLOGIQUE NON TROUVE ***");
+      run.log(engines::trim_right(name));
+      run.stop_on_error();
+    }
+    run.listing().line(Record().blanks(10).text(name).str());
+    // The command file keeps its position while the hydrological file is read.
+    read_hydrological_file(run, name);
+  }
+}
 
 } // namespace ombreval::routing

@@ -1,6 +1,11 @@
+#include "operations.h"
+
 #include "routing_run.h"
+#include "transfer_operations.h"
 
 #include "fixed_field.h"
+
+#include <optional>
 
 namespace ombreval::routing {
 
@@ -9,12 +14,82 @@ using engines::DirectFile;
 using engines::Record;
 using engines::TextReader;
 
+void Operation::clear_fields() {
+  integers.fill(empty_integer);
+  reals.fill(empty_real);
+  for (auto& t : texts) t.assign(text_width, '.');
+}
+
+namespace {
+
+// -- dispatch table ---------------------------------------------------------------
+
+constexpr std::int32_t no_default = -2147483647 - 1;
+
+struct DispatchRow {
+  std::string_view keyword;
+  std::array<std::int32_t, 5> integer_defaults;
+  std::optional<float> coefficient_default;  // field 6
+  bool outlet_mark_from_register;            // SAVE: field 2 takes field 1
+  ElementRoutine routine;                    // nullptr: not available in this build
+};
+
+constexpr std::int32_t N = no_default;
+
+// The element routines, by keyword. A routine still missing (nullptr) stops the
+// run with a message naming its keyword.
+const DispatchRow dispatch_table[] = {
+    {"AP", {1, 1, N, N, N}, 1.0f, false, elem_ap},
+    {"CAC", {1, 1, N, N, 1}, std::nullopt, false, nullptr},  // elem_cac
+    {"CAF", {1, 1, N, N, 1}, std::nullopt, false, nullptr},  // elem_caf
+    {"CAO", {1, 1, N, N, 1}, std::nullopt, false, nullptr},  // elem_cao
+    {"DQ", {1, 1, 2, 3, 4}, std::nullopt, false, nullptr},   // elem_dq
+    {"DH", {1, 1, 2, 3, 4}, std::nullopt, false, nullptr},   // elem_dh
+    {"RS", {1, 1, 2, N, N}, std::nullopt, false, nullptr},   // elem_rs
+    {"RD", {1, 1, 2, 3, N}, std::nullopt, false, nullptr},   // elem_rd
+    {"RSP", {1, 1, 2, N, N}, std::nullopt, false, nullptr},  // rsp
+    {"SAVE", {1, N, 0, N, N}, std::nullopt, true, elem_save},
+    {"SOM", {1, 1, 2, N, N}, std::nullopt, false, elem_som},
+    {"TRNS", {1, 1, N, N, N}, std::nullopt, false, elem_trns},
+};
+
+void apply_defaults(const DispatchRow& row, Operation& op) {
+  for (int n = 1; n <= 5; ++n) {
+    const std::int32_t d = row.integer_defaults[static_cast<std::size_t>(n - 1)];
+    if (d != no_default && op.integer_empty(n)) op.integer(n) = d;
+    // The outlet mark of a save defaults to the register saved, after that
+    // register's own default: a save of register 0 counts as delivered.
+    if (n == 1 && row.outlet_mark_from_register && op.integer_empty(2)) op.integer(2) = op.integer(1);
+  }
+  if (row.coefficient_default && op.real_empty(6)) op.real(6) = *row.coefficient_default;
+}
+
+} // namespace
+
+void elem_dispatch(RoutingRun& run) {
+  Operation& op = run.operation;
+  op.keyword = engines::pad_record(op.keyword, Operation::keyword_width);
+  engines::upcase(op.keyword, Operation::keyword_width);
+  for (const DispatchRow& row : dispatch_table) {
+    if (engines::pad_record(row.keyword, Operation::keyword_width) != op.keyword) continue;
+    apply_defaults(row, op);
+    if (row.routine == nullptr) {
+      run.log("  MODULE NON DISPONIBLE:  " + op.keyword);
+      run.stop_on_error();
+    }
+    row.routine(run, op);
+    return;
+  }
+  run.log("  MOT CLE NON RECONNU:  " + op.keyword);
+  run.stop_on_error();
+}
+
 namespace {
 
 constexpr std::size_t ops_record_size = 128;
 constexpr std::size_t ops_line_width = 78;
 
-// Columns 1 to n with their blanks dropped.
+// Text with its blanks dropped.
 std::string packed(std::string_view text) {
   std::string s;
   for (char c : text)
@@ -22,12 +97,14 @@ std::string packed(std::string_view text) {
   return s;
 }
 
-void elem_dispatch(RoutingRun& run, std::string keyword) {
-  keyword = engines::pad_record(keyword, 8);
-  engines::upcase(keyword, 8);
-  run.log("  MOT CLE NON RECONNU:  " + keyword);
-  run.stop_on_error();
+// The current operation's fields move to the previous-operation record and
+// the current ones are emptied.
+void next_operation(RoutingRun& run) {
+  run.previous_operation = run.operation;
+  run.operation.clear_fields();
 }
+
+// -- binary operations -------------------------------------------------------------
 
 void read_binary(RoutingRun& run) {
   auto& ops = run.on<DirectFile>(run.ops_unit);
@@ -36,20 +113,169 @@ void read_binary(RoutingRun& run) {
     run.log(" ** erreur: fichier des operations illisible");
     run.stop_on_error();
   }
+  // Record 1 holds the number of the last record used.
   const std::int32_t last = rec.get_i32(0);
   for (std::int32_t r = 2; r <= last; ++r) {
     if (!ops.read(r, rec.bytes())) {
       run.log(Record().text(" ** erreur: operation manquante, enregistrement").integer(r, 8).str());
       run.stop_on_error();
     }
-    elem_dispatch(run, rec.get_text(0, 8));
+    next_operation(run);
+    Operation& op = run.operation;
+    op.keyword = rec.get_text(0, Operation::keyword_width);
+    op.identifier = rec.get_text(8, Operation::identifier_width);
+    for (int n = 1; n <= 5; ++n) op.integer(n) = rec.get_i32(24 + 4 * static_cast<std::size_t>(n - 1));
+    // The second name: the saved hydrograph's name of a SAVE.
+    op.text(11) = engines::pad_record(rec.get_text(44, 16), Operation::text_width);
+    elem_dispatch(run);
+  }
+}
+
+// -- text operations ------------------------------------------------------------------
+
+[[noreturn]] void syntax_error(RoutingRun& run) {
+  run.log(" ***ERREUR DE SYNTAXE");
+  run.stop_on_error();
+}
+
+[[noreturn]] void missing_end(RoutingRun& run) {
+  run.log(" ** erreur: fichier des operations sans ligne END");
+  run.stop_on_error();
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The field texts of one operation, numbered 1 to 15; empty when not given.
+using FieldTexts = std::array<std::string, 16>;
+
+// Scans the fields of an operation from column 25 of `rec` on, going on to
+// the next lines where a "&" asks for it.
+FieldTexts scan_fields(RoutingRun& run, TextReader& in, std::string rec) {
+  FieldTexts fields;
+  int counter = 0;       // number of the last field started
+  int current = 0;       // field receiving characters
+  bool quoted = false;   // inside a text between apostrophes
+  bool fresh = false;    // no character of the current field read yet
+  // The field area begins after the identifier: its first character starts
+  // a field.
+  char before = ' ';
+  std::size_t pos = 24;
+  while (pos < rec.size()) {
+    const char c = rec[pos];
+    if (c == '&') {
+      // The rest of the line is ignored; the scan goes on at column 1 of the
+      // next line, the character before "&" standing before it.
+      std::string line;
+      if (!in.next_line(line)) missing_end(run);
+      rec = engines::pad_record(line, ops_line_width);
+      pos = 0;
+      continue;
+    }
+    if (c == ' ' && !quoted) {
+      before = c;
+      fresh = false;
+      ++pos;
+      continue;
+    }
+    if (before == ' ' && !quoted) {
+      // A new field, with or without a field-number prefix "n:" or "nn:".
+      int number = counter + 1;
+      std::size_t skip = 0;
+      if (pos + 1 < rec.size() && rec[pos + 1] == ':') {
+        if (c < '1' || c > '9') syntax_error(run);
+        number = c - '0';
+        skip = 2;
+      } else if (pos + 2 < rec.size() && rec[pos + 2] == ':') {
+        if (!is_digit(c) || !is_digit(rec[pos + 1])) syntax_error(run);
+        number = (c - '0') * 10 + (rec[pos + 1] - '0');
+        if (number < 10 || number > 15) syntax_error(run);
+        skip = 3;
+      }
+      if (number > 15) syntax_error(run);
+      counter = current = number;
+      fields[static_cast<std::size_t>(current)].clear();
+      fresh = true;
+      if (skip > 0) {
+        before = ':';
+        pos += skip;
+        continue;
+      }
+    }
+    if (current == 0) syntax_error(run);
+    auto& f = fields[static_cast<std::size_t>(current)];
+    f.push_back(c);
+    if (f.size() > Operation::text_width) syntax_error(run);
+    // A text field that starts with an apostrophe keeps its blanks up to the
+    // next apostrophe.
+    if (c == '\'') {
+      if (fresh && current >= 11) quoted = true;
+      else if (quoted) quoted = false;
+    }
+    fresh = false;
+    before = c;
+    ++pos;
+  }
+  return fields;
+}
+
+bool starts_number(const std::string& s) {
+  const char c = s.front();
+  return is_digit(c) || c == '.' || c == '+' || c == '-';
+}
+
+// "I1".."I5" and the like: the number of the previous operation's field in
+// its group, or 0.
+int reference_to(const std::string& s, char letter) {
+  if (s.size() >= 2 && s[0] == letter && s[1] >= '1' && s[1] <= '5') return s[1] - '0';
+  return 0;
+}
+
+void convert_fields(RoutingRun& run, const FieldTexts& fields) {
+  Operation& op = run.operation;
+  const Operation& previous = run.previous_operation;
+  for (int n = 1; n <= 15; ++n) {
+    const std::string& s = fields[static_cast<std::size_t>(n)];
+    if (s.empty()) continue;
+    const std::string_view first10 = std::string_view(s).substr(0, 10);
+    if (n <= 5) {
+      if (starts_number(s)) {
+        const auto v = engines::read_integer(first10);
+        if (!v || *v < INT32_MIN || *v > INT32_MAX) syntax_error(run);
+        op.integer(n) = static_cast<std::int32_t>(*v);
+      } else if (const int k = reference_to(s, 'I')) {
+        op.integer(n) = previous.integer(k);
+      } else {
+        syntax_error(run);
+      }
+    } else if (n <= 10) {
+      if (starts_number(s)) {
+        const auto v = engines::read_real(first10);
+        if (!v) syntax_error(run);
+        op.real(n) = static_cast<float>(*v);
+      } else if (const int k = reference_to(s, 'R')) {
+        op.real(n) = previous.real(5 + k);
+      } else {
+        syntax_error(run);
+      }
+    } else {
+      if (s.front() == '\'') {
+        std::string_view inner = std::string_view(s).substr(1);
+        const auto close = inner.find('\'');
+        if (close != std::string_view::npos) inner = inner.substr(0, close);
+        op.text(n) = engines::pad_record(inner.substr(0, 39), Operation::text_width);
+      } else if (const int k = reference_to(s, 'C')) {
+        op.text(n) = previous.text(10 + k);
+      } else {
+        syntax_error(run);
+      }
+    }
   }
 }
 
 void read_text(RoutingRun& run) {
-  auto& ops = run.on<TextReader>(run.ops_unit);
+  auto& in = run.on<TextReader>(run.ops_unit);
   std::string line;
-  while (ops.next_line(line)) {
+  while (in.next_line(line)) {
     const std::string rec = engines::pad_record(line, ops_line_width);
     auto& out = run.listing();
     out.empty_lines(3);
@@ -59,10 +285,16 @@ void read_text(RoutingRun& run) {
     if (rec[0] == '$') continue;
     const std::string keyword = engines::pad_record(packed(rec.substr(0, 8)), 8);
     if (keyword == "END     " || keyword == "end     ") return;
-    elem_dispatch(run, keyword);
+    const std::string identifier =
+        engines::pad_record(packed(rec.substr(8, 16)), Operation::identifier_width);
+    const FieldTexts fields = scan_fields(run, in, rec);
+    next_operation(run);
+    run.operation.keyword = keyword;
+    run.operation.identifier = identifier;
+    convert_fields(run, fields);
+    elem_dispatch(run);
   }
-  run.log(" ** erreur: fichier des operations sans ligne END");
-  run.stop_on_error();
+  missing_end(run);
 }
 
 } // namespace

@@ -306,9 +306,7 @@ void run_steps(RoutingRun& run, std::string_view first_argument) {
   write_listing_header(run);
   set_time_grid(run);
 
-  const auto npt = static_cast<std::size_t>(run.npt);
-  run.reg_unit = run.open_scratch(4 * npt + 16);
-  run.lib_unit = run.open_scratch(4 * npt);
+  // The registers and the hydrograph library live in memory.
   shydr(run);
 
   open_element_data(run);

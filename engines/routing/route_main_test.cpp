@@ -60,8 +60,8 @@ TEST(RoutingDriver, NormalEndLeavesTheCountListingAndBalance) {
       "mode                                   :     1\r\n" + ten +
       ".eq.0 : verification des donnees\r\n" + ten + ".eq.1 : execution des calculs \r\n\r\n" +
       ten + "duree totale de la simulation (mn)     :     120.00\r\n\r\n" + ten +
-      "pas de temps de calcul (mn)            :       5.00\r\n\r\n\r\n" +
-      "\r\n" + ten + "option de calcul choisie:     1\r\n" + ten +
+      "pas de temps de calcul (mn)            :       5.00\r\n\r\n\r\n" + ten +
+      "noms des fichiers hydrologiques lus : \r\n\r\n" + "\r\n" + ten + "option de calcul choisie:     1\r\n" + ten +
       "1 : diagnostic etat existant\r\n" + ten + "2 : dimensionnement        \r\n\r\n\r\n";
   const std::string listing = dir.read("DEMO.out");
   ASSERT_GE(listing.size(), expected_head.size());
@@ -240,7 +240,7 @@ TEST(RoutingDriver, BinaryInputsAndTheSavedStateFileIsNotTruncated) {
   dir.write("BIN.cmd", crlf({"*SCENARIO", "BIN", "*MODE", "1", "*TFIN", "60", "*DT", "5",
                              "*FDAT_BIN", "bin.li1", "bin.li2", "bin.sc1", "*FOPS_BIN", "BIN.OPS",
                              "*OPTION_C", "1", "*SAVE", "1", "30"}));
-  dir.write("bin.li1", "");
+  dir.write("bin.li1", "1\r\n1 'RS1' 0 10 1 2 0 0 0 0\r\n");
   dir.write("bin.li2", std::string(812, '\0'));
   dir.write("bin.sc1", "");
   std::string ops(128, '\0');

@@ -3,7 +3,10 @@
 // command file, the time grid, the volume totals and the units of every file
 // of the run. Every routine of the engine receives it.
 
+#include "element_data.h"
 #include "engine_run.h"
+#include "hydrographs.h"
+#include "operations.h"
 
 #include <string>
 #include <string_view>
@@ -55,11 +58,18 @@ public:
   int index_count = 0;
   int result_count = 0;
 
+  // Hydrograph registers and the library of input hydrographs (in memory).
+  RegisterStore registers;
+  HydrographLibrary library;
+  // The element index of the binary element data.
+  ElementIndex element_index;
+  // The operation being run, and the fields of the one before it.
+  Operation operation;
+  Operation previous_operation;
+
   // Units (0: not open).
   int cmd_unit = 0;
   int out_unit = 0;   // listing
-  int reg_unit = 0;   // register file (scratch)
-  int lib_unit = 0;   // hydrograph library (scratch)
   int dat_unit = 0;   // text element data
   int li1_unit = 0;   // element index
   int li2_unit = 0;   // element data, 812-byte records

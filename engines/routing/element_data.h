@@ -1,0 +1,89 @@
+#pragma once
+// Element data of the routing engine: where a collector, channel, diversion
+// or basin operation finds its dimensions, levels and laws.
+//
+// Two sources, chosen in the command file:
+// - FDAT, one text file in sections per element kind: a header "*" + kind
+//   keyword in columns 2 to 17, then per element its identifier record
+//   (columns 1 to 16) followed by its data records. `dat_lookup` leaves the
+//   file just after the identifier record; the caller reads the data records
+//   from `run.dat_unit`.
+// - FDAT_BIN, three files: the element index ".li1" (free format: N, then N
+//   entries), the element data ".li2" (812-byte records, record i for the
+//   element of index i) and the section curves ".sc1". `li1_lookup` gives the
+//   index, `li2_read` the element's record.
+//
+// The restart file and the saved-state file "<identifier>.ini" share the
+// frame of ".li2": record i belongs to the element of index i.
+
+#include "engine_files.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombreval::routing {
+
+class RoutingRun;
+
+// Module types of the engines, as ".li1" numbers them.
+enum class ModuleType : int {
+  bv = 1, quav = 2, hybv = 3, hy = 4, cac = 5, caf = 6, cao = 7, dq = 8, dh = 9,
+  rs = 10, rsp = 11, trac = 12, trns = 13, clav = 14,
+};
+
+constexpr std::size_t element_record_size = 812;  // 203 values of 4 bytes
+constexpr int max_elements = 2000;
+
+// One entry of ".li1".
+struct ElementEntry {
+  std::string identifier = std::string(16, ' ');  // upper case
+  int element_class = 0;
+  int kind = 0;  // module type
+  int upstream_node = 0;
+  int downstream_node = 0;
+  // Indices of linked elements: the first for the downstream branch of a
+  // diversion, reference b + 1 for its diverted branch b.
+  std::array<int, 4> references{};
+};
+
+// The element index of one run, entries 1 to N.
+class ElementIndex {
+public:
+  std::size_t size() const { return entries_.size(); }
+  const ElementEntry& entry(int index) const { return entries_.at(static_cast<std::size_t>(index - 1)); }
+  // Index of the first entry of this kind and identifier (16 characters,
+  // compared as given); 0 when there is none.
+  int find(int kind, std::string_view identifier) const;
+  void assign(std::vector<ElementEntry> entries) { entries_ = std::move(entries); }
+
+private:
+  std::vector<ElementEntry> entries_;
+};
+
+// Positions the FDAT file just after the identifier record of the element.
+// Every element routine passes its kind keyword twice; a section header that
+// matches either is accepted. The identifier is upper-cased in place (16
+// characters). Not found: fatal, on the message log and the console.
+void dat_lookup(RoutingRun& run, std::string_view keyword1, std::string_view keyword2,
+                std::string& identifier);
+
+// li1_index_load is declared in routing_run.h: the index is read once, before
+// the operations run. An index outside 1..2000, indices that are not exactly
+// 1 to N, a missing or unreadable entry: fatal.
+
+// The index of the element of this kind and identifier (as given, padded to
+// 16). Not found: fatal, " identificateur  <id> non trouve dans fichier LI1".
+int li1_lookup(RoutingRun& run, ModuleType kind, std::string_view identifier);
+
+// Record `index` of ".li2" into `record` (812 bytes). A record that the file
+// does not hold: fatal.
+void li2_read(RoutingRun& run, int index, engines::BinaryRecord& record);
+// The element's record of the restart file; a record past the end: fatal.
+void restart_read(RoutingRun& run, int index, engines::BinaryRecord& record);
+// The element's record of the saved state "<identifier>.ini".
+void state_write(RoutingRun& run, int index, const engines::BinaryRecord& record);
+
+} // namespace ombreval::routing

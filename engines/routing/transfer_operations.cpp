@@ -1,0 +1,186 @@
+#include "transfer_operations.h"
+
+#include "hydrographs.h"
+#include "operations.h"
+#include "results.h"
+#include "routing_run.h"
+
+#include "fixed_field.h"
+
+#include <cmath>
+#include <vector>
+
+namespace ombreval::routing {
+
+using engines::Record;
+using engines::TextWriter;
+
+namespace {
+
+constexpr std::size_t saved_name_width = 18;
+
+double d(float v) { return static_cast<double>(v); }
+
+std::vector<float> hydrograph(const RoutingRun& run) {
+  return std::vector<float>(static_cast<std::size_t>(run.npt), 0.0f);
+}
+
+void title(RoutingRun& run, std::string_view text) {
+  run.listing().line(Record().blanks(10).text(text).str());
+}
+
+} // namespace
+
+HydrographSummary hyd_summary(RoutingRun& run, std::span<const float> q, std::string_view label) {
+  auto& out = run.listing();
+  out.line(Record().blanks(5).text(label).str());
+  HydrographSummary s;
+  const std::size_t n = q.size();
+  if (n > 0) {
+    s.first = q[0];
+    // The first point holding the peak gives its time, on the time grid.
+    for (std::size_t i = 0; i < n; ++i) {
+      if (q[i] > s.peak) {
+        s.peak = q[i];
+        s.peak_time = run.tini + static_cast<float>(i) * run.dt;
+      }
+    }
+  }
+  const float peak_runoff = s.peak - s.first;
+  // Trapezes over the grid, plus one step at the first value: a hydrograph
+  // that stays at its first value then has no runoff volume, since the base
+  // volume below counts n steps too.
+  float total = 0.0f;
+  if (n > 0) {
+    float sum = 0.5f * (q[0] + q[n - 1]);
+    for (std::size_t i = 0; i + 1 < n; ++i) sum += q[i];
+    total = 60.0f * run.dt * sum;
+    s.runoff_volume = total - 60.0f * run.dt * static_cast<float>(n) * s.first;
+    if (std::fabs(s.runoff_volume) < 0.1f) s.runoff_volume = 0.0f;
+  }
+  out.line(Record()
+               .blanks(5)
+               .text("debit total maximum         : ")
+               .exponent(d(s.peak), 12, 4)
+               .text("  m3/s")
+               .blanks(5)
+               .text("debit ruissele maximum      : ")
+               .exponent(d(peak_runoff), 12, 4)
+               .text("  m3/s")
+               .str());
+  out.line(Record()
+               .blanks(5)
+               .text("volume total                : ")
+               .exponent(d(total), 12, 4)
+               .text("  m3  ")
+               .blanks(5)
+               .text("volume ruissele             : ")
+               .exponent(d(s.runoff_volume), 12, 4)
+               .text("  m3  ")
+               .str());
+  out.empty_lines(1);
+  return s;
+}
+
+void elem_ap(RoutingRun& run, Operation& op) {
+  const std::int32_t inflow = op.integer(1);
+  const std::int32_t outflow = op.integer(2);
+  const float coefficient = op.real(6);
+  run.listing().line(
+      Record().blanks(10).text("** apport d hydrogramme **").blanks(5).text(op.identifier).str());
+  run.listing().empty_lines(1);
+
+  // The coefficient scales the whole hydrograph, its base discharge included.
+  auto injected = hydrograph(run);
+  hyd_get(run, op.identifier, injected);
+  for (float& v : injected) v *= coefficient;
+  const HydrographSummary s = hyd_summary(run, injected, "caract. hydrogramme d apport");
+  const int m = index_entry(run, IndexKind::ap, op.identifier, {inflow, outflow, 0, 0, 0, 0});
+  result_record(run, m, InputResult{s.first, s.peak, s.peak_time, s.runoff_volume});
+  if (run.mode == 0) return;
+
+  auto upstream = hydrograph(run);
+  reg_get(run, upstream, inflow);
+  auto downstream = upstream;
+  for (std::size_t i = 0; i < downstream.size(); ++i) downstream[i] += injected[i];
+  reg_put(run, downstream, outflow);
+  hyd_summary(run, upstream, "bilan au point amont    ");
+  hyd_summary(run, downstream, "bilan au point aval     ");
+  run.volume_runoff += s.runoff_volume;
+}
+
+void elem_som(RoutingRun& run, Operation& op) {
+  const std::int32_t outflow = op.integer(1);
+  const std::int32_t inflow1 = op.integer(2);
+  const std::int32_t inflow2 = op.integer(3);
+  title(run, "** confluence **");
+  run.listing().empty_lines(1);
+  index_entry(run, IndexKind::som, {}, {outflow, inflow1, inflow2, 0, 0, 0});
+  if (run.mode == 0) return;
+
+  auto q1 = hydrograph(run);
+  auto q2 = hydrograph(run);
+  reg_get(run, q1, inflow1);
+  reg_get(run, q2, inflow2);
+  auto sum = hydrograph(run);
+  for (std::size_t i = 0; i < sum.size(); ++i) sum[i] = q1[i] + q2[i];
+  hyd_summary(run, q1, "bilan point amont 1     ");
+  hyd_summary(run, q2, "bilan point amont 2     ");
+  const HydrographSummary s = hyd_summary(run, sum, "bilan point aval        ");
+  reg_put(run, sum, outflow);
+  // Into register 0 the water leaves the network at an outlet.
+  if (outflow == 0) run.volume_outlets += s.runoff_volume;
+}
+
+void elem_trns(RoutingRun& run, Operation& op) {
+  const std::int32_t inflow = op.integer(1);
+  const std::int32_t outflow = op.integer(2);
+  title(run, "** translation simple**");
+  run.listing().empty_lines(1);
+  index_entry(run, IndexKind::trns, op.identifier, {inflow, outflow, 0, 0, 0, 0});
+  if (run.mode == 0) return;
+
+  // A plain copy: no shift in time, no volume counted.
+  auto q = hydrograph(run);
+  reg_get(run, q, inflow);
+  hyd_summary(run, q, "bilan au point amont    ");
+  reg_put(run, q, outflow);
+  hyd_summary(run, q, "bilan au point aval     ");
+}
+
+std::string saved_hydrograph_name(std::string_view name_text, int code) {
+  std::string name(engines::trim_right(name_text));
+  if (code >= 1 && code <= 9) name += "." + std::to_string(code);
+  else if (code != 0 && code != 10) name += ".*";  // one column holds the code
+  return engines::pad_record(name, saved_name_width);
+}
+
+void elem_save(RoutingRun& run, Operation& op) {
+  const std::int32_t reg = op.integer(1);
+  const std::int32_t outlet_mark = op.integer(2);
+  const std::int32_t code = op.integer(3);
+  title(run, "** sauvegarde d hydrogramme dans fichier .hys");
+  index_entry(run, IndexKind::save, {}, {reg, outlet_mark, code, 0, 0, 0});
+  if (run.mode == 0) return;
+
+  auto q = hydrograph(run);
+  reg_get(run, q, reg);
+  const std::string name = saved_hydrograph_name(op.text(11), code);
+  const bool to_ext = code == 10;
+  auto& deb = run.on<TextWriter>(run.deb_unit);
+  deb.line(hydrograph_name_line(engines::trim_right(name)));
+  if (to_ext) run.on<TextWriter>(run.ext_unit).line(hydrograph_name_line(name));
+  // A flat stretch is written as its first and last points only.
+  const std::size_t n = q.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool kept = i == 0 || i + 1 == n || q[i] != q[i - 1] || q[i] != q[i + 1];
+    if (!kept) continue;
+    const float t = run.tini + static_cast<float>(i) * run.dt;
+    deb.line(hydrograph_value_line(t, q[i]));
+    if (to_ext) run.on<TextWriter>(run.ext_unit).line(hydrograph_value_line(t / 60.0f, q[i]));
+  }
+  const HydrographSummary s = hyd_summary(run, q, "bilan au point stocke   ");
+  if (outlet_mark == 0) run.volume_outlets += s.runoff_volume;
+}
+
+} // namespace ombreval::routing
