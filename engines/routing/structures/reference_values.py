@@ -347,5 +347,49 @@ def main():
         print("  {" + ", ".join(f"{x:.7g}f" for x in r) + "},")
 
 
+# -- the network of the engine test (structure_elements_test.cpp) -------------
+def network():
+    """Saved hydrographs of testdata/structures: one inflow (0.05 m3/s rising
+    to 4 at 35 min, back to 0.05 at 95 min, grid of 5 min to 120 min) through
+    each element."""
+    qin = triangle(25, 0.05, 4.0, 7, 19)
+    z, s = pad(Z, S)
+    out = {}
+    qam, _ = pad([0.0, 0.5, 1.0, 2.0, 4.0] + [0] * 5, [1] * 10)
+    qam = [0.0, 0.5, 1.0, 2.0, 4.0] + [4.0] * 5
+    qd1 = [0.0, 0.0, 0.3, 1.0, 2.0] + [2.0] * 5
+    qd2 = [0.0, 0.0, 0.1, 0.4, 1.0] + [1.0] * 5
+    qav = [a - b - c for a, b, c in zip(qam, qd1, qd2)]
+    out['DQAV'] = [interp(qam, qav, q) for q in qin]
+    out['DQD1'] = [interp(qam, qd1, q) for q in qin]
+    out['DQD2'] = [interp(qam, qd2, q) for q in qin]
+    weir = Law('weir', hs=1.0, b=2.0, mu=0.4)
+    orif = Law('orifice', hr=0.5, d=0.6, mu=0.6)
+    tq, th = pad([0.0, 0.2, 0.5, 1.0, 3.0, 0, 0, 0, 0, 0], [0.8, 1.0, 1.2, 1.5, 2.5, 0, 0, 0, 0, 0])
+    cq, ch, caf = strk_circ(1.2, 0.8, 70 * math.sqrt(0.003))
+    laws = [weir, orif, Law('table', q=tq, h=th), Law('strickler', q=cq, h=ch, af=caf, li=120 * 0.003)]
+    rows = dh_table(laws, max(qin))
+    for r in rows:
+        print("  DH row", ["%.5f" % x for x in r])
+    qt = [r[1] for r in rows]
+    for k, nm in enumerate(['DHAV', 'DHD1', 'DHD2', 'DHD3']):
+        col = [r[2 + k] for r in rows]
+        out[nm] = [interp(qt, col, q) for q in qin]
+    qo, qv, *_ = rs(z, s, qin, 0.2, 5.0)
+    out['RSAV'], out['RSOV'] = qo, qv
+    qd = [max(q - 0.5, 0.0) for q in qin]
+    qr, qv, *_ = rs(z, s, qd, 0.1, 5.0, rd=True)
+    out['RDAV'] = [0.5 if q >= 0.5 else q for q in qin]
+    out['RDRE'], out['RDOV'] = qr, qv
+    hf, qf = pad([10.0, 10.5, 11.0, 12.0, 13.0] + [0] * 5, [0.0, 0.05, 0.08, 0.12, 0.15] + [0] * 5)
+    hd, qdd = pad([10.0, 12.5, 12.6, 12.8, 13.0] + [0] * 5, [0.0, 0.0, 0.5, 2.0, 4.0] + [0] * 5)
+    qo, qv, *_ = rsp(z, s, hf, qf, hd, qdd, 10.2, qin, 5.0)
+    out['RPAV'], out['RPOV'] = qo, qv
+    print("== network")
+    for nm, v in out.items():
+        print('    {"%s", {%s}},' % (nm, ", ".join("%.4f" % x for x in v)))
+
+
 if __name__ == '__main__':
     main()
+    network()
