@@ -1,4 +1,14 @@
-#include "structure_elements.h"
+// The element routines of the storage basins RS, RD and RSP: read the
+// element's data, list them, take the operation index entry, and in a
+// computing run route the inflow through the basin into the downstream
+// register (field 2) and the overflow register (field 3; RD: field 3 the
+// restitution, field 4 the overflow), report each hydrograph, add to the
+// outlet volume and write the result record. RS and RSP carry their level and
+// discharges from one run to the next in the element's record of the restart
+// and saved-state files; RD keeps no state and reads text data only. The
+// numerics live in structures/basin.h.
+
+#include "element_routines.h"
 
 #include "basin.h"
 #include "element_data.h"

@@ -1,4 +1,12 @@
-#include "structure_elements.h"
+// The element routines of the flow diversions DQ and DH: read the element's
+// data (text FDAT or binary FDAT_BIN), list them, take the operation index
+// entry, and in a computing run share the inflow between the downstream
+// register (field 2) and the registers of diverted branches 1 to 3 (fields 3
+// to 5), report each hydrograph, count what goes to register 0 as delivered
+// at the outlets and write the result record. The numerics live in
+// structures/diversion.h.
+
+#include "element_routines.h"
 
 #include "diversion.h"
 #include "element_data.h"

@@ -320,6 +320,45 @@ INSTANTIATE_TEST_SUITE_P(
                     "fichier non trouve : \r\nnone.ops\r\n"}),
     [](const testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
 
+// Binary inputs that do not hold what they announce stop the run.
+TEST(RoutingNetwork, BinaryInputsMissingTheirRecordsStopTheRun) {
+  {
+    TestFolder dir;
+    make_binary(dir);
+    std::string ops = binary_ops({{"AP", "BV1", {0, 2, 0, 0, 0}, "BV1"},
+                                  {"AP", "BV2", {0, 3, 0, 0, 0}, "BV2"}});
+    ops[0] = 5;  // the last record used would be 5
+    dir.write("net.ops", ops);
+    quav(dir);
+    EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+    EXPECT_EQ(dir.read("quav.log"), " ** erreur: operation manquante, enregistrement       4\r\n");
+  }
+  {
+    TestFolder dir;
+    make_binary(dir);
+    dir.write("net.li1", crlf({"2", "1 'C1' 0 5 1 2 0 0 0 0", "5 'T1' 0 13 2 3 0 0 0 0"}));
+    quav(dir);
+    EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+    EXPECT_EQ(dir.read("quav.log"),
+              " ** erreur: les indices du fichier LI1 doivent aller de 1 a    2"
+              " sans repetition, indice :    5\r\n");
+  }
+}
+
+// The sample scenario of examples/ routes its network without error and
+// delivers at its outlet all the runoff brought in.
+TEST(RoutingNetwork, SampleScenarioRuns) {
+  TestFolder dir;
+  for (const auto& e : std::filesystem::directory_iterator(ROUTING_EXAMPLE))
+    dir.write(e.path().filename().string(), file_bytes(e.path()));
+  quav(dir);
+  EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  const std::string sor = dir.read("DEMO.sor");
+  EXPECT_NE(sor.find("exutoires aval (m3)                :       12093.\r\n"), std::string::npos);
+  EXPECT_NE(sor.find("apports de ruissellement (m3)      :       12093.\r\n"), std::string::npos);
+  EXPECT_EQ(dir.read("DEMO.ext").substr(0, 22), "'EXUTOIRE          '\r\n");
+}
+
 // With 500 hydrographs the library is full but the run goes on.
 TEST(RoutingNetwork, FiveHundredHydrographsAndTwoThousandPointsAreAccepted) {
   TestFolder dir;

@@ -1,8 +1,7 @@
 #include "operations.h"
 
+#include "element_routines.h"
 #include "routing_run.h"
-#include "structure_elements.h"
-#include "transfer_operations.h"
 
 #include "fixed_field.h"
 
@@ -37,8 +36,9 @@ struct DispatchRow {
 
 constexpr std::int32_t N = no_default;
 
-// The element routines, by keyword. A routine still missing (nullptr) stops the
-// run with a message naming its keyword.
+// The element routines, by keyword, with the defaults of their empty fields.
+// A routine still missing (nullptr) stops the run with a message naming its
+// keyword; a new routine takes the place of its nullptr.
 const DispatchRow dispatch_table[] = {
     {"AP", {1, 1, N, N, N}, 1.0f, false, elem_ap},
     {"CAC", {1, 1, N, N, 1}, std::nullopt, false, nullptr},  // elem_cac

@@ -8,10 +8,10 @@
 // one at a time, into the current operation, and `elem_dispatch` puts the
 // kind's defaults into the empty fields and calls the element routine.
 //
-// Adding an element routine: write it as `void elem_x(RoutingRun&, Operation&)`
-// (fields read with op.integer(n), op.real(n), op.text(n), the identifier in
-// op.identifier) and put its name in its row of the dispatch table in
-// operations.cpp.
+// The element routines are declared in element_routines.h with one signature,
+// `void elem_x(RoutingRun&, Operation&)`: fields read with op.integer(n),
+// op.real(n), op.text(n), the identifier in op.identifier. Plugging one in is
+// putting its name in its row of the dispatch table in operations.cpp.
 
 #include <array>
 #include <cstdint>

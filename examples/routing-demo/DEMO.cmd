@@ -6,13 +6,17 @@ DEMO
 1
 
 *TFIN
-120.
+240.
 
 *TINI
 0.
 
 *DT
 5.
+
+*FHYDROL
+demo.hys
+demo.app
 
 *FDAT
 demo.dat

@@ -1,0 +1,154 @@
+// The operations readers: the fields of text operations (prefixes,
+// references to the previous operation, texts between apostrophes,
+// continuation lines, the 78-column limit), the defaults of the dispatch and
+// the syntax errors.
+
+#include "operations.h"
+#include "routing_test_run.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ombreval::routing {
+namespace {
+
+using engines::FatalStop;
+using engines::testing_support::TestFolder;
+using testing_support::TestRun;
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+// An operation line: keyword in columns 1 to 8, identifier in 9 to 24, fields
+// from column 25.
+std::string op(const std::string& keyword, const std::string& id, const std::string& fields) {
+  return engines::pad_record(keyword, 8) + engines::pad_record(id, 16) + fields;
+}
+
+std::string text40(const std::string& s) { return engines::pad_record(s, 40); }
+
+struct FieldCase {
+  const char* name;
+  std::vector<std::string> lines;  // before END
+  std::function<void(const Operation&)> check;  // the last operation run
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
+class TextOperations : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(TextOperations, FieldsAreReadAsWritten) {
+  const auto& c = GetParam();
+  TestFolder dir;
+  auto lines = c.lines;
+  lines.push_back("END");
+  dir.write("net.ops", crlf(lines));
+  TestRun t(dir);
+  t.run.mode = 0;  // the routines list their titles and compute nothing
+  t.run.ops_unit = t.run.open_text_read("net.ops");
+  ops_read(t.run);
+  EXPECT_EQ(t.run.error_count, 0);
+  c.check(t.run.operation);
+}
+
+const std::string long_text = "'" + std::string(39, 'X') + "'";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextOperations,
+    testing::Values(
+        FieldCase{"PrefixThenNext", {op("TRNS", "T", "6:2.5 3.0")},
+                  [](const Operation& o) {
+                    EXPECT_EQ(o.real(6), 2.5f);
+                    EXPECT_EQ(o.real(7), 3.0f);
+                    EXPECT_TRUE(o.real_empty(8));
+                  }},
+        FieldCase{"DefaultsOfTheKindInEmptyFields", {op("TRNS", "T", "4:9")},
+                  [](const Operation& o) {
+                    EXPECT_EQ(o.integer(1), 1);
+                    EXPECT_EQ(o.integer(2), 1);
+                    EXPECT_TRUE(o.integer_empty(3));
+                    EXPECT_EQ(o.integer(4), 9);
+                    EXPECT_EQ(o.text(11), std::string(40, '.'));
+                  }},
+        FieldCase{"ReferencesToThePreviousOperationAfterItsDefaults",
+                  {op("TRNS", "T", "5 6:1.5 11:'NAME'"), op("TRNS", "U", "I2 I1 7:R1 12:C1")},
+                  [](const Operation& o) {
+                    EXPECT_EQ(o.integer(1), 1);
+                    EXPECT_EQ(o.integer(2), 5);
+                    EXPECT_EQ(o.real(7), 1.5f);
+                    EXPECT_EQ(o.text(12), text40("NAME"));
+                  }},
+        FieldCase{"QuotedTextKeepsItsBlanks", {op("TRNS", "T", "11:'A B'  12:'C'")},
+                  [](const Operation& o) {
+                    EXPECT_EQ(o.text(11), text40("A B"));
+                    EXPECT_EQ(o.text(12), text40("C"));
+                  }},
+        FieldCase{"TextFillingItsFortyColumns",
+                  {op("TRNS", "T", "11:'" + std::string(38, 'X') + "'")},
+                  [](const Operation& o) { EXPECT_EQ(o.text(11), text40(std::string(38, 'X'))); }},
+        FieldCase{"BeyondColumn78IsLost", {op("TRNS", "T", std::string(52, ' ') + "123")},
+                  [](const Operation& o) { EXPECT_EQ(o.integer(1), 12); }},
+        FieldCase{"ContinuationAtColumn70",
+                  {op("TRNS", "T", "3" + std::string(44, ' ') + "&  ignored"), "  4 5"},
+                  [](const Operation& o) {
+                    EXPECT_EQ(o.integer(1), 3);
+                    EXPECT_EQ(o.integer(2), 4);
+                    EXPECT_EQ(o.integer(3), 5);
+                  }},
+        FieldCase{"ContinuationGluesTheFieldBeforeIt", {op("TRNS", "T", "1 2&"), "3 4"},
+                  [](const Operation& o) {
+                    EXPECT_EQ(o.integer(2), 23);
+                    EXPECT_EQ(o.integer(3), 4);
+                  }},
+        FieldCase{"ElevenDigitsReadAsTen", {op("TRNS", "T", "12345678901")},
+                  [](const Operation& o) { EXPECT_EQ(o.integer(1), 1234567890); }},
+        FieldCase{"KeywordAndIdentifierLoseTheirBlanks", {op("sav e", "B V 1", "")},
+                  [](const Operation& o) {
+                    EXPECT_EQ(o.keyword, "SAVE    ");
+                    EXPECT_EQ(o.identifier, engines::pad_record("BV1", 16));
+                  }},
+        FieldCase{"SaveMarkDefaultsToTheRegister", {op("SAVE", "", "4")},
+                  [](const Operation& o) {
+                    EXPECT_EQ(o.integer(2), 4);
+                    EXPECT_EQ(o.integer(3), 0);
+                  }},
+        FieldCase{"InputCoefficientDefault", {op("SOM", "", "3")},
+                  [](const Operation& o) {
+                    EXPECT_EQ(o.integer(1), 3);
+                    EXPECT_EQ(o.integer(2), 1);
+                    EXPECT_EQ(o.integer(3), 2);
+                  }},
+        FieldCase{"CommentsAreSkipped", {"$ SOM  9 9 9", op("TRNS", "T", "-7 +8")},
+                  [](const Operation& o) {
+                    EXPECT_EQ(o.integer(1), -7);
+                    EXPECT_EQ(o.integer(2), 8);
+                  }}),
+    [](const testing::TestParamInfo<FieldCase>& p) { return std::string(p.param.name); });
+
+class TextOperationSyntax : public testing::TestWithParam<std::string> {};
+
+TEST_P(TextOperationSyntax, IsAFatalError) {
+  TestFolder dir;
+  dir.write("net.ops", crlf({op("TRNS", "T", GetParam()), "END"}));
+  {
+    TestRun t(dir);
+    t.run.mode = 0;
+    t.run.ops_unit = t.run.open_text_read("net.ops");
+    EXPECT_THROW(ops_read(t.run), FatalStop);
+  }
+  EXPECT_EQ(dir.read("quav.log"), " ***ERREUR DE SYNTAXE\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextOperationSyntax,
+                         testing::Values("0:1", "16:1", "x:1", "15:'A' 1", "1.5", "3:'A B'",
+                                         "IS1", "6:RS1", "11:CS1", "11:NAME", "6:abc",
+                                         "11:" + long_text + "Y", "99999999999"));
+
+} // namespace
+} // namespace ombreval::routing

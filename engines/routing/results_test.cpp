@@ -1,0 +1,171 @@
+// The operation index, the result records and the result tables: records of
+// every kind written through the writers the element routines call, then the
+// tables compared byte for byte with the expected "<identifier>.sor".
+
+#include "results.h"
+#include "routing_test_run.h"
+
+#include "engine_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ombreval::routing {
+namespace {
+
+using engines::BinaryRecord;
+using engines::DirectFile;
+using engines::testing_support::TestFolder;
+using testing_support::TestRun;
+
+const std::filesystem::path tables = std::filesystem::path(ROUTING_TESTDATA) / "tables";
+
+std::string file_bytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const std::map<std::string, IndexKind> kinds = {
+    {"CAC", IndexKind::cac}, {"CAF", IndexKind::caf}, {"CAO", IndexKind::cao},
+    {"DQ", IndexKind::dq},   {"DH", IndexKind::dh},   {"RS", IndexKind::rs},
+    {"RSP", IndexKind::rsp}, {"RD", IndexKind::rd},   {"AP", IndexKind::ap},
+    {"SOM", IndexKind::som}, {"SAVE", IndexKind::save}, {"TRNS", IndexKind::trns}};
+
+// One operation of the fixture: its kind, identifier ("-" for none) and the
+// values of its result record in the record's order.
+void record_operation(RoutingRun& run, const std::string& kind, const std::string& id,
+                      const std::vector<float>& v) {
+  const int m = index_entry(run, kinds.at(kind), id == "-" ? "" : id, {1, 2, 0, 0, 0, 0});
+  const bool sizing = run.option_c > 1;
+  const auto at = [&](std::size_t k) { return v.at(k); };
+  if (kind == "AP") {
+    result_record(run, m, InputResult{at(0), at(1), at(2), at(3)});
+  } else if (kind == "CAC" || kind == "CAF") {
+    if (sizing) result_record(run, m, CollectorSizing{at(0), at(1), at(2), at(3), at(4)});
+    else result_record(run, m, CollectorDiagnostic{at(0), at(1), at(2), at(3), at(4), at(5), at(6)});
+  } else if (kind == "CAO") {
+    if (sizing) result_record(run, m, ChannelSizing{at(0), at(1), at(2), at(3), at(4)});
+    else result_record(run, m, ChannelDiagnostic{at(0), at(1), at(2), at(3), at(4), at(5), at(6)});
+  } else if (kind == "DQ" || kind == "DH") {
+    result_record(run, m,
+                  DiversionResult{static_cast<std::int32_t>(at(0)), at(1), at(2), at(3), at(4),
+                                  {at(5), at(6), at(7)}, {at(8), at(9), at(10)}});
+  } else if (kind == "RS" || kind == "RSP") {
+    if (sizing) result_record(run, m, BasinSizing{at(0), at(1), at(2), at(3), at(4)});
+    else
+      result_record(run, m, BasinDiagnostic{at(0), at(1), at(2), at(3), at(4), at(5), at(6),
+                                             at(7), at(8)});
+  } else if (kind == "RD") {
+    if (sizing)
+      result_record(run, m, DiversionBasinSizing{at(0), at(1), at(2), at(3), at(4), at(5)});
+    else
+      result_record(run, m, DiversionBasinDiagnostic{at(0), at(1), at(2), at(3), at(4), at(5),
+                                                     at(6), at(7), at(8), at(9), at(10)});
+  }
+}
+
+class ResultTables : public testing::TestWithParam<const char*> {};
+
+// Every table of the option with its heading blocks, written again after 45
+// collector rows, 46 diversion rows and 40 basin rows; the first kind of a
+// table listed whole before the second; sizing rows with OUI and the new
+// value, or NON alone; the global balance after the last table.
+TEST_P(ResultTables, AreWrittenFromTheIndexAndTheResultRecords) {
+  const std::string option = GetParam();
+  TestFolder dir;
+  TestRun t(dir, 289);
+  RoutingRun& run = t.run;
+  run.option_c = option == "sizing" ? 2 : 1;
+  std::ifstream in(tables / (option + ".records"));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string kind, id;
+    fields >> kind >> id;
+    std::vector<float> v;
+    for (float x; fields >> x;) v.push_back(x);
+    record_operation(run, kind, id, v);
+  }
+  run.volume_runoff = 123456.0f;
+  run.volume_outlets = 100000.0f;
+  run.volume_overflow = 3456.0f;
+  synth_results(run);
+  t.close();
+  EXPECT_EQ(dir.read("IDT.sor"), file_bytes(tables / (option + ".sor")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ResultTables, testing::Values("diagnostic", "sizing"));
+
+TEST(ResultTables, OnlyInputsAndTransfersGiveTheHeadAndTheBalance) {
+  TestFolder dir;
+  TestRun t(dir, 13);
+  index_entry(t.run, IndexKind::ap, "BV1", {0, 2, 0, 0, 0, 0});
+  index_entry(t.run, IndexKind::som, "", {3, 2, 1, 0, 0, 0});
+  synth_results(t.run);
+  t.close();
+  const std::string sor = dir.read("IDT.sor");
+  // Thirteen points of 5 minutes span 60 minutes.
+  EXPECT_NE(sor.find("   duree de la simulation (mn)    :    0.600E+02\r\n"), std::string::npos);
+  EXPECT_EQ(sor.find("****  "), std::string::npos);
+  EXPECT_EQ(sor.find("TRONCONS"), std::string::npos);
+  EXPECT_NE(sor.find("**** BILAN GLOBAL DES VOLUMES RUISSELES ****"), std::string::npos);
+}
+
+// The index entry of each kind: its code, its identifier (none for SOM and
+// SAVE), its result record (TRNS: the count so far; SOM and SAVE: 0) and its
+// six fields; the result records stay in "<identifier>.res".
+TEST(OperationIndex, EntriesCountTheResultRecords) {
+  TestFolder dir;
+  TestRun t(dir);
+  RoutingRun& run = t.run;
+  EXPECT_EQ(index_entry(run, IndexKind::ap, "BV1             ", {0, 2, 0, 0, 0, 0}), 1);
+  EXPECT_EQ(index_entry(run, IndexKind::som, "IGNORED", {4, 2, 3, 0, 0, 0}), 0);
+  EXPECT_EQ(index_entry(run, IndexKind::dh, "DH1", {1, 0, 2, 3, 4, 5}), 2);
+  EXPECT_EQ(index_entry(run, IndexKind::trns, "T1", {2, 7, 0, 0, 0, 0}), 0);
+  EXPECT_EQ(index_entry(run, IndexKind::save, "X", {7, 0, 10, 0, 0, 0}), 0);
+  result_record(run, 1, InputResult{0.5f, 2.0f, 35.0f, 1500.0f});
+  EXPECT_EQ(run.index_count, 5);
+  EXPECT_EQ(run.result_count, 2);
+
+  struct Expected {
+    std::int32_t kind;
+    std::string id;
+    std::int32_t record;
+    std::array<std::int32_t, 6> fields;
+  };
+  const Expected expected[] = {{9, "BV1", 1, {0, 2, 0, 0, 0, 0}},
+                               {10, "", 0, {4, 2, 3, 0, 0, 0}},
+                               {5, "DH1", 2, {1, 0, 2, 3, 4, 5}},
+                               {12, "T1", 2, {2, 7, 0, 0, 0, 0}},
+                               {11, "", 0, {7, 0, 10, 0, 0, 0}}};
+  auto& index = run.on<DirectFile>(run.idx_unit);
+  BinaryRecord rec(64);
+  for (int n = 1; n <= 5; ++n) {
+    const Expected& e = expected[n - 1];
+    ASSERT_TRUE(index.read(n, rec.bytes()));
+    EXPECT_EQ(rec.get_i32(0), e.kind) << n;
+    EXPECT_EQ(rec.get_text(4, 16), engines::pad_record(e.id, 16)) << n;
+    EXPECT_EQ(rec.get_i32(20), e.record) << n;
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(rec.get_i32(24 + 4 * k), e.fields[k]) << n;
+  }
+  t.close();
+  const std::string res = dir.read("IDT.res");
+  ASSERT_EQ(res.size(), 64u);
+  BinaryRecord ap(64);
+  std::memcpy(ap.bytes().data(), res.data(), 64);
+  EXPECT_EQ(ap.get_f32(0), 0.5f);
+  EXPECT_EQ(ap.get_f32(8), 35.0f);
+  EXPECT_EQ(ap.get_f32(12), 1500.0f);
+}
+
+} // namespace
+} // namespace ombreval::routing
