@@ -41,9 +41,9 @@ constexpr std::int32_t N = no_default;
 // keyword; a new routine takes the place of its nullptr.
 const DispatchRow dispatch_table[] = {
     {"AP", {1, 1, N, N, N}, 1.0f, false, elem_ap},
-    {"CAC", {1, 1, N, N, 1}, std::nullopt, false, nullptr},  // elem_cac
-    {"CAF", {1, 1, N, N, 1}, std::nullopt, false, nullptr},  // elem_caf
-    {"CAO", {1, 1, N, N, 1}, std::nullopt, false, nullptr},  // elem_cao
+    {"CAC", {1, 1, N, N, 1}, std::nullopt, false, elem_cac},
+    {"CAF", {1, 1, N, N, 1}, std::nullopt, false, elem_caf},
+    {"CAO", {1, 1, N, N, 1}, std::nullopt, false, elem_cao},
     {"DQ", {1, 1, 2, 3, 4}, std::nullopt, false, elem_dq},
     {"DH", {1, 1, 2, 3, 4}, std::nullopt, false, elem_dh},
     {"RS", {1, 1, 2, N, N}, std::nullopt, false, elem_rs},

@@ -3,6 +3,9 @@
 #include "engine_run.h"
 #include "fixed_field.h"
 
+#include <cmath>
+#include <limits>
+
 namespace ombreval::routing {
 
 using engines::field;
@@ -31,7 +34,8 @@ std::optional<SectionValues> read_section_values(std::string_view record) {
   SectionValues v{};
   for (int j = 0; j < section_points; ++j) {
     const auto x = engines::read_real(field(record, 1 + j * value_stride, value_width), 0);
-    if (!x) return std::nullopt;
+    if (!x || std::fabs(*x) > static_cast<double>(std::numeric_limits<float>::max()))
+      return std::nullopt;
     v[static_cast<std::size_t>(j)] = static_cast<float>(*x);
   }
   return v;

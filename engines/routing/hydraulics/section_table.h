@@ -36,7 +36,7 @@ inline void pad_section(SectionTable& t) { pad_section(t.h, t.b); }
 // One heights or widths record: 10 fields of 7 columns, one skipped column
 // between them (columns 1-7, 9-15, ..., 73-79). A field without a decimal
 // point is a whole number; an empty or missing field reads 0. No value when a
-// field holds anything but a number.
+// field holds anything but a number within single precision.
 std::optional<SectionValues> read_section_values(std::string_view record);
 
 // The record as the runoff engine writes it: n <= 10 values, each right-aligned

@@ -65,6 +65,7 @@ TEST(SectionRecord, TenFieldsOfSevenColumns) {
       {"   1.00    2.00    3.00    4.00    5.00    6.00    7.00    8.00    9.00   10.00   11.00",
        SectionValues{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f}},
       {"   1.00    abc ", std::nullopt},
+      {"   1.00 1.0E+39", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(read_section_values(c.record), c.want) << c.record;
 

@@ -1,0 +1,169 @@
+#include "collector_data.h"
+
+#include "engine_files.h"
+#include "fixed_field.h"
+#include "routing_run.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ombreval::routing {
+
+using engines::BinaryRecord;
+using engines::Record;
+using engines::TextReader;
+
+namespace {
+
+constexpr int value_width = 10;
+// Circular collectors are written with four implied decimals (a diameter of
+// "800" is 0.08 m); the other kinds with none.
+constexpr int cac_implied_decimals = 4;
+
+// The next record's first `n` fields of 10 columns.
+DataRead read_values(TextReader& dat, int implied, std::initializer_list<float*> out) {
+  std::string line;
+  if (!dat.next_line(line)) return DataRead::missing;
+  int start = 1;
+  for (float* v : out) {
+    const auto x = engines::read_real(engines::field(line, start, value_width), implied);
+    // A number beyond single precision is as unreadable as a word.
+    if (!x || std::fabs(*x) > static_cast<double>(std::numeric_limits<float>::max()))
+      return DataRead::bad_value;
+    *v = static_cast<float>(*x);
+    start += value_width;
+  }
+  return DataRead::ok;
+}
+
+DataRead from_section(SectionRead r) {
+  switch (r) {
+  case SectionRead::ok: return DataRead::ok;
+  case SectionRead::missing: return DataRead::missing;
+  case SectionRead::bad_value: break;
+  }
+  return DataRead::bad_value;
+}
+
+// Reads the records in turn, stopping at the first that fails.
+template <class... Reads> DataRead in_turn(Reads&&... reads) {
+  DataRead r = DataRead::ok;
+  ((r == DataRead::ok ? (r = reads(), 0) : 0), ...);
+  return r;
+}
+
+std::string name16(std::string_view name) { return engines::pad_record(name, 16); }
+
+[[noreturn]] void stop_with(RoutingRun& run, std::string_view name, std::string_view why) {
+  run.log(" *** erreur dans les donnees de l ouvrage " + name16(name));
+  run.log(std::string("     ") + std::string(why));
+  run.stop_on_error();
+}
+
+} // namespace
+
+DataRead read_cac_text(TextReader& dat, CircularData& d) {
+  return in_turn([&] { return read_values(dat, cac_implied_decimals, {&d.d}); },
+                 [&] {
+                   return read_values(dat, cac_implied_decimals,
+                                      {&d.length, &d.slope, &d.k, &d.overflow});
+                 },
+                 [&] { return read_values(dat, cac_implied_decimals, {&d.surface}); });
+}
+
+void read_cac_binary(const BinaryRecord& r, CircularData& d) {
+  d.upstream = r.get_f32(0);
+  d.downstream = r.get_f32(4);
+  d.d = r.get_f32(8);
+  d.length = r.get_f32(12);
+  d.k = r.get_f32(16);
+  d.overflow = r.get_f32(20);
+  d.surface = r.get_f32(24);
+}
+
+DataRead read_caf_text(TextReader& dat, ClosedData& d) {
+  return in_turn([&] { return from_section(secrd(dat, d.table, d.section)); },
+                 [&] { return read_values(dat, 0, {&d.length, &d.slope, &d.k, &d.overflow}); },
+                 [&] { return read_values(dat, 0, {&d.surface}); });
+}
+
+void read_caf_binary(const BinaryRecord& r, ClosedData& d) {
+  d.upstream = r.get_f32(0);
+  d.downstream = r.get_f32(4);
+  d.section.is_reference = true;
+  d.section.identifier = r.get_text(8, section_id_width);
+  d.length = r.get_f32(24);
+  d.k = r.get_f32(28);
+  d.overflow = r.get_f32(32);
+  d.surface = r.get_f32(36);
+}
+
+DataRead read_cao_text(TextReader& dat, ChannelInput& d) {
+  return in_turn([&] { return from_section(secrd(dat, d.table, d.section)); },
+                 [&] { return read_values(dat, 0, {&d.length, &d.slope, &d.kmin}); },
+                 [&] { return read_values(dat, 0, {&d.bmaj, &d.kmaj}); });
+}
+
+void read_cao_binary(const BinaryRecord& r, ChannelInput& d) {
+  d.upstream = r.get_f32(0);
+  d.downstream = r.get_f32(4);
+  d.section.is_reference = true;
+  d.section.identifier = r.get_text(8, section_id_width);
+  d.length = r.get_f32(24);
+  d.kmin = r.get_f32(28);
+  d.bmaj = r.get_f32(32);
+  d.kmaj = r.get_f32(36);
+}
+
+bool all_positive(std::initializer_list<float> values) {
+  for (float v : values)
+    if (!(std::isfinite(v) && v > 0.0f)) return false;
+  return true;
+}
+
+bool all_finite(std::initializer_list<float> values) {
+  for (float v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+bool section_values_valid(const SectionTable& table) {
+  for (const auto* values : {&table.h, &table.b})
+    for (float v : *values)
+      if (!(std::isfinite(v) && v >= 0.0f)) return false;
+  return true;
+}
+
+void stop_unreadable_data(RoutingRun& run, std::string_view name) {
+  stop_with(run, name, "enregistrement manquant ou valeur illisible");
+}
+
+void stop_bad_dimensions(RoutingRun& run, std::string_view name) {
+  stop_with(run, name,
+            "diametre, longueur et coefficient de strickler doivent etre > 0,"
+            " longueur au plus 1000 km");
+}
+
+void stop_empty_section(RoutingRun& run, std::string_view name) {
+  stop_with(run, name, "section vide ou incorrecte : surface ou perimetre nul, ou valeur negative");
+}
+
+void stop_no_major_bed(RoutingRun& run, std::string_view name) {
+  stop_with(run, name,
+            "lit majeur necessaire : largeur et coefficient de strickler doivent etre > 0");
+}
+
+void stop_state_too_long(RoutingRun& run, std::string_view name, int sub_reaches) {
+  stop_with(run, name,
+            Record()
+                .text("reprise ou sauvegarde impossible :")
+                .integer(sub_reaches, 8)
+                .text(" sous-troncons (100 au plus, longueur < 30300 m)")
+                .str());
+}
+
+void stop_state_unreadable(RoutingRun& run, std::string_view name) {
+  stop_with(run, name, "valeur illisible dans le fichier de reprise");
+}
+
+} // namespace ombreval::routing
