@@ -8,6 +8,7 @@
 
 #include "element_routines.h"
 
+#include "collector_data.h"
 #include "diversion.h"
 #include "element_data.h"
 #include "hydrographs.h"
@@ -249,65 +250,63 @@ void check_div_downstream(RoutingRun& run, Branch& branch, int element_index, in
   branch.collector_name = index.entry(linked).identifier;
 }
 
-// The collector that starts a Strickler branch, as its own routine reads it.
+// The collector that starts a Strickler branch, read as its own routine reads
+// it. Its faults stop the run naming the collector.
 struct Collector {
   bool circular = true;
-  float d = 0.0f;      // diameter, m
+  float d = 0.0f;       // diameter, m
   SectionTable section;
   float length = 0.0f;  // m
   float slope = 0.0f;   // m/m
   float k = 0.0f;       // Strickler coefficient
 };
 
-Collector collector_text(RoutingRun& run, bool circular, std::string name) {
-  Collector c;
-  c.circular = circular;
-  dat_lookup(run, circular ? "CAC" : "CAF", circular ? "CAC" : "CAF", name);
-  const std::string collector = std::string(engines::trim_right(name));
-  auto& dat = run.on<TextReader>(run.dat_unit);
-  // A circular collector's fields without a decimal point hold 4 decimals.
-  const int implied = circular ? 4 : 0;
-  SectionSource source;
-  if (circular) {
-    c.d = real_field(run, next_record(run, collector), 1, 10, collector, implied);
-  } else if (secrd(dat, c.section, source) != SectionRead::ok) {
-    element_error(run, "section illisible dans le fichier .dat pour l element", collector);
-  }
-  const std::string rec = next_record(run, collector);
-  c.length = real_field(run, rec, 1, 10, collector, implied);
-  c.slope = real_field(run, rec, 11, 10, collector, implied);
-  c.k = real_field(run, rec, 21, 10, collector, implied);
-  if (!circular && source.is_reference) {
-    schsec(run, dat, false, source.identifier);
-    if (read_section_table(dat, c.section) != SectionRead::ok)
-      element_error(run, "section illisible dans le fichier .dat pour l element", collector);
-  }
-  return c;
-}
-
-Collector collector_binary(RoutingRun& run, bool circular, const std::string& name) {
-  Collector c;
-  c.circular = circular;
-  const int index = li1_lookup(run, circular ? ModuleType::cac : ModuleType::caf, name);
+Collector read_collector(RoutingRun& run, bool circular, std::string name) {
+  const std::string shown(engines::trim_right(name));
+  const ModuleType kind = circular ? ModuleType::cac : ModuleType::caf;
+  const std::string_view keyword = circular ? "CAC" : "CAF";
   BinaryRecord rec(element_record_size);
-  li2_read(run, index, rec);
-  const float upstream = rec.get_f32(0);
-  const float downstream = rec.get_f32(4);
+  auto& dat = run.fdat_bin ? run.on<TextReader>(run.sc1_unit) : run.on<TextReader>(run.dat_unit);
+  if (run.fdat_bin) li2_read(run, li1_lookup(run, kind, name), rec);
+  else dat_lookup(run, keyword, keyword, name);
+
+  Collector c;
+  c.circular = circular;
   if (circular) {
-    c.d = rec.get_f32(8);
-    c.length = rec.get_f32(12);
-    c.k = rec.get_f32(16);
+    CircularData data;
+    if (run.fdat_bin) {
+      read_cac_binary(rec, data);
+      data.slope = invert_slope(data.upstream, data.downstream, data.length);
+    } else if (read_cac_text(dat, data) != DataRead::ok) {
+      stop_unreadable_data(run, shown);
+    }
+    if (!all_positive({data.d})) stop_bad_dimensions(run, shown);
+    c.d = data.d;
+    c.length = data.length;
+    c.slope = data.slope;
+    c.k = data.k;
   } else {
-    const std::string id = rec.get_text(8, 16);
-    c.length = rec.get_f32(24);
-    c.k = rec.get_f32(28);
-    auto& sc1 = run.on<TextReader>(run.sc1_unit);
-    schsec(run, sc1, true, id);
-    if (read_section_table(sc1, c.section) != SectionRead::ok)
-      element_error(run, "section illisible dans le fichier .sc1 pour l element",
-                    engines::trim_right(name));
+    ClosedData data;
+    if (run.fdat_bin) {
+      read_caf_binary(rec, data);
+      data.slope = invert_slope(data.upstream, data.downstream, data.length);
+    } else if (read_caf_text(dat, data) != DataRead::ok) {
+      stop_unreadable_data(run, shown);
+    }
+    // A referenced section stands in the ".sc1" file (binary data) or among
+    // the sections of the text element data.
+    if (data.section.is_reference) {
+      schsec(run, dat, run.fdat_bin, data.section.identifier);
+      if (read_section_table(dat, data.table) != SectionRead::ok) stop_unreadable_data(run, shown);
+    }
+    if (!section_values_valid(data.table)) stop_empty_section(run, shown);
+    c.section = data.table;
+    c.length = data.length;
+    c.slope = data.slope;
+    c.k = data.k;
   }
-  c.slope = (upstream - downstream) / c.length;
+  if (!all_positive({c.length, c.k})) stop_bad_dimensions(run, shown);
+  if (!all_finite({c.slope})) stop_unreadable_data(run, shown);
   return c;
 }
 
@@ -320,14 +319,12 @@ void prepare_strickler(RoutingRun& run, Branch& branch, std::string_view name) {
     run.log(cao_message);
     run.stop_on_error();
   }
-  const Collector c = run.fdat_bin ? collector_binary(run, circular, branch.collector_name)
-                                   : collector_text(run, circular, branch.collector_name);
+  const Collector c = read_collector(run, circular, branch.collector_name);
   const float threshold = branch.law.p[10];
   const float s = strickler_factor(c.k, c.slope);
   const StricklerRating rating =
       circular ? strk_circ(threshold, c.d, s) : strk_sect(threshold, c.section, s);
-  if (!strickler_usable(rating) || !std::isfinite(c.length))
-    element_error(run, no_capacity_text, name);
+  if (!strickler_usable(rating)) element_error(run, no_capacity_text, name);
   strickler_law(branch.law, rating, c.length, strickler_slope(c.slope));
 }
 

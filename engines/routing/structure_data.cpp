@@ -32,6 +32,9 @@ TableValues ten_values(RoutingRun& run, std::string_view name) {
   const std::string rec = next_record(run, name);
   const auto v = read_section_values(rec);
   if (!v) element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
+  for (float x : *v)
+    if (!std::isfinite(x))
+      element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
   return *v;
 }
 

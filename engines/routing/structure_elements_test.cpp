@@ -358,6 +358,73 @@ TEST(StructureNetwork, BinaryTableWithUnusedPointsSharesAsTheTextTable) {
   EXPECT_EQ(binary.read("STR.deb"), text.read("STR.deb"));
 }
 
+TEST(StructureNetwork, StricklerBranchOnAClosedSectionFromTextAndBinaryData) {
+  // reference_values.py, network(): a weir downstream and the Strickler flow
+  // of a closed section (K 60, slope 0.0002 taken as 0.0005, 100 m) from a
+  // threshold of 0.4 m.
+  const std::map<std::string, std::vector<double>> expected = {
+      {"CFAV", {0.0000, 0.1174, 0.4918, 0.9024, 1.3269, 1.7602, 2.1996, 2.6495, 2.3869,
+                2.1263, 1.8700, 1.6137, 1.3622, 1.1146, 0.8677, 0.6285, 0.3898, 0.1779,
+                0.0240, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000}},
+      {"CFD1", {0.0500, 0.4969, 0.6868, 0.8404, 0.9803, 1.1113, 1.2362, 1.3505, 1.2839,
+                1.2153, 1.1425, 1.0696, 0.9919, 0.9104, 0.8281, 0.7382, 0.6477, 0.5304,
+                0.3552, 0.0500, 0.0500, 0.0500, 0.0500, 0.0500, 0.0500}}};
+  const std::vector<std::string> ops = {"AP      QIN             0 2", "DH      DH1             2 3 4",
+                                        "SAVE                    3 4 0 11:'CFAV'",
+                                        "SAVE                    4 4 0 11:'CFD1'", "END"};
+  const std::string heights = "   0.00    0.50    1.00    1.50    1.80";
+  const std::string widths = "   0.80    1.20    1.40    1.20    0.40";
+
+  // Text data: the section inline, the collector type in lower case.
+  TestFolder text;
+  copy_fixture(text);
+  text.write("str.dat", crlf({"*CAF", "F1", heights, widths, "     100.0    0.0002      60.0       2.0",
+                              "       1.0", "*DH", "DH1", "    0    1",
+                              "       1.0       2.0       0.4", "    1", "    1    3",
+                              "       0.4    caf       F1"}));
+  text.write("str.ops", crlf(ops));
+
+  // Binary data: the section by its identifier in ".sc1", the collector linked
+  // to branch 1 by the element index.
+  TestFolder binary;
+  binary_basins(binary);
+  binary.write("STR.cmd", crlf(command("0.", {})));
+  binary.write("str.li1", crlf({"2", "1 'F1' 0 6 1 2 0 0 0 0", "2 'DH1' 0 9 1 2 0 1 0 0"}));
+  BinaryRecord caf(812);
+  caf.put_f32(0, 10.02f);
+  caf.put_f32(4, 10.0f);
+  caf.put_text(8, "SEC1", 16);
+  caf.put_f32(24, 100.0f);
+  caf.put_f32(28, 60.0f);
+  caf.put_f32(32, 2.0f);
+  caf.put_f32(36, 1.0f);
+  std::string caf_bytes;
+  for (std::byte b : caf.bytes()) caf_bytes.push_back(static_cast<char>(b));
+  std::vector<float> weir(20, 0.0f);
+  weir[0] = 1.0f;
+  weir[1] = 2.0f;
+  weir[2] = 0.4f;
+  std::vector<float> strickler(20, 0.0f);
+  strickler[10] = 0.4f;  // the threshold
+  binary.write("str.li2",
+               caf_bytes + li2_record(std::vector<float>{1.0f, 1.0f, 3.0f, 0.0f, 0.0f} + weir +
+                                      strickler));
+  binary.write("str.sc1", crlf({"'SEC1'", heights, widths}));
+  binary.write("str.ops", crlf(ops));
+
+  for (const TestFolder* dir : {&text, &binary}) {
+    SCOPED_TRACE(dir == &text ? "text" : "binary");
+    quav(*dir);
+    ASSERT_EQ(dir->read("quav.err"), "    0\r\n") << dir->read("quav.log");
+    const auto saved = saved_hydrographs(dir->read("STR.deb"), 0.0, 25);
+    for (const auto& [name, values] : expected) {
+      SCOPED_TRACE(name);
+      for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(saved.at(name)[i], values[i], 0.0012) << i;
+    }
+  }
+}
+
 TEST(StructureNetwork, BaseWarningIsLoggedAndNeverWaits) {
   TestFolder dir;
   copy_fixture(dir);

@@ -79,6 +79,12 @@ struct SeriesBasin {
 
 float mean_area(const BasinTable& table) { return table.volume() / table.height(); }
 
+// A step whose level or discharges are no longer numbers (an overflow beyond
+// single precision) fails the routing rather than pass them on.
+bool finite_step(float z, const SeriesBasin::Outcome& out) {
+  return std::isfinite(z) && std::isfinite(out.qo) && std::isfinite(out.qov);
+}
+
 } // namespace
 
 RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
@@ -110,7 +116,7 @@ RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
 
   for (std::size_t i = 1; i < npt; ++i) {
     const auto out = basin.advance(z, qin[i - 1], qin[i]);
-    if (!std::isfinite(z)) {
+    if (!finite_step(z, out)) {
       r.status = BasinStatus::step_failed;
       return r;
     }
@@ -120,6 +126,7 @@ RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
     if (is_save_point(step, i)) r.held = {z, r.qout[i], r.qover[i]};
   }
   r.volume_used = (r.highest - table.z[0]) * sm;
+  if (!std::isfinite(r.volume_used)) r.status = BasinStatus::step_failed;
   return r;
 }
 
@@ -154,7 +161,7 @@ RdResult rd_route(const BasinTable& table, std::span<const float> qin, float qre
     // The highest level of RD is taken at the start of each step.
     r.highest = std::max(r.highest, z);
     const auto out = basin.advance(z, qd[i - 1], qd[i]);
-    if (!std::isfinite(z)) {
+    if (!finite_step(z, out)) {
       r.status = BasinStatus::step_failed;
       return r;
     }
@@ -163,6 +170,7 @@ RdResult rd_route(const BasinTable& table, std::span<const float> qin, float qre
   }
   for (std::size_t i = 0; i < npt; ++i) r.qout[i] = qin[i] >= qref ? qref : qin[i];
   r.volume_used = ztov(table, r.highest);
+  if (!std::isfinite(r.volume_used)) r.status = BasinStatus::step_failed;
   return r;
 }
 
@@ -224,6 +232,8 @@ RspResult rsp_route(engines::EngineRun& run, const BasinTable& table, const RspL
   for (std::size_t i = 1; i < npt; ++i) {
     const float zs = z;
     const float s_start = interpolate(run, table.z, table.s, zs);
+    float qo = 0.0f;
+    float qv = 0.0f;
     for (int pass = 0; pass < 3; ++pass) {
       const float sm = (s_start + interpolate(run, table.z, table.s, z)) / 2.0f;
       float a = sm / storage_time + end_weight * leak.slope;
@@ -245,23 +255,32 @@ RspResult rsp_route(engines::EngineRun& run, const BasinTable& table, const RspL
       }
       leak = *l;
       over = *o;
-      r.qout[i] = leak.value;
-      r.qover[i] = overflow ? over.value : 0.0f;
+      qo = leak.value;
+      qv = overflow ? over.value : 0.0f;
       // What the basin cannot hold below its bottom leaves by the leak, above
       // its top by the overflow.
       if (z < z1) {
-        r.qout[i] += sm * (z1 - z) / storage_time;
+        qo += sm * (z1 - z) / storage_time;
         z = z1;
       }
       if (overflow && z > z10) {
-        r.qover[i] += sm * (z - z10) / storage_time;
+        qv += sm * (z - z10) / storage_time;
         z = z10;
       }
       r.highest = std::max(r.highest, z);
     }
+    // A step whose discharges are no longer numbers fails the routing rather
+    // than pass them on.
+    if (!std::isfinite(qo) || !std::isfinite(qv)) {
+      r.status = BasinStatus::step_failed;
+      return r;
+    }
+    r.qout[i] = qo;
+    r.qover[i] = qv;
     if (is_save_point(step, i)) r.held = {z, r.qout[i], r.qover[i]};
   }
   r.volume_used = ztov(table, r.highest);
+  if (!std::isfinite(r.volume_used)) r.status = BasinStatus::step_failed;
   return r;
 }
 

@@ -284,6 +284,20 @@ TEST_F(RspRouting, NoStorageAtTheLevelFailsTheStepInsteadOfGivingNaN) {
   EXPECT_TRUE(all_finite(r.qover));
 }
 
+TEST_F(RspRouting, InflowBeyondSinglePrecisionFailsTheStepInsteadOfGivingNaN) {
+  // The level runs past any overflow the floats can hold: the step fails,
+  // and what was routed before it is made of numbers.
+  const std::vector<float> huge = {0.05f, 3.0e38f, 3.0e38f, 3.0e38f, 3.0e38f};
+  const auto rsr = rs_route(table, huge, 0.2f, diagnostic, std::nullopt);
+  const auto rdr = rd_route(table, huge, 0.5f, 0.1f, diagnostic);
+  const auto rspr = rsp_route(run, table, laws, 10.2f, huge, diagnostic, std::nullopt);
+  EXPECT_EQ(rsr.status, BasinStatus::step_failed);
+  EXPECT_EQ(rdr.status, BasinStatus::step_failed);
+  EXPECT_EQ(rspr.status, BasinStatus::step_failed);
+  for (const auto* v : {&rsr.qout, &rsr.qover, &rdr.qrest, &rdr.qover, &rspr.qout, &rspr.qover})
+    EXPECT_TRUE(all_finite(*v));
+}
+
 TEST_F(BasinRouting, OnePointRunKeepsTheStartingLevel) {
   const std::vector<float> one = {0.3f};
   const auto rsr = rs_route(table, one, 0.2f, diagnostic, std::nullopt);

@@ -134,7 +134,7 @@ void text_table_law(DerivationLaw& law) {
   set_halves(law, q, h);
 }
 
-float strickler_slope(float slope) { return std::max(slope, min_slope); }
+float strickler_slope(float slope) { return slope >= min_slope ? slope : min_slope; }
 
 float strickler_factor(float k, float slope) { return k * std::sqrt(strickler_slope(slope)); }
 

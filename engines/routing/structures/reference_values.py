@@ -385,6 +385,13 @@ def network():
     hd, qdd = pad([10.0, 12.5, 12.6, 12.8, 13.0] + [0] * 5, [0.0, 0.0, 0.5, 2.0, 4.0] + [0] * 5)
     qo, qv, *_ = rsp(z, s, hf, qf, hd, qdd, 10.2, qin, 5.0)
     out['RPAV'], out['RPOV'] = qo, qv
+    # DH with a weir downstream and the Strickler flow of a closed section
+    sq, sh, saf = strk_sect(0.4, [0, 0.5, 1.0, 1.5, 1.8, 0, 0, 0, 0, 0],
+                            [0.8, 1.2, 1.4, 1.2, 0.4, 0, 0, 0, 0, 0], 60 * math.sqrt(0.0005))
+    rows = dh_table([weir, Law('strickler', q=sq, h=sh, af=saf, li=100 * 0.0005)], max(qin))
+    qt = [r[1] for r in rows]
+    out['CFAV'] = [interp(qt, [r[2] for r in rows], q) for q in qin]
+    out['CFD1'] = [interp(qt, [r[3] for r in rows], q) for q in qin]
     print("== network")
     for nm, v in out.items():
         print('    {"%s", {%s}},' % (nm, ", ".join("%.4f" % x for x in v)))
