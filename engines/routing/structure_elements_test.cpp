@@ -148,6 +148,24 @@ TEST(StructureNetwork, EveryLawAndBasinKindGivesItsReckonedHydrographs) {
   }
 }
 
+TEST(StructureNetwork, ModeZeroListsTheDataAndRoutesNothing) {
+  TestFolder dir;
+  copy_fixture(dir);
+  std::string cmd = dir.read("STR.cmd");
+  cmd.replace(cmd.find("*MODE\n1"), 7, "*MODE\n0");
+  dir.write("STR.cmd", cmd);
+  quav(dir);
+  ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  const std::string out = dir.read("STR.out");
+  for (const char* block : {"  debit amont(m3/s)", "     donnees de base pour la derivation no  3",
+                            "     * geometrie de la retenue *     RSP1",
+                            "     debit de restitution(m3/s)      :"})
+    EXPECT_NE(out.find(block), std::string::npos) << block;
+  // No table of derivation, no summary of a basin or a branch.
+  for (const char* routed : {"* lois de derivation *", "bilan deriv.", "bilan sur la surverse"})
+    EXPECT_EQ(out.find(routed), std::string::npos) << routed;
+}
+
 // -- binary element data ---------------------------------------------------------
 
 // Element record of ".li2": 4-byte reals from the start.
