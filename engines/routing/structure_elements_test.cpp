@@ -3,6 +3,8 @@
 // kind, judged by the saved hydrographs and the message log it leaves.
 
 #include "engine_files.h"
+#include "fixed_field.h"
+#include "structure_data.h"
 #include "run_program.h"
 #include "test_folder.h"
 
@@ -164,6 +166,15 @@ TEST(StructureNetwork, ModeZeroListsTheDataAndRoutesNothing) {
   // No table of derivation, no summary of a basin or a branch.
   for (const char* routed : {"* lois de derivation *", "bilan deriv.", "bilan sur la surverse"})
     EXPECT_EQ(out.find(routed), std::string::npos) << routed;
+}
+
+TEST(StructureListing, BasinValuesFitTenColumns) {
+  // Five digits leave no room for a sign and a leading zero: a positive value
+  // drops its zero, a negative one keeps four digits.
+  engines::Record r;
+  const float values[] = {12.5f, 0.0f, -12.5f, -0.001234f, 1234567.0f};
+  structure_data::basin_values(r, values);
+  EXPECT_EQ(r.str(), ".12500E+02 .00000E+00 -.1250E+02 -.1234E-02 .12346E+07 ");
 }
 
 // -- binary element data ---------------------------------------------------------
