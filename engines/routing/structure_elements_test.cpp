@@ -3,6 +3,8 @@
 // kind, judged by the saved hydrographs and the message log it leaves.
 
 #include "engine_files.h"
+#include "fixed_field.h"
+#include "structure_data.h"
 #include "run_program.h"
 #include "test_folder.h"
 
@@ -148,6 +150,33 @@ TEST(StructureNetwork, EveryLawAndBasinKindGivesItsReckonedHydrographs) {
   }
 }
 
+TEST(StructureNetwork, ModeZeroListsTheDataAndRoutesNothing) {
+  TestFolder dir;
+  copy_fixture(dir);
+  std::string cmd = dir.read("STR.cmd");
+  cmd.replace(cmd.find("*MODE\n1"), 7, "*MODE\n0");
+  dir.write("STR.cmd", cmd);
+  quav(dir);
+  ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  const std::string out = dir.read("STR.out");
+  for (const char* block : {"  debit amont(m3/s)", "     donnees de base pour la derivation no  3",
+                            "     * geometrie de la retenue *     RSP1",
+                            "     debit de restitution(m3/s)      :"})
+    EXPECT_NE(out.find(block), std::string::npos) << block;
+  // No table of derivation, no summary of a basin or a branch.
+  for (const char* routed : {"* lois de derivation *", "bilan deriv.", "bilan sur la surverse"})
+    EXPECT_EQ(out.find(routed), std::string::npos) << routed;
+}
+
+TEST(StructureListing, BasinValuesFitTenColumns) {
+  // Five digits leave no room for a sign and a leading zero: a positive value
+  // drops its zero, a negative one keeps four digits.
+  engines::Record r;
+  const float values[] = {12.5f, 0.0f, -12.5f, -0.001234f, 1234567.0f};
+  structure_data::basin_values(r, values);
+  EXPECT_EQ(r.str(), ".12500E+02 .00000E+00 -.1250E+02 -.1234E-02 .12346E+07 ");
+}
+
 // -- binary element data ---------------------------------------------------------
 
 // Element record of ".li2": 4-byte reals from the start.
@@ -194,6 +223,56 @@ void binary_basins(const TestFolder& dir) {
                              "SAVE                    11 4 0 11:'RSOV'",
                              "SAVE                    15 4 0 11:'RPAV'",
                              "SAVE                    16 4 0 11:'RPOV'", "END"}));
+}
+
+TEST(StructureNetwork, BinaryDataGiveTheReckonedHydrographs) {
+  // The fixture's DQ, DH and RS elements written as the front end writes the
+  // binary element data: unused table points hold -999, the DH table levels
+  // come first, the Strickler collector is linked to branch 3 by the index.
+  TestFolder dir;
+  copy_fixture(dir);
+  dir.write("STR.cmd", crlf(command("0.", {})));
+  dir.write("str.li1", crlf({"4", "1 'C1' 0 5 1 2 0 0 0 0", "2 'DQ1' 0 8 1 2 0 0 0 0",
+                             "3 'DH1' 0 9 1 2 0 0 0 1", "4 'RS1' 0 10 1 2 0 0 0 0"}));
+  const auto padded = [](std::vector<float> v) {
+    v.resize(10, -999.0f);
+    return v;
+  };
+  const std::vector<float> dq = std::vector<float>{2.0f} + padded({0.0f, 0.5f, 1.0f, 2.0f, 4.0f}) +
+                                padded({0.0f, 0.0f, 0.3f, 1.0f, 2.0f}) +
+                                padded({0.0f, 0.0f, 0.1f, 0.4f, 1.0f}) + padded({});
+  const auto block = [](std::vector<float> v) {
+    v.resize(20, 0.0f);
+    return v;
+  };
+  std::vector<float> strickler(20, 0.0f);
+  strickler[10] = 1.2f;
+  const std::vector<float> dh =
+      std::vector<float>{3.0f, 1.0f, 2.0f, 4.0f, 3.0f} + block({1.0f, 2.0f, 0.4f}) +
+      block({0.5f, 0.6f, 0.6f}) + padded({0.8f, 1.0f, 1.2f, 1.5f, 2.5f}) +
+      padded({0.0f, 0.2f, 0.5f, 1.0f, 3.0f}) + strickler;
+  // C1: invert levels 10.36 and 10 over 120 m, a slope of 0.003.
+  dir.write("str.li2", li2_record({10.36f, 10.0f, 0.8f, 120.0f, 70.0f, 1.0f, 1.0f}) +
+                           li2_record(dq) + li2_record(dh) +
+                           li2_record(std::vector<float>{0.2f, 10.5f} + basin_z + basin_s));
+  dir.write("str.sc1", "");
+  std::vector<std::string> ops = {"AP      QIN             0 2", "DQ      DQ1             2 3 4 5",
+                                  "DH      DH1             2 6 7 8 9", "RS      RS1             2 10 11"};
+  for (const auto& [reg, name] : std::map<int, std::string>{{3, "DQAV"}, {4, "DQD1"}, {5, "DQD2"},
+                                                            {6, "DHAV"}, {7, "DHD1"}, {8, "DHD2"},
+                                                            {9, "DHD3"}, {10, "RSAV"}, {11, "RSOV"}})
+    ops.push_back("SAVE                    " + std::to_string(reg) + " 4 0 11:'" + name + "'");
+  ops.push_back("END");
+  dir.write("str.ops", crlf(ops));
+  quav(dir);
+  ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  const auto saved = saved_hydrographs(dir.read("STR.deb"), 0.0, 25);
+  ASSERT_EQ(saved.size(), 9u);
+  for (const auto& [name, got] : saved) {
+    SCOPED_TRACE(name);
+    const auto& values = reckoned.at(name);
+    for (std::size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(got[i], values[i], 0.0012) << i;
+  }
 }
 
 TEST(StructureNetwork, SaveThenRestartContinuesTheHydrographs) {
