@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${OMBREVAL_BUILD_DIR:-$root/build}"
-sample="${1:-routing-demo}"
+sample="${1:-montana-storm}"
 
 "$root/scripts/build.sh"
 
@@ -40,3 +40,11 @@ fi
 echo
 echo "Results are in $run:"
 ls -1 "$run"
+prefix=$(head -n 1 scenario.nom 2>/dev/null | tr -d '\r' || true)
+if [ -n "$prefix" ] && [ -f "$prefix.sor" ]; then
+  echo
+  echo "Result tables:        $run/$prefix.sor"
+  echo "Routing listing:      $run/$prefix.out"
+  echo "Saved hydrographs:    $run/$prefix.deb, $run/$prefix.ext"
+  [ -f "$prefix.hys" ] && echo "Runoff hydrographs:   $run/$prefix.hys (catchment balance $prefix.bv)"
+fi

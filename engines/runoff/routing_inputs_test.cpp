@@ -115,7 +115,7 @@ void write_sections(const TestFolder& dir, const std::string& id) {
 // save and collector operations exist (and the runoff computation writes the
 // outlet's hydrograph), set this to true: the routing run must then end
 // without error.
-constexpr bool quav_runs_the_operations = false;
+constexpr bool quav_runs_the_operations = true;
 
 TEST(RoutingInputs, CommandFileAndSectionCurvesLetQuavRun) {
   TestFolder dir;

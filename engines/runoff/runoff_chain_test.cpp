@@ -144,7 +144,7 @@ std::vector<Hydrograph> read_hys(const std::string& text) {
 // The routing engine on this branch does not know the input, confluence,
 // save and collector operations yet and stops at the first one. Once they
 // exist, set this to true: the routing run must then end without error.
-constexpr bool quav_runs_the_operations = false;
+constexpr bool quav_runs_the_operations = true;
 
 struct RainCase {
   const char* kind;

@@ -1,0 +1,237 @@
+// The engine chain run as the front end runs it, on every sample scenario of
+// examples/: ruxenta, then quav when ruxenta's error file says success. The
+// routing engine's result tables (".sor") and saved hydrographs (".deb") are
+// compared with the files kept in engines/chain/expected, and the volume
+// balances are closed from the written figures.
+
+#include "samples.h"
+
+#include "run_program.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ombreval::chain {
+namespace {
+
+namespace fs = std::filesystem;
+using engines::testing_support::run_program;
+using engines::testing_support::TestFolder;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
+
+// The verdict of an engine: the first number of its error file, below 1.
+bool succeeded(const fs::path& err) {
+  std::istringstream in(read_file(err));
+  int n = 1;
+  return static_cast<bool>(in >> n) && n < 1;
+}
+
+void run_engine(const std::string& exe, const fs::path& folder) {
+  const auto r = run_program(exe, {}, folder.string());
+  ASSERT_TRUE(r.finished) << exe << " did not end";
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+// Runs the chain in `folder`; false when an engine failed.
+bool run_chain(const fs::path& folder) {
+  run_engine(RUXENTA_EXE, folder);
+  if (!succeeded(folder / "ruxenta.err")) {
+    ADD_FAILURE() << "ruxenta: " << read_file(folder / "ruxenta.log");
+    return false;
+  }
+  run_engine(QUAV_EXE, folder);
+  if (!succeeded(folder / "quav.err")) {
+    ADD_FAILURE() << "quav: " << read_file(folder / "quav.log");
+    return false;
+  }
+  return true;
+}
+
+std::string model_of(const fs::path& folder) {
+  const auto l = lines_of(read_file(folder / "scenario.nom"));
+  return l.empty() ? std::string{} : l[0];
+}
+
+// The figure after the last ':' of the first line of the result tables that
+// holds `label`.
+double sor_figure(const std::vector<std::string>& sor, const std::string& label) {
+  for (const auto& l : sor)
+    if (l.find(label) != std::string::npos) {
+      const auto colon = l.find(':');
+      return std::stod(l.substr(colon + 1));
+    }
+  ADD_FAILURE() << "no line " << label;
+  return NAN;
+}
+
+struct Hydrograph {
+  std::string name;
+  std::vector<std::pair<double, double>> points;  // time, discharge
+};
+
+// The hydrographs of a ".deb" or ".ext" file: a name between quotes, then
+// time and discharge.
+std::vector<Hydrograph> hydrographs(const std::string& text) {
+  std::vector<Hydrograph> out;
+  for (const auto& l : lines_of(text)) {
+    if (!l.empty() && l[0] == '\'') {
+      out.push_back({l, {}});
+      continue;
+    }
+    std::istringstream in(l);
+    double t = 0.0, q = 0.0;
+    if (!out.empty() && (in >> t >> q)) out.back().points.push_back({t, q});
+  }
+  return out;
+}
+
+// Volume (m3) of the injections of a ".APP" file above their base flow:
+// minutes and m3/s, trapezoids between the points.
+double injected_volume(const std::string& app) {
+  double v = 0.0;
+  std::vector<std::pair<double, double>> pts;
+  auto flush = [&] {
+    for (std::size_t j = 1; j < pts.size(); ++j)
+      v += 60.0 * (pts[j].first - pts[j - 1].first) * 0.5 * (pts[j].second + pts[j - 1].second);
+    pts.clear();
+  };
+  for (const auto& l : lines_of(app)) {
+    if (!l.empty() && l[0] == '\'') {
+      flush();
+      continue;
+    }
+    if (l.size() >= 20) pts.push_back({std::stod(l.substr(0, 10)), std::stod(l.substr(10, 10))});
+  }
+  flush();
+  return v;
+}
+
+// Runoff volume (m3) leaving the outlets in the catchment balance ".bv": the
+// last column of each outlet row, in thousands of m3 to 2 decimals.
+double outlets_volume(const std::string& bv, int& outlets) {
+  double v = 0.0;
+  outlets = 0;
+  for (const auto& l : lines_of(bv)) {
+    if (l.rfind("  EX", 0) != 0) continue;
+    std::istringstream in(l.substr(18));
+    double a = 0, b = 0, c = 0;
+    if (in >> a >> b >> c) {
+      v += 1000.0 * c;
+      ++outlets;
+    }
+  }
+  return v;
+}
+
+class ChainSamples : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ChainSamples, BothEnginesSucceedTheTablesAreKeptAndTheVolumesClose) {
+  const std::string sample = GetParam();
+  TestFolder dir;
+  fs::copy(fs::path(EXAMPLES_DIR) / sample, dir.path(), fs::copy_options::recursive);
+  ASSERT_TRUE(run_chain(dir.path()));
+  const std::string model = model_of(dir.path());
+  const fs::path expected = fs::path(CHAIN_EXPECTED_DIR) / sample;
+
+  EXPECT_EQ(dir.read(model + ".sor"), read_file(expected / (model + ".sor")))
+      << "result tables differ from " << (expected / (model + ".sor"));
+  EXPECT_EQ(dir.read(model + ".deb"), read_file(expected / (model + ".deb")))
+      << "saved hydrographs differ from " << (expected / (model + ".deb"));
+  EXPECT_EQ(dir.read("quav.log"), "");
+  EXPECT_EQ(dir.read("ruxenta.log"), "");
+
+  // The routing balance: what came in leaves at the outlets, is lost on the
+  // roadway or stays stored, to the whole cubic metre of the written figures.
+  const auto sor = lines_of(dir.read(model + ".sor"));
+  const double in = sor_figure(sor, "apports de ruissellement (m3)");
+  const double out = sor_figure(sor, "exutoires aval (m3)");
+  const double lost = sor_figure(sor, "pertes sur chaussee (m3)");
+  const double stored = sor_figure(sor, "stockage en fin de simulation (m3)");
+  EXPECT_GT(in, 100.0);
+  EXPECT_NEAR(in, out + lost + stored, 1.5);
+
+  // What the routing engine took in is what the runoff engine delivered at
+  // its outlets (thousands of m3 to 2 decimals each) plus the injections.
+  int outlets = 0;
+  const double runoff = outlets_volume(dir.read(model + ".bv"), outlets);
+  ASSERT_GT(outlets, 0);
+  const double injected = injected_volume(dir.read(model + ".APP"));
+  EXPECT_NEAR(in, runoff + injected, 5.0 * outlets + 1.0);
+
+  // The outlet hydrograph in the ".ext" file (hours) carries that volume out.
+  const auto ext = hydrographs(dir.read(model + ".ext"));
+  ASSERT_FALSE(ext.empty());
+  double base = ext[0].points.front().second;
+  double v = 0.0;
+  for (std::size_t j = 1; j < ext[0].points.size(); ++j) {
+    const auto& a = ext[0].points[j - 1];
+    const auto& b = ext[0].points[j];
+    v += 3600.0 * (b.first - a.first) * (0.5 * (a.second + b.second) - base);
+  }
+  EXPECT_NEAR(v, out, 0.01 * out + 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ChainSamples,
+                         ::testing::Values("montana-storm", "gauge-event", "caquot",
+                                           "diversion-basin"),
+                         [](const auto& p) {
+                           std::string n = p.param;
+                           for (auto& c : n)
+                             if (c == '-') c = '_';
+                           return n;
+                         });
+
+// The sample folders are exactly what the scenario writer gives today, with
+// the front end's file names, CR LF line ends and 812-byte element records.
+TEST(ChainSampleFiles, AreTheWritersOutputInTheFrontEndsForm) {
+  TestFolder dir;
+  for (const auto& s : samples()) {
+    SCOPED_TRACE(s.folder);
+    write_scenario(dir / s.folder, s.scenario);
+    const fs::path kept = fs::path(EXAMPLES_DIR) / s.folder;
+    const std::string& m = s.scenario.model;
+    for (const std::string& name : {std::string("scenario.nom"), m + ".NOD", m + ".GEN", m + ".LI1",
+                                   m + ".LI2", m + ".BRN", m + ".SEC", m + ".APP", m + ".PLU",
+                                   m + ".Scn"}) {
+      ASSERT_TRUE(fs::exists(kept / name)) << name;
+      const std::string bytes = read_file(kept / name);
+      EXPECT_EQ(bytes, read_file(dir / s.folder / name)) << name;
+      if (name.ends_with(".LI2")) {
+        EXPECT_EQ(bytes.size(), 812u * s.scenario.elements.size());
+        continue;
+      }
+      for (std::size_t k = 0; k < bytes.size(); ++k) {
+        if (bytes[k] == '\n') {
+          ASSERT_TRUE(k > 0 && bytes[k - 1] == '\r') << name;
+        }
+      }
+    }
+  }
+}
+
+} // namespace
+} // namespace ombreval::chain
