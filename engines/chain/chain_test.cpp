@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -231,6 +232,182 @@ TEST(ChainSampleFiles, AreTheWritersOutputInTheFrontEndsForm) {
       }
     }
   }
+}
+
+
+// -- control files, save and restart -----------------------------------------
+
+const std::string basin_sample = "diversion-basin";
+const std::string basin_model = "Projet_Prairie";
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+// A folder holding the front end's files of the basin sample and the routing
+// inputs (operations table, section curves) that a scenario-mode ruxenta run
+// wrote, as a hand-prepared control-file run would use them.
+void prepare_control_folder(const fs::path& scenario_run, const fs::path& folder) {
+  fs::create_directories(folder);
+  for (const char* ext : {".NOD", ".LI1", ".LI2", ".PLU", ".APP", ".ops", ".sc1"})
+    fs::copy_file(scenario_run / (basin_model + ext), folder / (basin_model + ext));
+}
+
+// Sets the transfer code (slot 9) of element `index` in the element data.
+void set_transfer_code(const fs::path& folder, int index, float code) {
+  std::fstream f(folder / (basin_model + ".LI2"), std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(static_cast<std::streamoff>(812 * (index - 1) + 4 * 8));
+  f.write(reinterpret_cast<const char*>(&code), 4);  // the test host is little-endian
+}
+
+void write_to(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+// "ruxenta.ctl": the runoff of the sample's catchments under the scenario id
+// RUX, from `tini`, with the extra keyword records.
+void write_ruxenta_ctl(const fs::path& folder, const std::string& tini,
+                       const std::vector<std::string>& extra) {
+  std::vector<std::string> ctl{"*SCENARIO", "RUX", "*TFIN", "240.", "*TINI", tini, "*DT", "2.",
+                               "*FDAT_BIN", basin_model + ".NOD", basin_model + ".LI1",
+                               basin_model + ".LI2", "*FPLU", basin_model + ".PLU"};
+  ctl.insert(ctl.end(), extra.begin(), extra.end());
+  write_to(folder / "ruxenta.ctl", crlf(ctl));
+}
+
+// "quav.ctl": the routing of RUX's hydrographs and the injections under the
+// scenario id `id`.
+void write_quav_ctl(const fs::path& folder, const std::string& id, const std::string& tini,
+                    const std::vector<std::string>& extra) {
+  std::vector<std::string> ctl{"*SCENARIO", id, "*MODE", "1", "*TFIN", "240.", "*TINI", tini,
+                               "*DT", "2.", "*FHYDROL", "RUX.hys", basin_model + ".APP", "",
+                               "*FDAT_BIN", basin_model + ".LI1", basin_model + ".LI2",
+                               basin_model + ".sc1", "*FOPS_BIN", basin_model + ".ops",
+                               "*OPTION_C", "1"};
+  ctl.insert(ctl.end(), extra.begin(), extra.end());
+  write_to(folder / "quav.ctl", crlf(ctl));
+}
+
+void run_controlled(const fs::path& folder) {
+  run_engine(RUXENTA_EXE, folder);
+  ASSERT_TRUE(succeeded(folder / "ruxenta.err")) << read_file(folder / "ruxenta.log");
+  run_engine(QUAV_EXE, folder);
+  ASSERT_TRUE(succeeded(folder / "quav.err")) << read_file(folder / "quav.log");
+}
+
+class ChainControlFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fs::copy(fs::path(EXAMPLES_DIR) / basin_sample, top / "scenario", fs::copy_options::recursive);
+    ASSERT_TRUE(run_chain(top / "scenario"));
+  }
+  TestFolder top;
+};
+
+// The same run prepared by hand with "ruxenta.ctl" and "quav.ctl" gives the
+// same runoff hydrographs, result tables and saved hydrographs as the
+// scenario run the front end starts.
+TEST_F(ChainControlFiles, AControlFileRunGivesTheScenarioRunsResults) {
+  const fs::path dir = top / "control";
+  prepare_control_folder(top / "scenario", dir);
+  write_ruxenta_ctl(dir, "0.", {});
+  write_quav_ctl(dir, basin_model, "0.", {});
+  // A stale "scenario.nom" naming another scenario is not read.
+  write_to(dir / "scenario.nom", "Autre_Scenario\r\n");
+  run_controlled(dir);
+  const fs::path ref = top / "scenario";
+  EXPECT_EQ(read_file(dir / "RUX.hys"), read_file(ref / (basin_model + ".hys")));
+  EXPECT_EQ(read_file(dir / (basin_model + ".sor")), read_file(ref / (basin_model + ".sor")));
+  EXPECT_EQ(read_file(dir / (basin_model + ".deb")), read_file(ref / (basin_model + ".deb")));
+  EXPECT_EQ(read_file(dir / (basin_model + ".ext")), read_file(ref / (basin_model + ".ext")));
+}
+
+// The value of a written hydrograph at time t: the saved hydrographs leave
+// out the points inside a run of equal values, so read between the points.
+double value_at(const std::vector<std::pair<double, double>>& points, double t) {
+  for (std::size_t j = 1; j < points.size(); ++j)
+    if (t <= points[j].first + 1e-6) {
+      const auto& [t0, q0] = points[j - 1];
+      const auto& [t1, q1] = points[j];
+      return t1 > t0 ? q0 + (q1 - q0) * (t - t0) / (t1 - t0) : q1;
+    }
+  return points.empty() ? std::numeric_limits<double>::quiet_NaN() : points.back().second;
+}
+
+// Every hydrograph of `restarted` is the part of the same hydrograph of
+// `whole` from its first time on, to the written rounding (3 decimals) plus
+// single-precision noise.
+void expect_second_half(const std::vector<Hydrograph>& whole, const std::vector<Hydrograph>& restarted,
+                        double from) {
+  ASSERT_EQ(whole.size(), restarted.size());
+  for (std::size_t h = 0; h < whole.size(); ++h) {
+    SCOPED_TRACE(whole[h].name);
+    EXPECT_EQ(whole[h].name, restarted[h].name);
+    ASSERT_FALSE(restarted[h].points.empty());
+    EXPECT_NEAR(restarted[h].points.front().first, from, 1e-3);
+    for (const auto& p : restarted[h].points) {
+      const double w = value_at(whole[h].points, p.first);
+      EXPECT_NEAR(p.second, w, 1.5e-3 + 1e-5 * std::fabs(w)) << "time " << p.first;
+    }
+  }
+}
+
+// A run that saves the states at 60 min, then a run restarted there from
+// those states, reproduces the second half of the uninterrupted run: the
+// catchments (runoff hydrographs), the collectors and the diversion (its
+// branches) and the basin (its leak and overflow) down to the outlet.
+void restart_case(const TestFolder& top, float prairie_transfer) {
+  const fs::path whole = top / "whole";
+  const fs::path again = top / "restart";
+  prepare_control_folder(top / "scenario", whole);
+  prepare_control_folder(top / "scenario", again);
+  for (const auto& d : {whole, again}) set_transfer_code(d, 1, prairie_transfer);
+  write_ruxenta_ctl(whole, "0.", {"*SAVE", "1", "60."});
+  write_quav_ctl(whole, "QUA", "0.", {"*SAVE", "1", "60."});
+  run_controlled(whole);
+  ASSERT_TRUE(fs::exists(whole / "RUX.ini"));
+  ASSERT_TRUE(fs::exists(whole / "QUA.ini"));
+
+  fs::copy_file(whole / "RUX.ini", again / "rux_state.ini");
+  fs::copy_file(whole / "QUA.ini", again / "qua_state.ini");
+  write_ruxenta_ctl(again, "60.", {"*RSTART", "1", "rux_state.ini"});
+  write_quav_ctl(again, "QUA", "60.", {"*RSTART", "1", "qua_state.ini"});
+  run_controlled(again);
+
+  {
+    SCOPED_TRACE("catchments");
+    expect_second_half(hydrographs(read_file(whole / "RUX.hys")),
+                       hydrographs(read_file(again / "RUX.hys")), 60.0);
+  }
+  {
+    SCOPED_TRACE("collectors, diversion and basin");
+    const auto deb = hydrographs(read_file(again / "QUA.deb"));
+    expect_second_half(hydrographs(read_file(whole / "QUA.deb")), deb, 60.0);
+    // The basin holds water at the restart: its leak runs at once.
+    bool leak_found = false;
+    for (const auto& h : deb)
+      if (h.name == "'BASSIN.1'") {
+        leak_found = true;
+        EXPECT_GT(h.points.front().second, 0.04);
+      }
+    EXPECT_TRUE(leak_found);
+  }
+  {
+    SCOPED_TRACE("outlet");
+    expect_second_half(hydrographs(read_file(whole / "QUA.ext")),
+                       hydrographs(read_file(again / "QUA.ext")), 1.0);
+  }
+}
+
+// BV_PRAIRIE with the Passini lag, which depends on the catchment alone.
+TEST_F(ChainControlFiles, ARestartFromTheSavedStatesGivesTheSecondHalf) { restart_case(top, 3.0f); }
+
+// Disabled: the Desbordes lag comes from the rain the run sees; a restart after the storm sees none.
+TEST_F(ChainControlFiles, DISABLED_ARestartWithTheDesbordesLagGivesTheSecondHalf) {
+  restart_case(top, 1.0f);
 }
 
 } // namespace
