@@ -14,6 +14,13 @@ void nterpn(EngineRun& run, std::span<const float> x, std::span<const float> y,
     run.log("  erreur de coherence dans sp nterpn");
     run.stop_on_error();
   }
+  // The search for v resumes at the bracket found for the last value searched
+  // when v is not below it: every point before that bracket lies below the
+  // last value, so below v too, and the first bracketing point is the same.
+  // A hydrograph put on the time grid thus costs n + m steps, not n x m.
+  std::size_t from = 1;
+  float searched = 0.0f;
+  bool resume = false;
   for (std::size_t i = 0; i < m; ++i) {
     const float v = xx[i];
     if (v <= x[0]) {
@@ -24,8 +31,11 @@ void nterpn(EngineRun& run, std::span<const float> x, std::span<const float> y,
       yy[i] = y[n - 1];
       continue;
     }
-    std::size_t j = 1;
+    std::size_t j = resume && v >= searched ? from : 1;
     while (j < n && !(x[j] >= v)) ++j;
+    from = j;
+    searched = v;
+    resume = true;
     if (j >= n) {
       run.log("  erreur de coherence dans sp nterpn");
       run.stop_on_error();
