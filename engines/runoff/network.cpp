@@ -226,8 +226,12 @@ void clear_node_table(RunoffRun& run) {
   for (int k = 1; k <= run.node_count + run.catchment_point_count; ++k) {
     NodeEntry& nd = run.node(k);
     std::string label = std::move(nd.label);
+    const float x = nd.x;
+    const float y = nd.y;
     nd = NodeEntry{};
     nd.label = std::move(label);
+    nd.x = x;
+    nd.y = y;
   }
 }
 
@@ -305,6 +309,8 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     std::string label;
     if (with_labels && r.text(label) != ListReader::Status::ok) label.clear();
     run.node(k).label = engines::pad_record(label, 16);
+    run.node(k).x = static_cast<float>(x);
+    run.node(k).y = static_cast<float>(y);
   }
 }
 

@@ -17,7 +17,10 @@ using testing_support::Operation;
 using testing_support::TestFolder;
 
 // Element makers: index, name, nodes.
-FixtureElement bv(int i, std::string n, int point) { return {i, std::move(n), 1, type_bv, point}; }
+// A catchment whose production and transfer can run: 1 ha, CR 0.5, K 10 min.
+FixtureElement bv(int i, std::string n, int point) {
+  return {i, std::move(n), 1, type_bv, point, 0, {}, {1.0f, 100.0f, 0.01f, 0.5f, 1, 0.5f, 0, 0, 4, 10.0f}};
+}
 FixtureElement quav(int i, std::string n, int a, int b) { return {i, std::move(n), 2, type_quav, a, b}; }
 FixtureElement hybv(int i, std::string n, int node) { return {i, std::move(n), 1, type_hybv, node}; }
 FixtureElement hy(int i, std::string n, int node) { return {i, std::move(n), 1, type_hy, node}; }

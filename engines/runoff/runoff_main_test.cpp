@@ -41,7 +41,9 @@ void write_control_folder(const Folder& dir, const FixtureNetwork& net,
   dir.write("net.nod", testing_support::nod_text(net));
   dir.write("net.li1", testing_support::li1_text(net));
   dir.write("net.li2", testing_support::li2_bytes(net));
-  dir.write("rain.plu", crlf({"CAQ       'Pluie_1'", "      5.00      0.50"}));
+  // The scenario's storm: a Caquot rain would need a time step of at most 2 min.
+  dir.write("rain.plu", crlf({"PPST      'Pluie_1'", "        0.        0.   100000.",
+                              "      5.00     -0.50", "     60.00     20.00"}));
   dir.write("ruxenta.ctl", crlf(ctl));
 }
 

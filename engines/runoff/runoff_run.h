@@ -78,6 +78,8 @@ struct NodeEntry {
   int branching = 0;        // branching element on the node
   int leaving_count = 0;
   int branching_count = 0;
+  float x = 0.0f;           // position from the node file, m: where a catchment takes its rain
+  float y = 0.0f;
 };
 
 class RunoffRun : public EngineRun {

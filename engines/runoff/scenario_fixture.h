@@ -129,7 +129,10 @@ void write_scenario(const Folder& dir, const std::string& id, const FixtureNetwo
   dir.write(id + ".LI1", li1_text(net));
   dir.write(id + ".LI2", li2_bytes(net));
   dir.write(id + ".SEC", "");
-  dir.write(id + ".PLU", crlf({"CAQ       'Pluie_1'", "      5.00      0.50"}));
+  // A simple-triangle storm over the whole network: a Caquot rain would need
+  // a time step of at most 2 minutes.
+  dir.write(id + ".PLU", crlf({"PPST      'Pluie_1'", "        0.        0.   100000.",
+                               "      5.00     -0.50", "     60.00     20.00"}));
   dir.write(id + ".APP", "");
 }
 

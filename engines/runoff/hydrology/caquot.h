@@ -1,0 +1,54 @@
+#pragma once
+// The Caquot computation: with a Caquot design rain, production and transfer
+// give way to the Caquot peak discharge, which a linear reservoir fed by a
+// Caquot-equivalent hyetograph is made to match by adjusting its lag time.
+// A in ha, L in m, m in m/m, lag times in minutes, dt in seconds; a and b are
+// the rain's Montana coefficients (mm/min for a duration in minutes).
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ombreval::runoff::hydrology {
+
+// The lines of a data error when a catchment cannot take the Caquot formulas
+// (area, length, slope or imperviousness not above 0); empty when sound.
+std::vector<std::string> caquot_faults(const std::string& catchment, float area, float length,
+                                       float slope, float ci);
+
+// Caquot peak discharge, m3/s, with the catchment's shape correction.
+float caquot_peak(float area, float length, float slope, float c, float a, float b);
+
+struct CaquotRain {
+  std::vector<float> p;  // net intensity at the grid times, m/s
+  float hb = 0.0f;       // gross depth, m
+  float hn = 0.0f;       // net depth, m
+};
+
+// The Caquot-equivalent hyetograph for lag K: a single triangle when the first
+// lag K0 is at most 10 minutes, a double one above.
+CaquotRain caquot_hyetograph(float a, float b, float k, float k0, float ci, float dt,
+                             std::span<const float> grid_times);
+
+// Response of a linear reservoir of lag K to the net rain P over the area:
+// P becomes the inflow in m3/s; the discharge starts at 0.
+std::vector<float> caquot_reservoir(float k, float dt, std::vector<float>& p, float area);
+
+struct CaquotResult {
+  std::vector<float> inflow;  // m3/s
+  std::vector<float> q;       // m3/s
+  float hb = 0.0f;            // m
+  float hn = 0.0f;            // m
+  float qcaquot = 0.0f;       // m3/s
+  float lag = 0.0f;           // min
+  int hydrographs = 0;        // reservoir runs made
+};
+
+// The lag is adjusted until the reservoir's peak is within 1% of the Caquot
+// peak; a lag falling below 1.01 times its floor (2 steps) after the fourth
+// hydrograph ends the search at that floor. No convergence by the twentieth
+// count is a fault.
+CaquotResult debit_caquot(float area, float length, float slope, float ci, float dt,
+                          std::span<const float> grid_times, float a, float b);
+
+} // namespace ombreval::runoff::hydrology

@@ -1,0 +1,98 @@
+#include "reach_routing.h"
+
+#include "hydrology_fault.h"
+#include "transfer.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace ombreval::runoff::hydrology {
+
+void FlowPathSums::add_reach(float s, float l, float m) {
+  // A reach of no length adds nothing, whatever its other values.
+  if (l == 0.0f) return;
+  length += l;
+  length_over_root_slope += l / std::sqrt(m);
+  length_over_value += l / std::pow(s, 0.333f);
+}
+
+FlowPath equivalent_path(const FlowPathSums& sums) {
+  FlowPath p;
+  p.lp = sums.length;
+  if (sums.length == 0.0f) {
+    p.ieq = 0.0001f;
+    p.ceq = 0.0f;
+    return p;
+  }
+  const float i = sums.length / sums.length_over_root_slope;
+  const float c = sums.length / sums.length_over_value;
+  p.ieq = i * i;
+  p.ceq = c * c * c;
+  return p;
+}
+
+int sub_reach_count(float lp) {
+  if (lp <= 0.0f) lp = 0.1f;
+  const int r = static_cast<int>(lp / sub_reach_length);
+  return r == 0 ? 1 : r;
+}
+
+std::vector<std::string> state_slot_faults(const std::string& catchment, int transfer_code,
+                                           float k, float dt, float lp) {
+  const int r = sub_reach_count(lp);
+  std::string why;
+  if (r > max_sub_reaches)
+    why = " le chemin hydraulique compte plus de 100 troncons de 300 m";
+  else if (transfer_code == socose && 10 + socose_ordinates(k, dt) > 100)
+    why = " l'historique de l'hydrogramme unitaire Socose deborde sur les troncons";
+  if (why.empty()) return {};
+  return {" ** erreur de donnees pour le bv " + name16(catchment) + " **",
+          " etat du bv impossible a sauver ou relire :", why, ""};
+}
+
+void propagate_reach_chain(FlowPath& path, float dt, std::vector<float>& q,
+                           const StateIo& state) {
+  if (path.lp <= 0.0f) path.lp = 0.1f;
+  if (path.ceq <= 0.0f) path.ceq = 0.01f;
+  if (path.ieq <= 0.0f) path.ieq = 0.0005f;
+  const float v = 40.0f * std::sqrt(path.ieq) * std::pow(path.ceq, 0.33f);  // m/s
+  int r = static_cast<int>(path.lp / sub_reach_length);
+  float dl = path.lp;
+  if (r == 0) r = 1;
+  else dl = path.lp / static_cast<float>(r);
+  const float a = 2.0f * 0.55f * v * dt;
+  const float c1 = (a - dl) / (a + dl);
+  const float c2 = -a / (a + dl);
+  const std::size_t npt = q.size();
+  std::vector<float> w(npt, 0.0f);
+  for (int s = 1; s <= r; ++s) {
+    if (npt == 0) break;
+    const int slot = 100 + s;
+    w[0] = state.restart && slot <= StateRecord::slot_count ? state.restart->slot(slot) : 0.0f;
+    for (std::size_t j = 1; j < npt; ++j) {
+      w[j] = w[j - 1] + c1 * (q[j] - q[j - 1]) + c2 * (w[j - 1] - q[j - 1]);
+      if (w[j] < 0.0001f) w[j] = 0.0f;
+    }
+    if (state.save && slot <= StateRecord::slot_count && state.save_step >= 1 &&
+        static_cast<std::size_t>(state.save_step) <= npt)
+      state.save->slot(slot) = w[static_cast<std::size_t>(state.save_step - 1)];
+    q = w;
+  }
+}
+
+HydStats hyd_stats(std::span<const float> x, float dt) {
+  HydStats s;
+  if (x.empty()) return s;
+  s.maximum = x[0];
+  std::size_t at = 0;
+  for (std::size_t j = 1; j < x.size(); ++j)
+    if (x[j] > s.maximum) {
+      s.maximum = x[j];
+      at = j;
+    }
+  s.time_of_maximum = static_cast<float>(at) * dt;
+  for (std::size_t j = 1; j < x.size(); ++j) s.volume += (x[j] + x[j - 1]) * 0.5f * dt;
+  return s;
+}
+
+} // namespace ombreval::runoff::hydrology

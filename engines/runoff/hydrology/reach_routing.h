@@ -1,0 +1,56 @@
+#pragma once
+// The way from a catchment to its outlet: the equivalent values of its chain
+// of reaches, the routing of the catchment's hydrograph along it, and the
+// statistics of a hydrograph. Lengths in m, dt in s, discharges in m3/s.
+
+#include "state_record.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ombreval::runoff::hydrology {
+
+inline constexpr int max_sub_reaches = 100;
+inline constexpr float sub_reach_length = 300.0f;
+
+// The sums gathered reach by reach along a flow path. A value or slope of 0
+// makes its sum infinite, and the equivalent value or slope 0, which the
+// routing then raises to its floor.
+struct FlowPathSums {
+  float length = 0.0f;             // Lp, m
+  float length_over_root_slope = 0.0f;  // sum of L / sqrt(m)
+  float length_over_value = 0.0f;  // sum of L / S^0.333
+  void add_reach(float s, float l, float m);
+};
+
+// Equivalent slope and reach value of a flow path.
+struct FlowPath {
+  float lp = 0.0f;
+  float ieq = 0.0f;
+  float ceq = 0.0f;
+};
+FlowPath equivalent_path(const FlowPathSums& sums);
+
+// Number of sub-reaches the path is routed through.
+int sub_reach_count(float lp);
+
+// The data error of a restart or save whose state slots would overlap: the
+// unit hydrograph's history (slots 11..10+n) running into the sub-reaches'
+// (101..), or more sub-reaches than the record holds. Empty when sound.
+std::vector<std::string> state_slot_faults(const std::string& catchment, int transfer_code,
+                                           float k, float dt, float lp);
+
+// Routes the hydrograph q along the path (Muskingum-Cunge style sub-reaches);
+// the path's values of 0 or below are replaced by their floors in place.
+void propagate_reach_chain(FlowPath& path, float dt, std::vector<float>& q,
+                           const StateIo& state);
+
+struct HydStats {
+  float maximum = 0.0f;
+  float time_of_maximum = 0.0f;  // s from the first point
+  float volume = 0.0f;           // m3
+};
+HydStats hyd_stats(std::span<const float> x, float dt);
+
+} // namespace ombreval::runoff::hydrology

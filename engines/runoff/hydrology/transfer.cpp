@@ -1,0 +1,178 @@
+#include "transfer.h"
+
+#include "hydrology_fault.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace ombreval::runoff::hydrology {
+
+IntenseRain intense_rain_depth(std::span<const float> pb, float dt) {
+  IntenseRain r;
+  r.tp = 30.0f;
+  r.hp = 0.0f;
+  const std::size_t npt = pb.size();
+  for (std::size_t i = 0; i + 1 < npt; ++i) {
+    float h = 0.0f;
+    float time = 0.0f;
+    for (std::size_t k = i; k + 1 < npt; ++k) {
+      time += dt;
+      h += (pb[k] + pb[k + 1]) * dt;  // the sum of both ends, as the formula was fitted
+      if (time > 30.0f * 60.0f) break;
+    }
+    if (h * 1000.0f > r.hp) r.hp = h * 1000.0f;
+  }
+  return r;
+}
+
+float f_desbordes(float a, float l, float m, float c, float& hp, float& tp, int selector) {
+  if (hp <= 0.0f) hp = 1.0f;
+  if (tp == 0.0f) tp = 1.0f;
+  switch (selector) {
+  case 1:
+    return 5.07f * std::pow(a, 0.18f) * std::pow(100.0f * m, -0.36f) *
+           std::pow(1.0f + c, -1.9f) * std::pow(l, 0.15f) * std::pow(tp, 0.21f) *
+           std::pow(hp, -0.07f);
+  case 2:
+    return 5.3f * std::pow(a, 0.30f) * std::pow(100.0f * m, -0.38f) * std::pow(c, -0.45f);
+  case 3:
+    return 0.395f * std::pow(c, -0.512f) * std::pow(m, -0.401f) * std::pow(a, -0.0076f) *
+           std::pow(l / 100.0f, 0.608f);
+  default:
+    throw HydrologyFault({" erreur ds p. f_desbordes ", "mauvaise selection de la formule desbordes"},
+                         HydrologyFault::Report::console_and_log);
+  }
+}
+
+float k_giandotti(float a, float l, float m) {
+  return (0.4f * std::sqrt(a) + 0.0015f * l) * 60.0f / (0.8f * std::sqrt(m * l));
+}
+
+float k_passini(float a, float l, float m) {
+  return 0.14f * std::pow(a * l, 0.33f) / std::sqrt(m);
+}
+
+int socose_ordinates(float tc_minutes, float dt) {
+  return static_cast<int>(3.0f * tc_minutes * 60.0f / dt);
+}
+
+std::vector<std::string> transfer_faults(const std::string& catchment, int code, float area,
+                                         float length, float slope, float k, float dt) {
+  std::string why;
+  switch (code) {
+  case desbordes_reservoir:
+  case giandotti_reservoir:
+  case passini_reservoir:
+    if (!(area > 0.0f) || !(length > 0.0f) || !(slope > 0.0f))
+      why = " la surface, la longueur et la pente doivent etre > 0 pour calculer le lag time";
+    break;
+  case given_lag_reservoir:
+    if (!(k > 0.0f)) why = " le lag time K du reservoir lineaire doit etre > 0";
+    break;
+  case socose:
+    if (!(k > 0.0f)) why = " le temps de concentration Tc (K) doit etre > 0";
+    // Below a third of the step the unit hydrograph has no ordinate at all.
+    else if (socose_ordinates(k, dt) < 1)
+      why = " le temps de concentration Tc (K) doit depasser le tiers du pas de temps";
+    break;
+  default:
+    why = " fonction de transfert non reconnue : " + std::to_string(code);
+  }
+  if (why.empty()) return {};
+  return {" ** erreur de donnees pour le bv " + name16(catchment) + " **", why, ""};
+}
+
+std::vector<float> linear_reservoir(float k_minutes, float dt, std::span<const float> inflow,
+                                    float q1, float floor) {
+  const std::size_t npt = inflow.size();
+  std::vector<float> q(npt, 0.0f);
+  if (npt == 0) return q;
+  const float ks = k_minutes * 60.0f;
+  const float c1 = dt / (2.0f * ks + dt);
+  const float c3 = (2.0f * ks - dt) / (2.0f * ks + dt);
+  q[0] = q1;
+  for (std::size_t j = 1; j < npt; ++j) {
+    q[j] = c3 * q[j - 1] + c1 * (inflow[j - 1] + inflow[j]);
+    if (q[j] < floor) q[j] = 0.0f;
+  }
+  return q;
+}
+
+TransferResult catchment_transfer(const TransferInput& in, std::vector<float>& pn,
+                                  const StateIo& state) {
+  TransferResult r;
+  const std::size_t npt = pn.size();
+  const float to_m3 = in.area * 10000.0f;  // ha to m2
+  if (in.code == socose) {
+    r.lag = in.k;
+    const float tcs = in.k * 60.0f;
+    const int n = socose_ordinates(in.k, in.dt);
+    if (n > max_socose_ordinates)
+      throw HydrologyFault({"pb detecte pour la fonction de transfert Socose",
+                            " temps de reponse trop grand par rapport au pas de temps",
+                            " augmenter le pas de temps dt ou revoir le temps de reponse :",
+                            " il faut respecter dt > rkp/30."});
+    std::vector<float> u(static_cast<std::size_t>(n) + 1, 0.0f);  // u[i], i = 1..n
+    for (int i = 1; i <= n; ++i) {
+      const float x = static_cast<float>(i) * in.dt / tcs;
+      u[static_cast<std::size_t>(i)] = 2.35f * std::pow(x, 4.0f) / (std::pow(x, 8.0f) + 1.0f) / tcs;
+    }
+    r.q.assign(npt, 0.0f);
+    if (state.restart) {
+      // The rain of the steps before the restart, still on its way out.
+      for (int i = 1; i <= n && static_cast<std::size_t>(i) <= npt; ++i) {
+        float sum = 0.0f;
+        for (int m = i; m <= n; ++m)
+          sum += state.restart->slot(11 + m - i) * in.dt * to_m3 * u[static_cast<std::size_t>(m)];
+        r.q[static_cast<std::size_t>(i - 1)] += sum;
+      }
+    }
+    for (std::size_t j = 0; j < npt; ++j)
+      for (int m = 1; m <= n; ++m) {
+        const std::size_t target = j + static_cast<std::size_t>(m);
+        if (target < npt) r.q[target] += in.dt * pn[j] * to_m3 * u[static_cast<std::size_t>(m)];
+      }
+    if (state.save && state.save_step >= 1) {
+      for (int i = 1; i <= n; ++i) {
+        const int src = state.save_step - i;
+        state.save->slot(10 + i) =
+            src >= 1 && static_cast<std::size_t>(src) <= npt ? pn[static_cast<std::size_t>(src - 1)] : 0.0f;
+      }
+    }
+    return r;
+  }
+
+  float hp = in.rain.hp;
+  float tp = in.rain.tp;
+  switch (in.code) {
+  case desbordes_reservoir:
+    r.lag = f_desbordes(in.area, in.length, in.slope, in.rc, hp, tp, 1);
+    break;
+  case giandotti_reservoir:
+    r.lag = 0.8f * k_giandotti(in.area, in.length, in.slope);
+    break;
+  case passini_reservoir:
+    r.lag = 0.8f * k_passini(in.area, in.length, in.slope);
+    break;
+  case given_lag_reservoir:
+    r.lag = in.k;
+    break;
+  default:
+    throw HydrologyFault({" ** erreur de donnees pour le bv " + name16(in.name) + " **",
+                          " fonction de transfert non reconnue : " + std::to_string(in.code), ""});
+  }
+  // A runoff coefficient or rain that puts the formula outside its domain.
+  if (!std::isfinite(r.lag) || !(r.lag > 0.0f))
+    throw HydrologyFault({" ** erreur de donnees pour le bv " + name16(in.name) + " **",
+                          " le lag time calcule n'est pas defini (coefficient de ruissellement,"
+                          " surface, longueur ou pente)",
+                          ""});
+  for (auto& v : pn) v *= to_m3;
+  const float q1 = state.restart ? state.restart->slot(11) : 0.0f;
+  r.q = linear_reservoir(r.lag, in.dt, pn, q1, 0.0001f);
+  if (state.save && state.save_step >= 1 && static_cast<std::size_t>(state.save_step) <= npt)
+    state.save->slot(11) = r.q[static_cast<std::size_t>(state.save_step - 1)];
+  return r;
+}
+
+} // namespace ombreval::runoff::hydrology

@@ -1,0 +1,209 @@
+// Transfer functions. Expected values come from reference_values.py
+// ("transfer"), which evaluates the formulas and runs the reservoir and the
+// unit hydrograph in double precision, or by hand where a comment says so.
+
+#include "hydrology_fault.h"
+#include "test_support.h"
+#include "transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace ombreval::runoff::hydrology {
+namespace {
+
+using testing_support::expect_series;
+using testing_support::near_rel;
+
+TEST(LagFormulas, DesbordesGiandottiPassini) {
+  // A 12 ha, L 450 m, m 0.015, C 0.45.
+  float hp = 25.0f;
+  float tp = 30.0f;
+  EXPECT_TRUE(near_rel(f_desbordes(12.0f, 450.0f, 0.015f, 0.45f, hp, tp, 1), 13.790819239168956));
+  EXPECT_TRUE(near_rel(f_desbordes(12.0f, 450.0f, 0.015f, 0.45f, hp, tp, 2), 13.71418279305611));
+  EXPECT_TRUE(near_rel(f_desbordes(12.0f, 450.0f, 0.015f, 0.45f, hp, tp, 3), 7.843160901449484));
+  // An HP of 0 counts as 1 mm, and the caller sees it changed.
+  hp = 0.0f;
+  EXPECT_TRUE(near_rel(f_desbordes(12.0f, 450.0f, 0.015f, 0.45f, hp, tp, 1), 17.27610626309429));
+  EXPECT_EQ(hp, 1.0f);
+  EXPECT_TRUE(near_rel(k_giandotti(12.0f, 450.0f, 0.015f), 59.48557158514987));
+  EXPECT_TRUE(near_rel(k_passini(12.0f, 450.0f, 0.015f), 19.488227772825233));
+  try {
+    f_desbordes(12.0f, 450.0f, 0.015f, 0.45f, hp, tp, 4);
+    FAIL();
+  } catch (const HydrologyFault& f) {
+    EXPECT_EQ(f.lines(), (std::vector<std::string>{" erreur ds p. f_desbordes ",
+                                                   "mauvaise selection de la formule desbordes"}));
+    EXPECT_EQ(f.report(), HydrologyFault::Report::console_and_log);
+  }
+}
+
+TEST(IntenseRain, DepthIsTheLargestSumOfBothEndsOverMoreThanHalfAnHour) {
+  // By hand: a uniform 1e-5 m/s with 5-minute steps: 7 steps (2100 s) per
+  // window, each adding 2e-5 * 300 m: HP = 2 * 1e-5 * 2100 * 1000 = 42 mm.
+  const std::vector<float> uniform(20, 1.0e-5f);
+  const auto r = intense_rain_depth(uniform, 300.0f);
+  EXPECT_EQ(r.tp, 30.0f);
+  EXPECT_TRUE(near_rel(r.hp, 42.0));
+  // reference_values.py "HP ramp dt 300": a rising ramp then a dry end.
+  std::vector<float> ramp;
+  for (int k = 0; k < 12; ++k) ramp.push_back(1.0e-6f * static_cast<float>(k));
+  ramp.insert(ramp.end(), 3, 0.0f);
+  EXPECT_TRUE(near_rel(intense_rain_depth(ramp, 300.0f).hp, 32.1));
+}
+
+TransferInput reservoir_input(int code, float k) {
+  TransferInput in;
+  in.name = "BV1";
+  in.area = 1.0f;
+  in.length = 450.0f;
+  in.slope = 0.015f;
+  in.rc = 0.45f;
+  in.code = code;
+  in.k = k;
+  in.dt = 60.0f;
+  in.rain = {30.0f, 25.0f};
+  return in;
+}
+
+TEST(LinearReservoir, ResponseToABlockOfRain) {
+  // K 10 min, dt 60 s, 1 ha, 2e-5 m/s during the first 15 steps.
+  // reference_values.py "reservoir" at steps 2, 6, 15, 16, 21, 40.
+  std::vector<float> pn(40, 0.0f);
+  for (int j = 0; j < 15; ++j) pn[static_cast<std::size_t>(j)] = 2.0e-5f;
+  StateRecord saved;
+  const auto r = catchment_transfer(reservoir_input(4, 10.0f), pn, {nullptr, &saved, 21});
+  EXPECT_EQ(r.lag, 10.0f);
+  EXPECT_EQ(r.q[0], 0.0f);
+  const std::size_t at[] = {1, 5, 14, 15, 20, 39};
+  const double expected[] = {0.01904761904761905, 0.07874447767085095, 0.1507381993141974,
+                             0.1459059898557024,  0.08845953505452361, 0.013209806941391148};
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_TRUE(near_rel(r.q[at[k]], expected[k])) << at[k];
+  // Close to the continuous reservoir 0.2 (1 - exp(-t/K)): 0.1507 at 14 min.
+  EXPECT_TRUE(near_rel(r.q[14], 0.15068060721167872, 2e-3));
+  // The net rain became the inflow in m3/s.
+  EXPECT_FLOAT_EQ(pn[0], 0.2f);
+  EXPECT_FLOAT_EQ(saved.slot(11), r.q[20]);
+}
+
+TEST(LinearReservoir, ConstantRainTendsToRainTimesArea) {
+  std::vector<float> pn(400, 3.0e-6f);
+  const auto r = catchment_transfer(reservoir_input(4, 10.0f), pn, {});
+  EXPECT_TRUE(near_rel(r.q.back(), 3.0e-6 * 10000.0, 1e-4));
+}
+
+TEST(LinearReservoir, RestartStartsFromTheSavedOutflowAndSmallFlowsAreZero) {
+  StateRecord state;
+  state.slot(11) = 0.5f;
+  std::vector<float> pn(200, 0.0f);
+  const auto r = catchment_transfer(reservoir_input(4, 10.0f), pn, {&state, nullptr, 0});
+  EXPECT_EQ(r.q[0], 0.5f);
+  // By hand: c3 = 1140/1260; the recession 0.5 c3^(j-1) stays until below 1e-4.
+  const double c3 = 1140.0 / 1260.0;
+  EXPECT_TRUE(near_rel(r.q[10], 0.5 * std::pow(c3, 10)));
+  EXPECT_EQ(r.q.back(), 0.0f);
+}
+
+TEST(LinearReservoir, LagFromTheFormulas) {
+  // 0.8 times the Giandotti and Passini times; Desbordes with C = rc.
+  std::vector<float> pn(3, 0.0f);
+  auto in = reservoir_input(2, 0.0f);
+  in.area = 12.0f;
+  EXPECT_TRUE(near_rel(catchment_transfer(in, pn, {}).lag, 0.8 * 59.48557158514987));
+  in.code = 3;
+  EXPECT_TRUE(near_rel(catchment_transfer(in, pn, {}).lag, 0.8 * 19.488227772825233));
+  in.code = 1;
+  EXPECT_TRUE(near_rel(catchment_transfer(in, pn, {}).lag, 13.790819239168956));
+}
+
+TEST(Socose, UnitHydrographOfABlockOfRain) {
+  // Tc 20 min, dt 60 s, 2 ha, 1e-5 m/s during 5 steps: n = 60 ordinates.
+  // reference_values.py "socose" at steps 2, 11, 26, 41, 71.
+  std::vector<float> pn(90, 0.0f);
+  for (int j = 0; j < 5; ++j) pn[static_cast<std::size_t>(j)] = 1.0e-5f;
+  auto in = reservoir_input(5, 20.0f);
+  in.area = 2.0f;
+  StateRecord saved;
+  const auto r = catchment_transfer(in, pn, {nullptr, &saved, 4});
+  EXPECT_EQ(socose_ordinates(20.0f, 60.0f), 60);
+  EXPECT_EQ(r.lag, 20.0f);
+  const std::size_t at[] = {1, 10, 25, 40, 70};
+  const double expected[] = {1.4687499999426275e-07, 0.0035691752170667213, 0.05003793969686997,
+                             0.00908345709021316, 0.0};
+  for (std::size_t k = 0; k < 5; ++k)
+    EXPECT_TRUE(near_rel(r.q[at[k]], expected[k], 1e-4, 1e-9)) << at[k];
+  // The net rain of the 3 steps before step 4, latest first, then zeros.
+  EXPECT_EQ(saved.slot(11), 1.0e-5f);
+  EXPECT_EQ(saved.slot(13), 1.0e-5f);
+  EXPECT_EQ(saved.slot(14), 0.0f);
+  EXPECT_FLOAT_EQ(pn[0], 1.0e-5f);  // the unit hydrograph leaves Pn as it was
+}
+
+TEST(Socose, RestartCarriesTheRainStillOnItsWay) {
+  // A continuous run equals a run restarted at step 4 from the state saved
+  // there, from that step on: the restart adds the history, the run the rest.
+  std::vector<float> pn(90, 0.0f);
+  for (int j = 0; j < 5; ++j) pn[static_cast<std::size_t>(j)] = 1.0e-5f;
+  auto in = reservoir_input(5, 20.0f);
+  StateRecord saved;
+  auto whole_pn = pn;
+  const auto whole = catchment_transfer(in, whole_pn, {nullptr, &saved, 4});
+  std::vector<float> rest(pn.begin() + 3, pn.end());
+  const auto restarted = catchment_transfer(in, rest, {&saved, nullptr, 0});
+  for (std::size_t j = 0; j < 60; ++j)
+    EXPECT_TRUE(near_rel(restarted.q[j], whole.q[j + 3], 1e-4, 1e-9)) << j;
+}
+
+TEST(Socose, TooManyOrdinatesForTheStep) {
+  std::vector<float> pn(10, 0.0f);
+  auto in = reservoir_input(5, 20.0f);
+  in.dt = 30.0f;  // n = 120
+  try {
+    catchment_transfer(in, pn, {});
+    FAIL();
+  } catch (const HydrologyFault& f) {
+    EXPECT_EQ(f.lines(), (std::vector<std::string>{
+                             "pb detecte pour la fonction de transfert Socose",
+                             " temps de reponse trop grand par rapport au pas de temps",
+                             " augmenter le pas de temps dt ou revoir le temps de reponse :",
+                             " il faut respecter dt > rkp/30."}));
+  }
+}
+
+TEST(Transfer, CodesAndValuesThatCannotRunAreDataErrorsNamingTheCatchment) {
+  struct Case {
+    int code;
+    float area, length, slope, k;
+    bool refused;
+  };
+  const Case cases[] = {
+      {1, 12.0f, 450.0f, 0.015f, 0.0f, false}, {4, 12.0f, 0.0f, 0.0f, 10.0f, false},
+      {5, 12.0f, 0.0f, 0.0f, 20.0f, false},    {0, 12.0f, 450.0f, 0.015f, 10.0f, true},
+      {6, 12.0f, 450.0f, 0.015f, 10.0f, true}, {4, 12.0f, 450.0f, 0.015f, 0.0f, true},
+      {4, 12.0f, 450.0f, 0.015f, -5.0f, true}, {5, 12.0f, 450.0f, 0.015f, 0.0f, true},
+      {1, 12.0f, 450.0f, 0.0f, 0.0f, true},    {2, 12.0f, 0.0f, 0.015f, 0.0f, true},
+      {3, 0.0f, 450.0f, 0.015f, 0.0f, true},
+      {5, 12.0f, 0.0f, 0.0f, 0.3f, true},     // 3 * 18 s / 60 s: no ordinate
+      {5, 12.0f, 0.0f, 0.0f, 0.34f, false},   // one ordinate
+  };
+  for (const auto& c : cases) {
+    const auto lines = transfer_faults("BV_SUD", c.code, c.area, c.length, c.slope, c.k, 60.0f);
+    if (!c.refused) {
+      EXPECT_TRUE(lines.empty()) << c.code;
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 3u) << c.code;
+    EXPECT_EQ(lines[0], " ** erreur de donnees pour le bv BV_SUD           **");
+  }
+  // A runoff coefficient of -1 leaves the Desbordes lag undefined.
+  auto in = reservoir_input(1, 0.0f);
+  in.rc = -1.0f;
+  std::vector<float> pn(3, 0.0f);
+  EXPECT_THROW(catchment_transfer(in, pn, {}), HydrologyFault);
+}
+
+} // namespace
+} // namespace ombreval::runoff::hydrology

@@ -1,0 +1,327 @@
+#include "rain_reader.h"
+
+#include "engine_files.h"
+#include "fixed_field.h"
+#include "hydrology_fault.h"
+#include "list_reader.h"
+#include "runoff_faults.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombreval::runoff {
+
+using engines::ListReader;
+using engines::Record;
+using engines::TextReader;
+
+namespace {
+
+constexpr std::size_t record_width = 80;
+constexpr std::size_t file_name_width = 256;
+
+std::string upper(std::string s) {
+  engines::upcase(s, s.size());
+  return s;
+}
+
+std::string fit(std::string_view s, std::size_t width) {
+  std::string out(s.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+[[noreturn]] void points_error(RunoffRun& run) {
+  stop_with_lines(run, {" ** erreur de donneees dans le fichier pluie **",
+                        Record()
+                            .text("    le nombre de points doit rester inferieur a")
+                            .integer(hydrology::max_series_points, 5)
+                            .str(),
+                        ""});
+}
+
+[[noreturn]] void radar_capacity_error(RunoffRun& run, const std::vector<std::string>& tail) {
+  std::vector<std::string> lines{" ** depassement de capacite de tableau detecte",
+                                 " dans la lecture des donnees pluie radar **"};
+  lines.insert(lines.end(), tail.begin(), tail.end());
+  lines.emplace_back("");
+  stop_with_lines(run, lines);
+}
+
+[[noreturn]] void mesh_error(RunoffRun& run) {
+  radar_capacity_error(
+      run, {Record().text(" valeur maxi de nimax_radar : ").integer(hydrology::radar_meshes, 5).str(),
+            Record().text(" valeur maxi de njmax_radar : ").integer(hydrology::radar_meshes, 5).str()});
+}
+
+// Reads the groups of values of one block, each group from a new record.
+class BlockReader {
+public:
+  BlockReader(RunoffRun& run, TextReader& in, std::string what)
+      : run_(run), in_(in), what_(std::move(what)) {}
+
+  template <class... T> void group(T&... values) {
+    ListReader r(in_);
+    (check(r.real(values)), ...);
+  }
+  void group_int(int& a) {
+    ListReader r(in_);
+    check(r.integer(a));
+  }
+  void group_int(int& a, int& b) {
+    ListReader r(in_);
+    check(r.integer(a));
+    check(r.integer(b));
+  }
+  // The next record that is not blank.
+  std::string next_text_record() {
+    std::string line;
+    while (in_.next_line(line))
+      if (engines::line_has_text(line)) return line;
+    unreadable();
+  }
+  std::string next_record() {
+    std::string line;
+    if (!in_.next_line(line)) unreadable();
+    return line;
+  }
+
+  // The block ends before its last value, or holds a value that is no number.
+  [[noreturn]] void unreadable() {
+    stop_with_lines(run_, {" ** erreur de donneees dans le fichier pluie **",
+                           "    lecture impossible des donnees de la pluie " + what_, ""});
+  }
+
+private:
+  void check(ListReader::Status s) {
+    if (s != ListReader::Status::ok) unreadable();
+  }
+  RunoffRun& run_;
+  TextReader& in_;
+  std::string what_;
+};
+
+// The text between the first apostrophe of a record and the next one.
+std::string between_apostrophes(std::string_view line) {
+  const auto a = line.find('\'');
+  if (a == std::string_view::npos) return {};
+  const auto b = line.find('\'', a + 1);
+  return std::string(line.substr(a + 1, b == std::string_view::npos ? std::string_view::npos : b - a - 1));
+}
+
+void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain) {
+  int count = 0;
+  int mode = 0;
+  block.group_int(count, mode);
+  if (count > hydrology::max_gauges)
+    stop_with_lines(run, {" ** erreur de donneees dans le fichier pluie **",
+                          "    le nombre de pluvios  doit rester inferieur a 20 ", ""});
+  rain.interpolation_mode = mode;
+  for (int g = 1; g <= count; ++g) {
+    // The gauge's identifier record: the front end writes the identifier
+    // between apostrophes there; it names the gauge in the messages.
+    std::string gauge(engines::trim(between_apostrophes(block.next_text_record())));
+    if (gauge.empty()) gauge = "no " + std::to_string(g);
+    hydrology::RainSeries position;
+    block.group(position.x, position.y);
+    int n = 0;
+    block.group_int(n);
+    // Refused before anything is stored: the series could not hold it.
+    if (n > hydrology::max_series_points) points_error(run);
+    std::vector<float> t(static_cast<std::size_t>(std::max(n, 0)));
+    std::vector<float> h(t.size());
+    for (std::size_t k = 0; k < t.size(); ++k) block.group(t[k], h[k]);
+    try {
+      const auto kept = hydrology::thin_gauge_series(t, h, gauge);
+      if (2 * kept.t.size() > static_cast<std::size_t>(hydrology::max_series_points))
+        points_error(run);
+      auto series = hydrology::gauge_staircase(kept, gauge);
+      series.x = position.x;
+      series.y = position.y;
+      rain.series.push_back(std::move(series));
+    } catch (const hydrology::HydrologyFault& f) {
+      stop_with(run, f);
+    }
+  }
+}
+
+void read_connectivity(RunoffRun& run, const std::string& file, hydrology::RainStore& rain) {
+  const int unit = run.open_text_read(file);
+  auto& in = run.on<TextReader>(unit);
+  std::string line;
+  while (in.next_line(line)) {
+    if (line.size() > record_width) line.resize(record_width);
+    if (!line.empty() && line[0] == '\'') {
+      if (rain.radar_catchments.size() >= static_cast<std::size_t>(hydrology::max_radar_catchments))
+        radar_capacity_error(run, {Record()
+                                       .text(" valeur maxi de nmax_bve : ")
+                                       .integer(hydrology::max_radar_catchments, 5)
+                                       .str()});
+      const auto close = line.find('\'', 1);
+      hydrology::RadarCatchment c;
+      c.name = fit(upper(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)), 16);
+      rain.radar_catchments.push_back(std::move(c));
+      continue;
+    }
+    if (!engines::line_has_text(line)) continue;
+    hydrology::RadarPixel p;
+    ListReader r(line);
+    if (r.integer(p.i) != ListReader::Status::ok || r.integer(p.j) != ListReader::Status::ok ||
+        r.real(p.weight) != ListReader::Status::ok || rain.radar_catchments.empty())
+      stop_with_lines(run, {" ** erreur de donneees dans le fichier des connectivites radar **",
+                            " ligne illisible ou sans bv : " + line, ""});
+    auto& pixels = rain.radar_catchments.back().pixels;
+    if (pixels.size() >= static_cast<std::size_t>(hydrology::max_radar_pixels))
+      radar_capacity_error(run, {Record()
+                                     .text(" valeur maxi de npixelmax_bve : ")
+                                     .integer(hydrology::max_radar_pixels, 5)
+                                     .str()});
+    if (p.i < 1 || p.i > hydrology::radar_meshes || p.j < 1 || p.j > hydrology::radar_meshes)
+      mesh_error(run);
+    pixels.push_back(p);
+  }
+  run.clsdev(unit);
+}
+
+void read_radar_images(RunoffRun& run, const std::string& file, hydrology::RainStore& rain) {
+  const int unit = run.open_text_read(file);
+  auto& in = run.on<TextReader>(unit);
+  std::string line;
+  int step = 0;
+  bool have = in.next_line(line);
+  if (have && line.size() > record_width) line.resize(record_width);
+  if (have && line.find('\'') != std::string::npos) {
+    // The first image's date places it on the run's grid; the header is then
+    // read again as an image header, which moves on to that step.
+    const auto first = line.find('\'');
+    const auto last = line.rfind('\'');
+    const std::string date = fit(line.substr(first + 1, last > first ? last - first - 1 : 0), 24);
+    const float tdate = date_minutes_or_stop(run, date);
+    const int k = static_cast<int>((tdate - run.tini) / run.dt + 1.0f);
+    step = k - 1;
+  } else {
+    have = in.next_line(line);
+  }
+  for (; have; have = in.next_line(line)) {
+    if (line.size() > record_width) line.resize(record_width);
+    if (!line.empty() && line[0] == '\'') {
+      ++step;
+      if (step > hydrology::max_radar_steps)
+        radar_capacity_error(run, {Record()
+                                       .text(" valeur maxi de nplmax_radar : ")
+                                       .integer(hydrology::max_radar_steps, 5)
+                                       .str()});
+      continue;
+    }
+    if (step <= 0 || !engines::line_has_text(line)) continue;
+    int i = 0;
+    int j = 0;
+    float value = 0.0f;
+    ListReader r(line);
+    if (r.integer(i) != ListReader::Status::ok || r.integer(j) != ListReader::Status::ok ||
+        r.real(value) != ListReader::Status::ok)
+      stop_with_lines(run, {" ** erreur de donneees dans le fichier des hyetogrammes radar **",
+                            " ligne illisible : " + line, ""});
+    if (i < 1 || i > hydrology::radar_meshes || j < 1 || j > hydrology::radar_meshes)
+      mesh_error(run);
+    rain.radar.set(step, i, j, value / 3600000.0f);  // mm/h to m/s
+  }
+  run.clsdev(unit);
+}
+
+void read_radar(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain) {
+  const std::string connectivity(engines::trim(fit(block.next_record(), file_name_width)));
+  const std::string images(engines::trim(fit(block.next_record(), file_name_width)));
+  for (const auto& f : {connectivity, images})
+    if (f.empty() || !run.exists_in_folder(f))
+      stop_with_lines(run, {" *** FICHIER HYDROLOGIQUE NON TROUVE ***", fit(f, file_name_width)});
+  read_connectivity(run, connectivity, rain);
+  read_radar_images(run, images, rain);
+}
+
+} // namespace
+
+bool find_rain_scenario(TextReader& in, std::string& type_code, std::string& name) {
+  std::string line;
+  while (in.next_line(line)) {
+    if (line.size() > record_width) line.resize(record_width);
+    if (line.find('\'') == std::string::npos) continue;
+    const std::size_t p = line.find_first_not_of(' ');
+    const std::size_t end = std::min(line.find(' ', p), line.find('\'', p));
+    type_code = fit(upper(line.substr(p, end - p)), 4);
+    name = fit(upper(between_apostrophes(line)), 16);
+    return true;
+  }
+  return false;
+}
+
+void read_rain(RunoffRun& run, int rain_unit) {
+  auto& in = run.on<TextReader>(rain_unit);
+  auto store = std::make_shared<RainStore>();
+  run.rain_store = store;
+  std::string code;
+  std::string name;
+  if (!find_rain_scenario(in, code, name))
+    stop_with_lines(run, {" ** erreur ds lecture du fichier pluie **",
+                          "   scenario " + fit(run.scenario_id, 8) + "  non trouve "});
+  BlockReader block(run, in, code);
+  hydrology::RainStore& rain = *store;
+  try {
+    if (code == "PPST" || code == "PPDT" || code == "PPHY") {
+      hydrology::RainSeries centre;
+      block.group(centre.x, centre.y, rain.radius);
+      hydrology::RainSeries s;
+      if (code == "PPST") {
+        rain.type = hydrology::RainType::simple_triangle;
+        float a = 0, b = 0, d = 0, tp = 0;
+        block.group(a, b);
+        block.group(d, tp);
+        s = hydrology::simple_triangle(a, b, d, tp);
+      } else if (code == "PPDT") {
+        rain.type = hydrology::RainType::double_triangle;
+        float at = 0, bt = 0, ai = 0, bi = 0, d = 0, di = 0, tp = 0;
+        block.group(at, bt);
+        block.group(ai, bi);
+        block.group(d, di, tp);
+        s = hydrology::double_triangle(at, bt, ai, bi, d, di, tp);
+      } else {
+        rain.type = hydrology::RainType::hyetograph;
+        int n = 0;
+        block.group_int(n);
+        if (n > hydrology::max_series_points) points_error(run);
+        std::vector<float> t(static_cast<std::size_t>(std::max(n, 0)));
+        std::vector<float> i(t.size());
+        for (std::size_t k = 0; k < t.size(); ++k) block.group(t[k], i[k]);
+        s = hydrology::hyetograph_series(t, i);
+      }
+      s.x = centre.x;
+      s.y = centre.y;
+      rain.series.push_back(std::move(s));
+    } else if (code == "PR  ") {
+      rain.type = hydrology::RainType::gauges;
+      read_gauges(run, block, rain);
+    } else if (code == "CAQ ") {
+      rain.type = hydrology::RainType::caquot;
+      block.group(rain.caquot_a, rain.caquot_b);
+      // The Caquot formula raises a / 6.6 to a fractional power.
+      if (!(rain.caquot_a > 0.0f) || 1.0f + 0.287f * rain.caquot_b == 0.0f)
+        stop_with_lines(run, {" ** erreur de donnees pour la pluie de projet **",
+                              " coefficients de Montana a et b de la pluie Caquot non valides", ""});
+    } else if (code == "PRAD") {
+      rain.type = hydrology::RainType::radar;
+      read_radar(run, block, rain);
+    } else {
+      stop_with_lines(run, {" ** erreur detectee ds le fichier pluie **",
+                            " type de pluie :" + code + " non reconnu", ""});
+    }
+  } catch (const hydrology::HydrologyFault& f) {
+    stop_with(run, f);
+  }
+}
+
+} // namespace ombreval::runoff

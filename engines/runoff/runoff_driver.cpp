@@ -1,0 +1,306 @@
+#include "runoff_driver.h"
+
+#include "caquot.h"
+#include "engine_files.h"
+#include "fixed_field.h"
+#include "gross_rain.h"
+#include "hydrology_fault.h"
+#include "rain_reader.h"
+#include "runoff_faults.h"
+#include "runoff_outputs.h"
+#include "runoff_parts.h"
+#include "transfer.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace ombreval::runoff {
+
+namespace hy = hydrology;
+using engines::BinaryRecord;
+using engines::DirectFile;
+using engines::TextWriter;
+
+namespace {
+
+// Values 1..n of an element data record (4-byte reals from the first byte).
+std::vector<float> element_values(RunoffRun& run, int index, int n) {
+  BinaryRecord rec(RunoffRun::element_record_size);
+  auto& file = run.on<DirectFile>(run.li2_unit);
+  // A record beyond the end of the file reads as zeros, which the data
+  // checks then refuse.
+  if (!file.read(index, rec.bytes())) rec.fill(std::byte{0});
+  std::vector<float> v(static_cast<std::size_t>(n) + 1, 0.0f);
+  for (int k = 1; k <= n; ++k)
+    v[static_cast<std::size_t>(k)] = rec.get_f32(static_cast<std::size_t>(k - 1) * 4);
+  return v;
+}
+
+void read_state(RunoffRun& run, int index, hy::StateRecord& state) {
+  BinaryRecord rec(RunoffRun::element_record_size);
+  if (!run.on<DirectFile>(run.rst_unit).read(index, rec.bytes())) rec.fill(std::byte{0});
+  for (int k = 1; k <= hy::StateRecord::slot_count; ++k)
+    state.slot(k) = rec.get_f32(static_cast<std::size_t>(k - 1) * 4);
+}
+
+void write_state(RunoffRun& run, int index, const hy::StateRecord& state) {
+  BinaryRecord rec(RunoffRun::element_record_size);
+  for (int k = 1; k <= hy::StateRecord::slot_count; ++k)
+    rec.put_f32(static_cast<std::size_t>(k - 1) * 4, state.slot(k));
+  run.on<DirectFile>(run.ini_unit).write(index, rec.bytes());
+}
+
+[[noreturn]] void tree_error(RunoffRun& run, int catchment, const std::string& why = {}) {
+  std::vector<std::string> lines{" erreur detectee pour le bv " + run.element(catchment).name,
+                                 " mauvaise definition de l'arborescence"};
+  if (!why.empty()) lines.push_back(why);
+  stop_with_lines(run, lines);
+}
+
+} // namespace
+
+int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums) {
+  int node = run.element(catchment).upstream;
+  // A tree reaches an outlet in fewer steps than there are nodes; more steps
+  // mean the path runs round a loop.
+  for (int steps = 0; steps <= RunoffRun::max_nodes; ++steps) {
+    if (node < 1 || node > RunoffRun::max_nodes) tree_error(run, catchment);
+    const int link = run.node(node).leaving;
+    if (link == 0) tree_error(run, catchment);
+    const Element& reach = run.element(link);
+    if (reach.cls != class_link || reach.type != type_quav) tree_error(run, catchment);
+    const auto v = element_values(run, link, 3);
+    // A negative reach value, length or slope has no root: the equivalent
+    // values would not be numbers.
+    if (v[1] < 0.0f || v[2] < 0.0f || v[3] < 0.0f)
+      stop_with_lines(run, {" erreur detectee pour le bv " + run.element(catchment).name,
+                            " troncon " + reach.name + " : S, L et m ne peuvent etre negatifs", ""});
+    sums.add_reach(v[1], v[2], v[3]);
+    node = reach.downstream;
+    if (node < 1 || node > RunoffRun::max_nodes) tree_error(run, catchment);
+    const int on_node = run.node(node).one_node;
+    if (on_node != 0 && run.element(on_node).type == type_hybv) return node;
+  }
+  tree_error(run, catchment,
+             " le chemin hydraulique revient sur un noeud deja parcouru (boucle)");
+}
+
+std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
+  struct PathRecord {
+    int outlet_node;
+    int element;
+    hy::FlowPath path;
+  };
+  std::vector<PathRecord> paths;
+  for (int i = 1; i <= run.element_count; ++i) {
+    const Element& e = run.element(i);
+    if (e.cls != class_one_node || e.type != type_bv) continue;
+    hy::FlowPathSums sums;
+    const int outlet = trace_flow_path(run, i, sums);
+    paths.push_back({outlet, i, hy::equivalent_path(sums)});
+  }
+  std::vector<OutletGroup> groups;
+  for (int i = 1; i <= run.element_count; ++i) {
+    const Element& e = run.element(i);
+    if (e.cls != class_one_node || e.type != type_hybv) continue;
+    OutletGroup g;
+    g.name = e.name;
+    g.element = i;
+    const auto ov = element_values(run, i, 2);
+    g.qsec = ov[1];
+    g.sr = ov[2];
+    for (const auto& p : paths) {
+      if (p.outlet_node != e.upstream) continue;
+      if (static_cast<int>(g.catchments.size()) == max_group_catchments)
+        stop_with_lines(run, {" ** erreur detectee pour l'exutoire " + e.name + " **",
+                              " plus de 20 bv sont rattaches a cet exutoire", ""});
+      const Element& c = run.element(p.element);
+      const auto v = element_values(run, p.element, 10);
+      GroupCatchment gc;
+      gc.name = c.name;
+      gc.element = p.element;
+      if (c.upstream >= 1 && c.upstream <= RunoffRun::max_nodes) {
+        gc.x = run.node(c.upstream).x;
+        gc.y = run.node(c.upstream).y;
+      }
+      gc.area = v[1];
+      gc.length = v[2];
+      gc.slope = v[3];
+      gc.ci = v[4];
+      gc.production = {static_cast<int>(v[5]), v[6], v[7], v[8]};
+      gc.transfer = static_cast<int>(v[9]);
+      gc.k = v[10];
+      gc.path = p.path;
+      g.catchments.push_back(gc);
+    }
+    groups.push_back(std::move(g));
+  }
+  return groups;
+}
+
+namespace {
+
+// Every catchment is checked before any is computed: a model that cannot run
+// is a data error naming the catchment, not a hydrograph of zeros.
+void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bool caquot,
+                      float dt_s) {
+  bool faulty = false;
+  const auto report = [&](const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    faulty = true;
+    for (const auto& l : lines) run.log(l);
+  };
+  const bool keeps_state = run.restart_flag > 0 || run.save_flag > 0;
+  for (const auto& g : groups)
+    for (const auto& c : g.catchments) {
+      if (caquot) {
+        report(hy::caquot_faults(c.name, c.area, c.length, c.slope, c.ci));
+      } else {
+        report(hy::production_faults(c.name, c.production));
+        report(hy::transfer_faults(c.name, c.transfer, c.area, c.length, c.slope, c.k, dt_s));
+      }
+      if (keeps_state)
+        report(hy::state_slot_faults(c.name, caquot ? 0 : c.transfer, c.k, dt_s, c.path.lp));
+    }
+  if (faulty) run.stop_on_error();
+}
+
+void write_hyeto(RunoffRun& run, std::span<const float> t, std::span<const float> v,
+                 const std::string& name, bool gross) {
+  auto& out = run.on<TextWriter>(run.hye_unit);
+  out.line(hye_name_record(name, gross));
+  for (std::size_t j = 0; j < t.size(); ++j) out.line(hye_value_record(t[j], v[j]));
+}
+
+float depth(std::span<const float> v, float dt) {
+  float h = 0.0f;
+  for (float x : v) h += dt * x;
+  return h;
+}
+
+} // namespace
+
+void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
+  if (groups.empty()) return;
+  const hy::RainStore empty_rain;
+  const hy::RainStore& rain = run.rain_store ? *run.rain_store : empty_rain;
+  const bool caquot = rain.type == hy::RainType::caquot;
+  if (rain.type == hy::RainType::radar && run.dt != 5.0f)
+    stop_with_lines(run, {" ** erreur pour la pluie de type radar :",
+                          " le pas de temps doit etre egal a 5 mn", ""});
+  const int npt = static_cast<int>((run.tfin - run.tini) / run.dt + 1.0f);
+  if (npt > max_runoff_points)
+    stop_with_lines(run, {" ** erreur interne ds p. sbv **", "    duree de simulation trop grande ",
+                          ""});
+  const float dt = run.dt * 60.0f;
+  std::vector<float> t(static_cast<std::size_t>(std::max(npt, 0)));
+  for (std::size_t j = 0; j < t.size(); ++j)
+    t[j] = run.tini * 60.0f + static_cast<float>(j) * dt;
+  check_catchments(run, groups, caquot, dt);
+
+  auto& bv = run.on<TextWriter>(run.bv_unit);
+  auto& hys = run.on<TextWriter>(run.hys_unit);
+  for (const auto& line : bv_heading(caquot)) bv.line(line);
+
+  hy::NetRainInput production;
+  production.dt = dt;
+  production.start_date_known = run.date0_flag > 0;
+  production.start_day = hy::start_day_of_year(run.start_date.month, run.start_date.day,
+                                                run.start_date.hour, run.start_date.minute);
+  for (auto& g : groups) {
+    std::vector<float> qout(t.size(), 0.0f);
+    for (auto& c : g.catchments) {
+      hy::StateRecord restart;
+      hy::StateRecord saved;
+      if (run.restart_flag > 0) read_state(run, c.element, restart);
+      const hy::StateIo io{run.restart_flag > 0 ? &restart : nullptr,
+                           run.save_flag > 0 ? &saved : nullptr, run.save_step};
+      std::vector<float> q;
+      float hb = 0.0f;
+      float hn = 0.0f;
+      float third = 0.0f;
+      float lag = 0.0f;
+      try {
+        if (caquot) {
+          if (dt > 120.0f) {
+            ++run.error_count;
+            stop_with_lines(run, {" le pas de temps doit etre au plus egal a 2 mn",
+                                  " avec une pluie type Caquot",
+                                  " modifier le pas de temps en consequence", ""});
+          }
+          auto r = hy::debit_caquot(c.area, c.length, c.slope, c.ci, dt, t, rain.caquot_a,
+                                    rain.caquot_b);
+          q = std::move(r.q);
+          hb = r.hb;
+          hn = r.hn;
+          third = r.qcaquot;
+          lag = r.lag;
+        } else {
+          auto pb = hy::sprod_pb(rain, c.x, c.y, t, c.name);
+          write_hyeto(run, t, pb, c.name, true);
+          hb = depth(pb, dt);
+          const auto intense = hy::intense_rain_depth(pb, dt);
+          production.ci = c.ci;
+          production.model = c.production;
+          auto pn = hy::net_rain(production, pb, io);
+          write_hyeto(run, t, pn, c.name, false);
+          hn = depth(pn, dt);
+          hy::TransferInput in;
+          in.name = c.name;
+          in.area = c.area;
+          in.length = c.length;
+          in.slope = c.slope;
+          in.rc = hb > 0.0f ? hn / hb : c.ci;
+          in.code = c.transfer;
+          in.k = c.k;
+          in.dt = dt;
+          in.rain = intense;
+          auto r = hy::catchment_transfer(in, pn, io);
+          q = std::move(r.q);
+          lag = r.lag;
+        }
+      } catch (const hy::HydrologyFault& f) {
+        stop_with(run, f);
+      }
+      const auto at_catchment = hy::hyd_stats(q, dt);
+      hy::propagate_reach_chain(c.path, dt, q, io);
+      const auto at_outlet = hy::hyd_stats(q, dt);
+      float hb_mm = hb * 1000.0f;
+      const float hn_mm = hn * 1000.0f;
+      if (hb_mm <= 0.000001f) hb_mm = 0.000001f;
+      if (!caquot) third = hn_mm / hb_mm;
+      BalanceRow row;
+      row.name = c.name;
+      row.hb_mm = hb_mm;
+      row.hn_mm = hn_mm;
+      row.third = third;
+      row.qmax = at_catchment.maximum;
+      row.lag = lag;
+      row.volume = at_catchment.volume / 1000.0f;
+      row.qmax_out = at_outlet.maximum;
+      row.tmax_out = at_outlet.time_of_maximum / 60.0f;
+      row.volume_out = at_outlet.volume / 1000.0f;
+      bv.line(bv_catchment_row(row));
+      for (std::size_t j = 0; j < qout.size(); ++j) qout[j] += q[j];
+      if (run.save_flag > 0) write_state(run, c.element, saved);
+    }
+    const auto total = hy::hyd_stats(qout, dt);
+    for (const auto& line :
+         bv_outlet_rows(g.name, total.maximum, total.time_of_maximum / 60.0f, total.volume / 1000.0f))
+      bv.line(line);
+    hys.line(hys_name_record(g.name));
+    for (std::size_t j = 0; j < qout.size(); ++j)
+      hys.line(j == 0 ? hys_first_record(t[j] / 60.0f, qout[j], g.qsec)
+                      : hys_value_record(t[j] / 60.0f, qout[j]));
+  }
+}
+
+void runoff_driver(RunoffRun& run) {
+  auto groups = build_outlet_groups(run);
+  sbv(run, groups);
+}
+
+} // namespace ombreval::runoff

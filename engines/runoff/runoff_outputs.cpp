@@ -1,0 +1,97 @@
+#include "runoff_outputs.h"
+
+#include "fixed_field.h"
+
+namespace ombreval::runoff {
+
+using engines::Record;
+
+std::string hye_name_record(std::string_view catchment, bool gross) {
+  std::string s = "'";
+  s += engines::trim_right(catchment);
+  s += gross ? "_brut" : "_net";
+  s += "'";
+  return Record().text(s, 24).take();
+}
+
+std::string hye_value_record(float time_s, float intensity_m_s) {
+  return Record()
+      .fixed(static_cast<double>(time_s / 3600.0f), 10, 3)
+      .fixed(static_cast<double>(intensity_m_s * 3.6f * 1000000.0f), 10, 3)
+      .take();
+}
+
+std::vector<std::string> bv_heading(bool caquot) {
+  std::string names =
+      "  exutoire               hbrut        hnet     qcaquot        qmax    lag time       vruis"
+      "        qmax        tmax       vruis";
+  std::string units =
+      "                  (mm)        (mm)      (m3/s)      (m3/s)        (mn)       (mm3)"
+      "      (m3/s)        (mn)       (mm3)";
+  if (!caquot) {
+    names.replace(names.find("     qcaquot"), 12, "          cr");
+    units.replace(units.find("      (m3/s)"), 12, std::string(12, ' '));
+  }
+  return {"",
+          "",
+          "",
+          "      *** bilan des apports hydrologiques ***",
+          "",
+          names,
+          "                                                    apport      apport      apport"
+          "        aval        aval        aval",
+          units,
+          ""};
+}
+
+namespace {
+Record& cell(Record& r, float v, int decimals) {
+  return r.blanks(2).fixed(static_cast<double>(v), 10, decimals);
+}
+} // namespace
+
+std::string bv_catchment_row(const BalanceRow& b) {
+  Record r;
+  r.blanks(2).text(b.name, 16);
+  cell(r, b.hb_mm, 1);
+  cell(r, b.hn_mm, 1);
+  cell(r, b.third, 2);
+  cell(r, b.qmax, 3);
+  cell(r, b.lag, 1);
+  cell(r, b.volume, 2);
+  cell(r, b.qmax_out, 3);
+  cell(r, b.tmax_out, 1);
+  cell(r, b.volume_out, 2);
+  return r.take();
+}
+
+std::vector<std::string> bv_outlet_rows(std::string_view outlet, float qmax, float tmax_min,
+                                        float volume_thousands) {
+  Record r;
+  r.blanks(2).text(outlet, 16).blanks(72);
+  cell(r, qmax, 3);
+  cell(r, tmax_min, 1);
+  cell(r, volume_thousands, 2);
+  return {"", r.take(), ""};
+}
+
+std::string hys_name_record(std::string_view outlet) {
+  return Record().text("'").text(outlet, 16).text("'").take();
+}
+
+std::string hys_first_record(float time_min, float q, float base) {
+  return Record()
+      .fixed(static_cast<double>(time_min), 10, 3)
+      .fixed(static_cast<double>(q), 10, 3)
+      .fixed(static_cast<double>(base), 10, 3)
+      .take();
+}
+
+std::string hys_value_record(float time_min, float q) {
+  return Record()
+      .fixed(static_cast<double>(time_min), 10, 3)
+      .fixed(static_cast<double>(q), 10, 3)
+      .take();
+}
+
+} // namespace ombreval::runoff
