@@ -12,8 +12,8 @@ namespace ombreval::core {
 struct PendingError {
   std::int32_t number = 0;  // 0: no error pending
   QString description;
-  QString source;           // the component that raised it; the program's name for our own code
-  std::int32_t line = 0;    // line label of the failing statement; 0 when none
+  QString source;         // the component that raised it; the program's name for our own code
+  std::int32_t line = 0;  // line label of the failing statement; 0 when none
   QString helpFile;
   std::int32_t helpContext = 0;
 

@@ -1,6 +1,9 @@
 #pragma once
 // The program-wide values of the front end, in one object handed to the code that needs it, so a
 // test builds a fresh one. The main window creates it at start-up and keeps it for the whole run.
+// The page interpreter's frame, scale and point-buffer values belong to the drawing window that
+// owns them, not to this object. The user's decimal separator is never changed: numbers are
+// converted in the C locale.
 // No Qt Widgets here: the context is headless; it reaches the user through the port it holds.
 //
 //   member               names used for it
@@ -37,18 +40,21 @@
 //   rightClickDataAccess RightClickDataAccess
 //   quitAsked            QuitAsked
 //   lastCurveFile        LastCurveFile
+//   idCounters           IdCounters (per-kind counters of new Ids)
+//   merge.*              MergeCount, MergeOldIds, MergeNewIds
+//   Status, Progress     through the port: ui().showStatus(text), ui().showProgress(value)
 //   handOver             the values windows hand to each other (HandOver.h)
 //   error                the pending error read by ShowErrorReport
-//
-// The identifier counters (IdCounters) belong to the network model and are not held here yet.
 
 #include "core/context/HandOver.h"
 #include "core/context/PendingError.h"
+#include "network/kinds.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <cstdint>
 
 namespace ombreval::ui {
@@ -68,13 +74,13 @@ struct ViewSettings {
   double zoomFactor = 1.0;
   double displayFactor = -1.0;      // positive while a background picture is shown
   std::int16_t backgroundMode = 1;  // 1 upper-left corner, 2 centred
-  std::int32_t drawExtentX = 0;     // logical width of the drawing area
-  std::int32_t drawExtentY = 0;
+  std::int32_t drawExtentX = 1000;  // logical width of the drawing area (1000 at least)
+  std::int32_t drawExtentY = 1000;
   std::int16_t editModeOption = 6;
   LogicalRect boundsRect;
-  bool symbolScaleFlag = true;      // symbols at their base size (false: five times larger)
-  double curSymbolSize = 120.0;     // drawing units
-  double curLinkThick = 50.0;       // drawing units
+  bool symbolScaleFlag = true;   // symbols at their base size (false: five times larger)
+  double curSymbolSize = 120.0;  // drawing units
+  double curLinkThick = 50.0;    // drawing units
   std::int16_t canvasPointer = 0;
   bool showArrowsFlag = false;
   std::uint32_t backgroundColour = 0xFFFFFFu;  // 0x00BBGGRR
@@ -88,7 +94,7 @@ struct DrawingAttributes {
   std::int16_t lineStyle = 0;
   double lineWidth = 1.0;
   QString fontName = QStringLiteral("Arial");
-  double fontSize = 10.0;      // points
+  double fontSize = 10.0;  // points
   std::uint32_t textColour = 0;
 };
 
@@ -102,29 +108,42 @@ struct LogicalPoint {
   std::int32_t y = 0;
 };
 
-// The affine transform between drawing and real coordinates; identity scale when uncalibrated.
+// The affine transform between drawing and real coordinates; an uncalibrated drawing has only its
+// scale term set.
 struct CalibrationTerms {
   double xori = 0.0;
   double yori = 0.0;
-  double xmucos = 1.0;
+  double xmucos = 0.0;
   double xmusin = 0.0;
   double xlamu = 1.0;
   double xlacos = 0.0;
-  double xlasin = -1.0;
+  double xlasin = 0.0;
   std::array<RealPoint, 3> pointsReal{};
   std::array<LogicalPoint, 3> pointsDrawing{};
 };
 
+// Start-up values: diagnostic mode, 120 minutes simulated, a 2-minute time step.
 struct CalculationSettings {
-  std::int16_t mode = -1;   // 0 diagnostic, 1 sizing, -1 none
-  double duration = 0.0;    // minutes
-  double timeStep = 0.0;    // minutes
+  std::int16_t mode = 0;    // 0 diagnostic, 1 sizing, -1 none
+  double duration = 120.0;  // minutes
+  double timeStep = 2.0;    // minutes
 };
 
 struct PendingLink {
   std::int16_t step = 0;
   std::int32_t element1 = 0;
   std::int32_t element2 = 0;
+};
+
+// The objects brought in by the last merge of a network file: for each kind code, their Ids before
+// and after the merge prefix, in the running order of the merge (the count is the list's size).
+struct MergeTables {
+  std::map<int, QStringList> oldIds;
+  std::map<int, QStringList> newIds;
+  void clear() {
+    oldIds.clear();
+    newIds.clear();
+  }
 };
 
 class ProgramContext {
@@ -170,6 +189,8 @@ class ProgramContext {
   std::int32_t propertyWindowLeft = 0;
   std::int32_t pointCount = 0;
 
+  network::IdCounters idCounters;
+  MergeTables merge;
   HandOver handOver;
   PendingError error;
 

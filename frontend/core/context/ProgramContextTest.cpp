@@ -15,6 +15,11 @@ TEST(ProgramContext, StartsWithTheStartUpValues) {
   EXPECT_TRUE(ctx.view.symbolScaleFlag);
   EXPECT_EQ(ctx.view.pointBufferSize, 10000);
   EXPECT_EQ(ctx.view.editModeOption, 6);
+  EXPECT_DOUBLE_EQ(ctx.calibration.xlamu, 1.0);
+  EXPECT_EQ(ctx.calc.mode, 0);
+  EXPECT_DOUBLE_EQ(ctx.calc.duration, 120.0);
+  EXPECT_DOUBLE_EQ(ctx.calc.timeStep, 2.0);
+  EXPECT_EQ(ctx.idCounters.Get(5), 0);
   EXPECT_FALSE(ctx.error.pending());
   EXPECT_EQ(ctx.propertyWindowTop, 0);
 }

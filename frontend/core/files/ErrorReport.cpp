@@ -23,8 +23,9 @@ QString ErrorReportTitle(const PendingError& error) {
 
 void ShowErrorReport(ProgramContext& ctx, const QString& tag) {
   if (ctx.error.pending()) {
-    ctx.ui().messageBox(ctx.error.description + QLatin1Char('\r') + tag, ErrorReportTitle(ctx.error),
-                        ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
+    ctx.ui().messageBox(ctx.error.description + QLatin1Char('\r') + tag,
+                        ErrorReportTitle(ctx.error), ui::MessageIcon::Exclamation,
+                        ui::MessageButtons::Ok);
   }
   ctx.error.clear();
 }
@@ -42,7 +43,8 @@ std::int16_t vbFileKill(ProgramContext& ctx, const QString& folder, const QStrin
     return 0;
   }
   const QDir dir(resolved);
-  const QStringList names = dir.entryList({pattern}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+  const QStringList names =
+      dir.entryList({pattern}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
   std::int16_t count = 0;
   for (const QString& name : names) {
     const QString full = dir.filePath(name);

@@ -7,8 +7,9 @@
 
 namespace ombreval::core {
 
-// The chosen existing file, named as on disk; empty when cancelled, when the name still holds "*" or "?", or when
-// the file does not exist (after the box "Le fic sélectionné n'existe pas, recommencer svp...").
+// The chosen existing file, named as on disk; empty when cancelled, when the name still holds "*"
+// or "?", or when the file does not exist (after the box "Le fic sélectionné n'existe pas,
+// recommencer svp...").
 QString ShowOpenFileDialog(ProgramContext& ctx, const QString& title, const QString& filter,
                            const QString& defaultExtension, const QString& initialName);
 // The chosen path; empty when cancelled or when the name still holds "*" or "?".

@@ -38,8 +38,9 @@ void SplitName(const QString& name, QString& base, QString& extension) {
 QString FindEntryNoCase(const QString& folder, const QString& name) {
   const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
   if (QFileInfo::exists(dir.filePath(name))) return name;
-  QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                      QDir::Name);
+  QStringList entries =
+      dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDir::Name | QDir::IgnoreCase);
   for (const QString& entry : entries) {
     if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
   }
@@ -127,13 +128,16 @@ QString FirstMatchingFile(const QString& pathOrPattern) {
     return !resolved.isEmpty() && QFileInfo(resolved).isFile() ? resolved : QString();
   }
   const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-  const QString folderText = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : p.left(slash));
+  const QString folderText =
+      slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : p.left(slash));
   const QString pattern = p.mid(slash + 1);
-  const QString folder = folderText.isEmpty() ? QStringLiteral(".") : ResolveExistingPath(folderText);
+  const QString folder =
+      folderText.isEmpty() ? QStringLiteral(".") : ResolveExistingPath(folderText);
   if (folder.isEmpty() || HasWildcard(folderText)) return QString();
   const QDir dir(folder);
   // Name filters compare without regard to case unless asked otherwise.
-  const QStringList matches = dir.entryList({pattern}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+  const QStringList matches =
+      dir.entryList({pattern}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
   if (matches.isEmpty()) return QString();
   return folderText.isEmpty() ? matches.first() : dir.filePath(matches.first());
 }
@@ -172,7 +176,8 @@ bool MakeFolder(const QString& path) {
   if (p.isEmpty() || HasWildcard(p)) return false;
   if (!ResolveExistingPath(p).isEmpty()) return false;
   const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-  const QString parentText = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : p.left(slash));
+  const QString parentText =
+      slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : p.left(slash));
   const QString parent = ResolveExistingPath(parentText);
   if (parent.isEmpty() || !QFileInfo(parent).isDir()) return false;
   return QDir(parent).mkdir(p.mid(slash + 1));
@@ -221,12 +226,14 @@ void AppendFileToFile(const QString& source, const QString& target) {
   const QString existing = ResolveExistingPath(target);
   QFile file(existing.isEmpty() ? NormalizeSeparators(target) : existing);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-    throw OmbrevalError(kErrPathFileAccess, QStringLiteral("Erreur d'accès au fichier : %1").arg(target));
+    throw OmbrevalError(kErrPathFileAccess,
+                        QStringLiteral("Erreur d'accès au fichier : %1").arg(target));
   }
   const qint64 before = file.size();
   if (file.write(out) != out.size() || !file.flush()) {
     file.resize(before);  // the target keeps what it held
-    throw OmbrevalError(kErrPathFileAccess, QStringLiteral("Erreur d'écriture du fichier : %1").arg(target));
+    throw OmbrevalError(kErrPathFileAccess,
+                        QStringLiteral("Erreur d'écriture du fichier : %1").arg(target));
   }
 }
 

@@ -11,7 +11,7 @@
 namespace ombreval::core {
 
 struct PathParts {
-  QString folder;     // without the last separator; "/" for the root
+  QString folder;  // without the last separator; "/" for the root
   QString fileName;
   QString baseName;   // before the first "." of the file name
   QString extension;  // after the first "."

@@ -65,7 +65,8 @@ IniFile IniFile::Load(const std::string& path) {
 
 std::optional<IniFile> IniFile::LoadForUpdate(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return ec ? std::nullopt : std::optional<IniFile>(IniFile{});
+  if (!std::filesystem::exists(path, ec))
+    return ec ? std::nullopt : std::optional<IniFile>(IniFile{});
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   const auto bytes = ReadAll(in);
@@ -133,9 +134,7 @@ std::string IniFile::newLineEnd() const {
   return "\r\n";
 }
 
-std::string IniFile::encodeNew(std::string_view utf8) const {
-  return Encode(utf8, encoding_);
-}
+std::string IniFile::encodeNew(std::string_view utf8) const { return Encode(utf8, encoding_); }
 
 void IniFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
   std::string cleanValue(TrimBlanks(value));
@@ -188,8 +187,8 @@ bool IniFile::save(const std::string& path) const {
   namespace fs = std::filesystem;
   const fs::path target(path);
   std::random_device rd;
-  const fs::path temp =
-      target.parent_path() / (target.filename().string() + ".~" + std::to_string(rd() % 1000000) + ".tmp");
+  const fs::path temp = target.parent_path() / (target.filename().string() + ".~" +
+                                                std::to_string(rd() % 1000000) + ".tmp");
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) return false;

@@ -22,28 +22,49 @@ MessageAnswer QtUserInterface::messageBox(const QString& text, const QString& ti
   box.setWindowTitle(title);
   // Our texts break lines with CR, CR LF or LF: the box shows each as a line break.
   QString shown = text;
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
   box.setText(shown);
   switch (icon) {
-    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageIcon::None:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
+    case MessageIcon::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case MessageIcon::Exclamation:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MessageIcon::Critical:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MessageIcon::Question:
+      box.setIcon(QMessageBox::Question);
+      break;
   }
   switch (buttons) {
-    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case MessageButtons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case MessageButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
     case MessageButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
   switch (box.exec()) {
-    case QMessageBox::Yes: return MessageAnswer::Yes;
-    case QMessageBox::No: return MessageAnswer::No;
-    case QMessageBox::Cancel: return MessageAnswer::Cancel;
-    default: return MessageAnswer::Ok;
+    case QMessageBox::Yes:
+      return MessageAnswer::Yes;
+    case QMessageBox::No:
+      return MessageAnswer::No;
+    case QMessageBox::Cancel:
+      return MessageAnswer::Cancel;
+    default:
+      return MessageAnswer::Ok;
   }
 }
 
@@ -74,9 +95,10 @@ void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
   const QString filter = ToQtFilter(request.filter);
   if (!filter.isEmpty()) dialog.setNameFilter(filter);
   dialog.setDefaultSuffix(request.defaultExtension);
-  const QFileInfo initial(request.initialName);
-  if (!request.initialName.isEmpty() && !request.initialName.contains(QLatin1Char('*')) &&
-      !request.initialName.contains(QLatin1Char('?'))) {
+  // Names read from files or settings may use "\" as separator.
+  const QString name = QString(request.initialName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const QFileInfo initial(name);
+  if (!name.isEmpty() && !name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?'))) {
     if (initial.isAbsolute()) dialog.setDirectory(initial.absolutePath());
     dialog.selectFile(initial.fileName());
   } else if (initial.isAbsolute()) {
@@ -148,5 +170,19 @@ void QtUserInterface::showListing(const QString& title, const QString& text) {
 }
 
 void QtUserInterface::beep() { QApplication::beep(); }
+
+void QtUserInterface::showStatus(const QString& text) {
+  if (status_) status_(text);
+}
+
+void QtUserInterface::showProgress(int value) {
+  if (progress_) progress_(value);
+}
+
+void QtUserInterface::setStatusHandlers(std::function<void(const QString&)> status,
+                                        std::function<void(int)> progress) {
+  status_ = std::move(status);
+  progress_ = std::move(progress);
+}
 
 }  // namespace ombreval::ui

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QWidget;
 
 namespace ombreval::ui {
@@ -28,9 +30,17 @@ class QtUserInterface final : public UserInterface {
   std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
   void showListing(const QString& title, const QString& text) override;
   void beep() override;
+  void showStatus(const QString& text) override;
+  void showProgress(int value) override;
+
+  // The main window shows status texts and progress values in its status bar.
+  void setStatusHandlers(std::function<void(const QString&)> status,
+                         std::function<void(int)> progress);
 
  private:
   QPointer<QWidget> parent_;
+  std::function<void(const QString&)> status_;
+  std::function<void(int)> progress_;
 };
 
 // "label|pattern|label|pattern" as the callers write filters, turned into Qt's

@@ -3,6 +3,7 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,16 @@ TEST(QtUserInterface, TopmostIsSwitchedOnAndOff) {
   SetFormTopmost(&w, false);
   EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   SetFormTopmost(nullptr, true);  // no window: nothing happens
+}
+
+TEST(QtUserInterface, CenterFormPutsTheWindowInTheMiddleOfItsScreen) {
+  App();
+  QWidget w;
+  w.resize(200, 100);
+  CenterForm(&w);
+  const QRect screen = w.screen()->geometry();
+  EXPECT_EQ(w.pos(), QPoint(screen.x() + (screen.width() - w.frameGeometry().width()) / 2,
+                            screen.y() + (screen.height() - w.frameGeometry().height()) / 2));
 }
 
 }  // namespace

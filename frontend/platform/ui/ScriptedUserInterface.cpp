@@ -46,7 +46,7 @@ std::optional<QString> ScriptedUserInterface::askText(const QString& prompt, con
   r.kind = RecordedKind::AskText;
   r.title = title;
   r.text = prompt;
-  r.fileRequest.initialName = defaultText;
+  r.defaultText = defaultText;
   recorded.push_back(r);
   return nextText();
 }
@@ -133,8 +133,9 @@ std::vector<RecordedInteraction> ScriptedUserInterface::boxes() const {
 }
 
 int ScriptedUserInterface::count(RecordedKind kind) const {
-  return static_cast<int>(std::count_if(recorded.begin(), recorded.end(),
-                                        [kind](const RecordedInteraction& r) { return r.kind == kind; }));
+  return static_cast<int>(
+      std::count_if(recorded.begin(), recorded.end(),
+                    [kind](const RecordedInteraction& r) { return r.kind == kind; }));
 }
 
 }  // namespace ombreval::ui

@@ -29,7 +29,8 @@ enum class RecordedKind {
 struct RecordedInteraction {
   RecordedKind kind = RecordedKind::MessageBox;
   QString title;
-  QString text;  // message, prompt, initial file name, start folder or listing text
+  QString text;         // message, prompt, initial file name, start folder or listing text
+  QString defaultText;  // the default answer of an input box
   MessageIcon icon = MessageIcon::None;
   MessageButtons buttons = MessageButtons::Ok;
   FileDialogRequest fileRequest;  // for the file dialogs
@@ -45,6 +46,9 @@ class ScriptedUserInterface final : public UserInterface {
 
   std::vector<RecordedInteraction> recorded;
   int unscriptedAnswers = 0;
+  // Status texts and progress values in the order shown (not part of `recorded`).
+  std::vector<QString> statusTexts;
+  std::vector<int> progressValues;
 
   MessageAnswer messageBox(const QString& text, const QString& title, MessageIcon icon,
                            MessageButtons buttons) override;
@@ -57,11 +61,18 @@ class ScriptedUserInterface final : public UserInterface {
   std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
   void showListing(const QString& title, const QString& text) override;
   void beep() override;
+  void showStatus(const QString& text) override { statusTexts.push_back(text); }
+  void showProgress(int value) override { progressValues.push_back(value); }
 
   // The message boxes recorded so far, in order.
   std::vector<RecordedInteraction> boxes() const;
   int count(RecordedKind kind) const;
-  void clear() { recorded.clear(); unscriptedAnswers = 0; }
+  void clear() {
+    recorded.clear();
+    unscriptedAnswers = 0;
+    statusTexts.clear();
+    progressValues.clear();
+  }
 
  private:
   std::optional<QString> nextText();

@@ -28,6 +28,13 @@ TEST(ScriptedUserInterface, RecordsBoxesAndAnswersFromTheScript) {
   EXPECT_EQ(boxes[1].buttons, MessageButtons::YesNo);
   EXPECT_EQ(ui.count(RecordedKind::OpenFile), 1);
   EXPECT_EQ(ui.recorded[3].fileRequest.initialName, QStringLiteral("*.mtf"));
+
+  ui.showStatus(QStringLiteral("Génération du modèle"));
+  ui.showProgress(50);
+  ui.showProgress(0);
+  EXPECT_EQ(ui.statusTexts, std::vector<QString>{QStringLiteral("Génération du modèle")});
+  EXPECT_EQ(ui.progressValues, (std::vector<int>{50, 0}));
+  EXPECT_EQ(ui.recorded.size(), 4u);
 }
 
 TEST(ScriptedUserInterface, AnUnexpectedQuestionIsCountedAndDeclined) {

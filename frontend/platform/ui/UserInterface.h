@@ -62,6 +62,10 @@ class UserInterface {
   // Shows a text (a listing, a log) read-only; returns at once.
   virtual void showListing(const QString& title, const QString& text) = 0;
   virtual void beep() = 0;
+  // The main window's status text and progress gauge (1 to 100 shows the gauge at that value,
+  // 0 hides it); headless code reports long treatments through these.
+  virtual void showStatus(const QString& text) = 0;
+  virtual void showProgress(int value) = 0;
 
   // Shorthands for the common boxes.
   void information(const QString& text, const QString& title = kProgramTitle) {

@@ -21,11 +21,13 @@ void SetFormTopmost(QWidget* window, bool onTop) {
 
 void CenterForm(QWidget* window) {
   if (window == nullptr || window->isMinimized()) return;
-  QScreen* screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+  QScreen* screen =
+      window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect area = screen->geometry();
-  const WindowPoint p = CenteredPosition(area.width(), area.height(), window->frameGeometry().width(),
-                                         window->frameGeometry().height());
+  const WindowPoint p =
+      CenteredPosition(area.width(), area.height(), window->frameGeometry().width(),
+                       window->frameGeometry().height());
   window->move(area.x() + p.x, area.y() + p.y);
 }
 
@@ -33,9 +35,9 @@ void PlaceFormAtCursor(QWidget* window, const QWidget* reference) {
   if (window == nullptr || reference == nullptr) return;
   // The reference is taken as filling the screen from its top-left corner: only its size counts.
   const QPoint cursor = QCursor::pos();
-  const WindowPoint p = PositionAtCursor({cursor.x(), cursor.y()}, window->frameGeometry().width(),
-                                         window->frameGeometry().height(), reference->width(),
-                                         reference->height());
+  const WindowPoint p =
+      PositionAtCursor({cursor.x(), cursor.y()}, window->frameGeometry().width(),
+                       window->frameGeometry().height(), reference->width(), reference->height());
   window->move(p.x, p.y);
 }
 

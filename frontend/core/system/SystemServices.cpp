@@ -1,0 +1,105 @@
+#include "core/system/SystemServices.h"
+
+#include "core/files/ErrorReport.h"
+#include "core/files/PathUtilities.h"
+#include "core/files/TextFiles.h"
+#include "platform/process/ProcessRunner.h"
+#include "platform/ui/UserInterface.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+namespace ombreval::core {
+namespace {
+
+platform::ProcessRequest Request(const QString& program, const QStringList& arguments,
+                                 const QString& workingFolder) {
+  platform::ProcessRequest request;
+  // The program is found in its folder without regard to case, as every file we read.
+  const QString resolved = ResolveExistingPath(program);
+  request.program = (resolved.isEmpty() ? NormalizeSeparators(program) : resolved).toStdString();
+  for (const QString& argument : arguments) request.arguments.push_back(argument.toStdString());
+  if (!workingFolder.isEmpty()) {
+    const QString folder = ResolveExistingPath(workingFolder);
+    request.workingFolder =
+        (folder.isEmpty() ? NormalizeSeparators(workingFolder) : folder).toStdString();
+  }
+  return request;
+}
+
+QString StartErrorDescription(int error) {
+  switch (error) {
+    case ENOENT:
+      return QStringLiteral("Fichier ou dossier introuvable");
+    case EACCES:
+      return QStringLiteral("Permission refusée");
+    case EINVAL:
+      return QStringLiteral("Chemin de programme non absolu");
+    case ENOEXEC:
+      return QStringLiteral("Format de programme inconnu");
+    default:
+      return QStringLiteral("Démarrage impossible : ") +
+             QString::fromLocal8Bit(std::strerror(error));
+  }
+}
+
+}  // namespace
+
+void ProcessPendingEvents() {
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+}
+
+ProcessOutcome RunProcessAndWait(ProgramContext& ctx, const QString& program,
+                                 const QStringList& arguments, const QString& workingFolder) {
+  const platform::ProcessRequest request = Request(program, arguments, workingFolder);
+  const platform::ProcessResult result = platform::RunAndWait(request, ProcessPendingEvents);
+  ProcessOutcome outcome;
+  outcome.started = result.started;
+  outcome.exitCode = result.exitCode;
+  outcome.errorNumber = result.startError;
+  if (!result.started) {
+    ctx.raise(result.startError, StartErrorDescription(result.startError));
+    ShowErrorReport(ctx, QStringLiteral("erreur no ") + QString::number(result.startError) +
+                             QStringLiteral(" (") +
+                             QString::fromStdString(platform::CommandLineText(request)) +
+                             QLatin1Char(')'));
+  }
+  return outcome;
+}
+
+std::int32_t ShellWait(const QString& program, const QStringList& arguments, int windowStyle) {
+  static_cast<void>(windowStyle);
+  const platform::ProcessResult result =
+      platform::RunAndWait(Request(program, arguments, QString()), ProcessPendingEvents);
+  if (result.started) return result.exitCode;
+  std::int32_t number = 5;
+  if (result.startError == ENOENT || result.startError == ENOTDIR) number = kErrFileNotFound;
+  if (result.startError == EACCES || result.startError == EPERM) number = kErrPermissionDenied;
+  return kObjectErrorBase + number;
+}
+
+void EditTextFile(ProgramContext& ctx, const QString& path) {
+  const QString title = QStringLiteral("Editer ") + path;
+  QStringList lines;
+  if (!ReadTextLines(path, lines)) {
+    ctx.ui().information(QStringLiteral("fichier introuvable:\r") + path, title);
+    return;
+  }
+  ctx.ui().showListing(title, lines.join(QLatin1Char('\n')));
+}
+
+QString BrowseForFolder(ProgramContext& ctx, const QString& title, const QString& startFolder) {
+  const auto folder = ctx.ui().chooseFolder(title, startFolder);
+  return folder ? *folder : QString();
+}
+
+bool SetCurrentDir(const QString& folder) {
+  const QString resolved = ResolveExistingPath(folder);
+  return !resolved.isEmpty() && QDir::setCurrent(resolved);
+}
+
+}  // namespace ombreval::core

@@ -1,0 +1,130 @@
+#include "platform/process/ProcessRunner.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ombreval::platform {
+namespace {
+
+class FileActions {
+ public:
+  FileActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
+  ~FileActions() {
+    if (ok_) posix_spawn_file_actions_destroy(&actions_);
+  }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+  bool ok() const { return ok_; }
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+  bool ok_ = false;
+};
+
+}  // namespace
+
+std::string CommandLineText(const ProcessRequest& request) {
+  std::string text = request.program;
+  for (const std::string& argument : request.arguments) {
+    text += ' ';
+    if (argument.empty() || argument.find(' ') != std::string::npos) {
+      text += '"' + argument + '"';
+    } else {
+      text += argument;
+    }
+  }
+  return text;
+}
+
+ProcessResult RunAndWait(const ProcessRequest& request, const EventPump& pump,
+                         std::chrono::milliseconds pollInterval) {
+  ProcessResult result;
+  if (request.program.empty() || request.program.front() != '/') {
+    result.startError = request.program.empty() ? ENOENT : EINVAL;
+    return result;
+  }
+  if (!request.workingFolder.empty()) {
+    struct stat info {};
+    if (stat(request.workingFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      result.startError = ENOENT;
+      return result;
+    }
+  }
+  FileActions actions;
+  if (!actions.ok()) {
+    result.startError = ENOMEM;
+    return result;
+  }
+  int rc = posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (rc == 0 && !request.workingFolder.empty()) {
+    rc = posix_spawn_file_actions_addchdir_np(actions.get(), request.workingFolder.c_str());
+  }
+  if (rc != 0) {
+    result.startError = rc;
+    return result;
+  }
+  std::vector<std::string> argvText;
+  argvText.push_back(request.program);
+  argvText.insert(argvText.end(), request.arguments.begin(), request.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& s : argvText) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  // The child starts with no blocked signal and with the default handling of the signals a
+  // window program may ignore, whatever the front end did with them.
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    result.startError = ENOMEM;
+    return result;
+  }
+  sigset_t none;
+  sigset_t defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes,
+                           static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+  pid_t pid = 0;
+  rc = posix_spawn(&pid, request.program.c_str(), actions.get(), &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  if (rc != 0) {
+    result.startError = rc;
+    return result;
+  }
+  result.started = true;
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, pump ? WNOHANG : 0);
+    if (done == pid) break;
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      // The child can no longer be waited for: report it as ended abnormally.
+      result.exitCode = -1;
+      return result;
+    }
+    pump();
+    std::this_thread::sleep_for(pollInterval);
+  }
+  if (WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signalled = true;
+    result.exitCode = 128 + WTERMSIG(status);
+  }
+  return result;
+}
+
+}  // namespace ombreval::platform

@@ -1,0 +1,38 @@
+#pragma once
+// Starting an outside program and waiting for its end, on POSIX, without Qt.
+// A program is started from its path and an argument list, never through a shell, so no text of
+// a file or a setting can change what is run; the path must be absolute: the program is never
+// looked for in the PATH or in the current folder. The child works in the given folder, reads
+// its standard input from the null device (an engine never waits on a console nobody sees) and
+// writes to the caller's standard output and error. While it runs, the caller's event pump is
+// called at each poll, so the windows keep being redrawn; there is no time limit.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ombreval::platform {
+
+struct ProcessRequest {
+  std::string program;                 // absolute path of the program
+  std::vector<std::string> arguments;  // arguments after the program's name
+  std::string workingFolder;           // empty: the caller's current folder
+};
+
+struct ProcessResult {
+  bool started = false;
+  int startError = 0;  // errno of a failed start (ENOENT, EACCES, ...)
+  int exitCode = 0;    // the program's exit status; 128 + signal when a signal ended it
+  bool signalled = false;
+};
+
+using EventPump = std::function<void()>;
+
+ProcessResult RunAndWait(const ProcessRequest& request, const EventPump& pump = {},
+                         std::chrono::milliseconds pollInterval = std::chrono::milliseconds(100));
+
+// The program and its arguments as one line for messages: arguments holding blanks are quoted.
+std::string CommandLineText(const ProcessRequest& request);
+
+}  // namespace ombreval::platform

@@ -1,0 +1,94 @@
+#include "platform/process/ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace ombreval::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+ProcessRequest Helper(std::vector<std::string> arguments, std::string folder = {}) {
+  return ProcessRequest{OMBREVAL_TEST_HELPER, std::move(arguments), std::move(folder)};
+}
+
+TEST(ProcessRunner, ReturnsTheExitCode) {
+  for (const int code : {0, 1, 7, 255}) {
+    const ProcessResult r = RunAndWait(Helper({"exit", std::to_string(code)}));
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.exitCode, code);
+    EXPECT_FALSE(r.signalled);
+  }
+}
+
+TEST(ProcessRunner, WorksInTheGivenFolderAndLeavesOursAlone) {
+  const fs::path folder = fs::temp_directory_path() / ("ombreval_run " + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path before = fs::current_path();
+  const ProcessResult r = RunAndWait(Helper({"pwd", "where.txt"}, folder.string()));
+  EXPECT_TRUE(r.started);
+  EXPECT_EQ(r.exitCode, 0);
+  std::ifstream in(folder / "where.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(fs::path(text.str()), fs::canonical(folder));
+  EXPECT_EQ(fs::current_path(), before);
+  fs::remove_all(folder);
+}
+
+TEST(ProcessRunner, StandardInputIsTheNullDevice) {
+  // Our own standard input becomes a pipe nobody writes to: a child that inherited it would wait.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const int saved = ::dup(STDIN_FILENO);
+  ASSERT_GE(saved, 0);
+  ASSERT_EQ(::dup2(fds[0], STDIN_FILENO), STDIN_FILENO);
+  const ProcessResult r = RunAndWait(Helper({"stdin"}));
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ProcessRunner, EventsAreProcessedWhileWaiting) {
+  int pumped = 0;
+  const ProcessResult r = RunAndWait(Helper({"sleep", "300"}), [&pumped] { ++pumped; },
+                                     std::chrono::milliseconds(20));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_GE(pumped, 3);
+}
+
+TEST(ProcessRunner, AFailedStartIsReportedWithoutWaiting) {
+  struct Row {
+    ProcessRequest request;
+    int error;
+  };
+  const Row rows[] = {
+      {{"/nonexistent/quav", {}, {}}, ENOENT},
+      {{"quav", {}, {}}, EINVAL},  // never looked for in the PATH or the current folder
+      {{"", {}, {}}, ENOENT},
+      {Helper({"exit", "0"}, "/nonexistent/folder"), ENOENT},
+      {{"/etc/passwd", {}, {}}, EACCES},  // not a program
+  };
+  for (const Row& r : rows) {
+    const ProcessResult result = RunAndWait(r.request, [] { FAIL() << "waited"; });
+    EXPECT_FALSE(result.started) << r.request.program;
+    EXPECT_EQ(result.startError, r.error) << r.request.program;
+  }
+}
+
+TEST(ProcessRunner, CommandLineTextQuotesArgumentsWithBlanks) {
+  EXPECT_EQ(CommandLineText({"/opt/o/trevanil", {"/w/Trevanil.Mst", "a b", ""}, {}}),
+            "/opt/o/trevanil /w/Trevanil.Mst \"a b\" \"\"");
+}
+
+}  // namespace
+}  // namespace ombreval::platform
