@@ -108,15 +108,16 @@ struct LogicalPoint {
   std::int32_t y = 0;
 };
 
-// The affine transform between drawing and real coordinates; an uncalibrated drawing has only its
-// scale term set.
+// The affine transform between drawing and real coordinates (core/network/CoordinateTransform.h):
+// real X = (x XMUCOS - y XMUSIN) / XLAMU - XORI, real Y = -(x XLASIN + y XLACOS) / XLAMU - YORI.
+// Until a calibration is solved the real point is the drawing point itself.
 struct CalibrationTerms {
   double xori = 0.0;
   double yori = 0.0;
-  double xmucos = 0.0;
+  double xmucos = 1.0;
   double xmusin = 0.0;
   double xlamu = 1.0;
-  double xlacos = 0.0;
+  double xlacos = -1.0;
   double xlasin = 0.0;
   std::array<RealPoint, 3> pointsReal{};
   std::array<LogicalPoint, 3> pointsDrawing{};

@@ -1,0 +1,45 @@
+// Text rules of the tag queries and the handle arrays they fill.
+#pragma once
+
+#include "canvas/canvas.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombreval::network {
+
+// Handles returned by the collecting queries: entry 0 holds 0, entries 1 to n the handles in the
+// order in which they were found; the count n is the query's result.
+using HandleArray = std::vector<canvas::Handle>;
+
+// The text without its leading and trailing blanks (spaces only, as identifiers are typed).
+std::string TrimBlanks(std::string_view text);
+// The text in upper case, accented letters included (UTF-8 in, UTF-8 out).
+std::string UpperCase(std::string_view text);
+// Equal once both are in upper case.
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+
+// Remembers the current object of a canvas and makes it current again when it goes out of scope,
+// whatever the outcome, unless dismissed. An object deleted in the meantime leaves no object
+// current.
+class CurrentObjectKeeper {
+ public:
+  explicit CurrentObjectKeeper(canvas::Canvas& canvas)
+      : canvas_(canvas), saved_(canvas.CurrentObject()) {}
+  CurrentObjectKeeper(const CurrentObjectKeeper&) = delete;
+  CurrentObjectKeeper& operator=(const CurrentObjectKeeper&) = delete;
+  ~CurrentObjectKeeper() {
+    if (active_) Restore();
+  }
+  canvas::Handle Saved() const { return saved_; }
+  void Dismiss() { active_ = false; }
+  void Restore() noexcept;
+
+ private:
+  canvas::Canvas& canvas_;
+  canvas::Handle saved_;
+  bool active_ = true;
+};
+
+}  // namespace ombreval::network
