@@ -229,17 +229,25 @@ void CanvasPainter::PaintConnector(QPainter& painter, const canvas::Canvas& mode
   const QPointF pb = LeaveEllipse(rb, ra.center());
   const double scale = frame.scaleX;
   QPen pen = Pen(object.attributes, scale);
+  // A link is drawn narrower than the symbols it joins, so that the nodes and the elements on
+  // them stay readable over their collectors: at most a third of the smaller end symbol.
+  const double smallest = std::min({ra.width(), ra.height(), rb.width(), rb.height()});
+  if (smallest > 0) pen.setWidthF(std::max(1.0, std::min(pen.widthF(), smallest / 3)));
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   painter.drawLine(pa, pb);
   const double lineWidth = pen.widthF();
   const double fallback = std::max(8.0, 3 * lineWidth);
+  // Arrows no larger than the end symbols either (but never too small to see).
+  const double decorationLimit = smallest > 0 ? std::max(smallest, 6.0) : 1e9;
   // Ends 0 and 1 point out of the line; the decorations along it point downstream.
   for (int slot = 0; slot < canvas::kLineEndSlots; ++slot) {
     const canvas::LineEnd& end = object.lineEnds[static_cast<std::size_t>(slot)];
     if (end.style == 0) continue;
-    const double length = std::max(EndSize(end.length, scale, fallback), 2 * lineWidth);
-    const double width = std::max(EndSize(end.width, scale, fallback * 0.8), 2 * lineWidth);
+    const double length = std::min(
+        std::max(EndSize(end.length, scale, fallback), 2 * lineWidth), decorationLimit);
+    const double width = std::min(
+        std::max(EndSize(end.width, scale, fallback * 0.8), 2 * lineWidth), decorationLimit);
     QPointF tip;
     QPointF from;
     if (slot == 0) {
