@@ -1,6 +1,7 @@
 #include "canvasview/CanvasPainter.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -85,6 +86,38 @@ TEST(CanvasPainter, SelectionGridAndBackColourShow) {
     if (Near(image.pixelColor(385, y), QColor(0, 120, 215))) framed = true;
   }
   EXPECT_TRUE(framed);
+}
+
+TEST(CanvasPainter, BackgroundPictureLiesBehindTheDrawing) {
+  App();
+  canvas::Canvas model;
+  const fixture::Network n = fixture::Build(model);
+  // A plain orange picture over the right half of the page.
+  QImage orange(10, 10, QImage::Format_RGB32);
+  orange.fill(QColor(255, 160, 0));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  orange.save(&buffer, "PNG");
+  auto picture = std::make_shared<canvas::Picture>();
+  picture->format = "png";
+  picture->bytes.assign(png.begin(), png.end());
+  QImage image(800, 600, QImage::Format_RGB32);
+  QPainter painter(&image);
+  PaintFrame frame;
+  frame.scaleX = frame.scaleY = 0.08;
+  frame.deviceRect = QRectF(0, 0, 800, 600);
+  PaintOptions options;
+  options.background = picture;
+  options.backgroundRect = {4000, 0, 10000, 7500};
+  CanvasPainter canvasPainter;
+  canvasPainter.Paint(painter, model, frame, options);
+  painter.end();
+  EXPECT_TRUE(Near(image.pixelColor(600, 300), QColor(255, 160, 0)));
+  EXPECT_TRUE(Near(image.pixelColor(200, 300), QColor(255, 255, 255)));
+  // The network is painted over it.
+  EXPECT_TRUE(Near(image.pixelColor(400, 400), QColor(0, 128, 0)));
+  (void)n;
 }
 
 TEST(CanvasPainter, TextHeightInDrawingUnitsFollowsTheZoom) {

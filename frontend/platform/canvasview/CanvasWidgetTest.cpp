@@ -1,7 +1,9 @@
 #include "canvasview/CanvasWidget.h"
 
 #include <QApplication>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -160,6 +162,43 @@ TEST_F(CanvasWidgetTest, ScrollBarsMoveTheViewOrigin) {
   bar->setValue(100);
   EXPECT_DOUBLE_EQ(widget->View().Settings().viewOrigin.x, 1500.0);
   EXPECT_NEAR(widget->View().PixelToDrawing({0, 0}).x, 1500.0 / 4.8, 1e-9);
+}
+
+TEST_F(CanvasWidgetTest, DroppedFilesAreReported) {
+  QSignalSpy dropped(widget.get(), &CanvasWidget::filesDropped);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QStringLiteral("/reseaux/Nord.mtf")),
+                QUrl(QStringLiteral("https://example.org/x.mtf"))});
+  // A drop reaches the widget that accepted the drag's entry.
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  ASSERT_EQ(dropped.count(), 1);
+  EXPECT_EQ(dropped[0][0].toStringList(), QStringList{QStringLiteral("/reseaux/Nord.mtf")});
+}
+
+TEST_F(CanvasWidgetTest, CursorFollowsTheToolAndTheMouseIcon) {
+  EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+  model.SetTool(kToolZoomFrame);
+  widget->View().Refresh();
+  EXPECT_EQ(viewport->cursor().shape(), Qt::CrossCursor);
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">)"
+                          R"(<path d="M1 1 L1 18 L12 12 Z"/></svg>)";
+  widget->View().Update([&](ViewSettings& s) {
+    s.mousePointer = kPointerCustom;
+    s.mouseIcon = fixture::SvgPicture(svg);
+  });
+  EXPECT_EQ(viewport->cursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(viewport->cursor().hotSpot(), QPoint(1, 1));
+  widget->View().Update([](ViewSettings& s) {
+    s.mousePointer = kPointerDefault;
+    s.mouseIcon.reset();
+  });
+  model.SetTool(kToolSelect);
+  widget->View().Refresh();
+  EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(CanvasWidgetTest, ModelChangesAreRepaintedWithoutACopy) {

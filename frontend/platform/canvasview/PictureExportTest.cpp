@@ -92,6 +92,21 @@ TEST(PictureExport, EveryFormatWritesAFileOfItsKind) {
   EXPECT_FALSE(PictureFormatOfPath(QStringLiteral("reseau.wmf"), unused));
 }
 
+TEST(PictureExport, ReplacesAPictureOfTheSameNameInAnotherCase) {
+  EnsureApp();
+  canvas::Canvas model;
+  fixture::Build(model);
+  QTemporaryDir dir;
+  QFile old(dir.filePath(QStringLiteral("RESEAU.PNG")));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("ancienne image");
+  old.close();
+  QString error;
+  ASSERT_TRUE(ExportPicture(model, DrawingBounds(model, 0), dir.filePath(QStringLiteral("reseau.png")),
+                            PictureFormat::Png, {}, error));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("reseau.png")});
+}
+
 TEST(PictureExport, UnwritableTargetFailsAndLeavesNothing) {
   EnsureApp();
   canvas::Canvas model;
