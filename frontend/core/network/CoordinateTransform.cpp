@@ -26,6 +26,15 @@ std::int32_t RoundToLong(double value) {
   return static_cast<std::int32_t>(rounded);
 }
 
+// True when three drawing points lie on one line. Exact: the cross product of 33-bit differences
+// needs 66 bits.
+bool OnOneLine(std::int64_t u1, std::int64_t w1, std::int64_t u2, std::int64_t w2,
+               std::int64_t u3, std::int64_t w3) {
+  __extension__ using Wide = __int128;
+  const Wide d1 = u1 - u2, d2 = u1 - u3, d3 = w1 - w2, d4 = w1 - w3;
+  return d1 * d4 == d2 * d3;
+}
+
 // The divisor of the inverse conversions; 0 when the transform cannot be inverted.
 double InverseDivisor(const core::CalibrationTerms& t) {
   if (t.xlamu == 0.0) return 0.0;
@@ -96,6 +105,8 @@ bool CalcTransfo(core::CalibrationTerms& terms, std::int32_t u1, std::int32_t w1
   const double e4 = y1 - y3;
   const double det = e1 * e4 - e2 * e3;
   if (!(std::fabs(det) >= kMinimumDeterminant)) return false;
+  // Drawing points on one line: no transform, and the offsets would divide by zero.
+  if (OnOneLine(u1, w1, u2, w2, u3, w3)) return false;
 
   core::CalibrationTerms solved = terms;
   solved.xmucos = (d4 * e1 - d3 * e2) / det;
@@ -103,7 +114,6 @@ bool CalcTransfo(core::CalibrationTerms& terms, std::int32_t u1, std::int32_t w1
   solved.xlacos = (d1 * e4 - d2 * e3) / det;
   solved.xmusin = (d1 * e2 - d2 * e1) / det;
   solved.xlamu = (d1 * d4 - d2 * d3) / det;
-  // Drawing points on one line: no transform, and the offsets would divide by zero.
   if (solved.xlamu == 0.0) return false;
   solved.xori = (u1 * solved.xmucos + w1 * solved.xmusin) / solved.xlamu - x1;
   solved.yori = (w1 * solved.xlacos - u1 * solved.xlasin) / solved.xlamu - y1;

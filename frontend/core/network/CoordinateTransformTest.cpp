@@ -108,6 +108,18 @@ TEST(CoordinateTransform, CalibrationPointsConvertToTheirRealPointsAndBack) {
   }
 }
 
+TEST(CoordinateTransform, AQuarterTurnConvertsBackToo) {
+  // Turned by exactly 90 degrees: the drawing Y carries no weight in the real Y (XLACOS is 0), yet
+  // the transform is invertible and converts both ways.
+  core::CalibrationTerms terms;
+  ASSERT_TRUE(CalageFromPts(terms, {{{0, 0}, {0, 100}, {100, 0}}}, {{{0, 0}, {100, 0}, {0, 100}}}));
+  EXPECT_EQ(terms.xlacos, 0.0);
+  EXPECT_NEAR(XlogToXus(terms, 30, 70), 70.0, 1e-9);
+  EXPECT_NEAR(YlogToYus(terms, 30, 70), 30.0, 1e-9);
+  EXPECT_EQ(XusToXlog(terms, 70.0, 30.0), 30);
+  EXPECT_EQ(YusToYlog(terms, 70.0, 30.0), 70);
+}
+
 TEST(CoordinateTransform, DegeneratePointSetsAreRefusedAndStoreNothing) {
   const DrawingPoints good{{{100, 200}, {5000, 300}, {2000, 4000}}};
   const struct {

@@ -73,6 +73,10 @@ class Values {
       case TagSource::kPointRealY:
         return DoubleToText(YlogToYus(terms, ctx_.mouseLogX, ctx_.mouseLogY));
       case TagSource::kNodeUnderPoint:
+        // The object hit by the mouse may have been deleted since: then no node is under it.
+        if (canvas::IsRealHandle(ctx_.mouseDownElement) && !canvas_.Exists(ctx_.mouseDownElement)) {
+          return {};
+        }
         return GetIdNod(canvas_, ctx_.mouseDownElement);
       case TagSource::kLinkUpstream:
         return GetIdNodAm(canvas_, self_);

@@ -189,6 +189,13 @@ TEST_F(Factory, IdsFollowTheKindCounter) {
   EXPECT_EQ(IdOf(nodal), "Bvs_4");
   EXPECT_EQ(TagOf(nodal, "libell"), "Bv_4");
   EXPECT_EQ(TagOf(nodal, "sNodAm"), "");  // no node under the click
+
+  // The node under the click, then the same node deleted before the next creation.
+  const Handle node = AddNode("Nod_1", 0, 0);
+  ctx.mouseDownElement = node;
+  EXPECT_EQ(TagOf(Create("X_HYBV"), "sNodAm"), "Nod_1");
+  canvas.DeleteObject(node);
+  EXPECT_EQ(TagOf(Create("X_HYBV"), "sNodAm"), "");
 }
 
 TEST_F(Factory, NoCountGivesNumberZeroUntilTaken) {
