@@ -138,8 +138,10 @@ void LoadKindSymbol(core::ProgramContext& ctx, CanvasView& view, std::string_vie
       }
     }
   }
-  // A missing symbols folder or file leaves the template's previous picture.
-  if (picture) canvas.SetPicture(picture);
+  // A missing symbols folder or file leaves the template's previous picture. The same symbol
+  // placed again keeps the template's copy, so that the symbols of a kind share one picture.
+  const canvas::PicturePtr previous = canvas.TemplatePicture();
+  if (picture && !(previous && *previous == *picture)) canvas.SetPicture(picture);
 }
 
 double GetSymbolSize(core::ProgramContext& ctx, CanvasView& view) {

@@ -77,6 +77,10 @@ TEST_F(Placing, FirstSymbolsAreSizedFromTheViewThenFromTheFirstNode) {
   EXPECT_EQ(BoundsOf(plu), (canvas::Rect{4880, 4880, 5120, 5120}));
   EXPECT_EQ(ctx.attributes.lineStyle, 0);
   EXPECT_EQ(canvas.CurrentObject(), plu);
+  // Symbols of one kind placed one after the other share their picture.
+  const canvas::Handle n2 = Draw_A_Symbol(ctx, view, 3000, 1000, "X_NOD");
+  const canvas::Handle n3 = Draw_A_Symbol(ctx, view, 4000, 1000, "X_NOD");
+  EXPECT_EQ(canvas.Find(n2)->picture, canvas.Find(n3)->picture);
 }
 
 TEST_F(Placing, SymbolsPlacedOnANode) {
