@@ -30,8 +30,13 @@ int main(int argc, char** argv) {
         canvasview::FrameFitting(shown, QRectF(0, 0, image.width(), image.height()), 0);
     std::size_t painted = 0;
     {
+      // The first paint decodes the symbols and fills the pixmap cache.
+      const auto first = std::chrono::steady_clock::now();
       QPainter p(&image);
-      painted = painter.Paint(p, model, frame, {});  // first paint decodes the symbols
+      painted = painter.Paint(p, model, frame, {});
+      std::printf("%-32s first paint %8.2f ms\n", what,
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                            first).count());
     }
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < repeats; ++i) {
@@ -45,6 +50,17 @@ int main(int argc, char** argv) {
   run("whole network in view", {static_cast<double>(area.left), static_cast<double>(area.top),
                                 static_cast<double>(area.right),
                                 static_cast<double>(area.bottom)});
+  // Every symbol with a picture object of its own (same bytes), as symbols read one by one from
+  // their files may be: decoded once per content all the same.
+  for (const auto& [handle, object] : model.Objects()) {
+    if (object.IsConnector()) continue;
+    model.SetCurrentObject(handle);
+    model.SetPicture(canvasview::fixture::SvgPicture(canvasview::fixture::kNodeSvg));
+  }
+  painter.ClearCache();
+  run("own picture per symbol", {static_cast<double>(area.left), static_cast<double>(area.top),
+                                 static_cast<double>(area.right),
+                                 static_cast<double>(area.bottom)});
   const double w = (area.right - area.left) / 10.0;
   run("zoomed on a tenth of the width", {area.left + 4 * w, area.top + 4 * w, area.left + 5 * w,
                                          area.top + 5 * w});
