@@ -48,6 +48,9 @@ class CanvasWidget : public QAbstractScrollArea {
   canvas::Handle HoveredObject() const { return hovered_; }
   // The pointer's tolerance for hitting an object, in pixels.
   static constexpr int kHitTolerancePx = 4;
+  // The shown object under a pixel of the viewport, 0 when none: a symbol before a link, as they
+  // are painted (the window's own tools find the clicked node with it).
+  canvas::Handle ObjectAt(const QPointF& pixel) const;
 
  signals:
   void mouseDown(int button, int shift, double x, double y);
@@ -89,8 +92,6 @@ class CanvasWidget : public QAbstractScrollArea {
   void SyncScrollBars();
   void SyncCursor();
   void UpdateHover(const QPointF& pixel);
-  // The object under a pixel: a symbol before a link, as they are painted.
-  canvas::Handle ObjectAt(const QPointF& pixel) const;
 
   CanvasView view_;
   CanvasPainter painter_;
