@@ -44,11 +44,11 @@ const DispatchRow dispatch_table[] = {
     {"CAC", {1, 1, N, N, 1}, std::nullopt, false, elem_cac},
     {"CAF", {1, 1, N, N, 1}, std::nullopt, false, elem_caf},
     {"CAO", {1, 1, N, N, 1}, std::nullopt, false, elem_cao},
-    {"DQ", {1, 1, 2, 3, 4}, std::nullopt, false, nullptr},   // elem_dq
-    {"DH", {1, 1, 2, 3, 4}, std::nullopt, false, nullptr},   // elem_dh
-    {"RS", {1, 1, 2, N, N}, std::nullopt, false, nullptr},   // elem_rs
-    {"RD", {1, 1, 2, 3, N}, std::nullopt, false, nullptr},   // elem_rd
-    {"RSP", {1, 1, 2, N, N}, std::nullopt, false, nullptr},  // rsp
+    {"DQ", {1, 1, 2, 3, 4}, std::nullopt, false, elem_dq},
+    {"DH", {1, 1, 2, 3, 4}, std::nullopt, false, elem_dh},
+    {"RS", {1, 1, 2, N, N}, std::nullopt, false, elem_rs},
+    {"RD", {1, 1, 2, 3, N}, std::nullopt, false, elem_rd},
+    {"RSP", {1, 1, 2, N, N}, std::nullopt, false, rsp},
     {"SAVE", {1, N, 0, N, N}, std::nullopt, true, elem_save},
     {"SOM", {1, 1, 2, N, N}, std::nullopt, false, elem_som},
     {"TRNS", {1, 1, N, N, N}, std::nullopt, false, elem_trns},

@@ -1,0 +1,369 @@
+// The element routines of the storage basins RS, RD and RSP: read the
+// element's data, list them, take the operation index entry, and in a
+// computing run route the inflow through the basin into the downstream
+// register (field 2) and the overflow register (field 3; RD: field 3 the
+// restitution, field 4 the overflow), report each hydrograph, add to the
+// outlet volume and write the result record. RS and RSP carry their level and
+// discharges from one run to the next in the element's record of the restart
+// and saved-state files; RD keeps no state and reads text data only. The
+// numerics live in structures/basin.h.
+
+#include "element_routines.h"
+
+#include "basin.h"
+#include "element_data.h"
+#include "hydrographs.h"
+#include "operations.h"
+#include "results.h"
+#include "routing_run.h"
+#include "structure_data.h"
+#include "transfer_operations.h"
+
+#include "fixed_field.h"
+
+#include <cmath>
+
+namespace ombreval::routing {
+
+using engines::BinaryRecord;
+using engines::Record;
+using namespace structure_data;
+
+namespace {
+
+// Messages of the basins.
+constexpr std::string_view base_warning = " ** attention qbase.>qf **";
+constexpr std::string_view press_enter = "taper touche enter pour continuer";
+constexpr std::string_view rd_binary_message =
+    " module RD non disponible dans le mode de lecture selectionne";
+constexpr std::string_view sxtoy_message = " erreur de coherence dans sxtoy de routine rsp";
+constexpr std::string_view step_failed_text =
+    "niveau de la retenue incalculable (surface nulle au niveau atteint) pour l element";
+constexpr std::string_view unreadable_text = "donnee illisible dans le fichier .li2 pour l element";
+constexpr std::string_view unreadable_state_text =
+    "etat illisible dans le fichier de reprise pour l element";
+
+double d(float v) { return static_cast<double>(v); }
+
+std::string_view table_fault_text(BasinTableFault fault) {
+  switch (fault) {
+  case BasinTableFault::flat: return "hauteur nulle dans la table de la retenue";
+  case BasinTableFault::empty: return "volume nul dans la table de la retenue";
+  case BasinTableFault::negative_area: return "surface negative dans la table de la retenue";
+  case BasinTableFault::not_finite: return "valeur non numerique dans la table de la retenue";
+  case BasinTableFault::none: break;
+  }
+  return {};
+}
+
+// The height range and the volume divide the routing: a table without them
+// stops the run, naming the element.
+void check_table(RoutingRun& run, const BasinTable& table, std::string_view name) {
+  const BasinTableFault fault = basin_table_fault(table);
+  if (fault != BasinTableFault::none) element_error(run, table_fault_text(fault), name);
+}
+
+void require_finite(RoutingRun& run, std::span<const float> values, std::string_view name) {
+  for (float v : values)
+    if (!std::isfinite(v)) element_error(run, unreadable_text, name);
+}
+
+TableValues values_at(const BinaryRecord& rec, std::size_t offset) {
+  TableValues v{};
+  for (std::size_t j = 0; j < table_points; ++j) v[j] = rec.get_f32(offset + 4 * j);
+  return v;
+}
+
+BasinStep step_of(const RoutingRun& run) {
+  return BasinStep{run.dt, run.option_c > 1, run.save_flag > 0 ? run.save_point : 0};
+}
+
+std::optional<BasinState> restart_state(RoutingRun& run, ModuleType kind, const Operation& op,
+                                        std::string_view name) {
+  if (run.restart_flag <= 0) return std::nullopt;
+  BinaryRecord rec(element_record_size);
+  restart_read(run, li1_lookup(run, kind, op.identifier), rec);
+  const BasinState s{rec.get_f32(0), rec.get_f32(4), rec.get_f32(8)};
+  if (!std::isfinite(s.level) || !std::isfinite(s.qout) || !std::isfinite(s.qover))
+    element_error(run, unreadable_state_text, name);
+  return s;
+}
+
+void save_state(RoutingRun& run, ModuleType kind, const Operation& op, const BasinState& s) {
+  if (run.save_flag <= 0) return;
+  BinaryRecord rec(element_record_size);
+  rec.put_f32(0, s.level);
+  rec.put_f32(4, s.qout);
+  rec.put_f32(8, s.qover);
+  state_write(run, li1_lookup(run, kind, op.identifier), rec);
+}
+
+// The console warning of a basin whose first inflow passes its leak: it goes
+// to the message log too, and waits for Enter only when a user is at a
+// terminal (Console::pause).
+void warn_base(RoutingRun& run) {
+  run.console().write_line(base_warning);
+  run.console().write_line(press_enter);
+  run.log(base_warning);
+  run.console().pause();
+}
+
+void list_basin(RoutingRun& run, const Operation& op, const BasinTable& t) {
+  auto& out = run.listing();
+  out.line(Record().blanks(5).text("* geometrie de la retenue *").blanks(5).text(op.identifier).str());
+  out.empty_lines(1);
+  const struct {
+    std::string_view text;
+    const TableValues& values;
+  } rows[] = {{"  niveau (m)  :", t.z}, {"  surface(ha) :", t.s}, {"  volume(m3)  :", t.v}};
+  for (const auto& row : rows) {
+    Record r;
+    r.text(row.text);
+    basin_values(r, row.values);
+    out.line(r.take());
+  }
+  out.empty_lines(1);
+}
+
+void value_line(RoutingRun& run, std::string_view text, float v, int digits = 3) {
+  run.listing().line(Record().text(text).exponent(d(v), 12, digits).str());
+}
+
+void law_lines(RoutingRun& run, std::string_view level_text, const TableValues& h,
+               std::string_view discharge_text, const TableValues& q) {
+  Record r;
+  r.text(level_text);
+  basin_values(r, h);
+  run.listing().line(r.take());
+  r.clear();
+  r.text(discharge_text);
+  basin_values(r, q);
+  run.listing().line(r.take());
+  run.listing().empty_lines(1);
+}
+
+// A basin read as RS and RD read it: the table, then one record of values in
+// fields of 10 columns.
+struct SeriesData {
+  BasinTable table;
+  std::array<float, 3> values{};  // RS: QF, Z0; RD: Qref, Qrest, Z0
+};
+
+SeriesData series_text(RoutingRun& run, const Operation& op, std::string_view keyword, int count,
+                       std::string_view name) {
+  std::string id = op.identifier;
+  dat_lookup(run, keyword, keyword, id);
+  const TableValues z = ten_values(run, name);
+  const TableValues s = ten_values(run, name);
+  SeriesData data{basin_table(z, s), {}};
+  const std::string rec = next_record(run, name);
+  for (int k = 0; k < count; ++k)
+    data.values[static_cast<std::size_t>(k)] = real_field(run, rec, 1 + 10 * k, 10, name);
+  return data;
+}
+
+} // namespace
+
+void elem_rs(RoutingRun& run, Operation& op) {
+  const std::string name = element_name(op);
+  SeriesData data;
+  if (run.fdat_bin) {
+    BinaryRecord rec(element_record_size);
+    li2_read(run, li1_lookup(run, ModuleType::rs, op.identifier), rec);
+    TableValues z = values_at(rec, 8);
+    TableValues s = values_at(rec, 48);
+    data.values = {rec.get_f32(0), rec.get_f32(4), 0.0f};
+    require_finite(run, data.values, name);
+    clear_negative(z);
+    clear_negative(s);
+    data.table = basin_table(z, s);
+  } else {
+    data = series_text(run, op, "RS", 2, name);
+  }
+  const BasinTable& t = data.table;
+  const float qf = data.values[0];
+  float z0 = data.values[1];
+  if (z0 <= t.z[0]) z0 = t.z[0] + 0.01f;
+
+  list_basin(run, op, t);
+  value_line(run, "     niveau du seuil deversant(m)    :", t.z[table_points - 1]);
+  value_line(run, "     niveau d eau initial(m)         :", z0);
+  value_line(run, "     debit de fuite(m3/s)            :", qf);
+  run.listing().empty_lines(2);
+  const int m = index_entry(run, IndexKind::rs, op.identifier,
+                            {op.integer(1), 0, op.integer(2), op.integer(3), 0, 0});
+  if (run.mode == 0) return;
+
+  check_table(run, t, name);
+  auto qin = hydrograph(run);
+  reg_get(run, qin, op.integer(1));
+  const auto restart = restart_state(run, ModuleType::rs, op, name);
+  const RsResult r = rs_route(t, qin, qf, step_of(run), restart);
+  if (r.status != BasinStatus::ok) element_error(run, step_failed_text, name);
+  if (r.base_warning) warn_base(run);
+
+  reg_put(run, r.qout, op.integer(2));
+  reg_put(run, r.qover, op.integer(3));
+  const HydrographSummary up = hyd_summary(run, qin, label("bilan au point amont"));
+  const HydrographSummary dn = hyd_summary(run, r.qout, label("bilan au point aval"));
+  const HydrographSummary ov = hyd_summary(run, r.qover, label("bilan sur la surverse"));
+  value_line(run, "     volume d'eau max. dans le bassin :", r.volume_used, 4);
+  if (op.integer(2) == 0) run.volume_outlets += dn.runoff_volume;
+  if (op.integer(3) == 0) run.volume_outlets += ov.runoff_volume;
+  if (run.option_c <= 1) {
+    result_record(run, m,
+                  BasinDiagnostic{up.first, up.peak, up.runoff_volume, dn.peak, dn.runoff_volume,
+                                  r.volume_used, r.volume_used / t.volume(), ov.peak,
+                                  ov.runoff_volume});
+  } else {
+    result_record(run, m,
+                  BasinSizing{up.peak, up.runoff_volume, qf, t.volume(), r.volume_used});
+  }
+  save_state(run, ModuleType::rs, op, r.held);
+}
+
+void elem_rd(RoutingRun& run, Operation& op) {
+  const std::string name = element_name(op);
+  auto& out = run.listing();
+  out.line(Record().blanks(10).text("** bassin de stockage en deriv. de type rd  **").str());
+  out.empty_lines(1);
+  if (run.fdat_bin) {
+    out.line(rd_binary_message);
+    run.log(rd_binary_message);
+    run.stop_on_error();
+  }
+  const SeriesData data = series_text(run, op, "RD", 3, name);
+  const BasinTable& t = data.table;
+  const float qref = data.values[0];
+  const float qrest = data.values[1];
+
+  list_basin(run, op, t);
+  value_line(run, "     niveau du seuil deversant(m)    :", t.z[table_points - 1]);
+  value_line(run, "     niveau d eau initial(m)         :", data.values[2]);
+  value_line(run, "     debit de reference(m3/s)        :", qref);
+  value_line(run, "     debit de restitution(m3/s)      :", qrest);
+  out.empty_lines(2);
+  const int m = index_entry(run, IndexKind::rd, op.identifier,
+                            {op.integer(1), 0, op.integer(2), op.integer(3), op.integer(4), 0});
+  if (run.mode == 0) return;
+
+  check_table(run, t, name);
+  auto qin = hydrograph(run);
+  reg_get(run, qin, op.integer(1));
+  const RdResult r = rd_route(t, qin, qref, qrest, step_of(run));
+  if (r.status != BasinStatus::ok) element_error(run, step_failed_text, name);
+  if (r.base_warning) warn_base(run);
+
+  reg_put(run, r.qrest, op.integer(3));
+  reg_put(run, r.qover, op.integer(4));
+  const HydrographSummary up = hyd_summary(run, qin, label("bilan au point amont"));
+  const HydrographSummary rs = hyd_summary(run, r.qrest, label("bilan restitution bas."));
+  const HydrographSummary ov = hyd_summary(run, r.qover, label("bilan sur la surverse"));
+  value_line(run, "     niveau d'eau max. atteint dans le bassin :", r.highest, 4);
+  out.empty_lines(1);
+  if (op.integer(3) == 0) run.volume_outlets += rs.runoff_volume;
+  if (op.integer(4) == 0) run.volume_outlets += ov.runoff_volume;
+
+  reg_put(run, r.qout, op.integer(2));
+  const HydrographSummary dn = hyd_summary(run, r.qout, label("bilan au point aval"));
+  if (op.integer(2) == 0) run.volume_outlets += dn.runoff_volume;
+  if (run.option_c <= 1) {
+    result_record(run, m,
+                  DiversionBasinDiagnostic{up.first, up.peak, up.runoff_volume, dn.peak,
+                                           dn.runoff_volume, r.volume_used,
+                                           r.volume_used / t.volume(), ov.peak, ov.runoff_volume,
+                                           rs.peak, rs.runoff_volume});
+  } else {
+    result_record(run, m,
+                  DiversionBasinSizing{up.peak, up.runoff_volume, qref, qrest, t.volume(),
+                                       r.volume_used});
+  }
+}
+
+void rsp(RoutingRun& run, Operation& op) {
+  const std::string name = element_name(op);
+  TableValues z{};
+  TableValues s{};
+  RspLaws laws;
+  float z0 = 0.0f;
+  if (run.fdat_bin) {
+    BinaryRecord rec(element_record_size);
+    li2_read(run, li1_lookup(run, ModuleType::rsp, op.identifier), rec);
+    z0 = rec.get_f32(0);
+    z = values_at(rec, 4);
+    s = values_at(rec, 44);
+    laws.qf = values_at(rec, 84);
+    laws.qd = values_at(rec, 124);
+    for (const TableValues* v : {&z, &s, &laws.qf, &laws.qd}) require_finite(run, *v, name);
+    require_finite(run, std::span(&z0, 1), name);
+    for (TableValues* v : {&z, &s, &laws.qf, &laws.qd}) clear_negative(*v);
+    // Both laws are read at the basin's own levels.
+    laws.hf = z;
+    laws.hd = z;
+  } else {
+    std::string id = op.identifier;
+    dat_lookup(run, "RSP", "RSP", id);
+    z = ten_values(run, name);
+    s = ten_values(run, name);
+    laws.hf = ten_values(run, name);
+    laws.qf = ten_values(run, name);
+    laws.hd = ten_values(run, name);
+    laws.qd = ten_values(run, name);
+    z0 = real_field(run, next_record(run, name), 1, 10, name);
+  }
+  const BasinTable t = basin_table(z, s);
+  pad_table(laws.hf, laws.qf);
+  pad_table(laws.hd, laws.qd);
+
+  auto& out = run.listing();
+  list_basin(run, op, t);
+  law_lines(run, "  niveau (m)                :", laws.hf, "  debit de fuite(m3/s)      :", laws.qf);
+  law_lines(run, "  niveau (m)                :", laws.hd, "  debit de surverse         :", laws.qd);
+  value_line(run, "     niveau d eau initial(m)         :", z0);
+  out.empty_lines(1);
+
+  if (const auto failure = rsp_check(t, laws)) {
+    const auto lines = rsp_check_lines(*failure);
+    for (const auto& line : lines) run.console().write_line(line);
+    for (const auto& line : lines) run.log(line);
+    // The first check stops without a count of its own.
+    if (failure->check > 1) ++run.error_count;
+    run.stop_on_error();
+  }
+  const int m = index_entry(run, IndexKind::rsp, op.identifier,
+                            {op.integer(1), 0, op.integer(2), op.integer(3), 0, 0});
+  if (run.mode == 0) return;
+
+  check_table(run, t, name);
+  auto qin = hydrograph(run);
+  reg_get(run, qin, op.integer(1));
+  const auto restart = restart_state(run, ModuleType::rsp, op, name);
+  const RspResult r = rsp_route(run, t, laws, z0, qin, step_of(run), restart);
+  if (r.status == BasinStatus::sxtoy_failed) {
+    run.log(sxtoy_message);
+    run.stop_on_error();
+  }
+  if (r.status != BasinStatus::ok) element_error(run, step_failed_text, name);
+
+  reg_put(run, r.qout, op.integer(2));
+  reg_put(run, r.qover, op.integer(3));
+  const HydrographSummary up = hyd_summary(run, qin, label("bilan au point amont"));
+  const HydrographSummary dn = hyd_summary(run, r.qout, label("bilan au point aval"));
+  const HydrographSummary ov = hyd_summary(run, r.qover, label("bilan sur la surverse"));
+  value_line(run, "     niveau d'eau max. atteint dans le bassin :", r.highest, 4);
+  if (op.integer(2) == 0) run.volume_outlets += dn.runoff_volume;
+  if (op.integer(3) == 0) run.volume_outlets += ov.runoff_volume;
+  if (run.option_c <= 1) {
+    result_record(run, m,
+                  BasinDiagnostic{up.first, up.peak, up.runoff_volume, dn.peak, dn.runoff_volume,
+                                  r.volume_used, r.volume_used / t.volume(), ov.peak,
+                                  ov.runoff_volume});
+  } else {
+    result_record(run, m,
+                  BasinSizing{up.peak, up.runoff_volume, laws.qf[table_points - 1], t.volume(),
+                              r.volume_used});
+  }
+  save_state(run, ModuleType::rsp, op, r.held);
+}
+
+} // namespace ombreval::routing

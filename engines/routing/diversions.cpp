@@ -1,0 +1,448 @@
+// The element routines of the flow diversions DQ and DH: read the element's
+// data (text FDAT or binary FDAT_BIN), list them, take the operation index
+// entry, and in a computing run share the inflow between the downstream
+// register (field 2) and the registers of diverted branches 1 to 3 (fields 3
+// to 5), report each hydrograph, count what goes to register 0 as delivered
+// at the outlets and write the result record. The numerics live in
+// structures/diversion.h.
+
+#include "element_routines.h"
+
+#include "collector_data.h"
+#include "diversion.h"
+#include "element_data.h"
+#include "hydrographs.h"
+#include "operations.h"
+#include "results.h"
+#include "routing_run.h"
+#include "section_table.h"
+#include "structure_data.h"
+#include "transfer_operations.h"
+
+#include "fixed_field.h"
+#include "interpolate.h"
+
+#include <cmath>
+
+namespace ombreval::routing {
+
+using engines::BinaryRecord;
+using engines::Record;
+using engines::TextReader;
+using namespace structure_data;
+
+namespace {
+
+// Messages of the diversions.
+constexpr std::string_view bad_law_type_message = " mauvais no de type de derivation";
+constexpr std::string_view cao_message = " module cao non encore installe";
+constexpr std::string_view branch_count_text = "nombre de derivations hors de 0 a 3 pour l element";
+constexpr std::string_view branch_number_text = "numero de derivation hors de 1 a n pour l element";
+constexpr std::string_view no_capacity_text =
+    "collecteur sans capacite pour la loi strickler de la derivation";
+constexpr std::string_view unreadable_text = "donnee illisible dans le fichier .li2 pour l element";
+
+double d(float v) { return static_cast<double>(v); }
+
+// The listing's exponent fields.
+void exponents(Record& r, std::span<const float> values, int width, int digits) {
+  for (float v : values) r.exponent(d(v), width, digits);
+}
+
+void require_finite(RoutingRun& run, std::span<const float> values, std::string_view name) {
+  for (float v : values)
+    if (!std::isfinite(v)) element_error(run, unreadable_text, name);
+}
+
+// A law type written as a real: truncated; what cannot be one is no type.
+int law_type_value(float v) {
+  return std::isfinite(v) && std::fabs(v) < 1.0e6f ? static_cast<int>(v) : 0;
+}
+
+[[noreturn]] void bad_law_type(RoutingRun& run) {
+  run.log(bad_law_type_message);
+  run.stop_on_error();
+}
+
+// Steps 5 to 7 of both diversions: the inflow shared by the tables (x, Qav,
+// Qd), the registers, the summaries, the outlet volumes and the result record.
+void share(RoutingRun& run, const Operation& op, int m, std::span<const float> qin,
+           const TableValues& x, const TableValues& qav,
+           const std::array<TableValues, max_branches>& qd, int n) {
+  auto down = hydrograph(run);
+  engines::nterpn(run, x, qav, qin, down);
+  reg_put(run, down, op.integer(2));
+  const HydrographSummary up = hyd_summary(run, qin, label("bilan au point amont"));
+  const HydrographSummary dn = hyd_summary(run, down, label("bilan au point aval"));
+  if (op.integer(2) == 0) run.volume_outlets += dn.runoff_volume;
+
+  DiversionResult r{n, up.first, up.peak, dn.peak, dn.runoff_volume, {}, {}};
+  for (int i = 0; i < n; ++i) {
+    const auto b = static_cast<std::size_t>(i);
+    auto q = hydrograph(run);
+    engines::nterpn(run, x, qd[b], qin, q);
+    const std::int32_t reg = op.integer(3 + i);
+    reg_put(run, q, reg);
+    const HydrographSummary s = hyd_summary(run, q, label("bilan deriv. " + std::to_string(i + 1)));
+    if (reg == 0) run.volume_outlets += s.runoff_volume;
+    r.branch_peak[b] = s.peak;
+    r.branch_volume[b] = s.runoff_volume;
+  }
+  result_record(run, m, r);
+}
+
+// -- DQ data ------------------------------------------------------------------
+
+struct DqData {
+  int n = 0;
+  TableValues qam{};
+  std::array<TableValues, max_branches> qd{};
+};
+
+DqData dq_binary(RoutingRun& run, const Operation& op, std::string_view name) {
+  DqData data;
+  const int index = li1_lookup(run, ModuleType::dq, op.identifier);
+  BinaryRecord rec(element_record_size);
+  li2_read(run, index, rec);
+  data.n = count_value(run, rec.get_f32(0), max_branches, branch_count_text, name);
+  for (std::size_t j = 0; j < table_points; ++j) {
+    data.qam[j] = rec.get_f32(4 + 4 * j);
+    for (std::size_t b = 0; b < max_branches; ++b) data.qd[b][j] = rec.get_f32(44 + 40 * b + 4 * j);
+  }
+  // The front end marks unused points with a negative value.
+  require_finite(run, data.qam, name);
+  clear_negative(data.qam);
+  for (int i = 0; i < data.n; ++i) {
+    require_finite(run, data.qd[static_cast<std::size_t>(i)], name);
+    clear_negative(data.qd[static_cast<std::size_t>(i)]);
+  }
+  return data;
+}
+
+DqData dq_text(RoutingRun& run, const Operation& op, std::string_view name) {
+  DqData data;
+  std::string id = op.identifier;
+  dat_lookup(run, "DQ", "DQ", id);
+  data.qam = ten_values(run, name);
+  const std::string rec = next_record(run, name);
+  data.n = integer_field(run, rec, 1, 5, name);
+  if (data.n < 0 || data.n > max_branches) element_error(run, branch_count_text, name);
+  for (int i = 0; i < data.n; ++i) data.qd[static_cast<std::size_t>(i)] = ten_values(run, name);
+  return data;
+}
+
+void list_dq(RoutingRun& run, const Operation& op, const DqTable& t) {
+  auto& out = run.listing();
+  out.line(Record().text("     ouvrage : ").text(op.identifier).str());
+  Record r;
+  r.text("  debit amont(m3/s)  ");
+  exponents(r, t.qam, 10, 3);
+  out.line(r.take());
+  r.clear();
+  r.text("  debit aval(m3/s)   ");
+  exponents(r, t.qav, 10, 3);
+  out.line(r.take());
+  out.empty_lines(1);
+  for (int i = 0; i < t.n; ++i) {
+    r.clear();
+    r.text("  debit derive ").integer(i + 1, 1).blanks(5);
+    exponents(r, t.qd[static_cast<std::size_t>(i)], 10, 3);
+    out.line(r.take());
+  }
+}
+
+// -- DH laws ----------------------------------------------------------------------
+
+struct Branch {
+  DerivationLaw law;
+  std::string collector_type;  // Strickler: "CAC", "CAF" (or "cac", "caf"), "CAO"
+  std::string collector_name = std::string(16, ' ');
+};
+
+// `law_dispatch` mode 1: reads the law's text data and lists them.
+void law_text(RoutingRun& run, Branch& branch, std::string_view name) {
+  auto& out = run.listing();
+  auto& p = branch.law.p;
+  const auto parameter = [&](std::string_view text, float v) {
+    out.line(Record().blanks(5).text(text).exponent(d(v), 12, 3).str());
+  };
+  switch (branch.law.type) {
+  case law_weir:
+  case law_orifice: {
+    const std::string rec = next_record(run, name);
+    for (int k = 0; k < 3; ++k)
+      p[static_cast<std::size_t>(k)] = real_field(run, rec, 1 + 10 * k, 10, name);
+    const bool weir = branch.law.type == law_weir;
+    out.line(Record()
+                 .blanks(5)
+                 .text(weir ? "loi de derivation de type seuil" : "loi de derivation de type orifice")
+                 .str());
+    out.empty_lines(1);
+    parameter(weir ? "hauteur seuil (m)             :" : "hauteur radier orifice (m)    :", p[0]);
+    parameter(weir ? "largeur seuil (m)             :" : "diametre orifice (m)          :", p[1]);
+    parameter(weir ? "coefficient de seuil          :" : "coefficient d orifice         :", p[2]);
+    out.empty_lines(2);
+    return;
+  }
+  case law_table: {
+    const TableValues q = ten_values(run, name);
+    const TableValues h = ten_values(run, name);
+    std::copy(q.begin(), q.end(), p.begin());
+    std::copy(h.begin(), h.end(), p.begin() + table_points);
+    text_table_law(branch.law);
+    out.line(Record().blanks(5).text("loi de derivation de type parametrique").str());
+    out.empty_lines(1);
+    for (int half = 0; half < 2; ++half) {
+      Record r;
+      r.blanks(2).text(half == 0 ? "debit(m3/s)" : "hauteur(m)");
+      for (std::size_t j = 0; j < table_points; ++j)
+        r.exponent(d(p[static_cast<std::size_t>(half) * table_points + j]), 10, 3).blanks(1);
+      out.line(r.take());
+    }
+    out.empty_lines(1);
+    return;
+  }
+  case law_strickler: {
+    const std::string rec = next_record(run, name);
+    p[10] = real_field(run, rec, 1, 10, name);
+    branch.collector_type = std::string(engines::trim(engines::field(rec, 15, 6)));
+    branch.collector_name = engines::pad_record(engines::field(rec, 25, 16), 16);
+    out.line(Record().blanks(5).text("loi de derivation de type strickler").str());
+    out.empty_lines(1);
+    out.line(Record().blanks(2).text("hauteur de seuil : ").exponent(d(p[10]), 12, 4).str());
+    Record t;
+    t.blanks(2).text("type de collecteur     : ");
+    t.blanks(16 - static_cast<int>(std::min<std::size_t>(branch.collector_type.size(), 16)));
+    t.text(branch.collector_type.substr(0, 16));
+    out.line(t.take());
+    out.line(Record().blanks(2).text("designation collecteur : ").text(branch.collector_name).str());
+    out.empty_lines(1);
+    return;
+  }
+  default:
+    bad_law_type(run);
+  }
+}
+
+// `check_div_downstream`: binary data of one branch.
+void check_div_downstream(RoutingRun& run, Branch& branch, int element_index, int b,
+                          std::string_view name) {
+  if (branch.law.type == law_table) {
+    binary_table_law(branch.law);
+    return;
+  }
+  if (branch.law.type != law_strickler) return;
+  const auto& index = run.element_index;
+  const int linked = index.entry(element_index).references[static_cast<std::size_t>(b)];
+  int kind = 0;
+  if (linked >= 1 && static_cast<std::size_t>(linked) <= index.size())
+    kind = index.entry(linked).kind;
+  switch (kind) {
+  case static_cast<int>(ModuleType::cac): branch.collector_type = "CAC"; break;
+  case static_cast<int>(ModuleType::caf): branch.collector_type = "CAF"; break;
+  case static_cast<int>(ModuleType::cao): branch.collector_type = "CAO"; break;
+  default:
+    run.log(" erreur pour la derivation " + std::string(name));
+    run.log(" incompatibilite entre la loi srickler et l'\xe9l\xe9ment aval");
+    run.log(" revoir la definition de la loi de derivation");
+    run.stop_on_error();
+  }
+  branch.collector_name = index.entry(linked).identifier;
+}
+
+// The collector that starts a Strickler branch, read as its own routine reads
+// it. Its faults stop the run naming the collector.
+struct Collector {
+  bool circular = true;
+  float d = 0.0f;       // diameter, m
+  SectionTable section;
+  float length = 0.0f;  // m
+  float slope = 0.0f;   // m/m
+  float k = 0.0f;       // Strickler coefficient
+};
+
+Collector read_collector(RoutingRun& run, bool circular, std::string name) {
+  const std::string shown(engines::trim_right(name));
+  const ModuleType kind = circular ? ModuleType::cac : ModuleType::caf;
+  const std::string_view keyword = circular ? "CAC" : "CAF";
+  BinaryRecord rec(element_record_size);
+  auto& dat = run.fdat_bin ? run.on<TextReader>(run.sc1_unit) : run.on<TextReader>(run.dat_unit);
+  if (run.fdat_bin) li2_read(run, li1_lookup(run, kind, name), rec);
+  else dat_lookup(run, keyword, keyword, name);
+
+  Collector c;
+  c.circular = circular;
+  if (circular) {
+    CircularData data;
+    if (run.fdat_bin) {
+      read_cac_binary(rec, data);
+      data.slope = invert_slope(data.upstream, data.downstream, data.length);
+    } else if (read_cac_text(dat, data) != DataRead::ok) {
+      stop_unreadable_data(run, shown);
+    }
+    if (!all_positive({data.d})) stop_bad_dimensions(run, shown);
+    c.d = data.d;
+    c.length = data.length;
+    c.slope = data.slope;
+    c.k = data.k;
+  } else {
+    ClosedData data;
+    if (run.fdat_bin) {
+      read_caf_binary(rec, data);
+      data.slope = invert_slope(data.upstream, data.downstream, data.length);
+    } else if (read_caf_text(dat, data) != DataRead::ok) {
+      stop_unreadable_data(run, shown);
+    }
+    // A referenced section stands in the ".sc1" file (binary data) or among
+    // the sections of the text element data.
+    if (data.section.is_reference) {
+      schsec(run, dat, run.fdat_bin, data.section.identifier);
+      if (read_section_table(dat, data.table) != SectionRead::ok) stop_unreadable_data(run, shown);
+    }
+    if (!section_values_valid(data.table)) stop_empty_section(run, shown);
+    c.section = data.table;
+    c.length = data.length;
+    c.slope = data.slope;
+    c.k = data.k;
+  }
+  if (!all_positive({c.length, c.k})) stop_bad_dimensions(run, shown);
+  if (!all_finite({c.slope})) stop_unreadable_data(run, shown);
+  return c;
+}
+
+// `law_dispatch` mode 4: the Strickler law takes the rating table of its
+// collector.
+void prepare_strickler(RoutingRun& run, Branch& branch, std::string_view name) {
+  const std::string& type = branch.collector_type;
+  const bool circular = type == "CAC" || type == "cac";
+  if (!circular && type != "CAF" && type != "caf") {
+    run.log(cao_message);
+    run.stop_on_error();
+  }
+  const Collector c = read_collector(run, circular, branch.collector_name);
+  const float threshold = branch.law.p[10];
+  const float s = strickler_factor(c.k, c.slope);
+  const StricklerRating rating =
+      circular ? strk_circ(threshold, c.d, s) : strk_sect(threshold, c.section, s);
+  if (!strickler_usable(rating)) element_error(run, no_capacity_text, name);
+  strickler_law(branch.law, rating, c.length, strickler_slope(c.slope));
+}
+
+void list_dh_table(RoutingRun& run, const DerivationTable& t) {
+  auto& out = run.listing();
+  out.line(Record().blanks(10).text("* lois de derivation *").str());
+  out.empty_lines(1);
+  Record r;
+  r.blanks(5).text("hauteur").blanks(8);
+  for (int k = 0; k < 5; ++k) r.text("debit").blanks(10);
+  out.line(r.take());
+  r.clear();
+  r.blanks(7).text("d'eau").blanks(5).text("br.amont").blanks(8).text("br.aval").blanks(8);
+  r.text("deriv.1").blanks(8).text("deriv.2").blanks(8).text("deriv.3");
+  out.line(r.take());
+  out.empty_lines(1);
+  r.clear();
+  r.blanks(9).text("(m)").blanks(7);
+  for (int k = 0; k < 5; ++k) r.text("(m3/s)").blanks(9);
+  out.line(r.take());
+  out.empty_lines(2);
+  for (std::size_t m = 0; m < table_points; ++m) {
+    r.clear();
+    r.exponent(d(t.h[m]), 12, 3).blanks(1).exponent(d(t.qt[m]), 12, 3);
+    r.blanks(3).exponent(d(t.qav[m]), 12, 3);
+    for (int i = 0; i < t.n; ++i) r.blanks(3).exponent(d(t.qd[static_cast<std::size_t>(i)][m]), 12, 3);
+    out.line(r.take());
+  }
+}
+
+} // namespace
+
+void elem_dq(RoutingRun& run, Operation& op) {
+  const std::string name = element_name(op);
+  const DqData data = run.fdat_bin ? dq_binary(run, op, name) : dq_text(run, op, name);
+  const DqTable t =
+      dq_table(data.qam, std::span(data.qd).first(static_cast<std::size_t>(data.n)));
+  list_dq(run, op, t);
+  const int m = index_entry(run, IndexKind::dq, op.identifier,
+                            {op.integer(1), 0, op.integer(2), op.integer(3), op.integer(4),
+                             op.integer(5)});
+  if (run.mode == 0) return;
+
+  auto qin = hydrograph(run);
+  reg_get(run, qin, op.integer(1));
+  share(run, op, m, qin, t.qam, t.qav, t.qd, t.n);
+}
+
+void elem_dh(RoutingRun& run, Operation& op) {
+  const std::string name = element_name(op);
+  std::array<Branch, max_branches + 1> branches;
+  int n = 0;
+  if (run.fdat_bin) {
+    const int index = li1_lookup(run, ModuleType::dh, op.identifier);
+    BinaryRecord rec(element_record_size);
+    li2_read(run, index, rec);
+    n = count_value(run, rec.get_f32(0), max_branches, branch_count_text, name);
+    for (std::size_t b = 0; b <= max_branches; ++b) {
+      branches[b].law.type = law_type_value(rec.get_f32(4 + 4 * b));
+      for (std::size_t k = 0; k < law_parameters; ++k)
+        branches[b].law.p[k] = rec.get_f32(20 + 80 * b + 4 * k);
+    }
+    for (int b = 0; b <= n; ++b) {
+      require_finite(run, branches[static_cast<std::size_t>(b)].law.p, name);
+      check_div_downstream(run, branches[static_cast<std::size_t>(b)], index, b, name);
+    }
+  } else {
+    std::string id = op.identifier;
+    dat_lookup(run, "DH", "DH", id);
+    auto& out = run.listing();
+    out.empty_lines(2);
+    out.line("     donnees de base concernant la branche aval");
+    std::string rec = next_record(run, name);
+    branches[0].law.type = integer_field(run, rec, 6, 5, name);
+    law_text(run, branches[0], name);
+    rec = next_record(run, name);
+    n = integer_field(run, rec, 1, 5, name);
+    if (n < 0 || n > max_branches) element_error(run, branch_count_text, name);
+    for (int k = 0; k < n; ++k) {
+      rec = next_record(run, name);
+      const int i = integer_field(run, rec, 1, 5, name);
+      if (i < 1 || i > n) element_error(run, branch_number_text, name);
+      auto& branch = branches[static_cast<std::size_t>(i)];
+      branch.law.type = integer_field(run, rec, 6, 5, name);
+      out.empty_lines(2);
+      out.line(Record().text("     donnees de base pour la derivation no").integer(i, 3).str());
+      law_text(run, branch, name);
+    }
+  }
+  const int m = index_entry(run, IndexKind::dh, op.identifier,
+                            {op.integer(1), 0, op.integer(2), op.integer(3), op.integer(4),
+                             op.integer(5)});
+  if (run.mode == 0) return;
+
+  auto qin = hydrograph(run);
+  reg_get(run, qin, op.integer(1));
+  const float qmax = dh_peak(qin);
+  for (int b = 0; b <= n; ++b) {
+    auto& branch = branches[static_cast<std::size_t>(b)];
+    if (branch.law.type == law_strickler) prepare_strickler(run, branch, name);
+  }
+  std::array<DerivationLaw, max_branches + 1> laws;
+  for (std::size_t b = 0; b <= max_branches; ++b) laws[b] = branches[b].law;
+  const DerivationResult result =
+      dh_table(run, std::span(laws).first(static_cast<std::size_t>(n) + 1), qmax);
+  if (result.status == DerivationStatus::bad_law_type) bad_law_type(run);
+  if (result.status == DerivationStatus::impossible) {
+    const std::string line =
+        std::string("  *** calcul impossible:caracterist.") + " des derivations a revoir  ***";
+    run.listing().line(line);
+    run.log(line);
+    run.stop_on_error();
+  }
+  const DerivationTable& t = result.table;
+  list_dh_table(run, t);
+
+  reg_get(run, qin, op.integer(1));
+  share(run, op, m, qin, t.qt, t.qav, t.qd, t.n);
+}
+
+} // namespace ombreval::routing

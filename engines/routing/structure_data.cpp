@@ -1,0 +1,86 @@
+#include "structure_data.h"
+
+#include "operations.h"
+#include "routing_run.h"
+
+#include "fixed_field.h"
+
+#include <cmath>
+
+namespace ombreval::routing::structure_data {
+
+using engines::Record;
+using engines::TextReader;
+
+std::string element_name(const Operation& op) {
+  return std::string(engines::trim_right(op.identifier));
+}
+
+void element_error(RoutingRun& run, std::string_view text, std::string_view name) {
+  run.log(std::string(" ** erreur: ") + std::string(text) + " : " + std::string(name));
+  run.stop_on_error();
+}
+
+std::string next_record(RoutingRun& run, std::string_view name) {
+  std::string line;
+  if (!run.on<TextReader>(run.dat_unit).next_line(line))
+    element_error(run, "donnees incompletes dans le fichier .dat pour l element", name);
+  return line;
+}
+
+TableValues ten_values(RoutingRun& run, std::string_view name) {
+  const std::string rec = next_record(run, name);
+  const auto v = read_section_values(rec);
+  if (!v) element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
+  for (float x : *v)
+    if (!std::isfinite(x))
+      element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
+  return *v;
+}
+
+float real_field(RoutingRun& run, std::string_view record, int start, int width,
+                 std::string_view name, int implied_decimals) {
+  const auto v = engines::read_real(engines::field(record, start, width), implied_decimals);
+  const float f = v ? static_cast<float>(*v) : 0.0f;
+  if (!v || !std::isfinite(f))
+    element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
+  return f;
+}
+
+int integer_field(RoutingRun& run, std::string_view record, int start, int width,
+                  std::string_view name) {
+  const auto v = engines::read_integer(engines::field(record, start, width));
+  if (!v || *v < -99999 || *v > 99999)
+    element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
+  return static_cast<int>(*v);
+}
+
+int count_value(RoutingRun& run, float value, int most, std::string_view what,
+                std::string_view name) {
+  // Truncated toward zero, as a real written for an integer is read.
+  if (!std::isfinite(value) || value <= -1.0f || value >= static_cast<float>(most + 1))
+    element_error(run, what, name);
+  return static_cast<int>(value);
+}
+
+std::vector<float> hydrograph(const RoutingRun& run) {
+  return std::vector<float>(static_cast<std::size_t>(std::max(run.npt, 0)), 0.0f);
+}
+
+std::string label(std::string_view text) { return engines::pad_record(text, 24); }
+
+void basin_values(Record& r, std::span<const float> values) {
+  for (float v : values) {
+    if (v < 0.0f) {
+      // "-0.1234E+02" without its zero.
+      std::string s = engines::format_exponent(static_cast<double>(v), 11, 4);
+      if (s.starts_with("-0.")) s.erase(1, 1);
+      r.text(s, 10);
+    } else {
+      r.exponent(static_cast<double>(v), 10, 5);
+    }
+    r.blanks(1);
+  }
+}
+
+} // namespace ombreval::routing::structure_data

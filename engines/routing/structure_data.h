@@ -1,0 +1,58 @@
+#pragma once
+// What the diversion and basin routines share: reading their text element
+// data record by record, the fatal errors that name the element, the listing
+// fields of their tables, and the hydrograph bookkeeping of an outlet.
+
+#include "level_table.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombreval::engines {
+class Record;
+} // namespace ombreval::engines
+
+namespace ombreval::routing {
+
+class RoutingRun;
+struct Operation;
+
+namespace structure_data {
+
+// The element's identifier without its trailing blanks, for messages.
+std::string element_name(const Operation& op);
+
+// A data error of the element: " ** erreur: ", the text, " : " and the
+// element's name in the message log, then the fatal stop.
+[[noreturn]] void element_error(RoutingRun& run, std::string_view text, std::string_view name);
+
+// The next record of the text element data; a missing one is fatal.
+std::string next_record(RoutingRun& run, std::string_view name);
+// A record of ten values in fields of 7 columns with one skipped column
+// between them (a field without a decimal point is a whole number).
+TableValues ten_values(RoutingRun& run, std::string_view name);
+// A real of the record in columns start..start+width-1 (whole number without a
+// decimal point unless `implied_decimals`), an integer likewise.
+float real_field(RoutingRun& run, std::string_view record, int start, int width,
+                 std::string_view name, int implied_decimals = 0);
+int integer_field(RoutingRun& run, std::string_view record, int start, int width,
+                  std::string_view name);
+// A 4-byte real of binary data read as a count from 0 to `most` (truncated);
+// anything else is fatal.
+int count_value(RoutingRun& run, float value, int most, std::string_view what,
+                std::string_view name);
+
+// A hydrograph of the run's NPT points, all 0.
+std::vector<float> hydrograph(const RoutingRun& run);
+// A summary label, padded with blanks to 24 characters.
+std::string label(std::string_view text);
+
+// The basin tables are listed in exponent fields of 10 columns with 5 digits
+// and a blank after each. A positive value drops its leading zero to fit
+// (.12345E+02); a negative one keeps 4 digits (-.1234E+02).
+void basin_values(engines::Record& r, std::span<const float> values);
+
+} // namespace structure_data
+} // namespace ombreval::routing

@@ -1,0 +1,522 @@
+// The diversions and basins run inside the routing engine: `quav` in a fixture
+// folder where one inflow passes through every derivation law and every basin
+// kind, judged by the saved hydrographs and the message log it leaves.
+
+#include "engine_files.h"
+#include "fixed_field.h"
+#include "structure_data.h"
+#include "run_program.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ombreval::routing {
+namespace {
+
+using engines::BinaryRecord;
+using engines::testing_support::ProgramResult;
+using engines::testing_support::run_program;
+using engines::testing_support::Stdin;
+using engines::testing_support::TestFolder;
+
+const std::filesystem::path fixture = std::filesystem::path(ROUTING_TESTDATA) / "structures";
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+std::string file_bytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void copy_fixture(const TestFolder& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(fixture))
+    dir.write(e.path().filename().string(), file_bytes(e.path()));
+}
+
+ProgramResult quav(const TestFolder& dir, Stdin in = Stdin::null_device) {
+  const auto r = run_program(QUAV_EXE, {}, dir.path().string(), in, {}, std::chrono::seconds(30));
+  EXPECT_TRUE(r.finished);
+  EXPECT_EQ(r.exit_status, 0);
+  return r;
+}
+
+// The saved hydrographs of "<identifier>.deb" on the time grid (start t0, step
+// 5 minutes, n points). A flat stretch is saved as its two ends: the points
+// between them take the same value.
+std::map<std::string, std::vector<double>> saved_hydrographs(const std::string& deb, double t0,
+                                                             int n) {
+  std::map<std::string, std::vector<std::pair<double, double>>> points;
+  std::istringstream in(deb);
+  std::string line;
+  std::string name;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (line.front() == '\'') {
+      name = line.substr(1, line.rfind('\'') - 1);
+      continue;
+    }
+    points[name].emplace_back(std::stod(line.substr(0, 10)), std::stod(line.substr(10, 10)));
+  }
+  std::map<std::string, std::vector<double>> grids;
+  for (const auto& [key, pts] : points) {
+    auto& g = grids[key];
+    std::size_t k = 0;
+    for (int i = 0; i < n; ++i) {
+      const double t = t0 + 5.0 * i;
+      while (k + 1 < pts.size() && pts[k + 1].first <= t + 1e-6) ++k;
+      g.push_back(pts[k].second);
+    }
+  }
+  return grids;
+}
+
+// reference_values.py, network(): the inflow 0.05 m3/s, rising to 4 at 35 min
+// and back to 0.05 at 95 min, through each element of the fixture, on the grid
+// 0 to 120 minutes by 5. DQ: Qam 0 0.5 1 2 4, two branches; DH: a weir
+// downstream, an orifice, a table and the Strickler flow of a 0.8 m collector;
+// RS (QF 0.2), RD (Qref 0.5, Qrest 0.1) and RSP on one 7-point basin.
+const std::map<std::string, std::vector<double>> reckoned = {
+    {"DQAV", {0.0500, 0.5229, 0.6000, 0.6000, 0.6614, 0.7743, 0.8871, 1.0000, 0.9342,
+              0.8683, 0.8025, 0.7367, 0.6708, 0.6050, 0.6000, 0.6000, 0.6000, 0.5417,
+              0.3792, 0.0500, 0.0500, 0.0500, 0.0500, 0.0500, 0.0500}},
+    {"DQD1", {0.0000, 0.0686, 0.4250, 0.8200, 1.1536, 1.4357, 1.7179, 2.0000, 1.8354,
+              1.6708, 1.5062, 1.3417, 1.1771, 1.0125, 0.7871, 0.5567, 0.3262, 0.1250,
+              0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000}},
+    {"DQD2", {0.0000, 0.0229, 0.1536, 0.3229, 0.4921, 0.6614, 0.8307, 1.0000, 0.9012,
+              0.8025, 0.7037, 0.6050, 0.5063, 0.4075, 0.3088, 0.2100, 0.1112, 0.0417,
+              0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000}},
+    {"DHAV", {0.0000, 0.0030, 0.1858, 0.4740, 0.7741, 1.0751, 1.3694, 1.6643, 1.4919,
+              1.3205, 1.1491, 0.9748, 0.7992, 0.6237, 0.4490, 0.2749, 0.1190, 0.0157,
+              0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000}},
+    {"DHD1", {0.0500, 0.4874, 0.5959, 0.6529, 0.6962, 0.7324, 0.7613, 0.7890, 0.7731,
+              0.7566, 0.7401, 0.7203, 0.6992, 0.6772, 0.6488, 0.6199, 0.5779, 0.5132,
+              0.3792, 0.0500, 0.0500, 0.0500, 0.0500, 0.0500, 0.0500}},
+    {"DHD2", {0.0000, 0.1238, 0.3968, 0.5962, 0.7669, 0.9183, 1.0634, 1.2074, 1.1237,
+              1.0393, 0.9550, 0.8678, 0.7795, 0.6888, 0.5807, 0.4719, 0.3405, 0.1794,
+              0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000}},
+    {"DHD3", {0.0000, 0.0000, 0.0000, 0.0199, 0.0699, 0.1456, 0.2416, 0.3392, 0.2822,
+              0.2253, 0.1684, 0.1204, 0.0762, 0.0352, 0.0173, 0.0000, 0.0000, 0.0000,
+              0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000}},
+    {"RSAV", {0.0500, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000,
+              0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000,
+              0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000}},
+    {"RSOV", {0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000,
+              0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 1.7169, 1.1860, 0.9176, 0.5887,
+              0.2728, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000}},
+    {"RDAV", {0.0500, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000,
+              0.5000, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000,
+              0.3792, 0.0500, 0.0500, 0.0500, 0.0500, 0.0500, 0.0500}},
+    {"RDRE", {0.0000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000,
+              0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000,
+              0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000}},
+    {"RDOV", {0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000,
+              0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.2285,
+              0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000}},
+    {"RPAV", {0.0200, 0.0286, 0.0480, 0.0649, 0.0824, 0.0959, 0.1097, 0.1229, 0.1323,
+              0.1383, 0.1414, 0.1431, 0.1438, 0.1439, 0.1435, 0.1429, 0.1420, 0.1410,
+              0.1399, 0.1387, 0.1377, 0.1369, 0.1363, 0.1358, 0.1355}},
+    {"RPOV", {0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000,
+              0.5844, 1.3595, 1.7721, 1.9541, 1.9723, 1.8829, 1.7189, 1.5029, 1.2503,
+              0.9721, 0.6759, 0.4456, 0.3149, 0.2160, 0.1412, 0.0849}},
+};
+
+TEST(StructureNetwork, EveryLawAndBasinKindGivesItsReckonedHydrographs) {
+  TestFolder dir;
+  copy_fixture(dir);
+  quav(dir);
+  ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  const auto saved = saved_hydrographs(dir.read("STR.deb"), 0.0, 25);
+  for (const auto& [name, values] : reckoned) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(saved.count(name), 1u);
+    const auto& got = saved.at(name);
+    // The file keeps 3 decimals.
+    for (std::size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(got[i], values[i], 0.0012) << i;
+  }
+}
+
+TEST(StructureNetwork, ModeZeroListsTheDataAndRoutesNothing) {
+  TestFolder dir;
+  copy_fixture(dir);
+  std::string cmd = dir.read("STR.cmd");
+  cmd.replace(cmd.find("*MODE\n1"), 7, "*MODE\n0");
+  dir.write("STR.cmd", cmd);
+  quav(dir);
+  ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  const std::string out = dir.read("STR.out");
+  for (const char* block : {"  debit amont(m3/s)", "     donnees de base pour la derivation no  3",
+                            "     * geometrie de la retenue *     RSP1",
+                            "     debit de restitution(m3/s)      :"})
+    EXPECT_NE(out.find(block), std::string::npos) << block;
+  // No table of derivation, no summary of a basin or a branch.
+  for (const char* routed : {"* lois de derivation *", "bilan deriv.", "bilan sur la surverse"})
+    EXPECT_EQ(out.find(routed), std::string::npos) << routed;
+}
+
+TEST(StructureListing, BasinValuesFitTenColumns) {
+  // Five digits leave no room for a sign and a leading zero: a positive value
+  // drops its zero, a negative one keeps four digits.
+  engines::Record r;
+  const float values[] = {12.5f, 0.0f, -12.5f, -0.001234f, 1234567.0f};
+  structure_data::basin_values(r, values);
+  EXPECT_EQ(r.str(), ".12500E+02 .00000E+00 -.1250E+02 -.1234E-02 .12346E+07 ");
+}
+
+// -- binary element data ---------------------------------------------------------
+
+// Element record of ".li2": 4-byte reals from the start.
+std::string li2_record(const std::vector<float>& values) {
+  BinaryRecord r(812);
+  for (std::size_t k = 0; k < values.size(); ++k) r.put_f32(4 * k, values[k]);
+  std::string s;
+  for (std::byte b : r.bytes()) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+std::vector<float> operator+(std::vector<float> a, const std::vector<float>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::vector<float> basin_z = {10.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f, -999.0f,
+                                    -999.0f, -999.0f};
+const std::vector<float> basin_s = {1000, 1500, 2000, 2600, 3200, 3800, 4400, -999, -999, -999};
+
+std::vector<std::string> command(const std::string& tini, const std::vector<std::string>& extra) {
+  std::vector<std::string> c = {"",      "*SCENARIO", "STR",     "",   "*MODE",  "1",  "",
+                                "*TFIN", "120.",      "",        "*TINI", tini,  "",   "*DT",
+                                "5.",    "",          "*FHYDROL", "str.hys", "", "*FDAT_BIN",
+                                "str.li1", "str.li2", "str.sc1", "", "*FOPS", "str.ops", "",
+                                "*OPTION_C", "1"};
+  c.insert(c.end(), extra.begin(), extra.end());
+  return c;
+}
+
+// RS1 (index 1) and RSP1 (index 2) in binary data; the RSP leak and overflow
+// laws are read at the basin's levels.
+void binary_basins(const TestFolder& dir) {
+  copy_fixture(dir);
+  dir.write("str.li1", crlf({"2", "1 'RS1' 0 10 1 2 0 0 0 0", "2 'RSP1' 0 11 1 2 0 0 0 0"}));
+  const std::vector<float> qf = {0.0f, 0.02f, 0.05f, 0.08f, 0.1f, 0.12f, 0.15f, 0, 0, 0};
+  const std::vector<float> qd = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 4.0f, 0, 0, 0};
+  dir.write("str.li2", li2_record(std::vector<float>{0.2f, 10.5f} + basin_z + basin_s) +
+                           li2_record(std::vector<float>{10.2f} + basin_z + basin_s + qf + qd));
+  dir.write("str.sc1", "");
+  dir.write("str.ops", crlf({"AP      QIN             0 2", "RS      RS1             2 10 11",
+                             "RSP     RSP1            2 15 16",
+                             "SAVE                    10 4 0 11:'RSAV'",
+                             "SAVE                    11 4 0 11:'RSOV'",
+                             "SAVE                    15 4 0 11:'RPAV'",
+                             "SAVE                    16 4 0 11:'RPOV'", "END"}));
+}
+
+TEST(StructureNetwork, BinaryDataGiveTheReckonedHydrographs) {
+  // The fixture's DQ, DH and RS elements written as the front end writes the
+  // binary element data: unused table points hold -999, the DH table levels
+  // come first, the Strickler collector is linked to branch 3 by the index.
+  TestFolder dir;
+  copy_fixture(dir);
+  dir.write("STR.cmd", crlf(command("0.", {})));
+  dir.write("str.li1", crlf({"4", "1 'C1' 0 5 1 2 0 0 0 0", "2 'DQ1' 0 8 1 2 0 0 0 0",
+                             "3 'DH1' 0 9 1 2 0 0 0 1", "4 'RS1' 0 10 1 2 0 0 0 0"}));
+  const auto padded = [](std::vector<float> v) {
+    v.resize(10, -999.0f);
+    return v;
+  };
+  const std::vector<float> dq = std::vector<float>{2.0f} + padded({0.0f, 0.5f, 1.0f, 2.0f, 4.0f}) +
+                                padded({0.0f, 0.0f, 0.3f, 1.0f, 2.0f}) +
+                                padded({0.0f, 0.0f, 0.1f, 0.4f, 1.0f}) + padded({});
+  const auto block = [](std::vector<float> v) {
+    v.resize(20, 0.0f);
+    return v;
+  };
+  std::vector<float> strickler(20, 0.0f);
+  strickler[10] = 1.2f;
+  const std::vector<float> dh =
+      std::vector<float>{3.0f, 1.0f, 2.0f, 4.0f, 3.0f} + block({1.0f, 2.0f, 0.4f}) +
+      block({0.5f, 0.6f, 0.6f}) + padded({0.8f, 1.0f, 1.2f, 1.5f, 2.5f}) +
+      padded({0.0f, 0.2f, 0.5f, 1.0f, 3.0f}) + strickler;
+  // C1: invert levels 10.36 and 10 over 120 m, a slope of 0.003.
+  dir.write("str.li2", li2_record({10.36f, 10.0f, 0.8f, 120.0f, 70.0f, 1.0f, 1.0f}) +
+                           li2_record(dq) + li2_record(dh) +
+                           li2_record(std::vector<float>{0.2f, 10.5f} + basin_z + basin_s));
+  dir.write("str.sc1", "");
+  std::vector<std::string> ops = {"AP      QIN             0 2", "DQ      DQ1             2 3 4 5",
+                                  "DH      DH1             2 6 7 8 9", "RS      RS1             2 10 11"};
+  for (const auto& [reg, name] : std::map<int, std::string>{{3, "DQAV"}, {4, "DQD1"}, {5, "DQD2"},
+                                                            {6, "DHAV"}, {7, "DHD1"}, {8, "DHD2"},
+                                                            {9, "DHD3"}, {10, "RSAV"}, {11, "RSOV"}})
+    ops.push_back("SAVE                    " + std::to_string(reg) + " 4 0 11:'" + name + "'");
+  ops.push_back("END");
+  dir.write("str.ops", crlf(ops));
+  quav(dir);
+  ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  const auto saved = saved_hydrographs(dir.read("STR.deb"), 0.0, 25);
+  ASSERT_EQ(saved.size(), 9u);
+  for (const auto& [name, got] : saved) {
+    SCOPED_TRACE(name);
+    const auto& values = reckoned.at(name);
+    for (std::size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(got[i], values[i], 0.0012) << i;
+  }
+}
+
+TEST(StructureNetwork, SaveThenRestartContinuesTheHydrographs) {
+  TestFolder first;
+  binary_basins(first);
+  first.write("STR.cmd", crlf(command("0.", {"", "*SAVE", "1", "60."})));
+  quav(first);
+  ASSERT_EQ(first.read("quav.err"), "    0\r\n") << first.read("quav.log");
+  const auto whole = saved_hydrographs(first.read("STR.deb"), 0.0, 25);
+  // The saved state: level, downstream and overflow discharges at 60 minutes.
+  const std::string state = first.read("STR.ini");
+  ASSERT_GE(state.size(), 2u * 812u);
+
+  TestFolder second;
+  binary_basins(second);
+  second.write("rst.ini", state);
+  second.write("STR.cmd", crlf(command("60.", {"", "*RSTART", "1", "rst.ini"})));
+  quav(second);
+  ASSERT_EQ(second.read("quav.err"), "    0\r\n") << second.read("quav.log");
+  const auto continued = saved_hydrographs(second.read("STR.deb"), 60.0, 13);
+  for (const std::string name : {"RSAV", "RSOV", "RPAV", "RPOV"}) {
+    SCOPED_TRACE(name);
+    const auto& w = whole.at(name);
+    const std::vector<double> tail(w.begin() + 12, w.end());
+    EXPECT_EQ(continued.at(name), tail);
+  }
+  // The run overflows after 60 minutes, so the continuation is not trivial.
+  EXPECT_GT(continued.at("RSOV")[2], 0.5);
+  EXPECT_GT(continued.at("RPOV")[2], 0.1);
+}
+
+// -- stops ----------------------------------------------------------------------
+
+struct StopCase {
+  const char* name;
+  std::vector<std::string> dat;  // the element data of the run
+  std::string operation;
+  std::string log;               // the whole message log
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StructureStop : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StructureStop, StopsWithItsMessage) {
+  const auto& c = GetParam();
+  TestFolder dir;
+  copy_fixture(dir);
+  dir.write("str.dat", crlf(c.dat));
+  dir.write("str.ops", crlf({"AP      QIN             0 2", c.operation, "END"}));
+  quav(dir);
+  EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+  EXPECT_EQ(dir.read("quav.log"), c.log);
+}
+
+const std::string levels = "  10.00   10.50   11.00   11.50   12.00   12.50   13.00";
+const std::string areas = "1000.00 1500.00 2000.00 2600.00 3200.00 3800.00 4400.00";
+// An RSP whose laws are given by their first and last points.
+std::vector<std::string> rsp_data(const std::string& hf, const std::string& hd) {
+  return {"*RSP", "RSP1", levels, areas, hf, "   0.00    0.15", hd, "   0.00    4.00", "      10.2"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Structures, StructureStop,
+    testing::Values(
+        StopCase{"RspLeakBelowTheBasin", rsp_data("   9.50   13.00", "  10.00   13.00"),
+                 "RSP     RSP1            2 3 4",
+                 crlf({"  erreur de coherence dans les donnees du modume RSP", "",
+                       " hf(1)<h0(1)       9.500    10.000"})},
+        StopCase{"RspOverflowAboveTheBasin", rsp_data("  10.00   13.00", "  10.00   13.50"),
+                 "RSP     RSP1            2 3 4",
+                 crlf({"  erreur de coherence dans les donnees du modume RSP", "",
+                       " hd(10)>h0(10)      13.500    13.000"})},
+        StopCase{"BasinWithoutHeight",
+                 {"*RS", "RS1", "  10.00   10.00", areas, "       0.2      10.5"},
+                 "RS      RS1             2 3 4",
+                 crlf({" ** erreur: hauteur nulle dans la table de la retenue : RS1"})},
+        StopCase{"BasinWithoutVolume",
+                 {"*RD", "RD1", levels, "   0.00", "       0.5       0.1      10.0"},
+                 "RD      RD1             2 3 4 5",
+                 crlf({" ** erreur: volume nul dans la table de la retenue : RD1"})},
+        StopCase{"DqWithFiveBranches",
+                 {"*DQ", "DQ1", "   0.00    1.00", "    5"}, "DQ      DQ1             2 3 4 5 6",
+                 crlf({" ** erreur: nombre de derivations hors de 0 a 3 pour l element : DQ1"})},
+        StopCase{"DhLawOfUnknownType", {"*DH", "DH1", "    0    7"},
+                 "DH      DH1             2 3 4 5 6", crlf({" mauvais no de type de derivation"})},
+        StopCase{"DhStricklerOnAnOpenChannel",
+                 {"*DH", "DH1", "    0    3", "       1.2    CAO       CH1", "    0"},
+                 "DH      DH1             2 3 4 5 6", crlf({" module cao non encore installe"})},
+        // Two tables that never carry the 4 m3/s peak.
+        StopCase{"DhLawsBelowThePeak",
+                 {"*DH", "DH1", "    0    4", "   0.00    1.00", "   0.50    1.00", "    1",
+                  "    1    4", "   0.00    1.00", "   0.50    1.00"},
+                 "DH      DH1             2 3 4 5 6",
+                 crlf({"  *** calcul impossible:caracterist. des derivations a revoir  ***"})}),
+    [](const testing::TestParamInfo<StopCase>& p) { return std::string(p.param.name); });
+
+TEST(StructureNetwork, RdWithBinaryDataStops) {
+  TestFolder dir;
+  binary_basins(dir);
+  dir.write("STR.cmd", crlf(command("0.", {})));
+  dir.write("str.ops", crlf({"AP      QIN             0 2", "RD      RS1             2 3 4 5", "END"}));
+  quav(dir);
+  EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+  EXPECT_EQ(dir.read("quav.log"),
+            crlf({" module RD non disponible dans le mode de lecture selectionne"}));
+  EXPECT_NE(dir.read("STR.out").find(" module RD non disponible"), std::string::npos);
+}
+
+TEST(StructureNetwork, StricklerBranchLinkedToABasinStops) {
+  TestFolder dir;
+  binary_basins(dir);
+  dir.write("STR.cmd", crlf(command("0.", {})));
+  // DH1's downstream branch follows the Strickler law of its first linked
+  // element, here the basin RS1.
+  dir.write("str.li1", crlf({"2", "1 'RS1' 0 10 1 2 0 0 0 0", "2 'DH1' 0 9 1 2 1 0 0 0"}));
+  std::vector<float> dh(4 + 1 + 80, 0.0f);
+  dh[1] = 3.0f;       // downstream law: Strickler
+  dh[5 + 10] = 1.0f;  // its threshold
+  dir.write("str.li2", li2_record(std::vector<float>{0.2f, 10.5f} + basin_z + basin_s) +
+                           li2_record(dh));
+  dir.write("str.ops", crlf({"AP      QIN             0 2", "DH      DH1             2 3", "END"}));
+  quav(dir);
+  EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+  EXPECT_EQ(dir.read("quav.log"),
+            crlf({" erreur pour la derivation DH1",
+                  " incompatibilite entre la loi srickler et l'\xe9l\xe9ment aval",
+                  " revoir la definition de la loi de derivation"}));
+}
+
+TEST(StructureNetwork, BinaryTableWithUnusedPointsSharesAsTheTextTable) {
+  // The same DH element, a weir downstream and a 3-point table branch, from
+  // text data and from binary data whose unused points hold -999.
+  TestFolder text;
+  copy_fixture(text);
+  text.write("str.dat", crlf({"*DH", "DH1", "    0    1", "       1.0       2.0       0.4", "    1",
+                              "    1    4", "   0.00    0.50    5.00", "   0.80    1.20    2.50"}));
+  const std::vector<std::string> ops = {"AP      QIN             0 2", "DH      DH1             2 3 4",
+                                        "SAVE                    3 4 0 11:'DHAV'",
+                                        "SAVE                    4 4 0 11:'DHD1'", "END"};
+  text.write("str.ops", crlf(ops));
+  quav(text);
+  ASSERT_EQ(text.read("quav.err"), "    0\r\n") << text.read("quav.log");
+
+  TestFolder binary;
+  binary_basins(binary);
+  binary.write("STR.cmd", crlf(command("0.", {})));
+  binary.write("str.li1", crlf({"1", "1 'DH1' 0 9 1 2 0 0 0 0"}));
+  std::vector<float> dh = {1.0f, 1.0f, 4.0f, 0.0f, 0.0f};
+  std::vector<float> weir(20, 0.0f);
+  weir[0] = 1.0f;
+  weir[1] = 2.0f;
+  weir[2] = 0.4f;
+  // Levels first, then discharges.
+  std::vector<float> table = {0.8f, 1.2f, 2.5f};
+  table.resize(10, -999.0f);
+  const std::vector<float> discharges = {0.0f, 0.5f, 5.0f, -999, -999, -999, -999, -999, -999, -999};
+  binary.write("str.li2", li2_record(dh + weir + table + discharges));
+  binary.write("str.ops", crlf(ops));
+  quav(binary);
+  ASSERT_EQ(binary.read("quav.err"), "    0\r\n") << binary.read("quav.log");
+  EXPECT_EQ(binary.read("STR.deb"), text.read("STR.deb"));
+}
+
+TEST(StructureNetwork, StricklerBranchOnAClosedSectionFromTextAndBinaryData) {
+  // reference_values.py, network(): a weir downstream and the Strickler flow
+  // of a closed section (K 60, slope 0.0002 taken as 0.0005, 100 m) from a
+  // threshold of 0.4 m.
+  const std::map<std::string, std::vector<double>> expected = {
+      {"CFAV", {0.0000, 0.1174, 0.4918, 0.9024, 1.3269, 1.7602, 2.1996, 2.6495, 2.3869,
+                2.1263, 1.8700, 1.6137, 1.3622, 1.1146, 0.8677, 0.6285, 0.3898, 0.1779,
+                0.0240, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000}},
+      {"CFD1", {0.0500, 0.4969, 0.6868, 0.8404, 0.9803, 1.1113, 1.2362, 1.3505, 1.2839,
+                1.2153, 1.1425, 1.0696, 0.9919, 0.9104, 0.8281, 0.7382, 0.6477, 0.5304,
+                0.3552, 0.0500, 0.0500, 0.0500, 0.0500, 0.0500, 0.0500}}};
+  const std::vector<std::string> ops = {"AP      QIN             0 2", "DH      DH1             2 3 4",
+                                        "SAVE                    3 4 0 11:'CFAV'",
+                                        "SAVE                    4 4 0 11:'CFD1'", "END"};
+  const std::string heights = "   0.00    0.50    1.00    1.50    1.80";
+  const std::string widths = "   0.80    1.20    1.40    1.20    0.40";
+
+  // Text data: the section inline, the collector type in lower case.
+  TestFolder text;
+  copy_fixture(text);
+  text.write("str.dat", crlf({"*CAF", "F1", heights, widths, "     100.0    0.0002      60.0       2.0",
+                              "       1.0", "*DH", "DH1", "    0    1",
+                              "       1.0       2.0       0.4", "    1", "    1    3",
+                              "       0.4    caf       F1"}));
+  text.write("str.ops", crlf(ops));
+
+  // Binary data: the section by its identifier in ".sc1", the collector linked
+  // to branch 1 by the element index.
+  TestFolder binary;
+  binary_basins(binary);
+  binary.write("STR.cmd", crlf(command("0.", {})));
+  binary.write("str.li1", crlf({"2", "1 'F1' 0 6 1 2 0 0 0 0", "2 'DH1' 0 9 1 2 0 1 0 0"}));
+  BinaryRecord caf(812);
+  caf.put_f32(0, 10.02f);
+  caf.put_f32(4, 10.0f);
+  caf.put_text(8, "SEC1", 16);
+  caf.put_f32(24, 100.0f);
+  caf.put_f32(28, 60.0f);
+  caf.put_f32(32, 2.0f);
+  caf.put_f32(36, 1.0f);
+  std::string caf_bytes;
+  for (std::byte b : caf.bytes()) caf_bytes.push_back(static_cast<char>(b));
+  std::vector<float> weir(20, 0.0f);
+  weir[0] = 1.0f;
+  weir[1] = 2.0f;
+  weir[2] = 0.4f;
+  std::vector<float> strickler(20, 0.0f);
+  strickler[10] = 0.4f;  // the threshold
+  binary.write("str.li2",
+               caf_bytes + li2_record(std::vector<float>{1.0f, 1.0f, 3.0f, 0.0f, 0.0f} + weir +
+                                      strickler));
+  binary.write("str.sc1", crlf({"'SEC1'", heights, widths}));
+  binary.write("str.ops", crlf(ops));
+
+  for (const TestFolder* dir : {&text, &binary}) {
+    SCOPED_TRACE(dir == &text ? "text" : "binary");
+    quav(*dir);
+    ASSERT_EQ(dir->read("quav.err"), "    0\r\n") << dir->read("quav.log");
+    const auto saved = saved_hydrographs(dir->read("STR.deb"), 0.0, 25);
+    for (const auto& [name, values] : expected) {
+      SCOPED_TRACE(name);
+      for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(saved.at(name)[i], values[i], 0.0012) << i;
+    }
+  }
+}
+
+TEST(StructureNetwork, BaseWarningIsLoggedAndNeverWaits) {
+  TestFolder dir;
+  copy_fixture(dir);
+  // A leak below the first inflow of 0.05 m3/s.
+  dir.write("str.dat", crlf({"*RS", "RS1", levels, areas, "      0.01      10.5"}));
+  dir.write("str.ops", crlf({"AP      QIN             0 2", "RS      RS1             2 3 4", "END"}));
+  // Standard input is a pipe that stays open and silent: a wait would hang.
+  const auto r = quav(dir, Stdin::open_empty_pipe);
+  EXPECT_NE(r.output.find(" ** attention qbase.>qf **"), std::string::npos);
+  EXPECT_NE(r.output.find("taper touche enter pour continuer"), std::string::npos);
+  EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
+  EXPECT_EQ(dir.read("quav.log"), crlf({" ** attention qbase.>qf **"}));
+}
+
+} // namespace
+} // namespace ombreval::routing
