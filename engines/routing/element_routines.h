@@ -6,11 +6,6 @@
 // MODE is 0, inflow register (reg_get), routing, outflow registers
 // (reg_put), hydrograph summaries (hyd_summary), result lines, volume totals,
 // result record (result_record), saved state (state_write).
-//
-// A routine declared here and not yet built keeps nullptr in its row of the
-// dispatch table (operations.cpp): its keyword then stops the run with
-// "  MODULE NON DISPONIBLE:  " and the keyword. Building it means defining it
-// and putting its name in that row.
 
 #include "operations.h"
 #include "transfer_operations.h"

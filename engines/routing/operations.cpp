@@ -31,14 +31,12 @@ struct DispatchRow {
   std::array<std::int32_t, 5> integer_defaults;
   std::optional<float> coefficient_default;  // field 6
   bool outlet_mark_from_register;            // SAVE: field 2 takes field 1
-  ElementRoutine routine;                    // nullptr: not available in this build
+  ElementRoutine routine;
 };
 
 constexpr std::int32_t N = no_default;
 
 // The element routines, by keyword, with the defaults of their empty fields.
-// A routine still missing (nullptr) stops the run with a message naming its
-// keyword; a new routine takes the place of its nullptr.
 const DispatchRow dispatch_table[] = {
     {"AP", {1, 1, N, N, N}, 1.0f, false, elem_ap},
     {"CAC", {1, 1, N, N, 1}, std::nullopt, false, elem_cac},
@@ -74,10 +72,6 @@ void elem_dispatch(RoutingRun& run) {
   for (const DispatchRow& row : dispatch_table) {
     if (engines::pad_record(row.keyword, Operation::keyword_width) != op.keyword) continue;
     apply_defaults(row, op);
-    if (row.routine == nullptr) {
-      run.log("  MODULE NON DISPONIBLE:  " + op.keyword);
-      run.stop_on_error();
-    }
     row.routine(run, op);
     return;
   }

@@ -110,13 +110,6 @@ void write_sections(const TestFolder& dir, const std::string& id) {
                   values(w20, 3)}));
 }
 
-// What quav on this branch does with the operations: it knows none of them
-// yet, and stops at the first one, naming it. Once the input, confluence,
-// save and collector operations exist (and the runoff computation writes the
-// outlet's hydrograph), set this to true: the routing run must then end
-// without error.
-constexpr bool quav_runs_the_operations = true;
-
 TEST(RoutingInputs, CommandFileAndSectionCurvesLetQuavRun) {
   TestFolder dir;
   const std::string id = "Scn1_Demo";
@@ -143,22 +136,13 @@ TEST(RoutingInputs, CommandFileAndSectionCurvesLetQuavRun) {
   for (const char* ext : {".hye", ".bv", ".hys"}) EXPECT_TRUE(dir.exists(id + ext)) << ext;
 
   testing_support::run_in(QUAV_EXE, dir);
-  // quav found its command file and every file it names: its listing is
-  // headed with the scenario, and nothing in its log is about a file.
+  // quav runs on what ruxenta left: its listing is headed with the scenario
+  // and the run ends without error.
   EXPECT_NE(dir.read(id + ".out").find("identificateur du scenario             : " +
                                        engines::pad_record(id, 24)),
             std::string::npos);
-  if (quav_runs_the_operations) {
-    EXPECT_EQ(dir.read("quav.log"), "");
-    EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
-  } else {
-    // The routing operations exist; the catchments' hydrographs come with the
-    // runoff computation.
-    EXPECT_EQ(dir.read("quav.log"),
-              " ERREUR:IL N EXISTE PAS,DANS LES FICHIERS EXTERNES ,D IDENTIFICATEUR NOMME: "
-              "HBV_1           \r\n");
-    EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
-  }
+  EXPECT_EQ(dir.read("quav.log"), "");
+  EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
 }
 
 TEST(RoutingInputs, SizingOptionAndGeneralFileWithADate) {

@@ -141,11 +141,6 @@ std::vector<Hydrograph> read_hys(const std::string& text) {
   return out;
 }
 
-// The routing engine on this branch does not know the input, confluence,
-// save and collector operations yet and stops at the first one. Once they
-// exist, set this to true: the routing run must then end without error.
-constexpr bool quav_runs_the_operations = true;
-
 struct RainCase {
   const char* kind;
   std::vector<std::string> rain;
@@ -213,14 +208,8 @@ TEST(RunoffChain, EveryKindOfRainRunsThroughRuxentaAndQuavRunsOnItsOutputs) {
     // The routing engine takes the command file, the operations and the
     // runoff hydrographs that ruxenta left.
     testing_support::run_in(QUAV_EXE, dir);
-    if (quav_runs_the_operations) {
-      EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
-    } else {
-      // It reads its command file and gets as far as the first operation,
-      // the input of the first outlet's hydrograph.
-      EXPECT_NE(dir.read("quav.log").find("MOT CLE NON RECONNU:  AP"), std::string::npos)
-          << dir.read("quav.log");
-    }
+    EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    EXPECT_EQ(dir.read("quav.log"), "");
   }
 }
 

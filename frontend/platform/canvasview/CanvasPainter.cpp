@@ -1,0 +1,443 @@
+#include "canvasview/CanvasPainter.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QSvgRenderer>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace ombreval::canvasview {
+
+namespace {
+
+// Below this many pixels a symbol is drawn from a cached pixmap of its exact size.
+constexpr int kPixmapLimit = 256;
+// The selection is shown in this colour (the usual highlight blue), whatever the object's own.
+const QColor kSelectionColour(0, 120, 215);
+
+double Width(double width, double scale) {
+  // Negative widths are in drawing units and follow the zoom; positive ones are pixels.
+  if (width < 0) return std::max(1.0, -width * scale);
+  return std::max(1.0, width);
+}
+
+Qt::PenStyle PenStyle(int style) {
+  switch (style) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DashDotDotLine;
+    case 5: return Qt::NoPen;
+    default: return Qt::SolidLine;
+  }
+}
+
+QBrush Brush(const canvas::Attributes& a) {
+  const QColor colour = ToQColor(a.fillColour);
+  switch (a.fillStyle) {
+    case 0: return QBrush(colour);
+    case 2: return QBrush(colour, Qt::HorPattern);
+    case 3: return QBrush(colour, Qt::VerPattern);
+    case 4: return QBrush(colour, Qt::FDiagPattern);
+    case 5: return QBrush(colour, Qt::BDiagPattern);
+    case 6: return QBrush(colour, Qt::CrossPattern);
+    case 7: return QBrush(colour, Qt::DiagCrossPattern);
+    default: return Qt::NoBrush;
+  }
+}
+
+QPen Pen(const canvas::Attributes& a, double scale) {
+  QPen pen(ToQColor(a.lineColour));
+  pen.setStyle(PenStyle(a.lineStyle));
+  pen.setWidthF(Width(a.lineWidth, scale));
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  return pen;
+}
+
+// Where the segment from the centre of `r` towards `to` leaves the ellipse inscribed in `r`.
+QPointF LeaveEllipse(const QRectF& r, const QPointF& to) {
+  const QPointF c = r.center();
+  const double rx = r.width() / 2;
+  const double ry = r.height() / 2;
+  const double dx = to.x() - c.x();
+  const double dy = to.y() - c.y();
+  if (rx <= 0 || ry <= 0 || (dx == 0 && dy == 0)) return c;
+  const double k = 1.0 / std::sqrt((dx / rx) * (dx / rx) + (dy / ry) * (dy / ry));
+  if (k >= 1.0) return c;  // the other end lies inside this one
+  return {c.x() + dx * k, c.y() + dy * k};
+}
+
+// An arrowhead with its tip at `tip`, pointing along the direction from `from`.
+void Arrow(QPainter& painter, const QPointF& from, const QPointF& tip, double length,
+           double width, const QColor& colour) {
+  const double dx = tip.x() - from.x();
+  const double dy = tip.y() - from.y();
+  const double d = std::hypot(dx, dy);
+  if (d <= 0) return;
+  const double ux = dx / d;
+  const double uy = dy / d;
+  const QPointF base(tip.x() - ux * length, tip.y() - uy * length);
+  const QPointF side(-uy * width / 2, ux * width / 2);
+  const QPolygonF head({tip, base + side, base - side});
+  painter.save();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  painter.drawPolygon(head);
+  painter.restore();
+}
+
+double EndSize(double size, double scale, double fallback) {
+  if (size < 0) return -size * scale;
+  if (size > 0) return size;
+  return fallback;
+}
+
+}  // namespace
+
+QColor ToQColor(canvas::Colour colour) {
+  return QColor(static_cast<int>(colour & 0xFFu), static_cast<int>((colour >> 8) & 0xFFu),
+                static_cast<int>((colour >> 16) & 0xFFu));
+}
+
+canvas::Colour FromQColor(const QColor& colour) {
+  return static_cast<canvas::Colour>(colour.red()) |
+         (static_cast<canvas::Colour>(colour.green()) << 8) |
+         (static_cast<canvas::Colour>(colour.blue()) << 16);
+}
+
+QRectF PaintFrame::Map(const canvas::Rect& r) const {
+  return QRectF(Map(r.left, r.top), Map(r.right, r.bottom)).normalized();
+}
+
+RectF PaintFrame::Visible() const {
+  return {left + deviceRect.left() / scaleX, top + deviceRect.top() / scaleY,
+          left + deviceRect.right() / scaleX, top + deviceRect.bottom() / scaleY};
+}
+
+PaintFrame FrameOfView(const CanvasView& view) {
+  PaintFrame frame;
+  const PointF origin = view.PixelToDrawing({0.0, 0.0});
+  frame.left = origin.x;
+  frame.top = origin.y;
+  frame.scaleX = view.PixelsPerUnitX();
+  frame.scaleY = view.PixelsPerUnitY();
+  frame.deviceRect = QRectF(0, 0, view.WidthPx(), view.HeightPx());
+  return frame;
+}
+
+PaintFrame FrameFitting(const RectF& drawing, const QRectF& device, double marginPx) {
+  PaintFrame frame;
+  const double w = std::max(drawing.right - drawing.left, 1.0);
+  const double h = std::max(drawing.bottom - drawing.top, 1.0);
+  const double availableW = std::max(device.width() - 2 * marginPx, 1.0);
+  const double availableH = std::max(device.height() - 2 * marginPx, 1.0);
+  const double scale = std::min(availableW / w, availableH / h);
+  frame.scaleX = scale;
+  frame.scaleY = scale;
+  // Centre the drawing in the device.
+  frame.left = drawing.left - (device.left() + (device.width() - w * scale) / 2) / scale;
+  frame.top = drawing.top - (device.top() + (device.height() - h * scale) / 2) / scale;
+  frame.deviceRect = device;
+  return frame;
+}
+
+struct CanvasPainter::Decoded {
+  std::unique_ptr<QSvgRenderer> svg;
+  QImage image;
+  QString key;
+};
+
+CanvasPainter::CanvasPainter() = default;
+CanvasPainter::~CanvasPainter() = default;
+
+void CanvasPainter::ClearCache() {
+  seen_.clear();
+  decoded_.clear();
+  pixmaps_.clear();
+}
+
+CanvasPainter::Decoded* CanvasPainter::Decode(const canvas::PicturePtr& picture) {
+  if (!picture || picture->bytes.empty()) return nullptr;
+  auto seen = seen_.find(picture.get());
+  if (seen != seen_.end() && !seen->second.picture.expired()) return seen->second.decoded;
+  std::string content(picture->format);
+  content.push_back('\0');
+  content.append(reinterpret_cast<const char*>(picture->bytes.data()), picture->bytes.size());
+  auto& slot = decoded_[content];
+  if (!slot) {
+    slot = std::make_unique<Decoded>();
+    slot->key = QString::number(static_cast<qulonglong>(decoded_.size()));
+    const QByteArray bytes(reinterpret_cast<const char*>(picture->bytes.data()),
+                           static_cast<qsizetype>(picture->bytes.size()));
+    if (picture->format == "svg") {
+      slot->svg = std::make_unique<QSvgRenderer>(bytes);
+      if (!slot->svg->isValid()) slot->svg.reset();
+    } else {
+      slot->image = QImage::fromData(bytes);
+    }
+  }
+  seen_[picture.get()] = Seen{picture, slot.get()};
+  return slot.get();
+}
+
+void CanvasPainter::PaintPicture(QPainter& painter, const canvas::PicturePtr& picture,
+                                 const QRectF& target, bool vector) {
+  Decoded* decoded = Decode(picture);
+  if (!decoded) return;
+  if (decoded->svg) {
+    const int w = static_cast<int>(std::lround(target.width()));
+    const int h = static_cast<int>(std::lround(target.height()));
+    if (vector || w > kPixmapLimit || h > kPixmapLimit) {
+      decoded->svg->render(&painter, target);
+      return;
+    }
+    if (w < 1 || h < 1) return;
+    const QString key = decoded->key + QLatin1Char(':') + QString::number(w) +
+                        QLatin1Char('x') + QString::number(h);
+    auto it = pixmaps_.find(key);
+    if (it == pixmaps_.end()) {
+      if (pixmaps_.size() > 4000) pixmaps_.clear();
+      QPixmap pixmap(w, h);
+      pixmap.fill(Qt::transparent);
+      QPainter p(&pixmap);
+      p.setRenderHint(QPainter::Antialiasing);
+      decoded->svg->render(&p, QRectF(0, 0, w, h));
+      p.end();
+      it = pixmaps_.insert(key, pixmap);
+    }
+    painter.drawPixmap(QPointF(target.left(), target.top()), it.value());
+  } else if (!decoded->image.isNull()) {
+    painter.drawImage(target, decoded->image);
+  }
+}
+
+void CanvasPainter::PaintConnector(QPainter& painter, const canvas::Canvas& model,
+                                   const canvas::CanvasObject& object, const PaintFrame& frame) {
+  const canvas::CanvasObject* a = model.Find(object.ends[0]);
+  const canvas::CanvasObject* b = model.Find(object.ends[1]);
+  if (!a || !b) return;
+  const QRectF ra = frame.Map(a->bounds);
+  const QRectF rb = frame.Map(b->bounds);
+  // The line runs from edge to edge of its end symbols, so that its end decorations show.
+  const QPointF pa = LeaveEllipse(ra, rb.center());
+  const QPointF pb = LeaveEllipse(rb, ra.center());
+  const double scale = frame.scaleX;
+  QPen pen = Pen(object.attributes, scale);
+  // A link is drawn narrower than the symbols it joins, so that the nodes and the elements on
+  // them stay readable over their collectors: at most a third of the smaller end symbol.
+  const double smallest = std::min({ra.width(), ra.height(), rb.width(), rb.height()});
+  if (smallest > 0) pen.setWidthF(std::max(1.0, std::min(pen.widthF(), smallest / 3)));
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawLine(pa, pb);
+  const double lineWidth = pen.widthF();
+  const double fallback = std::max(8.0, 3 * lineWidth);
+  // Arrows no larger than the end symbols either (but never too small to see).
+  const double decorationLimit = smallest > 0 ? std::max(smallest, 6.0) : 1e9;
+  // Ends 0 and 1 point out of the line; the decorations along it point downstream.
+  for (int slot = 0; slot < canvas::kLineEndSlots; ++slot) {
+    const canvas::LineEnd& end = object.lineEnds[static_cast<std::size_t>(slot)];
+    if (end.style == 0) continue;
+    const double length = std::min(
+        std::max(EndSize(end.length, scale, fallback), 2 * lineWidth), decorationLimit);
+    const double width = std::min(
+        std::max(EndSize(end.width, scale, fallback * 0.8), 2 * lineWidth), decorationLimit);
+    QPointF tip;
+    QPointF from;
+    if (slot == 0) {
+      tip = pa;
+      from = pb;
+    } else if (slot == 1) {
+      tip = pb;
+      from = pa;
+    } else {
+      // Slot 4 is the flow arrow at mid-length; slots 2 and 3 a third of the way from each end.
+      const double at = slot == 4 ? 0.5 : (slot == 2 ? 1.0 / 3 : 2.0 / 3);
+      const QPointF centre = pa + (pb - pa) * at;
+      const QPointF unit = (pb - pa) / std::max(std::hypot(pb.x() - pa.x(), pb.y() - pa.y()), 1e-9);
+      tip = centre + unit * (length / 2);
+      from = pa;
+    }
+    const QColor colour = ToQColor(end.colour);
+    if (end.style == 5 || slot >= 2) {
+      Arrow(painter, from, tip, length, width, colour);
+    } else {
+      painter.save();
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(colour);
+      painter.drawEllipse(tip, width / 2, width / 2);
+      painter.restore();
+    }
+  }
+}
+
+void CanvasPainter::PaintShape(QPainter& painter, const canvas::CanvasObject& object,
+                               const PaintFrame& frame) {
+  const QRectF r = frame.Map(object.bounds);
+  const canvas::Attributes& a = object.attributes;
+  painter.setPen(Pen(a, frame.scaleX));
+  painter.setBrush(Brush(a));
+  QPolygonF points;
+  for (const canvas::Point& p : object.points) points << frame.Map(p.x, p.y);
+  switch (object.type) {
+    case canvas::ObjectType::Line:
+      if (points.size() >= 2) {
+        painter.drawPolyline(points);
+      } else {
+        painter.drawLine(r.topLeft(), r.bottomRight());
+      }
+      break;
+    case canvas::ObjectType::Rectangle:
+      painter.drawRect(r);
+      break;
+    case canvas::ObjectType::Ellipse:
+      painter.drawEllipse(r);
+      break;
+    case canvas::ObjectType::Arc: {
+      // The arc runs anticlockwise from the direction of its first point to that of its second.
+      double start = 0.0;
+      double span = 360.0;
+      if (points.size() >= 2) {
+        const QPointF c = r.center();
+        const double a0 = qRadiansToDegrees(std::atan2(c.y() - points[0].y(), points[0].x() - c.x()));
+        const double a1 = qRadiansToDegrees(std::atan2(c.y() - points[1].y(), points[1].x() - c.x()));
+        start = a0;
+        span = std::fmod(a1 - a0 + 720.0, 360.0);
+      }
+      painter.setBrush(Qt::NoBrush);
+      painter.drawArc(r, static_cast<int>(std::lround(start * 16)),
+                      static_cast<int>(std::lround(span * 16)));
+      break;
+    }
+    case canvas::ObjectType::Polygon:
+      painter.drawPolygon(points.isEmpty() ? QPolygonF(r) : points);
+      break;
+    case canvas::ObjectType::Polyline:
+      painter.drawPolyline(points);
+      break;
+    case canvas::ObjectType::Text: {
+      const canvas::TextStyle& t = a.text;
+      QFont font(QString::fromStdString(t.font));
+      if (t.height < 0) {
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(-t.height * frame.scaleY))));
+      } else if (t.height > 0) {
+        font.setPointSizeF(t.height);
+      }
+      font.setBold(t.bold);
+      font.setItalic(t.italic);
+      font.setUnderline(t.underline);
+      font.setStrikeOut(t.strikeout);
+      painter.save();
+      painter.setFont(font);
+      painter.setPen(ToQColor(t.colour));
+      painter.translate(r.topLeft());
+      painter.rotate(-t.angle);
+      painter.drawText(QRectF(0, 0, std::max(r.width(), 1.0), std::max(r.height(), 1.0)),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                       QString::fromStdString(object.text));
+      painter.restore();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+std::size_t CanvasPainter::Paint(QPainter& painter, const canvas::Canvas& model,
+                                 const PaintFrame& frame, const PaintOptions& options) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  const canvas::PageSettings& page = model.Page();
+  if (options.paintBackground) {
+    painter.fillRect(frame.deviceRect, ToQColor(page.backColour));
+    if (options.background) {
+      PaintPicture(painter, options.background, frame.Map(options.backgroundRect), true);
+    }
+  }
+  if (options.paintGrid && page.grid && page.gridStep.x > 0 && page.gridStep.y > 0) {
+    const double stepX = page.gridStep.x * frame.scaleX;
+    const double stepY = page.gridStep.y * frame.scaleY;
+    // A grid finer than 4 pixels would only grey the page.
+    if (stepX >= 4 && stepY >= 4) {
+      const RectF v = frame.Visible();
+      painter.save();
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      painter.setPen(QPen(QColor(160, 160, 160), 1));
+      const double x0 = std::floor(v.left / page.gridStep.x) * page.gridStep.x;
+      const double y0 = std::floor(v.top / page.gridStep.y) * page.gridStep.y;
+      for (double x = x0; x <= v.right; x += page.gridStep.x) {
+        for (double y = y0; y <= v.bottom; y += page.gridStep.y) {
+          painter.drawPoint(frame.Map(x, y).toPoint());
+        }
+      }
+      painter.restore();
+    }
+  }
+  // What lies outside the device is skipped; the margin takes in thick lines and text.
+  const RectF v = frame.Visible();
+  const double margin = 40.0 / std::max(frame.scaleX, 1e-9);
+  auto visible = [&](const canvas::Rect& r) {
+    return r.right >= v.left - margin && r.left <= v.right + margin &&
+           r.bottom >= v.top - margin && r.top <= v.bottom + margin;
+  };
+  std::size_t painted = 0;
+  const auto& objects = model.Objects();
+  // Links first, so that the symbols at their ends lie over them.
+  for (const auto& [handle, object] : objects) {
+    if (!object.IsConnector() || object.hidden || !visible(object.bounds)) continue;
+    PaintConnector(painter, model, object, frame);
+    ++painted;
+  }
+  for (const auto& [handle, object] : objects) {
+    if (object.IsConnector() || object.hidden || !visible(object.bounds)) continue;
+    if (object.type == canvas::ObjectType::Picture) {
+      PaintPicture(painter, object.picture, frame.Map(object.bounds), frame.vector);
+    } else {
+      PaintShape(painter, object, frame);
+    }
+    ++painted;
+  }
+  if (options.paintSelection && model.SelectedCount() > 0) {
+    QPen pen(kSelectionColour, 2, Qt::DashLine);
+    for (const auto& [handle, object] : objects) {
+      if (!model.IsSelected(handle) || object.hidden || !visible(object.bounds)) continue;
+      if (object.IsConnector()) {
+        const canvas::CanvasObject* a = model.Find(object.ends[0]);
+        const canvas::CanvasObject* b = model.Find(object.ends[1]);
+        if (!a || !b) continue;
+        const QPointF pa = frame.Map(a->bounds).center();
+        const QPointF pb = frame.Map(b->bounds).center();
+        QPen wide(QColor(0, 120, 215, 110), std::max(6.0, Width(object.attributes.lineWidth,
+                                                                  frame.scaleX) + 6));
+        wide.setCapStyle(Qt::RoundCap);
+        painter.setPen(wide);
+        painter.drawLine(pa, pb);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kSelectionColour);
+        const QPointF mid = (pa + pb) / 2;
+        painter.drawRect(QRectF(mid.x() - 3, mid.y() - 3, 6, 6));
+      } else {
+        const QRectF r = frame.Map(object.bounds).adjusted(-3, -3, 3, 3);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kSelectionColour);
+        for (const QPointF& c : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+          painter.drawRect(QRectF(c.x() - 3, c.y() - 3, 6, 6));
+        }
+      }
+    }
+  }
+  painter.restore();
+  return painted;
+}
+
+}  // namespace ombreval::canvasview

@@ -1,0 +1,349 @@
+#include "canvasview/CanvasWidget.h"
+
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QSvgRenderer>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ombreval::canvasview {
+
+namespace {
+
+// A press that moves less than this many pixels is a click, not a drag.
+constexpr int kDragThresholdPx = 3;
+
+int Buttons(Qt::MouseButtons buttons) {
+  int b = 0;
+  if (buttons & Qt::LeftButton) b |= kButtonLeft;
+  if (buttons & Qt::RightButton) b |= kButtonRight;
+  if (buttons & Qt::MiddleButton) b |= kButtonMiddle;
+  return b;
+}
+
+int Shift(Qt::KeyboardModifiers modifiers) {
+  int s = 0;
+  if (modifiers & Qt::ShiftModifier) s |= kShiftKey;
+  if (modifiers & Qt::ControlModifier) s |= kControlKey;
+  if (modifiers & Qt::AltModifier) s |= kAltKey;
+  return s;
+}
+
+std::int32_t Round32(double v) {
+  return static_cast<std::int32_t>(std::clamp(std::nearbyint(v), -2147483648.0, 2147483647.0));
+}
+
+// A cursor from a cursor picture: SVG or raster, its hot spot at the top-left corner where our
+// cursors put the tip of their arrow.
+QCursor CursorFromPicture(const canvas::PicturePtr& picture) {
+  const QByteArray bytes(reinterpret_cast<const char*>(picture->bytes.data()),
+                         static_cast<qsizetype>(picture->bytes.size()));
+  QPixmap pixmap;
+  if (picture->format == "svg") {
+    QSvgRenderer renderer(bytes);
+    if (!renderer.isValid()) return QCursor(Qt::ArrowCursor);
+    pixmap = QPixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&p, QRectF(0, 0, 32, 32));
+  } else {
+    pixmap.loadFromData(bytes);
+  }
+  if (pixmap.isNull()) return QCursor(Qt::ArrowCursor);
+  return QCursor(pixmap, 1, 1);
+}
+
+}  // namespace
+
+CanvasWidget::CanvasWidget(canvas::Canvas& model, QWidget* parent)
+    : QAbstractScrollArea(parent), view_(model) {
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  viewport()->setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setFrameShape(QFrame::NoFrame);
+  listenerId_ = model.AddListener([this](const canvas::Change& change) {
+    if (change.kind == canvas::Change::Kind::Reset) painter_.ClearCache();
+    if (view_.Settings().redraw) viewport()->update();
+  });
+  view_.SetListener([this] { ViewChanged(); });
+  SyncGeometry();
+  ViewChanged();
+}
+
+CanvasWidget::~CanvasWidget() { view_.Model().RemoveListener(listenerId_); }
+
+PointF CanvasWidget::ToDrawing(const QPointF& pixel) const {
+  return view_.PixelToDrawing({pixel.x(), pixel.y()});
+}
+
+canvas::Point CanvasWidget::ToDrawingPoint(const QPointF& pixel) const {
+  const PointF p = ToDrawing(pixel);
+  return {Round32(p.x), Round32(p.y)};
+}
+
+void CanvasWidget::ViewChanged() {
+  const ViewSettings& s = view_.Settings();
+  const Qt::ScrollBarPolicy policy = s.scrollBars != 0 ? Qt::ScrollBarAlwaysOn
+                                                       : Qt::ScrollBarAlwaysOff;
+  if (horizontalScrollBarPolicy() != policy) {
+    setHorizontalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
+    SyncGeometry();
+  }
+  SyncScrollBars();
+  SyncCursor();
+  viewport()->update();
+}
+
+void CanvasWidget::SyncGeometry() {
+  const QPoint at = viewport()->mapTo(window(), QPoint(0, 0));
+  view_.SetControlGeometry(Round32(at.x() * kTwipsPerPixel), Round32(at.y() * kTwipsPerPixel),
+                           viewport()->width(), viewport()->height());
+}
+
+void CanvasWidget::SyncScrollBars() {
+  if (syncingScroll_) return;
+  syncingScroll_ = true;
+  const ViewSettings& s = view_.Settings();
+  const PointF origin = view_.EffectiveViewOrigin();
+  auto sync = [](QScrollBar* bar, double pageTwips, double originTwips, int windowPx) {
+    const int value = Round32(originTwips / kTwipsPerPixel);
+    const int pagePx = Round32(pageTwips / kTwipsPerPixel);
+    bar->setRange(std::min(0, value), std::max(pagePx - windowPx, value));
+    bar->setPageStep(std::max(windowPx, 1));
+    bar->setSingleStep(std::max(windowPx / 20, 1));
+    bar->setValue(value);
+  };
+  const double pageX = s.fitMode == kFitWhole ? 0.0 : s.viewSize.x;
+  const double pageY = s.fitMode == kFitWhole ? 0.0 : s.viewSize.y;
+  sync(horizontalScrollBar(), pageX, origin.x, viewport()->width());
+  sync(verticalScrollBar(), pageY, origin.y, viewport()->height());
+  syncingScroll_ = false;
+}
+
+void CanvasWidget::SyncCursor() {
+  const ViewSettings& s = view_.Settings();
+  QCursor cursor(Qt::ArrowCursor);
+  if (s.mousePointer == kPointerCustom && s.mouseIcon && !s.mouseIcon->bytes.empty()) {
+    cursor = CursorFromPicture(s.mouseIcon);
+  } else if (view_.Model().Tool() == kToolZoomFrame) {
+    cursor = QCursor(Qt::CrossCursor);
+  } else if (s.pickMode && hovered_ != canvas::kNoObject) {
+    cursor = QCursor(Qt::PointingHandCursor);
+  }
+  viewport()->setCursor(cursor);
+}
+
+void CanvasWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  PaintOptions options;
+  options.background = view_.Settings().background;
+  options.backgroundRect = view_.Settings().backgroundRect;
+  painter_.Paint(painter, view_.Model(), FrameOfView(view_), options);
+  if (!band_.isNull()) {
+    painter.setPen(QPen(QColor(0, 120, 215), 1, Qt::DashLine));
+    painter.setBrush(QColor(0, 120, 215, 40));
+    painter.drawRect(band_);
+  }
+}
+
+void CanvasWidget::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  SyncGeometry();
+  SyncScrollBars();
+}
+
+void CanvasWidget::scrollContentsBy(int, int) {
+  if (syncingScroll_) return;
+  const double x = horizontalScrollBar()->value() * kTwipsPerPixel;
+  const double y = verticalScrollBar()->value() * kTwipsPerPixel;
+  syncingScroll_ = true;
+  view_.Update([&](ViewSettings& s) {
+    if (s.fitMode == kFitWhole) return;
+    s.viewOrigin = {x, y};
+  });
+  syncingScroll_ = false;
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* event) {
+  const QPointF px = event->position();
+  const PointF d = ToDrawing(px);
+  const int shift = Shift(event->modifiers());
+  emit mouseDown(Buttons(event->button()), shift, d.x, d.y);
+  if (event->button() != Qt::LeftButton) return;
+  canvas::Canvas& model = view_.Model();
+  pressPx_ = px;
+  pressDrawing_ = ToDrawingPoint(px);
+  moved_ = {0, 0};
+  dragStarted_ = false;
+  band_ = QRect();
+  if (model.Tool() == kToolZoomFrame) {
+    gesture_ = Gesture::ZoomFrame;
+    return;
+  }
+  if (model.Tool() != kToolSelect) return;
+  const canvas::Handle hit = ObjectAt(px);
+  if (hit == canvas::kNoObject) {
+    if (!(shift & kShiftKey)) model.SelectNone();
+    gesture_ = Gesture::Rubber;
+    return;
+  }
+  model.SetCurrentObject(hit);
+  if (shift & kShiftKey) {
+    model.SetSelected(!model.IsSelected(hit));
+    gesture_ = Gesture::None;
+    emit selectionChanged(static_cast<int>(model.SelectedCount()));
+    return;
+  }
+  if (!model.IsSelected(hit)) {
+    model.SelectNone();
+    model.SetCurrentObject(hit);
+    model.SetSelected(true);
+  }
+  gesture_ = Gesture::Move;
+}
+
+void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF px = event->position();
+  const PointF d = ToDrawing(px);
+  emit mouseMoved(Buttons(event->buttons()), Shift(event->modifiers()), d.x, d.y);
+  if (view_.Settings().pickMode) UpdateHover(px);
+  if (gesture_ == Gesture::None || !(event->buttons() & Qt::LeftButton)) return;
+  if (!dragStarted_ && (px - pressPx_).manhattanLength() < kDragThresholdPx) return;
+  dragStarted_ = true;
+  if (gesture_ == Gesture::Rubber || gesture_ == Gesture::ZoomFrame) {
+    band_ = QRectF(pressPx_, px).normalized().toRect();
+    viewport()->update();
+    return;
+  }
+  // Drag-move: the selection follows the pointer by whole drawing units.
+  const canvas::Point now = ToDrawingPoint(px);
+  const std::int32_t dx = now.x - pressDrawing_.x - moved_.x;
+  const std::int32_t dy = now.y - pressDrawing_.y - moved_.y;
+  if (dx == 0 && dy == 0) return;
+  canvas::Canvas& model = view_.Model();
+  const canvas::Handle current = model.CurrentObject();
+  model.SetCurrentObject(canvas::kSelection);
+  model.MoveBy(dx, dy);
+  model.SetCurrentObject(model.Exists(current) ? current : canvas::kNoObject);
+  moved_.x += dx;
+  moved_.y += dy;
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
+  const QPointF px = event->position();
+  const PointF d = ToDrawing(px);
+  emit mouseUp(Buttons(event->button()), Shift(event->modifiers()), d.x, d.y);
+  if (event->button() != Qt::LeftButton) return;
+  const Gesture gesture = gesture_;
+  gesture_ = Gesture::None;
+  const bool dragged = dragStarted_;
+  const QRect band = band_;
+  band_ = QRect();
+  viewport()->update();
+  canvas::Canvas& model = view_.Model();
+  const canvas::Point release = ToDrawingPoint(px);
+  switch (gesture) {
+    case Gesture::Rubber:
+      if (dragged) {
+        model.SelectInRect({std::min(pressDrawing_.x, release.x),
+                            std::min(pressDrawing_.y, release.y),
+                            std::max(pressDrawing_.x, release.x),
+                            std::max(pressDrawing_.y, release.y)});
+      }
+      emit selectionChanged(static_cast<int>(model.SelectedCount()));
+      break;
+    case Gesture::Move:
+      if (dragged && (moved_.x != 0 || moved_.y != 0)) {
+        emit objectsMoved(moved_.x, moved_.y);
+      } else {
+        emit selectionChanged(static_cast<int>(model.SelectedCount()));
+      }
+      break;
+    case Gesture::ZoomFrame:
+      if (dragged && !band.isNull()) {
+        emit zoomFrameDone(pressDrawing_.x, pressDrawing_.y, release.x, release.y);
+      }
+      break;
+    case Gesture::None:
+      break;
+  }
+}
+
+void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  const PointF d = ToDrawing(event->position());
+  emit doubleClicked(Buttons(event->button()), Shift(event->modifiers()), d.x, d.y);
+}
+
+void CanvasWidget::keyPressEvent(QKeyEvent* event) {
+  emit keyDown(event->key(), Shift(event->modifiers()));
+}
+
+void CanvasWidget::leaveEvent(QEvent* event) {
+  QAbstractScrollArea::leaveEvent(event);
+  if (hovered_ != canvas::kNoObject) {
+    const canvas::Handle left = hovered_;
+    hovered_ = canvas::kNoObject;
+    SyncCursor();
+    emit hotSpotLeft(left);
+  }
+}
+
+void CanvasWidget::UpdateHover(const QPointF& pixel) {
+  const canvas::Canvas& model = view_.Model();
+  canvas::Handle hit = ObjectAt(pixel);
+  if (hit != canvas::kNoObject) {
+    const canvas::CanvasObject* object = model.Find(hit);
+    if (!object || !object->attributes.hotSpot.enabled) hit = canvas::kNoObject;
+  }
+  if (hit == hovered_) return;
+  const canvas::Handle left = hovered_;
+  hovered_ = hit;
+  SyncCursor();
+  if (left != canvas::kNoObject) emit hotSpotLeft(left);
+  if (hit != canvas::kNoObject) emit hotSpotEntered(hit);
+}
+
+canvas::Handle CanvasWidget::ObjectAt(const QPointF& pixel) const {
+  const canvas::Canvas& model = view_.Model();
+  const canvas::Point p = ToDrawingPoint(pixel);
+  const auto tolerance = Round32(kHitTolerancePx / std::max(view_.PixelsPerUnitX(), 1e-9));
+  canvas::Handle symbol = canvas::kNoObject;
+  for (canvas::Handle h : model.ObjectsInRect({p.x - tolerance, p.y - tolerance,
+                                               p.x + tolerance, p.y + tolerance})) {
+    const canvas::CanvasObject* object = model.Find(h);
+    if (object && !object->IsConnector()) symbol = std::max(symbol, h);
+  }
+  return symbol != canvas::kNoObject ? symbol : model.HitTest(p, tolerance);
+}
+
+void CanvasWidget::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CanvasWidget::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CanvasWidget::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  emit filesDropped(paths);
+}
+
+}  // namespace ombreval::canvasview

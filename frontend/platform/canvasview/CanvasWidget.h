@@ -1,0 +1,109 @@
+// The network canvas on screen: paints the one canvas model through its view and turns the mouse
+// and the keys into events in drawing units. It holds no copy of the network: it listens to the
+// model and repaints.
+//
+// Built-in gestures follow the model's tool: with the selection tool (11) a click selects the
+// object under the pointer (shift-click adds or removes it), a drag on empty ground selects by a
+// rubber band and a drag on a selected object moves the selection, its links following; the
+// zoom-frame tool lets the user frame a rectangle; in pick mode the objects with a hot spot
+// report the pointer entering and leaving them. Every press, move and release is also reported
+// as it is, for the window's own tools.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QRect>
+#include <QStringList>
+
+#include <memory>
+
+#include "canvas/canvas.h"
+#include "canvasview/CanvasPainter.h"
+#include "canvasview/CanvasView.h"
+
+namespace ombreval::canvasview {
+
+// Mouse buttons and shift states as the window's handlers number them.
+inline constexpr int kButtonLeft = 1;
+inline constexpr int kButtonRight = 2;
+inline constexpr int kButtonMiddle = 4;
+inline constexpr int kShiftKey = 1;
+inline constexpr int kControlKey = 2;
+inline constexpr int kAltKey = 4;
+
+class CanvasWidget : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit CanvasWidget(canvas::Canvas& model, QWidget* parent = nullptr);
+  ~CanvasWidget() override;
+
+  CanvasView& View() { return view_; }
+  const CanvasView& View() const { return view_; }
+  canvas::Canvas& Model() { return view_.Model(); }
+
+  // The rubber band or zoom frame being drawn, in pixels of the viewport (empty when none).
+  QRect Band() const { return band_; }
+  // The object with a hot spot under the pointer in pick mode, 0 when none.
+  canvas::Handle HoveredObject() const { return hovered_; }
+  // The pointer's tolerance for hitting an object, in pixels.
+  static constexpr int kHitTolerancePx = 4;
+  // The shown object under a pixel of the viewport, 0 when none: a symbol before a link, as they
+  // are painted (the window's own tools find the clicked node with it).
+  canvas::Handle ObjectAt(const QPointF& pixel) const;
+
+ signals:
+  void mouseDown(int button, int shift, double x, double y);
+  void mouseMoved(int button, int shift, double x, double y);
+  void mouseUp(int button, int shift, double x, double y);
+  void doubleClicked(int button, int shift, double x, double y);
+  void keyDown(int key, int shift);
+  // After a click or a rubber band of the selection tool: the number of selected objects.
+  void selectionChanged(int count);
+  // After a drag-move of the selection, by the whole offset in drawing units.
+  void objectsMoved(int dx, int dy);
+  void hotSpotEntered(int handle);
+  void hotSpotLeft(int handle);
+  // The rectangle framed with the zoom-frame tool, in drawing units (corner of the press first).
+  void zoomFrameDone(int x1, int y1, int x2, int y2);
+  void filesDropped(const QStringList& paths);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  enum class Gesture { None, Rubber, Move, ZoomFrame };
+
+  PointF ToDrawing(const QPointF& pixel) const;
+  canvas::Point ToDrawingPoint(const QPointF& pixel) const;
+  void ViewChanged();
+  void SyncGeometry();
+  void SyncScrollBars();
+  void SyncCursor();
+  void UpdateHover(const QPointF& pixel);
+
+  CanvasView view_;
+  CanvasPainter painter_;
+  int listenerId_ = 0;
+  Gesture gesture_ = Gesture::None;
+  QPointF pressPx_;
+  canvas::Point pressDrawing_;
+  canvas::Point moved_;  // offset already applied by the drag-move
+  bool dragStarted_ = false;
+  QRect band_;
+  canvas::Handle hovered_ = canvas::kNoObject;
+  bool syncingScroll_ = false;
+};
+
+}  // namespace ombreval::canvasview

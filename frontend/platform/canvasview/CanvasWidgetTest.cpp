@@ -1,0 +1,215 @@
+#include "canvasview/CanvasWidget.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "canvasview/CanvasFixture.h"
+
+namespace ombreval::canvasview {
+namespace {
+
+// Mouse events sent to the viewport as a window would: buttons held during moves included.
+void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+          Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), button, held, modifiers);
+  QApplication::sendEvent(target, &event);
+}
+
+void Drag(QWidget* target, QPoint from, QPoint to) {
+  Send(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  const QPoint step = (to - from) / 4;
+  for (int i = 1; i <= 4; ++i) {
+    Send(target, QEvent::MouseMove, i == 4 ? to : from + step * i, Qt::NoButton, Qt::LeftButton);
+  }
+  Send(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+void Click(QWidget* target, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  Send(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
+  Send(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+class CanvasWidgetTest : public ::testing::Test {
+ protected:
+  CanvasWidgetTest() {
+    static int argc = 1;
+    static char name[] = "canvasview_test";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    network = fixture::Build(model);
+    widget = std::make_unique<CanvasWidget>(model);
+    widget->resize(800, 600);
+    widget->show();
+    // 0.08 pixel per drawing unit: 1.2 window units per drawing unit.
+    widget->View().Update([](ViewSettings& s) {
+      s.clientOrigin = {0, 0};
+      s.clientSize = {10000, 7500};
+      s.viewOrigin = {0, 0};
+      s.viewSize = {12000, 9000};
+    });
+    viewport = widget->viewport();
+  }
+
+  canvas::Canvas model;
+  fixture::Network network;
+  std::unique_ptr<CanvasWidget> widget;
+  QWidget* viewport = nullptr;
+};
+
+TEST_F(CanvasWidgetTest, ReportsEventsInDrawingUnits) {
+  QSignalSpy down(widget.get(), &CanvasWidget::mouseDown);
+  Send(viewport, QEvent::MouseButtonPress, {80, 160}, Qt::RightButton, Qt::RightButton,
+       Qt::ShiftModifier);
+  ASSERT_EQ(down.count(), 1);
+  EXPECT_EQ(down[0][0].toInt(), kButtonRight);
+  EXPECT_EQ(down[0][1].toInt(), kShiftKey);
+  EXPECT_DOUBLE_EQ(down[0][2].toDouble(), 1000.0);
+  EXPECT_DOUBLE_EQ(down[0][3].toDouble(), 2000.0);
+}
+
+TEST_F(CanvasWidgetTest, ClickAndShiftClickSelect) {
+  QSignalSpy changed(widget.get(), &CanvasWidget::selectionChanged);
+  Click(viewport, {80, 80});
+  EXPECT_EQ(model.SelectedCount(), 1u);
+  EXPECT_TRUE(model.IsSelected(network.n1));
+  EXPECT_EQ(model.CurrentObject(), network.n1);
+  Click(viewport, {400, 400}, Qt::ShiftModifier);
+  EXPECT_TRUE(model.IsSelected(network.n1));
+  EXPECT_TRUE(model.IsSelected(network.n3));
+  Click(viewport, {400, 400}, Qt::ShiftModifier);
+  EXPECT_FALSE(model.IsSelected(network.n3));
+  Click(viewport, {700, 300});  // empty ground clears the selection
+  EXPECT_EQ(model.SelectedCount(), 0u);
+  EXPECT_EQ(changed.count(), 4);
+}
+
+TEST_F(CanvasWidgetTest, RubberBandSelectsWhatItMeets) {
+  QSignalSpy changed(widget.get(), &CanvasWidget::selectionChanged);
+  // From (500, 500) to (5500, 1500) in drawing units: n1 and n2, not n3.
+  Drag(viewport, {40, 40}, {440, 120});
+  EXPECT_TRUE(model.IsSelected(network.n1));
+  EXPECT_TRUE(model.IsSelected(network.n2));
+  EXPECT_FALSE(model.IsSelected(network.n3));
+  EXPECT_FALSE(model.IsSelected(network.record));
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0][0].toInt(), static_cast<int>(model.SelectedCount()));
+  EXPECT_TRUE(widget->Band().isNull());
+}
+
+TEST_F(CanvasWidgetTest, DragMoveCarriesTheSelectionAndItsLinksFollow) {
+  QSignalSpy moved(widget.get(), &CanvasWidget::objectsMoved);
+  // Drag n3 by 80 pixels right and 40 up: 1000 and -500 drawing units.
+  Drag(viewport, {400, 400}, {480, 360});
+  const canvas::CanvasObject* n3 = model.Find(network.n3);
+  EXPECT_EQ(n3->bounds, (canvas::Rect{5850, 4350, 6150, 4650}));
+  ASSERT_EQ(moved.count(), 1);
+  EXPECT_EQ(moved[0][0].toInt(), 1000);
+  EXPECT_EQ(moved[0][1].toInt(), -500);
+  // The closed collector now ends at the moved node's centre; the others did not move.
+  const canvas::CanvasObject* closed = model.Find(network.closed);
+  EXPECT_EQ(closed->bounds, (canvas::Rect{5000, 1000, 6000, 4500}));
+  EXPECT_EQ(model.Find(network.n2)->bounds, (canvas::Rect{4850, 850, 5150, 1150}));
+}
+
+TEST_F(CanvasWidgetTest, PickModeReportsEnterAndLeaveOfHotSpots) {
+  model.SetTool(kToolNone);
+  widget->View().Update([](ViewSettings& s) { s.pickMode = true; });
+  QSignalSpy entered(widget.get(), &CanvasWidget::hotSpotEntered);
+  QSignalSpy left(widget.get(), &CanvasWidget::hotSpotLeft);
+  auto move = [&](QPoint at) { Send(viewport, QEvent::MouseMove, at, Qt::NoButton, {}); };
+  move({240, 300});  // empty ground
+  move({200, 81});   // on the circular collector, which has a hot spot
+  ASSERT_EQ(entered.count(), 1);
+  EXPECT_EQ(entered[0][0].toInt(), network.circular);
+  EXPECT_EQ(widget->HoveredObject(), network.circular);
+  move({400, 240});  // on the closed collector: no hot spot
+  ASSERT_EQ(left.count(), 1);
+  EXPECT_EQ(left[0][0].toInt(), network.circular);
+  EXPECT_EQ(entered.count(), 1);
+  EXPECT_EQ(widget->HoveredObject(), canvas::kNoObject);
+  // No selection in pick mode.
+  Click(viewport, {200, 81});
+  EXPECT_EQ(model.SelectedCount(), 0u);
+}
+
+TEST_F(CanvasWidgetTest, ZoomFrameToolReportsTheFramedRectangle) {
+  model.SetTool(kToolZoomFrame);
+  QSignalSpy framed(widget.get(), &CanvasWidget::zoomFrameDone);
+  Drag(viewport, {400, 400}, {80, 80});
+  ASSERT_EQ(framed.count(), 1);
+  EXPECT_EQ(framed[0][0].toInt(), 5000);
+  EXPECT_EQ(framed[0][1].toInt(), 5000);
+  EXPECT_EQ(framed[0][2].toInt(), 1000);
+  EXPECT_EQ(framed[0][3].toInt(), 1000);
+  EXPECT_EQ(model.SelectedCount(), 0u);
+}
+
+TEST_F(CanvasWidgetTest, ScrollBarsMoveTheViewOrigin) {
+  widget->View().Update([](ViewSettings& s) {
+    s.scrollBars = 2;
+    s.viewSize = {48000, 36000};  // 0.32 pixel per unit: a page of 3200 x 2400 pixels
+  });
+  QScrollBar* bar = widget->horizontalScrollBar();
+  EXPECT_TRUE(bar->isVisible() || widget->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), 3200 - widget->viewport()->width());
+  bar->setValue(100);
+  EXPECT_DOUBLE_EQ(widget->View().Settings().viewOrigin.x, 1500.0);
+  EXPECT_NEAR(widget->View().PixelToDrawing({0, 0}).x, 1500.0 / 4.8, 1e-9);
+}
+
+TEST_F(CanvasWidgetTest, DroppedFilesAreReported) {
+  QSignalSpy dropped(widget.get(), &CanvasWidget::filesDropped);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QStringLiteral("/reseaux/Nord.mtf")),
+                QUrl(QStringLiteral("https://example.org/x.mtf"))});
+  // A drop reaches the widget that accepted the drag's entry.
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  ASSERT_EQ(dropped.count(), 1);
+  EXPECT_EQ(dropped[0][0].toStringList(), QStringList{QStringLiteral("/reseaux/Nord.mtf")});
+}
+
+TEST_F(CanvasWidgetTest, CursorFollowsTheToolAndTheMouseIcon) {
+  EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+  model.SetTool(kToolZoomFrame);
+  widget->View().Refresh();
+  EXPECT_EQ(viewport->cursor().shape(), Qt::CrossCursor);
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">)"
+                          R"(<path d="M1 1 L1 18 L12 12 Z"/></svg>)";
+  widget->View().Update([&](ViewSettings& s) {
+    s.mousePointer = kPointerCustom;
+    s.mouseIcon = fixture::SvgPicture(svg);
+  });
+  EXPECT_EQ(viewport->cursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(viewport->cursor().hotSpot(), QPoint(1, 1));
+  widget->View().Update([](ViewSettings& s) {
+    s.mousePointer = kPointerDefault;
+    s.mouseIcon.reset();
+  });
+  model.SetTool(kToolSelect);
+  widget->View().Refresh();
+  EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(CanvasWidgetTest, ModelChangesAreRepaintedWithoutACopy) {
+  // The widget paints from the model: deleting an object there removes it from the screen.
+  QImage before = widget->grab().toImage();
+  model.DeleteObject(network.n1);
+  QApplication::processEvents();
+  QImage after = widget->grab().toImage();
+  EXPECT_NE(before.pixelColor(80, 80), after.pixelColor(80, 80));
+  EXPECT_EQ(after.pixelColor(80, 80), QColor(255, 255, 255));
+}
+
+}  // namespace
+}  // namespace ombreval::canvasview

@@ -1,0 +1,145 @@
+#include "canvasview/PictureExport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "canvasview/CanvasPainter.h"
+
+namespace ombreval::canvasview {
+
+bool PictureFormatOfPath(const QString& path, PictureFormat& format) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("png")) {
+    format = PictureFormat::Png;
+  } else if (suffix == QLatin1String("bmp")) {
+    format = PictureFormat::Bmp;
+  } else if (suffix == QLatin1String("svg")) {
+    format = PictureFormat::Svg;
+  } else if (suffix == QLatin1String("pdf")) {
+    format = PictureFormat::Pdf;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+RectF DrawingBounds(const canvas::Canvas& model, double marginUnits) {
+  double left = std::numeric_limits<double>::max();
+  double top = left;
+  double right = std::numeric_limits<double>::lowest();
+  double bottom = right;
+  for (const auto& [handle, object] : model.Objects()) {
+    if (object.hidden) continue;
+    left = std::min<double>(left, object.bounds.left);
+    top = std::min<double>(top, object.bounds.top);
+    right = std::max<double>(right, object.bounds.right);
+    bottom = std::max<double>(bottom, object.bounds.bottom);
+  }
+  if (left > right) {
+    const canvas::Rect& a = model.Page().area;
+    return {static_cast<double>(a.left), static_cast<double>(a.top),
+            static_cast<double>(a.right), static_cast<double>(a.bottom)};
+  }
+  return {left - marginUnits, top - marginUnits, right + marginUnits, bottom + marginUnits};
+}
+
+bool ExportPicture(const canvas::Canvas& model, const RectF& frame, const QString& path,
+                   PictureFormat format, const ExportOptions& options, QString& error) {
+  const double w = std::max(frame.right - frame.left, 1.0);
+  const double h = std::max(frame.bottom - frame.top, 1.0);
+  const double longSide = std::max(options.longSidePx, 16);
+  const int widthPx = std::max(1, static_cast<int>(std::lround(w >= h ? longSide
+                                                                       : longSide * w / h)));
+  const int heightPx = std::max(1, static_cast<int>(std::lround(h >= w ? longSide
+                                                                        : longSide * h / w)));
+  PaintOptions paintOptions;
+  paintOptions.paintGrid = false;
+  paintOptions.paintSelection = options.paintSelection;
+  paintOptions.background = options.background;
+  paintOptions.backgroundRect = options.backgroundRect;
+  CanvasPainter painter;
+
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    error = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, file.errorString());
+    return false;
+  }
+  bool written = true;
+  const QRectF device(0, 0, widthPx, heightPx);
+  switch (format) {
+    case PictureFormat::Png:
+    case PictureFormat::Bmp: {
+      QImage image(widthPx, heightPx, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      {
+        QPainter p(&image);
+        painter.Paint(p, model, FrameFitting(frame, device, options.marginPx), paintOptions);
+      }
+      written = image.save(&file, format == PictureFormat::Png ? "PNG" : "BMP");
+      break;
+    }
+    case PictureFormat::Svg: {
+      QSvgGenerator generator;
+      generator.setOutputDevice(&file);
+      generator.setSize(QSize(widthPx, heightPx));
+      generator.setViewBox(device);
+      generator.setTitle(QStringLiteral("Ombreval"));
+      QPainter p;
+      written = p.begin(&generator);
+      if (written) {
+        PaintFrame f = FrameFitting(frame, device, options.marginPx);
+        f.vector = true;
+        painter.Paint(p, model, f, paintOptions);
+        p.end();
+      }
+      break;
+    }
+    case PictureFormat::Pdf: {
+      QPdfWriter writer(&file);
+      writer.setResolution(72);
+      writer.setPageSize(QPageSize(QSizeF(widthPx, heightPx), QPageSize::Point));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      writer.setTitle(QStringLiteral("Ombreval"));
+      QPainter p;
+      written = p.begin(&writer);
+      if (written) {
+        const QRectF page(0, 0, writer.width(), writer.height());
+        PaintFrame f = FrameFitting(frame, page, options.marginPx);
+        f.vector = true;
+        painter.Paint(p, model, f, paintOptions);
+        p.end();
+      }
+      break;
+    }
+  }
+  if (!written || !file.commit()) {
+    file.cancelWriting();
+    error = QStringLiteral("Impossible d'écrire le fichier %1").arg(path);
+    return false;
+  }
+  // Readers find files without regard to letter case: a file of the same name in another case
+  // would now shadow the new picture.
+  const QFileInfo target(path);
+  const QDir folder = target.absoluteDir();
+  for (const QString& other : folder.entryList(QDir::Files | QDir::Hidden)) {
+    if (other != target.fileName() &&
+        other.compare(target.fileName(), Qt::CaseInsensitive) == 0) {
+      QFile::remove(folder.filePath(other));
+    }
+  }
+  return true;
+}
+
+}  // namespace ombreval::canvasview

@@ -1,0 +1,35 @@
+// Export of the drawing as a picture framed on a rectangle of the drawing (as a rule the bounds
+// of the network): PNG and BMP images, SVG and PDF vector files. The file is written whole or not
+// at all: a temporary file in the same folder is renamed over the target.
+#pragma once
+
+#include <QString>
+
+#include "canvas/canvas.h"
+#include "canvasview/CanvasView.h"
+
+namespace ombreval::canvasview {
+
+enum class PictureFormat { Png, Bmp, Svg, Pdf };
+
+// The format named by a file's extension, without regard to case; false for any other.
+bool PictureFormatOfPath(const QString& path, PictureFormat& format);
+
+struct ExportOptions {
+  // Size of the longer side of the picture in pixels (images) or points (SVG, PDF).
+  int longSidePx = 2000;
+  double marginPx = 20.0;
+  bool paintSelection = false;
+  canvas::PicturePtr background;
+  canvas::Rect backgroundRect;
+};
+
+// The bounds of every shown object, widened by `marginUnits` on each side; an empty drawing gives
+// its page area.
+RectF DrawingBounds(const canvas::Canvas& model, double marginUnits);
+
+// Writes the picture; returns false with a message in `error` when the file cannot be written.
+bool ExportPicture(const canvas::Canvas& model, const RectF& frame, const QString& path,
+                   PictureFormat format, const ExportOptions& options, QString& error);
+
+}  // namespace ombreval::canvasview

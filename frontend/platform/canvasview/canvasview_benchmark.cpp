@@ -1,0 +1,68 @@
+// Speed of a full repaint of a 20,000-element network by the canvas painter: the whole network in
+// view (every object painted), and a view zoomed on a tenth of its width (only what is visible).
+// Run by hand: canvasview_benchmark [elements] [repeats]
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "canvasview/CanvasFixture.h"
+#include "canvasview/CanvasPainter.h"
+
+using namespace ombreval;
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  const int elements = argc > 1 ? std::atoi(argv[1]) : 20000;
+  const int repeats = argc > 2 ? std::atoi(argv[2]) : 10;
+  canvas::Canvas model;
+  canvasview::fixture::BuildLarge(model, elements);
+  const canvas::Rect area = model.Page().area;
+  std::printf("objects: %zu\n", model.ObjectCount());
+
+  QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+  canvasview::CanvasPainter painter;
+  auto run = [&](const char* what, const canvasview::RectF& shown) {
+    const canvasview::PaintFrame frame =
+        canvasview::FrameFitting(shown, QRectF(0, 0, image.width(), image.height()), 0);
+    std::size_t painted = 0;
+    {
+      // The first paint decodes the symbols and fills the pixmap cache.
+      const auto first = std::chrono::steady_clock::now();
+      QPainter p(&image);
+      painted = painter.Paint(p, model, frame, {});
+      std::printf("%-32s first paint %8.2f ms\n", what,
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                            first).count());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeats; ++i) {
+      QPainter p(&image);
+      painter.Paint(p, model, frame, {});
+    }
+    const double ms = std::chrono::duration<double, std::milli>(
+                          std::chrono::steady_clock::now() - start).count() / repeats;
+    std::printf("%-32s %7zu objects painted  %8.2f ms per repaint\n", what, painted, ms);
+  };
+  run("whole network in view", {static_cast<double>(area.left), static_cast<double>(area.top),
+                                static_cast<double>(area.right),
+                                static_cast<double>(area.bottom)});
+  // Every symbol with a picture object of its own (same bytes), as symbols read one by one from
+  // their files may be: decoded once per content all the same.
+  for (const auto& [handle, object] : model.Objects()) {
+    if (object.IsConnector()) continue;
+    model.SetCurrentObject(handle);
+    model.SetPicture(canvasview::fixture::SvgPicture(canvasview::fixture::kNodeSvg));
+  }
+  painter.ClearCache();
+  run("own picture per symbol", {static_cast<double>(area.left), static_cast<double>(area.top),
+                                 static_cast<double>(area.right),
+                                 static_cast<double>(area.bottom)});
+  const double w = (area.right - area.left) / 10.0;
+  run("zoomed on a tenth of the width", {area.left + 4 * w, area.top + 4 * w, area.left + 5 * w,
+                                         area.top + 5 * w});
+  return 0;
+}
