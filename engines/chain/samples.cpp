@@ -84,7 +84,7 @@ Sample gauge_event() {
       {40, {24.0f, 21.6f}}, {45, {25.1f, 22.7f}}, {50, {25.8f, 23.4f}}, {60, {26.6f, 24.2f}},
       {75, {27.2f, 24.8f}}, {90, {27.5f, 25.0f}}};
   s.plu = {"PR     'Orage_0607'", format_integer(2, 5) + format_integer(0, 5)};
-  const std::vector<Point> gauges{{"PLU_MAIRIE", 1150.0, 2450.0}, {"PLU_STEP", 1600.0, 2050.0}};
+  const std::vector<Point> gauges{{"P_MAIRIE", 1150.0, 2450.0}, {"P_STEP", 1600.0, 2050.0}};
   for (std::size_t g = 0; g < gauges.size(); ++g) {
     std::string id = "'" + gauges[g].label + "'";
     if (id.size() > 10) id = id.substr(0, 10);
