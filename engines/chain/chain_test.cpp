@@ -338,8 +338,9 @@ double value_at(const std::vector<std::pair<double, double>>& points, double t) 
 }
 
 // Every hydrograph of `restarted` is the part of the same hydrograph of
-// `whole` from its first time on, to the written rounding (3 decimals) plus
-// single-precision noise.
+// `whole` from its first time on, to one unit of the last written decimal:
+// two single-precision values that differ in their last bits may round to
+// neighbouring thousandths.
 void expect_second_half(const std::vector<Hydrograph>& whole, const std::vector<Hydrograph>& restarted,
                         double from) {
   ASSERT_EQ(whole.size(), restarted.size());
@@ -350,7 +351,7 @@ void expect_second_half(const std::vector<Hydrograph>& whole, const std::vector<
     EXPECT_NEAR(restarted[h].points.front().first, from, 1e-3);
     for (const auto& p : restarted[h].points) {
       const double w = value_at(whole[h].points, p.first);
-      EXPECT_NEAR(p.second, w, 1.5e-3 + 1e-5 * std::fabs(w)) << "time " << p.first;
+      EXPECT_NEAR(p.second, w, 1.0e-3 + 1e-6) << "time " << p.first;
     }
   }
 }
