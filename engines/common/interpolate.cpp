@@ -14,13 +14,12 @@ void nterpn(EngineRun& run, std::span<const float> x, std::span<const float> y,
     run.log("  erreur de coherence dans sp nterpn");
     run.stop_on_error();
   }
-  // The search for v resumes at the bracket found for the last value searched
-  // when v is not below it: every point before that bracket lies below the
-  // last value, so below v too, and the first bracketing point is the same.
-  // A hydrograph put on the time grid thus costs n + m steps, not n x m.
-  std::size_t from = 1;
-  float searched = 0.0f;
-  bool resume = false;
+  // The bracket of v is the first j with x(j) >= v, so it never moves back
+  // while v does not decrease: a search goes on from the last one then, which
+  // makes resampling on a rising grid linear instead of quadratic.
+  std::size_t last_j = 1;
+  float last_v = 0.0f;
+  bool searched = false;
   for (std::size_t i = 0; i < m; ++i) {
     const float v = xx[i];
     if (v <= x[0]) {
@@ -31,11 +30,11 @@ void nterpn(EngineRun& run, std::span<const float> x, std::span<const float> y,
       yy[i] = y[n - 1];
       continue;
     }
-    std::size_t j = resume && v >= searched ? from : 1;
+    std::size_t j = searched && v >= last_v ? last_j : 1;
     while (j < n && !(x[j] >= v)) ++j;
-    from = j;
-    searched = v;
-    resume = true;
+    searched = true;
+    last_v = v;
+    last_j = j;
     if (j >= n) {
       run.log("  erreur de coherence dans sp nterpn");
       run.stop_on_error();
