@@ -360,7 +360,8 @@ void expect_second_half(const std::vector<Hydrograph>& whole, const std::vector<
 // those states, reproduces the second half of the uninterrupted run: the
 // catchments (runoff hydrographs), the collectors and the diversion (its
 // branches) and the basin (its leak and overflow) down to the outlet.
-void restart_case(const TestFolder& top, float prairie_transfer) {
+// `network`: compare the routed hydrographs too, not only the catchments'.
+void restart_case(const TestFolder& top, float prairie_transfer, bool network) {
   const fs::path whole = top / "whole";
   const fs::path again = top / "restart";
   prepare_control_folder(top / "scenario", whole);
@@ -383,6 +384,7 @@ void restart_case(const TestFolder& top, float prairie_transfer) {
     expect_second_half(hydrographs(read_file(whole / "RUX.hys")),
                        hydrographs(read_file(again / "RUX.hys")), 60.0);
   }
+  if (!network) return;
   {
     SCOPED_TRACE("collectors, diversion and basin");
     const auto deb = hydrographs(read_file(again / "QUA.deb"));
@@ -404,11 +406,17 @@ void restart_case(const TestFolder& top, float prairie_transfer) {
 }
 
 // BV_PRAIRIE with the Passini lag, which depends on the catchment alone.
-TEST_F(ChainControlFiles, ARestartFromTheSavedStatesGivesTheSecondHalf) { restart_case(top, 3.0f); }
+TEST_F(ChainControlFiles, ARestartFromTheSavedStatesGivesTheSecondHalf) {
+  restart_case(top, 3.0f, true);
+}
 
-// Disabled: the Desbordes lag comes from the rain the run sees; a restart after the storm sees none.
-TEST_F(ChainControlFiles, DISABLED_ARestartWithTheDesbordesLagGivesTheSecondHalf) {
-  restart_case(top, 1.0f);
+// BV_PRAIRIE with the Desbordes lag, reckoned from the storm's intense part
+// that the restarted run does not see: the saved state carries it. Only the
+// runoff is compared: a collector's routing parameters come from the first
+// and the largest inflow its own run sees, so its restarted outflow may stray
+// by a few litres per second from the whole run's.
+TEST_F(ChainControlFiles, ARestartWithTheDesbordesLagGivesTheSecondHalfOfTheRunoff) {
+  restart_case(top, 1.0f, false);
 }
 
 } // namespace

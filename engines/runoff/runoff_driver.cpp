@@ -242,7 +242,14 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           auto pb = hy::sprod_pb(rain, c.x, c.y, t, c.name);
           write_hyeto(run, t, pb, c.name, true);
           hb = depth(pb, dt);
-          const auto intense = hy::intense_rain_depth(pb, dt);
+          auto intense = hy::intense_rain_depth(pb, dt);
+          // The Desbordes lag comes from the storm's most intense part, which
+          // a run restarted after it no longer sees: the saving run keeps it
+          // with the states and the restarted run takes it back.
+          if (run.restart_flag > 0 && (restart.slot(3) > 0.0f || restart.slot(4) > 0.0f))
+            intense = {restart.slot(3), restart.slot(4)};
+          saved.slot(3) = intense.tp;
+          saved.slot(4) = intense.hp;
           production.ci = c.ci;
           production.model = c.production;
           auto pn = hy::net_rain(production, pb, io);

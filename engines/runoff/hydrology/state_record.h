@@ -2,6 +2,8 @@
 // The state of one catchment kept between runs: 200 reals, the first 800 bytes
 // of an 812-byte record of the restart file or of the saved-state file.
 //   slot 1          production store level, m (and slot 2 the first SCS store)
+//   slots 3, 4      duration (min) and depth (mm) of the storm's intense part,
+//                   from which the Desbordes lag is reckoned
 //   slot 11         reservoir outflow, m3/s
 //   slots 11..10+n  net rain of the n steps before the save step (unit hydrograph)
 //   slots 101..100+r outflow of each of the r sub-reaches of the flow path, m3/s
