@@ -5,6 +5,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${OMBREVAL_BUILD_DIR:-$root/build}"
 sample="${1:-montana-storm}"
+# The sample names a folder of examples/ and the run folder that is emptied:
+# letters, digits, "_" and "-" only, so that no argument reaches outside them.
+if ! [[ "$sample" =~ ^[A-Za-z0-9_][A-Za-z0-9_-]*$ ]] || [ ! -d "$root/examples/$sample" ]; then
+  echo "unknown sample: $sample (the samples are the folders of $root/examples)" >&2
+  exit 2
+fi
 
 "$root/scripts/build.sh"
 
@@ -46,5 +52,7 @@ if [ -n "$prefix" ] && [ -f "$prefix.sor" ]; then
   echo "Result tables:        $run/$prefix.sor"
   echo "Routing listing:      $run/$prefix.out"
   echo "Saved hydrographs:    $run/$prefix.deb, $run/$prefix.ext"
-  [ -f "$prefix.hys" ] && echo "Runoff hydrographs:   $run/$prefix.hys (catchment balance $prefix.bv)"
+  if [ -f "$prefix.hys" ]; then
+    echo "Runoff hydrographs:   $run/$prefix.hys (catchment balance $prefix.bv)"
+  fi
 fi
