@@ -173,8 +173,20 @@ void report(const char* name, const EngineRun& r, double element_steps, std::uin
 int main(int argc, char** argv) {
   try {
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "ombreval-chain-bench";
-    fs::remove_all(folder);
     const Scenario s = largest();
+    // Only a folder this program wrote before is emptied.
+    if (fs::exists(folder) && !fs::is_empty(folder)) {
+      std::FILE* nom = std::fopen((folder / "scenario.nom").c_str(), "rb");
+      char line[64] = {};
+      const bool ours = nom && std::fgets(line, sizeof line, nom) &&
+                        std::string(line).rfind(s.model + "\r\n", 0) == 0;
+      if (nom) std::fclose(nom);
+      if (!ours) {
+        std::fprintf(stderr, "%s is not empty and holds no earlier benchmark scenario\n", folder.c_str());
+        return 2;
+      }
+      fs::remove_all(folder);
+    }
     write_scenario(folder, s);
     const auto elements = static_cast<double>(s.elements.size());
     const double points = duration / step + 1.0;
