@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace ombreval::engines {
@@ -20,13 +21,43 @@ void put_right(std::string& out, std::string_view digits, int width) {
   out.append(digits);
 }
 
+constexpr std::array<double, 7> powers_of_ten = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+
+// The fixed-point digits of v when v is a single-precision value and at most 6
+// decimals are asked, which is nearly every value the engines write: v times
+// 10^d is then exact in double precision (24-bit mantissa times at most
+// 2^20), so rounding it to the nearest integer, ties to even, rounds the exact
+// value as the general conversion does. Null when the value does not qualify.
+char* fast_fixed(char* out, double v, int decimals) {
+  if (decimals > 6 || static_cast<double>(static_cast<float>(v)) != v) return nullptr;
+  const double scaled = std::fabs(v) * powers_of_ten[static_cast<std::size_t>(decimals)];
+  if (!(scaled < 4.0e15)) return nullptr;
+  auto units = static_cast<std::uint64_t>(std::nearbyint(scaled));
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units > 0 || n <= decimals);
+  if (std::signbit(v)) *out++ = '-';
+  for (int k = n - 1; k >= decimals; --k) *out++ = digits[k];
+  if (decimals > 0) {
+    *out++ = '.';
+    for (int k = decimals - 1; k >= 0; --k) *out++ = digits[k];
+  }
+  return out;
+}
+
 // Fixed-point text of v without padding, or empty when it cannot be written.
 std::string_view fixed_text(std::array<char, 400>& buf, double v, int decimals) {
   if (!std::isfinite(v)) return {};
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size() - 1, v, std::chars_format::fixed,
-                         std::max(decimals, 0));
-  if (r.ec != std::errc()) return {};
-  char* end = r.ptr;
+  char* end = fast_fixed(buf.data(), v, std::max(decimals, 0));
+  if (end == nullptr) {
+    auto r = std::to_chars(buf.data(), buf.data() + buf.size() - 1, v, std::chars_format::fixed,
+                           std::max(decimals, 0));
+    if (r.ec != std::errc()) return {};
+    end = r.ptr;
+  }
   if (decimals <= 0) *end++ = '.';
   std::string_view s(buf.data(), static_cast<std::size_t>(end - buf.data()));
   // A value that rounds to zero is written without a sign: a balance that
@@ -153,7 +184,51 @@ std::string_view field(std::string_view line, int start, int width) {
   return line.substr(from, static_cast<std::size_t>(width));
 }
 
+namespace {
+
+// The common field "[sign]digits[.digits]" of at most 15 digits: the digits
+// make an integer below 2^53 and the power of ten is exact, so one division
+// gives the correctly rounded value, as the general conversion does. No value
+// for any other text.
+std::optional<double> fast_decimal(std::string_view field_text, bool& has_point) {
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool negative = false;
+  bool point = false;
+  bool sign_allowed = true;
+  for (char c : field_text) {
+    if (c == ' ' || c == '\t' || c == '\r') continue;
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return std::nullopt;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      if (point) ++decimals;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if ((c == '-' || c == '+') && sign_allowed) {
+      negative = c == '-';
+    } else {
+      return std::nullopt;
+    }
+    sign_allowed = false;
+  }
+  if (digits == 0) return std::nullopt;
+  has_point = point;
+  const double m = static_cast<double>(mantissa);
+  static constexpr double tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double v = decimals == 0 ? m : m / tens[decimals];
+  return negative ? -v : v;
+}
+
+} // namespace
+
 std::optional<double> read_real(std::string_view field_text, int implied_decimals) {
+  bool fast_point = false;
+  if (const auto v = fast_decimal(field_text, fast_point)) {
+    if (!fast_point && implied_decimals > 0) return *v / std::pow(10.0, implied_decimals);
+    return *v;
+  }
   // Blanks are nothing inside a numeric field.
   std::array<char, 128> buf{};
   std::size_t n = 0;
