@@ -51,8 +51,9 @@ std::unique_ptr<TextWriter> TextWriter::open(const fs::path& path, Mode mode) {
 TextWriter::~TextWriter() { std::fclose(file_); }
 
 void TextWriter::line(std::string_view text) {
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file_);
-  std::fwrite("\r\n", 1, 2, file_);
+  // The stream belongs to this writer alone: no locking per call.
+  if (!text.empty()) ::fwrite_unlocked(text.data(), 1, text.size(), file_);
+  ::fwrite_unlocked("\r\n", 1, 2, file_);
   bytes_written_ += text.size() + 2;
 }
 

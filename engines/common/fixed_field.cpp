@@ -103,7 +103,7 @@ Record& Record::integer(std::int64_t v, int width) {
 }
 
 Record& Record::fixed(double v, int width, int decimals) {
-  std::array<char, 400> buf{};
+  std::array<char, 400> buf;  // only what fixed_text writes is read
   auto s = fixed_text(buf, v, decimals);
   if (s.empty()) {
     put_right(text_, std::string(static_cast<std::size_t>(std::max(width, 0)) + 1, '*'), width);
@@ -212,7 +212,13 @@ std::optional<double> fast_decimal(std::string_view field_text, bool& has_point)
     }
     sign_allowed = false;
   }
-  if (digits == 0) return std::nullopt;
+  if (digits == 0) {
+    // A field of blanks reads 0; a sign or a point alone is left to the
+    // general reader.
+    if (!sign_allowed) return std::nullopt;
+    has_point = false;
+    return 0.0;
+  }
   has_point = point;
   const double m = static_cast<double>(mantissa);
   static constexpr double tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
