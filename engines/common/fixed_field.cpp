@@ -32,7 +32,10 @@ char* fast_fixed(char* out, double v, int decimals) {
   if (decimals > 6 || static_cast<double>(static_cast<float>(v)) != v) return nullptr;
   const double scaled = std::fabs(v) * powers_of_ten[static_cast<std::size_t>(decimals)];
   if (!(scaled < 4.0e15)) return nullptr;
-  auto units = static_cast<std::uint64_t>(std::nearbyint(scaled));
+  // Adding and taking away 2^52 rounds a value below 2^52 to an integer,
+  // ties to even, in the default rounding of double arithmetic.
+  const double rounded = (scaled + 4503599627370496.0) - 4503599627370496.0;
+  auto units = static_cast<std::uint64_t>(rounded);
   char digits[24];
   int n = 0;
   do {
@@ -186,40 +189,37 @@ std::string_view field(std::string_view line, int start, int width) {
 
 namespace {
 
-// The common field "[sign]digits[.digits]" of at most 15 digits: the digits
-// make an integer below 2^53 and the power of ten is exact, so one division
-// gives the correctly rounded value, as the general conversion does. No value
-// for any other text.
+// The common field: blanks, "[sign]digits[.digits]" of at most 15 digits,
+// blanks. The digits make an integer below 2^53 and the power of ten is exact,
+// so one division gives the correctly rounded value, as the general
+// conversion does. A field of blanks reads 0. No value for any other text
+// (blanks inside the number included): the general reader takes it.
 std::optional<double> fast_decimal(std::string_view field_text, bool& has_point) {
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  int decimals = 0;
-  bool negative = false;
-  bool point = false;
-  bool sign_allowed = true;
-  for (char c : field_text) {
-    if (c == ' ' || c == '\t' || c == '\r') continue;
-    if (c >= '0' && c <= '9') {
-      if (++digits > 15) return std::nullopt;
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-      if (point) ++decimals;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else if ((c == '-' || c == '+') && sign_allowed) {
-      negative = c == '-';
-    } else {
-      return std::nullopt;
-    }
-    sign_allowed = false;
-  }
-  if (digits == 0) {
-    // A field of blanks reads 0; a sign or a point alone is left to the
-    // general reader.
-    if (!sign_allowed) return std::nullopt;
+  const char* p = field_text.data();
+  const char* const end = p + field_text.size();
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (p < end && blank(*p)) ++p;
+  if (p == end) {
     has_point = false;
     return 0.0;
   }
-  has_point = point;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  const char* const first_digit = p;
+  while (p < end && *p >= '0' && *p <= '9') mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  digits = static_cast<int>(p - first_digit);
+  int decimals = 0;
+  has_point = p < end && *p == '.';
+  if (has_point) {
+    const char* const after_point = ++p;
+    while (p < end && *p >= '0' && *p <= '9') mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    decimals = static_cast<int>(p - after_point);
+    digits += decimals;
+  }
+  while (p < end && blank(*p)) ++p;
+  if (p != end || digits == 0 || digits > 15) return std::nullopt;
   const double m = static_cast<double>(mantissa);
   static constexpr double tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
