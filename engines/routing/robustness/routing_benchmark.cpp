@@ -108,7 +108,7 @@ const std::vector<Kind> data_kinds = {
 // One step of the trunk: its operations, by the trunk register 1 and side
 // registers 3 to 9. Every element's identifier is its kind and its number.
 std::vector<sc::TextOperation> step(const std::string& keyword, int n, int hydrograph) {
-  const std::string id = keyword.substr(0, 2) + std::to_string(n);
+  const std::string id = keyword + std::to_string(n);
   if (keyword == "AP") return {{"AP", "H" + std::to_string(hydrograph), {"0", "3"}}, {"SOM", "", {"1", "1", "3"}}};
   if (keyword == "TRNS") return {{"TRNS", id, {"1", "1"}}};
   if (keyword == "SAVE") return {{"SAVE", "", {"1", "1", n / 4 % 25 == 0 ? "10" : "0", "11:'S" + std::to_string(n) + "'"}}};
@@ -146,7 +146,7 @@ Network write_network(const fs::path& dir, bool all_kinds) {
     for (const auto& k : data_kinds) {
       if (k.keyword != kw) continue;
       dat.push_back("*" + kw);
-      dat.push_back(kw.substr(0, 2) + std::to_string(n));
+      dat.push_back(kw + std::to_string(n));
       dat.insert(dat.end(), k.block.begin(), k.block.end());
     }
   }
