@@ -228,8 +228,8 @@ void expect_finite_outputs(const TestFolder& dir) {
   }
 }
 
-void run_quav(const TestFolder& dir) {
-  const auto r = run_program(QUAV_EXE, {}, dir.path().string(), Stdin::null_device, {},
+void run_quav(const TestFolder& dir, Stdin stdin_kind = Stdin::null_device) {
+  const auto r = run_program(QUAV_EXE, {}, dir.path().string(), stdin_kind, {},
                              std::chrono::seconds(60));
   ASSERT_TRUE(r.finished) << "no end within the time limit";
   // A crash, an abort of a sanitizer or an exception out of main.
@@ -243,6 +243,57 @@ TEST(RoutingRobustness, SoundScenariosRun) {
     run_quav(dir);
     EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
     expect_finite_outputs(dir);
+  }
+}
+
+// Register numbers at the ends of the integers, a register read before it
+// is written, a grid of the largest size: sound, if odd, inputs that run.
+TEST(RoutingRobustness, ExtremeButSoundInputsRun) {
+  struct Extreme {
+    Base base;
+    std::string file;
+    std::string bytes;
+  };
+  const Extreme extremes[] = {
+      {Base::text, "net.ops",
+       sc::text_operations({{"AP", "BV1", {"0", "2147483647"}},
+                            {"SOM", "", {"-2147483648", "2147483647", "-2147483648"}},
+                            {"TRNS", "T1", {"2147483647", "-1"}},
+                            {"SAVE", "", {"-2147483648", "1", "10", "11:'X'"}}})},
+      {Base::binary, "net.ops",
+       sc::binary_operations({{"AP", "BV1", {INT32_MIN, INT32_MAX, 0, 0, 0}, ""},
+                              {"TRNS", "T1", {INT32_MAX, INT32_MIN, 0, 0, 0}, ""},
+                              {"SAVE", "", {INT32_MIN, 0, INT32_MAX, 0, 0}, "X"}})},
+      {Base::text, "NET.cmd", [] {
+         sc::CommandFile cmd;
+         cmd.hydrological_files = {"net.hys"};
+         cmd.tfin = "1999.";
+         cmd.dt = "1.";
+         cmd.fdat = "net.dat";
+         cmd.fops = "net.ops";
+         return cmd.text();
+       }()},
+  };
+  for (const auto& e : extremes) {
+    TestFolder dir;
+    write_base(dir, e.base);
+    dir.write(e.file, e.bytes);
+    run_quav(dir);
+    EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    expect_finite_outputs(dir);
+  }
+}
+
+// Neither a scenario name nor a control file: the identifier is asked on the
+// console, which never answers. The run must not wait for it.
+TEST(RoutingRobustness, SilentConsoleDoesNotHoldTheRun) {
+  for (Stdin in : {Stdin::null_device, Stdin::open_empty_pipe}) {
+    TestFolder dir;
+    write_base(dir, Base::text);
+    std::filesystem::remove(dir / "scenario.nom");
+    run_quav(dir, in);
+    EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+    EXPECT_NE(dir.read("quav.log").find("SCENARIO non trouve"), std::string::npos);
   }
 }
 
@@ -331,6 +382,9 @@ const Case command_cases[] = {
     {"SaveTimeOutsideTheRun", Base::binary, "NET.cmd", line(cmd_save, "1000."), {"tsav doit etre compris"}},
     {"SaveTimeNotANumber", Base::binary, "NET.cmd", line(cmd_save, "3O."), {"SAVE " + bad_value}},
     {"RestartFileMissing", Base::binary, "net.rst", removed(), {not_found}},
+    // A control file takes the place of the scenario name and the command file.
+    {"ControlFileEmpty", Base::text, "quav.ctl", empty(), {"SCENARIO non trouve"}},
+    {"ControlFileNoise", Base::text, "quav.ctl", noise(4096, 15), {}},
 };
 INSTANTIATE_TEST_SUITE_P(CommandFile, RoutingMalformedInput, testing::ValuesIn(command_cases),
                          case_name);
