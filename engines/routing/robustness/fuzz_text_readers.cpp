@@ -136,10 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string err = read(dir / "quav.err");
   if (err != "    0\r\n" && err != "    1\r\n") fail("no verdict in quav.err", dir);
   if (err == "    1\r\n" && read(dir / "quav.log").empty()) fail("a stop without a message", dir);
-  // The listing and the log quote input lines: a "nan" the input holds may
-  // come back in them.
+  // The listing and the log quote input lines, cut to their columns: a "nan"
+  // or an "inf" anywhere in the input may come back in them as a word.
+  std::string lower(reinterpret_cast<const char*>(data + 1), size - 1);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool input_has_word =
-      holds_non_finite_word(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+      lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos;
   for (const char* out : {"NET.out", "NET.deb", "NET.ext", "NET.sor", "quav.log"})
     if (!input_has_word && holds_non_finite_word(read(dir / out)))
       fail("a non-finite number in an output", dir);
