@@ -1,5 +1,6 @@
 // libFuzzer target of the routing engine's text readers: the command file, the
-// text operations, the hydrograph files and the element index. The first byte
+// text operations, the hydrograph files and the element index (and, beside
+// them, the binary operations table). The first byte
 // of an input picks the file it replaces in a sound scenario, the rest is the
 // file; the whole engine then runs in this process on it. A run must end with
 // a verdict (0, or 1 with a message in the log) and leave no non-finite value
@@ -32,7 +33,8 @@ struct Target {
 };
 // The files a first byte can pick (byte modulo the count).
 constexpr Target targets[] = {
-    {"NET.cmd", true}, {"net.ops", true}, {"net.hys", true}, {"net.li1", false}, {"net.dat", true},
+    {"NET.cmd", true}, {"net.ops", true},  {"net.hys", true},
+    {"net.li1", false}, {"net.dat", true}, {"net.ops", false},  // the binary operations table
 };
 
 void write(const fs::path& p, const std::string& bytes) {
