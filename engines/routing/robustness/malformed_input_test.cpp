@@ -334,7 +334,7 @@ TEST_P(RoutingMalformedInput, StopsWithAMessage) {
 // Lines of the command file (from 0): value records of its keywords.
 constexpr std::size_t cmd_scenario = 1, cmd_mode = 4, cmd_tfin = 7, cmd_tini = 10, cmd_dt = 13,
                       cmd_fhydrol = 16, cmd_fdat = 20, cmd_fops = 23, cmd_option = 26;
-constexpr std::size_t cmd_save = 36;  // binary scenario: the saving time
+constexpr std::size_t cmd_restart = 31, cmd_save_flag = 35, cmd_save = 36;  // binary scenario: the saving time
 
 const std::string bad_value = "valeur manquante ou illisible";
 const std::string grid = "pas de temps ou duree incorrects";
@@ -381,6 +381,9 @@ const Case command_cases[] = {
     {"SaveWithTextData", Base::text, "NET.cmd", inserted(cmd_option + 2, "*SAVE\r\n1\r\n30."), {"sans FDAT_BIN"}},
     {"SaveTimeOutsideTheRun", Base::binary, "NET.cmd", line(cmd_save, "1000."), {"tsav doit etre compris"}},
     {"SaveTimeNotANumber", Base::binary, "NET.cmd", line(cmd_save, "3O."), {"SAVE " + bad_value}},
+    {"SaveFlagBeyondInteger", Base::binary, "NET.cmd", line(cmd_save_flag, "99999999999"), {"SAVE " + bad_value}},
+    {"RestartFlagNotANumber", Base::binary, "NET.cmd", line(cmd_restart, "un"), {"RSTART " + bad_value}},
+    {"RestartFileNameBlank", Base::binary, "NET.cmd", line(cmd_restart + 1, ""), {not_found}},
     {"RestartFileMissing", Base::binary, "net.rst", removed(), {not_found}},
     // A control file takes the place of the scenario name and the command file.
     {"ControlFileEmpty", Base::text, "quav.ctl", empty(), {"SCENARIO non trouve"}},
