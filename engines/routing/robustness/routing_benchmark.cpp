@@ -212,6 +212,7 @@ int main(int argc, char** argv) {
     if (!result.finished || err != "    0\r\n") {
       std::fprintf(stderr, "quav failed (%s); quav.log:\n%s", result.finished ? "verdict 1" : "time limit",
                    read(dir / "quav.log").c_str());
+      if (keep.empty()) fs::remove_all(dir);
       return 1;
     }
     best = std::min(best, s);
