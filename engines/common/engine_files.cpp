@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cstdlib>
+#include <stdio.h>  // getdelim
 #include <system_error>
 
 namespace ombreval::engines {
@@ -19,17 +21,20 @@ std::unique_ptr<TextReader> TextReader::open(const fs::path& path) {
   return std::unique_ptr<TextReader>(new TextReader(f));
 }
 
-TextReader::~TextReader() { std::fclose(file_); }
+TextReader::~TextReader() {
+  std::fclose(file_);
+  std::free(buffer_);
+}
 
 bool TextReader::next_line(std::string& line) {
   line.clear();
-  int c = getc_unlocked(file_);
-  if (c == EOF) return false;
-  while (c != EOF && c != '\n') {
-    line.push_back(static_cast<char>(c));
-    c = getc_unlocked(file_);
-  }
-  bytes_read_ += line.size() + (c == '\n' ? 1 : 0);
+  // One scan of the stream's buffer per line rather than a call per byte.
+  const ssize_t n = ::getdelim(&buffer_, &capacity_, '\n', file_);
+  if (n <= 0) return false;
+  const auto size = static_cast<std::size_t>(n);
+  const bool ended = buffer_[size - 1] == '\n';
+  line.assign(buffer_, ended ? size - 1 : size);
+  bytes_read_ += size;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
@@ -46,8 +51,9 @@ std::unique_ptr<TextWriter> TextWriter::open(const fs::path& path, Mode mode) {
 TextWriter::~TextWriter() { std::fclose(file_); }
 
 void TextWriter::line(std::string_view text) {
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file_);
-  std::fwrite("\r\n", 1, 2, file_);
+  // The stream belongs to this writer alone: no locking per call.
+  if (!text.empty()) ::fwrite_unlocked(text.data(), 1, text.size(), file_);
+  ::fwrite_unlocked("\r\n", 1, 2, file_);
   bytes_written_ += text.size() + 2;
 }
 

@@ -40,6 +40,8 @@ private:
   explicit TextReader(std::FILE* f) : file_(f) {}
   std::FILE* file_;
   std::size_t bytes_read_ = 0;
+  char* buffer_ = nullptr;  // the last line read, grown by getdelim
+  std::size_t capacity_ = 0;
 };
 
 // Sequential text output, buffered, CR LF after every line.

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace ombreval::engines {
@@ -20,13 +21,46 @@ void put_right(std::string& out, std::string_view digits, int width) {
   out.append(digits);
 }
 
+constexpr std::array<double, 7> powers_of_ten = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+
+// The fixed-point digits of v when v is a single-precision value and at most 6
+// decimals are asked, which is nearly every value the engines write: v times
+// 10^d is then exact in double precision (24-bit mantissa times at most
+// 2^20), so rounding it to the nearest integer, ties to even, rounds the exact
+// value as the general conversion does. Null when the value does not qualify.
+char* fast_fixed(char* out, double v, int decimals) {
+  if (decimals > 6 || static_cast<double>(static_cast<float>(v)) != v) return nullptr;
+  const double scaled = std::fabs(v) * powers_of_ten[static_cast<std::size_t>(decimals)];
+  if (!(scaled < 4.0e15)) return nullptr;
+  // Adding and taking away 2^52 rounds a value below 2^52 to an integer,
+  // ties to even, in the default rounding of double arithmetic.
+  const double rounded = (scaled + 4503599627370496.0) - 4503599627370496.0;
+  auto units = static_cast<std::uint64_t>(rounded);
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units > 0 || n <= decimals);
+  if (std::signbit(v)) *out++ = '-';
+  for (int k = n - 1; k >= decimals; --k) *out++ = digits[k];
+  if (decimals > 0) {
+    *out++ = '.';
+    for (int k = decimals - 1; k >= 0; --k) *out++ = digits[k];
+  }
+  return out;
+}
+
 // Fixed-point text of v without padding, or empty when it cannot be written.
 std::string_view fixed_text(std::array<char, 400>& buf, double v, int decimals) {
   if (!std::isfinite(v)) return {};
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size() - 1, v, std::chars_format::fixed,
-                         std::max(decimals, 0));
-  if (r.ec != std::errc()) return {};
-  char* end = r.ptr;
+  char* end = fast_fixed(buf.data(), v, std::max(decimals, 0));
+  if (end == nullptr) {
+    auto r = std::to_chars(buf.data(), buf.data() + buf.size() - 1, v, std::chars_format::fixed,
+                           std::max(decimals, 0));
+    if (r.ec != std::errc()) return {};
+    end = r.ptr;
+  }
   if (decimals <= 0) *end++ = '.';
   std::string_view s(buf.data(), static_cast<std::size_t>(end - buf.data()));
   // A value that rounds to zero is written without a sign: a balance that
@@ -72,7 +106,7 @@ Record& Record::integer(std::int64_t v, int width) {
 }
 
 Record& Record::fixed(double v, int width, int decimals) {
-  std::array<char, 400> buf{};
+  std::array<char, 400> buf;  // only what fixed_text writes is read
   auto s = fixed_text(buf, v, decimals);
   if (s.empty()) {
     put_right(text_, std::string(static_cast<std::size_t>(std::max(width, 0)) + 1, '*'), width);
@@ -153,7 +187,54 @@ std::string_view field(std::string_view line, int start, int width) {
   return line.substr(from, static_cast<std::size_t>(width));
 }
 
+namespace {
+
+// The common field: blanks, "[sign]digits[.digits]" of at most 15 digits,
+// blanks. The digits make an integer below 2^53 and the power of ten is exact,
+// so one division gives the correctly rounded value, as the general
+// conversion does. A field of blanks reads 0. No value for any other text
+// (blanks inside the number included): the general reader takes it.
+std::optional<double> fast_decimal(std::string_view field_text, bool& has_point) {
+  const char* p = field_text.data();
+  const char* const end = p + field_text.size();
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (p < end && blank(*p)) ++p;
+  if (p == end) {
+    has_point = false;
+    return 0.0;
+  }
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  const char* const first_digit = p;
+  while (p < end && *p >= '0' && *p <= '9') mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  digits = static_cast<int>(p - first_digit);
+  int decimals = 0;
+  has_point = p < end && *p == '.';
+  if (has_point) {
+    const char* const after_point = ++p;
+    while (p < end && *p >= '0' && *p <= '9') mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    decimals = static_cast<int>(p - after_point);
+    digits += decimals;
+  }
+  while (p < end && blank(*p)) ++p;
+  if (p != end || digits == 0 || digits > 15) return std::nullopt;
+  const double m = static_cast<double>(mantissa);
+  static constexpr double tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double v = decimals == 0 ? m : m / tens[decimals];
+  return negative ? -v : v;
+}
+
+} // namespace
+
 std::optional<double> read_real(std::string_view field_text, int implied_decimals) {
+  bool fast_point = false;
+  if (const auto v = fast_decimal(field_text, fast_point)) {
+    if (!fast_point && implied_decimals > 0) return *v / std::pow(10.0, implied_decimals);
+    return *v;
+  }
   // Blanks are nothing inside a numeric field.
   std::array<char, 128> buf{};
   std::size_t n = 0;

@@ -6,6 +6,8 @@
 #include "interpolate.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace ombreval::routing {
 
@@ -72,12 +74,16 @@ std::optional<std::string> hydrograph_name_record(std::string_view record) {
 }
 
 std::optional<HydrographPoint> hydrograph_value_record(std::string_view record) {
-  const std::string r = engines::pad_record(record, hydrological_record_width);
+  // The fields lie within the first 30 columns: past the end of the record
+  // they read as blanks, so the record needs no padding.
+  const std::string_view r = record.substr(0, std::min(record.size(), hydrological_record_width));
   HydrographPoint p;
   float* into[3] = {&p.time, &p.discharge, &p.base};
   for (int k = 0; k < 3; ++k) {
     const auto v = engines::read_real(engines::field(r, 1 + 10 * k, 10));
-    if (!v) return std::nullopt;
+    // The engine computes in single precision: a value beyond it is unreadable.
+    if (!v || std::fabs(*v) > static_cast<double>(std::numeric_limits<float>::max()))
+      return std::nullopt;
     *into[k] = static_cast<float>(*v);
   }
   return p;

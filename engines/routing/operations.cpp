@@ -5,6 +5,8 @@
 
 #include "fixed_field.h"
 
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace ombreval::routing {
@@ -245,7 +247,8 @@ void convert_fields(RoutingRun& run, const FieldTexts& fields) {
     } else if (n <= 10) {
       if (starts_number(s)) {
         const auto v = engines::read_real(first10);
-        if (!v) syntax_error(run);
+        if (!v || std::fabs(*v) > static_cast<double>(std::numeric_limits<float>::max()))
+          syntax_error(run);
         op.real(n) = static_cast<float>(*v);
       } else if (const int k = reference_to(s, 'R')) {
         op.real(n) = previous.real(5 + k);

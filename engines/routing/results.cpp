@@ -5,6 +5,7 @@
 #include "fixed_field.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -47,6 +48,13 @@ void write_result(RoutingRun& run, int m, std::initializer_list<float> reals,
     offset = 4;
   }
   for (float v : reals) {
+    // A value computed from data beyond single precision: never into the file.
+    if (!std::isfinite(v)) {
+      run.log(" ** erreur: resultat hors des limites de la simple precision, operation " +
+              std::string(engines::trim_right(run.operation.keyword)) + " " +
+              std::string(engines::trim_right(run.operation.identifier)));
+      run.stop_on_error();
+    }
     rec.put_f32(offset, v);
     offset += 4;
   }

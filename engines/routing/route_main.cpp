@@ -321,6 +321,13 @@ void run_steps(RoutingRun& run, std::string_view first_argument) {
   ops_read(run);
 
   if (run.error_count == 0 && run.mode != 0) {
+    // Every operation's volumes are finite; their sums may still overflow.
+    if (!std::isfinite(run.volume_runoff) || !std::isfinite(run.volume_outlets) ||
+        !std::isfinite(run.volume_overflow) ||
+        !std::isfinite(run.volume_runoff - run.volume_outlets - run.volume_overflow)) {
+      run.log(" ** erreur: volumes cumules hors des limites de la simple precision");
+      run.stop_on_error();
+    }
     write_volume_balance(run);
     synth_results(run);
   }

@@ -29,6 +29,16 @@ void title(RoutingRun& run, std::string_view text) {
   run.listing().line(Record().blanks(10).text(text).str());
 }
 
+// Discharges and volumes are single-precision values: data that take them
+// beyond 3.4E+38 (a large coefficient, inputs summed) or make a NaN stop the
+// run here, before they reach the registers and the result files.
+[[noreturn]] void out_of_range(RoutingRun& run) {
+  run.log(" ** erreur: debit ou volume hors des limites de la simple precision, operation " +
+          std::string(engines::trim_right(run.operation.keyword)) + " " +
+          std::string(engines::trim_right(run.operation.identifier)));
+  run.stop_on_error();
+}
+
 } // namespace
 
 HydrographSummary hyd_summary(RoutingRun& run, std::span<const float> q, std::string_view label) {
@@ -47,6 +57,7 @@ HydrographSummary hyd_summary(RoutingRun& run, std::span<const float> q, std::st
     }
   }
   const float peak_runoff = s.peak - s.first;
+  if (!std::isfinite(s.first) || !std::isfinite(peak_runoff)) out_of_range(run);
   // Trapezes over the grid, plus one step at the first value: a hydrograph
   // that stays at its first value then has no runoff volume, since the base
   // volume below counts n steps too.
@@ -58,6 +69,7 @@ HydrographSummary hyd_summary(RoutingRun& run, std::span<const float> q, std::st
     s.runoff_volume = total - 60.0f * run.dt * static_cast<float>(n) * s.first;
     if (std::fabs(s.runoff_volume) < 0.1f) s.runoff_volume = 0.0f;
   }
+  if (!std::isfinite(total) || !std::isfinite(s.runoff_volume)) out_of_range(run);
   out.line(Record()
                .blanks(5)
                .text("debit total maximum         : ")

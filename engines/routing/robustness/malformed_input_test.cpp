@@ -1,0 +1,523 @@
+// The routing engine fed damaged inputs: every run must end within its time
+// limit, through the engine's own fatal path ("    1" in "quav.err", a message
+// in "quav.log"), with no crash, no sanitizer report (a sanitized build aborts
+// with a non-zero status) and no NaN or infinity in any file it wrote.
+//
+// Each row of the tables names a sound scenario, the one file it damages and
+// how, and the messages of which the log must hold one (no message: any).
+// Rows for the element routines accept "MODULE NON DISPONIBLE" as long as the
+// routine is not built, and the routine's own message once it is.
+
+#include "engine_files.h"
+#include "run_program.h"
+#include "scenario_files.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ombreval::routing {
+namespace {
+
+using engines::testing_support::run_program;
+using engines::testing_support::Stdin;
+using engines::testing_support::TestFolder;
+namespace sc = scenario;
+
+// -- sound scenarios ------------------------------------------------------------
+
+enum class Base { text, binary };
+
+const std::string hydrographs = sc::hydrograph_file({
+    {"BV1", {{0.0f, 0.0f}, {10.0f, 1.0f}, {20.0f, 0.0f}}, 0.2f},
+    {"BV2", {{15.0f, 0.5f}, {25.0f, 1.5f}, {35.0f, 0.5f}}, 0.0f},
+});
+
+// Two inputs, a confluence, a translation and a save; T1 and C1 are in the
+// element data.
+const std::vector<sc::TextOperation> text_ops = {
+    {"AP", "BV1", {"0", "2"}},          {"AP", "BV2", {"0", "3"}},
+    {"SOM", "", {"4", "2", "3"}},       {"TRNS", "T1", {"4", "5"}},
+    {"SAVE", "", {"5", "0", "10", "11:'OUT1'"}},
+};
+const std::vector<sc::BinaryOperation> binary_ops = {
+    {"AP", "BV1", {0, 2, 0, 0, 0}, ""},   {"AP", "BV2", {0, 3, 0, 0, 0}, ""},
+    {"SOM", "", {4, 2, 3, 0, 0}, ""},     {"TRNS", "T1", {4, 5, 0, 0, 0}, ""},
+    {"SAVE", "", {5, 0, 10, 0, 0}, "OUT1"},
+};
+
+std::vector<sc::BinaryOperation> binary_ops_with(const sc::BinaryOperation& extra) {
+  auto ops = binary_ops;
+  ops.push_back(extra);
+  return ops;
+}
+
+// The element kinds: keyword, module type of the index, registers of the
+// operation (inflow, downstream, then branches or overflow).
+struct ElementKind {
+  const char* keyword;
+  int module_type;
+  std::array<std::int32_t, 5> fields;
+};
+const ElementKind element_kinds[] = {
+    {"CAC", 5, {5, 6, 0, 0, 0}},  {"CAF", 6, {5, 6, 0, 0, 0}},  {"CAO", 7, {5, 6, 0, 0, 0}},
+    {"DQ", 8, {5, 6, 7, 8, 9}},   {"DH", 9, {5, 6, 7, 8, 9}},   {"RS", 10, {5, 6, 7, 0, 0}},
+    {"RSP", 11, {5, 6, 7, 0, 0}}, {"RD", 10, {5, 6, 7, 8, 0}},
+};
+
+// The sound scenario, with one more operation on element C1 when `extra` is
+// given.
+// Each of these inputs brings 1.7E+38 m3 over the run: together, more than
+// single precision holds.
+const std::string big_inputs = sc::crlf({"'BIG1'", "       0.0       0.0", "       5.0   5.0E+34",
+                                         "'BIG2'", "       0.0       0.0", "       5.0   5.0E+34"});
+
+void write_base(const TestFolder& dir, Base base, const ElementKind* extra = nullptr) {
+  sc::CommandFile cmd;
+  cmd.hydrological_files = {"net.hys", "big.hys"};
+  dir.write("big.hys", big_inputs);
+  dir.write("scenario.nom", "NET\r\n");
+  dir.write("net.hys", hydrographs);
+  if (base == Base::text) {
+    cmd.fdat = "net.dat";
+    cmd.fops = "net.ops";
+    dir.write("net.dat", sc::crlf({"*CAC", "C1", "   1.0   2.0"}));
+    auto ops = text_ops;
+    if (extra) {
+      sc::TextOperation op{extra->keyword, "C1", {}};
+      for (auto f : extra->fields) op.fields.push_back(std::to_string(f));
+      ops.push_back(op);
+    }
+    dir.write("net.ops", sc::text_operations(ops));
+  } else {
+    cmd.fdat_bin = {"net.li1", "net.li2", "net.sc1"};
+    cmd.fops_bin = "net.ops";
+    cmd.restart = "net.rst";
+    cmd.save = "30.";
+    const int kind = extra ? extra->module_type : 5;
+    dir.write("net.li1", sc::element_index({{1, "C1", 0, kind, 1, 2}, {2, "T1", 0, 13, 2, 3}}));
+    dir.write("net.li2", std::string(2 * 812, '\0'));
+    dir.write("net.sc1", "");
+    dir.write("net.rst", std::string(2 * 812, '\0'));
+    auto ops = binary_ops;
+    if (extra) ops.push_back({extra->keyword, "C1", extra->fields, ""});
+    dir.write("net.ops", sc::binary_operations(ops));
+  }
+  dir.write("NET.cmd", cmd.text());
+}
+
+// -- damage ----------------------------------------------------------------------
+
+// Pseudo-random bytes that the readers find hardest: separators, quotes,
+// continuation marks, line ends, NUL and bytes above 127.
+std::string hostile_bytes(std::size_t n, unsigned seed) {
+  static constexpr char pool[] = {'\0', '\xff', '\x80', '\'', '&', '*', ':', '/', ',', 'x',
+                                  '\r', '\n',   '-',    '9',  '.', 'E', ' ', '\t', '"', '$'};
+  std::string s;
+  unsigned x = seed * 2654435761u + 1u;
+  for (std::size_t i = 0; i < n; ++i) {
+    x = x * 1103515245u + 12345u;
+    s.push_back(pool[(x >> 16) % sizeof pool]);
+  }
+  return s;
+}
+
+std::vector<std::string> split_lines(const std::string& s) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < s.size()) {
+    auto to = s.find("\r\n", from);
+    if (to == std::string::npos) to = s.size();
+    lines.push_back(s.substr(from, to - from));
+    from = to + 2;
+  }
+  return lines;
+}
+
+struct Damage {
+  enum class Kind { remove, whole, truncate, garble, replace_line, insert_line };
+  Kind kind = Kind::whole;
+  std::size_t at = 0;  // byte count kept, line number (from 0), garble seed
+  std::string text;
+};
+
+Damage removed() { return {Damage::Kind::remove, 0, {}}; }
+Damage whole(std::string bytes) { return {Damage::Kind::whole, 0, std::move(bytes)}; }
+Damage empty() { return whole({}); }
+Damage noise(std::size_t n, unsigned seed) { return whole(hostile_bytes(n, seed)); }
+Damage truncated(std::size_t keep) { return {Damage::Kind::truncate, keep, {}}; }
+Damage halved() { return {Damage::Kind::truncate, SIZE_MAX, {}}; }
+Damage garbled(unsigned seed) { return {Damage::Kind::garble, seed, {}}; }
+Damage line(std::size_t n, std::string text) { return {Damage::Kind::replace_line, n, std::move(text)}; }
+Damage inserted(std::size_t n, std::string text) { return {Damage::Kind::insert_line, n, std::move(text)}; }
+
+void apply(const TestFolder& dir, const std::string& file, const Damage& d) {
+  std::string bytes = dir.read(file);
+  switch (d.kind) {
+  case Damage::Kind::remove: std::filesystem::remove(dir / file); return;
+  case Damage::Kind::whole: bytes = d.text; break;
+  case Damage::Kind::truncate: bytes.resize(d.at == SIZE_MAX ? bytes.size() / 2 : std::min(d.at, bytes.size())); break;
+  case Damage::Kind::garble: {
+    // One byte in 16 replaced, at positions drawn from the seed.
+    const std::string with = hostile_bytes(bytes.size() / 16 + 1, static_cast<unsigned>(d.at));
+    unsigned x = static_cast<unsigned>(d.at) + 7u;
+    for (char c : with) {
+      x = x * 1103515245u + 12345u;
+      if (!bytes.empty()) bytes[(x >> 8) % bytes.size()] = c;
+    }
+    break;
+  }
+  case Damage::Kind::replace_line:
+  case Damage::Kind::insert_line: {
+    auto lines = split_lines(bytes);
+    ASSERT_LE(d.at, lines.size()) << file;
+    if (d.kind == Damage::Kind::insert_line) lines.insert(lines.begin() + static_cast<long>(d.at), d.text);
+    else lines.at(d.at) = d.text;
+    bytes = sc::crlf(lines);
+    break;
+  }
+  }
+  dir.write(file, bytes);
+}
+
+// -- verdict ---------------------------------------------------------------------
+
+const std::vector<std::string> written_text = {".out", ".deb", ".ext", ".sor", ".log", ".err"};
+
+// A word "nan" or "inf" (any case and sign): a number printed without the
+// fixed-field writers, which fill with '*' what they cannot show.
+bool holds_non_finite_word(const std::string& text) {
+  std::string word;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : ' ';
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+      continue;
+    }
+    if (word == "nan" || word == "inf" || word == "infinity") return true;
+    word.clear();
+  }
+  return false;
+}
+
+// Every file the run wrote: no non-finite number in the text files, no
+// non-finite value in the result records.
+void expect_finite_outputs(const TestFolder& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    const std::string ext = e.path().extension().string();
+    const std::string bytes = dir.read(name);
+    if (std::find(written_text.begin(), written_text.end(), ext) != written_text.end()) {
+      EXPECT_FALSE(holds_non_finite_word(bytes)) << name;
+    }
+    if (ext == ".res") {
+      for (std::size_t k = 0; k + 4 <= bytes.size(); k += 4) {
+        float v = 0;
+        std::memcpy(&v, bytes.data() + k, 4);
+        EXPECT_TRUE(std::isfinite(v)) << name << " byte " << k;
+      }
+    }
+  }
+}
+
+void run_quav(const TestFolder& dir, Stdin stdin_kind = Stdin::null_device) {
+  const auto r = run_program(QUAV_EXE, {}, dir.path().string(), stdin_kind, {},
+                             std::chrono::seconds(60));
+  ASSERT_TRUE(r.finished) << "no end within the time limit";
+  // A crash, an abort of a sanitizer or an exception out of main.
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+}
+
+TEST(RoutingRobustness, SoundScenariosRun) {
+  for (Base base : {Base::text, Base::binary}) {
+    TestFolder dir;
+    write_base(dir, base);
+    run_quav(dir);
+    EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    expect_finite_outputs(dir);
+  }
+}
+
+// Register numbers at the ends of the integers, a register read before it
+// is written, a grid of the largest size: sound, if odd, inputs that run.
+TEST(RoutingRobustness, ExtremeButSoundInputsRun) {
+  struct Extreme {
+    Base base;
+    std::string file;
+    std::string bytes;
+  };
+  const Extreme extremes[] = {
+      {Base::text, "net.ops",
+       sc::text_operations({{"AP", "BV1", {"0", "2147483647"}},
+                            {"SOM", "", {"-2147483648", "2147483647", "-2147483648"}},
+                            {"TRNS", "T1", {"2147483647", "-1"}},
+                            {"SAVE", "", {"-2147483648", "1", "10", "11:'X'"}}})},
+      {Base::binary, "net.ops",
+       sc::binary_operations({{"AP", "BV1", {INT32_MIN, INT32_MAX, 0, 0, 0}, ""},
+                              {"TRNS", "T1", {INT32_MAX, INT32_MIN, 0, 0, 0}, ""},
+                              {"SAVE", "", {INT32_MIN, 0, INT32_MAX, 0, 0}, "X"}})},
+      {Base::text, "NET.cmd", [] {
+         sc::CommandFile cmd;
+         cmd.hydrological_files = {"net.hys"};
+         cmd.tfin = "1999.";
+         cmd.dt = "1.";
+         cmd.fdat = "net.dat";
+         cmd.fops = "net.ops";
+         return cmd.text();
+       }()},
+  };
+  for (const auto& e : extremes) {
+    TestFolder dir;
+    write_base(dir, e.base);
+    dir.write(e.file, e.bytes);
+    run_quav(dir);
+    EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    expect_finite_outputs(dir);
+  }
+}
+
+// Neither a scenario name nor a control file: the identifier is asked on the
+// console, which never answers. The run must not wait for it.
+TEST(RoutingRobustness, SilentConsoleDoesNotHoldTheRun) {
+  for (Stdin in : {Stdin::null_device, Stdin::open_empty_pipe}) {
+    TestFolder dir;
+    write_base(dir, Base::text);
+    std::filesystem::remove(dir / "scenario.nom");
+    run_quav(dir, in);
+    EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+    EXPECT_NE(dir.read("quav.log").find("SCENARIO non trouve"), std::string::npos);
+  }
+}
+
+// -- the damaged inputs ---------------------------------------------------------------
+
+struct Case {
+  const char* name;
+  Base base;
+  std::string file;
+  Damage damage;
+  std::vector<std::string> messages;  // the log holds one of them; empty: any message
+  const ElementKind* operation = nullptr;  // an element operation added to the scenario
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::string case_name(const testing::TestParamInfo<Case>& p) { return p.param.name; }
+
+class RoutingMalformedInput : public testing::TestWithParam<Case> {};
+
+TEST_P(RoutingMalformedInput, StopsWithAMessage) {
+  const Case& c = GetParam();
+  TestFolder dir;
+  write_base(dir, c.base, c.operation);
+  apply(dir, c.file, c.damage);
+  run_quav(dir);
+  EXPECT_EQ(dir.read("quav.err"), "    1\r\n") << dir.read("quav.log");
+  const std::string log = dir.read("quav.log");
+  EXPECT_FALSE(log.empty());
+  if (!c.messages.empty()) {
+    bool found = false;
+    for (const auto& m : c.messages) found = found || log.find(m) != std::string::npos;
+    EXPECT_TRUE(found) << log;
+  }
+  expect_finite_outputs(dir);
+}
+
+// Lines of the command file (from 0): value records of its keywords.
+constexpr std::size_t cmd_scenario = 1, cmd_mode = 4, cmd_tfin = 7, cmd_tini = 10, cmd_dt = 13,
+                      cmd_fhydrol = 16, cmd_fdat = 20, cmd_fops = 23, cmd_option = 26;
+constexpr std::size_t cmd_restart = 31, cmd_save_flag = 35, cmd_save = 36;  // binary scenario: the saving time
+
+const std::string bad_value = "valeur manquante ou illisible";
+const std::string grid = "pas de temps ou duree incorrects";
+const std::string too_many_points = "nombre max. de points";
+const std::string not_found = "fichier non trouve";
+const std::string syntax = "ERREUR DE SYNTAXE";
+const std::string no_end = "sans ligne END";
+const std::string unreadable_hys = "ENREGISTREMENT ILLISIBLE";
+const std::string no_hydrograph = "IL N EXISTE PAS";
+const std::string non_finite = "hors des limites";
+const std::string unavailable = "MODULE NON DISPONIBLE";
+
+const Case command_cases[] = {
+    {"CommandFileMissing", Base::text, "NET.cmd", removed(), {"SCENARIO non trouve"}},
+    {"CommandFileEmpty", Base::text, "NET.cmd", empty(), {"SCENARIO non trouve"}},
+    {"CommandFileHalved", Base::text, "NET.cmd", halved(), {"non trouve"}},
+    {"CommandFileEndsAfterKeyword", Base::text, "NET.cmd", truncated(62), {"DT " + bad_value}},
+    {"CommandFileNoise", Base::text, "NET.cmd", noise(4096, 1), {}},
+    {"CommandFileGarbled1", Base::text, "NET.cmd", garbled(1), {}},
+    {"CommandFileGarbled2", Base::text, "NET.cmd", garbled(2), {}},
+    {"CommandFileGarbled3", Base::text, "NET.cmd", garbled(3), {}},
+    {"ModeNotANumber", Base::text, "NET.cmd", line(cmd_mode, "x1"), {"MODE " + bad_value}},
+    {"ModeBeyondInteger", Base::text, "NET.cmd", line(cmd_mode, "99999999999"), {"MODE " + bad_value}},
+    {"TfinHuge", Base::text, "NET.cmd", line(cmd_tfin, "1e30"), {too_many_points}},
+    {"TfinBeyondSinglePrecision", Base::text, "NET.cmd", line(cmd_tfin, "1e39"), {"TFIN " + bad_value}},
+    {"TfinNan", Base::text, "NET.cmd", line(cmd_tfin, "nan"), {"TFIN " + bad_value}},
+    {"TfinInfinite", Base::text, "NET.cmd", line(cmd_tfin, "-inf"), {"TFIN " + bad_value}},
+    {"TfinMegabyteOfDigits", Base::text, "NET.cmd", line(cmd_tfin, std::string(1 << 20, '9')), {"TFIN " + bad_value}},
+    {"TiniAfterTfin", Base::text, "NET.cmd", line(cmd_tini, "100."), {grid}},
+    {"TiniFarBelowTfin", Base::text, "NET.cmd", line(cmd_tini, "-3e38"), {grid, too_many_points}},
+    {"DtZero", Base::text, "NET.cmd", line(cmd_dt, "0."), {grid}},
+    {"DtNegative", Base::text, "NET.cmd", line(cmd_dt, "-5."), {grid}},
+    {"DtTiny", Base::text, "NET.cmd", line(cmd_dt, "1e-30"), {too_many_points}},
+    {"DtDenormal", Base::text, "NET.cmd", line(cmd_dt, "1e-45"), {too_many_points}},
+    {"OptionNotANumber", Base::text, "NET.cmd", line(cmd_option, "'x'"), {"OPTION_C " + bad_value}},
+    {"IdentifierClimbsOut", Base::text, "scenario.nom", whole("../NET\r\n"), {"identificateur de scenario incorrect"}},
+    {"ScenarioNameNoise", Base::text, "scenario.nom", noise(300, 4), {}},
+    {"ScenarioOfAnotherRun", Base::text, "NET.cmd", line(cmd_scenario, "OTHER"), {"doit correspondre"}},
+    {"HydrologicalFileMissing", Base::text, "NET.cmd", line(cmd_fhydrol, "absent.hys"), {"FICHIER HYDROLOGIQUE NON TROUVE"}},
+    {"HydrologicalFileIsAFolder", Base::text, "NET.cmd", line(cmd_fhydrol, "."), {"FICHIER HYDROLOGIQUE NON TROUVE"}},
+    {"ElementDataMissing", Base::text, "NET.cmd", line(cmd_fdat, "absent.dat"), {not_found}},
+    {"OperationsMissing", Base::text, "NET.cmd", line(cmd_fops, "absent.ops"), {not_found}},
+    {"OperationsKeywordMisspelt", Base::text, "NET.cmd", line(cmd_fops - 1, "*FOOPS"), {"FOPS_BIN non trouve"}},
+    {"SaveWithTextData", Base::text, "NET.cmd", inserted(cmd_option + 2, "*SAVE\r\n1\r\n30."), {"sans FDAT_BIN"}},
+    {"SaveTimeOutsideTheRun", Base::binary, "NET.cmd", line(cmd_save, "1000."), {"tsav doit etre compris"}},
+    {"SaveTimeNotANumber", Base::binary, "NET.cmd", line(cmd_save, "3O."), {"SAVE " + bad_value}},
+    {"SaveFlagBeyondInteger", Base::binary, "NET.cmd", line(cmd_save_flag, "99999999999"), {"SAVE " + bad_value}},
+    {"RestartFlagNotANumber", Base::binary, "NET.cmd", line(cmd_restart, "un"), {"RSTART " + bad_value}},
+    {"RestartFileNameBlank", Base::binary, "NET.cmd", line(cmd_restart + 1, ""), {not_found}},
+    {"RestartFileMissing", Base::binary, "net.rst", removed(), {not_found}},
+    // A control file takes the place of the scenario name and the command file.
+    {"ControlFileEmpty", Base::text, "quav.ctl", empty(), {"SCENARIO non trouve"}},
+    {"ControlFileNoise", Base::text, "quav.ctl", noise(4096, 15), {}},
+};
+INSTANTIATE_TEST_SUITE_P(CommandFile, RoutingMalformedInput, testing::ValuesIn(command_cases),
+                         case_name);
+
+std::string value_lines(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += "    " + std::to_string(i) + ".     1.0\r\n";
+  return s;
+}
+std::string names(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += "'H" + std::to_string(i) + "'\r\n     0.0       1.0\r\n";
+  return s;
+}
+
+const Case hydrograph_cases[] = {
+    {"Empty", Base::text, "net.hys", empty(), {no_hydrograph}},
+    {"Halved", Base::text, "net.hys", halved(), {no_hydrograph}},
+    {"Noise", Base::text, "net.hys", noise(2048, 5), {}},
+    {"Garbled1", Base::text, "net.hys", garbled(6), {}},
+    {"Garbled2", Base::text, "net.hys", garbled(7), {}},
+    {"ValueNotANumber", Base::text, "net.hys", line(2, "    10.0x0     1.000"), {unreadable_hys}},
+    {"DischargeBeyondSinglePrecision", Base::text, "net.hys", line(2, "    10.000    1.0E39"), {unreadable_hys}},
+    {"TimeBeyondSinglePrecision", Base::text, "net.hys", line(2, "   -1.0E39     1.000"), {unreadable_hys}},
+    {"DischargeNearSinglePrecisionLimit", Base::text, "net.hys", line(2, "    10.000   3.0E+38"), {non_finite}},
+    {"MegabyteLineWithoutLineEnd", Base::text, "net.hys", whole(std::string(1 << 20, '7')), {no_hydrograph}},
+    {"TooManyPoints", Base::text, "net.hys", inserted(1, value_lines(2001)), {"NOMBRE TOTAL DE POINTS"}},
+    {"TooManyHydrographs", Base::text, "net.hys", whole(names(501)), {"inferieur a 500"}},
+};
+INSTANTIATE_TEST_SUITE_P(HydrographFile, RoutingMalformedInput, testing::ValuesIn(hydrograph_cases),
+                         case_name);
+
+const std::size_t ops_end = text_ops.size();  // the line of END
+
+const Case text_operation_cases[] = {
+    {"Empty", Base::text, "net.ops", empty(), {no_end}},
+    {"WithoutEnd", Base::text, "net.ops", line(ops_end, "$ no end"), {no_end}},
+    {"Halved", Base::text, "net.ops", halved(), {}},
+    {"Noise", Base::text, "net.ops", noise(4096, 8), {}},
+    {"Garbled1", Base::text, "net.ops", garbled(9), {}},
+    {"Garbled2", Base::text, "net.ops", garbled(10), {}},
+    {"ContinuationOnTheLastLine", Base::text, "net.ops", line(ops_end, "SAVE                    5 &"), {no_end}},
+    {"UnknownKeyword", Base::text, "net.ops", inserted(0, "XYZ     A               1 2"), {"MOT CLE NON RECONNU"}},
+    {"FieldSixteen", Base::text, "net.ops", inserted(0, "AP      BV1             16:1"), {syntax}},
+    {"FieldNumberNotADigit", Base::text, "net.ops", inserted(0, "AP      BV1             x:1"), {syntax}},
+    {"TextLongerThanItsField", Base::text, "net.ops", inserted(0, "SAVE                    5 0 10 11:'" + std::string(45, 'N') + "'"), {syntax}},
+    {"RegisterBeyondInteger", Base::text, "net.ops", inserted(0, "AP      BV1             0 99999999999"), {syntax}},
+    {"RegisterNotANumber", Base::text, "net.ops", inserted(0, "AP      BV1             0 2x"), {syntax}},
+    {"CoefficientBeyondSinglePrecision", Base::text, "net.ops", inserted(0, "AP      BV1             0 2 6:1e39"), {syntax}},
+    {"CoefficientOverflowsTheHydrograph", Base::text, "net.ops", inserted(0, "AP      BV1             0 2 6:3e38"), {non_finite}},
+    {"ConfluenceOverflows", Base::text, "net.ops",
+     whole(sc::text_operations({{"AP", "BV1", {"0", "2", "6:1e38"}}, {"SOM", "", {"3", "2", "2"}},
+                                {"SOM", "", {"4", "3", "3"}}})), {non_finite}},
+    {"VolumesOfTwoInputsOverflow", Base::text, "net.ops",
+     whole(sc::text_operations({{"AP", "BIG1", {"0", "2"}}, {"AP", "BIG2", {"0", "3"}}})),
+     {"volumes cumules hors des limites"}},
+    {"UnknownHydrograph", Base::text, "net.ops", inserted(0, "AP      NONE            0 2"), {no_hydrograph}},
+};
+INSTANTIATE_TEST_SUITE_P(TextOperations, RoutingMalformedInput, testing::ValuesIn(text_operation_cases),
+                         case_name);
+
+std::string binary_with_count(std::int32_t count) {
+  std::string b = sc::binary_operations(binary_ops);
+  std::memcpy(b.data(), &count, 4);
+  return b;
+}
+
+const Case binary_operation_cases[] = {
+    {"Empty", Base::binary, "net.ops", empty(), {"fichier des operations illisible"}},
+    {"CutInARecord", Base::binary, "net.ops", truncated(3 * 128 + 50), {"operation manquante"}},
+    {"CountHuge", Base::binary, "net.ops", whole(binary_with_count(INT32_MAX)), {"operation manquante"}},
+    {"TextFile", Base::binary, "net.ops", whole(sc::text_operations(text_ops)), {}},
+    {"Noise", Base::binary, "net.ops", noise(4096, 11), {}},
+    {"Garbled", Base::binary, "net.ops", garbled(12), {}},
+    {"UnknownKeyword", Base::binary, "net.ops", whole(sc::binary_operations(binary_ops_with({"\xff\x01", "A", {}, ""}))), {"MOT CLE NON RECONNU"}},
+};
+INSTANTIATE_TEST_SUITE_P(BinaryOperations, RoutingMalformedInput, testing::ValuesIn(binary_operation_cases),
+                         case_name);
+
+const Case element_index_cases[] = {
+    {"IndexMissing", Base::binary, "net.li1", removed(), {"net.li1"}},
+    {"IndexEmpty", Base::binary, "net.li1", empty(), {"erreur de lecture dans fichier LI1"}},
+    {"IndexHalved", Base::binary, "net.li1", halved(), {"erreur de lecture dans fichier LI1"}},
+    {"IndexCountHuge", Base::binary, "net.li1", line(0, "999999999"), {"hors limites"}},
+    {"IndexCountNegative", Base::binary, "net.li1", line(0, "-1"), {"hors limites"}},
+    {"IndexRepeated", Base::binary, "net.li1", line(2, "1,'T1',0,13,2,3,0,0,0,0"), {"sans repetition"}},
+    {"IndexBeyondTheLimit", Base::binary, "net.li1", line(2, "2001,'T1',0,13,2,3,0,0,0,0"), {"hors limites"}},
+    {"IndexNoise", Base::binary, "net.li1", noise(1024, 13), {}},
+    {"IndexGarbled", Base::binary, "net.li1", garbled(14), {}},
+    {"DataMissing", Base::binary, "net.li2", removed(), {"net.li2"}},
+    {"SectionsMissing", Base::binary, "net.sc1", removed(), {"net.sc1"}},
+};
+INSTANTIATE_TEST_SUITE_P(ElementIndex, RoutingMalformedInput, testing::ValuesIn(element_index_cases),
+                         case_name);
+
+// The element routines. Their rows add an operation of the kind on element
+// C1 to the sound scenario (whose element data hold no valid record of any
+// kind yet) and damage what the routine reads: each ends on "MODULE NON
+// DISPONIBLE" until its routine is plugged in, on the routine's own message
+// after. When a routine lands, its sound data go into write_base and rows
+// damaging them in the ways of the tables above join element_cases.
+std::vector<Case> element_cases() {
+  std::vector<Case> cases;
+  static std::vector<std::string> names;
+  names.reserve(128);  // the names stay where the rows point
+  const auto add = [&](const ElementKind& k, const std::string& what, Base base, std::string file,
+                       Damage damage, std::vector<std::string> messages) {
+    names.push_back(std::string(k.keyword) + what);
+    cases.push_back({names.back().c_str(), base, std::move(file), std::move(damage),
+                     std::move(messages), &k});
+  };
+  for (const auto& k : element_kinds) {
+    const std::string kw = k.keyword;
+    // Text data: an element the data do not hold, data that are noise or cut.
+    add(k, "NotInTheData", Base::text, "net.dat", whole(sc::crlf({"*" + kw, "OTHER", "   1.0"})),
+        {unavailable, "non trouve dans fichier .dat"});
+    add(k, "DataNoise", Base::text, "net.dat", noise(2048, 20), {});
+    add(k, "DataCut", Base::text, "net.dat", truncated(7), {});
+    // Binary data: an element the index does not hold, records missing from
+    // the data and the restart file, sections that are noise.
+    add(k, "NotInTheIndex", Base::binary, "net.li1", line(1, "1,'OTHER',0,5,1,2,0,0,0,0"),
+        {unavailable, "non trouve dans fichier LI1"});
+    add(k, "RecordMissing", Base::binary, "net.li2", truncated(0), {});
+    add(k, "RestartRecordMissing", Base::binary, "net.rst", truncated(100), {});
+    add(k, "SectionsNoise", Base::binary, "net.sc1", noise(2048, 21), {});
+  }
+  return cases;
+}
+INSTANTIATE_TEST_SUITE_P(ElementRoutines, RoutingMalformedInput, testing::ValuesIn(element_cases()),
+                         case_name);
+
+} // namespace
+} // namespace ombreval::routing
