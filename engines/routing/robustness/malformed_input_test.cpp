@@ -5,8 +5,6 @@
 //
 // Each row of the tables names a sound scenario, the one file it damages and
 // how, and the messages of which the log must hold one (no message: any).
-// Rows for the element routines accept "MODULE NON DISPONIBLE" as long as the
-// routine is not built, and the routine's own message once it is.
 
 #include "engine_files.h"
 #include "run_program.h"
@@ -345,7 +343,6 @@ const std::string no_end = "sans ligne END";
 const std::string unreadable_hys = "ENREGISTREMENT ILLISIBLE";
 const std::string no_hydrograph = "IL N EXISTE PAS";
 const std::string non_finite = "hors des limites";
-const std::string unavailable = "MODULE NON DISPONIBLE";
 
 const Case command_cases[] = {
     {"CommandFileMissing", Base::text, "NET.cmd", removed(), {"SCENARIO non trouve"}},
@@ -485,10 +482,7 @@ INSTANTIATE_TEST_SUITE_P(ElementIndex, RoutingMalformedInput, testing::ValuesIn(
 
 // The element routines. Their rows add an operation of the kind on element
 // C1 to the sound scenario (whose element data hold no valid record of any
-// kind yet) and damage what the routine reads: each ends on "MODULE NON
-// DISPONIBLE" until its routine is plugged in, on the routine's own message
-// after. When a routine lands, its sound data go into write_base and rows
-// damaging them in the ways of the tables above join element_cases.
+// kind) and damage what the routine reads.
 std::vector<Case> element_cases() {
   std::vector<Case> cases;
   static std::vector<std::string> names;
@@ -503,14 +497,17 @@ std::vector<Case> element_cases() {
     const std::string kw = k.keyword;
     // Text data: an element the data do not hold, data that are noise or cut.
     add(k, "NotInTheData", Base::text, "net.dat", whole(sc::crlf({"*" + kw, "OTHER", "   1.0"})),
-        {unavailable, "non trouve dans fichier .dat"});
+        {"non trouve dans fichier .dat"});
     add(k, "DataNoise", Base::text, "net.dat", noise(2048, 20), {});
     add(k, "DataCut", Base::text, "net.dat", truncated(7), {});
     // Binary data: an element the index does not hold, records missing from
     // the data and the restart file, sections that are noise.
+    // The delayed-restitution basin is read from text data only.
     add(k, "NotInTheIndex", Base::binary, "net.li1", line(1, "1,'OTHER',0,5,1,2,0,0,0,0"),
-        {unavailable, "non trouve dans fichier LI1"});
+        {"non trouve dans fichier LI1", "non disponible dans le mode de lecture"});
     add(k, "RecordMissing", Base::binary, "net.li2", truncated(0), {});
+    // A flow-split diversion carries no state and reads no section.
+    if (kw == "DQ") continue;
     add(k, "RestartRecordMissing", Base::binary, "net.rst", truncated(100), {});
     add(k, "SectionsNoise", Base::binary, "net.sc1", noise(2048, 21), {});
   }
