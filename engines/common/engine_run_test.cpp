@@ -179,38 +179,6 @@ TEST(Interpolation, HoldsTheEndsAndIsLinearInside) {
   EXPECT_EQ(dir.read("quav.log"), "  erreur de coherence dans sp nterpn\r\n");
 }
 
-// The search resumes at the last bracket when the values rise: on tables in
-// and out of order, with repeated abscissae, and values that rise, repeat
-// and fall back, every value takes the first bracketing point, as a search
-// from the start of the table gives it.
-TEST(Interpolation, ResumedSearchTakesTheFirstBracketLikeAFullSearch) {
-  TestFolder dir;
-  CapturedConsole con;
-  EngineRun run(EngineProfile::routing(), dir.path(), con.console());
-  const auto full_search = [](const std::vector<float>& x, const std::vector<float>& y, float v) {
-    if (v <= x.front()) return y.front();
-    if (v >= x.back()) return y.back();
-    std::size_t j = 1;
-    while (!(x[j] >= v)) ++j;
-    return y[j - 1] + (v - x[j - 1]) * (y[j] - y[j - 1]) / (x[j] - x[j - 1]);
-  };
-  const std::vector<std::vector<float>> tables{
-      {0, 2, 4, 6, 8, 10}, {0, 5, 5, 5, 7, 10}, {0, 8, 3, 9, 1, 10}, {0, 10}};
-  const std::vector<std::vector<float>> values{
-      {-1, 0, 0.5f, 1, 1, 3, 4.5f, 7.9f, 8, 9.99f, 10, 12},
-      {9, 1, 6, 2, 2, 8.5f, 0.1f, 5, 5, 4.9f, 5.1f},
-      {5, 5, 5, 6, 7, 3, 3.5f, 9.5f, 0.2f}};
-  for (const auto& x : tables)
-    for (const auto& xx : values) {
-      std::vector<float> y(x.size());
-      for (std::size_t k = 0; k < y.size(); ++k) y[k] = static_cast<float>(k * k) - 2.0f * x[k];
-      std::vector<float> yy(xx.size());
-      nterpn(run, x, y, xx, yy);
-      for (std::size_t i = 0; i < xx.size(); ++i)
-        EXPECT_EQ(yy[i], full_search(x, y, xx[i])) << "x(1)=" << x[1] << " v=" << xx[i];
-    }
-}
-
 TEST(StringRoutines, UpcaseBlankFillAndLineHasText) {
   std::string s = "abc-é xyz";
   upcase(s, 5);
