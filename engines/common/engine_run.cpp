@@ -307,6 +307,23 @@ bool EngineRun::banner(std::string_view first_argument) {
   return true;
 }
 
+int EngineRun::run_to_end(const std::function<void()>& steps) {
+  try {
+    steps();
+  } catch (const FatalStop&) {
+    // The error file keeps the 1 written at start; files already written stay.
+    close_all_units();
+  } catch (const std::exception& e) {
+    log(std::string(" ** erreur interne: ") + e.what());
+    try {
+      stop_on_error();
+    } catch (const FatalStop&) {
+    }
+    close_all_units();
+  }
+  return 0;
+}
+
 // -- string routines ---------------------------------------------------------
 
 int line_has_text(std::string_view line) {

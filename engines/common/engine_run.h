@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -131,6 +132,11 @@ public:
   // Shows the banner when the first argument begins with "?"; true then, and
   // the caller ends the run.
   bool banner(std::string_view first_argument);
+
+  // Runs the steps of a run to their end. A fatal stop leaves the error file
+  // at 1 and closes every unit; any other failure is logged and ends the same
+  // way, never as a crash. Returns the process exit status, always 0.
+  int run_to_end(const std::function<void()>& steps);
 
   int error_count = 0;
 

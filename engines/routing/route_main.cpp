@@ -4,12 +4,10 @@
 #include "list_reader.h"
 
 #include <cmath>
-#include <exception>
 
 namespace ombreval::routing {
 
 using engines::DirectFile;
-using engines::FatalStop;
 using engines::ListReader;
 using engines::Record;
 using engines::TextReader;
@@ -345,21 +343,7 @@ std::string RoutingRun::file_name(std::string_view extension) const {
 }
 
 int route_main(RoutingRun& run, std::string_view first_argument) {
-  try {
-    run_steps(run, first_argument);
-  } catch (const FatalStop&) {
-    // The error file keeps the 1 written at start; files already written stay.
-    run.close_all_units();
-  } catch (const std::exception& e) {
-    // Never a crash: whatever went wrong ends as a fatal error of the run.
-    run.log(std::string(" ** erreur interne: ") + e.what());
-    try {
-      run.stop_on_error();
-    } catch (const FatalStop&) {
-    }
-    run.close_all_units();
-  }
-  return 0;
+  return run.run_to_end([&] { run_steps(run, first_argument); });
 }
 
 } // namespace ombreval::routing

@@ -8,12 +8,10 @@
 #include "runoff_utilities.h"
 
 #include <array>
-#include <exception>
 
 namespace ombreval::runoff {
 
 using engines::DirectFile;
-using engines::FatalStop;
 using engines::ListReader;
 using engines::Record;
 using engines::TextReader;
@@ -365,21 +363,7 @@ void read_ctl(RunoffRun& run) {
 }
 
 int runoff_main(RunoffRun& run, std::string_view first_argument) {
-  try {
-    run_steps(run, first_argument);
-  } catch (const FatalStop&) {
-    // The error file keeps the 1 written at start; files already written stay.
-    run.close_all_units();
-  } catch (const std::exception& e) {
-    // Never a crash: whatever went wrong ends as a fatal error of the run.
-    run.log(std::string(" ** erreur interne: ") + e.what());
-    try {
-      run.stop_on_error();
-    } catch (const FatalStop&) {
-    }
-    run.close_all_units();
-  }
-  return 0;
+  return run.run_to_end([&] { run_steps(run, first_argument); });
 }
 
 } // namespace ombreval::runoff
