@@ -50,9 +50,11 @@ int month_length(int year, int month) {
   return lengths[static_cast<std::size_t>(month - 1)];
 }
 
+// Hour 24 is the end of the day, as rain series often write midnight: the
+// day value carries it to the next day.
 bool in_calendar(const Fields& f) {
   return f.year >= 0 && f.year <= 32767 && f.month >= 1 && f.month <= 12 && f.day >= 1 &&
-         f.day <= month_length(f.year, f.month) && f.hour >= 0 && f.hour <= 23 &&
+         f.day <= month_length(f.year, f.month) && f.hour >= 0 && f.hour <= 24 &&
          f.minute >= 0 && f.minute <= 59 && f.second >= 0 && f.second <= 59 &&
          f.hundredths >= 0 && f.hundredths <= 99;
 }

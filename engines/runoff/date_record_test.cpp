@@ -42,6 +42,8 @@ TEST(DateRecord, ReadsTheTextFormsOfTheInputFiles) {
       {"20070301", date(2007, 3, 1)},
       {"20070301 06:30", date(2007, 3, 1)},
       {"200703010630", date(2007, 3, 1, 6, 30)},
+      // Midnight written as the end of the day.
+      {"01/03/2007 24:00", date(2007, 3, 1, 24, 0)},
       // Unreadable texts: no colon in the time, a field that is not a
       // number, a first field of 3 characters, a date outside the calendar,
       // a compact text of another length, an empty text.
@@ -78,6 +80,7 @@ TEST(DateRecord, FirstDateConvertedBecomesTheOrigin) {
   EXPECT_EQ(origin, day_value(date(2007, 3, 1, 6)));
   EXPECT_EQ(date_minutes("02/03/2007 06:00", origin), 1440.0f);
   EXPECT_EQ(date_minutes("01/03/2007 07:30", origin), 90.0f);
+  EXPECT_EQ(date_minutes("01/03/2007 24:00", origin), date_minutes("02/03/2007 00:00", origin));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "runoff_main.h"
 
+#include <cmath>
+
 #include "fixed_field.h"
 #include "list_reader.h"
 #include "network.h"
@@ -8,6 +10,7 @@
 #include "runoff_utilities.h"
 
 #include <array>
+#include <cmath>
 
 namespace ombreval::runoff {
 
@@ -113,6 +116,17 @@ void find_scenario_id(RunoffRun& run) {
   run.stop_on_error();
 }
 
+// The time grid must make sense before anything divides by the step: a step
+// not above 0, an end before the start or a value that is not a number stop
+// the run, as in the routing engine.
+void check_time_grid(RunoffRun& run) {
+  if (run.dt > 0.0f && run.tfin >= run.tini && std::isfinite(run.dt) && std::isfinite(run.tfin) &&
+      std::isfinite(run.tini))
+    return;
+  run.log(" ** erreur: pas de temps ou duree incorrects");
+  run.stop_on_error();
+}
+
 void read_general_file(RunoffRun& run) {
   const std::string name = run.file_name(".gen");
   scenario_file_must_exist(run, name);
@@ -152,6 +166,7 @@ void read_general_file(RunoffRun& run) {
   if (!in.next_line(line)) gen_format_error(run, "");
   if (ListReader(line).real(run.dt) != ListReader::Status::ok) gen_format_error(run, line);
   run.clsdev(u);
+  check_time_grid(run);
 }
 
 void write_operations(RunoffRun& run) {
@@ -329,6 +344,7 @@ void read_ctl(RunoffRun& run) {
   require(run, "DT");
   run.dt = real_value(run, "DT");
   run.tini = find(run, "TINI") ? real_value(run, "TINI") : 0.0f;
+  check_time_grid(run);
 
   require(run, "FDAT_BIN");
   const std::string nod = name_record(run, "FDAT_BIN", name_width);

@@ -202,6 +202,23 @@ struct GeneralCase {
   std::string log;    // when refused
 };
 
+TEST(RunoffDriver, ATimeGridWithoutAStepIsRefused) {
+  // The step is the fourth line of the general file; an end before the start
+  // is refused the same way.
+  for (const auto& [line3, step] : {std::pair{"    120.00", "      0.00"},
+                                    std::pair{"    120.00", "     -5.00"},
+                                    std::pair{"  120   200   01/03/2007  06:00", "      5.00"}}) {
+    SCOPED_TRACE(std::string(line3) + " / " + step);
+    TestFolder dir;
+    testing_support::write_scenario(dir, scenario, demo_network(), line3);
+    dir.write(scenario + ".GEN", crlf({scenario, "    1", line3, step}));
+    RunoffRun run = quiet_run(dir);
+    runoff_main(run, "");
+    EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
+    EXPECT_EQ(dir.read("ruxenta.log"), " ** erreur: pas de temps ou duree incorrects\r\n");
+  }
+}
+
 TEST(RunoffDriver, GeneralFileThirdLine) {
   auto format_error = [](const std::string& line) {
     return " erreur de format detecte dans le fichier .GEN :\r\n a la ligne : " +

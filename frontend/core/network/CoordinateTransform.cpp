@@ -88,7 +88,9 @@ std::int32_t YusToYlog(const core::CalibrationTerms& t, double x, double y) {
   if (n == 0.0) return 0;
   const double xs = x + t.xori;
   const double ys = y + t.yori;
-  return -RoundToLong(t.xlamu * (t.xmucos * ys + t.xlasin * xs) / n);
+  // Negated before rounding (half-even rounding is symmetric), so a result at
+  // the edge of the 32-bit range is held there instead of overflowing.
+  return RoundToLong(-(t.xlamu * (t.xmucos * ys + t.xlasin * xs) / n));
 }
 
 bool CalcTransfo(core::CalibrationTerms& terms, std::int32_t u1, std::int32_t w1, std::int32_t u2,

@@ -120,6 +120,13 @@ TEST(CoordinateTransform, AQuarterTurnConvertsBackToo) {
   EXPECT_EQ(YusToYlog(terms, 70.0, 30.0), 70);
 }
 
+TEST(CoordinateTransform, ResultsBeyondTheDrawingRangeAreHeldAtItsEdges) {
+  core::CalibrationTerms terms;  // uncalibrated: a real point converts to itself
+  EXPECT_EQ(XusToXlog(terms, 1e12, 0.0), 2147483647);
+  EXPECT_EQ(YusToYlog(terms, 0.0, 1e12), 2147483647);
+  EXPECT_EQ(YusToYlog(terms, 0.0, -1e12), -2147483647 - 1);
+}
+
 TEST(CoordinateTransform, DegeneratePointSetsAreRefusedAndStoreNothing) {
   const DrawingPoints good{{{100, 200}, {5000, 300}, {2000, 4000}}};
   const struct {

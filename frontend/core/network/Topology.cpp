@@ -233,12 +233,22 @@ bool HasSymbolOfGroupOnNod(Canvas& canvas, Handle node, int group) {
 
 bool IsLinkedToAny(Canvas& canvas, Handle element, int mode, const HandleArray& links) {
   for (std::size_t i = 1; i < links.size(); ++i) {
+    // Empty entries (an array of a kind with no element) name no link, and an
+    // element without a node is linked to nothing.
+    if (links[i] <= 10) continue;
     canvas.SetCurrentObject(element);
+    std::string mine;
+    std::string theirs;
     if (mode == 1) {
-      if (canvas.Tag("Id") == GetIdNodAm(canvas, links[i])) return true;
+      mine = canvas.Tag("Id");
+      theirs = GetIdNodAm(canvas, links[i]);
     } else if (mode == 3) {
-      if (canvas.Tag("sNodAm") == GetIdNodAv(canvas, links[i])) return true;
+      mine = canvas.Tag("sNodAm");
+      theirs = GetIdNodAv(canvas, links[i]);
+    } else {
+      continue;
     }
+    if (!mine.empty() && mine == theirs) return true;
   }
   return false;
 }
@@ -307,6 +317,9 @@ int ReverseLinkDirection(core::ProgramContext& ctx, Canvas& canvas) {
     canvas.SetLineStyle(attributes.lineStyle);
     canvas.SetLineColour(attributes.lineColour);
     canvas.SetLineWidth(attributes.lineWidth);
+    // A collector keeps its pick-mode hot spot: the reversed link must still
+    // answer the pointer as the one it replaces did.
+    canvas.SetHotSpot(attributes.hotSpot);
     canvas.SetFinish(2);
     canvas.DeleteObject(old);
   }

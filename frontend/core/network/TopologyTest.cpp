@@ -149,6 +149,12 @@ TEST_F(Topology, NodesOfElementsAndEndsOfLinks) {
   EXPECT_TRUE(IsLinkedToAny(canvas, cla, 3, Array({cac1, cao1})));
   EXPECT_FALSE(IsLinkedToAny(canvas, cla, 2, Array({cao1})));
   EXPECT_FALSE(IsLinkedToAny(canvas, cla, 3, Array({})));
+  // An empty entry names no link, and an element without a node is linked to nothing.
+  EXPECT_FALSE(IsLinkedToAny(canvas, cla, 3, Array({0})));
+  canvas.SetCurrentObject(hbv);
+  canvas.SetTag("sNodAm", "");
+  EXPECT_FALSE(IsLinkedToAny(canvas, hbv, 3, Array({0, 5})));
+  canvas.SetCurrentObject(cla);
   EXPECT_EQ(canvas.CurrentObject(), cla);
 }
 
@@ -211,6 +217,7 @@ TEST_F(Topology, ReversedLinkKeepsItsTagsWithTheEndsExchanged) {
   canvas.SetLineStyle(1);
   canvas.SetLineColour(0xFF0000);
   canvas.SetLineWidth(-50.0);
+  canvas.SetHotSpot(canvas::HotSpot{true, 2, 3});  // a collector answers the pointer in pick mode
   const TagList before = TagsOf(cac2);
   canvas.SetSelected(true);
   canvas.SetCurrentObject(n5);
@@ -245,6 +252,7 @@ TEST_F(Topology, ReversedLinkKeepsItsTagsWithTheEndsExchanged) {
   EXPECT_EQ(a.lineColour, 0xFF0000u);
   EXPECT_EQ(a.lineWidth, -50.0);
   EXPECT_EQ(a.finish, 2);
+  EXPECT_EQ(a.hotSpot, (canvas::HotSpot{true, 2, 3}));
 }
 
 TEST_F(Topology, ReversingWithoutLinksSelected) {

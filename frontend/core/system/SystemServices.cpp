@@ -7,6 +7,7 @@
 #include "platform/ui/UserInterface.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QFileInfo>
 
@@ -47,6 +48,14 @@ QString StartErrorDescription(int error) {
   }
 }
 
+// While a program runs the windows keep painting, but take no mouse or key
+// input: a second run, an edit of the network or a closed window in the middle
+// of a wait would pull the ground from under the caller.
+void ProcessEventsWhileWaiting() {
+  if (QCoreApplication::instance() != nullptr)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 }  // namespace
 
 void ProcessPendingEvents() {
@@ -56,7 +65,7 @@ void ProcessPendingEvents() {
 ProcessOutcome RunProcessAndWait(ProgramContext& ctx, const QString& program,
                                  const QStringList& arguments, const QString& workingFolder) {
   const platform::ProcessRequest request = Request(program, arguments, workingFolder);
-  const platform::ProcessResult result = platform::RunAndWait(request, ProcessPendingEvents);
+  const platform::ProcessResult result = platform::RunAndWait(request, ProcessEventsWhileWaiting);
   ProcessOutcome outcome;
   outcome.started = result.started;
   outcome.exitCode = result.exitCode;
@@ -74,7 +83,7 @@ ProcessOutcome RunProcessAndWait(ProgramContext& ctx, const QString& program,
 std::int32_t ShellWait(const QString& program, const QStringList& arguments, int windowStyle) {
   static_cast<void>(windowStyle);
   const platform::ProcessResult result =
-      platform::RunAndWait(Request(program, arguments, QString()), ProcessPendingEvents);
+      platform::RunAndWait(Request(program, arguments, QString()), ProcessEventsWhileWaiting);
   if (result.started) return result.exitCode;
   std::int32_t number = 5;
   if (result.startError == ENOENT || result.startError == ENOTDIR) number = kErrFileNotFound;
