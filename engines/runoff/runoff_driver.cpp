@@ -245,8 +245,9 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           auto intense = hy::intense_rain_depth(pb, dt);
           // The Desbordes lag comes from the storm's most intense part, which
           // a run restarted after it no longer sees: the saving run keeps it
-          // with the states and the restarted run takes it back.
-          if (run.restart_flag > 0 && (restart.slot(3) > 0.0f || restart.slot(4) > 0.0f))
+          // with the states and the restarted run takes it back, unless its
+          // own rain holds a more intense part (a new storm after the save).
+          if (run.restart_flag > 0 && restart.slot(4) > intense.hp)
             intense = {restart.slot(3), restart.slot(4)};
           saved.slot(3) = intense.tp;
           saved.slot(4) = intense.hp;

@@ -74,6 +74,12 @@ RainSeries double_triangle(float a_total, float b_total, float a_intense, float 
   const float h_int = a_intense * d * std::pow(d, b_intense);
   const float h120 = a_total * 120.0f * std::pow(120.0f, b_total);
   const float h_tot = std::pow(duration / 120.0f, 0.26f) * h120;
+  // An intense episode without rain would put the base episode's points at
+  // infinite times and lose the whole storm without a word.
+  if (!(h_int > 0.0f) || !std::isfinite(h_tot))
+    throw HydrologyFault({"  ** erreur de coherence pour les donnees de la pluie",
+                          "     double triangle **",
+                          " Haut. pluie duree intense nulle ou illisible", ""});
   if (h_tot < h_int)
     throw HydrologyFault({"  ** erreur de coherence pour les donnees de la pluie",
                           "     double triangle **",

@@ -85,6 +85,11 @@ TEST(DesignStorms, DurationsThatDoNotFitAreRefused) {
             (std::vector<std::string>{"  ** erreur de coherence pour les donnees de la pluie",
                                       "     double triangle **",
                                       " Haut pluie totale sup.haut. pluie duree intense", ""}));
+  // An intense episode without rain (its coefficient 0) is refused, not lost.
+  EXPECT_EQ(fault_lines([] { double_triangle(6.0f, -0.6f, 0.0f, -0.4f, 240.0f, 30.0f, 90.0f); }),
+            (std::vector<std::string>{"  ** erreur de coherence pour les donnees de la pluie",
+                                      "     double triangle **",
+                                      " Haut. pluie duree intense nulle ou illisible", ""}));
 }
 
 TEST(GaugeSeries, ThinningKeepsAPointEveryFiveMinutesWithTheGroupBeforeIt) {
