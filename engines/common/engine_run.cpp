@@ -307,6 +307,22 @@ bool EngineRun::banner(std::string_view first_argument) {
   return true;
 }
 
+int EngineRun::save_step_for(float tsav, float tini, float tfin, float dt) {
+  if (tsav < tini || tsav > tfin) {
+    log("erreur detectee: tsav doit etre compris entre tini et tfin");
+    log(Record()
+            .text(" tsav :")
+            .fixed(tsav, 10, 2)
+            .text(" tini : ")
+            .fixed(tini, 10, 3)
+            .text(" tfin : ")
+            .fixed(tfin, 10, 3)
+            .str());
+    stop_on_error();
+  }
+  return static_cast<int>((tsav - tini) / dt) + 1;
+}
+
 int EngineRun::run_to_end(const std::function<void()>& steps) {
   try {
     steps();

@@ -133,6 +133,10 @@ public:
   // the caller ends the run.
   bool banner(std::string_view first_argument);
 
+  // The step of the time grid (from 1) where both engines save their states:
+  // `tsav` must lie between TINI and TFIN (minutes), else the run stops.
+  int save_step_for(float tsav, float tini, float tfin, float dt);
+
   // Runs the steps of a run to their end. A fatal stop leaves the error file
   // at 1 and closes every unit; any other failure is logged and ends the same
   // way, never as a crash. Returns the process exit status, always 0.

@@ -232,19 +232,7 @@ void restart_and_save(RoutingRun& run) {
       run.ini_unit = run.open_direct(run.file_name(".ini"), state_record_size,
                                      DirectFile::Mode::update);
       run.tsav = real_value(run, "SAVE");
-      if (run.tsav < run.tini || run.tsav > run.tfin) {
-        run.log("erreur detectee: tsav doit etre compris entre tini et tfin");
-        run.log(Record()
-                    .text(" tsav :")
-                    .fixed(run.tsav, 10, 2)
-                    .text(" tini : ")
-                    .fixed(run.tini, 10, 3)
-                    .text(" tfin : ")
-                    .fixed(run.tfin, 10, 3)
-                    .str());
-        run.stop_on_error();
-      }
-      run.save_point = static_cast<int>((run.tsav - run.tini) / run.dt) + 1;
+      run.save_point = run.save_step_for(run.tsav, run.tini, run.tfin, run.dt);
     }
   }
   // States are numbered by the element index, which only the binary element

@@ -301,19 +301,7 @@ void read_restart_and_save(RunoffRun& run) {
     run.ini_unit = run.open_direct(run.file_name(".ini"), RunoffRun::element_record_size,
                                    DirectFile::Mode::update);
     run.save_time = real_value(run, "SAVE");
-    if (run.save_time < run.tini || run.save_time > run.tfin) {
-      run.log("erreur detectee: tsav doit etre compris entre tini et tfin");
-      run.log(Record()
-                  .text(" tsav :")
-                  .fixed(run.save_time, 10, 2)
-                  .text(" tini : ")
-                  .fixed(run.tini, 10, 3)
-                  .text(" tfin : ")
-                  .fixed(run.tfin, 10, 3)
-                  .str());
-      run.stop_on_error();
-    }
-    run.save_step = static_cast<int>((run.save_time - run.tini) / run.dt) + 1;
+    run.save_step = run.save_step_for(run.save_time, run.tini, run.tfin, run.dt);
   }
 }
 
