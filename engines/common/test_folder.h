@@ -1,5 +1,6 @@
 #pragma once
-// A fresh empty folder per test, removed afterwards.
+// Folders for tests: a fresh empty folder per test, removed afterwards, and
+// named folders inside it for tests that need more than one.
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,10 @@
 
 namespace ombreval::engines::testing_support {
 
-class TestFolder {
+// A folder and the reading and writing of whole files in it.
+class Folder {
 public:
-  TestFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::path(::testing::TempDir()) / "ombreval" /
-            (std::to_string(::getpid()) + "-" + info->test_suite_name() + "." + info->name());
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TestFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  explicit Folder(std::filesystem::path path) : path_(std::move(path)) {}
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
@@ -41,6 +33,37 @@ public:
 
 private:
   std::filesystem::path path_;
+};
+
+class TestFolder : public Folder {
+public:
+  TestFolder() : Folder(fresh_path()) {
+    std::filesystem::remove_all(path());
+    std::filesystem::create_directories(path());
+  }
+  ~TestFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path(), ec);
+  }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+
+private:
+  // Named after the test and the process, so that two builds can run their
+  // tests at once.
+  static std::filesystem::path fresh_path() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::filesystem::path(::testing::TempDir()) / "ombreval" /
+           (std::to_string(::getpid()) + "-" + info->test_suite_name() + "." + info->name());
+  }
+};
+
+// A named folder inside a test's folder; it goes with its parent.
+class SubFolder : public Folder {
+public:
+  SubFolder(const Folder& parent, const std::string& name) : Folder(parent / name) {
+    std::filesystem::create_directories(path());
+  }
 };
 
 } // namespace ombreval::engines::testing_support

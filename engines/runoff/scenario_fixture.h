@@ -20,31 +20,8 @@
 
 namespace ombreval::runoff::testing_support {
 
+using engines::testing_support::SubFolder;
 using engines::testing_support::TestFolder;
-
-// A named folder inside a test's folder, for tests that need two.
-class SubFolder {
-public:
-  SubFolder(const TestFolder& parent, const std::string& name) : path_(parent / name) {
-    std::filesystem::create_directories(path_);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary);
-    out << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
-
-private:
-  std::filesystem::path path_;
-};
 
 // One element of the element list, with the reals of its data record.
 struct FixtureElement {
