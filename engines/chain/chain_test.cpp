@@ -22,6 +22,7 @@
 namespace ombreval::chain {
 namespace {
 
+using engines::testing_support::crlf;
 namespace fs = std::filesystem;
 using engines::testing_support::run_program;
 using engines::testing_support::TestFolder;
@@ -238,12 +239,6 @@ TEST(ChainSampleFiles, AreTheWritersOutputInTheFrontEndsForm) {
 
 const std::string basin_sample = "diversion-basin";
 const std::string basin_model = "Projet_Prairie";
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 // A folder holding the front end's files of the basin sample and the routing
 // inputs (operations table, section curves) that a scenario-mode ruxenta run

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace ombreval::engines::testing_support {
 
@@ -57,6 +58,21 @@ private:
            (std::to_string(::getpid()) + "-" + info->test_suite_name() + "." + info->name());
   }
 };
+
+// Lines joined with CR LF, as the system writes its text files.
+inline std::string crlf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+// The bytes of a whole file (empty when it cannot be read).
+inline std::string file_bytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 // A named folder inside a test's folder; it goes with its parent.
 class SubFolder : public Folder {

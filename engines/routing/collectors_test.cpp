@@ -15,17 +15,12 @@
 namespace ombreval::routing {
 namespace {
 
+using engines::testing_support::crlf;
 using engines::BinaryRecord;
 using engines::DirectFile;
 using engines::testing_support::run_program;
 using engines::testing_support::Stdin;
 using engines::testing_support::TestFolder;
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 void quav(const TestFolder& dir) {
   const auto r = run_program(QUAV_EXE, {}, dir.path().string(), Stdin::null_device, {},

@@ -2,6 +2,7 @@
 // index ".li1" and the records of ".li2" and of the restart file.
 
 #include "element_data.h"
+#include "test_folder.h"
 #include "routing_test_run.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,13 @@
 namespace ombreval::routing {
 namespace {
 
+using engines::testing_support::crlf;
 using engines::BinaryRecord;
 using engines::DirectFile;
 using engines::FatalStop;
 using engines::TextReader;
 using engines::testing_support::TestFolder;
 using testing_support::TestRun;
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 // Sections of two kinds, a second CAC section, a header with a comment after
 // the keyword, data records that look like identifiers.

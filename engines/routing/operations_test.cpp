@@ -4,6 +4,7 @@
 // the syntax errors.
 
 #include "operations.h"
+#include "test_folder.h"
 #include "routing_test_run.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,10 @@
 namespace ombreval::routing {
 namespace {
 
+using engines::testing_support::crlf;
 using engines::FatalStop;
 using engines::testing_support::TestFolder;
 using testing_support::TestRun;
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 // An operation line: keyword in columns 1 to 8, identifier in 9 to 24, fields
 // from column 25.

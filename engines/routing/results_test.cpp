@@ -3,6 +3,7 @@
 // tables compared byte for byte with the expected "<identifier>.sor".
 
 #include "results.h"
+#include "test_folder.h"
 #include "routing_test_run.h"
 
 #include "engine_files.h"
@@ -20,19 +21,13 @@
 namespace ombreval::routing {
 namespace {
 
+using engines::testing_support::file_bytes;
 using engines::BinaryRecord;
 using engines::DirectFile;
 using engines::testing_support::TestFolder;
 using testing_support::TestRun;
 
 const std::filesystem::path tables = std::filesystem::path(ROUTING_TESTDATA) / "tables";
-
-std::string file_bytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const std::map<std::string, IndexKind> kinds = {
     {"CAC", IndexKind::cac}, {"CAF", IndexKind::caf}, {"CAO", IndexKind::cao},

@@ -13,16 +13,11 @@
 namespace ombreval::routing {
 namespace {
 
+using engines::testing_support::crlf;
 using engines::testing_support::ProgramResult;
 using engines::testing_support::run_program;
 using engines::testing_support::Stdin;
 using engines::testing_support::TestFolder;
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 // A complete command file with a text operations file holding only END.
 std::vector<std::string> command(const std::string& id, const std::string& tfin = "1440",

@@ -21,6 +21,8 @@
 namespace ombreval::routing {
 namespace {
 
+using engines::testing_support::crlf;
+using engines::testing_support::file_bytes;
 using engines::BinaryRecord;
 using engines::testing_support::ProgramResult;
 using engines::testing_support::run_program;
@@ -28,19 +30,6 @@ using engines::testing_support::Stdin;
 using engines::testing_support::TestFolder;
 
 const std::filesystem::path fixture = std::filesystem::path(ROUTING_TESTDATA) / "structures";
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
-std::string file_bytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void copy_fixture(const TestFolder& dir) {
   for (const auto& e : std::filesystem::directory_iterator(fixture))

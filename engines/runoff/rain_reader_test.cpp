@@ -2,6 +2,7 @@
 // rain, the first block only, and the errors that stop the run.
 
 #include "date_record.h"
+#include "test_folder.h"
 #include "engine_files.h"
 #include "rain_reader.h"
 #include "runoff_test_run.h"
@@ -15,14 +16,9 @@
 namespace ombreval::runoff {
 namespace {
 
+using engines::testing_support::crlf;
 using hydrology::RainType;
 using testing_support::TestRun;
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 // Reads `text` as the rain file; false when the run stopped.
 bool read(TestRun& t, const std::string& text) {

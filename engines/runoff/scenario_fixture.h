@@ -42,11 +42,7 @@ struct FixtureNetwork {
   int element_count = -1;    // written count; -1: the number of elements
 };
 
-inline std::string crlf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
+using engines::testing_support::crlf;
 
 inline std::string right(const std::string& s, std::size_t width) {
   return s.size() >= width ? s.substr(0, width) : std::string(width - s.size(), ' ') + s;
