@@ -129,6 +129,35 @@ void value_line(RoutingRun& run, std::string_view text, float v, int digits = 3)
   run.listing().line(Record().text(text).exponent(d(v), 12, digits).str());
 }
 
+// The end of a basin in series, the same for RS and RSP: the outflow and
+// overflow registers, the three summaries, the basin's own line (the volume
+// or the level it reached), the volume totals and the result record.
+struct BasinLine {
+  std::string_view text;
+  float value;
+};
+void finish_series_basin(RoutingRun& run, const Operation& op, int m, std::span<const float> qin,
+                         std::span<const float> qout, std::span<const float> qover,
+                         float volume_used, float capacity, float sizing_discharge,
+                         BasinLine own) {
+  reg_put(run, qout, op.integer(2));
+  reg_put(run, qover, op.integer(3));
+  const HydrographSummary up = hyd_summary(run, qin, label("bilan au point amont"));
+  const HydrographSummary dn = hyd_summary(run, qout, label("bilan au point aval"));
+  const HydrographSummary ov = hyd_summary(run, qover, label("bilan sur la surverse"));
+  value_line(run, own.text, own.value, 4);
+  if (op.integer(2) == 0) run.volume_outlets += dn.runoff_volume;
+  if (op.integer(3) == 0) run.volume_outlets += ov.runoff_volume;
+  if (run.option_c <= 1) {
+    result_record(run, m,
+                  BasinDiagnostic{up.first, up.peak, up.runoff_volume, dn.peak, dn.runoff_volume,
+                                  volume_used, volume_used / capacity, ov.peak, ov.runoff_volume});
+  } else {
+    result_record(run, m,
+                  BasinSizing{up.peak, up.runoff_volume, sizing_discharge, capacity, volume_used});
+  }
+}
+
 void law_lines(RoutingRun& run, std::string_view level_text, const TableValues& h,
                std::string_view discharge_text, const TableValues& q) {
   Record r;
@@ -202,23 +231,8 @@ void elem_rs(RoutingRun& run, Operation& op) {
   if (r.status != BasinStatus::ok) element_error(run, step_failed_text, name);
   if (r.base_warning) warn_base(run);
 
-  reg_put(run, r.qout, op.integer(2));
-  reg_put(run, r.qover, op.integer(3));
-  const HydrographSummary up = hyd_summary(run, qin, label("bilan au point amont"));
-  const HydrographSummary dn = hyd_summary(run, r.qout, label("bilan au point aval"));
-  const HydrographSummary ov = hyd_summary(run, r.qover, label("bilan sur la surverse"));
-  value_line(run, "     volume d'eau max. dans le bassin :", r.volume_used, 4);
-  if (op.integer(2) == 0) run.volume_outlets += dn.runoff_volume;
-  if (op.integer(3) == 0) run.volume_outlets += ov.runoff_volume;
-  if (run.option_c <= 1) {
-    result_record(run, m,
-                  BasinDiagnostic{up.first, up.peak, up.runoff_volume, dn.peak, dn.runoff_volume,
-                                  r.volume_used, r.volume_used / t.volume(), ov.peak,
-                                  ov.runoff_volume});
-  } else {
-    result_record(run, m,
-                  BasinSizing{up.peak, up.runoff_volume, qf, t.volume(), r.volume_used});
-  }
+  finish_series_basin(run, op, m, qin, r.qout, r.qover, r.volume_used, t.volume(), qf,
+                      {"     volume d'eau max. dans le bassin :", r.volume_used});
   save_state(run, ModuleType::rs, op, r.held);
 }
 
@@ -345,24 +359,9 @@ void rsp(RoutingRun& run, Operation& op) {
   }
   if (r.status != BasinStatus::ok) element_error(run, step_failed_text, name);
 
-  reg_put(run, r.qout, op.integer(2));
-  reg_put(run, r.qover, op.integer(3));
-  const HydrographSummary up = hyd_summary(run, qin, label("bilan au point amont"));
-  const HydrographSummary dn = hyd_summary(run, r.qout, label("bilan au point aval"));
-  const HydrographSummary ov = hyd_summary(run, r.qover, label("bilan sur la surverse"));
-  value_line(run, "     niveau d'eau max. atteint dans le bassin :", r.highest, 4);
-  if (op.integer(2) == 0) run.volume_outlets += dn.runoff_volume;
-  if (op.integer(3) == 0) run.volume_outlets += ov.runoff_volume;
-  if (run.option_c <= 1) {
-    result_record(run, m,
-                  BasinDiagnostic{up.first, up.peak, up.runoff_volume, dn.peak, dn.runoff_volume,
-                                  r.volume_used, r.volume_used / t.volume(), ov.peak,
-                                  ov.runoff_volume});
-  } else {
-    result_record(run, m,
-                  BasinSizing{up.peak, up.runoff_volume, laws.qf[table_points - 1], t.volume(),
-                              r.volume_used});
-  }
+  finish_series_basin(run, op, m, qin, r.qout, r.qover, r.volume_used, t.volume(),
+                      laws.qf[table_points - 1],
+                      {"     niveau d'eau max. atteint dans le bassin :", r.highest});
   save_state(run, ModuleType::rsp, op, r.held);
 }
 
