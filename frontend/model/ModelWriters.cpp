@@ -164,12 +164,13 @@ QString ElementLine(std::int32_t index, const QString& name, std::int32_t cls, s
   return line;
 }
 
-// Slots (from 1) of a curve of `length` points: the point values up to the count, -999 beyond.
+// Slots of a curve of `length` points, point j of a column in slot first + j - 1 (slots count
+// from 1): the point values up to the count, -999 beyond.
 void FillCurve(std::array<float, kSlots>& values, const Tags& tags, std::int32_t count,
                int length, std::initializer_list<std::pair<const char*, int>> columns) {
   for (int j = 1; j <= length; ++j) {
     for (const auto& [stem, first] : columns) {
-      values[static_cast<std::size_t>(first + j - 1)] =
+      values[static_cast<std::size_t>(first + j - 2)] =
           j > count ? kUnusedPoint : tags.Real(Numbered(stem, j));
     }
   }
