@@ -305,5 +305,160 @@ TEST_F(ModelWritersTest, ReachesSectionsAndInjectionsAreWrittenInTheirFixedColum
                                                      "       30.     -.635", "       60.     1.000"}));
 }
 
+TEST_F(ModelWritersTest, TheRainFileHoldsTheBlockOfTheScenariosRainKind) {
+  const struct {
+    const char* what;
+    const char* kind;
+    TagList rain;
+    bool radius;  // an action-radius object on the drawing
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Caquot", "104", {{"Ca", "5.9"}, {"Cb", "-0.635"}}, false,
+       {"CAQ       'r1'", "     5.900     -.635"}},
+      {"simple triangle without action radius", "105",
+       {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "240"}, {"Timax", "60.004"}}, false,
+       {"PPST     'r1'", "      500.      500. 9999999.0", "     5.900     -.590", "    240.00     60.00"}},
+      {"simple triangle", "105", {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "240"}, {"Timax", "60"}}, true,
+       {"PPST     'r1'", "      300.      200.    1500.0", "     5.900     -.590", "    240.00     60.00"}},
+      {"double triangle", "106",
+       {{"CaTot", "15"}, {"CbTot", "-0.8"}, {"CaInt", "5.9"}, {"CbInt", "-0.59"}, {"DureeTot", "240"},
+        {"DureeInt", "30"}, {"Timax", "60"}},
+       true,
+       {"PPDT     'r1'", "      300.      200.    1500.0", "    15.000     -.800", "     5.900     -.590",
+        "    240.00     30.00     60.00"}},
+      {"intensity hyetograph", "107", TagList{{"NbPt", "2"}} + Points("X", {"0", "15"}) + Points("Y", {"40", "60.125"}),
+       false, {"PPHY     'r1'", "      500.      500. 9999999.0", "    2", "      0.00     40.00", "     15.00     60.13"}},
+      {"radar", "108", {{"CrbFile", " bassins.crb "}, {"PrfFile", "radar.txt"}, {"iMode", "1"}}, false,
+       {"PRAD    'r1'", "bassins.crb", "radar.txt"}},
+      {"a kind without rain", "102", {{"Ca", "5.9"}}, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    canvas.Clear();
+    Scenario({{"IdPluie", " r1 "}, {"iPluie", c.kind}, {"Design", "Projet décennal"}});
+    b.Record(c.kind, "R1", c.rain);
+    if (c.radius) b.Symbol("17", "1", "Rayon", "Rayon", 0, 0, {{"Xlog", "300"}, {"Ylog", "200"}, {"Rayon", "1500"}});
+    EXPECT_EQ(GenFicPlu(session, Path(".PLU")), 1);
+    EXPECT_EQ(Lines(".PLU"), c.lines);
+    EXPECT_EQ(Lines(".Scn"), (std::vector<std::string>{"Essai", "Projet d\xE9" "cennal"}));
+  }
+}
+
+TEST_F(ModelWritersTest, AGaugeEventGivesEachGaugeItsColumnOfTheRows) {
+  const struct {
+    const char* what;
+    TagList rain;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a row shorter than the gauge count",
+       {{"iModePluie", "1"}, {"NbPt", "3"}, {"Pt1", "Etat pluvio ->\tP\tQ"}, {"Pt2", "0\t0\t0"}, {"Pt3", "5\t1.25"}},
+       {"PR     'EV'", "    2    0", "'P_MAIRIE1", "      100.      200.", "    2", "      0.00      0.00",
+        "      5.00      1.25", "", "      'P2'", "      300.      400.", "    2", "      0.00      0.00",
+        "      5.00      0.00", ""}},
+      {"one row: the heading only",
+       {{"iModePluie", "2"}, {"NbPt", "1"}, {"Pt1", "Etat pluvio ->\tP\tQ"}},
+       {"PR     'EV'", "    2    1", "'P_MAIRIE1", "      100.      200.", "    0", "", "      'P2'",
+        "      300.      400.", "    0", ""}},
+      // The rain import keeps the engine's mode itself.
+      {"imported weighted distance", {{"iMode", "1"}, {"NbPt", "1"}},
+       {"PR     'EV'", "    2    1", "'P_MAIRIE1", "      100.      200.", "    0", "", "      'P2'",
+        "      300.      400.", "    0", ""}},
+      {"no mode: Thiessen", {{"NbPt", "1"}},
+       {"PR     'EV'", "    2    0", "'P_MAIRIE1", "      100.      200.", "    0", "", "      'P2'",
+        "      300.      400.", "    0", ""}},
+      {"a mode of 0 is not weighted distance", {{"iModePluie", "0"}, {"NbPt", "1"}},
+       {"PR     'EV'", "    2    0", "'P_MAIRIE1", "      100.      200.", "    0", "", "      'P2'",
+        "      300.      400.", "    0", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    canvas.Clear();
+    Scenario({{"IdPluie", "EV"}, {"iPluie", "103"}});
+    b.Symbol("12", "1", "P_MAIRIE1", "Mairie", 100, 200);
+    b.Record("103", "EV", c.rain);
+    b.Symbol("12", "1", "P2", "Station", 300, 400);
+    EXPECT_EQ(GenFicPlu(session, Path(".PLU")), 1);
+    EXPECT_EQ(Lines(".PLU"), c.lines);
+  }
+}
+
+TEST_F(ModelWritersTest, WithoutItsRecordTheRainFileStaysEmpty) {
+  const struct {
+    const char* what;
+    const char* rainId;
+    const char* kind;
+  } cases[] = {
+      {"gauge event not found", "EV2", "103"},
+      {"record of another kind", "EV", "105"},
+      {"no rain chosen", "Parcourir...", "103"},
+      {"empty rain", "", "104"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    canvas.Clear();
+    Scenario({{"IdPluie", c.rainId}, {"iPluie", c.kind}});
+    b.Symbol("12", "1", "P1", "P1", 100, 200);
+    b.Record("103", "EV", {{"NbPt", "1"}});
+    EXPECT_EQ(GenFicPlu(session, Path(".PLU")), 1);
+    EXPECT_EQ(Read(".PLU"), "");
+  }
+  // No scenario record: the box, and neither file.
+  canvas.Clear();
+  QFile::remove(Path(".PLU"));
+  QFile::remove(Path(".Scn"));
+  ui.clear();
+  EXPECT_EQ(GenFicPlu(session, Path(".PLU")), 0);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("scenario de pluie non trouvé !"));
+  EXPECT_EQ(ui.boxes()[0].title, ui::kProgramTitle);
+  EXPECT_EQ(ui.boxes()[0].buttons, ui::MessageButtons::Ok);
+  EXPECT_EQ(Read(".PLU"), "<missing>");
+  EXPECT_EQ(Read(".Scn"), "<missing>");
+}
+
+TEST_F(ModelWritersTest, AnOutsideRainFileGivesItsBlockOrItsOnlyBlock) {
+  const QString two = dir.filePath(QStringLiteral("pluies.txt"));
+  QFile f2(two);
+  ASSERT_TRUE(f2.open(QIODevice::WriteOnly));
+  f2.write("' une pluie\r\nPR     'Autre'\r\n    1    0\r\n  PR 'orage'   \r\n    1    0\r\n      'P1'\r\n"
+           "PPHY 'Orage'\r\n    1\r\nPR 'ORAGE'\r\n    9    9\r\n");
+  f2.close();
+  const QString one = dir.filePath(QStringLiteral("seule.txt"));
+  QFile f1(one);
+  ASSERT_TRUE(f1.open(QIODevice::WriteOnly));
+  f1.write("PPHY     'Seule'\r\n    1\r\n      0.00      0.00\r\n");
+  f1.close();
+
+  const struct {
+    const char* what;
+    const char* kind;
+    QString file;
+    const char* rainId;
+    std::vector<std::string> lines;
+    int notes;
+  } cases[] = {
+      {"its block, up to the next block", "127", two, "Orage", {"PR 'orage'", "    1    0", "      'P1'"}, 0},
+      {"the hyetograph block, to the end", "128", two, "ORAGE", {"PPHY 'Orage'", "    1"}, 0},
+      {"one block of another name: copied whole", "128", one, "Orage",
+       {"PPHY     'Seule'", "    1", "      0.00      0.00"}, 0},
+      {"several blocks, none of the name: empty", "127", two, "Pluie", {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    canvas.Clear();
+    session.notes.clear();
+    Scenario({{"IdPluie", c.rainId}, {"iPluie", c.kind}});
+    b.Record(c.kind, c.rainId, {{"FileSpec", c.file.toStdString()}});
+    EXPECT_EQ(GenFicPlu(session, Path(".PLU")), 1);
+    EXPECT_EQ(Lines(".PLU"), c.lines);
+    EXPECT_EQ(session.notes.size(), c.notes) << session.notes.join(QLatin1Char('\n')).toStdString();
+  }
+  // An outside file that is missing ends the generation.
+  canvas.Clear();
+  Scenario({{"IdPluie", "X"}, {"iPluie", "127"}});
+  b.Record("127", "X", {{"FileSpec", "/nulle/part.txt"}});
+  EXPECT_THROW(GenFicPlu(session, Path(".PLU")), core::OmbrevalError);
+}
+
 }  // namespace
 }  // namespace ombreval::model
