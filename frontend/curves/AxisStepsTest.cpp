@@ -5,6 +5,8 @@
 
 #include "core/context/PendingError.h"
 
+#include "curves/TestPrinting.h"
+
 #include <gtest/gtest.h>
 
 namespace ombreval::curves {

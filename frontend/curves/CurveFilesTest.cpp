@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "curves/TestPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
