@@ -35,6 +35,11 @@ constexpr double kSmallestRange = 0.000001;
 // they fit, so that a step far too small for its scale cannot flood the canvas.
 constexpr long kMaxTicks = 2000;
 
+// An A4 sheet fills a window of about a thousand pixels: its 4 to 6 point labels would come out
+// five or six pixels high. No text is drawn smaller than this many canvas units (pixels), so that
+// labels stay readable on screen.
+constexpr double kSmallestTextUnits = 10.0;
+
 // Where the drawing failed, for the general message.
 enum Location { kAtSplit = 1, kAtRecords = 2, kAtFrame = 3, kAtCurves = 4, kAtComments = 5 };
 
@@ -213,7 +218,7 @@ canvas::Handle PageDrawing::AddRectCm(double left, double top, double right, dou
 TextBox PageDrawing::AddText(double xCm, double yCm, const QString& text, const QString& family,
                              double sizePoints, canvas::Colour colour, double angle, HAlign h,
                              VAlign v, bool bold) {
-  const double height = UnitsOfPoints(sizePoints);
+  const double height = std::max(UnitsOfPoints(sizePoints), kSmallestTextUnits);
   const QSizeF size = measure_(text, family, height, bold);
   const double w = size.width();
   const double hBox = size.height();
@@ -400,7 +405,7 @@ void PageDrawing::DrawFrameAxes(const FrameRecord& frame, const ScaleRecord& sca
     });
   }
   if (!scale.yTitle.isEmpty()) {
-    AddText(labelsLeft - 0.1, initialTop_ - kYTitleDrop, scale.yTitle, family, labelSize, colour,
+    AddText(labelsLeft - 0.15, initialTop_ - kYTitleDrop, scale.yTitle, family, labelSize, colour,
             90.0, HAlign::Right, VAlign::Top);
   }
 

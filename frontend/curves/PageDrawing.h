@@ -6,7 +6,8 @@
 //
 // Units: positions on the page are centimetres on the sheet; the sheet is mapped linearly onto
 // the canvas area (a canvas unit is a pixel of the window drawn for). Text sizes are points on the
-// sheet (x 2.54 / 72 cm), kept on the canvas in its units; line widths are canvas units; marker
+// sheet (x 2.54 / 72 cm), kept on the canvas in its units, never below 10 units so that labels
+// stay readable on screen; line widths are canvas units; marker
 // half-sizes are their size in canvas units.
 //
 // Shapes reach the canvas by role: the page's shape kinds 1 line, 2 rectangle, 3 ellipse,

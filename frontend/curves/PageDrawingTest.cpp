@@ -96,12 +96,12 @@ TEST_F(PageDrawingTest, TitleLegendRowsAndPlottingTop) {
     curves += QByteArray("PLOTXY 1 c.crb A \"") + legend + "\" 0 2 255\r\n";
   }
   const QString mst = Write(QStringLiteral("p.mst"),
-                            Page(curves, " CADRE 2 8 2 20 \"Titre\" 0 1 0 12 0"));
+                            Page(curves, " CADRE 2 8 2 20 \"Titre\" 0 1 0 18 0"));
   ASSERT_TRUE(drawing.MstDraw(false, mst));
   const auto* title = Text(QStringLiteral("Titre"));
   ASSERT_NE(title, nullptr);
   EXPECT_NEAR(CmY(title->bounds.top), 19.8, 0.04);
-  EXPECT_NEAR(-title->attributes.text.height, 12 * 2.54 / 72 * 700 / 21.0, 0.01);
+  EXPECT_NEAR(-title->attributes.text.height, 18 * 2.54 / 72 * 700 / 21.0, 0.01);
   const auto* first = Text(QStringLiteral("Premiere courbe"));
   const auto* second = Text(QStringLiteral("Deuxieme courbe"));
   ASSERT_NE(first, nullptr);
