@@ -2,6 +2,7 @@
 // conversions.
 #include "curves/AxisSteps.h"
 #include "curves/PageGeometry.h"
+#include "curves/PageHelpers.h"
 
 #include "core/context/PendingError.h"
 
@@ -159,6 +160,26 @@ TEST(PageGeometry, EqualLimitsAreACalculationError) {
   } catch (const core::OmbrevalError& e) {
     EXPECT_EQ(e.number(), 11);
   }
+}
+
+TEST(PageHelpers, ExtremesOfRangesAndPairs) {
+  const std::vector<double> v{0, 3, -2, 7};
+  EXPECT_EQ(ArrayMax(1, 3, v), 7.0);
+  EXPECT_EQ(ArrayMin(1, 2, v), -2.0);
+  EXPECT_EQ(ArrayMax(3, 1, v), -99999999.0);
+  EXPECT_EQ(ArrayMin(2, 9, v), -2.0) << "indexes beyond the array are not read";
+  EXPECT_EQ(MaxOfTwo(1, 2), 2.0);
+  EXPECT_EQ(MinOfTwo(1, 2), 1.0);
+  double a = 1, b = 2;
+  SwapDoubles(a, b);
+  EXPECT_EQ(a, 2.0);
+  canvas::Canvas canvas;
+  const canvas::Handle h = canvas.AddPrimitive(canvas::ObjectType::Line, {0, 0, 1, 1});
+  canvas.SetSelected(true);
+  canvas.AddPrimitive(canvas::ObjectType::Line, {0, 0, 1, 1});
+  CanvasUnselect(canvas);
+  EXPECT_EQ(canvas.CurrentObject(), h);
+  EXPECT_FALSE(canvas.IsSelected(h));
 }
 
 }  // namespace

@@ -260,12 +260,14 @@ class CurvePlotTest : public PageDrawingTest {
     drawing.SetFrame(2, 28, 2, 20);
     drawing.SetScale(0, 10, 0, 10);
   }
-  void Plot(std::vector<double> x, std::vector<double> y, int kind, int bars = 0,
+  void Plot(const std::vector<double>& x, const std::vector<double>& y, int kind, int bars = 0,
             const QString& fill = QStringLiteral("0"), const QString& label = QString(),
             int size = 3) {
-    x.insert(x.begin(), 0.0);
-    y.insert(y.begin(), 0.0);
-    drawing.PlotUcm(x, y, bars, label, static_cast<std::int32_t>(x.size() - 1),
+    // Points are numbered from 1: index 0 holds 0.
+    std::vector<double> xs(x.size() + 1, 0.0), ys(y.size() + 1, 0.0);
+    std::copy(x.begin(), x.end(), xs.begin() + 1);
+    std::copy(y.begin(), y.end(), ys.begin() + 1);
+    drawing.PlotUcm(xs, ys, bars, label, static_cast<std::int32_t>(x.size()),
                     QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("16711680"), kind, fill,
                     size, 0);
   }
