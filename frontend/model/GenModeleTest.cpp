@@ -257,5 +257,20 @@ TEST_F(GenModeleTest, BadReferencesAndABadlySetScenarioAreReportedAndTheGenerati
   EXPECT_EQ(log[13], QStringLiteral("BASSIN_2 : IdAval 'C_INCONNU' introuvable"));
 }
 
+TEST_F(GenModeleTest, AnElementListThatCannotBeWrittenIsShownAndTheGenerationGoesOn) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Essai_Reseau.LI1")));
+  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 8);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].icon, ui::MessageIcon::Exclamation);
+  EXPECT_TRUE(ui.boxes()[0].text.endsWith(QStringLiteral("\rGenFicLi1"))) << ui.boxes()[0].text.toStdString();
+  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("Essai_Reseau.LI2"))));
+  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("Essai_Reseau.PLU"))));
+  QStringList log;
+  ASSERT_TRUE(core::ReadTextLines(Path(QStringLiteral("Essai_Reseau.msg")), log));
+  ASSERT_EQ(log.size(), 4 + 8 + 2);
+  EXPECT_EQ(log[6], Path(QStringLiteral("Essai_Reseau.LI1")));
+  EXPECT_TRUE(log[13].startsWith(Path(QStringLiteral("Essai_Reseau.LI1")) + QStringLiteral(" : ")));
+}
+
 }  // namespace
 }  // namespace ombreval::model

@@ -217,5 +217,28 @@ TEST(ModelRoundTrip, BothEnginesReadTheGeneratedFilesUnderEveryKindOfRain) {
   }
 }
 
+// The simple nodal catchment reaches the engines as type 21, which they do not compute: the
+// runoff engine refuses it, naming the element.
+TEST(ModelRoundTrip, TheRunoffEngineRefusesASimpleNodalCatchment) {
+  QTemporaryDir folder;
+  canvas::Canvas canvas;
+  BuildNetwork(canvas);
+  NetworkBuilder b(canvas);
+  b.OnNode(canvas.FindAllByTag("Id", "NA2").front(), "21", "1", "BVS_1",
+           {{"S", "1"}, {"Fpluie", "1"}, {"Fpluie1", "0.9"}, {"Fruissel", "4"}, {"K", "5"}});
+  b.Record("105", "Evt_1", {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "60"}, {"Timax", "20"}});
+  b.Record("111", "Essai", {{"CalcMode", "1: mode diagnostic "}, {"CalcDuree", "120"}, {"CalcDt", "5"},
+                            {"IdPluie", "Evt_1"}, {"iPluie", "105"}});
+  ui::ScriptedUserInterface ui;
+  core::ProgramContext ctx(ui);
+  ctx.activeScenarioId = QStringLiteral("Essai");
+  ASSERT_EQ(GenModele(canvas, ctx, ui, folder.path(), QStringLiteral("Essai_Reseau")), 8);
+  ASSERT_TRUE(RunEngine(QStringLiteral(RUXENTA_EXE), folder.path()));
+  EXPECT_EQ(Read(folder.filePath(QStringLiteral("ruxenta.err"))), "    1\r\n");
+  const QByteArray log = Read(folder.filePath(QStringLiteral("ruxenta.log")));
+  EXPECT_TRUE(log.contains("BVS_1")) << log.toStdString();
+  EXPECT_TRUE(log.contains(" classe ou type de module incorrect :    1   21")) << log.toStdString();
+}
+
 }  // namespace
 }  // namespace ombreval::model
