@@ -3,6 +3,7 @@
 #include "canvas/drawing_file.h"
 #include "core/files/FileDialogs.h"
 #include "core/files/PathUtilities.h"
+#include "core/parameters/NetworkParameters.h"
 #include "core/placing/Placing.h"
 #include "core/settings/GeneralProcedures.h"
 #include "core/text/TextLine.h"
@@ -81,6 +82,11 @@ bool NetworkDocument::HasElements() {
     if (code >= 1 && code <= 99) return true;
   }
   return false;
+}
+
+core::ScrollPosition NetworkDocument::ScrollPosition() const {
+  const canvasview::PointF origin = view_.Settings().viewOrigin;
+  return {origin.x, origin.y};
 }
 
 bool NetworkDocument::CaptionNamesFile() const {
@@ -269,13 +275,14 @@ void NetworkDocument::ReadActiveScenario() {
   if (h > 10) {
     canvas.SetCurrentObject(h);
     ctx_.activeScenarioId = QString::fromStdString(canvas.Tag("Id")).trimmed();
-    scenarioPanelVisible_ = true;
-    scenarioPanel_ = ctx_.activeScenarioId + interim::GetCalcModeLabel(ctx_, canvas);
+    statusbar::StatusBarModel& bar = status_.Bar();
+    bar.SetVisible(QStringLiteral("sbrSCN"), true);
+    bar.SetText(QStringLiteral("sbrSCN"), ctx_.activeScenarioId + core::GetCalcModeLabel(ctx_, canvas));
   }
 }
 
 bool NetworkDocument::pSaveCurrMdFile(QString& name) {
-  interim::SaveParamReseau(ctx_, view_);
+  core::SaveParamReseau(ctx_, Canvas(), ScrollPosition());
   if (processEvents) processEvents();
   if (!name.trimmed().isEmpty()) {
     try {
@@ -343,7 +350,7 @@ void NetworkDocument::InitAnewMdFile() {
   ctx_.view.displayFactor = -1.0;
   getParamCalage();
   getParamReseau();
-  interim::MoveDataObjectsToDataPoint(ctx_, Canvas(), 100, 1000, ctx_.view.drawExtentX,
+  core::MoveDataObjectsToDataPoint(ctx_, Canvas(), 100, 1000, ctx_.view.drawExtentX,
                                       ctx_.view.drawExtentY);
   view::SetViewOriginScale(view_, ctx_.view.zoomFactor, ctx_.view.zoomFactor, rectWidth_,
                            rectHeight_);
@@ -418,13 +425,7 @@ void NetworkDocument::getParamReseau() {
 void NetworkDocument::SetParamReseau() {
   ctx_.calc = core::CalculationSettings{};
   canvas::Canvas& canvas = Canvas();
-  const double s = ctx_.view.curSymbolSize;
-  const canvas::Rect r{RoundedLong(ctx_.view.drawExtentX - s), RoundedLong(ctx_.view.drawExtentY - s),
-                       RoundedLong(ctx_.view.drawExtentX + s), RoundedLong(ctx_.view.drawExtentY + s)};
-  canvas.SetCurrentObject(canvas::kTemplate);
-  canvas.AddPrimitive(canvas::ObjectType::Rectangle, r);
-  canvas.SetLineColour(ctx_.view.backgroundColour);
-  canvas.SetHidden(true);
+  core::NewLibraryObject(ctx_, canvas);
   canvas.SetTag("Id", "ParamReseau");
   canvas.SetTag("CalcMode", "0");
   canvas.SetTag("CalcDuree", "120");
@@ -573,7 +574,7 @@ void NetworkDocument::MenuSave() {
 void NetworkDocument::MenuSaveAs() {
   // The parameter objects and the view are brought up to date before the drawing is written,
   // so the new file holds them as they are now.
-  interim::SaveParamReseau(ctx_, view_);
+  core::SaveParamReseau(ctx_, Canvas(), ScrollPosition());
   QString name;
   interim::SaveDrawing(ctx_, Canvas(), name);
   if (name.trimmed().isEmpty()) return;

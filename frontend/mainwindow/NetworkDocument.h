@@ -12,6 +12,7 @@
 #include "canvas/canvas.h"
 #include "canvasview/CanvasView.h"
 #include "core/context/ProgramContext.h"
+#include "core/parameters/NetworkParameters.h"
 #include "core/resources/ResourceLibrary.h"
 #include "mainwindow/MenuState.h"
 #include "mainwindow/RecentFiles.h"
@@ -50,8 +51,10 @@ class NetworkDocument {
   // The window's caption: "Ombreval" at start-up, the network file once one is open.
   const QString& Caption() const { return caption_; }
   // The scenario panel "sbrSCN": its text and whether it shows.
-  const QString& ScenarioPanel() const { return scenarioPanel_; }
-  bool ScenarioPanelVisible() const { return scenarioPanelVisible_; }
+  QString ScenarioPanel() const { return status_.Bar().Panel(QStringLiteral("sbrSCN"))->text; }
+  bool ScenarioPanelVisible() const {
+    return status_.Bar().Panel(QStringLiteral("sbrSCN"))->visible;
+  }
   // The saved view origin (window units) taken from the network's `ZoomFactors`.
   double RectWidth() const { return rectWidth_; }
   double RectHeight() const { return rectHeight_; }
@@ -125,6 +128,8 @@ class NetworkDocument {
   // The network holds a network element (kind 1 to 99).
   bool HasElements();
   bool CaptionNamesFile() const;
+  // The view origin, saved with the network as its scroll position.
+  core::ScrollPosition ScrollPosition() const;
   void SetCaption(const QString& caption);
   void ReadActiveScenario();
   void DeleteTemporaryFiles();
@@ -151,8 +156,6 @@ class NetworkDocument {
   StartUpSettings settings_;
   QString programName_;
   QString caption_ = QStringLiteral("Ombreval");
-  QString scenarioPanel_;
-  bool scenarioPanelVisible_ = false;
   double rectWidth_ = 0.0;
   double rectHeight_ = 0.0;
   bool closeRequested_ = false;

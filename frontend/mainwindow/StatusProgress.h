@@ -1,23 +1,30 @@
-// The main window's `Status` and `Progress`: the text of the status panel "pnlStatus" and the
-// gauge of the panel "pnlProgress". Every part of the front end reports through the user-interface
-// port (showStatus, showProgress), whose handlers in the main window land here.
+// The main window's status bar as a headless model, with `Status` and `Progress`: the panels
+// "pnlStatus" (the status text), "pnlProgress" (the progress gauge), "sbrXY" (the real
+// coordinates of the pointer) and "sbrSCN" (the active scenario). Every part of the front end
+// reports through the user-interface port (showStatus, showProgress), whose handlers in the main
+// window land here.
 //
-// Progress: 0 hides the gauge; 1 to 100 shows it at that value; any other value is ignored (the
-// gauge, the panel and the value read back stay as they were).
+// Progress: 0 hides the gauge; 1 to 100 shows it at that value as a continuous blue bar; any
+// other value is ignored (the gauge, the panel and the value read back stay as they were). The
+// gauge is created on the first call and kept.
 #pragma once
+
+#include "platform/statusbar/ProgressBarEx.h"
+#include "platform/statusbar/StatusBarModel.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 
 namespace ombreval::mainwindow {
 
 class StatusProgress {
  public:
-  // What the window shows: the status text, and the gauge (visible, value).
-  std::function<void(const QString&)> showText;
-  std::function<void(bool visible, int value)> showGauge;
+  StatusProgress();
+
+  statusbar::StatusBarModel& Bar() { return bar_; }
+  const statusbar::StatusBarModel& Bar() const { return bar_; }
 
   void SetStatus(const QString& text);
   // The last text given, whatever the panel shows since.
@@ -25,14 +32,16 @@ class StatusProgress {
 
   void SetProgress(std::int32_t value);
   std::int32_t Progress() const { return value_; }
-  bool GaugeVisible() const { return visible_; }
-  bool GaugeCreated() const { return created_; }
+  bool GaugeVisible() const;
+  bool GaugeCreated() const { return gauge_ != nullptr; }
+  const statusbar::CProgressBarEx* Gauge() const { return gauge_.get(); }
 
  private:
+  statusbar::StatusBarModel bar_;
+  statusbar::DrawingSurface picProgress_{160, 18};
+  std::unique_ptr<statusbar::CProgressBarEx> gauge_;
   QString text_;
   std::int32_t value_ = 0;
-  bool visible_ = false;
-  bool created_ = false;
 };
 
 }  // namespace ombreval::mainwindow

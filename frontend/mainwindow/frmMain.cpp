@@ -13,7 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProgressBar>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -117,35 +117,37 @@ void frmMain::BuildMenus() {
 }
 
 void frmMain::BuildStatusBar() {
-  pnlStatus_ = new QLabel(this);
-  pnlStatus_->setObjectName(QStringLiteral("pnlStatus"));
-  pnlProgress_ = new QProgressBar(this);
-  pnlProgress_->setObjectName(QStringLiteral("pnlProgress"));
-  pnlProgress_->setRange(0, 100);
-  pnlProgress_->setTextVisible(false);
-  pnlProgress_->setFixedWidth(160);
-  pnlProgress_->hide();
-  sbrXY_ = new QLabel(this);
-  sbrXY_->setObjectName(QStringLiteral("sbrXY"));
-  sbrXY_->setMinimumWidth(200);
-  sbrSCN_ = new QLabel(this);
-  sbrSCN_->setObjectName(QStringLiteral("sbrSCN"));
-  sbrSCN_->hide();
   statusBar()->setObjectName(QStringLiteral("sbrStatus"));
-  statusBar()->addWidget(pnlStatus_, 1);
-  statusBar()->addPermanentWidget(pnlProgress_);
-  statusBar()->addPermanentWidget(sbrXY_);
-  statusBar()->addPermanentWidget(sbrSCN_);
-
-  StatusProgress& status = document_->StatusBar();
-  status.showText = [this](const QString& text) { pnlStatus_->setText(text); };
-  status.showGauge = [this](bool visible, int value) {
-    pnlProgress_->setValue(value);
-    pnlProgress_->setVisible(visible);
-    pnlProgress_->repaint();
-  };
+  statusbar::StatusBarModel& bar = document_->StatusBar().Bar();
+  for (const statusbar::StatusPanel& panel : bar.Panels()) {
+    auto* label = new QLabel(this);
+    label->setObjectName(panel.key);
+    label->setMinimumWidth(panel.width);
+    if (panel.key == QStringLiteral("pnlStatus")) {
+      statusBar()->addWidget(label, 1);
+    } else {
+      statusBar()->addPermanentWidget(label);
+    }
+    panels_[panel.key] = label;
+  }
+  bar.SetListener([this] { ApplyStatusBar(); });
+  ApplyStatusBar();
   ui_.setStatusHandlers([this](const QString& text) { document_->StatusBar().SetStatus(text); },
                         [this](int value) { document_->StatusBar().SetProgress(value); });
+}
+
+void frmMain::ApplyStatusBar() {
+  for (const statusbar::StatusPanel& panel : document_->StatusBar().Bar().Panels()) {
+    QLabel* label = panels_.at(panel.key);
+    if (!panel.picture.isNull()) {
+      label->setPixmap(QPixmap::fromImage(panel.picture));
+    } else {
+      label->setText(panel.text);
+    }
+    label->setMinimumWidth(panel.key == QStringLiteral("pnlStatus") ? 0 : panel.width);
+    label->setVisible(panel.visible);
+    label->repaint();
+  }
 }
 
 QAction* frmMain::MenuAction(const std::string& name) const {
@@ -178,8 +180,6 @@ void frmMain::ApplyDocument() {
       action->setChecked(state.checked);
     }
   }
-  sbrSCN_->setText(document_->ScenarioPanel());
-  sbrSCN_->setVisible(document_->ScenarioPanelVisible());
   ApplyRecentFiles();
 }
 
@@ -221,8 +221,10 @@ void frmMain::ShowPointer(double x, double y) {
   const auto text = [](double v) {
     return QString::fromStdString(network::DoubleToText(network::RoundHalfEven(v * 100.0) / 100.0));
   };
-  sbrXY_->setText(text(network::XlogToXus(ctx_.calibration, lx, ly)) + QStringLiteral(", ") +
-                  text(network::YlogToYus(ctx_.calibration, lx, ly)));
+  document_->StatusBar().Bar().SetText(
+      QStringLiteral("sbrXY"), text(network::XlogToXus(ctx_.calibration, lx, ly)) +
+                                   QStringLiteral(", ") +
+                                   text(network::YlogToYus(ctx_.calibration, lx, ly)));
 }
 
 void frmMain::showEvent(QShowEvent* event) {

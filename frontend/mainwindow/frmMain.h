@@ -22,7 +22,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
-class QProgressBar;
 
 namespace ombreval::mainwindow {
 
@@ -50,10 +49,8 @@ class frmMain : public QMainWindow {
   // Runs a menu command as a click would.
   void Click(const std::string& name);
 
-  QLabel* StatusPanel() const { return pnlStatus_; }
-  QProgressBar* ProgressPanel() const { return pnlProgress_; }
-  QLabel* CoordinatePanel() const { return sbrXY_; }
-  QLabel* ScenarioPanel() const { return sbrSCN_; }
+  // The label showing a panel of the status bar ("pnlStatus", "pnlProgress", "sbrXY", "sbrSCN").
+  QLabel* Panel(const QString& key) const { return panels_.at(key); }
   QPlainTextEdit* TooltipBox() const { return text1_; }
 
  protected:
@@ -66,6 +63,7 @@ class frmMain : public QMainWindow {
   void BuildStatusBar();
   void ApplyDocument();
   void ApplyRecentFiles();
+  void ApplyStatusBar();
   void FirstActivation();
   void ShowPointer(double x, double y);
 
@@ -79,10 +77,7 @@ class frmMain : public QMainWindow {
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;
   std::vector<QAction*> recentActions_;
-  QLabel* pnlStatus_ = nullptr;
-  QProgressBar* pnlProgress_ = nullptr;
-  QLabel* sbrXY_ = nullptr;
-  QLabel* sbrSCN_ = nullptr;
+  std::map<QString, QLabel*> panels_;
   QPlainTextEdit* text1_ = nullptr;
   bool firstActivationDone_ = false;
   bool loaded_ = false;

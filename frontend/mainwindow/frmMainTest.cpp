@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,11 +71,13 @@ TEST_F(FrmMainTest, StatusAndProgressReachTheirPanels) {
   window.UserInterface().showStatus(QStringLiteral("Importation de BV en cours..."));
   window.UserInterface().showProgress(40);
   window.UserInterface().showProgress(140);
-  EXPECT_EQ(window.StatusPanel()->text(), QStringLiteral("Importation de BV en cours..."));
-  EXPECT_TRUE(window.ProgressPanel()->isVisible());
-  EXPECT_EQ(window.ProgressPanel()->value(), 40);
+  EXPECT_EQ(window.Panel("pnlStatus")->text(), QStringLiteral("Importation de BV en cours..."));
+  EXPECT_TRUE(window.Panel("pnlProgress")->isVisible());
+  EXPECT_FALSE(window.Panel("pnlProgress")->pixmap().isNull());
+  EXPECT_EQ(window.Document().StatusBar().Progress(), 40);
+  EXPECT_EQ(window.Document().StatusBar().Gauge()->Value(), 40);
   window.UserInterface().showProgress(0);
-  EXPECT_FALSE(window.ProgressPanel()->isVisible());
+  EXPECT_FALSE(window.Panel("pnlProgress")->isVisible());
 }
 
 TEST_F(FrmMainTest, AnOpenedNetworkShowsItsNameScenarioAndRecentEntry) {
@@ -96,8 +97,8 @@ TEST_F(FrmMainTest, AnOpenedNetworkShowsItsNameScenarioAndRecentEntry) {
   QTest::qWait(10);  // the first activation
   window.Document().pOpenMdFile(true, path);
   EXPECT_EQ(window.windowTitle(), path);
-  EXPECT_EQ(window.ScenarioPanel()->text(), QStringLiteral("Scn-1 (diag)"));
-  EXPECT_TRUE(window.ScenarioPanel()->isVisible());
+  EXPECT_EQ(window.Panel("sbrSCN")->text(), QStringLiteral("Scn-1 (diag)"));
+  EXPECT_TRUE(window.Panel("sbrSCN")->isVisible());
   EXPECT_TRUE(window.MenuAction("mnuPluie")->isEnabled());
   QMenu* recent = window.Menu("mnuRufList");
   ASSERT_FALSE(recent->actions().isEmpty());

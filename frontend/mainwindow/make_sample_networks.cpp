@@ -10,7 +10,7 @@
 #include "core/context/ProgramContext.h"
 #include "core/placing/Placing.h"
 #include "core/view/CanvasViewProcedures.h"
-#include "mainwindow/InterimServices.h"
+#include "core/parameters/NetworkParameters.h"
 #include "network/CoordinateTransform.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
@@ -187,7 +187,8 @@ void Tilleuls(const std::filesystem::path& examples, const std::string& symbols)
   const std::int32_t mx = (b.xMax - b.xMin) / 10;
   const std::int32_t my = (b.yMax - b.yMin) / 10;
   view::ZoomToRect(s.ctx, s.view, b.xMin - mx, b.yMin - my, b.xMax + mx, b.yMax + my);
-  mainwindow::interim::SaveParamReseau(s.ctx, s.view);
+  core::SaveParamReseau(s.ctx, s.model,
+                        {s.view.Settings().viewOrigin.x, s.view.Settings().viewOrigin.y});
   if (!s.port.boxes().empty())
     throw std::runtime_error(s.port.boxes().front().text.toStdString());
   const auto out = examples / "montana-storm" / "Tilleuls.mtf";
