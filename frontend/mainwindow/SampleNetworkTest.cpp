@@ -1,5 +1,6 @@
-// The drawn network of the montana-storm sample: what the sample program draws today, with the
-// positions and values of the sample's engine files.
+// The drawn networks of the sample scenarios: what the sample program draws today, with the
+// positions and values of the samples' engine files (frontend/model checks that generating the
+// model of each gives those files byte for byte).
 #include "canvas/drawing_file.h"
 #include "core/context/ProgramContext.h"
 #include "network/CoordinateTransform.h"
@@ -34,10 +35,18 @@ std::string Bytes(const fs::path& p) {
 TEST(SampleNetworkTest, KeptDrawingIsWhatTheSampleProgramDraws) {
   QTemporaryDir dir;
   const fs::path out = fs::path(dir.path().toStdString());
-  fs::create_directories(out / "montana-storm");
+  const fs::path kept = fs::path(OMBREVAL_EXAMPLES_DIR);
+  const std::pair<const char*, const char*> drawings[] = {{"montana-storm", "Tilleuls.mtf"},
+                                                          {"gauge-event", "Tilleuls.mtf"},
+                                                          {"caquot", "Tilleuls.mtf"},
+                                                          {"diversion-basin", "Prairie.mtf"}};
+  for (const auto& [folder, name] : drawings) fs::create_directories(out / folder);
   const std::string command = std::string(OMBREVAL_MAKE_SAMPLES) + " '" + out.string() + "' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(Bytes(out / "montana-storm" / "Tilleuls.mtf"), Bytes(kSample));
+  for (const auto& [folder, name] : drawings) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(Bytes(out / folder / name), Bytes(kept / folder / name));
+  }
 }
 
 TEST(SampleNetworkTest, PositionsAndValuesAreThoseOfTheEngineFiles) {
@@ -83,11 +92,11 @@ TEST(SampleNetworkTest, PositionsAndValuesAreThoseOfTheEngineFiles) {
       {1, "BV_NORD", "S", "3.8"},         {1, "BV_ECOLE", "K", "8"},
       {1, "BV_SUD", "Fruissel", "5. Tc (imposé) + hydrogramme unitaire type Socose"},
       {1, "BV_SUD", "ci", "0.35"},        {2, "R_SUD", "L", "220"},
-      {2, "R_ECOLE", "m", "0.015"},       {2, "R_NORD", "sNodAv", "Nod_1"},
-      {3, "EX_ECOLE", "Qsec", "0.005"},   {5, "C_HAUT", "ZRam", "52.4"},
-      {5, "C_ECOLE", "ZRav", "48.74"},    {5, "C_AVAL", "Dn", "1"},
+      {2, "R_ECOLE", "m", "0.015"},       {2, "R_NORD", "sNodAv", "N_HAUT"},
+      {3, "EX_ECOLE", "Qsec", "0.005"},   {5, "C_HAUT", "ZRam", "52.40"},
+      {5, "C_ECOLE", "ZRav", "48.74"},    {5, "C_AVAL", "Dn", "1.0"},
       {5, "C_ECOLE", "L", "220"},         {5, "C_AVAL", "K", "70"},
-      {5, "C_AVAL", "sNodAv", "Nod_4"},   {14, "AVAL", "Export", "1"},
+      {5, "C_AVAL", "sNodAv", "N_AVAL"},   {14, "AVAL", "Export", "1"},
       {99, "N_PLACE", "iLink", "3"},
   };
   for (const Value& v : values) {
