@@ -415,13 +415,11 @@ void PageDrawing::DrawFrameAxes(const FrameRecord& frame, const ScaleRecord& sca
   attributes_.lineColour = grid.colour;
   if (grid.gridX > 0 && dx > 0) {
     const double s = grid.gridX * dx;
-    Walk(left + s, right - s, s, 1,
-         [&](long, double x) { AddLineCm(x, bottom, x, top); });
+    Walk(left + s, right, s, 1, [&](long, double x) { AddLineCm(x, bottom, x, top); });
   }
   if (grid.gridY > 0 && dy > 0) {
     const double s = grid.gridY * dy;
-    Walk(bottom + s, top - s, s, 1,
-         [&](long, double y) { AddLineCm(left, y, right, y); });
+    Walk(bottom + s, top, s, 1, [&](long, double y) { AddLineCm(left, y, right, y); });
   }
   attributes_.lineStyle = 6;
   attributes_.lineWidth = 1;

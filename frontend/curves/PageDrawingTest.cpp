@@ -181,7 +181,7 @@ TEST_F(PageDrawingTest, GridInItsOwnAttributes) {
     EXPECT_EQ(l->attributes.lineWidth, -3.0);
     ++horizontal;
   }
-  EXPECT_EQ(horizontal, 4) << "at 2, 4, 6 and 8";
+  EXPECT_EQ(horizontal, 5) << "at 2, 4, 6, 8 and on the top side";
   EXPECT_TRUE(Of(ObjectType::Rectangle).empty()) << "border O: two lines";
 }
 
