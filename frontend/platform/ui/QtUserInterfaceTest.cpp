@@ -53,5 +53,27 @@ TEST(QtUserInterface, CenterFormPutsTheWindowInTheMiddleOfItsScreen) {
                             screen.y() + (screen.height() - w.frameGeometry().height()) / 2));
 }
 
+TEST(QtUserInterface, PropertyWindowsOpenWhereThePreviousOneWasClosed) {
+  App();
+  int top = 0;  // as at start-up
+  int left = 0;
+  QWidget first;
+  QWidget grid(&first);
+  grid.move(30, 40);
+  InitFrmProp(&first, &grid, top, left);
+  EXPECT_EQ(first.pos(), QPoint(0, 0));
+  EXPECT_EQ(grid.pos(), QPoint(0, 0));
+  EXPECT_EQ(first.windowTitle(), QStringLiteral(" "));
+  // The first window is moved, then closed: it leaves its place for the next one.
+  first.move(200, 120);
+  top = first.y();
+  left = first.x();
+  QWidget second;
+  InitFrmProp(&second, nullptr, top, left);
+  EXPECT_EQ(second.pos(), QPoint(200, 120));
+  SetCaptionFichier(&second, QStringLiteral("/données/Tilleuls.mtf"));
+  EXPECT_EQ(second.windowTitle(), QStringLiteral("/données/Tilleuls.mtf"));
+}
+
 }  // namespace
 }  // namespace ombreval::ui
