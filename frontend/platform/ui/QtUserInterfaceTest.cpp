@@ -15,8 +15,11 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "ombreval_ui_test";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // One application for the binary, never destroyed: Qt's input devices must not outlive it.
+  static QApplication* app =
+      QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
+                               : new QApplication(argc, argv);
+  return *app;
 }
 
 TEST(QtUserInterface, FiltersAreTranslatedForQt) {
