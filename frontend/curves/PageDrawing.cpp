@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace ombreval::curves {
 
@@ -223,7 +224,7 @@ TextBox PageDrawing::AddText(double xCm, double yCm, const QString& text, const 
   const double w = size.width();
   const double hBox = size.height();
   // The text's box turned about its top-left corner (anticlockwise, Y growing downwards).
-  const double rad = angle * M_PI / 180.0;
+  const double rad = angle * std::numbers::pi / 180.0;
   const double c = std::cos(rad);
   const double s = std::sin(rad);
   double minX = 0, maxX = 0, minY = 0, maxY = 0;

@@ -245,6 +245,12 @@ TEST_F(PageDrawingTest, CommentsBlocksAndPagesAfterTheFirst) {
   EXPECT_EQ(vertical->attributes.text.angle, 90.0);
   EXPECT_EQ(vertical->attributes.text.font, "DejaVu Serif");
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("P2.TMP"))));
+
+  // A page without frames draws nothing, its comments included.
+  canvas.Clear();
+  EXPECT_TRUE(drawing.MstDraw(false, Write(QStringLiteral("n.mst"),
+                                           "PAGE\r\nCOMMENT 8 5 5 0 Seule\r\nENDPAGE\r\n")));
+  EXPECT_EQ(canvas.ObjectCount(), 0u);
 }
 
 // --- The curve plotter ----------------------------------------------------------------------

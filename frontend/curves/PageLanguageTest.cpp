@@ -119,7 +119,8 @@ TEST_F(PageFilesTest, SplitterWritesPagesAndChecksPairs) {
     std::int16_t pages = -1;
     EXPECT_EQ(MstSplitPages(ui, dir.path(), mst, pages), c.ok) << c.text;
     EXPECT_EQ(pages, c.pages) << c.text;
-    const QString message = QString::fromLatin1(c.message).arg(mst);
+    const QString message =
+        *c.message == '\0' ? QString() : QString::fromLatin1(c.message).arg(mst);
     if (message.isEmpty()) {
       EXPECT_TRUE(ui.boxes().empty()) << c.text;
     } else {

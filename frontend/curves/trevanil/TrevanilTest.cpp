@@ -81,9 +81,19 @@ TEST_F(TrevanilTest, WindowDrawsThePageOnItsInnerArea) {
   const QSize inner = window.Canvas().viewport()->size();
   EXPECT_EQ(window.Model().Page().area, (canvas::Rect{0, 0, inner.width(), inner.height()}));
 
+  // F3 then a dragged frame zooms on it; F4 shows the whole page again.
+  const double wholeScale = window.Canvas().View().PixelsPerUnitX();
   QTest::keyClick(&window.Canvas(), Qt::Key_F3);
   EXPECT_EQ(window.Model().Tool(), canvasview::kToolZoomFrame);
+  QWidget* viewport = window.Canvas().viewport();
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  QTest::mouseMove(viewport, QPoint(200, 170));
+  QTest::mouseMove(viewport, QPoint(300, 240));
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(300, 240));
+  EXPECT_GT(window.Canvas().View().PixelsPerUnitX(), 3 * wholeScale);
+  EXPECT_EQ(window.Model().Tool(), canvasview::kToolNone);
   QTest::keyClick(&window.Canvas(), Qt::Key_F4);
+  EXPECT_DOUBLE_EQ(window.Canvas().View().PixelsPerUnitX(), wholeScale);
   EXPECT_EQ(window.Model().Tool(), canvasview::kToolNone);
   EXPECT_EQ(window.Canvas().View().Settings().fitMode, canvasview::kFitWhole);
 }
