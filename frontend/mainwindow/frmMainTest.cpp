@@ -57,12 +57,10 @@ TEST_F(FrmMainTest, MenuBarFollowsTheTreeAndTheStatusBarHasItsFourPanels) {
   EXPECT_FALSE(window.MenuAction("mnuMyUtil")->isVisible());
   EXPECT_FALSE(window.MenuAction("mnuPluie")->isEnabled());  // no node yet
 
-  QStringList panels;
-  for (QObject* child : window.statusBar()->children())
-    if (auto* w = qobject_cast<QWidget*>(child); w && !w->objectName().isEmpty())
-      panels << w->objectName();
-  for (const char* p : {"pnlStatus", "pnlProgress", "sbrXY", "sbrSCN"})
-    EXPECT_TRUE(panels.contains(QString::fromUtf8(p))) << p;
+  QStringList keys;
+  for (const auto& panel : window.Document().StatusBar().Bar().Panels()) keys << panel.key;
+  EXPECT_EQ(keys, (QStringList{"pnlStatus", "pnlProgress", "sbrXY", "sbrSCN"}));
+  for (const QString& key : keys) EXPECT_NE(window.Panel(key), nullptr) << key.toStdString();
 }
 
 TEST_F(FrmMainTest, StatusAndProgressReachTheirPanels) {
