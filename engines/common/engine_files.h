@@ -29,19 +29,28 @@ public:
 class TextReader : public UnitFile {
 public:
   static std::unique_ptr<TextReader> open(const std::filesystem::path& path);
+  // The whole file read at once and held in memory: for a file that is read
+  // again and again from chosen positions (seeking costs nothing then).
+  static std::unique_ptr<TextReader> open_in_memory(const std::filesystem::path& path);
   ~TextReader() override;
 
   // False at the end of the file.
   bool next_line(std::string& line);
   void rewind();
+  // The byte offset of the next line, and a return to such an offset.
+  std::uint64_t position() const { return position_; }
+  void seek(std::uint64_t offset);
   std::size_t bytes_read() const { return bytes_read_; }
 
 private:
   explicit TextReader(std::FILE* f) : file_(f) {}
   std::FILE* file_;
   std::size_t bytes_read_ = 0;
+  std::uint64_t position_ = 0;
   char* buffer_ = nullptr;  // the last line read, grown by getdelim
   std::size_t capacity_ = 0;
+  bool in_memory_ = false;
+  std::string content_;     // the file, when held in memory
 };
 
 // Sequential text output, buffered, CR LF after every line.
@@ -64,6 +73,9 @@ private:
 };
 
 // A direct-access file of records of `record_size` bytes, numbered from 1.
+// The records live in memory: the file is read whole when opened and, once
+// written to, written back whole when closed, so no record costs a seek or a
+// system call of its own.
 class DirectFile : public UnitFile {
 public:
   enum class Mode {
@@ -80,13 +92,19 @@ public:
   std::size_t record_size() const { return record_size_; }
   // False when the record does not exist (beyond the end of the file).
   bool read(std::int64_t record, std::span<std::byte> out);
+  // A record is always written whole: short data are completed with zeros; a
+  // record beyond the end leaves zeros in the records between.
   bool write(std::int64_t record, std::span<const std::byte> data);
   std::int64_t record_count();
+  // Writes the records to the file now; false when it cannot be written.
+  bool flush();
 
 private:
   DirectFile(std::FILE* f, std::size_t record_size) : file_(f), record_size_(record_size) {}
-  std::FILE* file_;
+  std::FILE* file_;  // null for a scratch file
   std::size_t record_size_;
+  std::vector<std::byte> bytes_;  // the whole file
+  bool changed_ = false;          // written since opened or flushed
 };
 
 // A binary record with little-endian 4-byte integers and reals at byte offsets.
