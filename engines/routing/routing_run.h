@@ -63,6 +63,8 @@ public:
   HydrographLibrary library;
   // The element index of the binary element data.
   ElementIndex element_index;
+  // Where the elements of the text element data stand in their file.
+  DatIndex dat_index;
   // The operation being run, and the fields of the one before it.
   Operation operation;
   Operation previous_operation;

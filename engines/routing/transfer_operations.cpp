@@ -46,28 +46,39 @@ HydrographSummary hyd_summary(RoutingRun& run, std::span<const float> q, std::st
   out.line(Record().blanks(5).text(label).str());
   HydrographSummary s;
   const std::size_t n = q.size();
+  // One pass gives the peak and the trapezes over the grid, plus one step at
+  // the first value: a hydrograph that stays at its first value then has no
+  // runoff volume, since the base volume below counts n steps too. The sum
+  // runs in single precision from the first point on, as it always has.
+  float total = 0.0f;
+  float peak_runoff = 0.0f;
   if (n > 0) {
     s.first = q[0];
-    // The first point holding the peak gives its time, on the time grid.
-    for (std::size_t i = 0; i < n; ++i) {
-      if (q[i] > s.peak) {
-        s.peak = q[i];
-        s.peak_time = run.tini + static_cast<float>(i) * run.dt;
-      }
-    }
-  }
-  const float peak_runoff = s.peak - s.first;
-  if (!std::isfinite(s.first) || !std::isfinite(peak_runoff)) out_of_range(run);
-  // Trapezes over the grid, plus one step at the first value: a hydrograph
-  // that stays at its first value then has no runoff volume, since the base
-  // volume below counts n steps too.
-  float total = 0.0f;
-  if (n > 0) {
     float sum = 0.5f * (q[0] + q[n - 1]);
-    for (std::size_t i = 0; i + 1 < n; ++i) sum += q[i];
+    // The first point holding the peak gives its time, on the time grid.
+    std::size_t peak_at = n;
+    float peak = 0.0f;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      const float v = q[i];
+      if (v > peak) {
+        peak = v;
+        peak_at = i;
+      }
+      sum += v;
+    }
+    if (q[n - 1] > peak) {
+      peak = q[n - 1];
+      peak_at = n - 1;
+    }
+    s.peak = peak;
+    if (peak_at < n) s.peak_time = run.tini + static_cast<float>(peak_at) * run.dt;
+    peak_runoff = s.peak - s.first;
+    if (!std::isfinite(s.first) || !std::isfinite(peak_runoff)) out_of_range(run);
     total = 60.0f * run.dt * sum;
     s.runoff_volume = total - 60.0f * run.dt * static_cast<float>(n) * s.first;
     if (std::fabs(s.runoff_volume) < 0.1f) s.runoff_volume = 0.0f;
+  } else {
+    peak_runoff = s.peak - s.first;
   }
   if (!std::isfinite(total) || !std::isfinite(s.runoff_volume)) out_of_range(run);
   out.line(Record()
