@@ -1,6 +1,6 @@
 #include "canvasview/CanvasPainter.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -12,11 +12,11 @@
 namespace ombreval::canvasview {
 namespace {
 
-QApplication& App() {
+QGuiApplication& App() {
   static int argc = 1;
-  static char name[] = "canvasview_test";
+  static char name[] = "canvaspaint_test";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  static QGuiApplication app(argc, argv);
   return app;
 }
 
