@@ -82,16 +82,26 @@ void TextReader::seek(std::uint64_t offset) {
 std::unique_ptr<TextWriter> TextWriter::open(const fs::path& path, Mode mode) {
   std::FILE* f = std::fopen(path.c_str(), mode == Mode::append ? "ab" : "wb");
   if (!f) return nullptr;
-  std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+  // The writer buffers for itself: the stream passes its writes straight on.
+  std::setvbuf(f, nullptr, _IONBF, 0);
   return std::unique_ptr<TextWriter>(new TextWriter(f));
 }
 
-TextWriter::~TextWriter() { std::fclose(file_); }
+TextWriter::~TextWriter() {
+  spill();
+  std::fclose(file_);
+}
+
+void TextWriter::spill() {
+  // The stream belongs to this writer alone: no locking.
+  if (!buffer_.empty()) ::fwrite_unlocked(buffer_.data(), 1, buffer_.size(), file_);
+  buffer_.clear();
+}
 
 void TextWriter::line(std::string_view text) {
-  // The stream belongs to this writer alone: no locking per call.
-  if (!text.empty()) ::fwrite_unlocked(text.data(), 1, text.size(), file_);
-  ::fwrite_unlocked("\r\n", 1, 2, file_);
+  if (buffer_.size() + text.size() + 2 > buffer_size) spill();
+  buffer_.append(text);
+  buffer_.append("\r\n", 2);
   bytes_written_ += text.size() + 2;
 }
 
@@ -99,7 +109,10 @@ void TextWriter::empty_lines(int n) {
   for (int i = 0; i < n; ++i) line({});
 }
 
-void TextWriter::flush() { std::fflush(file_); }
+void TextWriter::flush() {
+  spill();
+  std::fflush(file_);
+}
 
 std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t record_size,
                                              Mode mode) {

@@ -53,7 +53,8 @@ private:
   std::string content_;     // the file, when held in memory
 };
 
-// Sequential text output, buffered, CR LF after every line.
+// Sequential text output, CR LF after every line. Lines gather in a buffer of
+// the writer's own and reach the file in large writes.
 class TextWriter : public UnitFile {
 public:
   enum class Mode { replace, append };
@@ -67,8 +68,11 @@ public:
   std::size_t bytes_written() const { return bytes_written_; }
 
 private:
-  explicit TextWriter(std::FILE* f) : file_(f) {}
+  static constexpr std::size_t buffer_size = 1 << 16;
+  explicit TextWriter(std::FILE* f) : file_(f) { buffer_.reserve(buffer_size); }
+  void spill();
   std::FILE* file_;
+  std::string buffer_;
   std::size_t bytes_written_ = 0;
 };
 
