@@ -17,7 +17,8 @@ static_assert(std::endian::native == std::endian::little,
 std::unique_ptr<TextReader> TextReader::open(const fs::path& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return nullptr;
-  std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+  // The reader buffers for itself.
+  std::setvbuf(f, nullptr, _IONBF, 0);
   return std::unique_ptr<TextReader>(new TextReader(f));
 }
 
@@ -38,37 +39,56 @@ std::unique_ptr<TextReader> TextReader::open_in_memory(const fs::path& path) {
   if (!f) return nullptr;
   std::unique_ptr<TextReader> reader(new TextReader(f));
   reader->in_memory_ = true;
+  reader->at_end_ = true;
   if (!read_all(f, reader->content_)) return nullptr;
   return reader;
 }
 
-TextReader::~TextReader() {
-  std::fclose(file_);
-  std::free(buffer_);
+TextReader::~TextReader() { std::fclose(file_); }
+
+bool TextReader::refill() {
+  if (at_end_) return false;
+  // What is left of the last block moves to the front.
+  content_.erase(0, next_);
+  next_ = 0;
+  const std::size_t kept = content_.size();
+  content_.resize(kept + block_size);
+  const std::size_t n = std::fread(content_.data() + kept, 1, block_size, file_);
+  content_.resize(kept + n);
+  if (n < block_size) at_end_ = true;
+  return n > 0;
+}
+
+bool TextReader::next_line(std::string_view& line) {
+  std::size_t lf;
+  std::size_t from = next_;
+  for (;;) {
+    lf = content_.find('\n', from);
+    if (lf != std::string::npos) break;
+    // Once refilled, the buffer starts with the bytes just searched.
+    const std::size_t searched = content_.size() - next_;
+    if (!refill()) break;
+    from = searched;
+  }
+  if (next_ >= content_.size()) return false;
+  // The last line of a file may lack its LF.
+  const std::size_t end = lf == std::string::npos ? content_.size() : lf + 1;
+  const std::size_t size = end - next_;
+  line = std::string_view(content_.data() + next_, lf == std::string::npos ? size : size - 1);
+  next_ = end;
+  bytes_read_ += size;
+  position_ += size;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return true;
 }
 
 bool TextReader::next_line(std::string& line) {
-  line.clear();
-  std::size_t size = 0;
-  const char* text = nullptr;
-  if (in_memory_) {
-    if (position_ >= content_.size()) return false;
-    const auto from = static_cast<std::size_t>(position_);
-    const auto lf = content_.find('\n', from);
-    size = (lf == std::string::npos ? content_.size() : lf + 1) - from;
-    text = content_.data() + from;
-  } else {
-    // One scan of the stream's buffer per line rather than a call per byte.
-    const ssize_t n = ::getdelim(&buffer_, &capacity_, '\n', file_);
-    if (n <= 0) return false;
-    size = static_cast<std::size_t>(n);
-    text = buffer_;
+  std::string_view view;
+  if (!next_line(view)) {
+    line.clear();
+    return false;
   }
-  const bool ended = text[size - 1] == '\n';
-  line.assign(text, ended ? size - 1 : size);
-  bytes_read_ += size;
-  position_ += size;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  line.assign(view);
   return true;
 }
 
@@ -76,7 +96,13 @@ void TextReader::rewind() { seek(0); }
 
 void TextReader::seek(std::uint64_t offset) {
   position_ = offset;
-  if (!in_memory_) std::fseek(file_, static_cast<long>(offset), SEEK_SET);
+  if (in_memory_) {
+    next_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, content_.size()));
+    return;
+  }
+  content_.clear();
+  next_ = 0;
+  at_end_ = std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0;
 }
 
 std::unique_ptr<TextWriter> TextWriter::open(const fs::path& path, Mode mode) {

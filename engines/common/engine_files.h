@@ -25,7 +25,8 @@ public:
 };
 
 // Sequential text input. Lines come without their line end; a CR before the
-// LF is dropped, and so is a lone CR at the very end of the file.
+// LF is dropped, and so is a lone CR at the very end of the file. The file is
+// read in large blocks into the reader's own buffer.
 class TextReader : public UnitFile {
 public:
   static std::unique_ptr<TextReader> open(const std::filesystem::path& path);
@@ -36,6 +37,9 @@ public:
 
   // False at the end of the file.
   bool next_line(std::string& line);
+  // The same, the line seen in the reader's buffer: valid until the next
+  // read, rewind or seek.
+  bool next_line(std::string_view& line);
   void rewind();
   // The byte offset of the next line, and a return to such an offset.
   std::uint64_t position() const { return position_; }
@@ -43,14 +47,17 @@ public:
   std::size_t bytes_read() const { return bytes_read_; }
 
 private:
+  static constexpr std::size_t block_size = 1 << 16;
   explicit TextReader(std::FILE* f) : file_(f) {}
+  // Reads the next block after what is left in the buffer; false at the end.
+  bool refill();
   std::FILE* file_;
   std::size_t bytes_read_ = 0;
   std::uint64_t position_ = 0;
-  char* buffer_ = nullptr;  // the last line read, grown by getdelim
-  std::size_t capacity_ = 0;
   bool in_memory_ = false;
-  std::string content_;     // the file, when held in memory
+  std::string content_;  // the whole file, or the current blocks
+  std::size_t next_ = 0;  // the next line's first byte in content_
+  bool at_end_ = false;   // nothing more to read from the file
 };
 
 // Sequential text output, CR LF after every line. Lines gather in a buffer of
