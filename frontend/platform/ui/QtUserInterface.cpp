@@ -3,12 +3,14 @@
 #include "platform/ui/ListingWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeData>
 
 namespace ombreval::ui {
 
@@ -183,6 +185,38 @@ void QtUserInterface::setStatusHandlers(std::function<void(const QString&)> stat
                                         std::function<void(int)> progress) {
   status_ = std::move(status);
   progress_ = std::move(progress);
+}
+
+void QtUserInterface::clearClipboard() { QGuiApplication::clipboard()->clear(); }
+
+void QtUserInterface::setClipboardText(const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+}
+
+QString QtUserInterface::clipboardText() const { return QGuiApplication::clipboard()->text(); }
+
+void QtUserInterface::setClipboardImage(const QImage& image) {
+  QGuiApplication::clipboard()->setImage(image);
+}
+
+QImage QtUserInterface::clipboardImage() const { return QGuiApplication::clipboard()->image(); }
+
+void QtUserInterface::setClipboardData(const QString& mimeType, const QByteArray& data,
+                                       const QImage& image) {
+  auto* content = new QMimeData;
+  content->setData(mimeType, data);
+  if (!image.isNull()) content->setImageData(image);
+  QGuiApplication::clipboard()->setMimeData(content);  // the clipboard owns it
+}
+
+QByteArray QtUserInterface::clipboardData(const QString& mimeType) const {
+  const QMimeData* content = QGuiApplication::clipboard()->mimeData();
+  return content ? content->data(mimeType) : QByteArray();
+}
+
+bool QtUserInterface::clipboardEmpty() const {
+  const QMimeData* content = QGuiApplication::clipboard()->mimeData();
+  return content == nullptr || content->formats().isEmpty();
 }
 
 }  // namespace ombreval::ui
