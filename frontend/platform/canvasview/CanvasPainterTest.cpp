@@ -86,6 +86,15 @@ TEST(CanvasPainter, SelectionGridAndBackColourShow) {
     if (Near(image.pixelColor(385, y), QColor(0, 120, 215))) framed = true;
   }
   EXPECT_TRUE(framed);
+  // The selection takes the page's highlight colour 1 (red while the tag window is open).
+  page.highlight[1] = 0x0000FF;
+  model.SetPage(page);
+  const QImage red = PaintFixture(model);
+  framed = false;
+  for (int y = 385; y < 415; ++y) {
+    if (Near(red.pixelColor(385, y), QColor(255, 0, 0))) framed = true;
+  }
+  EXPECT_TRUE(framed);
 }
 
 TEST(CanvasPainter, BackgroundPictureLiesBehindTheDrawing) {

@@ -15,6 +15,7 @@ namespace {
 // a mistaken count cannot exhaust memory.
 constexpr int kMaxRowsLimit = 1'000'000;
 constexpr int kMaxColsLimit = 4'000;
+constexpr long long kMaxCells = 4'000'000;
 
 }  // namespace
 
@@ -23,6 +24,7 @@ GridModel::GridModel(int maxCols, int maxRows) { Resize(maxCols, maxRows); }
 void GridModel::Resize(int cols, int rows) {
   cols = std::clamp(cols, 0, kMaxColsLimit);
   rows = std::clamp(rows, 0, kMaxRowsLimit);
+  rows = static_cast<int>(std::min<long long>(rows, kMaxCells / (cols + 1) - 1));
   cells_.resize(static_cast<std::size_t>(rows) + 1);
   for (auto& line : cells_) line.resize(static_cast<std::size_t>(cols) + 1);
   cols_ = cols;
