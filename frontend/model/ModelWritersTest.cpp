@@ -71,7 +71,7 @@ TEST_F(ModelWritersTest, TheElementListNamesNumbersAndLinksEachKindAsTheEnginesR
   const auto n2 = b.Node("N2", 900, 100);
   const auto bv = b.Symbol("1", "1", "Bv_1", "BV NORD", 100, 600, {{"sNodAm", ""}});
   b.Link(bv, n1, "2", "R1");
-  b.OnNode(n1, "21", "1", "BVS");
+  const auto nodal = b.OnNode(n1, "21", "1", "BVS");
   const auto open = b.Link(n1, n2, "7", "Fossé");
   b.Tag(open, {{"Id", "Cao_1"}});
   b.OnNode(n2, "16", "1", "MK");
@@ -83,11 +83,12 @@ TEST_F(ModelWritersTest, TheElementListNamesNumbersAndLinksEachKindAsTheEnginesR
   b.Link(n1, n2, "13", "L'Orme");
   b.OnNode(n1, "14", "1", "");
   b.Symbol("12", "1", "P1", "P1", 0, 0);  // a gauge is no element
+  b.Link(nodal, n2, "2", "R2");
 
   ASSERT_EQ(GenFicNod(session, Path(".NOD")), 2);
   EXPECT_EQ(b.IdOf(bv), "Bv_1");
   EXPECT_EQ(canvas.Find(bv)->FindTag("sNodAm") == nullptr ? "" : *canvas.Find(bv)->FindTag("sNodAm"), "3");
-  ASSERT_EQ(GenFicLi1(session, Path(".LI1")), 11);
+  ASSERT_EQ(GenFicLi1(session, Path(".LI1")), 12);
 
   const auto line = [](long index, const std::string& nameField, int cls, int type, long up, long down,
                        std::array<long, 4> refs = {}) {
@@ -96,7 +97,7 @@ TEST_F(ModelWritersTest, TheElementListNamesNumbersAndLinksEachKindAsTheEnginesR
     return l;
   };
   const std::vector<std::string> expected{
-      "   11",
+      "   12",
       line(1, "           'BV NORD'", 1, 1, 3, 0),  // a blank: between apostrophes
       line(2, "                  R1", 2, 2, 3, 1),  // leaves the catchment: its node number
       line(3, "                 BVS", 1, 21, 1, 0),  // node of its sNodAm
@@ -108,13 +109,15 @@ TEST_F(ModelWritersTest, TheElementListNamesNumbersAndLinksEachKindAsTheEnginesR
       line(9, "    ABCDEFGHIJKLMNOP", 2, 5, 2, 1),  // cut to the 16 characters kept
       line(10, "           'L''Orme'", 2, 13, 1, 2),
       line(11, "                  ''", 1, 14, 1, 0),
+      line(12, "                  R2", 2, 2, 0, 2),  // a simple nodal catchment has no number
   };
   EXPECT_EQ(Lines(".LI1"), expected);
   // The byte of "é" is the Windows-1252 one.
   EXPECT_EQ(Read(".LI1").find('\xC3'), std::string::npos);
   EXPECT_EQ(session.notes, (QStringList{QStringLiteral("RS : IdAval 'fossé' introuvable"),
                                         QStringLiteral("RS : IdSurv ' R1' introuvable"),
-                                        QStringLiteral("EX : sNodAm 'N9' introuvable")}));
+                                        QStringLiteral("EX : sNodAm 'N9' introuvable"),
+                                        QStringLiteral("R2 : sNodAm 'BVS' introuvable")}));
 }
 
 // The reals of one record of ".LI2", slot 1 first.

@@ -3,8 +3,8 @@
 // input boxes and the file, folder, colour and font dialogs, the listing window and the beep.
 // The application gives a Qt implementation (QtUserInterface); tests give the scripted fake
 // (ScriptedUserInterface), so no modal dialog ever blocks a test and every message is checked.
-// It also holds the clipboard (text, images and our own formats) and the message windows of long treatments
-// (MessageWindow.h), one per kind, made on first use and released when closed.
+// It also holds the clipboard (text, images and our own formats) and the message windows of long
+// treatments (MessageWindow.h), one per kind, made on first use and released when closed.
 // This header needs Qt Core and Qt Gui's images only: code that does not draw may ask the user
 // through it.
 
