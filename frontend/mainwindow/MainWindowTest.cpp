@@ -653,6 +653,32 @@ TEST_F(MainWindowTest, CommandsNotBuiltSayFonctionNonDisponible) {
   }
 }
 
+TEST_F(MainWindowTest, SectionImportShowsItsLogAndLeavesNoFileBehind) {
+  const QString sec = folder + QStringLiteral("/ovoides.sec");
+  {
+    QFile f(sec);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("'T130'\n0 0.4 0.9 1.3\n0 0.6 0.8\n");
+  }
+  const QString mine = folder + QStringLiteral("/ovoides.msg");  // a file of the user's own
+  {
+    QFile f(mine);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("notes");
+  }
+  Start();
+  port.textAnswers = {sec};
+  document.Dispatch("mnuOpt_SecImport");
+  ASSERT_EQ(port.count(RecordedKind::Listing), 1);
+  const auto& listing = port.recorded.back();
+  EXPECT_EQ(listing.title, QStringLiteral("import de section"));
+  EXPECT_TRUE(listing.text.startsWith(QStringLiteral("T130\t: importé")));
+  EXPECT_TRUE(listing.text.endsWith(QStringLiteral("<<< Traitement terminé >>>")));
+  EXPECT_EQ(network::CountElmByIname(model, 101), 1);
+  EXPECT_EQ(ReadBytes(mine), "notes");
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);  // settings, section file, notes
+}
+
 TEST_F(MainWindowTest, AFailingCommandIsReportedAndTheWindowGoesOn) {
   Start();
   document.AddCommand("mnuUtil_XChange", [] { throw canvas::CanvasError("objet inexistant"); });
