@@ -466,6 +466,19 @@ TEST_F(MainWindowTest, ViewIsWrittenToTheSettingsFile) {
             QStringLiteral("20000"));
 }
 
+TEST_F(MainWindowTest, SaveUnderTheProductNameAsksForAName) {
+  Start();
+  EXPECT_EQ(document.Caption(), QStringLiteral("Ombreval"));
+  AddObject(model, {{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}});
+  port.textAnswers = {folder + QStringLiteral("/Premier.mtf")};
+  document.Dispatch("mnuFile_Save");
+  ASSERT_EQ(port.count(RecordedKind::SaveFile), 1);
+  EXPECT_EQ(port.recorded.front().title, QStringLiteral("Sauvegarder le dessin en fichier"));
+  EXPECT_EQ(ctx.networkFile, folder + QStringLiteral("/Premier.mtf"));
+  EXPECT_EQ(document.Caption(), ctx.networkFile);
+  EXPECT_TRUE(QFile::exists(ctx.networkFile));
+}
+
 TEST_F(MainWindowTest, SaveAsWritesTheParameterObjectsOfTheMoment) {
   Start();
   AddObject(model, {{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}});
