@@ -54,7 +54,8 @@ bool succeeded(const fs::path& err) {
 void run_engine(const std::string& exe, const fs::path& folder) {
   const auto r = run_program(exe, {}, folder.string());
   ASSERT_TRUE(r.finished) << exe << " did not end";
-  EXPECT_EQ(r.exit_status, 0);
+  const fs::path err = folder / (fs::path(exe).filename().string() + ".err");
+  EXPECT_EQ(r.exit_status, succeeded(err) ? 0 : 1) << exe;
 }
 
 // Runs the chain in `folder`; false when an engine failed.
@@ -162,8 +163,22 @@ TEST_P(ChainSamples, BothEnginesSucceedTheTablesAreKeptAndTheVolumesClose) {
       << "result tables differ from " << (expected / (model + ".sor"));
   EXPECT_EQ(dir.read(model + ".deb"), read_file(expected / (model + ".deb")))
       << "saved hydrographs differ from " << (expected / (model + ".deb"));
-  EXPECT_EQ(dir.read("quav.log"), "");
-  EXPECT_EQ(dir.read("ruxenta.log"), "");
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), "");
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), "");
+
+  // Each engine's own continuity, reckoned element by element: below 0.1 %
+  // in the routing listing and in both logs.
+  const std::string listing = dir.read(model + ".out");
+  const auto at = listing.find("erreur de continuite (m3)");
+  ASSERT_NE(at, std::string::npos) << "no continuity line in the listing";
+  const auto pct = listing.find("soit", at);
+  EXPECT_LT(std::fabs(std::stod(listing.substr(pct + 4, 9))), 0.1) << listing.substr(at, 90);
+  for (const char* log : {"quav.log", "ruxenta.log"}) {
+    const std::string text = dir.read(log);
+    const auto p = text.find(" soit");
+    ASSERT_NE(p, std::string::npos) << log << ": " << text;
+    EXPECT_LT(std::fabs(std::stod(text.substr(p + 5, 9))), 0.1) << log << ": " << text;
+  }
 
   // The routing balance: what came in leaves at the outlets, is lost on the
   // roadway or stays stored, to the whole cubic metre of the written figures.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -60,6 +61,9 @@ inline ProgramResult run_program(const std::string& program, const std::vector<s
     return result;
   }
   if (stdin_kind == Stdin::text) {
+    // A program that ends before reading its input must not take the test
+    // down with a broken pipe.
+    ::signal(SIGPIPE, SIG_IGN);
     (void)!::write(in_pipe[1], input.data(), input.size());
   }
   if (stdin_kind != Stdin::open_empty_pipe) ::close(in_pipe[1]);
@@ -90,6 +94,29 @@ inline ProgramResult run_program(const std::string& program, const std::vector<s
   ::close(out_pipe[0]);
   if (stdin_kind == Stdin::open_empty_pipe) ::close(in_pipe[1]);
   return result;
+}
+
+// The exit status an engine ends with for the error file it left (its bytes):
+// 0 when the first number is below 1, else 1 (an empty file included).
+inline int status_for_verdict(const std::string& err_bytes) {
+  char* end = nullptr;
+  const long n = std::strtol(err_bytes.c_str(), &end, 10);
+  return end != err_bytes.c_str() && n < 1 ? 0 : 1;
+}
+
+// An engine's log less its continuity line, which every computing run
+// writes: what is left are the messages of the run.
+inline std::string log_messages(const std::string& log) {
+  static const std::string continuity = " erreur de continuite des volumes :";
+  std::string kept;
+  std::size_t at = 0;
+  while (at < log.size()) {
+    std::size_t end = log.find('\n', at);
+    end = end == std::string::npos ? log.size() : end + 1;
+    if (log.compare(at, continuity.size(), continuity) != 0) kept.append(log, at, end - at);
+    at = end;
+  }
+  return kept;
 }
 
 } // namespace ombreval::engines::testing_support

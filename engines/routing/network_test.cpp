@@ -36,7 +36,7 @@ void quav(const TestFolder& dir) {
   const auto r = run_program(QUAV_EXE, {}, dir.path().string(), Stdin::null_device, {},
                              std::chrono::seconds(30));
   ASSERT_TRUE(r.finished);
-  ASSERT_EQ(r.exit_status, 0);
+  ASSERT_EQ(r.exit_status, engines::testing_support::status_for_verdict(dir.read("quav.err")));
 }
 
 // One operation of a binary operations table.
@@ -265,7 +265,10 @@ std::string many_hydrographs(int n) {
 
 std::string many_points(int n) {
   std::string s = "'LONG'\r\n";
-  for (int k = 0; k < n; ++k) s += "       0.0       1.0\r\n";
+  for (int k = 0; k < n; ++k) {
+    const std::string t = std::to_string(k) + ".0";
+    s += std::string(10 - t.size(), ' ') + t + "       1.0\r\n";
+  }
   return s;
 }
 

@@ -5,6 +5,7 @@
 #include "hydrology_fault.h"
 #include "list_reader.h"
 #include "runoff_faults.h"
+#include "whole_number.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,7 +203,13 @@ void read_radar_images(RunoffRun& run, const std::string& file, hydrology::RainS
     const auto last = line.rfind('\'');
     const std::string date = fit(line.substr(first + 1, last > first ? last - first - 1 : 0), 24);
     const float tdate = date_minutes_or_stop(run, date);
-    const int k = static_cast<int>((tdate - run.tini) / run.dt + 1.0f);
+    // Held within a million steps either way: the step count is checked
+    // against the largest count of images as the images are read.
+    const double steps = (static_cast<double>(tdate) - static_cast<double>(run.tini)) /
+                         static_cast<double>(run.dt);
+    const int k = engines::whole_part_held(steps + 1.0,
+                                           -1000000, 1000000)
+                      .value_or(-1000000);
     step = k - 1;
   } else {
     have = in.next_line(line);

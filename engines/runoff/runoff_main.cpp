@@ -108,6 +108,7 @@ void find_scenario_id(RunoffRun& run) {
   }
   run.scenario_id = engines::pad_record(id, RunoffRun::id_width);
   check_identifier(run, run.scenario_id);
+  run.remove_outputs(run.scenario_id, {".cmd", ".ops", ".sc1", ".hye", ".bv", ".hys"});
 }
 
 [[noreturn]] void gen_format_error(RunoffRun& run, std::string_view line) {
@@ -327,6 +328,7 @@ void read_ctl(RunoffRun& run) {
   require(run, "SCENARIO");
   run.scenario_id = name_record(run, "SCENARIO", RunoffRun::id_width);
   check_identifier(run, run.scenario_id);
+  run.remove_outputs(run.scenario_id, {".hye", ".bv", ".hys"});
   require(run, "TFIN");
   run.tfin = real_value(run, "TFIN");
   require(run, "DT");

@@ -1,7 +1,8 @@
 // The routing engine fed damaged inputs: every run must end within its time
 // limit, through the engine's own fatal path ("    1" in "quav.err", a message
 // in "quav.log"), with no crash, no sanitizer report (a sanitized build aborts
-// with a non-zero status) and no NaN or infinity in any file it wrote.
+// by a signal) and no NaN or infinity in any file it wrote; the exit status is
+// 1 with a failure in "quav.err" and 0 with a success.
 //
 // Each row of the tables names a sound scenario, the one file it damages and
 // how, and the messages of which the log must hold one (no message: any).
@@ -230,8 +231,11 @@ void run_quav(const TestFolder& dir, Stdin stdin_kind = Stdin::null_device) {
   const auto r = run_program(QUAV_EXE, {}, dir.path().string(), stdin_kind, {},
                              std::chrono::seconds(60));
   ASSERT_TRUE(r.finished) << "no end within the time limit";
-  // A crash, an abort of a sanitizer or an exception out of main.
-  ASSERT_EQ(r.exit_status, 0) << r.output;
+  // Anything but 0 or 1 is a crash, an abort of a sanitizer (the test command
+  // has them abort) or an exception out of main. 1 goes with a failure in
+  // "quav.err", 0 with a success.
+  ASSERT_TRUE(r.exit_status == 0 || r.exit_status == 1) << r.exit_status << "\n" << r.output;
+  EXPECT_EQ(r.exit_status, dir.read("quav.err") == "    0\r\n" ? 0 : 1) << r.output;
 }
 
 TEST(RoutingRobustness, SoundScenariosRun) {
