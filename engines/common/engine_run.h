@@ -147,8 +147,9 @@ public:
   // Runs the steps of a run to their end. A fatal stop leaves the error file
   // at 1 and closes every unit; any other failure is logged and ends the same
   // way, never as a crash. `on_stop`, when given, runs first after a stop
-  // (the routing engine ends its listing there). Returns the process exit
-  // status: 1 after a stop, 0 otherwise.
+  // (an engine ends its listing and removes the outputs it had begun there).
+  // Returns the process exit status: 1 after a stop or with data errors
+  // counted, 0 otherwise.
   int run_to_end(const std::function<void()>& steps,
                  const std::function<void()>& on_stop = {});
 

@@ -85,13 +85,16 @@ void share(RoutingRun& run, const Operation& op, int m, std::span<const float> q
   bool held = false;
   for (std::size_t k = 0; k < qin.size() && k < down.size(); ++k) {
     float left = std::max(qin[k], 0.0f);
-    const float asked_total = [&] {
-      float t = down[k];
-      for (int i = 0; i < n; ++i) t += branch[static_cast<std::size_t>(i)][k];
-      return t;
-    }();
+    // A negative share (the continuing flow of a table whose branches take
+    // more than the inflow) is water sent on by the others.
+    float asked_total = down[k];
+    bool negative = down[k] < 0.0f;
+    for (int i = 0; i < n; ++i) {
+      asked_total += branch[static_cast<std::size_t>(i)][k];
+      negative = negative || branch[static_cast<std::size_t>(i)][k] < 0.0f;
+    }
     // Rounding of the tables' interpolation is not an excess.
-    if (!(asked_total > left * (1.0f + 1.0e-5f) + 1.0e-6f)) continue;
+    if (!negative && !(asked_total > left * (1.0f + 1.0e-5f) + 1.0e-6f)) continue;
     held = true;
     for (int i = 0; i < n; ++i) {
       float& q = branch[static_cast<std::size_t>(i)][k];

@@ -74,9 +74,12 @@ void elem_dispatch(RoutingRun& run) {
   for (const DispatchRow& row : dispatch_table) {
     if (engines::pad_record(row.keyword, Operation::keyword_width) != op.keyword) continue;
     apply_defaults(row, op);
-    if (run.mode != 0)
-      run.ledger.begin_operation(std::string(engines::trim_right(op.keyword)) + " " +
-                                 std::string(engines::trim_right(op.identifier)));
+    if (run.mode != 0) {
+      std::string label(engines::trim_right(op.keyword));
+      const std::string_view identifier = engines::trim_right(op.identifier);
+      if (!identifier.empty()) label += " " + std::string(identifier);
+      run.ledger.begin_operation(std::move(label));
+    }
     row.routine(run, op);
     run.ledger.end_operation();
     return;

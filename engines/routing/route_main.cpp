@@ -393,14 +393,17 @@ std::string RoutingRun::file_name(std::string_view extension) const {
 }
 
 int route_main(RoutingRun& run, std::string_view first_argument) {
-  // A listing cut by a stop says so, and where the reason is.
-  const auto end_listing = [&run] {
-    auto* out = dynamic_cast<TextWriter*>(run.file_on(run.out_unit));
-    if (!out) return;
-    out->empty_lines(2);
-    out->line(" ** calcul arrete sur erreur : les messages se trouvent dans le fichier quav.log");
+  // A listing cut by a stop says so, and where the reason is; the result
+  // files begun by the run go, so that no part of them passes for results.
+  const auto after_stop = [&run] {
+    if (auto* out = dynamic_cast<TextWriter*>(run.file_on(run.out_unit))) {
+      out->empty_lines(2);
+      out->line(" ** calcul arrete sur erreur : les messages se trouvent dans le fichier quav.log");
+    }
+    run.close_all_units();
+    run.remove_outputs(run.identifier, {".sor", ".deb", ".ext", ".res"});
   };
-  return run.run_to_end([&] { run_steps(run, first_argument); }, end_listing);
+  return run.run_to_end([&] { run_steps(run, first_argument); }, after_stop);
 }
 
 } // namespace ombreval::routing

@@ -346,6 +346,11 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"DqWithFiveBranches",
                  {"*DQ", "DQ1", "   0.00    1.00", "    5"}, "DQ      DQ1             2 3 4 5 6",
                  crlf({" ** erreur: nombre de derivations hors de 0 a 3 pour l element : DQ1"})},
+        StopCase{"DqReadsARegisterNoOperationWrote",
+                 {"*DQ", "DQ1", "   0.00    1.00", "    1", "   0.00    0.50"},
+                 "DQ      DQ1             9 3 4 5 6",
+                 crlf({" ** erreur: l operation DQ DQ1 lit le registre 9 qu aucune operation"
+                       " precedente n a ecrit"})},
         StopCase{"DhLawOfUnknownType", {"*DH", "DH1", "    0    7"},
                  "DH      DH1             2 3 4 5 6", crlf({" mauvais no de type de derivation"})},
         StopCase{"DhStricklerOnAnOpenChannel",
@@ -491,6 +496,31 @@ TEST(StructureNetwork, StricklerBranchOnAClosedSectionFromTextAndBinaryData) {
         EXPECT_NEAR(saved.at(name)[i], values[i], 0.0012) << i;
     }
   }
+}
+
+// A law that diverts more than arrives: the branch takes the whole inflow at
+// most, the downstream flow what is left, the law is named once and the
+// volumes still close.
+TEST(StructureNetwork, ADiversionNeverSendsOnMoreThanArrives) {
+  TestFolder dir;
+  copy_fixture(dir);
+  dir.write("str.dat", crlf({"*DQ", "DQ1", "   0.00    1.00    5.00", "    1",
+                             "   0.00    1.50    7.50"}));
+  dir.write("str.ops", crlf({"AP      QIN             0 2", "DQ      DQ1             2 0 3",
+                             "SAVE                    3 0 0 11:'BRANCH'", "END"}));
+  quav(dir);
+  ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  const std::string log = dir.read("quav.log");
+  const std::string held = " ** attention: la loi de l element DQ1 derive plus que le debit amont :"
+                           " debits limites au debit amont";
+  const auto first = log.find(held);
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(held, first + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("superieure a 0.5 %"), std::string::npos) << log;
+  // The branch carries the inflow, never more: 4 m3/s at the 35 min peak.
+  const auto saved = saved_hydrographs(dir.read("STR.deb"), 0.0, 25);
+  const auto& branch = saved.at("BRANCH");
+  EXPECT_NEAR(*std::max_element(branch.begin(), branch.end()), 4.0, 0.001);
 }
 
 TEST(StructureNetwork, BaseWarningIsLoggedAndNeverWaits) {

@@ -164,6 +164,23 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
   const bool keeps_state = run.restart_flag > 0 || run.save_flag > 0;
   for (const auto& g : groups)
     for (const auto& c : g.catchments) {
+      // Every formula multiplies by the area; the coefficients are shares of
+      // the rain. Outside these bounds a catchment creates or destroys water.
+      const bool finite = std::isfinite(c.area) && std::isfinite(c.length) &&
+                          std::isfinite(c.slope) && std::isfinite(c.ci) &&
+                          std::isfinite(c.production.p1) && std::isfinite(c.production.p2) &&
+                          std::isfinite(c.production.p3) && std::isfinite(c.k);
+      if (!finite || !(c.area > 0.0f))
+        report({" ** erreur de donnees pour le bv " + c.name + " **",
+                " surface nulle ou negative, ou valeur non numerique", ""});
+      else if (!(c.ci >= 0.0f && c.ci <= 1.0f))
+        report({" ** erreur de donnees pour le bv " + c.name + " **",
+                " coefficient d'impermeabilisation hors de 0 a 1", ""});
+      else if (!caquot && (c.production.code == hy::constant_coefficient ||
+                           c.production.code == hy::horner) &&
+               !(c.production.p1 >= 0.0f && c.production.p1 <= 1.0f))
+        report({" ** erreur de donnees pour le bv " + c.name + " **",
+                " coefficient de ruissellement (p1) hors de 0 a 1", ""});
       if (caquot) {
         report(hy::caquot_faults(c.name, c.area, c.length, c.slope, c.ci));
       } else {

@@ -369,7 +369,13 @@ void read_ctl(RunoffRun& run) {
 }
 
 int runoff_main(RunoffRun& run, std::string_view first_argument) {
-  return run.run_to_end([&] { run_steps(run, first_argument); });
+  // The runoff outputs begun by a run that stops go: the routing engine must
+  // not take a part of them for the runoff of the scenario.
+  const auto after_stop = [&run] {
+    run.close_all_units();
+    run.remove_outputs(run.scenario_id, {".hye", ".bv", ".hys"});
+  };
+  return run.run_to_end([&] { run_steps(run, first_argument); }, after_stop);
 }
 
 } // namespace ombreval::runoff
