@@ -293,6 +293,7 @@ void write_continuity(RoutingRun& run) {
                .blanks(10)
                .text("CONTINUITE DES VOLUMES (calculee operation par operation)")
                .str());
+  out.line(Record().blanks(10).text("volumes totaux, debits de base compris").str());
   out.empty_lines(1);
   const auto line = [&](std::string_view text, double v) {
     out.line(Record().blanks(10).text(text).exponent(v, 12, 4).str());
@@ -300,7 +301,7 @@ void write_continuity(RoutingRun& run) {
   line("volume apporte (m3)                          : ", t.inflow);
   line("volume deverse aux exutoires (m3)            : ", t.outlets);
   line("volume perdu par debordement (m3)            : ", t.losses);
-  line("volume stocke dans les ouvrages (m3)         : ", t.stored_elements);
+  line("variation du stock des ouvrages (m3)         : ", t.stored_elements);
   line("volume reste dans les registres (m3)         : ", t.stored_registers);
   out.line(Record()
                .blanks(10)
