@@ -67,8 +67,7 @@ Sample montana_storm() {
   // 30 min intense episode on the short-duration ones, centred at 1 h.
   s.plu = {"PPDT     'T10_DT'",
            format_fixed(1400.0, 10, 0) + format_fixed(2250.0, 10, 0) + format_fixed(9999999.0, 10, 1),
-           format_fixed(15.0, 10, 2) + format_fixed(-0.80, 10, 2),
-           format_fixed(5.9, 10, 2) + format_fixed(-0.59, 10, 2),
+           montana_line(15.0, -0.80), montana_line(5.9, -0.59),
            format_fixed(240.0, 10, 2) + format_fixed(30.0, 10, 2) + format_fixed(60.0, 10, 2)};
   return {"montana-storm",
           "urban catchments under a ten-year double-triangle design storm built on Montana coefficients",
@@ -101,7 +100,7 @@ Sample gauge_event() {
 
 Sample caquot() {
   Scenario s = tilleuls("Caquot10", "M\xE9thode de Caquot, T = 10 ans", 120.0);
-  s.plu = {"CAQ       'Caquot_T10'", format_fixed(5.9, 10, 2) + format_fixed(-0.59, 10, 2)};
+  s.plu = {"CAQ       'Caquot_T10'", montana_line(5.9, -0.59)};
   return {"caquot", "the same catchments by the Caquot method on the ten-year Montana coefficients", s};
 }
 
@@ -148,8 +147,7 @@ Sample diversion_basin() {
   s.elements.push_back({"RIVIERE", 1, clav, 5, 0, {}, {1.0f}});
   s.plu = {"PPST     'T10_ST'",
            format_fixed(2100.0, 10, 0) + format_fixed(5000.0, 10, 0) + format_fixed(9999999.0, 10, 1),
-           format_fixed(5.9, 10, 2) + format_fixed(-0.59, 10, 2),
-           format_fixed(60.0, 10, 2) + format_fixed(20.0, 10, 2)};
+           montana_line(5.9, -0.59), format_fixed(60.0, 10, 2) + format_fixed(20.0, 10, 2)};
   return {"diversion-basin",
           "a diversion sending the flow above 0.4 m3/s to a storage basin with a constant leak, "
           "an upstream injection, under a simple-triangle storm",

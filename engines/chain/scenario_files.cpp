@@ -111,6 +111,17 @@ void write_scenario(const std::filesystem::path& folder, const Scenario& s) {
   write_lines(file(".PLU"), s.plu);
 }
 
+std::string front_fixed(double value, int width, int decimals) {
+  std::string text = format_fixed(value, width, decimals);
+  const auto minus = text.find("-0.");
+  if (minus != std::string::npos) text.replace(minus, 3, " -.");
+  return text;
+}
+
+std::string montana_line(double a, double b) {
+  return front_fixed(a, 10, 3) + front_fixed(b, 10, 3);
+}
+
 std::vector<float> catchment_slots(float area, float length, float slope, float ci, int production,
                                    float p1, float p2, float p3, int transfer, float lag) {
   return {area, length, slope, ci, static_cast<float>(production), p1, p2, p3,
@@ -163,8 +174,8 @@ std::vector<std::string> injection_lines(const std::string& name, const std::vec
                                          const std::vector<float>& q, float base) {
   std::vector<std::string> lines{"'" + name + "'"};
   for (std::size_t j = 0; j < t.size(); ++j)
-    lines.push_back(format_fixed(t[j], 10, 0) + format_fixed(q[j], 10, 2) +
-                    (j == 0 ? format_fixed(base, 10, 2) : std::string{}));
+    lines.push_back(format_fixed(t[j], 10, 0) + front_fixed(q[j], 10, 3) +
+                    (j == 0 ? front_fixed(base, 10, 3) : std::string{}));
   return lines;
 }
 

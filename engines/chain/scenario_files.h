@@ -60,6 +60,12 @@ int element_index(const Scenario& s, const std::string& name);
 // replacing files of the same names.
 void write_scenario(const std::filesystem::path& folder, const Scenario& s);
 
+// A real as the front end's formatter writes it: `decimals` decimals right-
+// aligned in `width` columns, a negative value above -1 without its 0 ("-.590").
+std::string front_fixed(double value, int width, int decimals);
+// The Montana coefficients a and b of a rain block: three decimals each.
+std::string montana_line(double a, double b);
+
 // -- element records as the front end fills them ------------------------------
 // Catchment: area ha, length m, slope m/m, imperviousness, production code and
 // its three parameters, transfer code, given lag min.
@@ -79,7 +85,8 @@ std::vector<float> basin_slots(float leak, float z0, const std::vector<float>& z
 // Injection: time (min) and discharge (m3/s) points, at most 100, base discharge.
 std::vector<float> injection_slots(const std::vector<float>& t, const std::vector<float>& q,
                                    float base);
-// The injection file's block of one injection.
+// The injection file's block of one injection: minutes, then m3/s to three
+// decimals, the base discharge on the first point.
 std::vector<std::string> injection_lines(const std::string& name, const std::vector<float>& t,
                                          const std::vector<float>& q, float base);
 

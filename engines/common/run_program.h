@@ -62,6 +62,11 @@ inline ProgramResult run_program(const std::string& program, const std::vector<s
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
+  // The text is in the pipe before the program starts: the engines look at their input once,
+  // without waiting, and would otherwise take a late writer for no console at all (the write
+  // would then meet a closed pipe). A pipe holds far more than any console answer.
+  if (stdin_kind == Stdin::text) (void)!::write(in_pipe[1], input.data(), input.size());
+
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -145,6 +145,10 @@ Handle Canvas::NewHandle() {
 
 Handle Canvas::Insert(CanvasObject&& object) {
   const Handle h = NewHandle();
+  Touch(h);
+  if (object.IsConnector()) {
+    for (Handle end : object.ends) Touch(end);
+  }
   CanvasObject& stored = objects_.emplace(h, std::move(object)).first->second;
   for (const canvas::Tag& tag : stored.tags) IndexTag(h, tag.first, tag.second);
   if (stored.IsConnector()) {
@@ -206,11 +210,14 @@ void Canvas::Erase(Handle h) {
   const std::vector<Handle> joined = it->second.connectors;
   for (Handle c : joined) Erase(c);
   it = objects_.find(h);
+  Touch(h);
+  if (selection_.count(h) != 0) TouchSelection();
   CanvasObject& object = it->second;
   if (object.IsConnector()) {
     for (Handle end : object.ends) {
       auto e = objects_.find(end);
       if (e == objects_.end()) continue;
+      Touch(end);
       auto& list = e->second.connectors;
       list.erase(std::remove(list.begin(), list.end(), h), list.end());
     }
@@ -245,6 +252,8 @@ void Canvas::DeleteObject(Handle h) {
 }
 
 void Canvas::Clear() {
+  for (const auto& entry : objects_) Touch(entry.first);
+  if (!selection_.empty()) TouchSelection();
   objects_.clear();
   selection_.clear();
   grid_.Clear();
@@ -291,10 +300,12 @@ void Canvas::SetTag(std::string_view key, std::string_view value) {
                          [&](const canvas::Tag& t) { return t.first == key; });
   if (it == object.tags.end()) {
     if (object.tags.size() >= kMaxTagsPerObject) Fail("Trop d'étiquettes sur l'objet");
+    Touch(current_);
     object.tags.emplace_back(std::string(key), std::string(value));
     IndexTag(current_, object.tags.back().first, object.tags.back().second);
   } else {
     if (it->second == value) return;
+    Touch(current_);
     UnindexTag(current_, it->first, it->second);
     it->second.assign(value);
     IndexTag(current_, it->first, it->second);
@@ -307,6 +318,7 @@ void Canvas::RemoveTag(std::string_view key) {
   auto it = std::find_if(object.tags.begin(), object.tags.end(),
                          [&](const canvas::Tag& t) { return t.first == key; });
   if (it == object.tags.end()) return;
+  Touch(current_);
   UnindexTag(current_, it->first, it->second);
   object.tags.erase(it);
   Notify(Change::Kind::Tags, current_);
@@ -449,11 +461,18 @@ void Canvas::SetSelected(bool selected) {
 }
 
 void Canvas::SelectedFlag(Handle h, bool selected) {
-  const bool changed = selected ? selection_.insert(h).second : selection_.erase(h) != 0;
-  if (changed) Notify(Change::Kind::Selection, h);
+  if ((selection_.count(h) != 0) == selected) return;
+  TouchSelection();
+  if (selected) {
+    selection_.insert(h);
+  } else {
+    selection_.erase(h);
+  }
+  Notify(Change::Kind::Selection, h);
 }
 
 std::size_t Canvas::SelectAll() {
+  TouchSelection();
   for (const auto& [h, object] : objects_) {
     if (!object.hidden) selection_.insert(h);
   }
@@ -463,6 +482,7 @@ std::size_t Canvas::SelectAll() {
 
 void Canvas::SelectNone() {
   if (selection_.empty()) return;
+  TouchSelection();
   selection_.clear();
   Notify(Change::Kind::Selection, kNoObject);
 }
@@ -526,6 +546,7 @@ Handle Canvas::HitTest(Point p, std::int32_t tolerance) const {
 
 std::size_t Canvas::SelectInRect(Rect r, bool inside) {
   const std::vector<Handle> hits = ObjectsInRect(r, inside);
+  TouchSelection();
   selection_ = std::set<Handle>(hits.begin(), hits.end());
   Notify(Change::Kind::Selection, kNoObject);
   return hits.size();
@@ -546,6 +567,7 @@ void Canvas::SetType(ObjectType type) {
   if (object.IsConnector() || type == ObjectType::Connector) {
     Fail("Le type d'une liaison ne peut être changé");
   }
+  Touch(current_);
   object.type = type;
   Notify(Change::Kind::Geometry, current_);
 }
@@ -556,6 +578,7 @@ void Canvas::SetBounds(Rect bounds) {
   CanvasObject& object = CurrentReal();
   if (object.IsConnector()) Fail("Une liaison suit ses extrémités : ses bornes ne se fixent pas");
   bounds = Normalised(bounds);
+  Touch(current_);
   const Rect old = object.bounds;
   for (Point& p : object.points) {
     p.x = Remap(p.x, old.left, old.right, bounds.left, bounds.right);
@@ -577,6 +600,7 @@ void Canvas::SetPoints(std::vector<Point> points) {
   CanvasObject& object = CurrentReal();
   if (object.IsConnector()) Fail("Une liaison suit ses extrémités : ses points ne se fixent pas");
   if (points.size() > kMaxPoints) Fail("Trop de points");
+  Touch(current_);
   if (!points.empty()) {
     grid_.Erase(current_, object.bounds);
     object.bounds = BoxOf(points);
@@ -604,6 +628,7 @@ void Canvas::MoveBy(std::int32_t dx, std::int32_t dy) {
   for (Handle h : moved) {
     CanvasObject& object = objects_.at(h);
     if (object.IsConnector()) continue;  // a connector follows its ends
+    Touch(h);
     auto shift = [&](std::int32_t& v, std::int32_t d) {
       v = Clamp32(static_cast<std::int64_t>(v) + d);
     };
@@ -664,12 +689,15 @@ void Canvas::ChangeAttributes(F&& change) {
       targets.assign(selection_.begin(), selection_.end());
     }
     for (Handle h : targets) {
+      Touch(h);
       change(objects_.at(h));
       Notify(Change::Kind::Attributes, h);
     }
     return;
   }
-  change(CurrentReal());
+  CanvasObject& object = CurrentReal();
+  Touch(current_);
+  change(object);
   Notify(Change::Kind::Attributes, current_);
 }
 
@@ -795,6 +823,8 @@ std::vector<Handle> Canvas::Adopt(DrawingContent&& content) {
 
 std::vector<Handle> Canvas::ReplaceWith(DrawingContent&& content) {
   CheckContent(content);  // before anything changes: a bad content leaves the drawing as it was
+  for (const auto& entry : objects_) Touch(entry.first);
+  if (!selection_.empty()) TouchSelection();
   objects_.clear();
   selection_.clear();
   grid_.Clear();
@@ -814,6 +844,7 @@ std::vector<Handle> Canvas::ReplaceWith(DrawingContent&& content) {
 std::vector<Handle> Canvas::AddFrom(DrawingContent&& content) {
   CheckContent(content);
   std::vector<Handle> handles = Adopt(std::move(content));
+  TouchSelection();
   selection_.clear();
   for (Handle h : handles) {
     if (!objects_.at(h).hidden) selection_.insert(h);
@@ -857,6 +888,132 @@ void Canvas::Notify(Change::Kind kind, Handle h) const {
     const std::shared_ptr<Listener> listener = listeners_[i].second;
     if (listener) (*listener)(change);
   }
+}
+
+// --- Edits and undo ---------------------------------------------------------------------------
+
+void Canvas::Touch(Handle h) {
+  if (edits_.empty()) {
+    // A change that no edit records: the entries of the undo list no longer apply.
+    undo_.clear();
+    return;
+  }
+  Saved& before = edits_.back().before;
+  if (before.count(h) != 0) return;
+  const CanvasObject* object = Find(h);
+  before.emplace(h, object == nullptr ? std::nullopt : std::optional<CanvasObject>(*object));
+}
+
+void Canvas::TouchSelection() {
+  if (edits_.empty() || edits_.back().selection) return;
+  edits_.back().selection = selection_;
+}
+
+void Canvas::BeginEdit(std::string label) {
+  if (!edits_.empty()) label = edits_.front().label;
+  edits_.push_back(OpenEdit{std::move(label), {}, std::nullopt, current_});
+}
+
+void Canvas::CommitEdit() {
+  if (edits_.empty()) Fail("Aucune modification en cours");
+  OpenEdit edit = std::move(edits_.back());
+  edits_.pop_back();
+  if (!edits_.empty()) {
+    // The outer edit keeps its own earlier states.
+    OpenEdit& outer = edits_.back();
+    for (auto& [h, state] : edit.before) outer.before.emplace(h, std::move(state));
+    if (!outer.selection && edit.selection) outer.selection = std::move(edit.selection);
+    return;
+  }
+  // Objects that ended as they began are no change (a highlight given back, an object created
+  // and deleted within the edit).
+  for (auto it = edit.before.begin(); it != edit.before.end();) {
+    const CanvasObject* now = Find(it->first);
+    const bool same = it->second ? now != nullptr && *now == *it->second : now == nullptr;
+    it = same ? edit.before.erase(it) : std::next(it);
+  }
+  if (edit.before.empty()) return;
+  undo_.push_back(UndoEntry{std::move(edit.label), std::move(edit.before),
+                            std::move(edit.selection)});
+  while (undo_.size() > kMaxUndoEntries) undo_.pop_front();
+}
+
+void Canvas::RollbackEdit() noexcept {
+  if (edits_.empty()) return;
+  OpenEdit edit = std::move(edits_.back());
+  edits_.pop_back();
+  Restore(edit.before, edit.selection);
+  const bool pseudo = edit.current == kAllObjects || edit.current == kSelection ||
+                      edit.current == kTemplate || edit.current == kPage;
+  current_ = pseudo || Exists(edit.current) ? edit.current : kNoObject;
+}
+
+std::string Canvas::UndoLabel() const { return undo_.empty() ? std::string() : undo_.back().label; }
+
+bool Canvas::Undo() {
+  if (!edits_.empty()) Fail("Annulation impossible pendant une modification");
+  if (undo_.empty()) return false;
+  const UndoEntry entry = std::move(undo_.back());
+  undo_.pop_back();
+  Restore(entry.before, entry.selection);
+  return true;
+}
+
+void Canvas::RemoveRaw(Handle h) {
+  auto it = objects_.find(h);
+  if (it == objects_.end()) return;
+  for (const canvas::Tag& tag : it->second.tags) UnindexTag(h, tag.first, tag.second);
+  if (!it->second.IsConnector()) grid_.Erase(h, it->second.bounds);
+  objects_.erase(it);
+}
+
+void Canvas::InsertRaw(Handle h, const CanvasObject& object) {
+  CanvasObject& stored = objects_.emplace(h, object).first->second;
+  for (const canvas::Tag& tag : stored.tags) IndexTag(h, tag.first, tag.second);
+  if (!stored.IsConnector()) grid_.Insert(h, stored.bounds);
+}
+
+void Canvas::Restore(const Saved& before,
+                     const std::optional<std::set<Handle>>& selection) noexcept {
+  // Every object whose list of connectors changed was saved with it, so putting back the saved
+  // objects alone leaves connectors and their ends agreeing.
+  std::vector<std::pair<Handle, bool>> present;  // handle, there before the restore
+  present.reserve(before.size());
+  for (const auto& entry : before) {
+    present.emplace_back(entry.first, Exists(entry.first));
+    RemoveRaw(entry.first);
+  }
+  for (const auto& [h, state] : before) {
+    if (state) InsertRaw(h, *state);
+  }
+  for (const auto& [h, state] : before) {
+    if (!state) continue;
+    CanvasObject& object = objects_.at(h);
+    if (object.IsConnector()) {
+      UpdateConnectorBounds(object);
+    } else {
+      for (Handle c : object.connectors) UpdateConnectorBounds(objects_.at(c));
+    }
+  }
+  if (selection) selection_ = *selection;
+  // An object that is gone leaves the selection; one put back keeps its flag.
+  for (auto it = selection_.begin(); it != selection_.end();) {
+    it = Exists(*it) ? std::next(it) : selection_.erase(it);
+  }
+  if (IsRealHandle(current_) && !Exists(current_)) current_ = kNoObject;
+  for (const auto& [h, was] : present) {
+    const bool is = Exists(h);
+    if (was && !is) {
+      Notify(Change::Kind::Removed, h);
+    } else if (!was && is) {
+      Notify(Change::Kind::Added, h);
+    } else if (is) {
+      Notify(Change::Kind::Geometry, h);
+      Notify(Change::Kind::Attributes, h);
+      Notify(Change::Kind::Tags, h);
+    }
+  }
+  if (selection) Notify(Change::Kind::Selection, kNoObject);
 }
 
 }  // namespace ombreval::canvas

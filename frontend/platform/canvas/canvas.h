@@ -10,12 +10,33 @@
 // reused, and objects are created (and loaded) at the top of the drawing.
 //
 // Errors (no current object, an unknown handle, a bad argument) rise as CanvasError.
+//
+// Edits and undo. Every change of the drawing's objects goes through one path: an edit, opened
+// by `BeginEdit` (or a `canvas::Transaction`, below) and closed by `CommitEdit` or
+// `RollbackEdit`. While an edit is open the canvas keeps, for each object it changes, the
+// object as it was before its first change (and the selection as it was before its first
+// change). `RollbackEdit` puts all of them back: the drawing is as it was when the edit was
+// opened, nothing half done. `CommitEdit` of the outermost edit keeps the change as one entry of
+// the undo list (a gesture or a command is one entry, whatever the number of objects it
+// touched); an edit that changed no object leaves no entry. `Undo` takes back the last entry.
+// Edits nest: an inner edit rolled back restores only what changed since it opened; committed,
+// it joins the outer one.
+//   - What is undone: objects (creation, deletion, tags, geometry, attributes, connectors) and,
+//     when the edit changed it, the selection. The page settings, the attribute template, the
+//     current colour and the tool are settings of the canvas, not content: never undone.
+//   - A change made while no edit is open is not recorded and ends the undo list (the entries
+//     could no longer be taken back over it): loading a drawing, for instance. Code that edits
+//     the network opens an edit so that the user can undo it.
+//   - Handles are never reused: an object created by an edit that is rolled back or undone
+//     leaves its handle unused; an object deleted and brought back keeps its handle.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -190,7 +211,43 @@ class Canvas {
   int AddListener(Listener listener);
   void RemoveListener(int id);
 
+  // --- Edits and undo (see the head of this file) ---------------------------------------------
+  // Opens an edit; the label names the gesture or command for the undo list ("Suppression").
+  // An inner edit keeps the label of the outermost one.
+  void BeginEdit(std::string label);
+  // Closes the innermost edit keeping its changes. Throws CanvasError when no edit is open.
+  void CommitEdit();
+  // Closes the innermost edit putting back every object it changed, the selection and the
+  // current object as they were when it opened. Never throws; nothing when no edit is open.
+  void RollbackEdit() noexcept;
+  // Number of edits open (0: none).
+  int EditDepth() const { return static_cast<int>(edits_.size()); }
+  std::size_t UndoCount() const { return undo_.size(); }
+  // Label of the entry that Undo would take back; empty when there is none.
+  std::string UndoLabel() const;
+  // Takes back the last entry of the undo list: its objects as they were before it, its
+  // selection when it changed the selection. False when the list is empty. Throws CanvasError
+  // while an edit is open.
+  bool Undo();
+  void ClearUndo() { undo_.clear(); }
+  // The undo list keeps this many entries; the oldest go first.
+  static constexpr std::size_t kMaxUndoEntries = 100;
+
  private:
+  // Objects as they were before an edit changed them: nullopt for an object that did not exist.
+  using Saved = std::map<Handle, std::optional<CanvasObject>>;
+  struct OpenEdit {
+    std::string label;
+    Saved before;
+    std::optional<std::set<Handle>> selection;  // before its first change in this edit
+    Handle current = kNoObject;
+  };
+  struct UndoEntry {
+    std::string label;
+    Saved before;
+    std::optional<std::set<Handle>> selection;
+  };
+
   struct SearchState {
     bool active = false;
     std::string key;
@@ -221,6 +278,14 @@ class Canvas {
   Handle NextMatch(SearchState& s);
   std::vector<Handle> Adopt(DrawingContent&& content);
   void Notify(Change::Kind kind, Handle h) const;
+  // Called before an object or the selection changes: records it in the open edit, or ends the
+  // undo list when no edit is open (the selection alone never ends it).
+  void Touch(Handle h);
+  void TouchSelection();
+  // Puts back the saved objects (and the selection when saved), then tells the listeners.
+  void Restore(const Saved& before, const std::optional<std::set<Handle>>& selection) noexcept;
+  void RemoveRaw(Handle h);
+  void InsertRaw(Handle h, const CanvasObject& object);
 
   std::map<Handle, CanvasObject> objects_;
   std::set<Handle> selection_;
@@ -239,6 +304,42 @@ class Canvas {
   std::vector<std::pair<int, std::shared_ptr<Listener>>> listeners_;
   int nextListenerId_ = 1;
   mutable int notifying_ = 0;
+  std::vector<OpenEdit> edits_;  // open edits, the innermost last
+  std::deque<UndoEntry> undo_;   // the last entry is taken back first
+};
+
+// An edit of a canvas for one scope: opened by the constructor, kept by Commit, rolled back by
+// the destructor when Commit was not reached (an exception, an early return):
+//
+//   canvas::Transaction edit(canvas, "Coupure de liaison");
+//   ... changes, which may throw ...
+//   edit.Commit();
+class Transaction {
+ public:
+  Transaction(Canvas& canvas, std::string label) : canvas_(canvas) {
+    canvas_.BeginEdit(std::move(label));
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction() {
+    if (open_) canvas_.RollbackEdit();
+  }
+  void Commit() {
+    if (!open_) return;
+    open_ = false;
+    canvas_.CommitEdit();
+  }
+  // Rolls back now (the caller reports the failure with the drawing already put back).
+  void Rollback() noexcept {
+    if (!open_) return;
+    open_ = false;
+    canvas_.RollbackEdit();
+  }
+  bool Open() const { return open_; }
+
+ private:
+  Canvas& canvas_;
+  bool open_ = true;
 };
 
 // The value as the index keys it: ASCII letters in upper case.

@@ -3,6 +3,7 @@
 // listeners stay right.
 #pragma once
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,7 @@ struct CanvasObject {
   std::vector<Handle> connectors;  // connectors joined to this object, in creation order
 
   bool IsConnector() const { return type == ObjectType::Connector; }
+  friend bool operator==(const CanvasObject&, const CanvasObject&) = default;
 
   // The value of a tag, nullptr when the object has no tag of that key.
   const std::string* FindTag(std::string_view key) const {

@@ -133,7 +133,8 @@ struct PageSettings {
   Rect area{0, 0, 20000, 15000};  // drawing area in drawing units
   bool grid = false;
   Point gridStep{124, 124};
-  std::array<Colour, 4> highlight{0x0000FF, 0x00FFFF, 0x00FF00, 0xFF0000};  // indexed 0 to 3
+  // Indexed 0 to 3; colour 1 is the colour of the selection (blue 0, 120, 215).
+  std::array<Colour, 4> highlight{0x0000FF, 0xD77800, 0x00FF00, 0xFF0000};
   friend bool operator==(const PageSettings&, const PageSettings&) = default;
 };
 

@@ -17,8 +17,13 @@ namespace {
 
 // Below this many pixels a symbol is drawn from a cached pixmap of its exact size.
 constexpr int kPixmapLimit = 256;
-// The selection is shown in this colour (the usual highlight blue), whatever the object's own.
-const QColor kSelectionColour(0, 120, 215);
+// The selection is shown in the page's highlight colour 1 (the usual blue; red while the tag
+// window is open), whatever the object's own.
+QColor SelectionColour(const canvas::Canvas& model) {
+  const canvas::Colour c = model.Page().highlight[1];
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
 
 double Width(double width, double scale) {
   // Negative widths are in drawing units and follow the zoom; positive ones are pixels.
@@ -405,7 +410,10 @@ std::size_t CanvasPainter::Paint(QPainter& painter, const canvas::Canvas& model,
     ++painted;
   }
   if (options.paintSelection && model.SelectedCount() > 0) {
-    QPen pen(kSelectionColour, 2, Qt::DashLine);
+    const QColor selection = SelectionColour(model);
+    QColor band = selection;
+    band.setAlpha(110);
+    QPen pen(selection, 2, Qt::DashLine);
     for (const auto& [handle, object] : objects) {
       if (!model.IsSelected(handle) || object.hidden || !visible(object.bounds)) continue;
       if (object.IsConnector()) {
@@ -414,13 +422,13 @@ std::size_t CanvasPainter::Paint(QPainter& painter, const canvas::Canvas& model,
         if (!a || !b) continue;
         const QPointF pa = frame.Map(a->bounds).center();
         const QPointF pb = frame.Map(b->bounds).center();
-        QPen wide(QColor(0, 120, 215, 110), std::max(6.0, Width(object.attributes.lineWidth,
+        QPen wide(band, std::max(6.0, Width(object.attributes.lineWidth,
                                                                   frame.scaleX) + 6));
         wide.setCapStyle(Qt::RoundCap);
         painter.setPen(wide);
         painter.drawLine(pa, pb);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kSelectionColour);
+        painter.setBrush(selection);
         const QPointF mid = (pa + pb) / 2;
         painter.drawRect(QRectF(mid.x() - 3, mid.y() - 3, 6, 6));
       } else {
@@ -429,7 +437,7 @@ std::size_t CanvasPainter::Paint(QPainter& painter, const canvas::Canvas& model,
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(r);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kSelectionColour);
+        painter.setBrush(selection);
         for (const QPointF& c : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
           painter.drawRect(QRectF(c.x() - 3, c.y() - 3, 6, 6));
         }

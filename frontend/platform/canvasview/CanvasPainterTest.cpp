@@ -1,6 +1,6 @@
 #include "canvasview/CanvasPainter.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -12,11 +12,11 @@
 namespace ombreval::canvasview {
 namespace {
 
-QApplication& App() {
+QGuiApplication& App() {
   static int argc = 1;
-  static char name[] = "canvasview_test";
+  static char name[] = "canvaspaint_test";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  static QGuiApplication app(argc, argv);
   return app;
 }
 
@@ -84,6 +84,15 @@ TEST(CanvasPainter, SelectionGridAndBackColourShow) {
   bool framed = false;
   for (int y = 385; y < 415; ++y) {
     if (Near(image.pixelColor(385, y), QColor(0, 120, 215))) framed = true;
+  }
+  EXPECT_TRUE(framed);
+  // The selection takes the page's highlight colour 1 (red while the tag window is open).
+  page.highlight[1] = 0x0000FF;
+  model.SetPage(page);
+  const QImage red = PaintFixture(model);
+  framed = false;
+  for (int y = 385; y < 415; ++y) {
+    if (Near(red.pixelColor(385, y), QColor(255, 0, 0))) framed = true;
   }
   EXPECT_TRUE(framed);
 }

@@ -81,7 +81,16 @@ CanvasWidget::CanvasWidget(canvas::Canvas& model, QWidget* parent)
   ViewChanged();
 }
 
-CanvasWidget::~CanvasWidget() { view_.Model().RemoveListener(listenerId_); }
+CanvasWidget::~CanvasWidget() {
+  CloseMoveEdit();
+  view_.Model().RemoveListener(listenerId_);
+}
+
+void CanvasWidget::CloseMoveEdit() {
+  if (!moveEditOpen_) return;
+  moveEditOpen_ = false;
+  view_.Model().CommitEdit();
+}
 
 PointF CanvasWidget::ToDrawing(const QPointF& pixel) const {
   return view_.PixelToDrawing({pixel.x(), pixel.y()});
@@ -182,6 +191,7 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
   const int shift = Shift(event->modifiers());
   emit mouseDown(Buttons(event->button()), shift, d.x, d.y);
   if (event->button() != Qt::LeftButton) return;
+  CloseMoveEdit();  // a drag whose release never came
   canvas::Canvas& model = view_.Model();
   pressPx_ = px;
   pressDrawing_ = ToDrawingPoint(px);
@@ -233,6 +243,10 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
   const std::int32_t dy = now.y - pressDrawing_.y - moved_.y;
   if (dx == 0 && dy == 0) return;
   canvas::Canvas& model = view_.Model();
+  if (!moveEditOpen_) {
+    model.BeginEdit("Déplacement");
+    moveEditOpen_ = true;
+  }
   const canvas::Handle current = model.CurrentObject();
   model.SetCurrentObject(canvas::kSelection);
   model.MoveBy(dx, dy);
@@ -267,6 +281,7 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
     case Gesture::Move:
       if (dragged && (moved_.x != 0 || moved_.y != 0)) {
         emit objectsMoved(moved_.x, moved_.y);
+        CloseMoveEdit();
       } else {
         emit selectionChanged(static_cast<int>(model.SelectedCount()));
       }

@@ -60,7 +60,9 @@ class CanvasWidget : public QAbstractScrollArea {
   void keyDown(int key, int shift);
   // After a click or a rubber band of the selection tool: the number of selected objects.
   void selectionChanged(int count);
-  // After a drag-move of the selection, by the whole offset in drawing units.
+  // After a drag-move of the selection, by the whole offset in drawing units. The move is one
+  // edit of the model (one undo entry, "Déplacement"), still open while this is emitted: what
+  // the receivers change in answer (link lengths) joins the same entry.
   void objectsMoved(int dx, int dy);
   void hotSpotEntered(int handle);
   void hotSpotLeft(int handle);
@@ -91,6 +93,7 @@ class CanvasWidget : public QAbstractScrollArea {
   void SyncGeometry();
   void SyncScrollBars();
   void SyncCursor();
+  void CloseMoveEdit();
   void UpdateHover(const QPointF& pixel);
 
   CanvasView view_;
@@ -101,6 +104,7 @@ class CanvasWidget : public QAbstractScrollArea {
   canvas::Point pressDrawing_;
   canvas::Point moved_;  // offset already applied by the drag-move
   bool dragStarted_ = false;
+  bool moveEditOpen_ = false;  // the drag-move's edit of the model
   QRect band_;
   canvas::Handle hovered_ = canvas::kNoObject;
   bool syncingScroll_ = false;

@@ -115,6 +115,12 @@ TEST_F(CanvasWidgetTest, DragMoveCarriesTheSelectionAndItsLinksFollow) {
   const canvas::CanvasObject* closed = model.Find(network.closed);
   EXPECT_EQ(closed->bounds, (canvas::Rect{5000, 1000, 6000, 4500}));
   EXPECT_EQ(model.Find(network.n2)->bounds, (canvas::Rect{4850, 850, 5150, 1150}));
+  // The whole drag is one undo entry, which puts the node back.
+  EXPECT_EQ(model.EditDepth(), 0);
+  ASSERT_EQ(model.UndoCount(), 1u);
+  EXPECT_EQ(model.UndoLabel(), "Déplacement");
+  model.Undo();
+  EXPECT_EQ(model.Find(network.n3)->bounds, (canvas::Rect{4850, 4850, 5150, 5150}));
 }
 
 TEST_F(CanvasWidgetTest, PickModeReportsEnterAndLeaveOfHotSpots) {

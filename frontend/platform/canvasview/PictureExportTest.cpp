@@ -1,6 +1,6 @@
 #include "canvasview/PictureExport.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,9 +15,9 @@ namespace {
 
 void EnsureApp() {
   static int argc = 1;
-  static char name[] = "canvasview_test";
+  static char name[] = "canvaspaint_test";
   static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
+  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
 }
 
 TEST(PictureExport, BoundsFrameTheShownObjects) {

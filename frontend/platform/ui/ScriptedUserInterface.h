@@ -1,6 +1,8 @@
 #pragma once
 // The scripted stand-in of the user-interface port for tests: it records every box, question and
 // dialog (kind, title, text, icon, buttons) and answers from queues the test fills beforehand.
+// The clipboard and the message windows are the port's own, in memory: a test reads what the
+// windows show from messageWindow(kind) and answers their questions through messageAnswers.
 // An empty queue gives the "cancel" answer (Ok for a box with only OK, No for Yes/No, nothing
 // for dialogs) and counts it in unscriptedAnswers, so a test sees a question it did not expect.
 
@@ -63,6 +65,16 @@ class ScriptedUserInterface final : public UserInterface {
   void beep() override;
   void showStatus(const QString& text) override { statusTexts.push_back(text); }
   void showProgress(int value) override { progressValues.push_back(value); }
+
+  // Printing: with a printer, every document printed is kept here; without one (the default)
+  // printLines fails as on a machine without a printer.
+  bool printerInstalled = false;
+  std::vector<QStringList> printedDocuments;
+  bool printLines(const QStringList& lines, QString& error) override {
+    if (!printerInstalled) return UserInterface::printLines(lines, error);
+    printedDocuments.push_back(lines);
+    return true;
+  }
 
   // The message boxes recorded so far, in order.
   std::vector<RecordedInteraction> boxes() const;

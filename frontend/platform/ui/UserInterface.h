@@ -3,11 +3,21 @@
 // input boxes and the file, folder, colour and font dialogs, the listing window and the beep.
 // The application gives a Qt implementation (QtUserInterface); tests give the scripted fake
 // (ScriptedUserInterface), so no modal dialog ever blocks a test and every message is checked.
-// This header needs Qt Core only: code that does not draw may ask the user through it.
+// It also holds the clipboard (text and images) and the message windows of long treatments
+// (MessageWindow.h), one per kind, made on first use and released when closed.
+// This header needs Qt Core and Qt Gui's images only: code that does not draw may ask the user
+// through it.
 
+#include "platform/ui/MessageWindow.h"
+
+#include <QImage>
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace ombreval::ui {
@@ -35,6 +45,14 @@ struct FontChoice {
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
+};
+
+// What the front end does around the tag window (frmTagMessage): it shows the canvas's selection
+// in red while the window exists, and finds the object named by a line the user chooses.
+struct TagWindowHooks {
+  std::function<void()> opened;
+  std::function<void()> closed;
+  std::function<void(const QString& line)> lineChosen;
 };
 
 class UserInterface {
@@ -67,6 +85,55 @@ class UserInterface {
   virtual void showStatus(const QString& text) = 0;
   virtual void showProgress(int value) = 0;
 
+  // A Yes/No box whose default button is No.
+  virtual MessageAnswer askYesNoDefaultNo(const QString& text, const QString& title,
+                                          MessageIcon icon) {
+    return messageBox(text, title, icon, MessageButtons::YesNo);
+  }
+  // Lets the window system process pending events (repaints, a click on a cancel button) in
+  // the middle of a long treatment. Nothing to do without windows.
+  virtual void processEvents() {}
+  // Prints the lines as one document on the default printer; false with the failure's
+  // description when there is no printer. Without windows there is none.
+  virtual bool printLines(const QStringList& lines, QString& error) {
+    (void)lines;
+    error = QStringLiteral("Aucune imprimante n'est installée.");
+    return false;
+  }
+
+  // --- Clipboard: in memory here; the Qt port uses the system's clipboard -------------------
+  virtual void clearClipboard() {
+    clipboardText_.clear();
+    clipboardImage_ = QImage();
+  }
+  virtual void setClipboardText(const QString& text) { clipboardText_ = text; }
+  virtual QString clipboardText() const { return clipboardText_; }
+  virtual void setClipboardImage(const QImage& image) { clipboardImage_ = image; }
+  virtual QImage clipboardImage() const { return clipboardImage_; }
+
+  // --- Message windows ------------------------------------------------------------------------
+  // The window of the kind; made on the first call, made anew after it was closed.
+  MessageWindow& messageWindow(MessageWindowKind kind) {
+    auto& slot = windows_[static_cast<std::size_t>(kind)];
+    if (!slot || slot->Closed()) {
+      slot.reset();
+      slot = createMessageWindow(kind);
+      if (kind == MessageWindowKind::Tag && tagHooks_.opened) tagHooks_.opened();
+    }
+    return *slot;
+  }
+  // The window of the kind when it exists and is open; nullptr otherwise.
+  MessageWindow* openMessageWindow(MessageWindowKind kind) const {
+    const auto& slot = windows_[static_cast<std::size_t>(kind)];
+    return slot && !slot->Closed() ? slot.get() : nullptr;
+  }
+  void setTagWindowHooks(TagWindowHooks hooks) { tagHooks_ = std::move(hooks); }
+  const TagWindowHooks& tagWindowHooks() const { return tagHooks_; }
+  // Told by a window when it closes; the window itself is released on the next messageWindow.
+  void messageWindowClosed(MessageWindowKind kind) {
+    if (kind == MessageWindowKind::Tag && tagHooks_.closed) tagHooks_.closed();
+  }
+
   // Shorthands for the common boxes.
   void information(const QString& text, const QString& title = kProgramTitle) {
     messageBox(text, title, MessageIcon::Information, MessageButtons::Ok);
@@ -77,6 +144,22 @@ class UserInterface {
   void plain(const QString& text, const QString& title = kProgramTitle) {
     messageBox(text, title, MessageIcon::None, MessageButtons::Ok);
   }
+
+ protected:
+  // A window without a view; the Qt port gives each one its window on screen.
+  virtual std::unique_ptr<MessageWindow> createMessageWindow(MessageWindowKind kind) {
+    return std::make_unique<MessageWindow>(*this, kind);
+  }
+  // Windows are released before the port's own members.
+  void releaseMessageWindows() {
+    for (auto& slot : windows_) slot.reset();
+  }
+
+ private:
+  QString clipboardText_;
+  QImage clipboardImage_;
+  TagWindowHooks tagHooks_;
+  std::array<std::unique_ptr<MessageWindow>, 3> windows_;
 };
 
 }  // namespace ombreval::ui

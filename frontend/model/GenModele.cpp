@@ -1,0 +1,125 @@
+#include "model/GenModele.h"
+
+#include "core/files/TextFiles.h"
+#include "core/text/TextLine.h"
+#include "model/ModelSession.h"
+#include "model/ModelWriters.h"
+#include "network/TrappedError.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+#include <exception>
+#include <functional>
+
+namespace ombreval::model {
+
+namespace {
+
+// Deletes the files of the run folder named "<model name><extension>" for the model extensions,
+// whatever their letter case, so that a generation that stops leaves none of an earlier one.
+void DeleteModelFiles(const QString& folder, const QString& modelName) {
+  QStringList names;
+  for (const char* extension : kModelExtensions) {
+    names << (modelName + QString::fromLatin1(extension)).toUpper();
+  }
+  const QDir dir(folder);
+  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (names.contains(entry.toUpper())) QFile::remove(dir.filePath(entry));
+  }
+}
+
+QString Describe(const std::exception& failure) {
+  if (const auto* error = dynamic_cast<const core::OmbrevalError*>(&failure)) {
+    return error->description();
+  }
+  return QString::fromUtf8(failure.what());
+}
+
+}  // namespace
+
+bool IsValidModelName(const QString& name) {
+  if (name.isEmpty() || name.startsWith(QLatin1Char('-')) || name.startsWith(QLatin1Char('.'))) {
+    return false;
+  }
+  for (const QChar c : name) {
+    const char16_t u = c.unicode();
+    const bool allowed = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                         (u >= '0' && u <= '9') || u == '_' || u == '-';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterface& port,
+              const QString& runFolder, const QString& modelName) {
+  const QString name = core::TrimBlanks(modelName);
+  if (name.isEmpty()) {
+    port.plain(QStringLiteral("nom de fichier du réseau inconnu."));
+    return 0;
+  }
+  if (!IsValidModelName(name)) {
+    port.plain(QStringLiteral("Nom de modèle incorrect : ") + name);
+    return 0;
+  }
+  ModelSession session(canvas, ctx, port, runFolder, name);
+  const QString log = session.FilePath(QStringLiteral(".msg"));
+
+  DeleteModelFiles(runFolder, name);
+  if (!core::WriteTextFile(runFolder + QStringLiteral("/scenario.nom"), {name}) ||
+      !core::WriteTextFile(log, {QStringLiteral("<<< Début du traitement >>>"), QString(),
+                                 QStringLiteral("Fichiers mis en oeuvre pour le modèle ") +
+                                     modelName + QStringLiteral(" :"),
+                                 QString()})) {
+    port.exclamation(QStringLiteral("écriture impossible dans le dossier ") + runFolder);
+    return 0;
+  }
+
+  struct Step {
+    const char* extension;
+    std::function<void(ModelSession&, const QString&)> writer;
+    // An error in the element list or data is shown and the generation goes on.
+    const char* reportedAs = nullptr;
+  };
+  const Step steps[] = {
+      {".NOD", [](ModelSession& s, const QString& p) { GenFicNod(s, p); }},
+      {".GEN", [](ModelSession& s, const QString& p) { GenFicGen(s, p); }},
+      {".LI1", [](ModelSession& s, const QString& p) { GenFicLi1(s, p); }, "GenFicLi1"},
+      {".LI2", [](ModelSession& s, const QString& p) { GenFicLi2(s, p); }, "GenFicLi2"},
+      {".BRN", [](ModelSession& s, const QString& p) { GenFicBrn(s, p); }},
+      {".SEC", [](ModelSession& s, const QString& p) { GenFicSec(s, p); }},
+      {".APP", [](ModelSession& s, const QString& p) { GenFicApp(s, p); }},
+      {".PLU", [](ModelSession& s, const QString& p) { GenFicPlu(s, p); }},
+  };
+
+  int step = 1;
+  QStringList failures;
+  for (const Step& s : steps) {
+    const QString extension = QString::fromLatin1(s.extension);
+    // ".LI2" and ".BRN" share step 4: the gauge does not move between them.
+    if (extension != QStringLiteral(".BRN")) {
+      port.showProgress(static_cast<int>(std::nearbyint(step * 100.0 / 8.0)));
+    }
+    const QString path = session.FilePath(extension);
+    try {
+      s.writer(session, path);
+    } catch (const std::exception& failure) {
+      failures << path + QStringLiteral(" : ") + Describe(failure);
+      if (s.reportedAs == nullptr) {
+        core::AppendTextLines(log, session.notes + QStringList{QString()} + failures);
+        port.showProgress(0);
+        return step;
+      }
+      network::ReportTrappedError(ctx, failure, s.reportedAs);
+    }
+    core::AppendTextLines(log, {path});
+    if (extension != QStringLiteral(".LI2")) ++step;
+  }
+  port.showProgress(100);
+  core::AppendTextLines(log, QStringList{QString()} + session.notes + failures);
+  port.showProgress(0);
+  return step;
+}
+
+}  // namespace ombreval::model

@@ -1,0 +1,27 @@
+// Model generation: the network on the canvas and the active scenario become the input files of
+// both engines in the run folder, in one fixed order, with the run log "<model name>.msg" and the
+// status-bar gauge (12, 25, 38, 50, 62, 75, 88, 100, then hidden).
+#pragma once
+
+#include "canvas/canvas.h"
+#include "core/context/ProgramContext.h"
+#include "platform/ui/UserInterface.h"
+
+#include <QString>
+
+namespace ombreval::model {
+
+// True for a model name the engines can name files from: ASCII letters, digits, "_" and "-",
+// not beginning with "-" or ".".
+bool IsValidModelName(const QString& name);
+
+// Writes "scenario.nom", the run log's header and the model files "<model name>.NOD", ".GEN",
+// ".LI1", ".LI2", ".BRN", ".SEC", ".APP", ".PLU" (with ".Scn") into the run folder, after deleting
+// every earlier model file of that name. The active scenario is the context's; the catchments'
+// `sNodAm` tags receive their node numbers. Returns 8 after a complete generation, the step
+// reached when a failure ended it (the run log names the file and the error), and 0, after a box,
+// for an empty or unusable model name.
+int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterface& port,
+              const QString& runFolder, const QString& modelName);
+
+}  // namespace ombreval::model

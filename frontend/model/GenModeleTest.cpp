@@ -1,0 +1,276 @@
+#include "model/GenModele.h"
+
+#include "canvas/drawing_file.h"
+#include "core/files/TextFiles.h"
+#include "model/ModelTestNetwork.h"
+#include "network/CoordinateTransform.h"
+#include "platform/ui/ScriptedUserInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace ombreval::model {
+namespace {
+
+using testing::NetworkBuilder;
+using testing::Points;
+using testing::TagList;
+using testing::operator+;
+
+const QString kTestData = QStringLiteral(MODEL_TESTDATA);
+const QString kDrawing = kTestData + QStringLiteral("/fixture/Reseau.mtf");
+const QString kExpected = kTestData + QStringLiteral("/fixture/expected");
+const char* const kFiles[] = {"scenario.nom", "Essai_Reseau.NOD", "Essai_Reseau.GEN",
+                              "Essai_Reseau.LI1", "Essai_Reseau.LI2", "Essai_Reseau.BRN",
+                              "Essai_Reseau.SEC", "Essai_Reseau.APP", "Essai_Reseau.PLU",
+                              "Essai_Reseau.Scn"};
+
+// The fixture drawing: every kind of element, record and rain-gauge event the writers read, on a
+// calibrated drawing of 10 drawing units to the metre whose origin is the point (1000 m, 5000 m).
+void BuildFixture(canvas::Canvas& canvas) {
+  NetworkBuilder b(canvas);
+  for (const auto& [id, xcal, ycal, xlog, ylog] :
+       {std::tuple{"Pt1", "1000", "5000", "0", "0"}, std::tuple{"Pt2", "1100", "5000", "1000", "0"},
+        std::tuple{"Pt3", "1000", "4900", "0", "1000"}}) {
+    b.Record("150", id, {{"Xcal", xcal}, {"Ycal", ycal}, {"Xlog", xlog}, {"Ylog", ylog}});
+  }
+  const auto n1 = b.Node("N1", 1000, 2000, "3");
+  const auto n2 = b.Node("N2", 3000, 2000, "4");
+  const auto n3 = b.Node("N3", 5000, 2000, "");
+  const auto nord = b.Symbol("1", "1", "Bv_1", "BV_NORD", 500, 500,
+                             {{"sNodAm", ""}, {"S", "3.8"}, {"L", "320"}, {"m", "0.01"}, {"ci", "0.45"},
+                              {"Fpluie", "1. CR constant (Coeff. de Ruissellement)"}, {"Fpluie1", "0.45"},
+                              {"Fpluie2", "0"}, {"Fpluie3", "0"}, {"Fruissel", "4"}, {"K", "8"}});
+  b.Link(nord, n1, "2", "R_NORD", {{"S", "3.8"}, {"L", "150"}, {"m", "0.01"}});
+  const auto sud = b.Symbol("1", "1", "Bv_2", "BV SUD", 2500, 3500,
+                            {{"sNodAm", ""}, {"S", "5.1"}, {"L", "400"}, {"m", "0.008"}, {"ci", "0.35"},
+                             {"Fpluie", "1"}, {"Fpluie1", "0.35"}, {"Fruissel", "5"}, {"K", "25"}});
+  b.Link(sud, n2, "2", "R_SUD", {{"S", "5.1"}, {"L", "220"}, {"m", "0.008"}});
+  b.OnNode(n1, "21", "1", "BVS_1", {{"S", "1.2"}, {"L", "100"}, {"m", "0.02"}, {"ci", "0.9"}, {"Fpluie", "1"},
+                                    {"Fpluie1", "0.9"}, {"Fruissel", "4"}, {"K", "5"}, {"Qsec", "0.004"}});
+  b.OnNode(n1, "3", "1", "EX_NORD", {{"Qsec", "0.004"}, {"SR", "0"}});
+  b.OnNode(n3, "4", "1", "HY_AMONT",
+           TagList{{"NbPt", "3"}, {"Qsec", "0.012"}, {"SR", "0"}} + Points("X", {"0", "30", "60"}) +
+               Points("Y", {"0", "0.125", "0"}));
+  b.Link(n1, n2, "5", "C_HAUT", {{"ZRam", "52.4"}, {"ZRav", "50.6"}, {"Dn", "0.6"}, {"L", "180"},
+                                 {"K", "70"}, {"HD", "1.5"}, {"SR", "0"}});
+  b.Link(n2, n3, "6", "C_OVO", {{"ZRam", "50.5"}, {"ZRav", "48.74"}, {"IdSect", "OVO_T130"}, {"L", "220"},
+                                {"K", "70"}, {"HD", "1.3"}, {"SR", "2"}});
+  const auto open = b.Link(n3, n2, "7", "Fossé", {{"ZRam", "48"}, {"ZRav", "47"}, {"IdSect", "TRAPEZE"},
+                                                  {"L", "100"}, {"Kmin", "25"}, {"Largeur", "6"}, {"Kmaj", "15"}});
+  b.Tag(open, {{"Id", "Cao_1"}});
+  b.OnNode(n2, "8", "3", "DEV_PARAM",
+           TagList{{"IdAval", "C_OVO"}, {"NbDer", "1"}, {"IdDer_a", "Fossé"}, {"IdDer_b", "C_HAUT"}, {"NbPt", "3"}} +
+               Points("X", {"0", "0.4", "3"}) + Points("Y", {"0", "0", "2.6"}) + Points("Z", {"0", "0", "0"}) +
+               Points("T", {"0", "0", "0"}));
+  b.OnNode(n3, "9", "3", "DEV_GEO",
+           TagList{{"IdAval", "Fossé"}, {"NbDer", "1"}, {"IdDer_a", "C_HAUT"}, {"TypeAval", "1"},
+                   {"TypeDer_a", "4. Loi hauteur-débit"}, {"NbPtAv", "0"}, {"NbPtDa", "2"}} +
+               Points("Xav", {"47.5", "2", "0.4"}) + Points("Xda", {"0", "1"}) + Points("Yda", {"47", "48"}));
+  b.OnNode(n1, "10", "3", "BASSIN",
+           TagList{{"IdAval", "C_HAUT"}, {"IdSurv", "C_OVO"}, {"Qf", "0.05"}, {"Z0", "56"}, {"NbPt", "2"}} +
+               Points("X", {"56", "58"}) + Points("Y", {"1500", "2100"}));
+  b.OnNode(n2, "11", "3", "BASSIN_V",
+           TagList{{"IdAval", "C_OVO"}, {"IdSurv", "Fossé"}, {"Z0", "10.2"}, {"NbPt", "2"}} +
+               Points("X", {"10", "12"}) + Points("Y", {"1000", "2000"}) + Points("Z", {"0", "0.05"}) +
+               Points("T", {"0", "4"}));
+  b.Link(n2, n3, "13", "TR_1");
+  b.OnNode(n3, "14", "1", "AVAL", {{"Export", "1"}});
+  b.OnNode(n2, "16", "1", "MK_1", {{"Export", "1"}});
+  b.Symbol("12", "1", "P_MAIRIE", "Mairie", 800, 900);
+  b.Symbol("12", "1", "P_STEP", "Station", 4200, 2600);
+  b.Symbol("15", "1", "Pt1", "Pt1", 0, 0);
+  b.Symbol("17", "1", "Rayon", "Rayon", 2000, 1000, {{"Xlog", "2000"}, {"Ylog", "1000"}, {"Rayon", "2500"}});
+  b.Record("100", "TRONC_01", {{"NbColl", "2"}, {"IdColl1", "C_HAUT"}, {"IdColl2", "C_OVO"}});
+  b.Record("101", "OVO_T130", TagList{{"NbPt", "3"}} + Points("X", {"0", "0.65", "0.4"}) +
+                                  Points("Y", {"0", "0.45", "1.3"}));
+  b.Record("101", "TRAPEZE", TagList{{"NbPt", "4"}} + Points("X", {"2", "6", "20", "40"}) +
+                                 Points("Y", {"0", "1", "1.5", "2"}));
+  b.Record("103", "Orage_0607",
+           {{"Design", "Orage du 7 juin"}, {"iModePluie", "1"}, {"NbPt", "4"},
+            {"Pt1", "Etat pluvio ->\tP_MAIRIE\tP_STEP"}, {"Pt2", "0\t0\t0"}, {"Pt3", "5\t0.4\t0.2"},
+            {"Pt4", "10\t1.6"}});
+  b.Record("111", "Essai", {{"Design", "Orage du 7 juin, deux pluviographes"},
+                            {"CalcMode", "2: mode dimensionnement"}, {"CalcDuree", "180"},
+                            {"CalcDt", "5"}, {"IdPluie", "Orage_0607"}, {"UsIdPluie", "Orage_0607"},
+                            {"iPluie", "103"}, {"iModePluie", "1"}});
+  b.Record("112", "Essai");
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Rewrites the fixture drawing and its expected files; run once by hand, then read the files.
+TEST(ModelFixture, Regenerate) {
+  if (qEnvironmentVariableIsEmpty("OMBREVAL_REGENERATE_MODEL_FIXTURE")) GTEST_SKIP();
+  canvas::Canvas canvas;
+  BuildFixture(canvas);
+  QDir().mkpath(kExpected);
+  canvas::WriteDrawingFile(canvas, kDrawing.toStdString());
+  QProcess p;
+  p.start(QStringLiteral(MODEL_GENERATE_EXE), {kDrawing, kExpected});
+  ASSERT_TRUE(p.waitForFinished());
+  QFile::remove(kExpected + QStringLiteral("/Essai_Reseau.msg"));
+}
+
+TEST(ModelFixture, TheDrawingGivesEveryModelFileByteForByte) {
+  QTemporaryDir dir;
+  QProcess p;
+  p.start(QStringLiteral(MODEL_GENERATE_EXE), {kDrawing, dir.path() + QStringLiteral("/Essai")});
+  ASSERT_TRUE(p.waitForFinished());
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const QString folder = dir.path() + QStringLiteral("/Essai");
+  for (const char* name : kFiles) {
+    SCOPED_TRACE(name);
+    const QByteArray got = ReadBytes(folder + QLatin1Char('/') + QLatin1String(name));
+    const QByteArray want = ReadBytes(kExpected + QLatin1Char('/') + QLatin1String(name));
+    if (QByteArray(name).endsWith(".LI2")) {
+      ASSERT_EQ(got.size(), want.size());
+      for (qsizetype slot = 0; slot < got.size() / 4; ++slot) {
+        float a = 0;
+        float w = 0;
+        std::memcpy(&a, got.constData() + 4 * slot, 4);
+        std::memcpy(&w, want.constData() + 4 * slot, 4);
+        EXPECT_EQ(got.mid(4 * slot, 4), want.mid(4 * slot, 4))
+            << "record " << slot / 203 + 1 << " slot " << slot % 203 + 1 << ": " << a << " instead of " << w;
+      }
+    } else {
+      EXPECT_EQ(got.toStdString(), want.toStdString());
+    }
+  }
+  // The run log: its header, the eight model files, an empty line.
+  QStringList expected{QStringLiteral("<<< Début du traitement >>>"), QString(),
+                       QStringLiteral("Fichiers mis en oeuvre pour le modèle Essai_Reseau :"), QString()};
+  for (const char* extension : {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC", ".APP", ".PLU"}) {
+    expected << folder + QStringLiteral("/Essai_Reseau") + QLatin1String(extension);
+  }
+  expected << QString();
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')),
+            expected + QStringList{QString()});
+  QByteArray log;
+  for (const QString& line : expected) log += line.toLatin1() + "\r\n";
+  EXPECT_EQ(ReadBytes(folder + QStringLiteral("/Essai_Reseau.msg")), log);
+}
+
+class GenModeleTest : public ::testing::Test {
+ protected:
+  GenModeleTest() {
+    canvas::ReadDrawingFile(canvas, kDrawing.toStdString(), canvas::LoadMode::Replace);
+    network::RealPoints real{};
+    network::DrawingPoints drawing{};
+    EXPECT_TRUE(network::GetPtsCalage(canvas, real, drawing));
+    EXPECT_TRUE(network::CalageFromPts(ctx.calibration, real, drawing));
+    ctx.activeScenarioId = QStringLiteral("Essai");
+  }
+  QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+  void Touch(const QString& name) const {
+    QFile file(Path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("earlier\r\n");
+  }
+  QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+
+  ui::ScriptedUserInterface ui;
+  core::ProgramContext ctx{ui};
+  canvas::Canvas canvas;
+  QTemporaryDir dir;
+};
+
+TEST_F(GenModeleTest, TheGaugeMovesEightStepsAndTheCatchmentsKeepTheirNumbers) {
+  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 8);
+  EXPECT_EQ(ui.progressValues, (std::vector<int>{12, 25, 38, 50, 62, 75, 88, 100, 0}));
+  EXPECT_TRUE(ui.recorded.empty());
+  EXPECT_EQ(ctx.calc.mode, 1);
+  EXPECT_EQ(ctx.calc.duration, 180.0);
+  EXPECT_EQ(ctx.calc.timeStep, 5.0);
+  std::vector<std::string> numbers;
+  for (const canvas::Handle h : canvas.FindAllByTag("iName", "1")) numbers.push_back(*canvas.Find(h)->FindTag("sNodAm"));
+  EXPECT_EQ(numbers, (std::vector<std::string>{"4", "5"}));
+}
+
+TEST_F(GenModeleTest, EarlierModelFilesGoFirstAndAFailingWriterEndsTheGenerationNamingItsFile) {
+  for (const char* name : {"essai_reseau.nod", "ESSAI_RESEAU.APP", "Essai_Reseau.plu", "essai_reseau.scn",
+                           "Essai_Reseau.Scn", "Autre_Reseau.NOD", "Essai_Reseau.txt"}) {
+    Touch(QString::fromLatin1(name));
+  }
+  // A folder in the place of the section file: it cannot be written.
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Essai_Reseau.SEC")));
+  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 5);
+  EXPECT_EQ(Files(), (QStringList{"Autre_Reseau.NOD", "Essai_Reseau.BRN", "Essai_Reseau.GEN", "Essai_Reseau.LI1",
+                                  "Essai_Reseau.LI2", "Essai_Reseau.NOD", "Essai_Reseau.msg", "Essai_Reseau.txt",
+                                  "scenario.nom"}));
+  QStringList log;
+  ASSERT_TRUE(core::ReadTextLines(Path(QStringLiteral("Essai_Reseau.msg")), log));
+  ASSERT_EQ(log.size(), 4 + 5 + 2);
+  EXPECT_EQ(log[8], Path(QStringLiteral("Essai_Reseau.BRN")));
+  EXPECT_EQ(log[9], QString());
+  EXPECT_TRUE(log[10].startsWith(Path(QStringLiteral("Essai_Reseau.SEC")) + QStringLiteral(" : écriture impossible")))
+      << log[10].toStdString();
+  EXPECT_EQ(ui.progressValues, (std::vector<int>{12, 25, 38, 50, 62, 0}));
+  EXPECT_TRUE(ui.recorded.empty());
+}
+
+TEST_F(GenModeleTest, AnEmptyOrUnusableModelNameWritesNothing) {
+  const struct {
+    const char* name;
+    const char* box;
+  } cases[] = {
+      {"", "nom de fichier du réseau inconnu."},
+      {"   ", "nom de fichier du réseau inconnu."},
+      {"Essai Reseau", "Nom de modèle incorrect : Essai Reseau"},
+      {"../Essai", "Nom de modèle incorrect : ../Essai"},
+      {"-Essai", "Nom de modèle incorrect : -Essai"},
+      {"Décennale_Reseau", "Nom de modèle incorrect : Décennale_Reseau"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.clear();
+    EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QString::fromUtf8(c.name)), 0);
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].text, QString::fromUtf8(c.box));
+    EXPECT_EQ(ui.boxes()[0].title, ui::kProgramTitle);
+    EXPECT_TRUE(Files().isEmpty());
+    EXPECT_TRUE(ui.progressValues.empty());
+  }
+}
+
+TEST_F(GenModeleTest, BadReferencesAndABadlySetScenarioAreReportedAndTheGenerationGoesOn) {
+  NetworkBuilder b(canvas);
+  const canvas::Handle n1 = canvas.FindAllByTag("Id", "N1").front();
+  b.OnNode(n1, "10", "3", "BASSIN_2", {{"IdAval", "C_INCONNU"}, {"IdSurv", ""}});
+  for (const canvas::Handle h : canvas.FindAllByTag("iName", "111")) b.Tag(h, {{"CalcDt", "0"}});
+  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 8);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Contrôle de cohérence"));
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("Essai_Reseau.GEN"))));
+  QStringList log;
+  ASSERT_TRUE(core::ReadTextLines(Path(QStringLiteral("Essai_Reseau.msg")), log));
+  ASSERT_EQ(log.size(), 4 + 8 + 2);
+  EXPECT_EQ(log[13], QStringLiteral("BASSIN_2 : IdAval 'C_INCONNU' introuvable"));
+}
+
+TEST_F(GenModeleTest, AnElementListThatCannotBeWrittenIsShownAndTheGenerationGoesOn) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Essai_Reseau.LI1")));
+  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 8);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].icon, ui::MessageIcon::Exclamation);
+  EXPECT_TRUE(ui.boxes()[0].text.endsWith(QStringLiteral("\rGenFicLi1"))) << ui.boxes()[0].text.toStdString();
+  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("Essai_Reseau.LI2"))));
+  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("Essai_Reseau.PLU"))));
+  QStringList log;
+  ASSERT_TRUE(core::ReadTextLines(Path(QStringLiteral("Essai_Reseau.msg")), log));
+  ASSERT_EQ(log.size(), 4 + 8 + 2);
+  EXPECT_EQ(log[6], Path(QStringLiteral("Essai_Reseau.LI1")));
+  EXPECT_TRUE(log[13].startsWith(Path(QStringLiteral("Essai_Reseau.LI1")) + QStringLiteral(" : ")));
+}
+
+}  // namespace
+}  // namespace ombreval::model

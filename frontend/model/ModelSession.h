@@ -1,0 +1,37 @@
+// What the writers of one model generation share: the network, the program context, the port,
+// the run folder and the model name, and the notes they leave for the run log.
+#pragma once
+
+#include "canvas/canvas.h"
+#include "core/context/ProgramContext.h"
+#include "platform/ui/UserInterface.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ombreval::model {
+
+struct ModelSession {
+  ModelSession(canvas::Canvas& canvasIn, core::ProgramContext& ctxIn, ui::UserInterface& uiIn,
+               QString folderIn, QString modelNameIn)
+      : canvas(canvasIn),
+        ctx(ctxIn),
+        ui(uiIn),
+        folder(std::move(folderIn)),
+        modelName(std::move(modelNameIn)) {}
+
+  canvas::Canvas& canvas;
+  core::ProgramContext& ctx;
+  ui::UserInterface& ui;
+  QString folder;     // the run folder, without a trailing separator
+  QString modelName;  // "<scenario>_<network base name>", trimmed
+  // Run-log lines: references that name nothing, an outside rain without the block sought.
+  QStringList notes;
+
+  // "<folder>/<model name><extension>".
+  QString FilePath(const QString& extension) const {
+    return folder + QLatin1Char('/') + modelName + extension;
+  }
+};
+
+}  // namespace ombreval::model

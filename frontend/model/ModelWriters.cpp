@@ -1,0 +1,691 @@
+#include "model/ModelWriters.h"
+
+#include "core/files/PathUtilities.h"
+#include "core/files/TextFiles.h"
+#include "core/text/TextLine.h"
+#include "model/ModelNumbering.h"
+#include "network/CoordinateTransform.h"
+#include "network/ElementLookups.h"
+#include "network/number_text.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace ombreval::model {
+
+using core::AlignText;
+using core::FormatFixed;
+using core::LongToField;
+
+namespace {
+
+// Record layout of ".LI2" (the routing engine's element data).
+constexpr int kRecordBytes = 812;
+constexpr int kSlots = 203;
+constexpr float kUnusedPoint = -999.0f;  // a point beyond a curve's point count
+constexpr double kNoActionRadius = 9999999.0;  // m: the design storm covers everything
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A drawing coordinate read from a tag, rounded and held in the 32-bit range.
+std::int32_t DrawingUnit(double value) {
+  return static_cast<std::int32_t>(std::clamp(network::RoundHalfEven(value), -2147483648.0, 2147483647.0));
+}
+
+// The tags of one object, read without touching the canvas's current object. Objects with many
+// tags (an injection holds 200 points) are indexed once.
+class Tags {
+ public:
+  explicit Tags(const canvas::CanvasObject& object) : object_(object) {
+    if (object.tags.size() > 16) {
+      for (const auto& [key, value] : object.tags) index_.emplace(key, value);
+    }
+  }
+  std::string_view Text(std::string_view key) const {
+    if (!index_.empty()) {
+      const auto it = index_.find(key);
+      return it == index_.end() ? std::string_view() : it->second;
+    }
+    const std::string* value = object_.FindTag(key);
+    return value == nullptr ? std::string_view() : std::string_view(*value);
+  }
+  QString QText(std::string_view key) const { return FromUtf8(Text(key)); }
+  QString Trimmed(std::string_view key) const { return core::TrimBlanks(QText(key)); }
+  double Number(std::string_view key) const { return network::TextToNumber(Text(key)); }
+  std::int32_t Integer(std::string_view key) const { return network::TextToLong(Text(key)); }
+  float Real(std::string_view key) const { return static_cast<float>(Number(key)); }
+  const canvas::CanvasObject& Object() const { return object_; }
+
+ private:
+  const canvas::CanvasObject& object_;
+  std::unordered_map<std::string_view, std::string_view> index_;
+};
+
+const canvas::CanvasObject& ObjectOf(const canvas::Canvas& canvas, canvas::Handle h) {
+  const canvas::CanvasObject* object = canvas.Find(h);
+  if (object == nullptr) throw canvas::CanvasError("objet inexistant");
+  return *object;
+}
+
+// Real coordinates (m) of the middle of an object's drawn symbol.
+std::pair<double, double> SymbolCentre(const canvas::CanvasObject& object,
+                                       const core::CalibrationTerms& terms) {
+  const canvas::Rect& r = object.bounds;
+  const std::int32_t x = DrawingUnit((static_cast<double>(r.left) + r.right) / 2.0);
+  const std::int32_t y = DrawingUnit((static_cast<double>(r.top) + r.bottom) / 2.0);
+  return {network::XlogToXus(terms, x, y), network::YlogToYus(terms, x, y)};
+}
+
+void WriteLines(const QString& path, const QStringList& lines) {
+  if (!core::WriteTextFile(path, lines)) {
+    throw core::OmbrevalError(core::kErrPathFileAccess,
+                              QStringLiteral("écriture impossible du fichier ") + path);
+  }
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  const QString target = core::NormalizeSeparators(path);
+  const QString existing = core::ResolveExistingPath(target);
+  QSaveFile file(target);
+  const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  if (!written) file.cancelWriting();
+  if (!written || !file.commit()) {
+    throw core::OmbrevalError(core::kErrPathFileAccess,
+                              QStringLiteral("écriture impossible du fichier ") + path);
+  }
+  if (!existing.isEmpty() && existing != target) QFile::remove(existing);
+}
+
+void PutReal(QByteArray& record, int offset, float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  for (int b = 0; b < 4; ++b) {
+    record[offset + b] = static_cast<char>((bits >> (8 * b)) & 0xFFu);
+  }
+}
+
+// The point count of a curve: the numeric value rounded.
+std::int32_t PointCount(const Tags& tags, std::string_view key) {
+  return static_cast<std::int32_t>(
+      std::clamp(network::RoundHalfEven(tags.Number(key)), -1.0e9, 1.0e9));
+}
+
+std::string Numbered(std::string_view stem, int j) {
+  return std::string(stem) + std::to_string(j);
+}
+
+// Resolves the node and element references of the element list, noting those that name
+// nothing.
+class References {
+ public:
+  References(ModelSession& session, const ModelNumbering& numbering)
+      : session_(session), numbering_(numbering) {}
+
+  int Node(const Tags& tags, const QString& name, std::string_view key) {
+    const std::string_view id = tags.Text(key);
+    const int number = numbering_.NodeNumber(id);
+    if (number == 0) Missing(name, key, id);
+    return number;
+  }
+  std::int32_t Element(const Tags& tags, const QString& name, std::string_view key) {
+    const std::string_view label = tags.Text(key);
+    const std::int32_t index = numbering_.ElementIndex(label);
+    if (index == 0) Missing(name, key, label);
+    return index;
+  }
+
+ private:
+  void Missing(const QString& name, std::string_view key, std::string_view value) {
+    if (network::TrimBlanks(value).empty()) return;
+    session_.notes << name + QStringLiteral(" : ") + FromUtf8(key) + QStringLiteral(" '") +
+                          FromUtf8(value) + QStringLiteral("' introuvable");
+  }
+  ModelSession& session_;
+  const ModelNumbering& numbering_;
+};
+
+QString ElementLine(std::int32_t index, const QString& name, std::int32_t cls, std::int32_t type,
+                    std::int32_t upstream, std::int32_t downstream,
+                    const std::array<std::int32_t, 4>& refs) {
+  QString line = LongToField(index, 5) + EngineNameField(name, 20) + LongToField(cls, 5) +
+                 LongToField(type, 5) + LongToField(upstream, 10) + LongToField(downstream, 10);
+  for (const std::int32_t r : refs) line += LongToField(r, 10);
+  return line;
+}
+
+// Slots of a curve of `length` points, point j of a column in slot first + j - 1 (slots count
+// from 1): the point values up to the count, -999 beyond.
+void FillCurve(std::array<float, kSlots>& values, const Tags& tags, std::int32_t count,
+               int length, std::initializer_list<std::pair<const char*, int>> columns) {
+  for (int j = 1; j <= length; ++j) {
+    for (const auto& [stem, first] : columns) {
+      values[static_cast<std::size_t>(first + j - 2)] =
+          j > count ? kUnusedPoint : tags.Real(Numbered(stem, j));
+    }
+  }
+}
+
+QByteArray GeneralRecord(const std::array<float, kSlots>& values) {
+  QByteArray record(kRecordBytes, '\0');
+  for (int s = 0; s < kSlots; ++s) PutReal(record, 4 * s, values[static_cast<std::size_t>(s)]);
+  return record;
+}
+
+QByteArray SectionRecord(const Tags& tags, int kind) {
+  QByteArray record(kRecordBytes, '\0');
+  PutReal(record, 0, tags.Real("ZRam"));
+  PutReal(record, 4, tags.Real("ZRav"));
+  QByteArray section = core::EncodeWindows1252(tags.QText("IdSect")).left(16);
+  section.append(QByteArray(16 - section.size(), ' '));
+  record.replace(8, 16, section);
+  PutReal(record, 24, tags.Real("L"));
+  PutReal(record, 28, tags.Real(kind == 6 ? "K" : "Kmin"));
+  PutReal(record, 32, tags.Real(kind == 6 ? "HD" : "Largeur"));
+  PutReal(record, 36, tags.Real(kind == 6 ? "SR" : "Kmaj"));
+  return record;
+}
+
+QByteArray ElementRecord(const Tags& tags, int kind) {
+  if (kind == 6 || kind == 7) return SectionRecord(tags, kind);
+  std::array<float, kSlots> values{};
+  // values[s - 1] is slot s.
+  const auto fill = [&](std::initializer_list<const char*> keys, int first = 1) {
+    int s = first;
+    for (const char* key : keys) values[static_cast<std::size_t>(s++ - 1)] = tags.Real(key);
+  };
+  switch (kind) {
+    case 1:
+    case 21:
+      fill({"S", "L", "m", "ci", "Fpluie", "Fpluie1", "Fpluie2", "Fpluie3", "Fruissel", "K"});
+      if (kind == 21) fill({"Qsec"}, 11);
+      break;
+    case 2:
+      fill({"S", "L", "m"});
+      break;
+    case 3:
+      fill({"Qsec", "SR"});
+      break;
+    case 4:
+      fill({"NbPt"});
+      FillCurve(values, tags, PointCount(tags, "NbPt"), 100, {{"X", 2}, {"Y", 102}});
+      fill({"Qsec", "SR"}, 202);
+      break;
+    case 5:
+      fill({"ZRam", "ZRav", "Dn", "L", "K", "HD", "SR"});
+      break;
+    case 8:
+      fill({"NbDer"});
+      FillCurve(values, tags, PointCount(tags, "NbPt"), 10,
+                {{"X", 2}, {"Y", 12}, {"Z", 22}, {"T", 32}});
+      break;
+    case 9: {
+      fill({"NbDer", "TypeAval", "TypeDer_a", "TypeDer_b", "TypeDer_c"});
+      struct Table {
+        const char* x;
+        const char* y;
+        const char* count;
+        int first;
+      };
+      for (const Table& t : {Table{"Xav", "Yav", "NbPtAv", 6}, Table{"Xda", "Yda", "NbPtDa", 26},
+                             Table{"Xdb", "Ydb", "NbPtDb", 46}, Table{"Xdc", "Ydc", "NbPtDc", 66}}) {
+        // A sill or an orifice keeps its three parameters in the first points of a law whose
+        // count is 0: the ten values are then written as they stand.
+        const std::int32_t count = PointCount(tags, t.count);
+        FillCurve(values, tags, count > 0 ? count : 10, 10, {{t.x, t.first}, {t.y, t.first + 10}});
+      }
+      break;
+    }
+    case 10:
+      fill({"Qf", "Z0"});
+      FillCurve(values, tags, PointCount(tags, "NbPt"), 10, {{"X", 3}, {"Y", 13}});
+      break;
+    case 11:
+      fill({"Z0"});
+      FillCurve(values, tags, PointCount(tags, "NbPt"), 10,
+                {{"X", 2}, {"Y", 12}, {"Z", 22}, {"T", 32}});
+      break;
+    case 14:
+    case 16:
+      fill({"Export"});
+      break;
+    default:  // a translation (13) and kinds without data
+      break;
+  }
+  return GeneralRecord(values);
+}
+
+// Design storms: the centre of the zone of action and its radius.
+QString ActionZoneLine(const ModelSession& session) {
+  const ActionZone zone = GetRayonXYus(session.canvas, session.ctx);
+  return FormatFixed(zone.x, 10, 0) + FormatFixed(zone.y, 10, 0) + FormatFixed(zone.radius, 10, 1);
+}
+
+// Montana coefficients keep three decimals: b = -0.635 written -0.64 would move the
+// intensities by 2 %.
+QString Coefficients(const Tags& rain, std::string_view a, std::string_view b) {
+  return FormatFixed(rain.Number(a), 10, 3) + FormatFixed(rain.Number(b), 10, 3);
+}
+
+// The averaging mode of a gauge event for the engine: 0 Thiessen, 1 weighted distance. The
+// library stores it as 1 or 2 in `iModePluie`, the import as 0 or 1 in `iMode`.
+std::int32_t GaugeMode(const Tags& rain) {
+  double mode = 0.0;
+  if (!core::TrimBlanks(rain.QText("iModePluie")).isEmpty()) {
+    mode = rain.Number("iModePluie") - 1.0;
+  } else if (!core::TrimBlanks(rain.QText("iMode")).isEmpty()) {
+    mode = rain.Number("iMode");
+  }
+  return mode > 0.0 ? static_cast<std::int32_t>(network::RoundHalfEven(std::min(mode, 1.0))) : 0;
+}
+
+void GaugeBlock(ModelSession& session, const Tags& rain, QStringList& lines) {
+  const std::vector<canvas::Handle> gauges = session.canvas.FindAllByTag("iName", "12");
+  if (gauges.empty()) return;
+  lines << LongToField(static_cast<std::int32_t>(gauges.size()), 5) + LongToField(GaugeMode(rain), 5);
+  const std::int32_t rows = PointCount(rain, "NbPt");
+  std::vector<QStringList> table;
+  for (std::int32_t k = 2; k <= rows; ++k) {
+    table.push_back(rain.QText(Numbered("Pt", k)).split(QLatin1Char('\t')));
+  }
+  for (std::size_t g = 1; g <= gauges.size(); ++g) {
+    const Tags gauge(ObjectOf(session.canvas, gauges[g - 1]));
+    const auto [x, y] = SymbolCentre(gauge.Object(), session.ctx.calibration);
+    lines << AlignText(QStringLiteral("'") + gauge.QText("Id") + QStringLiteral("'"), 10, 2);
+    lines << FormatFixed(x, 10, 0) + FormatFixed(y, 10, 0);
+    lines << LongToField(rows - 1, 5);
+    for (const QStringList& row : table) {
+      const double time = network::TextToNumber(row.value(0).toStdString());
+      const double value = row.size() > static_cast<qsizetype>(g)
+                               ? network::TextToNumber(row[static_cast<qsizetype>(g)].toStdString())
+                               : 0.0;
+      lines << FormatFixed(time, 10, 2) + FormatFixed(value, 10, 2);
+    }
+    lines << QString();
+  }
+}
+
+bool StartsRainBlock(const QString& line) {
+  const QString head = core::TrimBlanks(line).left(2).toUpper();
+  return head == QStringLiteral("PR") || head == QStringLiteral("PP");
+}
+
+// A rain kept in an outside file: its block, or the whole file when it holds one block only.
+void OutsideRain(ModelSession& session, const Tags& rain, int kind, const QString& rainId,
+                 const QString& path) {
+  const QString outside = rain.Trimmed("FileSpec");
+  const QString keyword = kind == 127 ? QStringLiteral("PR") : QStringLiteral("PPHY");
+  if (XtPluieFromFile(session.ui, keyword, outside, path, rainId)) return;
+  QStringList lines;
+  if (!core::ReadTextLines(outside, lines)) {
+    throw core::OmbrevalError(core::kErrFileNotFound,
+                              QStringLiteral("fichier introuvable : ") + outside);
+  }
+  const auto blocks = std::count_if(lines.begin(), lines.end(), StartsRainBlock);
+  const bool sameName = core::GetFileNamePart(outside).toUpper() ==
+                        core::GetFileNamePart(path).toUpper();
+  if (blocks == 1 && !sameName) {
+    WriteLines(path, lines);
+    return;
+  }
+  session.notes << outside + QStringLiteral(" : pluie '") + rainId +
+                       QStringLiteral("' introuvable, fichier ") + core::GetFileNamePart(path) +
+                       QStringLiteral(" vide");
+}
+
+}  // namespace
+
+QString EngineName(const QString& name) {
+  QString text = core::TrimBlanks(name).left(16);
+  bool quoted = text.isEmpty();
+  for (const QChar c : text) {
+    if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char(',') ||
+        c == QLatin1Char('/') || c == QLatin1Char('*') || c == QLatin1Char('\'') ||
+        c == QLatin1Char('"')) {
+      quoted = true;
+    }
+  }
+  if (!quoted) return text;
+  return QStringLiteral("'") + text.replace(QLatin1Char('\''), QStringLiteral("''")) +
+         QStringLiteral("'");
+}
+
+QString EngineNameField(const QString& name, int width) {
+  const QString value = EngineName(name);
+  if (value.size() >= width) return QStringLiteral(" ") + value;
+  return QString(width - value.size(), QLatin1Char(' ')) + value;
+}
+
+std::int32_t GenFicNod(ModelSession& session, const QString& path) {
+  canvas::Canvas& canvas = session.canvas;
+  const ModelNumbering numbering(canvas);
+  const std::vector<canvas::Handle> catchments = canvas.FindAllByTag("iName", "1");
+  const std::int32_t n = numbering.NodeCount();
+  QStringList lines{LongToField(n, 10) +
+                    LongToField(static_cast<std::int32_t>(catchments.size()), 10)};
+  const auto pointLine = [&](std::int32_t number, std::int32_t link, const Tags& tags) {
+    const auto [x, y] = SymbolCentre(tags.Object(), session.ctx.calibration);
+    return LongToField(number, 10) + LongToField(link, 10) + FormatFixed(x, 10, 0) +
+           FormatFixed(y, 10, 0) + EngineNameField(tags.QText("libell"), 20);
+  };
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const Tags node(ObjectOf(canvas, numbering.Nodes()[static_cast<std::size_t>(i - 1)]));
+    lines << pointLine(i, node.Integer("iLink"), node);
+  }
+  network::CurrentObjectKeeper keeper(canvas);
+  for (std::size_t j = 1; j <= catchments.size(); ++j) {
+    const std::int32_t number = n + static_cast<std::int32_t>(j);
+    canvas.SetCurrentObject(catchments[j - 1]);
+    canvas.SetTag("sNodAm", std::to_string(number));
+    lines << pointLine(number, 0, Tags(ObjectOf(canvas, catchments[j - 1])));
+  }
+  WriteLines(path, lines);
+  return n;
+}
+
+bool GenFicGen(ModelSession& session, const QString& path) {
+  canvas::Canvas& canvas = session.canvas;
+  const QString active = session.ctx.activeScenarioId;
+  canvas::Handle scenario = canvas::kNoObject;
+  {
+    network::CurrentObjectKeeper keeper(canvas);
+    scenario = network::FindElementById(canvas, 111, active.toStdString());
+  }
+  // The duration and the step divide the engines' time grid: each must be a number above 0.
+  const auto positive = [](const QString& text, double& value) {
+    bool ok = false;
+    value = QLocale::c().toDouble(core::TrimBlanks(text), &ok);
+    return ok && std::isfinite(value) && value > 0.0;
+  };
+  double duration = 0.0;
+  double step = 0.0;
+  QString mode;
+  bool usable = scenario != canvas::kNoObject;
+  if (usable) {
+    const Tags tags(ObjectOf(canvas, scenario));
+    mode = tags.QText("CalcMode");
+    usable = !core::TrimBlanks(mode).isEmpty() && positive(tags.QText("CalcDuree"), duration) &&
+             positive(tags.QText("CalcDt"), step);
+  }
+  if (!usable) {
+    session.ui.messageBox(QStringLiteral("Le scénario ") + active +
+                              QStringLiteral(" est mal paramétré.\r\n\r\nRevoir 'Paramétrage d'un "
+                                             "scénario..., Réseau/Paramétrage...'"),
+                          QStringLiteral("Contrôle de cohérence"), ui::MessageIcon::Information,
+                          ui::MessageButtons::Ok);
+    return false;
+  }
+  const auto calcMode = static_cast<std::int16_t>(
+      network::RoundHalfEven(network::TextToNumber(mode.left(1).toStdString())) - 1.0);
+  session.ctx.calc.mode = calcMode;
+  session.ctx.calc.duration = duration;
+  session.ctx.calc.timeStep = step;
+  WriteLines(path, {session.modelName, LongToField(calcMode, 5), FormatFixed(duration, 10, 2),
+                    FormatFixed(step, 10, 2)});
+  return true;
+}
+
+std::int32_t GenFicLi1(ModelSession& session, const QString& path) {
+  const canvas::Canvas& canvas = session.canvas;
+  const ModelNumbering numbering(canvas);
+  References refs(session, numbering);
+  const auto count = static_cast<std::int32_t>(numbering.Elements().size());
+  QStringList lines{LongToField(count, 5)};
+  std::int32_t index = 0;
+  for (const canvas::Handle h : numbering.Elements()) {
+    ++index;
+    const Tags tags(ObjectOf(canvas, h));
+    const int kind = KindOf(tags.Object());
+    const QString name = tags.Trimmed(kind == 7 ? "Id" : "libell");
+    std::int32_t upstream = 0;
+    std::int32_t downstream = 0;
+    std::array<std::int32_t, 4> ref{};
+    switch (kind) {
+      case 1:
+        upstream = tags.Integer("sNodAm");
+        break;
+      case 2: {
+        // A reach leaving a catchment starts at the catchment's own node number.
+        const canvas::CanvasObject* start = canvas.Find(tags.Object().ends[0]);
+        const std::string* startKind = start == nullptr ? nullptr : start->FindTag("iName");
+        if (startKind != nullptr && *startKind == "1") {
+          upstream = Tags(*start).Integer("sNodAm");
+        } else {
+          upstream = refs.Node(tags, name, "sNodAm");
+        }
+        downstream = refs.Node(tags, name, "sNodAv");
+        break;
+      }
+      case 3:
+      case 4:
+      case 14:
+      case 16:
+      case 21:
+        upstream = refs.Node(tags, name, "sNodAm");
+        break;
+      case 5:
+      case 6:
+      case 7:
+      case 13:
+        upstream = refs.Node(tags, name, "sNodAm");
+        downstream = refs.Node(tags, name, "sNodAv");
+        break;
+      case 8:
+      case 9: {
+        upstream = refs.Node(tags, name, "sNodAm");
+        ref[0] = refs.Element(tags, name, "IdAval");
+        const double branches = tags.Number("NbDer");
+        const char* keys[] = {"IdDer_a", "IdDer_b", "IdDer_c"};
+        for (int b = 0; b < 3; ++b) {
+          if (branches >= b + 1) ref[static_cast<std::size_t>(b + 1)] = refs.Element(tags, name, keys[b]);
+        }
+        break;
+      }
+      case 10:
+      case 11:
+        upstream = refs.Node(tags, name, "sNodAm");
+        ref[0] = refs.Element(tags, name, "IdAval");
+        ref[1] = refs.Element(tags, name, "IdSurv");
+        break;
+      default:
+        break;
+    }
+    lines << ElementLine(index, name, tags.Integer("iGroup"), kind == 16 ? 12 : kind, upstream,
+                         downstream, ref);
+  }
+  WriteLines(path, lines);
+  return count;
+}
+
+std::int32_t GenFicLi2(ModelSession& session, const QString& path) {
+  const std::vector<canvas::Handle> elements = ModelElements(session.canvas);
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(elements.size()) * kRecordBytes);
+  for (const canvas::Handle h : elements) {
+    const Tags tags(ObjectOf(session.canvas, h));
+    bytes += ElementRecord(tags, KindOf(tags.Object()));
+  }
+  WriteBytes(path, bytes);
+  return static_cast<std::int32_t>(elements.size());
+}
+
+std::int32_t GenFicBrn(ModelSession& session, const QString& path) {
+  const std::vector<canvas::Handle> reaches = session.canvas.FindAllByTag("iName", "100");
+  QStringList lines{LongToField(static_cast<std::int32_t>(reaches.size()), 5)};
+  for (const canvas::Handle h : reaches) {
+    const Tags tags(ObjectOf(session.canvas, h));
+    QString line = AlignText(tags.QText("Id"), 10, 2);
+    const std::int32_t collectors = tags.Integer("NbColl");
+    for (std::int32_t j = 1; j <= collectors; ++j) {
+      line += AlignText(tags.QText(Numbered("IdColl", j)), 10, 2);
+    }
+    lines << line;
+  }
+  WriteLines(path, lines);
+  return static_cast<std::int32_t>(reaches.size());
+}
+
+std::int32_t GenFicSec(ModelSession& session, const QString& path) {
+  const std::vector<canvas::Handle> sections = session.canvas.FindAllByTag("iName", "101");
+  QStringList lines;
+  for (const canvas::Handle h : sections) {
+    const Tags tags(ObjectOf(session.canvas, h));
+    const std::int32_t points = tags.Integer("NbPt");
+    QString heights;
+    QString widths;
+    for (std::int32_t j = 1; j <= points; ++j) {
+      heights += FormatFixed(tags.Number(Numbered("Y", j)), 10, 3);
+      widths += FormatFixed(tags.Number(Numbered("X", j)), 10, 3);
+    }
+    lines << QStringLiteral("'") + tags.QText("Id") + QStringLiteral("'") << heights << widths;
+  }
+  WriteLines(path, lines);
+  return static_cast<std::int32_t>(sections.size());
+}
+
+std::int32_t GenFicApp(ModelSession& session, const QString& path) {
+  const std::vector<canvas::Handle> injections = session.canvas.FindAllByTag("iName", "4");
+  QStringList lines;
+  for (const canvas::Handle h : injections) {
+    const Tags tags(ObjectOf(session.canvas, h));
+    // The name the element list gives the injection, which the routing engine looks for.
+    lines << QStringLiteral("'") + core::TrimBlanks(tags.QText("libell")).left(16) +
+                 QStringLiteral("'");
+    const std::int32_t points = PointCount(tags, "NbPt");
+    for (std::int32_t j = 1; j <= points; ++j) {
+      // Discharges in m3/s to the litre per second.
+      QString line = FormatFixed(tags.Number(Numbered("X", j)), 10, 0) +
+                     FormatFixed(tags.Number(Numbered("Y", j)), 10, 3);
+      if (j == 1) line += FormatFixed(tags.Number("Qsec"), 10, 3);
+      lines << line;
+    }
+  }
+  WriteLines(path, lines);
+  return static_cast<std::int32_t>(injections.size());
+}
+
+int GenFicPlu(ModelSession& session, const QString& path) {
+  canvas::Canvas& canvas = session.canvas;
+  network::CurrentObjectKeeper keeper(canvas);
+  const canvas::Handle scenario =
+      network::FindElementById(canvas, 111, session.ctx.activeScenarioId.toStdString());
+  if (scenario == canvas::kNoObject) {
+    session.ui.plain(QStringLiteral("scenario de pluie non trouvé !"));
+    return 0;
+  }
+  const Tags scn(ObjectOf(canvas, scenario));
+  QString rainId = scn.Trimmed("IdPluie");
+  // The parameter window stores "Parcourir..." while no rain is chosen.
+  if (rainId.contains(QStringLiteral("parcourir"), Qt::CaseInsensitive)) rainId.clear();
+  const int kind = static_cast<int>(network::RoundHalfEven(std::clamp(scn.Number("iPluie"), -1.0e6, 1.0e6)));
+  const canvas::Handle record =
+      rainId.isEmpty() ? canvas::kNoObject
+                       : network::FindElementById(canvas, kind, rainId.toStdString());
+  const QString name = QStringLiteral("'") + (rainId.isEmpty() ? QStringLiteral("Toto") : rainId) +
+                       QStringLiteral("'");
+
+  WriteLines(session.FilePath(QStringLiteral(".Scn")), {scn.QText("Id"), scn.QText("Design")});
+
+  QStringList lines;
+  if (record != canvas::kNoObject) {
+    const Tags rain(ObjectOf(canvas, record));
+    switch (kind) {
+      case 103:
+        GaugeBlock(session, rain, lines);
+        if (!lines.isEmpty()) lines.prepend(QStringLiteral("PR     ") + name);
+        break;
+      case 104:
+        lines << QStringLiteral("CAQ       ") + name << Coefficients(rain, "Ca", "Cb");
+        break;
+      case 105:
+        lines << QStringLiteral("PPST     ") + name << ActionZoneLine(session)
+              << Coefficients(rain, "Ca", "Cb")
+              << FormatFixed(rain.Number("Duree"), 10, 2) + FormatFixed(rain.Number("Timax"), 10, 2);
+        break;
+      case 106:
+        lines << QStringLiteral("PPDT     ") + name << ActionZoneLine(session)
+              << Coefficients(rain, "CaTot", "CbTot") << Coefficients(rain, "CaInt", "CbInt")
+              << FormatFixed(rain.Number("DureeTot"), 10, 2) +
+                     FormatFixed(rain.Number("DureeInt"), 10, 2) +
+                     FormatFixed(rain.Number("Timax"), 10, 2);
+        break;
+      case 107: {
+        const std::int32_t points = PointCount(rain, "NbPt");
+        lines << QStringLiteral("PPHY     ") + name << ActionZoneLine(session)
+              << LongToField(points, 5);
+        for (std::int32_t j = 1; j <= points; ++j) {
+          lines << FormatFixed(rain.Number(Numbered("X", j)), 10, 2) +
+                       FormatFixed(rain.Number(Numbered("Y", j)), 10, 2);
+        }
+        break;
+      }
+      case 108:
+        lines << QStringLiteral("PRAD    ") + name << rain.Trimmed("CrbFile") << rain.Trimmed("PrfFile");
+        break;
+      case 127:
+      case 128:
+        WriteLines(path, {});
+        OutsideRain(session, rain, kind, rainId, path);
+        return 1;
+      default:
+        break;
+    }
+  }
+  WriteLines(path, lines);
+  return 1;
+}
+
+bool XtPluieFromFile(ui::UserInterface& ui, const QString& keyword, const QString& outsideFile,
+                     const QString& pluPath, const QString& rainId) {
+  core::TextLineReader in;
+  if (!in.open(outsideFile)) {
+    throw core::OmbrevalError(core::kErrFileNotFound,
+                              QStringLiteral("fichier introuvable : ") + outsideFile);
+  }
+  const QString wanted = keyword.toUpper();
+  const QString id = rainId.toUpper();
+  while (!in.atEnd()) {
+    const QString line = core::TrimBlanks(in.readLine());
+    QStringList fields;
+    if (core::SplitFields(ui, line, fields) < 2 || fields[0].toUpper() != wanted) continue;
+    std::int16_t position = 0;
+    if (core::TrimBlanks(core::GetLineComment(fields[1], position)).toUpper() != id) continue;
+    QStringList block{line};
+    while (!in.atEnd()) {
+      const QString next = in.readLine();
+      if (StartsRainBlock(next)) break;
+      block << next;
+    }
+    WriteLines(pluPath, block);
+    return true;
+  }
+  return false;
+}
+
+ActionZone GetRayonXYus(const canvas::Canvas& canvas, const core::ProgramContext& ctx) {
+  for (const auto& [handle, object] : canvas.Objects()) {
+    const std::string* code = object.FindTag("iName");
+    if (code == nullptr || *code != "17") continue;
+    const Tags tags(object);
+    const std::int32_t x = DrawingUnit(tags.Number("Xlog"));
+    const std::int32_t y = DrawingUnit(tags.Number("Ylog"));
+    return {network::XlogToXus(ctx.calibration, x, y), network::YlogToYus(ctx.calibration, x, y),
+            tags.Number("Rayon")};
+  }
+  const std::int32_t x = DrawingUnit(ctx.view.drawExtentX / 2.0);
+  const std::int32_t y = DrawingUnit(ctx.view.drawExtentY / 2.0);
+  return {network::XlogToXus(ctx.calibration, x, y), network::YlogToYus(ctx.calibration, x, y),
+          kNoActionRadius};
+}
+
+}  // namespace ombreval::model

@@ -1,0 +1,66 @@
+// The writers of the engines' input files. Each one takes the session of the generation and the
+// full path of its file, writes the file whole (through a temporary file) or not at all, and
+// returns a count; a failure rises as an exception that the driver reports (GenModele.h).
+//
+// Text files are Windows-1252 with CR LF line ends; fields follow each other without separators,
+// written by the fixed-width formatters of core/text.
+#pragma once
+
+#include "model/ModelSession.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace ombreval::model {
+
+// The model files in the order of the generation, ".Scn" last (it is written beside ".PLU").
+inline constexpr const char* kModelExtensions[] = {".NOD", ".GEN", ".LI1", ".LI2", ".BRN",
+                                                   ".SEC", ".APP", ".PLU", ".Scn"};
+
+// An element or node name as the engines' free-format reader takes it back: cut to the 16
+// characters the engines keep, and between apostrophes (an apostrophe inside doubled) when it is
+// empty or holds a blank, a tab, a comma, a slash, an asterisk or a quote, which would otherwise
+// end or split the value.
+QString EngineName(const QString& name);
+// EngineName right-aligned in the width, with at least one blank in front so that it never
+// touches the field before it.
+QString EngineNameField(const QString& name, int width);
+
+// ".NOD": the nodes, then the catchments of kind 1 with their real coordinates; gives the j-th
+// catchment the node number N + j in its `sNodAm`. Returns N.
+std::int32_t GenFicNod(ModelSession& session, const QString& path);
+// ".GEN": the model name, mode, duration and time step of the active scenario; sets the context's
+// calculation settings. Returns false, after its box, when the scenario is missing or badly set
+// (no file is written then).
+bool GenFicGen(ModelSession& session, const QString& path);
+// ".LI1": the element list. Returns the element count.
+std::int32_t GenFicLi1(ModelSession& session, const QString& path);
+// ".LI2": one 812-byte record of little-endian reals per element. Returns the record count.
+std::int32_t GenFicLi2(ModelSession& session, const QString& path);
+// ".BRN": the reaches of collectors. Returns their number.
+std::int32_t GenFicBrn(ModelSession& session, const QString& path);
+// ".SEC": the collector sections. Returns their number.
+std::int32_t GenFicSec(ModelSession& session, const QString& path);
+// ".APP": the hydrographs of the injections. Returns their number.
+std::int32_t GenFicApp(ModelSession& session, const QString& path);
+// ".PLU" and ".Scn": the rain of the active scenario and the note of the scenario. Returns 1 when
+// the active scenario's record exists, 0 (after its box, nothing written) otherwise.
+int GenFicPlu(ModelSession& session, const QString& path);
+
+// Copies the block "<keyword> '<rain Id>'" of an outside rain file into the ".PLU" file (which it
+// replaces): the header trimmed, then every line up to the next line starting with "PR" or "PP".
+// True when a block was copied. An outside file that cannot be read rises as an error.
+bool XtPluieFromFile(ui::UserInterface& ui, const QString& keyword, const QString& outsideFile,
+                     const QString& pluPath, const QString& rainId);
+
+// The centre (real coordinates, m) and radius (m) of the design storm's zone of action: the first
+// object of kind 17, else the middle of the drawing area with the radius 9999999.
+struct ActionZone {
+  double x = 0.0;
+  double y = 0.0;
+  double radius = 0.0;
+};
+ActionZone GetRayonXYus(const canvas::Canvas& canvas, const core::ProgramContext& ctx);
+
+}  // namespace ombreval::model

@@ -1,0 +1,113 @@
+// model_generate <drawing> <folder>: writes the engines' input files of a drawing's active
+// scenario into the folder, as the menu command "Génération du &modèle" does, and prints the run
+// log. The drawing gives what the generation needs: the calibration (records Pt1 to Pt3 of kind
+// 150), the active scenario (the marker of kind 112) and the drawing area (the page). Boxes go to
+// the standard error stream. Exit status 0 after a complete generation.
+
+#include "canvas/drawing_file.h"
+#include "core/files/PathUtilities.h"
+#include "core/files/TextFiles.h"
+#include "core/text/TextLine.h"
+#include "model/GenModele.h"
+#include "network/CoordinateTransform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+using namespace ombreval;
+
+// The port of a console program: boxes are printed, questions get no answer.
+class ConsolePort final : public ui::UserInterface {
+ public:
+  ui::MessageAnswer messageBox(const QString& text, const QString& title, ui::MessageIcon,
+                               ui::MessageButtons buttons) override {
+    std::fprintf(stderr, "%s : %s\n", qUtf8Printable(title),
+                 qUtf8Printable(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+    switch (buttons) {
+      case ui::MessageButtons::Ok:
+        return ui::MessageAnswer::Ok;
+      case ui::MessageButtons::OkCancel:
+      case ui::MessageButtons::YesNoCancel:
+        return ui::MessageAnswer::Cancel;
+      case ui::MessageButtons::YesNo:
+        return ui::MessageAnswer::No;
+    }
+    return ui::MessageAnswer::Ok;
+  }
+  std::optional<QString> askText(const QString&, const QString&, const QString&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> openFileDialog(const ui::FileDialogRequest&) override { return std::nullopt; }
+  std::optional<QString> saveFileDialog(const ui::FileDialogRequest&) override { return std::nullopt; }
+  std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
+  std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
+  std::optional<ui::FontChoice> chooseFont(const ui::FontChoice&) override { return std::nullopt; }
+  void showListing(const QString& title, const QString& text) override {
+    std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(title), qUtf8Printable(text));
+  }
+  void beep() override {}
+  void showStatus(const QString&) override {}
+  void showProgress(int) override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = QCoreApplication::arguments();
+  if (args.size() != 3) {
+    std::fprintf(stderr, "usage: model_generate <dessin.mtf> <dossier>\n");
+    return 2;
+  }
+  const QString drawing = args[1];
+  const QString folder = QDir::cleanPath(QFileInfo(args[2]).absoluteFilePath());
+
+  ConsolePort port;
+  core::ProgramContext ctx(port);
+  canvas::Canvas canvas;
+  try {
+    const QString found = core::ResolveExistingPath(drawing);
+    canvas::ReadDrawingFile(canvas, (found.isEmpty() ? drawing : found).toStdString(),
+                            canvas::LoadMode::Replace);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "%s : %s\n", qUtf8Printable(drawing), failure.what());
+    return 1;
+  }
+
+  const canvas::Rect area = canvas.Page().area;
+  ctx.view.drawExtentX = area.right - area.left;
+  ctx.view.drawExtentY = area.bottom - area.top;
+  network::RealPoints real{};
+  network::DrawingPoints logical{};
+  if (!(network::GetPtsCalage(canvas, real, logical) &&
+        network::CalageFromPts(ctx.calibration, real, logical))) {
+    network::InitCalageDefaut(ctx);
+  }
+  for (const canvas::Handle h : canvas.FindAllByTag("iName", "112")) {
+    const std::string* id = canvas.Find(h)->FindTag("Id");
+    if (id != nullptr) ctx.activeScenarioId = core::TrimBlanks(QString::fromStdString(*id));
+    break;
+  }
+  ctx.networkFile = drawing;
+  ctx.networkBaseName = core::SplitPathName(drawing).baseName;
+  ctx.workingFolder = folder;
+  if (!QDir().mkpath(folder)) {
+    std::fprintf(stderr, "%s : dossier impossible à créer\n", qUtf8Printable(folder));
+    return 1;
+  }
+
+  const QString model = ctx.activeScenarioId + QLatin1Char('_') + ctx.networkBaseName;
+  const int result = model::GenModele(canvas, ctx, port, folder, model);
+  QStringList log;
+  if (core::ReadTextLines(folder + QLatin1Char('/') + core::TrimBlanks(model) + QStringLiteral(".msg"),
+                          log)) {
+    for (const QString& line : log) std::printf("%s\n", qUtf8Printable(line));
+  }
+  return result == 8 ? 0 : 1;
+}

@@ -1,0 +1,303 @@
+// Edits of the canvas: rolled back whole, kept as one undo entry, taken back by Undo.
+#include "canvas/canvas.h"
+#include "canvas/drawing_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ombreval::canvas {
+namespace {
+
+using ::testing::ElementsAre;
+
+// What a user could tell apart: the drawing as the file holds it, the handles, the selection,
+// and what the index, the rectangle search and the connectors answer.
+struct State {
+  std::string drawing;
+  std::vector<Handle> handles;
+  std::vector<Handle> selection;
+  std::vector<Handle> byId;
+  std::vector<Handle> inRect;
+  std::vector<std::vector<Handle>> connectors;
+  friend bool operator==(const State&, const State&) = default;
+  friend void PrintTo(const State& s, std::ostream* os) {
+    *os << s.drawing << " handles";
+    for (Handle h : s.handles) *os << ' ' << h;
+    *os << " selection";
+    for (Handle h : s.selection) *os << ' ' << h;
+    *os << " byId";
+    for (Handle h : s.byId) *os << ' ' << h;
+    *os << " inRect";
+    for (Handle h : s.inRect) *os << ' ' << h;
+    *os << " connectors";
+    for (const auto& list : s.connectors) {
+      *os << " [";
+      for (Handle h : list) *os << ' ' << h;
+      *os << " ]";
+    }
+  }
+};
+
+State Snapshot(Canvas& c) {
+  State s;
+  s.drawing = SerializeDrawing(c);
+  for (const auto& [h, object] : c.Objects()) {
+    s.handles.push_back(h);
+    if (c.IsSelected(h)) s.selection.push_back(h);
+    s.connectors.push_back(object.connectors);
+  }
+  for (const char* id : {"N1", "N2", "N3", "C1", "C2", "X"}) {
+    for (Handle h : c.FindAllByTag("Id", id)) s.byId.push_back(h);
+  }
+  s.inRect = c.ObjectsInRect({-10000, -10000, 10000, 10000});
+  return s;
+}
+
+// Three nodes and two links N1 -> N2 -> N3, N2 selected.
+struct Drawing {
+  Canvas c;
+  Handle n1, n2, n3, l1, l2;
+  Drawing() {
+    n1 = Node("N1", 0);
+    n2 = Node("N2", 1000);
+    n3 = Node("N3", 2000);
+    l1 = Link(n1, n2, "C1");
+    l2 = Link(n2, n3, "C2");
+    c.SetCurrentObject(n2);
+    c.SetSelected(true);
+  }
+  Handle Node(const std::string& id, std::int32_t x) {
+    const Handle h = c.AddPrimitive(ObjectType::Ellipse, {x - 50, -50, x + 50, 50});
+    c.SetTag("Id", id);
+    c.SetTag("iName", "99");
+    return h;
+  }
+  Handle Link(Handle a, Handle b, const std::string& id) {
+    const Handle h = c.AddConnector(a, b);
+    c.SetTag("Id", id);
+    c.SetTag("iName", "5");
+    c.SetLineColour(0xFF0000);
+    return h;
+  }
+};
+
+// Gestures of every kind of change, each run inside an edit.
+struct Gesture {
+  const char* name;
+  std::function<void(Drawing&)> run;
+};
+
+const std::vector<Gesture>& Gestures() {
+  static const std::vector<Gesture> gestures = {
+      {"tags written, renamed and removed",
+       [](Drawing& d) {
+         d.c.SetCurrentObject(d.l1);
+         d.c.SetTag("Id", "X");
+         d.c.SetTag("L", "25");
+         d.c.RemoveTag("iName");
+       }},
+      {"a node deleted with its two links",
+       [](Drawing& d) { d.c.DeleteObject(d.n2); }},
+      {"a link broken: new node, two links, old link deleted",
+       [](Drawing& d) {
+         const Handle n = d.Node("X", 500);
+         d.Link(d.n1, n, "C1");
+         d.Link(n, d.n2, "C2");
+         d.c.DeleteObject(d.l1);
+       }},
+      {"the selection moved and recoloured",
+       [](Drawing& d) {
+         d.c.SetCurrentObject(kSelection);
+         d.c.MoveBy(300, -200);
+         d.c.SetLineColour(0x00FFFF);
+       }},
+      {"geometry, type, hidden flag and line ends",
+       [](Drawing& d) {
+         d.c.SetCurrentObject(d.n3);
+         d.c.SetBounds({5000, 5000, 5400, 5400});
+         d.c.SetType(ObjectType::Rectangle);
+         d.c.SetHidden(true);
+         d.c.SetCurrentObject(d.l2);
+         d.c.SetLineEnd(4, LineEnd{5, -600, -600, 0xFF0000, 0});
+       }},
+      {"every selected object deleted, then the selection changed",
+       [](Drawing& d) {
+         d.c.SetCurrentObject(kSelection);
+         d.c.DeleteObject();
+         d.c.SelectAll();
+       }},
+      {"everything cleared", [](Drawing& d) { d.c.Clear(); }},
+      {"a drawing pasted", [](Drawing& d) {
+         const std::string payload = SerializeDrawing(d.c);
+         PasteDrawing(d.c, payload);
+       }},
+  };
+  return gestures;
+}
+
+TEST(CanvasEdits, RollbackAndUndoPutEveryKindOfChangeBack) {
+  for (const Gesture& g : Gestures()) {
+    SCOPED_TRACE(g.name);
+    Drawing d;
+    d.c.ClearUndo();
+    const State before = Snapshot(d.c);
+
+    d.c.BeginEdit("Geste");
+    g.run(d);
+    ASSERT_NE(Snapshot(d.c), before);
+    d.c.RollbackEdit();
+    EXPECT_EQ(Snapshot(d.c), before);
+    EXPECT_EQ(d.c.UndoCount(), 0u);
+
+    d.c.BeginEdit("Geste");
+    g.run(d);
+    d.c.CommitEdit();
+    EXPECT_EQ(d.c.UndoCount(), 1u);
+    EXPECT_EQ(d.c.UndoLabel(), "Geste");
+    EXPECT_TRUE(d.c.Undo());
+    EXPECT_EQ(Snapshot(d.c), before);
+    EXPECT_FALSE(d.c.Undo());
+  }
+}
+
+TEST(CanvasEdits, EntriesAreTakenBackLastFirst) {
+  Drawing d;
+  d.c.ClearUndo();
+  const State s0 = Snapshot(d.c);
+  {
+    Transaction edit(d.c, "Suppression");
+    d.c.DeleteObject(d.l1);
+    edit.Commit();
+  }
+  const State s1 = Snapshot(d.c);
+  {
+    Transaction edit(d.c, "Déplacement");
+    d.c.SetCurrentObject(d.n3);
+    d.c.MoveBy(10, 10);
+    edit.Commit();
+  }
+  EXPECT_EQ(d.c.UndoCount(), 2u);
+  EXPECT_EQ(d.c.UndoLabel(), "Déplacement");
+  d.c.Undo();
+  EXPECT_EQ(Snapshot(d.c), s1);
+  EXPECT_EQ(d.c.UndoLabel(), "Suppression");
+  d.c.Undo();
+  EXPECT_EQ(Snapshot(d.c), s0);
+  // The link brought back keeps its handle and its ends.
+  d.c.SetCurrentObject(d.l1);
+  EXPECT_EQ(d.c.ConnectorEnd(0), d.n1);
+  EXPECT_EQ(d.c.ConnectorEnd(1), d.n2);
+}
+
+TEST(CanvasEdits, NestedEditsRollBackAloneOrJoinTheOuterOne) {
+  Drawing d;
+  d.c.ClearUndo();
+  const State s0 = Snapshot(d.c);
+  d.c.BeginEdit("Fusion");
+  d.c.SetCurrentObject(d.l1);
+  d.c.SetTag("L", "10");
+  const State afterFirst = Snapshot(d.c);
+  d.c.BeginEdit("interne");
+  d.c.SetTag("L", "20");
+  d.c.DeleteObject(d.n3);
+  d.c.RollbackEdit();
+  EXPECT_EQ(Snapshot(d.c), afterFirst);
+  d.c.BeginEdit("interne");
+  d.c.DeleteObject(d.n3);
+  d.c.CommitEdit();
+  EXPECT_EQ(d.c.EditDepth(), 1);
+  d.c.CommitEdit();
+  EXPECT_EQ(d.c.UndoCount(), 1u);
+  EXPECT_EQ(d.c.UndoLabel(), "Fusion");
+  d.c.Undo();
+  EXPECT_EQ(Snapshot(d.c), s0);
+}
+
+TEST(CanvasEdits, ATransactionLeftByAnExceptionRollsBack) {
+  Drawing d;
+  const State before = Snapshot(d.c);
+  try {
+    Transaction edit(d.c, "Coupure");
+    d.c.DeleteObject(d.l1);
+    d.c.SetCurrentObject(d.l2);
+    d.c.SetTag("Id", "X");
+    d.c.ConnectorEnd(3);  // throws
+    edit.Commit();
+  } catch (const CanvasError&) {
+  }
+  EXPECT_EQ(Snapshot(d.c), before);
+  EXPECT_EQ(d.c.EditDepth(), 0);
+}
+
+TEST(CanvasEdits, WhatTheUndoListKeeps) {
+  Drawing d;
+  d.c.ClearUndo();
+  // A highlight given back within the edit and a selection change are no entry.
+  {
+    Transaction edit(d.c, "Edition");
+    d.c.SetCurrentObject(d.l1);
+    d.c.SetLineColour(0x00FFFF);
+    d.c.SetLineColour(0xFF0000);
+    d.c.SelectAll();
+    edit.Commit();
+  }
+  EXPECT_EQ(d.c.UndoCount(), 0u);
+  // Selection changes, the template and the page outside an edit leave the list alone.
+  {
+    Transaction edit(d.c, "Suppression");
+    d.c.DeleteObject(d.l2);
+    edit.Commit();
+  }
+  d.c.SelectNone();
+  d.c.SetCurrentObject(kTemplate);
+  d.c.SetLineColour(0x123456);
+  d.c.SetPage(PageSettings{});
+  EXPECT_EQ(d.c.UndoCount(), 1u);
+  // A change of an object outside an edit ends it.
+  d.c.SetCurrentObject(d.n1);
+  d.c.SetTag("Id", "X");
+  EXPECT_EQ(d.c.UndoCount(), 0u);
+  // Undo inside an open edit is refused; the list keeps its last entries only.
+  for (int i = 0; i < static_cast<int>(Canvas::kMaxUndoEntries) + 5; ++i) {
+    Transaction edit(d.c, "Etiquette " + std::to_string(i));
+    d.c.SetTag("L", std::to_string(i));
+    edit.Commit();
+  }
+  EXPECT_EQ(d.c.UndoCount(), Canvas::kMaxUndoEntries);
+  d.c.BeginEdit("ouverte");
+  EXPECT_THROW(d.c.Undo(), CanvasError);
+  d.c.RollbackEdit();
+  EXPECT_THROW(d.c.CommitEdit(), CanvasError);
+  d.c.Undo();
+  d.c.SetCurrentObject(d.n1);
+  EXPECT_EQ(d.c.Tag("L"), std::to_string(Canvas::kMaxUndoEntries + 3));
+}
+
+TEST(CanvasEdits, ViewsAreToldOfWhatUndoChanges) {
+  Drawing d;
+  Handle added = kNoObject;
+  {
+    Transaction edit(d.c, "Coupure");
+    added = d.Node("X", 500);
+    d.c.DeleteObject(d.l1);
+    edit.Commit();
+  }
+  std::vector<std::pair<Change::Kind, Handle>> told;
+  d.c.AddListener([&](const Change& change) {
+    if (change.kind == Change::Kind::Added || change.kind == Change::Kind::Removed) {
+      told.emplace_back(change.kind, change.handle);
+    }
+  });
+  d.c.Undo();
+  EXPECT_THAT(told, ElementsAre(std::pair{Change::Kind::Added, d.l1},
+                                std::pair{Change::Kind::Removed, added}));
+}
+
+}  // namespace
+}  // namespace ombreval::canvas

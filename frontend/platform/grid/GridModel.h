@@ -1,0 +1,208 @@
+// The grid of the data dialogs as a headless model: what a spreadsheet control of the dialogs
+// holds and how it behaves, without drawing. GridWidget shows and edits it; tests drive it
+// without a display.
+//
+// Addressing is (column, row), as the dialogs' code addresses its grids. Rows and columns count
+// from 1; row 0 holds the column headers and column 0 the row headers. In every setter of a
+// format, -1 as column or row means the whole row or column ((-1, -1): every cell).
+// Sizes are in twips (15 per pixel).
+//
+// The row count grows when a cell past the last row is written (a program write, an entry or a
+// paste); a column past the last one is not written.
+//
+// Qt Core only.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace ombreval::grid {
+
+using Colour = std::uint32_t;  // 0x00BBGGRR
+inline constexpr Colour kWhite = 0xFFFFFF;
+inline constexpr Colour kBlack = 0x000000;
+inline constexpr Colour kButtonFace = 0xC0C0C0;  // the system's button-face grey
+
+enum class CellType { Text, Number, Combo, Button, CheckBox };
+
+// The resolved format of one cell.
+struct CellFormat {
+  CellType type = CellType::Text;
+  int maxLength = 60;        // text cells: characters an entry may hold
+  int decimals = 2;          // number cells
+  double minimum = -99999999999.0;
+  double maximum = 99999999999.0;
+  QStringList items;         // combo cells
+  QString buttonText;        // button cells
+  bool locked = false;       // not editable by the user
+  Colour backColour = kWhite;
+  Colour textColour = kBlack;
+};
+
+// A block of cells, bounds included; -1 as a bound means the whole column or row.
+struct Block {
+  int col1 = 1;
+  int row1 = 1;
+  int col2 = 1;
+  int row2 = 1;
+  friend bool operator==(const Block&, const Block&) = default;
+};
+
+// Tip shown over a cell that holds a tip text.
+struct TipSettings {
+  int mode = 0;  // 0 off; 4 on over the cells that carry a tip
+  int delayMs = 500;
+  QString fontName = QStringLiteral("Arial");
+  double fontSize = 8.0;
+  bool bold = false;
+  bool italic = false;
+  Colour backColour = 0xE1FFFF;
+  Colour textColour = kBlack;
+};
+
+struct GridChange {
+  enum class Kind { Cell, Rows, Columns, Format, Size, Active, Selection, Redraw, All };
+  Kind kind = Kind::All;
+  int col = 0;
+  int row = 0;
+};
+
+class GridModel {
+ public:
+  using Listener = std::function<void(const GridChange&)>;
+
+  GridModel(int maxCols = 1, int maxRows = 0);
+
+  // --- Size ---------------------------------------------------------------------------------
+  int MaxRows() const { return rows_; }
+  int MaxCols() const { return cols_; }
+  void SetMaxRows(int rows);  // texts of removed rows are lost
+  void SetMaxCols(int cols);
+  // The last row holding a non-blank cell (0 when none).
+  int DataRowCount() const;
+
+  // --- Texts ----------------------------------------------------------------------------------
+  // "" outside the grid.
+  QString Text(int col, int row) const;
+  // A program write: stored as given (no check of the cell type); a row past the last one grows
+  // the grid, a column past the last one is ignored.
+  void SetText(int col, int row, const QString& text);
+  void ClearRow(int row);
+  // A user's entry, checked against the cell's format: refused (false, nothing changed) on a
+  // locked cell, a number cell given no number or a number outside its range, a combo cell given
+  // no entry of its list, a check box given other than "1"/"0"; a text cell keeps its first
+  // maxLength characters; a number is stored with the cell's decimals.
+  bool EnterText(int col, int row, const QString& text);
+
+  // --- Formats --------------------------------------------------------------------------------
+  CellFormat Format(int col, int row) const;
+  void SetTextCell(int col, int row, int maxLength);
+  void SetNumberCell(int col, int row, int decimals, double minimum, double maximum);
+  // The entries of a drop-down list, tab-separated.
+  void SetComboCell(int col, int row, const QString& tabSeparatedItems);
+  void SetButtonCell(int col, int row, const QString& caption);
+  void SetCheckBoxCell(int col, int row);
+  void SetLocked(int col, int row, bool locked);
+  void SetBackColour(int col, int row, Colour colour);
+  void SetTextColour(int col, int row, Colour colour);
+
+  // --- Sizes (twips) --------------------------------------------------------------------------
+  int ColWidth(int col) const;
+  void SetColWidth(int col, int twips);  // -1: every column
+  int RowHeight(int row) const;
+  void SetRowHeight(int row, int twips);  // -1: every row but the header row
+
+  // --- Active cell ----------------------------------------------------------------------------
+  int ActiveCol() const { return activeCol_; }
+  int ActiveRow() const { return activeRow_; }
+  void SetActiveCell(int col, int row);
+
+  // --- Rows -----------------------------------------------------------------------------------
+  // Inserts blank rows before `row` (rows below move down, with their cell formats); the row
+  // count grows by `count`.
+  void InsertRows(int row, int count = 1);
+  // Deletes rows (rows below move up); the row count shrinks by the rows that existed.
+  void DeleteRows(int row, int count = 1);
+
+  // --- Block selection ------------------------------------------------------------------------
+  bool IsBlockSelected() const { return !blocks_.empty(); }
+  int SelectionCount() const { return static_cast<int>(blocks_.size()); }
+  Block Selection(int index) const;  // from 0
+  void SetSelection(std::vector<Block> blocks);
+  void ClearSelection() { SetSelection({}); }
+  // A block's bounds with -1 resolved against the grid's size.
+  Block Resolved(const Block& block) const;
+
+  // --- Clipboard and export -------------------------------------------------------------------
+  // Writes a spreadsheet's block (cells separated by tabs, rows by line ends) from the active
+  // cell; locked cells keep their text, columns past the last are dropped, rows grow the grid.
+  // Returns the block written (empty text: nothing, col2 < col1).
+  Block Paste(const QString& text);
+  // The cells of rows 1..MaxRows, columns 1..MaxCols, tab-separated, lines ended by CR LF.
+  QString ExportText() const;
+  // Writes ExportText to a file in Windows-1252, whole or not at all; false on failure.
+  bool ExportToFile(const QString& path) const;
+
+  // --- Tips -----------------------------------------------------------------------------------
+  const TipSettings& Tips() const { return tips_; }
+  void SetTips(const TipSettings& tips);
+  QString CellTip(int col, int row) const;
+  void SetCellTip(int col, int row, const QString& text);
+
+  // --- Redraw ---------------------------------------------------------------------------------
+  // While off, views do not repaint; switching it on repaints once.
+  bool Redraw() const { return redraw_; }
+  void SetRedraw(bool redraw);
+
+  int AddListener(Listener listener);
+  void RemoveListener(int id);
+
+ private:
+  struct CellStyle {
+    std::optional<CellType> type;
+    std::optional<int> maxLength;
+    std::optional<int> decimals;
+    std::optional<double> minimum;
+    std::optional<double> maximum;
+    std::optional<QStringList> items;
+    std::optional<QString> buttonText;
+    std::optional<bool> locked;
+    std::optional<Colour> backColour;
+    std::optional<Colour> textColour;
+  };
+  using Key = std::pair<int, int>;  // (col, row), -1 for whole
+
+  CellStyle& StyleAt(int col, int row);
+  void Resize(int cols, int rows);
+  void Notify(GridChange::Kind kind, int col = 0, int row = 0) const;
+  // Moves the row-bound entries of a map keyed (col, row) from `row` on by `delta` rows,
+  // dropping those of deleted rows.
+  template <typename Map>
+  static void ShiftRows(Map& map, int row, int delta, int deletedEnd);
+
+  int cols_ = 0;
+  int rows_ = 0;
+  std::vector<std::vector<QString>> cells_;  // [row][col], headers included
+  std::map<Key, CellStyle> styles_;
+  std::map<int, int> colWidths_;
+  std::map<int, int> rowHeights_;
+  int defaultColWidth_ = 1200;
+  int defaultRowHeight_ = 255;
+  int activeCol_ = 1;
+  int activeRow_ = 1;
+  std::vector<Block> blocks_;
+  TipSettings tips_;
+  std::map<Key, QString> cellTips_;
+  bool redraw_ = true;
+  std::vector<std::pair<int, Listener>> listeners_;
+  int nextListener_ = 1;
+};
+
+}  // namespace ombreval::grid

@@ -1,0 +1,386 @@
+#include "platform/grid/GridWidget.h"
+
+#include "platform/ui/UserInterface.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace ombreval::grid {
+namespace {
+
+QColor ToColor(Colour c) {
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
+
+// Column headers read A, B, ... AA, AB when the dialog gives none.
+QString ColumnLetters(int col) {
+  QString letters;
+  for (int n = col; n > 0; n = (n - 1) / 26) {
+    letters.prepend(QChar(u'A' + (n - 1) % 26));
+  }
+  return letters;
+}
+
+}  // namespace
+
+// The model as Qt's views read it: Qt counts rows and columns from 0, the grid from 1.
+class GridTableModel : public QAbstractTableModel {
+ public:
+  explicit GridTableModel(GridModel& grid, QObject* parent)
+      : QAbstractTableModel(parent), grid_(grid) {}
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : grid_.MaxRows();
+  }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : grid_.MaxCols();
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const int col = index.column() + 1;
+    const int row = index.row() + 1;
+    const CellFormat f = grid_.Format(col, row);
+    const QString text = grid_.Text(col, row);
+    switch (role) {
+      case Qt::DisplayRole:
+        if (f.type == CellType::CheckBox) return QVariant();
+        if (f.type == CellType::Button) return f.buttonText;
+        return text;
+      case Qt::EditRole:
+        return text;
+      case Qt::CheckStateRole:
+        if (f.type != CellType::CheckBox) return QVariant();
+        return text == QLatin1String("1") ? Qt::Checked : Qt::Unchecked;
+      case Qt::BackgroundRole:
+        return ToColor(f.backColour);
+      case Qt::ForegroundRole:
+        return ToColor(f.textColour);
+      case Qt::TextAlignmentRole:
+        if (f.type == CellType::Number) return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (f.type == CellType::Button) return int(Qt::AlignCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+      case Qt::ToolTipRole: {
+        if (grid_.Tips().mode == 0) return QVariant();
+        const QString tip = grid_.CellTip(col, row);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+      }
+      default:
+        return QVariant();
+    }
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    const int col = index.column() + 1;
+    const int row = index.row() + 1;
+    QString text;
+    if (role == Qt::CheckStateRole) {
+      text = value.toInt() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
+    } else if (role == Qt::EditRole) {
+      text = value.toString();
+    } else {
+      return false;
+    }
+    if (grid_.Text(col, row) == text) return true;
+    if (!grid_.EnterText(col, row, text)) return false;
+    if (widget_) emit widget_->cellChanged(col, row);
+    return true;
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    const CellFormat f = grid_.Format(index.column() + 1, index.row() + 1);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (f.locked) return flags;
+    if (f.type == CellType::CheckBox) return flags | Qt::ItemIsUserCheckable;
+    if (f.type == CellType::Button) return flags;
+    return flags | Qt::ItemIsEditable;
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (role != Qt::DisplayRole) return QVariant();
+    if (orientation == Qt::Horizontal) {
+      const QString text = grid_.Text(section + 1, 0);
+      return text.isEmpty() ? ColumnLetters(section + 1) : text;
+    }
+    const QString text = grid_.Text(0, section + 1);
+    return text.isEmpty() ? QString::number(section + 1) : text;
+  }
+
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+  void CellChanged(int col, int row) {
+    if (col < 1 || row < 1) {
+      emit headerDataChanged(Qt::Horizontal, 0, std::max(0, grid_.MaxCols() - 1));
+      emit headerDataChanged(Qt::Vertical, 0, std::max(0, grid_.MaxRows() - 1));
+      if (col < 1 && row < 1) {
+        emit dataChanged(index(0, 0), index(grid_.MaxRows() - 1, grid_.MaxCols() - 1));
+      } else if (col < 1) {
+        emit dataChanged(index(row - 1, 0), index(row - 1, grid_.MaxCols() - 1));
+      } else {
+        emit dataChanged(index(0, col - 1), index(grid_.MaxRows() - 1, col - 1));
+      }
+      return;
+    }
+    emit dataChanged(index(row - 1, col - 1), index(row - 1, col - 1));
+  }
+
+  GridWidget* widget_ = nullptr;
+
+ private:
+  GridModel& grid_;
+};
+
+// Editors and painting by cell type.
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  explicit GridDelegate(GridWidget* widget) : QStyledItemDelegate(widget), widget_(widget) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    const int col = index.column() + 1;
+    const int row = index.row() + 1;
+    const CellFormat f = widget_->Model().Format(col, row);
+    switch (f.type) {
+      case CellType::Text: {
+        auto* edit = new QLineEdit(parent);
+        edit->setMaxLength(std::max(1, f.maxLength));
+        edit->setFrame(false);
+        return edit;
+      }
+      case CellType::Number: {
+        auto* edit = new QLineEdit(parent);
+        auto* validator = new QDoubleValidator(f.minimum, f.maximum, f.decimals, edit);
+        validator->setLocale(QLocale::c());
+        validator->setNotation(QDoubleValidator::StandardNotation);
+        edit->setValidator(validator);
+        edit->setAlignment(Qt::AlignRight);
+        edit->setFrame(false);
+        return edit;
+      }
+      case CellType::Combo: {
+        auto* combo = new QComboBox(parent);
+        combo->addItems(f.items);
+        emit widget_->comboDroppedDown(col, row);
+        return combo;
+      }
+      default:
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      combo->setCurrentIndex(combo->findText(text));
+      return;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+      edit->setText(text);
+      return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      model->setData(index, combo->currentText(), Qt::EditRole);
+      return;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+      model->setData(index, edit->text(), Qt::EditRole);
+      return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const CellFormat f = widget_->Model().Format(index.column() + 1, index.row() + 1);
+    if (f.type != CellType::Button) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionButton button;
+    button.rect = option.rect.adjusted(1, 1, -1, -1);
+    button.text = f.buttonText;
+    button.state = QStyle::State_Enabled | QStyle::State_Raised;
+    QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
+  }
+
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    const int col = index.column() + 1;
+    const int row = index.row() + 1;
+    const CellFormat f = widget_->Model().Format(col, row);
+    if (f.type == CellType::Button && event->type() == QEvent::MouseButtonRelease) {
+      if (!f.locked) emit widget_->buttonClicked(col, row);
+      return true;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+  }
+
+ private:
+  GridWidget* widget_;
+};
+
+GridWidget::GridWidget(GridModel& model, ui::UserInterface* ui, QWidget* parent)
+    : QTableView(parent), model_(model), ui_(ui), table_(new GridTableModel(model, this)) {
+  table_->widget_ = this;
+  setModel(table_);
+  setItemDelegate(new GridDelegate(this));
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+  horizontalHeader()->setHighlightSections(false);
+  verticalHeader()->setHighlightSections(false);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  listener_ = model_.AddListener([this](const GridChange& change) { OnModelChange(change); });
+  ApplySizes();
+  ApplyTips();
+  ShowActiveCell();
+}
+
+GridWidget::~GridWidget() { model_.RemoveListener(listener_); }
+
+int GridWidget::TextWidthTwips(const QString& text) const {
+  return PixelsToTwips(fontMetrics().horizontalAdvance(text));
+}
+
+QRect GridWidget::CellRect(int col, int row) const {
+  return visualRect(table_->index(row - 1, col - 1));
+}
+
+void GridWidget::OnModelChange(const GridChange& change) {
+  switch (change.kind) {
+    case GridChange::Kind::Cell:
+    case GridChange::Kind::Format:
+      if (change.row > MaxRowsShown()) break;
+      table_->CellChanged(change.col, change.row);
+      if (change.kind == GridChange::Kind::Format) ApplyTips();
+      break;
+    case GridChange::Kind::Size:
+      ApplySizes();
+      break;
+    case GridChange::Kind::Active:
+      ShowActiveCell();
+      break;
+    case GridChange::Kind::Selection:
+      break;
+    case GridChange::Kind::Rows:
+    case GridChange::Kind::Columns:
+    case GridChange::Kind::Redraw:
+    case GridChange::Kind::All:
+      if (!model_.Redraw()) break;
+      syncing_ = true;
+      table_->Reset();
+      ApplySizes();
+      syncing_ = false;
+      ShowActiveCell();
+      break;
+  }
+}
+
+int GridWidget::MaxRowsShown() const { return table_->rowCount(QModelIndex()); }
+
+void GridWidget::ApplySizes() {
+  horizontalHeader()->setFixedHeight(std::max(1, TwipsToPixels(model_.RowHeight(0))));
+  verticalHeader()->setFixedWidth(std::max(1, TwipsToPixels(model_.ColWidth(0))));
+  for (int c = 1; c <= model_.MaxCols(); ++c) {
+    horizontalHeader()->resizeSection(c - 1, TwipsToPixels(model_.ColWidth(c)));
+  }
+  verticalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setDefaultSectionSize(std::max(1, TwipsToPixels(model_.RowHeight(1))));
+  for (int r = 1; r <= model_.MaxRows(); ++r) {
+    const int px = std::max(1, TwipsToPixels(model_.RowHeight(r)));
+    if (verticalHeader()->sectionSize(r - 1) != px) verticalHeader()->resizeSection(r - 1, px);
+  }
+}
+
+void GridWidget::ApplyTips() {
+  const TipSettings& t = model_.Tips();
+  if (t.mode == 0) return;
+  setStyleSheet(QStringLiteral("QToolTip { font-family: \"%1\"; font-size: %2pt; font-weight: %3;"
+                               " font-style: %4; background-color: %5; color: %6; }")
+                    .arg(t.fontName)
+                    .arg(t.fontSize)
+                    .arg(t.bold ? QStringLiteral("bold") : QStringLiteral("normal"))
+                    .arg(t.italic ? QStringLiteral("italic") : QStringLiteral("normal"))
+                    .arg(ToColor(t.backColour).name(), ToColor(t.textColour).name()));
+}
+
+void GridWidget::ShowActiveCell() {
+  const QModelIndex index = table_->index(model_.ActiveRow() - 1, model_.ActiveCol() - 1);
+  if (!index.isValid() || index == currentIndex()) return;
+  syncing_ = true;
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  syncing_ = false;
+}
+
+void GridWidget::keyPressEvent(QKeyEvent* event) {
+  emit keyPressed(event->key(), event->modifiers());
+  if (event->key() == Qt::Key_V && (event->modifiers() & Qt::ControlModifier)) {
+    if (pasteOnCtrlV_ && ui_) model_.Paste(ui_->clipboardText());
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void GridWidget::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid()) emit cellClicked(index.column() + 1, index.row() + 1);
+  QTableView::mousePressEvent(event);
+}
+
+void GridWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (!syncing_ && previous.isValid() && current.isValid() && current != previous) {
+    bool cancel = false;
+    emit leaveCell(previous.column() + 1, previous.row() + 1, current.column() + 1,
+                   current.row() + 1, &cancel);
+    if (cancel) {
+      syncing_ = true;
+      selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
+      syncing_ = false;
+      return;
+    }
+  }
+  QTableView::currentChanged(current, previous);
+  if (!syncing_ && current.isValid()) {
+    syncing_ = true;
+    model_.SetActiveCell(current.column() + 1, current.row() + 1);
+    syncing_ = false;
+  }
+}
+
+void GridWidget::selectionChanged(const QItemSelection& selected,
+                                  const QItemSelection& deselected) {
+  QTableView::selectionChanged(selected, deselected);
+  std::vector<Block> blocks;
+  const int rows = model_.MaxRows();
+  const int cols = model_.MaxCols();
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    Block b{range.left() + 1, range.top() + 1, range.right() + 1, range.bottom() + 1};
+    if (range.top() == 0 && range.bottom() == rows - 1 && rows > 1) b.row1 = b.row2 = -1;
+    if (range.left() == 0 && range.right() == cols - 1 && cols > 1) b.col1 = b.col2 = -1;
+    blocks.push_back(b);
+  }
+  // The cell with the focus alone is no block.
+  if (blocks.size() == 1 && blocks[0].col1 == blocks[0].col2 && blocks[0].row1 == blocks[0].row2 &&
+      blocks[0].col1 == currentIndex().column() + 1 && blocks[0].row1 == currentIndex().row() + 1) {
+    blocks.clear();
+  }
+  model_.SetSelection(std::move(blocks));
+}
+
+}  // namespace ombreval::grid

@@ -1,0 +1,75 @@
+// The grid on screen: a Qt table over a GridModel. It shows the model's texts, cell types
+// (text, number, drop-down list, button, check box), locked cells, colours, sizes (twips, 15 to a
+// pixel), headers and tips, and turns the user's gestures into the model's changes and into the
+// events the dialogs answer: click, key, change, button, drop-down and leave-cell. A block the
+// user selects becomes the model's block selection ((-1) for whole rows or columns); the cell with
+// the focus is the model's active cell.
+//
+// Ctrl+V pastes the port's clipboard at the active cell unless the dialog handles the key itself
+// (SS_RecopieBloc) and turns that off.
+#pragma once
+
+#include "platform/grid/GridModel.h"
+
+#include <QTableView>
+
+namespace ombreval::ui {
+class UserInterface;
+}
+
+namespace ombreval::grid {
+
+class GridTableModel;
+
+class GridWidget : public QTableView {
+  Q_OBJECT
+ public:
+  // The model (and the port, when given) must outlive the widget.
+  explicit GridWidget(GridModel& model, ui::UserInterface* ui = nullptr,
+                      QWidget* parent = nullptr);
+  ~GridWidget() override;
+
+  GridModel& Model() const { return model_; }
+  void SetPasteOnCtrlV(bool paste) { pasteOnCtrlV_ = paste; }
+
+  static int TwipsToPixels(int twips) { return (twips + 7) / 15; }
+  static int PixelsToTwips(int pixels) { return pixels * 15; }
+  // The width of a text in the grid's font, in twips (the sizing routines measure with it).
+  int TextWidthTwips(const QString& text) const;
+  // The rectangle of a cell in the viewport, for tests and screenshots.
+  QRect CellRect(int col, int row) const;
+
+ signals:
+  void cellClicked(int col, int row);
+  void keyPressed(int key, Qt::KeyboardModifiers modifiers);
+  void cellChanged(int col, int row);
+  void buttonClicked(int col, int row);
+  void comboDroppedDown(int col, int row);
+  // The focus leaves (col, row) for (newCol, newRow); setting *cancel keeps it where it was.
+  void leaveCell(int col, int row, int newCol, int newRow, bool* cancel);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void selectionChanged(const QItemSelection& selected,
+                        const QItemSelection& deselected) override;
+
+ private:
+  friend class GridDelegate;
+  friend class GridTableModel;
+  void OnModelChange(const GridChange& change);
+  void ApplySizes();
+  void ApplyTips();
+  void ShowActiveCell();
+  int MaxRowsShown() const;
+
+  GridModel& model_;
+  ui::UserInterface* ui_;
+  GridTableModel* table_;
+  int listener_ = 0;
+  bool pasteOnCtrlV_ = true;
+  bool syncing_ = false;
+};
+
+}  // namespace ombreval::grid

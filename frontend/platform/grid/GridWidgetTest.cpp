@@ -1,0 +1,111 @@
+#include "platform/grid/GridWidget.h"
+
+#include "platform/ui/ScriptedUserInterface.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ombreval::grid {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  // Never destroyed: Qt's input devices must not outlive it at exit.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class GridWidgetTest : public ::testing::Test {
+ protected:
+  GridWidgetTest() {
+    model.SetText(1, 0, "Id");
+    model.SetNumberCell(2, -1, 2, 0.0, 100.0);
+    model.SetCheckBoxCell(3, -1);
+    model.SetButtonCell(4, -1, "...");
+    model.SetColWidth(1, 1500);
+    model.SetRowHeight(-1, 300);
+    widget.resize(600, 300);
+    widget.show();
+  }
+  void Click(int col, int row) {
+    QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, widget.CellRect(col, row).center());
+  }
+  QApplication& app = App();
+  ui::ScriptedUserInterface ui;
+  GridModel model{4, 3};
+  GridWidget widget{model, &ui};
+};
+
+TEST_F(GridWidgetTest, TheTableShowsTheModel) {
+  QAbstractItemModel* table = widget.model();
+  EXPECT_EQ(table->rowCount(), 3);
+  EXPECT_EQ(table->headerData(0, Qt::Horizontal).toString(), "Id");
+  EXPECT_EQ(table->headerData(1, Qt::Horizontal).toString(), "B");
+  EXPECT_EQ(widget.horizontalHeader()->sectionSize(0), 100);  // 1500 twips
+  EXPECT_EQ(widget.verticalHeader()->sectionSize(0), 20);
+  model.SetText(2, 5, "7.00");  // the table grows with the model
+  EXPECT_EQ(table->rowCount(), 5);
+  EXPECT_EQ(table->index(4, 1).data().toString(), "7.00");
+  EXPECT_EQ(table->index(0, 3).data().toString(), "...");
+  model.SetLocked(1, 1, true);
+  EXPECT_FALSE(table->flags(table->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(GridWidgetTest, GesturesBecomeChangesAndEvents) {
+  QSignalSpy changed(&widget, &GridWidget::cellChanged);
+  QSignalSpy button(&widget, &GridWidget::buttonClicked);
+  QSignalSpy clicked(&widget, &GridWidget::cellClicked);
+  QAbstractItemModel* table = widget.model();
+  EXPECT_TRUE(table->setData(table->index(0, 1), "12.5", Qt::EditRole));
+  EXPECT_FALSE(table->setData(table->index(1, 1), "500", Qt::EditRole));  // out of range
+  EXPECT_EQ(model.Text(2, 1), "12.50");
+  EXPECT_TRUE(table->setData(table->index(0, 2), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(model.Text(3, 1), "1");
+  EXPECT_EQ(changed.count(), 2);
+
+  Click(4, 2);
+  ASSERT_EQ(button.count(), 1);
+  EXPECT_EQ(button[0][0].toInt(), 4);
+  EXPECT_EQ(button[0][1].toInt(), 2);
+  EXPECT_GE(clicked.count(), 1);
+  EXPECT_EQ(model.ActiveCol(), 4);
+  EXPECT_EQ(model.ActiveRow(), 2);
+}
+
+TEST_F(GridWidgetTest, LeavingACellCanBeRefused) {
+  model.SetActiveCell(1, 1);
+  bool refuse = true;
+  QObject::connect(&widget, &GridWidget::leaveCell,
+                   [&](int, int, int, int, bool* cancel) { *cancel = refuse; });
+  Click(1, 3);
+  EXPECT_EQ(model.ActiveRow(), 1);
+  EXPECT_EQ(widget.currentIndex().row(), 0);
+  refuse = false;
+  Click(1, 3);
+  EXPECT_EQ(model.ActiveRow(), 3);
+}
+
+TEST_F(GridWidgetTest, CtrlVPastesTheClipboardAndBlocksReachTheModel) {
+  model.SetActiveCell(1, 2);
+  ui.setClipboardText("a\t1\r\nb\t2\r\nc\t3\r\n");
+  QTest::keyClick(&widget, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(model.MaxRows(), 4);
+  EXPECT_EQ(model.Text(1, 4), "c");
+  EXPECT_EQ(model.Text(2, 3), "2");
+
+  widget.clearSelection();
+  widget.selectColumn(1);
+  ASSERT_EQ(model.SelectionCount(), 1);
+  EXPECT_EQ(model.Selection(0), (Block{2, -1, 2, -1}));
+  widget.clearSelection();
+  EXPECT_FALSE(model.IsBlockSelected());
+}
+
+}  // namespace
+}  // namespace ombreval::grid
