@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 
+#include "core/files/ErrorReport.h"
 #include "mainwindow/MenuTree.h"
 #include "platform/statusbar/StatusBarWidget.h"
 #include "network/CoordinateTransform.h"
@@ -9,6 +10,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -187,6 +189,27 @@ void frmMain::ApplyRecentFiles() {
     recentActions_.push_back(a);
   }
   list->menuAction()->setEnabled(any);
+}
+
+void frmMain::mTag2InfoBulle() {
+  try {
+    const NetworkDocument::TagTooltip tip = document_->mTag2InfoBulle();
+    if (!tip.visible) {
+      text1_->hide();
+      text1_->clear();
+      return;
+    }
+    text1_->move(0, 0);
+    const QFontMetrics metrics(font());
+    text1_->resize((tip.longest + 1) * metrics.horizontalAdvance(u'n'),
+                   tip.lines * metrics.boundingRect(QStringLiteral("Text1")).height());
+    text1_->setPlainText(tip.text);
+    text1_->show();
+    text1_->raise();
+  } catch (const std::exception& failure) {
+    ctx_.raise(5, QString::fromUtf8(failure.what()));
+    core::ShowErrorReport(ctx_, QStringLiteral("InfoBulle"));
+  }
 }
 
 void frmMain::ShowPointer(double x, double y) {

@@ -50,6 +50,8 @@ class frmMain : public QMainWindow {
   // The action of a menu entry by control name (its menu's action for a menu); null when none.
   QAction* MenuAction(const std::string& name) const;
   QMenu* Menu(const std::string& name) const;
+  // Fills and sizes the tooltip box `Text1` from the tags of the canvas's current object.
+  void mTag2InfoBulle();
   // Runs a menu command as a click would.
   void Click(const std::string& name);
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +77,21 @@ TEST_F(FrmMainTest, StatusAndProgressReachTheirPanels) {
   EXPECT_EQ(window.Document().StatusBar().Gauge()->Value(), 40);
   window.UserInterface().showProgress(0);
   EXPECT_FALSE(window.Panel("pnlProgress")->isVisible());
+}
+
+TEST_F(FrmMainTest, TooltipBoxShowsTheTagsOfTheCurrentObject) {
+  canvas::Canvas& c = window.MDraw1();
+  c.SetCurrentObject(canvas::kTemplate);
+  c.AddPrimitive(canvas::ObjectType::Ellipse, {100, 100, 200, 200});
+  c.SetTag("iName", "99");
+  c.SetTag("Id", "Nod_8");
+  window.mTag2InfoBulle();
+  EXPECT_FALSE(window.TooltipBox()->isHidden());
+  EXPECT_EQ(window.TooltipBox()->pos(), QPoint(0, 0));
+  EXPECT_EQ(window.TooltipBox()->toPlainText(), QStringLiteral("Id : Nod_8\n"));
+  c.SetCurrentObject(canvas::kPage);
+  window.mTag2InfoBulle();
+  EXPECT_TRUE(window.TooltipBox()->isHidden());
 }
 
 TEST_F(FrmMainTest, AnOpenedNetworkShowsItsNameScenarioAndRecentEntry) {
