@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "canvas/drawing_file.h"
+#include "core/editing/SelectionEditing.h"
 #include "core/files/ErrorReport.h"
 #include "network/ElementFactory.h"
 #include "network/Topology.h"
@@ -170,21 +171,6 @@ std::int32_t Round32(double value) {
   return static_cast<std::int32_t>(r);
 }
 
-// Resizes the current symbol around its centre: half-sides size × kx and size × ky (twice that
-// for a catchment, whose symbol is drawn larger) over the zoom factor.
-void ResizeAtCentre(core::ProgramContext& ctx, Canvas& canvas, double size, double kx,
-                    double ky) {
-  const canvas::Rect r = canvas.Bounds();
-  const double cx = network::RoundHalfEven((static_cast<double>(r.left) + r.right) / 2);
-  const double cy = network::RoundHalfEven((static_cast<double>(r.top) + r.bottom) / 2);
-  const double w = network::RoundHalfEven(size * kx);
-  const double h = network::RoundHalfEven(size * ky);
-  const double f = canvas.Tag("iName") == "1" ? 2.0 : 1.0;
-  const double zoom = ctx.view.zoomFactor;
-  canvas.SetBounds({Round32(cx - f * w / zoom), Round32(cy - f * h / zoom),
-                    Round32(cx + f * w / zoom), Round32(cy + f * h / zoom)});
-}
-
 void Report(core::ProgramContext& ctx, const std::exception& failure, const QString& tag) {
   if (const auto* own = dynamic_cast<const core::OmbrevalError*>(&failure)) {
     core::ReportFailure(ctx, *own, tag);
@@ -262,7 +248,7 @@ Handle clim_CreateSymbolInamed(core::ProgramContext& ctx, Canvas& canvas,
     CreateSymbolDefTags(ctx, canvas, kind);
     canvas.SetCurrentObject(symbol);
     const double z = ctx.view.symbolScaleFlag ? ctx.view.zoomFactor : 1.0;
-    ResizeAtCentre(ctx, canvas, ctx.view.curSymbolSize, 1 / z, 1 / z);
+    editing::ResizeCurrentSymbol(ctx, canvas, ctx.view.curSymbolSize, 1 / z, 1 / z);
     edit.Commit();
     return symbol;
   } catch (const std::exception& failure) {

@@ -201,12 +201,19 @@ TEST_F(Builder, AnImportedSymbolKeepsItsCentreAtAnyZoom) {
 
 TEST_F(Builder, AFailedSymbolLeavesNothingBehind) {
   // A missing picture fails before the tags; a kind code outside the counters after the symbol
-  // was added.
-  const std::vector<std::pair<QString, int>> cases = {{kSymbols + "/Absent.wmf", 99},
-                                                      {Symbol("NOD.wmf"), -1}};
-  for (const auto& [file, kind] : cases) {
+  // was added; a zoom factor of 0 when the symbol is resized, after its tags.
+  struct Case {
+    QString file;
+    int kind;
+    double zoom;
+  };
+  const Case cases[] = {{kSymbols + "/Absent.wmf", 99, 1.0},
+                        {Symbol("NOD.wmf"), -1, 1.0},
+                        {Symbol("NOD.wmf"), 99, 0.0}};
+  for (const auto& [file, kind, zoom] : cases) {
     SCOPED_TRACE(kind);
     ui.clear();
+    ctx.view.zoomFactor = zoom;
     ctx.idCounters.Set(99, 2);
     EXPECT_EQ(clim_CreateSymbolInamed(ctx, canvas, file, 10, 10, kind), 0);
     EXPECT_EQ(canvas.ObjectCount(), 0u);
