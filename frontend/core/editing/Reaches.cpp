@@ -1,5 +1,6 @@
 #include "core/editing/Reaches.h"
 
+#include "core/parameters/NetworkParameters.h"
 #include "network/ElementFactory.h"
 #include "network/TagQueries.h"
 #include "network/TrappedError.h"
@@ -104,16 +105,9 @@ std::string CreateBiefFromSelection(core::ProgramContext& ctx, Canvas& canvas,
   if (count == 0) return {};
 
   canvas::Transaction edit(canvas, "Création d'un bief");
-  // The record lies in the corner of the drawing area, away from the network.
-  canvas.SetCurrentObject(canvas::kTemplate);
-  canvas.SetLineColour(canvas.CurrentColour());
-  const double x = ctx.view.drawExtentX;
-  const double y = ctx.view.drawExtentY;
-  const double s = ctx.view.curSymbolSize;
-  auto round = [](double v) { return static_cast<std::int32_t>(network::RoundHalfEven(v)); };
-  const Handle reach = canvas.AddPrimitive(canvas::ObjectType::Rectangle,
-                                           {round(x - s), round(y - s), round(x + s), round(y + s)});
-  canvas.SetHidden(true);
+  // The record lies at the data point, the corner of the drawing area, away from the network,
+  // hidden like every data record.
+  const Handle reach = core::NewLibraryObject(ctx, canvas);
   network::CreateElement(ctx, canvas, "X_BIEF", false);
   canvas.SetCurrentObject(reach);
   const std::string id = canvas.Tag("Id");

@@ -30,8 +30,9 @@ inline constexpr canvas::Colour kBlack = 0;          // routing reach, translati
 std::optional<canvas::Colour> LinkKindColour(int kindCode);
 
 // Makes a reach of the collectors (entries 1..n): asks for its number through the reach-number
-// window (newReachNumber set to 0 first), orders the collectors, then creates the record, hidden
-// in the corner of the drawing area, with the factory's tags of X_BIEF and the ordered list.
+// window (newReachNumber set to 0 first), orders the collectors, then creates the record, a data
+// record at the data point (NewLibraryObject), with the factory's tags of X_BIEF and the
+// ordered list.
 // Returns the reach's Id; empty, with nothing created, when no number was chosen or the
 // collectors cannot be ordered.
 std::string CreateBiefFromSelection(core::ProgramContext& ctx, canvas::Canvas& canvas,
