@@ -12,6 +12,7 @@
 #include "network/TagQueries.h"
 #include "network/Topology.h"
 #include "network/number_text.h"
+#include "platform/ui/UserInterface.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -36,7 +37,7 @@ std::string Tag(canvas::Canvas& canvas, canvas::Handle h, std::string_view key) 
 }
 
 int Kind(canvas::Canvas& canvas, canvas::Handle h) {
-  return static_cast<int>(network::TextToDouble(Tag(canvas, h, "iName")));
+  return static_cast<int>(network::TextToNumber(Tag(canvas, h, "iName")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "canvasview/CanvasView.h"
 #include "core/editing/ElementEditing.h"
 #include "core/editing/LinkEditing.h"
+#include "core/editing/NetworkEditing.h"
 #include "core/editing/Reaches.h"
 #include "core/editing/SelectionEditing.h"
 #include "core/files/ErrorReport.h"
@@ -15,6 +16,7 @@
 #include "network/TagQueries.h"
 #include "network/Topology.h"
 #include "network/number_text.h"
+#include "platform/ui/UserInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,15 +47,6 @@ bool IsOneOf(const QString& key, std::initializer_list<const char*> keys) {
   return false;
 }
 
-bool IsFreeSymbol(const QString& key) { return IsOneOf(key, {"X_NOD", "X_BV", "X_PLU"}); }
-bool IsPlacedSymbol(const QString& key) {
-  return IsOneOf(key, {"X_BVS", "X_HYBV", "X_HY", "X_CLAV", "X_MARK", "X_DQQ", "X_DQZ", "X_RS",
-                       "X_RSP"});
-}
-bool IsLinkKind(const QString& key) {
-  return IsOneOf(key, {"X_CAC", "X_CAF", "X_CAO", "X_QUAV", "X_TR"});
-}
-
 // Centre of an object's rectangle, halves kept.
 void Centre(canvas::Canvas& canvas, canvas::Handle h, double& x, double& y) {
   const canvas::CanvasObject* o = canvas.Find(h);
@@ -75,6 +68,13 @@ DrawingEditor::DrawingEditor(NetworkDocument& document, toolbar::ToolbarModel& b
     barMain_ToolClick(band, tool);
   };
   bar_.bandOpen = [this](const QString& band) { barMain_BandOpen(band); };
+  hooks_.deleteSelection = [this] { editing::DelSelectedObjs(ctx_, view_); };
+  hooks_.localiseElement = [this](const std::string& key) {
+    editing::LocaliseElement(ctx_, view_, key);
+  };
+  hooks_.autoCreateBv = [this](const std::string& kindKey, canvas::Handle element) {
+    editing::AutoCreateBvOfExutoire(ctx_, view_, resourceDll_, kindKey, element);
+  };
 }
 
 // --- Helpers ----------------------------------------------------------------------------------
@@ -89,7 +89,7 @@ std::string DrawingEditor::TagOf(canvas::Handle h, std::string_view key) {
 }
 
 int DrawingEditor::KindOf(canvas::Handle h) {
-  return static_cast<int>(network::TextToDouble(TagOf(h, "iName")));
+  return static_cast<int>(network::TextToNumber(TagOf(h, "iName")));
 }
 
 void DrawingEditor::NotAvailable(const QString& service) {
@@ -145,6 +145,7 @@ void DrawingEditor::barMain_ToolClick(const QString& bandName, const QString& to
   pHideInfoBulle(1, QString());
   text1_.text.clear();
   ctx_.currentAction.clear();
+  if (view_.Settings().pickMode) view::SetPickMode(view_, false);
   view::SetEditMode(ctx_, view_);
   ctx_.currentKindKey.clear();
   ctx_.currentKindCode = 0;
@@ -301,31 +302,12 @@ void DrawingEditor::DesActiverMdraw() {
 
 // --- Tooltip box ------------------------------------------------------------------------------
 
-QString TagsTooltipText(canvas::Canvas& canvas, int& longest) {
-  QString text;
-  longest = 0;
-  for (int i = 0; i < canvas.TagCount(); ++i) {
-    const std::string key = canvas.TagKey(i);
-    if (key == "iName" || key == "iGroup") continue;
-    const QString line = Text(key) + QStringLiteral(" : ") + Text(canvas.TagValue(i));
-    longest = std::max(longest, static_cast<int>(line.size()));
-    text += line + QStringLiteral("\r\n");
-  }
-  if (text.isEmpty()) longest = static_cast<int>(text.size()) + 2;
-  return text;
-}
-
 void DrawingEditor::mTag2InfoBulle() {
-  canvas::Canvas& canvas = Canvas();
-  if (canvas.CurrentObject() < 10) {
-    text1_ = TooltipBox{};
-  } else {
-    int longest = 0;
-    text1_.text = TagsTooltipText(canvas, longest);
-    text1_.visible = true;
-    text1_.widthChars = longest + 1;
-    text1_.heightLines = canvas.TagCount() + 2;
-  }
+  const NetworkDocument::TagTooltip tip = document_.mTag2InfoBulle();
+  text1_.visible = tip.visible;
+  text1_.text = tip.text;
+  text1_.widthChars = tip.longest + 1;
+  text1_.heightLines = tip.lines;
   if (tooltipChanged) tooltipChanged();
 }
 
@@ -351,10 +333,8 @@ void DrawingEditor::EndHighlight() {
   if (canvas.Exists(highlighted_)) {
     const canvas::Handle keep = canvas.CurrentObject();
     canvas.SetCurrentObject(highlighted_);
-    canvas.SetLineColour(ctx_.attributes.lineColour);
-    canvas::Attributes a = canvas.GetAttributes();
-    a.fillColour = ctx_.attributes.lineColour;
-    canvas.SetAttributes(a);
+    // The collector's own colours come back (its kind's colour, as drawn).
+    canvas.SetAttributes(highlightedAttributes_);
     if (canvas.Exists(keep) || keep < 10) canvas.SetCurrentObject(keep);
   }
   highlighted_ = canvas::kNoObject;
@@ -378,7 +358,7 @@ void DrawingEditor::PointerOverObject(canvas::Handle handle, int state) {
     Centre(canvas, canvas.ConnectorEnd(0), x0, y0);
     Centre(canvas, canvas.ConnectorEnd(1), x1, y1);
     const double pct = editing::RatioDistPct(x0, y0, x1, y1, ctx_.mouseLogX, ctx_.mouseLogY);
-    const double length = network::TextToDouble(TagOf(handle, "L"));
+    const double length = network::TextToNumber(TagOf(handle, "L"));
     QString text = QStringLiteral("Dam (%)= ") + core::FormatFixed(pct, 8, 2);
     if (length > 0.001)
       text += QStringLiteral("\r\nDam (m)= ") + core::FormatFixed(pct * 0.01 * length, 8, 2);
@@ -390,6 +370,7 @@ void DrawingEditor::PointerOverObject(canvas::Handle handle, int state) {
       highlightEditOpen_ = true;
       highlighted_ = handle;
       canvas.SetCurrentObject(handle);
+      highlightedAttributes_ = canvas.GetAttributes();
       canvas.SetLineColour(kYellow);
       canvas::Attributes a = canvas.GetAttributes();
       a.fillColour = kYellow;

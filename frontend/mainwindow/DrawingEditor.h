@@ -125,6 +125,7 @@ class DrawingEditor {
   void pBreakCollecteur(canvas::Handle handle);
   void pCreateBiefFromSelection(int selectedCount);
   void pHideInfoBulle(int mode, const QString& text);
+  // The tags of the canvas's current object in the tooltip box (NetworkDocument::mTag2InfoBulle).
   void mTag2InfoBulle();
 
   // The object under a drawing point as the pointer finds it: a symbol before a link, within 4
@@ -158,6 +159,7 @@ class DrawingEditor {
   // The collector shown yellow while the split tool's pointer is over it, with the edit that
   // gives its colour back when the pointer leaves.
   canvas::Handle highlighted_ = canvas::kNoObject;
+  canvas::Attributes highlightedAttributes_;
   bool highlightEditOpen_ = false;
   // The shape framed with the ellipse tool, until the mouse-up takes it.
   std::optional<canvas::Rect> framed_;
@@ -166,9 +168,5 @@ class DrawingEditor {
 // Fills the toolbar with the bands and tools of the main window, in order, with their texts;
 // creation tools show their kind's symbol from the symbols folder.
 void BuildBarMain(toolbar::ToolbarModel& bar, const QString& symbolsFolder, int dockingArea);
-
-// The tooltip box's text for an object's tags (every tag but iName and iGroup, "key : value"
-// and CR LF each) and the longest line.
-QString TagsTooltipText(canvas::Canvas& canvas, int& longest);
 
 }  // namespace ombreval::mainwindow

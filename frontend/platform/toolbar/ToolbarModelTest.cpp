@@ -7,6 +7,13 @@
 namespace ombreval::toolbar {
 namespace {
 
+Tool T(const char* name, const char* caption = "") {
+  Tool t;
+  t.name = QString::fromUtf8(name);
+  t.caption = QString::fromUtf8(caption);
+  return t;
+}
+
 struct Recorder {
   std::vector<QString> events;
   void Attach(ToolbarModel& m) {
@@ -21,11 +28,11 @@ struct Recorder {
 ToolbarModel TwoBands() {
   ToolbarModel m;
   m.AddBand("Display", "Boîte", BandKind::Docked, kDockLeft);
-  m.AddTool("Display", {.name = "ZoomT", .caption = "Zoom"});
+  m.AddTool("Display", T("ZoomT", "Zoom"));
   m.AddBand("CREATE", "Créer", BandKind::DropDown);
-  m.AddTool("CREATE", {.name = "X_HY"});
-  m.AddTool("CREATE", {.name = "X_NOD"});
-  m.AddTool("CREATE", {.name = "X_HY"});
+  m.AddTool("CREATE", T("X_HY"));
+  m.AddTool("CREATE", T("X_NOD"));
+  m.AddTool("CREATE", T("X_HY"));
   return m;
 }
 

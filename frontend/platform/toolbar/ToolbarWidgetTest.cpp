@@ -12,6 +12,13 @@
 namespace ombreval::toolbar {
 namespace {
 
+Tool T(const char* name, const char* caption = "") {
+  Tool t;
+  t.name = QString::fromUtf8(name);
+  t.caption = QString::fromUtf8(caption);
+  return t;
+}
+
 QApplication& App() {
   static int argc = 1;
   static char name[] = "toolbar_test";
@@ -24,10 +31,12 @@ TEST(ToolbarWidget, ShowsTheModelAndHandsClicksAndDockingBack) {
   App();
   ToolbarModel m;
   m.AddBand("Display", "Boîte à Outils", BandKind::Docked, kDockLeft);
-  m.AddTool("Display", {.name = "MDGRID", .caption = "Grilles (F7)"});
+  m.AddTool("Display", T("MDGRID", "Grilles (F7)"));
   m.AddBand("CREATE", "CREATE RESO", BandKind::DropDown);
-  m.AddTool("CREATE", {.name = "X_CAC", .caption = "Collecteur", .lineIcon = true,
-                       .lineColour = 0xFF0000});
+  Tool link = T("X_CAC", "Collecteur");
+  link.lineIcon = true;
+  link.lineColour = 0xFF0000;
+  m.AddTool("CREATE", link);
   std::vector<QString> clicks;
   int opened = 0;
   m.toolClick = [&](const QString& b, const QString& t) { clicks.push_back(b + "/" + t); };
