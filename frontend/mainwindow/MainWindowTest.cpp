@@ -653,6 +653,17 @@ TEST_F(MainWindowTest, CommandsNotBuiltSayFonctionNonDisponible) {
   }
 }
 
+TEST_F(MainWindowTest, AFailingCommandIsReportedAndTheWindowGoesOn) {
+  Start();
+  document.AddCommand("mnuUtil_XChange", [] { throw canvas::CanvasError("objet inexistant"); });
+  EXPECT_FALSE(document.Dispatch("mnuUtil_XChange"));
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes().front().icon, MessageIcon::Exclamation);
+  EXPECT_TRUE(port.boxes().front().text.contains(QStringLiteral("objet inexistant")));
+  EXPECT_TRUE(port.boxes().front().text.contains(QStringLiteral("mnuUtil_XChange")));
+  EXPECT_EQ(ctx.error.number, 0);  // reported and cleared
+}
+
 TEST_F(MainWindowTest, RainDropDownFollowsTheRecordsOfTheNetwork) {
   Start();
   AddObject(model, {{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}});

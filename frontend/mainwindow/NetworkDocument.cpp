@@ -1,6 +1,7 @@
 #include "mainwindow/NetworkDocument.h"
 
 #include "canvas/drawing_file.h"
+#include "core/files/ErrorReport.h"
 #include "core/files/FileDialogs.h"
 #include "core/files/PathUtilities.h"
 #include "core/parameters/NetworkParameters.h"
@@ -537,10 +538,9 @@ bool NetworkDocument::Dispatch(const std::string& name) {
       NotAvailable(name);
     }
   } catch (const std::exception& failure) {
+    // An error raised by a command ends it; the common reporter names the command.
     ctx_.raise(5, QString::fromUtf8(failure.what()));
-    ctx_.ui().exclamation(QString::fromUtf8(failure.what()) + QStringLiteral("\n") +
-                          QString::fromStdString(name));
-    ctx_.error = core::PendingError{};
+    core::ShowErrorReport(ctx_, QString::fromStdString(name));
   }
   Changed();
   return closeRequested_;
