@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the project, then runs the engine chain on the sample scenario of
-# examples/ in a fresh run folder and says where the results are.
+# Builds the project, copies a sample scenario of examples/ to a fresh run
+# folder and, when there is a display (DISPLAY set) and the sample carries its
+# drawn network, opens that network in the front end `ombreval`; otherwise runs
+# the engine chain there and says where the results are.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${OMBREVAL_BUILD_DIR:-$root/build}"
@@ -19,6 +21,14 @@ rm -rf "$run"
 mkdir -p "$run"
 cp -r "$root/examples/$sample/." "$run/"
 cd "$run"
+
+shopt -s nullglob
+networks=("$run"/*.mtf)
+shopt -u nullglob
+if [ -n "${DISPLAY:-}" ] && [ "${#networks[@]}" -gt 0 ] && [ -x "$build/bin/ombreval" ]; then
+  echo "Opening ${networks[0]} in ombreval"
+  exec "$build/bin/ombreval" "${networks[0]}"
+fi
 
 # The verdict is the first number of the error file: missing, empty or 1 and
 # above is a failure, whatever the exit status says.

@@ -45,10 +45,13 @@
 //   merge.*              MergeCount, MergeOldIds, MergeNewIds
 //   Status, Progress     through the port: ui().showStatus(text), ui().showProgress(value)
 //   handOver             the values windows hand to each other (HandOver.h)
+//   windows              the property windows by kind and the reach-number window
+//                        (WindowRegistry.h)
 //   error                the pending error read by ShowErrorReport
 
 #include "core/context/HandOver.h"
 #include "core/context/PendingError.h"
+#include "core/context/WindowRegistry.h"
 #include "network/kinds.h"
 
 #include <QString>
@@ -197,6 +200,7 @@ class ProgramContext {
   network::IdCounters idCounters;
   MergeTables merge;
   HandOver handOver;
+  WindowRegistry windows;
   PendingError error;
 
   // Fills the pending error from a failure caught by a handler.

@@ -1,18 +1,116 @@
 #include "platform/ui/QtUserInterface.h"
 
 #include "platform/ui/ListingWindow.h"
+#include "platform/ui/MessageWindowDialog.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace ombreval::ui {
 
 QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {}
+
+QtUserInterface::~QtUserInterface() { releaseMessageWindows(); }
+
+namespace {
+
+// A message window with its window on screen; the window goes with it.
+class QtMessageWindow final : public MessageWindow {
+ public:
+  QtMessageWindow(UserInterface& ui, MessageWindowKind kind, QWidget* parent)
+      : MessageWindow(ui, kind), dialog_(new MessageWindowDialog(*this, parent)) {}
+  ~QtMessageWindow() override { delete dialog_.data(); }
+
+ private:
+  QPointer<MessageWindowDialog> dialog_;
+};
+
+}  // namespace
+
+std::unique_ptr<MessageWindow> QtUserInterface::createMessageWindow(MessageWindowKind kind) {
+  return std::make_unique<QtMessageWindow>(*this, kind, parent_.data());
+}
+
+MessageAnswer QtUserInterface::askYesNoDefaultNo(const QString& text, const QString& title,
+                                                 MessageIcon icon) {
+  QMessageBox box(parent_);
+  box.setWindowTitle(title);
+  box.setText(text);
+  box.setIcon(icon == MessageIcon::Exclamation ? QMessageBox::Warning
+              : icon == MessageIcon::Critical  ? QMessageBox::Critical
+              : icon == MessageIcon::Question  ? QMessageBox::Question
+              : icon == MessageIcon::Information ? QMessageBox::Information
+                                                 : QMessageBox::NoIcon);
+  box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+void QtUserInterface::processEvents() { QCoreApplication::processEvents(); }
+
+bool QtUserInterface::printLines(const QStringList& lines, QString& error) {
+  if (QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinters().isEmpty()) {
+    return UserInterface::printLines(lines, error);
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QLabel notice(QStringLiteral("Impression en cours ..."), nullptr,
+                Qt::Window | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+  notice.setObjectName(QStringLiteral("logPrint"));
+  notice.setMargin(20);
+  notice.adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    notice.move(screen->availableGeometry().center() -
+                QPoint(notice.width() / 2, notice.height() / 2));
+  }
+  notice.show();
+  QCoreApplication::processEvents();
+  QPrinter printer;
+  QPainter painter;
+  bool printed = painter.begin(&printer);
+  if (printed) {
+    const int lineHeight = painter.fontMetrics().lineSpacing();
+    const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+    int y = lineHeight;
+    for (const QString& line : lines) {
+      if (y > pageHeight) {
+        printer.newPage();
+        y = lineHeight;
+      }
+      painter.drawText(0, y, line);
+      y += lineHeight;
+    }
+    printed = painter.end();
+  }
+  notice.close();
+  QApplication::restoreOverrideCursor();
+  if (!printed) error = QStringLiteral("L'impression a échoué.");
+  return printed;
+}
+
+void QtUserInterface::clearClipboard() { QGuiApplication::clipboard()->clear(); }
+
+void QtUserInterface::setClipboardText(const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+}
+
+QString QtUserInterface::clipboardText() const { return QGuiApplication::clipboard()->text(); }
+
+void QtUserInterface::setClipboardImage(const QImage& image) {
+  QGuiApplication::clipboard()->setImage(image);
+}
+
+QImage QtUserInterface::clipboardImage() const { return QGuiApplication::clipboard()->image(); }
 
 void QtUserInterface::setParentWindow(QWidget* parent) { parent_ = parent; }
 

@@ -16,6 +16,7 @@ class QtUserInterface final : public UserInterface {
  public:
   // parent: the window that owns the dialogs (the main window); may be null.
   explicit QtUserInterface(QWidget* parent = nullptr);
+  ~QtUserInterface() override;
 
   void setParentWindow(QWidget* parent);
 
@@ -32,10 +33,26 @@ class QtUserInterface final : public UserInterface {
   void beep() override;
   void showStatus(const QString& text) override;
   void showProgress(int value) override;
+  MessageAnswer askYesNoDefaultNo(const QString& text, const QString& title,
+                                  MessageIcon icon) override;
+  void processEvents() override;
+  // Prints on the default printer, with the small window "Impression en cours ..." and the
+  // hourglass meanwhile; false when no printer is installed.
+  bool printLines(const QStringList& lines, QString& error) override;
+  // The system's clipboard.
+  void clearClipboard() override;
+  void setClipboardText(const QString& text) override;
+  QString clipboardText() const override;
+  void setClipboardImage(const QImage& image) override;
+  QImage clipboardImage() const override;
 
   // The main window shows status texts and progress values in its status bar.
   void setStatusHandlers(std::function<void(const QString&)> status,
                          std::function<void(int)> progress);
+
+ protected:
+  // Each message window gets its window on screen (MessageWindowDialog).
+  std::unique_ptr<MessageWindow> createMessageWindow(MessageWindowKind kind) override;
 
  private:
   QPointer<QWidget> parent_;

@@ -15,8 +15,11 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "ombreval_ui_test";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // One application for the binary, never destroyed: Qt's input devices must not outlive it.
+  static QApplication* app =
+      QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
+                               : new QApplication(argc, argv);
+  return *app;
 }
 
 TEST(QtUserInterface, FiltersAreTranslatedForQt) {
@@ -51,6 +54,28 @@ TEST(QtUserInterface, CenterFormPutsTheWindowInTheMiddleOfItsScreen) {
   const QRect screen = w.screen()->geometry();
   EXPECT_EQ(w.pos(), QPoint(screen.x() + (screen.width() - w.frameGeometry().width()) / 2,
                             screen.y() + (screen.height() - w.frameGeometry().height()) / 2));
+}
+
+TEST(QtUserInterface, PropertyWindowsOpenWhereThePreviousOneWasClosed) {
+  App();
+  int top = 0;  // as at start-up
+  int left = 0;
+  QWidget first;
+  QWidget grid(&first);
+  grid.move(30, 40);
+  InitFrmProp(&first, &grid, top, left);
+  EXPECT_EQ(first.pos(), QPoint(0, 0));
+  EXPECT_EQ(grid.pos(), QPoint(0, 0));
+  EXPECT_EQ(first.windowTitle(), QStringLiteral(" "));
+  // The first window is moved, then closed: it leaves its place for the next one.
+  first.move(200, 120);
+  top = first.y();
+  left = first.x();
+  QWidget second;
+  InitFrmProp(&second, nullptr, top, left);
+  EXPECT_EQ(second.pos(), QPoint(200, 120));
+  SetCaptionFichier(&second, QStringLiteral("/données/Tilleuls.mtf"));
+  EXPECT_EQ(second.windowTitle(), QStringLiteral("/données/Tilleuls.mtf"));
 }
 
 }  // namespace

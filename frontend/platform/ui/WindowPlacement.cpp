@@ -41,4 +41,15 @@ void PlaceFormAtCursor(QWidget* window, const QWidget* reference) {
   window->move(p.x, p.y);
 }
 
+void InitFrmProp(QWidget* window, QWidget* grid, int top, int left) {
+  if (window == nullptr) return;
+  if (grid != nullptr) grid->move(0, 0);
+  window->setWindowTitle(QStringLiteral(" "));
+  window->move(left, top);
+}
+
+void SetCaptionFichier(QWidget* window, const QString& networkFile) {
+  if (window != nullptr) window->setWindowTitle(networkFile);
+}
+
 }  // namespace ombreval::ui

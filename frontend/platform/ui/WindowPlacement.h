@@ -2,6 +2,7 @@
 // Window placement on Qt Widgets: always-on-top, centring on the screen, opening at the cursor.
 // The arithmetic lives in WindowGeometry.h (headless, tested there).
 
+class QString;
 class QWidget;
 
 namespace ombreval::ui {
@@ -13,5 +14,12 @@ void CenterForm(QWidget* window);
 // Puts the window's top-left corner at the mouse cursor, pulled back inside the reference window
 // by 1.1 times its own size when it would pass its right or bottom edge.
 void PlaceFormAtCursor(QWidget* window, const QWidget* reference);
+
+// Called by a property window when it loads: its grid (when it has one) at its top-left corner,
+// a caption of one blank, and the window where the previous property window was closed: the
+// program context's propertyWindowTop and propertyWindowLeft, in pixels (0 and 0 at start-up).
+void InitFrmProp(QWidget* window, QWidget* grid, int top, int left);
+// Shows the path of the network file in the window's caption.
+void SetCaptionFichier(QWidget* window, const QString& networkFile);
 
 }  // namespace ombreval::ui

@@ -1,0 +1,179 @@
+#include "core/editing/Reaches.h"
+
+#include "core/parameters/NetworkParameters.h"
+#include "network/ElementFactory.h"
+#include "network/TagQueries.h"
+#include "network/TrappedError.h"
+#include "network/number_text.h"
+#include "platform/ui/UserInterface.h"
+
+#include <stdexcept>
+
+namespace ombreval::editing {
+namespace {
+
+using canvas::Canvas;
+using canvas::Handle;
+
+int KindOf(Canvas& canvas) { return network::TextToLong(canvas.Tag("iName")); }
+
+std::string Numbered(std::string_view key, std::int32_t i) {
+  return std::string(key) + network::IntegerToText(i);
+}
+
+// Entries 1..upper bound of a handle array.
+std::int32_t Upper(const HandleArray& handles) {
+  return handles.empty() ? 0 : static_cast<std::int32_t>(handles.size() - 1);
+}
+
+}  // namespace
+
+std::optional<canvas::Colour> LinkKindColour(int kindCode) {
+  switch (kindCode) {
+    case 2:
+    case 13:
+      return kBlack;
+    case 5:
+      return kBlue;
+    case 6:
+      return kRed;
+    case 7:
+      return kCyan;
+    default:
+      return std::nullopt;
+  }
+}
+
+int OrdonnerCollecteurs(core::ProgramContext& ctx, const HandleArray& handles,
+                        const std::vector<std::string>& upstream,
+                        std::vector<std::string>& downstream, HandleArray& ordered) {
+  ordered.assign(1, canvas::kNoObject);
+  try {
+    const std::int32_t n = Upper(handles);
+    if (n < 1) return 0;
+    if (upstream.size() < handles.size() || downstream.size() < handles.size()) {
+      throw std::out_of_range("Indice en dehors de la plage");
+    }
+    auto feeds = [&](const std::string& node) {
+      for (std::int32_t j = 1; j <= n; ++j) {
+        if (network::SameTextIgnoringCase(downstream[static_cast<std::size_t>(j)], node)) {
+          return true;
+        }
+      }
+      return false;
+    };
+    std::int32_t k = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const std::string& s = upstream[static_cast<std::size_t>(i)];
+      if (feeds(s)) continue;
+      ++k;
+      ordered.push_back(handles[static_cast<std::size_t>(i)]);
+      // Chosen: it no longer feeds the collector below it, and its own upstream node now hides
+      // it from the next scans.
+      downstream[static_cast<std::size_t>(i)] = s;
+      if (k == n) break;
+      i = 0;  // scan again from the first collector
+    }
+    if (k == n) return n;
+    ordered.assign(1, canvas::kNoObject);
+    ctx.ui().messageBox(QStringLiteral("Les collecteurs sélectionnés ne sont pas ordonnable!"),
+                        ui::kProgramTitle, ui::MessageIcon::None, ui::MessageButtons::Ok);
+    return 0;
+  } catch (const std::exception& failure) {
+    ordered.assign(1, canvas::kNoObject);
+    network::ReportTrappedError(ctx, failure, "OrdonnerCollecteurs");
+    return 0;
+  }
+}
+
+std::string CreateBiefFromSelection(core::ProgramContext& ctx, Canvas& canvas,
+                                    const HandleArray& collectors) {
+  ctx.handOver.newReachNumber = 0;
+  if (ctx.windows.reachNumberWindow) ctx.windows.reachNumberWindow();
+  if (ctx.handOver.newReachNumber < 1) return {};
+
+  const std::int32_t n = Upper(collectors);
+  std::vector<std::string> upstream(collectors.size());
+  std::vector<std::string> downstream(collectors.size());
+  for (std::int32_t i = 1; i <= n; ++i) {
+    canvas.SetCurrentObject(collectors[static_cast<std::size_t>(i)]);
+    upstream[static_cast<std::size_t>(i)] = canvas.Tag("sNodAm");
+    downstream[static_cast<std::size_t>(i)] = canvas.Tag("sNodAv");
+  }
+  HandleArray ordered;
+  const int count = OrdonnerCollecteurs(ctx, collectors, upstream, downstream, ordered);
+  if (count == 0) return {};
+
+  canvas::Transaction edit(canvas, "Création d'un bief");
+  // The record lies at the data point, the corner of the drawing area, away from the network,
+  // hidden like every data record.
+  const Handle reach = core::NewLibraryObject(ctx, canvas);
+  network::CreateElement(ctx, canvas, "X_BIEF", false);
+  canvas.SetCurrentObject(reach);
+  const std::string id = canvas.Tag("Id");
+  canvas.SetTag("NbColl", network::IntegerToText(count));
+  for (int j = 1; j <= count; ++j) {
+    canvas.SetCurrentObject(ordered[static_cast<std::size_t>(j)]);
+    const std::string collectorId = canvas.Tag("Id");
+    const std::string code = canvas.Tag("iName");
+    canvas.SetCurrentObject(reach);
+    canvas.SetTag(Numbered("IdColl", j), collectorId);
+    canvas.SetTag(Numbered("InameColl", j), code);
+  }
+  edit.Commit();
+  return id;
+}
+
+void BiefCollHiLight(core::ProgramContext& ctx, Canvas& canvas, Handle reach,
+                     std::int32_t& count, bool highlight) {
+  canvas::Transaction edit(canvas, "Surbrillance du bief");
+  canvas.SetCurrentObject(reach);
+  const std::int32_t collectors = network::TextToLong(canvas.Tag("NbColl"));
+  ctx.pointCount = collectors;
+  count = collectors;
+  for (std::int32_t j = 1; j <= count; ++j) {
+    canvas.SetCurrentObject(reach);
+    const std::string id = canvas.Tag(Numbered("IdColl", j));
+    const std::string code = canvas.Tag(Numbered("InameColl", j));
+    const Handle collector = network::FindElementByKind(canvas, code, "Id", id);
+    if (collector <= 10) continue;
+    canvas.SetCurrentObject(collector);
+    if (highlight) {
+      canvas.SetLineColour(kHighlight);
+    } else {
+      const int k = KindOf(canvas);
+      if (k == 5 || k == 6 || k == 7) canvas.SetLineColour(*LinkKindColour(k));
+    }
+  }
+  edit.Commit();
+}
+
+void RestoreLinksColor(Canvas& canvas, std::int32_t count, const HandleArray& links) {
+  canvas::Transaction edit(canvas, "Couleur des liaisons");
+  for (std::int32_t j = 1; j <= count; ++j) {
+    canvas.SetCurrentObject(links.at(static_cast<std::size_t>(j)));
+    canvas.SetSelected(false);
+    const int k = KindOf(canvas);
+    if (k == 5 || k == 6 || k == 7 || k == 13) canvas.SetLineColour(*LinkKindColour(k));
+  }
+  edit.Commit();
+}
+
+void HiLightLinks(Canvas& canvas, const HandleArray& links, bool highlight) {
+  canvas::Transaction edit(canvas, "Surbrillance");
+  for (std::int32_t j = 1; j <= Upper(links); ++j) {
+    canvas.SetCurrentObject(links[static_cast<std::size_t>(j)]);
+    if (highlight) {
+      canvas.SetLineColour(kHighlight);
+      continue;
+    }
+    if (canvas.GetAttributes().lineColour != kHighlight) continue;
+    const std::optional<canvas::Colour> colour = LinkKindColour(KindOf(canvas));
+    if (!colour) continue;
+    canvas.SetSelected(false);
+    canvas.SetLineColour(*colour);
+  }
+  edit.Commit();
+}
+
+}  // namespace ombreval::editing

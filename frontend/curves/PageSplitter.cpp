@@ -1,0 +1,110 @@
+#include "curves/PageSplitter.h"
+
+#include "core/context/PendingError.h"
+#include "core/files/TextFiles.h"
+#include "curves/PageLanguage.h"
+#include "platform/ui/UserInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <vector>
+
+namespace ombreval::curves {
+
+namespace {
+
+// Counts are written with a sign position: a blank before a positive number.
+QString Count(int n) { return (n >= 0 ? QStringLiteral(" ") : QString()) + QString::number(n); }
+
+void Show(ui::UserInterface& ui, const QString& text) {
+  ui.messageBox(text, ui::kProgramTitle, ui::MessageIcon::None, ui::MessageButtons::Ok);
+}
+
+}  // namespace
+
+QString PageFilePath(const QString& workingFolder, int page) {
+  return QDir(workingFolder).filePath(QStringLiteral("P%1.TMP").arg(page));
+}
+
+bool MstSplitPages(ui::UserInterface& ui, const QString& workingFolder, const QString& mstFile,
+                   std::int16_t& pageCount) {
+  pageCount = 0;
+  core::TextLineReader file;
+  if (!file.open(mstFile)) {
+    throw core::OmbrevalError(core::kErrFileNotFound,
+                              QStringLiteral("Fichier introuvable : ") + mstFile);
+  }
+  struct PageFile {
+    QString path;
+    QStringList lines;
+  };
+  std::vector<PageFile> pages;
+  bool open = false;
+  int pagesClosed = 0;
+  int framesOpened = 0;
+  int framesClosed = 0;
+  std::vector<QString> written;
+  auto flush = [&](PageFile& page) {
+    if (!core::WriteTextFile(page.path, page.lines)) {
+      throw core::OmbrevalError(core::kErrPathFileAccess,
+                                QStringLiteral("Ecriture impossible : ") + page.path);
+    }
+    written.push_back(page.path);
+  };
+  while (!file.atEnd()) {
+    const QString line = TrimBlanks(file.readLine());
+    const Keyword keyword = KeywordOf(line);
+    if (keyword == Keyword::End) break;
+    if (keyword == Keyword::Page) {
+      // The page before, left open, is written as it stands.
+      if (open) flush(pages.back());
+      ++pageCount;
+      pages.push_back({PageFilePath(workingFolder, pageCount), {line}});
+      open = true;
+      continue;
+    }
+    if (line.isEmpty()) continue;
+    if (!open) {
+      throw core::OmbrevalError(
+          52, QStringLiteral("Ligne hors d'une page ligne %1 : %2").arg(file.lineNumber()).arg(line));
+    }
+    pages.back().lines.append(line);
+    if (keyword == Keyword::EndPage) {
+      ++pagesClosed;
+      flush(pages.back());
+      open = false;
+    } else if (keyword == Keyword::Cadre) {
+      ++framesOpened;
+    } else if (keyword == Keyword::EndCadre) {
+      ++framesClosed;
+    }
+  }
+  if (open) flush(pages.back());
+
+  auto removeWritten = [&] {
+    for (const QString& path : written) QFile::remove(path);
+  };
+  if (pageCount == 0) {
+    Show(ui, QStringLiteral(" Pas de mot-cle PAGE/ENDPAGE dans ") + mstFile);
+    return false;
+  }
+  if (pageCount != pagesClosed) {
+    Show(ui, QStringLiteral(" Le couple PAGE/ENDPAGE non coherent dans ") + mstFile +
+                 QStringLiteral("\n il y a ") + Count(pageCount) + QStringLiteral(" page(s) pour ") +
+                 Count(pagesClosed) + QStringLiteral(" ENDPAGE"));
+    removeWritten();
+    return false;
+  }
+  if (framesOpened != framesClosed) {
+    Show(ui, QStringLiteral(" Le couple CADRE/ENDCADRE non coherent dans le fichier ") + mstFile +
+                 QStringLiteral("\n il y a ") + Count(framesOpened) +
+                 QStringLiteral(" CADRE pour ") + Count(framesClosed) + QStringLiteral(" ENDCADRE"));
+    if (pageCount > 1) removeWritten();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ombreval::curves

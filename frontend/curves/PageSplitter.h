@@ -1,0 +1,28 @@
+#pragma once
+// Cuts a page description into one file per page, "P<n>.TMP" in the working folder, and checks
+// that PAGE/ENDPAGE and CADRE/ENDCADRE lines are paired.
+
+#include <QString>
+
+#include <cstdint>
+
+namespace ombreval::ui {
+class UserInterface;
+}
+
+namespace ombreval::curves {
+
+// The page file of page n in the folder.
+QString PageFilePath(const QString& workingFolder, int page);
+
+// Reads the description line by line (trimmed, keyword in upper case) until an END line or its
+// end: a PAGE line opens the next page file, an ENDPAGE line closes it, every other non-empty line
+// goes into the open page. pageCount receives the number of PAGE lines. Returns true when the
+// pages may be drawn. A missing PAGE line or unpaired PAGE/ENDPAGE or CADRE/ENDCADRE lines show
+// their message and return false; the page files written by this call are then deleted (a single
+// page whose frames are unpaired stays), and no other file is touched. A line outside every page
+// and a description that cannot be read throw core::OmbrevalError for the caller to report.
+bool MstSplitPages(ui::UserInterface& ui, const QString& workingFolder, const QString& mstFile,
+                   std::int16_t& pageCount);
+
+}  // namespace ombreval::curves

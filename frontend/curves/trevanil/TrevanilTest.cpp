@@ -1,0 +1,138 @@
+// The plotting program: its window drawn offscreen on a page kept elsewhere, and the program
+// itself on a missing page and on a page in another folder.
+#include "curves/trevanil/TrevanilWindow.h"
+
+#include "canvasview/CanvasWidget.h"
+#include "curves/TestPrinting.h"
+#include "platform/ui/ScriptedUserInterface.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ombreval::curves {
+namespace {
+
+const char kEssai[] =
+    "PAGE  \"A4\"  \"H\"  \"Essai\"\r\n"
+    " Cadre  2  28  2  20  \"Essai\"  6 1 0 6 0 65535\r\n"
+    "    Echelle \"F\"  0  20  0  8  .5  .5 2 2 \"\"  \"\"  \"V\" 5 \"#######0.0\" \"#######0.0\"\r\n"
+    "    Grille 2 2 2 1 0\r\n"
+    "    Plotxy 1 \"xy.crb\" \"CrbX2\" \"\" 0 2 16711680\r\n"
+    "    Plotxy 1 \"xy.crb\" \"CrbX3\" \"\" 0 2 65280\r\n"
+    " EndCadre\r\n"
+    "ENDPAGE\r\n";
+
+class TrevanilTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "trevanil_test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("pages")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("work")));
+    pages = dir.filePath(QStringLiteral("pages"));
+    work = dir.filePath(QStringLiteral("work"));
+    page = Write(pages + QStringLiteral("/Trevanil.Mst"), kEssai);
+    // The page names "xy.crb"; the file beside it is written in capitals.
+    Write(pages + QStringLiteral("/XY.CRB"),
+          "'CRBX2'\r\n         0         0\r\n         6         4\r\n"
+          "'crbx3'\r\n         0         0\r\n         8         3\r\n");
+  }
+  static QString Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+
+  QTemporaryDir dir;
+  QString pages;
+  QString work;
+  QString page;
+  ui::ScriptedUserInterface ui;
+};
+
+TEST_F(TrevanilTest, WindowDrawsThePageOnItsInnerArea) {
+  TrevanilWindow window(page, work, ui);
+  window.resize(1000, 700);
+  window.show();
+  ASSERT_TRUE(window.Drawn());
+  EXPECT_TRUE(ui.boxes().empty());
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Essai"));
+  EXPECT_TRUE(QFile::exists(work + QStringLiteral("/P1.TMP")));
+  EXPECT_TRUE(QFile::exists(work + QStringLiteral("/P1.ctl")));
+  EXPECT_FALSE(QFile::exists(pages + QStringLiteral("/P1.TMP")));
+  int curves = 0;
+  for (const auto& [h, o] : window.Model().Objects()) {
+    if (o.type == canvas::ObjectType::Polyline) ++curves;
+  }
+  EXPECT_EQ(curves, 2);
+  // The sheet fills the canvas: the page area is the canvas's inner size.
+  const QSize inner = window.Canvas().viewport()->size();
+  EXPECT_EQ(window.Model().Page().area, (canvas::Rect{0, 0, inner.width(), inner.height()}));
+
+  // F3 then a dragged frame zooms on it; F4 shows the whole page again.
+  const double wholeScale = window.Canvas().View().PixelsPerUnitX();
+  QTest::keyClick(&window.Canvas(), Qt::Key_F3);
+  EXPECT_EQ(window.Model().Tool(), canvasview::kToolZoomFrame);
+  QWidget* viewport = window.Canvas().viewport();
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  QTest::mouseMove(viewport, QPoint(200, 170));
+  QTest::mouseMove(viewport, QPoint(300, 240));
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(300, 240));
+  EXPECT_GT(window.Canvas().View().PixelsPerUnitX(), 3 * wholeScale);
+  EXPECT_EQ(window.Model().Tool(), canvasview::kToolNone);
+  QTest::keyClick(&window.Canvas(), Qt::Key_F4);
+  EXPECT_DOUBLE_EQ(window.Canvas().View().PixelsPerUnitX(), wholeScale);
+  EXPECT_EQ(window.Model().Tool(), canvasview::kToolNone);
+  EXPECT_EQ(window.Canvas().View().Settings().fitMode, canvasview::kFitWhole);
+}
+
+TEST_F(TrevanilTest, CaptionIsThePageTitleElseTheFileName) {
+  EXPECT_EQ(TrevanilCaption(page), QStringLiteral("Essai"));
+  const QString bare = Write(pages + QStringLiteral("/Sans.Mst"), "PAGE A4H\r\nENDPAGE\r\n");
+  EXPECT_EQ(TrevanilCaption(bare), QStringLiteral("Sans.Mst"));
+}
+
+TEST_F(TrevanilTest, ProgramWritesItsFilesInItsCurrentFolder) {
+  QProcess program;
+  program.setWorkingDirectory(work);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(TREVANIL_EXE), {page});
+  ASSERT_TRUE(program.waitForStarted());
+  QElapsedTimer clock;
+  clock.start();
+  while (!QFile::exists(work + QStringLiteral("/P1.ctl")) && clock.elapsed() < 20000) {
+    program.waitForFinished(100);
+  }
+  EXPECT_TRUE(QFile::exists(work + QStringLiteral("/P1.TMP")));
+  EXPECT_TRUE(QFile::exists(work + QStringLiteral("/P1.ctl")));
+  EXPECT_EQ(program.state(), QProcess::Running) << "the window stays until it is closed";
+  program.kill();
+  program.waitForFinished();
+
+  QProcess missing;
+  missing.setWorkingDirectory(work);
+  missing.setProcessEnvironment(env);
+  const QString absent = pages + QStringLiteral("/absent.Mst");
+  missing.start(QStringLiteral(TREVANIL_EXE), {absent});
+  ASSERT_TRUE(missing.waitForFinished(20000));
+  EXPECT_EQ(missing.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(missing.readAllStandardError())
+                  .contains(QStringLiteral("fichier non trouvé : ") + absent));
+}
+
+}  // namespace
+}  // namespace ombreval::curves

@@ -1,0 +1,659 @@
+#include "mainwindow/NetworkDocument.h"
+
+#include "canvas/drawing_file.h"
+#include "core/files/FileDialogs.h"
+#include "core/files/PathUtilities.h"
+#include "core/parameters/NetworkParameters.h"
+#include "core/placing/Placing.h"
+#include "core/settings/GeneralProcedures.h"
+#include "core/text/TextLine.h"
+#include "core/view/CanvasViewProcedures.h"
+#include "mainwindow/InterimServices.h"
+#include "network/CoordinateTransform.h"
+#include "network/ElementLookups.h"
+#include "network/TagQueries.h"
+#include "network/number_text.h"
+#include "platform/ui/UserInterface.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+namespace ombreval::mainwindow {
+namespace {
+
+const QString kParametres = QStringLiteral("Paramètres");
+const QString kAutres = QStringLiteral("Autres");
+
+std::int32_t RoundedLong(double value) {
+  const double r = network::RoundHalfEven(value);
+  if (!(r < static_cast<double>(std::numeric_limits<std::int32_t>::max())))
+    return std::numeric_limits<std::int32_t>::max();
+  if (!(r > static_cast<double>(std::numeric_limits<std::int32_t>::min())))
+    return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(r);
+}
+
+double TagNumber(canvas::Canvas& canvas, const char* key) {
+  return network::TextToNumber(canvas.Tag(key));
+}
+
+std::filesystem::path FsPath(const QString& path) {
+  return std::filesystem::path(path.toStdString());
+}
+
+}  // namespace
+
+NetworkDocument::NetworkDocument(core::ProgramContext& ctx, canvasview::CanvasView& view,
+                                 resources::CResDll& resourceDll)
+    : ctx_(ctx), view_(view), resourceDll_(resourceDll) {
+  RegisterCommands();
+}
+
+void NetworkDocument::Changed() {
+  if (changed) changed();
+}
+
+void NetworkDocument::SetCaption(const QString& caption) {
+  caption_ = caption;
+  Changed();
+}
+
+void NetworkDocument::Status(const QString& text) { ctx_.ui().showStatus(text); }
+void NetworkDocument::Progress(int value) { ctx_.ui().showProgress(value); }
+
+bool NetworkDocument::KindExists(const char* kind) {
+  canvas::Canvas& canvas = Canvas();
+  const canvas::Handle kept = canvas.CurrentObject();
+  const bool exists = network::ElementExists(canvas, kind);
+  if (kept == canvas::kNoObject || !canvas::IsRealHandle(kept) || canvas.Exists(kept))
+    canvas.SetCurrentObject(kept);
+  return exists;
+}
+
+bool NetworkDocument::HasElements() {
+  for (const auto& [handle, object] : Canvas().Objects()) {
+    const std::string* kind = object.FindTag("iName");
+    if (!kind) continue;
+    const double code = network::TextToNumber(*kind);
+    if (code >= 1 && code <= 99) return true;
+  }
+  return false;
+}
+
+core::ScrollPosition NetworkDocument::ScrollPosition() const {
+  const canvasview::PointF origin = view_.Settings().viewOrigin;
+  return {origin.x, origin.y};
+}
+
+bool NetworkDocument::CaptionNamesFile() const {
+  return !caption_.trimmed().isEmpty() && !core::ResolveExistingPath(caption_).isEmpty() &&
+         QFileInfo(core::ResolveExistingPath(caption_)).isFile();
+}
+
+// --- Start-up and shutdown -------------------------------------------------------------------
+
+bool NetworkDocument::Load(const QString& programFolder, const QString& programName,
+                           const QStringList& commandLine) {
+  ctx_.commandLine = commandLine;
+  ctx_.programFolder = programFolder;
+  ctx_.workingFolder = programFolder;
+  programName_ = programName;
+  ctx_.settingsFile = SettingsFilePath(programFolder, programName);
+  if (!core::FileExists(ctx_.settingsFile)) {
+    ctx_.ui().messageBox(MissingSettingsMessage(ctx_.settingsFile), ui::kProgramTitle,
+                         ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
+    return false;
+  }
+  if (!ParametrageApplicatif(ctx_, resourceDll_, settings_, programName)) return false;
+
+  canvas::Canvas& canvas = Canvas();
+  canvas::PageSettings page = canvas.Page();
+  page.backColour = ctx_.view.backgroundColour;
+  canvas.SetPage(page);
+  canvas.SetCurrentObject(canvas::kPage);
+  view::SetCanvasExtent(view_, ctx_.view.drawExtentX, ctx_.view.drawExtentY);
+  network::InitCalageDefaut(ctx_);
+
+  ctx_.idCounters.Reset();
+  Status(QString());
+  pMnuManager();
+  view::SetEditMode(ctx_, view_);
+  return true;
+}
+
+bool NetworkDocument::FirstActivation(const QString& currentFolder) {
+  // The splash screen is the about box, which is not offered yet: "FlashScreen" is not read.
+  const std::int32_t w = ctx_.view.drawExtentX;
+  const std::int32_t h = ctx_.view.drawExtentY;
+  view::ZoomOneToOneAt(ctx_, view_, RoundedLong(w / 4.0), RoundedLong(h / 4.0),
+                       RoundedLong(3.0 * w / 4.0), RoundedLong(3.0 * h / 4.0));
+  interim::CalageIdentite(ctx_);
+
+  // The canvas and the status bar idle.
+  view::SetEditMode(ctx_, view_);
+  ctx_.currentAction.clear();
+  Status(QString());
+  Progress(0);
+  view::RefreshCanvas(view_);
+  view::SetPickMode(view_, false);
+
+  recent_.RufLoadList(ctx_.settingsFile);
+  Changed();
+
+  const CommandLineNetwork c = ReadCommandLine(ctx_.commandLine, currentFolder);
+  if (c.blank) return true;
+  if (!c.isNetwork) {
+    ctx_.ui().plain(QStringLiteral("Fichier MTF inconnu"));
+    return false;
+  }
+  pOpenMdFile(true, c.path);
+  return true;
+}
+
+bool NetworkDocument::QueryClose() {
+  if (ctx_.quitAsked) return true;
+  if (ctx_.networkFile.trimmed().isEmpty() && !HasElements()) return true;
+  const ui::MessageAnswer a = ctx_.ui().messageBox(
+      QStringLiteral("Voulez-vous sauvegarder le réseau en cours ?"),
+      QStringLiteral("fichier en cours : ") + ctx_.networkFile, ui::MessageIcon::Question,
+      ui::MessageButtons::YesNoCancel);
+  if (a == ui::MessageAnswer::Cancel) return false;
+  if (a == ui::MessageAnswer::Yes) {
+    QString name = ctx_.networkFile;
+    if (!pSaveCurrMdFile(name)) return false;
+  }
+  return true;
+}
+
+void NetworkDocument::Unload() {
+  if (ctx_.settingsFile.isEmpty()) return;
+  core::IniWrite(kParametres, QStringLiteral("Position de la BO"),
+                 QString::number(settings_.toolbarDockArea), ctx_.settingsFile);
+  recent_.RufSaveList();
+}
+
+void NetworkDocument::DeleteTemporaryFiles() {
+  for (const QString& path : temporaryFiles_) QFile::remove(path);
+  temporaryFiles_.clear();
+}
+
+// --- Network document ------------------------------------------------------------------------
+
+bool NetworkDocument::SaveBeforeReplacing(const QString& name) {
+  const int answer = pMdSecurSave(name);
+  if (answer == kAnswerCancel) return false;
+  if (answer == kAnswerYes) {
+    QString n = name;
+    if (!pSaveCurrMdFile(n)) return false;
+  }
+  return true;
+}
+
+void NetworkDocument::pOpenMdFile(bool nameGiven, const QString& name) {
+  if (CaptionNamesFile()) {
+    if (!SaveBeforeReplacing(caption_)) return;
+  } else if (ctx_.networkFile.trimmed().isEmpty() && HasElements()) {
+    if (!SaveBeforeReplacing(QString())) return;
+  }
+  QString path = name;
+  if (!nameGiven) {
+    QString pattern = QStringLiteral("*.mtf");
+    if (!FileOpen(pattern)) return;
+    path = pattern;
+  }
+  OpenNetwork(path, true);
+}
+
+void NetworkDocument::OpenAnewMdFile(const QString& name) {
+  const QString n = name.trimmed();
+  if (n.isEmpty()) return;
+  if (!n.toUpper().endsWith(QStringLiteral(".MTF"))) {
+    ctx_.ui().plain(n + QStringLiteral(" n'est pas de type Ombreval !!!"));
+    return;
+  }
+  if (CaptionNamesFile()) {
+    if (!SaveBeforeReplacing(caption_)) return;
+  } else if (ctx_.networkFile.trimmed().isEmpty() && HasElements()) {
+    if (!SaveBeforeReplacing(QString())) return;
+  }
+  OpenNetwork(n, false);
+}
+
+bool NetworkDocument::FileOpen(QString& pattern) {
+  QString initial;
+  const QString last =
+      core::IniRead(QStringLiteral("Fichiers recents"), QStringLiteral("1"), 255, ctx_.settingsFile)
+          .trimmed();
+  if (!last.isEmpty() && core::FileExists(last)) {
+    initial = core::GetDirPart(core::NormalizeSeparators(last)) + QStringLiteral("/*.mtf");
+  } else if (core::FolderExists(ctx_.programFolder + QStringLiteral("/Exemples"))) {
+    initial = ctx_.programFolder + QStringLiteral("/Exemples/*.mtf");
+  } else {
+    initial = ctx_.programFolder + QStringLiteral("/*.mtf");
+  }
+  const QString chosen = core::ShowOpenFileDialog(
+      ctx_, QStringLiteral("Charger un réseau Ombreval existant"),
+      QStringLiteral("Fichier Mtf|*.mtf"), QStringLiteral("Mtf"), initial);
+  if (chosen.trimmed().isEmpty()) {
+    pattern.clear();
+    return false;
+  }
+  pattern = chosen.trimmed();
+  return true;
+}
+
+bool NetworkDocument::OpenNetwork(const QString& name, bool recordRecent) {
+  QString path = core::ResolveExistingPath(name);
+  if (path.isEmpty()) path = core::NormalizeSeparators(name);
+  try {
+    canvas::ReadDrawingFile(Canvas(), FsPath(path), canvas::LoadMode::Replace);
+  } catch (const std::exception& failure) {
+    // The canvas is as it was: the open network, its name and the caption stay.
+    ctx_.ui().exclamation(QString::fromUtf8(failure.what()));
+    return false;
+  }
+  ctx_.networkFile = path;
+  ctx_.workingFolder = core::GetDirPart(path);
+  if (recordRecent) recent_.RufAddFile(ctx_.networkFile);
+  ReadActiveScenario();
+  SetCaption(ctx_.networkFile);
+  getNumMaxiObjTab();
+  InitAnewMdFile();
+  view::SetCanvasExtent(view_, ctx_.view.drawExtentX, ctx_.view.drawExtentY);
+  Changed();
+  return true;
+}
+
+void NetworkDocument::ReadActiveScenario() {
+  canvas::Canvas& canvas = Canvas();
+  ctx_.activeScenarioId.clear();
+  const canvas::Handle h = network::FindHandleByTag(canvas, "iName", "112");
+  if (h > 10) {
+    canvas.SetCurrentObject(h);
+    ctx_.activeScenarioId = QString::fromStdString(canvas.Tag("Id")).trimmed();
+    statusbar::StatusBarModel& bar = status_.Bar();
+    bar.SetVisible(QStringLiteral("sbrSCN"), true);
+    bar.SetText(QStringLiteral("sbrSCN"), ctx_.activeScenarioId + core::GetCalcModeLabel(ctx_, canvas));
+  }
+}
+
+bool NetworkDocument::pSaveCurrMdFile(QString& name) {
+  core::SaveParamReseau(ctx_, Canvas(), ScrollPosition());
+  if (processEvents) processEvents();
+  if (!name.trimmed().isEmpty()) {
+    try {
+      canvas::WriteDrawingFile(Canvas(), FsPath(core::NormalizeSeparators(name.trimmed())));
+    } catch (const std::exception& failure) {
+      // The previous file is whole (the write is atomic); the network keeps its name.
+      ctx_.ui().exclamation(QString::fromUtf8(failure.what()));
+      return false;
+    }
+  } else {
+    name.clear();
+    interim::SaveDrawing(ctx_, Canvas(), name);
+  }
+  ctx_.networkFile = name;
+  if (!name.isEmpty() && core::FileExists(name)) SetCaption(name);
+  return !name.isEmpty();
+}
+
+int NetworkDocument::pMdSecurSave(const QString& name) {
+  int answer = kAnswerNone;
+  if (Canvas().ObjectCount() >= 1) {
+    const ui::MessageAnswer a = ctx_.ui().messageBox(
+        QStringLiteral("Voulez-vous sauvegarder le réseau en cours ?\r") +
+            (name.isEmpty() ? QStringLiteral("?") : name),
+        QStringLiteral("Sauvegarde"), ui::MessageIcon::Question, ui::MessageButtons::YesNoCancel);
+    answer = a == ui::MessageAnswer::Yes ? kAnswerYes
+             : a == ui::MessageAnswer::No ? kAnswerNo
+                                          : kAnswerCancel;
+  }
+  Status(QString());
+  return answer;
+}
+
+void NetworkDocument::pCloseCurrFile() {
+  Canvas().Clear();
+  view_.Update([](canvasview::ViewSettings& s) {
+    s.background.reset();
+    s.backgroundRect = {};
+  });
+  view::Reinit(ctx_, view_);
+  caption_.clear();
+  ctx_.networkFile.clear();
+  ctx_.currentAction.clear();
+  ctx_.idCounters.Reset();
+  SetParamReseau();
+  menus_.Enable("mnuPluie", false);
+  menus_.Enable("mnuOption", false);
+  menus_.Enable("mnuExploitation", false);
+  menus_.Enable("mnuFile_Export", false);
+  menus_.Enable("mnuFile_Import", true);
+  Changed();
+}
+
+void NetworkDocument::getNumMaxiObjTab() {
+  for (int k = 1; k <= 99; ++k) {
+    Progress(static_cast<int>(network::RoundHalfEven(k / 99.0 * 100.0)));
+    ctx_.idCounters.Set(k, network::GetMaxIdNum(Canvas(), k));
+  }
+  Progress(0);
+}
+
+// --- Network parameters and view --------------------------------------------------------------
+
+void NetworkDocument::InitAnewMdFile() {
+  ctx_.view.displayFactor = -1.0;
+  getParamCalage();
+  getParamReseau();
+  core::MoveDataObjectsToDataPoint(ctx_, Canvas(), 100, 1000, ctx_.view.drawExtentX,
+                                      ctx_.view.drawExtentY);
+  view::SetViewOriginScale(view_, ctx_.view.zoomFactor, ctx_.view.zoomFactor, rectWidth_,
+                           rectHeight_);
+  if (view::CountObjectsInView(ctx_, view_) == 0) view::ZoomAll(ctx_, view_);
+  pMnuManager();
+}
+
+void NetworkDocument::getParamCalage() {
+  canvas::Canvas& canvas = Canvas();
+  network::RealPoints real{};
+  network::DrawingPoints drawing{};
+  bool solved = false;
+  if (network::GetPtsCalage(canvas, real, drawing)) {
+    if (network::CalageFromPts(ctx_.calibration, real, drawing)) {
+      ctx_.calibration.pointsReal = real;
+      ctx_.calibration.pointsDrawing = drawing;
+      solved = true;
+    } else {
+      ctx_.ui().information(QStringLiteral("Les valeurs de calage sont incohérentes !\n"
+                                           "Recommencez le calage s.v.p."),
+                            QStringLiteral("Calage"));
+    }
+  }
+  // Refused records leave the terms that the network itself carries, not those of the network
+  // opened before.
+  const canvas::Handle h = solved ? canvas::kNoObject : network::FindHandleById(canvas, "ParamReseau");
+  if (canvas::IsRealHandle(h)) {
+    canvas.SetCurrentObject(h);
+    const auto take = [&](const char* key, double& term) {
+      const std::string text = network::TrimBlanks(canvas.Tag(key));
+      if (!text.empty()) term = network::TextToNumber(text);
+    };
+    core::CalibrationTerms& t = ctx_.calibration;
+    take("XORI", t.xori);
+    take("YORI", t.yori);
+    take("XMUCOS", t.xmucos);
+    take("XMUSIN", t.xmusin);
+    take("XLAMU", t.xlamu);
+    take("XLACOS", t.xlacos);
+    take("XLASIN", t.xlasin);
+  }
+  interim::RegenPtsCalage(ctx_, canvas);
+}
+
+void NetworkDocument::getParamReseau() {
+  canvas::Canvas& canvas = Canvas();
+  const canvas::Handle h = network::FindHandleById(canvas, "ParamReseau");
+  if (canvas::IsRealHandle(h)) {
+    canvas.SetCurrentObject(h);
+    double v = TagNumber(canvas, "CalcMode");
+    if (v > 0) ctx_.calc.mode = static_cast<std::int16_t>(std::min(v, 32767.0));
+    if ((v = TagNumber(canvas, "CalcDuree")) > 0) ctx_.calc.duration = v;
+    if ((v = TagNumber(canvas, "CalcDt")) > 0) ctx_.calc.timeStep = v;
+    if ((v = TagNumber(canvas, "SymbolSize")) > 0) ctx_.view.curSymbolSize = v;
+    if ((v = TagNumber(canvas, "LinkThick")) > 0) ctx_.view.curLinkThick = v;
+    if ((v = TagNumber(canvas, "Xecran")) > 0) ctx_.view.drawExtentX = RoundedLong(v);
+    if ((v = TagNumber(canvas, "Yecran")) > 0) ctx_.view.drawExtentY = RoundedLong(v);
+  }
+  const canvas::Handle z =
+      network::FindHandleByTwoTags(canvas, "iGroup", "-1", "Id", "ZoomFactors");
+  if (canvas::IsRealHandle(z)) {
+    canvas.SetCurrentObject(z);
+    const double zoom = TagNumber(canvas, "zZoom");
+    // A zoom of 0 would make the view divide by zero; a stored factor that small reads as 1, as
+    // the settings file's "Zoom Ini" does.
+    ctx_.view.zoomFactor = zoom < 0.00001 ? 1.0 : zoom;
+    rectWidth_ = TagNumber(canvas, "zDx");
+    rectHeight_ = TagNumber(canvas, "zDy");
+  }
+}
+
+void NetworkDocument::SetParamReseau() {
+  ctx_.calc = core::CalculationSettings{};
+  canvas::Canvas& canvas = Canvas();
+  core::NewLibraryObject(ctx_, canvas);
+  canvas.SetTag("Id", "ParamReseau");
+  canvas.SetTag("CalcMode", "0");
+  canvas.SetTag("CalcDuree", "120");
+  canvas.SetTag("CalcDt", "2");
+}
+
+void NetworkDocument::saveZoomParam2IniFile() {
+  const QString zoom = core::FormatFixed(ctx_.view.zoomFactor, 15, 8).trimmed();
+  const canvasview::PointF origin = view_.Settings().viewOrigin;
+  const QString& ini = ctx_.settingsFile;
+  core::IniWrite(kAutres, QStringLiteral("Zoom Ini"), zoom, ini);
+  core::IniWrite(kAutres, QStringLiteral("Zoom Dx"), QString::number(RoundedLong(origin.x)), ini);
+  core::IniWrite(kAutres, QStringLiteral("Zoom Dy"), QString::number(RoundedLong(origin.y)), ini);
+  core::IniWrite(kParametres, QStringLiteral("Résolution Maxi"),
+                 QString::number(ctx_.view.drawExtentX), ini);
+}
+
+// --- Menus -----------------------------------------------------------------------------------
+
+void NetworkDocument::pMnuManager() {
+  for (const char* m : {"mnuPluie", "mnuOption", "mnuScn", "mnuExploitation", "mnuFile_Export",
+                        "mnuUtil"})
+    menus_.Enable(m, true);
+  if (!KindExists("99")) {
+    for (const char* m : {"mnuPluie", "mnuOption", "mnuScn", "mnuExploitation", "mnuUtil",
+                          "mnuFile_Export"})
+      menus_.Enable(m, false);
+    menus_.Enable("mnuFile_Import", true);
+  }
+  Changed();
+}
+
+void NetworkDocument::DropDown(const std::string& menu) {
+  if (menu == "mnuFile") {
+    for (const char* m : {"mnuFile_Save", "mnuFile_SaveAs", "mnuFile_Close", "mnuFile_Export"})
+      menus_.Enable(m, true);
+    if (Canvas().ObjectCount() < 2) {
+      menus_.Enable("mnuFile_Save", false);
+      menus_.Enable("mnuFile_SaveAs", false);
+      if (!view_.Settings().background) menus_.Enable("mnuFile_Close", false);
+      if (ctx_.networkFile.trimmed().isEmpty()) menus_.Enable("mnuFile_Export", false);
+    }
+  } else if (menu == "mnuOption") {
+    const bool reaches = KindExists("100");
+    menus_.Enable("mnuOpt_Bief_Old", reaches);
+    menus_.Enable("mnuOpt_Bief_Profil", reaches);
+  } else if (menu == "mnuPluie") {
+    const bool montana = KindExists("102");
+    for (const char* m : {"mnuPlu_Proj_Caquot", "mnuPlu_Proj_1Tri", "mnuPlu_Proj_2Tri"})
+      menus_.Enable(m, montana);
+    menus_.Enable("mnuPlu_Real_Pluvio", KindExists("12"));
+    static constexpr std::pair<const char*, const char*> kTicks[] = {
+        {"mnuPlu_Proj_Montana", "102"}, {"mnuPlu_Proj_Caquot", "104"},
+        {"mnuPlu_Proj_1Tri", "105"},    {"mnuPlu_Proj_2Tri", "106"},
+        {"mnuPlu_Proj_Synth", "107"},   {"mnuPlu_Real_Pluvio", "103"},
+        {"mnuPlu_Real_Hyeto", "128"},   {"mnuPlu_Real_PlvExt", "127"},
+        {"mnuPlu_Real_Radar", "108"}};
+    for (const auto& [item, kind] : kTicks) menus_[item].checked = KindExists(kind);
+  }
+  Changed();
+}
+
+void NetworkDocument::AddCommand(const std::string& name, std::function<void()> command) {
+  commands_[name] = std::move(command);
+}
+
+void NetworkDocument::NotAvailable(const std::string& name) {
+  QString caption = QString::fromStdString(name);
+  if (const MenuItemDef* def = FindMenuItem(name))
+    caption = QString::fromUtf8(def->caption.data(), static_cast<qsizetype>(def->caption.size()));
+  ctx_.ui().information(QStringLiteral("Fonction non disponible : ") + PlainCaption(caption));
+}
+
+bool NetworkDocument::Dispatch(const std::string& name) {
+  closeRequested_ = false;
+  try {
+    if (name.rfind("mnuRUF(", 0) == 0) {
+      MenuRecent(std::atoi(name.c_str() + 7));
+    } else if (auto it = commands_.find(name); it != commands_.end()) {
+      it->second();
+    } else {
+      NotAvailable(name);
+    }
+  } catch (const std::exception& failure) {
+    ctx_.raise(5, QString::fromUtf8(failure.what()));
+    ctx_.ui().exclamation(QString::fromUtf8(failure.what()) + QStringLiteral("\n") +
+                          QString::fromStdString(name));
+    ctx_.error = core::PendingError{};
+  }
+  Changed();
+  return closeRequested_;
+}
+
+void NetworkDocument::RegisterCommands() {
+  AddCommand("mnuFile_Open", [this] { pOpenMdFile(false, ctx_.networkFile); });
+  AddCommand("mnuFile_Save", [this] { MenuSave(); });
+  AddCommand("mnuFile_SaveAs", [this] { MenuSaveAs(); });
+  AddCommand("mnuFile_Close", [this] { MenuClose(); });
+  AddCommand("mnuFile_Load", [this] { MenuLoad(); });
+  AddCommand("mnuFile_Quit", [this] {
+    if (Canvas().ObjectCount() >= 2) {
+      const int answer = pMdSecurSave(ctx_.networkFile);
+      bool keep = answer == kAnswerCancel;
+      if (answer == kAnswerYes) {
+        QString name = ctx_.networkFile;
+        keep = !pSaveCurrMdFile(name);
+      }
+      if (keep) {
+        pMnuManager();
+        return;
+      }
+      DeleteTemporaryFiles();
+    }
+    ctx_.quitAsked = true;
+    closeRequested_ = true;
+  });
+  AddCommand("mnuOpt_Bief_New", [this] { MenuNewReach(); });
+  AddCommand("mnuOpt_Bief_Profil", [this] { MenuProfile(); });
+  AddCommand("mnuPlu_Real_Pluvio", [this] { MenuRealRain(); });
+  AddCommand("mnuPlu_Real_Hyeto", [this] {
+    ctx_.handOver.id = QStringLiteral("128");
+    ctx_.handOver.kind = QStringLiteral("PPHY");
+    NotAvailable("mnuPlu_Real_Hyeto");
+  });
+  AddCommand("mnuPlu_Real_PlvExt", [this] {
+    ctx_.handOver.id = QStringLiteral("127");
+    ctx_.handOver.kind = QStringLiteral("PR");
+    NotAvailable("mnuPlu_Real_PlvExt");
+  });
+  AddCommand("mnuPlu_Lst", [this] {
+    ctx_.currentAction.clear();
+    NotAvailable("mnuPlu_Lst");
+  });
+  AddCommand("mnuReso", [this] { MenuReso(); });
+}
+
+void NetworkDocument::MenuSave() {
+  if (caption_.toUpper() == QStringLiteral("OMBREVAL")) {
+    MenuSaveAs();
+    return;
+  }
+  QString name = caption_;
+  pSaveCurrMdFile(name);
+}
+
+void NetworkDocument::MenuSaveAs() {
+  // The parameter objects and the view are brought up to date before the drawing is written,
+  // so the new file holds them as they are now.
+  core::SaveParamReseau(ctx_, Canvas(), ScrollPosition());
+  QString name;
+  interim::SaveDrawing(ctx_, Canvas(), name);
+  if (name.trimmed().isEmpty()) return;
+  ctx_.networkFile = name;
+  SetCaption(name);
+  saveZoomParam2IniFile();
+}
+
+void NetworkDocument::MenuClose() {
+  if (!SaveBeforeReplacing(ctx_.networkFile)) return;
+  pCloseCurrFile();
+}
+
+void NetworkDocument::MenuLoad() {
+  try {
+    placing::LoadMdFileDlg(ctx_, view_, QStringLiteral("Charger un réseau Ombreval existant"),
+                           QStringLiteral("Fichier Mtf|*.mtf"), QStringLiteral("Mtf"),
+                           QStringLiteral("*.bmp;*.jpg;*.wmf;*.emf"), 2);
+  } catch (const std::exception& failure) {
+    ctx_.ui().exclamation(QString::fromUtf8(failure.what()));
+  }
+}
+
+void NetworkDocument::MenuRecent(int index) {
+  if (index < 1 || index > recent_.Items().size()) return;
+  const QString name = recent_.Items()[index - 1].trimmed();
+  if (name.isEmpty()) return;
+  recent_.RufAddFile(name);
+  Changed();
+  if (!core::ResolveExistingPath(name).isEmpty()) {
+    const QString extension = core::GetExtension(name);
+    if (extension.toUpper() == QStringLiteral("MTF")) {
+      pOpenMdFile(true, name);
+    } else {
+      ctx_.ui().plain(extension + QStringLiteral(" : type de fichier inconnu !"));
+    }
+  } else {
+    ctx_.ui().plain(QStringLiteral("Fichier introuvable:\r") + name);
+  }
+}
+
+void NetworkDocument::MenuNewReach() {
+  ctx_.currentAction = QStringLiteral("ADDBIEF");
+  ctx_.currentKindKey = QStringLiteral("X_BIEF");
+  view::SetEditMode(ctx_, view_);
+  placing::SetKindCursor(ctx_, view_, resourceDll_, "X_BIEF");
+  Status(QStringLiteral(
+      "Sélectionnez les collecteurs constitutifs du bief à créer (touche Entée pour finir)."));
+  view::RefreshCanvas(view_);
+}
+
+void NetworkDocument::MenuProfile() {
+  if (!KindExists("100")) {
+    ctx_.ui().information(
+        QStringLiteral("Au moins un bief de collecteurs être défini !\n\n"
+                       "Les Biefs sont créés dans 'Option/Bief de collecteurs/Nouveau'"),
+        QStringLiteral("Contrôle de cohérence"));
+    return;
+  }
+  NotAvailable("mnuOpt_Bief_Profil");
+}
+
+void NetworkDocument::MenuRealRain() {
+  if (!KindExists("12")) {
+    ctx_.ui().information(QStringLiteral("Vous devez créer au moins un pluviomètre pour pouvoir\r"
+                                         "définir ensuite sa pluviométrie en mode interne."),
+                          QStringLiteral("Pluviométrie en mode interne"));
+    return;
+  }
+  NotAvailable("mnuPlu_Real_Pluvio");
+}
+
+void NetworkDocument::MenuReso() {
+  NotAvailable("mnuReso");
+  if (Canvas().ObjectCount() >= 2) {
+    for (const char* m : {"mnuPluie", "mnuOption", "mnuExploitation", "mnuFile_Import",
+                          "mnuFile_Export"})
+      menus_.Enable(m, true);
+  }
+}
+
+}  // namespace ombreval::mainwindow

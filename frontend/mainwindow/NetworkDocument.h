@@ -1,0 +1,166 @@
+// The network document of the main window, headless: the one canvas model with the program
+// context, and everything the main window does with them that does not draw: start-up from the
+// settings file and shutdown, opening, saving and closing network files, the recent files, the
+// network's parameters and view, the status text and progress gauge, and the state and commands
+// of the menus. The window (frmMain) shows it; tests drive it through the scripted port.
+//
+// Commands of the menu bar are dispatched by control name. A command whose target is not built
+// yet shows "Fonction non disponible : " followed by its caption; further rooms add their own
+// commands with AddCommand.
+#pragma once
+
+#include "canvas/canvas.h"
+#include "canvasview/CanvasView.h"
+#include "core/context/ProgramContext.h"
+#include "core/parameters/NetworkParameters.h"
+#include "core/resources/ResourceLibrary.h"
+#include "mainwindow/MenuState.h"
+#include "mainwindow/RecentFiles.h"
+#include "mainwindow/StartUp.h"
+#include "mainwindow/StatusProgress.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace ombreval::mainwindow {
+
+// Answers of the save question, as the message box numbers them.
+inline constexpr int kAnswerNone = 0;
+inline constexpr int kAnswerCancel = 2;
+inline constexpr int kAnswerYes = 6;
+inline constexpr int kAnswerNo = 7;
+
+class NetworkDocument {
+ public:
+  NetworkDocument(core::ProgramContext& ctx, canvasview::CanvasView& view,
+                  resources::CResDll& resourceDll);
+
+  core::ProgramContext& Context() { return ctx_; }
+  canvas::Canvas& Canvas() { return view_.Model(); }
+  canvasview::CanvasView& View() { return view_; }
+  MenuState& Menus() { return menus_; }
+  RecentFiles& Recent() { return recent_; }
+  StatusProgress& StatusBar() { return status_; }
+  const StartUpSettings& Settings() const { return settings_; }
+  void SetToolbarDockArea(std::int32_t area) { settings_.toolbarDockArea = area; }
+
+  // The window's caption: "Ombreval" at start-up, the network file once one is open.
+  const QString& Caption() const { return caption_; }
+  // The scenario panel "sbrSCN": its text and whether it shows.
+  QString ScenarioPanel() const { return status_.Bar().Panel(QStringLiteral("sbrSCN"))->text; }
+  bool ScenarioPanelVisible() const {
+    return status_.Bar().Panel(QStringLiteral("sbrSCN"))->visible;
+  }
+  // The saved view origin (window units) taken from the network's `ZoomFactors`.
+  double RectWidth() const { return rectWidth_; }
+  double RectHeight() const { return rectHeight_; }
+
+  // Told when the caption, the scenario panel or the menus change (the window repaints them).
+  std::function<void()> changed;
+  // Lets the window system process pending events (before a save writes the file).
+  std::function<void()> processEvents;
+
+  // --- Start-up and shutdown ------------------------------------------------------------------
+  // The load of the main window: settings file, canvas extent, default calibration, menus. False
+  // when the program must end at once (the box has been shown; nothing was written).
+  bool Load(const QString& programFolder, const QString& programName,
+            const QStringList& commandLine);
+  // The first activation: the view, the recent-file menu and the network of the command line.
+  // False when the program must end through the normal shutdown ("Fichier MTF inconnu").
+  bool FirstActivation(const QString& currentFolder);
+  // Closing the window: the save question (Yes, No, Cancel) unless the quit command asked it.
+  // False when the user keeps the window open (Cancel, or a cancelled save).
+  bool QueryClose();
+  // The end: the toolbar position and the recent files written to the settings file, our own
+  // temporary files deleted.
+  void Unload();
+
+  // --- Status and progress (through the port) -------------------------------------------------
+  void Status(const QString& text);
+  void Progress(int value);
+
+  // --- Network document -----------------------------------------------------------------------
+  // Opens the file named (recent files, command line) or chosen in the dialog (nameGiven false).
+  void pOpenMdFile(bool nameGiven, const QString& name);
+  // A file dropped on the canvas: opened like a recent file, without a recent-file entry.
+  void OpenAnewMdFile(const QString& name);
+  bool FileOpen(QString& pattern);
+  // Saves the network under the name, or asks for one when it is blank (name receives it).
+  // True when the file was written.
+  bool pSaveCurrMdFile(QString& name);
+  // The save question: kAnswerYes, kAnswerNo, kAnswerCancel, or kAnswerNone when the canvas
+  // holds nothing and nothing was asked.
+  int pMdSecurSave(const QString& name);
+  void pCloseCurrFile();
+  void getNumMaxiObjTab();
+
+  // --- Network parameters and view ------------------------------------------------------------
+  void InitAnewMdFile();
+  void getParamCalage();
+  void getParamReseau();
+  void SetParamReseau();
+  void saveZoomParam2IniFile();
+
+  // --- Menus ----------------------------------------------------------------------------------
+  void pMnuManager();
+  // Recomputes the items of a drop-down as it opens (mnuFile, mnuOption, mnuPluie).
+  void DropDown(const std::string& menu);
+  // Runs the command of an item ("mnuRUF(i)" for a recent file); true when the window is to
+  // close (the quit command).
+  bool Dispatch(const std::string& name);
+  void AddCommand(const std::string& name, std::function<void()> command);
+  bool HasCommand(const std::string& name) const { return commands_.count(name) != 0; }
+  // The box of a command whose target is not built yet.
+  void NotAvailable(const std::string& name);
+
+  // Temporary files this program made; quitting deletes them and nothing else.
+  void AddTemporaryFile(const QString& path) { temporaryFiles_.append(path); }
+
+ private:
+  bool OpenNetwork(const QString& name, bool recordRecent);
+  // Asks whether the open network is to be saved before it is replaced or closed and saves it on
+  // Yes. False when the user cancelled the question or the save.
+  bool SaveBeforeReplacing(const QString& name);
+  // The network holds a network element (kind 1 to 99).
+  bool HasElements();
+  bool CaptionNamesFile() const;
+  // The view origin, saved with the network as its scroll position.
+  core::ScrollPosition ScrollPosition() const;
+  void SetCaption(const QString& caption);
+  void ReadActiveScenario();
+  void DeleteTemporaryFiles();
+  void Changed();
+  void RegisterCommands();
+  bool KindExists(const char* kind);
+
+  void MenuSave();
+  void MenuSaveAs();
+  void MenuClose();
+  void MenuLoad();
+  void MenuRecent(int index);
+  void MenuNewReach();
+  void MenuProfile();
+  void MenuRealRain();
+  void MenuReso();
+
+  core::ProgramContext& ctx_;
+  canvasview::CanvasView& view_;
+  resources::CResDll& resourceDll_;
+  MenuState menus_;
+  RecentFiles recent_;
+  StatusProgress status_;
+  StartUpSettings settings_;
+  QString programName_;
+  QString caption_ = QStringLiteral("Ombreval");
+  double rectWidth_ = 0.0;
+  double rectHeight_ = 0.0;
+  bool closeRequested_ = false;
+  QStringList temporaryFiles_;
+  std::map<std::string, std::function<void()>> commands_;
+};
+
+}  // namespace ombreval::mainwindow

@@ -1,0 +1,262 @@
+#include "mainwindow/frmMain.h"
+
+#include "mainwindow/MenuTree.h"
+#include "network/CoordinateTransform.h"
+#include "network/number_text.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <cmath>
+
+namespace ombreval::mainwindow {
+namespace {
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Twips of the window's design at 15 to the pixel.
+constexpr int Px(int twips) { return twips / 15; }
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("Ombreval"));
+  canvas_ = new canvasview::CanvasWidget(model_, this);
+  canvas_->setObjectName(QStringLiteral("MDraw1"));
+  setCentralWidget(canvas_);
+  document_ = std::make_unique<NetworkDocument>(ctx_, canvas_->View(), resourceDll_);
+  document_->changed = [this] { ApplyDocument(); };
+  document_->processEvents = [] { QCoreApplication::processEvents(); };
+
+  BuildMenus();
+  BuildStatusBar();
+
+  text1_ = new QPlainTextEdit(this);
+  text1_->setObjectName(QStringLiteral("Text1"));
+  text1_->setReadOnly(true);
+  text1_->setGeometry(0, 0, Px(1600), Px(500));
+  text1_->hide();
+
+  connect(canvas_, &canvasview::CanvasWidget::mouseMoved, this,
+          [this](int, int, double x, double y) { ShowPointer(x, y); });
+  connect(canvas_, &canvasview::CanvasWidget::filesDropped, this,
+          [this](const QStringList& paths) {
+            if (!paths.isEmpty()) document_->OpenAnewMdFile(paths.first());
+            ApplyDocument();
+          });
+  resize(1200, 800);
+}
+
+frmMain::~frmMain() {
+  document_->changed = nullptr;
+  ui_.setStatusHandlers(nullptr, nullptr);
+}
+
+bool frmMain::Load(const QString& programFolder, const QString& programName,
+                   const QStringList& commandLine) {
+  if (!document_->Load(programFolder, programName, commandLine)) return false;
+  statusBar()->hide();
+  loaded_ = true;
+  ApplyDocument();
+  return true;
+}
+
+void frmMain::BuildMenus() {
+  for (const MenuItemDef& def : MainMenuTree()) {
+    const std::string name(def.name);
+    QMenu* parentMenu = def.parent.empty() ? nullptr : menus_.at(std::string(def.parent));
+    QAction* action = nullptr;
+    switch (def.kind) {
+      case MenuKind::Menu: {
+        QMenu* menu = new QMenu(Utf8(def.caption), this);
+        menu->setObjectName(QString::fromStdString(name));
+        if (parentMenu) {
+          parentMenu->addMenu(menu);
+        } else {
+          menuBar()->addMenu(menu);
+        }
+        menus_[name] = menu;
+        action = menu->menuAction();
+        connect(menu, &QMenu::aboutToShow, this, [this, name] {
+          document_->DropDown(name);
+          ApplyDocument();
+        });
+        break;
+      }
+      case MenuKind::Separator:
+        action = parentMenu->addSeparator();
+        break;
+      case MenuKind::Command:
+        action = new QAction(Utf8(def.caption), this);
+        if (!def.shortcut.empty())
+          action->setShortcut(QKeySequence(Utf8(def.shortcut)));
+        if (parentMenu) {
+          parentMenu->addAction(action);
+        } else {
+          menuBar()->addAction(action);
+        }
+        connect(action, &QAction::triggered, this, [this, name] { Click(name); });
+        break;
+    }
+    action->setObjectName(QString::fromStdString(name));
+    actions_[name] = action;
+  }
+}
+
+void frmMain::BuildStatusBar() {
+  statusBar()->setObjectName(QStringLiteral("sbrStatus"));
+  statusbar::StatusBarModel& bar = document_->StatusBar().Bar();
+  for (const statusbar::StatusPanel& panel : bar.Panels()) {
+    auto* label = new QLabel(this);
+    label->setObjectName(panel.key);
+    label->setMinimumWidth(panel.width);
+    if (panel.key == QStringLiteral("pnlStatus")) {
+      statusBar()->addWidget(label, 1);
+    } else {
+      statusBar()->addPermanentWidget(label);
+    }
+    panels_[panel.key] = label;
+  }
+  bar.SetListener([this] { ApplyStatusBar(); });
+  ApplyStatusBar();
+  ui_.setStatusHandlers([this](const QString& text) { document_->StatusBar().SetStatus(text); },
+                        [this](int value) { document_->StatusBar().SetProgress(value); });
+}
+
+void frmMain::ApplyStatusBar() {
+  for (const statusbar::StatusPanel& panel : document_->StatusBar().Bar().Panels()) {
+    QLabel* label = panels_.at(panel.key);
+    if (!panel.picture.isNull()) {
+      label->setPixmap(QPixmap::fromImage(panel.picture));
+    } else {
+      label->setText(panel.text);
+    }
+    label->setMinimumWidth(panel.key == QStringLiteral("pnlStatus") ? 0 : panel.width);
+    label->setVisible(panel.visible);
+    label->repaint();
+  }
+}
+
+QAction* frmMain::MenuAction(const std::string& name) const {
+  const auto it = actions_.find(name);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* frmMain::Menu(const std::string& name) const {
+  const auto it = menus_.find(name);
+  return it == menus_.end() ? nullptr : it->second;
+}
+
+void frmMain::Click(const std::string& name) {
+  const bool close = document_->Dispatch(name);
+  ApplyDocument();
+  if (close) this->close();
+}
+
+void frmMain::ApplyDocument() {
+  const QString caption = document_->Caption();
+  setWindowTitle(caption.isEmpty() ? QStringLiteral("Ombreval") : caption);
+  for (const auto& [name, state] : document_->Menus().Items()) {
+    QAction* action = MenuAction(name);
+    if (!action) continue;
+    if (!action->isSeparator()) action->setText(state.caption);
+    action->setEnabled(state.enabled);
+    action->setVisible(state.visible);
+    if (state.checked || action->isCheckable()) {
+      action->setCheckable(true);
+      action->setChecked(state.checked);
+    }
+  }
+  ApplyRecentFiles();
+}
+
+void frmMain::ApplyRecentFiles() {
+  QMenu* list = Menu("mnuRufList");
+  if (!list) return;
+  const QStringList& items = document_->Recent().Items();
+  bool same = static_cast<qsizetype>(recentActions_.size()) == items.size();
+  for (std::size_t i = 0; same && i < recentActions_.size(); ++i)
+    same = recentActions_[i]->data().toString() == items[static_cast<qsizetype>(i)];
+  if (same) return;
+  for (QAction* a : recentActions_) {
+    list->removeAction(a);
+    a->deleteLater();
+  }
+  recentActions_.clear();
+  bool any = false;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    QString text = items[i];
+    QAction* a = new QAction(text.replace(u'&', QStringLiteral("&&")), this);
+    const std::string name = "mnuRUF(" + std::to_string(i + 1) + ")";
+    a->setObjectName(QString::fromStdString(name));
+    a->setData(items[i]);
+    // Before anything has been recorded item 1 has no caption: it is not shown.
+    a->setVisible(!items[i].trimmed().isEmpty());
+    any = any || a->isVisible();
+    connect(a, &QAction::triggered, this, [this, name] { Click(name); });
+    list->addAction(a);
+    recentActions_.push_back(a);
+  }
+  list->menuAction()->setEnabled(any);
+}
+
+void frmMain::ShowPointer(double x, double y) {
+  const auto lx = static_cast<std::int32_t>(std::lround(x));
+  const auto ly = static_cast<std::int32_t>(std::lround(y));
+  ctx_.mouseLogX = lx;
+  ctx_.mouseLogY = ly;
+  const auto text = [](double v) {
+    return QString::fromStdString(network::DoubleToText(network::RoundHalfEven(v * 100.0) / 100.0));
+  };
+  document_->StatusBar().Bar().SetText(
+      QStringLiteral("sbrXY"), text(network::XlogToXus(ctx_.calibration, lx, ly)) +
+                                   QStringLiteral(", ") +
+                                   text(network::YlogToYus(ctx_.calibration, lx, ly)));
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!firstActivationDone_ && loaded_) {
+    firstActivationDone_ = true;
+    // After the window has painted once, as the first activation comes after the load.
+    QTimer::singleShot(0, this, [this] { FirstActivation(); });
+  }
+  statusBar()->show();
+}
+
+void frmMain::FirstActivation() {
+  const bool goOn = document_->FirstActivation(QDir::currentPath());
+  ApplyDocument();
+  statusBar()->show();
+  if (!goOn) close();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  if (loaded_ && !document_->QueryClose()) {
+    ApplyDocument();
+    event->ignore();
+    return;
+  }
+  if (loaded_ && !closing_) {
+    closing_ = true;
+    document_->Unload();
+  }
+  event->accept();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
+
+}  // namespace ombreval::mainwindow

@@ -1,0 +1,87 @@
+// The main window of the front end: the network canvas over the one canvas model it owns with the
+// program context, a scratch model `MDraw2` for pictures drawn aside, the menu bar built from the
+// menu tree, the status bar (panels "pnlStatus", "pnlProgress", "sbrXY", "sbrSCN") and the tag
+// tooltip box. What it does with them lives in NetworkDocument; this window only shows it and
+// hands it the user's gestures.
+#pragma once
+
+#include "canvas/canvas.h"
+#include "canvasview/CanvasWidget.h"
+#include "core/context/ProgramContext.h"
+#include "core/resources/ResourceLibrary.h"
+#include "mainwindow/NetworkDocument.h"
+#include "platform/ui/QtUserInterface.h"
+
+#include <QMainWindow>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+
+namespace ombreval::mainwindow {
+
+class frmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit frmMain(QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  // The load: false when the program must end at once (its box has been shown).
+  bool Load(const QString& programFolder, const QString& programName,
+            const QStringList& commandLine);
+
+  NetworkDocument& Document() { return *document_; }
+  core::ProgramContext& Context() { return ctx_; }
+  canvas::Canvas& MDraw1() { return model_; }
+  canvas::Canvas& MDraw2() { return scratch_; }
+  canvasview::CanvasWidget& Canvas() { return *canvas_; }
+  ui::QtUserInterface& UserInterface() { return ui_; }
+
+  // The action of a menu entry by control name (its menu's action for a menu); null when none.
+  QAction* MenuAction(const std::string& name) const;
+  QMenu* Menu(const std::string& name) const;
+  // Runs a menu command as a click would.
+  void Click(const std::string& name);
+
+  // The label showing a panel of the status bar ("pnlStatus", "pnlProgress", "sbrXY", "sbrSCN").
+  QLabel* Panel(const QString& key) const { return panels_.at(key); }
+  QPlainTextEdit* TooltipBox() const { return text1_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildStatusBar();
+  void ApplyDocument();
+  void ApplyRecentFiles();
+  void ApplyStatusBar();
+  void FirstActivation();
+  void ShowPointer(double x, double y);
+
+  canvas::Canvas model_;
+  canvas::Canvas scratch_;
+  ui::QtUserInterface ui_;
+  core::ProgramContext ctx_;
+  resources::CResDll resourceDll_;
+  canvasview::CanvasWidget* canvas_ = nullptr;
+  std::unique_ptr<NetworkDocument> document_;
+  std::map<std::string, QAction*> actions_;
+  std::map<std::string, QMenu*> menus_;
+  std::vector<QAction*> recentActions_;
+  std::map<QString, QLabel*> panels_;
+  QPlainTextEdit* text1_ = nullptr;
+  bool firstActivationDone_ = false;
+  bool loaded_ = false;
+  bool closing_ = false;
+};
+
+}  // namespace ombreval::mainwindow

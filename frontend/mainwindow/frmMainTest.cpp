@@ -1,0 +1,112 @@
+// The wiring of the main window, offscreen: the menu bar built from the tree, the status bar's
+// panels, and what the document shows reaching the window.
+#include "mainwindow/frmMain.h"
+
+#include "canvas/drawing_file.h"
+#include "platform/ui/ScriptedUserInterface.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace ombreval::mainwindow {
+namespace {
+
+class FrmMainTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "frmmain_test";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    folder = dir.path();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), folder + "/ombreval.ini"));
+    QFile(folder + "/ombreval.ini").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
+    window.Context().setUi(port);
+    ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
+  }
+
+  QTemporaryDir dir;
+  QString folder;
+  ui::ScriptedUserInterface port;
+  frmMain window;
+};
+
+TEST_F(FrmMainTest, MenuBarFollowsTheTreeAndTheStatusBarHasItsFourPanels) {
+  QStringList bar;
+  for (QAction* a : window.menuBar()->actions())
+    if (a->isVisible()) bar << a->text();
+  EXPECT_EQ(bar, (QStringList{"&Fichier", "&Option", "&Pluie", "&Réseau", "&Scénario",
+                              "E&xploitation", "   &Util", "     &?"}));
+  EXPECT_EQ(window.MenuAction("mnuFile_Open")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+  EXPECT_FALSE(window.MenuAction("mnuFile_Load")->isVisible());
+  EXPECT_FALSE(window.MenuAction("mnuMyUtil")->isVisible());
+  EXPECT_FALSE(window.MenuAction("mnuPluie")->isEnabled());  // no node yet
+
+  QStringList panels;
+  for (QObject* child : window.statusBar()->children())
+    if (auto* w = qobject_cast<QWidget*>(child); w && !w->objectName().isEmpty())
+      panels << w->objectName();
+  for (const char* p : {"pnlStatus", "pnlProgress", "sbrXY", "sbrSCN"})
+    EXPECT_TRUE(panels.contains(QString::fromUtf8(p))) << p;
+}
+
+TEST_F(FrmMainTest, StatusAndProgressReachTheirPanels) {
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.UserInterface().showStatus(QStringLiteral("Importation de BV en cours..."));
+  window.UserInterface().showProgress(40);
+  window.UserInterface().showProgress(140);
+  EXPECT_EQ(window.Panel("pnlStatus")->text(), QStringLiteral("Importation de BV en cours..."));
+  EXPECT_TRUE(window.Panel("pnlProgress")->isVisible());
+  EXPECT_FALSE(window.Panel("pnlProgress")->pixmap().isNull());
+  EXPECT_EQ(window.Document().StatusBar().Progress(), 40);
+  EXPECT_EQ(window.Document().StatusBar().Gauge()->Value(), 40);
+  window.UserInterface().showProgress(0);
+  EXPECT_FALSE(window.Panel("pnlProgress")->isVisible());
+}
+
+TEST_F(FrmMainTest, AnOpenedNetworkShowsItsNameScenarioAndRecentEntry) {
+  canvas::Canvas c;
+  for (const auto& tags : std::vector<std::vector<std::pair<std::string, std::string>>>{
+           {{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}},
+           {{"iName", "111"}, {"iGroup", "-1"}, {"Id", "Scn-1"}, {"CalcMode", "1: mode diagnostic"}},
+           {{"iName", "112"}, {"iGroup", "-1"}, {"Id", "Scn-1"}}}) {
+    c.SetCurrentObject(canvas::kTemplate);
+    c.AddPrimitive(canvas::ObjectType::Ellipse, {100, 100, 200, 200});
+    for (const auto& [k, v] : tags) c.SetTag(k, v);
+  }
+  const QString path = folder + QStringLiteral("/Réseau.mtf");
+  canvas::WriteDrawingFile(c, std::filesystem::path(path.toStdString()));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(10);  // the first activation
+  window.Document().pOpenMdFile(true, path);
+  EXPECT_EQ(window.windowTitle(), path);
+  EXPECT_EQ(window.Panel("sbrSCN")->text(), QStringLiteral("Scn-1 (diag)"));
+  EXPECT_TRUE(window.Panel("sbrSCN")->isVisible());
+  EXPECT_TRUE(window.MenuAction("mnuPluie")->isEnabled());
+  QMenu* recent = window.Menu("mnuRufList");
+  ASSERT_FALSE(recent->actions().isEmpty());
+  EXPECT_EQ(recent->actions().front()->text(), path);
+  port.messageAnswers = {ui::MessageAnswer::No};
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace ombreval::mainwindow

@@ -1,0 +1,25 @@
+// ombreval: the desktop front end. The main window is the program: its load reads the settings
+// file beside the program and ends the program at once when it is missing.
+#include "mainwindow/frmMain.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <clocale>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // Numbers are read and written with "." inside the program, whatever the user's settings.
+  QLocale::setDefault(QLocale::c());
+  std::setlocale(LC_NUMERIC, "C");
+
+  QStringList arguments = QCoreApplication::arguments();
+  arguments.removeFirst();
+  ombreval::mainwindow::frmMain window;
+  if (!window.Load(QCoreApplication::applicationDirPath(),
+                   QFileInfo(QCoreApplication::applicationFilePath()).fileName(), arguments))
+    return 1;
+  window.show();
+  return QApplication::exec();
+}

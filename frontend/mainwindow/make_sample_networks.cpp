@@ -1,0 +1,326 @@
+// Draws the networks of the sample scenarios of examples/ through the element factory, as a user
+// would with the mouse and the property dialogs, and saves each beside its scenario's engine
+// files:
+//   make_sample_networks <examples folder>
+// writes montana-storm/, gauge-event/ and caquot/Tilleuls.mtf (the Tilleuls housing estate, with
+// the records of its three scenarios, each folder's own scenario active) and
+// diversion-basin/Prairie.mtf (the Prairie business park). Positions and values are those of the
+// scenarios' engine files: generating the model of a drawing gives them back byte for byte.
+#include "canvas/drawing_file.h"
+#include "canvasview/CanvasView.h"
+#include "core/context/ProgramContext.h"
+#include "core/parameters/NetworkParameters.h"
+#include "core/placing/Placing.h"
+#include "core/view/CanvasViewProcedures.h"
+#include "network/CoordinateTransform.h"
+#include "network/ElementFactory.h"
+#include "network/number_text.h"
+#include "platform/ui/ScriptedUserInterface.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ombreval;
+using Tags = std::vector<std::pair<std::string, std::string>>;
+
+Tags operator+(Tags a, const Tags& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Tags "<stem>1" to "<stem>n".
+Tags Points(const std::string& stem, const std::vector<std::string>& values) {
+  Tags tags;
+  for (std::size_t j = 0; j < values.size(); ++j)
+    tags.emplace_back(stem + std::to_string(j + 1), values[j]);
+  return tags;
+}
+
+// One network drawn on a canvas of 20000 drawing units, 10 to the metre, whose top left corner is
+// the real point (x0, y0); Y goes up on the map and down on the drawing.
+class Sheet {
+ public:
+  Sheet(const std::string& symbols, double x0, double y0) : x0_(x0), y0_(y0) {
+    ctx_.symbolsFolder = QString::fromStdString(symbols);
+    ctx_.view.drawExtentX = 20000;
+    ctx_.view.drawExtentY = 20000;
+    view::SetCanvasExtent(view_, 20000, 20000);
+    // Symbols are sized from the part of the drawing in view (a node is 1/75 of its height):
+    // this view gives nodes of about 20 m, which read well once the network fills the window.
+    view::ZoomToRect(ctx_, view_, 0, 0, 15000, 15000);
+  }
+
+  // Three calibration points, each a symbol and its hidden record.
+  void Calibration(const network::RealPoints& real) {
+    network::DrawingPoints drawing{};
+    for (std::size_t i = 0; i < 3; ++i) drawing[i] = {DrawX(real[i].x), DrawY(real[i].y)};
+    if (!network::CalageFromPts(ctx_.calibration, real, drawing))
+      throw std::runtime_error("calibration refused");
+    ctx_.calibration.pointsReal = real;
+    ctx_.calibration.pointsDrawing = drawing;
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::string id = "Pt" + std::to_string(i + 1);
+      const Tags tags{{"Id", id},
+                      {"libell", id},
+                      {"Xcal", network::DoubleToText(real[i].x)},
+                      {"Ycal", network::DoubleToText(real[i].y)},
+                      {"Xlog", std::to_string(drawing[i].x)},
+                      {"Ylog", std::to_string(drawing[i].y)}};
+      Tag(Symbol("X_CALAGE", real[i].x, real[i].y), tags);
+      const canvas::Handle record = core::NewLibraryObject(ctx_, model_);
+      Tag(record, Tags{{"iName", "150"}, {"iGroup", "-1"}} + tags);
+    }
+  }
+
+  // The elements take the sample's names as identifiers and labels, as the property dialogs
+  // rename them; links drawn afterwards refer to them by these identifiers.
+  void Node(const std::string& name, double x, double y) {
+    nodes_[name] = {Symbol("X_NOD", x, y), x, y};
+    Name(nodes_[name].handle, name);
+  }
+  void Catchment(const std::string& name, double x, double y, const Tags& data,
+                 const std::string& reach, const std::string& reachLength,
+                 const std::string& reachSlope, const std::string& node) {
+    const canvas::Handle bv = Symbol("X_BV", x, y);
+    Name(bv, name);
+    Tag(bv, data);
+    const canvas::Handle r = Link("X_QUAV", bv, nodes_.at(node).handle);
+    Name(r, reach);
+    Tag(r, {{"S", data.front().second}, {"L", reachLength}, {"m", reachSlope}});
+  }
+  canvas::Handle OnNode(const std::string& node, const char* key, const std::string& name,
+                        const Tags& tags) {
+    const NodeAt& n = nodes_.at(node);
+    const canvas::Handle h = Symbol(key, n.x, n.y, n.handle);
+    Name(h, name);
+    Tag(h, tags);
+    return h;
+  }
+  void Pipe(const std::string& name, const std::string& from, const std::string& to,
+            const std::string& zUp, const std::string& zDown, const std::string& d,
+            const std::string& length) {
+    const canvas::Handle h = Link("X_CAC", nodes_.at(from).handle, nodes_.at(to).handle);
+    Name(h, name);
+    Tag(h, {{"ZRam", zUp}, {"ZRav", zDown}, {"Dn", d}, {"L", length}, {"K", "70"},
+            {"HD", "1.5"}, {"SR", "0"}});
+  }
+  void Gauge(const std::string& name, double x, double y) { Name(Symbol("X_PLU", x, y), name); }
+  // The design storm's action circle, centred on (x, y): its radius of 9999999 m covers the
+  // whole network; the circle drawn is only its mark.
+  void ActionRadius(double x, double y) {
+    const std::int32_t cx = DrawX(x);
+    const std::int32_t cy = DrawY(y);
+    model_.SetCurrentObject(canvas::kTemplate);
+    model_.SetLineColour(0xFF00FFu);
+    const canvas::Handle h =
+        model_.AddPrimitive(canvas::ObjectType::Ellipse, {cx - 400, cy - 400, cx + 400, cy + 400});
+    model_.SetLineColour(0xFF00FFu);
+    network::CreateElement(ctx_, model_, "X_RAYON", false);
+    Tag(h, {{"Rayon", "9999999"}});
+    model_.SetCurrentObject(canvas::kTemplate);
+    model_.SetLineColour(0);
+  }
+  // A data record as the library dialogs create them.
+  void Record(const std::string& kind, const std::string& id, const Tags& tags = {}) {
+    const canvas::Handle h = core::NewLibraryObject(ctx_, model_);
+    Tag(h, Tags{{"Id", id}, {"UsId", id}, {"iName", kind}, {"iGroup", "-1"}} + tags);
+  }
+  void Scenario(const std::string& id, const std::string& design, const std::string& duration,
+                const std::string& rain, const std::string& rainKind) {
+    Record("111", id, {{"Design", design}, {"CalcMode", "1: mode diagnostic "},
+                       {"CalcDuree", duration}, {"CalcDt", "2"}, {"IdPluie", rain},
+                       {"UsIdPluie", rain}, {"iPluie", rainKind}});
+  }
+
+  // The link count of each node, the active-scenario marker, the view that frames the network
+  // with a margin of a tenth, the parameter objects; then the file.
+  void Save(const std::string& active, const std::filesystem::path& path) {
+    for (const auto& [name, n] : nodes_)
+      Tag(n.handle, {{"iLink", std::to_string(model_.ConnectorCount(n.handle))}});
+    Record("112", active);
+    const view::NetworkBounds b = view::ergetResoBound(ctx_, view_);
+    const std::int32_t mx = (b.xMax - b.xMin) / 10;
+    const std::int32_t my = (b.yMax - b.yMin) / 10;
+    view::ZoomToRect(ctx_, view_, b.xMin - mx, b.yMin - my, b.xMax + mx, b.yMax + my);
+    core::SaveParamReseau(ctx_, model_,
+                          {view_.Settings().viewOrigin.x, view_.Settings().viewOrigin.y});
+    if (!port_.boxes().empty()) throw std::runtime_error(port_.boxes().front().text.toStdString());
+    canvas::WriteDrawingFile(model_, path);
+    std::printf("%s\n", path.string().c_str());
+  }
+
+ private:
+  struct NodeAt {
+    canvas::Handle handle = 0;
+    double x = 0;
+    double y = 0;
+  };
+  std::int32_t DrawX(double x) const { return static_cast<std::int32_t>((x - x0_) * 10.0); }
+  std::int32_t DrawY(double y) const { return static_cast<std::int32_t>((y0_ - y) * 10.0); }
+
+  canvas::Handle Symbol(const char* key, double x, double y, canvas::Handle onNode = 0) {
+    ctx_.mouseLogX = DrawX(x);
+    ctx_.mouseLogY = DrawY(y);
+    ctx_.mouseDownElement = onNode;
+    const canvas::Handle h =
+        placing::Draw_A_Symbol(ctx_, view_, ctx_.mouseLogX, ctx_.mouseLogY, key);
+    ctx_.mouseDownElement = 0;
+    if (h == 0) throw std::runtime_error(std::string("no symbol ") + key);
+    return h;
+  }
+  canvas::Handle Link(const char* key, canvas::Handle from, canvas::Handle to) {
+    const canvas::Handle h = placing::Draw_A_Link(ctx_, view_, key, from, to, 0, 0);
+    if (h == 0) throw std::runtime_error(std::string("no link ") + key);
+    return h;
+  }
+  void Name(canvas::Handle h, const std::string& name) { Tag(h, {{"Id", name}, {"libell", name}}); }
+  void Tag(canvas::Handle h, const Tags& tags) {
+    model_.SetCurrentObject(h);
+    for (const auto& [k, v] : tags) model_.SetTag(k, v);
+  }
+
+  double x0_;
+  double y0_;
+  ui::ScriptedUserInterface port_;
+  core::ProgramContext ctx_{port_};
+  canvas::Canvas model_;
+  canvasview::CanvasView view_{model_};
+  std::map<std::string, NodeAt> nodes_;
+};
+
+// Catchment data: area (ha), flow length (m), slope, runoff coefficient (the constant-coefficient
+// production), transfer model and its lag (min).
+Tags CatchmentData(const char* area, const char* length, const char* slope, const char* ci,
+                   const char* transfer, const char* lag) {
+  return {{"S", area},
+          {"L", length},
+          {"m", slope},
+          {"ci", ci},
+          {"Fpluie", "1. CR constant (Coef. de Ruissellement)"},
+          {"Fpluie1", ci},
+          {"Fpluie2", "0"},
+          {"Fpluie3", "0"},
+          {"Fruissel", transfer},
+          {"K", lag}};
+}
+
+const char* const kDesbordes = "1. k (Desbordes) + réservoir linéaire";
+const char* const kGivenLag = "4. k (imposé) + réservoir linéaire";
+const char* const kSocose = "5. Tc (imposé) + hydrogramme unitaire type Socose";
+
+// The Tilleuls housing estate: three catchments (11.5 ha) draining through three outlets into a
+// trunk sewer of 600, 800 and 1000 mm, with the records of its three scenarios.
+void Tilleuls(const std::string& symbols, const std::string& active,
+              const std::filesystem::path& path) {
+  Sheet s(symbols, 1000.0, 2700.0);
+  s.Calibration({{{1050.0, 2560.0}, {1050.0, 1970.0}, {1740.0, 1970.0}}});
+  s.Node("N_HAUT", 1210, 2380);
+  s.Node("N_ÉCOLE", 1370, 2290);
+  s.Node("N_PLACE", 1560, 2170);
+  s.Node("N_AVAL", 1690, 2100);
+  s.Catchment("BV_NORD", 1100, 2520, CatchmentData("3.8", "320", "0.010", "0.45", kDesbordes, "0"),
+              "R_NORD", "150", "0.010", "N_HAUT");
+  s.OnNode("N_HAUT", "X_HYBV", "EX_NORD", {{"Qsec", "0"}, {"SR", "0"}});
+  s.Catchment("BV_ECOLE", 1300, 2420, CatchmentData("2.6", "300", "0.008", "0.50", kGivenLag, "8"),
+              "R_ECOLE", "100", "0.015", "N_ÉCOLE");
+  s.OnNode("N_ÉCOLE", "X_HYBV", "EX_ECOLE", {{"Qsec", "0.005"}, {"SR", "0"}});
+  s.Catchment("BV_SUD", 1480, 2010, CatchmentData("5.1", "400", "0.010", "0.35", kSocose, "25"),
+              "R_SUD", "220", "0.008", "N_PLACE");
+  s.OnNode("N_PLACE", "X_HYBV", "EX_SUD", {{"Qsec", "0"}, {"SR", "0"}});
+  s.Pipe("C_HAUT", "N_HAUT", "N_ÉCOLE", "52.40", "50.60", "0.6", "180");
+  s.Pipe("C_ECOLE", "N_ÉCOLE", "N_PLACE", "50.50", "48.74", "0.8", "220");
+  s.Pipe("C_AVAL", "N_PLACE", "N_AVAL", "48.60", "47.70", "1.0", "150");
+  s.OnNode("N_AVAL", "X_CLAV", "AVAL", {{"Export", "1"}});
+  s.Record("100", "TRONC_01",
+           {{"NbColl", "3"}, {"IdColl1", "C_HAUT"}, {"IdColl2", "C_ECOLE"}, {"IdColl3", "C_AVAL"}});
+  s.Gauge("P_MAIRIE", 1150, 2450);
+  s.Gauge("P_STEP", 1600, 2050);
+  s.ActionRadius(1400, 2250);
+  s.Record("106", "T10_DT", {{"CaTot", "15"}, {"CbTot", "-0.80"}, {"CaInt", "5.9"},
+                             {"CbInt", "-0.59"}, {"DureeTot", "240"}, {"DureeInt", "30"},
+                             {"Timax", "60"}});
+  Tags event{{"iModePluie", "1"}, {"NbPt", "15"}, {"Pt1", "Etat pluvio ->\tP_MAIRIE\tP_STEP"}};
+  const char* rows[] = {"0\t0\t0",        "5\t0.4\t0.2",    "10\t1.6\t0.8",   "15\t4.2\t2.4",
+                        "20\t9.8\t6.0",   "25\t16.4\t11.8", "30\t20.2\t16.6", "35\t22.6\t19.8",
+                        "40\t24.0\t21.6", "45\t25.1\t22.7", "50\t25.8\t23.4", "60\t26.6\t24.2",
+                        "75\t27.2\t24.8", "90\t27.5\t25.0"};
+  for (std::size_t k = 0; k < 14; ++k) event.emplace_back("Pt" + std::to_string(k + 2), rows[k]);
+  s.Record("103", "Orage_0607", event);
+  s.Record("104", "Caquot_T10", {{"Ca", "5.9"}, {"Cb", "-0.59"}});
+  s.Scenario("Decennale", "Pluie de projet décennale double triangle", "300", "T10_DT", "106");
+  s.Scenario("Orage0607", "Orage du 7 juin, deux pluviographes", "180", "Orage_0607", "103");
+  s.Scenario("Caquot10", "Méthode de Caquot, T = 10 ans", "120", "Caquot_T10", "104");
+  s.Save(active, path);
+}
+
+// The Prairie business park (drawn in the order of its engine files: an element on a node comes
+// before the collectors it names): two catchments and the flow of an upstream network reach a
+// diversion that sends what passes 0.4 m3/s to a storage basin with a 50 l/s leak.
+void Prairie(const std::string& symbols, const std::filesystem::path& path) {
+  Sheet s(symbols, 1700.0, 5300.0);
+  s.Calibration({{{1800.0, 5200.0}, {1800.0, 4580.0}, {2530.0, 4580.0}}});
+  s.Node("N_AMONT", 2000, 5000);
+  s.Node("N_DEVERSOIR", 2150, 4900);
+  s.Node("N_RETOUR", 2400, 4700);
+  s.Node("N_BASSIN", 2250, 4760);
+  s.Node("N_RIVIERE", 2480, 4620);
+  s.Node("N_RESEAU_AMONT", 1850, 5100);
+  s.Catchment("BV_PRAIRIE", 1950, 5150, CatchmentData("8.5", "420", "0.012", "0.50", kDesbordes, "0"),
+              "R_PRAIRIE", "250", "0.010", "N_AMONT");
+  s.Catchment("BV_ZAC", 2120, 5120, CatchmentData("6.0", "300", "0.008", "0.70", kGivenLag, "12"),
+              "R_ZAC", "180", "0.008", "N_AMONT");
+  s.OnNode("N_AMONT", "X_HYBV", "EX_PRAIRIE", {{"Qsec", "0"}, {"SR", "0"}});
+  s.OnNode("N_RESEAU_AMONT", "X_HY", "HY_AMONT",
+           Tags{{"NbPt", "6"}, {"Qsec", "0.03"}, {"SR", "0"}} +
+               Points("X", {"0", "30", "60", "90", "150", "240"}) +
+               Points("Y", {"0", "0.10", "0.25", "0.15", "0.05", "0"}));
+  s.Pipe("C_AMONT", "N_RESEAU_AMONT", "N_AMONT", "61.00", "59.80", "0.5", "160");
+  s.Pipe("C_ARRIVEE", "N_AMONT", "N_DEVERSOIR", "59.60", "58.40", "1.0", "200");
+  s.OnNode("N_DEVERSOIR", "X_DQQ", "DEVERSOIR",
+           Tags{{"IdAval", "C_CONTINU"}, {"NbDer", "1"}, {"IdDer_a", "C_VERS_BASSIN"},
+                {"NbPt", "6"}} +
+               Points("X", {"0", "0.4", "0.8", "1.5", "3.0", "5.0"}) +
+               Points("Y", {"0", "0", "0.4", "1.1", "2.6", "4.6"}) +
+               Points("Z", {"0", "0", "0", "0", "0", "0"}) +
+               Points("T", {"0", "0", "0", "0", "0", "0"}));
+  s.Pipe("C_CONTINU", "N_DEVERSOIR", "N_RETOUR", "58.30", "56.50", "0.6", "300");
+  s.Pipe("C_VERS_BASSIN", "N_DEVERSOIR", "N_BASSIN", "58.30", "58.00", "1.0", "60");
+  s.OnNode("N_BASSIN", "X_RS", "BASSIN",
+           Tags{{"IdAval", "C_FUITE"}, {"IdSurv", "C_SURVERSE"}, {"Qf", "0.05"}, {"Z0", "56"},
+                {"NbPt", "5"}} +
+               Points("X", {"56.0", "56.5", "57.0", "57.5", "58.0"}) +
+               Points("Y", {"1500", "1650", "1800", "1950", "2100"}));
+  s.Pipe("C_FUITE", "N_BASSIN", "N_RETOUR", "56.00", "55.75", "0.4", "90");
+  s.Pipe("C_SURVERSE", "N_BASSIN", "N_RETOUR", "57.90", "56.60", "0.8", "90");
+  s.Pipe("C_EXUTOIRE", "N_RETOUR", "N_RIVIERE", "55.70", "55.10", "1.0", "120");
+  s.OnNode("N_RIVIERE", "X_CLAV", "RIVIERE", {{"Export", "1"}});
+  s.ActionRadius(2100, 5000);
+  s.Record("105", "T10_ST", {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "60"}, {"Timax", "20"}});
+  s.Scenario("Projet", "Dimensionnement du bassin de la Prairie", "240", "T10_ST", "105");
+  s.Save("Projet", path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_sample_networks <examples folder>\n");
+    return 2;
+  }
+  const std::filesystem::path examples = argv[1];
+  try {
+    Tilleuls(OMBREVAL_SYMBOLS_DIR, "Decennale", examples / "montana-storm" / "Tilleuls.mtf");
+    Tilleuls(OMBREVAL_SYMBOLS_DIR, "Orage0607", examples / "gauge-event" / "Tilleuls.mtf");
+    Tilleuls(OMBREVAL_SYMBOLS_DIR, "Caquot10", examples / "caquot" / "Tilleuls.mtf");
+    Prairie(OMBREVAL_SYMBOLS_DIR, examples / "diversion-basin" / "Prairie.mtf");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_sample_networks: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,141 @@
+#include "platform/ui/MessageWindowDialog.h"
+
+#include "platform/ui/QtUserInterface.h"
+#include "platform/ui/ScriptedUserInterface.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPrinterInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ombreval::ui {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "ombreval_ui_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app =
+      QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
+                               : new QApplication(argc, argv);
+  return *app;
+}
+
+class MessageWindowDialogTest : public ::testing::Test {
+ protected:
+  MessageWindow& Model(MessageWindowKind kind) { return ui.messageWindow(kind); }
+  QApplication& app = App();
+  ScriptedUserInterface ui;
+};
+
+TEST_F(MessageWindowDialogTest, ARunShowsItsLinesGaugeAndClosingLine) {
+  MessageWindow& m = Model(MessageWindowKind::Message);
+  MessageWindowDialog w(m);
+  EXPECT_TRUE(w.isHidden());
+  m.Debut("Génération du modèle Scn1");
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.windowTitle(), "Génération du modèle Scn1");
+  EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(w.Button("cmdOK")->isEnabled());
+  EXPECT_EQ(w.Button("cmdAnnuler")->text(), "Annuler (Esc)");
+  for (int i = 1; i <= 17; ++i) m.AfficheMessage(QStringLiteral("ligne %1").arg(i));
+  QApplication::processEvents();
+  EXPECT_EQ(w.List()->count(), 17);
+  EXPECT_EQ(w.FirstVisibleRow(), 2);
+
+  EXPECT_TRUE(w.Gauge()->isHidden());
+  m.AfficheJauge(150, "trop");
+  EXPECT_TRUE(w.Gauge()->isVisible());
+  EXPECT_EQ(w.Gauge()->value(), 0);
+  EXPECT_EQ(w.GaugeLabel()->text(), "");
+  m.AfficheJauge(50, "Calcul");
+  m.AfficheJauge(50, "Autre");
+  EXPECT_EQ(w.Gauge()->value(), 50);
+  EXPECT_EQ(w.GaugeLabel()->text(), "Calcul");
+
+  // The cancel button asks; Yes stops the run, reported by the closing line.
+  ui.messageAnswers = {MessageAnswer::Yes};
+  QTest::mouseClick(w.Button("cmdAnnuler"), Qt::LeftButton);
+  EXPECT_TRUE(m.StopRequested());
+  m.fIn(false);
+  EXPECT_EQ(w.List()->item(w.List()->count() - 1)->text(), "<<< Traitement annulé >>>");
+  EXPECT_TRUE(w.Gauge()->isHidden());
+  EXPECT_TRUE(w.Button("cmdOK")->isEnabled());
+  EXPECT_FALSE(w.Button("cmdAnnuler")->isEnabled());
+  EXPECT_EQ(w.List()->palette().color(QPalette::Base), QColor(192, 255, 255));
+  m.Debut("Deuxième");
+  EXPECT_EQ(w.List()->count(), 0);
+  EXPECT_FALSE(m.StopRequested());
+  QTest::mouseClick(w.Button("cmdOK"), Qt::LeftButton);  // disabled during the run
+  EXPECT_FALSE(m.Closed());
+  m.fIn(false);
+  QTest::mouseClick(w.Button("cmdOK"), Qt::LeftButton);
+  EXPECT_TRUE(m.Closed());
+  EXPECT_TRUE(w.isHidden());
+}
+
+TEST_F(MessageWindowDialogTest, KeysOnTheListCopyAndRefusePaste) {
+  MessageWindow& m = Model(MessageWindowKind::Log);
+  MessageWindowDialog w(m);
+  m.Debut("Journal");
+  for (const char* line : {"un", "deux", "trois"}) m.AfficheMessage(line);
+  w.List()->item(0)->setSelected(true);
+  w.List()->item(2)->setSelected(true);
+  QTest::keyClick(w.List(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(ui.clipboardText(), "un\ntrois\n");
+  QTest::keyClick(w.List(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(w.List(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(ui.clipboardText(), "un\ndeux\ntrois\n");
+  QTest::keyClick(w.List(), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].text, "Coller avec Ctrl+V n'est pas permis");
+  EXPECT_EQ(w.Button("cmdImprimer")->text(), "&Imprimer");
+  EXPECT_FALSE(w.Button("cmdImprimer")->isEnabled());
+}
+
+TEST_F(MessageWindowDialogTest, TheTagWindowHandsTheSelectedLineAndClosesOnEscape) {
+  QStringList chosen;
+  ui.setTagWindowHooks({{}, {}, [&](const QString& line) { chosen << line; }});
+  MessageWindow& m = Model(MessageWindowKind::Tag);
+  MessageWindowDialog w(m);
+  m.Debut("Contrôle de cohérence");
+  m.AfficheMessage("Id : Cac_7 : pente nulle");
+  m.AfficheMessage("libell : Cac_3");
+  EXPECT_EQ(w.Button("cmdOK"), nullptr);
+  w.List()->setCurrentRow(1);
+  EXPECT_EQ(chosen, QStringList{"libell : Cac_3"});
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_TRUE(m.Closed());
+}
+
+TEST_F(MessageWindowDialogTest, TheQtPortMakesOneWindowPerKindAndReportsAMissingPrinter) {
+  QtUserInterface qt;
+  MessageWindow& log = qt.messageWindow(MessageWindowKind::Log);
+  log.Debut("Journal");
+  EXPECT_EQ(&qt.messageWindow(MessageWindowKind::Log), &log);
+  int shown = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == "logMESSAGE" && w->isVisible()) ++shown;
+  }
+  EXPECT_EQ(shown, 1);
+  if (QPrinterInfo::availablePrinters().isEmpty()) {
+    QString error;
+    EXPECT_FALSE(qt.printLines({"x"}, error));
+    EXPECT_EQ(error, "Aucune imprimante n'est installée.");
+  }
+  log.fIn(true);
+  EXPECT_EQ(qt.openMessageWindow(MessageWindowKind::Log), nullptr);
+  shown = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == "logMESSAGE" && w->isVisible()) ++shown;
+  }
+  EXPECT_EQ(shown, 0);
+}
+
+}  // namespace
+}  // namespace ombreval::ui
