@@ -17,43 +17,117 @@ static_assert(std::endian::native == std::endian::little,
 std::unique_ptr<TextReader> TextReader::open(const fs::path& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return nullptr;
-  std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+  // The reader buffers for itself.
+  std::setvbuf(f, nullptr, _IONBF, 0);
   return std::unique_ptr<TextReader>(new TextReader(f));
 }
 
-TextReader::~TextReader() {
-  std::fclose(file_);
-  std::free(buffer_);
+namespace {
+
+// The rest of the stream from its current position; false on a read error.
+bool read_all(std::FILE* f, std::string& out) {
+  char chunk[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
+  return std::ferror(f) == 0;
 }
 
-bool TextReader::next_line(std::string& line) {
-  line.clear();
-  // One scan of the stream's buffer per line rather than a call per byte.
-  const ssize_t n = ::getdelim(&buffer_, &capacity_, '\n', file_);
-  if (n <= 0) return false;
-  const auto size = static_cast<std::size_t>(n);
-  const bool ended = buffer_[size - 1] == '\n';
-  line.assign(buffer_, ended ? size - 1 : size);
+} // namespace
+
+std::unique_ptr<TextReader> TextReader::open_in_memory(const fs::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return nullptr;
+  std::unique_ptr<TextReader> reader(new TextReader(f));
+  reader->in_memory_ = true;
+  reader->at_end_ = true;
+  if (!read_all(f, reader->content_)) return nullptr;
+  return reader;
+}
+
+TextReader::~TextReader() { std::fclose(file_); }
+
+bool TextReader::refill() {
+  if (at_end_) return false;
+  // What is left of the last block moves to the front.
+  content_.erase(0, next_);
+  next_ = 0;
+  const std::size_t kept = content_.size();
+  content_.resize(kept + block_size);
+  const std::size_t n = std::fread(content_.data() + kept, 1, block_size, file_);
+  content_.resize(kept + n);
+  if (n < block_size) at_end_ = true;
+  return n > 0;
+}
+
+bool TextReader::next_line(std::string_view& line) {
+  std::size_t lf;
+  std::size_t from = next_;
+  for (;;) {
+    lf = content_.find('\n', from);
+    if (lf != std::string::npos) break;
+    // Once refilled, the buffer starts with the bytes just searched.
+    const std::size_t searched = content_.size() - next_;
+    if (!refill()) break;
+    from = searched;
+  }
+  if (next_ >= content_.size()) return false;
+  // The last line of a file may lack its LF.
+  const std::size_t end = lf == std::string::npos ? content_.size() : lf + 1;
+  const std::size_t size = end - next_;
+  line = std::string_view(content_.data() + next_, lf == std::string::npos ? size : size - 1);
+  next_ = end;
   bytes_read_ += size;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  position_ += size;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return true;
 }
 
-void TextReader::rewind() { std::rewind(file_); }
+bool TextReader::next_line(std::string& line) {
+  std::string_view view;
+  if (!next_line(view)) {
+    line.clear();
+    return false;
+  }
+  line.assign(view);
+  return true;
+}
+
+void TextReader::rewind() { seek(0); }
+
+void TextReader::seek(std::uint64_t offset) {
+  position_ = offset;
+  if (in_memory_) {
+    next_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, content_.size()));
+    return;
+  }
+  content_.clear();
+  next_ = 0;
+  at_end_ = std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0;
+}
 
 std::unique_ptr<TextWriter> TextWriter::open(const fs::path& path, Mode mode) {
   std::FILE* f = std::fopen(path.c_str(), mode == Mode::append ? "ab" : "wb");
   if (!f) return nullptr;
-  std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+  // The writer buffers for itself: the stream passes its writes straight on.
+  std::setvbuf(f, nullptr, _IONBF, 0);
   return std::unique_ptr<TextWriter>(new TextWriter(f));
 }
 
-TextWriter::~TextWriter() { std::fclose(file_); }
+TextWriter::~TextWriter() {
+  spill();
+  std::fclose(file_);
+}
+
+void TextWriter::spill() {
+  // The stream belongs to this writer alone: no locking.
+  if (!buffer_.empty()) ::fwrite_unlocked(buffer_.data(), 1, buffer_.size(), file_);
+  buffer_.clear();
+}
 
 void TextWriter::line(std::string_view text) {
-  // The stream belongs to this writer alone: no locking per call.
-  if (!text.empty()) ::fwrite_unlocked(text.data(), 1, text.size(), file_);
-  ::fwrite_unlocked("\r\n", 1, 2, file_);
+  if (buffer_.size() + text.size() + 2 > buffer_size) spill();
+  buffer_.append(text);
+  buffer_.append("\r\n", 2);
   bytes_written_ += text.size() + 2;
 }
 
@@ -61,7 +135,10 @@ void TextWriter::empty_lines(int n) {
   for (int i = 0; i < n; ++i) line({});
 }
 
-void TextWriter::flush() { std::fflush(file_); }
+void TextWriter::flush() {
+  spill();
+  std::fflush(file_);
+}
 
 std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t record_size,
                                              Mode mode) {
@@ -78,41 +155,68 @@ std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t r
     if (f) std::fclose(f);
     return nullptr;
   }
-  return std::unique_ptr<DirectFile>(new DirectFile(f, record_size));
+  std::unique_ptr<DirectFile> file(new DirectFile(f, record_size));
+  std::string content;
+  if (!read_all(f, content)) return nullptr;
+  const auto* first = reinterpret_cast<const std::byte*>(content.data());
+  file->bytes_.assign(first, first + content.size());
+  return file;
 }
 
 std::unique_ptr<DirectFile> DirectFile::scratch(std::size_t record_size) {
-  std::FILE* f = std::tmpfile();
-  if (!f || record_size == 0) {
-    if (f) std::fclose(f);
-    return nullptr;
-  }
-  return std::unique_ptr<DirectFile>(new DirectFile(f, record_size));
+  if (record_size == 0) return nullptr;
+  return std::unique_ptr<DirectFile>(new DirectFile(nullptr, record_size));
 }
 
-DirectFile::~DirectFile() { std::fclose(file_); }
+DirectFile::~DirectFile() {
+  flush();
+  if (file_) std::fclose(file_);
+}
+
+bool DirectFile::flush() {
+  if (!changed_ || !file_) return true;
+  changed_ = false;
+  // The records only ever grow the file: written over from its start, it
+  // holds exactly them.
+  return std::fseek(file_, 0, SEEK_SET) == 0 &&
+         (bytes_.empty() || std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size()) &&
+         std::fflush(file_) == 0;
+}
+
+namespace {
+
+// Records past this offset are refused: the engines' files of records stay
+// far below it, and a record number read from a damaged file may not ask for
+// gigabytes of memory.
+constexpr std::uint64_t max_direct_file_size = std::uint64_t{1} << 30;
+
+} // namespace
 
 bool DirectFile::read(std::int64_t record, std::span<std::byte> out) {
-  if (record < 1) return false;
-  const auto offset = static_cast<long>((record - 1) * static_cast<std::int64_t>(record_size_));
-  if (std::fseek(file_, offset, SEEK_SET) != 0) return false;
+  if (record < 1 || static_cast<std::uint64_t>(record) > max_direct_file_size) return false;
+  const auto offset = static_cast<std::uint64_t>(record - 1) * record_size_;
   const std::size_t want = std::min(out.size(), record_size_);
-  return std::fread(out.data(), 1, want, file_) == want;
+  if (offset + want > bytes_.size()) return false;
+  if (want > 0) std::memcpy(out.data(), bytes_.data() + offset, want);
+  return true;
 }
 
 bool DirectFile::write(std::int64_t record, std::span<const std::byte> data) {
-  if (record < 1) return false;
-  const auto offset = static_cast<long>((record - 1) * static_cast<std::int64_t>(record_size_));
-  if (std::fseek(file_, offset, SEEK_SET) != 0) return false;
-  // A record is always written whole: short data are completed with zeros.
-  std::vector<std::byte> full(record_size_, std::byte{0});
-  std::copy_n(data.begin(), std::min(data.size(), record_size_), full.begin());
-  return std::fwrite(full.data(), 1, full.size(), file_) == full.size();
+  if (record < 1 || static_cast<std::uint64_t>(record) > max_direct_file_size) return false;
+  const auto offset = static_cast<std::uint64_t>(record - 1) * record_size_;
+  if (offset + record_size_ > max_direct_file_size) return false;
+  const auto end = static_cast<std::size_t>(offset + record_size_);
+  if (bytes_.size() < end) bytes_.resize(end, std::byte{0});
+  const std::size_t n = std::min(data.size(), record_size_);
+  if (n > 0) std::memcpy(bytes_.data() + offset, data.data(), n);
+  std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(offset + n),
+            bytes_.begin() + static_cast<std::ptrdiff_t>(end), std::byte{0});
+  changed_ = true;
+  return true;
 }
 
 std::int64_t DirectFile::record_count() {
-  if (std::fseek(file_, 0, SEEK_END) != 0) return 0;
-  return static_cast<std::int64_t>(std::ftell(file_)) / static_cast<std::int64_t>(record_size_);
+  return static_cast<std::int64_t>(bytes_.size() / record_size_);
 }
 
 std::int32_t BinaryRecord::get_i32(std::size_t offset) const {

@@ -25,26 +25,43 @@ public:
 };
 
 // Sequential text input. Lines come without their line end; a CR before the
-// LF is dropped, and so is a lone CR at the very end of the file.
+// LF is dropped, and so is a lone CR at the very end of the file. The file is
+// read in large blocks into the reader's own buffer.
 class TextReader : public UnitFile {
 public:
   static std::unique_ptr<TextReader> open(const std::filesystem::path& path);
+  // The whole file read at once and held in memory: for a file that is read
+  // again and again from chosen positions (seeking costs nothing then).
+  static std::unique_ptr<TextReader> open_in_memory(const std::filesystem::path& path);
   ~TextReader() override;
 
   // False at the end of the file.
   bool next_line(std::string& line);
+  // The same, the line seen in the reader's buffer: valid until the next
+  // read, rewind or seek.
+  bool next_line(std::string_view& line);
   void rewind();
+  // The byte offset of the next line, and a return to such an offset.
+  std::uint64_t position() const { return position_; }
+  void seek(std::uint64_t offset);
   std::size_t bytes_read() const { return bytes_read_; }
 
 private:
+  static constexpr std::size_t block_size = 1 << 16;
   explicit TextReader(std::FILE* f) : file_(f) {}
+  // Reads the next block after what is left in the buffer; false at the end.
+  bool refill();
   std::FILE* file_;
   std::size_t bytes_read_ = 0;
-  char* buffer_ = nullptr;  // the last line read, grown by getdelim
-  std::size_t capacity_ = 0;
+  std::uint64_t position_ = 0;
+  bool in_memory_ = false;
+  std::string content_;  // the whole file, or the current blocks
+  std::size_t next_ = 0;  // the next line's first byte in content_
+  bool at_end_ = false;   // nothing more to read from the file
 };
 
-// Sequential text output, buffered, CR LF after every line.
+// Sequential text output, CR LF after every line. Lines gather in a buffer of
+// the writer's own and reach the file in large writes.
 class TextWriter : public UnitFile {
 public:
   enum class Mode { replace, append };
@@ -58,12 +75,18 @@ public:
   std::size_t bytes_written() const { return bytes_written_; }
 
 private:
-  explicit TextWriter(std::FILE* f) : file_(f) {}
+  static constexpr std::size_t buffer_size = 1 << 16;
+  explicit TextWriter(std::FILE* f) : file_(f) { buffer_.reserve(buffer_size); }
+  void spill();
   std::FILE* file_;
+  std::string buffer_;
   std::size_t bytes_written_ = 0;
 };
 
 // A direct-access file of records of `record_size` bytes, numbered from 1.
+// The records live in memory: the file is read whole when opened and, once
+// written to, written back whole when closed, so no record costs a seek or a
+// system call of its own.
 class DirectFile : public UnitFile {
 public:
   enum class Mode {
@@ -80,13 +103,19 @@ public:
   std::size_t record_size() const { return record_size_; }
   // False when the record does not exist (beyond the end of the file).
   bool read(std::int64_t record, std::span<std::byte> out);
+  // A record is always written whole: short data are completed with zeros; a
+  // record beyond the end leaves zeros in the records between.
   bool write(std::int64_t record, std::span<const std::byte> data);
   std::int64_t record_count();
+  // Writes the records to the file now; false when it cannot be written.
+  bool flush();
 
 private:
   DirectFile(std::FILE* f, std::size_t record_size) : file_(f), record_size_(record_size) {}
-  std::FILE* file_;
+  std::FILE* file_;  // null for a scratch file
   std::size_t record_size_;
+  std::vector<std::byte> bytes_;  // the whole file
+  bool changed_ = false;          // written since opened or flushed
 };
 
 // A binary record with little-endian 4-byte integers and reals at byte offsets.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace ombreval::engines {
 namespace {
 
@@ -28,6 +31,51 @@ TEST(TextFiles, ReaderDropsCarriageReturnsAndWriterEndsLinesWithCrLf) {
     out->line("b ");
   }
   EXPECT_EQ(dir.read("out.txt"), "a\r\n\r\nb \r\n");
+}
+
+// Lines across the reader's blocks, a line longer than a block, a CR LF split
+// between two blocks; both readers give the same lines and return to the same
+// positions; the writer's buffer reaches the file whole.
+TEST(TextFiles, LongFilesReadAndWrittenWhole) {
+  TestFolder dir;
+  std::vector<std::string> lines;
+  for (int k = 0; k < 30000; ++k) lines.push_back(std::string(static_cast<std::size_t>(k % 37), 'x') + std::to_string(k));
+  lines[7000] = std::string(200000, 'L');
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  // A CR LF split at every offset near the first block's end.
+  for (std::size_t pad = 0; pad < 4; ++pad) {
+    const std::string file = std::string(65536 - pad, 'p') + "\r\n" + text + "last";
+    dir.write("big.txt", file);
+    for (bool in_memory : {false, true}) {
+      auto in = in_memory ? TextReader::open_in_memory(dir / "big.txt") : TextReader::open(dir / "big.txt");
+      ASSERT_TRUE(in);
+      std::string line;
+      ASSERT_TRUE(in->next_line(line));
+      EXPECT_EQ(line.size(), 65536 - pad);
+      std::uint64_t at_7000 = 0;
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k == 7000) at_7000 = in->position();
+        ASSERT_TRUE(in->next_line(line));
+        ASSERT_EQ(line, lines[k]) << k << (in_memory ? " in memory" : "");
+      }
+      ASSERT_TRUE(in->next_line(line));
+      EXPECT_EQ(line, "last");
+      EXPECT_FALSE(in->next_line(line));
+      EXPECT_EQ(in->bytes_read(), file.size());
+      in->seek(at_7000);
+      ASSERT_TRUE(in->next_line(line));
+      EXPECT_EQ(line, lines[7000]);
+      ASSERT_TRUE(in->next_line(line));
+      EXPECT_EQ(line, lines[7001]);
+    }
+  }
+  {
+    auto out = TextWriter::open(dir / "out.txt");
+    for (const auto& l : lines) out->line(l);
+    EXPECT_EQ(out->bytes_written(), text.size());
+  }
+  EXPECT_EQ(dir.read("out.txt"), text);
 }
 
 TEST(DirectFiles, RecordsAreNumberedFromOneAndLittleEndian) {

@@ -152,10 +152,10 @@ namespace {
 }
 } // namespace
 
-int EngineRun::open_text_read(std::string_view name) {
+int EngineRun::open_text_read(std::string_view name, bool in_memory) {
   const auto path = find_existing(folder_, trim_right(name));
   if (!path) not_found(*this, name);
-  auto file = TextReader::open(*path);
+  auto file = in_memory ? TextReader::open_in_memory(*path) : TextReader::open(*path);
   if (!file) not_found(*this, name);
   const int unit = opndev();
   attach(unit, std::move(file));

@@ -103,7 +103,9 @@ public:
   // when a missing file has a message of its own: otherwise the run stops with
   // "fichier non trouve : " and the name.
   bool exists_in_folder(std::string_view name) const;
-  int open_text_read(std::string_view name);
+  // `in_memory`: the file is read whole at once (for one read again and
+  // again from chosen positions).
+  int open_text_read(std::string_view name, bool in_memory = false);
   int open_text_write(std::string_view name, TextWriter::Mode mode = TextWriter::Mode::replace);
   int open_direct(std::string_view name, std::size_t record_size, DirectFile::Mode mode);
   int open_scratch(std::size_t record_size);

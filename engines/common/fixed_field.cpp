@@ -105,7 +105,68 @@ Record& Record::integer(std::int64_t v, int width) {
   return *this;
 }
 
+namespace {
+
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The whole "F" field of v, right-aligned in `width` columns, appended to
+// `out`, when v is a single-precision value and at most 6 decimals are asked
+// (see fast_fixed: the same digits, written from the last one back, two at a
+// time, straight into the record). False when the value does not qualify.
+bool fast_fixed_field(std::string& out, double v, int width, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 6 || width <= 0 || static_cast<double>(static_cast<float>(v)) != v) return false;
+  const double scaled = std::fabs(v) * powers_of_ten[static_cast<std::size_t>(decimals)];
+  if (!(scaled < 4.0e15)) return false;
+  auto units = static_cast<std::uint64_t>((scaled + 4503599627370496.0) - 4503599627370496.0);
+  // A value that rounds to zero is written without a sign.
+  const bool negative = std::signbit(v) && units != 0;
+  char buf[32];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  if (decimals == 0) *--p = '.';
+  int left = decimals;
+  while (left >= 2) {
+    const auto pair = static_cast<std::size_t>(units % 100) * 2;
+    units /= 100;
+    *--p = digit_pairs[pair + 1];
+    *--p = digit_pairs[pair];
+    left -= 2;
+  }
+  if (left == 1) {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  // The whole part, at least one digit.
+  do {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units > 0);
+  auto length = static_cast<int>(end - p);
+  if (negative) ++length;
+  // A leading zero is dropped when that is the only way to fit.
+  if (length > width && p[0] == '0' && p[1] == '.') {
+    ++p;
+    --length;
+  }
+  if (length > width) {
+    out.append(static_cast<std::size_t>(width), '*');
+    return true;
+  }
+  out.append(static_cast<std::size_t>(width - length), ' ');
+  if (negative) out.push_back('-');
+  out.append(p, end);
+  return true;
+}
+
+} // namespace
+
 Record& Record::fixed(double v, int width, int decimals) {
+  if (fast_fixed_field(text_, v, width, decimals)) return *this;
   std::array<char, 400> buf;  // only what fixed_text writes is read
   auto s = fixed_text(buf, v, decimals);
   if (s.empty()) {

@@ -18,40 +18,58 @@ namespace {
 constexpr std::size_t header_width = 17;  // "*" and a 16-column kind keyword
 constexpr std::size_t identifier_width = 16;
 
-bool is_header_of(const std::string& rec, std::string_view keyword1, std::string_view keyword2) {
-  if (rec[0] != '*') return false;
-  const std::string kind = rec.substr(1, identifier_width);
-  return kind == engines::pad_record(keyword1, identifier_width) ||
-         kind == engines::pad_record(keyword2, identifier_width);
-}
-
 } // namespace
 
 // -- text element data -------------------------------------------------------------
+
+void DatIndex::build(TextReader& dat) {
+  sections_.clear();
+  dat.rewind();
+  std::string line;
+  // Records before the first header belong to no section.
+  std::unordered_map<std::string, std::uint64_t>* section = nullptr;
+  while (dat.next_line(line)) {
+    const std::string rec = engines::pad_record(line, header_width);
+    if (rec[0] == '*') {
+      section = &sections_[rec.substr(1, identifier_width)];
+      continue;
+    }
+    if (section == nullptr) continue;
+    // Every record of a section is a candidate identifier record: the data
+    // records of the elements too, by their first 16 columns.
+    std::string candidate = rec.substr(0, identifier_width);
+    engines::upcase(candidate, identifier_width);
+    section->emplace(std::move(candidate), dat.position());
+  }
+  built_ = true;
+}
+
+std::optional<std::uint64_t> DatIndex::find(std::string_view header,
+                                            std::string_view identifier) const {
+  const auto s = sections_.find(engines::pad_record(header, identifier_width));
+  if (s == sections_.end()) return std::nullopt;
+  const auto r = s->second.find(std::string(identifier));
+  if (r == s->second.end()) return std::nullopt;
+  return r->second;
+}
 
 void dat_lookup(RoutingRun& run, std::string_view keyword1, std::string_view keyword2,
                 std::string& identifier) {
   identifier = engines::pad_record(identifier, identifier_width);
   engines::upcase(identifier, identifier_width);
   auto& dat = run.on<TextReader>(run.dat_unit);
-  dat.rewind();
-  std::string line;
-  bool in_section = false;
-  while (dat.next_line(line)) {
-    const std::string rec = engines::pad_record(line, header_width);
-    if (!in_section) {
-      in_section = is_header_of(rec, keyword1, keyword2);
-      continue;
-    }
-    // Inside a section every record is a candidate identifier record: the
-    // data records of the other elements too, by their first 16 columns.
-    if (rec[0] == '*') {
-      in_section = is_header_of(rec, keyword1, keyword2);
-      continue;
-    }
-    std::string candidate = rec.substr(0, identifier_width);
-    engines::upcase(candidate, identifier_width);
-    if (candidate == identifier) return;
+  // The file is read once per run; each lookup is then a search of the index
+  // rather than a scan of the file from its top.
+  if (!run.dat_index.built()) run.dat_index.build(dat);
+  // The first record in the file, of a section of either keyword.
+  std::optional<std::uint64_t> at = run.dat_index.find(keyword1, identifier);
+  if (keyword2 != keyword1) {
+    const auto other = run.dat_index.find(keyword2, identifier);
+    if (other && (!at || *other < *at)) at = other;
+  }
+  if (at) {
+    dat.seek(*at);
+    return;
   }
   const std::string message = " identificateur  " + identifier + " correspondant au module " +
                               std::string(keyword2) + " ou " + std::string(keyword1) +
@@ -65,11 +83,27 @@ void dat_lookup(RoutingRun& run, std::string_view keyword1, std::string_view key
 
 // -- element index -------------------------------------------------------------------
 
-int ElementIndex::find(int kind, std::string_view identifier) const {
-  const std::string wanted = engines::pad_record(identifier, identifier_width);
+namespace {
+
+std::string index_key(int kind, std::string_view identifier) {
+  std::string key = std::to_string(kind);
+  key += ':';
+  key += engines::pad_record(identifier, identifier_width);
+  return key;
+}
+
+} // namespace
+
+void ElementIndex::assign(std::vector<ElementEntry> entries) {
+  entries_ = std::move(entries);
+  first_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].kind == kind && entries_[i].identifier == wanted) return static_cast<int>(i) + 1;
-  return 0;
+    first_.emplace(index_key(entries_[i].kind, entries_[i].identifier), static_cast<int>(i) + 1);
+}
+
+int ElementIndex::find(int kind, std::string_view identifier) const {
+  const auto it = first_.find(index_key(kind, identifier));
+  return it == first_.end() ? 0 : it->second;
 }
 
 namespace {

@@ -20,8 +20,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ombreval::routing {
@@ -57,10 +59,28 @@ public:
   // Index of the first entry of this kind and identifier (16 characters,
   // compared as given); 0 when there is none.
   int find(int kind, std::string_view identifier) const;
-  void assign(std::vector<ElementEntry> entries) { entries_ = std::move(entries); }
+  void assign(std::vector<ElementEntry> entries);
 
 private:
   std::vector<ElementEntry> entries_;
+  // Kind and identifier to the first index that holds them.
+  std::unordered_map<std::string, int> first_;
+};
+
+// Where each candidate identifier record of the text element data ends,
+// gathered in one pass over the file: per section header (the 16 columns
+// after "*"), the first 16 columns of every record of the section, upper
+// case, to the offset just after the first record that holds them.
+class DatIndex {
+public:
+  bool built() const { return built_; }
+  void build(engines::TextReader& dat);
+  // The offset after the identifier record in a section of this header.
+  std::optional<std::uint64_t> find(std::string_view header, std::string_view identifier) const;
+
+private:
+  bool built_ = false;
+  std::unordered_map<std::string, std::unordered_map<std::string, std::uint64_t>> sections_;
 };
 
 // Positions the FDAT file just after the identifier record of the element.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ombreval::routing {
@@ -22,7 +23,8 @@ using engines::testing_support::TestFolder;
 using testing_support::TestRun;
 
 // Sections of two kinds, a second CAC section, a header with a comment after
-// the keyword, data records that look like identifiers.
+// the keyword, data records that look like identifiers, an identifier of two
+// sections.
 const std::string dat = crlf({
     "*CAC",
     "C1",
@@ -38,6 +40,9 @@ const std::string dat = crlf({
     "*CAF",
     "F1",
     "   5.0",
+    "*CAC",
+    "F1",
+    "   6.0",
 });
 
 std::string next_line(RoutingRun& run) {
@@ -69,10 +74,14 @@ TEST(ElementData, TextLookupFindsTheElementInASectionOfItsKind) {
     EXPECT_EQ(id, engines::pad_record(c.upper, 16));
     EXPECT_EQ(next_line(run), c.data) << c.identifier;
   }
-  // A header that matches either keyword is accepted.
-  std::string id = "F1";
-  dat_lookup(run, "CAC", "CAF", id);
-  EXPECT_EQ(next_line(run), "   5.0");
+  // A header that matches either keyword is accepted; the first record of
+  // the file wins, whichever keyword found it.
+  for (const auto& [k1, k2, data] : {std::tuple{"CAC", "CAF", "   5.0"}, std::tuple{"CAF", "CAC", "   5.0"},
+                                     std::tuple{"CAC", "CAC", "   6.0"}}) {
+    std::string id = "F1";
+    dat_lookup(run, k1, k2, id);
+    EXPECT_EQ(next_line(run), data) << k1 << " " << k2;
+  }
 }
 
 TEST(ElementData, TextLookupFailureNamesTheElementAndItsKinds) {

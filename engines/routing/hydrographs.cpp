@@ -30,11 +30,15 @@ std::string library_name(std::string_view name) {
 // -- stores -------------------------------------------------------------------
 
 void RegisterStore::get(std::span<float> q, std::int64_t r) const {
-  std::fill(q.begin(), q.end(), 0.0f);
-  if (r <= 0) return;
-  const auto it = registers_.find(r);
-  if (it == registers_.end()) return;
-  std::copy_n(it->second.begin(), std::min(q.size(), it->second.size()), q.begin());
+  std::size_t copied = 0;
+  if (r > 0) {
+    const auto it = registers_.find(r);
+    if (it != registers_.end()) {
+      copied = std::min(q.size(), it->second.size());
+      std::copy_n(it->second.begin(), copied, q.begin());
+    }
+  }
+  std::fill(q.begin() + static_cast<std::ptrdiff_t>(copied), q.end(), 0.0f);
 }
 
 void RegisterStore::put(std::span<const float> q, std::int64_t r) {

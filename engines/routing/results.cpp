@@ -362,19 +362,37 @@ std::vector<Table> tables(bool sizing) {
   run.stop_on_error();
 }
 
-void write_table(RoutingRun& run, TextWriter& out, const Table& table) {
+// What a table row needs of an operation's index entry.
+struct IndexedRow {
+  std::string identifier;
+  int result = 0;  // its result record
+};
+
+// The entries of the operation index by kind, in the order the operations
+// ran: one pass over the index for every table.
+std::vector<std::vector<IndexedRow>> rows_by_kind(RoutingRun& run) {
   auto& index = run.on<DirectFile>(run.idx_unit);
-  auto& results = run.on<DirectFile>(run.res_unit);
+  std::vector<std::vector<IndexedRow>> rows(static_cast<std::size_t>(IndexKind::trns) + 1);
   BinaryRecord rec(record_size);
+  for (int n = 1; n <= run.index_count; ++n) {
+    if (!index.read(n, rec.bytes())) read_failed(run, "index des operations", n);
+    const std::int32_t kind = rec.get_i32(0);
+    if (kind < 0 || static_cast<std::size_t>(kind) >= rows.size()) continue;
+    rows[static_cast<std::size_t>(kind)].push_back({rec.get_text(4, identifier_width), rec.get_i32(20)});
+  }
+  return rows;
+}
+
+void write_table(RoutingRun& run, TextWriter& out, const Table& table,
+                 const std::vector<std::vector<IndexedRow>>& by_kind) {
+  auto& results = run.on<DirectFile>(run.res_unit);
+  Entry e;
   int rows = 0;
   for (IndexKind kind : table.kinds) {
-    for (int n = 1; n <= run.index_count; ++n) {
-      if (!index.read(n, rec.bytes())) read_failed(run, "index des operations", n);
-      if (rec.get_i32(0) != static_cast<std::int32_t>(kind)) continue;
-      Entry e;
-      e.identifier = rec.get_text(4, identifier_width);
-      const int m = rec.get_i32(20);
-      if (!results.read(m, e.values.bytes())) read_failed(run, run.file_name(".res"), m);
+    for (const IndexedRow& row : by_kind[static_cast<std::size_t>(kind)]) {
+      e.identifier = row.identifier;
+      if (!results.read(row.result, e.values.bytes()))
+        read_failed(run, run.file_name(".res"), row.result);
       if (rows % table.rows_per_page == 0) {
         out.empty_lines(3);
         out.line(Record().blanks(10).text(table.title).str());
@@ -432,7 +450,8 @@ void synth_header(RoutingRun& run) {
 void synth_results(RoutingRun& run) {
   synth_header(run);
   auto& out = run.on<TextWriter>(run.sor_unit);
-  for (const Table& table : tables(run.option_c > 1)) write_table(run, out, table);
+  const auto by_kind = rows_by_kind(run);
+  for (const Table& table : tables(run.option_c > 1)) write_table(run, out, table, by_kind);
 
   const auto line = [&](std::string_view label, float v) {
     out.line(Record().blanks(10).text(label).fixed(d(v), 12, 0).str());

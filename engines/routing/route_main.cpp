@@ -159,7 +159,8 @@ void open_element_data(RoutingRun& run) {
     run.fdat_bin = false;
     const std::string name = name_record(run, "FDAT", name_width);
     if (!run.exists_in_folder(name)) file_missing(run, name);
-    run.dat_unit = run.open_text_read(name);
+    // Read from the element's position again for every element.
+    run.dat_unit = run.open_text_read(name, true);
     return;
   }
   run.fdat_bin = true;
@@ -173,7 +174,7 @@ void open_element_data(RoutingRun& run) {
     switch (k) {
     case 0: run.li1_unit = run.open_text_read(name); break;
     case 1: run.li2_unit = run.open_direct(name, state_record_size, DirectFile::Mode::read); break;
-    default: run.sc1_unit = run.open_text_read(name); break;
+    default: run.sc1_unit = run.open_text_read(name, true); break;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "engine_run.h"
 #include "hydrographs.h"
 #include "operations.h"
+#include "transfer_operations.h"
 
 #include <string>
 #include <string_view>
@@ -63,6 +64,10 @@ public:
   HydrographLibrary library;
   // The element index of the binary element data.
   ElementIndex element_index;
+  // Where the elements of the text element data stand in their file.
+  DatIndex dat_index;
+  // The last hydrograph summarised in the listing.
+  SummaryMemo summary_memo;
   // The operation being run, and the fields of the one before it.
   Operation operation;
   Operation previous_operation;

@@ -7,7 +7,10 @@
 
 #include "fixed_field.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace ombreval::routing {
@@ -39,37 +42,62 @@ void title(RoutingRun& run, std::string_view text) {
   run.stop_on_error();
 }
 
+// The figures of hyd_summary. The peak is the first point above all those
+// before it and above 0; the volume the trapezes over the grid plus one step
+// at the first value (a hydrograph that stays at its first value then has no
+// runoff volume, since the base volume counts n steps too), summed in single
+// precision from the first point on. A figure beyond single precision stops
+// the run.
+void summarise(RoutingRun& run, std::span<const float> q, SummaryMemo& m) {
+  HydrographSummary& s = m.summary;
+  const std::size_t n = q.size();
+  m.total = 0.0f;
+  m.peak_runoff = 0.0f;
+  if (n == 0) return;
+  s.first = q[0];
+  // The largest value in eight independent lanes. Only a NaN could make the
+  // order matter, and a NaN makes the volume a NaN, which stops the run.
+  std::array<float, 8> lanes{};
+  std::size_t i = 0;
+  for (; i + lanes.size() <= n; i += lanes.size())
+    for (std::size_t k = 0; k < lanes.size(); ++k)
+      lanes[k] = q[i + k] > lanes[k] ? q[i + k] : lanes[k];
+  float peak = 0.0f;
+  for (float v : lanes) peak = v > peak ? v : peak;
+  for (; i < n; ++i) peak = q[i] > peak ? q[i] : peak;
+  s.peak = peak;
+  // Its time, on the time grid, is that of the first point holding it.
+  if (peak > 0.0f) {
+    const auto at = static_cast<std::size_t>(std::find(q.begin(), q.end(), peak) - q.begin());
+    s.peak_time = run.tini + static_cast<float>(at) * run.dt;
+  }
+  m.peak_runoff = s.peak - s.first;
+  if (!std::isfinite(s.first) || !std::isfinite(m.peak_runoff)) out_of_range(run);
+  float sum = 0.5f * (q[0] + q[n - 1]);
+  for (std::size_t j = 0; j + 1 < n; ++j) sum += q[j];
+  m.total = 60.0f * run.dt * sum;
+  s.runoff_volume = m.total - 60.0f * run.dt * static_cast<float>(n) * s.first;
+  if (std::fabs(s.runoff_volume) < 0.1f) s.runoff_volume = 0.0f;
+  if (!std::isfinite(m.total) || !std::isfinite(s.runoff_volume)) out_of_range(run);
+}
+
 } // namespace
 
 HydrographSummary hyd_summary(RoutingRun& run, std::span<const float> q, std::string_view label) {
   auto& out = run.listing();
   out.line(Record().blanks(5).text(label).str());
-  HydrographSummary s;
   const std::size_t n = q.size();
-  if (n > 0) {
-    s.first = q[0];
-    // The first point holding the peak gives its time, on the time grid.
-    for (std::size_t i = 0; i < n; ++i) {
-      if (q[i] > s.peak) {
-        s.peak = q[i];
-        s.peak_time = run.tini + static_cast<float>(i) * run.dt;
-      }
-    }
+  SummaryMemo& memo = run.summary_memo;
+  if (n == 0 || memo.q.size() != n || std::memcmp(memo.q.data(), q.data(), n * sizeof(float)) != 0) {
+    // Kept only once its figures are known (a figure out of range stops here).
+    memo.q.clear();
+    memo.summary = HydrographSummary{};
+    summarise(run, q, memo);
+    memo.q.assign(q.begin(), q.end());
   }
-  const float peak_runoff = s.peak - s.first;
-  if (!std::isfinite(s.first) || !std::isfinite(peak_runoff)) out_of_range(run);
-  // Trapezes over the grid, plus one step at the first value: a hydrograph
-  // that stays at its first value then has no runoff volume, since the base
-  // volume below counts n steps too.
-  float total = 0.0f;
-  if (n > 0) {
-    float sum = 0.5f * (q[0] + q[n - 1]);
-    for (std::size_t i = 0; i + 1 < n; ++i) sum += q[i];
-    total = 60.0f * run.dt * sum;
-    s.runoff_volume = total - 60.0f * run.dt * static_cast<float>(n) * s.first;
-    if (std::fabs(s.runoff_volume) < 0.1f) s.runoff_volume = 0.0f;
-  }
-  if (!std::isfinite(total) || !std::isfinite(s.runoff_volume)) out_of_range(run);
+  const HydrographSummary& s = memo.summary;
+  const float total = memo.total;
+  const float peak_runoff = memo.peak_runoff;
   out.line(Record()
                .blanks(5)
                .text("debit total maximum         : ")

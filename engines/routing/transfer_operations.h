@@ -10,6 +10,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace ombreval::routing {
 
@@ -22,6 +23,17 @@ struct HydrographSummary {
   float peak = 0.0f;           // m3/s; 0 when the hydrograph never rises above 0
   float peak_time = -9999999.0f;  // minutes, of the first point holding the peak
   float runoff_volume = 0.0f;  // m3, above the first value
+};
+
+// The last hydrograph summarised and its figures. The outflow of one operation
+// is most often the inflow of the next, and the volume, a sum over every point
+// in order, is the dearest part of a summary: an identical hydrograph takes
+// the figures already found.
+struct SummaryMemo {
+  std::vector<float> q;
+  HydrographSummary summary;
+  float total = 0.0f;        // m3
+  float peak_runoff = 0.0f;  // m3/s
 };
 
 // Writes the label and the two summary lines of q (NPT values) to the listing

@@ -14,11 +14,16 @@ std::string hye_name_record(std::string_view catchment, bool gross) {
   return Record().text(s, 24).take();
 }
 
-std::string hye_value_record(float time_s, float intensity_m_s) {
-  return Record()
-      .fixed(static_cast<double>(time_s / 3600.0f), 10, 3)
+const std::string& hye_value_record(Record& r, float time_s, float intensity_m_s) {
+  r.clear();
+  return r.fixed(static_cast<double>(time_s / 3600.0f), 10, 3)
       .fixed(static_cast<double>(intensity_m_s * 3.6f * 1000000.0f), 10, 3)
-      .take();
+      .str();
+}
+
+std::string hye_value_record(float time_s, float intensity_m_s) {
+  Record r;
+  return hye_value_record(r, time_s, intensity_m_s);
 }
 
 std::vector<std::string> bv_heading(bool caquot) {
@@ -87,11 +92,14 @@ std::string hys_first_record(float time_min, float q, float base) {
       .take();
 }
 
+const std::string& hys_value_record(Record& r, float time_min, float q) {
+  r.clear();
+  return r.fixed(static_cast<double>(time_min), 10, 3).fixed(static_cast<double>(q), 10, 3).str();
+}
+
 std::string hys_value_record(float time_min, float q) {
-  return Record()
-      .fixed(static_cast<double>(time_min), 10, 3)
-      .fixed(static_cast<double>(q), 10, 3)
-      .take();
+  Record r;
+  return hys_value_record(r, time_min, q);
 }
 
 } // namespace ombreval::runoff

@@ -7,11 +7,18 @@
 #include <string_view>
 #include <vector>
 
+namespace ombreval::engines {
+class Record;
+}
+
 namespace ombreval::runoff {
 
 // ".hye": the name record of a series, then one record per grid point.
 std::string hye_name_record(std::string_view catchment, bool gross);
 std::string hye_value_record(float time_s, float intensity_m_s);
+// The same record built in `r` (emptied first), which keeps its storage from
+// one record to the next: the text of r.
+const std::string& hye_value_record(engines::Record& r, float time_s, float intensity_m_s);
 
 // ".bv": the heading (the Caquot form shows the Caquot peak where the other
 // shows the runoff coefficient), one row per catchment, then its outlet's.
@@ -38,5 +45,6 @@ std::vector<std::string> bv_outlet_rows(std::string_view outlet, float qmax, flo
 std::string hys_name_record(std::string_view outlet);
 std::string hys_first_record(float time_min, float q, float base);
 std::string hys_value_record(float time_min, float q);
+const std::string& hys_value_record(engines::Record& r, float time_min, float q);
 
 } // namespace ombreval::runoff

@@ -482,6 +482,23 @@ TEST_F(MainWindowTest, SaveAsWritesTheParameterObjectsOfTheMoment) {
   EXPECT_EQ(reread.Tag("CalcDuree"), "360");
 }
 
+TEST_F(MainWindowTest, TagTooltipListsTheTagsButKindAndGroup) {
+  Start();
+  model.SetCurrentObject(canvas::kPage);
+  EXPECT_FALSE(document.mTag2InfoBulle().visible);
+  AddObject(model, {{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_3"}});
+  auto tip = document.mTag2InfoBulle();
+  EXPECT_TRUE(tip.visible);
+  EXPECT_EQ(tip.text, QStringLiteral("Id : Nod_3\r\n"));
+  EXPECT_EQ(tip.longest, 10);
+  EXPECT_EQ(tip.lines, 4);
+  AddObject(model, {{"iName", "1"}, {"iGroup", "1"}});
+  tip = document.mTag2InfoBulle();
+  EXPECT_EQ(tip.text, QString());
+  EXPECT_EQ(tip.longest, 2);
+  EXPECT_EQ(tip.lines, 3);
+}
+
 // --- Status and progress -----------------------------------------------------------------------
 
 TEST(StatusProgressTest, OutOfRangeValuesAreIgnoredAndZeroHides) {
@@ -634,6 +651,17 @@ TEST_F(MainWindowTest, CommandsNotBuiltSayFonctionNonDisponible) {
       EXPECT_TRUE(port.boxes().front().text.startsWith(QStringLiteral("Fonction non disponible : ")));
     }
   }
+}
+
+TEST_F(MainWindowTest, AFailingCommandIsReportedAndTheWindowGoesOn) {
+  Start();
+  document.AddCommand("mnuUtil_XChange", [] { throw canvas::CanvasError("objet inexistant"); });
+  EXPECT_FALSE(document.Dispatch("mnuUtil_XChange"));
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes().front().icon, MessageIcon::Exclamation);
+  EXPECT_TRUE(port.boxes().front().text.contains(QStringLiteral("objet inexistant")));
+  EXPECT_TRUE(port.boxes().front().text.contains(QStringLiteral("mnuUtil_XChange")));
+  EXPECT_EQ(ctx.error.number, 0);  // reported and cleared
 }
 
 TEST_F(MainWindowTest, RainDropDownFollowsTheRecordsOfTheNetwork) {

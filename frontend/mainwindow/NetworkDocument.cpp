@@ -1,6 +1,7 @@
 #include "mainwindow/NetworkDocument.h"
 
 #include "canvas/drawing_file.h"
+#include "core/files/ErrorReport.h"
 #include "core/files/FileDialogs.h"
 #include "core/files/PathUtilities.h"
 #include "core/parameters/NetworkParameters.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -179,6 +181,32 @@ void NetworkDocument::Unload() {
 void NetworkDocument::DeleteTemporaryFiles() {
   for (const QString& path : temporaryFiles_) QFile::remove(path);
   temporaryFiles_.clear();
+}
+
+NetworkDocument::TagTooltip NetworkDocument::mTag2InfoBulle() {
+  TagTooltip tip;
+  canvas::Canvas& canvas = Canvas();
+  const canvas::Handle h = canvas.CurrentObject();
+  if (!canvas::IsRealHandle(h) || !canvas.Exists(h)) return tip;
+  tip.visible = true;
+  const int count = canvas.TagCount();
+  for (int i = 0; i < count; ++i) {
+    const std::string key = canvas.TagKey(i);
+    if (key == "iName" || key == "iGroup") continue;
+    const QString line = QString::fromStdString(key) + QStringLiteral(" : ") +
+                         QString::fromStdString(canvas.TagValue(i));
+    tip.text += line + QStringLiteral("\r\n");
+    tip.longest = std::max(tip.longest, static_cast<int>(line.size()));
+  }
+  if (tip.longest == 0) tip.longest = static_cast<int>(tip.text.size()) + 2;
+  // The last tag's index (from 0) and 2: an object with Id, iName and iGroup is four lines high.
+  tip.lines = count + 1;
+  return tip;
+}
+
+void NetworkDocument::myMnuHelp() {
+  ctx_.ui().messageBox(QStringLiteral("A propos de Pluvastre..."), QString(), ui::MessageIcon::None,
+                       ui::MessageButtons::Ok);
 }
 
 // --- Network document ------------------------------------------------------------------------
@@ -510,10 +538,9 @@ bool NetworkDocument::Dispatch(const std::string& name) {
       NotAvailable(name);
     }
   } catch (const std::exception& failure) {
+    // An error raised by a command ends it; the common reporter names the command.
     ctx_.raise(5, QString::fromUtf8(failure.what()));
-    ctx_.ui().exclamation(QString::fromUtf8(failure.what()) + QStringLiteral("\n") +
-                          QString::fromStdString(name));
-    ctx_.error = core::PendingError{};
+    core::ShowErrorReport(ctx_, QString::fromStdString(name));
   }
   Changed();
   return closeRequested_;

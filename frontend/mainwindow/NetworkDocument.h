@@ -83,6 +83,20 @@ class NetworkDocument {
   void Status(const QString& text);
   void Progress(int value);
 
+  // The tag tooltip of the canvas's current object: hidden and empty for a pseudo-object;
+  // otherwise one line "key : value" per tag but iName and iGroup, each ended by CR LF, the
+  // length of the longest line (the text's length plus 2 when there is none) and the number of
+  // text lines the box is high (the index of the last tag, counting from 0, plus 2).
+  struct TagTooltip {
+    bool visible = false;
+    QString text;
+    int longest = 0;
+    int lines = 0;
+  };
+  TagTooltip mTag2InfoBulle();
+  // The plain box "A propos de Pluvastre..." without title or icon.
+  void myMnuHelp();
+
   // --- Network document -----------------------------------------------------------------------
   // Opens the file named (recent files, command line) or chosen in the dialog (nameGiven false).
   void pOpenMdFile(bool nameGiven, const QString& name);

@@ -8,7 +8,7 @@ constexpr statusbar::OleColour kGaugeColour = 16711680;
 }  // namespace
 
 StatusProgress::StatusProgress() {
-  bar_.AddPanel(QStringLiteral("pnlStatus"), 500);
+  bar_.AddPanel(QStringLiteral("pnlStatus"), 300);
   bar_.AddPanel(QStringLiteral("pnlProgress"), 164).visible = false;
   bar_.AddPanel(QStringLiteral("sbrXY"), 200);
   bar_.AddPanel(QStringLiteral("sbrSCN"), 200).visible = false;

@@ -1,6 +1,8 @@
 #include "mainwindow/frmMain.h"
 
+#include "core/files/ErrorReport.h"
 #include "mainwindow/MenuTree.h"
+#include "platform/statusbar/StatusBarWidget.h"
 #include "network/CoordinateTransform.h"
 #include "network/number_text.h"
 
@@ -8,12 +10,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPixmap>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -117,38 +119,14 @@ void frmMain::BuildMenus() {
 }
 
 void frmMain::BuildStatusBar() {
-  statusBar()->setObjectName(QStringLiteral("sbrStatus"));
-  statusbar::StatusBarModel& bar = document_->StatusBar().Bar();
-  for (const statusbar::StatusPanel& panel : bar.Panels()) {
-    auto* label = new QLabel(this);
-    label->setObjectName(panel.key);
-    label->setMinimumWidth(panel.width);
-    if (panel.key == QStringLiteral("pnlStatus")) {
-      statusBar()->addWidget(label, 1);
-    } else {
-      statusBar()->addPermanentWidget(label);
-    }
-    panels_[panel.key] = label;
-  }
-  bar.SetListener([this] { ApplyStatusBar(); });
-  ApplyStatusBar();
+  sbrStatus_ = new statusbar::StatusBarWidget(document_->StatusBar().Bar(), this);
+  sbrStatus_->setObjectName(QStringLiteral("sbrStatus"));
+  setStatusBar(sbrStatus_);
   ui_.setStatusHandlers([this](const QString& text) { document_->StatusBar().SetStatus(text); },
                         [this](int value) { document_->StatusBar().SetProgress(value); });
 }
 
-void frmMain::ApplyStatusBar() {
-  for (const statusbar::StatusPanel& panel : document_->StatusBar().Bar().Panels()) {
-    QLabel* label = panels_.at(panel.key);
-    if (!panel.picture.isNull()) {
-      label->setPixmap(QPixmap::fromImage(panel.picture));
-    } else {
-      label->setText(panel.text);
-    }
-    label->setMinimumWidth(panel.key == QStringLiteral("pnlStatus") ? 0 : panel.width);
-    label->setVisible(panel.visible);
-    label->repaint();
-  }
-}
+QLabel* frmMain::Panel(const QString& key) const { return sbrStatus_->PanelLabel(key); }
 
 QAction* frmMain::MenuAction(const std::string& name) const {
   const auto it = actions_.find(name);
@@ -211,6 +189,27 @@ void frmMain::ApplyRecentFiles() {
     recentActions_.push_back(a);
   }
   list->menuAction()->setEnabled(any);
+}
+
+void frmMain::mTag2InfoBulle() {
+  try {
+    const NetworkDocument::TagTooltip tip = document_->mTag2InfoBulle();
+    if (!tip.visible) {
+      text1_->hide();
+      text1_->clear();
+      return;
+    }
+    text1_->move(0, 0);
+    const QFontMetrics metrics(font());
+    text1_->resize((tip.longest + 1) * metrics.horizontalAdvance(u'n'),
+                   tip.lines * metrics.boundingRect(QStringLiteral("Text1")).height());
+    text1_->setPlainText(tip.text);
+    text1_->show();
+    text1_->raise();
+  } catch (const std::exception& failure) {
+    ctx_.raise(5, QString::fromUtf8(failure.what()));
+    core::ShowErrorReport(ctx_, QStringLiteral("InfoBulle"));
+  }
 }
 
 void frmMain::ShowPointer(double x, double y) {

@@ -23,6 +23,10 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 
+namespace ombreval::statusbar {
+class StatusBarWidget;
+}
+
 namespace ombreval::mainwindow {
 
 class frmMain : public QMainWindow {
@@ -46,11 +50,13 @@ class frmMain : public QMainWindow {
   // The action of a menu entry by control name (its menu's action for a menu); null when none.
   QAction* MenuAction(const std::string& name) const;
   QMenu* Menu(const std::string& name) const;
+  // Fills and sizes the tooltip box `Text1` from the tags of the canvas's current object.
+  void mTag2InfoBulle();
   // Runs a menu command as a click would.
   void Click(const std::string& name);
 
   // The label showing a panel of the status bar ("pnlStatus", "pnlProgress", "sbrXY", "sbrSCN").
-  QLabel* Panel(const QString& key) const { return panels_.at(key); }
+  QLabel* Panel(const QString& key) const;
   QPlainTextEdit* TooltipBox() const { return text1_; }
 
  protected:
@@ -63,7 +69,6 @@ class frmMain : public QMainWindow {
   void BuildStatusBar();
   void ApplyDocument();
   void ApplyRecentFiles();
-  void ApplyStatusBar();
   void FirstActivation();
   void ShowPointer(double x, double y);
 
@@ -77,7 +82,7 @@ class frmMain : public QMainWindow {
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;
   std::vector<QAction*> recentActions_;
-  std::map<QString, QLabel*> panels_;
+  statusbar::StatusBarWidget* sbrStatus_ = nullptr;
   QPlainTextEdit* text1_ = nullptr;
   bool firstActivationDone_ = false;
   bool loaded_ = false;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,12 +58,10 @@ TEST_F(FrmMainTest, MenuBarFollowsTheTreeAndTheStatusBarHasItsFourPanels) {
   EXPECT_FALSE(window.MenuAction("mnuMyUtil")->isVisible());
   EXPECT_FALSE(window.MenuAction("mnuPluie")->isEnabled());  // no node yet
 
-  QStringList panels;
-  for (QObject* child : window.statusBar()->children())
-    if (auto* w = qobject_cast<QWidget*>(child); w && !w->objectName().isEmpty())
-      panels << w->objectName();
-  for (const char* p : {"pnlStatus", "pnlProgress", "sbrXY", "sbrSCN"})
-    EXPECT_TRUE(panels.contains(QString::fromUtf8(p))) << p;
+  QStringList keys;
+  for (const auto& panel : window.Document().StatusBar().Bar().Panels()) keys << panel.key;
+  EXPECT_EQ(keys, (QStringList{"pnlStatus", "pnlProgress", "sbrXY", "sbrSCN"}));
+  for (const QString& key : keys) EXPECT_NE(window.Panel(key), nullptr) << key.toStdString();
 }
 
 TEST_F(FrmMainTest, StatusAndProgressReachTheirPanels) {
@@ -78,6 +77,21 @@ TEST_F(FrmMainTest, StatusAndProgressReachTheirPanels) {
   EXPECT_EQ(window.Document().StatusBar().Gauge()->Value(), 40);
   window.UserInterface().showProgress(0);
   EXPECT_FALSE(window.Panel("pnlProgress")->isVisible());
+}
+
+TEST_F(FrmMainTest, TooltipBoxShowsTheTagsOfTheCurrentObject) {
+  canvas::Canvas& c = window.MDraw1();
+  c.SetCurrentObject(canvas::kTemplate);
+  c.AddPrimitive(canvas::ObjectType::Ellipse, {100, 100, 200, 200});
+  c.SetTag("iName", "99");
+  c.SetTag("Id", "Nod_8");
+  window.mTag2InfoBulle();
+  EXPECT_FALSE(window.TooltipBox()->isHidden());
+  EXPECT_EQ(window.TooltipBox()->pos(), QPoint(0, 0));
+  EXPECT_EQ(window.TooltipBox()->toPlainText(), QStringLiteral("Id : Nod_8\n"));
+  c.SetCurrentObject(canvas::kPage);
+  window.mTag2InfoBulle();
+  EXPECT_TRUE(window.TooltipBox()->isHidden());
 }
 
 TEST_F(FrmMainTest, AnOpenedNetworkShowsItsNameScenarioAndRecentEntry) {

@@ -49,6 +49,8 @@ class Sheet {
     ctx_.symbolsFolder = QString::fromStdString(symbols);
     ctx_.view.drawExtentX = 20000;
     ctx_.view.drawExtentY = 20000;
+    // The canvas of the main window at its first size, so that the saved view fits it.
+    view_.SetControlGeometry(0, 0, 1200, 740);
     view::SetCanvasExtent(view_, 20000, 20000);
     // Symbols are sized from the part of the drawing in view (a node is 1/75 of its height):
     // this view gives nodes of about 20 m, which read well once the network fills the window.

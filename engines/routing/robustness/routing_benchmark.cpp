@@ -9,13 +9,23 @@
 // wall time). The best of the repetitions is kept.
 //
 //   routing_benchmark [--kinds=transfer|all] [--repeat=N] [--keep=FOLDER]
+//   routing_benchmark --chain[=N,N,...] [--data=text|binary] [--repeat=N] [--keep=FOLDER]
 //
 // --kinds=transfer (the default) builds the network of inputs, confluences,
 // translations and saves (AP, SOM, TRNS, SAVE). --kinds=all adds collectors,
 // channels, diversions and basins (CAC, CAF, CAO, DQ, DH, RS, RD, RSP) with
 // their text element data; it needs those routines in the engine.
 // --keep=FOLDER writes the network there and leaves it (to profile quav on it).
+//
+// --chain runs a chain of N circular pipes (D 1 m, 100 m, slope 0.005, K 70)
+// under one triangular inflow, 2000 one-minute steps, for N = 100, 500 and
+// 1999 (or the counts given), each with binary operations and element data
+// (FOPS_BIN, FDAT_BIN) and with text ones (FOPS, FDAT), or only the --data
+// asked. It prints the median wall time of the repetitions (5 unless given),
+// pipe time-steps per second and the peak memory of quav: the same work a
+// kinematic-wave model of another make can be timed on.
 
+#include "engine_files.h"
 #include "fixed_field.h"
 #include "run_program.h"
 #include "scenario_files.h"
@@ -31,6 +41,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -174,23 +188,168 @@ std::string read(const fs::path& p) {
   return s.str();
 }
 
+// -- the pipe chain -----------------------------------------------------------------
+
+constexpr int chain_points = 2000;  // one-minute steps
+
+// Pipes P1 .. Pn from register 1 to register 1 after the input TRI, the last
+// one to the outlet.
+void write_chain(const fs::path& dir, int pipes, bool binary) {
+  sc::CommandFile cmd;
+  cmd.identifier = "CHAIN";
+  cmd.tfin = std::to_string(chain_points - 1) + ".";
+  cmd.dt = "1.";
+  cmd.hydrological_files = {"chain.hys"};
+  // Triangle: 1 m3/s at one hour, dry again after three.
+  write(dir / "chain.hys",
+        sc::hydrograph_file({{"TRI", {{0.0f, 0.0f}, {60.0f, 1.0f}, {180.0f, 0.0f},
+                                      {static_cast<float>(chain_points - 1), 0.0f}}, 0.0f}}));
+  const auto pipe_name = [](int k) { return "P" + std::to_string(k); };
+  if (binary) {
+    cmd.fops_bin = "chain.opb";
+    cmd.fdat_bin = {"chain.li1", "chain.li2", "chain.sc1"};
+    constexpr std::int32_t none = 999999;
+    std::vector<sc::BinaryOperation> ops = {{"AP", "TRI", {0, 1, none, none, none}, "TRI"}};
+    std::vector<sc::IndexEntry> index;
+    std::string li2;
+    for (int k = 1; k <= pipes; ++k) {
+      ops.push_back({"CAC", pipe_name(k), {1, k == pipes ? 0 : 1, none, none, none}, pipe_name(k)});
+      index.push_back({k, pipe_name(k), 1, 5, k, k + 1});
+      // Invert levels 10.5 and 10.0 m over 100 m: slope 0.005.
+      ombreval::engines::BinaryRecord r(812);
+      std::size_t at = 0;
+      for (float v : {10.5f, 10.0f, 1.0f, 100.0f, 70.0f, 2.0f, 10.0f}) {
+        r.put_f32(at, v);
+        at += 4;
+      }
+      for (std::byte b : r.bytes()) li2.push_back(static_cast<char>(b));
+    }
+    write(dir / "chain.opb", sc::binary_operations(ops));
+    write(dir / "chain.li1", sc::element_index(index));
+    write(dir / "chain.li2", li2);
+    write(dir / "chain.sc1", sc::crlf({"'RECT            '", table({0.0, 1.0}), table({1.0, 1.0})}));
+  } else {
+    cmd.fops = "chain.ops";
+    cmd.fdat = "chain.dat";
+    std::vector<sc::TextOperation> ops = {{"AP", "TRI", {"0", "1"}}};
+    std::vector<std::string> dat = {"*CAC"};
+    for (int k = 1; k <= pipes; ++k) {
+      ops.push_back({"CAC", pipe_name(k), {"1", k == pipes ? "0" : "1"}});
+      dat.push_back(pipe_name(k));
+      dat.insert(dat.end(), {f10(1.0), f10(100.0) + f10(0.005, 4) + f10(70.0) + f10(2.0), f10(10.0)});
+    }
+    write(dir / "chain.ops", sc::text_operations(ops));
+    write(dir / "chain.dat", sc::crlf(dat));
+  }
+  write(dir / "scenario.nom", "CHAIN\r\n");
+  write(dir / "CHAIN.cmd", cmd.text());
+}
+
+struct Timed {
+  double seconds = 0.0;
+  long peak_kib = 0;
+  bool ok = false;
+};
+
+// One run of quav in `dir`, standard input and output on the null device.
+Timed time_quav(const fs::path& dir) {
+  Timed t;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  const std::string exe = QUAV_EXE;
+  std::vector<char*> argv{const_cast<char*>(exe.c_str()), nullptr};
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return t;
+  int status = 0;
+  rusage use{};
+  if (::wait4(pid, &status, 0, &use) != pid) return t;
+  t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  t.peak_kib = use.ru_maxrss;
+  t.ok = read(dir / "quav.err") == "    0\r\n";
+  return t;
+}
+
+int run_chain(const std::vector<int>& counts, const std::vector<bool>& data, int repeat,
+              const std::string& keep) {
+  std::printf("pipe chain: D 1 m, 100 m, slope 0.005, K 70, %d one-minute steps, median of %d\n",
+              chain_points, repeat);
+  std::printf("%6s  %-6s  %9s  %14s  %9s\n", "pipes", "data", "wall s", "pipe-steps/s", "peak MiB");
+  for (const int n : counts) {
+    for (const bool binary : data) {
+      const fs::path dir =
+          keep.empty() ? fs::temp_directory_path() / ("ombreval-chain-" + std::to_string(::getpid()))
+                       : fs::absolute(keep) / ((binary ? "binary-" : "text-") + std::to_string(n));
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      write_chain(dir, n, binary);
+      std::vector<double> times;
+      long peak = 0;
+      // One run first, not counted: files in the page cache, program loaded.
+      for (int r = -1; r < repeat; ++r) {
+        const Timed t = time_quav(dir);
+        if (!t.ok) {
+          std::fprintf(stderr, "quav failed; quav.log:\n%s", read(dir / "quav.log").c_str());
+          return 1;
+        }
+        if (r < 0) continue;
+        times.push_back(t.seconds);
+        peak = std::max(peak, t.peak_kib);
+      }
+      std::sort(times.begin(), times.end());
+      const double median = times[times.size() / 2];
+      std::printf("%6d  %-6s  %9.4f  %14.3g  %9.1f\n", n, binary ? "binary" : "text", median,
+                  static_cast<double>(n) * chain_points / median, static_cast<double>(peak) / 1024.0);
+      std::fflush(stdout);
+      if (keep.empty()) fs::remove_all(dir);
+    }
+  }
+  return 0;
+}
+
+std::vector<int> counts_of(std::string_view list) {
+  std::vector<int> v;
+  while (!list.empty()) {
+    const auto comma = list.find(',');
+    v.push_back(std::clamp(std::atoi(std::string(list.substr(0, comma)).c_str()), 1, 1999));
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+  }
+  return v;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   bool all_kinds = false;
-  int repeat = 3;
+  int repeat = 0;
   std::string keep;
+  std::vector<int> chain;
+  std::vector<bool> chain_data = {true, false};
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
-    if (a == "--kinds=all") all_kinds = true;
+    if (a == "--chain") chain = {100, 500, 1999};
+    else if (a.starts_with("--chain=")) chain = counts_of(a.substr(8));
+    else if (a == "--data=text") chain_data = {false};
+    else if (a == "--data=binary") chain_data = {true};
+    else if (a == "--kinds=all") all_kinds = true;
     else if (a == "--kinds=transfer") all_kinds = false;
     else if (a.starts_with("--repeat=")) repeat = std::max(1, std::atoi(argv[i] + 9));
     else if (a.starts_with("--keep=")) keep = std::string(a.substr(7));
     else {
-      std::fprintf(stderr, "usage: %s [--kinds=transfer|all] [--repeat=N] [--keep=FOLDER]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--kinds=transfer|all] [--repeat=N] [--keep=FOLDER]\n"
+                   "       %s --chain[=N,N,...] [--data=text|binary] [--repeat=N] [--keep=FOLDER]\n",
+                   argv[0], argv[0]);
       return 2;
     }
   }
+  if (!chain.empty()) return run_chain(chain, chain_data, repeat > 0 ? repeat : 5, keep);
+  if (repeat == 0) repeat = 3;
   const fs::path dir = keep.empty()
                            ? fs::temp_directory_path() / ("ombreval-bench-" + std::to_string(::getpid()))
                            : fs::absolute(keep);

@@ -289,6 +289,9 @@ void MergeLinks(core::ProgramContext& ctx, Canvas& canvas, Handle node) {
                                QStringLiteral("Fusion de collecteurs"))) {
       return;
     }
+    // Opened before the topology queries, which change the selection: a merge left or undone
+    // gives the selection back as the user had it.
+    canvas::Transaction edit(canvas, "Fusion de collecteurs");
     canvas.SetCurrentObject(node);
     network::HandleArray arriving;
     network::HandleArray leaving;
@@ -299,7 +302,6 @@ void MergeLinks(core::ProgramContext& ctx, Canvas& canvas, Handle node) {
     const Handle d = leaving.size() > 1 ? leaving[1] : canvas::kNoObject;
     if (u == canvas::kNoObject || d == canvas::kNoObject) return;
 
-    canvas::Transaction edit(canvas, "Fusion de collecteurs");
     canvas.SetCurrentObject(u);
     ctx.attributes.lineStyle = static_cast<std::int16_t>(canvas.GetAttributes().lineStyle);
     ctx.attributes.lineWidth = ctx.view.curLinkThick;

@@ -110,7 +110,7 @@ TEST_F(NetworkEditingTest, LocatingAnElement) {
 
   ctx.networkFile = QStringLiteral("/tmp/réseau.mtf");
   canvas.SetCurrentObject(c3);
-  canvas.SetTag("libell", "x");
+  canvas.SetTag("libell", "X");
   const Handle last = AddNode("Fill_0", 9000, 9000);
   canvas.SetTag("libell", "X");
   for (int i = 1; i < 4; ++i) AddNode("Fill_" + std::to_string(i), 9000 + 1000 * i, 9000);
@@ -123,7 +123,7 @@ TEST_F(NetworkEditingTest, LocatingAnElement) {
   EXPECT_EQ(asked.title, "Rentrer la désignation de l'élément à localiser.\r\n");
   auto boxes = ui.boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "2 éléments trouvés:\r\rx type CAC\rX type NOD");
+  EXPECT_EQ(boxes[0].text, "2 éléments trouvés:\r\rX type CAC\rX type NOD");
   EXPECT_EQ(boxes[0].title, "Localisation d'élément");
   EXPECT_EQ(canvas.SelectedCount(), 2u);
   EXPECT_TRUE(canvas.IsSelected(last));

@@ -245,5 +245,18 @@ TEST_F(SelectionEditingTest, TagsAndSelectionQueries) {
   EXPECT_EQ(TagOf(a, "X4"), "<no tag>");
 }
 
+TEST_F(SelectionEditingTest, TheDeleteToolShowsItsCursorAndItsStatus) {
+  ctx.resourceBundle = QStringLiteral(OMBREVAL_CURSOR_BUNDLE);
+  canvas.SetTool(canvasview::kToolNone);
+  resources::CResDll dll;
+  BeginDeleteSelection(ctx, view, dll, 201);  // the delete cursor
+  EXPECT_EQ(canvas.Tool(), canvasview::kToolSelect);
+  EXPECT_EQ(view.Settings().selectionOptions, 7);
+  EXPECT_EQ(view.Settings().mousePointer, canvasview::kPointerCustom);
+  EXPECT_TRUE(view.Settings().mouseIcon);
+  EXPECT_EQ(ui.statusTexts.back(), "Sélectionnez un ou plusieurs éléments à supprimer, puis "
+                                   "valider avec la touche <Suppr>");
+}
+
 }  // namespace
 }  // namespace ombreval::editing
