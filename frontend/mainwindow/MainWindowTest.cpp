@@ -466,6 +466,19 @@ TEST_F(MainWindowTest, ViewIsWrittenToTheSettingsFile) {
             QStringLiteral("20000"));
 }
 
+TEST_F(MainWindowTest, SaveUnderTheProductNameAsksForAName) {
+  Start();
+  EXPECT_EQ(document.Caption(), QStringLiteral("Ombreval"));
+  AddObject(model, {{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}});
+  port.textAnswers = {folder + QStringLiteral("/Premier.mtf")};
+  document.Dispatch("mnuFile_Save");
+  ASSERT_EQ(port.count(RecordedKind::SaveFile), 1);
+  EXPECT_EQ(port.recorded.front().title, QStringLiteral("Sauvegarder le dessin en fichier"));
+  EXPECT_EQ(ctx.networkFile, folder + QStringLiteral("/Premier.mtf"));
+  EXPECT_EQ(document.Caption(), ctx.networkFile);
+  EXPECT_TRUE(QFile::exists(ctx.networkFile));
+}
+
 TEST_F(MainWindowTest, SaveAsWritesTheParameterObjectsOfTheMoment) {
   Start();
   AddObject(model, {{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}});
@@ -651,6 +664,32 @@ TEST_F(MainWindowTest, CommandsNotBuiltSayFonctionNonDisponible) {
       EXPECT_TRUE(port.boxes().front().text.startsWith(QStringLiteral("Fonction non disponible : ")));
     }
   }
+}
+
+TEST_F(MainWindowTest, SectionImportShowsItsLogAndLeavesNoFileBehind) {
+  const QString sec = folder + QStringLiteral("/ovoides.sec");
+  {
+    QFile f(sec);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("'T130'\n0 0.4 0.9 1.3\n0 0.6 0.8\n");
+  }
+  const QString mine = folder + QStringLiteral("/ovoides.msg");  // a file of the user's own
+  {
+    QFile f(mine);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("notes");
+  }
+  Start();
+  port.textAnswers = {sec};
+  document.Dispatch("mnuOpt_SecImport");
+  ASSERT_EQ(port.count(RecordedKind::Listing), 1);
+  const auto& listing = port.recorded.back();
+  EXPECT_EQ(listing.title, QStringLiteral("import de section"));
+  EXPECT_TRUE(listing.text.startsWith(QStringLiteral("T130\t: importé")));
+  EXPECT_TRUE(listing.text.endsWith(QStringLiteral("<<< Traitement terminé >>>")));
+  EXPECT_EQ(network::CountElmByIname(model, 101), 1);
+  EXPECT_EQ(ReadBytes(mine), "notes");
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);  // settings, section file, notes
 }
 
 TEST_F(MainWindowTest, AFailingCommandIsReportedAndTheWindowGoesOn) {
