@@ -4,6 +4,7 @@
 #include "mainwindow/MenuTree.h"
 #include "mainwindow/NetworkDocument.h"
 #include "mainwindow/RecentFiles.h"
+#include "mainwindow/StartUp.h"
 #include "mainwindow/StatusProgress.h"
 
 #include "canvas/drawing_file.h"
@@ -218,6 +219,41 @@ TEST_F(MainWindowTest, CommandLineNamingNoNetworkEndsThroughTheShutdown) {
               QStringLiteral("4"));
     EXPECT_EQ(Setting(QStringLiteral("Fichiers recents"), QStringLiteral("nbFichiers")),
               QStringLiteral("1"));
+  }
+}
+
+TEST(CommandLineTest, FieldsAndPaths) {
+  QTemporaryDir dir;
+  const QString folder = dir.path();
+  ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Etudes/A")));
+  for (const char* name : {"Etudes/A/R.mtf", "notes.txt"}) {
+    QFile f(folder + QStringLiteral("/") + QString::fromUtf8(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  struct Row {
+    QStringList args;
+    bool blank;
+    QString path;
+    bool isNetwork;
+    int result;
+  };
+  const Row rows[] = {
+      {{}, true, {}, false, 0},
+      {{QStringLiteral("  ")}, true, {}, false, 0},
+      {{QStringLiteral("Etudes/A/R.mtf")}, false, folder + "/Etudes/A/R.mtf", true, 0},
+      {{folder + "/Etudes/A/R.mtf", "0", "-1"}, false, folder + "/Etudes/A/R.mtf", true, -1},
+      {{folder + "\\Etudes\\A\\r.MTF", "0", "2.5"}, false, folder + "/Etudes/A/r.MTF", true, 2},
+      {{QStringLiteral("notes.txt")}, false, folder + "/notes.txt", false, 0},
+      {{QStringLiteral("absent.mtf")}, false, folder + "/absent.mtf", false, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args.join(u' ').toStdString());
+    const CommandLineNetwork c = ReadCommandLine(r.args, folder);
+    EXPECT_EQ(c.blank, r.blank);
+    if (r.blank) continue;
+    EXPECT_EQ(c.path, r.path);
+    EXPECT_EQ(c.isNetwork, r.isNetwork);
+    EXPECT_EQ(c.result, r.result);
   }
 }
 
