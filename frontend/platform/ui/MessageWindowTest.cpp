@@ -97,6 +97,9 @@ TEST_F(MessageWindowTest, EachKindEndsItsRunItsOwnWay) {
       EXPECT_TRUE(w.CloseEnabled());
     }
     if (c.closed) {
+      ASSERT_FALSE(ui.closedMessageWindows.empty());
+      EXPECT_EQ(ui.closedMessageWindows.back().lines, w.Lines());
+      EXPECT_EQ(ui.closedMessageWindows.back().caption, "x");
       // Released: the next call makes a fresh window.
       EXPECT_EQ(ui.openMessageWindow(c.kind), nullptr);
       EXPECT_TRUE(Window(c.kind).Lines().isEmpty());
