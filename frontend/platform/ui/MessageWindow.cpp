@@ -138,7 +138,7 @@ QString MessageWindow::PrintHeading() const {
   const QDateTime now = QDateTime::currentDateTime();
   return caption_ + QStringLiteral(" - édité le ") +
          french.toString(now.date(), QStringLiteral("dd MMMM yyyy")) + u' ' +
-         french.toString(now.time(), QLocale::LongFormat);
+         now.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 void MessageWindow::PrintList() {
