@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace ombreval::engines {
 
@@ -157,8 +158,15 @@ bool fast_fixed_field(std::string& out, double v, int width, int decimals) {
     out.append(static_cast<std::size_t>(width), '*');
     return true;
   }
-  out.append(static_cast<std::size_t>(width - length), ' ');
-  if (negative) out.push_back('-');
+  if (negative) *--p = '-';
+  // The blanks before it in the same buffer when they fit: one append.
+  const int blanks = width - length;
+  if (blanks <= p - buf) {
+    p -= blanks;
+    std::memset(p, ' ', static_cast<std::size_t>(blanks));
+  } else {
+    out.append(static_cast<std::size_t>(blanks), ' ');
+  }
   out.append(p, end);
   return true;
 }
@@ -259,6 +267,7 @@ std::optional<double> fast_decimal(std::string_view field_text, bool& has_point)
   const char* p = field_text.data();
   const char* const end = p + field_text.size();
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (p < end && *p == ' ') ++p;
   while (p < end && blank(*p)) ++p;
   if (p == end) {
     has_point = false;
@@ -269,13 +278,14 @@ std::optional<double> fast_decimal(std::string_view field_text, bool& has_point)
   std::uint64_t mantissa = 0;
   int digits = 0;
   const char* const first_digit = p;
-  while (p < end && *p >= '0' && *p <= '9') mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  const auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; };
+  while (p < end && digit(*p) <= 9) mantissa = mantissa * 10 + digit(*p++);
   digits = static_cast<int>(p - first_digit);
   int decimals = 0;
   has_point = p < end && *p == '.';
   if (has_point) {
     const char* const after_point = ++p;
-    while (p < end && *p >= '0' && *p <= '9') mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    while (p < end && digit(*p) <= 9) mantissa = mantissa * 10 + digit(*p++);
     decimals = static_cast<int>(p - after_point);
     digits += decimals;
   }
