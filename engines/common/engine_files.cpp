@@ -127,7 +127,8 @@ void TextWriter::spill() {
 void TextWriter::line(std::string_view text) {
   if (buffer_.size() + text.size() + 2 > buffer_size) spill();
   buffer_.append(text);
-  buffer_.append("\r\n", 2);
+  buffer_.push_back('\r');
+  buffer_.push_back('\n');
   bytes_written_ += text.size() + 2;
 }
 
