@@ -132,6 +132,31 @@ template <class Unsigned> char* whole_digits(char* p, Unsigned units) {
   return p;
 }
 
+// The digits of `units` with the point before the last `decimals` of them
+// (a point last when there are none), ending at `end`; their first byte.
+template <class Unsigned> char* fixed_digits(char* end, Unsigned units, int decimals) {
+  char* p = end;
+  if (decimals == 0) {
+    *--p = '.';
+  } else {
+    // The decimals from the last, then the point.
+    int left = decimals;
+    for (; left >= 2; left -= 2) {
+      const auto pair = static_cast<std::size_t>(units % 100) * 2;
+      units /= 100;
+      *--p = digit_pairs[pair + 1];
+      *--p = digit_pairs[pair];
+    }
+    if (left == 1) {
+      *--p = static_cast<char>('0' + units % 10);
+      units /= 10;
+    }
+    *--p = '.';
+  }
+  // The whole part, at least one digit.
+  return whole_digits(p, units);
+}
+
 // The whole "F" field of v, right-aligned in `width` columns, appended to
 // `out`, when v is a single-precision value and at most 6 decimals are asked
 // (see fast_fixed: the same digits, written from the last one back, two at a
@@ -149,27 +174,8 @@ bool fast_fixed_field(std::string& out, double v, int width, int decimals) {
   char buf[48];
   std::memset(buf, ' ', sizeof buf);
   char* const end = buf + sizeof buf;
-  char* p = end;
-  auto rest = units;
-  if (decimals == 0) {
-    *--p = '.';
-  } else {
-    // The decimals from the last, then the point.
-    int left = decimals;
-    for (; left >= 2; left -= 2) {
-      const auto pair = static_cast<std::size_t>(rest % 100) * 2;
-      rest /= 100;
-      *--p = digit_pairs[pair + 1];
-      *--p = digit_pairs[pair];
-    }
-    if (left == 1) {
-      *--p = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    }
-    *--p = '.';
-  }
-  // The whole part, at least one digit.
-  p = rest < 4294967296u ? whole_digits(p, static_cast<std::uint32_t>(rest)) : whole_digits(p, rest);
+  char* p = units < 4294967296u ? fixed_digits(end, static_cast<std::uint32_t>(units), decimals)
+                                  : fixed_digits(end, units, decimals);
   auto length = static_cast<int>(end - p);
   if (negative) ++length;
   // A leading zero is dropped when that is the only way to fit.
@@ -188,13 +194,15 @@ bool fast_fixed_field(std::string& out, double v, int width, int decimals) {
 
 } // namespace
 
-Record& Record::fixed(double v, int width, int decimals) {
-  if (fast_fixed_field(text_, v, width, decimals)) return *this;
+namespace {
+
+// Any other value: the general conversion, then the field rules.
+[[gnu::noinline]] void general_fixed_field(std::string& out, double v, int width, int decimals) {
   std::array<char, 400> buf;  // only what fixed_text writes is read
   auto s = fixed_text(buf, v, decimals);
   if (s.empty()) {
-    put_right(text_, std::string(static_cast<std::size_t>(std::max(width, 0)) + 1, '*'), width);
-    return *this;
+    put_right(out, std::string(static_cast<std::size_t>(std::max(width, 0)) + 1, '*'), width);
+    return;
   }
   // A leading zero is dropped when that is the only way to fit, as "F" output does.
   if (static_cast<int>(s.size()) > width) {
@@ -204,7 +212,13 @@ Record& Record::fixed(double v, int width, int decimals) {
       s = std::string_view(buf.data() + 1, s.size() - 1);
     }
   }
-  put_right(text_, s, width);
+  put_right(out, s, width);
+}
+
+} // namespace
+
+Record& Record::fixed(double v, int width, int decimals) {
+  if (!fast_fixed_field(text_, v, width, decimals)) general_fixed_field(text_, v, width, decimals);
   return *this;
 }
 
