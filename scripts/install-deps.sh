@@ -3,11 +3,16 @@
 # machine lacks. Safe to run again: it does nothing when all is there.
 set -euo pipefail
 
+# What each is for: the build (cmake, ninja-build, g++); the tests
+# (GoogleTest and GoogleMock); the front end (Qt 6 Widgets and Svg); a font
+# for the texts the front end's tests draw offscreen; the French locale in
+# which the test command checks that the user's locale changes no number.
 packages=(
-  cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  cmake ninja-build g++
+  libgtest-dev libgmock-dev
   qt6-base-dev qt6-svg-dev
   fonts-dejavu-core
+  locales
 )
 
 missing=()

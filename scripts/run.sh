@@ -14,7 +14,17 @@ if ! [[ "$sample" =~ ^[A-Za-z0-9_][A-Za-z0-9_-]*$ ]] || [ ! -d "$root/examples/$
   exit 2
 fi
 
-"$root/scripts/build.sh"
+# The build shows as one progress line; compiler messages and errors pass.
+progress() {
+  awk '/^\[[0-9]+\/[0-9]+\] / { printf "\rbuilding %s", $1; fflush(); next }
+       /^ninja: no work to do/ { next }
+       { print; fflush() }'
+  echo
+}
+if ! "$root/scripts/build.sh" 2>&1 | progress; then
+  echo "build failed" >&2
+  exit 1
+fi
 
 run="$root/run/$sample"
 rm -rf "$run"
@@ -30,29 +40,26 @@ if [ -n "${DISPLAY:-}" ] && [ "${#networks[@]}" -gt 0 ] && [ -x "$build/bin/ombr
   exec "$build/bin/ombreval" "${networks[0]}"
 fi
 
-# The verdict is the first number of the error file: missing, empty or 1 and
-# above is a failure, whatever the exit status says.
-verdict() {
-  local n
-  n=$(head -n 1 "$1" 2>/dev/null | tr -d ' \r') || true
-  [[ "$n" =~ ^-?[0-9]+$ ]] && [ "$n" -lt 1 ]
+# Runs one engine and prints its verdict: the first number of its error file
+# (missing, empty or 1 and above is a failure) and its exit status. The
+# console echo goes to "<engine>.console"; a failure shows the message log.
+engine() {
+  local n status=0
+  "$build/bin/$1" </dev/null >"$1.console" 2>&1 || status=$?
+  n=$(head -n 1 "$1.err" 2>/dev/null | tr -d ' \r') || true
+  if [ "$status" -eq 0 ] && [[ "$n" =~ ^-?[0-9]+$ ]] && [ "$n" -lt 1 ]; then
+    echo "$1: success"
+    return
+  fi
+  echo "$1: failed (error file: ${n:-none}, exit status $status); see $run/$1.log"
+  cat "$1.log" 2>/dev/null || true
+  exit 1
 }
 
 if [ -x "$build/bin/ruxenta" ] && ls "$run" | grep -qi '\.nod$'; then
-  "$build/bin/ruxenta" </dev/null
-  if ! verdict ruxenta.err; then
-    echo "ruxenta failed; see $run/ruxenta.log"
-    cat ruxenta.log
-    exit 1
-  fi
+  engine ruxenta
 fi
-
-"$build/bin/quav" </dev/null
-if ! verdict quav.err; then
-  echo "quav failed; see $run/quav.log"
-  cat quav.log
-  exit 1
-fi
+engine quav
 echo
 echo "Results are in $run:"
 ls -1 "$run"

@@ -8,6 +8,18 @@ build="${OMBREVAL_BUILD_DIR:-$root/build}"
 jobs="$(nproc)"
 
 "$root/scripts/build.sh"
+
+# A French locale (decimal comma) for the test that proves the user's locale
+# changes no number read or written: generated from Debian's locales when the
+# machine lacks it. Without it that test is skipped, and says so.
+if ! locale -a 2>/dev/null | grep -qix 'fr_FR.utf-\?8'; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if ! grep -q '^fr_FR.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo "fr_FR.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null || true
+  fi
+  $sudo locale-gen >/dev/null || echo "could not generate the French locale" >&2
+fi
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
 
@@ -15,5 +27,5 @@ echo
 echo "Engine tests under the sanitizers:"
 OMBREVAL_BUILD_DIR="$build-sanitize" "$root/scripts/build.sh" \
   -DOMBREVAL_SANITIZE=ON -DOMBREVAL_BUILD_FRONTEND=OFF -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1 \
   ctest --test-dir "$build-sanitize" --output-on-failure --parallel "$jobs" --timeout 600

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -54,7 +56,8 @@ bool succeeded(const fs::path& err) {
 void run_engine(const std::string& exe, const fs::path& folder) {
   const auto r = run_program(exe, {}, folder.string());
   ASSERT_TRUE(r.finished) << exe << " did not end";
-  EXPECT_EQ(r.exit_status, 0);
+  const fs::path err = folder / (fs::path(exe).filename().string() + ".err");
+  EXPECT_EQ(r.exit_status, succeeded(err) ? 0 : 1) << exe;
 }
 
 // Runs the chain in `folder`; false when an engine failed.
@@ -162,8 +165,22 @@ TEST_P(ChainSamples, BothEnginesSucceedTheTablesAreKeptAndTheVolumesClose) {
       << "result tables differ from " << (expected / (model + ".sor"));
   EXPECT_EQ(dir.read(model + ".deb"), read_file(expected / (model + ".deb")))
       << "saved hydrographs differ from " << (expected / (model + ".deb"));
-  EXPECT_EQ(dir.read("quav.log"), "");
-  EXPECT_EQ(dir.read("ruxenta.log"), "");
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), "");
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), "");
+
+  // Each engine's own continuity, reckoned element by element: below 0.1 %
+  // in the routing listing and in both logs.
+  const std::string listing = dir.read(model + ".out");
+  const auto at = listing.find("erreur de continuite (m3)");
+  ASSERT_NE(at, std::string::npos) << "no continuity line in the listing";
+  const auto pct = listing.find("soit", at);
+  EXPECT_LT(std::fabs(std::stod(listing.substr(pct + 4, 9))), 0.1) << listing.substr(at, 90);
+  for (const char* log : {"quav.log", "ruxenta.log"}) {
+    const std::string text = dir.read(log);
+    const auto p = text.find(" soit");
+    ASSERT_NE(p, std::string::npos) << log << ": " << text;
+    EXPECT_LT(std::fabs(std::stod(text.substr(p + 5, 9))), 0.1) << log << ": " << text;
+  }
 
   // The routing balance: what came in leaves at the outlets, is lost on the
   // roadway or stays stored, to the whole cubic metre of the written figures.
@@ -412,6 +429,177 @@ TEST_F(ChainControlFiles, ARestartFromTheSavedStatesGivesTheSecondHalf) {
 TEST_F(ChainControlFiles, ARestartWithTheDesbordesLagGivesTheSecondHalfOfTheRunoff) {
   restart_case(top, 1.0f, false);
 }
+
+
+// -- failed runs --------------------------------------------------------------
+
+void copy_sample(const TestFolder& dir, const std::string& sample) {
+  fs::copy(fs::path(EXAMPLES_DIR) / sample, dir.path(), fs::copy_options::recursive);
+}
+
+// A failed run after a good one leaves none of the results it would have
+// written: the next engine stops on what is missing instead of running on
+// the earlier results.
+TEST(ChainFailedRuns, LeaveNoEarlierResultsBehind) {
+  TestFolder dir;
+  copy_sample(dir, "montana-storm");
+  const std::string model = model_of(dir.path());
+  ASSERT_TRUE(run_chain(dir.path()));
+  for (const char* ext : {".hys", ".bv", ".sor", ".deb", ".ext", ".res"})
+    ASSERT_TRUE(dir.exists(model + ext)) << ext;
+
+  // The rain scenario is no longer in the rain file: ruxenta stops.
+  dir.write(model + ".PLU", crlf({"PPDT   'Autre'", "0. 0. 0."}));
+  const auto rux = run_program(RUXENTA_EXE, {}, dir.path().string());
+  EXPECT_EQ(rux.exit_status, 1);
+  EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
+  for (const char* ext : {".hys", ".bv", ".hye"}) EXPECT_FALSE(dir.exists(model + ext)) << ext;
+
+  // quav stops on the missing runoff hydrographs, and the earlier run's
+  // results are gone; its listing says where the reason is.
+  const auto q = run_program(QUAV_EXE, {}, dir.path().string());
+  EXPECT_EQ(q.exit_status, 1);
+  EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+  EXPECT_NE(dir.read("quav.log").find("FICHIER HYDROLOGIQUE NON TROUVE"), std::string::npos);
+  for (const char* ext : {".sor", ".deb", ".ext", ".res"})
+    EXPECT_FALSE(dir.exists(model + ext)) << ext;
+  const auto listing = lines_of(dir.read(model + ".out"));
+  ASSERT_FALSE(listing.empty());
+  EXPECT_EQ(listing.back(),
+            " ** calcul arrete sur erreur : les messages se trouvent dans le fichier quav.log");
+}
+
+// A quav run that stops in the middle of the operations leaves none of the
+// result files it had begun.
+TEST(ChainFailedRuns, QuavStoppedInTheOperationsLeavesNoPartialResults) {
+  TestFolder dir;
+  copy_sample(dir, "montana-storm");
+  const std::string model = model_of(dir.path());
+  ASSERT_TRUE(run_chain(dir.path()));
+  // An operation count below 0, read once the result files are open.
+  std::string ops = dir.read(model + ".ops");
+  const std::int32_t count = -5;
+  std::memcpy(ops.data(), &count, 4);
+  dir.write(model + ".ops", ops);
+  const auto q = run_program(QUAV_EXE, {}, dir.path().string());
+  EXPECT_EQ(q.exit_status, 1);
+  EXPECT_NE(dir.read("quav.log").find("nombre d operations incorrect"), std::string::npos)
+      << dir.read("quav.log");
+  for (const char* ext : {".sor", ".deb", ".ext", ".res"})
+    EXPECT_FALSE(dir.exists(model + ext)) << ext;
+}
+
+// An engine that cannot write its error file says why on standard error and
+// ends with status 1.
+TEST(ChainFailedRuns, AnUnwritableErrorFileIsReportedOnStandardError) {
+  for (const std::string exe : {RUXENTA_EXE, QUAV_EXE}) {
+    SCOPED_TRACE(exe);
+    TestFolder dir;
+    copy_sample(dir, "montana-storm");
+    const std::string program = fs::path(exe).filename().string();
+    fs::create_directory(dir / (program + ".err"));
+    const auto r = run_program(exe, {}, dir.path().string());
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.errors.find(program + ": impossible d ecrire le fichier"), std::string::npos)
+        << r.errors;
+    EXPECT_NE(r.errors.find("un dossier porte ce nom"), std::string::npos) << r.errors;
+  }
+}
+
+// -- damaged samples ----------------------------------------------------------
+
+// The record number of an element in the element index (".LI1").
+int element_record(const TestFolder& dir, const std::string& model, const std::string& name) {
+  for (const auto& l : lines_of(dir.read(model + ".LI1"))) {
+    std::istringstream in(l);
+    int record = 0;
+    std::string element;
+    if (in >> record >> element && element == name) return record;
+  }
+  ADD_FAILURE() << name << " not in the index";
+  return 1;
+}
+
+struct Damage {
+  const char* name;
+  const char* sample;
+  // Changes the sample's files (the model name is given).
+  std::function<void(const TestFolder&, const std::string&)> apply;
+  const char* message;  // what ruxenta's log must hold
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+// Value k (from 1) of an element's 812-byte record becomes v.
+std::function<void(const TestFolder&, const std::string&)> element_value(std::string element,
+                                                                         int k, float v) {
+  return [=](const TestFolder& dir, const std::string& model) {
+    std::string li2 = dir.read(model + ".LI2");
+    const auto at = static_cast<std::size_t>(element_record(dir, model, element) - 1) * 812 +
+                    static_cast<std::size_t>(k - 1) * 4;
+    std::memcpy(li2.data() + at, &v, 4);
+    dir.write(model + ".LI2", li2);
+  };
+}
+
+// One line of a model file replaced.
+std::function<void(const TestFolder&, const std::string&)> file_line(std::string ext,
+                                                                     std::size_t n,
+                                                                     std::string text) {
+  return [=](const TestFolder& dir, const std::string& model) {
+    auto lines = lines_of(dir.read(model + ext));
+    lines.at(n) = text;
+    dir.write(model + ext, crlf(lines));
+  };
+}
+
+class ChainDamagedSamples : public ::testing::TestWithParam<Damage> {};
+
+// Data that make no physical sense stop ruxenta through its fatal path with
+// a message naming what is wrong; quav then has nothing to run on.
+TEST_P(ChainDamagedSamples, RuxentaStopsWithItsMessage) {
+  const Damage& d = GetParam();
+  TestFolder dir;
+  copy_sample(dir, d.sample);
+  const std::string model = model_of(dir.path());
+  d.apply(dir, model);
+  const auto r = run_program(RUXENTA_EXE, {}, dir.path().string());
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.errors.find("runtime error"), std::string::npos) << r.errors;
+  EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
+  EXPECT_NE(dir.read("ruxenta.log").find(d.message), std::string::npos) << dir.read("ruxenta.log");
+  EXPECT_FALSE(dir.exists(model + ".hys"));
+}
+
+const float huge = 1.0e30f;
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, ChainDamagedSamples,
+    testing::Values(
+        // Counts worked out from reals: a step so small the points overflow
+        // an integer, a concentration time whose ordinates would.
+        Damage{"StepOverflowsThePointCount", "montana-storm", file_line(".GEN", 3, "    1e-30"),
+               "duree de simulation trop grande"},
+        Damage{"SocoseTimeOverflowsItsOrdinates", "montana-storm", element_value("BV_SUD", 10, huge),
+               "temps de reponse trop grand"},
+        Damage{"ProductionCodeBeyondIntegers", "montana-storm", element_value("BV_NORD", 5, huge),
+               "fonction de production non reconnue : 999"},
+        // Values no formula is meant for.
+        Damage{"AreaNegative", "montana-storm", element_value("BV_NORD", 1, -3.8f),
+               "surface nulle ou negative"},
+        Damage{"ImperviousnessAboveOne", "montana-storm", element_value("BV_ECOLE", 4, 1.5f),
+               "coefficient d'impermeabilisation hors de 0 a 1"},
+        Damage{"RunoffCoefficientAboveOne", "montana-storm", element_value("BV_ECOLE", 6, 1.5f),
+               "coefficient de ruissellement (p1) hors de 0 a 1"},
+        Damage{"GaugeCountNegative", "gauge-event", file_line(".PLU", 1, "   -2    0"),
+               "nombre de pluviographes negatif"},
+        Damage{"GaugePointCountNegative", "gauge-event", file_line(".PLU", 4, "   -3"),
+               "nombre de points du pluviographe P_MAIRIE negatif"},
+        Damage{"GaugeDepthsFall", "gauge-event", file_line(".PLU", 9, "     15.00      1.00"),
+               "pluviographe P_MAIRIE : hauteurs cumulees decroissantes"}),
+    [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
 
 } // namespace
 } // namespace ombreval::chain

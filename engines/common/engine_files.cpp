@@ -320,6 +320,21 @@ fs::path prepare_for_write(const fs::path& folder, std::string_view name) {
   return wanted;
 }
 
+void remove_without_case(const fs::path& folder, std::string_view name) {
+  const fs::path wanted = in_folder(folder, name);
+  const fs::path dir = wanted.parent_path().empty() ? fs::path(".") : wanted.parent_path();
+  const std::string leaf = wanted.filename().string();
+  std::error_code ec;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (same_without_case(it->path().filename().string(), leaf) &&
+        !it->is_directory(type_ec))
+      found.push_back(it->path());
+  }
+  for (const auto& p : found) fs::remove(p, ec);
+}
+
 bool identifier_is_safe(std::string_view identifier) {
   return identifier.find('/') == std::string_view::npos &&
          identifier.find('\\') == std::string_view::npos &&

@@ -150,6 +150,9 @@ std::optional<std::filesystem::path> find_existing(const std::filesystem::path& 
 // Before writing `name`: removes every file of the same name in another case,
 // so that exactly one file of that name is left once written.
 std::filesystem::path prepare_for_write(const std::filesystem::path& folder, std::string_view name);
+// Removes every file of the folder named `name` without regard to letter case
+// (files only: a folder of that name is left alone).
+void remove_without_case(const std::filesystem::path& folder, std::string_view name);
 
 // A scenario identifier becomes file names: it may not hold a separator or "..".
 bool identifier_is_safe(std::string_view identifier);

@@ -1,8 +1,12 @@
 #include "engine_run.h"
 
 #include "fixed_field.h"
+#include "whole_number.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <limits>
 #include <poll.h>
 #include <unistd.h>
 
@@ -173,7 +177,18 @@ int EngineRun::open_text_write(std::string_view name, TextWriter::Mode mode) {
   }
   auto file = TextWriter::open(path, mode);
   if (!file) {
+    const int why = errno;
     log(" ** erreur: impossible d ecrire le fichier " + leaf);
+    // Without a log (the run files themselves cannot be written) the reason
+    // would be lost: standard error carries it.
+    if (log_unit_ == 0) {
+      std::error_code ec;
+      const std::string reason = std::filesystem::is_directory(path, ec)
+                                     ? "un dossier porte ce nom"
+                                     : std::string(std::strerror(why));
+      std::fprintf(stderr, "%s: impossible d ecrire le fichier %s : %s\n",
+                   profile_.program.c_str(), path.string().c_str(), reason.c_str());
+    }
     stop_on_error();
   }
   const int unit = opndev();
@@ -228,6 +243,13 @@ void EngineRun::run_files_close() {
   on<TextWriter>(u).line(format_integer(error_count, 5));
   clsdev(u);
   if (log_unit_ != 0) clsdev(log_unit_);
+}
+
+void EngineRun::remove_outputs(std::string_view identifier,
+                               std::initializer_list<std::string_view> extensions) {
+  const std::string stem(trim_right(identifier));
+  if (stem.empty() || !identifier_is_safe(stem)) return;
+  for (auto ext : extensions) remove_without_case(folder_, stem + std::string(ext));
 }
 
 void EngineRun::log(std::string_view line) {
@@ -308,7 +330,10 @@ bool EngineRun::banner(std::string_view first_argument) {
 }
 
 int EngineRun::save_step_for(float tsav, float tini, float tfin, float dt) {
-  if (tsav < tini || tsav > tfin) {
+  // The step as a double: a tiny DT would give more steps than an int holds.
+  const auto step = whole_part((static_cast<double>(tsav) - static_cast<double>(tini)) /
+                               static_cast<double>(dt));
+  if (!(tsav >= tini && tsav <= tfin) || !step || *step == std::numeric_limits<int>::max()) {
     log("erreur detectee: tsav doit etre compris entre tini et tfin");
     log(Record()
             .text(" tsav :")
@@ -320,24 +345,38 @@ int EngineRun::save_step_for(float tsav, float tini, float tfin, float dt) {
             .str());
     stop_on_error();
   }
-  return static_cast<int>((tsav - tini) / dt) + 1;
+  return *step + 1;
 }
 
-int EngineRun::run_to_end(const std::function<void()>& steps) {
+int EngineRun::run_to_end(const std::function<void()>& steps,
+                           const std::function<void()>& on_stop) {
+  const auto stopped = [&] {
+    // The error file keeps the 1 written at start.
+    if (on_stop) {
+      try {
+        on_stop();
+      } catch (...) {
+      }
+    }
+    close_all_units();
+    return 1;
+  };
   try {
     steps();
   } catch (const FatalStop&) {
-    // The error file keeps the 1 written at start; files already written stay.
-    close_all_units();
+    return stopped();
   } catch (const std::exception& e) {
     log(std::string(" ** erreur interne: ") + e.what());
+    if (log_unit_ == 0)
+      std::fprintf(stderr, "%s: erreur interne: %s\n", profile_.program.c_str(), e.what());
     try {
       stop_on_error();
     } catch (const FatalStop&) {
     }
-    close_all_units();
+    return stopped();
   }
-  return 0;
+  // Data errors counted without a stop are a failure as well.
+  return error_count > 0 ? 1 : 0;
 }
 
 // -- string routines ---------------------------------------------------------

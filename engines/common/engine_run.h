@@ -7,8 +7,9 @@
 //
 // The state of one run lives in an EngineRun object, not in globals, so that a
 // test can run two scenarios in one process. A fatal stop throws FatalStop; the
-// engine's main routine catches it, closes every unit and ends normally: the
-// verdict is in the error file, never in the exit status.
+// engine's main routine catches it, closes every unit and ends with exit
+// status 1. The error file stays the verdict the front end reads; the status
+// lets a shell or a batch of runs see the failure too.
 
 #include "engine_files.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -115,6 +117,11 @@ public:
   void run_files_close();
   // One line to the message log (nothing when the log is not open yet).
   void log(std::string_view line);
+  // Before a run writes anything: removes, in the run folder only, the
+  // outputs named "<identifier><extension>" for each extension, so that a run
+  // that fails never leaves the results of an earlier run looking valid.
+  void remove_outputs(std::string_view identifier,
+                      std::initializer_list<std::string_view> extensions);
   [[noreturn]] void stop_on_error();
   // Writes the buffer's lines to the console up to the first blank one, then
   // blanks the buffer.
@@ -141,8 +148,12 @@ public:
 
   // Runs the steps of a run to their end. A fatal stop leaves the error file
   // at 1 and closes every unit; any other failure is logged and ends the same
-  // way, never as a crash. Returns the process exit status, always 0.
-  int run_to_end(const std::function<void()>& steps);
+  // way, never as a crash. `on_stop`, when given, runs first after a stop
+  // (an engine ends its listing and removes the outputs it had begun there).
+  // Returns the process exit status: 1 after a stop or with data errors
+  // counted, 0 otherwise.
+  int run_to_end(const std::function<void()>& steps,
+                 const std::function<void()>& on_stop = {});
 
   int error_count = 0;
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,6 +21,7 @@ struct ProgramResult {
   bool finished = false;  // false: killed at the time limit
   int exit_status = -1;
   std::string output;     // standard output
+  std::string errors;     // standard error
 };
 
 enum class Stdin { null_device, text, open_empty_pipe };
@@ -31,7 +33,16 @@ inline ProgramResult run_program(const std::string& program, const std::vector<s
   ProgramResult result;
   int out_pipe[2];
   int in_pipe[2];
-  if (::pipe(out_pipe) != 0 || ::pipe(in_pipe) != 0) return result;
+  int err_pipe[2];
+  if (::pipe(out_pipe) != 0 || ::pipe(in_pipe) != 0 || ::pipe(err_pipe) != 0) return result;
+
+  // The input is in the pipe before the program starts: an engine takes
+  // only what is already there, and must find all of it. (The pipe holds far
+  // more than a test's few lines.)
+  if (stdin_kind == Stdin::text) {
+    ::signal(SIGPIPE, SIG_IGN);
+    (void)!::write(in_pipe[1], input.data(), input.size());
+  }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -40,7 +51,9 @@ inline ProgramResult run_program(const std::string& program, const std::vector<s
   else
     posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
   posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+  posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
   posix_spawn_file_actions_addclose(&actions, in_pipe[1]);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
 
@@ -58,26 +71,33 @@ inline ProgramResult run_program(const std::string& program, const std::vector<s
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
   ::close(in_pipe[0]);
   if (rc != 0) {
     ::close(out_pipe[0]);
+    ::close(err_pipe[0]);
     ::close(in_pipe[1]);
     return result;
   }
   if (stdin_kind != Stdin::open_empty_pipe) ::close(in_pipe[1]);
 
   ::fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+  ::fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
   char buf[4096];
   for (;;) {
     ssize_t n;
-    while ((n = ::read(out_pipe[0], buf, sizeof buf)) > 0)
-      result.output.append(buf, static_cast<std::size_t>(n));
-    const pid_t w = ::waitpid(pid, &status, WNOHANG);
-    if (w == pid) {
+    const auto drain = [&] {
       while ((n = ::read(out_pipe[0], buf, sizeof buf)) > 0)
         result.output.append(buf, static_cast<std::size_t>(n));
+      while ((n = ::read(err_pipe[0], buf, sizeof buf)) > 0)
+        result.errors.append(buf, static_cast<std::size_t>(n));
+    };
+    drain();
+    const pid_t w = ::waitpid(pid, &status, WNOHANG);
+    if (w == pid) {
+      drain();
       result.finished = true;
       result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       break;
@@ -90,8 +110,32 @@ inline ProgramResult run_program(const std::string& program, const std::vector<s
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ::close(out_pipe[0]);
+  ::close(err_pipe[0]);
   if (stdin_kind == Stdin::open_empty_pipe) ::close(in_pipe[1]);
   return result;
+}
+
+// The exit status an engine ends with for the error file it left (its bytes):
+// 0 when the first number is below 1, else 1 (an empty file included).
+inline int status_for_verdict(const std::string& err_bytes) {
+  char* end = nullptr;
+  const long n = std::strtol(err_bytes.c_str(), &end, 10);
+  return end != err_bytes.c_str() && n < 1 ? 0 : 1;
+}
+
+// An engine's log less its continuity line, which every computing run
+// writes: what is left are the messages of the run.
+inline std::string log_messages(const std::string& log) {
+  static const std::string continuity = " erreur de continuite des volumes :";
+  std::string kept;
+  std::size_t at = 0;
+  while (at < log.size()) {
+    std::size_t end = log.find('\n', at);
+    end = end == std::string::npos ? log.size() : end + 1;
+    if (log.compare(at, continuity.size(), continuity) != 0) kept.append(log, at, end - at);
+    at = end;
+  }
+  return kept;
 }
 
 } // namespace ombreval::engines::testing_support

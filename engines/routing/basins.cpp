@@ -51,6 +51,7 @@ std::string_view table_fault_text(BasinTableFault fault) {
   case BasinTableFault::empty: return "volume nul dans la table de la retenue";
   case BasinTableFault::negative_area: return "surface negative dans la table de la retenue";
   case BasinTableFault::not_finite: return "valeur non numerique dans la table de la retenue";
+  case BasinTableFault::falling: return "cotes decroissantes dans la table de la retenue";
   case BasinTableFault::none: break;
   }
   return {};
@@ -229,6 +230,7 @@ void elem_rs(RoutingRun& run, Operation& op) {
   const auto restart = restart_state(run, ModuleType::rs, op, name);
   const RsResult r = rs_route(t, qin, qf, step_of(run), restart);
   if (r.status != BasinStatus::ok) element_error(run, step_failed_text, name);
+  run.ledger.stored(r.stored_change);
   if (r.base_warning) warn_base(run);
 
   finish_series_basin(run, op, m, qin, r.qout, r.qover, r.volume_used, t.volume(), qf,
@@ -266,6 +268,7 @@ void elem_rd(RoutingRun& run, Operation& op) {
   reg_get(run, qin, op.integer(1));
   const RdResult r = rd_route(t, qin, qref, qrest, step_of(run));
   if (r.status != BasinStatus::ok) element_error(run, step_failed_text, name);
+  run.ledger.stored(r.stored_change);
   if (r.base_warning) warn_base(run);
 
   reg_put(run, r.qrest, op.integer(3));
@@ -328,6 +331,8 @@ void rsp(RoutingRun& run, Operation& op) {
   const BasinTable t = basin_table(z, s);
   pad_table(laws.hf, laws.qf);
   pad_table(laws.hd, laws.qd);
+  if (falls(laws.hf) || falls(laws.hd))
+    element_error(run, "cotes decroissantes dans une loi de fuite ou de surverse", name);
 
   auto& out = run.listing();
   list_basin(run, op, t);
@@ -358,6 +363,7 @@ void rsp(RoutingRun& run, Operation& op) {
     run.stop_on_error();
   }
   if (r.status != BasinStatus::ok) element_error(run, step_failed_text, name);
+  run.ledger.stored(r.stored_change);
 
   finish_series_basin(run, op, m, qin, r.qout, r.qover, r.volume_used, t.volume(),
                       laws.qf[table_points - 1],

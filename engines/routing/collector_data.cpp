@@ -131,6 +131,14 @@ bool section_values_valid(const SectionTable& table) {
   for (const auto* values : {&table.h, &table.b})
     for (float v : *values)
       if (!(std::isfinite(v) && v >= 0.0f)) return false;
+  // Heights rise from the invert up; a (0, 0) point after the first one is
+  // padding that repeats the point before it.
+  float last = table.h[0];
+  for (std::size_t j = 1; j < table.h.size(); ++j) {
+    if (table.h[j] == 0.0f && table.b[j] == 0.0f) continue;
+    if (table.h[j] < last) return false;
+    last = table.h[j];
+  }
   return true;
 }
 
@@ -145,7 +153,9 @@ void stop_bad_dimensions(RoutingRun& run, std::string_view name) {
 }
 
 void stop_empty_section(RoutingRun& run, std::string_view name) {
-  stop_with(run, name, "section vide ou incorrecte : surface ou perimetre nul, ou valeur negative");
+  stop_with(run, name,
+            "section vide ou incorrecte : surface ou perimetre nul, valeur negative ou hauteurs"
+            " decroissantes");
 }
 
 void stop_no_major_bed(RoutingRun& run, std::string_view name) {

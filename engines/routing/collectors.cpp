@@ -127,6 +127,8 @@ void route_conduit(RoutingRun& run, ConduitData data, int element_index, int res
   run.listing().empty_lines(1);
 
   run.volume_overflow += r.vloss;
+  run.ledger.lost(static_cast<double>(r.vloss));
+  run.ledger.stored(r.stored_change);
   if (run.option_c <= 1)
     result_record(run, result_number,
                   CollectorDiagnostic{up.first, up.peak, up.runoff_volume, r.qps, down.peak,
@@ -306,6 +308,7 @@ void elem_cao(RoutingRun& run, Operation& op) {
     run.stop_on_error();
   }
   if (r.status == ChannelStatus::no_major_bed) stop_no_major_bed(run, name);
+  run.ledger.stored(r.stored_change);
   reg_put(run, qout, reg.output);
   const HydrographSummary down = hyd_summary(run, qout, label_downstream);
   qps_line(run, data.qps);

@@ -26,7 +26,7 @@ void quav(const TestFolder& dir) {
   const auto r = run_program(QUAV_EXE, {}, dir.path().string(), Stdin::null_device, {},
                              std::chrono::seconds(60));
   ASSERT_TRUE(r.finished) << "quav did not end";
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.exit_status, engines::testing_support::status_for_verdict(dir.read("quav.err")));
 }
 
 struct Options {
@@ -350,7 +350,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CollectorBadData, testing::Values(
             " *** erreur dans les donnees de l ouvrage F1              "},
     BadCase{"empty_open_section", "   0.00    1.00    1.50 \r\n   2.00    4.00    6.00 \r\n",
             "   0.00\r\n   0.00\r\n",
-            "     section vide ou incorrecte : surface ou perimetre nul, ou valeur negative"},
+            "     section vide ou incorrecte : surface ou perimetre nul, valeur negative ou"
+            " hauteurs decroissantes"},
     BadCase{"negative_width", "   2.00    4.00    6.00 \r\n", "   2.00   -4.00    6.00 \r\n",
             " *** erreur dans les donnees de l ouvrage O1              "},
     BadCase{"overflowing_value", "      8000\r\n", "  1.0E+039\r\n",

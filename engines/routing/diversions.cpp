@@ -22,7 +22,9 @@
 #include "fixed_field.h"
 #include "interpolate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ombreval::routing {
 
@@ -71,6 +73,40 @@ void share(RoutingRun& run, const Operation& op, int m, std::span<const float> q
            const std::array<TableValues, max_branches>& qd, int n) {
   auto down = hydrograph(run);
   engines::nterpn(run, x, qav, qin, down);
+  std::array<std::vector<float>, max_branches> branch;
+  for (int i = 0; i < n; ++i) {
+    const auto b = static_cast<std::size_t>(i);
+    branch[b] = hydrograph(run);
+    engines::nterpn(run, x, qd[b], qin, branch[b]);
+  }
+  // A diversion sends on no more than arrives: the branches take what their
+  // law asks, up to the inflow, in turn; the downstream flow the rest of it
+  // at most. A law asking for more is named once.
+  bool held = false;
+  for (std::size_t k = 0; k < qin.size() && k < down.size(); ++k) {
+    float left = std::max(qin[k], 0.0f);
+    // A negative share (the continuing flow of a table whose branches take
+    // more than the inflow) is water sent on by the others.
+    float asked_total = down[k];
+    bool negative = down[k] < 0.0f;
+    for (int i = 0; i < n; ++i) {
+      asked_total += branch[static_cast<std::size_t>(i)][k];
+      negative = negative || branch[static_cast<std::size_t>(i)][k] < 0.0f;
+    }
+    // Rounding of the tables' interpolation is not an excess.
+    if (!negative && !(asked_total > left * (1.0f + 1.0e-5f) + 1.0e-6f)) continue;
+    held = true;
+    for (int i = 0; i < n; ++i) {
+      float& q = branch[static_cast<std::size_t>(i)][k];
+      q = std::clamp(q, 0.0f, left);
+      left -= q;
+    }
+    down[k] = std::clamp(down[k], 0.0f, left);
+  }
+  if (held)
+    run.log(" ** attention: la loi de l element " +
+            std::string(engines::trim_right(op.identifier)) +
+            " derive plus que le debit amont : debits limites au debit amont");
   reg_put(run, down, op.integer(2));
   const HydrographSummary up = hyd_summary(run, qin, label("bilan au point amont"));
   const HydrographSummary dn = hyd_summary(run, down, label("bilan au point aval"));
@@ -79,8 +115,7 @@ void share(RoutingRun& run, const Operation& op, int m, std::span<const float> q
   DiversionResult r{n, up.first, up.peak, dn.peak, dn.runoff_volume, {}, {}};
   for (int i = 0; i < n; ++i) {
     const auto b = static_cast<std::size_t>(i);
-    auto q = hydrograph(run);
-    engines::nterpn(run, x, qd[b], qin, q);
+    auto& q = branch[b];
     const std::int32_t reg = op.integer(3 + i);
     reg_put(run, q, reg);
     const HydrographSummary s = hyd_summary(run, q, label("bilan deriv. " + std::to_string(i + 1)));
@@ -362,6 +397,8 @@ void elem_dq(RoutingRun& run, Operation& op) {
   const DqData data = run.fdat_bin ? dq_binary(run, op, name) : dq_text(run, op, name);
   const DqTable t =
       dq_table(data.qam, std::span(data.qd).first(static_cast<std::size_t>(data.n)));
+  if (falls(t.qam))
+    element_error(run, "debits amont decroissants dans la table de la derivation", name);
   list_dq(run, op, t);
   const int m = index_entry(run, IndexKind::dq, op.identifier,
                             {op.integer(1), 0, op.integer(2), op.integer(3), op.integer(4),

@@ -59,10 +59,32 @@ std::size_t HydrographLibrary::find(std::string_view name) const {
   return 0;
 }
 
-void reg_get(RoutingRun& run, std::span<float> q, std::int64_t r) { run.registers.get(q, r); }
+namespace {
+
+// Reading a register that no earlier operation wrote gives zeros in place of
+// the water the operation expects: the operations are out of order.
+void read_for(RoutingRun& run, std::span<float> q, std::int64_t r, bool consumed,
+              bool may_be_unwritten = false) {
+  run.registers.get(q, r);
+  if (run.mode == 0 || run.ledger.read(r, q, consumed) || may_be_unwritten) return;
+  run.log(" ** erreur: l operation " + run.ledger.current_label() + " lit le registre " +
+          std::to_string(r) + " qu aucune operation precedente n a ecrit");
+  run.stop_on_error();
+}
+
+} // namespace
+
+void reg_get(RoutingRun& run, std::span<float> q, std::int64_t r) { read_for(run, q, r, true); }
+
+void reg_peek(RoutingRun& run, std::span<float> q, std::int64_t r) { read_for(run, q, r, false); }
+
+void reg_get_flow_start(RoutingRun& run, std::span<float> q, std::int64_t r) {
+  read_for(run, q, r, true, true);
+}
 
 void reg_put(RoutingRun& run, std::span<const float> q, std::int64_t r) {
   run.registers.put(q, r);
+  if (run.mode != 0) run.ledger.wrote(r, q);
 }
 
 // -- text record family ---------------------------------------------------------
@@ -176,9 +198,22 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
                   .str());
       run.stop_on_error();
     }
+    // Times rise and no discharge is negative: a hydrograph that goes back
+    // in time or takes water away has no meaning as an input.
+    const bool first = pending->times.empty();
+    const char* fault = nullptr;
+    if (!first && !(point->time > pending->times.back())) fault = "temps non croissants";
+    else if (point->discharge < 0.0f || (first && point->base < 0.0f))
+      fault = "debit ou debit de base negatif";
+    if (fault) {
+      run.log(" ** erreur: hydrogramme " + std::string(engines::trim_right(pending->name)) +
+              " du fichier " + std::string(engines::trim_right(file_name)) + " : " + fault);
+      run.log(engines::trim_right(engines::pad_record(line, hydrological_record_width)));
+      run.stop_on_error();
+    }
     // The base discharge comes from the first value record alone and is added
     // to every discharge of the hydrograph.
-    if (pending->times.empty()) pending->base = point->base;
+    if (first) pending->base = point->base;
     pending->times.push_back(point->time);
     pending->discharges.push_back(pending->base + point->discharge);
   }

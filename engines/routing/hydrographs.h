@@ -64,6 +64,13 @@ private:
 // -- registers ----------------------------------------------------------------
 void reg_get(RoutingRun& run, std::span<float> q, std::int64_t r);
 void reg_put(RoutingRun& run, std::span<const float> q, std::int64_t r);
+// Reads a register without taking its water on (a save that does not
+// deliver it): the hydrograph stays for the operation that routes it.
+// Both readers stop the run when the register was never written.
+void reg_peek(RoutingRun& run, std::span<float> q, std::int64_t r);
+// The flow an input adds to: a register not yet written reads as zeros (the
+// input starts the flow; by default every input reads and writes register 1).
+void reg_get_flow_start(RoutingRun& run, std::span<float> q, std::int64_t r);
 
 // -- library ------------------------------------------------------------------
 // shydr is declared in routing_run.h: it runs once, before the operations.

@@ -36,7 +36,7 @@ void quav(const TestFolder& dir) {
   const auto r = run_program(QUAV_EXE, {}, dir.path().string(), Stdin::null_device, {},
                              std::chrono::seconds(30));
   ASSERT_TRUE(r.finished);
-  ASSERT_EQ(r.exit_status, 0);
+  ASSERT_EQ(r.exit_status, engines::testing_support::status_for_verdict(dir.read("quav.err")));
 }
 
 // One operation of a binary operations table.
@@ -265,7 +265,10 @@ std::string many_hydrographs(int n) {
 
 std::string many_points(int n) {
   std::string s = "'LONG'\r\n";
-  for (int k = 0; k < n; ++k) s += "       0.0       1.0\r\n";
+  for (int k = 0; k < n; ++k) {
+    const std::string t = std::to_string(k) + ".0";
+    s += std::string(10 - t.size(), ' ') + t + "       1.0\r\n";
+  }
   return s;
 }
 
@@ -346,6 +349,47 @@ TEST(RoutingNetwork, SampleScenarioRuns) {
   EXPECT_NE(sor.find("exutoires aval (m3)                :       12093.\r\n"), std::string::npos);
   EXPECT_NE(sor.find("apports de ruissellement (m3)      :       12093.\r\n"), std::string::npos);
   EXPECT_EQ(dir.read("DEMO.ext").substr(0, 22), "'EXUTOIRE          '\r\n");
+}
+
+// Water that no operation takes up: the listing ends with the continuity of
+// the volumes, the log names the operation that wrote the hydrograph, and a
+// hydrograph overwritten before anything read it is water lost, which the
+// continuity error shows.
+TEST(RoutingNetwork, HydrographsNoOperationTakesUpAreNamed) {
+  const std::string unused =
+      " ** attention: hydrogramme ecrit par l operation AP BV1 dans le registre 2 non utilise";
+  const std::string over = " ** attention: erreur de continuite superieure a 0.5 % des apports";
+  struct Case {
+    const char* what;
+    std::string ops;
+    bool lost;  // the continuity error passes 0.5 %
+  };
+  const Case cases[] = {
+      {"left in its register", crlf({"AP      BV1             0 2", "AP      bv2             0 3",
+                                     "SAVE                    3 0 0 11:'X'", "END"}),
+       false},
+      {"overwritten before it was read",
+       crlf({"AP      BV1             0 2", "AP      bv2             0 2",
+             "SAVE                    2 0 0 11:'X'", "END"}),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFolder dir;
+    copy_fixture(dir, "network");
+    dir.write("net.ops", c.ops);
+    quav(dir);
+    EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    const std::string log = dir.read("quav.log");
+    EXPECT_NE(log.find(unused), std::string::npos) << log;
+    EXPECT_EQ(log.find(over) != std::string::npos, c.lost) << log;
+    const std::string out = dir.read("NET.out");
+    EXPECT_NE(out.find("erreur de continuite (m3)"), std::string::npos);
+    if (!c.lost) {
+      // What stays in register 2 is what BV1 brought: the continuity closes.
+      EXPECT_NE(log.find("soit    0.000 % des apports"), std::string::npos) << log;
+    }
+  }
 }
 
 // With 500 hydrographs the library is full but the run goes on.

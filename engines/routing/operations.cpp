@@ -74,7 +74,14 @@ void elem_dispatch(RoutingRun& run) {
   for (const DispatchRow& row : dispatch_table) {
     if (engines::pad_record(row.keyword, Operation::keyword_width) != op.keyword) continue;
     apply_defaults(row, op);
+    if (run.mode != 0) {
+      std::string label(engines::trim_right(op.keyword));
+      const std::string_view identifier = engines::trim_right(op.identifier);
+      if (!identifier.empty()) label += " " + std::string(identifier);
+      run.ledger.begin_operation(std::move(label));
+    }
     row.routine(run, op);
+    run.ledger.end_operation();
     return;
   }
   run.log("  MOT CLE NON RECONNU:  " + op.keyword);
@@ -112,6 +119,13 @@ void read_binary(RoutingRun& run) {
   }
   // Record 1 holds the number of the last record used.
   const std::int32_t last = rec.get_i32(0);
+  if (last < 1) {
+    run.log(Record()
+                .text(" ** erreur: nombre d operations incorrect dans le fichier des operations :")
+                .integer(last, 12)
+                .str());
+    run.stop_on_error();
+  }
   for (std::int32_t r = 2; r <= last; ++r) {
     if (!ops.read(r, rec.bytes())) {
       run.log(Record().text(" ** erreur: operation manquante, enregistrement").integer(r, 8).str());

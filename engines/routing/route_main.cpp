@@ -70,6 +70,12 @@ void check_identifier(RoutingRun& run, std::string_view identifier) {
   run.stop_on_error();
 }
 
+// Every output of the run goes before anything is written: a run that stops
+// never leaves an earlier run's results looking like its own.
+void remove_outputs(RoutingRun& run) {
+  run.remove_outputs(run.identifier, {".out", ".sor", ".deb", ".ext", ".res"});
+}
+
 void find_scenario(RoutingRun& run) {
   if (run.exists_in_folder("quav.ctl")) {
     run.source = RoutingRun::ScenarioSource::control_file;
@@ -92,6 +98,7 @@ void find_scenario(RoutingRun& run) {
     run.identifier = engines::pad_record(line.substr(0, 16), RoutingRun::id_width);
   }
   check_identifier(run, run.identifier);
+  remove_outputs(run);
   // A command file that does not exist reads as an empty one: the first
   // required keyword is then missing.
   const std::string cmd = run.file_name(".cmd");
@@ -109,6 +116,7 @@ void read_scenario_record(RoutingRun& run) {
   }
   check_identifier(run, id);
   run.identifier = id;
+  remove_outputs(run);
   run.description = engines::pad_record(id, RoutingRun::description_width);
 }
 
@@ -273,6 +281,59 @@ void write_volume_balance(RoutingRun& run) {
   out.empty_lines(2);
 }
 
+// The continuity of the volumes, reckoned operation by operation apart from
+// the totals above: at the end of the listing and in the log. Above 0.5 % of
+// the inflow the log names the operations whose own balance does not close;
+// a hydrograph that no operation took up is named whatever the error.
+void write_continuity(RoutingRun& run) {
+  const VolumeLedger::Totals t = run.ledger.totals();
+  const double error = t.error();
+  const double percent = t.error_percent();
+  auto& out = run.listing();
+  out.line(Record()
+               .blanks(10)
+               .text("CONTINUITE DES VOLUMES (calculee operation par operation)")
+               .str());
+  out.line(Record().blanks(10).text("volumes totaux, debits de base compris").str());
+  out.empty_lines(1);
+  const auto line = [&](std::string_view text, double v) {
+    out.line(Record().blanks(10).text(text).exponent(v, 12, 4).str());
+  };
+  line("volume apporte (m3)                          : ", t.inflow);
+  line("volume deverse aux exutoires (m3)            : ", t.outlets);
+  line("volume perdu par debordement (m3)            : ", t.losses);
+  line("variation du stock des ouvrages (m3)         : ", t.stored_elements);
+  line("volume reste dans les registres (m3)         : ", t.stored_registers);
+  out.line(Record()
+               .blanks(10)
+               .text("erreur de continuite (m3)                    : ")
+               .exponent(error, 12, 4)
+               .text("  soit")
+               .fixed(percent, 9, 3)
+               .text(" % des apports")
+               .str());
+  out.empty_lines(1);
+  run.log(Record()
+              .text(" erreur de continuite des volumes :")
+              .exponent(error, 12, 4)
+              .text(" m3 soit")
+              .fixed(percent, 9, 3)
+              .text(" % des apports")
+              .str());
+  for (const auto& u : run.ledger.unused())
+    run.log(" ** attention: hydrogramme ecrit par l operation " + u.label + " dans le registre " +
+            std::to_string(u.reg) + " non utilise (ni lu, ni sauve, ni deverse a un exutoire)");
+  if (std::fabs(percent) > 0.5) {
+    run.log(" ** attention: erreur de continuite superieure a 0.5 % des apports");
+    for (const auto& g : run.ledger.open_balances(0.001))
+      run.log(Record()
+                  .text("    bilan non ferme pour l operation " + g.label + " : ecart")
+                  .exponent(g.volume, 12, 4)
+                  .text(" m3")
+                  .str());
+  }
+}
+
 void run_steps(RoutingRun& run, std::string_view first_argument) {
   run.clear_units();
   if (run.banner(first_argument)) return;
@@ -292,6 +353,7 @@ void run_steps(RoutingRun& run, std::string_view first_argument) {
   run.out_unit = run.open_text_write(run.file_name(".out"));
   write_listing_header(run);
   set_time_grid(run);
+  run.ledger.set_step(run.dt);
 
   // The registers and the hydrograph library live in memory.
   shydr(run);
@@ -316,6 +378,7 @@ void run_steps(RoutingRun& run, std::string_view first_argument) {
       run.stop_on_error();
     }
     write_volume_balance(run);
+    write_continuity(run);
     synth_results(run);
   }
   run.run_files_close();
@@ -332,7 +395,17 @@ std::string RoutingRun::file_name(std::string_view extension) const {
 }
 
 int route_main(RoutingRun& run, std::string_view first_argument) {
-  return run.run_to_end([&] { run_steps(run, first_argument); });
+  // A listing cut by a stop says so, and where the reason is; the result
+  // files begun by the run go, so that no part of them passes for results.
+  const auto after_stop = [&run] {
+    if (auto* out = dynamic_cast<TextWriter*>(run.file_on(run.out_unit))) {
+      out->empty_lines(2);
+      out->line(" ** calcul arrete sur erreur : les messages se trouvent dans le fichier quav.log");
+    }
+    run.close_all_units();
+    run.remove_outputs(run.identifier, {".sor", ".deb", ".ext", ".res"});
+  };
+  return run.run_to_end([&] { run_steps(run, first_argument); }, after_stop);
 }
 
 } // namespace ombreval::routing

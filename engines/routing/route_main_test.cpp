@@ -30,7 +30,9 @@ ProgramResult quav(const TestFolder& dir, Stdin in = Stdin::null_device,
                    const std::vector<std::string>& args = {}) {
   auto r = run_program(QUAV_EXE, args, dir.path().string(), in, {}, std::chrono::seconds(30));
   EXPECT_TRUE(r.finished) << "quav did not end";
-  EXPECT_EQ(r.exit_status, 0);
+  if (dir.exists("quav.err")) {
+    EXPECT_EQ(r.exit_status, engines::testing_support::status_for_verdict(dir.read("quav.err")));
+  }
   return r;
 }
 
@@ -46,7 +48,7 @@ TEST(RoutingDriver, NormalEndLeavesTheCountListingAndBalance) {
   dir.write("DEMO.cmd", crlf(command("DEMO", "120", "5")));
   quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
-  EXPECT_EQ(dir.read("quav.log"), "");
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), "");
   const std::string ten(10, ' ');
   const std::string expected_head =
       "\r\n\r\n\r\n" + ten + "SORTIE DE RESULTATS DU PROGRAMME 'QUAV' \r\n\r\n" + ten +
@@ -88,7 +90,7 @@ TEST_P(RoutingFatal, StopsWithOneInTheErrorFileAndItsMessage) {
   if (!c.cmd.empty()) dir.write("DEMO.cmd", crlf(c.cmd));
   const auto r = quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
-  EXPECT_EQ(dir.read("quav.log"), c.log);
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), c.log);
   EXPECT_NE(r.output.find(" ** stop - erreur detectee au cours de l execution **"),
             std::string::npos);
 }
@@ -208,7 +210,7 @@ TEST(RoutingDriver, WithoutScenarioFilesAndNoConsoleItNeverWaits) {
     EXPECT_NE(r.output.find("taper identificateur de scenario (8caracteres max)"),
               std::string::npos);
     EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
-    EXPECT_EQ(dir.read("quav.log"), missing_scenario);
+    EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), missing_scenario);
   }
 }
 

@@ -3,6 +3,7 @@
 // command file, the time grid, the volume totals and the units of every file
 // of the run. Every routine of the engine receives it.
 
+#include "continuity.h"
 #include "element_data.h"
 #include "engine_run.h"
 #include "hydrographs.h"
@@ -55,6 +56,9 @@ public:
   float volume_outlets = 0.0f;   // delivered at the downstream outlets
   float volume_overflow = 0.0f;  // lost by overflow on the roadway
 
+  // The continuity of the volumes, reckoned operation by operation.
+  VolumeLedger ledger;
+
   // Counters of the operation index and of the result file.
   int index_count = 0;
   int result_count = 0;
@@ -92,8 +96,8 @@ public:
   engines::TextWriter& listing() { return on<engines::TextWriter>(out_unit); }
 };
 
-// The whole life of a run in `folder`. Returns the process exit status, which
-// is always 0: the verdict is in "quav.err".
+// The whole life of a run in `folder`. Returns the process exit status: 1
+// after a stop, else 0. The verdict the front end reads is in "quav.err".
 int route_main(RoutingRun& run, std::string_view first_argument);
 
 // The stages that route_main calls in turn; each lives with its own data.

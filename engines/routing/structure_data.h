@@ -26,6 +26,14 @@ std::string element_name(const Operation& op);
 
 // A data error of the element: " ** erreur: ", the text, " : " and the
 // element's name in the message log, then the fatal stop.
+// True when a padded table's abscissae fall somewhere: the interpolation
+// needs them to rise (a padded point repeats the one before it).
+template <class Table> bool falls(const Table& x) {
+  for (std::size_t j = 1; j < x.size(); ++j)
+    if (x[j] < x[j - 1]) return true;
+  return false;
+}
+
 [[noreturn]] void element_error(RoutingRun& run, std::string_view text, std::string_view name);
 
 // The next record of the text element data; a missing one is fatal.

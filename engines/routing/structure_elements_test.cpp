@@ -39,7 +39,7 @@ void copy_fixture(const TestFolder& dir) {
 ProgramResult quav(const TestFolder& dir, Stdin in = Stdin::null_device) {
   const auto r = run_program(QUAV_EXE, {}, dir.path().string(), in, {}, std::chrono::seconds(30));
   EXPECT_TRUE(r.finished);
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.exit_status, engines::testing_support::status_for_verdict(dir.read("quav.err")));
   return r;
 }
 
@@ -105,8 +105,8 @@ const std::map<std::string, std::vector<double>> reckoned = {
               0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000,
               0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000, 0.2000}},
     {"RSOV", {0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000,
-              0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 1.7169, 1.1860, 0.9176, 0.5887,
-              0.2728, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000}},
+              0.0000, 0.0000, 0.0000, 0.0000, 3.3665, 1.5065, 1.4132, 1.0377, 0.7253,
+              0.4079, 0.1038, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000}},
     {"RDAV", {0.0500, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000,
               0.5000, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000, 0.5000,
               0.3792, 0.0500, 0.0500, 0.0500, 0.0500, 0.0500, 0.0500}},
@@ -114,8 +114,8 @@ const std::map<std::string, std::vector<double>> reckoned = {
               0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000,
               0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000, 0.1000}},
     {"RDOV", {0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000,
-              0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.2285,
-              0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000}},
+              0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 1.4441, 0.1421,
+              0.0837, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000}},
     {"RPAV", {0.0200, 0.0286, 0.0480, 0.0649, 0.0824, 0.0959, 0.1097, 0.1229, 0.1323,
               0.1383, 0.1414, 0.1431, 0.1438, 0.1439, 0.1435, 0.1429, 0.1420, 0.1410,
               0.1399, 0.1387, 0.1377, 0.1369, 0.1363, 0.1358, 0.1355}},
@@ -314,7 +314,7 @@ TEST_P(StructureStop, StopsWithItsMessage) {
   dir.write("str.ops", crlf({"AP      QIN             0 2", c.operation, "END"}));
   quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
-  EXPECT_EQ(dir.read("quav.log"), c.log);
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), c.log);
 }
 
 const std::string levels = "  10.00   10.50   11.00   11.50   12.00   12.50   13.00";
@@ -346,6 +346,11 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"DqWithFiveBranches",
                  {"*DQ", "DQ1", "   0.00    1.00", "    5"}, "DQ      DQ1             2 3 4 5 6",
                  crlf({" ** erreur: nombre de derivations hors de 0 a 3 pour l element : DQ1"})},
+        StopCase{"DqReadsARegisterNoOperationWrote",
+                 {"*DQ", "DQ1", "   0.00    1.00", "    1", "   0.00    0.50"},
+                 "DQ      DQ1             9 3 4 5 6",
+                 crlf({" ** erreur: l operation DQ DQ1 lit le registre 9 qu aucune operation"
+                       " precedente n a ecrit"})},
         StopCase{"DhLawOfUnknownType", {"*DH", "DH1", "    0    7"},
                  "DH      DH1             2 3 4 5 6", crlf({" mauvais no de type de derivation"})},
         StopCase{"DhStricklerOnAnOpenChannel",
@@ -366,7 +371,7 @@ TEST(StructureNetwork, RdWithBinaryDataStops) {
   dir.write("str.ops", crlf({"AP      QIN             0 2", "RD      RS1             2 3 4 5", "END"}));
   quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
-  EXPECT_EQ(dir.read("quav.log"),
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")),
             crlf({" module RD non disponible dans le mode de lecture selectionne"}));
   EXPECT_NE(dir.read("STR.out").find(" module RD non disponible"), std::string::npos);
 }
@@ -386,7 +391,7 @@ TEST(StructureNetwork, StricklerBranchLinkedToABasinStops) {
   dir.write("str.ops", crlf({"AP      QIN             0 2", "DH      DH1             2 3", "END"}));
   quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
-  EXPECT_EQ(dir.read("quav.log"),
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")),
             crlf({" erreur pour la derivation DH1",
                   " incompatibilite entre la loi srickler et l'\xe9l\xe9ment aval",
                   " revoir la definition de la loi de derivation"}));
@@ -493,18 +498,45 @@ TEST(StructureNetwork, StricklerBranchOnAClosedSectionFromTextAndBinaryData) {
   }
 }
 
+// A law that diverts more than arrives: the branch takes the whole inflow at
+// most, the downstream flow what is left, the law is named once and the
+// volumes still close.
+TEST(StructureNetwork, ADiversionNeverSendsOnMoreThanArrives) {
+  TestFolder dir;
+  copy_fixture(dir);
+  dir.write("str.dat", crlf({"*DQ", "DQ1", "   0.00    1.00    5.00", "    1",
+                             "   0.00    1.50    7.50"}));
+  dir.write("str.ops", crlf({"AP      QIN             0 2", "DQ      DQ1             2 0 3",
+                             "SAVE                    3 0 0 11:'BRANCH'", "END"}));
+  quav(dir);
+  ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  const std::string log = dir.read("quav.log");
+  const std::string held = " ** attention: la loi de l element DQ1 derive plus que le debit amont :"
+                           " debits limites au debit amont";
+  const auto first = log.find(held);
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(held, first + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("superieure a 0.5 %"), std::string::npos) << log;
+  // The branch carries the inflow, never more: 4 m3/s at the 35 min peak.
+  const auto saved = saved_hydrographs(dir.read("STR.deb"), 0.0, 25);
+  const auto& branch = saved.at("BRANCH");
+  EXPECT_NEAR(*std::max_element(branch.begin(), branch.end()), 4.0, 0.001);
+}
+
 TEST(StructureNetwork, BaseWarningIsLoggedAndNeverWaits) {
   TestFolder dir;
   copy_fixture(dir);
   // A leak below the first inflow of 0.05 m3/s.
   dir.write("str.dat", crlf({"*RS", "RS1", levels, areas, "      0.01      10.5"}));
-  dir.write("str.ops", crlf({"AP      QIN             0 2", "RS      RS1             2 3 4", "END"}));
+  dir.write("str.ops",
+            crlf({"AP      QIN             0 2", "RS      RS1             2 0 0", "END"}));
   // Standard input is a pipe that stays open and silent: a wait would hang.
   const auto r = quav(dir, Stdin::open_empty_pipe);
   EXPECT_NE(r.output.find(" ** attention qbase.>qf **"), std::string::npos);
   EXPECT_NE(r.output.find("taper touche enter pour continuer"), std::string::npos);
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
-  EXPECT_EQ(dir.read("quav.log"), crlf({" ** attention qbase.>qf **"}));
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")),
+            crlf({" ** attention qbase.>qf **"}));
 }
 
 } // namespace

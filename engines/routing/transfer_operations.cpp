@@ -139,8 +139,9 @@ void elem_ap(RoutingRun& run, Operation& op) {
   result_record(run, m, InputResult{s.first, s.peak, s.peak_time, s.runoff_volume});
   if (run.mode == 0) return;
 
+  run.ledger.brought_in(injected);
   auto upstream = hydrograph(run);
-  reg_get(run, upstream, inflow);
+  reg_get_flow_start(run, upstream, inflow);
   auto downstream = upstream;
   for (std::size_t i = 0; i < downstream.size(); ++i) downstream[i] += injected[i];
   reg_put(run, downstream, outflow);
@@ -204,7 +205,14 @@ void elem_save(RoutingRun& run, Operation& op) {
   if (run.mode == 0) return;
 
   auto q = hydrograph(run);
-  reg_get(run, q, reg);
+  // Saved at an outlet, the water leaves the network; otherwise it stays in
+  // its register for the operation that routes it.
+  if (outlet_mark == 0) {
+    reg_get(run, q, reg);
+    run.ledger.delivered(run.ledger.volume(q));
+  } else {
+    reg_peek(run, q, reg);
+  }
   const std::string name = saved_hydrograph_name(op.text(11), code);
   const bool to_ext = code == 10;
   auto& deb = run.on<TextWriter>(run.deb_unit);

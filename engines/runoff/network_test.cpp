@@ -149,7 +149,7 @@ TEST(NetworkStructure, EachFailureStopsTheRunWithItsMessage) {
     testing_support::write_scenario(dir, scenario, c.net);
     run_ruxenta(dir);
     EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
-    EXPECT_EQ(dir.read("ruxenta.log"), log_of(c.log));
+    EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), log_of(c.log));
     EXPECT_FALSE(dir.exists(scenario + ".cmd"));
   }
 }
@@ -207,7 +207,7 @@ TEST(OperationsTable, IsWrittenRecordByRecord) {
     testing_support::write_scenario(dir, scenario, c.net);
     run_ruxenta(dir);
     EXPECT_EQ(dir.read("ruxenta.err"), "    0\r\n");
-    EXPECT_EQ(dir.read("ruxenta.log"), "");
+    EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), "");
     EXPECT_EQ(dir.read(scenario + ".ops"), testing_support::operations_bytes(c.ops));
   }
 }
@@ -237,7 +237,7 @@ TEST(RegisterIndexPool, HandsOutTheLowestFreeIndexUpTo100) {
   EXPECT_EQ(select_indice(run), 37);
   EXPECT_THROW(select_indice(run), engines::FatalStop);
   run.close_all_units();
-  EXPECT_EQ(dir.read("ruxenta.log"),
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")),
             log_of({" erreur interne détectée dans routine select_indice",
                     " le nombre d'indices ouverts est supérieur à 100 ", ""}));
 }
@@ -258,7 +258,7 @@ TEST(RegisterIndexPool, NodeSearchGoesOnFromTheTop) {
   run.node(2).flag = run.node(5).flag = 1;
   EXPECT_THROW(selem_search_node(run, node), engines::FatalStop);
   run.close_all_units();
-  EXPECT_EQ(dir.read("ruxenta.log"),
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")),
             log_of({" erreur détectée dans routine selem_search_node",
                     " anomalie détectée dans la structure du réseau", " revoir la structure du réseau"}));
 }

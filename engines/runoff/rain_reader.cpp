@@ -5,6 +5,7 @@
 #include "hydrology_fault.h"
 #include "list_reader.h"
 #include "runoff_faults.h"
+#include "whole_number.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,11 @@ std::string fit(std::string_view s, std::size_t width) {
   std::string out(s.substr(0, width));
   out.resize(width, ' ');
   return out;
+}
+
+[[noreturn]] void negative_count_error(RunoffRun& run, const std::string& what) {
+  stop_with_lines(run, {" ** erreur de donnees dans le fichier pluie **",
+                        " nombre de " + what + " negatif", ""});
 }
 
 [[noreturn]] void points_error(RunoffRun& run) {
@@ -121,6 +127,7 @@ void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain)
   if (count > hydrology::max_gauges)
     stop_with_lines(run, {" ** erreur de donneees dans le fichier pluie **",
                           "    le nombre de pluvios  doit rester inferieur a 20 ", ""});
+  if (count < 0) negative_count_error(run, "pluviographes");
   rain.interpolation_mode = mode;
   for (int g = 1; g <= count; ++g) {
     // The gauge's identifier record: the front end writes the identifier
@@ -133,9 +140,15 @@ void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain)
     block.group_int(n);
     // Refused before anything is stored: the series could not hold it.
     if (n > hydrology::max_series_points) points_error(run);
-    std::vector<float> t(static_cast<std::size_t>(std::max(n, 0)));
+    if (n < 0) negative_count_error(run, "points du pluviographe " + gauge);
+    std::vector<float> t(static_cast<std::size_t>(n));
     std::vector<float> h(t.size());
     for (std::size_t k = 0; k < t.size(); ++k) block.group(t[k], h[k]);
+    // The depths are cumulated from the start of the event: they never fall.
+    for (std::size_t k = 1; k < h.size(); ++k)
+      if (h[k] < h[k - 1])
+        stop_with_lines(run, {" ** erreur de donnees dans le fichier pluie **",
+                              " pluviographe " + gauge + " : hauteurs cumulees decroissantes", ""});
     try {
       const auto kept = hydrology::thin_gauge_series(t, h, gauge);
       if (2 * kept.t.size() > static_cast<std::size_t>(hydrology::max_series_points))
@@ -202,7 +215,13 @@ void read_radar_images(RunoffRun& run, const std::string& file, hydrology::RainS
     const auto last = line.rfind('\'');
     const std::string date = fit(line.substr(first + 1, last > first ? last - first - 1 : 0), 24);
     const float tdate = date_minutes_or_stop(run, date);
-    const int k = static_cast<int>((tdate - run.tini) / run.dt + 1.0f);
+    // Held within a million steps either way: the step count is checked
+    // against the largest count of images as the images are read.
+    const double steps = (static_cast<double>(tdate) - static_cast<double>(run.tini)) /
+                         static_cast<double>(run.dt);
+    const int k = engines::whole_part_held(steps + 1.0,
+                                           -1000000, 1000000)
+                      .value_or(-1000000);
     step = k - 1;
   } else {
     have = in.next_line(line);
@@ -294,7 +313,8 @@ void read_rain(RunoffRun& run, int rain_unit) {
         int n = 0;
         block.group_int(n);
         if (n > hydrology::max_series_points) points_error(run);
-        std::vector<float> t(static_cast<std::size_t>(std::max(n, 0)));
+        if (n < 0) negative_count_error(run, "points du hyetogramme");
+        std::vector<float> t(static_cast<std::size_t>(n));
         std::vector<float> i(t.size());
         for (std::size_t k = 0; k < t.size(); ++k) block.group(t[k], i[k]);
         s = hydrology::hyetograph_series(t, i);

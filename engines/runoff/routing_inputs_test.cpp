@@ -118,7 +118,7 @@ TEST(RoutingInputs, CommandFileAndSectionCurvesLetQuavRun) {
   dir.write(id + ".APP", crlf({"'Hy_1'", "        0.      0.20      0.00", "      120.      0.20"}));
   testing_support::run_in(RUXENTA_EXE, dir);
   ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n");
-  EXPECT_EQ(dir.read("ruxenta.log"), "");
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), "");
 
   auto name = [&](const std::string& ext) { return engines::pad_record(id + ext, 28); };
   EXPECT_EQ(dir.read(id + ".cmd"),
@@ -141,7 +141,7 @@ TEST(RoutingInputs, CommandFileAndSectionCurvesLetQuavRun) {
   EXPECT_NE(dir.read(id + ".out").find("identificateur du scenario             : " +
                                        engines::pad_record(id, 24)),
             std::string::npos);
-  EXPECT_EQ(dir.read("quav.log"), "");
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), "");
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
 }
 
@@ -166,7 +166,7 @@ TEST(RoutingInputs, SectionFileEndsAndFaults) {
   struct Case {
     const char* what;
     std::string sec;
-    std::string sc1;  // the section curves afterwards
+    std::string sc1;  // the section curves afterwards; empty: no file
     std::string log;
   };
   const Case cases[] = {
@@ -176,8 +176,8 @@ TEST(RoutingInputs, SectionFileEndsAndFaults) {
       {"a section cut short ends the sections",
        crlf({"'A'", one, one, "'B'", one}),
        crlf({engines::pad_record("'A'", 80), "   0.00    1.00 ", "   0.00    1.00 "}), ""},
-      {"a value that is not a number stops the run and keeps the old curves",
-       crlf({"'A'", one, one, "'B'", one, "     0.000       abc"}), "old curves\r\n",
+      {"a value that is not a number stops the run and leaves no curves, old or new",
+       crlf({"'A'", one, one, "'B'", one, "     0.000       abc"}), "",
        " ** erreur de lecture dans le fichier des sections **\r\n section : 'B'\r\n\r\n"},
   };
   for (const auto& c : cases) {
@@ -188,7 +188,8 @@ TEST(RoutingInputs, SectionFileEndsAndFaults) {
     dir.write(id + ".sc1", "old curves\r\n");
     testing_support::run_in(RUXENTA_EXE, dir);
     EXPECT_EQ(dir.read("ruxenta.err"), c.log.empty() ? "    0\r\n" : "    1\r\n");
-    EXPECT_EQ(dir.read("ruxenta.log"), c.log);
+    EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), c.log);
+    EXPECT_EQ(dir.exists(id + ".sc1"), !c.sc1.empty());
     EXPECT_EQ(dir.read(id + ".sc1"), c.sc1);
   }
 }

@@ -181,7 +181,14 @@ TEST(RunoffChain, EveryKindOfRainRunsThroughRuxentaAndQuavRunsOnItsOutputs) {
                                  "1 1 30.", "2 2 36.", "3 3 12.", "'x'", "1 1 6.", "3 3 3."}));
     testing_support::run_in(RUXENTA_EXE, dir);
     ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n") << dir.read("ruxenta.log");
-    EXPECT_EQ(dir.read("ruxenta.log"), "");
+    // At a one-minute step the flow-path routing dips below zero on a steep
+    // rise and is held at zero, which adds water: the continuity may name the
+    // catchments, and nothing else may be said.
+    std::istringstream rlog(engines::testing_support::log_messages(dir.read("ruxenta.log")));
+    for (std::string line; std::getline(rlog, line);)
+      EXPECT_TRUE(c.caquot && (line.rfind(" ** attention: erreur de continuite", 0) == 0 ||
+                               line.rfind("    bilan non ferme pour le bv ", 0) == 0))
+          << line;
 
     // Both outlets, in element order, each with its 121 or 25 points and
     // some water.
@@ -209,7 +216,14 @@ TEST(RunoffChain, EveryKindOfRainRunsThroughRuxentaAndQuavRunsOnItsOutputs) {
     // runoff hydrographs that ruxenta left.
     testing_support::run_in(QUAV_EXE, dir);
     EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
-    EXPECT_EQ(dir.read("quav.log"), "");
+    // The 0.6 m collectors take up to eight times their full-pipe discharge:
+    // the continuity may name them (their overflow law does not account for
+    // all the water it sheds), and nothing else may be said.
+    std::istringstream log(engines::testing_support::log_messages(dir.read("quav.log")));
+    for (std::string line; std::getline(log, line);)
+      EXPECT_TRUE(line.rfind(" ** attention: erreur de continuite", 0) == 0 ||
+                  line.rfind("    bilan non ferme pour l operation CAC C", 0) == 0)
+          << line;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "caquot.h"
 #include "engine_files.h"
 #include "fixed_field.h"
+#include "whole_number.h"
 #include "gross_rain.h"
 #include "hydrology_fault.h"
 #include "rain_reader.h"
@@ -130,8 +131,13 @@ std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
       gc.length = v[2];
       gc.slope = v[3];
       gc.ci = v[4];
-      gc.production = {static_cast<int>(v[5]), v[6], v[7], v[8]};
-      gc.transfer = static_cast<int>(v[9]);
+      // Model codes are reals in the record: one that is not a small whole
+      // number reads as an unknown code, which the checks refuse.
+      const auto code = [](float x) {
+        return engines::whole_part_held(static_cast<double>(x), -1, 999).value_or(-1);
+      };
+      gc.production = {code(v[5]), v[6], v[7], v[8]};
+      gc.transfer = code(v[9]);
       gc.k = v[10];
       gc.path = p.path;
       g.catchments.push_back(gc);
@@ -142,6 +148,8 @@ std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
 }
 
 namespace {
+
+constexpr float max_flow_path_length = 1.0e6f;  // m
 
 // Every catchment is checked before any is computed: a model that cannot run
 // is a data error naming the catchment, not a hydrograph of zeros.
@@ -156,16 +164,66 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
   const bool keeps_state = run.restart_flag > 0 || run.save_flag > 0;
   for (const auto& g : groups)
     for (const auto& c : g.catchments) {
+      // Every formula multiplies by the area; the coefficients are shares of
+      // the rain. Outside these bounds a catchment creates or destroys water.
+      const bool finite = std::isfinite(c.area) && std::isfinite(c.length) &&
+                          std::isfinite(c.slope) && std::isfinite(c.ci) &&
+                          std::isfinite(c.production.p1) && std::isfinite(c.production.p2) &&
+                          std::isfinite(c.production.p3) && std::isfinite(c.k);
+      if (!finite || !(c.area > 0.0f))
+        report({" ** erreur de donnees pour le bv " + c.name + " **",
+                " surface nulle ou negative, ou valeur non numerique", ""});
+      else if (!(c.ci >= 0.0f && c.ci <= 1.0f))
+        report({" ** erreur de donnees pour le bv " + c.name + " **",
+                " coefficient d'impermeabilisation hors de 0 a 1", ""});
+      else if (!caquot && (c.production.code == hy::constant_coefficient ||
+                           c.production.code == hy::horner) &&
+               !(c.production.p1 >= 0.0f && c.production.p1 <= 1.0f))
+        report({" ** erreur de donnees pour le bv " + c.name + " **",
+                " coefficient de ruissellement (p1) hors de 0 a 1", ""});
       if (caquot) {
         report(hy::caquot_faults(c.name, c.area, c.length, c.slope, c.ci));
       } else {
         report(hy::production_faults(c.name, c.production));
         report(hy::transfer_faults(c.name, c.transfer, c.area, c.length, c.slope, c.k, dt_s));
       }
+      // Sub-reaches of 300 m are routed one after the other at every step.
+      if (!(c.path.lp <= max_flow_path_length))
+        report({" ** erreur de donnees pour le bv " + c.name + " **",
+                " le chemin hydraulique depasse 1000 km", ""});
       if (keeps_state)
         report(hy::state_slot_faults(c.name, caquot ? 0 : c.transfer, c.k, dt_s, c.path.lp));
     }
   if (faulty) run.stop_on_error();
+}
+
+// In the log: the continuity error, and above 0.5 % of the net rain the
+// catchments whose own balance misses by more than 0.1 % of it. A restarted
+// run starts with water on its way that this run did not bring: no line.
+template <class Gaps>
+void log_continuity(RunoffRun& run, double in, double out, double stored, const Gaps& gaps) {
+  if (run.restart_flag > 0) {
+    run.log(" continuite des volumes non calculee (reprise d un etat sauve)");
+    return;
+  }
+  const double error = in - out - stored;
+  const double percent = in > 0.0 ? 100.0 * error / in : 0.0;
+  run.log(engines::Record()
+              .text(" erreur de continuite des volumes :")
+              .exponent(error, 12, 4)
+              .text(" m3 soit")
+              .fixed(percent, 9, 3)
+              .text(" % de la pluie nette")
+              .str());
+  if (!(std::fabs(percent) > 0.5)) return;
+  run.log(" ** attention: erreur de continuite superieure a 0.5 % de la pluie nette");
+  for (const auto& g : gaps)
+    if (std::fabs(g.gap) > 0.001 * in)
+      run.log(engines::Record()
+                  .text("    bilan non ferme pour le bv " + g.name + " : ecart")
+                  .exponent(g.gap, 12, 4)
+                  .text(" m3")
+                  .str());
 }
 
 void write_hyeto(RunoffRun& run, std::span<const float> t, std::span<const float> v,
@@ -192,7 +250,10 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
   if (rain.type == hy::RainType::radar && run.dt != 5.0f)
     stop_with_lines(run, {" ** erreur pour la pluie de type radar :",
                           " le pas de temps doit etre egal a 5 mn", ""});
-  const int npt = static_cast<int>((run.tfin - run.tini) / run.dt + 1.0f);
+  const double steps = (static_cast<double>(run.tfin) - static_cast<double>(run.tini)) /
+                       static_cast<double>(run.dt);
+  const int npt = engines::whole_part_held(steps + 1.0, 0, max_runoff_points + 1)
+                      .value_or(max_runoff_points + 1);
   if (npt > max_runoff_points)
     stop_with_lines(run, {" ** erreur interne ds p. sbv **", "    duree de simulation trop grande ",
                           ""});
@@ -211,6 +272,18 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
   production.start_date_known = run.date0_flag > 0;
   production.start_day = hy::start_day_of_year(run.start_date.month, run.start_date.day,
                                                 run.start_date.hour, run.start_date.minute);
+  // The continuity of the volumes, catchment by catchment: the net rain
+  // (with the Caquot method, which gives a hydrograph and no net-rain series,
+  // the catchment's hydrograph) against what reaches the outlet and what the
+  // transfer and the flow path still hold at the end, each from its own law.
+  struct CatchmentGap {
+    std::string name;
+    double gap;
+  };
+  std::vector<CatchmentGap> gaps;
+  double volume_in = 0.0;
+  double volume_out = 0.0;
+  double volume_stored = 0.0;
   for (auto& g : groups) {
     std::vector<float> qout(t.size(), 0.0f);
     for (auto& c : g.catchments) {
@@ -224,6 +297,8 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
       float hn = 0.0f;
       float third = 0.0f;
       float lag = 0.0f;
+      double stored = 0.0;
+      double net_rain = 0.0;
       try {
         if (caquot) {
           if (dt > 120.0f) {
@@ -270,13 +345,23 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           auto r = hy::catchment_transfer(in, pn, io);
           q = std::move(r.q);
           lag = r.lag;
+          stored = r.stored_change;
+          net_rain = r.net_rain_volume;
         }
       } catch (const hy::HydrologyFault& f) {
         stop_with(run, f);
       }
       const auto at_catchment = hy::hyd_stats(q, dt);
-      hy::propagate_reach_chain(c.path, dt, q, io);
+      stored += hy::propagate_reach_chain(c.path, dt, q, io);
       const auto at_outlet = hy::hyd_stats(q, dt);
+      {
+        const double in = caquot ? static_cast<double>(at_catchment.volume) : net_rain;
+        const double out = static_cast<double>(at_outlet.volume);
+        volume_in += in;
+        volume_out += out;
+        volume_stored += stored;
+        gaps.push_back({c.name, in - out - stored});
+      }
       float hb_mm = hb * 1000.0f;
       const float hn_mm = hn * 1000.0f;
       if (hb_mm <= 0.000001f) hb_mm = 0.000001f;
@@ -307,6 +392,7 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
       else hys.line(hys_value_record(r, t[j] / 60.0f, qout[j]));
     }
   }
+  log_continuity(run, volume_in, volume_out, volume_stored, gaps);
 }
 
 void runoff_driver(RunoffRun& run) {

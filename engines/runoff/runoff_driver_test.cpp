@@ -8,6 +8,7 @@
 #include "rain_reader.h"
 #include "runoff_driver.h"
 #include "runoff_parts.h"
+#include "run_program.h"
 #include "runoff_test_run.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ TEST(CatchmentRunoff, TwoOutletsWriteTheirHyetographsBalanceAndHydrographs) {
   Network net;
   net.load(t);
   ASSERT_TRUE(t.completes([&] { runoff_driver(t.run()); })) << t.log();
-  EXPECT_EQ(t.log(), "");
+  EXPECT_EQ(engines::testing_support::log_messages(t.log()), "");
   EXPECT_EQ(t.dir().read("fix.hys"), testdata("two_outlets/expected.hys"));
   EXPECT_EQ(t.dir().read("fix.hye"), testdata("two_outlets/expected.hye"));
   EXPECT_EQ(t.dir().read("fix.bv"), testdata("two_outlets/expected.bv"));

@@ -108,6 +108,7 @@ void find_scenario_id(RunoffRun& run) {
   }
   run.scenario_id = engines::pad_record(id, RunoffRun::id_width);
   check_identifier(run, run.scenario_id);
+  run.remove_outputs(run.scenario_id, {".cmd", ".ops", ".sc1", ".hye", ".bv", ".hys"});
 }
 
 [[noreturn]] void gen_format_error(RunoffRun& run, std::string_view line) {
@@ -327,6 +328,7 @@ void read_ctl(RunoffRun& run) {
   require(run, "SCENARIO");
   run.scenario_id = name_record(run, "SCENARIO", RunoffRun::id_width);
   check_identifier(run, run.scenario_id);
+  run.remove_outputs(run.scenario_id, {".hye", ".bv", ".hys"});
   require(run, "TFIN");
   run.tfin = real_value(run, "TFIN");
   require(run, "DT");
@@ -367,7 +369,13 @@ void read_ctl(RunoffRun& run) {
 }
 
 int runoff_main(RunoffRun& run, std::string_view first_argument) {
-  return run.run_to_end([&] { run_steps(run, first_argument); });
+  // The runoff outputs begun by a run that stops go: the routing engine must
+  // not take a part of them for the runoff of the scenario.
+  const auto after_stop = [&run] {
+    run.close_all_units();
+    run.remove_outputs(run.scenario_id, {".hye", ".bv", ".hys"});
+  };
+  return run.run_to_end([&] { run_steps(run, first_argument); }, after_stop);
 }
 
 } // namespace ombreval::runoff

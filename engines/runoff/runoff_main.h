@@ -14,7 +14,8 @@
 
 namespace ombreval::runoff {
 
-// Returns the process exit status, always 0: the verdict is in "ruxenta.err".
+// Returns the process exit status: 1 after a stop or data errors, else 0. The
+// verdict the front end reads is in "ruxenta.err".
 int runoff_main(RunoffRun& run, std::string_view first_argument);
 
 // The control-file chain, on the open "ruxenta.ctl".

@@ -62,7 +62,7 @@ TEST(RunoffDriver, ControlFileAndScenarioRunsOfOneNetworkAgree) {
   testing_support::run_in(RUXENTA_EXE, ctl);
   for (const auto* dir : {&scn, &ctl}) {
     EXPECT_EQ(dir->read("ruxenta.err"), "    0\r\n");
-    EXPECT_EQ(dir->read("ruxenta.log"), "");
+    EXPECT_EQ(engines::testing_support::log_messages(dir->read("ruxenta.log")), "");
   }
   for (const char* ext : {".hye", ".bv", ".hys"}) {
     ASSERT_TRUE(ctl.exists(scenario + ext)) << ext;
@@ -122,7 +122,7 @@ TEST(RunoffDriver, ControlFileWinsAndNeedsNoDownstreamBoundary) {
   dir.write("scenario.nom", "Missing\r\n");
   testing_support::run_in(RUXENTA_EXE, dir);
   EXPECT_EQ(dir.read("ruxenta.err"), "    0\r\n");
-  EXPECT_EQ(dir.read("ruxenta.log"), "");
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), "");
   EXPECT_TRUE(dir.exists("Ctl_Run.hys"));
 }
 
@@ -180,7 +180,7 @@ TEST(RunoffDriver, ControlFileSettingsAndTheirErrors) {
     RunoffRun run = quiet_run(dir);
     runoff_main(run, "");
     const bool accepted = c.log.empty();
-    EXPECT_EQ(dir.read("ruxenta.log"), c.log);
+    EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), c.log);
     EXPECT_EQ(dir.read("ruxenta.err"), accepted ? "    0\r\n" : "    1\r\n");
     if (accepted) {
       EXPECT_EQ(run.date0_flag, 1);
@@ -241,7 +241,7 @@ TEST(RunoffDriver, GeneralFileThirdLine) {
     RunoffRun run = quiet_run(dir);
     runoff_main(run, "");
     EXPECT_EQ(dir.read("ruxenta.err"), c.accepted ? "    0\r\n" : "    1\r\n");
-    EXPECT_EQ(dir.read("ruxenta.log"), c.log);
+    EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), c.log);
     if (!c.accepted) continue;
     EXPECT_EQ(run.tfin, c.tfin);
     EXPECT_EQ(run.tini, c.tini);
@@ -337,7 +337,7 @@ TEST(RunoffDriver, NodeFileAndElementListBounds) {
     if (!c.li1.empty()) dir.write(scenario + ".LI1", c.li1);
     RunoffRun run = quiet_run(dir);
     runoff_main(run, "");
-    EXPECT_EQ(dir.read("ruxenta.log"), c.log);
+    EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), c.log);
     EXPECT_EQ(dir.read("ruxenta.err"), c.log.empty() ? "    0\r\n" : "    1\r\n");
     if (c.log.empty()) {
       EXPECT_EQ(run.node(1).label, std::string(16, ' '));

@@ -148,7 +148,11 @@ engines::testing_support::ProgramResult run_in(
   auto r = engines::testing_support::run_program(program, {}, dir.path().string(), in, {},
                                                  std::chrono::seconds(30));
   EXPECT_TRUE(r.finished) << program << " did not end";
-  EXPECT_EQ(r.exit_status, 0);
+  // The status follows the verdict of the error file named after the program.
+  const std::string err = std::filesystem::path(program).filename().string() + ".err";
+  if (dir.exists(err)) {
+    EXPECT_EQ(r.exit_status, engines::testing_support::status_for_verdict(dir.read(err)));
+  }
   return r;
 }
 

@@ -4,6 +4,7 @@
 #include "mainwindow/MenuTree.h"
 #include "mainwindow/NetworkDocument.h"
 #include "mainwindow/RecentFiles.h"
+#include "mainwindow/StartUp.h"
 #include "mainwindow/StatusProgress.h"
 
 #include "canvas/drawing_file.h"
@@ -218,6 +219,41 @@ TEST_F(MainWindowTest, CommandLineNamingNoNetworkEndsThroughTheShutdown) {
               QStringLiteral("4"));
     EXPECT_EQ(Setting(QStringLiteral("Fichiers recents"), QStringLiteral("nbFichiers")),
               QStringLiteral("1"));
+  }
+}
+
+TEST(CommandLineTest, FieldsAndPaths) {
+  QTemporaryDir dir;
+  const QString folder = dir.path();
+  ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Etudes/A")));
+  for (const char* name : {"Etudes/A/R.mtf", "notes.txt"}) {
+    QFile f(folder + QStringLiteral("/") + QString::fromUtf8(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  struct Row {
+    QStringList args;
+    bool blank;
+    QString path;
+    bool isNetwork;
+    int result;
+  };
+  const Row rows[] = {
+      {{}, true, {}, false, 0},
+      {{QStringLiteral("  ")}, true, {}, false, 0},
+      {{QStringLiteral("Etudes/A/R.mtf")}, false, folder + "/Etudes/A/R.mtf", true, 0},
+      {{folder + "/Etudes/A/R.mtf", "0", "-1"}, false, folder + "/Etudes/A/R.mtf", true, -1},
+      {{folder + "\\Etudes\\A\\r.MTF", "0", "2.5"}, false, folder + "/Etudes/A/r.MTF", true, 2},
+      {{QStringLiteral("notes.txt")}, false, folder + "/notes.txt", false, 0},
+      {{QStringLiteral("absent.mtf")}, false, folder + "/absent.mtf", false, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args.join(u' ').toStdString());
+    const CommandLineNetwork c = ReadCommandLine(r.args, folder);
+    EXPECT_EQ(c.blank, r.blank);
+    if (r.blank) continue;
+    EXPECT_EQ(c.path, r.path);
+    EXPECT_EQ(c.isNetwork, r.isNetwork);
+    EXPECT_EQ(c.result, r.result);
   }
 }
 
@@ -466,6 +502,19 @@ TEST_F(MainWindowTest, ViewIsWrittenToTheSettingsFile) {
             QStringLiteral("20000"));
 }
 
+TEST_F(MainWindowTest, SaveUnderTheProductNameAsksForAName) {
+  Start();
+  EXPECT_EQ(document.Caption(), QStringLiteral("Ombreval"));
+  AddObject(model, {{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}});
+  port.textAnswers = {folder + QStringLiteral("/Premier.mtf")};
+  document.Dispatch("mnuFile_Save");
+  ASSERT_EQ(port.count(RecordedKind::SaveFile), 1);
+  EXPECT_EQ(port.recorded.front().title, QStringLiteral("Sauvegarder le dessin en fichier"));
+  EXPECT_EQ(ctx.networkFile, folder + QStringLiteral("/Premier.mtf"));
+  EXPECT_EQ(document.Caption(), ctx.networkFile);
+  EXPECT_TRUE(QFile::exists(ctx.networkFile));
+}
+
 TEST_F(MainWindowTest, SaveAsWritesTheParameterObjectsOfTheMoment) {
   Start();
   AddObject(model, {{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}});
@@ -651,6 +700,43 @@ TEST_F(MainWindowTest, CommandsNotBuiltSayFonctionNonDisponible) {
       EXPECT_TRUE(port.boxes().front().text.startsWith(QStringLiteral("Fonction non disponible : ")));
     }
   }
+}
+
+TEST_F(MainWindowTest, SectionImportShowsItsLogAndLeavesNoFileBehind) {
+  const QString sec = folder + QStringLiteral("/ovoides.sec");
+  {
+    QFile f(sec);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("'T130'\n0 0.4 0.9 1.3\n0 0.6 0.8\n");
+  }
+  const QString mine = folder + QStringLiteral("/ovoides.msg");  // a file of the user's own
+  {
+    QFile f(mine);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("notes");
+  }
+  Start();
+  port.textAnswers = {sec};
+  document.Dispatch("mnuOpt_SecImport");
+  ASSERT_EQ(port.count(RecordedKind::Listing), 1);
+  const auto& listing = port.recorded.back();
+  EXPECT_EQ(listing.title, QStringLiteral("import de section"));
+  EXPECT_TRUE(listing.text.startsWith(QStringLiteral("T130\t: importé")));
+  EXPECT_TRUE(listing.text.endsWith(QStringLiteral("<<< Traitement terminé >>>")));
+  EXPECT_EQ(network::CountElmByIname(model, 101), 1);
+  EXPECT_EQ(ReadBytes(mine), "notes");
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);  // settings, section file, notes
+}
+
+TEST_F(MainWindowTest, AFailingCommandIsReportedAndTheWindowGoesOn) {
+  Start();
+  document.AddCommand("mnuUtil_XChange", [] { throw canvas::CanvasError("objet inexistant"); });
+  EXPECT_FALSE(document.Dispatch("mnuUtil_XChange"));
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes().front().icon, MessageIcon::Exclamation);
+  EXPECT_TRUE(port.boxes().front().text.contains(QStringLiteral("objet inexistant")));
+  EXPECT_TRUE(port.boxes().front().text.contains(QStringLiteral("mnuUtil_XChange")));
+  EXPECT_EQ(ctx.error.number, 0);  // reported and cleared
 }
 
 TEST_F(MainWindowTest, RainDropDownFollowsTheRecordsOfTheNetwork) {

@@ -1,14 +1,18 @@
 #include "mainwindow/NetworkDocument.h"
 
 #include "canvas/drawing_file.h"
+#include "core/calibration/CalibrationObjects.h"
+#include "core/drawing/DrawingFiles.h"
+#include "core/files/ErrorReport.h"
 #include "core/files/FileDialogs.h"
 #include "core/files/PathUtilities.h"
+#include "core/files/TextFiles.h"
+#include "core/imports/SectionImport.h"
 #include "core/parameters/NetworkParameters.h"
 #include "core/placing/Placing.h"
 #include "core/settings/GeneralProcedures.h"
 #include "core/text/TextLine.h"
 #include "core/view/CanvasViewProcedures.h"
-#include "mainwindow/InterimServices.h"
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
@@ -16,6 +20,8 @@
 #include "platform/ui/UserInterface.h"
 
 #include <QFile>
+#include <QTemporaryFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -132,7 +138,7 @@ bool NetworkDocument::FirstActivation(const QString& currentFolder) {
   const std::int32_t h = ctx_.view.drawExtentY;
   view::ZoomOneToOneAt(ctx_, view_, RoundedLong(w / 4.0), RoundedLong(h / 4.0),
                        RoundedLong(3.0 * w / 4.0), RoundedLong(3.0 * h / 4.0));
-  interim::CalageIdentite(ctx_);
+  calibration::CalageIdentite(ctx_);
 
   // The canvas and the status bar idle.
   view::SetEditMode(ctx_, view_);
@@ -321,7 +327,7 @@ bool NetworkDocument::pSaveCurrMdFile(QString& name) {
     }
   } else {
     name.clear();
-    interim::SaveDrawing(ctx_, Canvas(), name);
+    if (!drawing::SaveDrawing(ctx_, Canvas(), name)) name.clear();
   }
   ctx_.networkFile = name;
   if (!name.isEmpty() && core::FileExists(name)) SetCaption(name);
@@ -419,7 +425,7 @@ void NetworkDocument::getParamCalage() {
     take("XLACOS", t.xlacos);
     take("XLASIN", t.xlasin);
   }
-  interim::RegenPtsCalage(ctx_, canvas);
+  calibration::RegenPtsCalage(ctx_, canvas);
 }
 
 void NetworkDocument::getParamReseau() {
@@ -537,10 +543,9 @@ bool NetworkDocument::Dispatch(const std::string& name) {
       NotAvailable(name);
     }
   } catch (const std::exception& failure) {
+    // An error raised by a command ends it; the common reporter names the command.
     ctx_.raise(5, QString::fromUtf8(failure.what()));
-    ctx_.ui().exclamation(QString::fromUtf8(failure.what()) + QStringLiteral("\n") +
-                          QString::fromStdString(name));
-    ctx_.error = core::PendingError{};
+    core::ShowErrorReport(ctx_, QString::fromStdString(name));
   }
   Changed();
   return closeRequested_;
@@ -571,6 +576,7 @@ void NetworkDocument::RegisterCommands() {
   });
   AddCommand("mnuOpt_Bief_New", [this] { MenuNewReach(); });
   AddCommand("mnuOpt_Bief_Profil", [this] { MenuProfile(); });
+  AddCommand("mnuOpt_SecImport", [this] { MenuSectionImport(); });
   AddCommand("mnuPlu_Real_Pluvio", [this] { MenuRealRain(); });
   AddCommand("mnuPlu_Real_Hyeto", [this] {
     ctx_.handOver.id = QStringLiteral("128");
@@ -603,8 +609,7 @@ void NetworkDocument::MenuSaveAs() {
   // so the new file holds them as they are now.
   core::SaveParamReseau(ctx_, Canvas(), ScrollPosition());
   QString name;
-  interim::SaveDrawing(ctx_, Canvas(), name);
-  if (name.trimmed().isEmpty()) return;
+  if (!drawing::SaveDrawing(ctx_, Canvas(), name) || name.trimmed().isEmpty()) return;
   ctx_.networkFile = name;
   SetCaption(name);
   saveZoomParam2IniFile();
@@ -662,6 +667,31 @@ void NetworkDocument::MenuProfile() {
     return;
   }
   NotAvailable("mnuOpt_Bief_Profil");
+}
+
+void NetworkDocument::MenuSectionImport() {
+  const QString file = core::ShowOpenFileDialog(
+      ctx_, QStringLiteral("Import d'un fichier de section"),
+      QStringLiteral("Fichier texte sec|*.sec|crb|*.crb|Autre fichier|*.*"), QStringLiteral("sec"),
+      QStringLiteral("*.sec;*.crb;*.txt"));
+  if (file.isEmpty()) return;
+  // The log is a private temporary file of ours, not "<name>.msg" beside the user's file, which
+  // could be a file of the user's own; it goes when the command ends, whatever happens.
+  QTemporaryFile log(QDir::tempPath() + QStringLiteral("/ombreval-sections-XXXXXX.msg"));
+  if (!log.open()) {
+    throw core::OmbrevalError(75, QStringLiteral("écriture impossible du journal d'import"));
+  }
+  log.close();
+  if (core::SplitPathName(file).extension.toUpper() == QStringLiteral("SEC")) {
+    imports::ImportSections(ctx_, Canvas(), file, log.fileName());
+  } else {
+    imports::ImportSectionsFromCurves(ctx_, Canvas(), file, log.fileName());
+  }
+  QStringList lines;
+  if (core::ReadTextLines(log.fileName(), lines)) {
+    lines << QString() << QStringLiteral("<<< Traitement terminé >>>");
+    ctx_.ui().showListing(QStringLiteral("import de section"), lines.join(u'\n'));
+  }
 }
 
 void NetworkDocument::MenuRealRain() {

@@ -158,6 +158,7 @@ class NetworkDocument {
   void MenuRecent(int index);
   void MenuNewReach();
   void MenuProfile();
+  void MenuSectionImport();
   void MenuRealRain();
   void MenuReso();
 

@@ -123,10 +123,10 @@ CommandLineNetwork ReadCommandLine(const QStringList& commandLine, const QString
   c.blank = false;
 
   c.path = core::NormalizeSeparators(fields[0]);
-  const QString folder = core::GetDirPart(c.path);
-  if (folder.isEmpty() || !core::FolderExists(folder)) {
-    if (!HoldsSeparator(c.path)) c.path = currentFolder + QStringLiteral("/") + c.path;
-  }
+  // A name without a folder, or with a folder relative to the current one, is taken in the
+  // current folder; the network keeps a full path, so that its working folder does not depend
+  // on where the program was started from.
+  if (!QDir::isAbsolutePath(c.path)) c.path = currentFolder + QStringLiteral("/") + c.path;
   c.isNetwork = core::GetExtension(c.path).toUpper() == QStringLiteral("MTF");
   if (fields.size() >= 3) {
     const double v = network::TextToNumber(fields[2].toStdString());

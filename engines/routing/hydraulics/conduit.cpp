@@ -152,6 +152,16 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
     float vloss = 0.0f;
     bool overflowing = false;
     float z = d;
+    // The sub-reach's content for an inflow, an outflow and a level, m3.
+    const auto content = [&](float inflow, float outflow, float level) {
+      const double x = static_cast<double>(mk.x);
+      double s = static_cast<double>(seconds_per_minute) * static_cast<double>(mk.km) *
+                 (x * static_cast<double>(inflow) +
+                  (1.0 - x) * static_cast<double>(std::min(outflow, qw)));
+      if (outflow > qw)
+        s += static_cast<double>(sres) * static_cast<double>(std::max(level - d, 0.0f));
+      return s;
+    };
 
     qout[0] = restarting && ks < state.restart->size() ? (*state.restart)[ks] : qin[0];
     if (qout[0] > qw) {
@@ -166,6 +176,7 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
       }
     }
 
+    const double content_start = content(qin[0], qout[0], z);
     for (std::size_t i = 1; i < npt; ++i) {
       const float q_prev = qout[i - 1];
       if (q_prev <= qw) {
@@ -229,6 +240,7 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
 
     if (saving) state.saved[ks] = qout[save_at];
     result.vloss += vloss;
+    result.stored_change += content(qin[npt - 1], qout[npt - 1], z) - content_start;
 
     if (sub < reach.n && largest(qout.first(npt), 0.0f) != qout[0])
       std::copy_n(qout.begin(), npt, qin.begin());

@@ -87,6 +87,11 @@ struct ConduitResult {
   float vloss = 0.0f;  // volume lost by overflow, all sub-reaches, m3
   float dreq = 0.0f;   // required diameter when sizing, else D, m
   int n = 1;           // sub-reaches
+  // What the sub-reaches hold at the end less what they held at the start,
+  // m3, from their own storage laws (Muskingum storage K (x I + (1 - x) O)
+  // below the full-pipe discharge, plus the surcharge reservoir above it):
+  // the continuity check of the run compares it with inflow minus outflow.
+  double stored_change = 0.0;
 };
 
 // `cond_prop`: routes qin (one value per time point, step dt minutes) into

@@ -180,6 +180,25 @@ ChannelResult cao_prop(std::span<float> qin, std::span<float> qout, float dt,
     }
     const BedCoefficients k1 = mkc_coef(ls, dt, weight, minor->c, minor->dd);
 
+    // The storage law behind each bed's coefficients.
+    struct BedStorage {
+      double k = 0.0;  // s
+      double x = 0.0;
+      double of(float inflow, float outflow) const {
+        return k * (x * static_cast<double>(inflow) + (1.0 - x) * static_cast<double>(outflow));
+      }
+    };
+    const auto storage = [ls](const Celerity& c) {
+      BedStorage s;
+      if (c.c > 0.0f) {
+        s.k = static_cast<double>(ls) / static_cast<double>(c.c);
+        s.x = 0.5 - static_cast<double>(c.dd) /
+                        (static_cast<double>(c.c) * static_cast<double>(ls));
+      }
+      return s;
+    };
+    const BedStorage s1 = storage(*minor);
+    BedStorage s2;
     BedCoefficients k2;
     if (qmax > qcap) {
       if (!(data.bmaj > 0.0f && data.kmaj > 0.0f)) {
@@ -189,6 +208,7 @@ ChannelResult cao_prop(std::span<float> qin, std::span<float> qout, float dt,
       const Celerity major = cdlmaj(data.slope, data.bmaj, data.kmaj, ls,
                                     reference_share * (qmax - qcap));
       k2 = mkc_coef(ls, dt, weight, major.c, major.dd);
+      s2 = storage(major);
     }
 
     float y = 0.0f;
@@ -196,6 +216,7 @@ ChannelResult cao_prop(std::span<float> qin, std::span<float> qout, float dt,
     float o1 = in.q1;
     float o2 = in.q2;
     qout[0] = qin[0];
+    const double start = s1.of(in.q1, o1) + s2.of(in.q2, o2);
     for (std::size_t i = 1; i < npt; ++i) {
       const BedSplit next = cao_split(beds, qcap, qin[i], y);
       const float do1 = k1.ca * (o1 - in.q1) + k1.cb * (next.q1 - in.q1);
@@ -207,6 +228,7 @@ ChannelResult cao_prop(std::span<float> qin, std::span<float> qout, float dt,
       o1 += do1;
       o2 += do2;
     }
+    result.stored_change += s1.of(in.q1, o1) + s2.of(in.q2, o2) - start;
 
     if (sub < reach.n) std::copy_n(qout.begin(), npt, qin.begin());
   }

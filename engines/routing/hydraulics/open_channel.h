@@ -101,6 +101,9 @@ struct ChannelResult {
   ChannelStatus status = ChannelStatus::ok;
   float areq = 0.0f;  // required bankfull area when sizing (Amin otherwise), m2
   int n = 1;          // sub-reaches
+  // What the sub-reaches hold at the end less at the start, m3, from each
+  // bed's storage (L/c) (x I + (1 - x) O) with x = 1/2 - D/(c L).
+  double stored_change = 0.0;
 };
 
 // `cao_prop`: routes qin into qout (step dt minutes). qin is a work array that

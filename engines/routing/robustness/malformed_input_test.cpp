@@ -1,7 +1,8 @@
 // The routing engine fed damaged inputs: every run must end within its time
 // limit, through the engine's own fatal path ("    1" in "quav.err", a message
 // in "quav.log"), with no crash, no sanitizer report (a sanitized build aborts
-// with a non-zero status) and no NaN or infinity in any file it wrote.
+// by a signal) and no NaN or infinity in any file it wrote; the exit status is
+// 1 with a failure in "quav.err" and 0 with a success.
 //
 // Each row of the tables names a sound scenario, the one file it damages and
 // how, and the messages of which the log must hold one (no message: any).
@@ -230,8 +231,14 @@ void run_quav(const TestFolder& dir, Stdin stdin_kind = Stdin::null_device) {
   const auto r = run_program(QUAV_EXE, {}, dir.path().string(), stdin_kind, {},
                              std::chrono::seconds(60));
   ASSERT_TRUE(r.finished) << "no end within the time limit";
-  // A crash, an abort of a sanitizer or an exception out of main.
-  ASSERT_EQ(r.exit_status, 0) << r.output;
+  // Anything but 0 or 1 is a crash, an abort of a sanitizer (the test command
+  // has them abort) or an exception out of main. 1 goes with a failure in
+  // "quav.err", 0 with a success.
+  ASSERT_TRUE(r.exit_status == 0 || r.exit_status == 1) << r.exit_status << "\n" << r.errors;
+  // A sanitizer's report, whatever status it leaves.
+  ASSERT_EQ(r.errors.find("runtime error"), std::string::npos) << r.errors;
+  ASSERT_EQ(r.errors.find("Sanitizer"), std::string::npos) << r.errors;
+  EXPECT_EQ(r.exit_status, dir.read("quav.err") == "    0\r\n" ? 0 : 1) << r.output;
 }
 
 TEST(RoutingRobustness, SoundScenariosRun) {
@@ -413,6 +420,11 @@ const Case hydrograph_cases[] = {
     {"MegabyteLineWithoutLineEnd", Base::text, "net.hys", whole(std::string(1 << 20, '7')), {no_hydrograph}},
     {"TooManyPoints", Base::text, "net.hys", inserted(1, value_lines(2001)), {"NOMBRE TOTAL DE POINTS"}},
     {"TooManyHydrographs", Base::text, "net.hys", whole(names(501)), {"inferieur a 500"}},
+    // Inputs that make no physical sense: time going back, water taken away.
+    {"TimeGoesBack", Base::text, "net.hys", line(3, "     5.000     0.000"), {"BV1 du fichier net.hys : temps non croissants"}},
+    {"TimeRepeated", Base::text, "net.hys", line(3, "    10.000     0.000"), {"temps non croissants"}},
+    {"NegativeDischarge", Base::text, "net.hys", line(2, "    10.000    -1.000"), {"debit ou debit de base negatif"}},
+    {"NegativeBaseDischarge", Base::text, "net.hys", line(1, "     0.000     0.000    -0.200"), {"debit ou debit de base negatif"}},
 };
 INSTANTIATE_TEST_SUITE_P(HydrographFile, RoutingMalformedInput, testing::ValuesIn(hydrograph_cases),
                          case_name);
@@ -442,6 +454,11 @@ const Case text_operation_cases[] = {
      whole(sc::text_operations({{"AP", "BIG1", {"0", "2"}}, {"AP", "BIG2", {"0", "3"}}})),
      {"volumes cumules hors des limites"}},
     {"UnknownHydrograph", Base::text, "net.ops", inserted(0, "AP      NONE            0 2"), {no_hydrograph}},
+    // Out of order: a register read before any operation wrote it.
+    {"RegisterReadBeforeWritten", Base::text, "net.ops", inserted(0, "TRNS    T1              9 5"),
+     {"l operation TRNS T1 lit le registre 9 qu aucune operation precedente n a ecrit"}},
+    {"SaveOfAnUnwrittenRegister", Base::text, "net.ops", line(ops_end - 1, "SAVE                    7 0 10 11:'OUT1'"),
+     {"l operation SAVE lit le registre 7"}},
 };
 INSTANTIATE_TEST_SUITE_P(TextOperations, RoutingMalformedInput, testing::ValuesIn(text_operation_cases),
                          case_name);
@@ -456,6 +473,7 @@ const Case binary_operation_cases[] = {
     {"Empty", Base::binary, "net.ops", empty(), {"fichier des operations illisible"}},
     {"CutInARecord", Base::binary, "net.ops", truncated(3 * 128 + 50), {"operation manquante"}},
     {"CountHuge", Base::binary, "net.ops", whole(binary_with_count(INT32_MAX)), {"operation manquante"}},
+    {"CountNegative", Base::binary, "net.ops", whole(binary_with_count(-5)), {"nombre d operations incorrect"}},
     {"TextFile", Base::binary, "net.ops", whole(sc::text_operations(text_ops)), {}},
     {"Noise", Base::binary, "net.ops", noise(4096, 11), {}},
     {"Garbled", Base::binary, "net.ops", garbled(12), {}},
@@ -493,8 +511,34 @@ std::vector<Case> element_cases() {
     cases.push_back({names.back().c_str(), base, std::move(file), std::move(damage),
                      std::move(messages), &k});
   };
+  // Tables whose abscissae fall: section heights, basin levels, the
+  // diversion's inflows, the levels of an RSP law.
+  const std::string levels = "  10.00   10.50   11.00   11.50   12.00   12.50   13.00";
+  const std::string areas = "1000.00 1500.00 2000.00 2600.00 3200.00 3800.00 4400.00";
   for (const auto& k : element_kinds) {
     const std::string kw = k.keyword;
+    if (kw == "CAF")
+      add(k, "SectionHeightsFall", Base::text, "net.dat",
+          whole(sc::crlf({"*CAF", "C1", "   0.00    1.00    0.50    1.50",
+                          "   0.00    1.20    1.20    0.00", "     120.0     0.003      70.0       2.0",
+                          "       1.0"})),
+          {"hauteurs decroissantes"});
+    if (kw == "RS")
+      add(k, "LevelsFall", Base::text, "net.dat",
+          whole(sc::crlf({"*RS", "C1", "  10.00   10.50   11.00   10.80   12.00   12.50   13.00",
+                          areas, "       0.2      10.5"})),
+          {"cotes decroissantes dans la table de la retenue : C1"});
+    if (kw == "DQ")
+      add(k, "InflowsFall", Base::text, "net.dat",
+          whole(sc::crlf({"*DQ", "C1", "   0.00    1.00    0.50    2.00", "    1",
+                          "   0.00    0.20    0.10    1.00"})),
+          {"debits amont decroissants dans la table de la derivation : C1"});
+    if (kw == "RSP")
+      add(k, "LawLevelsFall", Base::text, "net.dat",
+          whole(sc::crlf({"*RSP", "C1", levels, areas, "  10.00   11.00   10.50   13.00",
+                          "   0.00    0.05    0.08    0.15", "  10.00   13.00", "   0.00    4.00",
+                          "      10.2"})),
+          {"cotes decroissantes dans une loi de fuite ou de surverse : C1"});
     // Text data: an element the data do not hold, data that are noise or cut.
     add(k, "NotInTheData", Base::text, "net.dat", whole(sc::crlf({"*" + kw, "OTHER", "   1.0"})),
         {"non trouve dans fichier .dat"});

@@ -72,7 +72,10 @@ struct SeriesBasin {
     const float dz = b / a;
     z += dz;
     if (z <= table.z[0]) z = table.z[0];
-    const float over = qov > 0.0f ? qov + g * dz : 0.0f;
+    // The overflow over the step as the level's continuity counts it (the
+    // end of the step weighs end_weight): with the whole g dz the reported
+    // overflow held water the basin had already let go, or lost it.
+    const float over = qov > 0.0f ? qov + end_weight * g * dz : 0.0f;
     return {zeroed(qo), zeroed(over)};
   }
 };
@@ -113,6 +116,7 @@ RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
   }
   r.held = {z, r.qout[0], r.qover[0]};
   r.highest = npt > 1 ? lowest_level : z;
+  const double z_start = z;
 
   for (std::size_t i = 1; i < npt; ++i) {
     const auto out = basin.advance(z, qin[i - 1], qin[i]);
@@ -126,6 +130,7 @@ RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
     if (is_save_point(step, i)) r.held = {z, r.qout[i], r.qover[i]};
   }
   r.volume_used = (r.highest - table.z[0]) * sm;
+  r.stored_change = static_cast<double>(sm) * (static_cast<double>(z) - z_start);
   if (!std::isfinite(r.volume_used)) r.status = BasinStatus::step_failed;
   return r;
 }
@@ -152,6 +157,7 @@ RdResult rd_route(const BasinTable& table, std::span<const float> qin, float qre
                           table.low_level(), table.high_level()};
 
   float z = basin.zlow;
+  const double z_start = z;
   r.qrest[0] = qd[0];
   r.qover[0] = 0.0f;
   r.base_warning = qd[0] > qrest;
@@ -169,6 +175,7 @@ RdResult rd_route(const BasinTable& table, std::span<const float> qin, float qre
     r.qover[i] = out.qov;
   }
   for (std::size_t i = 0; i < npt; ++i) r.qout[i] = qin[i] >= qref ? qref : qin[i];
+  r.stored_change = static_cast<double>(sm) * (static_cast<double>(z) - z_start);
   r.volume_used = ztov(table, r.highest);
   if (!std::isfinite(r.volume_used)) r.status = BasinStatus::step_failed;
   return r;
@@ -228,6 +235,7 @@ RspResult rsp_route(engines::EngineRun& run, const BasinTable& table, const RspL
   r.qover[0] = over.value;
   r.held = {z, r.qout[0], r.qover[0]};
   r.highest = npt > 1 ? lowest_level : z;
+  const float z_first = z;
 
   for (std::size_t i = 1; i < npt; ++i) {
     const float zs = z;
@@ -280,6 +288,8 @@ RspResult rsp_route(engines::EngineRun& run, const BasinTable& table, const RspL
     if (is_save_point(step, i)) r.held = {z, r.qout[i], r.qover[i]};
   }
   r.volume_used = ztov(table, r.highest);
+  r.stored_change =
+      static_cast<double>(ztov(table, z)) - static_cast<double>(ztov(table, z_first));
   if (!std::isfinite(r.volume_used)) r.status = BasinStatus::step_failed;
   return r;
 }

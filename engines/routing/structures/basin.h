@@ -55,6 +55,9 @@ struct RsResult {
   float volume_used = 0.0f;  // maximum volume used, m3
   BasinState held;           // state at the save point
   bool base_warning = false; // a fresh start whose first inflow passes the leak
+  // Volume held at the end less at the start, m3, from the basin's levels:
+  // the continuity check of the run compares it with inflow minus outflow.
+  double stored_change = 0.0;
 };
 
 // `elem_rs` routing. `restart`, when given, is the saved state to start from;
@@ -71,6 +74,7 @@ struct RdResult {
   float highest = 0.0f;
   float volume_used = 0.0f;
   bool base_warning = false; // the first diverted discharge passes the restitution
+  double stored_change = 0.0;  // m3, from the levels at the end and the start
 };
 
 // `elem_rd` routing: no restart and no saved state.

@@ -77,11 +77,13 @@ TEST_F(BasinRouting, RsOverflowsAboveItsTopLevel) {
   ASSERT_EQ(r.status, BasinStatus::ok);
   // reference_values.py "RS B"
   std::vector<float> qover = constant(25, 0.0f);
-  qover[14] = 1.71687f;
-  qover[15] = 1.186029f;
-  qover[16] = 0.9176362f;
-  qover[17] = 0.5886907f;
-  qover[18] = 0.2728311f;
+  qover[13] = 3.366495f;
+  qover[14] = 1.506492f;
+  qover[15] = 1.413164f;
+  qover[16] = 1.037731f;
+  qover[17] = 0.7253475f;
+  qover[18] = 0.407916f;
+  qover[19] = 0.103753f;
   expect_reference(r.qover, qover, "qover");
   EXPECT_REFERENCE(r.highest, 13.207437f);
   EXPECT_REFERENCE(r.volume_used, 8446.25f);
@@ -164,7 +166,9 @@ TEST_F(BasinRouting, RdTakesThePartAboveTheReferenceDischarge) {
   std::vector<float> qrest = constant(25, 0.1f);
   qrest[0] = 0.0f;
   std::vector<float> qover = constant(25, 0.0f);
-  qover[17] = 0.2284917f;
+  qover[16] = 1.444068f;
+  qover[17] = 0.1420557f;
+  qover[18] = 0.08372241f;
   const std::vector<float> qout = {0.05f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
                                    0.5f,  0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
                                    0.379167f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f};

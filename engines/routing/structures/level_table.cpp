@@ -68,6 +68,9 @@ BasinTableFault basin_table_fault(const BasinTable& table) {
   if (!(table.height() > 0.0f) || !(table.high_level() > table.low_level()))
     return BasinTableFault::flat;
   if (!(table.volume() > 0.0f)) return BasinTableFault::empty;
+  // A falling level would give a falling volume: the levels must rise.
+  for (std::size_t j = 1; j < table.z.size(); ++j)
+    if (table.z[j] < table.z[j - 1]) return BasinTableFault::falling;
   return BasinTableFault::none;
 }
 

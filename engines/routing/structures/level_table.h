@@ -72,8 +72,9 @@ BasinTable basin_table(TableValues z, TableValues s);
 
 // What makes a basin table unusable by the routing: a height or a volume that
 // is not above 0 (in single precision, the low and high levels of the leak law
-// must differ), a negative area, a value that is not a finite number.
-enum class BasinTableFault { none, flat, empty, negative_area, not_finite };
+// must differ), a negative area, a value that is not a finite number, a level
+// below the one before it.
+enum class BasinTableFault { none, flat, empty, negative_area, not_finite, falling };
 BasinTableFault basin_table_fault(const BasinTable& table);
 
 // `ztov`: the volume at a level. At or above Z(10), V(10) + (level - Z(10)) S(10);

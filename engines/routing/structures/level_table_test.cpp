@@ -64,6 +64,8 @@ TEST(BasinTable, FaultsThatTheRoutingCannotUse) {
       {"no height", flat_z, basin_s, BasinTableFault::flat},
       {"height lost in single precision", hair, basin_s, BasinTableFault::flat},
       {"levels falling", {3.0f, 2.0f, 1.0f}, basin_s, BasinTableFault::flat},
+      {"a level below the one before", {1.0f, 2.0f, 1.5f, 3.0f, 4.0f, 5.0f, 6.0f}, basin_s,
+       BasinTableFault::falling},
       {"no volume", basin_z, no_area, BasinTableFault::empty},
       {"negative area", basin_z, negative, BasinTableFault::negative_area},
       {"infinite level", {1.0f, std::numeric_limits<float>::infinity()}, basin_s,

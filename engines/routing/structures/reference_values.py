@@ -201,7 +201,8 @@ def rs(z, s, qin, qf, dt, sizing=False, restart=None, rd=False, save=0):
         lev += b / a
         if lev <= z[0]:
             lev = z[0]
-        over = qov + g * b / a if qov > 0 else 0.0
+        # the overflow as the level's continuity counts it over the step
+        over = qov + 0.6 * g * b / a if qov > 0 else 0.0
         qout.append(qo if qo >= 0.0001 else 0.0)
         qover.append(over if over >= 0.0001 else 0.0)
         if not rd:

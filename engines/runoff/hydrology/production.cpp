@@ -44,7 +44,9 @@ float start_day_of_year(int month, int day, int hour, int minute) {
 
 float etp_lookup(std::span<const float> days, std::span<const float> values, float d0,
                  float elapsed_days) {
-  const int day = static_cast<int>(d0 + elapsed_days) % 365;
+  // fmod first: a start day and a run of any length give a day of the year.
+  const float of_year = std::fmod(d0 + elapsed_days, 365.0f);
+  const int day = std::isfinite(of_year) ? static_cast<int>(of_year) : 0;
   return table_at(days, values, static_cast<float>(day));
 }
 

@@ -2,6 +2,7 @@
 
 #include "hydrology_fault.h"
 #include "transfer.h"
+#include "whole_number.h"
 
 #include <cmath>
 #include <cstddef>
@@ -33,7 +34,8 @@ FlowPath equivalent_path(const FlowPathSums& sums) {
 
 int sub_reach_count(float lp) {
   if (lp <= 0.0f) lp = 0.1f;
-  const int r = static_cast<int>(lp / sub_reach_length);
+  const int r = engines::whole_part_held(static_cast<double>(lp / sub_reach_length), 0, 1000000)
+                    .value_or(1000000);
   return r == 0 ? 1 : r;
 }
 
@@ -50,13 +52,13 @@ std::vector<std::string> state_slot_faults(const std::string& catchment, int tra
           " etat du bv impossible a sauver ou relire :", why, ""};
 }
 
-void propagate_reach_chain(FlowPath& path, float dt, std::vector<float>& q,
-                           const StateIo& state) {
+double propagate_reach_chain(FlowPath& path, float dt, std::vector<float>& q,
+                             const StateIo& state) {
   if (path.lp <= 0.0f) path.lp = 0.1f;
   if (path.ceq <= 0.0f) path.ceq = 0.01f;
   if (path.ieq <= 0.0f) path.ieq = 0.0005f;
   const float v = 40.0f * std::sqrt(path.ieq) * std::pow(path.ceq, 0.33f);  // m/s
-  int r = static_cast<int>(path.lp / sub_reach_length);
+  int r = sub_reach_count(path.lp);
   float dl = path.lp;
   if (r == 0) r = 1;
   else dl = path.lp / static_cast<float>(r);
@@ -64,6 +66,15 @@ void propagate_reach_chain(FlowPath& path, float dt, std::vector<float>& q,
   const float c1 = (a - dl) / (a + dl);
   const float c2 = -a / (a + dl);
   const std::size_t npt = q.size();
+  // The coefficients are those of a Muskingum storage S = K (x I + (1 - x) O)
+  // with K x = dt dl / a - dt / 2 and K (1 - x) = dt dl / a + dt / 2 (s).
+  const double kx = static_cast<double>(dt) * static_cast<double>(dl) / static_cast<double>(a) -
+                    0.5 * static_cast<double>(dt);
+  const double k1x = kx + static_cast<double>(dt);
+  const auto content = [&](float inflow, float outflow) {
+    return kx * static_cast<double>(inflow) + k1x * static_cast<double>(outflow);
+  };
+  double stored_change = 0.0;
   std::vector<float> w(npt, 0.0f);
   for (int s = 1; s <= r; ++s) {
     if (npt == 0) break;
@@ -73,11 +84,13 @@ void propagate_reach_chain(FlowPath& path, float dt, std::vector<float>& q,
       w[j] = w[j - 1] + c1 * (q[j] - q[j - 1]) + c2 * (w[j - 1] - q[j - 1]);
       if (w[j] < 0.0001f) w[j] = 0.0f;
     }
+    stored_change += content(q[npt - 1], w[npt - 1]) - content(q[0], w[0]);
     if (state.save && slot <= StateRecord::slot_count && state.save_step >= 1 &&
         static_cast<std::size_t>(state.save_step) <= npt)
       state.save->slot(slot) = w[static_cast<std::size_t>(state.save_step - 1)];
     q = w;
   }
+  return stored_change;
 }
 
 HydStats hyd_stats(std::span<const float> x, float dt) {

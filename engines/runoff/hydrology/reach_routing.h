@@ -43,8 +43,10 @@ std::vector<std::string> state_slot_faults(const std::string& catchment, int tra
 
 // Routes the hydrograph q along the path (Muskingum-Cunge style sub-reaches);
 // the path's values of 0 or below are replaced by their floors in place.
-void propagate_reach_chain(FlowPath& path, float dt, std::vector<float>& q,
-                           const StateIo& state);
+// Returns what the sub-reaches hold at the end less at the start, m3, from
+// the storage law behind the scheme's coefficients.
+double propagate_reach_chain(FlowPath& path, float dt, std::vector<float>& q,
+                             const StateIo& state);
 
 struct HydStats {
   float maximum = 0.0f;

@@ -132,6 +132,9 @@ print("continuous block response at 14 min, 39 min",
 # Socose Tc 20 min dt 60 s on 2 ha, rain 1e-5 for steps 1..5
 Tcs = 1200.0; n = int(3*Tcs/dt)
 U = [0.0] + [2.35*(i*dt/Tcs)**4/((i*dt/Tcs)**8 + 1)/Tcs for i in range(1, n+1)]
+# The ordinates cut at 3 Tc are scaled to carry the whole net rain.
+carried = sum(U)*dt
+U = [u/carried for u in U]
 pnS = [1e-5 if j < 5 else 0.0 for j in range(90)]
 Q = [0.0]*90
 for j in range(90):

@@ -1,6 +1,7 @@
 #include "transfer.h"
 
 #include "hydrology_fault.h"
+#include "whole_number.h"
 
 #include <algorithm>
 #include <array>
@@ -77,7 +78,11 @@ float k_passini(float a, float l, float m) {
 }
 
 int socose_ordinates(float tc_minutes, float dt) {
-  return static_cast<int>(3.0f * tc_minutes * 60.0f / dt);
+  // Held below 1e6: far above any count the unit hydrograph may hold, which
+  // the checks then refuse, and never an overflowing conversion.
+  return engines::whole_part_held(
+             3.0 * static_cast<double>(tc_minutes) * 60.0 / static_cast<double>(dt), -1, 1000000)
+      .value_or(-1);
 }
 
 std::vector<std::string> transfer_faults(const std::string& catchment, int code, float area,
@@ -141,7 +146,19 @@ TransferResult catchment_transfer(const TransferInput& in, std::vector<float>& p
       const float x = static_cast<float>(i) * in.dt / tcs;
       u[static_cast<std::size_t>(i)] = 2.35f * std::pow(x, 4.0f) / (std::pow(x, 8.0f) + 1.0f) / tcs;
     }
+    // Cut at three concentration times and sampled at the step, the ordinates
+    // carry about 97 % of the rain (2.35 x^4 / (x^8 + 1) integrates to 1 only
+    // on the whole half-line): scaled so that the hydrograph carries all of it.
+    double carried = 0.0;
+    for (int i = 1; i <= n; ++i)
+      carried += static_cast<double>(u[static_cast<std::size_t>(i)]) * static_cast<double>(in.dt);
+    if (carried > 0.0)
+      for (int i = 1; i <= n; ++i) {
+        auto& ui = u[static_cast<std::size_t>(i)];
+        ui = static_cast<float>(static_cast<double>(ui) / carried);
+      }
     r.q.assign(npt, 0.0f);
+    for (float v : pn) r.net_rain_volume += static_cast<double>(v * in.dt * to_m3);
     if (state.restart) {
       // The rain of the steps before the restart, still on its way out.
       for (int i = 1; i <= n && static_cast<std::size_t>(i) <= npt; ++i) {
@@ -154,7 +171,9 @@ TransferResult catchment_transfer(const TransferInput& in, std::vector<float>& p
     for (std::size_t j = 0; j < npt; ++j)
       for (int m = 1; m <= n; ++m) {
         const std::size_t target = j + static_cast<std::size_t>(m);
-        if (target < npt) r.q[target] += in.dt * pn[j] * to_m3 * u[static_cast<std::size_t>(m)];
+        const float q = in.dt * pn[j] * to_m3 * u[static_cast<std::size_t>(m)];
+        if (target < npt) r.q[target] += q;
+        else r.stored_change += static_cast<double>(q) * static_cast<double>(in.dt);
       }
     if (state.save && state.save_step >= 1) {
       for (int i = 1; i <= n; ++i) {
@@ -192,8 +211,15 @@ TransferResult catchment_transfer(const TransferInput& in, std::vector<float>& p
                           " surface, longueur ou pente)",
                           ""});
   for (auto& v : pn) v *= to_m3;
+  for (std::size_t j = 1; j < npt; ++j)
+    r.net_rain_volume += 0.5 * static_cast<double>(in.dt) *
+                         (static_cast<double>(pn[j - 1]) + static_cast<double>(pn[j]));
   const float q1 = state.restart ? state.restart->slot(11) : 0.0f;
   r.q = linear_reservoir(r.lag, in.dt, pn, q1, 0.0001f);
+  // The scheme's storage is K q.
+  if (!r.q.empty())
+    r.stored_change = 60.0 * static_cast<double>(r.lag) *
+                      (static_cast<double>(r.q.back()) - static_cast<double>(q1));
   if (state.save && state.save_step >= 1 && static_cast<std::size_t>(state.save_step) <= npt)
     state.save->slot(11) = r.q[static_cast<std::size_t>(state.save_step - 1)];
   return r;

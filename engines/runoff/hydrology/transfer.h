@@ -65,6 +65,13 @@ struct TransferInput {
 struct TransferResult {
   std::vector<float> q;   // m3/s
   float lag = 0.0f;       // min
+  // What the catchment holds at the end less at the start, m3: the rain
+  // still on its way through the unit hydrograph, or the reservoir's K q.
+  double stored_change = 0.0;
+  // The net rain as the transfer takes it in, m3: pulses of one step for the
+  // unit hydrograph, trapezes between the points for the reservoir (the two
+  // differ by half a step of rain at each end of the run).
+  double net_rain_volume = 0.0;
 };
 
 // The catchment hydrograph. The reservoir branch rewrites Pn as the inflow in

@@ -154,10 +154,14 @@ TEST(Socose, UnitHydrographOfABlockOfRain) {
   EXPECT_EQ(socose_ordinates(20.0f, 60.0f), 60);
   EXPECT_EQ(r.lag, 20.0f);
   const std::size_t at[] = {1, 10, 25, 40, 70};
-  const double expected[] = {1.4687499999426275e-07, 0.0035691752170667213, 0.05003793969686997,
-                             0.00908345709021316, 0.0};
+  const double expected[] = {1.513264337454241e-07, 0.0036773484734117768, 0.051554471261900936,
+                             0.009358755183627152, 0.0};
   for (std::size_t k = 0; k < 5; ++k)
     EXPECT_TRUE(near_rel(r.q[at[k]], expected[k], 1e-4, 1e-9)) << at[k];
+  // The hydrograph carries the whole net rain: 5 x 1e-5 m/s x 60 s on 2 ha.
+  double volume = 0.0;
+  for (float q : r.q) volume += static_cast<double>(q) * 60.0;
+  EXPECT_NEAR(volume, 60.0, 60.0 * 0.002);
   // The net rain of the 3 steps before step 4, latest first, then zeros.
   EXPECT_EQ(saved.slot(11), 1.0e-5f);
   EXPECT_EQ(saved.slot(13), 1.0e-5f);

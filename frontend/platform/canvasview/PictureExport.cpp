@@ -55,20 +55,46 @@ RectF DrawingBounds(const canvas::Canvas& model, double marginUnits) {
   return {left - marginUnits, top - marginUnits, right + marginUnits, bottom + marginUnits};
 }
 
-bool ExportPicture(const canvas::Canvas& model, const RectF& frame, const QString& path,
-                   PictureFormat format, const ExportOptions& options, QString& error) {
+namespace {
+
+// The picture's size: the frame's proportions, its longer side `longSidePx`.
+QSize PictureSize(const RectF& frame, const ExportOptions& options) {
   const double w = std::max(frame.right - frame.left, 1.0);
   const double h = std::max(frame.bottom - frame.top, 1.0);
   const double longSide = std::max(options.longSidePx, 16);
-  const int widthPx = std::max(1, static_cast<int>(std::lround(w >= h ? longSide
-                                                                       : longSide * w / h)));
-  const int heightPx = std::max(1, static_cast<int>(std::lround(h >= w ? longSide
-                                                                        : longSide * h / w)));
+  return {std::max(1, static_cast<int>(std::lround(w >= h ? longSide : longSide * w / h))),
+          std::max(1, static_cast<int>(std::lround(h >= w ? longSide : longSide * h / w)))};
+}
+
+PaintOptions PaintOptionsOf(const ExportOptions& options) {
   PaintOptions paintOptions;
   paintOptions.paintGrid = false;
   paintOptions.paintSelection = options.paintSelection;
   paintOptions.background = options.background;
   paintOptions.backgroundRect = options.backgroundRect;
+  return paintOptions;
+}
+
+}  // namespace
+
+QImage RenderImage(const canvas::Canvas& model, const RectF& frame, const ExportOptions& options) {
+  const QSize size = PictureSize(frame, options);
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  CanvasPainter painter;
+  painter.Paint(p, model, FrameFitting(frame, QRectF(QPointF(0, 0), QSizeF(size)),
+                                       options.marginPx),
+                PaintOptionsOf(options));
+  return image;
+}
+
+bool ExportPicture(const canvas::Canvas& model, const RectF& frame, const QString& path,
+                   PictureFormat format, const ExportOptions& options, QString& error) {
+  const QSize size = PictureSize(frame, options);
+  const int widthPx = size.width();
+  const int heightPx = size.height();
+  const PaintOptions paintOptions = PaintOptionsOf(options);
   CanvasPainter painter;
 
   QSaveFile file(path);
@@ -81,12 +107,7 @@ bool ExportPicture(const canvas::Canvas& model, const RectF& frame, const QStrin
   switch (format) {
     case PictureFormat::Png:
     case PictureFormat::Bmp: {
-      QImage image(widthPx, heightPx, QImage::Format_RGB32);
-      image.fill(Qt::white);
-      {
-        QPainter p(&image);
-        painter.Paint(p, model, FrameFitting(frame, device, options.marginPx), paintOptions);
-      }
+      const QImage image = RenderImage(model, frame, options);
       written = image.save(&file, format == PictureFormat::Png ? "PNG" : "BMP");
       break;
     }

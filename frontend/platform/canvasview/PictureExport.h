@@ -3,6 +3,7 @@
 // at all: a temporary file in the same folder is renamed over the target.
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 #include "canvas/canvas.h"
@@ -27,6 +28,9 @@ struct ExportOptions {
 // The bounds of every shown object, widened by `marginUnits` on each side; an empty drawing gives
 // its page area.
 RectF DrawingBounds(const canvas::Canvas& model, double marginUnits);
+
+// The picture as an image (white background), framed as ExportPicture frames it.
+QImage RenderImage(const canvas::Canvas& model, const RectF& frame, const ExportOptions& options);
 
 // Writes the picture; returns false with a message in `error` when the file cannot be written.
 bool ExportPicture(const canvas::Canvas& model, const RectF& frame, const QString& path,

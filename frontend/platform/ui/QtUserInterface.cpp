@@ -15,6 +15,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 
 namespace ombreval::ui {
@@ -281,6 +282,24 @@ void QtUserInterface::setStatusHandlers(std::function<void(const QString&)> stat
                                         std::function<void(int)> progress) {
   status_ = std::move(status);
   progress_ = std::move(progress);
+}
+
+void QtUserInterface::setClipboardData(const QString& mimeType, const QByteArray& data,
+                                       const QImage& image) {
+  auto* content = new QMimeData;
+  content->setData(mimeType, data);
+  if (!image.isNull()) content->setImageData(image);
+  QGuiApplication::clipboard()->setMimeData(content);  // the clipboard owns it
+}
+
+QByteArray QtUserInterface::clipboardData(const QString& mimeType) const {
+  const QMimeData* content = QGuiApplication::clipboard()->mimeData();
+  return content ? content->data(mimeType) : QByteArray();
+}
+
+bool QtUserInterface::clipboardEmpty() const {
+  const QMimeData* content = QGuiApplication::clipboard()->mimeData();
+  return content == nullptr || content->formats().isEmpty();
 }
 
 }  // namespace ombreval::ui

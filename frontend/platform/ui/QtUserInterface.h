@@ -1,6 +1,7 @@
 #pragma once
 // The user-interface port on Qt Widgets: QMessageBox, QInputDialog, QFileDialog, QColorDialog,
-// QFontDialog, and our read-only listing window in place of an outside text editor.
+// QFontDialog, our read-only listing window in place of an outside text editor, and the
+// system's clipboard.
 
 #include "platform/ui/UserInterface.h"
 
@@ -45,6 +46,10 @@ class QtUserInterface final : public UserInterface {
   QString clipboardText() const override;
   void setClipboardImage(const QImage& image) override;
   QImage clipboardImage() const override;
+  void setClipboardData(const QString& mimeType, const QByteArray& data,
+                        const QImage& image) override;
+  QByteArray clipboardData(const QString& mimeType) const override;
+  bool clipboardEmpty() const override;
 
   // The main window shows status texts and progress values in its status bar.
   void setStatusHandlers(std::function<void(const QString&)> status,

@@ -1,5 +1,6 @@
 #include "platform/ui/ListingWindow.h"
 #include "platform/ui/QtUserInterface.h"
+#include "platform/ui/ScriptedUserInterface.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
@@ -20,6 +21,39 @@ QApplication& App() {
       QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
                                : new QApplication(argc, argv);
   return *app;
+}
+
+// Our own format goes with a picture for other programs; any later writer replaces both.
+void CheckClipboard(UserInterface& port) {
+  const QString ours = QStringLiteral("application/x-ombreval-test");
+  QImage picture(4, 3, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  port.clearClipboard();
+  EXPECT_TRUE(port.clipboardEmpty());
+  port.setClipboardData(ours, "payload", picture);
+  EXPECT_FALSE(port.clipboardEmpty());
+  EXPECT_EQ(port.clipboardData(ours), QByteArray("payload"));
+  EXPECT_EQ(port.clipboardData(QStringLiteral("application/x-other")), QByteArray());
+  EXPECT_EQ(port.clipboardImage().size(), picture.size());
+  port.setClipboardText(QStringLiteral("texte"));
+  EXPECT_FALSE(port.clipboardEmpty());
+  EXPECT_EQ(port.clipboardData(ours), QByteArray());
+  EXPECT_EQ(port.clipboardText(), QStringLiteral("texte"));
+  port.setClipboardImage(picture);
+  EXPECT_EQ(port.clipboardText(), QString());
+  EXPECT_FALSE(port.clipboardEmpty());
+  port.clearClipboard();
+  EXPECT_TRUE(port.clipboardEmpty());
+}
+
+TEST(QtUserInterface, ClipboardFormatsReplaceEachOtherOnBothPorts) {
+  App();
+  QtUserInterface qt;
+  ScriptedUserInterface scripted;
+  for (UserInterface* port : {static_cast<UserInterface*>(&qt),
+                              static_cast<UserInterface*>(&scripted)}) {
+    CheckClipboard(*port);
+  }
 }
 
 TEST(QtUserInterface, FiltersAreTranslatedForQt) {

@@ -3,13 +3,14 @@
 // input boxes and the file, folder, colour and font dialogs, the listing window and the beep.
 // The application gives a Qt implementation (QtUserInterface); tests give the scripted fake
 // (ScriptedUserInterface), so no modal dialog ever blocks a test and every message is checked.
-// It also holds the clipboard (text and images) and the message windows of long treatments
-// (MessageWindow.h), one per kind, made on first use and released when closed.
+// It also holds the clipboard (text, images and our own formats) and the message windows of long
+// treatments (MessageWindow.h), one per kind, made on first use and released when closed.
 // This header needs Qt Core and Qt Gui's images only: code that does not draw may ask the user
 // through it.
 
 #include "platform/ui/MessageWindow.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -102,14 +103,40 @@ class UserInterface {
   }
 
   // --- Clipboard: in memory here; the Qt port uses the system's clipboard -------------------
+  // Each writer replaces what the clipboard held, as a system clipboard does.
   virtual void clearClipboard() {
     clipboardText_.clear();
     clipboardImage_ = QImage();
+    clipboardDataType_.clear();
+    clipboardData_.clear();
   }
-  virtual void setClipboardText(const QString& text) { clipboardText_ = text; }
+  virtual void setClipboardText(const QString& text) {
+    clearClipboard();
+    clipboardText_ = text;
+  }
   virtual QString clipboardText() const { return clipboardText_; }
-  virtual void setClipboardImage(const QImage& image) { clipboardImage_ = image; }
+  virtual void setClipboardImage(const QImage& image) {
+    clearClipboard();
+    clipboardImage_ = image;
+  }
   virtual QImage clipboardImage() const { return clipboardImage_; }
+  // A format of our own, named by its media type, together with an image of it for other
+  // programs.
+  virtual void setClipboardData(const QString& mimeType, const QByteArray& data,
+                                const QImage& image) {
+    clearClipboard();
+    clipboardDataType_ = mimeType;
+    clipboardData_ = data;
+    clipboardImage_ = image;
+  }
+  // The data of that media type; empty when the clipboard holds none.
+  virtual QByteArray clipboardData(const QString& mimeType) const {
+    return mimeType == clipboardDataType_ ? clipboardData_ : QByteArray();
+  }
+  // True when the clipboard holds nothing in any format.
+  virtual bool clipboardEmpty() const {
+    return clipboardText_.isEmpty() && clipboardImage_.isNull() && clipboardData_.isEmpty();
+  }
 
   // --- Message windows ------------------------------------------------------------------------
   // The window of the kind; made on the first call, made anew after it was closed.
@@ -158,6 +185,8 @@ class UserInterface {
  private:
   QString clipboardText_;
   QImage clipboardImage_;
+  QString clipboardDataType_;
+  QByteArray clipboardData_;
   TagWindowHooks tagHooks_;
   std::array<std::unique_ptr<MessageWindow>, 3> windows_;
 };

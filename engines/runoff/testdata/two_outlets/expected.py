@@ -53,6 +53,9 @@ def transfer(code, S, L, m, rc, K, pn, hp, tp):
     if code == 5:
         tcs = K * 60; n = int(3 * tcs / dt)
         U = [0] + [2.35 * (i * dt / tcs) ** 4 / ((i * dt / tcs) ** 8 + 1) / tcs for i in range(1, n + 1)]
+        # scaled so that the ordinates cut at 3 Tc carry the whole net rain
+        carried = sum(U) * dt
+        U = [u / carried for u in U]
         q = [0.0] * NPT
         for j in range(NPT):
             for mm in range(1, n + 1):

@@ -1,0 +1,102 @@
+#include "continuity.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace ombreval::routing {
+
+double VolumeLedger::volume(std::span<const float> q) const {
+  if (q.empty()) return 0.0;
+  double sum = 0.5 * (static_cast<double>(q.front()) + static_cast<double>(q.back()));
+  for (std::size_t i = 1; i + 1 < q.size(); ++i) sum += static_cast<double>(q[i]);
+  return step_seconds_ * sum;
+}
+
+void VolumeLedger::begin_operation(std::string label) {
+  end_operation();
+  current_ = Balance{std::move(label), 0.0, 0.0};
+  open_ = true;
+}
+
+void VolumeLedger::end_operation() {
+  if (!open_) return;
+  balances_.push_back(current_);
+  open_ = false;
+}
+
+bool VolumeLedger::read(std::int64_t reg, std::span<const float> q, bool consumed) {
+  if (reg <= 0) return true;  // register 0 reads zeros; a negative one as well
+  const auto it = registers_.find(reg);
+  if (it == registers_.end()) return false;
+  it->second.seen = true;
+  // Taken on twice, the same water goes on twice: the outlets then show it.
+  if (consumed) {
+    it->second.consumed = true;
+    current_.in += volume(q);
+  }
+  return true;
+}
+
+void VolumeLedger::wrote(std::int64_t reg, std::span<const float> q) {
+  const double v = volume(q);
+  current_.out += v;
+  if (reg < 0) reg = -reg;
+  if (reg == 0) {
+    totals_.outlets += v;
+    return;
+  }
+  auto& c = registers_[reg];
+  // Earlier content that nothing took on is gone from every total, so the
+  // continuity error shows it; named when nothing even looked at it.
+  if (!c.writer.empty() && !c.seen) overwritten_.push_back({c.writer, reg, c.volume});
+  c = Content{v, false, false, current_.label};
+}
+
+void VolumeLedger::brought_in(std::span<const float> q) {
+  const double v = volume(q);
+  totals_.inflow += v;
+  current_.in += v;
+}
+
+void VolumeLedger::delivered(double v) {
+  totals_.outlets += v;
+  current_.out += v;
+}
+
+void VolumeLedger::lost(double v) {
+  totals_.losses += v;
+  current_.out += v;
+}
+
+void VolumeLedger::stored(double v) {
+  totals_.stored_elements += v;
+  current_.out += v;
+}
+
+VolumeLedger::Totals VolumeLedger::totals() const {
+  Totals t = totals_;
+  for (const auto& [reg, c] : registers_)
+    if (!c.consumed) t.stored_registers += c.volume;
+  return t;
+}
+
+std::vector<VolumeLedger::Gap> VolumeLedger::open_balances(double share) const {
+  std::vector<Gap> gaps;
+  const double limit = share * std::fabs(totals_.inflow);
+  auto check = [&](const Balance& b) {
+    const double gap = b.in - b.out;
+    if (std::fabs(gap) > limit) gaps.push_back({b.label, gap});
+  };
+  for (const auto& b : balances_) check(b);
+  if (open_) check(current_);
+  return gaps;
+}
+
+std::vector<VolumeLedger::Unused> VolumeLedger::unused() const {
+  std::vector<Unused> list = overwritten_;
+  for (const auto& [reg, c] : registers_)
+    if (!c.seen) list.push_back({c.writer, reg, c.volume});
+  return list;
+}
+
+} // namespace ombreval::routing

@@ -1,0 +1,90 @@
+#include "core/drawing/DrawingExport.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "canvas/drawing_file.h"
+#include "canvasview/CanvasView.h"
+#include "canvasview/PictureExport.h"
+#include "core/view/CanvasViewProcedures.h"
+#include "platform/ui/UserInterface.h"
+
+namespace ombreval::drawing {
+
+namespace {
+
+using canvasview::RectF;
+
+// The network on a canvas of its own, its page area on the network's extent.
+struct FramedCopy {
+  canvas::Canvas copy;
+  RectF frame;
+};
+
+std::unique_ptr<FramedCopy> FrameNetwork(core::ProgramContext& ctx,
+                                         const canvas::Canvas& network) {
+  auto framed = std::make_unique<FramedCopy>();
+  framed->copy.ReplaceWith(canvas::ParseDrawing(canvas::SerializeDrawing(network)));
+  canvasview::CanvasView view(framed->copy);
+  const view::NetworkBounds b = view::ergetResoBound(ctx, view);
+  if (b.xMin <= b.xMax && b.yMin <= b.yMax) {
+    framed->frame = {static_cast<double>(b.xMin), static_cast<double>(b.yMin),
+                     static_cast<double>(b.xMax), static_cast<double>(b.yMax)};
+    canvas::PageSettings page = framed->copy.Page();
+    page.area = {b.xMin, b.yMin, b.xMax, b.yMax};
+    framed->copy.SetPage(page);
+  } else {
+    // No element drawn (or a background picture shown): the whole drawing.
+    framed->frame = canvasview::DrawingBounds(framed->copy, 0);
+  }
+  return framed;
+}
+
+canvasview::PictureFormat FormatOfKind(SaveFormat kind) {
+  switch (kind) {
+    case SaveFormat::Bitmap:
+      return canvasview::PictureFormat::Bmp;
+    case SaveFormat::Icon:
+      return canvasview::PictureFormat::Png;
+    default:
+      return canvasview::PictureFormat::Svg;
+  }
+}
+
+}  // namespace
+
+bool ExportEmfReso(core::ProgramContext& ctx, const canvas::Canvas& network, const QString& path,
+                   SaveFormat kind, QString& error) {
+  try {
+    const std::unique_ptr<FramedCopy> framed = FrameNetwork(ctx, network);
+    if (kind == SaveFormat::Drawing) {
+      canvas::WriteDrawingFile(framed->copy, std::filesystem::path(path.toStdString()));
+      return true;
+    }
+    canvasview::PictureFormat format = FormatOfKind(kind);
+    canvasview::PictureFormatOfPath(path, format);
+    return canvasview::ExportPicture(framed->copy, framed->frame, path, format, {}, error);
+  } catch (const std::exception& failure) {
+    error = QString::fromUtf8(failure.what());
+    return false;
+  }
+}
+
+std::int32_t CopyResoToClipboard(core::ProgramContext& ctx, const canvas::Canvas& network) {
+  const std::unique_ptr<FramedCopy> framed = FrameNetwork(ctx, network);
+  const std::size_t count = framed->copy.ObjectCount();
+  if (count == 0) return 0;
+  const std::string payload = canvas::SerializeDrawing(framed->copy);
+  ctx.ui().setClipboardData(QString::fromUtf8(canvas::kDrawingMimeType.data(),
+                                              static_cast<qsizetype>(canvas::kDrawingMimeType.size())),
+                            QByteArray::fromStdString(payload),
+                            canvasview::RenderImage(framed->copy, framed->frame, {}));
+  return static_cast<std::int32_t>(count);
+}
+
+}  // namespace ombreval::drawing

@@ -1,0 +1,37 @@
+// The whole network as a picture or on the clipboard, framed on its extent (the bounds of its
+// elements and nodes, data records left out). The network is copied on a scratch canvas made for
+// the call, so that framing never touches the network document.
+#pragma once
+
+#include "canvas/canvas.h"
+#include "core/context/ProgramContext.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace ombreval::drawing {
+
+// What a save writes, numbered as the network documents number the canvas's save formats. The
+// picture kinds stand for their nearest format here: a bitmap for 1, SVG for the Windows
+// metafiles 2 and 4, PNG for the icon 3.
+enum class SaveFormat : int {
+  Bitmap = 1,
+  Metafile = 2,
+  Icon = 3,
+  EnhancedMetafile = 4,
+  Drawing = 10,  // the drawing file (".mtf")
+};
+
+// Writes the network framed on its extent to the file: the drawing file for kind 10 (its page
+// area set to the extent); otherwise a picture whose format is the file's last extension when
+// it names one (PNG, BMP, SVG, PDF), else the kind's. False, with the reason in `error`, when
+// the file could not be written (the previous file is then kept whole).
+bool ExportEmfReso(core::ProgramContext& ctx, const canvas::Canvas& network, const QString& path,
+                   SaveFormat kind, QString& error);
+
+// Puts the whole network, framed on its extent, on the clipboard in the canvas's own format
+// with a PNG of it for other programs. Returns the number of objects copied; 0 copies nothing.
+std::int32_t CopyResoToClipboard(core::ProgramContext& ctx, const canvas::Canvas& network);
+
+}  // namespace ombreval::drawing
