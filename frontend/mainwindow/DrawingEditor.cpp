@@ -422,7 +422,28 @@ void DrawingEditor::MouseDown(int button, int shift, double x, double y) {
     down_MdMove();
   } else if (action == QStringLiteral("CREATE OBJ")) {
     down_MdCreate();
+    KeepCreationTool();
   }
+}
+
+void DrawingEditor::KeepCreationTool() {
+  // The factory leaves the canvas on its selection tool after each new element; while a
+  // creation tool is active the canvas's own selection gestures stay out of the way.
+  if (ctx_.currentAction != QStringLiteral("CREATE OBJ")) return;
+  if (ctx_.currentKindKey == QStringLiteral("X_RAYON")) {
+    Canvas().SetTool(canvasview::kToolEllipse);
+  } else if (ctx_.currentKindKey != QStringLiteral("X_CALAGE")) {
+    Canvas().SetTool(canvasview::kToolNone);
+  }
+}
+
+void DrawingEditor::InfoBubbleAt(double x, double y) {
+  if (ctx_.currentAction != QStringLiteral("MYMDBUBLE")) return;
+  const canvas::Handle hit = HitObject(x, y);
+  if (hit == lastBubble_) return;
+  lastBubble_ = hit;
+  ctx_.currentElement = hit;
+  InfoBubble();
 }
 
 void DrawingEditor::MouseMove(int button, int shift, double x, double y) {
@@ -483,6 +504,7 @@ void DrawingEditor::MouseUp(int button, int shift, double x, double y) {
         } catch (const std::exception&) {
           // A creation that fails leaves nothing behind (its edit rolled back) and says nothing.
         }
+        KeepCreationTool();
       }
     } else if (action == QStringLiteral("ADDBIEF")) {
       if (left && ctx_.currentElement > 10 && canvas.Exists(ctx_.currentElement))
