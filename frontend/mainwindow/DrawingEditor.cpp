@@ -1,6 +1,7 @@
 #include "mainwindow/DrawingEditor.h"
 
 #include "canvasview/CanvasView.h"
+#include "core/drawing/DrawingFiles.h"
 #include "core/editing/ElementEditing.h"
 #include "core/editing/LinkEditing.h"
 #include "core/editing/NetworkEditing.h"
@@ -69,6 +70,8 @@ DrawingEditor::DrawingEditor(NetworkDocument& document, toolbar::ToolbarModel& b
   };
   bar_.bandOpen = [this](const QString& band) { barMain_BandOpen(band); };
   hooks_.deleteSelection = [this] { editing::DelSelectedObjs(ctx_, view_); };
+  hooks_.copyElements = [this] { drawing::CopyElements(ctx_, Canvas()); };
+  hooks_.pasteElements = [this] { drawing::PasteElements(ctx_, Canvas()); };
   hooks_.localiseElement = [this](const std::string& key) {
     editing::LocaliseElement(ctx_, view_, key);
   };
