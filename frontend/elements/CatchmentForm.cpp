@@ -96,8 +96,8 @@ frmBV::frmBV(ProgramContext& ctx, Canvas& canvas)
   SetCaptionText(QStringLiteral("Bassin Versant"));
   firstActiveRow_ = 2;
   GridModel& grid = Grid();
-  grid.SetColWidth(1, 4800);
-  grid.SetColWidth(2, 4800);
+  grid.SetColWidth(1, 4300);
+  grid.SetColWidth(2, 5900);  // the longest runoff model's text in full
   for (int row = 2; row <= 11; ++row) grid.SetBackColour(1, row, kCatchmentGrey);
   grid.SetComboCell(2, 6, RainLossModels().join(QLatin1Char('\t')));
   grid.SetComboCell(2, 10, RunoffModels().join(QLatin1Char('\t')));
