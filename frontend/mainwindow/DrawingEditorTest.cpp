@@ -301,6 +301,18 @@ TEST_F(DrawingEditorTest, DeleteEnterPasteAndUndoKeys) {
             QStringLiteral("Clic droit pour accéder aux données = Oui"));
 }
 
+TEST_F(DrawingEditorTest, TheTagBubbleListsTheTagsOfTheObjectUnderThePointer) {
+  Nodes({{2000, 2000}});
+  Tool(QStringLiteral("DisplayManagerBand"), QStringLiteral("MYMDBUBLE"));
+  EXPECT_TRUE(editor->Text1().visible);
+  editor->InfoBubbleAt(2000, 2000);
+  EXPECT_TRUE(editor->Text1().visible);
+  EXPECT_TRUE(editor->Text1().text.startsWith(QStringLiteral("Id : Nod_1\r\n")));
+  EXPECT_FALSE(editor->Text1().text.contains(QStringLiteral("iName")));
+  Key(keys::kEscape);
+  EXPECT_FALSE(editor->Text1().visible);
+}
+
 // --- Moving, merging, splitting ---------------------------------------------------------------
 
 TEST_F(DrawingEditorTest, MovingANodeTidiesTheDrawingOrWithCtrlMovesItForReal) {
@@ -375,6 +387,8 @@ TEST_F(DrawingEditorTest, LinksAreDrawnNodeToNodeAsAChainWithOneUndoEach) {
   EXPECT_EQ(model.ConnectorEnd(0), ById("Nod_2"));
   EXPECT_EQ(model.ConnectorEnd(1), ById("Nod_3"));
   EXPECT_EQ(model.UndoCount(), undo + 2);
+  // The canvas's own selection stays out of the way of the creation tool.
+  EXPECT_EQ(model.Tool(), canvasview::kToolNone);
   Key('Z', kCtrl);
   EXPECT_EQ(ById("Cac_2"), canvas::kNoObject);
   EXPECT_NE(ById("Cac_1"), canvas::kNoObject);
