@@ -1,5 +1,7 @@
 #include "rain/Scenarios.h"
 
+#include "rain/RainRecords.h"
+
 #include "core/settings/GeneralProcedures.h"
 #include "core/text/TextLine.h"
 #include "model/GenModele.h"
@@ -38,39 +40,6 @@ std::vector<canvas::Handle> RecordsOf(canvas::Canvas& canvas, int kindCode) {
   return found;
 }
 
-// A new record of the kind named `id`: `Id`, `UsId`, `iName`, `iGroup` -1; current on return.
-canvas::Handle NewRecord(core::ProgramContext& ctx, canvas::Canvas& canvas, int kindCode,
-                         const QString& id) {
-  const canvas::Handle h = core::NewLibraryObject(ctx, canvas);
-  if (h <= 10) return h;
-  canvas.SetTag("Id", Std(id));
-  canvas.SetTag("UsId", Std(id));
-  canvas.SetTag("iName", std::to_string(kindCode));
-  canvas.SetTag("iGroup", "-1");
-  return h;
-}
-
-// Every tag of the record `source` but `Id`, `UsId` and the removal mark `okDel` onto the record
-// `target` (made when missing). False, nothing written, when the source names no record.
-bool CopyTags(core::ProgramContext& ctx, canvas::Canvas& canvas, int kindCode,
-              const QString& source, const QString& target) {
-  if (source.trimmed().isEmpty()) return false;
-  const canvas::Handle from = network::FindElementById(canvas, kindCode, Std(source));
-  if (from <= 10) return false;
-  std::vector<std::pair<std::string, std::string>> tags;
-  for (int i = 0; i < canvas.TagCount(); ++i) {
-    const std::string key = canvas.TagKey(i);
-    if (key == "Id" || key == "UsId" || key == "okDel") continue;
-    tags.emplace_back(QString::fromStdString(key).trimmed().toStdString(),
-                      QString::fromStdString(canvas.TagValue(i)).trimmed().toStdString());
-  }
-  canvas::Handle to = network::FindElementById(canvas, kindCode, Std(target));
-  if (to <= 10) to = core::NewLibraryObject(ctx, canvas);
-  canvas.SetCurrentObject(to);
-  for (const auto& [key, value] : tags) canvas.SetTag(key, value);
-  return true;
-}
-
 int IndexOfMode(const QString& text) { return text == kModeSizing ? 1 : 0; }
 
 }  // namespace
@@ -98,21 +67,13 @@ void frmScnSim_Param::FillRow(int row, const QString& designation) {
 }
 
 void frmScnSim_Param::Load() {
-  const std::vector<canvas::Handle> records = RecordsOf(canvas_, kKindScenarioRecord);
-  grid_.SetMaxRows(static_cast<int>(records.size()));
-  int row = 0;
-  for (const canvas::Handle h : records) {
-    ++row;
-    grid_.SetText(1, row, TagOf(canvas_, h, "Id"));
-    grid_.SetText(2, row, TagOf(canvas_, h, "UsId"));
-    grid_.SetButtonCell(3, row, kEditCaption);
-  }
+  const int n = LoadBibInSpread(canvas_, kKindScenarioRecord, grid_);
+  for (int row = 1; row <= n; ++row) grid_.SetButtonCell(3, row, kEditCaption);
   grid_.SetRowHeight(-1, 14 * 15);
   core::SS_InitTextTip(grid_);
   if (!ctx_.activeScenarioId.trimmed().isEmpty())
     core::SS_ChercheTexte(ctx_.activeScenarioId, grid_, 1);
   currentRow_ = grid_.ActiveRow();
-  const int n = static_cast<int>(records.size());
   core::SS_AjusteHauteur(form_, grid_, n <= 20 ? n + 1 : 20);
 }
 
@@ -151,7 +112,7 @@ void frmScnSim_Param::Add() {
   const QString designation = UniqueDesignation(row);
   FillRow(row, designation);
   canvas::Transaction edit(canvas_, "Ajout de scénario");
-  NewRecord(ctx_, canvas_, kKindScenarioRecord, designation);
+  NewBibObj(ctx_, canvas_, kKindScenarioRecord, designation);
   if (grid_.MaxRows() > 1 && currentRow_ > 0) {
     const QString source = Designation(currentRow_);
     const QString prompt = QStringLiteral("Les données du scenario '") + source +
@@ -159,7 +120,7 @@ void frmScnSim_Param::Add() {
                            QStringLiteral("seront regénérées dans le nouveau scenario.") + kCr +
                            kCr + QStringLiteral("Voulez-vous confirmer...");
     if (core::AskConfirmation(ctx_, prompt, QStringLiteral("Ajout de scenario")))
-      CopyTags(ctx_, canvas_, kKindScenarioRecord, source, designation);
+      CopyBibObjTags(ctx_, canvas_, kKindScenarioRecord, source, designation);
   }
   edit.Commit();
   currentRow_ = grid_.ActiveRow();
@@ -172,9 +133,9 @@ void frmScnSim_Param::Insert() {
   const QString designation = UniqueDesignation(row);
   FillRow(row, designation);
   canvas::Transaction edit(canvas_, "Insertion de scénario");
-  NewRecord(ctx_, canvas_, kKindScenarioRecord, designation);
+  NewBibObj(ctx_, canvas_, kKindScenarioRecord, designation);
   if (grid_.MaxRows() > 1 && row != 1)
-    CopyTags(ctx_, canvas_, kKindScenarioRecord, Designation(1), designation);
+    CopyBibObjTags(ctx_, canvas_, kKindScenarioRecord, Designation(1), designation);
   edit.Commit();
 }
 
@@ -189,21 +150,9 @@ void frmScnSim_Param::Delete() {
 bool frmScnSim_Param::Save() {
   if (!core::SS_ControleVide(ctx_, form_, grid_, 1)) return false;
   if (core::SS_ControleDoublon(ctx_, grid_, 1) != 0) return false;
-  canvas::Transaction edit(canvas_, "Enregistrement des scénarios");
-  for (const canvas::Handle h : RecordsOf(canvas_, kKindScenarioRecord)) {
-    if (TagOf(canvas_, h, "okDel").trimmed() == QStringLiteral("$")) canvas_.DeleteObject(h);
-  }
-  for (int row = 1; row <= grid_.MaxRows(); ++row) {
-    const canvas::Handle h =
-        network::FindElementById(canvas_, kKindScenarioRecord, Std(Designation(row)));
-    if (h <= 10) continue;
-    canvas_.SetCurrentObject(h);
-    canvas_.SetTag("iGroup", "-1");
-    canvas_.SetTag("iName", std::to_string(kKindScenarioRecord));
-    canvas_.SetTag("Id", Std(Designation(row)));
-    canvas_.SetTag("UsId", Std(grid_.Text(2, row).trimmed()));
-  }
-  edit.Commit();
+  int removed = 0;
+  int updated = 0;
+  SaveScnSpreadInBib(canvas_, kKindScenarioRecord, grid_, removed, updated);
   return true;
 }
 
