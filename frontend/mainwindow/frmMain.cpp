@@ -1,6 +1,11 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/files/ErrorReport.h"
+#include "core/messages/TagMessageLocate.h"
+#include "core/system/SystemServices.h"
+#include "mainwindow/CoherenceChecks.h"
+#include "mainwindow/frmApropos.h"
+#include "mainwindow/frmPreference.h"
 #include "mainwindow/MenuTree.h"
 #include "platform/statusbar/StatusBarWidget.h"
 #include "network/CoordinateTransform.h"
@@ -10,6 +15,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QLabel>
@@ -42,6 +48,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
   document_ = std::make_unique<NetworkDocument>(ctx_, canvas_->View(), resourceDll_);
   document_->changed = [this] { ApplyDocument(); };
   document_->processEvents = [] { QCoreApplication::processEvents(); };
+  RegisterWindowCommands();
 
   BuildMenus();
   BuildStatusBar();
@@ -74,6 +81,44 @@ bool frmMain::Load(const QString& programFolder, const QString& programName,
   loaded_ = true;
   ApplyDocument();
   return true;
+}
+
+void frmMain::RegisterWindowCommands() {
+  modelRuns_ = std::make_unique<EngineModelRuns>(*document_);
+  scenarioMenu_ = std::make_unique<ScenarioMenu>(*document_, *modelRuns_);
+  exploitationMenu_ = std::make_unique<ExploitationMenu>(
+      *document_, [this](const QString& file) { ShowCurves(file); });
+  RegisterCoherenceChecks(*document_);
+  core::AttachTagMessageWindow(ctx_, model_);
+  document_->AddCommand("mnuPreference", [this] {
+    frmPreference dialog(*document_, ui_, this);
+    dialog.exec();
+    canvas_->update();
+  });
+  document_->AddCommand("mnuAide", [this] {
+    frmApropos about(this);
+    about.exec();
+  });
+  document_->splash = [this] {
+    auto* about = new frmApropos(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
+    QCoreApplication::processEvents();
+    about->close();
+  };
+}
+
+void frmMain::ShowCurves(const QString& curveFile) {
+  QString page;
+  if (!WriteCurvePage(ctx_, curveFile, page)) {
+    ctx_.ui().information(QStringLiteral("Le format de courbe du fichier n'est pas de type Quorel.\r"
+                                         "Voir fichier ") + curveFile,
+                          QStringLiteral("Visu de courbe Quorel"));
+    return;
+  }
+  core::RunProcessAndWait(ctx_, ctx_.programFolder + QStringLiteral("/trevanil"), {page},
+                          ctx_.workingFolder);
+  QFile::remove(page);
 }
 
 void frmMain::BuildMenus() {

@@ -9,7 +9,9 @@
 #include "canvasview/CanvasWidget.h"
 #include "core/context/ProgramContext.h"
 #include "core/resources/ResourceLibrary.h"
+#include "mainwindow/ExploitationMenu.h"
 #include "mainwindow/NetworkDocument.h"
+#include "mainwindow/ScenarioMenu.h"
 #include "platform/ui/QtUserInterface.h"
 
 #include <QMainWindow>
@@ -71,6 +73,9 @@ class frmMain : public QMainWindow {
   void ApplyRecentFiles();
   void FirstActivation();
   void ShowPointer(double x, double y);
+  void RegisterWindowCommands();
+  // Shows a curve file as a page of curves in the plotting program, and waits for it.
+  void ShowCurves(const QString& curveFile);
 
   canvas::Canvas model_;
   canvas::Canvas scratch_;
@@ -79,6 +84,9 @@ class frmMain : public QMainWindow {
   resources::CResDll resourceDll_;
   canvasview::CanvasWidget* canvas_ = nullptr;
   std::unique_ptr<NetworkDocument> document_;
+  std::unique_ptr<EngineModelRuns> modelRuns_;
+  std::unique_ptr<ScenarioMenu> scenarioMenu_;
+  std::unique_ptr<ExploitationMenu> exploitationMenu_;
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;
   std::vector<QAction*> recentActions_;
