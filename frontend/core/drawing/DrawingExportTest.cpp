@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,13 +55,22 @@ TEST_F(Export, PicturesAreFramedOnTheNetworkInTheFormatOfTheirName) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     const std::string format = c.format;
+    QImage image;
     if (format == "svg") {
       EXPECT_TRUE(bytes.contains("viewBox=\"0 0 2000 1048\""));
+      // Drawn back at its own size, the vector picture shows what the image shows.
+      QSvgRenderer svg(bytes);
+      ASSERT_TRUE(svg.isValid());
+      image = QImage(kWidth, kHeight, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      svg.render(&painter);
     } else if (format == "pdf") {
       EXPECT_TRUE(bytes.startsWith("%PDF"));
     } else {
-      QImage image;
       ASSERT_TRUE(image.loadFromData(bytes, format == "png" ? "PNG" : "BMP"));
+    }
+    if (!image.isNull()) {
       EXPECT_EQ(image.size(), QSize(kWidth, kHeight));
       for (const canvas::Point p : {canvas::Point{1000, 1000}, canvas::Point{5000, 1000},
                                     canvas::Point{5000, 3000}}) {

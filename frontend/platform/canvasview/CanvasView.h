@@ -30,6 +30,7 @@ inline constexpr int kToolNone = 0;
 inline constexpr int kToolSelect = 11;
 inline constexpr int kToolPicture = 16;    // a picture is being placed from the template
 inline constexpr int kToolZoomFrame = 40;  // the user frames the rectangle to zoom on
+inline constexpr int kToolEllipse = 4;     // the user frames an ellipse (Shift: a circle)
 
 inline constexpr int kFitNone = 0;   // the program sets view origin and size itself
 inline constexpr int kFitWhole = 3;  // the whole drawing area fits the window

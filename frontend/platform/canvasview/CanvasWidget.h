@@ -5,9 +5,9 @@
 // Built-in gestures follow the model's tool: with the selection tool (11) a click selects the
 // object under the pointer (shift-click adds or removes it), a drag on empty ground selects by a
 // rubber band and a drag on a selected object moves the selection, its links following; the
-// zoom-frame tool lets the user frame a rectangle; in pick mode the objects with a hot spot
-// report the pointer entering and leaving them. Every press, move and release is also reported
-// as it is, for the window's own tools.
+// zoom-frame tool lets the user frame a rectangle and the ellipse tool an ellipse; in pick mode
+// the objects with a hot spot report the pointer entering and leaving them. Every press, move
+// and release is also reported as it is, for the window's own tools.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -68,6 +68,9 @@ class CanvasWidget : public QAbstractScrollArea {
   void hotSpotLeft(int handle);
   // The rectangle framed with the zoom-frame tool, in drawing units (corner of the press first).
   void zoomFrameDone(int x1, int y1, int x2, int y2);
+  // The ellipse framed with the ellipse tool, in drawing units (corner of the press first),
+  // told just before the mouse-up that ends it. Shift held keeps it a circle.
+  void ellipseFramed(int x1, int y1, int x2, int y2);
   void filesDropped(const QStringList& paths);
 
  protected:
@@ -85,7 +88,7 @@ class CanvasWidget : public QAbstractScrollArea {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  enum class Gesture { None, Rubber, Move, ZoomFrame };
+  enum class Gesture { None, Rubber, Move, ZoomFrame, Ellipse };
 
   PointF ToDrawing(const QPointF& pixel) const;
   canvas::Point ToDrawingPoint(const QPointF& pixel) const;
@@ -95,6 +98,8 @@ class CanvasWidget : public QAbstractScrollArea {
   void SyncCursor();
   void CloseMoveEdit();
   void UpdateHover(const QPointF& pixel);
+  // The far corner of the ellipse being framed; with `circle` the shape is a square's.
+  canvas::Point EllipseCorner(const QPointF& pixel, bool circle) const;
 
   CanvasView view_;
   CanvasPainter painter_;

@@ -289,7 +289,7 @@ Block GridModel::Paste(const QString& text) {
       const int row = row0 + i;
       if (col > cols_) break;
       lastCol = std::max(lastCol, col);
-      if (row <= rows_ && Format(col, row).locked) continue;
+      if (Format(col, row).locked) continue;
       SetText(col, row, fields[j]);
     }
   }

@@ -18,6 +18,7 @@ void MessageWindow::Changed() {
 
 void MessageWindow::Debut(const QString& title) {
   caption_ = title;
+  ++runs_;
   stopRequest_.clear();
   if (kind_ == MessageWindowKind::Message) {
     okEnabled_ = false;
@@ -129,7 +130,7 @@ void MessageWindow::Close() {
   closed_ = true;
   shown_ = false;
   Changed();
-  ui_.messageWindowClosed(kind_);
+  ui_.messageWindowClosed(*this);
 }
 
 QString MessageWindow::PrintHeading() const {
@@ -137,7 +138,7 @@ QString MessageWindow::PrintHeading() const {
   const QDateTime now = QDateTime::currentDateTime();
   return caption_ + QStringLiteral(" - édité le ") +
          french.toString(now.date(), QStringLiteral("dd MMMM yyyy")) + u' ' +
-         french.toString(now.time(), QLocale::LongFormat);
+         now.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 void MessageWindow::PrintList() {

@@ -98,6 +98,7 @@ class MessageWindow {
   // The button that has the focus at the end of a run ("cmdOK"), or "".
   const QString& FocusButton() const { return focusButton_; }
   int Height() const { return height_; }  // twips
+  int Runs() const { return runs_; }  // Debut calls so far (a new run brings it to the front)
   int LineCap() const { return lineCap_; }
   void SetLineCap(int cap) { lineCap_ = cap < 1 ? 1 : cap; }
 
@@ -130,6 +131,7 @@ class MessageWindow {
   QString focusButton_;
   int height_ = kListTop + kListHeight + 500;
   int lineCap_ = kDefaultLineCap;
+  int runs_ = 0;
   std::function<void()> listener_;
 };
 

@@ -168,7 +168,10 @@ void MessageWindowDialog::Sync() {
     }
     show();
     raise();
+  } else if (model_.Runs() != runsShown_ && isVisible()) {
+    raise();
   }
+  runsShown_ = model_.Runs();
   syncing_ = false;
 }
 

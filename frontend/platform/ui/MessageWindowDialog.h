@@ -49,6 +49,7 @@ class MessageWindowDialog : public QDialog {
   QPushButton* print_ = nullptr;
   bool syncing_ = false;
   bool placed_ = false;
+  int runsShown_ = 0;
 };
 
 }  // namespace ombreval::ui

@@ -2,6 +2,8 @@
 
 #include "platform/ui/ScriptedUserInterface.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace ombreval::ui {
@@ -97,6 +99,9 @@ TEST_F(MessageWindowTest, EachKindEndsItsRunItsOwnWay) {
       EXPECT_TRUE(w.CloseEnabled());
     }
     if (c.closed) {
+      ASSERT_FALSE(ui.closedMessageWindows.empty());
+      EXPECT_EQ(ui.closedMessageWindows.back().lines, w.Lines());
+      EXPECT_EQ(ui.closedMessageWindows.back().caption, "x");
       // Released: the next call makes a fresh window.
       EXPECT_EQ(ui.openMessageWindow(c.kind), nullptr);
       EXPECT_TRUE(Window(c.kind).Lines().isEmpty());
@@ -144,7 +149,11 @@ TEST_F(MessageWindowTest, AFullListIsPrintedOrEmptiedAndTheNewLineKept) {
   ASSERT_EQ(ui.printedDocuments.size(), 1u);
   const QStringList& doc = ui.printedDocuments[0];
   ASSERT_EQ(doc.size(), 5);
-  EXPECT_TRUE(doc[0].startsWith("Journal - édité le ")) << doc[0].toStdString();
+  // "Journal - édité le 05 décembre 2026 17:03:09": the month in French, in full.
+  static const QRegularExpression heading(
+      QStringLiteral("^Journal - édité le \\d\\d (janvier|février|mars|avril|mai|juin|juillet|"
+                     "août|septembre|octobre|novembre|décembre) \\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+  EXPECT_TRUE(heading.match(doc[0]).hasMatch()) << doc[0].toStdString();
   EXPECT_EQ(doc.mid(1), (QStringList{"", "d", "e", "f"}));
 }
 

@@ -66,6 +66,21 @@ class ScriptedUserInterface final : public UserInterface {
   void showStatus(const QString& text) override { statusTexts.push_back(text); }
   void showProgress(int value) override { progressValues.push_back(value); }
 
+  // What each message window showed when it closed, in the order of closing (the open windows
+  // are read from messageWindow(kind)).
+  struct ClosedMessageWindow {
+    MessageWindowKind kind = MessageWindowKind::Message;
+    QString caption;
+    QStringList lines;
+    bool stopRequested = false;
+  };
+  std::vector<ClosedMessageWindow> closedMessageWindows;
+  void messageWindowClosed(const MessageWindow& window) override {
+    closedMessageWindows.push_back(
+        {window.Kind(), window.Caption(), window.Lines(), window.StopRequested()});
+    UserInterface::messageWindowClosed(window);
+  }
+
   // Printing: with a printer, every document printed is kept here; without one (the default)
   // printLines fails as on a machine without a printer.
   bool printerInstalled = false;

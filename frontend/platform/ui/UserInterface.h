@@ -157,8 +157,8 @@ class UserInterface {
   void setTagWindowHooks(TagWindowHooks hooks) { tagHooks_ = std::move(hooks); }
   const TagWindowHooks& tagWindowHooks() const { return tagHooks_; }
   // Told by a window when it closes; the window itself is released on the next messageWindow.
-  void messageWindowClosed(MessageWindowKind kind) {
-    if (kind == MessageWindowKind::Tag && tagHooks_.closed) tagHooks_.closed();
+  virtual void messageWindowClosed(const MessageWindow& window) {
+    if (window.Kind() == MessageWindowKind::Tag && tagHooks_.closed) tagHooks_.closed();
   }
 
   // Shorthands for the common boxes.
