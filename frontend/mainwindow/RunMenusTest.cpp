@@ -8,6 +8,7 @@
 #include "mainwindow/ScenarioMenu.h"
 
 #include "canvas/drawing_file.h"
+#include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
 #include "core/messages/TagMessageLocate.h"
 #include "core/settings/GeneralProcedures.h"
@@ -518,6 +519,48 @@ TEST_F(ExploitationTest, CurvePageHoldsEveryCurveOfTheFile) {
   EXPECT_TRUE(text.contains(QStringLiteral("\"Temps(mn)\"  \"Débit (m3/s)\"")));
   WriteBytes(file, "pas une courbe\r\n");
   EXPECT_FALSE(WriteCurvePage(ctx, file, page));
+}
+
+// --- Both runs end to end ---------------------------------------------------------------------
+
+TEST_F(ExploitationTest, BothRunsOnASavedSampleLeaveTheirResultsForTheMenu) {
+  const QString network = folder + QStringLiteral("/Etudes/Tilleuls.mtf");
+  QDir(folder).mkpath(QStringLiteral("Etudes"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/caquot/Tilleuls.mtf"), network));
+  document.pOpenMdFile(true, network);
+  ASSERT_EQ(ctx.activeScenarioId, QStringLiteral("Caquot10"));
+  // The engines of this build, from their program folder.
+  ctx.programFolder = QFileInfo(QStringLiteral(RUXENTA_EXE)).absolutePath();
+  EngineModelRuns engines(document);
+  ScenarioMenu menu(document, engines);
+  const QString run = folder + QStringLiteral("/Etudes/Caquot10");
+
+  document.Dispatch("mnuScn_ModeleGen");
+  EXPECT_TRUE(port.boxes().empty());
+  ui::MessageWindow* log = port.openMessageWindow(ui::MessageWindowKind::Log);
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->Caption(), QStringLiteral("Génération du modèle Caquot10"));
+  EXPECT_TRUE(log->Lines().contains(QStringLiteral("Génération réussie (Ruxenta)"))) << log->Lines().join(u'|').toStdString();
+  document.DropDown("mnuExploitation");
+  EXPECT_TRUE(document.Menus().Enabled("mnuExploit_ResHys"));
+  EXPECT_FALSE(document.Menus().Enabled("mnuExploit_ResDeb")) << "no routing run yet";
+
+  port.clear();
+  document.Dispatch("mnuScn_ModeleRun");
+  EXPECT_TRUE(port.boxes().empty());
+  log = port.openMessageWindow(ui::MessageWindowKind::Log);
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(log->Lines().contains(QStringLiteral("Exécution réussie (Quav).")))
+      << log->Lines().join(u'|').toStdString();
+  EXPECT_TRUE(core::FileExists(run + QStringLiteral("/Caquot10_Tilleuls.Sor")));
+  document.DropDown("mnuExploitation");
+  for (const char* item : {"mnuExploit_ResDeb", "mnuExploit_ResHys", "mnuExploit_ResReso",
+                           "mnuExploit_ResCarto"})
+    EXPECT_TRUE(document.Menus().Enabled(item)) << item;
+  document.Dispatch("mnuExploit_ResDeb");
+  ASSERT_EQ(viewed.size(), 1);
+  QString page;
+  EXPECT_TRUE(WriteCurvePage(ctx, viewed[0], page));
 }
 
 // --- Preferences -------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #include "mainwindow/ScenarioMenu.h"
 
 #include "core/files/PathUtilities.h"
-#include "core/files/TextFiles.h"
 #include "core/parameters/NetworkParameters.h"
+#include "model/EngineRuns.h"
 #include "model/GenModele.h"
 #include "network/TagQueries.h"
 #include "platform/ui/UserInterface.h"
@@ -11,7 +11,6 @@ namespace ombreval::mainwindow {
 namespace {
 
 const QString kGenerationCaption = QStringLiteral("Génération du &modèle ");
-const QString kRoutingRunning = QStringLiteral("calcul de routage d'hydrogramme en cours...");
 
 void Box(core::ProgramContext& ctx, const QString& text) {
   ctx.ui().messageBox(text, kCoherenceTitle, ui::MessageIcon::Information, ui::MessageButtons::Ok);
@@ -26,22 +25,21 @@ int EngineModelRuns::GenModele(canvas::Canvas& canvas, const QString& prefix) {
   return model::GenModele(canvas, ctx, ctx.ui(), ctx.workingFolder, prefix);
 }
 
-bool EngineModelRuns::ExecModeleGen(const QString&) {
-  document_.NotAvailable("mnuScn_ModeleGen");
-  return false;
+bool EngineModelRuns::ExecModeleGen(const QString& prefix) {
+  return model::ExecModeleGen(document_.Context(), prefix);
 }
 
-void EngineModelRuns::ExecModeleRun(const QString&) { document_.NotAvailable("mnuScn_ModeleRun"); }
+void EngineModelRuns::ExecModeleRun(const QString& prefix) {
+  model::ExecModeleRun(document_.Context(), prefix);
+}
 
 void EngineModelRuns::AfficheFicMsg(const QString& runLogPath) {
-  QStringList lines;
-  if (!core::ReadTextLines(runLogPath, lines)) return;
-  document_.Context().ui().showListing(
-      QStringLiteral("Génération du modèle ") + document_.Context().activeScenarioId,
-      lines.join(u'\n'));
+  model::AfficheFicMsg(document_.Context(), runLogPath);
 }
 
-void EngineModelRuns::NettoieFicModele(const QString&, int) {}
+void EngineModelRuns::NettoieFicModele(const QString& runLogPath, int fileCount) {
+  model::NettoieFicModele(document_.Context(), runLogPath, static_cast<std::int16_t>(fileCount));
+}
 
 // --- The pre-run check ---------------------------------------------------------------------------
 
@@ -155,7 +153,7 @@ void ScenarioMenu::Run(bool withRouting) {
   }
   const bool runoffSucceeded = runs_.ExecModeleGen(prefix);
   if (withRouting && runoffSucceeded) {
-    document_.Status(kRoutingRunning);
+    document_.Status(model::kRoutingRunning);
     runs_.ExecModeleRun(prefix);
     document_.Status(QString());
   }
