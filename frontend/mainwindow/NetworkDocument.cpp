@@ -15,6 +15,7 @@
 #include "core/settings/GeneralProcedures.h"
 #include "core/text/TextLine.h"
 #include "core/view/CanvasViewProcedures.h"
+#include "model/EngineRuns.h"
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
@@ -187,10 +188,7 @@ void NetworkDocument::Unload() {
   recent_.RufSaveList();
 }
 
-void NetworkDocument::DeleteTemporaryFiles() {
-  for (const QString& path : temporaryFiles_) QFile::remove(path);
-  temporaryFiles_.clear();
-}
+void NetworkDocument::DeleteTemporaryFiles() { model::NettoieFicTmp(ctx_); }
 
 NetworkDocument::TagTooltip NetworkDocument::mTag2InfoBulle() {
   TagTooltip tip;
@@ -579,8 +577,8 @@ void NetworkDocument::RegisterCommands() {
         pMnuManager();
         return;
       }
-      DeleteTemporaryFiles();
     }
+    DeleteTemporaryFiles();
     ctx_.quitAsked = true;
     closeRequested_ = true;
   });
