@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -92,6 +93,12 @@ TEST_F(FrmMainEditingTest, ANetworkIsDrawnWithTheToolbarAndTheMouse) {
   QTest::keyClick(canvas, Qt::Key_Escape);
   EXPECT_TRUE(window->Context().currentAction.isEmpty());
   EXPECT_TRUE(window->MenuAction("mnuUtil")->isEnabled());  // the network has nodes
+  // "&Réseau" pops the creation band up as a menu.
+  window->Click("mnuReso");
+  QMenu* band = window->ToolbarView().BandMenu(QStringLiteral("RESO_CREATE"));
+  ASSERT_NE(band, nullptr);
+  EXPECT_TRUE(band->isVisible());
+  band->hide();
   window->Context().quitAsked = true;
 }
 
