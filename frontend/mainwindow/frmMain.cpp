@@ -1,5 +1,7 @@
 #include "mainwindow/frmMain.h"
 
+#include "elements/ElementWindows.h"
+
 #include "core/files/ErrorReport.h"
 #include "core/messages/TagMessageLocate.h"
 #include "core/system/SystemServices.h"
@@ -49,6 +51,13 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
   document_->changed = [this] { ApplyDocument(); };
   document_->processEvents = [] { QCoreApplication::processEvents(); };
   RegisterWindowCommands();
+  // The element windows: the property window of each kind, opened by the element editing, and
+  // the collector-section library of the Option menu.
+  elements::RegisterElementWindows(ctx_, model_, this);
+  document_->AddCommand("mnuOpt_SecOpn", [this] {
+    elements::ShowSectionLibrary(ctx_, model_, this, elements::UnavailableCurveEditor(ctx_));
+    ApplyDocument();
+  });
 
   BuildMenus();
   BuildStatusBar();
