@@ -147,6 +147,7 @@ QMenu* frmMain::Menu(const std::string& name) const {
 }
 
 void frmMain::Click(const std::string& name) {
+  if (editor_) editor_->EndHighlight();
   const bool close = document_->Dispatch(name);
   ApplyDocument();
   if (close) this->close();
