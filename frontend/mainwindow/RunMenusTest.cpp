@@ -626,6 +626,18 @@ TEST_F(RunMenusTest, PreferencesAreCheckedOnOkAndWrittenAsTyped) {
   EXPECT_EQ(ctx.currentAction, QStringLiteral("MDREFRESH"));
 }
 
+TEST_F(RunMenusTest, SplashScreenAtTheFirstActivationWhenTheSettingsAskForIt) {
+  for (const auto& [value, shown] : std::vector<std::pair<QString, int>>{
+           {QStringLiteral("Vrai"), 1}, {QStringLiteral("-1"), 1}, {QStringLiteral("0"), 0},
+           {QStringLiteral("False"), 0}, {QString(), 0}}) {
+    core::IniWrite(QStringLiteral("Autres"), QStringLiteral("FlashScreen"), value, ini);
+    int splashes = 0;
+    document.splash = [&splashes] { ++splashes; };
+    ASSERT_TRUE(document.FirstActivation(folder));
+    EXPECT_EQ(splashes, shown) << value.toStdString();
+  }
+}
+
 TEST(TruthValueTest, Spellings) {
   const std::vector<std::pair<QString, std::optional<bool>>> rows{
       {"True", true}, {"vrai", true}, {"-1", true}, {"1", true}, {"False", false},
