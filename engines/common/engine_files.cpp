@@ -105,7 +105,22 @@ void TextReader::seek(std::uint64_t offset) {
   at_end_ = std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0;
 }
 
+namespace {
+
+// A file written anew replaces the old one rather than emptying it: emptying
+// a file that still has data on its way to the disk makes some file systems
+// (ext4) push that data out first, which costs a run more than its own work.
+// The new file has the same name and receives the same bytes; a link of that
+// name is still written through.
+void remove_before_replacing(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_regular_file(fs::symlink_status(path, ec))) fs::remove(path, ec);
+}
+
+} // namespace
+
 std::unique_ptr<TextWriter> TextWriter::open(const fs::path& path, Mode mode) {
+  if (mode == Mode::replace) remove_before_replacing(path);
   std::FILE* f = std::fopen(path.c_str(), mode == Mode::append ? "ab" : "wb");
   if (!f) return nullptr;
   // The writer buffers for itself: the stream passes its writes straight on.
@@ -127,7 +142,8 @@ void TextWriter::spill() {
 void TextWriter::line(std::string_view text) {
   if (buffer_.size() + text.size() + 2 > buffer_size) spill();
   buffer_.append(text);
-  buffer_.append("\r\n", 2);
+  buffer_.push_back('\r');
+  buffer_.push_back('\n');
   bytes_written_ += text.size() + 2;
 }
 
@@ -149,7 +165,10 @@ std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t r
     f = std::fopen(path.c_str(), "r+b");
     if (!f) f = std::fopen(path.c_str(), "w+b");
     break;
-  case Mode::replace: f = std::fopen(path.c_str(), "w+b"); break;
+  case Mode::replace:
+    remove_before_replacing(path);
+    f = std::fopen(path.c_str(), "w+b");
+    break;
   }
   if (!f || record_size == 0) {
     if (f) std::fclose(f);

@@ -78,6 +78,27 @@ TEST(TextFiles, LongFilesReadAndWrittenWhole) {
   EXPECT_EQ(dir.read("out.txt"), text);
 }
 
+// A file written anew replaces the old file of its name: nothing of the
+// longer old content is left.
+TEST(TextFiles, ReplacingWritesANewFile) {
+  TestFolder dir;
+  dir.write("out.txt", "old content, longer\r\n");
+  dir.write("old.bin", std::string(100, 'x'));
+  {
+    auto out = TextWriter::open(dir / "out.txt");
+    ASSERT_TRUE(out);
+    out->line("new");
+    auto records = DirectFile::open(dir / "old.bin", 4, DirectFile::Mode::replace);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->record_count(), 0);
+    BinaryRecord r(4);
+    r.put_i32(0, 7);
+    records->write(1, r.bytes());
+  }
+  EXPECT_EQ(dir.read("out.txt"), "new\r\n");
+  EXPECT_EQ(dir.read("old.bin"), std::string("\x07\0\0\0", 4));
+}
+
 TEST(DirectFiles, RecordsAreNumberedFromOneAndLittleEndian) {
   TestFolder dir;
   auto f = DirectFile::open(dir / "d.bin", 16, DirectFile::Mode::replace);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace ombreval::engines {
 
@@ -112,66 +114,95 @@ constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The whole "F" field of v, right-aligned in `width` columns, appended to
-// `out`, when v is a single-precision value and at most 6 decimals are asked
-// (see fast_fixed: the same digits, written from the last one back, two at a
-// time, straight into the record). False when the value does not qualify.
-bool fast_fixed_field(std::string& out, double v, int width, int decimals) {
-  if (decimals < 0) decimals = 0;
-  if (decimals > 6 || width <= 0 || static_cast<double>(static_cast<float>(v)) != v) return false;
-  const double scaled = std::fabs(v) * powers_of_ten[static_cast<std::size_t>(decimals)];
-  if (!(scaled < 4.0e15)) return false;
-  auto units = static_cast<std::uint64_t>((scaled + 4503599627370496.0) - 4503599627370496.0);
-  // A value that rounds to zero is written without a sign.
-  const bool negative = std::signbit(v) && units != 0;
-  char buf[32];
-  char* const end = buf + sizeof buf;
-  char* p = end;
-  if (decimals == 0) *--p = '.';
-  int left = decimals;
-  while (left >= 2) {
+// The digits of `units` before p, at least one, the last first.
+template <class Unsigned> char* whole_digits(char* p, Unsigned units) {
+  while (units >= 100) {
     const auto pair = static_cast<std::size_t>(units % 100) * 2;
     units /= 100;
     *--p = digit_pairs[pair + 1];
     *--p = digit_pairs[pair];
-    left -= 2;
   }
-  if (left == 1) {
-    *--p = static_cast<char>('0' + units % 10);
-    units /= 10;
+  if (units >= 10) {
+    const auto pair = static_cast<std::size_t>(units) * 2;
+    *--p = digit_pairs[pair + 1];
+    *--p = digit_pairs[pair];
+  } else {
+    *--p = static_cast<char>('0' + units);
   }
-  if (decimals > 0) *--p = '.';
+  return p;
+}
+
+// The digits of `units` with the point before the last `decimals` of them
+// (a point last when there are none), ending at `end`; their first byte.
+template <class Unsigned> char* fixed_digits(char* end, Unsigned units, int decimals) {
+  char* p = end;
+  if (decimals == 0) {
+    *--p = '.';
+  } else {
+    // The decimals from the last, then the point.
+    int left = decimals;
+    for (; left >= 2; left -= 2) {
+      const auto pair = static_cast<std::size_t>(units % 100) * 2;
+      units /= 100;
+      *--p = digit_pairs[pair + 1];
+      *--p = digit_pairs[pair];
+    }
+    if (left == 1) {
+      *--p = static_cast<char>('0' + units % 10);
+      units /= 10;
+    }
+    *--p = '.';
+  }
   // The whole part, at least one digit.
-  do {
-    *--p = static_cast<char>('0' + units % 10);
-    units /= 10;
-  } while (units > 0);
+  return whole_digits(p, units);
+}
+
+// The whole "F" field of v, right-aligned in `width` columns, appended to
+// `out`, when v is a single-precision value and at most 6 decimals are asked
+// (see fast_fixed: the same digits, written from the last one back, two at a
+// time, straight after blanks, and appended at once). False when the value
+// does not qualify.
+bool fast_fixed_field(std::string& out, double v, int width, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 6 || width <= 0 || width > 32 || static_cast<double>(static_cast<float>(v)) != v)
+    return false;
+  const double scaled = std::fabs(v) * powers_of_ten[static_cast<std::size_t>(decimals)];
+  if (!(scaled < 4.0e15)) return false;
+  const auto units = static_cast<std::uint64_t>((scaled + 4503599627370496.0) - 4503599627370496.0);
+  // A value that rounds to zero is written without a sign.
+  const bool negative = std::signbit(v) && units != 0;
+  char buf[48];
+  std::memset(buf, ' ', sizeof buf);
+  char* const end = buf + sizeof buf;
+  char* p = units < 4294967296u ? fixed_digits(end, static_cast<std::uint32_t>(units), decimals)
+                                  : fixed_digits(end, units, decimals);
   auto length = static_cast<int>(end - p);
   if (negative) ++length;
   // A leading zero is dropped when that is the only way to fit.
   if (length > width && p[0] == '0' && p[1] == '.') {
-    ++p;
+    *p++ = ' ';
     --length;
   }
   if (length > width) {
     out.append(static_cast<std::size_t>(width), '*');
     return true;
   }
-  out.append(static_cast<std::size_t>(width - length), ' ');
-  if (negative) out.push_back('-');
-  out.append(p, end);
+  if (negative) *--p = '-';
+  out.append(end - width, static_cast<std::size_t>(width));
   return true;
 }
 
 } // namespace
 
-Record& Record::fixed(double v, int width, int decimals) {
-  if (fast_fixed_field(text_, v, width, decimals)) return *this;
+namespace {
+
+// Any other value: the general conversion, then the field rules.
+[[gnu::noinline]] void general_fixed_field(std::string& out, double v, int width, int decimals) {
   std::array<char, 400> buf;  // only what fixed_text writes is read
   auto s = fixed_text(buf, v, decimals);
   if (s.empty()) {
-    put_right(text_, std::string(static_cast<std::size_t>(std::max(width, 0)) + 1, '*'), width);
-    return *this;
+    put_right(out, std::string(static_cast<std::size_t>(std::max(width, 0)) + 1, '*'), width);
+    return;
   }
   // A leading zero is dropped when that is the only way to fit, as "F" output does.
   if (static_cast<int>(s.size()) > width) {
@@ -181,7 +212,13 @@ Record& Record::fixed(double v, int width, int decimals) {
       s = std::string_view(buf.data() + 1, s.size() - 1);
     }
   }
-  put_right(text_, s, width);
+  put_right(out, s, width);
+}
+
+} // namespace
+
+Record& Record::fixed(double v, int width, int decimals) {
+  if (!fast_fixed_field(text_, v, width, decimals)) general_fixed_field(text_, v, width, decimals);
   return *this;
 }
 
@@ -259,6 +296,17 @@ std::optional<double> fast_decimal(std::string_view field_text, bool& has_point)
   const char* p = field_text.data();
   const char* const end = p + field_text.size();
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  // Leading blanks eight at a time: the first byte that is not one ends them.
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const std::uint64_t other = w ^ 0x2020202020202020u;
+    if (other != 0) {
+      p += std::countr_zero(other) / 8;  // little-endian: the first byte is the lowest
+      break;
+    }
+    p += 8;
+  }
   while (p < end && blank(*p)) ++p;
   if (p == end) {
     has_point = false;
@@ -269,13 +317,14 @@ std::optional<double> fast_decimal(std::string_view field_text, bool& has_point)
   std::uint64_t mantissa = 0;
   int digits = 0;
   const char* const first_digit = p;
-  while (p < end && *p >= '0' && *p <= '9') mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  const auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; };
+  while (p < end && digit(*p) <= 9) mantissa = mantissa * 10 + digit(*p++);
   digits = static_cast<int>(p - first_digit);
   int decimals = 0;
   has_point = p < end && *p == '.';
   if (has_point) {
     const char* const after_point = ++p;
-    while (p < end && *p >= '0' && *p <= '9') mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    while (p < end && digit(*p) <= 9) mantissa = mantissa * 10 + digit(*p++);
     decimals = static_cast<int>(p - after_point);
     digits += decimals;
   }
@@ -290,12 +339,27 @@ std::optional<double> fast_decimal(std::string_view field_text, bool& has_point)
 
 } // namespace
 
+namespace {
+
+std::optional<double> general_real(std::string_view field_text, int implied_decimals);
+
+} // namespace
+
 std::optional<double> read_real(std::string_view field_text, int implied_decimals) {
   bool fast_point = false;
   if (const auto v = fast_decimal(field_text, fast_point)) {
     if (!fast_point && implied_decimals > 0) return *v / std::pow(10.0, implied_decimals);
     return *v;
   }
+  return general_real(field_text, implied_decimals);
+}
+
+namespace {
+
+// Any other field: blanks dropped, then the number as a whole, with a D or E
+// exponent or a signed exponent without its letter.
+[[gnu::noinline]] std::optional<double> general_real(std::string_view field_text,
+                                                     int implied_decimals) {
   // Blanks are nothing inside a numeric field.
   std::array<char, 128> buf{};
   std::size_t n = 0;
@@ -328,6 +392,8 @@ std::optional<double> read_real(std::string_view field_text, int implied_decimal
   if (!has_point && implied_decimals > 0) v /= std::pow(10.0, implied_decimals);
   return v;
 }
+
+} // namespace
 
 std::optional<std::int64_t> read_integer(std::string_view field_text) {
   std::array<char, 64> buf{};

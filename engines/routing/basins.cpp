@@ -21,6 +21,7 @@
 
 #include "fixed_field.h"
 
+#include <array>
 #include <cmath>
 
 namespace ombreval::routing {
@@ -62,6 +63,18 @@ std::string_view table_fault_text(BasinTableFault fault) {
 void check_table(RoutingRun& run, const BasinTable& table, std::string_view name) {
   const BasinTableFault fault = basin_table_fault(table);
   if (fault != BasinTableFault::none) element_error(run, table_fault_text(fault), name);
+}
+
+// A leak, restitution or law discharge below 0 would create water; above
+// 1E+06 m3/s its results no longer fit the columns of the result tables.
+constexpr float largest_discharge = 1.0e6f;
+void check_discharges(RoutingRun& run, std::span<const float> values, std::string_view name) {
+  for (float v : values)
+    if (!(v >= 0.0f && v <= largest_discharge))
+      element_error(run,
+                    "debit de fuite, de restitution ou de surverse negatif ou superieur a"
+                    " 1E+06 m3/s",
+                    name);
 }
 
 void require_finite(RoutingRun& run, std::span<const float> values, std::string_view name) {
@@ -225,6 +238,7 @@ void elem_rs(RoutingRun& run, Operation& op) {
   if (run.mode == 0) return;
 
   check_table(run, t, name);
+  check_discharges(run, std::array{qf}, name);
   auto qin = hydrograph(run);
   reg_get(run, qin, op.integer(1));
   const auto restart = restart_state(run, ModuleType::rs, op, name);
@@ -264,6 +278,7 @@ void elem_rd(RoutingRun& run, Operation& op) {
   if (run.mode == 0) return;
 
   check_table(run, t, name);
+  check_discharges(run, std::array{qref, qrest}, name);
   auto qin = hydrograph(run);
   reg_get(run, qin, op.integer(1));
   const RdResult r = rd_route(t, qin, qref, qrest, step_of(run));
@@ -354,6 +369,8 @@ void rsp(RoutingRun& run, Operation& op) {
   if (run.mode == 0) return;
 
   check_table(run, t, name);
+  check_discharges(run, laws.qf, name);
+  check_discharges(run, laws.qd, name);
   auto qin = hydrograph(run);
   reg_get(run, qin, op.integer(1));
   const auto restart = restart_state(run, ModuleType::rsp, op, name);

@@ -158,6 +158,12 @@ void stop_empty_section(RoutingRun& run, std::string_view name) {
             " decroissantes");
 }
 
+void stop_beyond_tables(RoutingRun& run, std::string_view name) {
+  stop_with(run, name,
+            "debit capable superieur a 1E+06 m3/s (ou section requise hors des limites) :"
+            " hors des tableaux de resultats");
+}
+
 void stop_no_major_bed(RoutingRun& run, std::string_view name) {
   stop_with(run, name,
             "lit majeur necessaire : largeur et coefficient de strickler doivent etre > 0");

@@ -80,6 +80,7 @@ inline float invert_slope(float upstream, float downstream, float length) {
 [[noreturn]] void stop_unreadable_data(RoutingRun& run, std::string_view name);
 [[noreturn]] void stop_bad_dimensions(RoutingRun& run, std::string_view name);
 [[noreturn]] void stop_empty_section(RoutingRun& run, std::string_view name);
+[[noreturn]] void stop_beyond_tables(RoutingRun& run, std::string_view name);
 [[noreturn]] void stop_no_major_bed(RoutingRun& run, std::string_view name);
 [[noreturn]] void stop_state_too_long(RoutingRun& run, std::string_view name, int sub_reaches);
 [[noreturn]] void stop_state_unreadable(RoutingRun& run, std::string_view name);

@@ -118,6 +118,9 @@ void route_conduit(RoutingRun& run, ConduitData data, int element_index, int res
   reg_put(run, qout, reg.output);
   const HydrographSummary down = hyd_summary(run, qout, label_downstream);
 
+  // A capacity the result tables cannot hold (or no number) is data that make
+  // no sense for a collector: 1E+06 m3/s is far beyond any sewer.
+  if (!(r.qps <= 1.0e6f) || !(r.dreq <= 1.0e3f)) stop_beyond_tables(run, name);
   qps_line(run, r.qps);
   run.listing().line(Record()
                          .text("     volume de perte par debordement")
@@ -311,6 +314,7 @@ void elem_cao(RoutingRun& run, Operation& op) {
   run.ledger.stored(r.stored_change);
   reg_put(run, qout, reg.output);
   const HydrographSummary down = hyd_summary(run, qout, label_downstream);
+  if (!(data.qps <= 1.0e6f) || !(r.areq <= 1.0e6f)) stop_beyond_tables(run, name);
   qps_line(run, data.qps);
 
   if (run.option_c <= 1)

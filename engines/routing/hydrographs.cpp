@@ -166,7 +166,7 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
   const int unit = run.open_text_read(file_name);
   auto& in = run.on<TextReader>(unit);
   std::optional<PendingHydrograph> pending;
-  std::string line;
+  std::string_view line;
   while (in.next_line(line)) {
     if (auto name = hydrograph_name_record(line)) {
       if (pending) finish(run, *pending);

@@ -52,8 +52,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
   text1_->setGeometry(0, 0, Px(1600), Px(500));
   text1_->hide();
 
-  connect(canvas_, &canvasview::CanvasWidget::mouseMoved, this,
-          [this](int, int, double x, double y) { ShowPointer(x, y); });
   connect(canvas_, &canvasview::CanvasWidget::filesDropped, this,
           [this](const QStringList& paths) {
             if (!paths.isEmpty()) document_->OpenAnewMdFile(paths.first());
@@ -70,6 +68,7 @@ frmMain::~frmMain() {
 bool frmMain::Load(const QString& programFolder, const QString& programName,
                    const QStringList& commandLine) {
   if (!document_->Load(programFolder, programName, commandLine)) return false;
+  SetUpDrawingEditor();
   statusBar()->hide();
   loaded_ = true;
   ApplyDocument();
@@ -251,6 +250,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
   }
   if (loaded_ && !closing_) {
     closing_ = true;
+    SaveToolbarPosition();
     document_->Unload();
   }
   event->accept();

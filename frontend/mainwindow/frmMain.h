@@ -9,7 +9,9 @@
 #include "canvasview/CanvasWidget.h"
 #include "core/context/ProgramContext.h"
 #include "core/resources/ResourceLibrary.h"
+#include "mainwindow/DrawingEditor.h"
 #include "mainwindow/NetworkDocument.h"
+#include "platform/toolbar/ToolbarModel.h"
 #include "platform/ui/QtUserInterface.h"
 
 #include <QMainWindow>
@@ -22,6 +24,10 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+
+namespace ombreval::toolbar {
+class ToolbarWidget;
+}
 
 namespace ombreval::statusbar {
 class StatusBarWidget;
@@ -59,9 +65,15 @@ class frmMain : public QMainWindow {
   QLabel* Panel(const QString& key) const;
   QPlainTextEdit* TooltipBox() const { return text1_; }
 
+  // The drawing editor: the toolbar `barMain` and the canvas's gestures and keys.
+  DrawingEditor& Editor() { return *editor_; }
+  toolbar::ToolbarModel& Bar() { return bar_; }
+  toolbar::ToolbarWidget& ToolbarView() { return *toolbar_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -71,6 +83,11 @@ class frmMain : public QMainWindow {
   void ApplyRecentFiles();
   void FirstActivation();
   void ShowPointer(double x, double y);
+  // frmMainEditing.cpp: the toolbar and the editor wired to the canvas.
+  void SetUpDrawingEditor();
+  void SetUpDrawingDialogs();
+  void ApplyTooltip();
+  void SaveToolbarPosition();
 
   canvas::Canvas model_;
   canvas::Canvas scratch_;
@@ -84,6 +101,9 @@ class frmMain : public QMainWindow {
   std::vector<QAction*> recentActions_;
   statusbar::StatusBarWidget* sbrStatus_ = nullptr;
   QPlainTextEdit* text1_ = nullptr;
+  toolbar::ToolbarModel bar_;
+  toolbar::ToolbarWidget* toolbar_ = nullptr;
+  std::unique_ptr<DrawingEditor> editor_;
   bool firstActivationDone_ = false;
   bool loaded_ = false;
   bool closing_ = false;

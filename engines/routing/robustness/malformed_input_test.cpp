@@ -523,6 +523,16 @@ std::vector<Case> element_cases() {
                           "   0.00    1.20    1.20    0.00", "     120.0     0.003      70.0       2.0",
                           "       1.0"})),
           {"hauteurs decroissantes"});
+    // A parameter beyond what the result tables hold, a leak that creates water.
+    if (kw == "CAC")
+      add(k, "CapacityBeyondTheTables", Base::text, "net.dat",
+          whole(sc::crlf({"*CAC", "C1", "       0.8", "     120.0     0.003    1.0E30       1.0",
+                          "       1.0"})),
+          {"hors des tableaux de resultats"});
+    if (kw == "RS")
+      add(k, "LeakNegative", Base::text, "net.dat",
+          whole(sc::crlf({"*RS", "C1", levels, areas, "      -0.2      10.5"})),
+          {"debit de fuite, de restitution ou de surverse negatif"});
     if (kw == "RS")
       add(k, "LevelsFall", Base::text, "net.dat",
           whole(sc::crlf({"*RS", "C1", "  10.00   10.50   11.00   10.80   12.00   12.50   13.00",

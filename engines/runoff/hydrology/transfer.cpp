@@ -3,6 +3,9 @@
 #include "hydrology_fault.h"
 #include "whole_number.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 #include <cstddef>
 
@@ -13,15 +16,36 @@ IntenseRain intense_rain_depth(std::span<const float> pb, float dt) {
   r.tp = 30.0f;
   r.hp = 0.0f;
   const std::size_t npt = pb.size();
-  for (std::size_t i = 0; i + 1 < npt; ++i) {
-    float h = 0.0f;
-    float time = 0.0f;
-    for (std::size_t k = i; k + 1 < npt; ++k) {
-      time += dt;
-      h += (pb[k] + pb[k + 1]) * dt;  // the sum of both ends, as the formula was fitted
-      if (time > 30.0f * 60.0f) break;
-    }
+  if (npt < 2) return r;
+  // The depth of every 30-minute window starting at a grid point: the steps
+  // of a window are added in order from its start, the step that passes 30
+  // minutes included. The count of steps is the same for every window but
+  // the last ones, cut by the end of the grid.
+  std::size_t window = 0;
+  for (float time = 0.0f; window < npt - 1;) {
+    time += dt;
+    ++window;
+    if (time > 30.0f * 60.0f) break;
+  }
+  std::vector<float> step(npt - 1);
+  for (std::size_t k = 0; k + 1 < npt; ++k) step[k] = (pb[k] + pb[k + 1]) * dt;  // both ends, as the formula was fitted
+  const auto keep = [&r](float h) {
     if (h * 1000.0f > r.hp) r.hp = h * 1000.0f;
+  };
+  // Eight windows side by side: each is still its own sum in its own order,
+  // and the largest depth does not depend on the order the windows come in.
+  constexpr std::size_t lanes = 8;
+  std::size_t i = 0;
+  for (; i + lanes - 1 + window <= npt - 1; i += lanes) {
+    std::array<float, lanes> h{};
+    for (std::size_t m = 0; m < window; ++m)
+      for (std::size_t j = 0; j < lanes; ++j) h[j] += step[i + j + m];
+    for (float v : h) keep(v);
+  }
+  for (; i + 1 < npt; ++i) {
+    float h = 0.0f;
+    for (std::size_t k = i; k < std::min(i + window, npt - 1); ++k) h += step[k];
+    keep(h);
   }
   return r;
 }

@@ -53,6 +53,29 @@ TEST(IntenseRain, DepthIsTheLargestSumOfBothEndsOverMoreThanHalfAnHour) {
   for (int k = 0; k < 12; ++k) ramp.push_back(1.0e-6f * static_cast<float>(k));
   ramp.insert(ramp.end(), 3, 0.0f);
   EXPECT_TRUE(near_rel(intense_rain_depth(ramp, 300.0f).hp, 32.1));
+  // Exactly the depth of each window summed on its own from its start, on
+  // series short and long, with steps that do and do not divide 30 minutes.
+  unsigned seed = 3;
+  for (const std::size_t npt : {std::size_t{2}, std::size_t{9}, std::size_t{40}, std::size_t{2000}})
+    for (const float dt : {60.0f, 70.0f, 300.0f, 1900.0f}) {
+      std::vector<float> pb(npt);
+      for (auto& v : pb) {
+        seed = seed * 1103515245u + 12345u;
+        v = 1.0e-5f * static_cast<float>((seed >> 8) % 1000u) / 999.0f;
+      }
+      float want = 0.0f;
+      for (std::size_t i = 0; i + 1 < npt; ++i) {
+        float h = 0.0f;
+        float time = 0.0f;
+        for (std::size_t k = i; k + 1 < npt; ++k) {
+          time += dt;
+          h += (pb[k] + pb[k + 1]) * dt;
+          if (time > 1800.0f) break;
+        }
+        if (h * 1000.0f > want) want = h * 1000.0f;
+      }
+      EXPECT_EQ(intense_rain_depth(pb, dt).hp, want) << npt << " " << dt;
+    }
 }
 
 TransferInput reservoir_input(int code, float k) {

@@ -166,7 +166,11 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
   if (!band_.isNull()) {
     painter.setPen(QPen(QColor(0, 120, 215), 1, Qt::DashLine));
     painter.setBrush(QColor(0, 120, 215, 40));
-    painter.drawRect(band_);
+    if (gesture_ == Gesture::Ellipse) {
+      painter.drawEllipse(band_);
+    } else {
+      painter.drawRect(band_);
+    }
   }
 }
 
@@ -213,6 +217,10 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
     gesture_ = Gesture::Shape;
     return;
   }
+  if (model.Tool() == kToolEllipse) {
+    gesture_ = Gesture::Ellipse;
+    return;
+  }
   if (model.Tool() != kToolSelect) return;
   const canvas::Handle hit = ObjectAt(px);
   if (hit == canvas::kNoObject) {
@@ -248,6 +256,15 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
     viewport()->update();
     return;
   }
+  if (gesture_ == Gesture::Ellipse) {
+    const canvas::Point end = EllipseCorner(px, event->modifiers() & Qt::ShiftModifier);
+    const PointF a = view_.DrawingToPixel({static_cast<double>(pressDrawing_.x),
+                                           static_cast<double>(pressDrawing_.y)});
+    const PointF b = view_.DrawingToPixel({static_cast<double>(end.x), static_cast<double>(end.y)});
+    band_ = QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized().toRect();
+    viewport()->update();
+    return;
+  }
   // Drag-move: the selection follows the pointer by whole drawing units.
   const canvas::Point now = ToDrawingPoint(px);
   const std::int32_t dx = now.x - pressDrawing_.x - moved_.x;
@@ -266,9 +283,25 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
   moved_.y += dy;
 }
 
+canvas::Point CanvasWidget::EllipseCorner(const QPointF& pixel, bool circle) const {
+  canvas::Point end = ToDrawingPoint(pixel);
+  if (!circle) return end;
+  const std::int64_t dx = static_cast<std::int64_t>(end.x) - pressDrawing_.x;
+  const std::int64_t dy = static_cast<std::int64_t>(end.y) - pressDrawing_.y;
+  const std::int64_t side = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+  end.x = static_cast<std::int32_t>(pressDrawing_.x + (dx < 0 ? -side : side));
+  end.y = static_cast<std::int32_t>(pressDrawing_.y + (dy < 0 ? -side : side));
+  return end;
+}
+
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
   const QPointF px = event->position();
   const PointF d = ToDrawing(px);
+  // The ellipse tool's shape is told before the release, which ends the gesture that uses it.
+  if (gesture_ == Gesture::Ellipse && event->button() == Qt::LeftButton && dragStarted_) {
+    const canvas::Point end = EllipseCorner(px, event->modifiers() & Qt::ShiftModifier);
+    emit ellipseFramed(pressDrawing_.x, pressDrawing_.y, end.x, end.y);
+  }
   emit mouseUp(Buttons(event->button()), Shift(event->modifiers()), d.x, d.y);
   if (event->button() != Qt::LeftButton) return;
   const Gesture gesture = gesture_;
@@ -305,6 +338,7 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
     case Gesture::Shape:
       if (dragged) emit shapeDrawn(model.Tool(), pressDrawing_.x, pressDrawing_.y, release.x, release.y);
       break;
+    case Gesture::Ellipse:
     case Gesture::None:
       break;
   }

@@ -5,9 +5,9 @@
 // Built-in gestures follow the model's tool: with the selection tool (11) a click selects the
 // object under the pointer (shift-click adds or removes it), a drag on empty ground selects by a
 // rubber band and a drag on a selected object moves the selection, its links following; the
-// zoom-frame tool lets the user frame a rectangle; in pick mode the objects with a hot spot
-// report the pointer entering and leaving them. Every press, move and release is also reported
-// as it is, for the window's own tools.
+// zoom-frame tool lets the user frame a rectangle and the ellipse tool an ellipse; in pick mode
+// the objects with a hot spot report the pointer entering and leaving them. Every press, move
+// and release is also reported as it is, for the window's own tools.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -71,6 +71,9 @@ class CanvasWidget : public QAbstractScrollArea {
   // With a shape tool: the line or rectangle dragged from (x1, y1) to (x2, y2), or the point
   // clicked for a text (both ends the same), in drawing units.
   void shapeDrawn(int tool, int x1, int y1, int x2, int y2);
+  // The ellipse framed with the ellipse tool, in drawing units (corner of the press first),
+  // told just before the mouse-up that ends it. Shift held keeps it a circle.
+  void ellipseFramed(int x1, int y1, int x2, int y2);
   void filesDropped(const QStringList& paths);
 
  protected:
@@ -88,7 +91,7 @@ class CanvasWidget : public QAbstractScrollArea {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  enum class Gesture { None, Rubber, Move, ZoomFrame, Shape };
+  enum class Gesture { None, Rubber, Move, ZoomFrame, Ellipse, Shape };
 
   PointF ToDrawing(const QPointF& pixel) const;
   canvas::Point ToDrawingPoint(const QPointF& pixel) const;
@@ -98,6 +101,8 @@ class CanvasWidget : public QAbstractScrollArea {
   void SyncCursor();
   void CloseMoveEdit();
   void UpdateHover(const QPointF& pixel);
+  // The far corner of the ellipse being framed; with `circle` the shape is a square's.
+  canvas::Point EllipseCorner(const QPointF& pixel, bool circle) const;
 
   CanvasView view_;
   CanvasPainter painter_;

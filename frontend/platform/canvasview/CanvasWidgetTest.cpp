@@ -21,13 +21,15 @@ void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
   QApplication::sendEvent(target, &event);
 }
 
-void Drag(QWidget* target, QPoint from, QPoint to) {
-  Send(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+void Drag(QWidget* target, QPoint from, QPoint to,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  Send(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
   const QPoint step = (to - from) / 4;
   for (int i = 1; i <= 4; ++i) {
-    Send(target, QEvent::MouseMove, i == 4 ? to : from + step * i, Qt::NoButton, Qt::LeftButton);
+    Send(target, QEvent::MouseMove, i == 4 ? to : from + step * i, Qt::NoButton, Qt::LeftButton,
+         modifiers);
   }
-  Send(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  Send(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
 }
 
 void Click(QWidget* target, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -154,6 +156,27 @@ TEST_F(CanvasWidgetTest, ZoomFrameToolReportsTheFramedRectangle) {
   EXPECT_EQ(framed[0][2].toInt(), 1000);
   EXPECT_EQ(framed[0][3].toInt(), 1000);
   EXPECT_EQ(model.SelectedCount(), 0u);
+}
+
+TEST_F(CanvasWidgetTest, EllipseToolReportsItsShapeBeforeTheReleaseAndShiftKeepsACircle) {
+  model.SetTool(kToolEllipse);
+  const std::size_t objects = model.ObjectCount();
+  std::vector<QString> order;
+  std::vector<int> shape;
+  QObject::connect(widget.get(), &CanvasWidget::ellipseFramed,
+                   [&](int x1, int y1, int x2, int y2) {
+                     order.push_back(QStringLiteral("shape"));
+                     shape = {x1, y1, x2, y2};
+                   });
+  QObject::connect(widget.get(), &CanvasWidget::mouseUp,
+                   [&](int, int, double, double) { order.push_back(QStringLiteral("up")); });
+  Drag(viewport, {80, 80}, {400, 200});
+  EXPECT_EQ(order, (std::vector<QString>{"shape", "up"}));
+  EXPECT_EQ(shape, (std::vector<int>{1000, 1000, 5000, 2500}));
+  Drag(viewport, {80, 80}, {400, 200}, Qt::ShiftModifier);
+  EXPECT_EQ(shape, (std::vector<int>{1000, 1000, 5000, 5000}));
+  // The widget draws nothing itself: the window makes the shape.
+  EXPECT_EQ(model.ObjectCount(), objects);
 }
 
 TEST_F(CanvasWidgetTest, ScrollBarsMoveTheViewOrigin) {

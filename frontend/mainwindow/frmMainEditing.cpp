@@ -1,0 +1,137 @@
+// The main window's drawing editor on screen: the toolbar `barMain`, the canvas's gestures and
+// keys handed to the headless DrawingEditor, the tooltip box it fills, and the "&Réseau" command
+// that pops the creation band up.
+#include "mainwindow/frmMain.h"
+
+#include "platform/toolbar/ToolbarWidget.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+namespace ombreval::mainwindow {
+namespace {
+
+// Qt's key codes to the virtual-key codes the editor's key handler takes.
+int VirtualKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return keys::kEnter;
+    case Qt::Key_Escape:
+      return keys::kEscape;
+    case Qt::Key_Left:
+      return keys::kLeft;
+    case Qt::Key_Up:
+      return keys::kUp;
+    case Qt::Key_Right:
+      return keys::kRight;
+    case Qt::Key_Down:
+      return keys::kDown;
+    case Qt::Key_Delete:
+      return keys::kDelete;
+    default:
+      break;
+  }
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return keys::kF1 + (qtKey - Qt::Key_F1);
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return qtKey;  // 'A' .. 'Z'
+  return 0;
+}
+
+}  // namespace
+
+void frmMain::SetUpDrawingEditor() {
+  BuildBarMain(bar_, ctx_.symbolsFolder, document_->Settings().toolbarDockArea);
+  toolbar_ = new toolbar::ToolbarWidget(bar_, this);
+  editor_ = std::make_unique<DrawingEditor>(*document_, bar_, resourceDll_);
+  EditorHooks& hooks = editor_->Hooks();
+  hooks.processEvents = [] { QCoreApplication::processEvents(); };
+  hooks.textPopUpMenu = [this](int, int) {
+    if (QMenu* menu = Menu("mnuPopUp_txt")) menu->popup(QCursor::pos());
+  };
+  SetUpDrawingDialogs();
+  editor_->tooltipChanged = [this] { ApplyTooltip(); };
+  document_->AddCommand("mnuReso", [this] {
+    editor_->PopUpCreationBand(QCursor::pos().x());
+    if (MDraw1().ObjectCount() >= 2) {
+      for (const char* m : {"mnuPluie", "mnuOption", "mnuExploitation", "mnuFile_Import",
+                            "mnuFile_Export"})
+        document_->Menus().Enable(m, true);
+    }
+  });
+
+  using canvasview::CanvasWidget;
+  connect(canvas_, &CanvasWidget::mouseDown, this, [this](int b, int s, double x, double y) {
+    editor_->MouseDown(b, s, x, y);
+    ApplyDocument();
+  });
+  connect(canvas_, &CanvasWidget::mouseMoved, this, [this](int b, int s, double x, double y) {
+    editor_->MouseMove(b, s, x, y);
+    if (canvas_->HoveredObject() != canvas::kNoObject)
+      editor_->PointerOverObject(canvas_->HoveredObject(), 2);
+  });
+  connect(canvas_, &CanvasWidget::mouseUp, this, [this](int b, int s, double x, double y) {
+    editor_->MouseUp(b, s, x, y);
+    ApplyDocument();
+  });
+  connect(canvas_, &CanvasWidget::keyDown, this, [this](int qtKey, int shift) {
+    int key = VirtualKey(qtKey);
+    if (key == 0) return;
+    editor_->KeyDown(key, shift);
+    ApplyDocument();
+  });
+  connect(canvas_, &CanvasWidget::hotSpotEntered, this,
+          [this](int h) { editor_->PointerOverObject(h, 0); });
+  connect(canvas_, &CanvasWidget::hotSpotLeft, this,
+          [this](int h) { editor_->PointerOverObject(h, 1); });
+  connect(canvas_, &CanvasWidget::ellipseFramed, this,
+          [this](int x1, int y1, int x2, int y2) { editor_->EllipseFramed(x1, y1, x2, y2); });
+  connect(canvas_, &CanvasWidget::zoomFrameDone, this,
+          [this](int x1, int y1, int x2, int y2) { editor_->ZoomFrameDone(x1, y1, x2, y2); });
+}
+
+void frmMain::ApplyTooltip() {
+  const mainwindow::TooltipBox& box = editor_->Text1();
+  if (!box.visible) {
+    text1_->hide();
+    return;
+  }
+  const QFontMetrics metrics(text1_->font());
+  text1_->setPlainText(box.text);
+  text1_->resize(std::max(box.widthChars, 8) * metrics.horizontalAdvance(u'n') + 12,
+                 std::max(box.heightLines, 2) * metrics.height() + 8);
+  // The split tool's distance follows the pointer; the tags of the info bubble stay at the top
+  // left corner.
+  if (ctx_.currentAction == QStringLiteral("MDBREAK")) {
+    text1_->move(mapFromGlobal(QCursor::pos()) + QPoint(16, 16));
+  } else {
+    text1_->move(0, 0);
+  }
+  text1_->show();
+  text1_->raise();
+}
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+  int key = VirtualKey(event->key());
+  if (key == 0 || !editor_) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  int shift = 0;
+  if (event->modifiers() & Qt::ShiftModifier) shift |= kShift;
+  if (event->modifiers() & Qt::ControlModifier) shift |= kCtrl;
+  if (event->modifiers() & Qt::AltModifier) shift |= kAlt;
+  editor_->KeyDown(key, shift);
+  ApplyDocument();
+}
+
+void frmMain::SaveToolbarPosition() {
+  if (!toolbar_) return;
+  toolbar_->ReadDockingAreas();
+  document_->SetToolbarDockArea(bar_.DockingArea(QStringLiteral("DisplayManagerBand")));
+}
+
+}  // namespace ombreval::mainwindow
