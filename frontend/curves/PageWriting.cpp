@@ -157,7 +157,9 @@ ScaleStatement ReadScaleStatement(ui::UserInterface& ui, const QString& file) {
   if (!gf.isEmpty()) s.grilleKeyword = gf[0];
   s.vGrid = WholeText(gf.size() > 1 ? gf[1] : QString());
   s.hGrid = WholeText(gf.size() > 2 ? gf[2] : QString());
-  for (int k = 3; k <= 6; ++k) s.grilleRest << (k < gf.size() ? gf[k] : QStringLiteral("0"));
+  // Fields 3 to 5 as read ("0" when missing); the background colour when the line has one.
+  for (int k = 3; k <= 5; ++k) s.grilleRest << (k < gf.size() ? gf[k] : QStringLiteral("0"));
+  if (gf.size() > 6) s.grilleRest << gf[6];
   return s;
 }
 

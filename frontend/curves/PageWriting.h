@@ -54,7 +54,7 @@ struct ScaleStatement {
   double labelSize = 0.0;                  // field 13
   QString xFormat;                         // field 14 as read (the date origin of a date scale)
   QString grilleKeyword = QStringLiteral("GRILLE");
-  QStringList grilleRest;                  // GRILLE fields 3 to 6 as read, "0" when missing
+  QStringList grilleRest;                  // GRILLE fields 3 to 5 ("0" when missing), then 6 if read
 };
 // Reads the first ECHELLE and GRILLE statements of the page; fields missing from a short line
 // read "0" (texts empty).
