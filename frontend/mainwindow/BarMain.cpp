@@ -98,10 +98,6 @@ toolbar::Tool MakeTool(const ToolText& t, const QString& symbolsFolder) {
       tool.icon = QDir(symbolsFolder).filePath(file);
     }
   }
-  if (tool.name == QStringLiteral("X_RAYON")) {
-    tool.lineIcon = false;
-    tool.icon = QDir(symbolsFolder).filePath(QStringLiteral("PLU.svg"));
-  }
   return tool;
 }
 

@@ -319,7 +319,7 @@ void DrawingEditor::pHideInfoBulle(int mode, const QString& text) {
   } else if (mode == 2) {
     text1_.text = text;
     const QStringList lines = text.split(QStringLiteral("\r\n"));
-    text1_.heightLines = static_cast<int>(lines.size()) + 1;
+    text1_.heightLines = static_cast<int>(lines.size());
     int longest = 0;
     for (const QString& l : lines) longest = std::max(longest, static_cast<int>(l.size()));
     text1_.widthChars = longest + 1;

@@ -1,6 +1,7 @@
 // The drawing editor without a display: the toolbar's dispatch, the canvas gestures and keys,
 // creating, moving, merging and splitting elements, through the scripted port.
 #include "mainwindow/DrawingEditor.h"
+#include "mainwindow/DrawingForms.h"
 
 #include "canvas/drawing_file.h"
 #include "core/placing/Placing.h"
@@ -438,6 +439,153 @@ TEST_F(DrawingEditorTest, NoFourthCalibrationPointAndTheActionRadiusMustBeACircl
   ASSERT_NE(circle, canvas::kNoObject);
   EXPECT_EQ(TagOf(circle, "Xlog"), "8100");
   EXPECT_TRUE(ctx.currentAction.isEmpty());
+}
+
+// --- Reaches ----------------------------------------------------------------------------------
+
+TEST_F(DrawingEditorTest, AReachTakesTheFreeNumberTickedAtOk) {
+  struct Case {
+    std::vector<int> clicks;  // rows clicked, each click toggling its tick
+    const char* reach;        // the new reach's number; "0": cancelled
+    std::vector<QString> boxes;
+  };
+  const QString twoNumbers =
+      QStringLiteral("Vous avez affecté  2 numéros au bief ?\nUn seul numéro suffit.");
+  const QString none = QStringLiteral(
+      "Le bief venant d'être créé n'a reçu aucun numéro ?\nVous devez lui affecter un numéro "
+      "disponible.");
+  const Case cases[] = {
+      {{3}, "3", {}},
+      {{3, 4}, "0", {twoNumbers}},
+      {{3, 4, 4}, "3", {}},
+      {{}, "0", {none}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clicks.size());
+    model.Clear();
+    ctx.idCounters = {};
+    port.clear();
+    for (const char* number : {"1", "2", "5", "0.5"}) {
+      canvas::Transaction edit(model, "test");
+      model.SetCurrentObject(canvas::kTemplate);
+      model.AddPrimitive(canvas::ObjectType::Rectangle, {9900, 9900, 10000, 10000});
+      model.SetTag("Id", number);
+      model.SetTag("iName", "100");
+      edit.Commit();
+    }
+    Nodes({{2000, 2000}, {4000, 2000}, {6000, 2000}});
+    Chain(QStringLiteral("X_CAC"), {{2000, 2000}, {4000, 2000}, {6000, 2000}});
+    ctx.windows.reachNumberWindow = [&] {
+      ReachNumberForm form(ctx, model);
+      form.Form_Load();
+      for (int r : {1, 2, 5}) EXPECT_TRUE(form.Grid().Format(1, r).locked) << r;
+      for (int r : c.clicks) {
+        form.Grid_Click(1, r);
+        form.Grid().SetText(1, r, form.Grid().Text(1, r) == QStringLiteral("1")
+                                      ? QStringLiteral("0")
+                                      : QStringLiteral("1"));
+      }
+      if (!form.Command1_Click()) {
+        EXPECT_EQ(form.Grid().Text(1, 3), QStringLiteral("0"));  // reloaded as on opening
+        form.Command2_Click();
+      }
+    };
+    ASSERT_TRUE(document->Dispatch("mnuOpt_Bief_New") == false);
+    EXPECT_EQ(ctx.currentAction, QStringLiteral("ADDBIEF"));
+    for (const char* id : {"Cac_1", "Cac_2"}) {
+      model.SetCurrentObject(ById(id));
+      model.SetSelected(true);
+    }
+    Key(keys::kEnter);
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    EXPECT_EQ(TagOf(ById("Cac_1"), "iBief"), c.reach);
+    EXPECT_EQ(TagOf(ById("Cac_2"), "iBief"), c.reach);
+    if (std::string(c.reach) != "0") {
+      EXPECT_EQ(LastStatus(), QStringLiteral("ok création du bief 3 composé de 2 collecteurs."));
+    }
+  }
+}
+
+// --- Calibration ------------------------------------------------------------------------------
+
+class CalibrationTest : public DrawingEditorTest {
+ protected:
+  // The point window answers with the next pair of values, then closes.
+  void AnswerPoints(std::vector<std::pair<QString, QString>> values) {
+    answers = std::move(values);
+    editor->Hooks().calibrationPointWindow = [this] {
+      CalibrationPointForm point(ctx, model);
+      point.Form_Load();
+      EXPECT_EQ(point.Grid().Text(2, 1), ctx.handOver.id);
+      const auto [x, y] = answers.front();
+      answers.erase(answers.begin());
+      point.Grid().SetText(2, 2, x);
+      point.Grid().SetText(2, 3, y);
+      if (!point.cmdOk_Click()) point.cmdAnnuler_Click();
+      point.Form_Unload(form.get());
+    };
+  }
+  void Open() {
+    form = std::make_unique<CalibrationForm>(ctx, view, dll);
+    form->Form_Load();
+  }
+  std::vector<std::pair<QString, QString>> answers;
+  std::unique_ptr<CalibrationForm> form;
+};
+
+TEST_F(CalibrationTest, PointsPlacedOneAfterTheOtherThenOkGeoreferencesTheNetwork) {
+  Nodes({{1300, 1400}});
+  Open();
+  EXPECT_EQ(ctx.currentAction, QStringLiteral("CREATE OBJ"));
+  EXPECT_EQ(ctx.handOver.id, QStringLiteral("Pt1"));
+  AnswerPoints({{"1000", "2000"}, {"", "1"}});
+  ClickAt(1000, 1000);
+  EXPECT_EQ(form->Grid().Text(1, 1), QStringLiteral("   1000.00"));
+  EXPECT_EQ(form->Grid().Text(2, 1), QStringLiteral("   2000.00"));
+  EXPECT_EQ(ctx.handOver.id, QStringLiteral("Pt2"));
+  // A blank value is asked for; the point window is then cancelled and its symbol removed.
+  ClickAt(2000, 1000);
+  EXPECT_EQ(BoxTexts(), (std::vector<QString>{
+                            QStringLiteral("Renseignez les coordonnées X,Y du point Pt2")}));
+  EXPECT_EQ(ById("Pt2"), canvas::kNoObject);
+
+  form->Grid().SetText(1, 1, QStringLiteral("600000"));
+  form->Grid().SetText(2, 1, QStringLiteral("2400000"));
+  model.SetCurrentObject(ById("Pt1"));
+  model.SetTag("Xcal", "600000");
+  ctx.handOver.count = 2;
+  ctx.handOver.id = QStringLiteral("Pt2");
+  AnswerPoints({{"604000", "2403000"}, {"603000", "2396000"}});
+  ClickAt(2000, 1000);
+  ClickAt(1000, 2000);
+  ASSERT_TRUE(form->cmdOk_Click());
+  const Handle node = ById("Nod_1");
+  EXPECT_EQ(network::TextToNumber(TagOf(node, "Xus")), 602400);
+  EXPECT_EQ(network::TextToNumber(TagOf(node, "Yus")), 2399300);
+  // The records follow the symbols, so a save keeps the points of the transform.
+  EXPECT_EQ(model.FindAllByTag("iName", "150").size(), 3u);
+  // No fourth point.
+  ClickAt(3000, 3000);
+  EXPECT_EQ(network::CountElmByIname(model, 15), 3);
+}
+
+TEST_F(CalibrationTest, OkStopsAtAMissingSymbol) {
+  Open();
+  AnswerPoints({{"0", "0"}, {"1000", "0"}, {"0", "1000"}});
+  ClickAt(1000, 1000);
+  ClickAt(2000, 1000);
+  ClickAt(1000, 2000);
+  form->Grid().SetActiveCell(1, 2);
+  form->cmdDel_Click();
+  EXPECT_TRUE(form->NewEnabled());
+  form->Grid().SetText(1, 2, QStringLiteral("1000"));
+  form->Grid().SetText(2, 2, QStringLiteral("0"));
+  port.clear();
+  EXPECT_FALSE(form->cmdOk_Click());
+  EXPECT_EQ(BoxTexts(), (std::vector<QString>{QStringLiteral(
+                            "Pt2 non trouvé dans la base graphique!\r\nCréez le avec le bouton "
+                            "Nouveau.")}));
+  EXPECT_EQ(form->Grid().ActiveRow(), 2);
 }
 
 }  // namespace

@@ -676,7 +676,7 @@ TEST_F(MainWindowTest, CommandsNotBuiltSayFonctionNonDisponible) {
   Start();
   const std::vector<std::pair<std::string, QString>> rows{
       {"mnuPreference", QStringLiteral("Préférence...")},
-      {"mnuScn_ModeleRun", QStringLiteral("Génération du modèle + Exécution")},
+      {"mnuScn_Edit", QStringLiteral("Paramétrage d'un scénario de simulation...")},
       {"mnuAide", QStringLiteral("?")},
       {"MnuFi_Import_Txt_CI", QStringLiteral("Circulaires...")},
   };
@@ -699,6 +699,49 @@ TEST_F(MainWindowTest, CommandsNotBuiltSayFonctionNonDisponible) {
       ASSERT_EQ(port.boxes().size(), 1u) << def.name;
       EXPECT_TRUE(port.boxes().front().text.startsWith(QStringLiteral("Fonction non disponible : ")));
     }
+  }
+}
+
+TEST_F(MainWindowTest, ARunIsRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* name;
+    bool saved;
+    const char* scenario;  // the marker's Id; nullptr: no marker
+    const char* network;
+    QString message;
+  };
+  const QString unsaved = QStringLiteral(
+      "Votre réseau n'est pas encore sauvegardé\n\nUtilisez 'Fichier/Sauvegarder sous...'\n"
+      "pour le sauvegarder sous un nom désiré.");
+  const QString badScenario =
+      QStringLiteral("Le nom du scénario ne doit contenir que des lettres, des chiffres, '_' et '-'.");
+  const Case cases[] = {
+      {"never saved", false, "Scn-1", "R.mtf", unsaved},
+      {"no active scenario", true, nullptr, "R.mtf",
+       QStringLiteral("\nLe nom du scénario de calcul n'a pas été défini")},
+      {"a scenario naming a parent folder", true, "..", "R.mtf", badScenario},
+      {"a scenario with a blank", true, "Scn 1", "R.mtf", badScenario},
+      {"a network name with a blank", true, "Scn-1", "Mon réseau.mtf",
+       QStringLiteral("Le nom du réseau ne doit contenir que des lettres, des chiffres, '_' et '-'.")},
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Tags> objects{{{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}}};
+    if (c.scenario) objects.push_back({{"iName", "112"}, {"iGroup", "-1"}, {"Id", c.scenario}});
+    const QString path = WriteNetwork(QString::fromUtf8(c.network), objects);
+    port.messageAnswers = {MessageAnswer::No};  // the network opened before is not saved
+    document.pOpenMdFile(true, path);
+    ASSERT_EQ(ctx.networkFile, path);
+    if (!c.saved) ctx.networkFile.clear();
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    port.clear();
+    document.Dispatch("mnuScn_ModeleRun");
+    ASSERT_EQ(port.boxes().size(), 1u);
+    EXPECT_EQ(port.boxes().front().text, c.message);
+    EXPECT_EQ(port.boxes().front().title, QStringLiteral("Contrôle de cohérence"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QFile::remove(path);
   }
 }
 

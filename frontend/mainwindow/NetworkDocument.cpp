@@ -13,6 +13,8 @@
 #include "core/settings/GeneralProcedures.h"
 #include "core/text/TextLine.h"
 #include "core/view/CanvasViewProcedures.h"
+#include "mainwindow/ModelRunCommands.h"
+#include "model/EngineRuns.h"
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
@@ -183,10 +185,7 @@ void NetworkDocument::Unload() {
   recent_.RufSaveList();
 }
 
-void NetworkDocument::DeleteTemporaryFiles() {
-  for (const QString& path : temporaryFiles_) QFile::remove(path);
-  temporaryFiles_.clear();
-}
+void NetworkDocument::DeleteTemporaryFiles() { model::NettoieFicTmp(ctx_); }
 
 NetworkDocument::TagTooltip NetworkDocument::mTag2InfoBulle() {
   TagTooltip tip;
@@ -569,8 +568,8 @@ void NetworkDocument::RegisterCommands() {
         pMnuManager();
         return;
       }
-      DeleteTemporaryFiles();
     }
+    DeleteTemporaryFiles();
     ctx_.quitAsked = true;
     closeRequested_ = true;
   });
@@ -593,6 +592,8 @@ void NetworkDocument::RegisterCommands() {
     NotAvailable("mnuPlu_Lst");
   });
   AddCommand("mnuReso", [this] { MenuReso(); });
+  AddCommand("mnuScn_ModeleGen", [this] { RunScenarioModel(ctx_, Canvas(), false); });
+  AddCommand("mnuScn_ModeleRun", [this] { RunScenarioModel(ctx_, Canvas(), true); });
 }
 
 void NetworkDocument::MenuSave() {

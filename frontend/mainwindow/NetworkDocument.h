@@ -132,7 +132,7 @@ class NetworkDocument {
   void NotAvailable(const std::string& name);
 
   // Temporary files this program made; quitting deletes them and nothing else.
-  void AddTemporaryFile(const QString& path) { temporaryFiles_.append(path); }
+  void AddTemporaryFile(const QString& path) { ctx_.temporaryFiles.append(path); }
 
  private:
   bool OpenNetwork(const QString& name, bool recordRecent);
@@ -174,7 +174,6 @@ class NetworkDocument {
   double rectWidth_ = 0.0;
   double rectHeight_ = 0.0;
   bool closeRequested_ = false;
-  QStringList temporaryFiles_;
   std::map<std::string, std::function<void()>> commands_;
 };
 

@@ -10,6 +10,7 @@
 #include "core/context/ProgramContext.h"
 #include "core/resources/ResourceLibrary.h"
 #include "mainwindow/DrawingEditor.h"
+#include "mainwindow/DrawingForms.h"
 #include "mainwindow/NetworkDocument.h"
 #include "platform/toolbar/ToolbarModel.h"
 #include "platform/ui/QtUserInterface.h"
@@ -21,6 +22,7 @@
 #include <string>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -104,6 +106,8 @@ class frmMain : public QMainWindow {
   toolbar::ToolbarModel bar_;
   toolbar::ToolbarWidget* toolbar_ = nullptr;
   std::unique_ptr<DrawingEditor> editor_;
+  std::unique_ptr<CalibrationForm> calibrationForm_;
+  QDialog* calibrationDialog_ = nullptr;
   bool firstActivationDone_ = false;
   bool loaded_ = false;
   bool closing_ = false;

@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "canvas/drawing_file.h"
+#include "platform/ui/MessageWindowDialog.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QAction>
@@ -10,12 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +28,7 @@ namespace ombreval::mainwindow {
 namespace {
 
 class FrmMainTest : public ::testing::Test {
- protected:
+ public:
   static void SetUpTestSuite() {
     static int argc = 1;
     static char name[] = "frmmain_test";
@@ -41,6 +44,7 @@ class FrmMainTest : public ::testing::Test {
     ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
   }
 
+ protected:
   QTemporaryDir dir;
   QString folder;
   ui::ScriptedUserInterface port;
@@ -120,6 +124,78 @@ TEST_F(FrmMainTest, AnOpenedNetworkShowsItsNameScenarioAndRecentEntry) {
   port.messageAnswers = {ui::MessageAnswer::No};
   window.close();
   EXPECT_FALSE(window.isVisible());
+}
+
+// The sample network run from the menu with the real engines beside the program: the gauge of the
+// generation, the status texts of both runs, and the log window on screen holding the run log.
+TEST(FrmMainRun, TheSampleNetworkRunsFromTheScenarioMenu) {
+  FrmMainTest::SetUpTestSuite();
+  QTemporaryDir dir;
+  const QString folder = dir.path();
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), folder + "/ombreval.ini"));
+  QFile(folder + "/ombreval.ini").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Tilleuls")));
+  const QString network = folder + "/Tilleuls/Tilleuls.mtf";
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), network));
+
+  frmMain window;  // the window's own port: boxes and the log window are real windows
+  ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(10);  // the first activation
+  window.Document().pOpenMdFile(true, network);
+  ASSERT_EQ(window.Context().activeScenarioId, QStringLiteral("Decennale"));
+
+  std::vector<QString> statuses;
+  std::vector<int> gauge;
+  window.UserInterface().setStatusHandlers(
+      [&](const QString& text) {
+        statuses.push_back(text);
+        window.Document().StatusBar().SetStatus(text);
+      },
+      [&](int value) {
+        gauge.push_back(value);
+        window.Document().StatusBar().SetProgress(value);
+      });
+  // A box would wait for a click that never comes: close it and let the test fail.
+  QTimer watchdog;
+  QObject::connect(&watchdog, &QTimer::timeout, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "box: " << modal->windowTitle().toStdString();
+      modal->close();
+    }
+  });
+  watchdog.start(200);
+  window.MenuAction("mnuScn_ModeleRun")->trigger();
+  watchdog.stop();
+
+  EXPECT_EQ(gauge, (std::vector<int>{12, 25, 38, 50, 62, 75, 88, 100, 0}));
+  EXPECT_FALSE(window.Panel("pnlProgress")->isVisible());
+  EXPECT_EQ(statuses, (std::vector<QString>{"calcul de ruissellement en cours...", "",
+                                            "calcul de routage d'hydrogramme en cours...", ""}));
+  QStringList runLog;
+  QFile log(folder + "/Tilleuls/Decennale/Decennale_Tilleuls.msg");
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  runLog = QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"));
+  runLog.removeLast();  // after the last line end
+  EXPECT_TRUE(runLog.contains(QStringLiteral("Exécution réussie (Quav).")));
+
+  ui::MessageWindowDialog* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* d = qobject_cast<ui::MessageWindowDialog*>(w); d && d->isVisible()) shown = d;
+  }
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->windowTitle(), QStringLiteral("Génération du modèle Decennale"));
+  QStringList listed;
+  for (int i = 0; i < shown->List()->count(); ++i) listed << shown->List()->item(i)->text();
+  const QStringList closing{QString(), QStringLiteral("<<< Traitement terminé >>>"), QString()};
+  EXPECT_EQ(listed, runLog + closing);
+  shown->close();
+  window.Context().quitAsked = true;
+  window.close();
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "model/GenModele.h"
 
+#include "canvas/drawing_file.h"
+#include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
 #include "model/ModelSession.h"
 #include "model/ModelWriters.h"
+#include "network/CoordinateTransform.h"
 #include "network/TrappedError.h"
 
 #include <QDir>
@@ -49,6 +52,36 @@ bool IsValidModelName(const QString& name) {
                          (u >= '0' && u <= '9') || u == '_' || u == '-';
     if (!allowed) return false;
   }
+  return true;
+}
+
+bool OpenModelDrawing(canvas::Canvas& canvas, core::ProgramContext& ctx, const QString& path,
+                      QString* error) {
+  try {
+    const QString found = core::ResolveExistingPath(path);
+    canvas::ReadDrawingFile(canvas, (found.isEmpty() ? path : found).toStdString(),
+                            canvas::LoadMode::Replace);
+  } catch (const std::exception& failure) {
+    if (error != nullptr) *error = QString::fromUtf8(failure.what());
+    return false;
+  }
+  const canvas::Rect area = canvas.Page().area;
+  ctx.view.drawExtentX = area.right - area.left;
+  ctx.view.drawExtentY = area.bottom - area.top;
+  network::RealPoints real{};
+  network::DrawingPoints logical{};
+  if (!(network::GetPtsCalage(canvas, real, logical) &&
+        network::CalageFromPts(ctx.calibration, real, logical))) {
+    network::InitCalageDefaut(ctx);
+  }
+  ctx.activeScenarioId.clear();
+  for (const canvas::Handle h : canvas.FindAllByTag("iName", "112")) {
+    const std::string* id = canvas.Find(h)->FindTag("Id");
+    if (id != nullptr) ctx.activeScenarioId = core::TrimBlanks(QString::fromStdString(*id));
+    break;
+  }
+  ctx.networkFile = path;
+  ctx.networkBaseName = core::SplitPathName(path).baseName;
   return true;
 }
 

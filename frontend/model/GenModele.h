@@ -21,6 +21,14 @@ bool IsValidModelName(const QString& name);
 // `sNodAm` tags receive their node numbers. Returns 8 after a complete generation, the step
 // reached when a failure ended it (the run log names the file and the error), and 0, after a box,
 // for an empty or unusable model name.
+// Opens a network drawing for a model generation without its window: the drawing replaces the
+// canvas, and the context takes what the generation needs from it: the calibration (records Pt1
+// to Pt3 of kind 150, else the identity), the active scenario (the marker of kind 112), the
+// drawing area (the page), the network file and its base name. False, with the reader's message
+// in error, when the file cannot be read.
+bool OpenModelDrawing(canvas::Canvas& canvas, core::ProgramContext& ctx, const QString& path,
+                      QString* error = nullptr);
+
 int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterface& port,
               const QString& runFolder, const QString& modelName);
 

@@ -4,19 +4,15 @@
 // 150), the active scenario (the marker of kind 112) and the drawing area (the page). Boxes go to
 // the standard error stream. Exit status 0 after a complete generation.
 
-#include "canvas/drawing_file.h"
-#include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
 #include "model/GenModele.h"
-#include "network/CoordinateTransform.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
-#include <exception>
 
 namespace {
 
@@ -71,31 +67,11 @@ int main(int argc, char** argv) {
   ConsolePort port;
   core::ProgramContext ctx(port);
   canvas::Canvas canvas;
-  try {
-    const QString found = core::ResolveExistingPath(drawing);
-    canvas::ReadDrawingFile(canvas, (found.isEmpty() ? drawing : found).toStdString(),
-                            canvas::LoadMode::Replace);
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "%s : %s\n", qUtf8Printable(drawing), failure.what());
+  QString error;
+  if (!model::OpenModelDrawing(canvas, ctx, drawing, &error)) {
+    std::fprintf(stderr, "%s : %s\n", qUtf8Printable(drawing), qUtf8Printable(error));
     return 1;
   }
-
-  const canvas::Rect area = canvas.Page().area;
-  ctx.view.drawExtentX = area.right - area.left;
-  ctx.view.drawExtentY = area.bottom - area.top;
-  network::RealPoints real{};
-  network::DrawingPoints logical{};
-  if (!(network::GetPtsCalage(canvas, real, logical) &&
-        network::CalageFromPts(ctx.calibration, real, logical))) {
-    network::InitCalageDefaut(ctx);
-  }
-  for (const canvas::Handle h : canvas.FindAllByTag("iName", "112")) {
-    const std::string* id = canvas.Find(h)->FindTag("Id");
-    if (id != nullptr) ctx.activeScenarioId = core::TrimBlanks(QString::fromStdString(*id));
-    break;
-  }
-  ctx.networkFile = drawing;
-  ctx.networkBaseName = core::SplitPathName(drawing).baseName;
   ctx.workingFolder = folder;
   if (!QDir().mkpath(folder)) {
     std::fprintf(stderr, "%s : dossier impossible à créer\n", qUtf8Printable(folder));

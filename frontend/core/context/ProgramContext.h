@@ -40,6 +40,7 @@
 //   rightClickDataAccess RightClickDataAccess
 //   quitAsked            QuitAsked
 //   lastCurveFile        LastCurveFile
+//   temporaryFiles       the work files the front end wrote for itself, deleted at quit
 //   idCounters           IdCounters (per-kind counters of new Ids)
 //   merge.*              MergeCount, MergeOldIds, MergeNewIds
 //   Status, Progress     through the port: ui().showStatus(text), ui().showProgress(value)
@@ -169,6 +170,9 @@ class ProgramContext {
   QStringList commandLine;
   QString activeScenarioId;
   QString lastCurveFile;
+  // Full paths of the work files the front end wrote for itself (page files, selection lists);
+  // the clean-up at quit deletes these by name and never "*.tmp" in a user's folder.
+  QStringList temporaryFiles;
 
   // Editing state of the main canvas.
   QString currentAction;

@@ -7,6 +7,8 @@
 #include "platform/ui/UserInterface.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 #include <QEventLoop>
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +58,50 @@ void ProcessEventsWhileWaiting() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// The user's gestures made while a program runs are refused, not put off: the
+// window system keeps them queued during the wait, and a click on a menu would
+// otherwise start its command once the program has ended. The filter also
+// stops the input that timers or other code send straight to a window.
+class UserInputRefusal final : public QObject {
+ public:
+  UserInputRefusal() {
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~UserInputRefusal() override {
+    if (QCoreApplication::instance() == nullptr) return;
+    // What the window system queued during the wait reaches the filter now and is dropped.
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(this);
+  }
+  UserInputRefusal(const UserInputRefusal&) = delete;
+  UserInputRefusal& operator=(const UserInputRefusal&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TabletPress:
+      case QEvent::TabletRelease:
+      case QEvent::Drop:
+      case QEvent::Close:
+        return true;
+      default:
+        return QObject::eventFilter(watched, event);
+    }
+  }
+};
+
 }  // namespace
 
 void ProcessPendingEvents() {
@@ -65,7 +111,11 @@ void ProcessPendingEvents() {
 ProcessOutcome RunProcessAndWait(ProgramContext& ctx, const QString& program,
                                  const QStringList& arguments, const QString& workingFolder) {
   const platform::ProcessRequest request = Request(program, arguments, workingFolder);
-  const platform::ProcessResult result = platform::RunAndWait(request, ProcessEventsWhileWaiting);
+  platform::ProcessResult result;
+  {
+    const UserInputRefusal refusal;
+    result = platform::RunAndWait(request, ProcessEventsWhileWaiting);
+  }
   ProcessOutcome outcome;
   outcome.started = result.started;
   outcome.exitCode = result.exitCode;
@@ -82,8 +132,11 @@ ProcessOutcome RunProcessAndWait(ProgramContext& ctx, const QString& program,
 
 std::int32_t ShellWait(const QString& program, const QStringList& arguments, int windowStyle) {
   static_cast<void>(windowStyle);
-  const platform::ProcessResult result =
-      platform::RunAndWait(Request(program, arguments, QString()), ProcessEventsWhileWaiting);
+  platform::ProcessResult result;
+  {
+    const UserInputRefusal refusal;
+    result = platform::RunAndWait(Request(program, arguments, QString()), ProcessEventsWhileWaiting);
+  }
   if (result.started) return result.exitCode;
   std::int32_t number = 5;
   if (result.startError == ENOENT || result.startError == ENOTDIR) number = kErrFileNotFound;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -54,11 +55,30 @@ TEST(RunProcessAndWait, KeepsTheWindowsAliveWhileWaiting) {
   App();
   ScriptedUserInterface fake;
   ProgramContext ctx(fake);
+  // A receiver counting the key presses and closings it is given.
+  struct Receiver : QObject {
+    int received = 0;
+    bool event(QEvent* e) override {
+      if (e->type() == QEvent::KeyPress || e->type() == QEvent::Close) ++received;
+      return true;
+    }
+  } receiver;
   bool fired = false;
-  QTimer::singleShot(50, [&fired] { fired = true; });
+  QTimer::singleShot(50, [&] {
+    fired = true;
+    QEvent key(QEvent::KeyPress);
+    QCoreApplication::sendEvent(&receiver, &key);
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::Close));
+  });
   const ProcessOutcome outcome = RunProcessAndWait(ctx, kHelper, {"sleep", "400"}, QString());
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_TRUE(fired);
+  // The input given during the wait was refused, also once the wait is over; later input is not.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(receiver.received, 0);
+  QEvent key(QEvent::KeyPress);
+  QCoreApplication::sendEvent(&receiver, &key);
+  EXPECT_EQ(receiver.received, 1);
 }
 
 TEST(RunProcessAndWait, AMissingProgramIsReported) {

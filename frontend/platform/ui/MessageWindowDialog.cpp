@@ -31,7 +31,10 @@ MessageWindowDialog::MessageWindowDialog(MessageWindow& model, QWidget* parent)
                                                            : QStringLiteral("frmTagMessage"));
   list_->setObjectName(QStringLiteral("lstMessage"));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list_->setUniformItemSizes(true);
+  // Long lines (the paths of a run log, an engine's balance) are read whole with the horizontal
+  // scroll bar: items sized like the first line would cut the longer ones short.
+  list_->setTextElideMode(Qt::ElideNone);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list_->installEventFilter(this);
   label_->setObjectName(QStringLiteral("lblAvancement"));
   label_->setAlignment(Qt::AlignCenter);

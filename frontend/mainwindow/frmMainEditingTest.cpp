@@ -1,0 +1,99 @@
+// The drawing editor's wiring in the main window, offscreen with synthetic events: the toolbar
+// docked where the settings say and its place written at shutdown, and a network drawn with the
+// toolbar and the mouse, one Ctrl+Z taking the last gesture back.
+#include "mainwindow/frmMain.h"
+
+#include "core/settings/GeneralProcedures.h"
+#include "platform/toolbar/ToolbarWidget.h"
+#include "platform/ui/ScriptedUserInterface.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ombreval::mainwindow {
+namespace {
+
+class FrmMainEditingTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "frmmain_editing_test";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    folder = dir.path();
+    ini = folder + "/ombreval.ini";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), ini));
+    QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
+  }
+  void Open() {
+    window = std::make_unique<frmMain>();
+    window->Context().setUi(port);
+    ASSERT_TRUE(window->Load(folder, QStringLiteral("ombreval"), {}));
+    window->Context().symbolsFolder = QStringLiteral(OMBREVAL_SYMBOLS_DIR);
+  }
+  QAction* ToolAction(const char* band, const char* tool) {
+    const toolbar::Band* b = window->Bar().FindBand(QString::fromUtf8(band));
+    for (int i = 0; i < static_cast<int>(b->tools.size()); ++i) {
+      if (b->tools[static_cast<std::size_t>(i)].name == QString::fromUtf8(tool))
+        return window->ToolbarView().ToolAction(b->name, i);
+    }
+    return nullptr;
+  }
+  std::size_t Count(const char* kind) { return window->MDraw1().FindAllByTag("iName", kind).size(); }
+
+  QTemporaryDir dir;
+  QString folder;
+  QString ini;
+  ui::ScriptedUserInterface port;
+  std::unique_ptr<frmMain> window;
+};
+
+TEST_F(FrmMainEditingTest, TheToolbarIsDockedWhereTheSettingsSayAndItsPlaceIsWrittenAtTheEnd) {
+  const QString key = QStringLiteral("Position de la BO");
+  core::IniWrite(QStringLiteral("Paramètres"), key, QStringLiteral("8"), ini);
+  Open();
+  QToolBar* band = window->ToolbarView().BandBar(QStringLiteral("DisplayManagerBand"));
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(window->toolBarArea(band), Qt::RightToolBarArea);
+  window->addToolBar(Qt::TopToolBarArea, band);  // the user drags it to the top
+  window->Context().quitAsked = true;
+  window->close();
+  EXPECT_EQ(core::IniRead(QStringLiteral("Paramètres"), key, 10, ini), QStringLiteral("1"));
+}
+
+TEST_F(FrmMainEditingTest, ANetworkIsDrawnWithTheToolbarAndTheMouse) {
+  Open();
+  window->resize(1000, 700);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QWidget* canvas = window->Canvas().viewport();
+  ToolAction("RESO_CREATE", "X_NOD")->trigger();
+  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260), QPoint(650, 420)})
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  EXPECT_EQ(Count("99"), 3u);
+  ToolAction("RESO_CREATE", "X_CAC")->trigger();
+  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260), QPoint(650, 420)})
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  EXPECT_EQ(Count("5"), 2u);
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Count("5"), 1u);
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  EXPECT_TRUE(window->Context().currentAction.isEmpty());
+  EXPECT_TRUE(window->MenuAction("mnuUtil")->isEnabled());  // the network has nodes
+  window->Context().quitAsked = true;
+}
+
+}  // namespace
+}  // namespace ombreval::mainwindow

@@ -1,0 +1,241 @@
+#include "model/EngineRuns.h"
+
+#include "core/files/ErrorReport.h"
+#include "core/files/PathUtilities.h"
+#include "core/files/TextFiles.h"
+#include "core/settings/GeneralProcedures.h"
+#include "core/system/SystemServices.h"
+#include "model/ModelWriters.h"
+#include "platform/ui/UserInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <exception>
+
+namespace ombreval::model {
+
+namespace {
+
+struct Engine {
+  QString name;         // in the verdicts: "Ruxenta", "Quav"
+  QString program;      // file of the program folder, also the stem of its run files
+  QStringList results;  // extensions of the results deleted before the run
+  QString failure;
+  QString success;
+};
+
+const Engine& Runoff() {
+  static const Engine engine{QStringLiteral("Ruxenta"), QStringLiteral("ruxenta"),
+                             {QStringLiteral(".Lim"), QStringLiteral(".Hys"), QStringLiteral(".BV")},
+                             QStringLiteral("Erreur détectée dans Ruxenta, génération non réussie."),
+                             QStringLiteral("Génération réussie (Ruxenta)")};
+  return engine;
+}
+
+const Engine& Routing() {
+  static const Engine engine{QStringLiteral("Quav"), QStringLiteral("quav"),
+                             {QStringLiteral(".Deb"), QStringLiteral(".Sor")},
+                             QStringLiteral("Erreur détectée dans Quav, exécution non réussie."),
+                             QStringLiteral("Exécution réussie (Quav).")};
+  return engine;
+}
+
+// The page files the front end writes into its working folder.
+const QStringList& PageFiles() {
+  static const QStringList names{QStringLiteral("Trevanil.mst"), QStringLiteral("xy.mst"),
+                                 QStringLiteral("Prof.mst")};
+  return names;
+}
+
+// Deletes every file of the folder named so in any letter case (the engines write lower-case
+// names, the front end asks for "<prefix>.Hys").
+void DeleteAnyCase(const QString& folder, const QString& name) {
+  const QDir dir(folder);
+  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) QFile::remove(dir.filePath(entry));
+  }
+}
+
+// The file of the folder named so in any letter case, under its name on disk; empty when none.
+QString FindAnyCase(const QString& folder, const QString& name) {
+  const QString found = core::ResolveExistingPath(folder + QLatin1Char('/') + name);
+  return !found.isEmpty() && QFileInfo(found).isFile() ? found : QString();
+}
+
+enum class Verdict { Success, Failure, ProgramMissing, ErrorFileUnreadable };
+
+// The error count: the first number of the error file as a 16-bit integer. A missing, empty or
+// unreadable file, or a first field that is not such a number, gives no count.
+bool ReadErrorCount(const QString& path, std::int16_t& count) {
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
+  const QString text = QString::fromLatin1(file.read(4096));
+  static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+  const QStringList fields = text.split(separators, Qt::SkipEmptyParts);
+  if (fields.isEmpty()) return false;
+  bool ok = false;
+  count = fields.front().toShort(&ok);
+  return ok;
+}
+
+// One engine run in the context's run folder; appends its block to the run log and gives the
+// verdict. controlWarning is set when the engine's control file lay in the run folder.
+Verdict RunEngine(core::ProgramContext& ctx, const Engine& engine, const QString& prefix,
+                  bool& controlFile, QString& errorPath) {
+  const QString folder = ctx.workingFolder;
+  // The engines leave the scenario files for their control file when one lies in the folder.
+  controlFile = !FindAnyCase(folder, engine.program + QStringLiteral(".ctl")).isEmpty();
+  for (const QString& extension : engine.results) DeleteAnyCase(folder, prefix + extension);
+  DeleteAnyCase(folder, engine.program + QStringLiteral(".err"));
+  DeleteAnyCase(folder, engine.program + QStringLiteral(".log"));
+
+  const QString program = core::ResolveExistingPath(ctx.programFolder + QLatin1Char('/') + engine.program);
+  if (program.isEmpty() || !QFileInfo(program).isFile()) {
+    errorPath = ctx.programFolder + QLatin1Char('/') + engine.program;
+    return Verdict::ProgramMissing;
+  }
+  core::RunProcessAndWait(ctx, program, {}, folder);
+
+  std::int16_t count = 1;
+  const QString found = FindAnyCase(folder, engine.program + QStringLiteral(".err"));
+  if (!ReadErrorCount(found, count)) {
+    errorPath = found.isEmpty() ? folder + QLatin1Char('/') + engine.program + QStringLiteral(".err") : found;
+    return Verdict::ErrorFileUnreadable;
+  }
+  return count >= 1 ? Verdict::Failure : Verdict::Success;
+}
+
+QStringList ControlWarning(const QString& folder, const Engine& engine) {
+  return {QStringLiteral("Ombreval a détecté l'existence du fichier '") + engine.program +
+              QStringLiteral(".ctl' dans le répertoire"),
+          folder, QStringLiteral("Veuillez le déplacer dans un autre répertoire."), QString()};
+}
+
+// Appends the run block: an empty line, the verdict lines, an empty line, then the engine's
+// message log. True for a success.
+bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QString& prefix,
+                    Verdict verdict, bool controlFile, const QString& errorPath) {
+  const QString folder = ctx.workingFolder;
+  const QString runLog = folder + QLatin1Char('/') + prefix + QStringLiteral(".msg");
+  QStringList block{QString()};
+  bool success = false;
+  switch (verdict) {
+    case Verdict::ProgramMissing:
+      block << engine.failure << QStringLiteral("Programme introuvable : ") + errorPath;
+      break;
+    case Verdict::ErrorFileUnreadable:
+      block << engine.failure << QStringLiteral("Fichier d'erreur absent ou illisible : ") + errorPath;
+      break;
+    case Verdict::Failure:
+      block << engine.failure;
+      break;
+    case Verdict::Success:
+      success = true;
+      if (controlFile) {
+        block << ControlWarning(folder, engine);
+      } else {
+        block << engine.success;
+        if (&engine == &Routing()) {
+          block << QString() << QStringLiteral("Les fichier suivants sont générés:") << QString();
+          for (const char* extension : {".App", ".Hys", ".Deb", ".Lim", ".Sor"}) {
+            const QString result = FindAnyCase(folder, prefix + QLatin1String(extension));
+            if (!result.isEmpty()) block << result;
+          }
+        }
+      }
+      break;
+  }
+  block << QString();
+  if (!core::AppendTextLines(runLog, block)) return false;
+  const QString engineLog = FindAnyCase(folder, engine.program + QStringLiteral(".log"));
+  try {
+    if (!engineLog.isEmpty()) core::AppendFileToFile(engineLog, runLog);
+  } catch (const std::exception&) {
+    // The verdict stands in the run log; only the engine's messages could not follow it.
+  }
+  return success;
+}
+
+bool CleanUpAsked(const core::ProgramContext& ctx) {
+  const QString value =
+      core::IniRead(QStringLiteral("Autres"), QStringLiteral("Place Nette"), 10, ctx.settingsFile)
+          .trimmed()
+          .toUpper();
+  return value == QStringLiteral("OUI") || value == QStringLiteral("TRUE") ||
+         value == QStringLiteral("1") || value == QStringLiteral("-1");
+}
+
+}  // namespace
+
+bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
+  bool controlFile = false;
+  QString errorPath;
+  ctx.ui().showStatus(kRunoffRunning);
+  const Verdict verdict = RunEngine(ctx, Runoff(), prefix, controlFile, errorPath);
+  ctx.ui().showStatus(QString());
+  const bool success = AppendRunBlock(ctx, Runoff(), prefix, verdict, controlFile, errorPath);
+  // Inputs read from "ruxenta.ctl" are not this generation's: the routing run would route them.
+  return success && !controlFile;
+}
+
+void ExecModeleRun(core::ProgramContext& ctx, const QString& prefix) {
+  bool controlFile = false;
+  QString errorPath;
+  const Verdict verdict = RunEngine(ctx, Routing(), prefix, controlFile, errorPath);
+  AppendRunBlock(ctx, Routing(), prefix, verdict, controlFile, errorPath);
+}
+
+void AfficheFicMsg(core::ProgramContext& ctx, const QString& runLogPath) {
+  QStringList lines;
+  if (!QFileInfo(runLogPath).isFile() || !core::ReadTextLines(runLogPath, lines)) return;
+  ui::MessageWindow& window = ctx.ui().messageWindow(ui::MessageWindowKind::Log);
+  window.Debut(QStringLiteral("Génération du modèle ") + ctx.activeScenarioId);
+  for (const QString& line : lines) window.AfficheMessage(line);
+  window.fIn(false);
+}
+
+void NettoieFicModele(core::ProgramContext& ctx, const QString& runLogPath, std::int16_t fileCount) {
+  const QFileInfo log(runLogPath);
+  if (!log.isFile() || fileCount <= 0 || !CleanUpAsked(ctx)) return;
+  // The model files are named from the run log's prefix and the extension table, in the run
+  // folder; no path is ever taken from the log's text.
+  QString prefix = log.fileName();
+  if (prefix.endsWith(QStringLiteral(".msg"), Qt::CaseInsensitive)) prefix.chop(4);
+  const QString folder = log.absolutePath();
+  const std::size_t listed = std::min<std::size_t>(static_cast<std::size_t>(fileCount), 8);
+  for (std::size_t i = 0; i < listed; ++i) {
+    const QString extension = QString::fromLatin1(kModelExtensions[i]);
+    if (extension.compare(QStringLiteral(".APP"), Qt::CaseInsensitive) == 0) continue;
+    DeleteAnyCase(folder, prefix + extension);
+  }
+  for (const QString& page : PageFiles()) DeleteAnyCase(folder, page);
+}
+
+void NettoieFicTmp(core::ProgramContext& ctx) {
+  QStringList files = ctx.temporaryFiles;
+  if (!ctx.workingFolder.isEmpty()) files << ctx.workingFolder + QStringLiteral("/Trevanil.mst");
+  for (const QString& path : files) {
+    const core::PathParts parts = core::SplitPathName(path);
+    if (parts.fileName.isEmpty() || !core::FolderExists(parts.folder)) continue;
+    core::vbFileKill(ctx, parts.folder, parts.fileName);
+  }
+  ctx.temporaryFiles.clear();
+}
+
+void RunModelEngines(core::ProgramContext& ctx, const QString& prefix, std::int16_t fileCount,
+                     bool withRouting) {
+  const bool runoff = ExecModeleGen(ctx, prefix);
+  if (withRouting && runoff) {
+    ctx.ui().showStatus(kRoutingRunning);
+    ExecModeleRun(ctx, prefix);
+    ctx.ui().showStatus(QString());
+  }
+  const QString runLog = ctx.workingFolder + QLatin1Char('/') + prefix + QStringLiteral(".msg");
+  AfficheFicMsg(ctx, runLog);
+  NettoieFicModele(ctx, runLog, fileCount);
+}
+
+}  // namespace ombreval::model

@@ -1,0 +1,48 @@
+// The engine runs of a generated model and their verdicts: the runoff engine `ruxenta`, then the
+// routing engine `quav`, each started from the program folder in the run folder (the context's
+// working folder) and judged by the first number of its error file; each run appends its verdict
+// and the engine's message log to the run log "<prefix>.msg". Then the run log is shown in the
+// log window and the model files are cleaned away when the settings file asks for it.
+// Headless: the user is reached through the context's port (status text, log window, boxes).
+#pragma once
+
+#include "core/context/ProgramContext.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace ombreval::model {
+
+// Status texts while an engine runs.
+inline const QString kRunoffRunning = QStringLiteral("calcul de ruissellement en cours...");
+inline const QString kRoutingRunning = QStringLiteral("calcul de routage d'hydrogramme en cours...");
+
+// The runoff run. True when `ruxenta` succeeded: its error file holds a first number below 1 and
+// no control file "ruxenta.ctl" diverted it to other inputs than this generation's.
+bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix);
+
+// The routing run; on success the result files present are listed in the run log.
+void ExecModeleRun(core::ProgramContext& ctx, const QString& prefix);
+
+// Shows the run log in the log window titled "Génération du modèle <active scenario>"; nothing
+// when the file is missing.
+void AfficheFicMsg(core::ProgramContext& ctx, const QString& runLogPath);
+
+// The clean-up after the runs, when the settings key "Place Nette" of section "Autres" is "OUI",
+// "TRUE", "1" or "-1": the first fileCount model files of the run log's prefix ("<prefix>.NOD" to
+// ".PLU", the injections ".APP" kept) and the page files the front end writes, in the run folder.
+// Errors are ignored.
+void NettoieFicModele(core::ProgramContext& ctx, const QString& runLogPath, std::int16_t fileCount);
+
+// The clean-up at quit: the work files the front end noted in the context and "Trevanil.mst" of
+// the working folder; a file that cannot be deleted is reported and the rest goes on.
+void NettoieFicTmp(core::ProgramContext& ctx);
+
+// What the two run commands do once `GenModele` has written the model (fileCount its result):
+// the runoff run, the routing run after a runoff success when withRouting, with its status text,
+// then the run log shown and the clean-up.
+void RunModelEngines(core::ProgramContext& ctx, const QString& prefix, std::int16_t fileCount,
+                     bool withRouting);
+
+}  // namespace ombreval::model

@@ -1,0 +1,288 @@
+// The engine runs and their verdicts: stand-in engines that write a chosen error file and log give
+// each verdict and run-log block; the clean-ups; and the real engines on every sample of examples/.
+#include "model/EngineRuns.h"
+
+#include "canvas/drawing_file.h"
+#include "core/files/TextFiles.h"
+#include "model/GenModele.h"
+#include "platform/ui/ScriptedUserInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Texts in failure messages as text, not as bytes.
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace ombreval::model {
+namespace {
+
+using ui::MessageWindowKind;
+using ui::ScriptedUserInterface;
+
+const QString kPrefix = QStringLiteral("Scn-1_Reseau");
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(bytes);
+}
+
+QStringList Lines(const QString& path) {
+  QStringList lines;
+  core::ReadTextLines(path, lines);
+  return lines;
+}
+
+// A program folder holding the stand-in engines, a run folder with the run log's header, and a
+// context for them.
+class RunFolders {
+ public:
+  RunFolders() : ctx(port) {
+    QDir(tmp.path()).mkpath(QStringLiteral("prog"));
+    QDir(tmp.path()).mkpath(QStringLiteral("Scn-1"));
+    ctx.programFolder = tmp.path() + QStringLiteral("/prog");
+    ctx.workingFolder = tmp.path() + QStringLiteral("/Scn-1");
+    ctx.settingsFile = ctx.programFolder + QStringLiteral("/ombreval.ini");
+    ctx.activeScenarioId = QStringLiteral("Scn-1");
+    for (const char* engine : {"ruxenta", "quav"}) {
+      QFile::copy(QStringLiteral(FAKE_ENGINE_EXE), Prog(QLatin1String(engine)));
+    }
+    core::WriteTextFile(RunLog(), Header());
+  }
+  QString Prog(const QString& name) const { return ctx.programFolder + QLatin1Char('/') + name; }
+  QString Run(const QString& name) const { return ctx.workingFolder + QLatin1Char('/') + name; }
+  QString RunLog() const { return Run(kPrefix + QStringLiteral(".msg")); }
+  QStringList Header() const {
+    QStringList h{QStringLiteral("<<< Début du traitement >>>"), QString(),
+                  QStringLiteral("Fichiers mis en oeuvre pour le modèle ") + kPrefix + QStringLiteral(" :"),
+                  QString()};
+    for (const char* e : {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC", ".APP", ".PLU"}) {
+      h << Run(kPrefix + QLatin1String(e));
+    }
+    return h << QString();
+  }
+  // The run-log lines after the header.
+  QStringList Block() const { return Lines(RunLog()).mid(Header().size()); }
+  QStringList Calls() const { return Lines(Run(QStringLiteral("calls.txt"))); }
+
+  QTemporaryDir tmp;
+  ScriptedUserInterface port;
+  core::ProgramContext ctx;
+};
+
+const QString kRunoffFailure = QStringLiteral("Erreur détectée dans Ruxenta, génération non réussie.");
+const QString kRoutingFailure = QStringLiteral("Erreur détectée dans Quav, exécution non réussie.");
+const QString kUnreadable = QStringLiteral("Fichier d'erreur absent ou illisible : <run>/ruxenta.err");
+
+TEST(EngineRuns, VerdictAndRunLogBlockOfEachCase) {
+  struct Case {
+    const char* name;
+    QByteArray ruxenta;  // orders of the stand-in engines
+    QByteArray quav;
+    QStringList filesBefore;  // files of the run folder before the runs
+    QStringList removed;      // engines missing from the program folder
+    QStringList calls;
+    QStringList block;  // "<run>" and "<prog>" stand for the folders
+  };
+  const QString ok = QStringLiteral("Génération réussie (Ruxenta)");
+  const QString routed = QStringLiteral("Exécution réussie (Quav).");
+  const QString listed = QStringLiteral("Les fichier suivants sont générés:");
+  const QStringList both{QStringLiteral("ruxenta"), QStringLiteral("quav")};
+  const QStringList runoffOnly{QStringLiteral("ruxenta")};
+  const Case cases[] = {
+      {"both succeed, results listed in order under their names on disk",
+       "err     0\nlog  ruxenta: bilan\nout Scn-1_Reseau.hys\n",
+       "err     0\nlog  quav: bilan\nout Scn-1_Reseau.sor\nout Scn-1_Reseau.deb\n",
+       {kPrefix + ".APP"}, {}, both,
+       {"", ok, "", " ruxenta: bilan", "", routed, "", listed, "", "<run>/Scn-1_Reseau.APP",
+        "<run>/Scn-1_Reseau.hys", "<run>/Scn-1_Reseau.deb", "<run>/Scn-1_Reseau.sor", "", " quav: bilan"}},
+      {"a count of 2 fails and starts no routing run", "err     2\nlog  ** erreur fatale\n", "", {}, {},
+       runoffOnly, {"", kRunoffFailure, "", " ** erreur fatale"}},
+      {"a count of -1 succeeds", "err    -1\n", "err     0\n", {}, {}, both,
+       {"", ok, "", "", routed, "", listed, "", ""}},
+      {"no error file", "log une ligne\n", "", {}, {}, runoffOnly, {"", kRunoffFailure, kUnreadable, "", "une ligne"}},
+      {"an empty error file", "err\n", "", {}, {}, runoffOnly, {"", kRunoffFailure, kUnreadable, ""}},
+      {"an error file holding abc", "err abc\n", "", {}, {}, runoffOnly, {"", kRunoffFailure, kUnreadable, ""}},
+      {"a count beyond 16 bits", "err 40000\n", "", {}, {}, runoffOnly, {"", kRunoffFailure, kUnreadable, ""}},
+      {"a missing runoff engine", "", "", {}, {"ruxenta"}, {},
+       {"", kRunoffFailure, "Programme introuvable : <prog>/ruxenta", ""}},
+      {"a missing routing engine", "err     0\n", "", {}, {"quav"}, runoffOnly,
+       {"", ok, "", "", kRoutingFailure, "Programme introuvable : <prog>/quav", ""}},
+      {"ruxenta.ctl diverts the runoff engine: warning, no routing run", "err     0\n", "", {"RUXENTA.CTL"}, {},
+       runoffOnly,
+       {"", "Ombreval a détecté l'existence du fichier 'ruxenta.ctl' dans le répertoire", "<run>",
+        "Veuillez le déplacer dans un autre répertoire.", "", ""}},
+      {"quav.ctl: a warning in place of the success and its list", "err     0\n",
+       "err     0\nout Scn-1_Reseau.sor\n", {"quav.ctl"}, {}, both,
+       {"", ok, "", "", "Ombreval a détecté l'existence du fichier 'quav.ctl' dans le répertoire", "<run>",
+        "Veuillez le déplacer dans un autre répertoire.", "", ""}},
+      {"a failed routing run lists no result", "err     0\n",
+       "err     1\nout Scn-1_Reseau.sor\nout Scn-1_Reseau.deb\n", {}, {}, both,
+       {"", ok, "", "", kRoutingFailure, ""}},
+      {"stale results and engine logs are deleted before each run", "err     0\n", "err     0\n",
+       {"SCN-1_RESEAU.HYS", "Scn-1_Reseau.lim", "scn-1_reseau.deb", "Scn-1_Reseau.Sor", "ruxenta.log", "QUAV.LOG",
+        "quav.err"},
+       {}, both, {"", ok, "", "", routed, "", listed, "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolders f;
+    Write(f.Run("ruxenta.fake"), c.ruxenta);
+    Write(f.Run("quav.fake"), c.quav);
+    for (const QString& name : c.filesBefore) Write(f.Run(name), "ancien\r\n");
+    for (const QString& name : c.removed) QFile::remove(f.Prog(name));
+
+    RunModelEngines(f.ctx, kPrefix, 8, true);
+
+    EXPECT_EQ(f.Calls(), c.calls);
+    QStringList expected;
+    for (QString line : c.block) {
+      expected << line.replace(QStringLiteral("<run>"), f.ctx.workingFolder)
+                      .replace(QStringLiteral("<prog>"), f.ctx.programFolder);
+    }
+    EXPECT_EQ(f.Block(), expected);
+    EXPECT_TRUE(f.port.boxes().empty());
+  }
+}
+
+TEST(EngineRuns, StatusTextsAndTheLogWindow) {
+  RunFolders f;
+  Write(f.Run("ruxenta.fake"), "err     0\n");
+  Write(f.Run("quav.fake"), "err     0\n");
+  RunModelEngines(f.ctx, kPrefix, 8, true);
+  EXPECT_EQ(f.port.statusTexts, (std::vector<QString>{kRunoffRunning, "", kRoutingRunning, ""}));
+
+  const ui::MessageWindow* log = f.port.openMessageWindow(MessageWindowKind::Log);
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->Caption(), QStringLiteral("Génération du modèle Scn-1"));
+  const QStringList closing{"", "<<< Traitement terminé >>>", ""};
+  EXPECT_EQ(log->Lines(), Lines(f.RunLog()) + closing);
+  EXPECT_TRUE(log->PrintEnabled());
+  EXPECT_TRUE(log->CloseEnabled());
+
+  // The first command runs the runoff engine only; without a run log nothing is shown.
+  RunFolders g;
+  Write(g.Run("ruxenta.fake"), "err     0\n");
+  RunModelEngines(g.ctx, kPrefix, 8, false);
+  EXPECT_EQ(g.Calls(), QStringList{"ruxenta"});
+  EXPECT_EQ(g.port.statusTexts, (std::vector<QString>{kRunoffRunning, ""}));
+  RunFolders h;
+  AfficheFicMsg(h.ctx, h.Run("absent.msg"));
+  EXPECT_EQ(h.port.openMessageWindow(MessageWindowKind::Log), nullptr);
+}
+
+TEST(EngineRuns, CleanUpAfterTheRuns) {
+  struct Case {
+    const char* setting;  // nullptr: no key
+    std::int16_t fileCount;
+    QStringList deleted;
+  };
+  const QStringList all{"Scn-1_Reseau.NOD", "Scn-1_Reseau.GEN", "Scn-1_Reseau.LI1", "Scn-1_Reseau.LI2",
+                        "Scn-1_Reseau.BRN", "Scn-1_Reseau.PLU", "Trevanil.Mst",    "xy.mst"};
+  const Case cases[] = {
+      {" oui ", 8, all},
+      {"TRUE", 8, all},
+      {"-1", 8, all},
+      {"1", 3, {"Scn-1_Reseau.NOD", "Scn-1_Reseau.GEN", "Scn-1_Reseau.LI1", "Trevanil.Mst", "xy.mst"}},
+      {"OUI", 0, {}},
+      {"yes", 8, {}},
+      {"", 8, {}},
+      {nullptr, 8, {}},
+  };
+  const QStringList kept{"Scn-1_Reseau.app", "Scn-1_Reseau.Scn", "Scn-1_Reseau.hys", "scenario.nom", "ruxenta.err",
+                         "ruxenta.log",      "notes.mst",        "Scn-1.err"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting ? c.setting : "(none)") + " " + std::to_string(c.fileCount));
+    RunFolders f;
+    // A run log whose lines name a file elsewhere: the clean-up takes no path from it.
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.NOD"));
+    Write(victim, "x");
+    core::WriteTextFile(f.RunLog(), f.Header().mid(0, 4) + QStringList{victim});
+    for (const QString& name : all + kept) {
+      if (!name.endsWith(QStringLiteral(".SEC"))) Write(f.Run(name), "x");  // ".SEC" already gone
+    }
+    Write(f.ctx.settingsFile, c.setting ? "[Autres]\r\nPlace Nette=" + QByteArray(c.setting) + "\r\n"
+                                        : "[Autres]\r\nAutre=1\r\n");
+    NettoieFicModele(f.ctx, f.RunLog(), c.fileCount);
+    for (const QString& name : all + kept) {
+      EXPECT_EQ(QFileInfo::exists(f.Run(name)), !c.deleted.contains(name)) << name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(victim));
+    EXPECT_TRUE(QFileInfo::exists(f.RunLog()));
+  }
+}
+
+TEST(EngineRuns, CleanUpAtQuitDeletesOnlyTheFrontEndsOwnFiles) {
+  RunFolders f;
+  for (const char* name : {"TREVANIL.MST", "P1.TMP", "IdCrb.Tmp", "notes.tmp", "plan.mst"}) {
+    Write(f.Run(QLatin1String(name)), "x");
+  }
+  f.ctx.temporaryFiles = QStringList{f.Run("P1.TMP"), f.Run("IdCrb.Tmp"), f.Run("P2.TMP")};
+  NettoieFicTmp(f.ctx);
+  for (const auto& [name, stays] : {std::pair{"TREVANIL.MST", false}, std::pair{"P1.TMP", false},
+                                    std::pair{"IdCrb.Tmp", false}, std::pair{"notes.tmp", true},
+                                    std::pair{"plan.mst", true}}) {
+    EXPECT_EQ(QFileInfo::exists(f.Run(QLatin1String(name))), stays) << name;
+  }
+  EXPECT_TRUE(f.ctx.temporaryFiles.isEmpty());
+  EXPECT_TRUE(f.port.boxes().empty());
+}
+
+// The real engines of this build on every sample drawing: the model generated, both runs, the run
+// log line by line, and the routing results the engine chain expects.
+TEST(EngineRuns, EverySampleDrawnGeneratedAndRunEndToEnd) {
+  struct Sample {
+    const char* folder;
+    const char* drawing;
+  };
+  for (const Sample& s : {Sample{"montana-storm", "Tilleuls.mtf"}, Sample{"gauge-event", "Tilleuls.mtf"},
+                          Sample{"caquot", "Tilleuls.mtf"}, Sample{"diversion-basin", "Prairie.mtf"}}) {
+    SCOPED_TRACE(s.folder);
+    QTemporaryDir tmp;
+    const QString network = tmp.filePath(QLatin1String(s.drawing));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(EXAMPLES_DIR "/") + s.folder + "/" + s.drawing, network));
+    ScriptedUserInterface port;
+    core::ProgramContext ctx(port);
+    ctx.programFolder = QFileInfo(QStringLiteral(RUXENTA_EXE)).absolutePath();
+    canvas::Canvas canvas;
+    ASSERT_TRUE(OpenModelDrawing(canvas, ctx, network));
+    const QString prefix = ctx.activeScenarioId + QLatin1Char('_') + ctx.networkBaseName;
+    ctx.workingFolder = tmp.filePath(ctx.activeScenarioId);
+    ASSERT_TRUE(QDir().mkpath(ctx.workingFolder));
+
+    const int count = GenModele(canvas, ctx, port, ctx.workingFolder, prefix);
+    ASSERT_EQ(count, 8);
+    RunModelEngines(ctx, prefix, static_cast<std::int16_t>(count), true);
+
+    const QString run = ctx.workingFolder + QLatin1Char('/');
+    QStringList expected{"<<< Début du traitement >>>", "", "Fichiers mis en oeuvre pour le modèle " + prefix + " :",
+                         ""};
+    for (const char* e : {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC", ".APP", ".PLU"}) expected << run + prefix + e;
+    expected << "" << "" << "Génération réussie (Ruxenta)" << "";
+    expected << Lines(run + "ruxenta.log");
+    expected << "" << "Exécution réussie (Quav)." << "" << "Les fichier suivants sont générés:" << "";
+    for (const char* e : {".APP", ".hys", ".deb", ".sor"}) expected << run + prefix + e;
+    expected << "";
+    expected << Lines(run + "quav.log");
+    EXPECT_EQ(Lines(run + prefix + ".msg"), expected);
+    EXPECT_EQ(port.openMessageWindow(MessageWindowKind::Log)->Caption(),
+              "Génération du modèle " + ctx.activeScenarioId);
+
+    for (const char* e : {".sor", ".deb"}) {
+      QFile made(run + prefix + e);
+      QFile kept(QStringLiteral(CHAIN_EXPECTED_DIR "/") + s.folder + "/" + prefix + e);
+      ASSERT_TRUE(made.open(QIODevice::ReadOnly)) << e;
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << e;
+      EXPECT_EQ(made.readAll().toStdString(), kept.readAll().toStdString()) << e;
+    }
+    EXPECT_TRUE(port.boxes().empty());
+  }
+}
+
+}  // namespace
+}  // namespace ombreval::model
