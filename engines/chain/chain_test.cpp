@@ -581,7 +581,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Counts worked out from reals: a step so small the points overflow
         // an integer, a concentration time whose ordinates would.
         Damage{"StepOverflowsThePointCount", "montana-storm", file_line(".GEN", 3, "    1e-30"),
-               "duree de simulation trop grande"},
+               "points de calcul : mots cles TFIN, TINI et DT du fichier Decennale_Tilleuls.gen"},
         Damage{"SocoseTimeOverflowsItsOrdinates", "montana-storm", element_value("BV_SUD", 10, huge),
                "temps de reponse trop grand"},
         Damage{"ProductionCodeBeyondIntegers", "montana-storm", element_value("BV_NORD", 5, huge),

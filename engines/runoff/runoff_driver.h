@@ -15,7 +15,6 @@
 namespace ombreval::runoff {
 
 inline constexpr int max_group_catchments = 20;
-inline constexpr int max_runoff_points = 3000;
 
 // One catchment of an outlet group, as its element data give it.
 struct GroupCatchment {

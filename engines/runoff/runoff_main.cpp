@@ -120,11 +120,26 @@ void find_scenario_id(RunoffRun& run) {
 // The time grid must make sense before anything divides by the step: a step
 // not above 0, an end before the start or a value that is not a number stop
 // the run, as in the routing engine.
-void check_time_grid(RunoffRun& run) {
-  if (run.dt > 0.0f && run.tfin >= run.tini && std::isfinite(run.dt) && std::isfinite(run.tfin) &&
-      std::isfinite(run.tini))
-    return;
+void check_time_grid(RunoffRun& run, std::string_view file) {
+  if (!(run.dt > 0.0f && run.tfin >= run.tini && std::isfinite(run.dt) &&
+        std::isfinite(run.tfin) && std::isfinite(run.tini))) {
+    run.log(" ** erreur: pas de temps ou duree incorrects");
+    run.stop_on_error();
+  }
+  // The count of time points, worked out in double precision: a step tiny
+  // against the duration gives more points than the runoff tables hold (or an
+  // integer could).
+  const double points = (static_cast<double>(run.tfin) - static_cast<double>(run.tini)) /
+                            static_cast<double>(run.dt) +
+                        1.0;
+  if (points <= static_cast<double>(max_runoff_points)) return;
   run.log(" ** erreur: pas de temps ou duree incorrects");
+  run.log(engines::Record()
+              .text("    plus de")
+              .integer(max_runoff_points, 5)
+              .text(" points de calcul : mots cles TFIN, TINI et DT du fichier ")
+              .str() +
+          std::string(file));
   run.stop_on_error();
 }
 
@@ -167,7 +182,7 @@ void read_general_file(RunoffRun& run) {
   if (!in.next_line(line)) gen_format_error(run, "");
   if (ListReader(line).real(run.dt) != ListReader::Status::ok) gen_format_error(run, line);
   run.clsdev(u);
-  check_time_grid(run);
+  check_time_grid(run, name);
 }
 
 void write_operations(RunoffRun& run) {
@@ -334,7 +349,7 @@ void read_ctl(RunoffRun& run) {
   require(run, "DT");
   run.dt = real_value(run, "DT");
   run.tini = find(run, "TINI") ? real_value(run, "TINI") : 0.0f;
-  check_time_grid(run);
+  check_time_grid(run, control_file);
 
   require(run, "FDAT_BIN");
   const std::string nod = name_record(run, "FDAT_BIN", name_width);

@@ -17,6 +17,9 @@
 
 namespace ombreval::runoff {
 
+// Time points a runoff run holds.
+inline constexpr int max_runoff_points = 3000;
+
 using engines::EngineRun;
 
 // The rain of the run, filled once by the rain reader and read by the runoff
