@@ -1,5 +1,7 @@
 #include "mainwindow/frmMain.h"
 
+#include "elements/ElementWindows.h"
+
 #include "core/files/ErrorReport.h"
 #include "mainwindow/MenuTree.h"
 #include "platform/statusbar/StatusBarWidget.h"
@@ -42,6 +44,13 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
   document_ = std::make_unique<NetworkDocument>(ctx_, canvas_->View(), resourceDll_);
   document_->changed = [this] { ApplyDocument(); };
   document_->processEvents = [] { QCoreApplication::processEvents(); };
+  // The element windows: the property window of each kind, opened by the element editing, and
+  // the collector-section library of the Option menu.
+  elements::RegisterElementWindows(ctx_, model_, this);
+  document_->AddCommand("mnuOpt_SecOpn", [this] {
+    elements::ShowSectionLibrary(ctx_, model_, this, elements::UnavailableCurveEditor(ctx_));
+    ApplyDocument();
+  });
 
   BuildMenus();
   BuildStatusBar();
@@ -138,6 +147,7 @@ QMenu* frmMain::Menu(const std::string& name) const {
 }
 
 void frmMain::Click(const std::string& name) {
+  if (editor_) editor_->EndHighlight();
   const bool close = document_->Dispatch(name);
   ApplyDocument();
   if (close) this->close();

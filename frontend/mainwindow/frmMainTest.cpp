@@ -68,6 +68,14 @@ TEST_F(FrmMainTest, MenuBarFollowsTheTreeAndTheStatusBarHasItsFourPanels) {
   for (const QString& key : keys) EXPECT_NE(window.Panel(key), nullptr) << key.toStdString();
 }
 
+TEST_F(FrmMainTest, ElementWindowsAndTheSectionLibraryAreReachable) {
+  for (const int kind : {1, 2, 3, 5, 6, 7, 12, 13, 14, 16}) {
+    EXPECT_TRUE(window.Context().windows.HasPropertyWindow(kind)) << kind;
+  }
+  EXPECT_FALSE(window.Context().windows.HasPropertyWindow(99));
+  EXPECT_TRUE(window.Document().HasCommand("mnuOpt_SecOpn"));
+}
+
 TEST_F(FrmMainTest, StatusAndProgressReachTheirPanels) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
