@@ -43,7 +43,9 @@ frmSelection::frmSelection(core::ProgramContext& ctx, QWidget* parent)
   });
   // The height fits the rows, within the screen.
   const int rows = std::min(std::max(list_.RowCount(), 3), 25);
-  resize(260, 60 + (rows + 1) * view_->verticalHeader()->defaultSectionSize());
+  // Wide enough for the whole menu bar.
+  resize(std::max(260, bar->sizeHint().width() + 20),
+         60 + (rows + 1) * view_->verticalHeader()->defaultSectionSize());
   if (parent != nullptr) ui::PlaceFormAtCursor(this, parent);
 }
 

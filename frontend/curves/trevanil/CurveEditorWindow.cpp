@@ -79,7 +79,9 @@ void frmCrbx::FitRows() {
   const int colPx = grid::GridWidget::TwipsToPixels(grid_.ColWidth(1));
   const int gridWidth = static_cast<int>((editor_.Columns() + 0.85) * colPx);
   const int rowPx = view_->verticalHeader()->defaultSectionSize();
-  resize(gridWidth + 150 / 15 + 10, (rows + 2) * rowPx + 30);
+  const QMenuBar* bar = findChild<QMenuBar*>();
+  const int menuWidth = bar != nullptr ? bar->sizeHint().width() + 20 : 0;
+  resize(std::max(gridWidth + 150 / 15 + 10, menuWidth), (rows + 2) * rowPx + 30);
   view_->setCurrentIndex(view_->model()->index(std::max(grid_.ActiveRow(), 1) - 1, 0));
 }
 

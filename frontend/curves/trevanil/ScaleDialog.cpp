@@ -82,7 +82,13 @@ frmEchDef::frmEchDef(core::ProgramContext& ctx, int& result, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(view_);
   layout->addLayout(buttons);
-  resize(8600 / 15 + 40, 190 + 6 * view_->verticalHeader()->defaultSectionSize());
+  // The four columns and the five rows shown whole.
+  int width = view_->verticalHeader()->sizeHint().width() + 2 * view_->frameWidth() + 30;
+  for (int c = 1; c <= 4; ++c) width += grid::GridWidget::TwipsToPixels(grid_.ColWidth(c));
+  const int rowPx = view_->verticalHeader()->defaultSectionSize();
+  view_->setMinimumHeight(6 * rowPx + 2 * view_->frameWidth() + 4);
+  resize(width, 6 * rowPx + 80);
+  grid_.SetActiveCell(2, 1);
   ui::SetFormTopmost(this, true);
 }
 
