@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QMenuBar;
 
 namespace ombreval::elements {
@@ -29,6 +30,7 @@ class SectionLibraryDialog : public QDialog {
   frmSect form_;
   grid::GridWidget* grid_ = nullptr;
   QMenuBar* menu_ = nullptr;
+  QLabel* corner_ = nullptr;
   bool unloaded_ = false;
 };
 
