@@ -128,6 +128,11 @@ void frmMain::ShowCurves(const QString& curveFile) {
   core::RunProcessAndWait(ctx_, ctx_.programFolder + QStringLiteral("/trevanil"), {page},
                           ctx_.workingFolder);
   QFile::remove(page);
+  // The page and record files the plotting program wrote beside the page go at quit.
+  for (const char* name : {"/P1.TMP", "/P1.ctl"}) {
+    const QString file = ctx_.workingFolder + QString::fromLatin1(name);
+    if (!ctx_.temporaryFiles.contains(file)) ctx_.temporaryFiles << file;
+  }
 }
 
 void frmMain::BuildMenus() {
