@@ -76,6 +76,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
     });
   }
   rain::StormEditors()[104] = [this] { rain::ShowCaquot(ctx_, model_, this); };
+  document_->AddCommand("mnuPlu_Real_Radar", [this] {
+    rain::ShowRadarEvents(ctx_, model_, this);
+    ApplyDocument();
+  });
   document_->AddCommand("mnuPlu_Proj_Montana", [this] {
     rain::ShowMontana(ctx_, model_, this);
     ApplyDocument();

@@ -100,7 +100,8 @@ TEST_F(FrmMainTest, TheRainMenuOpensTheRainListTheMontanaSetsAndTheStormLists) {
   const std::pair<const char*, const char*> commands[] = {
       {"mnuPlu_Lst", "frmPluie_Liste"},    {"mnuPlu_Proj_Montana", "frmMontana"},
       {"mnuPlu_Proj_Caquot", "frmCaqBib"}, {"mnuPlu_Proj_1Tri", "frmPstBib"},
-      {"mnuPlu_Proj_2Tri", "frmPdtBib"},   {"mnuPlu_Proj_Synth", "frmPitBib"}};
+      {"mnuPlu_Proj_2Tri", "frmPdtBib"},   {"mnuPlu_Proj_Synth", "frmPitBib"},
+      {"mnuPlu_Real_Radar", "frmPradarBib"}};
   for (const auto& [command, dialogName] : commands) {
     QString opened;
     QTimer::singleShot(0, [&opened] {
