@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "elements/ElementWindows.h"
+#include "rain/RainWindows.h"
 
 #include "core/files/ErrorReport.h"
 #include "core/messages/TagMessageLocate.h"
@@ -58,6 +59,26 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
     elements::ShowSectionLibrary(ctx_, model_, this, elements::UnavailableCurveEditor(ctx_));
     ApplyDocument();
   });
+  // The rain libraries of the rain menu.
+  document_->AddCommand("mnuPlu_Lst", [this] {
+    ctx_.currentAction.clear();
+    rain::ShowRainList(ctx_, model_, this);
+  });
+  const std::pair<const char*, int> storms[] = {{"mnuPlu_Proj_Caquot", 104},
+                                                 {"mnuPlu_Proj_1Tri", 105},
+                                                 {"mnuPlu_Proj_2Tri", 106},
+                                                 {"mnuPlu_Proj_Synth", 107}};
+  for (const auto& [command, kind] : storms) {
+    document_->AddCommand(command, [this, kind = kind] {
+      rain::ShowStormList(ctx_, model_, kind, this);
+      ApplyDocument();
+    });
+  }
+  rain::StormEditors()[104] = [this] { rain::ShowCaquot(ctx_, model_, this); };
+  document_->AddCommand("mnuPlu_Proj_Montana", [this] {
+    rain::ShowMontana(ctx_, model_, this);
+    ApplyDocument();
+  });
 
   BuildMenus();
   BuildStatusBar();
@@ -77,6 +98,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
 }
 
 frmMain::~frmMain() {
+  rain::StormEditors().erase(104);
   document_->changed = nullptr;
   ui_.setStatusHandlers(nullptr, nullptr);
 }
@@ -127,6 +149,11 @@ void frmMain::ShowCurves(const QString& curveFile) {
   core::RunProcessAndWait(ctx_, ctx_.programFolder + QStringLiteral("/trevanil"), {page},
                           ctx_.workingFolder);
   QFile::remove(page);
+  // The page and record files the plotting program wrote beside the page go at quit.
+  for (const char* name : {"/P1.TMP", "/P1.ctl"}) {
+    const QString file = ctx_.workingFolder + QString::fromLatin1(name);
+    if (!ctx_.temporaryFiles.contains(file)) ctx_.temporaryFiles << file;
+  }
 }
 
 void frmMain::BuildMenus() {

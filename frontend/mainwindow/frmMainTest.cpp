@@ -95,6 +95,25 @@ TEST_F(FrmMainTest, StatusAndProgressReachTheirPanels) {
   EXPECT_FALSE(window.Panel("pnlProgress")->isVisible());
 }
 
+TEST_F(FrmMainTest, TheRainMenuOpensTheRainListTheMontanaSetsAndTheStormLists) {
+  const std::pair<const char*, const char*> commands[] = {
+      {"mnuPlu_Lst", "frmPluie_Liste"},    {"mnuPlu_Proj_Montana", "frmMontana"},
+      {"mnuPlu_Proj_Caquot", "frmCaqBib"}, {"mnuPlu_Proj_1Tri", "frmPstBib"},
+      {"mnuPlu_Proj_2Tri", "frmPdtBib"},   {"mnuPlu_Proj_Synth", "frmPitBib"}};
+  for (const auto& [command, dialogName] : commands) {
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      opened = dialog->objectName();
+      dialog->close();
+    });
+    window.Document().Dispatch(command);
+    EXPECT_EQ(opened, QString::fromLatin1(dialogName)) << command;
+  }
+  EXPECT_TRUE(port.boxes().empty());
+}
+
 TEST_F(FrmMainTest, TooltipBoxShowsTheTagsOfTheCurrentObject) {
   canvas::Canvas& c = window.MDraw1();
   c.SetCurrentObject(canvas::kTemplate);
