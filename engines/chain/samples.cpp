@@ -57,7 +57,7 @@ Scenario tilleuls(const std::string& scenario, const std::string& design, double
   add_pipe(s, "C_ECOLE", 2, 3, 50.50f, 48.74f, 0.8f, 220.0f);
   add_pipe(s, "C_AVAL", 3, 4, 48.60f, 47.70f, 1.0f, 150.0f);
   s.elements.push_back({"AVAL", 1, clav, 4, 0, {}, {1.0f}});
-  s.brn = {"    1", "  TRONC_01    C_HAUT   C_ECOLE    C_AVAL"};
+  s.brn = {"    1", "         1    C_HAUT   C_ECOLE    C_AVAL"};
   return s;
 }
 
