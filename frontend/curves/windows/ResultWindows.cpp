@@ -38,9 +38,16 @@ QPushButton* Button(const QString& caption, const QString& name, QWidget* parent
   return b;
 }
 
+// The widgets go before the models they show, which are members of the window.
+void DeleteChildWidgets(QWidget* window) {
+  qDeleteAll(window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------- frmCoEchelle
+
+frmCoEchelle::~frmCoEchelle() { DeleteChildWidgets(this); }
 
 frmCoEchelle::frmCoEchelle(core::ProgramContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
   setObjectName(QStringLiteral("frmCoEchelle"));
@@ -230,7 +237,7 @@ frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source
   view::ResetDrawMode(ctx_, canvas_->View());
 }
 
-frmMapCapacite::~frmMapCapacite() = default;
+frmMapCapacite::~frmMapCapacite() { DeleteChildWidgets(this); }
 
 QAction* frmMapCapacite::Action(const QString& name) const { return findChild<QAction*>(name); }
 
@@ -409,6 +416,7 @@ frmBiefLst::frmBiefLst(core::ProgramContext& ctx, canvas::Canvas& network, QWidg
 }
 
 frmBiefLst::~frmBiefLst() {
+  DeleteChildWidgets(this);
   if (highlighted_ > 0) HighlightReach(ctx_, network_, highlighted_, false);
   ctx_.propertyWindowTop = y();
   ctx_.propertyWindowLeft = x();
@@ -483,6 +491,7 @@ frmProf::frmProf(core::ProgramContext& ctx, canvas::Canvas& network, QWidget* pa
 }
 
 frmProf::~frmProf() {
+  DeleteChildWidgets(this);
   if (highlighted_ > 0) HighlightReach(ctx_, network_, highlighted_, false);
   ctx_.propertyWindowTop = y();
   ctx_.propertyWindowLeft = x();

@@ -32,6 +32,7 @@ class frmCoEchelle : public QDialog {
   Q_OBJECT
  public:
   frmCoEchelle(core::ProgramContext& ctx, QWidget* parent = nullptr);
+  ~frmCoEchelle() override;
   grid::GridModel& Grid() { return grid_; }
   void Spread1_Click(int col, int row);
   // False (the dialog stays open) when a bound was refused.
