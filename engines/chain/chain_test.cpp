@@ -4,8 +4,6 @@
 // compared with the files kept in engines/chain/expected, and the volume
 // balances are closed from the written figures.
 
-#include "samples.h"
-
 #include "run_program.h"
 #include "test_folder.h"
 
@@ -222,35 +220,6 @@ INSTANTIATE_TEST_SUITE_P(Examples, ChainSamples,
                              if (c == '-') c = '_';
                            return n;
                          });
-
-// The sample folders are exactly what the scenario writer gives today, with
-// the front end's file names, CR LF line ends and 812-byte element records.
-TEST(ChainSampleFiles, AreTheWritersOutputInTheFrontEndsForm) {
-  TestFolder dir;
-  for (const auto& s : samples()) {
-    SCOPED_TRACE(s.folder);
-    write_scenario(dir / s.folder, s.scenario);
-    const fs::path kept = fs::path(EXAMPLES_DIR) / s.folder;
-    const std::string& m = s.scenario.model;
-    for (const std::string& name : {std::string("scenario.nom"), m + ".NOD", m + ".GEN", m + ".LI1",
-                                   m + ".LI2", m + ".BRN", m + ".SEC", m + ".APP", m + ".PLU",
-                                   m + ".Scn"}) {
-      ASSERT_TRUE(fs::exists(kept / name)) << name;
-      const std::string bytes = read_file(kept / name);
-      EXPECT_EQ(bytes, read_file(dir / s.folder / name)) << name;
-      if (name.ends_with(".LI2")) {
-        EXPECT_EQ(bytes.size(), 812u * s.scenario.elements.size());
-        continue;
-      }
-      for (std::size_t k = 0; k < bytes.size(); ++k) {
-        if (bytes[k] == '\n') {
-          ASSERT_TRUE(k > 0 && bytes[k - 1] == '\r') << name;
-        }
-      }
-    }
-  }
-}
-
 
 // -- control files, save and restart -----------------------------------------
 

@@ -1,15 +1,24 @@
 #include "continuity.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 namespace ombreval::routing {
 
 double VolumeLedger::volume(std::span<const float> q) const {
   if (q.empty()) return 0.0;
+  // The same hydrograph again: the volume already found (the sum over every
+  // point in order is the dear part).
+  if (last_step_ == step_seconds_ && last_q_.size() == q.size() &&
+      std::memcmp(last_q_.data(), q.data(), q.size() * sizeof(float)) == 0)
+    return last_volume_;
   double sum = 0.5 * (static_cast<double>(q.front()) + static_cast<double>(q.back()));
   for (std::size_t i = 1; i + 1 < q.size(); ++i) sum += static_cast<double>(q[i]);
-  return step_seconds_ * sum;
+  last_q_.assign(q.begin(), q.end());
+  last_step_ = step_seconds_;
+  last_volume_ = step_seconds_ * sum;
+  return last_volume_;
 }
 
 void VolumeLedger::begin_operation(std::string label) {

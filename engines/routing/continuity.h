@@ -92,6 +92,11 @@ private:
   };
 
   double step_seconds_ = 0.0;
+  // The last hydrograph measured and its volume: what an operation takes
+  // from a register is most often what the one before it wrote there.
+  mutable std::vector<float> last_q_;
+  mutable double last_volume_ = 0.0;
+  mutable double last_step_ = 0.0;
   std::map<std::int64_t, Content> registers_;
   std::vector<Unused> overwritten_;
   std::vector<Balance> balances_;

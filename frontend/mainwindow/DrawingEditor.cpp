@@ -1,6 +1,7 @@
 #include "mainwindow/DrawingEditor.h"
 
 #include "canvasview/CanvasView.h"
+#include "core/drawing/DrawingFiles.h"
 #include "core/editing/ElementEditing.h"
 #include "core/editing/LinkEditing.h"
 #include "core/editing/NetworkEditing.h"
@@ -69,6 +70,8 @@ DrawingEditor::DrawingEditor(NetworkDocument& document, toolbar::ToolbarModel& b
   };
   bar_.bandOpen = [this](const QString& band) { barMain_BandOpen(band); };
   hooks_.deleteSelection = [this] { editing::DelSelectedObjs(ctx_, view_); };
+  hooks_.copyElements = [this] { drawing::CopyElements(ctx_, Canvas()); };
+  hooks_.pasteElements = [this] { drawing::PasteElements(ctx_, Canvas()); };
   hooks_.localiseElement = [this](const std::string& key) {
     editing::LocaliseElement(ctx_, view_, key);
   };
@@ -422,7 +425,28 @@ void DrawingEditor::MouseDown(int button, int shift, double x, double y) {
     down_MdMove();
   } else if (action == QStringLiteral("CREATE OBJ")) {
     down_MdCreate();
+    KeepCreationTool();
   }
+}
+
+void DrawingEditor::KeepCreationTool() {
+  // The factory leaves the canvas on its selection tool after each new element; while a
+  // creation tool is active the canvas's own selection gestures stay out of the way.
+  if (ctx_.currentAction != QStringLiteral("CREATE OBJ")) return;
+  if (ctx_.currentKindKey == QStringLiteral("X_RAYON")) {
+    Canvas().SetTool(canvasview::kToolEllipse);
+  } else if (ctx_.currentKindKey != QStringLiteral("X_CALAGE")) {
+    Canvas().SetTool(canvasview::kToolNone);
+  }
+}
+
+void DrawingEditor::InfoBubbleAt(double x, double y) {
+  if (ctx_.currentAction != QStringLiteral("MYMDBUBLE")) return;
+  const canvas::Handle hit = HitObject(x, y);
+  if (hit == lastBubble_) return;
+  lastBubble_ = hit;
+  ctx_.currentElement = hit;
+  InfoBubble();
 }
 
 void DrawingEditor::MouseMove(int button, int shift, double x, double y) {
@@ -483,6 +507,7 @@ void DrawingEditor::MouseUp(int button, int shift, double x, double y) {
         } catch (const std::exception&) {
           // A creation that fails leaves nothing behind (its edit rolled back) and says nothing.
         }
+        KeepCreationTool();
       }
     } else if (action == QStringLiteral("ADDBIEF")) {
       if (left && ctx_.currentElement > 10 && canvas.Exists(ctx_.currentElement))

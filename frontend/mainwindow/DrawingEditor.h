@@ -109,6 +109,9 @@ class DrawingEditor {
   void PointerOverObject(canvas::Handle handle, int state);
   // The info-bubble notice of the canvas.
   void InfoBubble();
+  // The pointer resting at a drawing point while the tag bubble is on: the object under it
+  // becomes the current element and its tags fill the box.
+  void InfoBubbleAt(double x, double y);
   // The shape framed with the ellipse tool (the action radius), drawing units; told before the
   // mouse-up that ends it.
   void EllipseFramed(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
@@ -147,6 +150,7 @@ class DrawingEditor {
   void ChooseBackColour();
   void DeleteKey();
   void RunGesture(const char* label, const std::function<void()>& body);
+  void KeepCreationTool();
 
   NetworkDocument& document_;
   core::ProgramContext& ctx_;
@@ -156,6 +160,7 @@ class DrawingEditor {
   EditorHooks hooks_;
   TooltipBox text1_;
   bool cancelMouseUp_ = false;
+  canvas::Handle lastBubble_ = canvas::kNoObject;
   // The collector shown yellow while the split tool's pointer is over it, with the edit that
   // gives its colour back when the pointer leaves.
   canvas::Handle highlighted_ = canvas::kNoObject;

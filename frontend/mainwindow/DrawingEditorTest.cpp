@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <vector>
@@ -301,6 +302,18 @@ TEST_F(DrawingEditorTest, DeleteEnterPasteAndUndoKeys) {
             QStringLiteral("Clic droit pour accéder aux données = Oui"));
 }
 
+TEST_F(DrawingEditorTest, TheTagBubbleListsTheTagsOfTheObjectUnderThePointer) {
+  Nodes({{2000, 2000}});
+  Tool(QStringLiteral("DisplayManagerBand"), QStringLiteral("MYMDBUBLE"));
+  EXPECT_TRUE(editor->Text1().visible);
+  editor->InfoBubbleAt(2000, 2000);
+  EXPECT_TRUE(editor->Text1().visible);
+  EXPECT_TRUE(editor->Text1().text.startsWith(QStringLiteral("Id : Nod_1\r\n")));
+  EXPECT_FALSE(editor->Text1().text.contains(QStringLiteral("iName")));
+  Key(keys::kEscape);
+  EXPECT_FALSE(editor->Text1().visible);
+}
+
 // --- Moving, merging, splitting ---------------------------------------------------------------
 
 TEST_F(DrawingEditorTest, MovingANodeTidiesTheDrawingOrWithCtrlMovesItForReal) {
@@ -360,6 +373,51 @@ TEST_F(DrawingEditorTest, MergeNeedsTwoLinksAndSplitOnlyCollectors) {
                             QStringLiteral("Seuls les collecteurs sont divisables (Cac, Cao, Caf) !")}));
 }
 
+TEST_F(DrawingEditorTest, AGestureFailingHalfWayLeavesNothingBehind) {
+  Nodes({{2000, 2000}});
+  const std::size_t objects = model.ObjectCount();
+  const std::size_t undo = model.UndoCount();
+  editor->Hooks().autoCreateBv = [&](const std::string&, Handle) {
+    placing::Draw_A_Symbol(ctx, view, 3000, 3000, "X_HYBV");
+    throw std::runtime_error("disque plein");
+  };
+  Create(QStringLiteral("X_BV"));
+  ClickAt(2000, 2000);
+  EXPECT_EQ(model.ObjectCount(), objects);
+  EXPECT_EQ(network::CountElmByIname(model, 3), 0);
+  EXPECT_EQ(model.UndoCount(), undo);
+}
+
+TEST_F(DrawingEditorTest, AMovedCalibrationPointWhoseTransformIsRefusedIsTold) {
+  Create(QStringLiteral("X_CALAGE"));
+  ctx.currentAction = QStringLiteral("CREATE OBJ");
+  placing::SetCreationKind(ctx, view, dll, "X_CALAGE");
+  editor->Hooks().calibrationPointWindow = [] {};
+  const std::pair<int, int> points[] = {{1000, 1000}, {5000, 1000}, {1000, 5000}};
+  for (int i = 0; i < 3; ++i) {
+    ctx.handOver.id = QStringLiteral("Pt%1").arg(i + 1);
+    ClickAt(points[i].first, points[i].second);
+    model.SetTag("Xcal", std::to_string(points[i].first));
+    model.SetTag("Ycal", std::to_string(points[i].second));
+  }
+  Tool(QStringLiteral("DisplayManagerBand"), QStringLiteral("MDMOVE"));
+  port.clear();
+  // Pt3 dragged onto the line of Pt1 and Pt2: no transform.
+  editor->MouseDown(kButtonLeft, 0, 1000, 5000);
+  model.BeginEdit("Déplacement");
+  model.SelectNone();
+  model.SetCurrentObject(ById("Pt3"));
+  model.SetSelected(true);
+  model.SetCurrentObject(canvas::kSelection);
+  model.MoveBy(2000, -4000);
+  editor->MouseUp(kButtonLeft, 0, 3000, 1000);
+  model.CommitEdit();
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Calage"));
+  EXPECT_EQ(port.boxes()[0].text,
+            QStringLiteral("Les valeurs de calage sont incohérentes !\nRecommencez le calage s.v.p."));
+}
+
 // --- Creating ---------------------------------------------------------------------------------
 
 TEST_F(DrawingEditorTest, LinksAreDrawnNodeToNodeAsAChainWithOneUndoEach) {
@@ -375,6 +433,8 @@ TEST_F(DrawingEditorTest, LinksAreDrawnNodeToNodeAsAChainWithOneUndoEach) {
   EXPECT_EQ(model.ConnectorEnd(0), ById("Nod_2"));
   EXPECT_EQ(model.ConnectorEnd(1), ById("Nod_3"));
   EXPECT_EQ(model.UndoCount(), undo + 2);
+  // The canvas's own selection stays out of the way of the creation tool.
+  EXPECT_EQ(model.Tool(), canvasview::kToolNone);
   Key('Z', kCtrl);
   EXPECT_EQ(ById("Cac_2"), canvas::kNoObject);
   EXPECT_NE(ById("Cac_1"), canvas::kNoObject);
@@ -567,6 +627,8 @@ TEST_F(CalibrationTest, PointsPlacedOneAfterTheOtherThenOkGeoreferencesTheNetwor
   // No fourth point.
   ClickAt(3000, 3000);
   EXPECT_EQ(network::CountElmByIname(model, 15), 3);
+  form->Form_Unload();
+  EXPECT_TRUE(ctx.currentAction.isEmpty());
 }
 
 TEST_F(CalibrationTest, OkStopsAtAMissingSymbol) {

@@ -288,6 +288,12 @@ bool CalibrationForm::cmdOk_Click() {
 
 void CalibrationForm::Form_Unload() {
   pShowCalageRow(currentRow_, false);
+  // The point tool ends with the window: a later click places no stray point.
+  if (ctx_.currentKindKey == QStringLiteral("X_CALAGE")) {
+    ctx_.currentAction.clear();
+    ctx_.currentKindKey.clear();
+    ctx_.currentKindCode = 0;
+  }
   view::ResetDrawMode(ctx_, view_);
   view::RefreshCanvas(view_);
 }

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 namespace ombreval::mainwindow {
 namespace {
@@ -105,6 +107,60 @@ TEST(SampleNetworkTest, PositionsAndValuesAreThoseOfTheEngineFiles) {
     ASSERT_GT(h, 10);
     c.SetCurrentObject(h);
     EXPECT_EQ(c.Tag(v.key), v.value);
+  }
+}
+
+// The records carry the tags their windows write, in the order they write them: a scenario as
+// the list adds it, the parameter window opens and validates it; the marker as the choice window
+// makes and writes it; a Montana set without comment or group; the storms' copies of their sets.
+TEST(SampleNetworkTest, RecordsAreAsTheirWindowsLeaveThem) {
+  canvas::Canvas c;
+  canvas::ReadDrawingFile(c, kSample, canvas::LoadMode::Replace);
+  struct Record {
+    const char* kind;
+    const char* id;
+    std::vector<std::pair<std::string, std::string>> tags;
+  };
+  const Record records[] = {
+      {"111", "Decennale",
+       {{"Id", "Decennale"}, {"UsId", "Pluie de projet décennale double triangle"}, {"iName", "111"},
+        {"iGroup", "-1"}, {"CalcDuree", "300"}, {"CalcDt", "2"}, {"IdPluie", "T10_DT"},
+        {"CalcMode", "1: mode diagnostic "},
+        {"UsIdPluie", "Pluie de projet décennale, 4 h dont 30 mn intenses"}, {"iPluie", "106"},
+        {"iModePluie", ""}}},
+      {"112", "Decennale",
+       {{"iName", "112"}, {"iGroup", "-1"}, {"Id", "Decennale"},
+        {"UsId", "Pluie de projet décennale double triangle"}}},
+      {"102", "Mont1",
+       {{"iName", "102"}, {"Id", "Mont1"}, {"Design", "Les Tilleuls, 6 mn à 1 h"}, {"Pret", "10"},
+        {"Ca", "5.9"}, {"Cb", "-0.59"}}},
+      {"104", "Caquot_T10",
+       {{"Id", "Caquot_T10"}, {"UsId", "Pluie de Caquot décennale"}, {"iName", "104"}, {"iGroup", "-1"},
+        {"IdMonta", "Mont1"}, {"Design", "Les Tilleuls, 6 mn à 1 h"}, {"Pret", "10"}, {"Ca", "5.9"},
+        {"Cb", "-0.59"}}},
+  };
+  for (const Record& r : records) {
+    SCOPED_TRACE(std::string(r.kind) + " " + r.id);
+    canvas::Handle found = 0;
+    for (const canvas::Handle h : c.FindAllByTag("iName", r.kind)) {
+      c.SetCurrentObject(h);
+      if (c.Tag("Id") == r.id) found = h;
+    }
+    ASSERT_GT(found, 10);
+    c.SetCurrentObject(found);
+    std::vector<std::pair<std::string, std::string>> tags;
+    for (int i = 0; i < c.TagCount(); ++i) tags.emplace_back(c.TagKey(i), c.TagValue(i));
+    EXPECT_EQ(tags, r.tags);
+  }
+  // The double-triangle storm copies the set of each episode; the event marks both gauges.
+  for (const auto& [kind, key, value] :
+       {std::tuple{"106", "CaTot", "15"}, std::tuple{"106", "CbInt", "-0.59"},
+        std::tuple{"106", "DesignTot", "Les Tilleuls, 1 h à 24 h"}, std::tuple{"103", "NbPt", "15"},
+        std::tuple{"103", "Pt1", "Etat pluvio ->\t1\t1"}}) {
+    const auto found = c.FindAllByTag("iName", kind);
+    ASSERT_FALSE(found.empty()) << kind;
+    c.SetCurrentObject(found.front());
+    EXPECT_EQ(c.Tag(key), value) << key;
   }
 }
 

@@ -117,6 +117,12 @@ int main(int argc, char** argv) {
     window.grab().save(out + QStringLiteral("hover.png"));
     editor.PointerOverObject(links.empty() ? 0 : links.front(), 1);
 
+    // The tag bubble over a node.
+    tool("DisplayManagerBand", "MYMDBUBLE");
+    editor.InfoBubbleAt(nodes[1].first, nodes[1].second);
+    Pump();
+    window.grab().save(out + QStringLiteral("bubble.png"));
+
     // The reach number of two collectors.
     window.Click("mnuOpt_Bief_New");
     for (const char* id : {"Cac_1", "Cac_2"}) {

@@ -71,6 +71,7 @@ void frmMain::SetUpDrawingEditor() {
   });
   connect(canvas_, &CanvasWidget::mouseMoved, this, [this](int b, int s, double x, double y) {
     editor_->MouseMove(b, s, x, y);
+    editor_->InfoBubbleAt(x, y);
     if (canvas_->HoveredObject() != canvas::kNoObject)
       editor_->PointerOverObject(canvas_->HoveredObject(), 2);
   });
@@ -105,11 +106,11 @@ void frmMain::ApplyTooltip() {
   text1_->resize(std::max(box.widthChars, 8) * metrics.horizontalAdvance(u'n') + 12,
                  std::max(box.heightLines, 2) * metrics.height() + 8);
   // The split tool's distance follows the pointer; the tags of the info bubble stay at the top
-  // left corner.
+  // left corner of the drawing.
   if (ctx_.currentAction == QStringLiteral("MDBREAK")) {
     text1_->move(mapFromGlobal(QCursor::pos()) + QPoint(16, 16));
   } else {
-    text1_->move(0, 0);
+    text1_->move(canvas_->geometry().topLeft());
   }
   text1_->show();
   text1_->raise();

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -89,9 +91,33 @@ TEST_F(FrmMainEditingTest, ANetworkIsDrawnWithTheToolbarAndTheMouse) {
   EXPECT_EQ(Count("5"), 2u);
   QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Count("5"), 1u);
+
+  // The move tool: the canvas drags the node, the release tidies its drawing position, one entry.
+  ToolAction("DisplayManagerBand", "MDMOVE")->trigger();
+  canvas::Canvas& model = window->MDraw1();
+  const canvas::Handle node = model.FindAllByTag("Id", "Nod_3").front();
+  model.SetCurrentObject(node);
+  const std::string before = model.Tag("Xlog");
+  const std::size_t undo = model.UndoCount();
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(650, 420));
+  for (int x = 660; x <= 700; x += 10) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, 420), canvas->mapToGlobal(QPointF(x, 420)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+  }
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(700, 420));
+  model.SetCurrentObject(node);
+  EXPECT_NE(model.Tag("Xlog"), before);
+  EXPECT_EQ(model.UndoCount(), undo + 1);
   QTest::keyClick(canvas, Qt::Key_Escape);
   EXPECT_TRUE(window->Context().currentAction.isEmpty());
   EXPECT_TRUE(window->MenuAction("mnuUtil")->isEnabled());  // the network has nodes
+  // "&Réseau" pops the creation band up as a menu.
+  window->Click("mnuReso");
+  QMenu* band = window->ToolbarView().BandMenu(QStringLiteral("RESO_CREATE"));
+  ASSERT_NE(band, nullptr);
+  EXPECT_TRUE(band->isVisible());
+  band->hide();
   window->Context().quitAsked = true;
 }
 

@@ -132,16 +132,83 @@ class Sheet {
     model_.SetCurrentObject(canvas::kTemplate);
     model_.SetLineColour(0);
   }
-  // A data record as the library dialogs create them.
-  void Record(const std::string& kind, const std::string& id, const Tags& tags = {}) {
+  // A data record as the library lists create them (`NewBibObj`): identifier and comment alike.
+  canvas::Handle Record(const std::string& kind, const std::string& id, const Tags& tags = {}) {
     const canvas::Handle h = core::NewLibraryObject(ctx_, model_);
     Tag(h, Tags{{"Id", id}, {"UsId", id}, {"iName", kind}, {"iGroup", "-1"}} + tags);
+    return h;
   }
-  void Scenario(const std::string& id, const std::string& design, const std::string& duration,
-                const std::string& rain, const std::string& rainKind) {
-    Record("111", id, {{"Design", design}, {"CalcMode", "1: mode diagnostic "},
-                       {"CalcDuree", duration}, {"CalcDt", "2"}, {"IdPluie", rain},
-                       {"UsIdPluie", rain}, {"iPluie", rainKind}});
+
+  // --- The rain and scenario records, as their windows leave them ---------------------------
+  // A Montana set as the save of the Montana window writes it: no comment, no group; numbers
+  // stored as the canvas writes doubles.
+  void Montana(const std::string& id, const std::string& design, double pret, double a, double b) {
+    const canvas::Handle h = core::NewLibraryObject(ctx_, model_);
+    Tag(h, {{"iName", "102"}, {"Id", id}, {"Design", design}, {"Pret", network::DoubleToText(pret)},
+            {"Ca", network::DoubleToText(a)}, {"Cb", network::DoubleToText(b)}});
+    montana_[id] = h;
+  }
+  // The five values of a Montana set as a design-storm editor copies them, under its tag names.
+  Tags MontanaCopy(const std::string& set, const std::string& id, const std::string& design,
+                   const std::string& pret, const std::string& a, const std::string& b) {
+    const canvas::Handle h = montana_.at(set);
+    return {{id, set}, {design, TagOf(h, "Design")}, {pret, TagOf(h, "Pret")}, {a, TagOf(h, "Ca")},
+            {b, TagOf(h, "Cb")}};
+  }
+  // A design storm: the list adds the record and saves its comment, then the editor writes its
+  // group, kind, identifier and values.
+  canvas::Handle DesignStorm(const std::string& kind, const std::string& id, const std::string& comment,
+                             const Tags& values) {
+    const canvas::Handle h = Record(kind, id);
+    Tag(h, {{"UsId", comment}});
+    Tag(h, Tags{{"iGroup", "-1"}, {"iName", kind}, {"Id", id}} + values);
+    return h;
+  }
+  void SimpleTriangle(const std::string& id, const std::string& comment, double duration,
+                      double peak, const std::string& set) {
+    DesignStorm("105", id, comment,
+                Tags{{"Duree", network::DoubleToText(duration)}, {"Timax", network::DoubleToText(peak)}} +
+                    MontanaCopy(set, "IdMonta", "Design", "Pret", "Ca", "Cb"));
+  }
+  void DoubleTriangle(const std::string& id, const std::string& comment, double total,
+                      double intense, double peak, const std::string& totalSet,
+                      const std::string& intenseSet) {
+    DesignStorm("106", id, comment,
+                Tags{{"DureeTot", network::DoubleToText(total)},
+                     {"DureeInt", network::DoubleToText(intense)},
+                     {"Timax", network::DoubleToText(peak)}} +
+                    MontanaCopy(totalSet, "IdTot", "DesignTot", "PretTot", "CaTot", "CbTot") +
+                    MontanaCopy(intenseSet, "IdInt", "DesignInt", "PretInt", "CaInt", "CbInt"));
+  }
+  void Caquot(const std::string& id, const std::string& comment, const std::string& set) {
+    DesignStorm("104", id, comment, MontanaCopy(set, "IdMonta", "Design", "Pret", "Ca", "Cb"));
+  }
+  // A rain-gauge event as its list saves it (no group), then its height lines: the state line
+  // with each gauge in service, then time (min) and cumulative height (mm) at each gauge.
+  void GaugeEvent(const std::string& id, const std::string& design, const std::vector<std::string>& rows) {
+    const canvas::Handle h = core::NewLibraryObject(ctx_, model_);
+    Tag(h, {{"iName", "103"}, {"Id", id}, {"Design", design}, {"UsId", design}, {"iModePluie", "1"}});
+    Tags lines{{"Pt1", "Etat pluvio ->\t1\t1"}};
+    for (const std::string& row : rows) lines.emplace_back("Pt" + std::to_string(lines.size() + 1), row);
+    Tag(h, Tags{{"NbPt", std::to_string(lines.size())}} + lines);
+  }
+  // A scenario: added to the list and its title saved, opened in the parameter window (which
+  // writes its defaults), then validated with its duration, step, mode and rain as the rain list
+  // hands it over (identifier, comment, kind; the mode only for a rain that keeps `iMode`).
+  void Scenario(const std::string& id, const std::string& title, double duration,
+                const std::string& rain) {
+    const canvas::Handle h = Record("111", id);
+    Tag(h, {{"UsId", title}});
+    Tag(h, {{"CalcDuree", "60"}, {"CalcDt", "2"}, {"IdPluie", "Parcourir..."}});
+    const canvas::Handle r = RainRecord(rain);
+    Tag(h, {{"CalcDuree", network::DoubleToText(duration)},
+            {"CalcDt", "2"},
+            {"CalcMode", "1: mode diagnostic "},
+            {"IdPluie", rain},
+            {"UsIdPluie", TagOf(r, "UsId")},
+            {"iPluie", TagOf(r, "iName")},
+            {"iModePluie", TagOf(r, "iMode")}});
+    titles_[id] = title;
   }
 
   // The link count of each node, the active-scenario marker, the view that frames the network
@@ -149,7 +216,11 @@ class Sheet {
   void Save(const std::string& active, const std::filesystem::path& path) {
     for (const auto& [name, n] : nodes_)
       Tag(n.handle, {{"iLink", std::to_string(model_.ConnectorCount(n.handle))}});
-    Record("112", active);
+    // The marker of the active scenario: made when the choice window first opens, then written
+    // with the chosen scenario and its title.
+    const canvas::Handle marker = core::NewLibraryObject(ctx_, model_);
+    Tag(marker, {{"iName", "112"}, {"iGroup", "-1"}, {"Id", ""}, {"UsId", ""}});
+    Tag(marker, {{"iGroup", "-1"}, {"iName", "112"}, {"Id", active}, {"UsId", titles_.at(active)}});
     const view::NetworkBounds b = view::ergetResoBound(ctx_, view_);
     const std::int32_t mx = (b.xMax - b.xMin) / 10;
     const std::int32_t my = (b.yMax - b.yMin) / 10;
@@ -190,9 +261,23 @@ class Sheet {
     model_.SetCurrentObject(h);
     for (const auto& [k, v] : tags) model_.SetTag(k, v);
   }
+  std::string TagOf(canvas::Handle h, const char* key) {
+    model_.SetCurrentObject(h);
+    return model_.Tag(key);
+  }
+  // The rain record of that identifier, as the rain list finds it.
+  canvas::Handle RainRecord(const std::string& id) {
+    for (const canvas::Handle h : model_.FindAllByTag("Id", id)) {
+      const std::string kind = TagOf(h, "iName");
+      if (kind == "103" || kind == "104" || kind == "105" || kind == "106") return h;
+    }
+    throw std::runtime_error("no rain " + id);
+  }
 
   double x0_;
   double y0_;
+  std::map<std::string, canvas::Handle> montana_;
+  std::map<std::string, std::string> titles_;
   ui::ScriptedUserInterface port_;
   core::ProgramContext ctx_{port_};
   canvas::Canvas model_;
@@ -253,20 +338,18 @@ void Tilleuls(const std::string& symbols, const std::string& active,
   s.Gauge("P_MAIRIE", 1150, 2450);
   s.Gauge("P_STEP", 1600, 2050);
   s.ActionRadius(1400, 2250);
-  s.Record("106", "T10_DT", {{"CaTot", "15"}, {"CbTot", "-0.80"}, {"CaInt", "5.9"},
-                             {"CbInt", "-0.59"}, {"DureeTot", "240"}, {"DureeInt", "30"},
-                             {"Timax", "60"}});
-  Tags event{{"iModePluie", "1"}, {"NbPt", "15"}, {"Pt1", "Etat pluvio ->\tP_MAIRIE\tP_STEP"}};
-  const char* rows[] = {"0\t0\t0",        "5\t0.4\t0.2",    "10\t1.6\t0.8",   "15\t4.2\t2.4",
-                        "20\t9.8\t6.0",   "25\t16.4\t11.8", "30\t20.2\t16.6", "35\t22.6\t19.8",
-                        "40\t24.0\t21.6", "45\t25.1\t22.7", "50\t25.8\t23.4", "60\t26.6\t24.2",
-                        "75\t27.2\t24.8", "90\t27.5\t25.0"};
-  for (std::size_t k = 0; k < 14; ++k) event.emplace_back("Pt" + std::to_string(k + 2), rows[k]);
-  s.Record("103", "Orage_0607", event);
-  s.Record("104", "Caquot_T10", {{"Ca", "5.9"}, {"Cb", "-0.59"}});
-  s.Scenario("Decennale", "Pluie de projet décennale double triangle", "300", "T10_DT", "106");
-  s.Scenario("Orage0607", "Orage du 7 juin, deux pluviographes", "180", "Orage_0607", "103");
-  s.Scenario("Caquot10", "Méthode de Caquot, T = 10 ans", "120", "Caquot_T10", "104");
+  s.Montana("Mont1", "Les Tilleuls, 6 mn à 1 h", 10, 5.9, -0.59);
+  s.Montana("Mont2", "Les Tilleuls, 1 h à 24 h", 10, 15, -0.8);
+  s.DoubleTriangle("T10_DT", "Pluie de projet décennale, 4 h dont 30 mn intenses", 240, 30, 60, "Mont2",
+                   "Mont1");
+  s.GaugeEvent("Orage_0607", "Orage du 7 juin",
+               {"0\t0\t0", "5\t0.4\t0.2", "10\t1.6\t0.8", "15\t4.2\t2.4", "20\t9.8\t6.0",
+                "25\t16.4\t11.8", "30\t20.2\t16.6", "35\t22.6\t19.8", "40\t24.0\t21.6", "45\t25.1\t22.7",
+                "50\t25.8\t23.4", "60\t26.6\t24.2", "75\t27.2\t24.8", "90\t27.5\t25.0"});
+  s.Caquot("Caquot_T10", "Pluie de Caquot décennale", "Mont1");
+  s.Scenario("Decennale", "Pluie de projet décennale double triangle", 300, "T10_DT");
+  s.Scenario("Orage0607", "Orage du 7 juin, deux pluviographes", 180, "Orage_0607");
+  s.Scenario("Caquot10", "Méthode de Caquot, T = 10 ans", 120, "Caquot_T10");
   s.Save(active, path);
 }
 
@@ -312,8 +395,9 @@ void Prairie(const std::string& symbols, const std::filesystem::path& path) {
   s.Pipe("C_EXUTOIRE", "N_RETOUR", "N_RIVIERE", "55.70", "55.10", "1.0", "120");
   s.OnNode("N_RIVIERE", "X_CLAV", "RIVIERE", {{"Export", "1"}});
   s.ActionRadius(2100, 5000);
-  s.Record("105", "T10_ST", {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "60"}, {"Timax", "20"}});
-  s.Scenario("Projet", "Dimensionnement du bassin de la Prairie", "240", "T10_ST", "105");
+  s.Montana("Mont1", "La Prairie, 6 mn à 1 h", 10, 5.9, -0.59);
+  s.SimpleTriangle("T10_ST", "Pluie de projet décennale, 1 h", 60, 20, "Mont1");
+  s.Scenario("Projet", "Dimensionnement du bassin de la Prairie", 240, "T10_ST");
   s.Save("Projet", path);
 }
 

@@ -1,5 +1,6 @@
 // The sample scenarios of examples/ carry the drawing of their network: generating the model of
-// each drawing's active scenario gives the sample's files byte for byte.
+// each drawing's active scenario gives the sample's files byte for byte, in the front end's form
+// (CR LF line ends, 812-byte element records).
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -45,7 +46,20 @@ TEST(SampleDrawings, GiveTheSampleFilesByteForByte) {
       QFile made(dir.path() + QLatin1Char('/') + name);
       ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << name.toStdString();
       ASSERT_TRUE(made.open(QIODevice::ReadOnly)) << name.toStdString();
-      EXPECT_EQ(made.readAll().toStdString(), kept.readAll().toStdString()) << name.toStdString();
+      const QByteArray bytes = kept.readAll();
+      EXPECT_EQ(made.readAll().toStdString(), bytes.toStdString()) << name.toStdString();
+      if (name.endsWith(QStringLiteral(".LI2"))) {
+        // One 812-byte record per element listed in ".LI1" after its heading line.
+        QFile list(sample + QLatin1Char('/') + model + ".LI1");
+        ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+        EXPECT_EQ(bytes.size(), 812 * (list.readAll().count('\n') - 1));
+        continue;
+      }
+      for (qsizetype k = 0; k < bytes.size(); ++k) {
+        if (bytes[k] == '\n') {
+          ASSERT_TRUE(k > 0 && bytes[k - 1] == '\r') << name.toStdString();
+        }
+      }
     }
   }
 }

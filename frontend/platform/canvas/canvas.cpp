@@ -147,7 +147,7 @@ Handle Canvas::Insert(CanvasObject&& object) {
   const Handle h = NewHandle();
   Touch(h);
   if (object.IsConnector()) {
-    for (Handle end : object.ends) Touch(end);
+    for (Handle end : object.ends) Touch(end, false);
   }
   CanvasObject& stored = objects_.emplace(h, std::move(object)).first->second;
   for (const canvas::Tag& tag : stored.tags) IndexTag(h, tag.first, tag.second);
@@ -217,7 +217,7 @@ void Canvas::Erase(Handle h) {
     for (Handle end : object.ends) {
       auto e = objects_.find(end);
       if (e == objects_.end()) continue;
-      Touch(end);
+      Touch(end, false);
       auto& list = e->second.connectors;
       list.erase(std::remove(list.begin(), list.end(), h), list.end());
     }
@@ -567,7 +567,7 @@ void Canvas::SetType(ObjectType type) {
   if (object.IsConnector() || type == ObjectType::Connector) {
     Fail("Le type d'une liaison ne peut être changé");
   }
-  Touch(current_);
+  Touch(current_, false);
   object.type = type;
   Notify(Change::Kind::Geometry, current_);
 }
@@ -578,7 +578,7 @@ void Canvas::SetBounds(Rect bounds) {
   CanvasObject& object = CurrentReal();
   if (object.IsConnector()) Fail("Une liaison suit ses extrémités : ses bornes ne se fixent pas");
   bounds = Normalised(bounds);
-  Touch(current_);
+  Touch(current_, false);
   const Rect old = object.bounds;
   for (Point& p : object.points) {
     p.x = Remap(p.x, old.left, old.right, bounds.left, bounds.right);
@@ -600,7 +600,7 @@ void Canvas::SetPoints(std::vector<Point> points) {
   CanvasObject& object = CurrentReal();
   if (object.IsConnector()) Fail("Une liaison suit ses extrémités : ses points ne se fixent pas");
   if (points.size() > kMaxPoints) Fail("Trop de points");
-  Touch(current_);
+  Touch(current_, false);
   if (!points.empty()) {
     grid_.Erase(current_, object.bounds);
     object.bounds = BoxOf(points);
@@ -628,7 +628,7 @@ void Canvas::MoveBy(std::int32_t dx, std::int32_t dy) {
   for (Handle h : moved) {
     CanvasObject& object = objects_.at(h);
     if (object.IsConnector()) continue;  // a connector follows its ends
-    Touch(h);
+    Touch(h, false);
     auto shift = [&](std::int32_t& v, std::int32_t d) {
       v = Clamp32(static_cast<std::int64_t>(v) + d);
     };
@@ -689,14 +689,14 @@ void Canvas::ChangeAttributes(F&& change) {
       targets.assign(selection_.begin(), selection_.end());
     }
     for (Handle h : targets) {
-      Touch(h);
+      Touch(h, false);
       change(objects_.at(h));
       Notify(Change::Kind::Attributes, h);
     }
     return;
   }
   CanvasObject& object = CurrentReal();
-  Touch(current_);
+  Touch(current_, false);
   change(object);
   Notify(Change::Kind::Attributes, current_);
 }
@@ -892,16 +892,52 @@ void Canvas::Notify(Change::Kind kind, Handle h) const {
 
 // --- Edits and undo ---------------------------------------------------------------------------
 
-void Canvas::Touch(Handle h) {
+void Canvas::Touch(Handle h, bool tags) {
   if (edits_.empty()) {
     // A change that no edit records: the entries of the undo list no longer apply.
-    undo_.clear();
+    ClearUndo();
     return;
   }
   Saved& before = edits_.back().before;
-  if (before.count(h) != 0) return;
-  const CanvasObject* object = Find(h);
-  before.emplace(h, object == nullptr ? std::nullopt : std::optional<CanvasObject>(*object));
+  auto it = before.find(h);
+  if (it != before.end()) {
+    // Saved without its tags, which are about to change for the first time: they are still
+    // as they were when the edit opened.
+    if (tags && it->second && !it->second->withTags) {
+      it->second->object.tags = objects_.at(h).tags;
+      it->second->withTags = true;
+    }
+    return;
+  }
+  auto live = objects_.find(h);
+  if (live == objects_.end()) {
+    before.emplace(h, std::nullopt);
+    return;
+  }
+  if (tags) {
+    before.emplace(h, SavedObject{live->second, true});
+    return;
+  }
+  // Geometry and attributes only: the tags, most of an element's weight, are not copied.
+  std::vector<canvas::Tag> kept = std::move(live->second.tags);
+  try {
+    before.emplace(h, SavedObject{live->second, false});
+  } catch (...) {
+    live->second.tags = std::move(kept);
+    throw;
+  }
+  live->second.tags = std::move(kept);
+}
+
+bool Canvas::Unchanged(Handle h, const std::optional<SavedObject>& saved) {
+  auto live = objects_.find(h);
+  if (!saved) return live == objects_.end();
+  if (live == objects_.end()) return false;
+  if (saved->withTags) return live->second == saved->object;
+  std::vector<canvas::Tag> kept = std::move(live->second.tags);
+  const bool same = live->second == saved->object;
+  live->second.tags = std::move(kept);
+  return same;
 }
 
 void Canvas::TouchSelection() {
@@ -921,21 +957,34 @@ void Canvas::CommitEdit() {
   if (!edits_.empty()) {
     // The outer edit keeps its own earlier states.
     OpenEdit& outer = edits_.back();
-    for (auto& [h, state] : edit.before) outer.before.emplace(h, std::move(state));
+    for (auto& [h, state] : edit.before) {
+      auto it = outer.before.find(h);
+      if (it == outer.before.end()) {
+        outer.before.emplace(h, std::move(state));
+      } else if (it->second && !it->second->withTags && state && state->withTags) {
+        // The outer edit had not changed the tags: the inner one saved them as they began.
+        it->second->object.tags = std::move(state->object.tags);
+        it->second->withTags = true;
+      }
+    }
     if (!outer.selection && edit.selection) outer.selection = std::move(edit.selection);
     return;
   }
   // Objects that ended as they began are no change (a highlight given back, an object created
   // and deleted within the edit).
   for (auto it = edit.before.begin(); it != edit.before.end();) {
-    const CanvasObject* now = Find(it->first);
-    const bool same = it->second ? now != nullptr && *now == *it->second : now == nullptr;
-    it = same ? edit.before.erase(it) : std::next(it);
+    it = Unchanged(it->first, it->second) ? edit.before.erase(it) : std::next(it);
   }
   if (edit.before.empty()) return;
+  undoObjects_ += edit.before.size();
   undo_.push_back(UndoEntry{std::move(edit.label), std::move(edit.before),
                             std::move(edit.selection)});
-  while (undo_.size() > kMaxUndoEntries) undo_.pop_front();
+  // The oldest entries go first; the last one always stays.
+  while (undo_.size() > 1 &&
+         (undo_.size() > kMaxUndoEntries || undoObjects_ > kMaxUndoObjects)) {
+    undoObjects_ -= undo_.front().before.size();
+    undo_.pop_front();
+  }
 }
 
 void Canvas::RollbackEdit() noexcept {
@@ -955,6 +1004,7 @@ bool Canvas::Undo() {
   if (undo_.empty()) return false;
   const UndoEntry entry = std::move(undo_.back());
   undo_.pop_back();
+  undoObjects_ -= entry.before.size();
   Restore(entry.before, entry.selection);
   return true;
 }
@@ -967,8 +1017,8 @@ void Canvas::RemoveRaw(Handle h) {
   objects_.erase(it);
 }
 
-void Canvas::InsertRaw(Handle h, const CanvasObject& object) {
-  CanvasObject& stored = objects_.emplace(h, object).first->second;
+void Canvas::InsertRaw(Handle h, CanvasObject&& object) {
+  CanvasObject& stored = objects_.emplace(h, std::move(object)).first->second;
   for (const canvas::Tag& tag : stored.tags) IndexTag(h, tag.first, tag.second);
   if (!stored.IsConnector()) grid_.Insert(h, stored.bounds);
 }
@@ -979,12 +1029,26 @@ void Canvas::Restore(const Saved& before,
   // objects alone leaves connectors and their ends agreeing.
   std::vector<std::pair<Handle, bool>> present;  // handle, there before the restore
   present.reserve(before.size());
-  for (const auto& entry : before) {
-    present.emplace_back(entry.first, Exists(entry.first));
-    RemoveRaw(entry.first);
-  }
   for (const auto& [h, state] : before) {
-    if (state) InsertRaw(h, *state);
+    auto live = objects_.find(h);
+    const bool there = live != objects_.end();
+    present.emplace_back(h, there);
+    if (state && !state->withTags && there) {
+      // Geometry and attributes only: put back in place; the tags and their index stay.
+      CanvasObject& object = live->second;
+      if (!object.IsConnector()) grid_.Erase(h, object.bounds);
+      std::vector<canvas::Tag> tags = std::move(object.tags);
+      object = state->object;
+      object.tags = std::move(tags);
+      if (!object.IsConnector()) grid_.Insert(h, object.bounds);
+      continue;
+    }
+    RemoveRaw(h);
+  }
+  std::size_t i = 0;
+  for (const auto& [h, state] : before) {
+    const bool wasThere = present[i++].second;
+    if (state && (state->withTags || !wasThere)) InsertRaw(h, CanvasObject(state->object));
   }
   for (const auto& [h, state] : before) {
     if (!state) continue;

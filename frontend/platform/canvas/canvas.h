@@ -229,13 +229,26 @@ class Canvas {
   // selection when it changed the selection. False when the list is empty. Throws CanvasError
   // while an edit is open.
   bool Undo();
-  void ClearUndo() { undo_.clear(); }
-  // The undo list keeps this many entries; the oldest go first.
+  void ClearUndo() {
+    undo_.clear();
+    undoObjects_ = 0;
+  }
+  // The undo list keeps at most this many entries, and the objects they save at most this many
+  // in all (the last entry is always kept); the oldest entries go first. Saved objects hold
+  // their tags only when the edit changed them, so an entry that moved or resized every object
+  // of a large network weighs a few hundred bytes per object.
   static constexpr std::size_t kMaxUndoEntries = 100;
+  static constexpr std::size_t kMaxUndoObjects = 1'000'000;
 
  private:
+  // An object as it was before an edit changed it. When the edit changed only its geometry or
+  // attributes, its tags are not kept (withTags false): they are those the object still has.
+  struct SavedObject {
+    CanvasObject object;
+    bool withTags = true;
+  };
   // Objects as they were before an edit changed them: nullopt for an object that did not exist.
-  using Saved = std::map<Handle, std::optional<CanvasObject>>;
+  using Saved = std::map<Handle, std::optional<SavedObject>>;
   struct OpenEdit {
     std::string label;
     Saved before;
@@ -280,12 +293,14 @@ class Canvas {
   void Notify(Change::Kind kind, Handle h) const;
   // Called before an object or the selection changes: records it in the open edit, or ends the
   // undo list when no edit is open (the selection alone never ends it).
-  void Touch(Handle h);
+  void Touch(Handle h, bool tags = true);
+  // True when the object is as saved (tags compared only when saved).
+  bool Unchanged(Handle h, const std::optional<SavedObject>& saved);
   void TouchSelection();
   // Puts back the saved objects (and the selection when saved), then tells the listeners.
   void Restore(const Saved& before, const std::optional<std::set<Handle>>& selection) noexcept;
   void RemoveRaw(Handle h);
-  void InsertRaw(Handle h, const CanvasObject& object);
+  void InsertRaw(Handle h, CanvasObject&& object);
 
   std::map<Handle, CanvasObject> objects_;
   std::set<Handle> selection_;
@@ -306,6 +321,7 @@ class Canvas {
   mutable int notifying_ = 0;
   std::vector<OpenEdit> edits_;  // open edits, the innermost last
   std::deque<UndoEntry> undo_;   // the last entry is taken back first
+  std::size_t undoObjects_ = 0;  // objects saved by the entries of undo_
 };
 
 // An edit of a canvas for one scope: opened by the constructor, kept by Commit, rolled back by

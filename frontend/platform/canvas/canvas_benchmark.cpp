@@ -161,6 +161,30 @@ int main(int argc, char** argv) {
   for (Handle h = loaded.FirstObject(); h; h = loaded.NextObject()) ++walked;
   const double walkMs = walk.Milliseconds();
 
+  // One edit resizing every object (the symbols rescaled to the zoom), then one retagging every
+  // object, each taken back.
+  Stopwatch resize;
+  loaded.BeginEdit("Taille des symboles");
+  for (Handle h = loaded.FirstObject(); h; h = loaded.NextObject()) {
+    if (loaded.Find(h)->IsConnector()) continue;
+    Rect r = loaded.Bounds();
+    r.right += 10;
+    loaded.SetBounds(r);
+  }
+  loaded.CommitEdit();
+  const double resizeMs = resize.Milliseconds();
+  Stopwatch undoResize;
+  loaded.Undo();
+  const double undoResizeMs = undoResize.Milliseconds();
+  Stopwatch retag;
+  loaded.BeginEdit("Etiquettes");
+  for (Handle h = loaded.FirstObject(); h; h = loaded.NextObject()) loaded.SetTag("L", "1");
+  loaded.CommitEdit();
+  const double retagMs = retag.Milliseconds();
+  Stopwatch undoRetag;
+  loaded.Undo();
+  const double undoRetagMs = undoRetag.Milliseconds();
+
   std::printf("network: %zu objects, %zu tags\n", canvas.ObjectCount(), tags);
   std::printf("create:                  %8.1f ms\n", createMs);
   std::printf("save:                    %8.1f ms (%.1f MB)\n", saveMs,
@@ -174,5 +198,7 @@ int main(int argc, char** argv) {
   std::printf("1,000 libell, any case:  %8.1f ms (%zu found)\n", byLabelMs, labels);
   std::printf("200 rectangle searches:  %8.1f ms (%zu hits)\n", rectMs, hits);
   std::printf("walk of all objects:     %8.1f ms (%zu objects)\n", walkMs, walked);
+  std::printf("resize all, one edit:    %8.1f ms, undo %.1f ms\n", resizeMs, undoResizeMs);
+  std::printf("retag all, one edit:     %8.1f ms, undo %.1f ms\n", retagMs, undoRetagMs);
   return found == 20000 && nodes == kNodes ? 0 : 1;
 }

@@ -132,6 +132,15 @@ const std::vector<Gesture>& Gestures() {
          d.c.DeleteObject();
          d.c.SelectAll();
        }},
+      {"moved, then retagged, then a link deleted",
+       [](Drawing& d) {
+         d.c.SetCurrentObject(d.n1);
+         d.c.MoveBy(40, 40);
+         d.c.SetTag("Id", "X");
+         d.c.SetCurrentObject(d.n3);
+         d.c.MoveBy(-40, 0);
+         d.c.DeleteObject(d.l2);
+       }},
       {"everything cleared", [](Drawing& d) { d.c.Clear(); }},
       {"a drawing pasted", [](Drawing& d) {
          const std::string payload = SerializeDrawing(d.c);
@@ -212,6 +221,12 @@ TEST(CanvasEdits, NestedEditsRollBackAloneOrJoinTheOuterOne) {
   d.c.DeleteObject(d.n3);
   d.c.CommitEdit();
   EXPECT_EQ(d.c.EditDepth(), 1);
+  // Moved by the outer edit, retagged by an inner one.
+  d.c.SetCurrentObject(d.n1);
+  d.c.MoveBy(5, 5);
+  d.c.BeginEdit("interne");
+  d.c.SetTag("Id", "X");
+  d.c.CommitEdit();
   d.c.CommitEdit();
   EXPECT_EQ(d.c.UndoCount(), 1u);
   EXPECT_EQ(d.c.UndoLabel(), "Fusion");
