@@ -246,6 +246,71 @@ TEST(CapacityMapSample, MontanaStormRates) {
   }
 }
 
+// The diversion-basin network: its seven collectors take the default scale's classes, its
+// diversion and basin rows match no collector; then the same network in sizing mode.
+TEST(CapacityMapSample, DiversionBasinBothModes) {
+  ui::ScriptedUserInterface ui;
+  core::ProgramContext ctx{ui};
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  ctx.settingsFile = QStringLiteral(DEFAULT_INI);
+  QFile::copy(QStringLiteral(CHAIN_EXPECTED_DIR "/diversion-basin/Projet_Prairie.sor"),
+              dir.filePath("Projet_Prairie.sor"));
+  canvas::Canvas network;
+  canvas::ReadDrawingFile(network, std::filesystem::path(EXAMPLES_DIR) / "diversion-basin" / "Prairie.mtf",
+                          canvas::LoadMode::Replace);
+  const auto tagOf = [](canvas::Canvas& c, const char* id, const char* key) {
+    const auto found = c.FindAllByTag("Id", id);
+    if (found.empty()) return std::string("<no object>");
+    const std::string* v = c.Find(found[0])->FindTag(key);
+    return v ? *v : std::string("<no tag>");
+  };
+  const auto colourOf = [](canvas::Canvas& c, const char* id) {
+    return c.Find(c.FindAllByTag("Id", id).at(0))->attributes.lineColour;
+  };
+  constexpr canvas::Colour green = 40960, yellow = 48870, orange = 33023;
+  {
+    canvas::Canvas map;
+    CapacityMap view{ctx, map};
+    view.prefix = "Projet_Prairie";
+    view.DessMapSource(network);
+    const struct { const char* id; const char* rate; canvas::Colour colour; } cases[] = {
+        {"C_AMONT", "   92.72", orange},      {"C_ARRIVEE", "   69.70", yellow},
+        {"C_CONTINU", "   91.32", orange},    {"C_VERS_BASSIN", "   50.61", yellow},
+        {"C_FUITE", "   49.50", green},       {"C_SURVERSE", "    0.00", green},
+        {"C_EXUTOIRE", "   28.90", green}};
+    for (const auto& c : cases) {
+      EXPECT_EQ(tagOf(map, c.id, "Taux"), c.rate) << c.id;
+      EXPECT_EQ(colourOf(map, c.id), c.colour) << c.id;
+    }
+    EXPECT_EQ(tagOf(map, "DEVERSOIR", "Taux"), "<no tag>");
+    EXPECT_EQ(tagOf(map, "BASSIN", "Taux"), "<no tag>");
+    EXPECT_EQ(view.legendBoxes.size(), 5u);
+    EXPECT_TRUE(ui.boxes().empty());
+  }
+  // Rows of the sample run in sizing mode (mode 1 in its ".GEN"), one of them enlarged.
+  ctx.calc.mode = 1;
+  Write(dir.filePath("Projet_Prairie.sor"),
+        "  mode de calcul (diag. ou dimens.) :  DIMENSIONNEMENT    \r\n"
+        "\"    C_AMONT                    0.280       1260.       0.302             0.500       NON\r\n"
+        "\"    C_ARRIVEE                  1.189       3931.       1.706             1.000       NON\r\n"
+        "\"    C_FUITE                    0.150        675.       0.101             0.400       oui       0.500\r\n"
+        "\"     BASSIN                     0.788       1693.       0.050       3600.      NON\r\n");
+  canvas::Canvas map;
+  CapacityMap view{ctx, map};
+  view.prefix = "Projet_Prairie";
+  view.DessMapSource(network);
+  EXPECT_EQ(colourOf(map, "C_AMONT"), static_cast<canvas::Colour>(kButtonFace));
+  EXPECT_EQ(tagOf(map, "C_AMONT", "NewDiam"), "");
+  EXPECT_EQ(tagOf(map, "C_ARRIVEE", "Taux"), "   69.70");
+  EXPECT_EQ(colourOf(map, "C_FUITE"), static_cast<canvas::Colour>(kSizingRed));
+  EXPECT_EQ(tagOf(map, "C_FUITE", "Extens"), "oui");
+  EXPECT_EQ(tagOf(map, "C_FUITE", "NewDiam"), "0.5");
+  EXPECT_EQ(tagOf(map, "C_FUITE", "Qbase"), "<no tag>");
+  EXPECT_EQ(tagOf(map, "BASSIN", "Taux"), "<no tag>");
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
 TEST(ProfileSample, MontanaStormReachOne) {
   ui::ScriptedUserInterface ui;
   core::ProgramContext ctx{ui};
