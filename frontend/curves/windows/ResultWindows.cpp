@@ -65,11 +65,13 @@ frmCoEchelle::frmCoEchelle(core::ProgramContext& ctx, QWidget* parent) : QDialog
   }
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
+  grid_.SetColWidth(0, 400);  // twips
+  grid_.SetColWidth(1, 1000);
+  grid_.SetColWidth(2, 1000);
+  // The bound is the cell typed in; the colour cell keeps its colour in view.
+  grid_.SetActiveCell(2, 1);
   auto* grid = new grid::GridWidget(grid_, &ctx_.ui(), this);
   grid->setObjectName(QStringLiteral("Spread1"));
-  grid->setColumnWidth(0, 30);
-  grid->setColumnWidth(1, 70);
-  grid->setColumnWidth(2, 70);
   row->addWidget(grid);
   auto* label = new QLabel(QStringLiteral("Taux de remplissage      des collecteurs"), this);
   label->setObjectName(QStringLiteral("Label1"));
@@ -202,11 +204,18 @@ frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source
   spread2_.SetText(2, 2, QStringLiteral("Suffisante"));
   spread2_.SetBackColour(1, 1, static_cast<grid::Colour>(kSizingRed));
   spread2_.SetBackColour(1, 2, static_cast<grid::Colour>(kButtonFace));
+  for (grid::GridModel* m : {&spread1_, &spread2_}) {
+    m->SetColWidth(1, 900);   // twips
+    m->SetColWidth(2, 1500);
+    m->SetRowHeight(-1, 300);
+  }
+  spread1_.SetText(1, 0, QStringLiteral(" "));
   for (grid::GridWidget* g : {grid1_, grid2_}) {
+    // Legends: nothing to select, so no cell is painted in the selection's colour.
     g->verticalHeader()->hide();
-    g->setColumnWidth(1, 60);
-    g->setColumnWidth(2, 90);
-    g->verticalHeader()->setDefaultSectionSize(20);
+    g->setSelectionMode(QAbstractItemView::NoSelection);
+    g->setFocusPolicy(Qt::NoFocus);
+    g->clearSelection();
   }
   const bool design = model_.design();
   setWindowTitle(design ? QStringLiteral("Synthèse cartographique - Mode dimensionnement")
@@ -255,12 +264,39 @@ void frmMapCapacite::FillLegendGrid() {
     spread1_.SetText(2, r, QString::number(model_.scale.bounds[U(cls)]) + QLatin1Char('%'));
   }
   const auto fit = [](grid::GridWidget* g, int rows) {
-    g->setFixedSize(g->columnWidth(1) + g->columnWidth(2) + 4,
-                    g->horizontalHeader()->height() + 20 * rows + 4);
+    const grid::GridModel& m = g->Model();
+    const int header = g->horizontalHeader()->sizeHint().height();
+    g->setFixedSize(grid::GridWidget::TwipsToPixels(m.ColWidth(1) + m.ColWidth(2)) + 4,
+                    header + rows * grid::GridWidget::TwipsToPixels(300) + 4);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   };
   fit(grid1_, n);
   fit(grid2_, 2);
+  grid1_->clearSelection();
   grid1_->setVisible(!model_.design() && n > 0);
+  PlaceOverlays();
+}
+
+void frmMapCapacite::PlaceOverlays() {
+  const int top = bar_->height();
+  grid1_->move(0, top);
+  grid2_->move(0, top);
+  const int left = model_.design() ? grid2_->width() : (grid1_->isVisible() ? grid1_->width() : 0);
+  text1_->move(left + 4, top);
+  grid1_->raise();
+  grid2_->raise();
+  text1_->raise();
+}
+
+void frmMapCapacite::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  // The view frames the network once the canvas has its size on screen.
+  view::ZoomAll(ctx_, canvas_->View());
+  view::ResetDrawMode(ctx_, canvas_->View());
+  PlaceOverlays();
 }
 
 void frmMapCapacite::pShowObjInfoBulle(canvas::Handle object, int state) {
@@ -354,14 +390,7 @@ void frmMapCapacite::mnuOpt_CoEch_Click() {
 
 void frmMapCapacite::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  const int top = bar_->height();
-  grid1_->move(0, top);
-  grid2_->move(0, top);
-  const int left = model_.design() ? grid2_->width() : (grid1_->isVisible() ? grid1_->width() : 0);
-  text1_->move(left + 4, top);
-  grid1_->raise();
-  grid2_->raise();
-  text1_->raise();
+  PlaceOverlays();
 }
 
 // ------------------------------------------------------------------------------ frmBiefLst
@@ -388,8 +417,7 @@ frmBiefLst::frmBiefLst(core::ProgramContext& ctx, canvas::Canvas& network, QWidg
   layout->setMenuBar(bar);
   auto* grid = new grid::GridWidget(grid_, &ctx_.ui(), this);
   grid->setObjectName(QStringLiteral("Spread1"));
-  grid->setColumnWidth(1, 110);
-  grid->verticalHeader()->setDefaultSectionSize(20);
+  grid_.SetColWidth(1, 1500);  // twips
   layout->addWidget(grid);
   auto* buttons = new QHBoxLayout;
   QPushButton* ok = Button(QStringLiteral("&Ok"), QStringLiteral("cmdOk"), this);
@@ -474,7 +502,8 @@ frmProf::frmProf(core::ProgramContext& ctx, canvas::Canvas& network, QWidget* pa
   auto* layout = new QVBoxLayout(this);
   auto* grid = new grid::GridWidget(grid_, &ctx_.ui(), this);
   grid->setObjectName(QStringLiteral("Spread1"));
-  grid->setColumnWidth(1, 60);
+  grid_.SetColWidth(0, 1300);  // twips
+  grid_.SetColWidth(1, 800);
   layout->addWidget(grid);
   auto* buttons = new QHBoxLayout;
   QPushButton* visu = Button(QStringLiteral("&Visu profil"), QStringLiteral("cmdVisu"), this);

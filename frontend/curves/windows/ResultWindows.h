@@ -68,9 +68,11 @@ class frmMapCapacite : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Rebuild();
+  void PlaceOverlays();
   void FillLegendGrid();
   void ReSizeInfoBulle();
 
@@ -86,6 +88,7 @@ class frmMapCapacite : public QDialog {
   QPlainTextEdit* text1_ = nullptr;
   QWidget* bar_ = nullptr;
   canvas::Handle hovered_ = 0;
+  bool shown_ = false;
 };
 
 // "Liste des biefs": one tick row per reach number 1 to 100.
