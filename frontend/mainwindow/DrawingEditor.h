@@ -131,6 +131,10 @@ class DrawingEditor {
   // The tags of the canvas's current object in the tooltip box (NetworkDocument::mTag2InfoBulle).
   void mTag2InfoBulle();
 
+  // Gives the collector highlighted by the split tool its colours back (before a menu command
+  // works on the drawing).
+  void EndHighlight();
+
   // The object under a drawing point as the pointer finds it: a symbol before a link, within 4
   // pixels; 0 when none.
   canvas::Handle HitObject(double x, double y) const;
@@ -143,7 +147,6 @@ class DrawingEditor {
   void NotAvailable(const QString& service);
   void Call(const std::function<void()>& hook, const QString& service);
   void SetCursor(int cursorId);
-  void EndHighlight();
   void FirstLinkClick(canvas::Handle hit, const QString& key);
   void SecondLinkClick(canvas::Handle hit, const QString& key);
   void CreateActionRadius();

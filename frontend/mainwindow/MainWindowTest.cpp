@@ -4,6 +4,7 @@
 #include "mainwindow/MenuTree.h"
 #include "mainwindow/NetworkDocument.h"
 #include "mainwindow/RecentFiles.h"
+#include "mainwindow/ScenarioMenu.h"
 #include "mainwindow/StartUp.h"
 #include "mainwindow/StatusProgress.h"
 
@@ -717,18 +718,25 @@ TEST_F(MainWindowTest, ARunIsRefusedBeforeAnythingIsWritten) {
       QStringLiteral("Le nom du scénario ne doit contenir que des lettres, des chiffres, '_' et '-'.");
   const Case cases[] = {
       {"never saved", false, "Scn-1", "R.mtf", unsaved},
+      // Without an active scenario there is no rain to run either: the rain is asked for first.
       {"no active scenario", true, nullptr, "R.mtf",
-       QStringLiteral("\nLe nom du scénario de calcul n'a pas été défini")},
+       QStringLiteral("Un scénario de pluie doit être défini\n\nUtilisez 'Pluie/Choix d'un "
+                      "scénario...'\npour définir un scénario de pluie sous un nom désiré.")},
       {"a scenario naming a parent folder", true, "..", "R.mtf", badScenario},
       {"a scenario with a blank", true, "Scn 1", "R.mtf", badScenario},
       {"a network name with a blank", true, "Scn-1", "Mon réseau.mtf",
        QStringLiteral("Le nom du réseau ne doit contenir que des lettres, des chiffres, '_' et '-'.")},
   };
   Start();
+  EngineModelRuns engines(document);
+  ScenarioMenu menu(document, engines);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Tags> objects{{{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}}};
-    if (c.scenario) objects.push_back({{"iName", "112"}, {"iGroup", "-1"}, {"Id", c.scenario}});
+    if (c.scenario) {
+      objects.push_back({{"iName", "111"}, {"iGroup", "-1"}, {"Id", c.scenario}, {"IdPluie", "Plu_1"}});
+      objects.push_back({{"iName", "112"}, {"iGroup", "-1"}, {"Id", c.scenario}});
+    }
     const QString path = WriteNetwork(QString::fromUtf8(c.network), objects);
     port.messageAnswers = {MessageAnswer::No};  // the network opened before is not saved
     document.pOpenMdFile(true, path);

@@ -1,5 +1,7 @@
 #include "mainwindow/NetworkDocument.h"
 
+#include "mainwindow/PreferenceForm.h"
+
 #include "canvas/drawing_file.h"
 #include "core/calibration/CalibrationObjects.h"
 #include "core/drawing/DrawingFiles.h"
@@ -13,7 +15,6 @@
 #include "core/settings/GeneralProcedures.h"
 #include "core/text/TextLine.h"
 #include "core/view/CanvasViewProcedures.h"
-#include "mainwindow/ModelRunCommands.h"
 #include "model/EngineRuns.h"
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
@@ -135,7 +136,9 @@ bool NetworkDocument::Load(const QString& programFolder, const QString& programN
 }
 
 bool NetworkDocument::FirstActivation(const QString& currentFolder) {
-  // The splash screen is the about box, which is not offered yet: "FlashScreen" is not read.
+  const std::optional<bool> flash = ReadTruthValue(
+      core::IniRead(QStringLiteral("Autres"), QStringLiteral("FlashScreen"), 10, ctx_.settingsFile));
+  if (splash && flash.value_or(false)) splash();
   const std::int32_t w = ctx_.view.drawExtentX;
   const std::int32_t h = ctx_.view.drawExtentY;
   view::ZoomOneToOneAt(ctx_, view_, RoundedLong(w / 4.0), RoundedLong(h / 4.0),
@@ -491,7 +494,9 @@ void NetworkDocument::pMnuManager() {
 }
 
 void NetworkDocument::DropDown(const std::string& menu) {
-  if (menu == "mnuFile") {
+  if (auto it = dropDowns_.find(menu); it != dropDowns_.end()) {
+    it->second();
+  } else if (menu == "mnuFile") {
     for (const char* m : {"mnuFile_Save", "mnuFile_SaveAs", "mnuFile_Close", "mnuFile_Export"})
       menus_.Enable(m, true);
     if (Canvas().ObjectCount() < 2) {
@@ -522,6 +527,10 @@ void NetworkDocument::DropDown(const std::string& menu) {
 
 void NetworkDocument::AddCommand(const std::string& name, std::function<void()> command) {
   commands_[name] = std::move(command);
+}
+
+void NetworkDocument::AddDropDown(const std::string& menu, std::function<void()> dropDown) {
+  dropDowns_[menu] = std::move(dropDown);
 }
 
 void NetworkDocument::NotAvailable(const std::string& name) {
@@ -592,8 +601,6 @@ void NetworkDocument::RegisterCommands() {
     NotAvailable("mnuPlu_Lst");
   });
   AddCommand("mnuReso", [this] { MenuReso(); });
-  AddCommand("mnuScn_ModeleGen", [this] { RunScenarioModel(ctx_, Canvas(), false); });
-  AddCommand("mnuScn_ModeleRun", [this] { RunScenarioModel(ctx_, Canvas(), true); });
 }
 
 void NetworkDocument::MenuSave() {

@@ -61,6 +61,8 @@ class NetworkDocument {
 
   // Told when the caption, the scenario panel or the menus change (the window repaints them).
   std::function<void()> changed;
+  // Shows the about box as the splash screen of the first activation, and closes it again.
+  std::function<void()> splash;
   // Lets the window system process pending events (before a save writes the file).
   std::function<void()> processEvents;
 
@@ -127,6 +129,8 @@ class NetworkDocument {
   // close (the quit command).
   bool Dispatch(const std::string& name);
   void AddCommand(const std::string& name, std::function<void()> command);
+  // A drop-down handled by another room (mnuScn, mnuExploitation): run when that menu opens.
+  void AddDropDown(const std::string& menu, std::function<void()> dropDown);
   bool HasCommand(const std::string& name) const { return commands_.count(name) != 0; }
   // The box of a command whose target is not built yet.
   void NotAvailable(const std::string& name);
@@ -175,6 +179,7 @@ class NetworkDocument {
   double rectHeight_ = 0.0;
   bool closeRequested_ = false;
   std::map<std::string, std::function<void()>> commands_;
+  std::map<std::string, std::function<void()>> dropDowns_;
 };
 
 }  // namespace ombreval::mainwindow

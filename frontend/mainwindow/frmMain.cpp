@@ -1,6 +1,13 @@
 #include "mainwindow/frmMain.h"
 
+#include "elements/ElementWindows.h"
+
 #include "core/files/ErrorReport.h"
+#include "core/messages/TagMessageLocate.h"
+#include "core/system/SystemServices.h"
+#include "mainwindow/CoherenceChecks.h"
+#include "mainwindow/frmApropos.h"
+#include "mainwindow/frmPreference.h"
 #include "mainwindow/MenuTree.h"
 #include "platform/statusbar/StatusBarWidget.h"
 #include "network/CoordinateTransform.h"
@@ -10,6 +17,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QLabel>
@@ -42,6 +50,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
   document_ = std::make_unique<NetworkDocument>(ctx_, canvas_->View(), resourceDll_);
   document_->changed = [this] { ApplyDocument(); };
   document_->processEvents = [] { QCoreApplication::processEvents(); };
+  RegisterWindowCommands();
+  // The element windows: the property window of each kind, opened by the element editing, and
+  // the collector-section library of the Option menu.
+  elements::RegisterElementWindows(ctx_, model_, this);
+  document_->AddCommand("mnuOpt_SecOpn", [this] {
+    elements::ShowSectionLibrary(ctx_, model_, this, elements::UnavailableCurveEditor(ctx_));
+    ApplyDocument();
+  });
 
   BuildMenus();
   BuildStatusBar();
@@ -73,6 +89,49 @@ bool frmMain::Load(const QString& programFolder, const QString& programName,
   loaded_ = true;
   ApplyDocument();
   return true;
+}
+
+void frmMain::RegisterWindowCommands() {
+  modelRuns_ = std::make_unique<EngineModelRuns>(*document_);
+  scenarioMenu_ = std::make_unique<ScenarioMenu>(*document_, *modelRuns_);
+  exploitationMenu_ = std::make_unique<ExploitationMenu>(
+      *document_, [this](const QString& file) { ShowCurves(file); });
+  RegisterCoherenceChecks(*document_);
+  core::AttachTagMessageWindow(ctx_, model_);
+  document_->AddCommand("mnuPreference", [this] {
+    frmPreference dialog(*document_, ui_, this);
+    dialog.exec();
+    canvas_->update();
+  });
+  document_->AddCommand("mnuAide", [this] {
+    frmApropos about(this);
+    about.exec();
+  });
+  document_->splash = [this] {
+    auto* about = new frmApropos(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
+    QCoreApplication::processEvents();
+    about->close();
+  };
+}
+
+void frmMain::ShowCurves(const QString& curveFile) {
+  QString page;
+  if (!WriteCurvePage(ctx_, curveFile, page)) {
+    ctx_.ui().information(QStringLiteral("Le format de courbe du fichier n'est pas de type Quorel.\r"
+                                         "Voir fichier ") + curveFile,
+                          QStringLiteral("Visu de courbe Quorel"));
+    return;
+  }
+  core::RunProcessAndWait(ctx_, ctx_.programFolder + QStringLiteral("/trevanil"), {page},
+                          ctx_.workingFolder);
+  QFile::remove(page);
+  // The page and record files the plotting program wrote beside the page go at quit.
+  for (const char* name : {"/P1.TMP", "/P1.ctl"}) {
+    const QString file = ctx_.workingFolder + QString::fromLatin1(name);
+    if (!ctx_.temporaryFiles.contains(file)) ctx_.temporaryFiles << file;
+  }
 }
 
 void frmMain::BuildMenus() {
@@ -138,6 +197,7 @@ QMenu* frmMain::Menu(const std::string& name) const {
 }
 
 void frmMain::Click(const std::string& name) {
+  if (editor_) editor_->EndHighlight();
   const bool close = document_->Dispatch(name);
   ApplyDocument();
   if (close) this->close();

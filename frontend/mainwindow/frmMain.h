@@ -11,7 +11,9 @@
 #include "core/resources/ResourceLibrary.h"
 #include "mainwindow/DrawingEditor.h"
 #include "mainwindow/DrawingForms.h"
+#include "mainwindow/ExploitationMenu.h"
 #include "mainwindow/NetworkDocument.h"
+#include "mainwindow/ScenarioMenu.h"
 #include "platform/toolbar/ToolbarModel.h"
 #include "platform/ui/QtUserInterface.h"
 
@@ -85,6 +87,9 @@ class frmMain : public QMainWindow {
   void ApplyRecentFiles();
   void FirstActivation();
   void ShowPointer(double x, double y);
+  void RegisterWindowCommands();
+  // Shows a curve file as a page of curves in the plotting program, and waits for it.
+  void ShowCurves(const QString& curveFile);
   // frmMainEditing.cpp: the toolbar and the editor wired to the canvas.
   void SetUpDrawingEditor();
   void SetUpDrawingDialogs();
@@ -100,6 +105,9 @@ class frmMain : public QMainWindow {
   resources::CResDll resourceDll_;
   canvasview::CanvasWidget* canvas_ = nullptr;
   std::unique_ptr<NetworkDocument> document_;
+  std::unique_ptr<EngineModelRuns> modelRuns_;
+  std::unique_ptr<ScenarioMenu> scenarioMenu_;
+  std::unique_ptr<ExploitationMenu> exploitationMenu_;
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;
   std::vector<QAction*> recentActions_;

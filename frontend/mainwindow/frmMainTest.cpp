@@ -1,6 +1,9 @@
 // The wiring of the main window, offscreen: the menu bar built from the tree, the status bar's
 // panels, and what the document shows reaching the window.
 #include "mainwindow/frmMain.h"
+#include "mainwindow/frmApropos.h"
+#include "mainwindow/frmPreference.h"
+#include "grid/GridWidget.h"
 
 #include "canvas/drawing_file.h"
 #include "platform/ui/MessageWindowDialog.h"
@@ -15,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +70,14 @@ TEST_F(FrmMainTest, MenuBarFollowsTheTreeAndTheStatusBarHasItsFourPanels) {
   for (const auto& panel : window.Document().StatusBar().Bar().Panels()) keys << panel.key;
   EXPECT_EQ(keys, (QStringList{"pnlStatus", "pnlProgress", "sbrXY", "sbrSCN"}));
   for (const QString& key : keys) EXPECT_NE(window.Panel(key), nullptr) << key.toStdString();
+}
+
+TEST_F(FrmMainTest, ElementWindowsAndTheSectionLibraryAreReachable) {
+  for (const int kind : {1, 2, 3, 5, 6, 7, 12, 13, 14, 16}) {
+    EXPECT_TRUE(window.Context().windows.HasPropertyWindow(kind)) << kind;
+  }
+  EXPECT_FALSE(window.Context().windows.HasPropertyWindow(99));
+  EXPECT_TRUE(window.Document().HasCommand("mnuOpt_SecOpn"));
 }
 
 TEST_F(FrmMainTest, StatusAndProgressReachTheirPanels) {
@@ -124,6 +136,42 @@ TEST_F(FrmMainTest, AnOpenedNetworkShowsItsNameScenarioAndRecentEntry) {
   port.messageAnswers = {ui::MessageAnswer::No};
   window.close();
   EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(FrmMainTest, AboutBoxClosesOnEnterAndEscape) {
+  for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+    for (const bool onText : {true, false}) {
+      frmApropos about(&window);
+      about.show();
+      EXPECT_TRUE(about.TxtApropos()->toPlainText().startsWith(QStringLiteral("Ombreval ")));
+      QWidget* target = onText ? static_cast<QWidget*>(about.TxtApropos()) : about.picApropos();
+      QTest::keyClick(target, static_cast<Qt::Key>(key));
+      EXPECT_FALSE(about.isVisible()) << key << onText;
+    }
+  }
+}
+
+TEST_F(FrmMainTest, PreferencesDialogCancelLeavesTheSettingsAndOkStaysOpenOnABadRow) {
+  const QString ini = folder + "/ombreval.ini";
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray before = f.readAll();
+  f.close();
+  {
+    frmPreference dialog(window.Document(), port, &window);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Paramètres des objets dessin"));
+    EXPECT_EQ(dialog.cmdOk()->text(), QStringLiteral("&Ok"));
+    dialog.show();
+    dialog.Form().Spread1().SetText(1, 3, QStringLiteral("500"));
+    dialog.cmdOk()->click();
+    EXPECT_TRUE(dialog.isVisible()) << "refused: the dialog stays open";
+    ASSERT_EQ(port.boxes().size(), 1u);
+    EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+    dialog.cmdAnnul()->click();
+    EXPECT_FALSE(dialog.isVisible());
+  }
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
 }
 
 // The sample network run from the menu with the real engines beside the program: the gauge of the

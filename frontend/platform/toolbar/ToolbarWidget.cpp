@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFont>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMenu>
@@ -143,6 +144,10 @@ void ToolbarWidget::Build() {
     button->setMenu(menus_.at(band.name));
     button->setPopupMode(QToolButton::InstantPopup);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The way to the band's tools stands out among the plain tools.
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
     first->addWidget(button);
     dropButtons_[band.name] = button;
   }

@@ -1,0 +1,121 @@
+// The wiring of the element windows on screen (offscreen platform): the registry opens the
+// dialog of the kind, the grid edits the form's model, the buttons and the list cells reach it.
+#include "elements/ElementWindows.h"
+#include "elements/PropertyDialog.h"
+#include "elements/SectionLibraryDialog.h"
+
+#include "core/editing/ElementEditing.h"
+#include "elements/ElementsFixture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ombreval::elements {
+namespace {
+
+using testing::ElementsFixture;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "ombreval_elements_qt_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class ElementDialogsTest : public ElementsFixture {
+ protected:
+  ElementDialogsTest() { App(); }
+  // Runs `act` on the modal dialog once it shows.
+  static void WhenShown(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      act(dialog);
+    });
+  }
+};
+
+TEST_F(ElementDialogsTest, EditingAnElementOpensItsWindowAndOkWritesTheGrid) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  ctx.propertyWindowLeft = 40;
+  ctx.propertyWindowTop = 30;
+  bool shown = false;
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<PropertyDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    shown = true;
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("frmCac"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Collecteur circulaire"));
+    EXPECT_TRUE(dialog->GridView().horizontalHeader()->isHidden());
+    EXPECT_EQ(dialog->pos(), QPoint(40, 30));
+    dialog->Form().Grid().SetText(2, 4, QStringLiteral("0"));
+    dialog->OkButton().click();  // refused: stays open
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(ui.recorded.back().text, QStringLiteral("Le diamètre doit être non nul!"));
+    EXPECT_EQ(dialog->GridView().currentIndex().row(), 3);
+    dialog->Form().Grid().SetText(2, 4, QStringLiteral("1.4"));
+    dialog->move(70, 60);
+    dialog->OkButton().click();
+  });
+  editing::EditSelectedElement(ctx, canvas, cac);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(TagOf(cac, "Dn"), "1.4");
+  EXPECT_EQ(ctx.propertyWindowLeft, 70);
+  EXPECT_EQ(canvas.CurrentObject(), cac);
+}
+
+TEST_F(ElementDialogsTest, CancelWritesNothingAndListsReachTheForm) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const auto before = TagsOf(bv);
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<PropertyDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    grid::GridWidget& view = dialog->GridView();
+    dialog->Form().Grid().SetText(2, 2, QStringLiteral("99"));
+    // The rain-loss list: opening it remembers model 1's coefficient.
+    view.setCurrentIndex(view.model()->index(5, 1));
+    view.edit(view.currentIndex());
+    EXPECT_EQ(TagOf(bv, "fp_Cr"), "0.50");
+    // Picking model 3 shows its rows.
+    view.model()->setData(view.model()->index(5, 1), QStringLiteral("3. selon Holtan"), Qt::EditRole);
+    EXPECT_EQ(dialog->Form().Grid().Text(1, 9), QStringLiteral("Stockage potentiel du sol T(mm) ="));
+    dialog->CancelButton().click();
+  });
+  editing::EditSelectedElement(ctx, canvas, bv);
+  auto after = TagsOf(bv);
+  ASSERT_EQ(after.back().first, "fp_Cr");
+  after.pop_back();
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(ElementDialogsTest, SectionLibraryMenuAndCurveButton) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  Section("Ovo");
+  SectionLibraryDialog dialog(ctx, canvas, UnavailableCurveEditor(ctx));
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Géométrie des collecteurs... "));
+  QStringList menu;
+  for (QAction* action : dialog.Menu().actions()) menu << action->text();
+  EXPECT_EQ(menu, (QStringList{"&Ajouter", "&Insérer", "&Supprimer", "&Enregistrer"}));
+  dialog.Menu().actions()[0]->trigger();
+  EXPECT_EQ(dialog.Form().SectionCount(), 2);
+  dialog.Form().Grid().SetText(1, 2, QStringLiteral("S2"));
+  emit dialog.GridView().buttonClicked(2, 2);
+  EXPECT_EQ(ui.recorded.back().text, QStringLiteral("Fonction non disponible : Section paramétrique"));
+  EXPECT_EQ(canvas.FindAllByTag("Id", "S2").size(), 1u);
+  dialog.Menu().actions()[3]->trigger();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(ctx.currentAction.isEmpty());
+}
+
+}  // namespace
+}  // namespace ombreval::elements

@@ -1,0 +1,27 @@
+// The element-editing room's windows made known to the rest of the program: the property window
+// of each kind in the context's window registry (EditSelectedElement opens them), and the
+// collector-section library for the main window's "&Option" > "&Sections de collecteur" >
+// "&Ouvrir...".
+#pragma once
+
+#include "canvas/canvas.h"
+#include "core/context/ProgramContext.h"
+#include "elements/SectionLibrary.h"
+
+class QWidget;
+
+namespace ombreval::elements {
+
+// Registers a window for every kind PropertyFormKinds() lists; each shows modally over the
+// parent and edits the canvas's current object.
+void RegisterElementWindows(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent);
+
+// The curve editor while it is not built: says so; the curve of "tmp.crb" is then read back
+// as it was written, as when the user closes the editor without saving.
+frmSect::CurveEditor UnavailableCurveEditor(core::ProgramContext& ctx);
+
+// Shows the section library modally over the parent.
+void ShowSectionLibrary(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent,
+                        frmSect::CurveEditor editor);
+
+}  // namespace ombreval::elements

@@ -1,0 +1,336 @@
+#include "elements/PropertyForm.h"
+
+#include "elements/CatchmentForm.h"
+#include "elements/CollectorForms.h"
+
+#include "core/editing/SelectionEditing.h"
+#include "network/CoordinateTransform.h"
+#include "network/Topology.h"
+#include "network/TagText.h"
+#include "network/number_text.h"
+#include "core/text/TextLine.h"
+#include "platform/ui/UserInterface.h"
+
+#include <cmath>
+#include <utility>
+
+namespace ombreval::elements {
+
+namespace {
+
+using grid::CellType;
+
+std::string Std(const QString& text) { return text.toStdString(); }
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// Links: their identifier is named by the overflows and basins standing on their upstream node.
+bool IsLinkKind(int kindCode) {
+  return kindCode == 2 || kindCode == 5 || kindCode == 6 || kindCode == 7 || kindCode == 13;
+}
+
+}  // namespace
+
+PropertyForm::PropertyForm(ProgramContext& ctx, Canvas& canvas, int kindCode, QString name,
+                           QString identifierCaption, std::vector<PropertyRow> rows)
+    : ctx_(ctx),
+      canvas_(canvas),
+      rows_(std::move(rows)),
+      kindCode_(kindCode),
+      name_(std::move(name)),
+      grid_(2, 1 + static_cast<int>(rows_.size())) {
+  grid_.SetText(1, 1, identifierCaption);
+  grid_.SetTextCell(2, 1, 16);
+  grid_.SetBackColour(1, 1, kIdentifierCyan);
+  grid_.SetBackColour(2, 1, kIdentifierCyan);
+  grid_.SetLocked(1, -1, true);
+  grid_.SetColWidth(1, 4200);
+  grid_.SetColWidth(2, 1800);
+  for (std::size_t i = 0; i < rows_.size(); ++i) FormatRow(static_cast<int>(i) + 2, rows_[i]);
+}
+
+void PropertyForm::FormatRow(int row, const PropertyRow& spec) {
+  grid_.SetText(1, row, spec.caption);
+  grid_.SetBackColour(1, row, spec.type == CellType::CheckBox ? grid::kWhite : kCaptionGrey);
+  switch (spec.type) {
+    case CellType::Number:
+      grid_.SetNumberCell(2, row, spec.decimals, spec.minimum, spec.maximum);
+      break;
+    case CellType::CheckBox:
+      grid_.SetCheckBoxCell(2, row);
+      break;
+    case CellType::Combo:
+      grid_.SetComboCell(2, row, QString());
+      break;
+    default:
+      grid_.SetTextCell(2, row, spec.maxLength);
+      break;
+  }
+  if (spec.heightRows > 1) grid_.SetRowHeight(row, grid_.RowHeight(row) * spec.heightRows);
+}
+
+void PropertyForm::Load() {
+  element_ = canvas_.CurrentObject();
+  canvas_.SetCurrentObject(element_);
+  if (habits_.selectsOnLoad) canvas_.SetSelected(true);
+  oldIdentifier_ = Q(canvas_.Tag("libell"));
+  grid_.SetText(2, 1, oldIdentifier_);
+  FillRows();
+  grid_.SetActiveCell(2, firstActiveRow_);
+}
+
+void PropertyForm::FillRows() {
+  canvas_.SetCurrentObject(element_);
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    grid_.SetText(2, static_cast<int>(i) + 2, Q(canvas_.Tag(rows_[i].tag)));
+  }
+}
+
+void PropertyForm::WriteRows() {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const int row = static_cast<int>(i) + 2;
+    const PropertyRow& spec = rows_[i];
+    if (spec.writeAs == WriteAs::Number) {
+      canvas_.SetTag(spec.tag, network::DoubleToText(Number(row)));
+    } else {
+      canvas_.SetTag(spec.tag, Std(Cell(row)));
+    }
+  }
+}
+
+void PropertyForm::AfterOk(const QString&, const QString&) {}
+
+double PropertyForm::Number(int row) const {
+  return network::TextToNumber(Std(Cell(row)));
+}
+
+void PropertyForm::InputError(const QString& message, int row) {
+  ctx_.ui().messageBox(message, QStringLiteral("Erreur de saisie"), ui::MessageIcon::Information,
+                       ui::MessageButtons::Ok);
+  grid_.SetActiveCell(2, row);
+}
+
+bool PropertyForm::CheckIdentifier(const QString& identifier) {
+  if (identifier.isEmpty()) {
+    ctx_.ui().messageBox(QStringLiteral("Renseignez tous les identificateurs nécessaires."),
+                         caption_, ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
+    grid_.SetActiveCell(2, 1);
+    return false;
+  }
+  const std::string wanted = network::UpperCase(Std(identifier));
+  for (const Handle h : canvas_.FindAllByTag("iName", std::to_string(kindCode_))) {
+    if (h == element_) continue;
+    const canvas::CanvasObject* object = canvas_.Find(h);
+    const std::string* label = object == nullptr ? nullptr : object->FindTag("libell");
+    if (label == nullptr || network::UpperCase(network::TrimBlanks(*label)) != wanted) continue;
+    ctx_.ui().messageBox(identifier + QStringLiteral(" existe déjà."), ui::kProgramTitle,
+                         ui::MessageIcon::None, ui::MessageButtons::Ok);
+    grid_.SetText(2, 1, oldIdentifier_);
+    grid_.SetActiveCell(2, 1);
+    return false;
+  }
+  return true;
+}
+
+void PropertyForm::CarryLinkIdentifier(const std::string& oldId, const std::string& newId) {
+  const std::string oldTrimmed = network::TrimBlanks(oldId);
+  if (oldTrimmed.empty() || oldTrimmed == newId) return;
+  std::string node = network::GetIdNodAm(canvas_, element_);
+  if (node.empty()) {
+    canvas_.SetCurrentObject(element_);
+    node = canvas_.Tag("sNodAm");
+  }
+  node = network::TrimBlanks(node);
+  for (const char* kind : {"8", "9", "10", "11"}) {
+    for (const Handle h : canvas_.FindAllByTag("iName", kind)) {
+      canvas_.SetCurrentObject(h);
+      if (!network::SameTextIgnoringCase(network::TrimBlanks(canvas_.Tag("sNodAm")), node)) {
+        continue;
+      }
+      for (const char* key : {"IdAval", "IdSurv", "IdDer_a", "IdDer_b", "IdDer_c"}) {
+        if (!canvas_.HasTag(key)) continue;
+        if (!network::SameTextIgnoringCase(network::TrimBlanks(canvas_.Tag(key)), oldTrimmed)) {
+          continue;
+        }
+        canvas_.SetTag(key, newId);
+      }
+    }
+  }
+  canvas_.SetCurrentObject(element_);
+}
+
+bool PropertyForm::Ok() {
+  if (!Check()) return false;
+  const QString identifier = core::TrimBlanks(Cell(1));
+  if (!CheckIdentifier(identifier)) return false;
+  canvas::Transaction edit(canvas_, "Propriétés de " + Std(identifier));
+  canvas_.SetCurrentObject(element_);
+  canvas_.SetTag("libell", Std(identifier));
+  WriteRows();
+  if (IsLinkKind(kindCode_)) CarryLinkIdentifier(Std(oldIdentifier_), Std(identifier));
+  canvas_.SetCurrentObject(element_);
+  edit.Commit();
+  grid_.SetText(2, 1, identifier);
+  AfterOk(oldIdentifier_, identifier);
+  return true;
+}
+
+void PropertyForm::CellClicked(int col, int row) {
+  grid_.SetActiveCell(col, row);
+  ctx_.ui().showStatus(grid_.Text(col, row));
+}
+
+void PropertyForm::ListOpened(int, int) {}
+void PropertyForm::ListClosed(int, int) {}
+
+void PropertyForm::Unload() {
+  if (!canvas_.Exists(element_)) return;
+  canvas_.SetCurrentObject(element_);
+  if (habits_.deselects) canvas_.SetSelected(false);
+}
+
+// --- The simple windows ------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kBig = 99999999.99;
+
+PropertyRow NumberRow(QString caption, std::string tag, int decimals, double minimum,
+                      double maximum) {
+  PropertyRow row;
+  row.caption = std::move(caption);
+  row.tag = std::move(tag);
+  row.decimals = decimals;
+  row.minimum = minimum;
+  row.maximum = maximum;
+  return row;
+}
+
+PropertyRow CheckRow(QString caption, std::string tag) {
+  PropertyRow row;
+  row.caption = std::move(caption);
+  row.tag = std::move(tag);
+  row.type = CellType::CheckBox;
+  return row;
+}
+
+const QString kIdCaption = QStringLiteral("Identificateur (16 car maxi)=");
+const QString kIdCaptionDot = QStringLiteral("Identificateur (16 car. maxi)=");
+
+// The rain gauge: its place is shown in real coordinates computed from its drawing position.
+class frmPluXy : public PropertyForm {
+ public:
+  frmPluXy(ProgramContext& ctx, Canvas& canvas)
+      : PropertyForm(ctx, canvas, 12, QStringLiteral("frmPluXy"), kIdCaption,
+                     {NumberRow(QStringLiteral("Abscisse X (m)="), "Xus", 2, -9999999999.99,
+                                9999999999.99),
+                      NumberRow(QStringLiteral("Ordonnée Y (m)="), "Yus", 2, -9999999999.99,
+                                9999999999.99)}) {}
+
+ protected:
+  void FillRows() override {
+    canvas_.SetCurrentObject(Element());
+    const auto x = static_cast<std::int32_t>(network::RoundHalfEven(
+        network::TextToNumber(canvas_.Tag("Xlog"))));
+    const auto y = static_cast<std::int32_t>(network::RoundHalfEven(
+        network::TextToNumber(canvas_.Tag("Ylog"))));
+    shownX_ = network::XlogToXus(ctx_.calibration, x, y);
+    shownY_ = network::YlogToYus(ctx_.calibration, x, y);
+    Grid().SetText(2, 2, QString::number(shownX_, 'f', 2));
+    Grid().SetText(2, 3, QString::number(shownY_, 'f', 2));
+    shownX_ = Grid().Text(2, 2).toDouble();
+    shownY_ = Grid().Text(2, 3).toDouble();
+  }
+
+  // The model writer places the gauge at its symbol's centre: a coordinate typed away from the
+  // one shown moves the symbol there, else the file and the dialog would disagree.
+  void WriteRows() override {
+    PropertyForm::WriteRows();
+    const double x = Number(2);
+    const double y = Number(3);
+    const bool moved = std::abs(x - shownX_) > 0.01 || std::abs(y - shownY_) > 0.01;
+    if (!moved || ctx_.calibration.xlamu == 0.0) return;
+    const std::int32_t xl = network::XusToXlog(ctx_.calibration, x, y);
+    const std::int32_t yl = network::YusToYlog(ctx_.calibration, x, y);
+    editing::MDmoveLogic(ctx_, canvas_, Element(), xl, yl);
+    canvas_.SetCurrentObject(Element());
+    canvas_.SetTag("Xlog", std::to_string(xl));
+    canvas_.SetTag("Ylog", std::to_string(yl));
+  }
+
+ private:
+  double shownX_ = 0.0;
+  double shownY_ = 0.0;
+};
+
+std::unique_ptr<PropertyForm> Simple(ProgramContext& ctx, Canvas& canvas, int kindCode,
+                                     const char* name, const QString& caption,
+                                     const QString& idCaption, std::vector<PropertyRow> rows,
+                                     WindowHabits habits) {
+  auto form = std::make_unique<PropertyForm>(ctx, canvas, kindCode, QString::fromLatin1(name),
+                                             idCaption, std::move(rows));
+  form->SetHabits(habits);
+  form->SetCaptionText(caption);
+  return form;
+}
+
+}  // namespace
+
+std::unique_ptr<PropertyForm> MakePropertyForm(ProgramContext& ctx, Canvas& canvas,
+                                               int kindCode) {
+  const WindowHabits kept;  // restored, saved, deselected
+  WindowHabits restoredOnly;
+  restoredOnly.savesPosition = false;
+  restoredOnly.deselects = false;
+  WindowHabits designed = restoredOnly;
+  designed.restoresPosition = false;
+  switch (kindCode) {
+    case 1:
+      return std::make_unique<frmBV>(ctx, canvas);
+    case 2:
+      return Simple(ctx, canvas, 2, "frmQuav", QStringLiteral("Routage hydrologique"), kIdCaption,
+                    {NumberRow(QStringLiteral("Section moyenne du collecteur (m2)="), "S", 2, 0,
+                               kBig),
+                     NumberRow(QStringLiteral("Longueur de routage (m)="), "L", 2, 0, kBig),
+                     NumberRow(QStringLiteral("Pente moyenne du collecteur (-)="), "m", 5,
+                               -9.99999, 9.99999)},
+                    kept);
+    case 3: {
+      PropertyRow surface = NumberRow(
+          QStringLiteral("Surface au miroir équivalente du réseau amont (m2)="), "SR", 2, 0, kBig);
+      surface.heightRows = 2;
+      return Simple(ctx, canvas, 3, "frmHyBv", QStringLiteral("Exutoire de BV"), kIdCaption,
+                    {NumberRow(QStringLiteral("Débit de temps sec (m3/s)"), "Qsec", 3, 0,
+                               99999.999),
+                     surface},
+                    kept);
+    }
+    case 5:
+      return std::make_unique<frmCac>(ctx, canvas);
+    case 6:
+      return std::make_unique<frmCaf>(ctx, canvas);
+    case 7:
+      return std::make_unique<frmCao>(ctx, canvas);
+    case 12: {
+      auto form = std::make_unique<frmPluXy>(ctx, canvas);
+      form->SetCaptionText(QStringLiteral("Localisation du pluviographe"));
+      return form;
+    }
+    case 13:
+      return Simple(ctx, canvas, 13, "frmTrans", QStringLiteral("Translateur d'hydrogramme"),
+                    kIdCaptionDot, {}, restoredOnly);
+    case 14:
+      return Simple(ctx, canvas, 14, "frmClav", QStringLiteral("Condition limite aval (CLAV)"),
+                    kIdCaptionDot, {CheckRow(QStringLiteral("Export de l'hydrogramme="), "Export")},
+                    designed);
+    case 16:
+      return Simple(ctx, canvas, 16, "frmMark",
+                    QStringLiteral("Marquage de sortie du résultat"), kIdCaptionDot,
+                    {CheckRow(QStringLiteral("Export de l'hydrogramme="), "Export")}, designed);
+    default:
+      return nullptr;
+  }
+}
+
+std::vector<int> PropertyFormKinds() { return {1, 2, 3, 5, 6, 7, 12, 13, 14, 16}; }
+
+}  // namespace ombreval::elements

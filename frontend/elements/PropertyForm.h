@@ -1,0 +1,145 @@
+// The property windows of the network elements, headless: one form per element kind over the
+// canvas model (the element being edited is the canvas's current object when the form loads) and
+// a two-column grid model (captions in column 1, values in column 2, row 1 the identifier
+// `libell`). The form loads the element's tags into the grid, answers the cell click and the
+// opening and closing of its list cells, runs its checks through the port and, on OK, writes
+// every row into the element's tags as one edit of the canvas (one undo entry), or nothing with
+// the form left on the cell at fault. PropertyDialog shows a form.
+//
+// The forms read and write exactly the tags the element factory gives each kind, never `Id` or
+// `iName`. Identifiers are stored trimmed and compared trimmed without regard to case among the
+// elements of the kind: the engines read "C5" and "C5 " as one name.
+//
+// Headless: Qt Core only.
+#pragma once
+
+#include "canvas/canvas.h"
+#include "core/context/ProgramContext.h"
+#include "platform/grid/GridModel.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ombreval::elements {
+
+using canvas::Canvas;
+using canvas::Handle;
+using core::ProgramContext;
+using grid::Colour;
+using grid::GridModel;
+
+// Colours of the cells, 0x00BBGGRR.
+inline constexpr Colour kIdentifierCyan = 0xFFFF80;  // RGB (128, 255, 255)
+inline constexpr Colour kCaptionGrey = 0xEBEBEB;     // RGB (235, 235, 235)
+inline constexpr Colour kListYellow = 0x80FFFF;      // RGB (255, 255, 128)
+inline constexpr Colour kListGreen = 0x80FF80;       // RGB (128, 255, 128)
+
+// How a value row goes into its tag: the cell's text as it is, or the number the cell holds
+// (0 for an empty cell) written with "." as decimal point.
+enum class WriteAs { Text, Number };
+
+// One value row of a property grid. Number cells: `digits` integer digits and `decimals`
+// decimals within [minimum, maximum]; text cells at most `maxLength` characters.
+struct PropertyRow {
+  QString caption;
+  std::string tag;
+  grid::CellType type = grid::CellType::Number;
+  int decimals = 2;
+  double minimum = 0.0;
+  double maximum = 99999999.99;
+  WriteAs writeAs = WriteAs::Text;
+  int maxLength = 16;
+  int heightRows = 1;  // a caption on two lines takes a double-height row
+};
+
+// What the window does with its place and the element when it closes.
+struct WindowHabits {
+  bool restoresPosition = true;  // opens where the last property window was closed
+  bool savesPosition = true;     // stores its place for the next one
+  bool deselects = true;         // the element is deselected on the canvas when it closes
+  bool selectsOnLoad = false;    // the element is shown selected while the window is open
+  int widthMarginTwips = 0;      // > 0: the window's width is the grid's plus this margin
+};
+
+class PropertyForm {
+ public:
+  // The form of the kind's window: `rows` are rows 2 onwards; row 1 is the identifier.
+  PropertyForm(ProgramContext& ctx, Canvas& canvas, int kindCode, QString name,
+               QString identifierCaption, std::vector<PropertyRow> rows);
+  virtual ~PropertyForm() = default;
+  PropertyForm(const PropertyForm&) = delete;
+  PropertyForm& operator=(const PropertyForm&) = delete;
+
+  // The class name of the window ("frmQuav").
+  const QString& Name() const { return name_; }
+  int KindCode() const { return kindCode_; }
+  GridModel& Grid() { return grid_; }
+  const QString& Caption() const { return caption_; }
+  const WindowHabits& Habits() const { return habits_; }
+  void SetHabits(const WindowHabits& habits) { habits_ = habits; }
+  void SetCaptionText(const QString& caption) { caption_ = caption; }
+  Handle Element() const { return element_; }
+  const QString& OldIdentifier() const { return oldIdentifier_; }
+
+  // Fills the grid from the canvas's current object, which becomes the element edited.
+  void Load();
+  // Checks, then writes every row as one edit. True when written (the window closes); false
+  // after the message of the check at fault, nothing written, the active cell on that row.
+  bool Ok();
+  // The clicked cell becomes current and its text goes to the status text.
+  void CellClicked(int col, int row);
+  // A list cell's drop-down opens (before the user picks) or closes (after the pick).
+  virtual void ListOpened(int col, int row);
+  virtual void ListClosed(int col, int row);
+  // The window closes (OK, Cancel or its close box): the element made current again and, for
+  // the windows that do so, deselected.
+  void Unload();
+
+ protected:
+  // The dialog's own checks, run first; false after showing the message of the first fault.
+  virtual bool Check() { return true; }
+  // Fills rows 2 onwards (after the identifier row): by default each row from its tag.
+  virtual void FillRows();
+  // Writes rows 2 onwards into the element (the element current, inside the OK's edit).
+  virtual void WriteRows();
+  // After a confirmed OK, the edit committed.
+  virtual void AfterOk(const QString& oldId, const QString& newId);
+
+  // The box of a data check: the information icon, titled "Erreur de saisie"; `row` becomes
+  // the active cell.
+  void InputError(const QString& message, int row);
+  double Number(int row) const;
+  QString Cell(int row) const { return grid_.Text(2, row); }
+  void FormatRow(int row, const PropertyRow& spec);
+
+  ProgramContext& ctx_;
+  Canvas& canvas_;
+  WindowHabits habits_;
+  std::vector<PropertyRow> rows_;
+  int firstActiveRow_ = 1;  // the value cell made active on load
+
+ private:
+  // Empty identifier or one used by another element of the kind: false after the message,
+  // the old identifier back in its cell.
+  bool CheckIdentifier(const QString& identifier);
+  // A link's new identifier carried into the overflows and basins of its upstream node.
+  void CarryLinkIdentifier(const std::string& oldId, const std::string& newId);
+
+  int kindCode_;
+  QString name_;
+  QString caption_;
+  GridModel grid_;
+  Handle element_ = 0;
+  QString oldIdentifier_;
+};
+
+// The property form of the kind; nullptr for a kind this room has no window for (yet).
+std::unique_ptr<PropertyForm> MakePropertyForm(ProgramContext& ctx, Canvas& canvas,
+                                               int kindCode);
+// The kinds MakePropertyForm knows.
+std::vector<int> PropertyFormKinds();
+
+}  // namespace ombreval::elements

@@ -1,0 +1,213 @@
+#include "elements/PropertyForm.h"
+
+#include "elements/ElementsFixture.h"
+#include "network/CoordinateTransform.h"
+
+#include <gtest/gtest.h>
+
+namespace ombreval::elements {
+namespace {
+
+using testing::ElementsFixture;
+using testing::Handle;
+using testing::TagList;
+
+class PropertyFormTest : public ElementsFixture {
+ protected:
+  std::unique_ptr<PropertyForm> Open(Handle element) {
+    canvas.SetCurrentObject(element);
+    canvas.SetCurrentObject(element);
+    auto form = MakePropertyForm(ctx, canvas, std::stoi(TagOf(element, "iName")));
+    form->Load();
+    return form;
+  }
+};
+
+TEST_F(PropertyFormTest, IdentifierRule) {
+  const Handle otherKind = Link(n3, n1, "Rou_1", "2", {{"S", "1"}, {"L", "10"}, {"m", "0.01"}});
+  struct Case {
+    QString typed;
+    bool accepted;
+    std::string stored;  // libell after the OK
+    QString message;
+    ui::MessageIcon icon;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Rou_1"), true, "Rou_1", {}, {}},  // another kind's identifier
+      {QStringLiteral("cac_1"), true, "cac_1", {}, {}},  // its own, in other case
+      {QStringLiteral("  C5 "), true, "C5", {}, {}},     // stored trimmed
+      {QStringLiteral("r1"), false, "Cac_1", QStringLiteral("r1 existe déjà."),
+       ui::MessageIcon::None},
+      {QStringLiteral(" r1  "), false, "Cac_1", QStringLiteral("r1 existe déjà."),
+       ui::MessageIcon::None},
+      {QStringLiteral("  "), false, "Cac_1",
+       QStringLiteral("Renseignez tous les identificateurs nécessaires."),
+       ui::MessageIcon::Exclamation},
+  };
+  (void)otherKind;
+  for (const Case& c : cases) {
+    canvas.SetCurrentObject(cac);
+    canvas.SetTag("libell", "Cac_1");
+    const auto before = TagsOf(cac);
+    const std::size_t undo = canvas.UndoCount();
+    ui.recorded.clear();
+    auto form = Open(cac);
+    form->Grid().SetText(2, 1, c.typed);
+    form->Grid().SetText(2, 4, QStringLiteral("1.5"));  // diameter edited too
+    form->Grid().SetText(2, 6, QStringLiteral("80"));
+    EXPECT_EQ(form->Ok(), c.accepted) << c.typed.toStdString();
+    EXPECT_EQ(TagOf(cac, "libell"), c.stored);
+    if (c.accepted) {
+      EXPECT_TRUE(ui.recorded.empty());
+      EXPECT_EQ(TagOf(cac, "Dn"), "1.5");
+      EXPECT_EQ(canvas.UndoCount(), undo + 1);
+      continue;
+    }
+    ASSERT_EQ(ui.recorded.size(), 1u);
+    EXPECT_EQ(ui.recorded[0].text, c.message);
+    EXPECT_EQ(ui.recorded[0].icon, c.icon);
+    EXPECT_EQ(TagsOf(cac), before);
+    EXPECT_EQ(canvas.UndoCount(), undo);
+    EXPECT_EQ(form->Grid().ActiveRow(), 1);
+    if (c.icon == ui::MessageIcon::None) {
+      EXPECT_EQ(form->Grid().Text(2, 1), QStringLiteral("Cac_1"));
+      EXPECT_EQ(ui.recorded[0].title, ui::kProgramTitle);
+    } else {
+      EXPECT_EQ(ui.recorded[0].title, QStringLiteral("Collecteur circulaire"));
+    }
+  }
+}
+
+TEST_F(PropertyFormTest, SimpleWindowsShowAndWriteTheirRows) {
+  struct Case {
+    TagList tags;  // the element's data tags
+    int kind;
+    QString caption;
+    QStringList captions;  // column 1 from row 1
+    TagList written;       // typed in rows 2.. then read back
+  };
+  const Case cases[] = {
+      {{{"S", "1"}, {"L", "120.5"}, {"m", "0.005"}},
+       2,
+       QStringLiteral("Routage hydrologique"),
+       {QStringLiteral("Identificateur (16 car maxi)="),
+        QStringLiteral("Section moyenne du collecteur (m2)="),
+        QStringLiteral("Longueur de routage (m)="),
+        QStringLiteral("Pente moyenne du collecteur (-)=")},
+       {{"S", "2.50"}, {"L", ""}, {"m", "-0.00100"}}},
+      {{{"Qsec", "0"}, {"SR", "0"}},
+       3,
+       QStringLiteral("Exutoire de BV"),
+       {QStringLiteral("Identificateur (16 car maxi)="),
+        QStringLiteral("Débit de temps sec (m3/s)"),
+        QStringLiteral("Surface au miroir équivalente du réseau amont (m2)=")},
+       {{"Qsec", "0.015"}, {"SR", "12"}}},
+      {{},
+       13,
+       QStringLiteral("Translateur d'hydrogramme"),
+       {QStringLiteral("Identificateur (16 car. maxi)=")},
+       {}},
+      {{{"Export", "0"}},
+       14,
+       QStringLiteral("Condition limite aval (CLAV)"),
+       {QStringLiteral("Identificateur (16 car. maxi)="),
+        QStringLiteral("Export de l'hydrogramme=")},
+       {{"Export", "1"}}},
+      {{{"Export", "1"}},
+       16,
+       QStringLiteral("Marquage de sortie du résultat"),
+       {QStringLiteral("Identificateur (16 car. maxi)="),
+        QStringLiteral("Export de l'hydrogramme=")},
+       {{"Export", "0"}}},
+  };
+  for (const Case& c : cases) {
+    TagList tags{{"Id", "E_1"}, {"libell", "E_1"}, {"iName", std::to_string(c.kind)}};
+    tags.insert(tags.end(), c.tags.begin(), c.tags.end());
+    const Handle h = AddObject({0, 0, 50, 50}, tags);
+    auto form = Open(h);
+    EXPECT_EQ(form->Caption(), c.caption);
+    ASSERT_EQ(form->Grid().MaxRows(), c.captions.size());
+    for (int row = 1; row <= c.captions.size(); ++row) {
+      EXPECT_EQ(form->Grid().Text(1, row), c.captions[row - 1]);
+      if (row > 1) {
+        EXPECT_EQ(form->Grid().Text(2, row),
+                  QString::fromStdString(c.tags[static_cast<std::size_t>(row - 2)].second));
+      }
+    }
+    EXPECT_EQ(form->Grid().ActiveRow(), 1);
+    int row = 2;
+    for (const auto& [key, value] : c.written) {
+      form->Grid().SetText(2, row++, QString::fromStdString(value));
+    }
+    ASSERT_TRUE(form->Ok());
+    for (const auto& [key, value] : c.written) EXPECT_EQ(TagOf(h, key), value) << key;
+    EXPECT_EQ(TagOf(h, "Id"), "E_1");
+    EXPECT_EQ(TagOf(h, "iName"), std::to_string(c.kind));
+  }
+}
+
+TEST_F(PropertyFormTest, CellClickShowsTheTextInTheStatus) {
+  auto form = Open(cac);
+  form->CellClicked(1, 8);
+  EXPECT_EQ(ui.statusTexts.back(),
+            QStringLiteral("Surface du réservoir fictif en cas de mise en charge (m2)="));
+  EXPECT_EQ(form->Grid().ActiveRow(), 8);
+}
+
+TEST_F(PropertyFormTest, RenamedLinkIsFollowedByTheOverflowsOfItsUpstreamNode) {
+  const Handle elsewhere = AddOnNode(n3, "Dqq_2", "8", "3");
+  canvas.SetTag("IdAval", "R1");
+  auto form = Open(r1);
+  form->Grid().SetText(2, 1, QStringLiteral("R1bis"));
+  ASSERT_TRUE(form->Ok());
+  EXPECT_EQ(TagOf(overflow, "IdAval"), "R1bis");
+  EXPECT_EQ(TagOf(overflow, "IdDer_a"), "Cao_1");
+  EXPECT_EQ(TagOf(elsewhere, "IdAval"), "R1");  // another node's overflow names another R1
+  EXPECT_TRUE(canvas.Undo());
+  EXPECT_EQ(TagOf(overflow, "IdAval"), " r1 ");
+  EXPECT_EQ(TagOf(r1, "libell"), "R1");
+}
+
+TEST_F(PropertyFormTest, RainGaugeShowsItsDrawingPlaceAndMovesWhenRetyped) {
+  ctx.calibration = core::CalibrationTerms{};  // real X = x, real Y = -y
+  const Handle gauge = AddObject({950, 1950, 1050, 2050},
+                                 {{"Id", "Plu_1"}, {"libell", "Plu_1"}, {"iGroup", "1"},
+                                  {"iName", "12"}, {"Xlog", "1000"}, {"Ylog", "2000"},
+                                  {"Xus", "5"}, {"Yus", "6"}});
+  auto form = Open(gauge);
+  EXPECT_EQ(form->Grid().Text(2, 2), QStringLiteral("1000.00"));
+  EXPECT_EQ(form->Grid().Text(2, 3), QStringLiteral("2000.00"));
+  ASSERT_TRUE(form->Ok());
+  EXPECT_EQ(TagOf(gauge, "Xus"), "1000.00");
+  EXPECT_EQ(TagOf(gauge, "Xlog"), "1000");
+
+  form = Open(gauge);
+  form->Grid().SetText(2, 2, QStringLiteral("1500.00"));
+  ASSERT_TRUE(form->Ok());
+  EXPECT_EQ(TagOf(gauge, "Xlog"), "1500");
+  EXPECT_EQ(TagOf(gauge, "Ylog"), "2000");
+  EXPECT_EQ(canvas.Find(gauge)->bounds.left, 1450);
+
+  ctx.calibration.xlamu = 0.0;  // no transform: 0 and 0 shown
+  form = Open(gauge);
+  EXPECT_EQ(form->Grid().Text(2, 2), QStringLiteral("0.00"));
+}
+
+TEST_F(PropertyFormTest, WindowsCloseAsTheirKindDoes) {
+  struct Case {
+    int kind;
+    bool saves;
+    bool deselects;
+  };
+  for (const Case& c : {Case{2, true, true}, Case{13, false, false}, Case{14, false, false},
+                        Case{6, true, true}}) {
+    auto form = MakePropertyForm(ctx, canvas, c.kind);
+    EXPECT_EQ(form->Habits().savesPosition, c.saves);
+    EXPECT_EQ(form->Habits().deselects, c.deselects);
+  }
+  EXPECT_EQ(MakePropertyForm(ctx, canvas, 99), nullptr);
+  EXPECT_EQ(MakePropertyForm(ctx, canvas, 21), nullptr);
+}
+
+}  // namespace
+}  // namespace ombreval::elements

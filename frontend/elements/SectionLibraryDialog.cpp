@@ -1,0 +1,98 @@
+#include "elements/SectionLibraryDialog.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace ombreval::elements {
+
+SectionLibraryDialog::SectionLibraryDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
+                                           frmSect::CurveEditor editor, QWidget* parent)
+    : QDialog(parent), form_(ctx, canvas, std::move(editor)) {
+  setObjectName(QStringLiteral("frmSect"));
+  setModal(true);
+  setWindowTitle(frmSect::Caption());
+  form_.Load();
+
+  menu_ = new QMenuBar(this);
+  const struct {
+    const char* name;
+    QString caption;
+  } items[] = {{"mnuAdd", QStringLiteral("&Ajouter")},
+               {"mnuIns", QStringLiteral("&Insérer")},
+               {"mnuDel", QStringLiteral("&Supprimer")},
+               {"mnuSave", QStringLiteral("&Enregistrer")}};
+  QAction* actions[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    actions[i] = menu_->addAction(items[i].caption);
+    actions[i]->setObjectName(QString::fromLatin1(items[i].name));
+  }
+  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
+  grid_->setObjectName(QStringLiteral("Spread1"));
+  grid_->SetPasteOnCtrlV(false);
+  // The grid's corner shows the text of cell (0, 0): a label over the table's corner button.
+  auto* corner = new QLabel(form_.Grid().Text(0, 0), grid_);
+  corner->setObjectName(QStringLiteral("corner"));
+  corner->setAlignment(Qt::AlignCenter);
+  corner->setAttribute(Qt::WA_TransparentForMouseEvents);
+  corner_ = corner;
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setMenuBar(menu_);
+  layout->addWidget(grid_);
+
+  connect(actions[0], &QAction::triggered, this, [this] {
+    form_.Add();
+    ApplySize();
+  });
+  connect(actions[1], &QAction::triggered, this, [this] {
+    form_.Insert();
+    ApplySize();
+  });
+  connect(actions[2], &QAction::triggered, this, [this] {
+    form_.Delete();
+    grid_->setFocus();
+  });
+  connect(actions[3], &QAction::triggered, this, [this] {
+    form_.Save();
+    accept();
+  });
+  connect(grid_, &grid::GridWidget::buttonClicked, this,
+          [this](int, int row) { form_.EditCurve(row); });
+  connect(grid_, &grid::GridWidget::cellClicked, this,
+          [this](int col, int row) { form_.CellClicked(col, row); });
+  connect(grid_, &grid::GridWidget::keyPressed, this,
+          [this](int key, Qt::KeyboardModifiers modifiers) {
+            if (key == Qt::Key_V && (modifiers & Qt::ControlModifier)) form_.PasteBlock();
+          });
+  ApplySize();
+}
+
+void SectionLibraryDialog::ApplySize() {
+  const grid::GridModel& model = form_.Grid();
+  int width = 0;
+  for (int col = 0; col <= model.MaxCols(); ++col) {
+    width += grid::GridWidget::TwipsToPixels(model.ColWidth(col));
+  }
+  width += grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth();
+  grid_->setFixedSize(width, grid::GridWidget::TwipsToPixels(form_.Form().gridHeight));
+  setFixedWidth(width + grid::GridWidget::TwipsToPixels(100));
+  adjustSize();
+  corner_->setGeometry(grid_->frameWidth(), grid_->frameWidth(),
+                       grid_->verticalHeader()->sizeHint().width(),
+                       grid_->horizontalHeader()->sizeHint().height());
+  corner_->raise();
+}
+
+void SectionLibraryDialog::done(int result) {
+  if (!unloaded_) {
+    unloaded_ = true;
+    form_.Unload();
+  }
+  QDialog::done(result);
+}
+
+}  // namespace ombreval::elements

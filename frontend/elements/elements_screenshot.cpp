@@ -1,0 +1,144 @@
+// Pictures of the element windows filled from a network drawing, for looking at them under Xvfb:
+//   xvfb-run build/bin/elements_screenshot examples/montana-storm/Tilleuls.mtf /tmp/shots
+// One PNG per window: the first element of each kind (the collectors of a library section, the
+// translation and the output marker are drawn between the network's nodes when it has none), the
+// catchment in rain-loss model 1 and in model 3 with runoff model 5, and the section library
+// holding 30 sections.
+#include "canvas/drawing_file.h"
+#include "elements/PropertyDialog.h"
+#include "elements/SectionLibraryDialog.h"
+#include "network/CoordinateTransform.h"
+#include "platform/ui/QtUserInterface.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+using namespace ombreval;
+
+namespace {
+
+void Shoot(QWidget& window, const QString& path) {
+  window.show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  window.grab().save(path);
+  std::printf("%s\n", qPrintable(path));
+}
+
+canvas::Handle First(canvas::Canvas& canvas, const char* kind, int index = 0) {
+  const auto all = canvas.FindAllByTag("iName", kind);
+  return static_cast<int>(all.size()) > index ? all[static_cast<std::size_t>(index)] : 0;
+}
+
+canvas::Handle AddLink(canvas::Canvas& canvas, canvas::Handle from, canvas::Handle to,
+                       const std::vector<std::pair<std::string, std::string>>& tags) {
+  const canvas::Handle h = canvas.AddConnector(from, to);
+  canvas.SetCurrentObject(h);
+  for (const auto& [key, value] : tags) canvas.SetTag(key, value);
+  return h;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QLocale::setDefault(QLocale::c());
+  std::setlocale(LC_NUMERIC, "C");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: elements_screenshot <network.mtf> <folder>\n");
+    return 2;
+  }
+  const QString folder = QString::fromLocal8Bit(argv[2]);
+  QDir().mkpath(folder);
+  ui::QtUserInterface port(nullptr);
+  core::ProgramContext ctx(port);
+  ctx.workingFolder = folder;
+  canvas::Canvas canvas;
+  canvas::ReadDrawingFile(canvas, argv[1], canvas::LoadMode::Replace);
+
+  // The calibration of the sample: real X = 1000 + x / 10, real Y = 2700 - y / 10.
+  network::CalageFromPts(ctx.calibration, {{{1000, 2700}, {2000, 2700}, {1000, 1700}}},
+                         {{{0, 0}, {10000, 0}, {0, 10000}}});
+
+  const auto nodes = canvas.FindAllByTag("iName", "99");
+  if (nodes.size() >= 3) {
+    const auto id = [&](canvas::Handle h) {
+      canvas.SetCurrentObject(h);
+      return canvas.Tag("Id");
+    };
+    if (First(canvas, "6") == 0) {
+      AddLink(canvas, nodes[0], nodes[2],
+              {{"Id", "Caf_1"}, {"libell", "OVO_RUE_HAUTE"}, {"iName", "6"}, {"iGroup", "2"},
+               {"sNodAm", id(nodes[0])}, {"sNodAv", id(nodes[2])}, {"iBief", "0"},
+               {"ZRam", "104.20"}, {"ZRav", "102.85"}, {"IdSect", "T180"}, {"L", "135.5"},
+               {"K", "70"}, {"HD", "1.5"}, {"SR", "0"}});
+    }
+    if (First(canvas, "7") == 0) {
+      AddLink(canvas, nodes[1], nodes[2],
+              {{"Id", "Cao_1"}, {"libell", "FOSSE_STEP"}, {"iName", "7"}, {"iGroup", "2"},
+               {"sNodAm", id(nodes[1])}, {"sNodAv", id(nodes[2])}, {"iBief", "0"},
+               {"ZRam", "101.00"}, {"ZRav", "100.10"}, {"IdSect", "FOSSE1"}, {"L", "240"},
+               {"Kmin", "30"}, {"Largeur", "12"}, {"Kmaj", "15"}});
+    }
+    if (First(canvas, "13") == 0) {
+      AddLink(canvas, nodes[0], nodes[1],
+              {{"Id", "Tr_1"}, {"libell", "Tr_1"}, {"iName", "13"}, {"iGroup", "2"},
+               {"sNodAm", id(nodes[0])}, {"sNodAv", id(nodes[1])}});
+    }
+    if (First(canvas, "16") == 0) {
+      canvas.SetCurrentObject(nodes[2]);
+      const canvas::Rect r = canvas.Bounds();
+      const std::string node = canvas.Tag("Id");
+      canvas.AddPrimitive(canvas::ObjectType::Rectangle, {r.right, r.top - 80, r.right + 80, r.top});
+      for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+               {"Id", "Mrk_1"}, {"libell", "SORTIE_STEP"}, {"iName", "16"}, {"iGroup", "1"},
+               {"sNodAm", node}, {"Export", "1"}}) {
+        canvas.SetTag(key, value);
+      }
+    }
+  }
+  // Sections of the library: a few real shapes and numbered ones up to 30.
+  const char* names[] = {"T180", "OVO_T150", "CADRE_2x1", "FOSSE1"};
+  for (int i = 0; i < 30; ++i) {
+    canvas.AddPrimitive(canvas::ObjectType::Rectangle, {0, 0, 10, 10});
+    canvas.SetTag("Id", i < 4 ? names[i] : "SEC_" + std::to_string(i + 1));
+    canvas.SetTag("iName", "101");
+    canvas.SetTag("iGroup", "-1");
+  }
+
+  const struct {
+    const char* kind;
+    int index;
+    const char* file;
+  } shots[] = {{"1", 0, "frmBV_model1.png"}, {"2", 0, "frmQuav.png"}, {"3", 0, "frmHyBv.png"},
+               {"5", 0, "frmCac.png"},       {"6", 0, "frmCaf.png"},  {"7", 0, "frmCao.png"},
+               {"12", 0, "frmPluXy.png"},    {"13", 0, "frmTrans.png"}, {"14", 0, "frmClav.png"},
+               {"16", 0, "frmMark.png"}};
+  for (const auto& shot : shots) {
+    const canvas::Handle h = First(canvas, shot.kind, shot.index);
+    if (h == 0) continue;
+    canvas.SetCurrentObject(h);
+    ctx.currentElement = h;
+    elements::PropertyDialog dialog(
+        ctx, elements::MakePropertyForm(ctx, canvas, std::stoi(shot.kind)));
+    Shoot(dialog, folder + QLatin1Char('/') + QString::fromLatin1(shot.file));
+  }
+  // The catchment in the Holtan model with the Socose unit hydrograph.
+  if (const canvas::Handle bv = First(canvas, "1", 2); bv != 0) {
+    canvas.SetCurrentObject(bv);
+    canvas.SetTag("Fpluie", "3. selon Holtan");
+    canvas.SetTag("Fpluie1", "3.5");
+    canvas.SetTag("Fpluie2", "75");
+    canvas.SetTag("Fpluie3", "60");
+    canvas.SetTag("Fruissel", "5. Tc (imposé) + hydrogramme unitaire type Socose");
+    elements::PropertyDialog dialog(ctx, elements::MakePropertyForm(ctx, canvas, 1));
+    Shoot(dialog, folder + QStringLiteral("/frmBV_model3_runoff5.png"));
+  }
+  elements::SectionLibraryDialog library(ctx, canvas, {});
+  Shoot(library, folder + QStringLiteral("/frmSect.png"));
+  return 0;
+}

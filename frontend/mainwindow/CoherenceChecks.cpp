@@ -1,0 +1,214 @@
+#include "mainwindow/CoherenceChecks.h"
+
+#include "core/view/CanvasViewProcedures.h"
+#include "network/ElementLookups.h"
+#include "network/TagQueries.h"
+#include "network/Topology.h"
+#include "network/number_text.h"
+#include "platform/ui/UserInterface.h"
+
+#include <cmath>
+#include <string>
+
+namespace ombreval::mainwindow {
+namespace {
+
+// Kind codes walked: every element kind and the data records up to the rain records.
+constexpr int kLastKind = 110;
+// Slopes (m/m) and diameters (m) below these are taken for a missing value.
+constexpr double kSmallestSlope = 1e-8;
+constexpr double kSmallestDiameter = 0.001;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+std::string Trimmed(const std::string& text) { return network::TrimBlanks(text); }
+
+class CheckRun {
+ public:
+  CheckRun(NetworkDocument& document, CoherenceCheck check)
+      : document_(document),
+        ctx_(document.Context()),
+        canvas_(document.Canvas()),
+        check_(check),
+        window_(ctx_.ui().messageWindow(ui::MessageWindowKind::Tag)) {}
+
+  void Run() {
+    if (check_ == CoherenceCheck::Orphans) {
+      network::HandleArray all;
+      network::CollectHandlesByTag(canvas_, "iName", "2", all);
+      reaches_ = all;
+    }
+    static const QString kTitles[] = {QStringLiteral("Recherche de valeur interdite"),
+                                      QStringLiteral("Recherche de doublon"),
+                                      QStringLiteral("Recherche d'élément orphelin")};
+    window_.Debut(kTitles[static_cast<int>(check_)]);
+    for (int kind = 1; kind <= kLastKind; ++kind) {
+      network::HandleArray handles;
+      const int n = network::nbElmX(ctx_, canvas_, kind, handles);
+      scanned_ += n;
+      for (int i = 1; i <= n; ++i) {
+        window_.AfficheJauge(100.0 * i / n, QString());
+        const canvas::Handle h = handles[static_cast<std::size_t>(i)];
+        if (h < 1 || !canvas_.Exists(h)) continue;
+        canvas_.SetCurrentObject(h);
+        const std::string id = canvas_.Tag("Id");
+        switch (check_) {
+          case CoherenceCheck::ForbiddenValues: ForbiddenValues(kind, h, id); break;
+          case CoherenceCheck::Duplicates: Duplicates(kind, h, id); break;
+          case CoherenceCheck::Orphans: Orphans(kind, h, id); break;
+        }
+      }
+    }
+    window_.AfficheMessage(QString());
+    window_.AfficheMessage(QString::number(scanned_) + QStringLiteral(" éléments ont été scannés"));
+    window_.AfficheMessage(QString::number(found_) + (check_ == CoherenceCheck::Duplicates
+                                                          ? QStringLiteral(" doublons trouvés : ")
+                                                          : QStringLiteral(" éléments trouvés : ")));
+    window_.EffaceJauge();
+    window_.fIn(false);
+  }
+
+ private:
+  void Report(canvas::Handle h, const QString& line) {
+    canvas_.SetCurrentObject(h);
+    canvas_.SetSelected(true);
+    ++found_;
+    window_.AfficheMessage(line);
+  }
+
+  double Number(const char* key) const { return network::TextToNumber(canvas_.Tag(key)); }
+
+  void ForbiddenValues(int kind, canvas::Handle h, const std::string& id) {
+    const QString head = QStringLiteral("Id : ") + Q(id);
+    if (kind == 1 || kind == 21) {
+      if (Number("m") < kSmallestSlope) Report(h, head + QStringLiteral(" : pente nulle"));
+    } else if (kind == 5 || (kind == 2 && canvas_.HasTag("Dn"))) {
+      // A routing reach is a catchment's flow path, drawn without a diameter: only one that
+      // carries one is checked.
+      if (Number("Dn") < kSmallestDiameter) Report(h, head + QStringLiteral(" : diametre nul"));
+    } else if (kind == 6 || kind == 7) {
+      const std::string section = Trimmed(canvas_.Tag("IdSect"));
+      if (section.empty()) {
+        Report(h, head + QStringLiteral(" : section inconnue"));
+        return;
+      }
+      const canvas::Handle record = network::FindElementByKind(canvas_, "101", "Id", section);
+      if (!canvas::IsRealHandle(record)) {
+        // A collector naming no section record cannot be computed either.
+        Report(h, head + QStringLiteral(" : section inconnue (") + Q(section) + QStringLiteral(")"));
+        return;
+      }
+      canvas_.SetCurrentObject(record);
+      const double points = Number("NbPt");
+      if (points == 0.0)
+        Report(h, head + QStringLiteral(" : section non définie (") + Q(section) + QStringLiteral(")"));
+    }
+  }
+
+  // Each object sharing its Id with another, or (not a link) its label with another element of
+  // its kind, is reported once, with the size of its group.
+  void Duplicates(int kind, canvas::Handle h, const std::string& id) {
+    if (Trimmed(id).empty()) return;
+    const bool link = Trimmed(canvas_.Tag("iGroup")) == "2";
+    const std::string label = canvas_.Tag("libell");
+    int count = static_cast<int>(network::CountByTag(canvas_, "Id", id));
+    std::vector<canvas::Handle> members;
+    if (count >= 2) {
+      members = canvas_.FindAllByTag("Id", id);
+    } else if (!link && kind < 100 && !Trimmed(label).empty()) {
+      canvas_.SetCurrentObject(h);
+      count = network::CountSameKindLabel(canvas_, kind, label);
+      if (count >= 2) {
+        const QString upper = Q(label).toUpper();
+        for (canvas::Handle m : canvas_.FindAllByTag("iName", std::to_string(kind))) {
+          canvas_.SetCurrentObject(m);
+          if (Q(canvas_.Tag("libell")).toUpper() == upper) members.push_back(m);
+        }
+      }
+    }
+    if (count < 2) return;
+    for (canvas::Handle m : members) {
+      canvas_.SetCurrentObject(m);
+      canvas_.SetSelected(true);
+    }
+    canvas_.SetCurrentObject(h);
+    ++found_;
+    window_.AfficheMessage(QStringLiteral("Id : ") + Q(id) + QStringLiteral(" : ") +
+                           QString::number(count) + QStringLiteral(" doublons"));
+  }
+
+  bool SameBounds(canvas::Handle a, canvas::Handle b) {
+    canvas_.SetCurrentObject(a);
+    const canvas::Rect ra = canvas_.Bounds();
+    canvas_.SetCurrentObject(b);
+    const canvas::Rect rb = canvas_.Bounds();
+    return ra.left == rb.left && ra.top == rb.top && ra.right == rb.right && ra.bottom == rb.bottom;
+  }
+
+  void Orphans(int kind, canvas::Handle h, const std::string& id) {
+    const QString head = QStringLiteral("Id : ") + Q(id);
+    if (kind < 100 && Trimmed(id).empty()) {
+      canvas_.SetCurrentObject(h);
+      canvas_.SetSelected(true);
+      ++found_;
+      window_.AfficheMessage(QStringLiteral("Id : "));
+      window_.AfficheMessage(QStringLiteral("iName : ") + Q(canvas_.Tag("iName")));
+    }
+    switch (kind) {
+      case 1:
+        if (!network::IsLinkedToAny(canvas_, h, 1, reaches_)) Report(h, head);
+        break;
+      case 3: case 4: case 8: case 9: case 10: case 11: case 16: case 21: {
+        canvas_.SetCurrentObject(h);
+        const std::string node = Trimmed(canvas_.Tag("sNodAm"));
+        const canvas::Handle nodeHandle =
+            node.empty() ? canvas::kNoObject : network::FindHandleByTag(canvas_, "Id", node);
+        if (node.empty() || !canvas::IsRealHandle(nodeHandle) || !SameBounds(h, nodeHandle)) {
+          Report(h, head);
+        }
+        if (kind == 3 && !network::IsLinkedToAny(canvas_, h, 3, reaches_)) Report(h, head);
+        break;
+      }
+      case 99: {
+        canvas_.SetCurrentObject(h);
+        if (network::RoundHalfEven(Number("iLink")) < 1) Report(h, head);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  NetworkDocument& document_;
+  core::ProgramContext& ctx_;
+  canvas::Canvas& canvas_;
+  CoherenceCheck check_;
+  ui::MessageWindow& window_;
+  network::HandleArray reaches_{0};
+  long long scanned_ = 0;
+  long long found_ = 0;
+};
+
+}  // namespace
+
+void RunCoherenceCheck(NetworkDocument& document, CoherenceCheck check) {
+  core::ProgramContext& ctx = document.Context();
+  if (ctx.networkFile.trimmed().isEmpty()) {
+    ctx.ui().plain(QStringLiteral("un reseau doit être chargé !"));
+    return;
+  }
+  if (check == CoherenceCheck::Orphans) view::RefreshCanvas(document.View());
+  document.Canvas().SetTool(11);
+  CheckRun(document, check).Run();
+}
+
+void RegisterCoherenceChecks(NetworkDocument& document) {
+  document.AddCommand("mnuExploit_Coherence_D0",
+                      [&document] { RunCoherenceCheck(document, CoherenceCheck::ForbiddenValues); });
+  document.AddCommand("mnuExploit_Coherence_Doublon",
+                      [&document] { RunCoherenceCheck(document, CoherenceCheck::Duplicates); });
+  document.AddCommand("mnuExploit_Coherence_orphelin",
+                      [&document] { RunCoherenceCheck(document, CoherenceCheck::Orphans); });
+}
+
+}  // namespace ombreval::mainwindow

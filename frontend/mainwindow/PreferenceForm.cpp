@@ -1,0 +1,117 @@
+#include "mainwindow/PreferenceForm.h"
+
+#include "core/editing/SelectionEditing.h"
+#include "core/settings/GeneralProcedures.h"
+#include "core/view/CanvasViewProcedures.h"
+#include "network/number_text.h"
+#include "platform/ui/UserInterface.h"
+
+#include <cmath>
+
+namespace ombreval::mainwindow {
+namespace {
+
+const QString kParametres = QStringLiteral("Paramètres");
+const QString kAutres = QStringLiteral("Autres");
+
+struct PreferenceRow {
+  const char* label;
+  const char* section;  // "P" [Paramètres], "A" [Autres]
+  const char* key;
+  double minimum;  // a truth value when minimum > maximum
+  double maximum;
+};
+
+constexpr PreferenceRow kRows[] = {
+    {"Taille des symboles (20 à 400)", "P", "Taille des symboles", 20, 400},
+    {"Epaisseur des traits (20 à 150)", "P", "Epaisseur de trait", 20, 150},
+    {"Espace de travail (1000 à 100 000 000)", "P", "Résolution Maxi", 1000, 100000000},
+    {"Afficher le logo au démarrage", "A", "FlashScreen", 1, 0},
+};
+
+QString Section(const PreferenceRow& row) { return row.section[0] == 'P' ? kParametres : kAutres; }
+
+// The whole text as a number; nullopt when it is not one.
+std::optional<double> WholeNumber(const QString& text) {
+  bool ok = false;
+  const double v = text.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::optional<bool> ReadTruthValue(const QString& text) {
+  const QString t = text.trimmed().toUpper();
+  if (t == QStringLiteral("TRUE") || t == QStringLiteral("VRAI")) return true;
+  if (t == QStringLiteral("FALSE") || t == QStringLiteral("FAUX")) return false;
+  if (const auto v = WholeNumber(t)) return *v != 0.0;
+  return std::nullopt;
+}
+
+PreferenceForm::PreferenceForm(NetworkDocument& document) : document_(document) {
+  settingsFile_ = document_.Context().settingsFile;
+  for (int r = 1; r <= 4; ++r) {
+    const PreferenceRow& row = kRows[r - 1];
+    grid_.SetText(0, r, QString::fromUtf8(row.label));
+    // Read as the file holds it, so that opening the dialog changes no value of the program.
+    grid_.SetText(1, r,
+                  core::IniRead(Section(row), QString::fromUtf8(row.key), 80, settingsFile_).trimmed());
+  }
+  grid_.SetActiveCell(1, 1);
+}
+
+bool PreferenceForm::cmdOk_Click() {
+  core::ProgramContext& ctx = document_.Context();
+  double values[3] = {};
+  for (int r = 1; r <= 4; ++r) {
+    const PreferenceRow& row = kRows[r - 1];
+    const QString text = grid_.Text(1, r);
+    bool valid = false;
+    if (row.minimum > row.maximum) {
+      valid = ReadTruthValue(text).has_value();
+    } else if (const auto v = WholeNumber(text)) {
+      valid = *v >= row.minimum && *v <= row.maximum;
+      values[r - 1] = *v;
+    }
+    if (!valid) {
+      ctx.ui().messageBox(QString::fromUtf8(row.label) + QStringLiteral("\rrevoir ligne ") +
+                              QString::number(r),
+                          QStringLiteral("Erreur de saisie"), ui::MessageIcon::Exclamation,
+                          ui::MessageButtons::Ok);
+      grid_.SetActiveCell(1, r);
+      return false;
+    }
+  }
+  canvas::Canvas& canvas = document_.Canvas();
+  canvas.SetCurrentObject(canvas::kPage);
+  ctx.view.curSymbolSize = values[0];
+  ctx.view.curLinkThick = values[1];
+  const auto extent = static_cast<std::int32_t>(network::RoundHalfEven(values[2]));
+  ctx.view.drawExtentX = extent;
+  ctx.view.drawExtentY = extent;
+  for (int r = 1; r <= 4; ++r) {
+    const PreferenceRow& row = kRows[r - 1];
+    core::IniWrite(Section(row), QString::fromUtf8(row.key), grid_.Text(1, r).trimmed(),
+                   settingsFile_);
+  }
+  canvasview::CanvasView& view = document_.View();
+  view::SetCanvasExtent(view, extent, extent);
+  ctx.currentAction = QStringLiteral("MDREFRESH");
+  // The symbols are redrawn at the new size in the scale the user chose (base size or five times
+  // it): the rescale switches that scale, so it is switched once beforehand to come back to it.
+  ctx.view.symbolScaleFlag = !ctx.view.symbolScaleFlag;
+  editing::RefreshSymbols(ctx, view, false);
+  view::ResetDrawMode(ctx, view);
+  return true;
+}
+
+QString AboutText() {
+  return QStringLiteral("Ombreval ") + QStringLiteral(OMBREVAL_VERSION) +
+         QStringLiteral("\n\nSimulation du ruissellement pluvial et de son écoulement\n"
+                        "dans les réseaux d'assainissement urbains.\n\n"
+                        "Moteurs de calcul : Ruxenta (ruissellement), Quav (routage).\n\n"
+                        "Conçu et distribué par l'équipe Ombreval.");
+}
+
+}  // namespace ombreval::mainwindow

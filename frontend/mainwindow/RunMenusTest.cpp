@@ -1,0 +1,649 @@
+// The scenario and exploitation menus without a display: the pre-run check, the run folder and the
+// calls into the model room (a fake recording them), the coherence checks into the tag window,
+// the result commands and the preferences dialog's form.
+#include "mainwindow/CoherenceChecks.h"
+#include "mainwindow/ExploitationMenu.h"
+#include "mainwindow/NetworkDocument.h"
+#include "mainwindow/PreferenceForm.h"
+#include "mainwindow/ScenarioMenu.h"
+
+#include "canvas/drawing_file.h"
+#include "core/files/PathUtilities.h"
+#include "core/files/TextFiles.h"
+#include "core/messages/TagMessageLocate.h"
+#include "core/settings/GeneralProcedures.h"
+#include "network/TagQueries.h"
+#include "platform/ui/ScriptedUserInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <fstream>
+#include <sstream>
+
+// Readable failures of texts and lists of texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& lines, std::ostream* os) {
+  *os << "{";
+  for (const QString& line : lines) *os << "\n  \"" << line.toStdString() << '"';
+  *os << " }";
+}
+
+namespace ombreval::mainwindow {
+namespace {
+
+using ui::MessageIcon;
+using Tags = std::vector<std::pair<std::string, std::string>>;
+
+std::string ReadBytes(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const QString& path, const std::string& bytes) {
+  std::ofstream out(path.toStdString(), std::ios::binary);
+  out << bytes;
+}
+
+// Records the calls of the run commands into the model room.
+class FakeModelRuns final : public ModelRunService {
+ public:
+  explicit FakeModelRuns(core::ProgramContext& ctx) : ctx_(ctx) {}
+  int GenModele(canvas::Canvas&, const QString& prefix) override {
+    calls << QStringLiteral("GenModele ") + prefix + QStringLiteral(" in ") + ctx_.workingFolder;
+    return filesWritten;
+  }
+  bool ExecModeleGen(const QString& prefix) override {
+    calls << QStringLiteral("ExecModeleGen ") + prefix;
+    return runoffSucceeds;
+  }
+  void ExecModeleRun(const QString& prefix) override {
+    calls << QStringLiteral("ExecModeleRun ") + prefix;
+  }
+  void AfficheFicMsg(const QString& runLogPath) override {
+    calls << QStringLiteral("AfficheFicMsg ") + runLogPath;
+  }
+  void NettoieFicModele(const QString& runLogPath, int fileCount) override {
+    calls << QStringLiteral("NettoieFicModele ") + runLogPath + QStringLiteral(" ") +
+                 QString::number(fileCount);
+  }
+
+  QStringList calls;
+  int filesWritten = 8;
+  bool runoffSucceeds = true;
+
+ private:
+  core::ProgramContext& ctx_;
+};
+
+class RunMenusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.path();
+    ini = folder + QStringLiteral("/ombreval.ini");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), ini));
+    QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
+    ASSERT_TRUE(document.Load(folder, QStringLiteral("ombreval"), {}));
+    ASSERT_TRUE(document.FirstActivation(folder));
+    port.clear();
+  }
+
+  canvas::Handle Add(const Tags& tags, canvas::Rect r = {100, 100, 200, 200}) {
+    canvas::Canvas& c = document.Canvas();
+    c.SetCurrentObject(canvas::kTemplate);
+    const canvas::Handle h = c.AddPrimitive(canvas::ObjectType::Ellipse, r);
+    for (const auto& [k, v] : tags) c.SetTag(k, v);
+    return h;
+  }
+  // The active scenario with its record and, when given, its rain.
+  void Scenario(const std::string& id, const std::string& rain = "Plu_1",
+                const std::string& mode = "1: mode diagnostic") {
+    Add({{"iName", "111"}, {"iGroup", "-1"}, {"Id", id}, {"IdPluie", rain}, {"CalcMode", mode}});
+    Add({{"iName", "112"}, {"iGroup", "-1"}, {"Id", id}});
+    ctx.activeScenarioId = QString::fromStdString(id);
+  }
+  // The network saved as this file name in its own folder.
+  QString Save(const QString& name, const QString& sub = QStringLiteral("Etudes")) {
+    QDir(folder).mkpath(sub);
+    const QString path = folder + QStringLiteral("/") + sub + QStringLiteral("/") + name;
+    canvas::WriteDrawingFile(document.Canvas(), std::filesystem::path(path.toStdString()));
+    ctx.networkFile = path;
+    return path;
+  }
+  std::vector<QString> BoxTexts() const {
+    std::vector<QString> texts;
+    for (const auto& r : port.boxes()) texts.push_back(r.text);
+    return texts;
+  }
+  ui::MessageWindow& TagWindow() { return port.messageWindow(ui::MessageWindowKind::Tag); }
+
+  QTemporaryDir dir;
+  QString folder;
+  QString ini;
+  ui::ScriptedUserInterface port;
+  core::ProgramContext ctx{port};
+  canvas::Canvas model;
+  canvasview::CanvasView view{model};
+  resources::CResDll resources;
+  NetworkDocument document{ctx, view, resources};
+  FakeModelRuns runs{ctx};
+  ScenarioMenu scenarioMenu{document, runs};
+};
+
+// --- The pre-run check -------------------------------------------------------------------------
+
+const QString kSaveFirst = QStringLiteral(
+    "Votre réseau n'est pas encore sauvegardé\n\nUtilisez 'Fichier/Sauvegarder sous...'\n"
+    "pour le sauvegarder sous un nom désiré.");
+const QString kRainFirst = QStringLiteral(
+    "Un scénario de pluie doit être défini\n\nUtilisez 'Pluie/Choix d'un scénario...'\n"
+    "pour définir un scénario de pluie sous un nom désiré.");
+
+struct CheckCase {
+  const char* what;
+  std::string scenario;    // "" : no scenario at all
+  QString network;         // "" : never saved
+  std::string rain = "Plu_1";
+  QString expected;        // "" : the check passes
+};
+
+TEST_F(RunMenusTest, PreRunCheckTableGivesTheFirstFailingMessageOnly) {
+  const QString tooLong = QStringLiteral(
+      "Attention.\n\nLe nom du scénario + le caractère de liaison '_' + le nom du réseau\n"
+      "est limité à 24 caractères.\nActuellement cette concaténation présente 25 caractères.\n"
+      "(ABCDEFGHIJKL_RESEAU_NORD1)\n\nRéduire le nom du scénario ou celui du réseau puis "
+      "réessayer.");
+  const std::vector<CheckCase> cases{
+      {"16 characters", "ABCDEFGHIJKLMNOP", QStringLiteral("R.mtf"), "Plu_1", QString()},
+      {"17 characters", "ABCDEFGHIJKLMNOPQ", QStringLiteral("R.mtf"), "Plu_1",
+       QStringLiteral("Le nom du scénario de calcul doit être limité à 16 caractères")},
+      {"24 together", "ABCDEFGHIJK", QStringLiteral("RESEAU_NORD1.mtf"), "Plu_1", QString()},
+      {"25 together", "ABCDEFGHIJKL", QStringLiteral("RESEAU_NORD1.mtf"), "Plu_1", tooLong},
+      {"never saved", "Scn-1", QString(), "Plu_1", kSaveFirst},
+      {"no rain", "Scn-1", QStringLiteral("R.mtf"), "", kRainFirst},
+      {"no scenario at all", "", QStringLiteral("R.mtf"), "Plu_1", kRainFirst},
+      {"scenario naming a path", "../x", QStringLiteral("R.mtf"), "Plu_1",
+       QStringLiteral("Le nom du scénario ne doit contenir que des lettres, des chiffres, '_' et '-'.")},
+      {"network name with a blank", "Scn-1", QStringLiteral("Mon reseau.mtf"), "Plu_1",
+       QStringLiteral("Le nom du réseau ne doit contenir que des lettres, des chiffres, '_' et '-'.")},
+  };
+  for (const CheckCase& c : cases) {
+    document.Canvas().Clear();
+    ctx.networkFile.clear();
+    ctx.activeScenarioId.clear();
+    Add({{"iName", "111"}, {"Id", "Zz"}, {"IdPluie", "Plu_1"}});  // some other scenario
+    if (!c.scenario.empty()) Scenario(c.scenario, c.rain);
+    if (!c.network.isEmpty()) Save(c.network);
+    port.clear();
+    const bool failed = ErreurDeCoherence(document, ctx.activeScenarioId);
+    EXPECT_EQ(failed, !c.expected.isEmpty()) << c.what;
+    if (c.expected.isEmpty()) {
+      EXPECT_TRUE(port.boxes().empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(port.boxes().size(), 1u) << c.what;
+    EXPECT_EQ(port.boxes()[0].text, c.expected) << c.what;
+    EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Contrôle de cohérence")) << c.what;
+    EXPECT_EQ(port.boxes()[0].icon, MessageIcon::Information) << c.what;
+  }
+}
+
+TEST_F(RunMenusTest, PassingCheckGivesANetworkWithoutParametersItsShortOne) {
+  Scenario("Scn-1");
+  Save(QStringLiteral("Reseau.mtf"));
+  ASSERT_EQ(network::CountByTag(document.Canvas(), "Id", "ParamReseau"), 0);
+  EXPECT_FALSE(ErreurDeCoherence(document, ctx.activeScenarioId));
+  ASSERT_EQ(network::CountByTag(document.Canvas(), "Id", "ParamReseau"), 1);
+  const canvas::Handle h = network::FindHandleById(document.Canvas(), "ParamReseau");
+  document.Canvas().SetCurrentObject(h);
+  EXPECT_EQ(document.Canvas().Tag("CalcDuree"), "120");
+  // A second pass does not add another.
+  EXPECT_FALSE(ErreurDeCoherence(document, ctx.activeScenarioId));
+  EXPECT_EQ(network::CountByTag(document.Canvas(), "Id", "ParamReseau"), 1);
+}
+
+// --- The run commands --------------------------------------------------------------------------
+
+TEST_F(RunMenusTest, RunsCallTheModelRoomInOrderInTheScenarioFolder) {
+  Scenario("Scn-1");
+  const QString network = Save(QStringLiteral("Reseau.mtf"));
+  const QString runFolder = folder + QStringLiteral("/Etudes/Scn-1");
+  const QString log = runFolder + QStringLiteral("/Scn-1_Reseau.msg");
+  const QString gen = QStringLiteral("GenModele Scn-1_Reseau in ") + runFolder;
+  struct RunCase {
+    const char* item;
+    bool runoffSucceeds;
+    QStringList calls;
+  };
+  const std::vector<RunCase> cases{
+      {"mnuScn_ModeleGen", true,
+       {gen, QStringLiteral("ExecModeleGen Scn-1_Reseau"), "AfficheFicMsg " + log,
+        "NettoieFicModele " + log + " 8"}},
+      {"mnuScn_ModeleGen", false,
+       {gen, QStringLiteral("ExecModeleGen Scn-1_Reseau"), "AfficheFicMsg " + log,
+        "NettoieFicModele " + log + " 8"}},
+      {"mnuScn_ModeleRun", true,
+       {gen, QStringLiteral("ExecModeleGen Scn-1_Reseau"), QStringLiteral("ExecModeleRun Scn-1_Reseau"),
+        "AfficheFicMsg " + log, "NettoieFicModele " + log + " 8"}},
+      {"mnuScn_ModeleRun", false,
+       {gen, QStringLiteral("ExecModeleGen Scn-1_Reseau"), "AfficheFicMsg " + log,
+        "NettoieFicModele " + log + " 8"}},
+  };
+  for (const RunCase& c : cases) {
+    runs.calls.clear();
+    runs.runoffSucceeds = c.runoffSucceeds;
+    port.clear();
+    document.Dispatch(c.item);
+    EXPECT_EQ(runs.calls, c.calls) << c.item << " " << c.runoffSucceeds;
+    EXPECT_TRUE(port.boxes().empty());
+    EXPECT_TRUE(QFileInfo(runFolder).isDir());
+    EXPECT_EQ(ctx.workingFolder, runFolder);
+    EXPECT_EQ(ctx.networkBaseName, QStringLiteral("Reseau"));
+    const bool routed = c.calls.size() == 5;
+    const std::vector<QString> routingStatus{
+        QStringLiteral("calcul de routage d'hydrogramme en cours..."), QString()};
+    EXPECT_EQ(port.statusTexts, routed ? routingStatus : std::vector<QString>{}) << c.item;
+  }
+  EXPECT_EQ(ctx.networkFile, network);
+}
+
+TEST_F(RunMenusTest, FailedCheckFolderOrGenerationStopsTheRun) {
+  Scenario("Scn-1", "");
+  Save(QStringLiteral("Reseau.mtf"));
+  const QString before = ctx.workingFolder;
+  document.Dispatch("mnuScn_ModeleRun");
+  EXPECT_TRUE(runs.calls.isEmpty());
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{kRainFirst});
+  EXPECT_EQ(ctx.workingFolder, before);
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Etudes/Scn-1")));
+
+  // A file standing where the run folder goes.
+  document.Canvas().Clear();
+  Scenario("Scn-1");
+  Save(QStringLiteral("Reseau.mtf"));
+  WriteBytes(folder + QStringLiteral("/Etudes/Scn-1"), "x");
+  port.clear();
+  document.Dispatch("mnuScn_ModeleRun");
+  EXPECT_TRUE(runs.calls.isEmpty());
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral("Le dossier de calcul ne peut pas être créé :\n") +
+                                             folder + QStringLiteral("/Etudes/Scn-1")});
+
+  // A generation that wrote nothing runs no engine.
+  QFile::remove(folder + QStringLiteral("/Etudes/Scn-1"));
+  runs.filesWritten = 0;
+  port.clear();
+  document.Dispatch("mnuScn_ModeleRun");
+  ASSERT_EQ(runs.calls.size(), 2);
+  EXPECT_TRUE(runs.calls[0].startsWith(QStringLiteral("GenModele")));
+  EXPECT_TRUE(runs.calls[1].startsWith(QStringLiteral("AfficheFicMsg")));
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Contrôle de cohérence"));
+}
+
+TEST_F(RunMenusTest, DropDownCaptionAndScenarioPanel) {
+  document.DropDown("mnuScn");
+  EXPECT_EQ(document.Menus().at("mnuScn_ModeleGen").caption, QStringLiteral("Génération du &modèle "));
+  EXPECT_FALSE(document.ScenarioPanelVisible());
+  EXPECT_EQ(document.ScenarioPanel(), QString());
+
+  Scenario("Scn-1");
+  ctx.activeScenarioId.clear();
+  document.DropDown("mnuScn");
+  EXPECT_EQ(document.Menus().at("mnuScn_ModeleGen").caption,
+            QStringLiteral("Génération du &modèle Scn-1"));
+  EXPECT_EQ(ctx.activeScenarioId, QStringLiteral("Scn-1"));
+  EXPECT_TRUE(document.ScenarioPanelVisible());
+  EXPECT_EQ(document.ScenarioPanel(), QStringLiteral("Scn-1 (diag)"));
+  EXPECT_TRUE(document.Menus().Enabled("mnuScn_ModeleRun"));
+}
+
+// --- The coherence checks ----------------------------------------------------------------------
+
+TEST_F(RunMenusTest, ChecksNeedASavedNetwork) {
+  RunCoherenceCheck(document, CoherenceCheck::ForbiddenValues);
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral("un reseau doit être chargé !")});
+  EXPECT_EQ(port.openMessageWindow(ui::MessageWindowKind::Tag), nullptr);
+}
+
+TEST_F(RunMenusTest, ForbiddenValuesTable) {
+  struct Row {
+    Tags tags;
+    QString line;  // "" : not reported
+  };
+  const std::vector<Row> rows{
+      {{{"iName", "1"}, {"Id", "Bv_1"}, {"m", "1E-8"}}, ""},
+      {{{"iName", "1"}, {"Id", "Bv_2"}, {"m", "0"}}, "Id : Bv_2 : pente nulle"},
+      {{{"iName", "1"}, {"Id", "Bv_3"}, {"m", "-0.01"}}, "Id : Bv_3 : pente nulle"},
+      {{{"iName", "21"}, {"Id", "Bvs_1"}, {"m", "abc"}}, "Id : Bvs_1 : pente nulle"},
+      {{{"iName", "5"}, {"Id", "Cac_1"}, {"Dn", "0.001"}}, ""},
+      {{{"iName", "5"}, {"Id", "Cac_2"}, {"Dn", "0.0009"}}, "Id : Cac_2 : diametre nul"},
+      {{{"iName", "2"}, {"Id", "Rou_1"}, {"m", "0.01"}}, ""},
+      {{{"iName", "2"}, {"Id", "Rou_2"}, {"Dn", "0"}}, "Id : Rou_2 : diametre nul"},
+      {{{"iName", "6"}, {"Id", "Caf_1"}, {"IdSect", "  "}}, "Id : Caf_1 : section inconnue"},
+      {{{"iName", "6"}, {"Id", "Caf_2"}, {"IdSect", "S1"}}, "Id : Caf_2 : section non définie (S1)"},
+      {{{"iName", "7"}, {"Id", "Cao_1"}, {"IdSect", "S2"}}, ""},
+      {{{"iName", "7"}, {"Id", "Cao_2"}, {"IdSect", "S9"}}, "Id : Cao_2 : section inconnue (S9)"},
+      {{{"iName", "99"}, {"Id", "Nod_1"}}, ""},
+  };
+  std::map<QString, canvas::Handle> reported;
+  for (const Row& r : rows) {
+    const canvas::Handle h = Add(r.tags);
+    if (!r.line.isEmpty()) reported[r.line] = h;
+  }
+  Add({{"iName", "101"}, {"Id", "S1"}, {"NbPt", "0"}});
+  Add({{"iName", "101"}, {"Id", "S2"}, {"NbPt", "3"}});
+  Save(QStringLiteral("Reseau.mtf"));
+  RunCoherenceCheck(document, CoherenceCheck::ForbiddenValues);
+
+  ui::MessageWindow& w = TagWindow();
+  EXPECT_EQ(w.Caption(), QStringLiteral("Recherche de valeur interdite"));
+  QStringList expected;
+  for (const Row& r : rows)
+    if (!r.line.isEmpty()) expected << r.line;
+  expected << QString() << QStringLiteral("15 éléments ont été scannés")
+           << QStringLiteral("8 éléments trouvés : ") << QString()
+           << QStringLiteral("<<< Traitement terminé >>>");
+  // Kind by kind: the order of the kinds, then of the canvas.
+  QStringList lines = w.Lines();
+  QStringList sortedExpected = expected;
+  std::sort(lines.begin(), lines.end());
+  std::sort(sortedExpected.begin(), sortedExpected.end());
+  EXPECT_EQ(lines, sortedExpected);
+  EXPECT_EQ(w.Lines().mid(w.Lines().size() - 5), expected.mid(expected.size() - 5));
+  EXPECT_EQ(document.Canvas().SelectedCount(), reported.size());
+  for (const auto& [line, h] : reported) EXPECT_TRUE(document.Canvas().IsSelected(h)) << line.toStdString();
+  EXPECT_FALSE(w.GaugeVisible());
+
+  // A line chosen in the window locates its object.
+  document.Canvas().SelectNone();
+  core::AttachTagMessageWindow(ctx, document.Canvas());
+  w.ChooseLine(static_cast<int>(w.Lines().indexOf(QStringLiteral("Id : Cac_2 : diametre nul"))));
+  EXPECT_EQ(document.Canvas().SelectedCount(), 1u);
+  EXPECT_TRUE(document.Canvas().IsSelected(reported[QStringLiteral("Id : Cac_2 : diametre nul")]));
+}
+
+TEST_F(RunMenusTest, DuplicatesTable) {
+  const canvas::Handle n1 = Add({{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}, {"libell", "Nod_1"}});
+  const canvas::Handle n2 = Add({{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}, {"libell", "Nod_1"}});
+  const canvas::Handle n3 = Add({{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_3"}, {"libell", "Amont"}});
+  const canvas::Handle n4 = Add({{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_4"}, {"libell", "AMONT"}});
+  Add({{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_5"}, {"libell", "Cac_1"}});
+  // Links are known by their Id only: the same label on two collectors is allowed.
+  Add({{"iName", "5"}, {"iGroup", "2"}, {"Id", "Cac_1"}, {"libell", "C"}});
+  Add({{"iName", "5"}, {"iGroup", "2"}, {"Id", "Cac_2"}, {"libell", "C"}});
+  Add({{"iName", "1"}, {"iGroup", "1"}, {"Id", ""}, {"libell", "Bv"}});
+  Save(QStringLiteral("Reseau.mtf"));
+  RunCoherenceCheck(document, CoherenceCheck::Duplicates);
+  ui::MessageWindow& w = TagWindow();
+  EXPECT_EQ(w.Caption(), QStringLiteral("Recherche de doublon"));
+  EXPECT_EQ(w.Lines(), (QStringList{"Id : Nod_1 : 2 doublons", "Id : Nod_1 : 2 doublons",
+                                    "Id : Nod_3 : 2 doublons", "Id : Nod_4 : 2 doublons", "",
+                                    "8 éléments ont été scannés", "4 doublons trouvés : ", "",
+                                    "<<< Traitement terminé >>>"}));
+  EXPECT_EQ(document.Canvas().SelectedCount(), 4u);
+  for (canvas::Handle h : {n1, n2, n3, n4}) EXPECT_TRUE(document.Canvas().IsSelected(h));
+}
+
+TEST_F(RunMenusTest, OrphansTable) {
+  Add({{"iName", "99"}, {"Id", "Nod_1"}, {"iLink", "1"}}, {100, 100, 200, 200});
+  const canvas::Handle b = Add({{"iName", "99"}, {"Id", "Nod_2"}, {"iLink", "1"}}, {500, 100, 600, 200});
+  Add({{"iName", "99"}, {"Id", "Nod_3"}, {"iLink", "0"}}, {900, 100, 1000, 200});
+  const canvas::Handle bv1 = Add({{"iName", "1"}, {"Id", "Bv_1"}}, {300, 300, 400, 400});
+  Add({{"iName", "1"}, {"Id", "Bv_2"}});  // drained by no routing reach
+  canvas::Canvas& c = document.Canvas();
+  c.SetCurrentObject(canvas::kTemplate);
+  c.AddConnector(bv1, b);
+  for (const auto& [k, v] : Tags{{"iName", "2"}, {"iGroup", "2"}, {"Id", "Rou_1"}})
+    c.SetTag(k, v);
+  Add({{"iName", "8"}, {"Id", "Dqq_1"}, {"sNodAm", "Nod_1"}}, {100, 100, 200, 200});  // on its node
+  Add({{"iName", "8"}, {"Id", "Dqq_2"}, {"sNodAm", "Nod_1"}}, {101, 100, 201, 200});  // moved off
+  Add({{"iName", "10"}, {"Id", "Rs_1"}, {"sNodAm", ""}});
+  Add({{"iName", "16"}, {"Id", "Mrk_1"}, {"sNodAm", "Nod_9"}});
+  Add({{"iName", "3"}, {"Id", "Hbv_1"}, {"sNodAm", "Nod_2"}}, {500, 100, 600, 200});  // Rou_1 ends there
+  Add({{"iName", "3"}, {"Id", "Hbv_2"}, {"sNodAm", "Nod_1"}}, {100, 100, 200, 200});  // no reach ends there
+  Add({{"iName", "4"}, {"Id", " "}, {"sNodAm", "Nod_1"}}, {100, 100, 200, 200});
+  Save(QStringLiteral("Reseau.mtf"));
+  RunCoherenceCheck(document, CoherenceCheck::Orphans);
+  ui::MessageWindow& w = TagWindow();
+  EXPECT_EQ(w.Caption(), QStringLiteral("Recherche d'élément orphelin"));
+  EXPECT_EQ(w.Lines(), (QStringList{"Id : Bv_2", "Id : Hbv_2", "Id : ", "iName : 4", "Id : Dqq_2",
+                                    "Id : Rs_1", "Id : Mrk_1", "Id : Nod_3", "",
+                                    "13 éléments ont été scannés", "7 éléments trouvés : ", "",
+                                    "<<< Traitement terminé >>>"}));
+}
+
+// --- The exploitation menu ---------------------------------------------------------------------
+
+class ExploitationTest : public RunMenusTest {
+ protected:
+  QStringList viewed;
+  QStringList viewedTitles;
+  QStringList viewedContents;
+  ExploitationMenu exploitation{document, [this](const QString& file) {
+    viewed << file;
+    viewedTitles << ctx.handOver.pageTitle;
+    viewedContents << QString::fromStdString(ReadBytes(file));
+  }};
+};
+
+TEST_F(ExploitationTest, DropDownEnablesWhatTheRunFolderHolds) {
+  Scenario("Scn-1");
+  Save(QStringLiteral("Reseau.mtf"));
+  const QString run = folder + QStringLiteral("/Etudes/Scn-1");
+  document.DropDown("mnuExploitation");
+  EXPECT_TRUE(QFileInfo(run).isDir());
+  EXPECT_EQ(ctx.workingFolder, run);
+  EXPECT_EQ(ctx.networkBaseName, QStringLiteral("Reseau"));
+  for (const char* item : {"mnuExploit_ResDeb", "mnuExploit_ResHys", "mnuExploit_ResLim",
+                           "mnuExploit_ResBV", "mnuExploit_ResReso", "mnuExploit_ResCarto"})
+    EXPECT_FALSE(document.Menus().Enabled(item)) << item;
+  EXPECT_TRUE(document.Menus().Enabled("mnuExploit_RecapData"));
+
+  // What the engines wrote, in their own letter case.
+  WriteBytes(run + QStringLiteral("/Scn-1_Reseau.deb"), "'Q1'\r\n         0       1.5\r\n        10       2.5\r\n");
+  WriteBytes(run + QStringLiteral("/Scn-1_Reseau.sor"), "resultats\r\n");
+  document.DropDown("mnuExploitation");
+  const std::map<std::string, bool> expected{
+      {"mnuExploit_ResDeb", true}, {"mnuExploit_ResHys", false}, {"mnuExploit_ResLim", false},
+      {"mnuExploit_ResBV", false}, {"mnuExploit_ResReso", true}, {"mnuExploit_ResCarto", true}};
+  for (const auto& [item, enabled] : expected) EXPECT_EQ(document.Menus().Enabled(item), enabled) << item;
+
+  document.Dispatch("mnuExploit_ResDeb");
+  ASSERT_EQ(viewed.size(), 1);
+  EXPECT_EQ(viewed[0], run + QStringLiteral("/crb.Deb"));
+  EXPECT_EQ(viewedTitles[0], QStringLiteral("Hydrogramme de routage"));
+  EXPECT_TRUE(viewedContents[0].startsWith(QStringLiteral("'Q1'\r\n")));
+  EXPECT_TRUE(QFileInfo::exists(run + QStringLiteral("/crb.Deb"))) << "the copy stays";
+
+  port.clear();
+  document.Dispatch("mnuExploit_ResReso");
+  ASSERT_EQ(port.recorded.size(), 1u);
+  EXPECT_EQ(port.recorded[0].kind, ui::RecordedKind::Listing);
+  EXPECT_EQ(port.recorded[0].text, QStringLiteral("resultats"));
+
+  // Removed between the drop-down and the click.
+  QFile::remove(run + QStringLiteral("/Scn-1_Reseau.sor"));
+  port.clear();
+  document.Dispatch("mnuExploit_ResReso");
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral("Le fichier Scn-1_Reseau.Sor  est introuvable ou\n"
+                                                            "n'a pas encore été généré dans\n") + run});
+}
+
+TEST_F(ExploitationTest, InflowViewGathersBothFilesAndRemovesItsCopy) {
+  Scenario("Scn-1");
+  Save(QStringLiteral("Reseau.mtf"));
+  document.DropDown("mnuExploitation");
+  const QString run = ctx.workingFolder;
+  WriteBytes(run + QStringLiteral("/Scn-1_Reseau.APP"), "'Hy_1'\n         0         1\n");
+  WriteBytes(run + QStringLiteral("/Scn-1_Reseau.hys"), "'Bv_1'\r\n         0         2\r\n");
+  document.Dispatch("mnuExploit_ResHys");
+  ASSERT_EQ(viewed.size(), 1);
+  EXPECT_EQ(viewedTitles[0], QStringLiteral("Hydrogramme d'apport"));
+  EXPECT_EQ(viewedContents[0].toStdString(),
+            "'Hy_1'\r\n         0         1\r\n'Bv_1'\r\n         0         2\r\n");
+  EXPECT_FALSE(QFileInfo::exists(run + QStringLiteral("/crb.Hys")));
+}
+
+TEST_F(ExploitationTest, WithoutASavedNetworkNoFolderIsMadeAndNoResultOffered) {
+  Scenario("Scn-1");
+  const QString before = ctx.workingFolder;
+  const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  document.DropDown("mnuExploitation");
+  EXPECT_EQ(ctx.workingFolder, before);
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+  EXPECT_FALSE(document.Menus().Enabled("mnuExploit_ResReso"));
+}
+
+TEST_F(ExploitationTest, CurvePageHoldsEveryCurveOfTheFile) {
+  ctx.workingFolder = folder;
+  ctx.handOver.pageTitle = QStringLiteral("Hydrogramme de routage");
+  const QString file = folder + QStringLiteral("/crb.Deb");
+  WriteBytes(file, "'Q1'\r\n         0       1.5\r\n        60       2.5\r\n'Q2'\r\n         0       0.5\r\n");
+  QString page;
+  ASSERT_TRUE(WriteCurvePage(ctx, file, page));
+  QStringList pageLines;
+  ASSERT_TRUE(core::ReadTextLines(page, pageLines));
+  const QString text = pageLines.join(QStringLiteral("\r\n"));
+  EXPECT_TRUE(text.startsWith(QStringLiteral("PAGE  \"A4\"  \"H\"  \"Hydrogramme de routage\"\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("    Plotxy 1 \"crb.Deb\" \"Q1\" \"Q1\" 0 2 16711680  16711680 4\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("    Plotxy 1 \"crb.Deb\" \"Q2\" \"Q2\" 0 2 255  255 4\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("\"Temps(mn)\"  \"Débit (m3/s)\"")));
+  WriteBytes(file, "pas une courbe\r\n");
+  EXPECT_FALSE(WriteCurvePage(ctx, file, page));
+}
+
+// --- Both runs end to end ---------------------------------------------------------------------
+
+TEST_F(ExploitationTest, BothRunsOnASavedSampleLeaveTheirResultsForTheMenu) {
+  const QString network = folder + QStringLiteral("/Etudes/Tilleuls.mtf");
+  QDir(folder).mkpath(QStringLiteral("Etudes"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/caquot/Tilleuls.mtf"), network));
+  document.pOpenMdFile(true, network);
+  ASSERT_EQ(ctx.activeScenarioId, QStringLiteral("Caquot10"));
+  // The engines of this build, from their program folder.
+  ctx.programFolder = QFileInfo(QStringLiteral(RUXENTA_EXE)).absolutePath();
+  EngineModelRuns engines(document);
+  ScenarioMenu menu(document, engines);
+  const QString run = folder + QStringLiteral("/Etudes/Caquot10");
+
+  document.Dispatch("mnuScn_ModeleGen");
+  EXPECT_TRUE(port.boxes().empty());
+  ui::MessageWindow* log = port.openMessageWindow(ui::MessageWindowKind::Log);
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->Caption(), QStringLiteral("Génération du modèle Caquot10"));
+  EXPECT_TRUE(log->Lines().contains(QStringLiteral("Génération réussie (Ruxenta)"))) << log->Lines().join(u'|').toStdString();
+  document.DropDown("mnuExploitation");
+  EXPECT_TRUE(document.Menus().Enabled("mnuExploit_ResHys"));
+  EXPECT_FALSE(document.Menus().Enabled("mnuExploit_ResDeb")) << "no routing run yet";
+
+  port.clear();
+  document.Dispatch("mnuScn_ModeleRun");
+  EXPECT_TRUE(port.boxes().empty());
+  log = port.openMessageWindow(ui::MessageWindowKind::Log);
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(log->Lines().contains(QStringLiteral("Exécution réussie (Quav).")))
+      << log->Lines().join(u'|').toStdString();
+  EXPECT_TRUE(core::FileExists(run + QStringLiteral("/Caquot10_Tilleuls.Sor")));
+  document.DropDown("mnuExploitation");
+  for (const char* item : {"mnuExploit_ResDeb", "mnuExploit_ResHys", "mnuExploit_ResReso",
+                           "mnuExploit_ResCarto"})
+    EXPECT_TRUE(document.Menus().Enabled(item)) << item;
+  document.Dispatch("mnuExploit_ResDeb");
+  ASSERT_EQ(viewed.size(), 1);
+  QString page;
+  EXPECT_TRUE(WriteCurvePage(ctx, viewed[0], page));
+}
+
+// --- Preferences -------------------------------------------------------------------------------
+
+TEST_F(RunMenusTest, PreferencesAreCheckedOnOkAndWrittenAsTyped) {
+  const std::string before = ReadBytes(ini);
+  const double symbol = ctx.view.curSymbolSize;
+  const std::int32_t extent = ctx.view.drawExtentX;
+  {
+    PreferenceForm form(document);  // opened, then cancelled
+    EXPECT_EQ(form.Spread1().Text(0, 1), QStringLiteral("Taille des symboles (20 à 400)"));
+    form.Spread1().SetText(1, 1, QStringLiteral("250"));
+  }
+  EXPECT_EQ(ReadBytes(ini), before);
+  EXPECT_EQ(ctx.view.curSymbolSize, symbol);
+  EXPECT_EQ(ctx.view.drawExtentX, extent);
+
+  struct Bad {
+    int row;
+    QString text;
+    QString label;
+  };
+  const std::vector<Bad> bad{
+      {1, QStringLiteral("19"), QStringLiteral("Taille des symboles (20 à 400)")},
+      {1, QStringLiteral("abc"), QStringLiteral("Taille des symboles (20 à 400)")},
+      {2, QStringLiteral("151"), QStringLiteral("Epaisseur des traits (20 à 150)")},
+      {3, QStringLiteral("500"), QStringLiteral("Espace de travail (1000 à 100 000 000)")},
+      {4, QStringLiteral("peut-être"), QStringLiteral("Afficher le logo au démarrage")},
+  };
+  for (const Bad& b : bad) {
+    PreferenceForm form(document);
+    form.Spread1().SetText(1, b.row, b.text);
+    port.clear();
+    EXPECT_FALSE(form.cmdOk_Click()) << b.row;
+    ASSERT_EQ(port.boxes().size(), 1u);
+    EXPECT_EQ(port.boxes()[0].text, b.label + QStringLiteral("\rrevoir ligne ") + QString::number(b.row));
+    EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+    EXPECT_EQ(form.Spread1().ActiveRow(), b.row);
+    EXPECT_EQ(ReadBytes(ini), before);
+    EXPECT_EQ(ctx.view.curSymbolSize, symbol);
+  }
+
+  // A symbol on the canvas is redrawn at the new size.
+  const canvas::Handle node = Add({{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}}, {1000, 1000, 1120, 1120});
+  Add({{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_2"}}, {3000, 1000, 3120, 1120});
+  PreferenceForm form(document);
+  form.Spread1().SetText(1, 1, QStringLiteral("200"));
+  form.Spread1().SetText(1, 4, QStringLiteral("Vrai"));
+  const bool baseSize = ctx.view.symbolScaleFlag;
+  EXPECT_TRUE(form.cmdOk_Click());
+  EXPECT_EQ(core::IniRead(QStringLiteral("Paramètres"), QStringLiteral("Taille des symboles"), 80, ini),
+            QStringLiteral("200"));
+  EXPECT_NE(ReadBytes(ini).find("Taille des symboles=200"), std::string::npos);
+  EXPECT_EQ(core::IniRead(QStringLiteral("Autres"), QStringLiteral("FlashScreen"), 80, ini),
+            QStringLiteral("Vrai"));
+  EXPECT_EQ(ctx.view.curSymbolSize, 200.0);
+  document.Canvas().SetCurrentObject(node);
+  const canvas::Rect r = document.Canvas().Bounds();
+  // Symbols are drawn on a square of twice the symbol size, at the zoom of the view.
+  EXPECT_NEAR(r.right - r.left, 2 * 200 / ctx.view.zoomFactor, 2);
+  EXPECT_EQ(ctx.view.symbolScaleFlag, baseSize);
+  EXPECT_EQ(ctx.currentAction, QStringLiteral("MDREFRESH"));
+}
+
+TEST_F(RunMenusTest, SplashScreenAtTheFirstActivationWhenTheSettingsAskForIt) {
+  for (const auto& [value, shown] : std::vector<std::pair<QString, int>>{
+           {QStringLiteral("Vrai"), 1}, {QStringLiteral("-1"), 1}, {QStringLiteral("0"), 0},
+           {QStringLiteral("False"), 0}, {QString(), 0}}) {
+    core::IniWrite(QStringLiteral("Autres"), QStringLiteral("FlashScreen"), value, ini);
+    int splashes = 0;
+    document.splash = [&splashes] { ++splashes; };
+    ASSERT_TRUE(document.FirstActivation(folder));
+    EXPECT_EQ(splashes, shown) << value.toStdString();
+  }
+}
+
+TEST(TruthValueTest, Spellings) {
+  const std::vector<std::pair<QString, std::optional<bool>>> rows{
+      {"True", true}, {"vrai", true}, {"-1", true}, {"1", true}, {"False", false},
+      {"FAUX", false}, {"0", false}, {"", std::nullopt}, {"oui", std::nullopt}};
+  for (const auto& [text, value] : rows) EXPECT_EQ(ReadTruthValue(text), value) << text.toStdString();
+}
+
+}  // namespace
+}  // namespace ombreval::mainwindow

@@ -1,0 +1,167 @@
+#include "mainwindow/ScenarioMenu.h"
+
+#include "core/files/PathUtilities.h"
+#include "core/parameters/NetworkParameters.h"
+#include "model/EngineRuns.h"
+#include "model/GenModele.h"
+#include "network/TagQueries.h"
+#include "platform/ui/UserInterface.h"
+
+namespace ombreval::mainwindow {
+namespace {
+
+const QString kGenerationCaption = QStringLiteral("Génération du &modèle ");
+
+void Box(core::ProgramContext& ctx, const QString& text) {
+  ctx.ui().messageBox(text, kCoherenceTitle, ui::MessageIcon::Information, ui::MessageButtons::Ok);
+}
+
+}  // namespace
+
+// --- The model room ------------------------------------------------------------------------------
+
+int EngineModelRuns::GenModele(canvas::Canvas& canvas, const QString& prefix) {
+  core::ProgramContext& ctx = document_.Context();
+  return model::GenModele(canvas, ctx, ctx.ui(), ctx.workingFolder, prefix);
+}
+
+bool EngineModelRuns::ExecModeleGen(const QString& prefix) {
+  return model::ExecModeleGen(document_.Context(), prefix);
+}
+
+void EngineModelRuns::ExecModeleRun(const QString& prefix) {
+  model::ExecModeleRun(document_.Context(), prefix);
+}
+
+void EngineModelRuns::AfficheFicMsg(const QString& runLogPath) {
+  model::AfficheFicMsg(document_.Context(), runLogPath);
+}
+
+void EngineModelRuns::NettoieFicModele(const QString& runLogPath, int fileCount) {
+  model::NettoieFicModele(document_.Context(), runLogPath, static_cast<std::int16_t>(fileCount));
+}
+
+// --- The pre-run check ---------------------------------------------------------------------------
+
+bool ErreurDeCoherence(NetworkDocument& document, const QString& scn) {
+  core::ProgramContext& ctx = document.Context();
+  canvas::Canvas& canvas = document.Canvas();
+  if (scn.size() > kMaxScenarioLength) {
+    Box(ctx, QStringLiteral("Le nom du scénario de calcul doit être limité à 16 caractères"));
+    return true;
+  }
+  if (ctx.networkFile.trimmed().isEmpty()) {
+    Box(ctx, QStringLiteral("Votre réseau n'est pas encore sauvegardé\n\n"
+                            "Utilisez 'Fichier/Sauvegarder sous...'\n"
+                            "pour le sauvegarder sous un nom désiré."));
+    return true;
+  }
+  const QString baseName = core::GetBaseName(ctx.networkFile);
+  const QString joined = scn + QStringLiteral("_") + baseName;
+  if (joined.size() > kMaxPrefixLength) {
+    Box(ctx, QStringLiteral("Attention.\n\n"
+                            "Le nom du scénario + le caractère de liaison '_' + le nom du réseau\n"
+                            "est limité à 24 caractères.\n"
+                            "Actuellement cette concaténation présente ") +
+                 QString::number(joined.size()) + QStringLiteral(" caractères.\n(") + joined +
+                 QStringLiteral(")\n\nRéduire le nom du scénario ou celui du réseau puis réessayer."));
+    return true;
+  }
+  canvas::Handle record = canvas::kNoObject;
+  if (core::GetIdPluieScn(ctx, canvas, record).trimmed().isEmpty()) {
+    Box(ctx, QStringLiteral("Un scénario de pluie doit être défini\n\n"
+                            "Utilisez 'Pluie/Choix d'un scénario...'\n"
+                            "pour définir un scénario de pluie sous un nom désiré."));
+    return true;
+  }
+  if (scn.trimmed().isEmpty()) {
+    Box(ctx, QStringLiteral("\nLe nom du scénario de calcul n'a pas été défini"));
+    return true;
+  }
+  // Both names become folder and file names, here and in the engines' run folder.
+  if (!model::IsValidModelName(scn)) {
+    Box(ctx, QStringLiteral(
+                 "Le nom du scénario ne doit contenir que des lettres, des chiffres, '_' et '-'."));
+    return true;
+  }
+  if (!baseName.isEmpty() && !model::IsValidModelName(baseName)) {
+    Box(ctx, QStringLiteral(
+                 "Le nom du réseau ne doit contenir que des lettres, des chiffres, '_' et '-'."));
+    return true;
+  }
+  if (network::CountByTag(canvas, "Id", "ParamReseau") == 0) document.SetParamReseau();
+  return false;
+}
+
+QString ScenarioRunFolder(const core::ProgramContext& ctx) {
+  const QString folder = core::SplitPathName(ctx.networkFile).folder;
+  // Without a scenario the run folder is the network's own folder.
+  if (ctx.activeScenarioId.isEmpty()) return folder;
+  return folder + QStringLiteral("/") + ctx.activeScenarioId;
+}
+
+// --- The menu ------------------------------------------------------------------------------------
+
+ScenarioMenu::ScenarioMenu(NetworkDocument& document, ModelRunService& runs)
+    : document_(document), runs_(runs) {
+  document_.AddDropDown("mnuScn", [this] { DropDown(); });
+  document_.AddCommand("mnuScn_ModeleGen", [this] { Run(false); });
+  document_.AddCommand("mnuScn_ModeleRun", [this] { Run(true); });
+}
+
+void ScenarioMenu::DropDown() {
+  core::ProgramContext& ctx = document_.Context();
+  canvas::Canvas& canvas = document_.Canvas();
+  MenuState& menus = document_.Menus();
+  menus["mnuScn_ModeleGen"].caption = kGenerationCaption;
+  QString id;
+  const canvas::Handle marker = network::FindHandleByTag(canvas, "iName", "112");
+  if (marker > 10) {
+    canvas.SetCurrentObject(marker);
+    id = QString::fromStdString(canvas.Tag("Id")).trimmed();
+    menus["mnuScn_ModeleGen"].caption = kGenerationCaption + id;
+  }
+  statusbar::StatusBarModel& bar = document_.StatusBar().Bar();
+  bar.SetVisible(QStringLiteral("sbrSCN"), false);
+  bar.SetText(QStringLiteral("sbrSCN"), QString());
+  if (!id.isEmpty()) {
+    ctx.activeScenarioId = id;
+    bar.SetVisible(QStringLiteral("sbrSCN"), true);
+    bar.SetText(QStringLiteral("sbrSCN"), id + core::GetCalcModeLabel(ctx, canvas));
+  }
+  menus.Enable("mnuScn_ModeleGen", true);
+  menus.Enable("mnuScn_ModeleRun", true);
+}
+
+void ScenarioMenu::Run(bool withRouting) {
+  core::ProgramContext& ctx = document_.Context();
+  if (ErreurDeCoherence(document_, ctx.activeScenarioId)) return;
+  const core::PathParts parts = core::SplitPathName(ctx.networkFile);
+  const QString runFolder = ScenarioRunFolder(ctx);
+  if (!core::FolderExists(runFolder) && !core::MakeFolder(runFolder)) {
+    Box(ctx, QStringLiteral("Le dossier de calcul ne peut pas être créé :\n") + runFolder);
+    return;
+  }
+  ctx.workingFolder = runFolder;
+  ctx.networkBaseName = parts.baseName;
+  const QString prefix = ctx.activeScenarioId + QStringLiteral("_") + ctx.networkBaseName;
+  const QString runLog = ctx.workingFolder + QStringLiteral("/") + prefix + QStringLiteral(".msg");
+
+  const int fileCount = runs_.GenModele(document_.Canvas(), prefix);
+  if (fileCount < 1) {
+    // Nothing to run the engines on: they would read the files of an earlier run.
+    Box(ctx, QStringLiteral("Aucun fichier du modèle n'a pu être écrit dans\n") + runFolder);
+    runs_.AfficheFicMsg(runLog);
+    return;
+  }
+  const bool runoffSucceeded = runs_.ExecModeleGen(prefix);
+  if (withRouting && runoffSucceeded) {
+    document_.Status(model::kRoutingRunning);
+    runs_.ExecModeleRun(prefix);
+    document_.Status(QString());
+  }
+  runs_.AfficheFicMsg(runLog);
+  runs_.NettoieFicModele(runLog, fileCount);
+}
+
+}  // namespace ombreval::mainwindow
