@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "elements/ElementWindows.h"
+#include "rain/RainWindows.h"
 
 #include "core/files/ErrorReport.h"
 #include "core/messages/TagMessageLocate.h"
@@ -56,6 +57,15 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
   elements::RegisterElementWindows(ctx_, model_, this);
   document_->AddCommand("mnuOpt_SecOpn", [this] {
     elements::ShowSectionLibrary(ctx_, model_, this, elements::UnavailableCurveEditor(ctx_));
+    ApplyDocument();
+  });
+  // The rain libraries of the rain menu.
+  document_->AddCommand("mnuPlu_Lst", [this] {
+    ctx_.currentAction.clear();
+    rain::ShowRainList(ctx_, model_, this);
+  });
+  document_->AddCommand("mnuPlu_Proj_Montana", [this] {
+    rain::ShowMontana(ctx_, model_, this);
     ApplyDocument();
   });
 
