@@ -160,7 +160,7 @@ void CapacityMap::DrawCoEch(const QString& settingsFile) {
     map_.SetCurrentObject(canvas::kTemplate);
     map_.SetTextStyle(text);
     const canvas::Handle label = map_.AddText({500, (n - i) * 200, 1500, (n + 1 - i) * 200},
-                                              std::to_string(scale.bounds[U(i)]) + "%");
+                                              std::to_string(scale.bounds[U(i)]));
     legendBoxes.push_back(box);
     legendLabels.push_back(label);
   }

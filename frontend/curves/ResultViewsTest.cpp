@@ -150,6 +150,9 @@ TEST_F(MapFixture, DiagnosisRowsOnACopy) {
   // The reach record is gone from the map, the legend is there: 4 boxes, 4 labels.
   EXPECT_EQ(map.FindAllByTag("iName", "100").size(), 0u);
   EXPECT_EQ(view.legendBoxes.size(), 5u);
+  EXPECT_EQ(map.Find(view.legendBoxes[1])->attributes.fillColour, static_cast<canvas::Colour>(kGreen));
+  EXPECT_EQ(map.Find(view.legendBoxes[1])->bounds.top, 600);  // class 1 farthest along Y
+  EXPECT_EQ(map.Find(view.legendLabels[4])->text, "100");
   EXPECT_TRUE(ui.boxes().empty());
   EXPECT_TRUE(QFile::exists(dir.filePath("ficSor.tmp")));
 

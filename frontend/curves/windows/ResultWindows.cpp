@@ -261,7 +261,7 @@ void frmMapCapacite::FillLegendGrid() {
   for (int r = 1; r <= n; ++r) {
     const int cls = n + 1 - r;
     spread1_.SetBackColour(1, r, static_cast<grid::Colour>(model_.scale.colours[U(cls)]));
-    spread1_.SetText(2, r, QString::number(model_.scale.bounds[U(cls)]) + QLatin1Char('%'));
+    spread1_.SetText(2, r, QString::number(model_.scale.bounds[U(cls)]));
   }
   const auto fit = [](grid::GridWidget* g, int rows) {
     const grid::GridModel& m = g->Model();

@@ -143,7 +143,7 @@ TEST_F(Windows, MapInBothModes) {
     EXPECT_EQ(map.windowTitle(), "Synthèse cartographique - Mode diagnostic");
     EXPECT_TRUE(map.Action("mnuOpt_inFo")->isChecked());
     EXPECT_EQ(map.Spread1().MaxRows(), 3);
-    EXPECT_EQ(map.Spread1().Text(2, 1), "80%");
+    EXPECT_EQ(map.Spread1().Text(2, 1), "80");
     const auto found = map.MDraw1().FindAllByTag("Id", "C_HAUT");
     ASSERT_EQ(found.size(), 1u);
     map.pShowObjInfoBulle(found[0], 0);
