@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QKeySequence>
+#include <QLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -75,6 +76,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
     });
   }
   rain::StormEditors()[104] = [this] { rain::ShowCaquot(ctx_, model_, this); };
+  document_->AddCommand("mnuPlu_Real_Radar", [this] {
+    rain::ShowRadarEvents(ctx_, model_, this);
+    ApplyDocument();
+  });
   document_->AddCommand("mnuPlu_Proj_Montana", [this] {
     rain::ShowMontana(ctx_, model_, this);
     ApplyDocument();
@@ -318,6 +323,9 @@ void frmMain::showEvent(QShowEvent* event) {
 }
 
 void frmMain::FirstActivation() {
+  // The status bar shown above changes the canvas's height: lay the window out now, so that a
+  // network opened from the command line is framed in the canvas as the user sees it.
+  if (layout()) layout()->activate();
   const bool goOn = document_->FirstActivation(QDir::currentPath());
   ApplyDocument();
   statusBar()->show();

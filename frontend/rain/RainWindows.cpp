@@ -247,6 +247,51 @@ void CaquotDialog::Fit(double factor) {
   setFixedHeight(std::max(own, top + 40));
 }
 
+RadarDialog::RadarDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent)
+    : QDialog(parent), form_(ctx, canvas) {
+  setObjectName(QStringLiteral("frmPradarBib"));
+  setModal(true);
+  setWindowTitle(frmPradarBib::Caption());
+  menu_ = MakeMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
+                           {"mnIns", QStringLiteral("&Insérer")},
+                           {"mnDel", QStringLiteral("&Supprimer")},
+                           {"mnSave", QStringLiteral("&Enregistrer")},
+                           {"mnClose", QStringLiteral("&Fermer")}});
+  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
+  grid_->setObjectName(QStringLiteral("Spread1"));
+  Arrange(*this, menu_, grid_);
+  form_.Load();
+  const auto refit = [this] {
+    grid_->setFocus();
+    FitDialogToGrid(*this, *grid_, form_.Form());
+  };
+  connect(Item(*menu_, "mnAdd"), &QAction::triggered, this, [this, refit] {
+    form_.Add();
+    refit();
+  });
+  connect(Item(*menu_, "mnIns"), &QAction::triggered, this, [this, refit] {
+    form_.Insert();
+    refit();
+  });
+  connect(Item(*menu_, "mnDel"), &QAction::triggered, this, [this] { form_.Delete(); });
+  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+    if (form_.Save()) accept();
+  });
+  connect(Item(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
+  connect(grid_, &grid::GridWidget::cellChanged, this,
+          [this](int col, int row) { form_.CellChanged(col, row); });
+  connect(grid_, &grid::GridWidget::cellClicked, this,
+          [this](int col, int row) { form_.CellClicked(col, row); });
+  connect(grid_, &grid::GridWidget::buttonClicked, this,
+          [this](int col, int row) { form_.ChooseFile(col, row); });
+  FitDialogToGrid(*this, *grid_, form_.Form());
+}
+
+void ShowRadarEvents(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent) {
+  RadarDialog dialog(ctx, canvas, parent);
+  dialog.exec();
+}
+
 void ShowStormList(core::ProgramContext& ctx, canvas::Canvas& canvas, int kindCode,
                    QWidget* parent) {
   const StormListKind* kind = FindStormListKind(kindCode);

@@ -4,6 +4,7 @@
 
 #include "rain/Caquot.h"
 #include "rain/Montana.h"
+#include "rain/RadarEvents.h"
 #include "rain/StormLists.h"
 #include "rain/RainList.h"
 #include "platform/grid/GridWidget.h"
@@ -90,6 +91,23 @@ class CaquotDialog : public QDialog {
   QMenuBar* menu_ = nullptr;
 };
 
+class RadarDialog : public QDialog {
+  Q_OBJECT
+ public:
+  RadarDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent = nullptr);
+
+  frmPradarBib& Form() { return form_; }
+  grid::GridWidget& GridView() { return *grid_; }
+  QMenuBar& Menu() { return *menu_; }
+
+ private:
+  frmPradarBib form_;
+  grid::GridWidget* grid_ = nullptr;
+  QMenuBar* menu_ = nullptr;
+};
+
+// The radar rain events, modal.
+void ShowRadarEvents(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent);
 // The design-storm list of the kind (104 to 107), modal.
 void ShowStormList(core::ProgramContext& ctx, canvas::Canvas& canvas, int kindCode,
                    QWidget* parent);

@@ -88,18 +88,56 @@ void frmStormBib::Load() {
   Remember();
 }
 
-void frmStormBib::NameAndCreate(int row) {
-  QString id = kind_.prefix + QString::number(row);
-  grid_.SetText(1, row, id);
+QString ProposeDesignation(core::ProgramContext& ctx, grid::GridModel& grid, int row,
+                           const QString& prefix) {
+  QString id = prefix + QString::number(row);
+  grid.SetText(1, row, id);
   for (;;) {
     bool taken = false;
-    for (int r = 1; r <= grid_.MaxRows(); ++r)
-      if (r != row && Same(grid_.Text(1, r), id)) taken = true;
+    for (int r = 1; r <= grid.MaxRows(); ++r)
+      if (r != row && Same(grid.Text(1, r), id)) taken = true;
     if (!taken) break;
-    core::SS_ControleDoublon(ctx_, grid_, 1);
+    core::SS_ControleDoublon(ctx, grid, 1);
     id += QStringLiteral("_1");
-    grid_.SetText(1, row, id);
+    grid.SetText(1, row, id);
   }
+  return id;
+}
+
+bool RenameDesignation(core::ProgramContext& ctx, canvas::Canvas& canvas, grid::GridModel& grid,
+                       const core::GridForm& form, int kindCode, int row, const QString& oldText) {
+  const QString oldId = core::TrimBlanks(oldText);
+  const QString newId = core::TrimBlanks(grid.Text(1, row));
+  if (oldId.isEmpty() || oldId == newId) return false;
+  const canvas::Handle h = network::FindElementById(canvas, kindCode, oldId.toStdString());
+  if (h <= 10) return false;
+  // Refused at once: two records under one designation would merge the scenarios' references.
+  bool refused = false;
+  if (newId.isEmpty()) {
+    refused = !core::SS_ControleVide(ctx, form, grid, 1);
+  } else if (newId.contains(QLatin1Char(' '))) {
+    refused = core::SS_ControleBlanc(ctx, grid, 1);
+  } else {
+    for (int r = 1; r <= grid.MaxRows(); ++r)
+      if (r != row && Same(grid.Text(1, r), newId)) refused = true;
+    if (refused) core::SS_ControleDoublon(ctx, grid, 1);
+  }
+  if (refused) {
+    grid.SetText(1, row, oldText);
+    grid.SetActiveCell(1, row);
+    return false;
+  }
+  canvas::Transaction edit(canvas, "Renommage de pluie");
+  canvas.SetCurrentObject(h);
+  canvas.SetTag("Id", newId.toStdString());
+  RenameRainRefs(canvas, kKindScenario, QStringLiteral("IdPluie"), oldId, newId);
+  edit.Commit();
+  grid.SetText(1, row, newId);
+  return true;
+}
+
+void frmStormBib::NameAndCreate(int row) {
+  const QString id = ProposeDesignation(ctx_, grid_, row, kind_.prefix);
   if (kind_.ownTips) grid_.SetCellTip(3, row, QStringLiteral("Edition de données"));
   grid_.SetActiveCell(1, row);
   canvas::Transaction edit(canvas_, "Nouvelle pluie de projet");
@@ -166,39 +204,7 @@ void frmStormBib::Edit(int row) {
 
 void frmStormBib::CellChanged(int col, int row) {
   if (col != 1 || row < 1 || row > ids_.size()) return;
-  const QString oldId = core::TrimBlanks(ids_[row - 1]);
-  const QString newId = core::TrimBlanks(grid_.Text(1, row));
-  if (oldId.isEmpty() || oldId == newId) {
-    Remember();
-    return;
-  }
-  const canvas::Handle h = network::FindElementById(canvas_, kind_.kind, oldId.toStdString());
-  if (h <= 10) {
-    Remember();
-    return;
-  }
-  // Refused at once: two storms under one designation would merge the scenarios' references.
-  bool refused = false;
-  if (newId.isEmpty()) {
-    refused = !core::SS_ControleVide(ctx_, form_, grid_, 1);
-  } else if (newId.contains(QLatin1Char(' '))) {
-    refused = core::SS_ControleBlanc(ctx_, grid_, 1);
-  } else {
-    for (int r = 1; r <= grid_.MaxRows(); ++r)
-      if (r != row && Same(grid_.Text(1, r), newId)) refused = true;
-    if (refused) core::SS_ControleDoublon(ctx_, grid_, 1);
-  }
-  if (refused) {
-    grid_.SetText(1, row, ids_[row - 1]);
-    grid_.SetActiveCell(1, row);
-    return;
-  }
-  canvas::Transaction edit(canvas_, "Renommage de pluie de projet");
-  canvas_.SetCurrentObject(h);
-  canvas_.SetTag("Id", newId.toStdString());
-  RenameRainRefs(canvas_, kKindScenario, QStringLiteral("IdPluie"), oldId, newId);
-  edit.Commit();
-  grid_.SetText(1, row, newId);
+  RenameDesignation(ctx_, canvas_, grid_, form_, kind_.kind, row, ids_[row - 1]);
   Remember();
 }
 

@@ -45,6 +45,17 @@ const StormListKind* FindStormListKind(int kindCode);
 using StormEditor = std::function<void()>;
 std::map<int, StormEditor>& StormEditors();
 
+// Shared by the rain lists. Writes prefix + row into column 1 of the row, growing it by "_1"
+// (after the duplicate box of the grid check) while another row holds it; returns it.
+QString ProposeDesignation(core::ProgramContext& ctx, grid::GridModel& grid, int row,
+                           const QString& prefix);
+// The user changed column 1 of the row from `oldText`: the record of the kind named so gets the
+// new designation at once and the scenarios naming it follow. An empty designation, one holding
+// a blank or one another row holds (any case) is refused with the grid check's box and the old
+// text put back. A designation naming no record renames nothing. True when renamed.
+bool RenameDesignation(core::ProgramContext& ctx, canvas::Canvas& canvas, grid::GridModel& grid,
+                       const core::GridForm& form, int kindCode, int row, const QString& oldText);
+
 class frmStormBib {
  public:
   frmStormBib(core::ProgramContext& ctx, canvas::Canvas& canvas, const StormListKind& kind);
