@@ -143,10 +143,15 @@ PointTableForm::PointTableForm(ProgramContext& ctx, Canvas& canvas, int kindCode
     core::RunProcessAndWait(ctx_, ctx_.programFolder + QStringLiteral("/trevanil"),
                             {QStringLiteral("Trevanil.Mst")}, ctx_.workingFolder);
   };
+  // The columns share the caption grid's width, less the row numbers and a scroll bar.
+  const int width = (Grid().ColWidth(1) + Grid().ColWidth(2) - 900) /
+                    std::max<int>(1, static_cast<int>(headers.size()));
   for (std::size_t c = 0; c < headers.size(); ++c) {
     table_.SetText(static_cast<int>(c) + 1, 0, headers[c]);
-    table_.SetColWidth(static_cast<int>(c) + 1, 1500);
+    table_.SetColWidth(static_cast<int>(c) + 1, width);
   }
+  // Headers on two lines, three in the narrow columns of a four-column table.
+  table_.SetRowHeight(0, (headers.size() > 3 ? 3 : 2) * table_.RowHeight(1));
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (rows_[i].type == CellType::Combo) continue;
     Grid().SetBackColour(1, static_cast<int>(i) + 2, kCaptionGrey);
@@ -364,7 +369,7 @@ std::vector<PropertyRow> BasinRows(int kindCode) {
     rows.push_back(NumberRow(QStringLiteral("Débit de fuite (m3/s)="), "Qf", 3, 0, 99999.999));
   }
   rows.push_back(NumberRow(QStringLiteral("Z initiale dans le bassin entre Z1 et Z10 (ngf)="), "Z0",
-                        2, -99999999.99, 99999999.99));
+                        2, -99999999.99, 99999999.99, 2));
   return rows;
 }
 
@@ -400,7 +405,6 @@ BasinForm::BasinForm(ProgramContext& ctx, Canvas& canvas, int kindCode)
     table_.SetNumberCell(3, -1, 3, -9999999999.999, 9999999999.999);
     table_.SetNumberCell(4, -1, 3, -9999999999.999, 9999999999.999);
   }
-  for (int c = 1; c <= table_.MaxCols(); ++c) table_.SetColWidth(c, 1650);
 }
 
 bool BasinForm::Check() {

@@ -1,5 +1,6 @@
 #include "elements/PropertyDialog.h"
 
+#include "elements/PointTableDialog.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QHBoxLayout>
@@ -105,6 +106,12 @@ void PropertyDialog::done(int result) {
 bool ShowPropertyWindow(ProgramContext& ctx, Canvas& canvas, int kindCode, QWidget* parent) {
   auto form = MakePropertyForm(ctx, canvas, kindCode);
   if (!form) return false;
+  if (auto* table = dynamic_cast<PointTableForm*>(form.get())) {
+    form.release();
+    PointTableDialog dialog(ctx, std::unique_ptr<PointTableForm>(table), parent);
+    dialog.exec();
+    return true;
+  }
   PropertyDialog dialog(ctx, std::move(form), parent);
   dialog.exec();
   return true;
