@@ -82,7 +82,9 @@ class CheckRun {
     const QString head = QStringLiteral("Id : ") + Q(id);
     if (kind == 1 || kind == 21) {
       if (Number("m") < kSmallestSlope) Report(h, head + QStringLiteral(" : pente nulle"));
-    } else if (kind == 2 || kind == 5) {
+    } else if (kind == 5 || (kind == 2 && canvas_.HasTag("Dn"))) {
+      // A routing reach is a catchment's flow path, drawn without a diameter: only one that
+      // carries one is checked.
       if (Number("Dn") < kSmallestDiameter) Report(h, head + QStringLiteral(" : diametre nul"));
     } else if (kind == 6 || kind == 7) {
       const std::string section = Trimmed(canvas_.Tag("IdSect"));

@@ -327,7 +327,8 @@ TEST_F(RunMenusTest, ForbiddenValuesTable) {
       {{{"iName", "21"}, {"Id", "Bvs_1"}, {"m", "abc"}}, "Id : Bvs_1 : pente nulle"},
       {{{"iName", "5"}, {"Id", "Cac_1"}, {"Dn", "0.001"}}, ""},
       {{{"iName", "5"}, {"Id", "Cac_2"}, {"Dn", "0.0009"}}, "Id : Cac_2 : diametre nul"},
-      {{{"iName", "2"}, {"Id", "Rou_1"}}, "Id : Rou_1 : diametre nul"},
+      {{{"iName", "2"}, {"Id", "Rou_1"}, {"m", "0.01"}}, ""},
+      {{{"iName", "2"}, {"Id", "Rou_2"}, {"Dn", "0"}}, "Id : Rou_2 : diametre nul"},
       {{{"iName", "6"}, {"Id", "Caf_1"}, {"IdSect", "  "}}, "Id : Caf_1 : section inconnue"},
       {{{"iName", "6"}, {"Id", "Caf_2"}, {"IdSect", "S1"}}, "Id : Caf_2 : section non définie (S1)"},
       {{{"iName", "7"}, {"Id", "Cao_1"}, {"IdSect", "S2"}}, ""},
@@ -349,7 +350,7 @@ TEST_F(RunMenusTest, ForbiddenValuesTable) {
   QStringList expected;
   for (const Row& r : rows)
     if (!r.line.isEmpty()) expected << r.line;
-  expected << QString() << QStringLiteral("14 éléments ont été scannés")
+  expected << QString() << QStringLiteral("15 éléments ont été scannés")
            << QStringLiteral("8 éléments trouvés : ") << QString()
            << QStringLiteral("<<< Traitement terminé >>>");
   // Kind by kind: the order of the kinds, then of the canvas.
@@ -623,6 +624,18 @@ TEST_F(RunMenusTest, PreferencesAreCheckedOnOkAndWrittenAsTyped) {
   EXPECT_NEAR(r.right - r.left, 2 * 200 / ctx.view.zoomFactor, 2);
   EXPECT_EQ(ctx.view.symbolScaleFlag, baseSize);
   EXPECT_EQ(ctx.currentAction, QStringLiteral("MDREFRESH"));
+}
+
+TEST_F(RunMenusTest, SplashScreenAtTheFirstActivationWhenTheSettingsAskForIt) {
+  for (const auto& [value, shown] : std::vector<std::pair<QString, int>>{
+           {QStringLiteral("Vrai"), 1}, {QStringLiteral("-1"), 1}, {QStringLiteral("0"), 0},
+           {QStringLiteral("False"), 0}, {QString(), 0}}) {
+    core::IniWrite(QStringLiteral("Autres"), QStringLiteral("FlashScreen"), value, ini);
+    int splashes = 0;
+    document.splash = [&splashes] { ++splashes; };
+    ASSERT_TRUE(document.FirstActivation(folder));
+    EXPECT_EQ(splashes, shown) << value.toStdString();
+  }
 }
 
 TEST(TruthValueTest, Spellings) {

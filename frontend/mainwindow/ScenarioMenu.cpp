@@ -94,7 +94,10 @@ bool ErreurDeCoherence(NetworkDocument& document, const QString& scn) {
 }
 
 QString ScenarioRunFolder(const core::ProgramContext& ctx) {
-  return core::SplitPathName(ctx.networkFile).folder + QStringLiteral("/") + ctx.activeScenarioId;
+  const QString folder = core::SplitPathName(ctx.networkFile).folder;
+  // Without a scenario the run folder is the network's own folder.
+  if (ctx.activeScenarioId.isEmpty()) return folder;
+  return folder + QStringLiteral("/") + ctx.activeScenarioId;
 }
 
 // --- The menu ------------------------------------------------------------------------------------

@@ -56,7 +56,7 @@ class EngineModelRuns final : public ModelRunService {
 bool ErreurDeCoherence(NetworkDocument& document, const QString& scn);
 
 // The run folder of the active scenario: the folder of the network file, "/" and the scenario
-// identifier (both in their own letter case).
+// identifier (both in their own letter case); the network's folder without a scenario.
 QString ScenarioRunFolder(const core::ProgramContext& ctx);
 
 class ScenarioMenu {

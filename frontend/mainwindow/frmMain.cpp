@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "elements/ElementWindows.h"
+#include "rain/RainWindows.h"
 
 #include "core/files/ErrorReport.h"
 #include "core/messages/TagMessageLocate.h"
@@ -56,6 +57,15 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
   elements::RegisterElementWindows(ctx_, model_, this);
   document_->AddCommand("mnuOpt_SecOpn", [this] {
     elements::ShowSectionLibrary(ctx_, model_, this, elements::UnavailableCurveEditor(ctx_));
+    ApplyDocument();
+  });
+  // The rain libraries of the rain menu.
+  document_->AddCommand("mnuPlu_Lst", [this] {
+    ctx_.currentAction.clear();
+    rain::ShowRainList(ctx_, model_, this);
+  });
+  document_->AddCommand("mnuPlu_Proj_Montana", [this] {
+    rain::ShowMontana(ctx_, model_, this);
     ApplyDocument();
   });
 
@@ -127,6 +137,11 @@ void frmMain::ShowCurves(const QString& curveFile) {
   core::RunProcessAndWait(ctx_, ctx_.programFolder + QStringLiteral("/trevanil"), {page},
                           ctx_.workingFolder);
   QFile::remove(page);
+  // The page and record files the plotting program wrote beside the page go at quit.
+  for (const char* name : {"/P1.TMP", "/P1.ctl"}) {
+    const QString file = ctx_.workingFolder + QString::fromLatin1(name);
+    if (!ctx_.temporaryFiles.contains(file)) ctx_.temporaryFiles << file;
+  }
 }
 
 void frmMain::BuildMenus() {

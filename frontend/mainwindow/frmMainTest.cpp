@@ -95,6 +95,23 @@ TEST_F(FrmMainTest, StatusAndProgressReachTheirPanels) {
   EXPECT_FALSE(window.Panel("pnlProgress")->isVisible());
 }
 
+TEST_F(FrmMainTest, TheRainMenuOpensTheRainListAndTheMontanaSets) {
+  for (const char* command : {"mnuPlu_Lst", "mnuPlu_Proj_Montana"}) {
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      opened = dialog->objectName();
+      dialog->close();
+    });
+    window.Document().Dispatch(command);
+    EXPECT_EQ(opened, QString::fromLatin1(command) == QStringLiteral("mnuPlu_Lst")
+                          ? QStringLiteral("frmPluie_Liste")
+                          : QStringLiteral("frmMontana"));
+  }
+  EXPECT_TRUE(port.boxes().empty());
+}
+
 TEST_F(FrmMainTest, TooltipBoxShowsTheTagsOfTheCurrentObject) {
   canvas::Canvas& c = window.MDraw1();
   c.SetCurrentObject(canvas::kTemplate);

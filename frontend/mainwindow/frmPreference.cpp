@@ -36,7 +36,7 @@ frmPreference::frmPreference(NetworkDocument& document, ui::UserInterface& ui, Q
     if (form_.cmdOk_Click()) accept();
   });
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-  resize(420, 210);
+  resize(420, 170);
 }
 
 }  // namespace ombreval::mainwindow

@@ -2,11 +2,19 @@
 // command line's network, and saves pictures of the window and of its drop-down menus into the
 // given folder, for looking at them under Xvfb; with --run, it then runs the network's active
 // scenario through "Génération du modèle + &Exécution" and saves the window and the log window
-// after the run (run.png, log.png); run by hand:
-//   mainwindow_screenshot [--run] <picture folder> [network file]
+// after the run (run.png, log.png); with --dialogs, the tag window after the check of forbidden
+// values (check.png, the window behind it: checked.png), the preferences dialog
+// (preferences.png) and the about box (about.png); run by hand:
+//   mainwindow_screenshot [--run] [--dialogs] <picture folder> [network file]
+#include "mainwindow/CoherenceChecks.h"
+#include "mainwindow/frmApropos.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/frmPreference.h"
+
+#include "core/files/PathUtilities.h"
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
@@ -29,6 +37,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool run = arguments.removeAll(QStringLiteral("--run")) > 0;
+  const bool dialogs = arguments.removeAll(QStringLiteral("--dialogs")) > 0;
   if (arguments.isEmpty()) return 2;
   const QString out = arguments.takeFirst();
   ombreval::mainwindow::frmMain window;
@@ -46,6 +55,28 @@ int main(int argc, char** argv) {
       menu->grab().save(out + QStringLiteral("/") + QString::fromUtf8(name) + QStringLiteral(".png"));
       menu->hide();
     }
+    if (dialogs) {
+      const auto shot = [&](const QString& title, const QString& file) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->isVisible() && w->windowTitle() == title) w->grab().save(out + file);
+      };
+      ombreval::mainwindow::RunCoherenceCheck(window.Document(),
+                                              ombreval::mainwindow::CoherenceCheck::ForbiddenValues);
+      QCoreApplication::processEvents();
+      shot(QStringLiteral("Recherche de valeur interdite"), QStringLiteral("/check.png"));
+      window.grab().save(out + QStringLiteral("/checked.png"));
+      ombreval::mainwindow::frmPreference preferences(window.Document(), window.UserInterface(),
+                                                      &window);
+      preferences.show();
+      QCoreApplication::processEvents();
+      preferences.grab().save(out + QStringLiteral("/preferences.png"));
+      preferences.close();
+      ombreval::mainwindow::frmApropos about(&window);
+      about.show();
+      QCoreApplication::processEvents();
+      about.grab().save(out + QStringLiteral("/about.png"));
+      about.close();
+    }
     if (run) {
       window.MenuAction("mnuScn_ModeleRun")->trigger();
       QCoreApplication::processEvents();
@@ -54,6 +85,21 @@ int main(int argc, char** argv) {
         if (w->isVisible() && w->windowTitle().startsWith(QStringLiteral("Génération du modèle")))
           w->grab().save(out + QStringLiteral("/log.png"));
       }
+      // The page of the routed hydrographs as the exploitation menu writes it, kept for
+      // trevanil_screenshot.
+      ombreval::core::ProgramContext& ctx = window.Context();
+      window.Document().DropDown("mnuExploitation");
+      const QString deb = ctx.workingFolder + QStringLiteral("/crb.Deb");
+      QFile::remove(deb);
+      ombreval::core::AppendFileToFile(ctx.workingFolder + QStringLiteral("/") + ctx.activeScenarioId +
+                                           QStringLiteral("_") + ctx.networkBaseName +
+                                           QStringLiteral(".Deb"),
+                                       deb);
+      ctx.handOver.pageTitle = QStringLiteral("Hydrogramme de routage");
+      QString page;
+      if (ombreval::mainwindow::WriteCurvePage(ctx, deb, page))
+        QFile::copy(page, out + QStringLiteral("/Deb.Mst"));
+      QFile::copy(deb, out + QStringLiteral("/crb.Deb"));
     }
     window.Context().quitAsked = true;
     QApplication::quit();

@@ -72,7 +72,6 @@ int main(int argc, char** argv) {
   ombreval::curves::TrevanilWindow window(QDir::current().absoluteFilePath(page),
                                           QDir::currentPath(), *ui);
   if (auto* qt = dynamic_cast<ombreval::ui::QtUserInterface*>(ui.get())) qt->setParentWindow(&window);
-  window.show();
-  QApplication::exec();
+  window.exec();
   return 0;
 }

@@ -31,6 +31,11 @@ inline constexpr int kToolSelect = 11;
 inline constexpr int kToolPicture = 16;    // a picture is being placed from the template
 inline constexpr int kToolZoomFrame = 40;  // the user frames the rectangle to zoom on
 inline constexpr int kToolEllipse = 4;     // the user frames an ellipse (Shift: a circle)
+// Shape tools numbered as the object they make: the user drags a line or a rectangle, or clicks
+// where a text goes; the widget reports the gesture (shapeDrawn) and the window creates the object.
+inline constexpr int kToolLine = 1;
+inline constexpr int kToolRectangle = 2;
+inline constexpr int kToolText = 10;
 
 inline constexpr int kFitNone = 0;   // the program sets view origin and size itself
 inline constexpr int kFitWhole = 3;  // the whole drawing area fits the window

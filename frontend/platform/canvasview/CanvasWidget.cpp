@@ -146,8 +146,11 @@ void CanvasWidget::SyncCursor() {
   QCursor cursor(Qt::ArrowCursor);
   if (s.mousePointer == kPointerCustom && s.mouseIcon && !s.mouseIcon->bytes.empty()) {
     cursor = CursorFromPicture(s.mouseIcon);
-  } else if (view_.Model().Tool() == kToolZoomFrame) {
+  } else if (view_.Model().Tool() == kToolZoomFrame || view_.Model().Tool() == kToolLine ||
+             view_.Model().Tool() == kToolRectangle) {
     cursor = QCursor(Qt::CrossCursor);
+  } else if (view_.Model().Tool() == kToolText) {
+    cursor = QCursor(Qt::IBeamCursor);
   } else if (s.pickMode && hovered_ != canvas::kNoObject) {
     cursor = QCursor(Qt::PointingHandCursor);
   }
@@ -206,6 +209,14 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
     gesture_ = Gesture::ZoomFrame;
     return;
   }
+  if (model.Tool() == kToolText) {
+    emit shapeDrawn(kToolText, pressDrawing_.x, pressDrawing_.y, pressDrawing_.x, pressDrawing_.y);
+    return;
+  }
+  if (model.Tool() == kToolLine || model.Tool() == kToolRectangle) {
+    gesture_ = Gesture::Shape;
+    return;
+  }
   if (model.Tool() == kToolEllipse) {
     gesture_ = Gesture::Ellipse;
     return;
@@ -240,7 +251,7 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
   if (gesture_ == Gesture::None || !(event->buttons() & Qt::LeftButton)) return;
   if (!dragStarted_ && (px - pressPx_).manhattanLength() < kDragThresholdPx) return;
   dragStarted_ = true;
-  if (gesture_ == Gesture::Rubber || gesture_ == Gesture::ZoomFrame) {
+  if (gesture_ == Gesture::Rubber || gesture_ == Gesture::ZoomFrame || gesture_ == Gesture::Shape) {
     band_ = QRectF(pressPx_, px).normalized().toRect();
     viewport()->update();
     return;
@@ -323,6 +334,9 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
       if (dragged && !band.isNull()) {
         emit zoomFrameDone(pressDrawing_.x, pressDrawing_.y, release.x, release.y);
       }
+      break;
+    case Gesture::Shape:
+      if (dragged) emit shapeDrawn(model.Tool(), pressDrawing_.x, pressDrawing_.y, release.x, release.y);
       break;
     case Gesture::Ellipse:
     case Gesture::None:

@@ -68,6 +68,9 @@ class CanvasWidget : public QAbstractScrollArea {
   void hotSpotLeft(int handle);
   // The rectangle framed with the zoom-frame tool, in drawing units (corner of the press first).
   void zoomFrameDone(int x1, int y1, int x2, int y2);
+  // With a shape tool: the line or rectangle dragged from (x1, y1) to (x2, y2), or the point
+  // clicked for a text (both ends the same), in drawing units.
+  void shapeDrawn(int tool, int x1, int y1, int x2, int y2);
   // The ellipse framed with the ellipse tool, in drawing units (corner of the press first),
   // told just before the mouse-up that ends it. Shift held keeps it a circle.
   void ellipseFramed(int x1, int y1, int x2, int y2);
@@ -88,7 +91,7 @@ class CanvasWidget : public QAbstractScrollArea {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  enum class Gesture { None, Rubber, Move, ZoomFrame, Ellipse };
+  enum class Gesture { None, Rubber, Move, ZoomFrame, Ellipse, Shape };
 
   PointF ToDrawing(const QPointF& pixel) const;
   canvas::Point ToDrawingPoint(const QPointF& pixel) const;

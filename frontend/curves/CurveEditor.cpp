@@ -1,0 +1,121 @@
+#include "curves/CurveEditor.h"
+
+#include "core/editing/SelectionEditing.h"
+#include "core/files/PathUtilities.h"
+#include "core/grid/GridRoutines.h"
+#include "curves/CurveWriting.h"
+#include "curves/PageGenerator.h"
+#include "network/number_text.h"
+#include "platform/ui/UserInterface.h"
+
+#include <QFile>
+
+namespace ombreval::curves {
+
+CurveEditor::CurveEditor(core::ProgramContext& ctx, grid::GridModel& grid,
+                         canvas::Canvas* mainCanvas)
+    : ctx_(ctx), grid_(grid), mainCanvas_(mainCanvas) {}
+
+int CurveEditor::Open() {
+  path_ = ctx_.handOver.path;
+  kind_ = ctx_.handOver.kind;
+  columns_ = 2;
+  if (!ctx_.handOver.text[2].isEmpty()) columns_ = 3;
+  if (!ctx_.handOver.text[3].isEmpty()) columns_ = 4;
+  grid_.SetMaxCols(columns_);
+  for (int c = 1; c <= columns_; ++c) {
+    grid_.SetText(c, 0, ctx_.handOver.text[static_cast<std::size_t>(c - 1)]);
+  }
+  int n = 0;
+  if (columns_ == 2) {
+    core::SS_LoadCrbXY(grid_, path_, kind_, n);
+  } else if (columns_ == 3) {
+    core::SS_LoadCrbXYZ(grid_, path_, kind_, n);
+  } else {
+    core::SS_LoadCrbXYZT(grid_, path_, kind_, n);
+  }
+  rows_ = n;
+  grid_.SetMaxRows(rows_);
+  grid_.SetActiveCell(1, std::max(rows_, 1));
+  return rows_;
+}
+
+void CurveEditor::Add() {
+  rows_ = grid_.MaxRows() + 1;
+  grid_.SetMaxRows(rows_);
+  grid_.SetActiveCell(1, rows_);
+}
+
+void CurveEditor::Insert() {
+  int row = grid_.ActiveRow();
+  if (row < 1 || grid_.MaxRows() == ctx_.handOver.count) return;
+  core::SS_InsLigne(grid_, row);
+  rows_ = grid_.MaxRows();
+  grid_.SetActiveCell(1, rows_);
+}
+
+void CurveEditor::Delete() {
+  int row = grid_.ActiveRow();
+  if (row < 1) return;
+  core::SS_DelLigne(grid_, row);
+  rows_ = grid_.MaxRows();
+  grid_.SetActiveCell(1, std::min(row, std::max(rows_, 1)));
+}
+
+bool CurveEditor::Save() {
+  // The leading run of rows whose first cell is filled; a row whose cells are all blank ends it.
+  const int filled = core::SS_NbLignesRemplies(grid_, grid_.MaxRows());
+  CurveBlock curve{kind_, columns_, {}};
+  for (int r = 1; r <= filled; ++r) {
+    QString joined;
+    for (int c = 1; c <= columns_; ++c) joined += grid_.Text(c, r).trimmed();
+    if (joined.isEmpty()) break;
+    CurvePoint p{};
+    for (int c = 1; c <= columns_; ++c) {
+      p[static_cast<std::size_t>(c - 1)] = network::TextToNumber(grid_.Text(c, r).trimmed().toStdString());
+    }
+    curve.points.push_back(p);
+  }
+  if (curve.points.size() < 2) {
+    ctx_.ui().information(QStringLiteral("Il faut au moins 2 lignes pour la courbe !"), caption_);
+    return false;
+  }
+  const std::size_t checked = ctx_.currentAction == QLatin1String("SEC") ? 1 : 0;
+  for (std::size_t i = 1; i < curve.points.size(); ++i) {
+    if (curve.points[i][checked] < curve.points[i - 1][checked]) {
+      ctx_.ui().information(QStringLiteral("Les hauteurs doivent être croissants !"), caption_);
+      return false;
+    }
+  }
+  QStringList lines;
+  int badPoint = 0;
+  if (!CurveFileLines({curve}, lines, badPoint)) {
+    ctx_.ui().information(CurveRowRefusal(badPoint), caption_);
+    return false;
+  }
+  if (mainCanvas_ != nullptr && ctx_.currentElement > 10 && !ctx_.handOver.id.isEmpty()) {
+    editing::ClearNumberedTags(*mainCanvas_, ctx_.currentElement,
+                            static_cast<std::int16_t>(ctx_.handOver.count),
+                            ctx_.handOver.id.toStdString());
+  }
+  int bad = 0;
+  if (!WriteCurveFile(path_, {curve}, bad)) {
+    ctx_.ui().information(QStringLiteral("Ecriture impossible : ") + path_, caption_);
+    return false;
+  }
+  ctx_.handOver.count = static_cast<std::int32_t>(curve.points.size());
+  return true;
+}
+
+void CurveEditor::Visu() {
+  QString crb = QStringLiteral("xy.crb");
+  const QString page = SS2Mst(ctx_, grid_, ctx_.workingFolder + QStringLiteral("/xy.mst"), crb, kind_);
+  ctx_.handOver.lastPageFile = page;
+  if (page.isEmpty()) return;
+  ctx_.handOver.pageFile = ctx_.workingFolder + QStringLiteral("/Trevanil.Mst");
+  QFile::remove(ctx_.handOver.pageFile);
+  QFile::copy(page, ctx_.handOver.pageFile);
+  if (showDrawingWindow) showDrawingWindow();
+}
+
+}  // namespace ombreval::curves

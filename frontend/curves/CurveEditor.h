@@ -1,0 +1,55 @@
+#pragma once
+// The curve editor's logic (the window frmCrbx only shows its grid): a named curve of a curve
+// file edited as 2 to 4 grid columns, driven by the hand-over values its opener sets:
+//   handOver.path      the curve file (DlgInPath)        handOver.kind   the curve name (DlgKind)
+//   handOver.text[0-3] column titles (a 3rd or 4th title gives 3 or 4 columns)
+//   handOver.count     in: the row limit of "&Insérer" and the numbered tags cleared on saving;
+//                      out: the points saved (DlgCount)
+//   handOver.id        prefix of the numbered tags cleared (DlgMode); currentElement their object
+//   currentAction      "SEC": a cross-section (heights must not decrease), else X must not
+// A save is checked before anything is written: a refused save leaves the file, the element's
+// tags and the count as they were.
+#include "canvas/canvas.h"
+#include "core/context/ProgramContext.h"
+#include "platform/grid/GridModel.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace ombreval::curves {
+
+class CurveEditor {
+ public:
+  // mainCanvas: the canvas of the element whose numbered tags a save clears (may be null).
+  CurveEditor(core::ProgramContext& ctx, grid::GridModel& grid, canvas::Canvas* mainCanvas);
+
+  // Loads the curve into the grid; returns the row count.
+  int Open();
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+  QString Caption() const { return caption_; }
+  void SetCaption(const QString& caption) { caption_ = caption; }
+
+  void Add();
+  // Inserts a row at the active row unless the grid holds handOver.count rows already.
+  void Insert();
+  void Delete();
+  // Checks, then writes the file; true when the editor may close.
+  bool Save();
+  // Writes the grid's curves and page (SS2Mst) and opens the drawing window through the hook.
+  void Visu();
+  std::function<void()> showDrawingWindow;
+
+ private:
+  core::ProgramContext& ctx_;
+  grid::GridModel& grid_;
+  canvas::Canvas* mainCanvas_;
+  QString path_;
+  QString kind_;
+  QString caption_;
+  int columns_ = 2;
+  int rows_ = 0;
+};
+
+}  // namespace ombreval::curves

@@ -1,0 +1,414 @@
+// The front end's curve windows offscreen with the scripted port: the drawing window's keys,
+// tools, attributes, undo and pictures; the scale dialog; the curve editor's commands; the quick
+// viewer from a routed-hydrograph file to the cleaned working folder.
+#include "canvasview/CanvasWidget.h"
+#include "core/context/ProgramContext.h"
+#include "curves/PageGenerator.h"
+#include "curves/QuickViewer.h"
+#include "curves/trevanil/CurveEditorWindow.h"
+#include "curves/trevanil/ScaleDialog.h"
+#include "curves/trevanil/TrevanilWindow.h"
+#include "platform/grid/GridWidget.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "tools/SelectionWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "curves/TestPrinting.h"
+
+#include <gtest/gtest.h>
+
+namespace ombreval::curves {
+namespace {
+
+class CurveWindowsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "trevanil_test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+  }
+  void SetUp() override { ctx.workingFolder = dir.path(); }
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+  static QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  // The page of the grid X 0, 10, 20; Y 1, 3, 2; Y 0.5, 1.5, 4.5 as the curve editor makes it:
+  // xy.mst as generated, Trevanil.Mst its copy shown.
+  void GeneratePage() {
+    ctx.handOver.pageTitle = QStringLiteral("Essai");
+    grid::GridModel g(3, 3);
+    const char* rows[3][3] = {{"0", "1", "0.5"}, {"10", "3", "1.5"}, {"20", "2", "4.5"}};
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) g.SetText(c + 1, r + 1, QString::fromLatin1(rows[r][c]));
+    }
+    QString crb = QStringLiteral("xy.crb");
+    ctx.handOver.lastPageFile = SS2Mst(ctx, g, dir.filePath(QStringLiteral("xy.mst")), crb,
+                                       QStringLiteral("CrbX"));
+    ASSERT_FALSE(ctx.handOver.lastPageFile.isEmpty());
+    ctx.handOver.pageFile = dir.filePath(QStringLiteral("Trevanil.Mst"));
+    QFile::remove(ctx.handOver.pageFile);
+    ASSERT_TRUE(QFile::copy(ctx.handOver.lastPageFile, ctx.handOver.pageFile));
+  }
+  int Count(const canvas::Canvas& model, canvas::ObjectType type) {
+    int n = 0;
+    for (const auto& [h, o] : model.Objects()) n += o.type == type ? 1 : 0;
+    return n;
+  }
+
+  QTemporaryDir dir;
+  ui::ScriptedUserInterface ui;
+  core::ProgramContext ctx{ui};
+};
+
+TEST_F(CurveWindowsTest, DrawingWindowKeysToolsAttributesUndoAndPictures) {
+  GeneratePage();
+  Trevanil32 window(ctx);
+  window.resize(900, 650);
+  window.show();
+  ASSERT_TRUE(window.Drawn());
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Essai"));
+  EXPECT_EQ(Count(window.Model(), canvas::ObjectType::Polyline), 2);
+  QWidget* viewport = window.Canvas().viewport();
+
+  QTest::keyClick(&window.Canvas(), Qt::Key_F3);
+  EXPECT_EQ(window.Model().Tool(), canvasview::kToolZoomFrame);
+  EXPECT_EQ(ctx.currentAction, QStringLiteral("ZOOMF"));
+  QTest::keyClick(&window.Canvas(), Qt::Key_F4);
+  EXPECT_EQ(window.Canvas().View().Settings().fitMode, canvasview::kFitWhole);
+
+  // A text placed where the user clicks.
+  window.Command(QStringLiteral("mnuOpt_PlacerTxt"))->trigger();
+  ui.textAnswers.push_back(QStringLiteral("Débordement"));
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+  EXPECT_EQ(Count(window.Model(), canvas::ObjectType::Text) > 0, true);
+  bool placed = false;
+  for (const auto& [h, o] : window.Model().Objects()) placed |= o.text == "Débordement";
+  EXPECT_TRUE(placed);
+
+  // A line dragged, selected, coloured red, then the colour taken back with Ctrl+Z.
+  const int lines = Count(window.Model(), canvas::ObjectType::Line);
+  window.Command(QStringLiteral("mnuOpt_PlacerLigne"))->trigger();
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  QTest::mouseMove(viewport, QPoint(150, 130));
+  QTest::mouseMove(viewport, QPoint(250, 160));
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(250, 160));
+  ASSERT_EQ(Count(window.Model(), canvas::ObjectType::Line), lines + 1);
+  const canvas::Handle line = window.Model().Objects().rbegin()->first;
+  QTest::keyClick(&window.Canvas(), Qt::Key_Escape);
+  EXPECT_EQ(window.Model().Tool(), canvasview::kToolSelect);
+  window.Model().SetCurrentObject(line);
+  window.Model().SetSelected(true);
+  ui.colourAnswers.push_back(255u);
+  window.Command(QStringLiteral("mnuOpt_Attrib_Dess_CoLine"))->trigger();
+  EXPECT_EQ(window.Model().Find(line)->attributes.lineColour, 255u);
+  EXPECT_EQ(ctx.attributes.lineColour, 255u);
+  EXPECT_EQ(window.Model().TemplateAttributes().lineColour, 255u);
+  QTest::keyClick(&window.Canvas(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window.Model().Find(line)->attributes.lineColour, canvas::kBlack);
+  QTest::keyClick(&window.Canvas(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(window.Model().Exists(line));
+
+  // Pictures: PNG and SVG.
+  for (const char* name : {"page.png", "page.svg"}) {
+    ui.textAnswers.push_back(dir.filePath(QString::fromLatin1(name)));
+    window.Command(QStringLiteral("mnuFi_SaveAs"))->trigger();
+  }
+  EXPECT_TRUE(Bytes(dir.filePath(QStringLiteral("page.png"))).startsWith("\x89PNG"));
+  EXPECT_TRUE(Bytes(dir.filePath(QStringLiteral("page.svg"))).contains("<svg"));
+  EXPECT_FALSE(window.Command(QStringLiteral("mnuPrint"))->isEnabled());
+
+  // F12: the scale dialog; cancelled, the page is not drawn again (the user's text stays).
+  window.scaleDialogHook = [&](int& result) {
+    frmEchDef dialog(ctx, result, &window);
+    dialog.Button(3)->click();
+  };
+  QTest::keyClick(&window.Canvas(), Qt::Key_F12);
+  EXPECT_EQ(window.ScaleDlgResult(), kScaleCancelled);
+  placed = false;
+  for (const auto& [h, o] : window.Model().Objects()) placed |= o.text == "Débordement";
+  EXPECT_TRUE(placed);
+  window.scaleDialogHook = [&](int& result) {
+    frmEchDef dialog(ctx, result, &window);
+    dialog.Grid().SetText(4, 2, QStringLiteral("8"));
+    dialog.Button(1)->click();
+  };
+  QTest::keyClick(&window.Canvas(), Qt::Key_F12);
+  EXPECT_EQ(window.ScaleDlgResult(), kScaleNew);
+  placed = false;
+  for (const auto& [h, o] : window.Model().Objects()) placed |= o.text == "Débordement";
+  EXPECT_FALSE(placed) << "drawn again on the new scale";
+  EXPECT_TRUE(Bytes(ctx.handOver.pageFile).contains("ECHELLE \"F\"  0  20  0  8  .5  .1"));
+}
+
+TEST_F(CurveWindowsTest, SectionWindowIsSquare) {
+  ctx.currentAction = QStringLiteral("SEC");
+  ctx.handOver.pageTitle = QStringLiteral("Section");
+  grid::GridModel g(2, 2);
+  g.SetText(1, 1, QStringLiteral("2"));
+  g.SetText(2, 1, QStringLiteral("0"));
+  g.SetText(1, 2, QStringLiteral("4"));
+  g.SetText(2, 2, QStringLiteral("1"));
+  QString crb = QStringLiteral("xy.crb");
+  ctx.handOver.pageFile = SS2Mst(ctx, g, dir.filePath(QStringLiteral("xy.mst")), crb, QStringLiteral("S"));
+  Trevanil32 window(ctx);
+  window.resize(900, 600);
+  window.show();
+  const QSize inner = window.Canvas().viewport()->size();
+  EXPECT_EQ(inner.width(), inner.height());
+  window.Command(QStringLiteral("mnuAff_Ztout"))->trigger();
+  EXPECT_EQ(ctx.currentAction, QString());
+}
+
+TEST_F(CurveWindowsTest, ScaleDialog) {
+  GeneratePage();
+  // A second frame: every ECHELLE line is rewritten.
+  QByteArray page = Bytes(ctx.handOver.pageFile);
+  page.replace("ENDPAGE", " CADRE 2 28 2 20\r\n  ECH \"F\" 1 2 3 4\r\n  GRI 1 1\r\n ENDCADRE\r\nENDPAGE");
+  Write(QStringLiteral("Trevanil.Mst"), page);
+  const QString echelle = QStringLiteral(
+      "ECHELLE \"F\"  0  20  0  4.5  .5  .1  2  2 \"\" \"\" \"V\"  5 \"#######0.0\" \"#######0.0\"");
+  int result = 1;
+  {
+    frmEchDef dialog(ctx, result);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Définition des échelles"));
+    EXPECT_EQ(dialog.Grid().Text(2, 2), QStringLiteral("20"));
+    EXPECT_EQ(dialog.Grid().Text(4, 3), QStringLiteral("0.1"));
+    EXPECT_EQ(dialog.Grid().Text(1, 5), QStringLiteral("Verticale tous les n Ux"));
+    dialog.Button(1)->click();
+  }
+  EXPECT_EQ(result, kScaleNew);
+  const QStringList lines = QString::fromUtf8(Bytes(ctx.handOver.pageFile)).split(QStringLiteral("\r\n"));
+  EXPECT_EQ(lines.count(echelle), 2);
+  EXPECT_EQ(lines.count(QStringLiteral("Grille 2 2 2 1 0")), 2);
+
+  struct Check {
+    int col;
+    const char* lo;
+    const char* hi;
+    const char* start;  // the box's text begins so; empty: no box
+  } checks[] = {{2, "20", "10", "Incohérence entre les valeurs Xmin et Xmax :"},
+                {2, "20", "20", ""},
+                {4, "3", "1", "Incohérence entre les valeurs Ymin et Ymax :"},
+                {2, "02/02/2000", "01/02/2000", "Incohérence entre les dates Xmin et Xmax :"}};
+  for (const Check& c : checks) {
+    frmEchDef dialog(ctx, result);
+    ui.clear();
+    dialog.Grid().SetText(c.col, 1, QString::fromLatin1(c.lo));
+    dialog.Grid().SetText(c.col, 2, QString::fromLatin1(c.hi));
+    dialog.CheckCell(c.col, 2);
+    if (*c.start == 0) {
+      EXPECT_TRUE(ui.boxes().empty()) << c.hi;
+    } else {
+      ASSERT_EQ(ui.boxes().size(), 1u) << c.hi;
+      EXPECT_TRUE(ui.boxes()[0].text.startsWith(QString::fromUtf8(c.start)));
+      EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Définition des Echelles"));
+    }
+  }
+  // Defaults bring back the generated scales; a missing initial page is named.
+  {
+    frmEchDef dialog(ctx, result);
+    dialog.Grid().SetText(2, 2, QStringLiteral("50"));
+    dialog.Button(1)->click();
+  }
+  {
+    frmEchDef dialog(ctx, result);
+    EXPECT_EQ(dialog.Grid().Text(2, 2), QStringLiteral("50"));
+    dialog.Button(2)->click();
+  }
+  EXPECT_EQ(result, kScaleDefault);
+  EXPECT_TRUE(QString::fromUtf8(Bytes(ctx.handOver.pageFile)).contains(echelle));
+  const QByteArray before = Bytes(ctx.handOver.pageFile);
+  ctx.handOver.lastPageFile = dir.filePath(QStringLiteral("absent.mst"));
+  {
+    frmEchDef dialog(ctx, result);
+    ui.clear();
+    dialog.Button(2)->click();
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Fichier Mst initial ") + ctx.handOver.lastPageFile +
+                                      QStringLiteral("introuvale."));
+    dialog.Button(3)->click();
+  }
+  EXPECT_EQ(result, kScaleCancelled);
+  EXPECT_EQ(Bytes(ctx.handOver.pageFile), before);
+}
+
+class CurveEditorTest : public CurveWindowsTest {
+ protected:
+  void SetUp() override {
+    CurveWindowsTest::SetUp();
+    file = Write(QStringLiteral("tmp.crb"), kOld);
+    ctx.handOver.path = file;
+    ctx.handOver.kind = QStringLiteral("CrbX");
+    ctx.handOver.text = {QStringLiteral("X"), QStringLiteral("Y"), QString(), QString()};
+    ctx.handOver.count = 10;
+    ctx.handOver.id = QStringLiteral("Xav");
+    element = mainCanvas.AddPrimitive(canvas::ObjectType::Rectangle, {0, 0, 100, 100});
+    mainCanvas.SetTag("Xav1", "1");
+    mainCanvas.SetTag("Xav2", "2");
+    ctx.currentElement = element;
+  }
+  static constexpr char kOld[] = "'CrbX'\r\n     0.000     1.000\r\n    10.000     2.000\r\n";
+  QString file;
+  canvas::Canvas mainCanvas;
+  canvas::Handle element = 0;
+};
+
+TEST_F(CurveEditorTest, SaveChecksBeforeWriting) {
+  struct Case {
+    const char* name;
+    const char* action;
+    std::vector<QStringList> rows;
+    const char* box;       // empty: saved
+    QByteArray written;    // the file after a save
+  } cases[] = {
+      {"one row", "", {{"1", "2"}}, "Il faut au moins 2 lignes pour la courbe !", {}},
+      {"x decreasing", "", {{"5", "1"}, {"4", "2"}}, "Les hauteurs doivent être croissants !", {}},
+      {"section heights decreasing", "SEC", {{"1", "2"}, {"2", "1"}},
+       "Les hauteurs doivent être croissants !", {}},
+      {"too wide", "", {{"1", "2"}, {"2", "12345678901"}},
+       "Valeur trop longue pour le fichier de courbe : revoir ligne 2", {}},
+      {"section widths may shrink", "SEC", {{"4", "0"}, {"2", "1"}}, "",
+       "'CrbX'\r\n     4.000     0.000\r\n     2.000     1.000\r\n"},
+      {"stops at the first empty X; empty Y reads 0", "", {{"1", ""}, {"1", "3"}, {"", "9"}, {"7", "7"}}, "",
+       "'CrbX'\r\n     1.000     0.000\r\n     1.000     3.000\r\n"},
+  };
+  for (const Case& c : cases) {
+    Write(QStringLiteral("tmp.crb"), kOld);
+    ctx.handOver.count = 10;
+    mainCanvas.SetCurrentObject(element);
+    mainCanvas.SetTag("Xav1", "1");
+    ctx.currentAction = QString::fromLatin1(c.action);
+    ui.clear();
+    frmCrbx editor(ctx, &mainCanvas, nullptr, QStringLiteral("Loi Q=f(h)"));
+    ASSERT_EQ(editor.Grid().MaxRows(), 2) << c.name;
+    editor.Grid().SetMaxRows(static_cast<int>(c.rows.size()));
+    for (int r = 0; r < static_cast<int>(c.rows.size()); ++r) {
+      for (int col = 0; col < 2; ++col) editor.Grid().SetText(col + 1, r + 1, c.rows[static_cast<std::size_t>(r)][col]);
+    }
+    editor.Command(QStringLiteral("mnSave"))->trigger();
+    mainCanvas.SetCurrentObject(element);
+    if (*c.box != 0) {
+      ASSERT_EQ(ui.boxes().size(), 1u) << c.name;
+      EXPECT_EQ(ui.boxes()[0].text, QString::fromUtf8(c.box)) << c.name;
+      EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Loi Q=f(h)"));
+      EXPECT_EQ(Bytes(file), QByteArray(kOld)) << c.name;
+      EXPECT_EQ(ctx.handOver.count, 10) << c.name;
+      EXPECT_EQ(mainCanvas.Tag("Xav1"), "1") << c.name;
+      EXPECT_TRUE(editor.isVisible() || editor.result() != QDialog::Accepted);
+    } else {
+      EXPECT_TRUE(ui.boxes().empty()) << c.name;
+      EXPECT_EQ(Bytes(file), c.written) << c.name;
+      EXPECT_EQ(ctx.handOver.count, 2) << c.name;
+      EXPECT_EQ(mainCanvas.Tag("Xav1"), "") << c.name;
+      EXPECT_EQ(editor.result(), QDialog::Accepted) << c.name;
+    }
+  }
+}
+
+TEST_F(CurveEditorTest, RowsPasteAndEscape) {
+  frmCrbx editor(ctx, &mainCanvas, nullptr, QStringLiteral("Loi"));
+  editor.show();
+  EXPECT_EQ(editor.Grid().Text(1, 0), QStringLiteral("X"));
+  EXPECT_EQ(editor.Grid().Text(2, 2), QStringLiteral("2"));
+  // "&Insérer" stops at DlgCount rows; "&Ajouter" does not.
+  for (int i = 0; i < 12; ++i) editor.Command(QStringLiteral("mnInsert"))->trigger();
+  EXPECT_EQ(editor.Grid().MaxRows(), 10);
+  editor.Command(QStringLiteral("mnAdd"))->trigger();
+  EXPECT_EQ(editor.Grid().MaxRows(), 11);
+  editor.Command(QStringLiteral("mnDelete"))->trigger();
+  EXPECT_EQ(editor.Grid().MaxRows(), 10) << "the rows up to the last one holding data";
+  // Ctrl+V pastes at the active cell.
+  ui.setClipboardText(QStringLiteral("5\t6\r\n7\t8\r\n"));
+  editor.Grid().SetMaxRows(4);
+  editor.Grid().SetActiveCell(1, 3);
+  editor.Spread1().setFocus();
+  QTest::keyClick(&editor.Spread1(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editor.Grid().Text(1, 3), QStringLiteral("5"));
+  EXPECT_EQ(editor.Grid().Text(2, 4), QStringLiteral("8"));
+  // Escape writes nothing and leaves the count for the caller.
+  QTest::keyClick(&editor.Spread1(), Qt::Key_Escape);
+  EXPECT_EQ(editor.result(), QDialog::Rejected);
+  EXPECT_EQ(Bytes(file), QByteArray(kOld));
+  EXPECT_EQ(ctx.handOver.count, 10);
+}
+
+TEST_F(CurveEditorTest, VisuShowsTheGridsCurves) {
+  ctx.handOver.pageTitle = QStringLiteral("Loi");
+  frmCrbx editor(ctx, &mainCanvas, nullptr, QStringLiteral("Loi"));
+  int shown = 0;
+  editor.showDrawingWindow = [&] { ++shown; };
+  editor.Command(QStringLiteral("mnVisu"))->trigger();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(ctx.handOver.lastPageFile, dir.filePath(QStringLiteral("xy.mst")));
+  EXPECT_EQ(ctx.handOver.pageFile, dir.filePath(QStringLiteral("Trevanil.Mst")));
+  EXPECT_EQ(Bytes(ctx.handOver.pageFile), Bytes(ctx.handOver.lastPageFile));
+  EXPECT_TRUE(Bytes(dir.filePath(QStringLiteral("xy.crb"))).startsWith("'CrbX2'\r\n"));
+}
+
+TEST_F(CurveWindowsTest, QuickViewerOnRoutedHydrographs) {
+  const QString source = QStringLiteral(CHAIN_EXPECTED_DIR "/diversion-basin/Projet_Prairie.deb");
+  // The user's own files in the working folder, one of them named like the file viewed.
+  Write(QStringLiteral("Projet_Prairie.deb"), "'MINE'\r\n 1 2\r\n");
+  Write(QStringLiteral("notes.tmp"), "keep");
+  const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+  ctx.handOver.pageTitle = QStringLiteral("Hydrogramme de routage");
+  QStringList page;
+  QuickViewerWindows windows;
+  windows.chooseCurves = [&] {
+    tools::frmSelection list(ctx);
+    EXPECT_EQ(list.Grid().MaxRows(), 5);
+    list.Command(QStringLiteral("mnSelection"))->trigger();
+    list.Command(QStringLiteral("mnDessiner"))->trigger();
+  };
+  windows.showDrawing = [&] {
+    page = QString::fromLatin1(Bytes(ctx.handOver.pageFile)).split(QStringLiteral("\r\n"));
+    Trevanil32 window(ctx);
+    window.show();
+    EXPECT_EQ(Count(window.Model(), canvas::ObjectType::Polyline), 5);
+  };
+  VisuCrbQuorel(ctx, source, windows);
+  ASSERT_EQ(page.size(), 14);
+  EXPECT_EQ(page[0], QStringLiteral("PAGE  \"A4\"  \"H\"  \"Hydrogramme de routage\""));
+  EXPECT_EQ(page[1], QStringLiteral(" Cadre  3 28 3 19  \"Hydrogramme\"  6 0 0 7 0 0"));
+  EXPECT_TRUE(page[2].startsWith(QStringLiteral("    Echelle \"F\"  0 ")));
+  EXPECT_TRUE(page[2].endsWith(QStringLiteral(" \"Temps(mn)\"  \"Débit (m3/s)\"  \"V\" 4 \"#########0\" \"######0.00\"")))
+      << page[2].toStdString();
+  const char* const plots[] = {
+      "    Plotxy 1 \"Visu_Projet_Prairie.deb\" \"DEVERSOIR.1\" \"DEVERSOIR.1\" 0 2 16711680  16711680 4",
+      "    Plotxy 1 \"Visu_Projet_Prairie.deb\" \"DEVERSOIR.2\" \"DEVERSOIR.2\" 0 2 255  255 4",
+      "    Plotxy 1 \"Visu_Projet_Prairie.deb\" \"BASSIN.1\" \"BASSIN.1\" 0 2 0  0 4",
+      "    Plotxy 1 \"Visu_Projet_Prairie.deb\" \"BASSIN.2\" \"BASSIN.2\" 0 2 4895487  4895487 4",
+      "    Plotxy 1 \"Visu_Projet_Prairie.deb\" \"RIVIERE\" \"RIVIERE\" 0 2 10158235  10158235 4"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(page[4 + i], QString::fromLatin1(plots[i]));
+  EXPECT_EQ(page[10], QStringLiteral(" COMMENT 4  3 1.5  0. \" Vendrane, fichier Projet_Prairie\" Arial\"0 0"));
+  EXPECT_EQ(page[11], QStringLiteral("ENDPAGE"));
+  // Only the user's files remain, untouched.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+  EXPECT_EQ(Bytes(dir.filePath(QStringLiteral("Projet_Prairie.deb"))), QByteArray("'MINE'\r\n 1 2\r\n"));
+
+  // A file that is no curve file.
+  ui.clear();
+  const QString text = Write(QStringLiteral("lisezmoi.txt"), "Bonjour\r\n");
+  VisuCrbQuorel(ctx, text, windows);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Le format de courbe du fichier n'est pas de type Quorel.\rVoir fichier ") + text);
+  EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Visu de courbe Quorel"));
+}
+
+}  // namespace
+}  // namespace ombreval::curves

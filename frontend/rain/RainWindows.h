@@ -1,0 +1,58 @@
+// The rain libraries on screen: thin modal dialogs over the headless forms, each with its menu
+// above its grid. ShowRainList and ShowMontana are what the main window's rain menu calls.
+#pragma once
+
+#include "rain/Montana.h"
+#include "rain/RainList.h"
+#include "platform/grid/GridWidget.h"
+
+#include <QDialog>
+
+class QMenuBar;
+
+namespace ombreval::rain {
+
+// Sizes the dialog to its grid: the columns' width and the grid's height (twips) the form keeps.
+void FitDialogToGrid(QDialog& dialog, grid::GridWidget& grid, const core::GridForm& form);
+
+class RainListDialog : public QDialog {
+  Q_OBJECT
+ public:
+  RainListDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent = nullptr);
+
+  frmPluie_Liste& Form() { return form_; }
+  grid::GridWidget& GridView() { return *grid_; }
+  QMenuBar& Menu() { return *menu_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void SelectAndClose();
+
+  frmPluie_Liste form_;
+  grid::GridWidget* grid_ = nullptr;
+  QMenuBar* menu_ = nullptr;
+};
+
+class MontanaDialog : public QDialog {
+  Q_OBJECT
+ public:
+  MontanaDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent = nullptr);
+
+  frmMontana& Form() { return form_; }
+  grid::GridWidget& GridView() { return *grid_; }
+  QMenuBar& Menu() { return *menu_; }
+
+ private:
+  frmMontana form_;
+  grid::GridWidget* grid_ = nullptr;
+  QMenuBar* menu_ = nullptr;
+};
+
+// The rain list, modal: to look (main menu) or to pick (the hand-over answers).
+void ShowRainList(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent);
+// The Montana sets, modal.
+void ShowMontana(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent);
+
+}  // namespace ombreval::rain

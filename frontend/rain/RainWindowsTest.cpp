@@ -1,0 +1,89 @@
+// The rain library windows on screen (offscreen platform): the menus reach the forms, the grid's
+// edits reach the canvas, a pick answers through the hand-over.
+#include "rain/RainWindows.h"
+
+#include "network/NetworkFixture.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ombreval::rain {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "ombreval_rain_qt_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class RainWindowsTest : public network::testing::NetworkFixture {
+ protected:
+  RainWindowsTest() { App(); }
+  template <class Dialog>
+  static void WhenShown(std::function<void(Dialog&)> act) {
+    QTimer::singleShot(0, [act] {
+      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      act(*dialog);
+    });
+  }
+  static QAction* Item(QMenuBar& menu, const char* name) {
+    return menu.findChild<QAction*>(QString::fromLatin1(name));
+  }
+};
+
+TEST_F(RainWindowsTest, ThePickerShowsOkSelectionAndHandsThePickedRainOver) {
+  AddObject({0, 0, 10, 10}, {{"Id", "P1"}, {"UsId", "Orage"}, {"iName", "103"}, {"iMode", "1"}});
+  AddObject({0, 0, 10, 10}, {{"Id", "CAQ_1"}, {"UsId", "Décennale"}, {"iName", "104"}});
+  bool shown = false;
+  WhenShown<RainListDialog>([&](RainListDialog& dialog) {
+    shown = true;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Liste des pluies"));
+    QAction* select = Item(dialog.Menu(), "mnuSelect");
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->text(), QStringLiteral("&Ok_Sélection"));
+    EXPECT_TRUE(select->isVisible());
+    EXPECT_TRUE(dialog.GridView().isColumnHidden(2) || dialog.GridView().columnWidth(2) == 0);
+    dialog.GridView().setCurrentIndex(dialog.GridView().model()->index(1, 0));
+    select->trigger();
+  });
+  ShowRainList(ctx, canvas, nullptr);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(ctx.handOver.status, QStringLiteral("ScnPluieSelected"));
+  EXPECT_EQ(ctx.handOver.text, (std::array<QString, 4>{"CAQ_1", "Décennale", "104", ""}));
+
+  WhenShown<RainListDialog>([](RainListDialog& dialog) { dialog.reject(); });  // Escape
+  ShowRainList(ctx, canvas, nullptr);
+  EXPECT_TRUE(ctx.handOver.status.isEmpty());
+}
+
+TEST_F(RainWindowsTest, MontanaRenameTypedInTheGridReachesTheStormsAndSaveCloses) {
+  AddObject({0, 0, 10, 10},
+            {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"}, {"Pret", "10"}, {"Ca", "5.9"},
+             {"Cb", "0.6"}});
+  const canvas::Handle caq =
+      AddObject({0, 0, 10, 10}, {{"iGroup", "-1"}, {"iName", "104"}, {"IdMonta", "M1"}});
+  int result = -1;
+  WhenShown<MontanaDialog>([&](MontanaDialog& dialog) {
+    QAbstractItemModel* model = dialog.GridView().model();
+    model->setData(model->index(0, 0), QStringLiteral("M9"), Qt::EditRole);
+    model->setData(model->index(0, 3), QStringLiteral("6.5"), Qt::EditRole);
+    Item(dialog.Menu(), "mnSave")->trigger();
+    result = dialog.result();
+  });
+  ShowMontana(ctx, canvas, nullptr);
+  EXPECT_EQ(result, QDialog::Accepted);
+  canvas.SetCurrentObject(caq);
+  EXPECT_EQ(canvas.Tag("IdMonta"), "M9");
+  EXPECT_EQ(canvas.Tag("Ca"), "6.5");
+}
+
+}  // namespace
+}  // namespace ombreval::rain
