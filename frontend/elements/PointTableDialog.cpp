@@ -120,7 +120,11 @@ PointTableDialog::PointTableDialog(ProgramContext& ctx, std::unique_ptr<PointTab
             &Button("cmdInsLine"), &Button("cmdDelLine"), ok, cancel);
 }
 
-PointTableDialog::~PointTableDialog() = default;
+// The grids go before the form whose models they listen to.
+PointTableDialog::~PointTableDialog() {
+  delete table_;
+  delete grid_;
+}
 
 QPushButton* PointTableDialog::AddButton(const QString& text, const char* name) {
   auto* button = new QPushButton(text, this);

@@ -60,7 +60,8 @@ PropertyDialog::PropertyDialog(ProgramContext& ctx, std::unique_ptr<PropertyForm
   FitToGrid();
 }
 
-PropertyDialog::~PropertyDialog() = default;
+// The grid goes before the form whose model it listens to.
+PropertyDialog::~PropertyDialog() { delete grid_; }
 
 void PropertyDialog::FitToGrid() {
   const GridModel& model = form_->Grid();
