@@ -12,8 +12,6 @@ namespace ombreval::curves {
 
 namespace {
 
-constexpr int kFieldWidth = 10;
-
 void ShowMissing(ui::UserInterface& ui, const QString& text) {
   ui.messageBox(text, ui::kProgramTitle, ui::MessageIcon::None, ui::MessageButtons::Ok);
 }
@@ -62,27 +60,6 @@ bool ReadNamedCurve(core::TextLineReader& file, const QString& curveName, CurveP
 }
 
 }  // namespace
-
-bool IsCurveHeader(const QString& line) { return line.contains(u'\''); }
-
-QString CurveHeaderName(const QString& line) {
-  const qsizetype first = line.indexOf(u'\'');
-  if (first < 0) return {};
-  const qsizetype next = line.indexOf(u'\'', first + 1);
-  const QString name = next < 0 ? line.mid(first + 1) : line.mid(first + 1, next - first - 1);
-  return name.trimmed();
-}
-
-double LenientNumber(const QString& text) {
-  QString packed = text;
-  packed.remove(u' ');
-  return network::TextToNumber(packed.toStdString());
-}
-
-double CurveField(const QString& line, int field) {
-  if (field < 1) return 0.0;
-  return LenientNumber(line.mid((field - 1) * kFieldWidth, kFieldWidth));
-}
 
 void CrbMinMax(ui::UserInterface& ui, const QString& curveFile, double& xMin, double& xMax,
                double& yMin, double& yMax) {

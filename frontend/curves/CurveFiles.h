@@ -13,6 +13,8 @@
 // character that cannot continue it, an empty or non-numeric field reads 0. Lines end at CR LF,
 // LF or CR; a last line without an end counts.
 
+#include "core/text/CurveLine.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -24,13 +26,11 @@ class UserInterface;
 
 namespace ombreval::curves {
 
-bool IsCurveHeader(const QString& line);
-// The text between the first apostrophe and the next one (or the line's end), blanks trimmed.
-QString CurveHeaderName(const QString& line);
-// Field 1 to 4 of a data line.
-double CurveField(const QString& line, int field);
-// The lenient number of a text: blanks ignored anywhere, then the leading number.
-double LenientNumber(const QString& text);
+// The line reader (core/text/CurveLine.h), under the names the curve readers use.
+using core::CurveField;
+using core::CurveHeaderName;
+using core::IsCurveHeader;
+using core::LenientNumber;
 
 // What the readers answer in `status`.
 inline constexpr std::int16_t kCurveFound = 0;

@@ -1,6 +1,8 @@
 // Curve files written from point tags and grids, the generated page, the automatic scale, the
 // scale statements rewritten, and the quick viewer's page: bytes and lines as written.
 #include "core/context/ProgramContext.h"
+#include "core/grid/GridRoutines.h"
+#include "curves/CurveFiles.h"
 #include "curves/CurveWriting.h"
 #include "curves/PageGenerator.h"
 #include "curves/PageWriting.h"
@@ -80,6 +82,27 @@ TEST_F(CurvePagesTest, TagsToFileAndBack) {
                             QStringLiteral("absent")),
             0);
   EXPECT_EQ(canvas.Tag("NbPt"), "0");
+}
+
+TEST_F(CurvePagesTest, GridLoaderReadsLinesAsTheCurveReaders) {
+  // A name in another case and blanks, a field with a blank inside it, a base value, a blank line.
+  const QString file = Write(QStringLiteral("g.crb"),
+                             "'Other'\r\n     9.000     9.000\r\n  ' crbx '\r\n  1 2.500     1.000     0.500\r\n"
+                             "\r\n     3.000    -2.000\r\n'Next'\r\n     7.000     7.000\r\n");
+  std::vector<double> x, y;
+  std::int32_t n = 0;
+  std::int16_t status = 0;
+  ReadCrbXY(ui, file, QStringLiteral("CrbX"), x, y, n, status);
+  ASSERT_EQ(n, 2);
+  grid::GridModel g(2, 0);
+  int count = 0;
+  ASSERT_EQ(core::SS_LoadCrbXY(g, file, QStringLiteral("CrbX"), count), 2);
+  for (int r = 1; r <= 2; ++r) {
+    EXPECT_EQ(g.Text(1, r).toDouble(), x[static_cast<std::size_t>(r)]) << r;
+    EXPECT_EQ(g.Text(2, r).toDouble(), y[static_cast<std::size_t>(r)]) << r;
+  }
+  EXPECT_EQ(g.Text(1, 1), QStringLiteral("12.5"));
+  EXPECT_EQ(g.Text(2, 2), QStringLiteral("-1.5"));
 }
 
 TEST_F(CurvePagesTest, ValuesTooWideTakeFewerDecimalsOrAreRefused) {

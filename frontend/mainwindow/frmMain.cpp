@@ -64,6 +64,21 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
     ctx_.currentAction.clear();
     rain::ShowRainList(ctx_, model_, this);
   });
+  const std::pair<const char*, int> storms[] = {{"mnuPlu_Proj_Caquot", 104},
+                                                 {"mnuPlu_Proj_1Tri", 105},
+                                                 {"mnuPlu_Proj_2Tri", 106},
+                                                 {"mnuPlu_Proj_Synth", 107}};
+  for (const auto& [command, kind] : storms) {
+    document_->AddCommand(command, [this, kind = kind] {
+      rain::ShowStormList(ctx_, model_, kind, this);
+      ApplyDocument();
+    });
+  }
+  rain::StormEditors()[104] = [this] { rain::ShowCaquot(ctx_, model_, this); };
+  document_->AddCommand("mnuPlu_Real_Radar", [this] {
+    rain::ShowRadarEvents(ctx_, model_, this);
+    ApplyDocument();
+  });
   document_->AddCommand("mnuPlu_Proj_Montana", [this] {
     rain::ShowMontana(ctx_, model_, this);
     ApplyDocument();
@@ -87,6 +102,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
 }
 
 frmMain::~frmMain() {
+  rain::StormEditors().erase(104);
   document_->changed = nullptr;
   ui_.setStatusHandlers(nullptr, nullptr);
 }

@@ -95,8 +95,13 @@ TEST_F(FrmMainTest, StatusAndProgressReachTheirPanels) {
   EXPECT_FALSE(window.Panel("pnlProgress")->isVisible());
 }
 
-TEST_F(FrmMainTest, TheRainMenuOpensTheRainListAndTheMontanaSets) {
-  for (const char* command : {"mnuPlu_Lst", "mnuPlu_Proj_Montana"}) {
+TEST_F(FrmMainTest, TheRainMenuOpensTheRainListTheMontanaSetsAndTheStormLists) {
+  const std::pair<const char*, const char*> commands[] = {
+      {"mnuPlu_Lst", "frmPluie_Liste"},    {"mnuPlu_Proj_Montana", "frmMontana"},
+      {"mnuPlu_Proj_Caquot", "frmCaqBib"}, {"mnuPlu_Proj_1Tri", "frmPstBib"},
+      {"mnuPlu_Proj_2Tri", "frmPdtBib"},   {"mnuPlu_Proj_Synth", "frmPitBib"},
+      {"mnuPlu_Real_Radar", "frmPradarBib"}};
+  for (const auto& [command, dialogName] : commands) {
     QString opened;
     QTimer::singleShot(0, [&opened] {
       QWidget* dialog = QApplication::activeModalWidget();
@@ -105,9 +110,7 @@ TEST_F(FrmMainTest, TheRainMenuOpensTheRainListAndTheMontanaSets) {
       dialog->close();
     });
     window.Document().Dispatch(command);
-    EXPECT_EQ(opened, QString::fromLatin1(command) == QStringLiteral("mnuPlu_Lst")
-                          ? QStringLiteral("frmPluie_Liste")
-                          : QStringLiteral("frmMontana"));
+    EXPECT_EQ(opened, QString::fromLatin1(dialogName)) << command;
   }
   EXPECT_TRUE(port.boxes().empty());
 }

@@ -1,10 +1,12 @@
 #include "rain/RainWindows.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -131,6 +133,176 @@ MontanaDialog::MontanaDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, 
             if (key == Qt::Key_V && (modifiers & Qt::ControlModifier)) form_.PasteBlock();
           });
   FitDialogToGrid(*this, *grid_, form_.Form());
+}
+
+StormListDialog::StormListDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
+                                 const StormListKind& kind, QWidget* parent)
+    : QDialog(parent), form_(ctx, canvas, kind) {
+  setObjectName(QString::fromLatin1(kind.window));
+  setModal(true);
+  setWindowTitle(kind.caption);
+  menu_ = MakeMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
+                           {"mnIns", QStringLiteral("&Insérer")},
+                           {"mnDel", QStringLiteral("&Supprimer")},
+                           {"mnSave", kind.saveCaption},
+                           {"mnClose", QStringLiteral("&Fermer")}});
+  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
+  grid_->setObjectName(QStringLiteral("Spread1"));
+  Arrange(*this, menu_, grid_);
+  form_.Load();
+  const auto refit = [this] {
+    grid_->setFocus();
+    FitDialogToGrid(*this, *grid_, form_.Form());
+  };
+  connect(Item(*menu_, "mnAdd"), &QAction::triggered, this, [this, refit] {
+    form_.Add();
+    refit();
+  });
+  connect(Item(*menu_, "mnIns"), &QAction::triggered, this, [this, refit] {
+    form_.Insert();
+    refit();
+  });
+  connect(Item(*menu_, "mnDel"), &QAction::triggered, this, [this] { form_.Delete(); });
+  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+    if (form_.Save()) accept();
+  });
+  connect(Item(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
+  connect(grid_, &grid::GridWidget::cellChanged, this,
+          [this](int col, int row) { form_.CellChanged(col, row); });
+  connect(grid_, &grid::GridWidget::cellClicked, this,
+          [this](int col, int row) { form_.CellClicked(col, row); });
+  connect(grid_, &grid::GridWidget::buttonClicked, this,
+          [this](int, int row) { form_.Edit(row); });
+  FitDialogToGrid(*this, *grid_, form_.Form());
+}
+
+CaquotDialog::CaquotDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent)
+    : QDialog(parent), form_(ctx, canvas) {
+  setObjectName(QStringLiteral("frmCaq_Plus"));
+  setModal(true);
+  setWindowTitle(frmCaq_Plus::Caption());
+  menu_ = MakeMenu(*this, {{"mnSave", QStringLiteral("&Enregistrer")},
+                           {"mnClose", QStringLiteral("&Fermer")}});
+  auto* label = new QLabel(frmCaq_Plus::Label(), this);
+  label->setObjectName(QStringLiteral("Label1"));
+  form_.Load();
+  montana_ = new grid::GridWidget(form_.SSMontana(), &ctx.ui(), this);
+  montana_->setObjectName(QStringLiteral("SSMontana"));
+  list_ = new grid::GridWidget(form_.Spread1(), &ctx.ui(), this);
+  list_->setObjectName(QStringLiteral("Spread1"));
+  list_->hide();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setMenuBar(menu_);
+  layout->addWidget(label);
+  layout->addWidget(montana_);
+  layout->addWidget(list_);
+  layout->addStretch();
+  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+    if (form_.Save()) accept();
+  });
+  connect(Item(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
+  connect(montana_, &grid::GridWidget::buttonClicked, this, [this](int col, int) {
+    if (col != 6) return;
+    form_.ShowPicker();
+    montana_->hide();
+    list_->show();
+    list_->setFocus();
+    Fit(1.65);
+  });
+  connect(montana_, &grid::GridWidget::cellClicked, this,
+          [this](int col, int row) { form_.CellClicked(col, row); });
+  connect(list_, &grid::GridWidget::cellClicked, this, [this](int, int row) {
+    form_.PickRow(row);
+    if (form_.PickerShown()) return;
+    list_->hide();
+    montana_->show();
+    montana_->setFocus();
+    Fit(1.65);
+  });
+  int width = 0;
+  for (int col = 0; col <= form_.SSMontana().MaxCols(); ++col)
+    width += grid::GridWidget::TwipsToPixels(form_.SSMontana().ColWidth(col));
+  setFixedWidth(width + 2 * montana_->frameWidth() + 4);
+  Fit(1.55);
+}
+
+void CaquotDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Fit(1.55);
+}
+
+// The fitting rule of the window: header row + (rows + 1) rows, times the factor, below the
+// grid's top; measured here in pixels of the grids shown.
+void CaquotDialog::Fit(double factor) {
+  const int top = menu_->sizeHint().height() + 24;  // menu and label above the grid
+  const auto height = [](const grid::GridModel& g) {
+    return grid::GridWidget::TwipsToPixels(g.RowHeight(0) + (g.MaxRows() + 1) * g.RowHeight(1));
+  };
+  montana_->setFixedHeight(height(form_.SSMontana()));
+  list_->setFixedHeight(height(form_.Spread1()));
+  int own = top + static_cast<int>(factor * height(form_.SSMontana()));
+  if (form_.PickerShown())
+    own = std::max(own, top + static_cast<int>(factor * height(form_.Spread1())));
+  setFixedHeight(std::max(own, top + 40));
+}
+
+RadarDialog::RadarDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent)
+    : QDialog(parent), form_(ctx, canvas) {
+  setObjectName(QStringLiteral("frmPradarBib"));
+  setModal(true);
+  setWindowTitle(frmPradarBib::Caption());
+  menu_ = MakeMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
+                           {"mnIns", QStringLiteral("&Insérer")},
+                           {"mnDel", QStringLiteral("&Supprimer")},
+                           {"mnSave", QStringLiteral("&Enregistrer")},
+                           {"mnClose", QStringLiteral("&Fermer")}});
+  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
+  grid_->setObjectName(QStringLiteral("Spread1"));
+  Arrange(*this, menu_, grid_);
+  form_.Load();
+  const auto refit = [this] {
+    grid_->setFocus();
+    FitDialogToGrid(*this, *grid_, form_.Form());
+  };
+  connect(Item(*menu_, "mnAdd"), &QAction::triggered, this, [this, refit] {
+    form_.Add();
+    refit();
+  });
+  connect(Item(*menu_, "mnIns"), &QAction::triggered, this, [this, refit] {
+    form_.Insert();
+    refit();
+  });
+  connect(Item(*menu_, "mnDel"), &QAction::triggered, this, [this] { form_.Delete(); });
+  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+    if (form_.Save()) accept();
+  });
+  connect(Item(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
+  connect(grid_, &grid::GridWidget::cellChanged, this,
+          [this](int col, int row) { form_.CellChanged(col, row); });
+  connect(grid_, &grid::GridWidget::cellClicked, this,
+          [this](int col, int row) { form_.CellClicked(col, row); });
+  connect(grid_, &grid::GridWidget::buttonClicked, this,
+          [this](int col, int row) { form_.ChooseFile(col, row); });
+  FitDialogToGrid(*this, *grid_, form_.Form());
+}
+
+void ShowRadarEvents(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent) {
+  RadarDialog dialog(ctx, canvas, parent);
+  dialog.exec();
+}
+
+void ShowStormList(core::ProgramContext& ctx, canvas::Canvas& canvas, int kindCode,
+                   QWidget* parent) {
+  const StormListKind* kind = FindStormListKind(kindCode);
+  if (kind == nullptr) return;
+  StormListDialog dialog(ctx, canvas, *kind, parent);
+  dialog.exec();
+}
+
+void ShowCaquot(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent) {
+  CaquotDialog dialog(ctx, canvas, parent);
+  dialog.exec();
 }
 
 void ShowRainList(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent) {

@@ -2,7 +2,10 @@
 // above its grid. ShowRainList and ShowMontana are what the main window's rain menu calls.
 #pragma once
 
+#include "rain/Caquot.h"
 #include "rain/Montana.h"
+#include "rain/RadarEvents.h"
+#include "rain/StormLists.h"
 #include "rain/RainList.h"
 #include "platform/grid/GridWidget.h"
 
@@ -49,6 +52,67 @@ class MontanaDialog : public QDialog {
   grid::GridWidget* grid_ = nullptr;
   QMenuBar* menu_ = nullptr;
 };
+
+class StormListDialog : public QDialog {
+  Q_OBJECT
+ public:
+  StormListDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, const StormListKind& kind,
+                  QWidget* parent = nullptr);
+
+  frmStormBib& Form() { return form_; }
+  grid::GridWidget& GridView() { return *grid_; }
+  QMenuBar& Menu() { return *menu_; }
+
+ private:
+  frmStormBib form_;
+  grid::GridWidget* grid_ = nullptr;
+  QMenuBar* menu_ = nullptr;
+};
+
+class CaquotDialog : public QDialog {
+  Q_OBJECT
+ public:
+  CaquotDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent = nullptr);
+
+  frmCaq_Plus& Form() { return form_; }
+  grid::GridWidget& MontanaView() { return *montana_; }
+  grid::GridWidget& ListView() { return *list_; }
+  QMenuBar& Menu() { return *menu_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Fit(double factor);
+
+  frmCaq_Plus form_;
+  grid::GridWidget* montana_ = nullptr;
+  grid::GridWidget* list_ = nullptr;
+  QMenuBar* menu_ = nullptr;
+};
+
+class RadarDialog : public QDialog {
+  Q_OBJECT
+ public:
+  RadarDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent = nullptr);
+
+  frmPradarBib& Form() { return form_; }
+  grid::GridWidget& GridView() { return *grid_; }
+  QMenuBar& Menu() { return *menu_; }
+
+ private:
+  frmPradarBib form_;
+  grid::GridWidget* grid_ = nullptr;
+  QMenuBar* menu_ = nullptr;
+};
+
+// The radar rain events, modal.
+void ShowRadarEvents(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent);
+// The design-storm list of the kind (104 to 107), modal.
+void ShowStormList(core::ProgramContext& ctx, canvas::Canvas& canvas, int kindCode,
+                   QWidget* parent);
+// The Caquot editor on the hand-over's storm, modal.
+void ShowCaquot(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent);
 
 // The rain list, modal: to look (main menu) or to pick (the hand-over answers).
 void ShowRainList(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent);

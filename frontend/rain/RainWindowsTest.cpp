@@ -85,5 +85,36 @@ TEST_F(RainWindowsTest, MontanaRenameTypedInTheGridReachesTheStormsAndSaveCloses
   EXPECT_EQ(canvas.Tag("Ca"), "6.5");
 }
 
+TEST_F(RainWindowsTest, TheCaquotListOpensTheEditorWhoseButtonShowsTheSetsAndAClickPicksOne) {
+  AddObject({0, 0, 10, 10}, {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"},
+                             {"Pret", "10"}, {"Ca", "5.9"}, {"Cb", "0.6"}});
+  AddObject({0, 0, 10, 10}, {{"Id", "CAQ_1"}, {"UsId", "CAQ_1"}, {"iName", "104"},
+                             {"iGroup", "-1"}});
+  StormEditors()[104] = [this] { ShowCaquot(ctx, canvas, nullptr); };
+  bool edited = false;
+  WhenShown<StormListDialog>([&](StormListDialog& list) {
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("Pluie Caquot (CAQ)"));
+    WhenShown<CaquotDialog>([&](CaquotDialog& editor) {
+      edited = true;
+      EXPECT_TRUE(editor.ListView().isHidden());
+      const int before = editor.height();
+      emit editor.MontanaView().buttonClicked(6, 1);
+      EXPECT_TRUE(editor.MontanaView().isHidden());
+      emit editor.ListView().cellClicked(1, 1);
+      EXPECT_FALSE(editor.MontanaView().isHidden());
+      EXPECT_GE(editor.height(), before);
+      Item(editor.Menu(), "mnSave")->trigger();
+    });
+    emit list.GridView().buttonClicked(3, 1);
+    list.reject();
+  });
+  ShowStormList(ctx, canvas, 104, nullptr);
+  StormEditors().erase(104);
+  EXPECT_TRUE(edited);
+  canvas.SetCurrentObject(canvas.FindAllByTag("Id", "CAQ_1").at(0));
+  EXPECT_EQ(canvas.Tag("IdMonta"), "M1");
+  EXPECT_EQ(canvas.Tag("Ca"), "5.9");
+}
+
 }  // namespace
 }  // namespace ombreval::rain

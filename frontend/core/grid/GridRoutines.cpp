@@ -2,6 +2,7 @@
 
 #include "core/files/TextFiles.h"
 #include "core/parameters/NetworkParameters.h"
+#include "core/text/CurveLine.h"
 #include "core/text/TextLine.h"
 #include "network/TagQueries.h"
 #include "network/TagText.h"
@@ -256,13 +257,11 @@ int LoadCurve(GridModel& grid, const QString& path, const QString& name, int& co
               int columns) {
   QStringList lines;
   if (!ReadTextLines(path, lines)) return 0;
-  const QString wanted = name.toUpper();
   qsizetype i = 0;
   bool found = false;
   while (i < lines.size()) {
-    std::int16_t position = 0;
-    const QString comment = GetLineComment(TrimBlanks(lines[i++]), position);
-    if (comment.toUpper() == wanted) {
+    const QString& line = lines[i++];
+    if (IsCurveHeader(line) && CurveHeaderName(line).compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
       found = true;
       break;
     }
@@ -272,10 +271,10 @@ int LoadCurve(GridModel& grid, const QString& path, const QString& name, int& co
   double base = 0.0;
   for (; i < lines.size(); ++i) {
     const QString& line = lines[i];
-    if (line.contains(u'\'')) break;  // the next curve
+    if (IsCurveHeader(line)) break;  // the next curve
     if (TrimBlanks(line).isEmpty()) continue;
     ++n;
-    const auto field = [&line](int k) { return NumberOf(line.mid(10 * k, 10)); };
+    const auto field = [&line](int k) { return CurveField(line, k + 1); };
     if (columns == 2) {
       if (n == 1) base = field(2);
       grid.SetText(1, n, NumberText(field(0)));

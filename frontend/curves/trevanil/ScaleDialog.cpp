@@ -83,7 +83,7 @@ frmEchDef::frmEchDef(core::ProgramContext& ctx, int& result, QWidget* parent)
   layout->addWidget(view_);
   layout->addLayout(buttons);
   // The four columns and the five rows shown whole.
-  int width = view_->verticalHeader()->sizeHint().width() + 2 * view_->frameWidth() + 30;
+  int width = view_->verticalHeader()->sizeHint().width() + 2 * view_->frameWidth() + 70;
   for (int c = 1; c <= 4; ++c) width += grid::GridWidget::TwipsToPixels(grid_.ColWidth(c));
   const int rowPx = view_->verticalHeader()->defaultSectionSize();
   view_->setMinimumHeight(6 * rowPx + 2 * view_->frameWidth() + 4);
