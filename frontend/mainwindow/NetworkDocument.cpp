@@ -709,6 +709,10 @@ void NetworkDocument::MenuRealRain() {
                           QStringLiteral("Pluviométrie en mode interne"));
     return;
   }
+  if (gaugeEventsWindow) {
+    gaugeEventsWindow();
+    return;
+  }
   NotAvailable("mnuPlu_Real_Pluvio");
 }
 
