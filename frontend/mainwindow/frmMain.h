@@ -18,6 +18,7 @@
 #include "platform/ui/QtUserInterface.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -28,6 +29,10 @@ class QDialog;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+
+namespace ombreval::elements {
+class AllElementsWindow;
+}
 
 namespace ombreval::toolbar {
 class ToolbarWidget;
@@ -117,6 +122,7 @@ class frmMain : public QMainWindow {
   toolbar::ToolbarWidget* toolbar_ = nullptr;
   std::unique_ptr<DrawingEditor> editor_;
   std::unique_ptr<CalibrationForm> calibrationForm_;
+  QPointer<elements::AllElementsWindow> allElementsWindow_;  // frmEdit while it is open
   QDialog* calibrationDialog_ = nullptr;
   bool firstActivationDone_ = false;
   bool loaded_ = false;
