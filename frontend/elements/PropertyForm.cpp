@@ -2,6 +2,7 @@
 
 #include "elements/CatchmentForm.h"
 #include "elements/CollectorForms.h"
+#include "elements/PointTableForms.h"
 
 #include "core/editing/SelectionEditing.h"
 #include "network/CoordinateTransform.h"
@@ -308,6 +309,11 @@ std::unique_ptr<PropertyForm> MakePropertyForm(ProgramContext& ctx, Canvas& canv
                      surface},
                     kept);
     }
+    case 4:
+      return std::make_unique<frmHy>(ctx, canvas);
+    case 10:
+    case 11:
+      return std::make_unique<BasinForm>(ctx, canvas, kindCode);
     case 5:
       return std::make_unique<frmCac>(ctx, canvas);
     case 6:
@@ -335,6 +341,6 @@ std::unique_ptr<PropertyForm> MakePropertyForm(ProgramContext& ctx, Canvas& canv
   }
 }
 
-std::vector<int> PropertyFormKinds() { return {1, 2, 3, 5, 6, 7, 12, 13, 14, 16}; }
+std::vector<int> PropertyFormKinds() { return {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 16}; }
 
 }  // namespace ombreval::elements

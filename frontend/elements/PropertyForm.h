@@ -90,13 +90,13 @@ class PropertyForm {
   // after the message of the check at fault, nothing written, the active cell on that row.
   bool Ok();
   // The clicked cell becomes current and its text goes to the status text.
-  void CellClicked(int col, int row);
+  virtual void CellClicked(int col, int row);
   // A list cell's drop-down opens (before the user picks) or closes (after the pick).
   virtual void ListOpened(int col, int row);
   virtual void ListClosed(int col, int row);
   // The window closes (OK, Cancel or its close box): the element made current again and, for
   // the windows that do so, deselected.
-  void Unload();
+  virtual void Unload();
 
  protected:
   // The dialog's own checks, run first; false after showing the message of the first fault.

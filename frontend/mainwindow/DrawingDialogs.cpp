@@ -5,6 +5,8 @@
 #include "mainwindow/frmMain.h"
 
 #include "mainwindow/DrawingForms.h"
+#include "elements/AllElementsWindow.h"
+#include "core/view/CanvasViewProcedures.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -14,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace ombreval::mainwindow {
@@ -25,9 +28,65 @@ QPushButton* Button(const QString& caption, const QString& name, QWidget* parent
   return button;
 }
 
+// The grid's corner shows the text of cell (0, 0), the heading of the row titles: a label over
+// the table's corner button, kept on it as the grid is shown and resized, the row titles at least
+// as wide as the heading.
+class CornerTitle : public QLabel {
+ public:
+  explicit CornerTitle(grid::GridWidget* grid) : QLabel(grid), grid_(grid) {
+    setObjectName(QStringLiteral("corner"));
+    setAlignment(Qt::AlignCenter);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    grid->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != grid_) return false;
+    if (event->type() == QEvent::Show) {
+      // The form writes its headings when it loads, after the window is made.
+      const QString title = grid_->Model().Text(0, 0);
+      setText(title);
+      const int width = grid_->TextWidthTwips(title) + 150;  // 5 pixels each side
+      if (grid_->Model().ColWidth(0) < width) grid_->Model().SetColWidth(0, width);
+    }
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize ||
+        event->type() == QEvent::LayoutRequest) {
+      setGeometry(grid_->frameWidth(), grid_->frameWidth(), grid_->verticalHeader()->width(),
+                  grid_->horizontalHeader()->height());
+      raise();
+    }
+    return false;
+  }
+
+ private:
+  grid::GridWidget* grid_;
+};
+
 }  // namespace
 
 void frmMain::SetUpDrawingDialogs() {
+  // The all-elements editor: modeless, above the main window; a canvas press while it is open
+  // brings it to the pressed element's row.
+  editor_->Hooks().allElementsEditor = [this] {
+    if (allElementsWindow_) {
+      allElementsWindow_->raise();
+      allElementsWindow_->activateWindow();
+      return;
+    }
+    auto* window = new elements::AllElementsWindow(
+        ctx_, model_, {}, [this] { view::RefreshCanvas(canvas_->View()); }, this);
+    if (!window->Start()) return;
+    allElementsWindow_ = window;
+    window->resize(900, 420);
+    window->show();
+  };
+  editor_->Hooks().focusAllElementsEditor = [this] {
+    if (allElementsWindow_ && allElementsWindow_->property("Tag").toString() == "Ok") {
+      allElementsWindow_->CanvasFocus();
+    }
+  };
+
   ctx_.windows.reachNumberWindow = [this] {
     ReachNumberForm form(ctx_, model_);
     form.Form_Load();
@@ -40,8 +99,10 @@ void frmMain::SetUpDrawingDialogs() {
     layout->addWidget(label);
     auto* grid = new grid::GridWidget(form.Grid(), &ui_, &dialog);
     grid->setObjectName(QStringLiteral("Spread1"));
-    grid->setColumnWidth(0, 110);
-    grid->verticalHeader()->setDefaultSectionSize(22);
+    new CornerTitle(grid);
+    // Sizes in the grid's own units (twips), so that they hold when the grid lays itself out.
+    form.Grid().SetColWidth(1, 110 * 15);
+    form.Grid().SetRowHeight(-1, 22 * 15);
     layout->addWidget(grid);
     auto* buttons = new QHBoxLayout;
     QPushButton* ok = Button(QStringLiteral("&Ok"), QStringLiteral("Command1"), &dialog);
@@ -77,8 +138,9 @@ void frmMain::SetUpDrawingDialogs() {
     auto* layout = new QVBoxLayout(dialog);
     auto* grid = new grid::GridWidget(calibrationForm_->Grid(), &ui_, dialog);
     grid->setObjectName(QStringLiteral("Spread1"));
-    grid->setColumnWidth(0, 110);
-    grid->setColumnWidth(1, 110);
+    new CornerTitle(grid);
+    calibrationForm_->Grid().SetColWidth(1, 110 * 15);
+    calibrationForm_->Grid().SetColWidth(2, 110 * 15);
     layout->addWidget(grid);
     auto* buttons = new QHBoxLayout;
     QPushButton* add = Button(QStringLiteral("&Nouveau"), QStringLiteral("cmdNew"), dialog);

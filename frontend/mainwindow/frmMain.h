@@ -19,6 +19,7 @@
 #include "platform/ui/QtUserInterface.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -29,6 +30,10 @@ class QDialog;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+
+namespace ombreval::elements {
+class AllElementsWindow;
+}
 
 namespace ombreval::toolbar {
 class ToolbarWidget;
@@ -94,6 +99,8 @@ class frmMain : public QMainWindow {
   // frmMainEditing.cpp: the toolbar and the editor wired to the canvas.
   void SetUpDrawingEditor();
   void SetUpDrawingDialogs();
+  // frmMainResults.cpp: the reach list, the profile and the capacity map.
+  void SetUpResultViews();
   void ApplyTooltip();
   void SaveToolbarPosition();
 
@@ -117,6 +124,7 @@ class frmMain : public QMainWindow {
   toolbar::ToolbarWidget* toolbar_ = nullptr;
   std::unique_ptr<DrawingEditor> editor_;
   std::unique_ptr<CalibrationForm> calibrationForm_;
+  QPointer<elements::AllElementsWindow> allElementsWindow_;  // frmEdit while it is open
   QDialog* calibrationDialog_ = nullptr;
   bool firstActivationDone_ = false;
   bool loaded_ = false;

@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmApropos.h"
 #include "mainwindow/frmPreference.h"
+#include "curves/windows/ResultWindows.h"
 #include "grid/GridWidget.h"
 
 #include "canvas/drawing_file.h"
@@ -317,6 +318,61 @@ TEST(FrmMainRun, TheSampleNetworkRunsFromTheScenarioMenu) {
   EXPECT_EQ(listed, runLog + closing);
   shown->close();
   window.Context().quitAsked = true;
+  window.close();
+}
+
+// The reach list, the profile and the capacity map open from their menus over the sample.
+TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.Document().pOpenMdFile(true, path);
+  core::ProgramContext& ctx = window.Context();
+  window.Document().DropDown("mnuExploitation");  // the run folder becomes the working folder
+  QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/"
+                             "Decennale_Tilleuls.sor"),
+              ctx.workingFolder + QStringLiteral("/Decennale_Tilleuls.sor"));
+  const std::string before = canvas::SerializeDrawing(window.MDraw1());
+  QString seen;
+  const auto closeModal = [&seen](auto check) {
+    QTimer::singleShot(50, [&seen, check] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        seen = modal->objectName();
+        check(modal);
+        modal->close();
+      }
+    });
+  };
+  closeModal([](QWidget* w) {
+    auto* list = qobject_cast<curves::frmBiefLst*>(w);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Grid().Text(1, 1), "1");
+  });
+  window.Click("mnuOpt_Bief_Old");
+  EXPECT_EQ(seen, "frmBiefLst");
+  closeModal([](QWidget* w) {
+    auto* map = qobject_cast<curves::frmMapCapacite*>(w);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->windowTitle(), "Synthèse cartographique - Mode diagnostic");
+    map->MDraw1().SetCurrentObject(map->MDraw1().FindAllByTag("Id", "C_HAUT").at(0));
+    EXPECT_EQ(map->MDraw1().Tag("Taux"), "   46.82");
+  });
+  window.Click("mnuExploit_ResCarto");
+  EXPECT_TRUE(port.boxes().empty());
+  EXPECT_EQ(seen, "frmMapCapacite");
+  closeModal([](QWidget* w) {
+    auto* profile = qobject_cast<curves::frmProf*>(w);
+    ASSERT_NE(profile, nullptr);
+    profile->Grid().SetText(1, 1, "1");
+    EXPECT_TRUE(profile->cmdVisu_Click());
+  });
+  port.clear();
+  window.Click("mnuOpt_Bief_Profil");
+  EXPECT_EQ(seen, "frmProf");
+  // The page goes to the plotting program as "Trevanil.Mst" (no trevanil in this test's folder).
+  EXPECT_TRUE(QFile::exists(ctx.workingFolder + QStringLiteral("/Trevanil.Mst")));
+  EXPECT_EQ(canvas::SerializeDrawing(window.MDraw1()), before);
   window.close();
 }
 
