@@ -3,6 +3,7 @@
 #include "elements/ElementWindows.h"
 #include "tools/SelectionWindow.h"
 #include "rain/RainWindows.h"
+#include "curves/trevanil/TrevanilWindow.h"
 
 #include "core/files/ErrorReport.h"
 #include "core/messages/TagMessageLocate.h"
@@ -77,6 +78,13 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
     });
   }
   rain::StormEditors()[104] = [this] { rain::ShowCaquot(ctx_, model_, this); };
+  document_->gaugeEventsWindow = [this] {
+    rain::ShowGaugeEvents(ctx_, model_, this, [this](QWidget* owner) {
+      curves::Trevanil32 window(ctx_, owner);
+      window.exec();
+    });
+    ApplyDocument();
+  };
   document_->AddCommand("mnuPlu_Real_Radar", [this] {
     rain::ShowRadarEvents(ctx_, model_, this);
     ApplyDocument();
