@@ -108,8 +108,13 @@ bool AllElementsWindow::Start() {
     const QString caption = editor_->ShownCaption(t);
     tabs_[static_cast<std::size_t>(t - 1)]->setText(caption);
     tabs_[static_cast<std::size_t>(t - 1)]->setEnabled(!caption.isEmpty());
+    tabs_[static_cast<std::size_t>(t - 1)]->setToolTip(caption);
+    // A kind without elements gets no tab on screen: a blank tab among the others reads as a
+    // fault, and it could not be selected anyway.
+    tabs_[static_cast<std::size_t>(t - 1)]->setVisible(!caption.isEmpty());
   }
   ShowTab(editor_->TabCur());
+  rows_ = 0;
   LayOut();
   Refresh();
   return true;
@@ -128,12 +133,16 @@ void AllElementsWindow::LayOut() {
   const int rows = TabRowCount(grid::GridWidget::PixelsToTwips(width()));
   if (rows == rows_) return;
   rows_ = rows;
-  const int perRow = (kEditorTabs + rows - 1) / rows;
-  for (int t = 0; t < kEditorTabs; ++t) {
-    stripLayout_->removeWidget(tabs_[static_cast<std::size_t>(t)]);
+  std::vector<QAbstractButton*> shown;
+  for (int t = 1; t <= kEditorTabs; ++t) {
+    QAbstractButton* tab = tabs_[static_cast<std::size_t>(t - 1)];
+    stripLayout_->removeWidget(tab);
+    if (!editor_->ShownCaption(t).isEmpty()) shown.push_back(tab);
   }
-  for (int t = 0; t < kEditorTabs; ++t) {
-    stripLayout_->addWidget(tabs_[static_cast<std::size_t>(t)], t / perRow, t % perRow);
+  const int count = static_cast<int>(shown.size());
+  const int perRow = std::max(1, (count + rows - 1) / rows);
+  for (int i = 0; i < count; ++i) {
+    stripLayout_->addWidget(shown[static_cast<std::size_t>(i)], i / perRow, i % perRow);
   }
 }
 
