@@ -1,11 +1,14 @@
 #include "elements/AllElementsWindow.h"
 
+#include "curves/CurveWriting.h"
+#include "curves/trevanil/CurveEditorWindow.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/UserInterface.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -14,12 +17,56 @@
 
 namespace ombreval::elements {
 
+namespace {
+
+// The point table of the canvas's current element edited in the curve editor: written into the
+// hand-over curve file, read back when the editor saved at least 2 points.
+void EditPointTable(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent,
+                    const QStringList& titles, const QString& pageTitle, bool fourColumns) {
+  const canvas::Handle element = canvas.CurrentObject();
+  core::HandOver& handOver = ctx.handOver;
+  handOver.resetCurveEditor();
+  handOver.path = QDir(ctx.workingFolder).filePath(QStringLiteral("tmp.crb"));
+  handOver.kind = QStringLiteral("CrbX");
+  for (int i = 0; i < 4; ++i) handOver.text[static_cast<std::size_t>(i)] = titles.value(i);
+  if (!pageTitle.isEmpty()) handOver.pageTitle = pageTitle;
+  const bool written =
+      fourColumns
+          ? curves::XYZTTags2CrbxFile(ctx.ui(), canvas, element, handOver.path, handOver.kind)
+          : curves::XYTags2CrbxFile(ctx.ui(), canvas, element, handOver.path, handOver.kind);
+  if (!written) return;
+  curves::frmCrbx editor(ctx, nullptr, parent, handOver.pageTitle);
+  editor.exec();
+  if (handOver.count <= 1) return;
+  canvas::Transaction edit(canvas, "Editeur général");
+  if (fourColumns) {
+    curves::CrbxFile2TagsXYZT(ctx.ui(), canvas, element, handOver.path, handOver.kind);
+  } else {
+    curves::CrbxFile2TagsXY(ctx.ui(), canvas, element, handOver.path, handOver.kind);
+  }
+  edit.Commit();
+}
+
+AllElementsHooks WithPointTables(AllElementsHooks hooks, core::ProgramContext& ctx,
+                                 canvas::Canvas& canvas, QWidget* parent) {
+  if (!hooks.pointTable) {
+    hooks.pointTable = [&ctx, &canvas, parent](const QStringList& titles, const QString& page,
+                                               bool four) {
+      EditPointTable(ctx, canvas, parent, titles, page, four);
+    };
+  }
+  return hooks;
+}
+
+}  // namespace
+
 AllElementsWindow::AllElementsWindow(core::ProgramContext& ctx, canvas::Canvas& canvas,
                                      AllElementsHooks hooks, std::function<void()> refresh,
                                      QWidget* parent)
     : QMainWindow(parent, Qt::Window),
       ctx_(ctx),
-      editor_(std::make_unique<AllElementsEditor>(ctx, canvas, std::move(hooks))),
+      editor_(std::make_unique<AllElementsEditor>(
+          ctx, canvas, WithPointTables(std::move(hooks), ctx, canvas, this))),
       refresh_(std::move(refresh)) {
   setObjectName(QStringLiteral("frmEdit"));
   setWindowTitle(QStringLiteral("Editeur général des éléments du réseau"));
