@@ -1,11 +1,14 @@
 #include "elements/AllElementsWindow.h"
 
+#include "curves/CurveWriting.h"
+#include "curves/trevanil/CurveEditorWindow.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/UserInterface.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -14,12 +17,56 @@
 
 namespace ombreval::elements {
 
+namespace {
+
+// The point table of the canvas's current element edited in the curve editor: written into the
+// hand-over curve file, read back when the editor saved at least 2 points.
+void EditPointTable(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent,
+                    const QStringList& titles, const QString& pageTitle, bool fourColumns) {
+  const canvas::Handle element = canvas.CurrentObject();
+  core::HandOver& handOver = ctx.handOver;
+  handOver.resetCurveEditor();
+  handOver.path = QDir(ctx.workingFolder).filePath(QStringLiteral("tmp.crb"));
+  handOver.kind = QStringLiteral("CrbX");
+  for (int i = 0; i < 4; ++i) handOver.text[static_cast<std::size_t>(i)] = titles.value(i);
+  if (!pageTitle.isEmpty()) handOver.pageTitle = pageTitle;
+  const bool written =
+      fourColumns
+          ? curves::XYZTTags2CrbxFile(ctx.ui(), canvas, element, handOver.path, handOver.kind)
+          : curves::XYTags2CrbxFile(ctx.ui(), canvas, element, handOver.path, handOver.kind);
+  if (!written) return;
+  curves::frmCrbx editor(ctx, nullptr, parent, handOver.pageTitle);
+  editor.exec();
+  if (handOver.count <= 1) return;
+  canvas::Transaction edit(canvas, "Editeur général");
+  if (fourColumns) {
+    curves::CrbxFile2TagsXYZT(ctx.ui(), canvas, element, handOver.path, handOver.kind);
+  } else {
+    curves::CrbxFile2TagsXY(ctx.ui(), canvas, element, handOver.path, handOver.kind);
+  }
+  edit.Commit();
+}
+
+AllElementsHooks WithPointTables(AllElementsHooks hooks, core::ProgramContext& ctx,
+                                 canvas::Canvas& canvas, QWidget* parent) {
+  if (!hooks.pointTable) {
+    hooks.pointTable = [&ctx, &canvas, parent](const QStringList& titles, const QString& page,
+                                               bool four) {
+      EditPointTable(ctx, canvas, parent, titles, page, four);
+    };
+  }
+  return hooks;
+}
+
+}  // namespace
+
 AllElementsWindow::AllElementsWindow(core::ProgramContext& ctx, canvas::Canvas& canvas,
                                      AllElementsHooks hooks, std::function<void()> refresh,
                                      QWidget* parent)
     : QMainWindow(parent, Qt::Window),
       ctx_(ctx),
-      editor_(std::make_unique<AllElementsEditor>(ctx, canvas, std::move(hooks))),
+      editor_(std::make_unique<AllElementsEditor>(
+          ctx, canvas, WithPointTables(std::move(hooks), ctx, canvas, this))),
       refresh_(std::move(refresh)) {
   setObjectName(QStringLiteral("frmEdit"));
   setWindowTitle(QStringLiteral("Editeur général des éléments du réseau"));
@@ -108,8 +155,13 @@ bool AllElementsWindow::Start() {
     const QString caption = editor_->ShownCaption(t);
     tabs_[static_cast<std::size_t>(t - 1)]->setText(caption);
     tabs_[static_cast<std::size_t>(t - 1)]->setEnabled(!caption.isEmpty());
+    tabs_[static_cast<std::size_t>(t - 1)]->setToolTip(caption);
+    // A kind without elements gets no tab on screen: a blank tab among the others reads as a
+    // fault, and it could not be selected anyway.
+    tabs_[static_cast<std::size_t>(t - 1)]->setVisible(!caption.isEmpty());
   }
   ShowTab(editor_->TabCur());
+  rows_ = 0;
   LayOut();
   Refresh();
   return true;
@@ -128,12 +180,16 @@ void AllElementsWindow::LayOut() {
   const int rows = TabRowCount(grid::GridWidget::PixelsToTwips(width()));
   if (rows == rows_) return;
   rows_ = rows;
-  const int perRow = (kEditorTabs + rows - 1) / rows;
-  for (int t = 0; t < kEditorTabs; ++t) {
-    stripLayout_->removeWidget(tabs_[static_cast<std::size_t>(t)]);
+  std::vector<QAbstractButton*> shown;
+  for (int t = 1; t <= kEditorTabs; ++t) {
+    QAbstractButton* tab = tabs_[static_cast<std::size_t>(t - 1)];
+    stripLayout_->removeWidget(tab);
+    if (!editor_->ShownCaption(t).isEmpty()) shown.push_back(tab);
   }
-  for (int t = 0; t < kEditorTabs; ++t) {
-    stripLayout_->addWidget(tabs_[static_cast<std::size_t>(t)], t / perRow, t % perRow);
+  const int count = static_cast<int>(shown.size());
+  const int perRow = std::max(1, (count + rows - 1) / rows);
+  for (int i = 0; i < count; ++i) {
+    stripLayout_->addWidget(shown[static_cast<std::size_t>(i)], i / perRow, i % perRow);
   }
 }
 

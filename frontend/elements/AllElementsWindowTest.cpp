@@ -2,6 +2,7 @@
 // allows, the tab buttons and the grids reach the editor, "&Quitter" writes nothing.
 #include "elements/AllElementsWindow.h"
 
+#include "curves/trevanil/CurveEditorWindow.h"
 #include "elements/ElementsFixture.h"
 #include "platform/grid/GridWidget.h"
 
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,33 @@ TEST_F(AllElementsWindowTest, ValiderWritesAndCloses) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(TagOf(bv, "S"), "8.00");
   EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEditor) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  const testing::Handle hy = AddOnNode(n1, "Hy_1", "4", "3");
+  for (const auto& [key, value] : testing::TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0.1"},
+                                                   {"X2", "60"}, {"Y2", "0.5"}}) {
+    canvas.SetTag(key, value);
+  }
+  LastEditTab() = 4;
+  auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+  ASSERT_TRUE(window->Start());
+  window->show();
+  ASSERT_EQ(window->Editor().RowHandle(4, 1), hy);
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* editor = qobject_cast<curves::frmCrbx*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    shown = editor->Grid().Text(1, 0) + "|" + editor->Grid().Text(2, 2);
+    editor->reject();
+  });
+  window->Editor().ButtonClicked(4, 1);
+  EXPECT_EQ(shown.section('|', 0, 0), QStringLiteral("Temps (mn)"));
+  EXPECT_EQ(shown.section('|', 1).toDouble(), 0.5);
+  EXPECT_EQ(TagOf(hy, "Y2"), "0.5");
+  window->close();
 }
 
 }  // namespace

@@ -299,7 +299,7 @@ void frmPluHtCrb::Load() {
   grid_.SetText(0, 0, QStringLiteral("H(t)"));
   grid_.SetText(1, 0, QStringLiteral(" Temps (mn)"));
   grid_.SetColWidth(0, 600);
-  grid_.SetColWidth(1, 1300);
+  grid_.SetColWidth(1, 1500);  // "Etat pluvio ->" whole
   const canvas::Handle before = canvas_.CurrentObject();
   for (int k = 1; k <= g; ++k) {
     canvas_.SetCurrentObject(gauges_[static_cast<std::size_t>(k - 1)]);

@@ -36,9 +36,20 @@ void Arrange(QDialog& dialog, QMenuBar* menu, grid::GridWidget* grid) {
   layout->addWidget(grid);
 }
 
+// Every shown column at least as wide as its header's text: an engineer reads the headers whole.
+void WidenToHeaders(grid::GridWidget& grid) {
+  grid::GridModel& model = grid.Model();
+  for (int col = 1; col <= model.MaxCols(); ++col) {
+    if (model.ColWidth(col) == 0) continue;
+    const int wanted = grid.TextWidthTwips(model.Text(col, 0)) + 240;
+    if (model.ColWidth(col) < wanted) model.SetColWidth(col, wanted);
+  }
+}
+
 }  // namespace
 
 void FitDialogToGrid(QDialog& dialog, grid::GridWidget& grid, const core::GridForm& form) {
+  WidenToHeaders(grid);
   const grid::GridModel& model = grid.Model();
   int width = 0;
   for (int col = 0; col <= model.MaxCols(); ++col)
@@ -191,6 +202,8 @@ CaquotDialog::CaquotDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QW
   list_ = new grid::GridWidget(form_.Spread1(), &ctx.ui(), this);
   list_->setObjectName(QStringLiteral("Spread1"));
   list_->hide();
+  WidenToHeaders(*montana_);
+  WidenToHeaders(*list_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setMenuBar(menu_);
@@ -365,6 +378,7 @@ HeightGridDialog::HeightGridDialog(core::ProgramContext& ctx, canvas::Canvas& ca
             if (key == Qt::Key_V && (modifiers & Qt::ControlModifier))
               core::SS_RecopieBloc(ctx, form_.Grid());
           });
+  WidenToHeaders(*grid_);
   const grid::GridModel& model = form_.Grid();
   int width = 0;
   for (int col = 0; col <= model.MaxCols(); ++col)
