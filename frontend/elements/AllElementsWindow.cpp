@@ -138,6 +138,8 @@ AllElementsWindow::AllElementsWindow(core::ProgramContext& ctx, canvas::Canvas& 
       editor_->ListClosed(col, row);
       Refresh();
     });
+    connect(grid, &grid::GridWidget::keyPressed, this,
+            [this](int key, Qt::KeyboardModifiers) { editor_->KeyPressed(key); });
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
       editor_->DoubleClicked(index.column() + 1, index.row() + 1);
     });
