@@ -5,6 +5,7 @@
 #include "core/grid/GridRoutines.h"
 #include "core/system/SystemServices.h"
 #include "core/text/TextLine.h"
+#include "curves/PageGenerator.h"
 #include "network/Topology.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -138,6 +139,10 @@ PointTableForm::PointTableForm(ProgramContext& ctx, Canvas& canvas, int kindCode
                    QStringLiteral("Identificateur (16 car maxi)="), std::move(rows)),
       table_(static_cast<int>(headers.size()), 0),
       rowLimit_(rowLimit) {
+  pageWriter_ = [this](GridModel& table, const QString& page, QString& curveFile,
+                       const QString& curve) {
+    return curves::SS2Mst(ctx_, table, page, curveFile, curve);
+  };
   // The plotting program draws the page from the working folder, the front end waiting.
   pageViewer_ = [this](const QString&) {
     core::RunProcessAndWait(ctx_, ctx_.programFolder + QStringLiteral("/trevanil"),

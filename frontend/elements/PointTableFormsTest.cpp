@@ -176,20 +176,13 @@ TEST_F(PointTableFormsTest, HydrographDrawStartsThePlottingProgramOnThePage) {
     canvas.SetTag(key, value);
   }
   auto form = Open(hy);
-  QString written;
-  form->SetPageWriter([&](grid::GridModel& table, const QString& page, QString& crb,
-                          const QString& name) {
-    written = name;
-    crb = work.path() + QStringLiteral("/xy.crb");
-    QFile file(page);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("PAGE\r\n");
-    return table.MaxRows() >= 2 ? page : QString();
-  });
   form->TableCellClicked(2, 2);
   form->Visu();
   EXPECT_EQ(ctx.handOver.pageTitle, QStringLiteral(" hydrogramme d'apport Hy_3"));
-  EXPECT_EQ(written, QStringLiteral("Hy_3"));
+  QFile curves(work.path() + QStringLiteral("/xy.crb"));
+  ASSERT_TRUE(curves.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromLatin1(curves.readAll()).split(QStringLiteral("\r\n")).mid(0, 3),
+            (QStringList{"'Hy_32'", "     0.000     0.500", "    10.000     1.250"}));
   EXPECT_EQ(ctx.handOver.pageFile, work.path() + QStringLiteral("/Trevanil.Mst"));
   EXPECT_TRUE(QFile::exists(ctx.handOver.pageFile));
   QFile started(work.path() + QStringLiteral("/started.txt"));

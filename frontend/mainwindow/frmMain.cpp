@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "elements/ElementWindows.h"
+#include "tools/SelectionWindow.h"
 #include "rain/RainWindows.h"
 #include "curves/trevanil/TrevanilWindow.h"
 
@@ -131,6 +132,8 @@ void frmMain::RegisterWindowCommands() {
   scenarioMenu_ = std::make_unique<ScenarioMenu>(*document_, *modelRuns_);
   exploitationMenu_ = std::make_unique<ExploitationMenu>(
       *document_, [this](const QString& file) { ShowCurves(file); });
+  textExportMenu_ = std::make_unique<TextExportMenu>(
+      *document_, [this] { tools::frmSelection::Choose(ctx_, this); });
   RegisterCoherenceChecks(*document_);
   core::AttachTagMessageWindow(ctx_, model_);
   document_->AddCommand("mnuPreference", [this] {

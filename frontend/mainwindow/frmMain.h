@@ -12,6 +12,7 @@
 #include "mainwindow/DrawingEditor.h"
 #include "mainwindow/DrawingForms.h"
 #include "mainwindow/ExploitationMenu.h"
+#include "mainwindow/TextExportMenu.h"
 #include "mainwindow/NetworkDocument.h"
 #include "mainwindow/ScenarioMenu.h"
 #include "platform/toolbar/ToolbarModel.h"
@@ -113,6 +114,7 @@ class frmMain : public QMainWindow {
   std::unique_ptr<EngineModelRuns> modelRuns_;
   std::unique_ptr<ScenarioMenu> scenarioMenu_;
   std::unique_ptr<ExploitationMenu> exploitationMenu_;
+  std::unique_ptr<TextExportMenu> textExportMenu_;
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;
   std::vector<QAction*> recentActions_;
