@@ -1,6 +1,7 @@
 // The wiring of the element windows on screen (offscreen platform): the registry opens the
 // dialog of the kind, the grid edits the form's model, the buttons and the list cells reach it.
 #include "elements/ElementWindows.h"
+#include "elements/PointTableDialog.h"
 #include "elements/PropertyDialog.h"
 #include "elements/SectionLibraryDialog.h"
 
@@ -98,6 +99,45 @@ TEST_F(ElementDialogsTest, CancelWritesNothingAndListsReachTheForm) {
   ASSERT_EQ(after.back().first, "fp_Cr");
   after.pop_back();
   EXPECT_EQ(after, before);
+}
+
+TEST_F(ElementDialogsTest, PointTableWindowStacksItsButtonsAndKeepsARefusedOkOpen) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const Handle hy = AddOnNode(n3, "Hy_1", "4", "3");
+  bool shown = false;
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<PointTableDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    shown = true;
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Injection d'Hydrogramme"));
+    QStringList order;
+    int top = dialog->TableView().geometry().bottom();
+    for (const char* name : {"cmdVisu", "cmdAddLine", "cmdInsLine", "cmdDelLine"}) {
+      QPushButton& button = dialog->Button(name);
+      EXPECT_GT(button.y(), top) << name;
+      EXPECT_EQ(button.width(), dialog->GridView().width()) << name;
+      top = button.y();
+      order << button.text();
+    }
+    EXPECT_EQ(order, (QStringList{"&Visu", "&Ajouter une ligne", "&Insérer une ligne",
+                                  "&Supprimer une ligne"}));
+    EXPECT_GT(dialog->Button("cmdOk").y(), top);
+    dialog->Button("cmdAddLine").click();
+    dialog->Button("cmdAddLine").click();
+    dialog->Form().Table().SetText(1, 1, QStringLiteral("15"));
+    dialog->Form().Table().SetText(1, 2, QStringLiteral("5"));
+    dialog->Button("cmdOk").click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->TableView().currentIndex().row(), 0);
+    dialog->Form().Table().SetText(1, 2, QStringLiteral("25"));
+    dialog->Form().Table().SetText(2, 2, QStringLiteral("0.4"));
+    dialog->Button("cmdOk").click();
+  });
+  editing::EditSelectedElement(ctx, canvas, hy);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(TagOf(hy, "NbPt"), "2");
+  EXPECT_EQ(TagOf(hy, "X2"), "25");
+  EXPECT_EQ(TagOf(hy, "Y2"), "0.4");
 }
 
 TEST_F(ElementDialogsTest, SectionLibraryMenuAndCurveButton) {

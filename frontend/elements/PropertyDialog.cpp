@@ -1,5 +1,6 @@
 #include "elements/PropertyDialog.h"
 
+#include "elements/PointTableDialog.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QHBoxLayout>
@@ -59,7 +60,8 @@ PropertyDialog::PropertyDialog(ProgramContext& ctx, std::unique_ptr<PropertyForm
   FitToGrid();
 }
 
-PropertyDialog::~PropertyDialog() = default;
+// The grid goes before the form whose model it listens to.
+PropertyDialog::~PropertyDialog() { delete grid_; }
 
 void PropertyDialog::FitToGrid() {
   const GridModel& model = form_->Grid();
@@ -105,6 +107,12 @@ void PropertyDialog::done(int result) {
 bool ShowPropertyWindow(ProgramContext& ctx, Canvas& canvas, int kindCode, QWidget* parent) {
   auto form = MakePropertyForm(ctx, canvas, kindCode);
   if (!form) return false;
+  if (auto* table = dynamic_cast<PointTableForm*>(form.get())) {
+    form.release();
+    PointTableDialog dialog(ctx, std::unique_ptr<PointTableForm>(table), parent);
+    dialog.exec();
+    return true;
+  }
   PropertyDialog dialog(ctx, std::move(form), parent);
   dialog.exec();
   return true;

@@ -2,6 +2,7 @@
 
 #include "elements/CatchmentForm.h"
 #include "elements/CollectorForms.h"
+#include "elements/PointTableForms.h"
 
 #include "core/editing/SelectionEditing.h"
 #include "network/CoordinateTransform.h"
@@ -23,12 +24,39 @@ using grid::CellType;
 std::string Std(const QString& text) { return text.toStdString(); }
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// Links: their identifier is named by the overflows and basins standing on their upstream node.
+}  // namespace
+
 bool IsLinkKind(int kindCode) {
   return kindCode == 2 || kindCode == 5 || kindCode == 6 || kindCode == 7 || kindCode == 13;
 }
 
-}  // namespace
+void CarryLinkIdentifier(Canvas& canvas, Handle link, const std::string& oldId,
+                         const std::string& newId) {
+  const std::string oldTrimmed = network::TrimBlanks(oldId);
+  if (oldTrimmed.empty() || oldTrimmed == newId) return;
+  std::string node = network::GetIdNodAm(canvas, link);
+  if (node.empty()) {
+    canvas.SetCurrentObject(link);
+    node = canvas.Tag("sNodAm");
+  }
+  node = network::TrimBlanks(node);
+  for (const char* kind : {"8", "9", "10", "11"}) {
+    for (const Handle h : canvas.FindAllByTag("iName", kind)) {
+      canvas.SetCurrentObject(h);
+      if (!network::SameTextIgnoringCase(network::TrimBlanks(canvas.Tag("sNodAm")), node)) {
+        continue;
+      }
+      for (const char* key : {"IdAval", "IdSurv", "IdDer_a", "IdDer_b", "IdDer_c"}) {
+        if (!canvas.HasTag(key)) continue;
+        if (!network::SameTextIgnoringCase(network::TrimBlanks(canvas.Tag(key)), oldTrimmed)) {
+          continue;
+        }
+        canvas.SetTag(key, newId);
+      }
+    }
+  }
+  canvas.SetCurrentObject(link);
+}
 
 PropertyForm::PropertyForm(ProgramContext& ctx, Canvas& canvas, int kindCode, QString name,
                            QString identifierCaption, std::vector<PropertyRow> rows)
@@ -132,30 +160,7 @@ bool PropertyForm::CheckIdentifier(const QString& identifier) {
 }
 
 void PropertyForm::CarryLinkIdentifier(const std::string& oldId, const std::string& newId) {
-  const std::string oldTrimmed = network::TrimBlanks(oldId);
-  if (oldTrimmed.empty() || oldTrimmed == newId) return;
-  std::string node = network::GetIdNodAm(canvas_, element_);
-  if (node.empty()) {
-    canvas_.SetCurrentObject(element_);
-    node = canvas_.Tag("sNodAm");
-  }
-  node = network::TrimBlanks(node);
-  for (const char* kind : {"8", "9", "10", "11"}) {
-    for (const Handle h : canvas_.FindAllByTag("iName", kind)) {
-      canvas_.SetCurrentObject(h);
-      if (!network::SameTextIgnoringCase(network::TrimBlanks(canvas_.Tag("sNodAm")), node)) {
-        continue;
-      }
-      for (const char* key : {"IdAval", "IdSurv", "IdDer_a", "IdDer_b", "IdDer_c"}) {
-        if (!canvas_.HasTag(key)) continue;
-        if (!network::SameTextIgnoringCase(network::TrimBlanks(canvas_.Tag(key)), oldTrimmed)) {
-          continue;
-        }
-        canvas_.SetTag(key, newId);
-      }
-    }
-  }
-  canvas_.SetCurrentObject(element_);
+  elements::CarryLinkIdentifier(canvas_, element_, oldId, newId);
 }
 
 bool PropertyForm::Ok() {
@@ -304,6 +309,11 @@ std::unique_ptr<PropertyForm> MakePropertyForm(ProgramContext& ctx, Canvas& canv
                      surface},
                     kept);
     }
+    case 4:
+      return std::make_unique<frmHy>(ctx, canvas);
+    case 10:
+    case 11:
+      return std::make_unique<BasinForm>(ctx, canvas, kindCode);
     case 5:
       return std::make_unique<frmCac>(ctx, canvas);
     case 6:
@@ -331,6 +341,6 @@ std::unique_ptr<PropertyForm> MakePropertyForm(ProgramContext& ctx, Canvas& canv
   }
 }
 
-std::vector<int> PropertyFormKinds() { return {1, 2, 3, 5, 6, 7, 12, 13, 14, 16}; }
+std::vector<int> PropertyFormKinds() { return {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 16}; }
 
 }  // namespace ombreval::elements

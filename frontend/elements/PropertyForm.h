@@ -90,13 +90,13 @@ class PropertyForm {
   // after the message of the check at fault, nothing written, the active cell on that row.
   bool Ok();
   // The clicked cell becomes current and its text goes to the status text.
-  void CellClicked(int col, int row);
+  virtual void CellClicked(int col, int row);
   // A list cell's drop-down opens (before the user picks) or closes (after the pick).
   virtual void ListOpened(int col, int row);
   virtual void ListClosed(int col, int row);
   // The window closes (OK, Cancel or its close box): the element made current again and, for
   // the windows that do so, deselected.
-  void Unload();
+  virtual void Unload();
 
  protected:
   // The dialog's own checks, run first; false after showing the message of the first fault.
@@ -135,6 +135,13 @@ class PropertyForm {
   Handle element_ = 0;
   QString oldIdentifier_;
 };
+
+// Links: their identifier is named by the overflows and basins standing on their upstream node.
+bool IsLinkKind(int kindCode);
+// A link's new identifier carried into the `IdAval`, `IdSurv`, `IdDer_a/b/c` of the overflows and
+// basins standing on its upstream node; the link is current on return.
+void CarryLinkIdentifier(Canvas& canvas, Handle link, const std::string& oldId,
+                         const std::string& newId);
 
 // The property form of the kind; nullptr for a kind this room has no window for (yet).
 std::unique_ptr<PropertyForm> MakePropertyForm(ProgramContext& ctx, Canvas& canvas,

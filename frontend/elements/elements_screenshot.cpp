@@ -5,6 +5,7 @@
 // catchment in rain-loss model 1 and in model 3 with runoff model 5, the section library
 // holding 30 sections and the curve editor on its egg shape.
 #include "canvas/drawing_file.h"
+#include "elements/PointTableDialog.h"
 #include "elements/PropertyDialog.h"
 #include "elements/ElementWindows.h"
 #include "elements/SectionLibraryDialog.h"
@@ -34,6 +35,20 @@ void Shoot(QWidget& window, const QString& path) {
 canvas::Handle First(canvas::Canvas& canvas, const char* kind, int index = 0) {
   const auto all = canvas.FindAllByTag("iName", kind);
   return static_cast<int>(all.size()) > index ? all[static_cast<std::size_t>(index)] : 0;
+}
+
+// The window of the kind on the canvas's current object, photographed.
+void ShootForm(core::ProgramContext& ctx, canvas::Canvas& canvas, int kind, const QString& path) {
+  auto form = elements::MakePropertyForm(ctx, canvas, kind);
+  if (!form) return;
+  if (auto* table = dynamic_cast<elements::PointTableForm*>(form.get())) {
+    form.release();
+    elements::PointTableDialog dialog(ctx, std::unique_ptr<elements::PointTableForm>(table));
+    Shoot(dialog, path);
+    return;
+  }
+  elements::PropertyDialog dialog(ctx, std::move(form));
+  Shoot(dialog, path);
 }
 
 canvas::Handle AddLink(canvas::Canvas& canvas, canvas::Handle from, canvas::Handle to,
@@ -130,15 +145,15 @@ int main(int argc, char** argv) {
   } shots[] = {{"1", 0, "frmBV_model1.png"}, {"2", 0, "frmQuav.png"}, {"3", 0, "frmHyBv.png"},
                {"5", 0, "frmCac.png"},       {"6", 0, "frmCaf.png"},  {"7", 0, "frmCao.png"},
                {"12", 0, "frmPluXy.png"},    {"13", 0, "frmTrans.png"}, {"14", 0, "frmClav.png"},
-               {"16", 0, "frmMark.png"}};
+               {"16", 0, "frmMark.png"},     {"4", 0, "frmHy.png"},   {"8", 0, "frmDqq.png"},
+               {"9", 0, "frmDqz.png"},       {"10", 0, "frmRs.png"},  {"11", 0, "frmRsp.png"}};
   for (const auto& shot : shots) {
     const canvas::Handle h = First(canvas, shot.kind, shot.index);
     if (h == 0) continue;
     canvas.SetCurrentObject(h);
     ctx.currentElement = h;
-    elements::PropertyDialog dialog(
-        ctx, elements::MakePropertyForm(ctx, canvas, std::stoi(shot.kind)));
-    Shoot(dialog, folder + QLatin1Char('/') + QString::fromLatin1(shot.file));
+    ShootForm(ctx, canvas, std::stoi(shot.kind),
+              folder + QLatin1Char('/') + QString::fromLatin1(shot.file));
   }
   // The catchment in the Holtan model with the Socose unit hydrograph.
   if (const canvas::Handle bv = First(canvas, "1", 2); bv != 0) {
@@ -150,6 +165,20 @@ int main(int argc, char** argv) {
     canvas.SetTag("Fruissel", "5. Tc (imposé) + hydrogramme unitaire type Socose");
     elements::PropertyDialog dialog(ctx, elements::MakePropertyForm(ctx, canvas, 1));
     Shoot(dialog, folder + QStringLiteral("/frmBV_model3_runoff5.png"));
+  }
+  // The basin again as a basin of variable outflow, its curve given leak and overflow discharges.
+  if (const canvas::Handle basin = First(canvas, "10"); basin != 0 && First(canvas, "11") == 0) {
+    canvas.SetCurrentObject(basin);
+    canvas.SetTag("iName", "11");
+    const char* leak[] = {"0.05", "0.08", "0.10", "0.12", "0.14"};
+    const char* spill[] = {"0", "0", "0", "0.5", "1.8"};
+    for (int i = 0; i < 5; ++i) {
+      canvas.SetTag("Z" + std::to_string(i + 1), leak[i]);
+      canvas.SetTag("T" + std::to_string(i + 1), spill[i]);
+    }
+    ShootForm(ctx, canvas, 11, folder + QStringLiteral("/frmRsp.png"));
+    canvas.SetCurrentObject(basin);
+    canvas.SetTag("iName", "10");
   }
   elements::SectionLibraryDialog library(ctx, canvas, {});
   Shoot(library, folder + QStringLiteral("/frmSect.png"));

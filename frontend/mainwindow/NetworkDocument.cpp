@@ -299,6 +299,10 @@ bool NetworkDocument::OpenNetwork(const QString& name, bool recordRecent) {
   getNumMaxiObjTab();
   InitAnewMdFile();
   view::SetCanvasExtent(view_, ctx_.view.drawExtentX, ctx_.view.drawExtentY);
+  // The saved view is relative to the drawing's client origin, the canvas's place in the window,
+  // which differs from the window that saved it (the toolbar docked elsewhere, another size):
+  // when the view now cuts the network, the whole network is framed.
+  FrameNetworkIfCut();
   Changed();
   return true;
 }
@@ -391,6 +395,28 @@ void NetworkDocument::InitAnewMdFile() {
                            rectHeight_);
   if (view::CountObjectsInView(ctx_, view_) == 0) view::ZoomAll(ctx_, view_);
   pMnuManager();
+}
+
+void NetworkDocument::FrameNetworkIfCut() {
+  if (NetworkWhollyInView()) return;
+  const view::NetworkBounds b = view::ergetResoBound(ctx_, view_);
+  if (b.xMin > b.xMax || b.yMin > b.yMax) return;
+  const std::int32_t mx = std::max<std::int32_t>((b.xMax - b.xMin) / 10, 1);
+  const std::int32_t my = std::max<std::int32_t>((b.yMax - b.yMin) / 10, 1);
+  view::ZoomToRect(ctx_, view_, b.xMin - mx, b.yMin - my, b.xMax + mx, b.yMax + my);
+}
+
+bool NetworkDocument::NetworkWhollyInView() const {
+  const canvasview::RectF seen = view_.VisibleRect();
+  for (const auto& [handle, object] : view_.Model().Objects()) {
+    const std::string* code = object.FindTag("iName");
+    const double kind = code ? network::TextToNumber(*code) : 0.0;
+    if (!(kind > 0 && kind < 100)) continue;
+    if (object.bounds.left < seen.left || object.bounds.right > seen.right ||
+        object.bounds.top < seen.top || object.bounds.bottom > seen.bottom)
+      return false;
+  }
+  return true;
 }
 
 void NetworkDocument::getParamCalage() {

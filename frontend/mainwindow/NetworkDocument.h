@@ -119,6 +119,11 @@ class NetworkDocument {
   void getParamCalage();
   void getParamReseau();
   void SetParamReseau();
+  // Whether every element of the network lies whole in the part of the drawing the canvas shows.
+  bool NetworkWhollyInView() const;
+  // When the canvas does not show the whole network, frames it with a margin of a tenth of its
+  // size on each side.
+  void FrameNetworkIfCut();
   void saveZoomParam2IniFile();
 
   // --- Menus ----------------------------------------------------------------------------------

@@ -481,6 +481,34 @@ TEST_F(ExploitationTest, DropDownEnablesWhatTheRunFolderHolds) {
                                                             "n'a pas encore été généré dans\n") + run});
 }
 
+TEST_F(ExploitationTest, DataRecapIsWrittenInTheRunFolderAndListed) {
+  Scenario("Scn-1");
+  Save(QStringLiteral("Reseau.mtf"));
+  const QString run = folder + QStringLiteral("/Etudes/Scn-1");
+  document.DropDown("mnuExploitation");
+  port.clear();
+  document.Dispatch("mnuExploit_RecapData");
+  const QString recap = run + QStringLiteral("/Scn-1_Reseau.Txt");
+  ASSERT_TRUE(QFileInfo::exists(recap));
+  ASSERT_EQ(port.recorded.size(), 1u);
+  EXPECT_EQ(port.recorded[0].kind, ui::RecordedKind::Listing);
+  EXPECT_EQ(port.recorded[0].title, QStringLiteral("Editer ") + recap);
+  EXPECT_TRUE(port.recorded[0].text.contains(QStringLiteral("Scénario : Scn-1")));
+
+  // A folder gone between the drop-down and the click: a box naming the file, no listing.
+  QDir(run).removeRecursively();
+  port.clear();
+  document.Dispatch("mnuExploit_RecapData");
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral("écriture impossible du fichier ") + recap});
+
+  // A network base name that cannot name a file: the box, nothing written.
+  ctx.networkBaseName = QStringLiteral("Rés eau");
+  port.clear();
+  document.Dispatch("mnuExploit_RecapData");
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral(
+                            "Le nom du réseau ne doit contenir que des lettres, des chiffres, '_' et '-'.")});
+}
+
 TEST_F(ExploitationTest, InflowViewGathersBothFilesAndRemovesItsCopy) {
   Scenario("Scn-1");
   Save(QStringLiteral("Reseau.mtf"));

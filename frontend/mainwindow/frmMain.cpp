@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QKeySequence>
+#include <QLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -316,6 +317,9 @@ void frmMain::showEvent(QShowEvent* event) {
 }
 
 void frmMain::FirstActivation() {
+  // The status bar shown above changes the canvas's height: lay the window out now, so that a
+  // network opened from the command line is framed in the canvas as the user sees it.
+  if (layout()) layout()->activate();
   const bool goOn = document_->FirstActivation(QDir::currentPath());
   ApplyDocument();
   statusBar()->show();

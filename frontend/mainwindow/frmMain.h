@@ -93,6 +93,8 @@ class frmMain : public QMainWindow {
   // frmMainEditing.cpp: the toolbar and the editor wired to the canvas.
   void SetUpDrawingEditor();
   void SetUpDrawingDialogs();
+  // frmMainResults.cpp: the reach list, the profile and the capacity map.
+  void SetUpResultViews();
   void ApplyTooltip();
   void SaveToolbarPosition();
 

@@ -53,6 +53,7 @@ void frmMain::SetUpDrawingEditor() {
     if (QMenu* menu = Menu("mnuPopUp_txt")) menu->popup(QCursor::pos());
   };
   SetUpDrawingDialogs();
+  SetUpResultViews();
   editor_->tooltipChanged = [this] { ApplyTooltip(); };
   document_->AddCommand("mnuReso", [this] {
     editor_->PopUpCreationBand(QCursor::pos().x());

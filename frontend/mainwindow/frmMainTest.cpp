@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmApropos.h"
 #include "mainwindow/frmPreference.h"
+#include "curves/windows/ResultWindows.h"
 #include "grid/GridWidget.h"
 
 #include "canvas/drawing_file.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace ombreval::mainwindow {
@@ -264,6 +266,59 @@ TEST_F(FrmMainTest, PreferencesDialogCancelLeavesTheSettingsAndOkStaysOpenOnABad
 
 // The sample network run from the menu with the real engines beside the program: the gauge of the
 // generation, the status texts of both runs, and the log window on screen holding the run log.
+// The sample network was saved with the view of a canvas as wide as the window; the window's
+// canvas sits right of the docked toolbar. Opened from the command line or from the File menu,
+// every element must still lie whole inside the canvas's visible area.
+TEST(FrmMainView, TheOpenedSampleNetworkLiesWhollyInTheCanvas) {
+  FrmMainTest::SetUpTestSuite();
+  for (const bool fromCommandLine : {true, false}) {
+    SCOPED_TRACE(fromCommandLine ? "command line" : "File menu");
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), folder + "/ombreval.ini"));
+    QFile(folder + "/ombreval.ini").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
+    const QString network = folder + "/Tilleuls.mtf";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"),
+                            network));
+    ui::ScriptedUserInterface port;
+    frmMain window;
+    window.Context().setUi(port);
+    ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"),
+                            fromCommandLine ? QStringList{network} : QStringList{}));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(10);  // the first activation
+    if (!fromCommandLine) window.Document().pOpenMdFile(true, network);
+    ASSERT_EQ(window.Context().networkFile, network);
+
+    const canvasview::CanvasView& view = window.Canvas().View();
+    const QSize area = window.Canvas().viewport()->size();
+    ASSERT_EQ(view.WidthPx(), area.width());
+    ASSERT_EQ(view.HeightPx(), area.height());
+    int elements = 0;
+    for (const auto& [handle, object] : window.MDraw1().Objects()) {
+      const std::string* code = object.FindTag("iName");
+      const int kind = code ? std::atoi(code->c_str()) : 0;
+      if (kind <= 0 || kind >= 100) continue;
+      ++elements;
+      const std::string* id = object.FindTag("Id");
+      SCOPED_TRACE(id ? *id : std::to_string(handle));
+      const canvasview::PointF a = view.DrawingToPixel(
+          {static_cast<double>(object.bounds.left), static_cast<double>(object.bounds.top)});
+      const canvasview::PointF b = view.DrawingToPixel(
+          {static_cast<double>(object.bounds.right), static_cast<double>(object.bounds.bottom)});
+      EXPECT_GE(std::min(a.x, b.x), 0.0);
+      EXPECT_GE(std::min(a.y, b.y), 0.0);
+      EXPECT_LE(std::max(a.x, b.x), area.width());
+      EXPECT_LE(std::max(a.y, b.y), area.height());
+    }
+    EXPECT_GE(elements, 10);
+    window.Context().quitAsked = true;
+    window.close();
+  }
+}
+
 TEST(FrmMainRun, TheSampleNetworkRunsFromTheScenarioMenu) {
   FrmMainTest::SetUpTestSuite();
   QTemporaryDir dir;
@@ -331,6 +386,61 @@ TEST(FrmMainRun, TheSampleNetworkRunsFromTheScenarioMenu) {
   EXPECT_EQ(listed, runLog + closing);
   shown->close();
   window.Context().quitAsked = true;
+  window.close();
+}
+
+// The reach list, the profile and the capacity map open from their menus over the sample.
+TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.Document().pOpenMdFile(true, path);
+  core::ProgramContext& ctx = window.Context();
+  window.Document().DropDown("mnuExploitation");  // the run folder becomes the working folder
+  QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/"
+                             "Decennale_Tilleuls.sor"),
+              ctx.workingFolder + QStringLiteral("/Decennale_Tilleuls.sor"));
+  const std::string before = canvas::SerializeDrawing(window.MDraw1());
+  QString seen;
+  const auto closeModal = [&seen](auto check) {
+    QTimer::singleShot(50, [&seen, check] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        seen = modal->objectName();
+        check(modal);
+        modal->close();
+      }
+    });
+  };
+  closeModal([](QWidget* w) {
+    auto* list = qobject_cast<curves::frmBiefLst*>(w);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Grid().Text(1, 1), "1");
+  });
+  window.Click("mnuOpt_Bief_Old");
+  EXPECT_EQ(seen, "frmBiefLst");
+  closeModal([](QWidget* w) {
+    auto* map = qobject_cast<curves::frmMapCapacite*>(w);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->windowTitle(), "Synthèse cartographique - Mode diagnostic");
+    map->MDraw1().SetCurrentObject(map->MDraw1().FindAllByTag("Id", "C_HAUT").at(0));
+    EXPECT_EQ(map->MDraw1().Tag("Taux"), "   46.82");
+  });
+  window.Click("mnuExploit_ResCarto");
+  EXPECT_TRUE(port.boxes().empty());
+  EXPECT_EQ(seen, "frmMapCapacite");
+  closeModal([](QWidget* w) {
+    auto* profile = qobject_cast<curves::frmProf*>(w);
+    ASSERT_NE(profile, nullptr);
+    profile->Grid().SetText(1, 1, "1");
+    EXPECT_TRUE(profile->cmdVisu_Click());
+  });
+  port.clear();
+  window.Click("mnuOpt_Bief_Profil");
+  EXPECT_EQ(seen, "frmProf");
+  // The page goes to the plotting program as "Trevanil.Mst" (no trevanil in this test's folder).
+  EXPECT_TRUE(QFile::exists(ctx.workingFolder + QStringLiteral("/Trevanil.Mst")));
+  EXPECT_EQ(canvas::SerializeDrawing(window.MDraw1()), before);
   window.close();
 }
 

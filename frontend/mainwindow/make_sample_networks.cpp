@@ -81,9 +81,11 @@ class Sheet {
 
   // The elements take the sample's names as identifiers and labels, as the property dialogs
   // rename them; links drawn afterwards refer to them by these identifiers.
-  void Node(const std::string& name, double x, double y) {
+  // zus: the ground level (m), empty to keep the factory's.
+  void Node(const std::string& name, double x, double y, const std::string& zus = {}) {
     nodes_[name] = {Symbol("X_NOD", x, y), x, y};
     Name(nodes_[name].handle, name);
+    if (!zus.empty()) Tag(nodes_[name].handle, {{"Zus", zus}});
   }
   void Catchment(const std::string& name, double x, double y, const Tags& data,
                  const std::string& reach, const std::string& reachLength,
@@ -108,9 +110,12 @@ class Sheet {
             const std::string& length) {
     const canvas::Handle h = Link("X_CAC", nodes_.at(from).handle, nodes_.at(to).handle);
     Name(h, name);
+    links_[name] = h;
     Tag(h, {{"ZRam", zUp}, {"ZRav", zDown}, {"Dn", d}, {"L", length}, {"K", "70"},
             {"HD", "1.5"}, {"SR", "0"}});
   }
+  // More tags on the link named `name`.
+  void TagLink(const std::string& name, const Tags& tags) { Tag(links_.at(name), tags); }
   void Gauge(const std::string& name, double x, double y) { Name(Symbol("X_PLU", x, y), name); }
   // The design storm's action circle, centred on (x, y): its radius of 9999999 m covers the
   // whole network; the circle drawn is only its mark.
@@ -278,6 +283,7 @@ class Sheet {
   canvas::Canvas model_;
   canvasview::CanvasView view_{model_};
   std::map<std::string, NodeAt> nodes_;
+  std::map<std::string, canvas::Handle> links_;
 };
 
 // Catchment data: area (ha), flow length (m), slope, runoff coefficient (the constant-coefficient
@@ -306,10 +312,10 @@ void Tilleuls(const std::string& symbols, const std::string& active,
               const std::filesystem::path& path) {
   Sheet s(symbols, 1000.0, 2700.0);
   s.Calibration({{{1050.0, 2560.0}, {1050.0, 1970.0}, {1740.0, 1970.0}}});
-  s.Node("N_HAUT", 1210, 2380);
-  s.Node("N_ÉCOLE", 1370, 2290);
-  s.Node("N_PLACE", 1560, 2170);
-  s.Node("N_AVAL", 1690, 2100);
+  s.Node("N_HAUT", 1210, 2380, "54.90");
+  s.Node("N_ÉCOLE", 1370, 2290, "53.20");
+  s.Node("N_PLACE", 1560, 2170, "51.60");
+  s.Node("N_AVAL", 1690, 2100, "50.30");
   s.Catchment("BV_NORD", 1100, 2520, CatchmentData("3.8", "320", "0.010", "0.45", kDesbordes, "0"),
               "R_NORD", "150", "0.010", "N_HAUT");
   s.OnNode("N_HAUT", "X_HYBV", "EX_NORD", {{"Qsec", "0"}, {"SR", "0"}});
@@ -323,8 +329,12 @@ void Tilleuls(const std::string& symbols, const std::string& active,
   s.Pipe("C_ECOLE", "N_ÉCOLE", "N_PLACE", "50.50", "48.74", "0.8", "220");
   s.Pipe("C_AVAL", "N_PLACE", "N_AVAL", "48.60", "47.70", "1.0", "150");
   s.OnNode("N_AVAL", "X_CLAV", "AVAL", {{"Export", "1"}});
-  s.Record("100", "TRONC_01",
-           {{"NbColl", "3"}, {"IdColl1", "C_HAUT"}, {"IdColl2", "C_ECOLE"}, {"IdColl3", "C_AVAL"}});
+  // Reach 1: the trunk sewer, from upstream to downstream.
+  s.Record("100", "1",
+           {{"libell", "Bief1"}, {"NbColl", "3"}, {"IdColl1", "C_HAUT"}, {"InameColl1", "5"},
+            {"IdColl2", "C_ECOLE"}, {"InameColl2", "5"}, {"IdColl3", "C_AVAL"},
+            {"InameColl3", "5"}});
+  for (const char* pipe : {"C_HAUT", "C_ECOLE", "C_AVAL"}) s.TagLink(pipe, {{"iBief", "1"}});
   s.Gauge("P_MAIRIE", 1150, 2450);
   s.Gauge("P_STEP", 1600, 2050);
   s.ActionRadius(1400, 2250);

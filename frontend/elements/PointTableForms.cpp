@@ -1,0 +1,443 @@
+#include "elements/PointTableForms.h"
+
+#include "core/editing/Reaches.h"
+#include "core/editing/SelectionEditing.h"
+#include "core/grid/GridRoutines.h"
+#include "core/system/SystemServices.h"
+#include "core/text/TextLine.h"
+#include "network/Topology.h"
+#include "network/number_text.h"
+#include "platform/ui/UserInterface.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace ombreval::elements {
+
+namespace {
+
+using grid::CellType;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string Std(const QString& text) { return text.toStdString(); }
+
+double CellNumber(const GridModel& grid, int col, int row) {
+  return network::TextToNumber(Std(grid.Text(col, row)));
+}
+
+// A count tag read as a number, rounded to a whole number (halves to even), never negative.
+int CountOf(const std::string& text) {
+  const double value = network::RoundHalfEven(network::TextToNumber(text));
+  if (!(value > 0)) return 0;
+  return value > 1.0e6 ? 1000000 : static_cast<int>(value);
+}
+
+QString ShownNumber(const std::string& text) {
+  return Q(network::DoubleToText(network::TextToNumber(text)));
+}
+
+const char* const kPrefixes[] = {"X", "Y", "Z", "T"};
+
+// " revoir ligne " and the row with the blank that the conversion reserves for a sign.
+QString RowNote(int row) {
+  return QStringLiteral("\r\n revoir ligne ") + (row < 0 ? QString() : QStringLiteral(" ")) +
+         QString::number(row);
+}
+
+PropertyRow NumberRow(QString caption, std::string tag, int decimals, double minimum,
+                   double maximum, int heightRows = 1) {
+  PropertyRow row;
+  row.caption = std::move(caption);
+  row.tag = std::move(tag);
+  row.decimals = decimals;
+  row.minimum = minimum;
+  row.maximum = maximum;
+  row.writeAs = WriteAs::Number;
+  row.heightRows = heightRows;
+  return row;
+}
+
+PropertyRow LinkRow(QString caption, std::string tag) {
+  PropertyRow row;
+  row.caption = std::move(caption);
+  row.tag = std::move(tag);
+  row.type = CellType::Combo;
+  row.writeAs = WriteAs::Text;
+  return row;
+}
+
+}  // namespace
+
+bool EstCroissant(GridModel& grid, int col, int& badRow) {
+  const int rows = grid.MaxRows();
+  for (int r = 2; r <= rows; ++r) {
+    if (CellNumber(grid, col, r) - CellNumber(grid, col, r - 1) < 0) {
+      badRow = r - 1;
+      grid.SetActiveCell(col, r - 1);
+      return false;
+    }
+  }
+  return true;
+}
+
+// --- Links leaving the node ---------------------------------------------------------------------
+
+void OutgoingLinks::Collect(ProgramContext& ctx, Canvas& canvas, Handle element) {
+  links_.assign(1, 0);
+  labels_.clear();
+  canvas.SetCurrentObject(element);
+  const Handle node = network::GetHdleNodAm(ctx, canvas, element);
+  int n = 0;
+  if (node > 10) {
+    canvas.SetCurrentObject(element);
+    n = network::GetTabLinkAval(canvas, node, links_);
+  }
+  links_.resize(static_cast<std::size_t>(n) + 1);
+  for (int i = 1; i <= n; ++i) {
+    canvas.SetCurrentObject(links_[static_cast<std::size_t>(i)]);
+    labels_.append(Q(canvas.Tag("libell")));
+  }
+  canvas.SetCurrentObject(element);
+}
+
+Handle OutgoingLinks::Link(int position) const {
+  if (position < 1 || position > Count()) return 0;
+  return links_[static_cast<std::size_t>(position)];
+}
+
+int OutgoingLinks::PositionOf(const QString& text) const {
+  return static_cast<int>(labels_.indexOf(text)) + 1;
+}
+
+void OutgoingLinks::Restore(Canvas& canvas) {
+  if (Count() == 0) return;
+  editing::RestoreLinksColor(canvas, Count(), links_);
+}
+
+void OutgoingLinks::Highlight(ProgramContext& ctx, Canvas& canvas, int position) {
+  Restore(canvas);
+  const Handle link = Link(position);
+  if (link <= 10 || !canvas.Exists(link)) return;
+  canvas::Transaction edit(canvas, "Surbrillance");
+  canvas.SetCurrentObject(link);
+  canvas.SetLineColour(65535);  // RGB (255, 255, 0)
+  edit.Commit();
+  ctx.ui().showStatus(Q(canvas.Tag("Id")));
+}
+
+// --- The point-table frame ----------------------------------------------------------------------
+
+PointTableForm::PointTableForm(ProgramContext& ctx, Canvas& canvas, int kindCode, QString name,
+                               std::vector<PropertyRow> rows, int rowLimit,
+                               std::vector<QString> headers)
+    : PropertyForm(ctx, canvas, kindCode, std::move(name),
+                   QStringLiteral("Identificateur (16 car maxi)="), std::move(rows)),
+      table_(static_cast<int>(headers.size()), 0),
+      rowLimit_(rowLimit) {
+  // The plotting program draws the page from the working folder, the front end waiting.
+  pageViewer_ = [this](const QString&) {
+    core::RunProcessAndWait(ctx_, ctx_.programFolder + QStringLiteral("/trevanil"),
+                            {QStringLiteral("Trevanil.Mst")}, ctx_.workingFolder);
+  };
+  // The columns share the caption grid's width, less the row numbers and a scroll bar.
+  const int width = (Grid().ColWidth(1) + Grid().ColWidth(2) - 900) /
+                    std::max<int>(1, static_cast<int>(headers.size()));
+  for (std::size_t c = 0; c < headers.size(); ++c) {
+    table_.SetText(static_cast<int>(c) + 1, 0, headers[c]);
+    table_.SetColWidth(static_cast<int>(c) + 1, width);
+  }
+  // Headers on two lines, three in the narrow columns of a four-column table.
+  table_.SetRowHeight(0, (headers.size() > 3 ? 3 : 2) * table_.RowHeight(1));
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].type == CellType::Combo) continue;
+    Grid().SetBackColour(1, static_cast<int>(i) + 2, kCaptionGrey);
+  }
+}
+
+QString PointTableForm::Curve() const {
+  canvas_.SetCurrentObject(Element());
+  return Q(canvas_.Tag("Id"));
+}
+
+void PointTableForm::FillRows() {
+  if (!LinkRows().empty()) links_.Collect(ctx_, canvas_, Element());
+  canvas_.SetCurrentObject(Element());
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const int row = static_cast<int>(i) + 2;
+    const std::string text = canvas_.Tag(rows_[i].tag);
+    if (rows_[i].type == CellType::Combo) {
+      Grid().SetComboCell(2, row, links_.ChoiceList());
+      Grid().SetText(2, row, Q(text));
+    } else if (rows_[i].writeAs == WriteAs::Number && numberRowsAsNumbers_) {
+      Grid().SetText(2, row, ShownNumber(text));
+    } else {
+      Grid().SetText(2, row, Q(text));
+    }
+  }
+  FillTable();
+}
+
+void PointTableForm::FillTable() {
+  canvas_.SetCurrentObject(Element());
+  loadCount_ = CountOf(canvas_.Tag("NbPt"));
+  if (!loadLimitWarning_.isEmpty() && loadCount_ > rowLimit_) {
+    ctx_.ui().messageBox(loadLimitWarning_, ui::kProgramTitle, ui::MessageIcon::None,
+                         ui::MessageButtons::Ok);
+    loadCount_ = rowLimit_;
+  }
+  table_.SetMaxRows(loadCount_);
+  const int cols = std::min(table_.MaxCols(), 4);
+  for (int i = 1; i <= loadCount_; ++i) {
+    for (int c = 1; c <= cols; ++c) {
+      const std::string text = canvas_.Tag(kPrefixes[c - 1] + std::to_string(i));
+      table_.SetText(c, i, ShownNumber(text));
+    }
+  }
+  table_.SetActiveCell(0, 0);
+}
+
+void PointTableForm::WriteRows() {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const int row = static_cast<int>(i) + 2;
+    if (rows_[i].writeAs == WriteAs::Number) {
+      canvas_.SetTag(rows_[i].tag, network::DoubleToText(Number(row)));
+    } else {
+      canvas_.SetTag(rows_[i].tag, Std(Cell(row)));
+    }
+  }
+  canvas_.SetTag("NbPt", std::to_string(TableRowCount()));
+  const int cols = std::min(table_.MaxCols(), 4);
+  for (int c = 0; c < cols; ++c) {
+    editing::ClearNumberedTags(canvas_, Element(), static_cast<std::int16_t>(loadCount_),
+                               kPrefixes[c]);
+  }
+  canvas_.SetCurrentObject(Element());
+  for (int r = 1; r <= table_.MaxRows(); ++r) {
+    for (int c = 1; c <= cols; ++c) {
+      canvas_.SetTag(kPrefixes[c - 1] + std::to_string(r),
+                     network::DoubleToText(CellNumber(table_, c, r)));
+    }
+  }
+}
+
+void PointTableForm::Say(const QString& text, ui::MessageIcon icon) {
+  ctx_.ui().messageBox(text, Caption(), icon, ui::MessageButtons::Ok);
+}
+
+bool PointTableForm::CheckTable(const QString& fewRows, const QString& notIncreasing) {
+  faultInTable_ = false;
+  if (table_.MaxRows() < 2) {
+    Say(fewRows);
+    return false;
+  }
+  int bad = 0;
+  if (!EstCroissant(table_, 1, bad)) {
+    faultInTable_ = true;
+    Say(notIncreasing + RowNote(bad));
+    return false;
+  }
+  return true;
+}
+
+void PointTableForm::AddLine() {
+  if (appendLimited_ && TableRowCount() == rowLimit_) return;
+  table_.SetMaxRows(table_.MaxRows() + 1);
+  table_.SetActiveCell(1, table_.MaxRows());
+}
+
+void PointTableForm::InsLine() {
+  int row = table_.ActiveRow();
+  if (row < 1 || (appendLimited_ && TableRowCount() == rowLimit_)) return;
+  core::SS_InsLigne(table_, row);
+  table_.SetActiveCell(1, row);
+}
+
+void PointTableForm::DelLine() {
+  int row = table_.ActiveRow();
+  if (row < 1) return;
+  core::SS_DelLigne(table_, row);
+  table_.SetActiveCell(1, row);
+}
+
+void PointTableForm::TableCellClicked(int col, int row) {
+  table_.SetActiveCell(col, row);
+  ctx_.ui().showStatus(table_.Text(col, row));
+}
+
+bool PointTableForm::PasteBlock() {
+  if (KindCode() == 10) return false;
+  core::SS_RecopieBloc(ctx_, table_);
+  return true;
+}
+
+void PointTableForm::CellClicked(int col, int row) {
+  Grid().SetActiveCell(col, row);
+  const std::vector<int> linkRows = LinkRows();
+  if (col == 2 && std::find(linkRows.begin(), linkRows.end(), row) != linkRows.end()) {
+    links_.Highlight(ctx_, canvas_, links_.PositionOf(Cell(row)));
+  }
+  ctx_.ui().showStatus(Grid().Text(col, row));
+}
+
+void PointTableForm::ListClosed(int col, int row) {
+  const std::vector<int> linkRows = LinkRows();
+  if (col != 2 || std::find(linkRows.begin(), linkRows.end(), row) == linkRows.end()) return;
+  links_.Highlight(ctx_, canvas_, links_.PositionOf(Cell(row)));
+  const QString chosen = Cell(row).toUpper();
+  for (const int other : linkRows) {
+    if (other == row || other > Grid().MaxRows()) continue;
+    if (Cell(other).toUpper() == chosen) Grid().SetText(2, other, QString());
+  }
+}
+
+void PointTableForm::LeaveCell(int, int, int, int newRow) {
+  const std::vector<int> linkRows = LinkRows();
+  if (linkRows.empty()) return;
+  if (std::find(linkRows.begin(), linkRows.end(), newRow) == linkRows.end()) {
+    links_.Restore(canvas_);
+  }
+}
+
+void PointTableForm::Unload() {
+  links_.Restore(canvas_);
+  PropertyForm::Unload();
+}
+
+void PointTableForm::Preview(const QString& title) {
+  const int activeCol = table_.ActiveCol();
+  const int activeRow = table_.ActiveRow();
+  core::HandOver& hand = ctx_.handOver;
+  hand.pageTitle = title;
+  QString curveFile = QStringLiteral("xy.crb");
+  if (!pageWriter_) {
+    ctx_.ui().information(QStringLiteral("Fonction non disponible : ") + title);
+    hand.lastPageFile.clear();
+  } else {
+    hand.lastPageFile = pageWriter_(table_, ctx_.workingFolder + QStringLiteral("/xy.mst"),
+                                    curveFile, Curve());
+  }
+  if (!hand.lastPageFile.isEmpty()) {
+    hand.pageFile = ctx_.workingFolder + QStringLiteral("/Trevanil.Mst");
+    QFile::remove(hand.pageFile);
+    QFile::copy(hand.lastPageFile, hand.pageFile);
+    if (pageViewer_) pageViewer_(hand.pageFile);
+  }
+  table_.SetActiveCell(activeCol, activeRow);
+}
+
+void PointTableForm::Visu() {}
+
+// --- The hydrograph injection -------------------------------------------------------------------
+
+frmHy::frmHy(ProgramContext& ctx, Canvas& canvas)
+    : PointTableForm(ctx, canvas, 4, QStringLiteral("frmHy"),
+                     {NumberRow(QStringLiteral("Débit de temps sec (m3/s)="), "Qsec", 3, 0,
+                             99999999.999),
+                      NumberRow(QStringLiteral("Surface au miroir équivalente du réseau amont (m2)="),
+                             "SR", 2, 0, 99999999.99, 3)},
+                     100, {QStringLiteral("Temps (mn)"), QStringLiteral("Débit (m3/s)")}) {
+  SetCaptionText(QStringLiteral("Injection d'Hydrogramme"));
+  table_.SetNumberCell(1, -1, 2, -99999999.99, 99999999.99);
+  table_.SetNumberCell(2, -1, 3, -9999999999.999, 9999999999.999);
+}
+
+bool frmHy::Check() {
+  return CheckTable(QStringLiteral("Il faut au moins 2 lignes dans une courbe !"),
+                    QStringLiteral("Les temps doivent être croissants !"));
+}
+
+void frmHy::Visu() { Preview(QStringLiteral(" hydrogramme d'apport ") + Curve()); }
+
+// --- The storage basins -------------------------------------------------------------------------
+
+namespace {
+
+std::vector<PropertyRow> BasinRows(int kindCode) {
+  const bool constant = kindCode == 10;
+  std::vector<PropertyRow> rows{
+      LinkRow(constant ? QStringLiteral("Id. de la restitution aval=")
+                       : QStringLiteral("Id. de la restitution aval (16 car maxi)="),
+              "IdAval"),
+      LinkRow(constant ? QStringLiteral("Id. du surverse=")
+                       : QStringLiteral("Id. du surverse (16 car maxi)="),
+              "IdSurv")};
+  if (constant) {
+    rows.push_back(NumberRow(QStringLiteral("Débit de fuite (m3/s)="), "Qf", 3, 0, 99999.999));
+  }
+  rows.push_back(NumberRow(QStringLiteral("Z initiale dans le bassin entre Z1 et Z10 (ngf)="), "Z0",
+                        2, -99999999.99, 99999999.99, 2));
+  return rows;
+}
+
+std::vector<QString> BasinHeaders(int kindCode) {
+  if (kindCode == 10) {
+    return {QStringLiteral("Z retenue (ngf)"), QStringLiteral("Surface au miroir (m2)")};
+  }
+  return {QStringLiteral("Cote retenue (ngf)"), QStringLiteral("Surface au miroir (m2)"),
+          QStringLiteral("Débit de fuite (m3/s)"), QStringLiteral("Débit de surverse (m3/s)")};
+}
+
+}  // namespace
+
+BasinForm::BasinForm(ProgramContext& ctx, Canvas& canvas, int kindCode)
+    : PointTableForm(ctx, canvas, kindCode,
+                     kindCode == 10 ? QStringLiteral("frmRs") : QStringLiteral("frmRsp"),
+                     BasinRows(kindCode), 10, BasinHeaders(kindCode)) {
+  SetCaptionText(kindCode == 10 ? QStringLiteral("Bassin à Qf et Qs constants")
+                                : QStringLiteral("Bassin à Qf et Qs paramétriques"));
+  WindowHabits habits;
+  habits.selectsOnLoad = true;
+  SetHabits(habits);
+  keepsOnTop_ = true;
+  loadLimitWarning_ =
+      QStringLiteral("Attention la courbe de remplissage du bassin est limitée à 10 points");
+  Grid().SetBackColour(2, 2, kListYellow);
+  Grid().SetBackColour(2, 3, kListGreen);
+  table_.SetNumberCell(1, -1, 2, -9999999999.99, 9999999999.99);
+  if (kindCode == 10) {
+    table_.SetNumberCell(2, -1, 2, -999999999999.99, 999999999999.99);
+  } else {
+    table_.SetNumberCell(2, -1, 2, 0, 999999999999.99);
+    table_.SetNumberCell(3, -1, 3, -9999999999.999, 9999999999.999);
+    table_.SetNumberCell(4, -1, 3, -9999999999.999, 9999999999.999);
+  }
+}
+
+bool BasinForm::Check() {
+  if (!CheckTable(QStringLiteral("Il faut au moins 2 lignes dans une courbe !"),
+                  QStringLiteral("Les cotes doivent être rentrées dans l'ordre croissant des "
+                                 "valeurs !"))) {
+    return false;
+  }
+  const int levelRow = KindCode() == 10 ? 5 : 4;
+  const double initial = Number(levelRow);
+  const double first = CellNumber(table_, 1, 1);
+  const double last = CellNumber(table_, 1, TableRowCount());
+  if (initial - first >= 0 && initial - last <= 0) return true;
+  const QString n = QString::number(TableRowCount());
+  QString text;
+  if (KindCode() == 10) {
+    text = QStringLiteral("La cote retenue initiale doit être rentrée entre Z1 et Z") + n +
+           QStringLiteral("\r\n càd (") + core::FormatFixed(first, 10, 2) + QStringLiteral(" et") +
+           core::FormatFixed(last, 10, 2) + QStringLiteral(").");
+  } else {
+    text = QStringLiteral("La cote retenue initiale doit être rentrée\r\nentre Z1 et Z") + n +
+           QStringLiteral(" càd (") + Q(network::DoubleToText(first)) + QStringLiteral(" et ") +
+           Q(network::DoubleToText(last)) + QStringLiteral(").");
+  }
+  Say(text);
+  Grid().SetActiveCell(2, levelRow);
+  return false;
+}
+
+void BasinForm::Visu() {
+  Preview((KindCode() == 10 ? QStringLiteral("Bassin à Qf et Qs constants : ")
+                            : QStringLiteral("Bassin à Qf et Qs paramétriques : ")) +
+          Curve());
+}
+
+}  // namespace ombreval::elements

@@ -1,0 +1,136 @@
+// The property windows with a point table under their caption grid: the hydrograph injection
+// (kind 4, `frmHy`: minutes against m3/s), the storage basins (kind 10, `frmRs`, levels against
+// free-surface areas; kind 11, `frmRsp`, with a leak and an overflow discharge per level) and the
+// flow-split overflow (kind 8, `frmDqq`, upstream discharge against the diverted discharges).
+// The point table is a second grid model; a table of n points is the count tag `NbPt` and the
+// numbered tags X1 .. Xn, Y1 .. Yn (Z, T for the third and fourth columns). The old points are
+// emptied before the new ones are written, all in the OK's one edit of the canvas.
+//
+// The overflows and basins choose their collectors among the links leaving their node; the chosen
+// link is drawn yellow (65535) with its `Id` in the status text until another is chosen, the
+// user leaves the collector rows, or the window closes (`OutgoingLinks`).
+//
+// Headless: Qt Core only.
+#pragma once
+
+#include "elements/PropertyForm.h"
+#include "network/TagText.h"
+#include "platform/ui/UserInterface.h"
+
+#include <functional>
+
+namespace ombreval::elements {
+
+// True when the column's numbers never decrease from row to row (equal values pass; an empty or
+// non-numeric cell counts 0). Else false, `badRow` the row before the first decrease, made the
+// active cell.
+bool EstCroissant(GridModel& grid, int col, int& badRow);
+
+// The links leaving the node that carries an element, in the canvas's search order, and their
+// labels, offered by the collector list cells.
+class OutgoingLinks {
+ public:
+  // Collects them; the element is current (and stays selected when it was) on return.
+  void Collect(ProgramContext& ctx, Canvas& canvas, Handle element);
+  int Count() const { return static_cast<int>(labels_.size()); }
+  const QStringList& Labels() const { return labels_; }
+  QString ChoiceList() const { return labels_.join(QLatin1Char('\t')); }
+  Handle Link(int position) const;  // from 1; 0 outside
+  // Position (from 1) of the entry showing the text; 0 when none does.
+  int PositionOf(const QString& text) const;
+  // Every link deselected and given its kind's colour; then, for a position of the list, that
+  // link drawn yellow with its `Id` in the status text. The link is current on return.
+  void Highlight(ProgramContext& ctx, Canvas& canvas, int position);
+  void Restore(Canvas& canvas);
+
+ private:
+  network::HandleArray links_{0};
+  QStringList labels_;
+};
+
+class PointTableForm : public PropertyForm {
+ public:
+  // Writes the table's columns as curves of "xy.crb" beside the page file and a page plotting
+  // them; returns the page file, or empty when nothing was drawn. `curveFile` in: the name used
+  // in the page; out: the curve file's path.
+  using PageWriter = std::function<QString(GridModel& table, const QString& pageFile,
+                                           QString& curveFile, const QString& curveName)>;
+  // Shows the page file (the drawing window, or the plotting program for the hydrograph).
+  using PageViewer = std::function<void(const QString& pageFile)>;
+
+  GridModel& Table() { return table_; }
+  int TableRowCount() const { return table_.MaxRows(); }
+  int PointCountAtLoad() const { return loadCount_; }
+  // True when the last refused OK or draw left the fault in the table (else in the caption grid).
+  bool FaultInTable() const { return faultInTable_; }
+  bool KeepsOnTop() const { return keepsOnTop_; }
+  void SetPageWriter(PageWriter writer) { pageWriter_ = std::move(writer); }
+  void SetPageViewer(PageViewer viewer) { pageViewer_ = std::move(viewer); }
+
+  void AddLine();  // "&Ajouter une ligne"
+  void InsLine();  // "&Insérer une ligne"
+  void DelLine();  // "&Supprimer une ligne"
+  virtual void Visu();  // "&Visu"
+  void TableCellClicked(int col, int row);
+  // Ctrl+V in the table; false when the window leaves the key to the grid.
+  bool PasteBlock();
+  void CellClicked(int col, int row) override;
+  void ListClosed(int col, int row) override;
+  // Leaving a caption-grid cell for another.
+  void LeaveCell(int col, int row, int newCol, int newRow);
+  void Unload() override;
+
+ protected:
+  PointTableForm(ProgramContext& ctx, Canvas& canvas, int kindCode, QString name,
+                 std::vector<PropertyRow> rows, int rowLimit, std::vector<QString> headers);
+
+  void FillRows() override;
+  void WriteRows() override;
+  // Fewer than 2 rows, then a decreasing first column (`notIncreasing`, the row appended).
+  bool CheckTable(const QString& fewRows, const QString& notIncreasing);
+  // A box titled with the window's caption.
+  void Say(const QString& text, ui::MessageIcon icon = ui::MessageIcon::Information);
+  // The preview: title, page written, page shown; the table's active cell kept.
+  void Preview(const QString& title);
+  // The rows that name a leaving link (empty for the hydrograph).
+  virtual std::vector<int> LinkRows() const { return {}; }
+  void FillTable();
+  QString Curve() const;  // the element's `Id`, the curve name of the preview
+
+  GridModel table_;
+  int rowLimit_;
+  bool appendLimited_ = true;  // the flow split appends without a limit
+  int loadCount_ = 0;
+  QString loadLimitWarning_;  // shown when `NbPt` exceeds the limit on load; empty: no limit
+  bool faultInTable_ = false;
+  bool keepsOnTop_ = false;
+  bool numberRowsAsNumbers_ = true;
+  OutgoingLinks links_;
+  PageWriter pageWriter_;
+  PageViewer pageViewer_;
+};
+
+// The hydrograph injection: `Qsec`, `SR` and the hydrograph; its draw starts the plotting
+// program on the page and waits.
+class frmHy : public PointTableForm {
+ public:
+  frmHy(ProgramContext& ctx, Canvas& canvas);
+  void Visu() override;
+
+ protected:
+  bool Check() override;
+};
+
+// The storage basins: the downstream and overflow links, the initial level between the first
+// and the last level of the filling curve.
+class BasinForm : public PointTableForm {
+ public:
+  BasinForm(ProgramContext& ctx, Canvas& canvas, int kindCode);
+  void Visu() override;
+
+ protected:
+  bool Check() override;
+  std::vector<int> LinkRows() const override { return {2, 3}; }
+};
+
+}  // namespace ombreval::elements

@@ -1,0 +1,302 @@
+#include "elements/PointTableForms.h"
+
+#include "core/editing/Reaches.h"
+#include "elements/ElementsFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace ombreval::elements {
+namespace {
+
+using testing::ElementsFixture;
+using testing::Handle;
+using testing::TagList;
+
+class PointTableFormsTest : public ElementsFixture {
+ protected:
+  template <typename Form = PointTableForm>
+  std::unique_ptr<Form> Open(Handle element) {
+    canvas.SetCurrentObject(element);
+    auto form = MakePropertyForm(ctx, canvas, std::stoi(TagOf(element, "iName")));
+    auto* typed = dynamic_cast<Form*>(form.get());
+    EXPECT_NE(typed, nullptr);
+    form.release();
+    std::unique_ptr<Form> result(typed);
+    result->Load();
+    return result;
+  }
+  Handle Points(Handle element, int count, int step = 10) {
+    canvas.SetCurrentObject(element);
+    canvas.SetTag("NbPt", std::to_string(count));
+    for (int i = 1; i <= count; ++i) {
+      canvas.SetTag("X" + std::to_string(i), std::to_string((i - 1) * step));
+      canvas.SetTag("Y" + std::to_string(i), std::to_string(i) + ".5");
+    }
+    return element;
+  }
+  void SetColumn(PointTableForm& form, int col, const std::vector<const char*>& values) {
+    form.Table().SetMaxRows(static_cast<int>(values.size()));
+    for (std::size_t r = 0; r < values.size(); ++r) {
+      form.Table().SetText(col, static_cast<int>(r) + 1, QString::fromUtf8(values[r]));
+    }
+  }
+  Handle hy = AddOnNode(n3, "Hy_3", "4", "3");
+  Handle basin = Basin("10");
+  Handle Basin(const std::string& kind) {
+    const Handle h = AddOnNode(n1, "Rs_1", kind, "3");
+    for (const auto& [key, value] : TagList{{"IdAval", "Cac_1"}, {"IdSurv", "Caf_1"},
+                                            {"Qf", "0.2"}, {"Z0", "100"}}) {
+      canvas.SetTag(key, value);
+    }
+    return h;
+  }
+};
+
+TEST_F(PointTableFormsTest, EstCroissantNamesTheRowBeforeTheFirstDecrease) {
+  const struct {
+    std::vector<const char*> values;
+    bool increasing;
+    int badRow;
+  } cases[] = {{{"0", "10", "5"}, false, 2},   {{"0", "10", "10", "20"}, true, -1},
+               {{"3"}, true, -1},              {{}, true, -1},
+               {{"1", "", "2"}, false, 1},     {{"-1", "abc", "7x", "6.5"}, false, 3}};
+  for (const auto& c : cases) {
+    grid::GridModel grid(2, 0);
+    for (std::size_t r = 0; r < c.values.size(); ++r) {
+      grid.SetText(1, static_cast<int>(r) + 1, QString::fromUtf8(c.values[r]));
+    }
+    int bad = -1;
+    EXPECT_EQ(EstCroissant(grid, 1, bad), c.increasing) << c.values.size();
+    EXPECT_EQ(bad, c.badRow);
+    if (!c.increasing) {
+      EXPECT_EQ(grid.ActiveRow(), c.badRow);
+    }
+  }
+}
+
+TEST_F(PointTableFormsTest, HydrographChecksTimesAndSavesTheTable) {
+  Points(hy, 12);
+  auto form = Open(hy);
+  EXPECT_EQ(form->Caption(), QStringLiteral("Injection d'Hydrogramme"));
+  EXPECT_EQ(form->Table().MaxRows(), 12);
+  EXPECT_EQ(form->Table().Text(2, 3), QStringLiteral("3.5"));
+  EXPECT_EQ(form->Grid().Text(2, 2), QStringLiteral("0"));  // no `Qsec` yet
+  EXPECT_EQ(form->Table().ActiveRow(), 0);
+
+  SetColumn(*form, 1, {"0", "10", "5", "20", "30"});
+  EXPECT_FALSE(form->Ok());
+  ASSERT_EQ(ui.recorded.size(), 1u);
+  EXPECT_EQ(ui.recorded[0].text,
+            QStringLiteral("Les temps doivent être croissants !\r\n revoir ligne  2"));
+  EXPECT_EQ(ui.recorded[0].title, QStringLiteral("Injection d'Hydrogramme"));
+  EXPECT_TRUE(form->FaultInTable());
+  EXPECT_EQ(form->Table().ActiveRow(), 2);
+  EXPECT_EQ(TagOf(hy, "NbPt"), "12");
+
+  form->Table().SetText(1, 3, QStringLiteral("10"));  // equal times pass
+  form->Table().SetText(2, 5, QString());               // an empty cell is saved 0
+  form->Grid().SetText(2, 2, QStringLiteral("0.125"));
+  ASSERT_TRUE(form->Ok());
+  EXPECT_EQ(TagOf(hy, "NbPt"), "5");
+  EXPECT_EQ(TagOf(hy, "Qsec"), "0.125");
+  EXPECT_EQ(TagOf(hy, "SR"), "0");
+  EXPECT_EQ(TagOf(hy, "X3"), "10");
+  EXPECT_EQ(TagOf(hy, "Y5"), "0");
+  for (int i = 6; i <= 12; ++i) {
+    EXPECT_EQ(TagOf(hy, "X" + std::to_string(i)), "") << i;
+    EXPECT_EQ(TagOf(hy, "Y" + std::to_string(i)), "") << i;
+  }
+}
+
+TEST_F(PointTableFormsTest, HydrographRefusalsWriteNothing) {
+  Points(hy, 3);
+  const struct {
+    int rows;
+    const char* id;
+    const char* message;
+  } cases[] = {{1, "Hy_3", "Il faut au moins 2 lignes dans une courbe !"},
+               {3, "cac_1", nullptr},  // another kind: free
+               {3, "Hy_9", "Hy_9 existe déjà."}};
+  AddOnNode(n2, "Hy_9", "4", "3");
+  for (const auto& c : cases) {
+    ui.recorded.clear();
+    const auto before = TagsOf(hy);
+    auto form = Open(hy);
+    form->Table().SetMaxRows(c.rows);
+    form->Grid().SetText(2, 1, QString::fromUtf8(c.id));
+    form->Grid().SetText(2, 3, QStringLiteral("12"));
+    const bool ok = form->Ok();
+    EXPECT_EQ(ok, c.message == nullptr) << c.id;
+    if (ok) continue;
+    EXPECT_EQ(ui.recorded.back().text, QString::fromUtf8(c.message));
+    EXPECT_EQ(TagsOf(hy), before);
+  }
+}
+
+TEST_F(PointTableFormsTest, TableRowsStopAtTheLimitAndNeedAnActiveRow) {
+  Points(hy, 99);
+  auto form = Open(hy);
+  form->InsLine();  // no active row yet
+  form->DelLine();
+  EXPECT_EQ(form->TableRowCount(), 99);
+  form->AddLine();
+  EXPECT_EQ(form->Table().ActiveRow(), 100);
+  form->AddLine();
+  form->InsLine();
+  EXPECT_EQ(form->TableRowCount(), 100);
+  form->TableCellClicked(1, 4);
+  form->DelLine();
+  EXPECT_EQ(form->TableRowCount(), 98);  // the empty last row goes too
+  EXPECT_EQ(form->Table().Text(1, 4), QStringLiteral("40"));
+  form->InsLine();
+  EXPECT_EQ(form->TableRowCount(), 99);
+  EXPECT_EQ(form->Table().Text(1, 4), QString());
+  EXPECT_EQ(form->Table().MaxRows(), form->TableRowCount());
+}
+
+TEST_F(PointTableFormsTest, HydrographDrawStartsThePlottingProgramOnThePage) {
+  QTemporaryDir work;
+  QTemporaryDir program;
+  ctx.workingFolder = work.path();
+  ctx.programFolder = program.path();
+  // A plotting program that notes its folder and arguments.
+  QFile script(program.path() + QStringLiteral("/trevanil"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\npwd > started.txt\necho \"$@\" >> started.txt\n");
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  canvas.SetCurrentObject(hy);
+  canvas.SetTag("libell", "Injection");
+  canvas.SetTag("NbPt", "2");
+  for (const auto& [key, value] : TagList{{"X1", "0"}, {"Y1", "0.5"}, {"X2", "10"}, {"Y2", "1.25"}}) {
+    canvas.SetTag(key, value);
+  }
+  auto form = Open(hy);
+  QString written;
+  form->SetPageWriter([&](grid::GridModel& table, const QString& page, QString& crb,
+                          const QString& name) {
+    written = name;
+    crb = work.path() + QStringLiteral("/xy.crb");
+    QFile file(page);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PAGE\r\n");
+    return table.MaxRows() >= 2 ? page : QString();
+  });
+  form->TableCellClicked(2, 2);
+  form->Visu();
+  EXPECT_EQ(ctx.handOver.pageTitle, QStringLiteral(" hydrogramme d'apport Hy_3"));
+  EXPECT_EQ(written, QStringLiteral("Hy_3"));
+  EXPECT_EQ(ctx.handOver.pageFile, work.path() + QStringLiteral("/Trevanil.Mst"));
+  EXPECT_TRUE(QFile::exists(ctx.handOver.pageFile));
+  QFile started(work.path() + QStringLiteral("/started.txt"));
+  ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(started.readAll()).split(QLatin1Char('\n')).mid(0, 2),
+            (QStringList{QDir(work.path()).canonicalPath(), QStringLiteral("Trevanil.Mst")}));
+  EXPECT_EQ(form->Table().ActiveRow(), 2);
+}
+
+TEST_F(PointTableFormsTest, BasinInitialLevelLiesBetweenTheFirstAndLastLevels) {
+  const struct {
+    const char* kind;
+    std::vector<const char*> levels;
+    const char* z0;
+    const char* message;
+  } cases[] = {
+      {"10", {"100", "101", "102"}, "99",
+       "La cote retenue initiale doit être rentrée entre Z1 et Z3\r\n càd (    100.00 et    "
+       "102.00)."},
+      {"11", {"100.5", "101", "102"}, "103",
+       "La cote retenue initiale doit être rentrée\r\nentre Z1 et Z3 càd (100.5 et 102)."},
+      {"10", {"100", "101", "102"}, "100", nullptr},
+      {"11", {"100.5", "101", "102"}, "102", nullptr},
+      {"10", {"100", "100", "101"}, "100.5", nullptr},
+      {"10", {"100", "101", "100.5"}, "100",
+       "Les cotes doivent être rentrées dans l'ordre croissant des valeurs !\r\n revoir ligne  2"},
+  };
+  for (const auto& c : cases) {
+    canvas.SetCurrentObject(basin);
+    canvas.SetTag("iName", c.kind);
+    canvas.SetTag("NbPt", "");
+    ui.recorded.clear();
+    auto form = Open(basin);
+    const int levelRow = std::string(c.kind) == "10" ? 5 : 4;
+    form->AddLine();
+    form->AddLine();
+    form->AddLine();
+    for (std::size_t r = 0; r < c.levels.size(); ++r) {
+      form->Table().SetText(1, static_cast<int>(r) + 1, QString::fromUtf8(c.levels[r]));
+    }
+    form->Grid().SetText(2, levelRow, QString::fromUtf8(c.z0));
+    EXPECT_EQ(form->Ok(), c.message == nullptr) << c.kind << " " << c.z0;
+    if (c.message == nullptr) {
+      EXPECT_EQ(TagOf(basin, "Z0"), c.z0);
+      EXPECT_EQ(TagOf(basin, "NbPt"), "3");
+      continue;
+    }
+    ASSERT_EQ(ui.recorded.size(), 1u);
+    EXPECT_EQ(ui.recorded[0].text, QString::fromUtf8(c.message));
+    EXPECT_EQ(ui.recorded[0].title, form->Caption());
+    EXPECT_EQ(TagOf(basin, "NbPt"), "");
+  }
+}
+
+TEST_F(PointTableFormsTest, BasinLoadsTenPointsAtMostAndSavesItsColumns) {
+  canvas.SetCurrentObject(basin);
+  canvas.SetTag("iName", "11");
+  Points(basin, 12);
+  canvas.SetTag("Z2", "0.3");
+  auto form = Open(basin);
+  ASSERT_EQ(ui.recorded.size(), 1u);
+  EXPECT_EQ(ui.recorded[0].text,
+            QStringLiteral("Attention la courbe de remplissage du bassin est limitée à 10 points"));
+  EXPECT_EQ(form->Caption(), QStringLiteral("Bassin à Qf et Qs paramétriques"));
+  EXPECT_EQ(form->Table().MaxRows(), 10);
+  EXPECT_EQ(form->Table().Text(3, 2), QStringLiteral("0.3"));
+  EXPECT_EQ(form->Table().Text(4, 2), QStringLiteral("0"));
+  EXPECT_EQ(form->Table().Text(1, 0), QStringLiteral("Cote retenue (ngf)"));
+  EXPECT_TRUE(canvas.IsSelected(basin));
+  form->AddLine();
+  EXPECT_EQ(form->TableRowCount(), 10);
+  form->Grid().SetText(2, 4, QStringLiteral("0"));
+  ASSERT_TRUE(form->Ok());
+  EXPECT_EQ(TagOf(basin, "NbPt"), "10");
+  EXPECT_EQ(TagOf(basin, "T10"), "0");
+  EXPECT_EQ(TagOf(basin, "X11"), "100");  // beyond the points shown: kept
+  EXPECT_EQ(TagOf(basin, "Y12"), "12.5");
+  form->Unload();
+  EXPECT_FALSE(canvas.IsSelected(basin));
+}
+
+TEST_F(PointTableFormsTest, BasinCollectorRowsHighlightTheLeavingLink) {
+  auto form = Open(basin);
+  EXPECT_EQ(form->Grid().Format(2, 2).items, (QStringList{"Cac_1", "Caf_1"}));
+  const canvas::Colour red = *editing::LinkKindColour(6);
+  form->CellClicked(2, 3);
+  canvas.SetCurrentObject(caf);
+  EXPECT_EQ(canvas.GetAttributes().lineColour, 65535u);
+  EXPECT_EQ(ui.statusTexts.front(), QStringLiteral("Caf_1"));
+  // Choosing the overflow link for the outflow empties the overflow row.
+  ASSERT_TRUE(form->Grid().EnterText(2, 2, QStringLiteral("Caf_1")));
+  form->ListClosed(2, 2);
+  EXPECT_EQ(form->Grid().Text(2, 3), QString());
+  form->LeaveCell(2, 2, 2, 1);
+  canvas.SetCurrentObject(caf);
+  EXPECT_EQ(canvas.GetAttributes().lineColour, red);
+  // A label no longer among the leaving links highlights nothing.
+  form->Grid().SetText(2, 3, QStringLiteral("R1"));
+  form->CellClicked(2, 3);
+  canvas.SetCurrentObject(cac);
+  EXPECT_NE(canvas.GetAttributes().lineColour, 65535u);
+  form->CellClicked(2, 2);
+  form->Unload();
+  EXPECT_EQ(canvas.CurrentObject(), basin);
+  canvas.SetCurrentObject(caf);
+  EXPECT_EQ(canvas.GetAttributes().lineColour, red);
+}
+
+}  // namespace
+}  // namespace ombreval::elements
