@@ -548,7 +548,7 @@ TEST_F(ExploitationTest, RoutedHydrographsShowEveryTickedCurveOnOnePage) {
   QString page;
   curves::QuickViewerWindows windows;
   windows.chooseCurves = [&] { WriteBytes(ctx.handOver.status, "Q1\r\nQ2\r\n"); };
-  windows.showDrawing = [&] { page = QString::fromStdString(ReadBytes(ctx.handOver.pageFile)); };
+  windows.showDrawing = [&] { page = QString::fromLatin1(ReadBytes(ctx.handOver.pageFile)); };
   curves::VisuCrbQuorel(ctx, viewed[0], windows);
   EXPECT_TRUE(page.startsWith(QStringLiteral("PAGE  \"A4\"  \"H\"  \"Hydrogramme de routage\"\r\n")));
   EXPECT_TRUE(page.contains(QStringLiteral("    Plotxy 1 \"crb.Deb\" \"Q1\" \"Q1\" 0 2 16711680  16711680 4\r\n")));
