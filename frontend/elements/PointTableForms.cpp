@@ -5,6 +5,7 @@
 #include "core/grid/GridRoutines.h"
 #include "core/system/SystemServices.h"
 #include "core/text/TextLine.h"
+#include "curves/PageGenerator.h"
 #include "network/Topology.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -138,6 +139,10 @@ PointTableForm::PointTableForm(ProgramContext& ctx, Canvas& canvas, int kindCode
                    QStringLiteral("Identificateur (16 car maxi)="), std::move(rows)),
       table_(static_cast<int>(headers.size()), 0),
       rowLimit_(rowLimit) {
+  pageWriter_ = [this](GridModel& table, const QString& page, QString& curveFile,
+                       const QString& curve) {
+    return curves::SS2Mst(ctx_, table, page, curveFile, curve);
+  };
   // The plotting program draws the page from the working folder, the front end waiting.
   pageViewer_ = [this](const QString&) {
     core::RunProcessAndWait(ctx_, ctx_.programFolder + QStringLiteral("/trevanil"),
@@ -153,7 +158,6 @@ PointTableForm::PointTableForm(ProgramContext& ctx, Canvas& canvas, int kindCode
   // Headers on two lines, three in the narrow columns of a four-column table.
   table_.SetRowHeight(0, (headers.size() > 3 ? 3 : 2) * table_.RowHeight(1));
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_[i].type == CellType::Combo) continue;
     Grid().SetBackColour(1, static_cast<int>(i) + 2, kCaptionGrey);
   }
 }
@@ -165,14 +169,16 @@ QString PointTableForm::Curve() const {
 
 void PointTableForm::FillRows() {
   if (!LinkRows().empty()) links_.Collect(ctx_, canvas_, Element());
+  AfterLinks();
   canvas_.SetCurrentObject(Element());
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const int row = static_cast<int>(i) + 2;
+    if (row > Grid().MaxRows()) break;
     const std::string text = canvas_.Tag(rows_[i].tag);
     if (rows_[i].type == CellType::Combo) {
       Grid().SetComboCell(2, row, links_.ChoiceList());
       Grid().SetText(2, row, Q(text));
-    } else if (rows_[i].writeAs == WriteAs::Number && numberRowsAsNumbers_) {
+    } else if (rows_[i].writeAs == WriteAs::Number) {
       Grid().SetText(2, row, ShownNumber(text));
     } else {
       Grid().SetText(2, row, Q(text));
@@ -194,7 +200,7 @@ void PointTableForm::FillTable() {
   for (int i = 1; i <= loadCount_; ++i) {
     for (int c = 1; c <= cols; ++c) {
       const std::string text = canvas_.Tag(kPrefixes[c - 1] + std::to_string(i));
-      table_.SetText(c, i, ShownNumber(text));
+      table_.SetText(c, i, tableAsText_ ? Q(text) : ShownNumber(text));
     }
   }
   table_.SetActiveCell(0, 0);
@@ -203,6 +209,7 @@ void PointTableForm::FillTable() {
 void PointTableForm::WriteRows() {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const int row = static_cast<int>(i) + 2;
+    if (row > Grid().MaxRows()) break;
     if (rows_[i].writeAs == WriteAs::Number) {
       canvas_.SetTag(rows_[i].tag, network::DoubleToText(Number(row)));
     } else {
@@ -438,6 +445,109 @@ void BasinForm::Visu() {
   Preview((KindCode() == 10 ? QStringLiteral("Bassin à Qf et Qs constants : ")
                             : QStringLiteral("Bassin à Qf et Qs paramétriques : ")) +
           Curve());
+}
+
+// --- The flow-split overflow ---------------------------------------------------------------------
+
+namespace {
+
+std::vector<PropertyRow> SplitRows() {
+  PropertyRow count;
+  count.caption = QStringLiteral("Nombre de dérivation=");
+  count.tag = "NbDer";
+  count.maxLength = 2;
+  return {LinkRow(QStringLiteral("Id. de l'élément aval (16 car maxi)="), "IdAval"), count,
+          LinkRow(QStringLiteral("Id. de la dérivation 1 (16 car maxi)="), "IdDer_a"),
+          LinkRow(QStringLiteral("Id. de la dérivation 2 (16 car maxi)="), "IdDer_b"),
+          LinkRow(QStringLiteral("Id. de la dérivation 3 (16 car maxi)="), "IdDer_c")};
+}
+
+bool Blank(const QString& text) { return core::TrimBlanks(text).isEmpty(); }
+
+}  // namespace
+
+frmDqq::frmDqq(ProgramContext& ctx, Canvas& canvas)
+    : PointTableForm(ctx, canvas, 8, QStringLiteral("frmDqq"), SplitRows(), 10,
+                     {QStringLiteral("Qamont (m3/s)"), QStringLiteral("Qd1  (m3/s)"),
+                      QStringLiteral("Qd2 (m3/s)"), QStringLiteral("Qd3 (m3/s)")}) {
+  SetCaptionText(QStringLiteral("Dérivation en fonction de Q amont"));
+  WindowHabits habits;
+  habits.selectsOnLoad = true;
+  SetHabits(habits);
+  keepsOnTop_ = true;
+  tableAsText_ = true;
+  firstActiveRow_ = 2;
+  loadLimitWarning_ =
+      QStringLiteral("Attention la loi de dérivation est limitée à 10 points");
+  Grid().SetBackColour(2, 2, kListYellow);
+  for (int row = 4; row <= 6; ++row) Grid().SetBackColour(2, row, kListGreen);
+  Grid().SetLocked(2, 3, true);  // the count follows the links; it is not typed
+  table_.SetNumberCell(-1, -1, 3, -9999999999.999, 9999999999.999);
+}
+
+void frmDqq::AfterLinks() {
+  const int n = links_.Count();
+  // The captioned rows only: the identifier, the downstream link, the count and 3 branches.
+  Grid().SetMaxRows(std::clamp(n + 2, 2, 6));
+  table_.SetMaxCols(std::clamp(n, 1, 4));
+  const int width = (Grid().ColWidth(1) + Grid().ColWidth(2) - 900) / table_.MaxCols();
+  table_.SetColWidth(-1, width);
+}
+
+void frmDqq::FillRows() {
+  PointTableForm::FillRows();
+  Grid().SetText(2, 3, QString::number(links_.Count() - 1));
+}
+
+void frmDqq::KeepFilledRows() {
+  int rows = std::min(table_.MaxRows(), rowLimit_);
+  while (rows > 0 && Blank(table_.Text(1, rows))) --rows;
+  table_.SetMaxRows(rows);
+}
+
+bool frmDqq::Check() {
+  faultInTable_ = false;
+  for (int row = 1; row <= Grid().MaxRows(); ++row) {
+    if (!Blank(Cell(row))) continue;
+    Say(QStringLiteral("Renseignez tous les identificateurs nécessaires."),
+        ui::MessageIcon::Exclamation);
+    Grid().SetActiveCell(2, row);
+    return false;
+  }
+  KeepFilledRows();
+  if (!CheckTable(QStringLiteral("Il faut au moins 2 lignes pour la loi de dérivation !"),
+                  QStringLiteral("Les Qamont doivent être croissants !"))) {
+    return false;
+  }
+  for (int r = 1; r <= table_.MaxRows(); ++r) {
+    double diverted = 0;
+    for (int c = 2; c <= table_.MaxCols(); ++c) diverted += CellNumber(table_, c, r);
+    if (CellNumber(table_, 1, r) - diverted >= 0) continue;
+    faultInTable_ = true;
+    table_.SetActiveCell(std::max(1, table_.ActiveCol()), r);
+    Say(QStringLiteral("La somme des Q derivés doit être <= Q amont !") + RowNote(r));
+    return false;
+  }
+  return true;
+}
+
+void frmDqq::WriteRows() {
+  PointTableForm::WriteRows();
+  canvas_.SetCurrentObject(Element());
+  canvas_.SetTag("NbDer", std::to_string(links_.Count() - 1));
+}
+
+void frmDqq::Visu() {
+  KeepFilledRows();
+  int row = 0;
+  if (!core::SS_ControleCroissant(table_, 1, row)) {
+    ctx_.ui().messageBox(QStringLiteral("Vous devez rentrer des valeurs croissantes de Qam"),
+                         QStringLiteral("Erreur de saisie"), ui::MessageIcon::Information,
+                         ui::MessageButtons::Ok);
+    table_.SetActiveCell(1, std::max(1, row));
+    return;
+  }
+  Preview(QStringLiteral("Dérivation en fonction de Qam : ") + Curve());
 }
 
 }  // namespace ombreval::elements

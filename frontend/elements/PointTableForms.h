@@ -95,6 +95,8 @@ class PointTableForm : public PropertyForm {
   // The rows that name a leaving link (empty for the hydrograph).
   virtual std::vector<int> LinkRows() const { return {}; }
   void FillTable();
+  // After the leaving links are known, before the rows and the table are filled.
+  virtual void AfterLinks() {}
   QString Curve() const;  // the element's `Id`, the curve name of the preview
 
   GridModel table_;
@@ -104,7 +106,7 @@ class PointTableForm : public PropertyForm {
   QString loadLimitWarning_;  // shown when `NbPt` exceeds the limit on load; empty: no limit
   bool faultInTable_ = false;
   bool keepsOnTop_ = false;
-  bool numberRowsAsNumbers_ = true;
+  bool tableAsText_ = false;  // the table shows the tags' texts, not the numbers they hold
   OutgoingLinks links_;
   PageWriter pageWriter_;
   PageViewer pageViewer_;
@@ -131,6 +133,25 @@ class BasinForm : public PointTableForm {
  protected:
   bool Check() override;
   std::vector<int> LinkRows() const override { return {2, 3}; }
+};
+
+// The flow-split overflow: the downstream collector and one to three branches chosen among the
+// links leaving its node, and the split table (Qamont, Qd1 .. Qd3), at most 10 rows.
+class frmDqq : public PointTableForm {
+ public:
+  frmDqq(ProgramContext& ctx, Canvas& canvas);
+  void Visu() override;
+
+ protected:
+  void AfterLinks() override;
+  void FillRows() override;
+  bool Check() override;
+  void WriteRows() override;
+  std::vector<int> LinkRows() const override { return {2, 4, 5, 6}; }
+
+ private:
+  // The filled rows kept: trailing rows without a Qamont dropped, 10 at most.
+  void KeepFilledRows();
 };
 
 }  // namespace ombreval::elements

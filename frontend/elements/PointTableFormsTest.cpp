@@ -176,20 +176,13 @@ TEST_F(PointTableFormsTest, HydrographDrawStartsThePlottingProgramOnThePage) {
     canvas.SetTag(key, value);
   }
   auto form = Open(hy);
-  QString written;
-  form->SetPageWriter([&](grid::GridModel& table, const QString& page, QString& crb,
-                          const QString& name) {
-    written = name;
-    crb = work.path() + QStringLiteral("/xy.crb");
-    QFile file(page);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("PAGE\r\n");
-    return table.MaxRows() >= 2 ? page : QString();
-  });
   form->TableCellClicked(2, 2);
   form->Visu();
   EXPECT_EQ(ctx.handOver.pageTitle, QStringLiteral(" hydrogramme d'apport Hy_3"));
-  EXPECT_EQ(written, QStringLiteral("Hy_3"));
+  QFile curves(work.path() + QStringLiteral("/xy.crb"));
+  ASSERT_TRUE(curves.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromLatin1(curves.readAll()).split(QStringLiteral("\r\n")).mid(0, 3),
+            (QStringList{"'Hy_32'", "     0.000     0.500", "    10.000     1.250"}));
   EXPECT_EQ(ctx.handOver.pageFile, work.path() + QStringLiteral("/Trevanil.Mst"));
   EXPECT_TRUE(QFile::exists(ctx.handOver.pageFile));
   QFile started(work.path() + QStringLiteral("/started.txt"));
@@ -296,6 +289,135 @@ TEST_F(PointTableFormsTest, BasinCollectorRowsHighlightTheLeavingLink) {
   EXPECT_EQ(canvas.CurrentObject(), basin);
   canvas.SetCurrentObject(caf);
   EXPECT_EQ(canvas.GetAttributes().lineColour, red);
+}
+
+}  // namespace
+}  // namespace ombreval::elements
+
+namespace ombreval::elements {
+namespace {
+
+class FlowSplitTest : public PointTableFormsTest {
+ protected:
+  Handle extra = AddLink(n1, n2, "Cac_2", "5");
+  Handle split = Split();
+  Handle Split() {
+    const Handle h = AddOnNode(n1, "Dqq_2", "8", "3");
+    for (const auto& [key, value] : TagList{{"IdAval", "Cac_1"}, {"NbDer", "7"},
+                                            {"IdDer_a", "Caf_1"}, {"IdDer_b", "Cac_2"},
+                                            {"IdDer_c", "old"}}) {
+      canvas.SetTag(key, value);
+    }
+    return h;
+  }
+  void Fill(PointTableForm& form, const std::vector<std::vector<const char*>>& rows) {
+    form.Table().SetMaxRows(0);
+    form.Table().SetMaxRows(static_cast<int>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      for (std::size_t c = 0; c < rows[r].size(); ++c) {
+        form.Table().SetText(static_cast<int>(c) + 1, static_cast<int>(r) + 1,
+                             QString::fromUtf8(rows[r][c]));
+      }
+    }
+  }
+};
+
+TEST_F(FlowSplitTest, ThreeLeavingLinksGiveTwoBranchesAndThreeColumns) {
+  auto form = Open(split);
+  EXPECT_EQ(form->Caption(), QStringLiteral("Dérivation en fonction de Q amont"));
+  EXPECT_EQ(form->Grid().MaxRows(), 5);
+  EXPECT_EQ(form->Grid().Text(2, 3), QStringLiteral("2"));
+  EXPECT_EQ(form->Grid().Format(2, 4).items, (QStringList{"Cac_1", "Caf_1", "Cac_2"}));
+  ASSERT_EQ(form->Table().MaxCols(), 3);
+  EXPECT_EQ(form->Table().Text(1, 0), QStringLiteral("Qamont (m3/s)"));
+  EXPECT_EQ(form->Table().Text(2, 0), QStringLiteral("Qd1  (m3/s)"));
+  EXPECT_EQ(form->Table().Text(3, 0), QStringLiteral("Qd2 (m3/s)"));
+  EXPECT_TRUE(form->KeepsOnTop());
+  Fill(*form, {{"0", "0", "0"}, {"1.0", "0.75", "0.25"}, {"2", "1", "0.5"}, {"", "", ""}});
+  ASSERT_TRUE(form->Ok());
+  EXPECT_EQ(TagOf(split, "NbDer"), "2");
+  EXPECT_EQ(TagOf(split, "NbPt"), "3");
+  EXPECT_EQ(TagOf(split, "Z2"), "0.25");
+  EXPECT_EQ(TagOf(split, "T2"), "<no tag>");
+  EXPECT_EQ(TagOf(split, "IdDer_c"), "old");  // no row for a third branch: kept
+}
+
+TEST_F(FlowSplitTest, OkChecksIdentifiersRowsOrderAndSums) {
+  const struct {
+    std::vector<std::vector<const char*>> rows;
+    const char* branch;
+    const char* message;
+  } cases[] = {
+      {{{"0", "0", "0"}, {"1.0", "0.75", "0.26"}}, "Cac_2",
+       "La somme des Q derivés doit être <= Q amont !\r\n revoir ligne  2"},
+      {{{"0", "0", "0"}, {"1.0", "0.75", "0.25"}}, "Cac_2", nullptr},
+      {{{"0"}, {"1"}, {"1"}, {"2"}}, "Cac_2", nullptr},
+      {{{"0"}, {"2"}, {"1"}}, "Cac_2", "Les Qamont doivent être croissants !\r\n revoir ligne  2"},
+      {{{"0"}, {""}, {"1"}}, "Cac_2", nullptr},  // an empty Qamont between rows reads 0
+      {{{"0"}, {"1"}, {"0.5"}, {""}}, "Cac_2",
+       "Les Qamont doivent être croissants !\r\n revoir ligne  2"},
+      {{{"3"}, {""}}, "Cac_2", "Il faut au moins 2 lignes pour la loi de dérivation !"},
+      {{{"0"}, {"1"}}, " ", "Renseignez tous les identificateurs nécessaires."},
+  };
+  for (const auto& c : cases) {
+    ui.recorded.clear();
+    auto form = Open(split);
+    Fill(*form, c.rows);
+    form->Grid().SetText(2, 5, QString::fromUtf8(c.branch));
+    EXPECT_EQ(form->Ok(), c.message == nullptr) << c.rows.size();
+    if (c.message == nullptr) continue;
+    ASSERT_EQ(ui.recorded.size(), 1u);
+    EXPECT_EQ(ui.recorded[0].text, QString::fromUtf8(c.message));
+    EXPECT_EQ(ui.recorded[0].title, QStringLiteral("Dérivation en fonction de Q amont"));
+  }
+}
+
+TEST_F(FlowSplitTest, DrawNeedsStrictlyIncreasingQamont) {
+  auto form = Open(split);
+  Fill(*form, {{"0"}, {"1"}, {"1"}, {"2"}});
+  form->Visu();
+  ASSERT_EQ(ui.recorded.size(), 1u);
+  EXPECT_EQ(ui.recorded[0].text, QStringLiteral("Vous devez rentrer des valeurs croissantes de Qam"));
+  EXPECT_EQ(ui.recorded[0].title, QStringLiteral("Erreur de saisie"));
+  EXPECT_TRUE(ctx.handOver.pageTitle.isEmpty());
+  form->Table().SetText(1, 3, QStringLiteral("1.5"));
+  QString name;
+  form->SetPageWriter([&](grid::GridModel&, const QString&, QString&, const QString& curve) {
+    name = curve;
+    return QString();
+  });
+  form->CellClicked(2, 2);  // a highlighted link is current: the curve still names the overflow
+  form->Visu();
+  EXPECT_EQ(ctx.handOver.pageTitle, QStringLiteral("Dérivation en fonction de Qam : Dqq_2"));
+  EXPECT_EQ(name, QStringLiteral("Dqq_2"));
+}
+
+TEST_F(FlowSplitTest, TableLimitedToTenRows) {
+  Points(split, 12, 1);
+  auto form = Open(split);
+  ASSERT_EQ(ui.recorded.size(), 1u);
+  EXPECT_EQ(ui.recorded[0].text,
+            QStringLiteral("Attention la loi de dérivation est limitée à 10 points"));
+  EXPECT_EQ(form->Table().MaxRows(), 10);
+  form->AddLine();
+  form->TableCellClicked(1, 3);
+  form->InsLine();
+  EXPECT_EQ(form->Table().MaxRows(), 10);
+}
+
+TEST_F(FlowSplitTest, ChosenLinkIsYellowUntilTheWindowCloses) {
+  auto form = Open(split);
+  form->CellClicked(2, 5);
+  canvas.SetCurrentObject(extra);
+  EXPECT_EQ(canvas.GetAttributes().lineColour, 65535u);
+  ASSERT_TRUE(form->Grid().EnterText(2, 2, QStringLiteral("Cac_2")));
+  form->ListClosed(2, 2);
+  EXPECT_EQ(form->Grid().Text(2, 5), QString());
+  EXPECT_EQ(form->Grid().Text(2, 4), QStringLiteral("Caf_1"));
+  form->Unload();  // Cancel
+  canvas.SetCurrentObject(extra);
+  EXPECT_EQ(canvas.GetAttributes().lineColour, 16711680u);
+  EXPECT_EQ(TagOf(split, "IdAval"), "Cac_1");
 }
 
 }  // namespace

@@ -311,6 +311,8 @@ std::unique_ptr<PropertyForm> MakePropertyForm(ProgramContext& ctx, Canvas& canv
     }
     case 4:
       return std::make_unique<frmHy>(ctx, canvas);
+    case 8:
+      return std::make_unique<frmDqq>(ctx, canvas);
     case 10:
     case 11:
       return std::make_unique<BasinForm>(ctx, canvas, kindCode);
@@ -341,6 +343,6 @@ std::unique_ptr<PropertyForm> MakePropertyForm(ProgramContext& ctx, Canvas& canv
   }
 }
 
-std::vector<int> PropertyFormKinds() { return {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 16}; }
+std::vector<int> PropertyFormKinds() { return {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16}; }
 
 }  // namespace ombreval::elements

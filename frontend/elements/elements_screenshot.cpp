@@ -81,6 +81,32 @@ int main(int argc, char** argv) {
   network::CalageFromPts(ctx.calibration, {{{1000, 2700}, {2000, 2700}, {1000, 1700}}},
                          {{{0, 0}, {10000, 0}, {0, 10000}}});
 
+  // The windows of the network's own injections, overflows and basins, before any link is added
+  // between its nodes.
+  for (const char* kind : {"4", "8", "9", "10", "11"}) {
+    const canvas::Handle h = First(canvas, kind);
+    if (h == 0) continue;
+    canvas.SetCurrentObject(h);
+    ctx.currentElement = h;
+    const char* names[] = {"frmHy", "frmDqq", "frmDqz", "frmRs", "frmRsp"};
+    const int index = std::string(kind) == "4" ? 0 : std::stoi(kind) - 7;
+    ShootForm(ctx, canvas, std::stoi(kind),
+              folder + QLatin1Char('/') + QString::fromLatin1(names[index]) + ".png");
+  }
+  // The basin again as a basin of variable outflow, its curve given leak and overflow discharges.
+  if (const canvas::Handle basin = First(canvas, "10"); basin != 0 && First(canvas, "11") == 0) {
+    canvas.SetCurrentObject(basin);
+    canvas.SetTag("iName", "11");
+    const char* leak[] = {"0.05", "0.08", "0.10", "0.12", "0.14"};
+    const char* spill[] = {"0", "0", "0", "0.5", "1.8"};
+    for (int i = 0; i < 5; ++i) {
+      canvas.SetTag("Z" + std::to_string(i + 1), leak[i]);
+      canvas.SetTag("T" + std::to_string(i + 1), spill[i]);
+    }
+    ShootForm(ctx, canvas, 11, folder + QStringLiteral("/frmRsp.png"));
+    canvas.SetCurrentObject(basin);
+    canvas.SetTag("iName", "10");
+  }
   const auto nodes = canvas.FindAllByTag("iName", "99");
   if (nodes.size() >= 3) {
     const auto id = [&](canvas::Handle h) {
@@ -145,8 +171,7 @@ int main(int argc, char** argv) {
   } shots[] = {{"1", 0, "frmBV_model1.png"}, {"2", 0, "frmQuav.png"}, {"3", 0, "frmHyBv.png"},
                {"5", 0, "frmCac.png"},       {"6", 0, "frmCaf.png"},  {"7", 0, "frmCao.png"},
                {"12", 0, "frmPluXy.png"},    {"13", 0, "frmTrans.png"}, {"14", 0, "frmClav.png"},
-               {"16", 0, "frmMark.png"},     {"4", 0, "frmHy.png"},   {"8", 0, "frmDqq.png"},
-               {"9", 0, "frmDqz.png"},       {"10", 0, "frmRs.png"},  {"11", 0, "frmRsp.png"}};
+               {"16", 0, "frmMark.png"}};
   for (const auto& shot : shots) {
     const canvas::Handle h = First(canvas, shot.kind, shot.index);
     if (h == 0) continue;
@@ -165,20 +190,6 @@ int main(int argc, char** argv) {
     canvas.SetTag("Fruissel", "5. Tc (imposé) + hydrogramme unitaire type Socose");
     elements::PropertyDialog dialog(ctx, elements::MakePropertyForm(ctx, canvas, 1));
     Shoot(dialog, folder + QStringLiteral("/frmBV_model3_runoff5.png"));
-  }
-  // The basin again as a basin of variable outflow, its curve given leak and overflow discharges.
-  if (const canvas::Handle basin = First(canvas, "10"); basin != 0 && First(canvas, "11") == 0) {
-    canvas.SetCurrentObject(basin);
-    canvas.SetTag("iName", "11");
-    const char* leak[] = {"0.05", "0.08", "0.10", "0.12", "0.14"};
-    const char* spill[] = {"0", "0", "0", "0.5", "1.8"};
-    for (int i = 0; i < 5; ++i) {
-      canvas.SetTag("Z" + std::to_string(i + 1), leak[i]);
-      canvas.SetTag("T" + std::to_string(i + 1), spill[i]);
-    }
-    ShootForm(ctx, canvas, 11, folder + QStringLiteral("/frmRsp.png"));
-    canvas.SetCurrentObject(basin);
-    canvas.SetTag("iName", "10");
   }
   elements::SectionLibraryDialog library(ctx, canvas, {});
   Shoot(library, folder + QStringLiteral("/frmSect.png"));

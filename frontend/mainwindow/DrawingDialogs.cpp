@@ -5,6 +5,8 @@
 #include "mainwindow/frmMain.h"
 
 #include "mainwindow/DrawingForms.h"
+#include "elements/AllElementsWindow.h"
+#include "core/view/CanvasViewProcedures.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -64,6 +66,27 @@ class CornerTitle : public QLabel {
 }  // namespace
 
 void frmMain::SetUpDrawingDialogs() {
+  // The all-elements editor: modeless, above the main window; a canvas press while it is open
+  // brings it to the pressed element's row.
+  editor_->Hooks().allElementsEditor = [this] {
+    if (allElementsWindow_) {
+      allElementsWindow_->raise();
+      allElementsWindow_->activateWindow();
+      return;
+    }
+    auto* window = new elements::AllElementsWindow(
+        ctx_, model_, {}, [this] { view::RefreshCanvas(canvas_->View()); }, this);
+    if (!window->Start()) return;
+    allElementsWindow_ = window;
+    window->resize(900, 420);
+    window->show();
+  };
+  editor_->Hooks().focusAllElementsEditor = [this] {
+    if (allElementsWindow_ && allElementsWindow_->property("Tag").toString() == "Ok") {
+      allElementsWindow_->CanvasFocus();
+    }
+  };
+
   ctx_.windows.reachNumberWindow = [this] {
     ReachNumberForm form(ctx_, model_);
     form.Form_Load();

@@ -735,6 +735,10 @@ void NetworkDocument::MenuRealRain() {
                           QStringLiteral("Pluviométrie en mode interne"));
     return;
   }
+  if (gaugeEventsWindow) {
+    gaugeEventsWindow();
+    return;
+  }
   NotAvailable("mnuPlu_Real_Pluvio");
 }
 

@@ -139,6 +139,9 @@ class NetworkDocument {
   bool HasCommand(const std::string& name) const { return commands_.count(name) != 0; }
   // The box of a command whose target is not built yet.
   void NotAvailable(const std::string& name);
+  // The rain-gauge event list, shown by "Pluie réelle issue des &pluviomètres..." once the
+  // network has a rain gauge; "Fonction non disponible" while it is not set.
+  std::function<void()> gaugeEventsWindow;
 
   // Temporary files this program made; quitting deletes them and nothing else.
   void AddTemporaryFile(const QString& path) { ctx_.temporaryFiles.append(path); }

@@ -3,6 +3,8 @@
 // the result commands and the preferences dialog's form.
 #include "mainwindow/CoherenceChecks.h"
 #include "mainwindow/ExploitationMenu.h"
+#include "mainwindow/TextExportMenu.h"
+#include "core/files/TextFiles.h"
 #include "mainwindow/NetworkDocument.h"
 #include "mainwindow/PreferenceForm.h"
 #include "mainwindow/ScenarioMenu.h"
@@ -696,4 +698,70 @@ TEST(TruthValueTest, Spellings) {
 }
 
 }  // namespace
+// --- The text exports --------------------------------------------------------------------------
+
+class TextExportTest : public RunMenusTest {
+ protected:
+  void SetUp() override {
+    RunMenusTest::SetUp();
+    ctx.workingFolder = folder;
+    QDir(folder).mkpath(QStringLiteral("dest"));
+  }
+  // What the selection list was offered each time it was shown, and what it ticks.
+  QStringList offered;
+  QStringList ticked;
+  int shown = 0;
+  TextExportMenu exports{document, [this] {
+    ++shown;
+    QStringList lines;
+    core::ReadTextLines(ctx.handOver.path, lines);
+    offered = lines;
+    EXPECT_EQ(ctx.handOver.id, QStringLiteral("export"));
+    if (!ticked.isEmpty()) core::WriteTextFile(ctx.handOver.status, ticked);
+  }};
+  QString Dest() const { return folder + QStringLiteral("/dest"); }
+};
+
+TEST_F(TextExportTest, InflowsOfferThePresentKindsAndLeaveOnlyTheirFiles) {
+  Add({{"iName", "1"}, {"iGroup", "1"}, {"Id", "Bv_1"}, {"libell", "B1"}});
+  Save(QStringLiteral("Reseau.mtf"));
+  ticked = {QStringLiteral("BV : Centroïde de BV")};
+  // The folder browser cancelled once brings the list back.
+  port.textAnswers = {std::nullopt, Dest()};
+  document.Dispatch("MnuFi_Export_Txt_App");
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(offered, QStringList{QStringLiteral("BV : Centroïde de BV")});
+  EXPECT_TRUE(QFileInfo::exists(Dest() + QStringLiteral("/Reseau_BV.txt")));
+  EXPECT_EQ(port.statusTexts.back(), QStringLiteral("ok 1 fichiers générés."));
+  const ui::MessageWindow* log = port.openMessageWindow(ui::MessageWindowKind::Log);
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(log->Lines().contains(QStringLiteral("<<< Export des singularités hydrauliques du reseau = Reseau.mtf >>>")));
+  for (const char* work : {"ExportApp_In.tmp", "ExportApp_Sel.tmp", "ExportApp.msg"}) {
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/") + QString::fromLatin1(work))) << work;
+  }
+
+  // Closed without a choice: no folder asked, nothing written, the offer stays.
+  ticked.clear();
+  port.clear();
+  document.Dispatch("MnuFi_Export_Txt_Can");
+  EXPECT_TRUE(offered.isEmpty());
+  EXPECT_TRUE(port.recorded.empty());
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/ExportApp_In.tmp")));
+}
+
+TEST_F(TextExportTest, NodesAreCountedInTheMessage) {
+  Add({{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}, {"libell", "N1"}, {"Xus", "1"}});
+  Save(QStringLiteral("Reseau.mtf"));
+  port.textAnswers = {Dest()};
+  document.Dispatch("MnuFi_Export_Txt_Nod");
+  const QString file = Dest() + QStringLiteral("/Reseau_Nod.txt");
+  EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral("ok, 1 noeuds ont été regénérés dans le fichier \r") + file});
+  EXPECT_TRUE(QFileInfo::exists(file));
+
+  port.clear();
+  port.textAnswers = {std::nullopt};
+  document.Dispatch("MnuFi_Export_Txt_Nod");
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
 }  // namespace ombreval::mainwindow

@@ -2,7 +2,9 @@
 
 #include "curves/trevanil/QuickViewerWindow.h"
 #include "elements/ElementWindows.h"
+#include "tools/SelectionWindow.h"
 #include "rain/RainWindows.h"
+#include "curves/trevanil/TrevanilWindow.h"
 
 #include "core/files/ErrorReport.h"
 #include "core/messages/TagMessageLocate.h"
@@ -84,6 +86,13 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
     });
   }
   rain::StormEditors()[104] = [this] { rain::ShowCaquot(ctx_, model_, this); };
+  document_->gaugeEventsWindow = [this] {
+    rain::ShowGaugeEvents(ctx_, model_, this, [this](QWidget* owner) {
+      curves::Trevanil32 window(ctx_, owner);
+      window.exec();
+    });
+    ApplyDocument();
+  };
   document_->AddCommand("mnuPlu_Real_Radar", [this] {
     rain::ShowRadarEvents(ctx_, model_, this);
     ApplyDocument();
@@ -131,6 +140,8 @@ void frmMain::RegisterWindowCommands() {
   scenarioMenu_ = std::make_unique<ScenarioMenu>(*document_, *modelRuns_);
   exploitationMenu_ = std::make_unique<ExploitationMenu>(
       *document_, [this](const QString& file) { ShowCurves(file); });
+  textExportMenu_ = std::make_unique<TextExportMenu>(
+      *document_, [this] { tools::frmSelection::Choose(ctx_, this); });
   RegisterCoherenceChecks(*document_);
   core::AttachTagMessageWindow(ctx_, model_);
   document_->AddCommand("mnuPreference", [this] {

@@ -12,12 +12,14 @@
 #include "mainwindow/DrawingEditor.h"
 #include "mainwindow/DrawingForms.h"
 #include "mainwindow/ExploitationMenu.h"
+#include "mainwindow/TextExportMenu.h"
 #include "mainwindow/NetworkDocument.h"
 #include "mainwindow/ScenarioMenu.h"
 #include "platform/toolbar/ToolbarModel.h"
 #include "platform/ui/QtUserInterface.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -28,6 +30,10 @@ class QDialog;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+
+namespace ombreval::elements {
+class AllElementsWindow;
+}
 
 namespace ombreval::toolbar {
 class ToolbarWidget;
@@ -108,6 +114,7 @@ class frmMain : public QMainWindow {
   std::unique_ptr<EngineModelRuns> modelRuns_;
   std::unique_ptr<ScenarioMenu> scenarioMenu_;
   std::unique_ptr<ExploitationMenu> exploitationMenu_;
+  std::unique_ptr<TextExportMenu> textExportMenu_;
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;
   std::vector<QAction*> recentActions_;
@@ -117,6 +124,7 @@ class frmMain : public QMainWindow {
   toolbar::ToolbarWidget* toolbar_ = nullptr;
   std::unique_ptr<DrawingEditor> editor_;
   std::unique_ptr<CalibrationForm> calibrationForm_;
+  QPointer<elements::AllElementsWindow> allElementsWindow_;  // frmEdit while it is open
   QDialog* calibrationDialog_ = nullptr;
   bool firstActivationDone_ = false;
   bool loaded_ = false;

@@ -36,11 +36,12 @@ int main(int argc, char** argv) {
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
   if (arguments.isEmpty()) {
-    std::fprintf(stderr, "usage: mainwindow_screenshot <picture folder> [network file]\n");
+    std::fprintf(stderr, "usage: mainwindow_screenshot [--run] [--dialogs] [--recap] <picture folder> [network file]\n");
     return 2;
   }
   const bool run = arguments.removeAll(QStringLiteral("--run")) > 0;
   const bool dialogs = arguments.removeAll(QStringLiteral("--dialogs")) > 0;
+  const bool recap = arguments.removeAll(QStringLiteral("--recap")) > 0;
   if (arguments.isEmpty()) return 2;
   const QString out = arguments.takeFirst();
   ombreval::mainwindow::frmMain window;
@@ -114,6 +115,19 @@ int main(int argc, char** argv) {
       };
       ombreval::curves::VisuCrbQuorel(ctx, deb, windows);
       QFile::copy(deb, out + QStringLiteral("/crb.Deb"));
+    }
+    if (recap) {
+      // The data recap of the active scenario in the listing window.
+      window.Document().DropDown("mnuExploitation");
+      window.MenuAction("mnuExploit_RecapData")->trigger();
+      QCoreApplication::processEvents();
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowTitle().startsWith(QStringLiteral("Editer "))) {
+          w->resize(900, 700);
+          QCoreApplication::processEvents();
+          w->grab().save(out + QStringLiteral("/recap.png"));
+        }
+      }
     }
     window.Context().quitAsked = true;
     QApplication::quit();

@@ -36,9 +36,20 @@ void Arrange(QDialog& dialog, QMenuBar* menu, grid::GridWidget* grid) {
   layout->addWidget(grid);
 }
 
+// Every shown column at least as wide as its header's text: an engineer reads the headers whole.
+void WidenToHeaders(grid::GridWidget& grid) {
+  grid::GridModel& model = grid.Model();
+  for (int col = 1; col <= model.MaxCols(); ++col) {
+    if (model.ColWidth(col) == 0) continue;
+    const int wanted = grid.TextWidthTwips(model.Text(col, 0)) + 240;
+    if (model.ColWidth(col) < wanted) model.SetColWidth(col, wanted);
+  }
+}
+
 }  // namespace
 
 void FitDialogToGrid(QDialog& dialog, grid::GridWidget& grid, const core::GridForm& form) {
+  WidenToHeaders(grid);
   const grid::GridModel& model = grid.Model();
   int width = 0;
   for (int col = 0; col <= model.MaxCols(); ++col)
@@ -191,6 +202,8 @@ CaquotDialog::CaquotDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QW
   list_ = new grid::GridWidget(form_.Spread1(), &ctx.ui(), this);
   list_->setObjectName(QStringLiteral("Spread1"));
   list_->hide();
+  WidenToHeaders(*montana_);
+  WidenToHeaders(*list_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setMenuBar(menu_);
@@ -285,6 +298,114 @@ RadarDialog::RadarDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QWid
   connect(grid_, &grid::GridWidget::buttonClicked, this,
           [this](int col, int row) { form_.ChooseFile(col, row); });
   FitDialogToGrid(*this, *grid_, form_.Form());
+}
+
+GaugeEventsDialog::GaugeEventsDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
+                                     frmPrealBib::HeightGrid heightGrid, QWidget* parent)
+    : QDialog(parent), form_(ctx, canvas, std::move(heightGrid)) {
+  setObjectName(QStringLiteral("frmPrealBib"));
+  setModal(true);
+  setWindowTitle(frmPrealBib::Caption());
+  menu_ = MakeMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
+                           {"mnIns", QStringLiteral("&Insérer")},
+                           {"mnDel", QStringLiteral("&Supprimer")},
+                           {"mnSave", QStringLiteral("&Enregistrer")},
+                           {"mnClose", QStringLiteral("&Fermer")}});
+  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
+  grid_->setObjectName(QStringLiteral("Spread1"));
+  Arrange(*this, menu_, grid_);
+  form_.Load();
+  const auto refit = [this] {
+    grid_->setFocus();
+    FitDialogToGrid(*this, *grid_, form_.Form());
+  };
+  connect(Item(*menu_, "mnAdd"), &QAction::triggered, this, [this, refit] {
+    form_.Add();
+    refit();
+  });
+  connect(Item(*menu_, "mnIns"), &QAction::triggered, this, [this, refit] {
+    form_.Insert();
+    refit();
+  });
+  connect(Item(*menu_, "mnDel"), &QAction::triggered, this, [this] { form_.Delete(); });
+  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+    if (form_.Save()) accept();
+  });
+  connect(Item(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
+  connect(grid_, &grid::GridWidget::cellChanged, this,
+          [this](int col, int row) { form_.CellChanged(col, row); });
+  connect(grid_, &grid::GridWidget::cellClicked, this,
+          [this](int col, int row) { form_.CellClicked(col, row); });
+  connect(grid_, &grid::GridWidget::buttonClicked, this,
+          [this](int, int row) { form_.Edit(row); });
+  FitDialogToGrid(*this, *grid_, form_.Form());
+}
+
+HeightGridDialog::HeightGridDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
+                                   std::function<void(QWidget*)> drawingWindow, QWidget* parent)
+    : QDialog(parent), form_(ctx, canvas) {
+  setObjectName(QStringLiteral("frmPluHtCrb"));
+  setModal(true);
+  menu_ = MakeMenu(*this, {{"mnVisu", QStringLiteral("Vi&su")},
+                           {"mnAdd", QStringLiteral("&Ajouter")},
+                           {"mnIns", QStringLiteral("&Insérer")},
+                           {"mnDel", QStringLiteral("&Supprimer")},
+                           {"mnSave", QStringLiteral("&Valider")},
+                           {"mnQuit", QStringLiteral("&Fermer")}});
+  form_.Load();
+  setWindowTitle(form_.Caption());
+  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
+  grid_->setObjectName(QStringLiteral("Spread1"));
+  grid_->SetPasteOnCtrlV(false);
+  Arrange(*this, menu_, grid_);
+  connect(Item(*menu_, "mnVisu"), &QAction::triggered, this, [this, drawingWindow] {
+    if (form_.Preview() && drawingWindow) drawingWindow(this);
+  });
+  connect(Item(*menu_, "mnAdd"), &QAction::triggered, this, [this] { form_.Add(); });
+  connect(Item(*menu_, "mnIns"), &QAction::triggered, this, [this] { form_.Insert(); });
+  connect(Item(*menu_, "mnDel"), &QAction::triggered, this, [this] { form_.Delete(); });
+  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+    if (form_.Validate()) accept();
+  });
+  connect(Item(*menu_, "mnQuit"), &QAction::triggered, this, [this] { reject(); });
+  connect(grid_, &grid::GridWidget::cellChanged, this, [this](int, int row) {
+    if (row == 1) form_.StateChanged();
+  });
+  connect(grid_, &grid::GridWidget::cellClicked, this,
+          [this](int col, int row) { form_.CellClicked(col, row); });
+  connect(grid_, &grid::GridWidget::keyPressed, this,
+          [this, &ctx](int key, Qt::KeyboardModifiers modifiers) {
+            if (key == Qt::Key_V && (modifiers & Qt::ControlModifier))
+              core::SS_RecopieBloc(ctx, form_.Grid());
+          });
+  WidenToHeaders(*grid_);
+  const grid::GridModel& model = form_.Grid();
+  int width = 0;
+  for (int col = 0; col <= model.MaxCols(); ++col)
+    width += grid::GridWidget::TwipsToPixels(model.ColWidth(col));
+  resize(std::max(width + 40, 420), 420);
+}
+
+void HeightGridDialog::done(int result) {
+  if (!unloaded_) {
+    unloaded_ = true;
+    form_.Unload();
+  }
+  QDialog::done(result);
+}
+
+void ShowGaugeEvents(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent,
+                     std::function<void(QWidget*)> drawingWindow) {
+  GaugeEventsDialog* self = nullptr;
+  GaugeEventsDialog dialog(
+      ctx, canvas,
+      [&ctx, &canvas, &self, drawingWindow] {
+        HeightGridDialog heights(ctx, canvas, drawingWindow, self);
+        heights.exec();
+      },
+      parent);
+  self = &dialog;
+  dialog.exec();
 }
 
 void ShowRadarEvents(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent) {

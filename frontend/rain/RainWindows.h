@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rain/Caquot.h"
+#include "rain/GaugeEvents.h"
 #include "rain/Montana.h"
 #include "rain/RadarEvents.h"
 #include "rain/StormLists.h"
@@ -10,6 +11,8 @@
 #include "platform/grid/GridWidget.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class QMenuBar;
 
@@ -105,6 +108,45 @@ class RadarDialog : public QDialog {
   grid::GridWidget* grid_ = nullptr;
   QMenuBar* menu_ = nullptr;
 };
+
+class GaugeEventsDialog : public QDialog {
+  Q_OBJECT
+ public:
+  GaugeEventsDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
+                    frmPrealBib::HeightGrid heightGrid, QWidget* parent = nullptr);
+
+  frmPrealBib& Form() { return form_; }
+  grid::GridWidget& GridView() { return *grid_; }
+  QMenuBar& Menu() { return *menu_; }
+
+ private:
+  frmPrealBib form_;
+  grid::GridWidget* grid_ = nullptr;
+  QMenuBar* menu_ = nullptr;
+};
+
+class HeightGridDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // `drawingWindow` shows the preview's page (the drawing window); none: no preview window.
+  HeightGridDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
+                   std::function<void(QWidget*)> drawingWindow, QWidget* parent = nullptr);
+
+  frmPluHtCrb& Form() { return form_; }
+  grid::GridWidget& GridView() { return *grid_; }
+  QMenuBar& Menu() { return *menu_; }
+  void done(int result) override;
+
+ private:
+  frmPluHtCrb form_;
+  grid::GridWidget* grid_ = nullptr;
+  QMenuBar* menu_ = nullptr;
+  bool unloaded_ = false;
+};
+
+// The rain-gauge events, modal, their height grid opened from their rows.
+void ShowGaugeEvents(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent,
+                     std::function<void(QWidget*)> drawingWindow = {});
 
 // The radar rain events, modal.
 void ShowRadarEvents(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent);

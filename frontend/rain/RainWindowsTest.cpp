@@ -5,6 +5,8 @@
 #include "network/NetworkFixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -114,6 +116,34 @@ TEST_F(RainWindowsTest, TheCaquotListOpensTheEditorWhoseButtonShowsTheSetsAndACl
   canvas.SetCurrentObject(canvas.FindAllByTag("Id", "CAQ_1").at(0));
   EXPECT_EQ(canvas.Tag("IdMonta"), "M1");
   EXPECT_EQ(canvas.Tag("Ca"), "5.9");
+}
+
+TEST_F(RainWindowsTest, TheEventListOpensTheHeightGridOfItsRowAndTheSaveTakesItsHeights) {
+  QTemporaryDir work;
+  ctx.workingFolder = work.path();
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P1"}, {"libell", "P1"}});
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P2"}, {"libell", "P2"}});
+  const canvas::Handle ev = AddObject(
+      {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "2"},
+                       {"Pt1", "Etat pluvio ->\t1\t0"}, {"Pt2", "0\t0\t"}});
+  QString title;
+  WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
+    WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
+      title = heights.windowTitle();
+      heights.Form().Add();
+      heights.Form().Grid().SetText(1, 3, "10");
+      heights.Form().Grid().SetText(2, 3, "4");
+      Item(heights.Menu(), "mnSave")->trigger();
+    });
+    emit list.GridView().buttonClicked(4, 1);
+    Item(list.Menu(), "mnSave")->trigger();
+  });
+  ShowGaugeEvents(ctx, canvas, nullptr);
+  EXPECT_EQ(title, QStringLiteral("Evénement E1 - courbe des hauteurs cumulées H(t)"));
+  canvas.SetCurrentObject(ev);
+  EXPECT_EQ(canvas.Tag("NbPt"), "3");
+  EXPECT_EQ(canvas.Tag("Pt3"), "10\t4");  // lines are kept trimmed
+  EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
 }
 
 }  // namespace

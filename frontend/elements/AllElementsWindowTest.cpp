@@ -1,0 +1,119 @@
+// The all-elements editor on screen (offscreen platform): its tabs wrap into the rows the width
+// allows, the tab buttons and the grids reach the editor, "&Quitter" writes nothing.
+#include "elements/AllElementsWindow.h"
+
+#include "curves/trevanil/CurveEditorWindow.h"
+#include "elements/ElementsFixture.h"
+#include "platform/grid/GridWidget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace ombreval::elements {
+namespace {
+
+using testing::ElementsFixture;
+
+QApplication& WindowApp() {
+  static int argc = 1;
+  static char name[] = "ombreval_elements_qt_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app =
+      QApplication::instance() != nullptr
+          ? static_cast<QApplication*>(QApplication::instance())
+          : new QApplication(argc, argv);
+  return *app;
+}
+
+QAction* MenuAction(QMainWindow& window, const char* name) {
+  for (QAction* action : window.menuBar()->actions()) {
+    if (action->objectName() == QLatin1String(name)) return action;
+  }
+  return nullptr;
+}
+
+class AllElementsWindowTest : public ElementsFixture {
+ protected:
+  AllElementsWindowTest() {
+    WindowApp();
+    LastEditTab() = 0;
+  }
+};
+
+TEST_F(AllElementsWindowTest, TabsWrapTheirRowsAndReachTheEditor) {
+  int refreshed = 0;
+  auto* window = new AllElementsWindow(ctx, canvas, {}, [&] { ++refreshed; }, nullptr);
+  ASSERT_TRUE(window->Start());
+  window->show();
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Editeur général des éléments du réseau"));
+  QStringList menus;
+  for (QAction* action : window->menuBar()->actions()) menus << action->text();
+  EXPECT_EQ(menus, (QStringList{QStringLiteral("&Valider"), QStringLiteral("&Imprimer"),
+                                QStringLiteral("&Sauvegarder_tout_en_fichier"),
+                                QStringLiteral("&Quitter")}));
+  for (const auto& [pixels, rows] : {std::pair{700, 2}, std::pair{500, 3}, std::pair{300, 4}}) {
+    window->resize(pixels, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(window->TabRows(), rows) << pixels;
+  }
+  EXPECT_EQ(window->TabButton(1)->text(), QStringLiteral("Bassin Versant"));
+  EXPECT_FALSE(window->TabButton(3)->isEnabled());
+  window->TabButton(5)->click();
+  EXPECT_EQ(window->Editor().TabCur(), 5);
+  EXPECT_TRUE(window->GridOf(5)->isVisible());
+  EXPECT_GT(refreshed, 0);
+  window->Editor().EnterText(5, 1, QStringLiteral("333"));
+  MenuAction(*window, "mnQuit")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(TagOf(cac, "L"), "200");
+  EXPECT_EQ(LastEditTab(), 5);
+}
+
+TEST_F(AllElementsWindowTest, ValiderWritesAndCloses) {
+  auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+  ASSERT_TRUE(window->Start());
+  window->show();
+  QPointer<AllElementsWindow> alive = window;
+  window->Editor().EnterText(2, 1, QStringLiteral("8"));
+  MenuAction(*window, "mnSave")->trigger();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TagOf(bv, "S"), "8.00");
+  EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEditor) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  const testing::Handle hy = AddOnNode(n1, "Hy_1", "4", "3");
+  for (const auto& [key, value] : testing::TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0.1"},
+                                                   {"X2", "60"}, {"Y2", "0.5"}}) {
+    canvas.SetTag(key, value);
+  }
+  LastEditTab() = 4;
+  auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+  ASSERT_TRUE(window->Start());
+  window->show();
+  ASSERT_EQ(window->Editor().RowHandle(4, 1), hy);
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* editor = qobject_cast<curves::frmCrbx*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    shown = editor->Grid().Text(1, 0) + "|" + editor->Grid().Text(2, 2);
+    editor->reject();
+  });
+  window->Editor().ButtonClicked(4, 1);
+  EXPECT_EQ(shown.section('|', 0, 0), QStringLiteral("Temps (mn)"));
+  EXPECT_EQ(shown.section('|', 1).toDouble(), 0.5);
+  EXPECT_EQ(TagOf(hy, "Y2"), "0.5");
+  window->close();
+}
+
+}  // namespace
+}  // namespace ombreval::elements
