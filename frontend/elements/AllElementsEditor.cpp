@@ -679,6 +679,19 @@ bool AllElementsEditor::EnterText(int col, int row, const QString& text) {
   return Grid(tabCur_).EnterText(col, row, text);
 }
 
+void AllElementsEditor::KeyPressed(int key) {
+  if (key == Qt::Key_Left || key == Qt::Key_Right) {
+    enterGoesRight_ = true;
+  } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
+    enterGoesRight_ = false;
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    grid::GridModel& g = Grid(tabCur_);
+    const int col = g.ActiveCol() + (enterGoesRight_ ? 1 : 0);
+    const int row = g.ActiveRow() + (enterGoesRight_ ? 0 : 1);
+    if (col <= g.MaxCols() && row <= g.MaxRows()) g.SetActiveCell(col, row);
+  }
+}
+
 QString AllElementsEditor::CellTip(int col, int row) const {
   if (!IsCatchmentTab(tabCur_) || col < 7 || col > 9) return {};
   static const QStringList tips[4] = {

@@ -84,6 +84,9 @@ class AllElementsEditor {
   // The user types into a cell (checked against its format); the row will be written.
   bool EnterText(int col, int row, const QString& text);
   QString CellTip(int col, int row) const;
+  // A key pressed in the grid (Qt key code): after the left or right arrow Enter moves the
+  // active cell to the right, after the up or down arrow it moves it down.
+  void KeyPressed(int key);
 
   // "&Valider": writes the changed rows of every loaded tab as one edit, the gauge moving tab by
   // tab. True when done (the window closes); false after a failure was reported.
@@ -126,6 +129,7 @@ class AllElementsEditor {
   std::array<QStringList, kEditorTabs> labels_;                   // TabLabels, entry 0 unused
   std::array<std::set<int>, kEditorTabs> changed_;                // rows the user changed
   bool loading_ = false;
+  bool enterGoesRight_ = false;
   int tabCur_ = 0;
   int rowCur_ = 0;
   int nbSect_ = 0;

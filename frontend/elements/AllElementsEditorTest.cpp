@@ -113,6 +113,25 @@ TEST_F(AllElementsEditorTest, CatchmentModelsLockTheirParameterCells) {
   EXPECT_EQ(TagOf(bv, "Fpluie2"), "7");  // a row not changed is not written
 }
 
+TEST_F(AllElementsEditorTest, EnterFollowsTheLastArrowKey) {
+  LastEditTab() = 5;
+  AllElementsEditor editor(ctx, canvas);
+  ASSERT_TRUE(editor.Open());
+  const struct {
+    int arrow;
+    int col;
+    int row;
+  } cases[] = {{Qt::Key_Left, 3, 1}, {Qt::Key_Right, 3, 1}, {Qt::Key_Up, 2, 2},
+               {Qt::Key_Down, 2, 2}};
+  for (const auto& c : cases) {
+    editor.Grid(5).SetActiveCell(2, 1);
+    editor.KeyPressed(c.arrow);
+    editor.KeyPressed(Qt::Key_Return);
+    EXPECT_EQ(editor.Grid(5).ActiveCol(), c.col) << c.arrow;
+    EXPECT_EQ(editor.Grid(5).ActiveRow(), c.row) << c.arrow;
+  }
+}
+
 TEST_F(AllElementsEditorTest, SwappedIdentifiersAreBothRefusedTheirOtherColumnsWritten) {
   const Handle bv2 = AddObject({0, 0, 10, 10}, {{"Id", "Bv_2"}, {"libell", "Bv_2"},
                                                 {"iName", "1"}, {"S", "3"}});

@@ -2,11 +2,14 @@
 
 #include "curves/CurveWriting.h"
 #include "curves/trevanil/CurveEditorWindow.h"
+#include "elements/PropertyDialog.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/UserInterface.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QButtonGroup>
+
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
@@ -53,6 +56,20 @@ AllElementsHooks WithPointTables(AllElementsHooks hooks, core::ProgramContext& c
     hooks.pointTable = [&ctx, &canvas, parent](const QStringList& titles, const QString& page,
                                                bool four) {
       EditPointTable(ctx, canvas, parent, titles, page, four);
+    };
+  }
+  if (!hooks.geometricOverflow) {
+    // The geometric overflow's own window, once the element windows know the kind.
+    hooks.geometricOverflow = [&ctx, &canvas, parent] {
+      ctx.handOver.pageTitle = QStringLiteral("Loi paramétrique Q=f(Z)");
+      const std::vector<int> kinds = PropertyFormKinds();
+      if (std::find(kinds.begin(), kinds.end(), 9) == kinds.end()) {
+        ctx.ui().information(QStringLiteral("Fonction non disponible : ") +
+                             ctx.handOver.pageTitle);
+        return;
+      }
+      canvas.SetCurrentObject(ctx.currentElement);
+      ShowPropertyWindow(ctx, canvas, 9, parent);
     };
   }
   return hooks;
@@ -138,6 +155,8 @@ AllElementsWindow::AllElementsWindow(core::ProgramContext& ctx, canvas::Canvas& 
       editor_->ListClosed(col, row);
       Refresh();
     });
+    connect(grid, &grid::GridWidget::keyPressed, this,
+            [this](int key, Qt::KeyboardModifiers) { editor_->KeyPressed(key); });
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
       editor_->DoubleClicked(index.column() + 1, index.row() + 1);
     });

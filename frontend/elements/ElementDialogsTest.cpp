@@ -6,6 +6,7 @@
 #include "elements/SectionLibraryDialog.h"
 
 #include "core/editing/ElementEditing.h"
+#include "curves/trevanil/CurveEditorWindow.h"
 #include "elements/ElementsFixture.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@ namespace ombreval::elements {
 namespace {
 
 using testing::ElementsFixture;
+using testing::Handle;
+using testing::TagList;
 
 QApplication& App() {
   static int argc = 1;
@@ -140,17 +143,56 @@ TEST_F(ElementDialogsTest, PointTableWindowStacksItsButtonsAndKeepsARefusedOkOpe
 TEST_F(ElementDialogsTest, SectionLibraryMenuAndCurveButton) {
   QTemporaryDir dir;
   ctx.workingFolder = dir.path();
-  Section("Ovo");
-  SectionLibraryDialog dialog(ctx, canvas, UnavailableCurveEditor(ctx));
+  const Handle ovo = Section("Ovo");
+  canvas.SetCurrentObject(ovo);
+  const TagList curve{{"NbPt", "3"}, {"X1", "0"},   {"Y1", "0"},   {"X2", "1.2"},
+                      {"Y2", "0.5"}, {"X3", "1.5"}, {"Y3", "1.0"}};
+  for (const auto& [key, value] : curve) canvas.SetTag(key, value);
+  SectionLibraryDialog dialog(ctx, canvas, SectionCurveEditor(ctx, canvas, nullptr));
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Géométrie des collecteurs... "));
   QStringList menu;
   for (QAction* action : dialog.Menu().actions()) menu << action->text();
   EXPECT_EQ(menu, (QStringList{"&Ajouter", "&Insérer", "&Supprimer", "&Enregistrer"}));
+
+  // The curve editor on the section: widths of the free surface, then heights above the invert;
+  // falling heights are refused and the editor stays open; a shorter curve saved replaces the
+  // record's points.
+  bool edited = false;
+  WhenShown([&](QWidget* widget) {
+    auto* editor = qobject_cast<curves::frmCrbx*>(widget);
+    ASSERT_NE(editor, nullptr);
+    edited = true;
+    grid::GridModel& grid = editor->Grid();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Section paramétrique"));
+    EXPECT_EQ(grid.Text(1, 0), QStringLiteral("Largeur du miroir (m)"));
+    EXPECT_EQ(grid.Text(2, 0), QStringLiteral("Hauteur au radier (m)"));
+    ASSERT_EQ(grid.MaxRows(), 3);
+    EXPECT_DOUBLE_EQ(grid.Text(1, 2).trimmed().toDouble(), 1.2);
+    EXPECT_DOUBLE_EQ(grid.Text(2, 3).trimmed().toDouble(), 1.0);
+    grid.SetText(2, 3, QStringLiteral("0.2"));
+    editor->Command(QStringLiteral("mnSave"))->trigger();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(ui.recorded.back().text, QStringLiteral("Les hauteurs doivent être croissants !"));
+    grid.SetActiveCell(1, 3);
+    editor->Command(QStringLiteral("mnDelete"))->trigger();
+    grid.SetText(1, 2, QStringLiteral("2"));
+    editor->Command(QStringLiteral("mnSave"))->trigger();
+    EXPECT_FALSE(editor->isVisible());
+  });
+  emit dialog.GridView().buttonClicked(2, 1);
+  EXPECT_TRUE(edited);
+  EXPECT_EQ(TagOf(ovo, "NbPt"), "2");
+  EXPECT_EQ(TagOf(ovo, "X2"), "     2.000");
+  EXPECT_EQ(TagOf(ovo, "Y2"), "     0.500");
+  EXPECT_EQ(TagOf(ovo, "X3"), "");
+  EXPECT_EQ(TagOf(ovo, "Y3"), "");
+
+  // A new row: its record is made when the curve button is pressed, even if the editor is left.
   dialog.Menu().actions()[0]->trigger();
   EXPECT_EQ(dialog.Form().SectionCount(), 2);
   dialog.Form().Grid().SetText(1, 2, QStringLiteral("S2"));
+  WhenShown([](QWidget* widget) { widget->close(); });
   emit dialog.GridView().buttonClicked(2, 2);
-  EXPECT_EQ(ui.recorded.back().text, QStringLiteral("Fonction non disponible : Section paramétrique"));
   EXPECT_EQ(canvas.FindAllByTag("Id", "S2").size(), 1u);
   dialog.Menu().actions()[3]->trigger();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);

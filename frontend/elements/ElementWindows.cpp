@@ -1,5 +1,6 @@
 #include "elements/ElementWindows.h"
 
+#include "curves/trevanil/CurveEditorWindow.h"
 #include "elements/PropertyDialog.h"
 #include "elements/SectionLibraryDialog.h"
 #include "platform/ui/UserInterface.h"
@@ -17,9 +18,12 @@ void RegisterElementWindows(core::ProgramContext& ctx, canvas::Canvas& canvas, Q
   }
 }
 
-frmSect::CurveEditor UnavailableCurveEditor(core::ProgramContext& ctx) {
-  return [&ctx](const QString& caption) {
-    ctx.ui().information(QStringLiteral("Fonction non disponible : ") + caption);
+frmSect::CurveEditor SectionCurveEditor(core::ProgramContext& ctx, canvas::Canvas& canvas,
+                                        QWidget* parent) {
+  QPointer<QWidget> owner(parent);
+  return [&ctx, &canvas, owner](const QString& caption) {
+    curves::frmCrbx editor(ctx, &canvas, owner.data(), caption);
+    editor.exec();
   };
 }
 

@@ -16,9 +16,10 @@ namespace ombreval::elements {
 // parent and edits the canvas's current object.
 void RegisterElementWindows(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent);
 
-// The curve editor while it is not built: says so; the curve of "tmp.crb" is then read back
-// as it was written, as when the user closes the editor without saving.
-frmSect::CurveEditor UnavailableCurveEditor(core::ProgramContext& ctx);
+// The curve editor frmCrbx, shown modally over the parent on the hand-over values the section
+// library sets.
+frmSect::CurveEditor SectionCurveEditor(core::ProgramContext& ctx, canvas::Canvas& canvas,
+                                        QWidget* parent);
 
 // Shows the section library modally over the parent.
 void ShowSectionLibrary(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent,

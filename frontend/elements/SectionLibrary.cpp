@@ -1,10 +1,12 @@
 #include "elements/SectionLibrary.h"
 
 #include "core/parameters/NetworkParameters.h"
+#include "core/editing/SelectionEditing.h"
 #include "core/text/TextLine.h"
+#include "curves/CurveWriting.h"
 #include "elements/PropertyForm.h"
-#include "elements/SectionCurves.h"
 #include "network/TagQueries.h"
+#include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
 #include <algorithm>
@@ -102,13 +104,20 @@ void frmSect::EditCurve(int row) {
     canvas_.SetTag("Id", id.toStdString());
     canvas_.SetTag("iName", "101");
   }
-  if (!XYTags2CrbxFile(canvas_, section_, handOver.path, id)) {
-    ctx_.ui().information(QStringLiteral("Ecriture impossible : ") + handOver.path, Caption());
-    return;  // the edit rolls back: no record without its curve file
-  }
+  // The writer says why it failed; the edit rolls back: no record without its curve file.
+  if (!curves::XYTags2CrbxFile(ctx_.ui(), canvas_, section_, handOver.path, id)) return;
   handOver.pageTitle = kSectionCurve;
   if (editor_) editor_(kSectionCurve);
-  if (handOver.count > 1) CrbxFile2TagsXY(ctx_.ui(), canvas_, section_, handOver.path, id);
+  if (handOver.count > 1) {
+    // A shorter curve must leave no point of the old one behind.
+    canvas_.SetCurrentObject(section_);
+    const auto old = static_cast<std::int16_t>(network::TextToLong(canvas_.Tag("NbPt")));
+    if (old > 0) {
+      editing::ClearNumberedTags(canvas_, section_, old, "X");
+      editing::ClearNumberedTags(canvas_, section_, old, "Y");
+    }
+    curves::CrbxFile2TagsXY(ctx_.ui(), canvas_, section_, handOver.path, id);
+  }
   edit.Commit();
 }
 

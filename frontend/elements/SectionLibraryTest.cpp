@@ -70,8 +70,8 @@ TEST_F(SectionLibraryTest, CurveButtonOnANewRowMakesTheRecordAndReadsTheEditorsP
   const auto made = canvas.FindAllByTag("Id", "S2");
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(TagsOf(made[0]), (TagList{{"Id", "S2"}, {"iName", "101"}, {"NbPt", "2"},
-                                      {"Y1", "     0.000"}, {"X1", "     0.000"},
-                                      {"Y2", "     1.000"}, {"X2", "     1.200"}}));
+                                      {"X1", "     0.000"}, {"Y1", "     0.000"},
+                                      {"X2", "     1.200"}, {"Y2", "     1.000"}}));
   // Opened again and closed without saving: the same curve read back.
   frmSect again(ctx, canvas, Editor({}));
   again.Load();

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     Shoot(canvas, *window, QDir(folder).filePath(QStringLiteral("frmEdit_%1.png").arg(shot.name)));
     if (shot.width == 1000) {
       window->TabButton(1)->click();
+      window->resize(1500, 420);
       Shoot(canvas, *window, QDir(folder).filePath(QStringLiteral("frmEdit_catchments.png")));
     }
     window->close();

@@ -2,11 +2,12 @@
 //   xvfb-run build/bin/elements_screenshot examples/montana-storm/Tilleuls.mtf /tmp/shots
 // One PNG per window: the first element of each kind (the collectors of a library section, the
 // translation and the output marker are drawn between the network's nodes when it has none), the
-// catchment in rain-loss model 1 and in model 3 with runoff model 5, and the section library
-// holding 30 sections.
+// catchment in rain-loss model 1 and in model 3 with runoff model 5, the section library
+// holding 30 sections and the curve editor on its egg shape.
 #include "canvas/drawing_file.h"
 #include "elements/PointTableDialog.h"
 #include "elements/PropertyDialog.h"
+#include "elements/ElementWindows.h"
 #include "elements/SectionLibraryDialog.h"
 #include "network/CoordinateTransform.h"
 #include "platform/ui/QtUserInterface.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdio>
@@ -159,6 +161,17 @@ int main(int argc, char** argv) {
     canvas.SetTag("Id", i < 4 ? names[i] : "SEC_" + std::to_string(i + 1));
     canvas.SetTag("iName", "101");
     canvas.SetTag("iGroup", "-1");
+    if (i == 1) {
+      // The egg shape T150: widths of the free surface (m) against heights above the invert (m).
+      const double points[][2] = {{0, 0},      {0.36, 0.05}, {0.56, 0.2}, {0.72, 0.45},
+                                  {0.86, 0.75}, {0.98, 1.0},  {1.0, 1.1},  {0.92, 1.3},
+                                  {0.62, 1.45}, {0, 1.5}};
+      canvas.SetTag("NbPt", "10");
+      for (int p = 0; p < 10; ++p) {
+        canvas.SetTag("X" + std::to_string(p + 1), std::to_string(points[p][0]));
+        canvas.SetTag("Y" + std::to_string(p + 1), std::to_string(points[p][1]));
+      }
+    }
   }
 
   const struct {
@@ -190,5 +203,17 @@ int main(int argc, char** argv) {
   }
   elements::SectionLibraryDialog library(ctx, canvas, {});
   Shoot(library, folder + QStringLiteral("/frmSect.png"));
+  // The curve editor on the egg shape, as its button in the library opens it.
+  ctx.workingFolder = folder;
+  elements::SectionLibraryDialog withEditor(ctx, canvas,
+                                            elements::SectionCurveEditor(ctx, canvas, nullptr));
+  withEditor.show();
+  QTimer::singleShot(0, [&folder] {
+    if (QWidget* editor = QApplication::activeModalWidget()) {
+      Shoot(*editor, folder + QStringLiteral("/frmCrbx_section.png"));
+      editor->close();
+    }
+  });
+  emit withEditor.GridView().buttonClicked(2, 2);
   return 0;
 }

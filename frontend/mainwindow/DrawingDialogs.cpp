@@ -80,6 +80,7 @@ void frmMain::SetUpDrawingDialogs() {
     allElementsWindow_ = window;
     window->resize(900, 420);
     window->show();
+    window->activateWindow();
   };
   editor_->Hooks().focusAllElementsEditor = [this] {
     if (allElementsWindow_ && allElementsWindow_->property("Tag").toString() == "Ok") {

@@ -14,6 +14,8 @@
 #include "core/files/TextFiles.h"
 #include "core/messages/TagMessageLocate.h"
 #include "core/settings/GeneralProcedures.h"
+#include "curves/CurveFiles.h"
+#include "curves/QuickViewer.h"
 #include "network/TagQueries.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
@@ -534,22 +536,32 @@ TEST_F(ExploitationTest, WithoutASavedNetworkNoFolderIsMadeAndNoResultOffered) {
   EXPECT_FALSE(document.Menus().Enabled("mnuExploit_ResReso"));
 }
 
-TEST_F(ExploitationTest, CurvePageHoldsEveryCurveOfTheFile) {
-  ctx.workingFolder = folder;
-  ctx.handOver.pageTitle = QStringLiteral("Hydrogramme de routage");
-  const QString file = folder + QStringLiteral("/crb.Deb");
-  WriteBytes(file, "'Q1'\r\n         0       1.5\r\n        60       2.5\r\n'Q2'\r\n         0       0.5\r\n");
+// The routed hydrographs through the quick viewer: one frame holding every ticked curve.
+TEST_F(ExploitationTest, RoutedHydrographsShowEveryTickedCurveOnOnePage) {
+  Scenario("Scn-1");
+  Save(QStringLiteral("Reseau.mtf"));
+  document.DropDown("mnuExploitation");
+  const QString run = ctx.workingFolder;
+  WriteBytes(run + QStringLiteral("/Scn-1_Reseau.Deb"),
+             "'Q1'\r\n         0       1.5\r\n        60       2.5\r\n'Q2'\r\n         0       0.5\r\n");
+  document.DropDown("mnuExploitation");
+  document.Dispatch("mnuExploit_ResDeb");
+  ASSERT_EQ(viewed.size(), 1);
   QString page;
-  ASSERT_TRUE(WriteCurvePage(ctx, file, page));
-  QStringList pageLines;
-  ASSERT_TRUE(core::ReadTextLines(page, pageLines));
-  const QString text = pageLines.join(QStringLiteral("\r\n"));
-  EXPECT_TRUE(text.startsWith(QStringLiteral("PAGE  \"A4\"  \"H\"  \"Hydrogramme de routage\"\r\n")));
-  EXPECT_TRUE(text.contains(QStringLiteral("    Plotxy 1 \"crb.Deb\" \"Q1\" \"Q1\" 0 2 16711680  16711680 4\r\n")));
-  EXPECT_TRUE(text.contains(QStringLiteral("    Plotxy 1 \"crb.Deb\" \"Q2\" \"Q2\" 0 2 255  255 4\r\n")));
-  EXPECT_TRUE(text.contains(QStringLiteral("\"Temps(mn)\"  \"Débit (m3/s)\"")));
-  WriteBytes(file, "pas une courbe\r\n");
-  EXPECT_FALSE(WriteCurvePage(ctx, file, page));
+  curves::QuickViewerWindows windows;
+  windows.chooseCurves = [&] { WriteBytes(ctx.handOver.status, "Q1\r\nQ2\r\n"); };
+  windows.showDrawing = [&] { page = QString::fromLatin1(ReadBytes(ctx.handOver.pageFile)); };
+  curves::VisuCrbQuorel(ctx, viewed[0], windows);
+  EXPECT_TRUE(page.startsWith(QStringLiteral("PAGE  \"A4\"  \"H\"  \"Hydrogramme de routage\"\r\n")));
+  EXPECT_TRUE(page.contains(QStringLiteral("    Plotxy 1 \"crb.Deb\" \"Q1\" \"Q1\" 0 2 16711680  16711680 4\r\n")));
+  EXPECT_TRUE(page.contains(QStringLiteral("    Plotxy 1 \"crb.Deb\" \"Q2\" \"Q2\" 0 2 255  255 4\r\n")));
+  EXPECT_TRUE(page.contains(QStringLiteral("\"Temps(mn)\"  \"Débit (m3/s)\"")));
+  EXPECT_TRUE(QFileInfo::exists(run + QStringLiteral("/crb.Deb"))) << "the copy stays";
+  port.clear();
+  WriteBytes(viewed[0], "pas une courbe\r\n");
+  curves::VisuCrbQuorel(ctx, viewed[0], windows);
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Visu de courbe Quorel"));
 }
 
 // --- Both runs end to end ---------------------------------------------------------------------
@@ -590,8 +602,18 @@ TEST_F(ExploitationTest, BothRunsOnASavedSampleLeaveTheirResultsForTheMenu) {
     EXPECT_TRUE(document.Menus().Enabled(item)) << item;
   document.Dispatch("mnuExploit_ResDeb");
   ASSERT_EQ(viewed.size(), 1);
-  QString page;
-  EXPECT_TRUE(WriteCurvePage(ctx, viewed[0], page));
+  bool drawn = false;
+  curves::QuickViewerWindows windows;
+  windows.chooseCurves = [&] {
+    QStringList names;
+    for (const QString& line : QString::fromStdString(ReadBytes(viewed[0])).split(QStringLiteral("\r\n")))
+      if (curves::IsCurveHeader(line)) names << curves::CurveHeaderName(line);
+    ASSERT_FALSE(names.isEmpty());
+    WriteBytes(ctx.handOver.status, names.join(QStringLiteral("\r\n")).toStdString());
+  };
+  windows.showDrawing = [&] { drawn = core::FileExists(ctx.handOver.pageFile); };
+  curves::VisuCrbQuorel(ctx, viewed[0], windows);
+  EXPECT_TRUE(drawn);
 }
 
 // --- Preferences -------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 
+#include "curves/trevanil/QuickViewerWindow.h"
 #include "elements/ElementWindows.h"
 #include "tools/SelectionWindow.h"
 #include "rain/RainWindows.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/frmApropos.h"
 #include "mainwindow/frmPreference.h"
 #include "mainwindow/MenuTree.h"
+#include "mainwindow/QuickCurveView.h"
 #include "platform/statusbar/StatusBarWidget.h"
 #include "network/CoordinateTransform.h"
 #include "network/number_text.h"
@@ -59,8 +61,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
   // the collector-section library of the Option menu.
   elements::RegisterElementWindows(ctx_, model_, this);
   document_->AddCommand("mnuOpt_SecOpn", [this] {
-    elements::ShowSectionLibrary(ctx_, model_, this, elements::UnavailableCurveEditor(ctx_));
+    elements::ShowSectionLibrary(ctx_, model_, this,
+                                 elements::SectionCurveEditor(ctx_, model_, this));
     ApplyDocument();
+  });
+  // The quick curve viewer of the Util menu; it proposes the file it showed last.
+  document_->AddCommand("mnuUtil_Trevanil", [this, last = QString()]() mutable {
+    const QString file = AskQuickViewFile(ctx_, last);
+    if (!file.isEmpty()) curves::ShowQuickViewer(ctx_, file, this);
   });
   // The rain libraries of the rain menu.
   document_->AddCommand("mnuPlu_Lst", [this] {
@@ -155,21 +163,7 @@ void frmMain::RegisterWindowCommands() {
 }
 
 void frmMain::ShowCurves(const QString& curveFile) {
-  QString page;
-  if (!WriteCurvePage(ctx_, curveFile, page)) {
-    ctx_.ui().information(QStringLiteral("Le format de courbe du fichier n'est pas de type Quorel.\r"
-                                         "Voir fichier ") + curveFile,
-                          QStringLiteral("Visu de courbe Quorel"));
-    return;
-  }
-  core::RunProcessAndWait(ctx_, ctx_.programFolder + QStringLiteral("/trevanil"), {page},
-                          ctx_.workingFolder);
-  QFile::remove(page);
-  // The page and record files the plotting program wrote beside the page go at quit.
-  for (const char* name : {"/P1.TMP", "/P1.ctl"}) {
-    const QString file = ctx_.workingFolder + QString::fromLatin1(name);
-    if (!ctx_.temporaryFiles.contains(file)) ctx_.temporaryFiles << file;
-  }
+  curves::ShowQuickViewer(ctx_, curveFile, this);
 }
 
 void frmMain::BuildMenus() {

@@ -4,6 +4,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/settings/GeneralProcedures.h"
+#include "elements/AllElementsWindow.h"
 #include "platform/toolbar/ToolbarWidget.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
@@ -119,6 +120,39 @@ TEST_F(FrmMainEditingTest, ANetworkIsDrawnWithTheToolbarAndTheMouse) {
   EXPECT_TRUE(band->isVisible());
   band->hide();
   window->Context().quitAsked = true;
+}
+
+TEST_F(FrmMainEditingTest, TheGeneralEditorOpensAboveAndFollowsTheCanvasPresses) {
+  Open();
+  window->resize(1000, 700);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QWidget* canvas = window->Canvas().viewport();
+  ToolAction("RESO_CREATE", "X_NOD")->trigger();
+  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260), QPoint(650, 420)})
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  ToolAction("RESO_CREATE", "X_CAC")->trigger();
+  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260), QPoint(650, 420)})
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  ASSERT_EQ(Count("5"), 2u);
+
+  elements::LastEditTab() = 0;
+  ToolAction("DisplayManagerBand", "MDEDITALL")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(window->Context().currentAction, QStringLiteral("MDEDITALL"));
+  auto* editor = window->findChild<elements::AllElementsWindow*>(QStringLiteral("frmEdit"));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_TRUE(port.boxes().empty());
+  EXPECT_EQ(editor->Editor().TabCur(), 5);
+  editor->setProperty("Tag", QStringLiteral("Ok"));  // activated (offscreen gives no activation)
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(550, 340));
+  EXPECT_EQ(editor->Editor().RowCur(), 2);
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(325, 230));
+  EXPECT_EQ(editor->Editor().RowCur(), 1);
+  editor->close();
+  QApplication::processEvents();
+  EXPECT_EQ(window->Context().currentAction, QString());
 }
 
 }  // namespace

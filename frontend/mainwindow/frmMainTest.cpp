@@ -9,6 +9,7 @@
 #include "canvas/drawing_file.h"
 #include "platform/ui/MessageWindowDialog.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "tools/SelectionWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,6 +116,73 @@ TEST_F(FrmMainTest, TheRainMenuOpensTheRainListTheMontanaSetsAndTheStormLists) {
     EXPECT_EQ(opened, QString::fromLatin1(dialogName)) << command;
   }
   EXPECT_TRUE(port.boxes().empty());
+}
+
+// The quick viewer behind "&Visu rapide de courbe Quorel" and the routed hydrographs: the
+// selection list of the file's curves, then the drawing window on the ticked ones.
+TEST_F(FrmMainTest, QuickCurveViewsOpenTheSelectionListThenTheDrawing) {
+  struct Seen {
+    QString list;
+    int rows = 0;
+    QString drawing;
+    bool drawn = false;
+  };
+  const auto whenShown = [](Seen& seen) {
+    QTimer::singleShot(0, [&seen] {
+      auto* list = qobject_cast<tools::frmSelection*>(QApplication::activeModalWidget());
+      ASSERT_NE(list, nullptr);
+      seen.list = list->windowTitle();
+      seen.rows = list->Grid().MaxRows();
+      QTimer::singleShot(0, [&seen] {
+        QWidget* drawing = QApplication::activeModalWidget();
+        ASSERT_NE(drawing, nullptr);
+        seen.drawing = drawing->windowTitle();
+        seen.drawn = true;
+        drawing->close();
+      });
+      list->Command(QStringLiteral("mnSelection"))->trigger();
+      list->Command(QStringLiteral("mnDessiner"))->trigger();
+    });
+  };
+  core::ProgramContext& ctx = window.Context();
+  const QString curves = "'Q1'\r\n         0       1.5\r\n        60       2.5\r\n'Q2'\r\n         0       0.5\r\n        60       1.0\r\n";
+  const auto write = [](const QString& path, const QString& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toLatin1());
+  };
+  const QString mine = folder + QStringLiteral("/apports.hys");
+  write(mine, curves);
+
+  port.textAnswers.push_back(mine);
+  Seen util;
+  whenShown(util);
+  window.Document().Dispatch("mnuUtil_Trevanil");
+  ASSERT_FALSE(port.recorded.empty());
+  EXPECT_EQ(port.recorded[0].fileRequest.title, QStringLiteral("Charger un fichier crb d'Quorel"));
+  EXPECT_EQ(port.recorded[0].fileRequest.initialName, QStringLiteral("*.deb"));
+  EXPECT_EQ(util.rows, 2);
+  EXPECT_TRUE(util.drawn);
+  // The file shown last is proposed next time, its extension the default one; no answer, no view.
+  port.clear();
+  port.textAnswers.push_back(std::nullopt);
+  window.Document().Dispatch("mnuUtil_Trevanil");
+  ASSERT_EQ(port.recorded.size(), 1u);
+  EXPECT_EQ(port.recorded[0].fileRequest.initialName, mine);
+  EXPECT_EQ(port.recorded[0].fileRequest.defaultExtension, QStringLiteral("hys"));
+
+  // "&Hydrogramme de routage" of a run of Scn-1.
+  ctx.networkFile = folder + QStringLiteral("/Reseau.mtf");
+  ctx.activeScenarioId = QStringLiteral("Scn-1");
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Scn-1")));
+  write(folder + QStringLiteral("/Scn-1/Scn-1_Reseau.Deb"), curves);
+  window.Document().DropDown("mnuExploitation");
+  Seen routed;
+  whenShown(routed);
+  window.Document().Dispatch("mnuExploit_ResDeb");
+  EXPECT_EQ(routed.rows, 2);
+  EXPECT_TRUE(routed.drawn);
+  EXPECT_EQ(routed.drawing, QStringLiteral("Hydrogramme de routage"));
 }
 
 TEST_F(FrmMainTest, TooltipBoxShowsTheTagsOfTheCurrentObject) {

@@ -12,6 +12,9 @@
 #include "mainwindow/frmPreference.h"
 
 #include "core/files/PathUtilities.h"
+#include "core/files/TextFiles.h"
+#include "core/text/CurveLine.h"
+#include "curves/QuickViewer.h"
 
 #include <QAction>
 #include <QFile>
@@ -97,9 +100,20 @@ int main(int argc, char** argv) {
                                            QStringLiteral(".Deb"),
                                        deb);
       ctx.handOver.pageTitle = QStringLiteral("Hydrogramme de routage");
-      QString page;
-      if (ombreval::mainwindow::WriteCurvePage(ctx, deb, page))
-        QFile::copy(page, out + QStringLiteral("/Deb.Mst"));
+      // Every curve ticked, the page kept instead of drawn.
+      ombreval::curves::QuickViewerWindows windows;
+      windows.chooseCurves = [&ctx, deb] {
+        QStringList lines;
+        QStringList names;
+        ombreval::core::ReadTextLines(deb, lines);
+        for (const QString& line : lines)
+          if (ombreval::core::IsCurveHeader(line)) names << ombreval::core::CurveHeaderName(line);
+        ombreval::core::WriteTextFile(ctx.handOver.status, names);
+      };
+      windows.showDrawing = [&ctx, out] {
+        QFile::copy(ctx.handOver.pageFile, out + QStringLiteral("/Deb.Mst"));
+      };
+      ombreval::curves::VisuCrbQuorel(ctx, deb, windows);
       QFile::copy(deb, out + QStringLiteral("/crb.Deb"));
     }
     if (recap) {

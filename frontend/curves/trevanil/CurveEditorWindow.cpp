@@ -7,10 +7,13 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ombreval::curves {
 
@@ -63,7 +66,12 @@ frmCrbx::frmCrbx(core::ProgramContext& ctx, canvas::Canvas* mainCanvas, QWidget*
   layout->setContentsMargins(10 / 15 + 1, 1, 1, 1);
   layout->setMenuBar(bar);
   layout->addWidget(view_);
-  for (int c = 1; c <= editor_.Columns(); ++c) grid_.SetColWidth(c, 1400);
+  // Columns of 1400 twips, wider where the title needs it ("Hauteur au radier (m)" is read whole).
+  const QFontMetrics titles(view_->horizontalHeader()->font());
+  for (int c = 1; c <= editor_.Columns(); ++c) {
+    const int titlePx = titles.horizontalAdvance(grid_.Text(c, 0)) + 16;
+    grid_.SetColWidth(c, std::max(1400, grid::GridWidget::PixelsToTwips(titlePx)));
+  }
   FitRows();
   ui::SetFormTopmost(this, true);
   if (parent != nullptr) ui::PlaceFormAtCursor(this, parent);
@@ -74,10 +82,14 @@ frmCrbx::~frmCrbx() = default;
 QAction* frmCrbx::Command(const QString& name) const { return findChild<QAction*>(name); }
 
 void frmCrbx::FitRows() {
-  // The window fits min(rows, 25) rows; the width (columns + 0.85) first columns plus 150 twips.
+  // The window fits min(rows, 25) rows; the width the columns and 0.85 of the first, plus 150
+  // twips.
   const int rows = std::clamp(editor_.Rows(), 3, 25);
   const int colPx = grid::GridWidget::TwipsToPixels(grid_.ColWidth(1));
-  const int gridWidth = static_cast<int>((editor_.Columns() + 0.85) * colPx);
+  int gridWidth = static_cast<int>(0.85 * colPx);
+  for (int c = 1; c <= editor_.Columns(); ++c) {
+    gridWidth += grid::GridWidget::TwipsToPixels(grid_.ColWidth(c));
+  }
   const int rowPx = view_->verticalHeader()->defaultSectionSize();
   const QMenuBar* bar = findChild<QMenuBar*>();
   const int menuWidth = bar != nullptr ? bar->sizeHint().width() + 20 : 0;
