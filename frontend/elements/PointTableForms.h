@@ -76,8 +76,7 @@ class PointTableForm : public PropertyForm {
   bool PasteBlock();
   void CellClicked(int col, int row) override;
   void ListClosed(int col, int row) override;
-  // Leaving a caption-grid cell for another.
-  void LeaveCell(int col, int row, int newCol, int newRow);
+  void LeaveCell(int col, int row, int newCol, int newRow) override;
   void Unload() override;
 
  protected:

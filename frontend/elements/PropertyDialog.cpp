@@ -1,8 +1,12 @@
 #include "elements/PropertyDialog.h"
 
+#include "elements/OverflowForms.h"
 #include "elements/PointTableDialog.h"
+#include "curves/trevanil/CurveEditorWindow.h"
+#include "curves/trevanil/TrevanilWindow.h"
 #include "platform/ui/WindowPlacement.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -51,6 +55,12 @@ PropertyDialog::PropertyDialog(ProgramContext& ctx, std::unique_ptr<PropertyForm
   connect(grid_, &grid::GridWidget::cellChanged, this, [this](int col, int row) {
     if (form_->Grid().Format(col, row).type == grid::CellType::Combo) form_->ListClosed(col, row);
   });
+  connect(grid_, &grid::GridWidget::buttonClicked, this,
+          [this](int col, int row) { form_->ButtonClicked(col, row); });
+  connect(grid_, &grid::GridWidget::leaveCell, this,
+          [this](int col, int row, int newCol, int newRow, bool*) {
+            form_->LeaveCell(col, row, newCol, newRow);
+          });
 
   const WindowHabits& habits = form_->Habits();
   if (habits.restoresPosition) {
@@ -104,10 +114,55 @@ void PropertyDialog::done(int result) {
   QDialog::done(result);
 }
 
+void ShowLawWindow(ProgramContext& ctx, Canvas& canvas, QWidget* parent) {
+  frmDqzParam law(ctx, canvas);
+  law.Load();
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("frmDqzParam"));
+  dialog.setWindowTitle(law.Caption());
+  auto* grid = new grid::GridWidget(law.Grid(), &ctx.ui(), &dialog);
+  grid->setObjectName(QStringLiteral("Spread1"));
+  grid->horizontalHeader()->hide();
+  grid->verticalHeader()->hide();
+  grid->setFixedSize(grid::GridWidget::TwipsToPixels(4200) + 2 * grid->frameWidth(),
+                     3 * grid::GridWidget::TwipsToPixels(law.Grid().RowHeight(1)) +
+                         2 * grid->frameWidth());
+  auto* ok = new QPushButton(QStringLiteral("&Ok"), &dialog);
+  ok->setObjectName(QStringLiteral("cmdOk"));
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->setContentsMargins(0, 0, 0, 6);
+  layout->addWidget(grid);
+  layout->addWidget(ok, 0, Qt::AlignHCenter);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
+    law.Ok();
+    dialog.accept();
+  });
+  ui::SetFormTopmost(&dialog, true);
+  ui::PlaceFormAtCursor(&dialog, parent);
+  dialog.exec();
+  delete grid;
+}
+
 bool ShowPropertyWindow(ProgramContext& ctx, Canvas& canvas, int kindCode, QWidget* parent) {
   auto form = MakePropertyForm(ctx, canvas, kindCode);
   if (!form) return false;
+  if (auto* overflow = dynamic_cast<frmDqz*>(form.get())) {
+    overflow->SetLawWindow([&ctx, &canvas] {
+      ShowLawWindow(ctx, canvas, QApplication::activeModalWidget());
+    });
+    overflow->SetCurveEditor([&ctx, &canvas](const QString& caption) {
+      curves::frmCrbx editor(ctx, &canvas, QApplication::activeModalWidget(), caption);
+      editor.exec();
+    });
+  }
   if (auto* table = dynamic_cast<PointTableForm*>(form.get())) {
+    if (kindCode != 4) {
+      // The basins and the flow split show their page in the drawing window.
+      table->SetPageViewer([&ctx](const QString&) {
+        curves::Trevanil32 window(ctx, QApplication::activeModalWidget());
+        window.exec();
+      });
+    }
     form.release();
     PointTableDialog dialog(ctx, std::unique_ptr<PointTableForm>(table), parent);
     dialog.exec();

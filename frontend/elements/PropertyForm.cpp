@@ -2,6 +2,7 @@
 
 #include "elements/CatchmentForm.h"
 #include "elements/CollectorForms.h"
+#include "elements/OverflowForms.h"
 #include "elements/PointTableForms.h"
 
 #include "core/editing/SelectionEditing.h"
@@ -186,6 +187,8 @@ void PropertyForm::CellClicked(int col, int row) {
 
 void PropertyForm::ListOpened(int, int) {}
 void PropertyForm::ListClosed(int, int) {}
+void PropertyForm::LeaveCell(int, int, int, int) {}
+void PropertyForm::ButtonClicked(int, int) {}
 
 void PropertyForm::Unload() {
   if (!canvas_.Exists(element_)) return;
@@ -313,6 +316,8 @@ std::unique_ptr<PropertyForm> MakePropertyForm(ProgramContext& ctx, Canvas& canv
       return std::make_unique<frmHy>(ctx, canvas);
     case 8:
       return std::make_unique<frmDqq>(ctx, canvas);
+    case 9:
+      return std::make_unique<frmDqz>(ctx, canvas);
     case 10:
     case 11:
       return std::make_unique<BasinForm>(ctx, canvas, kindCode);
@@ -343,6 +348,6 @@ std::unique_ptr<PropertyForm> MakePropertyForm(ProgramContext& ctx, Canvas& canv
   }
 }
 
-std::vector<int> PropertyFormKinds() { return {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16}; }
+std::vector<int> PropertyFormKinds() { return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16}; }
 
 }  // namespace ombreval::elements

@@ -94,6 +94,10 @@ class PropertyForm {
   // A list cell's drop-down opens (before the user picks) or closes (after the pick).
   virtual void ListOpened(int col, int row);
   virtual void ListClosed(int col, int row);
+  // The focus leaves (col, row) for (newCol, newRow).
+  virtual void LeaveCell(int col, int row, int newCol, int newRow);
+  // The button cell (col, row) is pressed.
+  virtual void ButtonClicked(int col, int row);
   // The window closes (OK, Cancel or its close box): the element made current again and, for
   // the windows that do so, deselected.
   virtual void Unload();

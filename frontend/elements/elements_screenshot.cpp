@@ -93,6 +93,16 @@ int main(int argc, char** argv) {
     ShootForm(ctx, canvas, std::stoi(kind),
               folder + QLatin1Char('/') + QString::fromLatin1(names[index]) + ".png");
   }
+  // The diversion again as a geometric overflow: a Strickler downstream and a weir branch.
+  if (const canvas::Handle split = First(canvas, "8"); split != 0 && First(canvas, "9") == 0) {
+    canvas.SetCurrentObject(split);
+    canvas.SetTag("iName", "9");
+    canvas.SetTag("TypeAval", "3");
+    canvas.SetTag("TypeDer_a", "1. Seuil");
+    ShootForm(ctx, canvas, 9, folder + QStringLiteral("/frmDqz.png"));
+    canvas.SetCurrentObject(split);
+    canvas.SetTag("iName", "8");
+  }
   // The basin again as a basin of variable outflow, its curve given leak and overflow discharges.
   if (const canvas::Handle basin = First(canvas, "10"); basin != 0 && First(canvas, "11") == 0) {
     canvas.SetCurrentObject(basin);
