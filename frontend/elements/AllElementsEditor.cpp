@@ -434,6 +434,14 @@ void AllElementsEditor::LoadRow(int tab, int row) {
     }
   }
   labels_[static_cast<std::size_t>(tab - 1)][row] = g.Text(1, row);
+  if (IsCatchmentTab(tab)) ShowTips(tab, row);
+}
+
+void AllElementsEditor::ShowTips(int tab, int row) {
+  const int saved = tabCur_;
+  tabCur_ = tab;
+  for (int c = 7; c <= 9; ++c) Grid(tab).SetCellTip(c, row, CellTip(c, row));
+  tabCur_ = saved;
 }
 
 void AllElementsEditor::Lock(int tab, int col, int row, bool locked) {
@@ -577,7 +585,10 @@ void AllElementsEditor::ListClosed(int col, int row) {
   if (IsCatchmentTab(tabCur_)) {
     const QString text = g.Text(col, row).trimmed();
     if (text.isEmpty()) return;
-    if (col == 6) FpluieColDisplay(tabCur_, row, frmBV::ModelOf(text));
+    if (col == 6) {
+      FpluieColDisplay(tabCur_, row, frmBV::ModelOf(text));
+      ShowTips(tabCur_, row);
+    }
     if (col == 10) KCellDisplay(tabCur_, row, frmBV::ModelOf(text));
   } else if (IsLinkCellTab(tabCur_)) {
     CollAvalHiLight(col, row);

@@ -106,6 +106,8 @@ class AllElementsEditor {
   void SaveCatchmentRow(int tab, int row);
   void FpluieColDisplay(int tab, int row, int model);
   void KCellDisplay(int tab, int row, int model);
+  // The tips of the rain-loss parameter cells name the parameters of the row's model.
+  void ShowTips(int tab, int row);
   void Lock(int tab, int col, int row, bool locked);
   // The downstream links of the element, their labels joined by tabs; fills the link list.
   QString GetLibLinkAval(canvas::Handle element);

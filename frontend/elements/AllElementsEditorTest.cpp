@@ -86,6 +86,7 @@ TEST_F(AllElementsEditorTest, CatchmentModelsLockTheirParameterCells) {
   EXPECT_FALSE(g.Format(11, 2).locked);  // "4. K imposé"
   EXPECT_TRUE(g.Format(11, 3).locked);
   EXPECT_EQ(editor.CellTip(9, 2), QStringLiteral("Capacité de stockage du sol T"));
+  EXPECT_EQ(g.CellTip(9, 2), QStringLiteral("Capacité de stockage du sol T"));
   // The runoff list: K typed for models 4 and 5 only.
   for (const auto& [entry, open] : std::vector<std::pair<const char*, bool>>{
            {"4. K imposé", true}, {"1. K Desbordes", false}, {"5. Tc imposé", true}}) {
@@ -98,6 +99,8 @@ TEST_F(AllElementsEditorTest, CatchmentModelsLockTheirParameterCells) {
   editor.ListClosed(6, 2);
   EXPECT_TRUE(g.Format(8, 2).locked);
   EXPECT_TRUE(g.Format(9, 2).locked);
+  EXPECT_EQ(g.CellTip(7, 2), QStringLiteral("Coef. de ruissellement"));
+  EXPECT_EQ(g.CellTip(9, 2), QString());
   Type(editor, 6, 3, QStringLiteral("2. selon Horner"));
   editor.ListClosed(6, 3);
   EXPECT_FALSE(g.Format(8, 3).locked);

@@ -13,6 +13,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -140,6 +142,24 @@ AllElementsWindow::AllElementsWindow(core::ProgramContext& ctx, canvas::Canvas& 
     grids_.push_back(grid);
     grid->setMinimumSize(60, 60);
     stack_->addWidget(grid);
+    // The identifier column stays in view when the grid scrolls sideways: a second view of the
+    // same grid showing only that column, laid over the first one's left edge.
+    auto* frozen = new grid::GridWidget(editor_->Grid(t), &ctx.ui(), grid);
+    frozen->setObjectName(QStringLiteral("Frozen%1").arg(t));
+    frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen->setFrameShape(QFrame::NoFrame);
+    frozen->verticalHeader()->hide();
+    frozens_.push_back(frozen);
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged,
+            frozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(frozen->verticalScrollBar(), &QScrollBar::valueChanged,
+            grid->verticalScrollBar(), &QScrollBar::setValue);
+    connect(frozen, &grid::GridWidget::cellClicked, this, [this](int col, int row) {
+      editor_->CellClicked(col, row);
+      Refresh();
+    });
+    grid->viewport()->installEventFilter(this);
     connect(grid, &grid::GridWidget::cellClicked, this, [this](int col, int row) {
       editor_->CellClicked(col, row);
       Refresh();
@@ -193,6 +213,31 @@ void AllElementsWindow::ShowTab(int tab) {
   stack_->setCurrentWidget(grid);
   grid->resizeColumnsToContents();
   grid->setFocus();
+  PlaceFrozen(tab);
+}
+
+void AllElementsWindow::PlaceFrozen(int tab) {
+  grid::GridWidget* grid = GridOf(tab);
+  grid::GridWidget* frozen = frozens_[static_cast<std::size_t>(tab - 1)];
+  for (int c = 1; c < editor_->Grid(tab).MaxCols(); ++c) frozen->setColumnHidden(c, true);
+  frozen->setColumnWidth(0, grid->columnWidth(0));
+  frozen->horizontalHeader()->setFixedHeight(grid->horizontalHeader()->height());
+  for (int r = 0; r < grid->model()->rowCount(); ++r) frozen->setRowHeight(r, grid->rowHeight(r));
+  frozen->setGeometry(grid->frameWidth() + grid->verticalHeader()->width(), grid->frameWidth(),
+                      grid->columnWidth(0) + 1,
+                      grid->viewport()->height() + grid->horizontalHeader()->height());
+  frozen->verticalScrollBar()->setValue(grid->verticalScrollBar()->value());
+  frozen->show();
+  frozen->raise();
+}
+
+bool AllElementsWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    for (int t = 1; t <= kEditorTabs; ++t) {
+      if (GridOf(t)->viewport() == watched) PlaceFrozen(t);
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void AllElementsWindow::LayOut() {

@@ -43,10 +43,12 @@ class AllElementsWindow : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowTab(int tab);
   void LayOut();
+  void PlaceFrozen(int tab);
   void Print();
   void Refresh() { if (refresh_) refresh_(); }
 
@@ -58,6 +60,7 @@ class AllElementsWindow : public QMainWindow {
   QStackedWidget* stack_ = nullptr;
   std::vector<QAbstractButton*> tabs_;
   std::vector<grid::GridWidget*> grids_;
+  std::vector<grid::GridWidget*> frozens_;  // the identifier column of each grid
   int rows_ = 0;
 };
 
