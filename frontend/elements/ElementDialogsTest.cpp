@@ -140,6 +140,38 @@ TEST_F(ElementDialogsTest, PointTableWindowStacksItsButtonsAndKeepsARefusedOkOpe
   EXPECT_EQ(TagOf(hy, "Y2"), "0.4");
 }
 
+TEST_F(ElementDialogsTest, GeometricOverflowButtonOpensTheLawWindow) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const Handle dqz = AddOnNode(n1, "Dqz_1", "9", "3");
+  for (const auto& [key, value] : TagList{{"IdAval", "Cac_1"}, {"IdDer_a", "Caf_1"},
+                                          {"TypeAval", "3"}, {"TypeDer_a", "3"}}) {
+    canvas.SetTag(key, value);
+  }
+  QString lawTitle;
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<PropertyDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("frmDqz"));
+    dialog->Form().Grid().SetText(3, 2, QStringLiteral("2. Orifice"));
+    WhenShown([&](QWidget* law) {
+      lawTitle = law->windowTitle();
+      auto* grid = law->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      ASSERT_NE(grid, nullptr);
+      EXPECT_EQ(grid->Model().Text(1, 2), QStringLiteral("Diamètre (m)="));
+      grid->Model().SetText(2, 1, QStringLiteral("99.5"));
+      grid->Model().SetText(2, 2, QStringLiteral("0.6"));
+      grid->Model().SetText(2, 3, QStringLiteral("0.62"));
+      law->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+    });
+    emit dialog->GridView().buttonClicked(4, 2);
+    dialog->CancelButton().click();
+  });
+  editing::EditSelectedElement(ctx, canvas, dqz);
+  EXPECT_EQ(lawTitle, QStringLiteral("Orifice"));
+  EXPECT_EQ(TagOf(dqz, "Xav2"), "0.6");
+  EXPECT_EQ(TagOf(dqz, "TypeAval"), "3");  // Cancel: the grid's law not written
+}
+
 TEST_F(ElementDialogsTest, SectionLibraryMenuAndCurveButton) {
   QTemporaryDir dir;
   ctx.workingFolder = dir.path();
