@@ -1,5 +1,6 @@
 #include "rain/Scenarios.h"
 
+#include "canvas/drawing_file.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "rain/RainFixture.h"
@@ -277,6 +278,20 @@ TEST_F(ActiveScenarioTest, TheChoiceNamesTheScenarioAndItsModeAndCancellingChang
   form.Cancel();
   EXPECT_EQ(ctx.activeScenarioId, "Inconnu");
   EXPECT_EQ(canvas.UndoCount(), undo);
+
+  // Saved with the network: the marker the main window reads back when it opens the file.
+  form.Grid().SetText(1, 1, "S1 : Pluie");
+  form.Ok();
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("Reseau.mtf").toStdString();
+  canvas::WriteDrawingFile(canvas, path);
+  canvas::Canvas reopened;
+  canvas::ReadDrawingFile(reopened, path, canvas::LoadMode::Replace);
+  ASSERT_GT(network::FindHandleByTag(reopened, "iName", "112"), 10);
+  EXPECT_EQ(reopened.Tag("Id"), "S1");
+  ASSERT_GT(network::FindHandleById(reopened, "ParamReseau"), 10);
+  reopened.SetCurrentObject(network::FindHandleById(reopened, "ParamReseau"));
+  EXPECT_EQ(reopened.Tag("CalcMode"), "1");
 }
 
 }  // namespace
