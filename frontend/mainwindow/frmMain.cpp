@@ -2,6 +2,7 @@
 
 #include "curves/trevanil/QuickViewerWindow.h"
 #include "elements/ElementWindows.h"
+#include "rain/ScenarioWindows.h"
 #include "tools/SelectionWindow.h"
 #include "rain/RainWindows.h"
 #include "curves/trevanil/TrevanilWindow.h"
@@ -100,6 +101,24 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
   document_->AddCommand("mnuPlu_Proj_Montana", [this] {
     rain::ShowMontana(ctx_, model_, this);
     ApplyDocument();
+  });
+  // The scenarios: their list and parameters, the choice of the active one, and the copy of
+  // data records into another network file.
+  document_->AddCommand("mnuScn_Edit", [this] {
+    rain::ShowScenarioList(ctx_, model_, this);
+    ApplyDocument();
+  });
+  document_->AddCommand("mnuScn_Select", [this] {
+    const canvasview::PointF origin = canvas_->View().Settings().viewOrigin;
+    rain::ShowScenarioChoice(ctx_, model_, {origin.x, origin.y}, [this](const QString& text) {
+      statusbar::StatusBarModel& bar = document_->StatusBar().Bar();
+      bar.SetVisible(QStringLiteral("sbrSCN"), true);
+      bar.SetText(QStringLiteral("sbrSCN"), text);
+    }, this);
+    ApplyDocument();
+  });
+  document_->AddCommand("mnuUtil_ImportObjAlpha", [this] {
+    rain::ShowExportObjAlpha(ctx_, model_, scratch_, this);
   });
 
   BuildMenus();

@@ -17,6 +17,7 @@
 //   pageFile       MstFile, PageFile, CurrentMstFile
 //   lastPageFile   MstFileIni, InitialMstFile
 //   newReachNumber NewReachNumber
+//   scenarioHandle ScenarioHandle (the scenario record the parameter window edits)
 //
 // Note on HandOverMode: the rain import window reads its mode keyword ("PR", "PPHY") under this
 // name while its opener writes it as DlgKind, and it reads the record kind ("127", "128") as
@@ -43,6 +44,7 @@ struct HandOver {
   QString pageFile;
   QString lastPageFile;
   std::int32_t newReachNumber = 0;
+  std::int32_t scenarioHandle = 0;
 
   // Empties the curve editor's values before a curve is edited: path, status, id and the four
   // texts become empty and count 0; kind and the page title are left as they are.

@@ -1,0 +1,280 @@
+#include "rain/ScenarioWindows.h"
+
+#include "rain/RainWindows.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace ombreval::rain {
+
+namespace {
+
+QMenuBar* MakeMenu(QDialog& dialog, std::initializer_list<std::pair<const char*, QString>> items) {
+  auto* menu = new QMenuBar(&dialog);
+  for (const auto& [name, caption] : items)
+    menu->addAction(caption)->setObjectName(QString::fromLatin1(name));
+  return menu;
+}
+
+QAction* Item(QMenuBar& menu, const char* name) {
+  return menu.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+// The width in pixels of a grid showing every column, row headers included.
+int GridWidth(grid::GridWidget& grid) {
+  int width = 0;
+  for (int col = 0; col <= grid.Model().MaxCols(); ++col)
+    width += grid::GridWidget::TwipsToPixels(grid.Model().ColWidth(col));
+  return width + 2 * grid.frameWidth() + 2;
+}
+
+// The height in pixels of a grid showing its header and every row.
+int GridHeight(grid::GridWidget& grid) {
+  int height = grid::GridWidget::TwipsToPixels(grid.Model().RowHeight(0));
+  for (int row = 1; row <= grid.Model().MaxRows(); ++row)
+    height += grid::GridWidget::TwipsToPixels(grid.Model().RowHeight(row));
+  return height + 2 * grid.frameWidth() + 2;
+}
+
+constexpr int kKeyDelete = 46;
+
+}  // namespace
+
+// --- The list ------------------------------------------------------------------------------------
+
+ScenarioListDialog::ScenarioListDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
+                                       QWidget* parent)
+    : QDialog(parent), form_(ctx, canvas, [this, &ctx, &canvas] {
+        ScenarioParameterDialog dialog(ctx, canvas, this);
+        dialog.exec();
+      }) {
+  setObjectName(QStringLiteral("frmScnSim_Param"));
+  setModal(true);
+  setWindowTitle(frmScnSim_Param::Caption());
+  menu_ = MakeMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
+                           {"mnIns", QStringLiteral("&Insérer")},
+                           {"mnDel", QStringLiteral("&Supprimer")},
+                           {"mnSave", QStringLiteral("&Enregistrer")},
+                           {"mnClose", QStringLiteral("&Fermer")}});
+  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
+  grid_->setObjectName(QStringLiteral("Spread1"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setMenuBar(menu_);
+  layout->addWidget(grid_);
+  form_.Load();
+  form_.RememberDesignation(form_.Grid().ActiveRow());
+
+  const auto refit = [this] {
+    grid_->setFocus();
+    FitDialogToGrid(*this, *grid_, form_.Form());
+  };
+  connect(Item(*menu_, "mnAdd"), &QAction::triggered, this, [this, refit] {
+    form_.Add();
+    refit();
+  });
+  connect(Item(*menu_, "mnIns"), &QAction::triggered, this, [this, refit] {
+    form_.Insert();
+    refit();
+  });
+  connect(Item(*menu_, "mnDel"), &QAction::triggered, this, [this] {
+    form_.Delete();
+    grid_->setFocus();
+  });
+  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+    if (form_.Save()) accept();
+  });
+  connect(Item(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
+  connect(grid_, &grid::GridWidget::buttonClicked, this, [this](int col, int row) {
+    if (col == 3) form_.Edit(row);
+  });
+  connect(grid_, &QTableView::doubleClicked, this,
+          [this](const QModelIndex& index) { form_.RememberDesignation(index.row() + 1); });
+  connect(grid_, &grid::GridWidget::leaveCell, this,
+          [this](int, int, int newCol, int newRow, bool*) {
+            if (newCol == 1) form_.RememberDesignation(newRow);
+          });
+  connect(grid_, &grid::GridWidget::keyPressed, this,
+          [this](int key, Qt::KeyboardModifiers modifiers) {
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                (modifiers & Qt::ControlModifier))
+              form_.RememberDesignation(form_.Grid().ActiveRow());
+          });
+  connect(grid_, &grid::GridWidget::cellChanged, this, [this](int col, int row) {
+    if (col == 1) form_.DesignationChanged(row);
+  });
+  FitDialogToGrid(*this, *grid_, form_.Form());
+}
+
+// --- The parameters ------------------------------------------------------------------------------
+
+ScenarioParameterDialog::ScenarioParameterDialog(core::ProgramContext& ctx,
+                                                 canvas::Canvas& canvas, QWidget* parent)
+    : QDialog(parent), form_(ctx, canvas, [this, &ctx, &canvas] {
+        RainListDialog list(ctx, canvas, this);
+        list.exec();
+      }) {
+  setObjectName(QStringLiteral("frmScnSim_Param_Plus"));
+  setModal(true);
+  menu_ = MakeMenu(*this, {{"mnSave", QStringLiteral("&Valider")},
+                           {"mnClose", QStringLiteral("&Fermer")}});
+  spread1_ = new grid::GridWidget(form_.Parameters(), &ctx.ui(), this);
+  spread1_->setObjectName(QStringLiteral("Spread1"));
+  spread0_ = new grid::GridWidget(form_.Rain(), &ctx.ui(), this);
+  spread0_->setObjectName(QStringLiteral("Spread0"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setMenuBar(menu_);
+  layout->addWidget(spread1_);
+  layout->addWidget(spread0_);
+  form_.Load();
+  setWindowTitle(form_.Caption());
+  for (grid::GridWidget* view : {spread1_, spread0_}) {
+    view->setFixedSize(GridWidth(*view), GridHeight(*view));
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+  layout->setSpacing(12);
+  adjustSize();
+
+  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+    form_.Validate();
+    accept();
+  });
+  connect(Item(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
+  connect(spread0_, &grid::GridWidget::buttonClicked, this, [this](int col, int) {
+    if (col == 1) form_.ChooseRain();
+  });
+  connect(spread0_, &grid::GridWidget::keyPressed, this,
+          [this](int key, Qt::KeyboardModifiers modifiers) {
+            const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
+            if (key == Qt::Key_Delete) form_.RainKey(kKeyDelete, ctrl);
+            if (key == Qt::Key_X) form_.RainKey('X', ctrl);
+          });
+}
+
+// --- The choice ----------------------------------------------------------------------------------
+
+ScenarioChoiceDialog::ScenarioChoiceDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
+                                           core::ScrollPosition scroll,
+                                           frmScnSim_Param_Select::ShowScenario show,
+                                           QWidget* parent)
+    : QDialog(parent), form_(ctx, canvas, scroll, std::move(show)) {
+  setObjectName(QStringLiteral("frmScnSim_Param_Select"));
+  setModal(true);
+  setWindowTitle(frmScnSim_Param_Select::Caption());
+  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
+  grid_->setObjectName(QStringLiteral("Spread1"));
+  ok_ = new QPushButton(QStringLiteral("&Ok"), this);
+  ok_->setObjectName(QStringLiteral("cmdOk"));
+  ok_->setDefault(true);
+  cancel_ = new QPushButton(QStringLiteral("&Annuler"), this);
+  cancel_->setObjectName(QStringLiteral("cmdAnnuler"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(grid_);
+  layout->addLayout(buttons);
+  form_.Load();
+  grid_->setFixedSize(GridWidth(*grid_), GridHeight(*grid_));
+  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  adjustSize();
+  connect(ok_, &QPushButton::clicked, this, [this] {
+    form_.Ok();
+    accept();
+  });
+  connect(cancel_, &QPushButton::clicked, this, [this] {
+    form_.Cancel();
+    reject();
+  });
+}
+
+// --- The copy into another network file ----------------------------------------------------------
+
+ExportObjAlphaDialog::ExportObjAlphaDialog(core::ProgramContext& ctx, canvas::Canvas& network,
+                                           canvas::Canvas& scratch, QWidget* parent)
+    : QDialog(parent), form_(ctx, network, scratch) {
+  setObjectName(QStringLiteral("frmExportObjAlpha"));
+  setModal(false);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(frmExportObjAlpha::Caption());
+  auto* label1 = new QLabel(QStringLiteral("Type de données à exporter:"), this);
+  label1->setObjectName(QStringLiteral("Label1"));
+  kinds_ = new QComboBox(this);
+  kinds_->setObjectName(QStringLiteral("cboTags"));
+  kinds_->setEditable(true);
+  auto* label2 = new QLabel(QStringLiteral("Fichier Mtf destination:"), this);
+  label2->setObjectName(QStringLiteral("Label2"));
+  target_ = new QLineEdit(this);
+  target_->setObjectName(QStringLiteral("txtFicMtf"));
+  target_->installEventFilter(this);
+  go_ = new QPushButton(QStringLiteral("&Go"), this);
+  go_->setObjectName(QStringLiteral("cmdGo"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label1);
+  layout->addWidget(kinds_);
+  layout->addWidget(label2);
+  layout->addWidget(target_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(go_);
+  layout->addLayout(buttons);
+
+  form_.pLoadItm2Combo();
+  kinds_->addItems(form_.Items());
+  kinds_->setEditText(form_.kindText);
+  target_->setText(form_.targetPath);
+  setMinimumWidth(460);
+  connect(go_, &QPushButton::clicked, this, [this] {
+    form_.kindText = kinds_->currentText();
+    form_.targetPath = target_->text();
+    if (form_.Go()) close();
+  });
+}
+
+bool ExportObjAlphaDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == target_ && event->type() == QEvent::MouseButtonDblClick) {
+    form_.targetPath = target_->text();
+    form_.ChooseTarget();
+    target_->setText(form_.targetPath);
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// --- Opening -------------------------------------------------------------------------------------
+
+void ShowScenarioList(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent) {
+  ScenarioListDialog dialog(ctx, canvas, parent);
+  dialog.exec();
+}
+
+void ShowScenarioChoice(core::ProgramContext& ctx, canvas::Canvas& canvas,
+                        core::ScrollPosition scroll, frmScnSim_Param_Select::ShowScenario show,
+                        QWidget* parent) {
+  ScenarioChoiceDialog dialog(ctx, canvas, scroll, std::move(show), parent);
+  dialog.exec();
+}
+
+void ShowExportObjAlpha(core::ProgramContext& ctx, canvas::Canvas& network,
+                        canvas::Canvas& scratch, QWidget* parent) {
+  static QPointer<ExportObjAlphaDialog> window;
+  if (!frmExportObjAlpha::CanOpen(ctx, network)) return;
+  if (window.isNull()) window = new ExportObjAlphaDialog(ctx, network, scratch, parent);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace ombreval::rain

@@ -1,0 +1,107 @@
+// The scenario windows on screen (offscreen platform): the menus, the buttons and the grid's
+// edits reach the forms, and through them the canvas.
+#include "rain/ScenarioWindows.h"
+
+#include "network/ElementLookups.h"
+#include "rain/RainFixture.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ombreval::rain {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "ombreval_rain_scenarios_qt_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class ScenarioWindowsTest : public ::testing::Test, protected RainFixture {
+ protected:
+  ScenarioWindowsTest() { App(); }
+  template <class Dialog>
+  static void WhenShown(std::function<void(Dialog&)> act) {
+    QTimer::singleShot(0, [act] {
+      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      act(*dialog);
+    });
+  }
+  static QAction* Item(QMenuBar& menu, const char* name) {
+    return menu.findChild<QAction*>(QString::fromLatin1(name));
+  }
+  static void Click(grid::GridWidget& grid, int col, int row) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(col, row).center());
+  }
+};
+
+TEST_F(ScenarioWindowsTest, TheListAddsRenamesAndOpensTheParametersOfARow) {
+  const auto a = Record(111, "A");
+  bool listShown = false;
+  bool parametersShown = false;
+  WhenShown<ScenarioListDialog>([&](ScenarioListDialog& list) {
+    listShown = true;
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("Scénarii de simulation"));
+    ui.messageAnswers = {ui::MessageAnswer::No};
+    Item(list.Menu(), "mnAdd")->trigger();
+    EXPECT_EQ(list.Form().Grid().Text(1, 2), QStringLiteral("Scn-2"));
+    // The designation of row 1 typed over: the record is renamed at once.
+    list.GridView().setCurrentIndex(list.GridView().model()->index(0, 0));
+    list.GridView().model()->setData(list.GridView().model()->index(0, 0), QStringLiteral("B"));
+    EXPECT_EQ(Tag(a, "Id"), QStringLiteral("B"));
+    WhenShown<ScenarioParameterDialog>([&](ScenarioParameterDialog& parameters) {
+      parametersShown = true;
+      EXPECT_EQ(parameters.windowTitle(), QStringLiteral("Paramétrage du scénario Scn-2"));
+      parameters.ParameterView().model()->setData(parameters.ParameterView().model()->index(0, 0),
+                                                  QStringLiteral("240"));
+      Item(parameters.Menu(), "mnSave")->trigger();
+    });
+    Click(list.GridView(), 3, 2);
+    Item(list.Menu(), "mnSave")->trigger();
+  });
+  ShowScenarioList(ctx, canvas, nullptr);
+  ASSERT_TRUE(listShown);
+  ASSERT_TRUE(parametersShown);
+  const auto added = network::FindElementById(canvas, 111, "Scn-2");
+  ASSERT_GT(added, 10);
+  EXPECT_EQ(Tag(added, "CalcDuree"), QStringLiteral("240"));
+  EXPECT_EQ(ctx.calc.duration, 240.0);
+  EXPECT_EQ(Tag(a, "UsId"), QStringLiteral("A"));
+  EXPECT_EQ(Titles(), QStringList{"Ajout de scenario"});  // row 1 current: copy its tags?
+}
+
+TEST_F(ScenarioWindowsTest, TheChoiceWindowMakesTheChosenScenarioActiveOrChangesNothing) {
+  Record(111, "S1", {{"UsId", "Pluie"}, {"CalcMode", "2: mode dimensionnement"}});
+  QString panel = QStringLiteral("?");
+  const auto show = [&panel](const QString& text) { panel = text; };
+  WhenShown<ScenarioChoiceDialog>([](ScenarioChoiceDialog& choice) {
+    EXPECT_EQ(choice.windowTitle(), QStringLiteral("Choix d'un scénario de simulation"));
+    EXPECT_EQ(choice.Form().Grid().Format(1, 1).items, QStringList{"S1 : Pluie"});
+    QTest::mouseClick(&choice.CancelButton(), Qt::LeftButton);
+  });
+  ShowScenarioChoice(ctx, canvas, {}, show, nullptr);
+  EXPECT_EQ(panel, QStringLiteral("?"));
+  EXPECT_TRUE(ctx.activeScenarioId.isEmpty());
+
+  WhenShown<ScenarioChoiceDialog>([](ScenarioChoiceDialog& choice) {
+    choice.GridView().model()->setData(choice.GridView().model()->index(0, 0),
+                                       QStringLiteral("S1 : Pluie"));
+    QTest::mouseClick(&choice.OkButton(), Qt::LeftButton);
+  });
+  ShowScenarioChoice(ctx, canvas, {}, show, nullptr);
+  EXPECT_EQ(panel, QStringLiteral("S1 (dim)"));
+  EXPECT_EQ(ctx.activeScenarioId, QStringLiteral("S1"));
+}
+
+}  // namespace
+}  // namespace ombreval::rain
