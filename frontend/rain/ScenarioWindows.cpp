@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +39,9 @@ int GridWidth(grid::GridWidget& grid) {
 
 // The height in pixels of a grid showing its header and every row.
 int GridHeight(grid::GridWidget& grid) {
-  int height = grid::GridWidget::TwipsToPixels(grid.Model().RowHeight(0));
+  int height = grid.horizontalHeader()->isHidden()
+                   ? 0
+                   : grid::GridWidget::TwipsToPixels(grid.Model().RowHeight(0));
   for (int row = 1; row <= grid.Model().MaxRows(); ++row)
     height += grid::GridWidget::TwipsToPixels(grid.Model().RowHeight(row));
   return height + 2 * grid.frameWidth() + 2;
@@ -137,6 +140,7 @@ ScenarioParameterDialog::ScenarioParameterDialog(core::ProgramContext& ctx,
   layout->addWidget(spread0_);
   form_.Load();
   setWindowTitle(form_.Caption());
+  spread1_->horizontalHeader()->hide();  // one value column: no heading to show
   for (grid::GridWidget* view : {spread1_, spread0_}) {
     view->setFixedSize(GridWidth(*view), GridHeight(*view));
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -239,7 +239,7 @@ frmScnSim_Param_Plus::frmScnSim_Param_Plus(core::ProgramContext& ctx, canvas::Ca
   for (int col = 2; col <= 4; ++col) spread0_.SetLocked(col, 1, true);
   spread0_.SetColWidth(0, 1800);
   spread0_.SetColWidth(1, 1800);
-  spread0_.SetColWidth(2, 2700);
+  spread0_.SetColWidth(2, 5400);
   spread0_.SetColWidth(3, 900);
   spread0_.SetColWidth(4, 900);
 }
