@@ -6,7 +6,7 @@
 
 #include "mainwindow/DrawingForms.h"
 #include "elements/AllElementsWindow.h"
-#include "rain/ActionRadius.h"
+#include "rain/RainWindows.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/WindowPlacement.h"
@@ -182,38 +182,9 @@ void frmMain::SetUpDrawingDialogs() {
   };
 
   editor_->Hooks().actionRadiusWindow = [this] {
-    rain::frmPluRayon form(ctx_, model_);
-    form.Load();
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("frmPluRayon"));
-    dialog.setWindowTitle(rain::frmPluRayon::Caption());
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* grid = new grid::GridWidget(form.Grid(), &ui_, &dialog);
-    grid->setObjectName(QStringLiteral("Spread1"));
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
-    grid->setFixedSize(grid::GridWidget::TwipsToPixels(3900) + 2 * grid->frameWidth(),
-                       3 * grid::GridWidget::TwipsToPixels(form.Grid().RowHeight(1)) +
-                           2 * grid->frameWidth());
-    layout->addWidget(grid);
-    auto* buttons = new QHBoxLayout;
-    QPushButton* ok = Button(QStringLiteral("&Ok"), QStringLiteral("cmdOk"), &dialog);
-    QPushButton* remove = Button(QStringLiteral("&Enlever"), QStringLiteral("cmdDel"), &dialog);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(remove);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, &dialog, [&] {
-      if (form.Ok()) dialog.accept();
-    });
-    connect(remove, &QPushButton::clicked, &dialog, [&] {
-      form.Enlever();
-      dialog.accept();
-    });
+    rain::ActionRadiusDialog dialog(ctx_, model_, this);
     ui::PlaceFormAtCursor(&dialog, this);
-    grid->setFocus();
     dialog.exec();
-    delete grid;
     ApplyDocument();
   };
 

@@ -1,8 +1,11 @@
 #include "rain/RainWindows.h"
 
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -435,5 +438,42 @@ void ShowMontana(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* par
   MontanaDialog dialog(ctx, canvas, parent);
   dialog.exec();
 }
+
+ActionRadiusDialog::ActionRadiusDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
+                                       QWidget* parent)
+    : QDialog(parent), form_(ctx, canvas) {
+  form_.Load();
+  setObjectName(QStringLiteral("frmPluRayon"));
+  setWindowTitle(frmPluRayon::Caption());
+  auto* layout = new QVBoxLayout(this);
+  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
+  grid_->setObjectName(QStringLiteral("Spread1"));
+  grid_->horizontalHeader()->hide();
+  grid_->verticalHeader()->hide();
+  grid_->setFixedSize(grid::GridWidget::TwipsToPixels(3900) + 2 * grid_->frameWidth(),
+                      3 * grid::GridWidget::TwipsToPixels(form_.Grid().RowHeight(1)) +
+                          2 * grid_->frameWidth());
+  layout->addWidget(grid_);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
+  ok->setObjectName(QStringLiteral("cmdOk"));
+  auto* remove = new QPushButton(QStringLiteral("&Enlever"), this);
+  remove->setObjectName(QStringLiteral("cmdDel"));
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(remove);
+  layout->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, [this] {
+    if (form_.Ok()) accept();
+  });
+  connect(remove, &QPushButton::clicked, this, [this] {
+    form_.Enlever();
+    accept();
+  });
+  grid_->setFocus();
+}
+
+// The grid goes before the form whose model it listens to.
+ActionRadiusDialog::~ActionRadiusDialog() { delete grid_; }
 
 }  // namespace ombreval::rain

@@ -7,6 +7,7 @@
 #include "rain/Montana.h"
 #include "rain/RadarEvents.h"
 #include "rain/StormLists.h"
+#include "rain/ActionRadius.h"
 #include "rain/RainList.h"
 #include "platform/grid/GridWidget.h"
 
@@ -160,5 +161,18 @@ void ShowCaquot(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* pare
 void ShowRainList(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent);
 // The Montana sets, modal.
 void ShowMontana(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent);
+
+// The action-radius window "Rayon d'action de la pluie projet" over the circle that is the
+// canvas's current object: its grid above "&Ok" and "&Enlever".
+class ActionRadiusDialog : public QDialog {
+ public:
+  ActionRadiusDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* parent = nullptr);
+  ~ActionRadiusDialog() override;
+  frmPluRayon& Form() { return form_; }
+
+ private:
+  frmPluRayon form_;
+  grid::GridWidget* grid_ = nullptr;
+};
 
 }  // namespace ombreval::rain

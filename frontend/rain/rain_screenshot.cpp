@@ -5,6 +5,7 @@
 // with its set and with the list of sets shown, the event list, the height grid of the first
 // event with one gauge out of service, and the radar events (one event added to the drawing).
 #include "canvas/drawing_file.h"
+#include "network/CoordinateTransform.h"
 #include "platform/ui/QtUserInterface.h"
 #include "rain/RainWindows.h"
 
@@ -51,6 +52,17 @@ int main(int argc, char** argv) {
              {"PrfFile", "/data/radar/Orage0607.Prf"}})
       canvas.SetTag(k, v);
     edit.Commit();
+  }
+  {
+    // The action radius window over the sample's circle, its drawing georeferenced.
+    network::CalageFromPts(ctx.calibration, {{{1000, 2700}, {2000, 2700}, {1000, 1700}}},
+                           {{{0, 0}, {10000, 0}, {0, 10000}}});
+    const auto circles = canvas.FindAllByTag("iName", "17");
+    if (!circles.empty()) {
+      canvas.SetCurrentObject(circles.front());
+      rain::ActionRadiusDialog dialog(ctx, canvas);
+      Shoot(dialog, folder + "/action_radius.png");
+    }
   }
   {
     rain::RainListDialog dialog(ctx, canvas);
