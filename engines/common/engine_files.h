@@ -70,6 +70,17 @@ public:
   ~TextWriter() override;
 
   void line(std::string_view text);
+  // A line written straight into the writer's buffer: `write` appends the
+  // line's text, at most `max_size` bytes, to the string it is given; the
+  // line end follows.
+  template <class Write> void line_with(std::size_t max_size, Write&& write) {
+    if (buffer_.size() + max_size + 2 > buffer_size) spill();
+    const auto before = buffer_.size();
+    write(buffer_);
+    buffer_.push_back('\r');
+    buffer_.push_back('\n');
+    bytes_written_ += buffer_.size() - before;
+  }
   void empty_lines(int n);
   void flush();
   std::size_t bytes_written() const { return bytes_written_; }

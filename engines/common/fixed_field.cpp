@@ -217,8 +217,12 @@ namespace {
 
 } // namespace
 
+void append_fixed(std::string& out, double v, int width, int decimals) {
+  if (!fast_fixed_field(out, v, width, decimals)) general_fixed_field(out, v, width, decimals);
+}
+
 Record& Record::fixed(double v, int width, int decimals) {
-  if (!fast_fixed_field(text_, v, width, decimals)) general_fixed_field(text_, v, width, decimals);
+  append_fixed(text_, v, width, decimals);
   return *this;
 }
 

@@ -39,6 +39,10 @@ private:
   std::string text_;
 };
 
+// The "F" field of Record::fixed appended to `out`: for writers that build
+// their records in a buffer of their own.
+void append_fixed(std::string& out, double v, int width, int decimals);
+
 // Single-field helpers, for tests and one-off uses.
 std::string format_integer(std::int64_t v, int width);
 std::string format_fixed(double v, int width, int decimals);

@@ -230,8 +230,8 @@ void write_hyeto(RunoffRun& run, std::span<const float> t, std::span<const float
                  const std::string& name, bool gross) {
   auto& out = run.on<TextWriter>(run.hye_unit);
   out.line(hye_name_record(name, gross));
-  engines::Record r;
-  for (std::size_t j = 0; j < t.size(); ++j) out.line(hye_value_record(r, t[j], v[j]));
+  for (std::size_t j = 0; j < t.size(); ++j)
+    out.line_with(20, [&](std::string& b) { put_hye_values(b, t[j], v[j]); });
 }
 
 float depth(std::span<const float> v, float dt) {
@@ -386,10 +386,9 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
          bv_outlet_rows(g.name, total.maximum, total.time_of_maximum / 60.0f, total.volume / 1000.0f))
       bv.line(line);
     hys.line(hys_name_record(g.name));
-    engines::Record r;
     for (std::size_t j = 0; j < qout.size(); ++j) {
       if (j == 0) hys.line(hys_first_record(t[j] / 60.0f, qout[j], g.qsec));
-      else hys.line(hys_value_record(r, t[j] / 60.0f, qout[j]));
+      else hys.line_with(20, [&](std::string& b) { put_hys_values(b, t[j] / 60.0f, qout[j]); });
     }
   }
   log_continuity(run, volume_in, volume_out, volume_stored, gaps);

@@ -14,6 +14,11 @@ std::string hye_name_record(std::string_view catchment, bool gross) {
   return Record().text(s, 24).take();
 }
 
+void put_hye_values(std::string& out, float time_s, float intensity_m_s) {
+  engines::append_fixed(out, static_cast<double>(time_s / 3600.0f), 10, 3);
+  engines::append_fixed(out, static_cast<double>(intensity_m_s * 3.6f * 1000000.0f), 10, 3);
+}
+
 const std::string& hye_value_record(Record& r, float time_s, float intensity_m_s) {
   r.clear();
   return r.fixed(static_cast<double>(time_s / 3600.0f), 10, 3)
@@ -90,6 +95,11 @@ std::string hys_first_record(float time_min, float q, float base) {
       .fixed(static_cast<double>(q), 10, 3)
       .fixed(static_cast<double>(base), 10, 3)
       .take();
+}
+
+void put_hys_values(std::string& out, float time_min, float q) {
+  engines::append_fixed(out, static_cast<double>(time_min), 10, 3);
+  engines::append_fixed(out, static_cast<double>(q), 10, 3);
 }
 
 const std::string& hys_value_record(Record& r, float time_min, float q) {

@@ -43,6 +43,10 @@ std::vector<std::string> bv_outlet_rows(std::string_view outlet, float qmax, flo
 // ".hys": the name record, then (minutes, m3/s) with the base discharge on the
 // first value record only.
 std::string hys_name_record(std::string_view outlet);
+// The same value records appended to `out` (a writer's buffer).
+void put_hye_values(std::string& out, float time_s, float intensity_m_s);
+void put_hys_values(std::string& out, float time_min, float q);
+
 std::string hys_first_record(float time_min, float q, float base);
 std::string hys_value_record(float time_min, float q);
 const std::string& hys_value_record(engines::Record& r, float time_min, float q);
