@@ -63,6 +63,38 @@ void FitDialogToGrid(QDialog& dialog, grid::GridWidget& grid, const core::GridFo
   dialog.adjustSize();
 }
 
+namespace {
+
+// The record lists share their menu and grid wiring: add and insert refit the window to the
+// grown grid, save closes on success, close cancels; cell events go to the form.
+template <typename Form>
+void WireRecordList(QDialog& dialog, Form& form, QMenuBar& menu, grid::GridWidget& grid) {
+  const auto refit = [&dialog, &form, &grid] {
+    grid.setFocus();
+    FitDialogToGrid(dialog, grid, form.Form());
+  };
+  QObject::connect(Item(menu, "mnAdd"), &QAction::triggered, &dialog, [&form, refit] {
+    form.Add();
+    refit();
+  });
+  QObject::connect(Item(menu, "mnIns"), &QAction::triggered, &dialog, [&form, refit] {
+    form.Insert();
+    refit();
+  });
+  QObject::connect(Item(menu, "mnDel"), &QAction::triggered, &dialog, [&form] { form.Delete(); });
+  QObject::connect(Item(menu, "mnSave"), &QAction::triggered, &dialog, [&dialog, &form] {
+    if (form.Save()) dialog.accept();
+  });
+  QObject::connect(Item(menu, "mnClose"), &QAction::triggered, &dialog,
+                   [&dialog] { dialog.reject(); });
+  QObject::connect(&grid, &grid::GridWidget::cellChanged, &dialog,
+                   [&form](int col, int row) { form.CellChanged(col, row); });
+  QObject::connect(&grid, &grid::GridWidget::cellClicked, &dialog,
+                   [&form](int col, int row) { form.CellClicked(col, row); });
+}
+
+}  // namespace
+
 RainListDialog::RainListDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
                                QWidget* parent)
     : QDialog(parent), form_(ctx, canvas) {
@@ -164,27 +196,7 @@ StormListDialog::StormListDialog(core::ProgramContext& ctx, canvas::Canvas& canv
   grid_->setObjectName(QStringLiteral("Spread1"));
   Arrange(*this, menu_, grid_);
   form_.Load();
-  const auto refit = [this] {
-    grid_->setFocus();
-    FitDialogToGrid(*this, *grid_, form_.Form());
-  };
-  connect(Item(*menu_, "mnAdd"), &QAction::triggered, this, [this, refit] {
-    form_.Add();
-    refit();
-  });
-  connect(Item(*menu_, "mnIns"), &QAction::triggered, this, [this, refit] {
-    form_.Insert();
-    refit();
-  });
-  connect(Item(*menu_, "mnDel"), &QAction::triggered, this, [this] { form_.Delete(); });
-  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
-    if (form_.Save()) accept();
-  });
-  connect(Item(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
-  connect(grid_, &grid::GridWidget::cellChanged, this,
-          [this](int col, int row) { form_.CellChanged(col, row); });
-  connect(grid_, &grid::GridWidget::cellClicked, this,
-          [this](int col, int row) { form_.CellClicked(col, row); });
+  WireRecordList(*this, form_, *menu_, *grid_);
   connect(grid_, &grid::GridWidget::buttonClicked, this,
           [this](int, int row) { form_.Edit(row); });
   FitDialogToGrid(*this, *grid_, form_.Form());
@@ -277,27 +289,7 @@ RadarDialog::RadarDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QWid
   grid_->setObjectName(QStringLiteral("Spread1"));
   Arrange(*this, menu_, grid_);
   form_.Load();
-  const auto refit = [this] {
-    grid_->setFocus();
-    FitDialogToGrid(*this, *grid_, form_.Form());
-  };
-  connect(Item(*menu_, "mnAdd"), &QAction::triggered, this, [this, refit] {
-    form_.Add();
-    refit();
-  });
-  connect(Item(*menu_, "mnIns"), &QAction::triggered, this, [this, refit] {
-    form_.Insert();
-    refit();
-  });
-  connect(Item(*menu_, "mnDel"), &QAction::triggered, this, [this] { form_.Delete(); });
-  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
-    if (form_.Save()) accept();
-  });
-  connect(Item(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
-  connect(grid_, &grid::GridWidget::cellChanged, this,
-          [this](int col, int row) { form_.CellChanged(col, row); });
-  connect(grid_, &grid::GridWidget::cellClicked, this,
-          [this](int col, int row) { form_.CellClicked(col, row); });
+  WireRecordList(*this, form_, *menu_, *grid_);
   connect(grid_, &grid::GridWidget::buttonClicked, this,
           [this](int col, int row) { form_.ChooseFile(col, row); });
   FitDialogToGrid(*this, *grid_, form_.Form());
@@ -318,27 +310,7 @@ GaugeEventsDialog::GaugeEventsDialog(core::ProgramContext& ctx, canvas::Canvas& 
   grid_->setObjectName(QStringLiteral("Spread1"));
   Arrange(*this, menu_, grid_);
   form_.Load();
-  const auto refit = [this] {
-    grid_->setFocus();
-    FitDialogToGrid(*this, *grid_, form_.Form());
-  };
-  connect(Item(*menu_, "mnAdd"), &QAction::triggered, this, [this, refit] {
-    form_.Add();
-    refit();
-  });
-  connect(Item(*menu_, "mnIns"), &QAction::triggered, this, [this, refit] {
-    form_.Insert();
-    refit();
-  });
-  connect(Item(*menu_, "mnDel"), &QAction::triggered, this, [this] { form_.Delete(); });
-  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
-    if (form_.Save()) accept();
-  });
-  connect(Item(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
-  connect(grid_, &grid::GridWidget::cellChanged, this,
-          [this](int col, int row) { form_.CellChanged(col, row); });
-  connect(grid_, &grid::GridWidget::cellClicked, this,
-          [this](int col, int row) { form_.CellClicked(col, row); });
+  WireRecordList(*this, form_, *menu_, *grid_);
   connect(grid_, &grid::GridWidget::buttonClicked, this,
           [this](int, int row) { form_.Edit(row); });
   FitDialogToGrid(*this, *grid_, form_.Form());
