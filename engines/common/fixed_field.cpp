@@ -399,6 +399,58 @@ namespace {
 
 } // namespace
 
+namespace {
+
+// "blanks [sign] digits [. digits] blanks" of at most 15 digits, read the way
+// fast_decimal reads it (one division by an exact power of ten); false for
+// any other text, which read_real then takes.
+inline bool plain_decimal(const char* p, const char* const end, double& out) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (p < end && blank(*p)) ++p;
+  if (p == end) {
+    out = 0.0;
+    return true;
+  }
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  const auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; };
+  std::uint64_t mantissa = 0;
+  const char* const first_digit = p;
+  while (p < end && digit(*p) <= 9) mantissa = mantissa * 10 + digit(*p++);
+  int digits = static_cast<int>(p - first_digit);
+  int decimals = 0;
+  if (p < end && *p == '.') {
+    const char* const after_point = ++p;
+    while (p < end && digit(*p) <= 9) mantissa = mantissa * 10 + digit(*p++);
+    decimals = static_cast<int>(p - after_point);
+    digits += decimals;
+  }
+  while (p < end && blank(*p)) ++p;
+  if (p != end || digits == 0 || digits > 15) return false;
+  static constexpr double tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double m = static_cast<double>(mantissa);
+  const double v = decimals == 0 ? m : m / tens[decimals];
+  out = negative ? -v : v;
+  return true;
+}
+
+} // namespace
+
+bool read_reals(std::string_view line, int width, int count, double* out) {
+  if (width <= 0) return false;
+  const auto w = static_cast<std::size_t>(width);
+  for (int k = 0; k < count; ++k) {
+    const std::size_t from = w * static_cast<std::size_t>(k);
+    const std::string_view f = from < line.size() ? line.substr(from, w) : std::string_view{};
+    if (plain_decimal(f.data(), f.data() + f.size(), out[k])) continue;
+    const auto v = read_real(f);
+    if (!v) return false;
+    out[k] = *v;
+  }
+  return true;
+}
+
 std::optional<std::int64_t> read_integer(std::string_view field_text) {
   std::array<char, 64> buf{};
   std::size_t n = 0;

@@ -58,6 +58,11 @@ std::string_view field(std::string_view line, int start, int width);
 // No value when the field holds anything else.
 std::optional<double> read_real(std::string_view field_text, int implied_decimals = 0);
 
+// Reads `count` adjacent real fields of `width` columns from column
+// 1 of `line` into `out`, as read_real reads each of them; false when one of
+// them holds no number. Meant for value records read by the thousand.
+bool read_reals(std::string_view line, int width, int count, double* out);
+
 // Reads an integer from a fixed field: blanks ignored, empty reads 0.
 std::optional<std::int64_t> read_integer(std::string_view field_text);
 

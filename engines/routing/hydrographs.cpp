@@ -103,16 +103,13 @@ std::optional<HydrographPoint> hydrograph_value_record(std::string_view record) 
   // The fields lie within the first 30 columns: past the end of the record
   // they read as blanks, so the record needs no padding.
   const std::string_view r = record.substr(0, std::min(record.size(), hydrological_record_width));
-  HydrographPoint p;
-  float* into[3] = {&p.time, &p.discharge, &p.base};
-  for (int k = 0; k < 3; ++k) {
-    const auto v = engines::read_real(engines::field(r, 1 + 10 * k, 10));
-    // The engine computes in single precision: a value beyond it is unreadable.
-    if (!v || std::fabs(*v) > static_cast<double>(std::numeric_limits<float>::max()))
-      return std::nullopt;
-    *into[k] = static_cast<float>(*v);
-  }
-  return p;
+  double v[3];
+  if (!engines::read_reals(r, 10, 3, v)) return std::nullopt;
+  // The engine computes in single precision: a value beyond it is unreadable.
+  constexpr double largest = static_cast<double>(std::numeric_limits<float>::max());
+  if (std::fabs(v[0]) > largest || std::fabs(v[1]) > largest || std::fabs(v[2]) > largest)
+    return std::nullopt;
+  return HydrographPoint{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
 std::string hydrograph_name_line(std::string_view name) {

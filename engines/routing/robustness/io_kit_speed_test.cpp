@@ -147,5 +147,48 @@ TEST(FixedFieldSpeed, RealFieldsReadAsTheGeneralConversionReadsThem) {
   }
 }
 
+TEST(FixedFieldSpeed, RecordFieldsReadAsEachFieldReadsAlone) {
+  const std::vector<std::string> records = {
+      "     0.000     0.000     0.000", "     1.000     0.000", "    12.500    -0.001\r",
+      "", "  5", "-0.000    +3.25     .5", "1.5+03    2.0       3.0", "    1e5          7.",
+      "   1 0 0       2.0       3.0", "     1.0       x        3.0", "-         +         .",
+      "1234567890  0.123456789012345", "\t  2.5      1D2       --1", "     7.000     8.000  9.000 10"};
+  for (const auto& r : records) {
+    double got[3] = {-1, -1, -1};
+    const bool ok = read_reals(r, 10, 3, got);
+    bool want_ok = true;
+    for (int k = 0; k < 3; ++k) {
+      const auto want = read_real(field(r, 1 + 10 * k, 10));
+      if (!want) {
+        want_ok = false;
+        break;
+      }
+      if (ok) {
+        EXPECT_EQ(std::memcmp(&got[k], &*want, sizeof(double)), 0) << r << " field " << k;
+      }
+    }
+    EXPECT_EQ(ok, want_ok) << r;
+  }
+  Lcg g{11};
+  for (int k = 0; k < 20000; ++k) {
+    std::string r;
+    for (int f = 0; f < 3; ++f) {
+      char buf[32];
+      const double v = static_cast<double>(g.next(2.0f) - 1.0f) * std::pow(10.0, static_cast<double>(g.next(6.0f)) - 3.0);
+      const auto e = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, k % 6);
+      std::string text(buf, e.ptr);
+      if (text.size() < 10) text.insert(0, 10 - text.size(), ' ');
+      r += text.substr(0, 10);
+    }
+    double got[3];
+    ASSERT_TRUE(read_reals(r, 10, 3, got)) << r;
+    for (int f = 0; f < 3; ++f) {
+      const auto want = read_real(field(r, 1 + 10 * f, 10));
+      ASSERT_TRUE(want.has_value()) << r;
+      ASSERT_EQ(std::memcmp(&got[f], &*want, sizeof(double)), 0) << r << " field " << f;
+    }
+  }
+}
+
 } // namespace
 } // namespace ombreval::engines
