@@ -435,6 +435,26 @@ inline bool plain_decimal(const char* p, const char* const end, double& out) {
   return true;
 }
 
+// The layout the programs write, "[blanks][sign]digits.ddd" in 10 columns with
+// the point in column 7, read from the right without a search; the same value
+// as plain_decimal gives. False for any other text.
+inline bool point_in_column_7(const char* f, double& out) {
+  const auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; };
+  const unsigned d7 = digit(f[7]), d8 = digit(f[8]), d9 = digit(f[9]);
+  if (f[6] != '.' || (d7 | d8 | d9) > 9) return false;
+  std::uint64_t whole = 0;
+  std::uint64_t scale = 1;
+  int i = 5;
+  for (; i >= 0 && digit(f[i]) <= 9; --i, scale *= 10) whole += digit(f[i]) * scale;
+  bool negative = false;
+  if (i >= 0 && (f[i] == '-' || f[i] == '+')) negative = f[i--] == '-';
+  for (; i >= 0; --i)
+    if (f[i] != ' ' && f[i] != '\t' && f[i] != '\r') return false;
+  const double v = static_cast<double>(whole * 1000 + d7 * 100 + d8 * 10 + d9) / 1e3;
+  out = negative ? -v : v;
+  return true;
+}
+
 } // namespace
 
 bool read_reals(std::string_view line, int width, int count, double* out) {
@@ -443,6 +463,7 @@ bool read_reals(std::string_view line, int width, int count, double* out) {
   for (int k = 0; k < count; ++k) {
     const std::size_t from = w * static_cast<std::size_t>(k);
     const std::string_view f = from < line.size() ? line.substr(from, w) : std::string_view{};
+    if (f.size() == 10 && point_in_column_7(f.data(), out[k])) continue;
     if (plain_decimal(f.data(), f.data() + f.size(), out[k])) continue;
     const auto v = read_real(f);
     if (!v) return false;
