@@ -190,26 +190,9 @@ void frmPrealBib::SavePluvioLineFromFileToObj103(const QString& path, canvas::Ca
 }
 
 bool frmPrealBib::Save() {
-  QStringList ids;
-  for (int r = 1; r <= grid_.MaxRows(); ++r) {
-    const QString id = core::TrimBlanks(grid_.Text(1, r));
-    if (id.isEmpty()) {
-      ctx_.ui().exclamation(QStringLiteral("Renseignez tous les identificateurs."), Caption());
-      grid_.SetActiveCell(1, r);
-      return false;
-    }
-    ids << id;
-  }
-  for (int r = 1; r <= ids.size(); ++r) {
-    const auto same = std::count_if(ids.begin(), ids.end(), [&](const QString& other) {
-      return other.compare(ids[r - 1], Qt::CaseInsensitive) == 0;
-    });
-    if (same > 1) {
-      ctx_.ui().exclamation(QStringLiteral("Aucun doublon n'est permis."), Caption());
-      grid_.SetActiveCell(1, r);
-      return false;
-    }
-  }
+  const std::optional<QStringList> read = ReadUniqueIdentifiers(ctx_.ui(), grid_, Caption());
+  if (!read) return false;
+  const QStringList& ids = *read;
   std::vector<canvas::Handle> gauges;
   Md_nbPluvio(canvas_, kKindGauge, gauges);
   const QString gaugeIds = GaugeIds(canvas_, gauges).join('\t');

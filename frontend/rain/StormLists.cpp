@@ -38,6 +38,31 @@ bool Same(const QString& a, const QString& b) {
 
 }  // namespace
 
+std::optional<QStringList> ReadUniqueIdentifiers(ui::UserInterface& ui, grid::GridModel& grid,
+                                                 const QString& caption) {
+  QStringList ids;
+  for (int r = 1; r <= grid.MaxRows(); ++r) {
+    const QString id = core::TrimBlanks(grid.Text(1, r));
+    if (id.isEmpty()) {
+      ui.exclamation(QStringLiteral("Renseignez tous les identificateurs."), caption);
+      grid.SetActiveCell(1, r);
+      return std::nullopt;
+    }
+    ids << id;
+  }
+  for (int r = 1; r <= ids.size(); ++r) {
+    const auto same = std::count_if(ids.begin(), ids.end(), [&](const QString& other) {
+      return other.compare(ids[r - 1], Qt::CaseInsensitive) == 0;
+    });
+    if (same > 1) {
+      ui.exclamation(QStringLiteral("Aucun doublon n'est permis."), caption);
+      grid.SetActiveCell(1, r);
+      return std::nullopt;
+    }
+  }
+  return ids;
+}
+
 const StormListKind* FindStormListKind(int kindCode) {
   for (const StormListKind& k : kLists)
     if (k.kind == kindCode) return &k;

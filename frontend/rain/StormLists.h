@@ -20,8 +20,14 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace ombreval::rain {
+
+// Column 1 of a record list, trimmed, row by row. nullopt after the box naming the first empty
+// identifier or the first one another row repeats in any case, the active cell on it.
+std::optional<QStringList> ReadUniqueIdentifiers(ui::UserInterface& ui, grid::GridModel& grid,
+                                                 const QString& caption);
 
 // What sets one list apart from the others.
 struct StormListKind {
