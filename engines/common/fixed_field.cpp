@@ -497,7 +497,11 @@ bool read_reals(std::string_view line, int width, int count, double* out) {
   const auto w = static_cast<std::size_t>(width);
   for (int k = 0; k < count; ++k) {
     const std::size_t from = w * static_cast<std::size_t>(k);
-    const std::string_view f = from < line.size() ? line.substr(from, w) : std::string_view{};
+    if (from >= line.size()) {  // past the end of the line: blanks, read as 0
+      out[k] = 0.0;
+      continue;
+    }
+    const std::string_view f = line.substr(from, w);
     if (f.size() == 10 && point_in_column_7(f.data(), out[k])) continue;
     if (plain_decimal(f.data(), f.data() + f.size(), out[k])) continue;
     const auto v = read_real(f);
