@@ -169,6 +169,11 @@ std::int32_t MajImportedKind(core::ProgramContext& ctx, canvasview::CanvasView& 
   return count;
 }
 
+QString MergedElementId(int kind, const QString& id, const QString& prefix) {
+  const bool prefixed = kind == 99 || kind == 16 || (kind >= 2 && kind <= 13);
+  return prefixed ? prefix + QStringLiteral("_") + id : id;
+}
+
 std::int32_t GetMaxIdBief(canvas::Canvas& canvas) {
   std::int32_t best = -999;
   for (const canvas::Handle h : canvas.FindAllByTag("iName", "100")) {

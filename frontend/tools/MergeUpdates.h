@@ -31,6 +31,12 @@ void MajXYlogFromXYus(core::ProgramContext& ctx, canvas::Canvas& canvas);
 std::int32_t MajImportedKind(core::ProgramContext& ctx, canvasview::CanvasView& view,
                              std::int16_t kind, const QString& prefix);
 
+// The Id that a merged element of the kind ends with once the updates have run: prefix + "_" +
+// its Id, but for catchments (1), downstream boundary conditions (14) and the kinds the merge
+// does not update (calibration points, design-storm circles, simple nodal catchments), which keep
+// theirs. For checking a merge before it is made.
+QString MergedElementId(int kind, const QString& id, const QString& prefix);
+
 // The highest `Id` of the reach records (kind 100) read as a number and rounded; -999 when the
 // drawing holds no reach.
 std::int32_t GetMaxIdBief(canvas::Canvas& canvas);
