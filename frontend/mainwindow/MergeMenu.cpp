@@ -15,6 +15,7 @@
 #include "platform/ui/UserInterface.h"
 #include "tools/LinkReferences.h"
 #include "tools/MergeUpdates.h"
+#include "tools/NodeConsistency.h"
 
 #include <cmath>
 #include <filesystem>
@@ -149,7 +150,7 @@ void UpdateMergedObjects(core::ProgramContext& ctx, canvasview::CanvasView& view
   for (int kind : {99, 100, 1, 2, 3, 4, 5, 6, 7}) {
     tools::MajImportedKind(ctx, view, static_cast<std::int16_t>(kind), prefix);
   }
-  // MAJNODILINK-PENDING
+  tools::MajNodILink(ctx, canvas, 2);
   for (int kind : {8, 9, 10, 11, 12, 13, 14, 16, 101, 102, 103, 104, 105, 106, 107, 108}) {
     tools::MajImportedKind(ctx, view, static_cast<std::int16_t>(kind), prefix);
   }

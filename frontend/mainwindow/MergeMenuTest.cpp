@@ -232,7 +232,16 @@ TEST_F(MergeMenuTest, SectorMergedIntoCalibratedHost) {
   EXPECT_EQ(TagOf(pipe, "sNodAm"), "Secteur_Nod_12");
   EXPECT_EQ(TagOf(pipe, "sNodAv"), "Secteur_Nod_13");
   EXPECT_EQ(TagOf(ById("Bv_7"), "libell"), "BV7");
-  EXPECT_EQ(TagOf(ById("Secteur_Hybv_1"), "sNodAm"), "Secteur_Nod_13");
+  // The catchment follows its real coordinates (3000, 2900 in the host's drawing).
+  const canvas::Rect bv = model.Find(ById("Bv_7"))->bounds;
+  EXPECT_EQ(bv.left, 2950);
+  EXPECT_EQ(bv.top, 2850);
+  const Handle outlet = ById("Secteur_Hybv_1");
+  EXPECT_EQ(TagOf(outlet, "sNodAm"), "Secteur_Nod_13");
+  // Symbols are put back on their nodes, the nodes' links recounted.
+  EXPECT_EQ(model.Find(outlet)->bounds.left, 3350);
+  EXPECT_EQ(model.Find(outlet)->bounds.top, 2950);
+  EXPECT_EQ(TagOf(ById("Secteur_Nod_13"), "iLink"), "1");
   const Handle overflow = ById("Secteur_Dqq_1");
   EXPECT_EQ(TagOf(overflow, "sNodAm"), "Secteur_Nod_12");
   EXPECT_EQ(TagOf(overflow, "IdAval"), "Secteur_C1");

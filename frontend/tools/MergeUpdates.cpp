@@ -7,6 +7,7 @@
 #include "network/kinds.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
+#include "tools/TagMaintenance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +163,7 @@ std::int32_t MajImportedKind(core::ProgramContext& ctx, canvasview::CanvasView& 
     UpdateMergedElement(ctx, canvas, h, kind, prefix);
     canvas.SetCurrentObject(h);
     newIds.append(TagText(canvas, "Id"));
-    // SNAP-PENDING
+    SnapSymbolToNod(ctx, canvas, h);
   }
   edit.Commit();
   view.Update([](ViewSettings& s) { s.redraw = true; });
