@@ -119,6 +119,9 @@ TriangleStormDialog::TriangleStormDialog(core::ProgramContext& ctx, canvas::Canv
   if (parent != nullptr) ui::PlaceFormAtCursor(this, parent);
 }
 
+// The grids go before the form whose models they listen to.
+TriangleStormDialog::~TriangleStormDialog() { delete area_; }
+
 void TriangleStormDialog::ShowList(int episode) {
   form_->ShowPicker(episode);
   if (!form_->PickerShown()) return;
@@ -215,9 +218,14 @@ PitDialog::PitDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
   if (parent != nullptr) ui::PlaceFormAtCursor(this, parent);
 }
 
+PitDialog::~PitDialog() {
+  delete grid_;
+  grid_ = nullptr;
+}
+
 void PitDialog::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  grid_->setFixedWidth(std::max(0, width() - Px(100)));
+  if (grid_ != nullptr) grid_->setFixedWidth(std::max(0, width() - Px(100)));
 }
 
 void ShowTriangleStorm(core::ProgramContext& ctx, canvas::Canvas& canvas, int kindCode,

@@ -24,6 +24,7 @@ class TriangleStormDialog : public QDialog {
   // kindCode 105 (simple triangle) or 106 (double triangle).
   TriangleStormDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, int kindCode,
                       QWidget* parent = nullptr);
+  ~TriangleStormDialog() override;
 
   TriangleStormEditor& Form() { return *form_; }
   grid::GridWidget& TriangleView() { return *triangle_; }
@@ -55,6 +56,7 @@ class PitDialog : public QDialog {
   // `drawingWindow` shows the page "&Visu" wrote (the drawing window); none: no window.
   PitDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
             std::function<void(QWidget*)> drawingWindow, QWidget* parent = nullptr);
+  ~PitDialog() override;
 
   frmPit_Plus& Form() { return form_; }
   grid::GridWidget& GridView() { return *grid_; }
