@@ -3,6 +3,7 @@
 #include "tools/TagToolWindows.h"
 
 #include "network/NetworkFixture.h"
+#include "network/TagQueries.h"
 
 #include <QApplication>
 #include <QComboBox>
