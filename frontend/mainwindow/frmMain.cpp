@@ -12,6 +12,7 @@
 #include "core/messages/TagMessageLocate.h"
 #include "core/system/SystemServices.h"
 #include "mainwindow/CoherenceChecks.h"
+#include "mainwindow/MergeMenu.h"
 #include "mainwindow/frmApropos.h"
 #include "mainwindow/frmPreference.h"
 #include "mainwindow/MenuTree.h"
@@ -163,6 +164,7 @@ void frmMain::RegisterWindowCommands() {
   textExportMenu_ = std::make_unique<TextExportMenu>(
       *document_, [this] { tools::frmSelection::Choose(ctx_, this); });
   RegisterCoherenceChecks(*document_);
+  RegisterMergeMenuCommands(*document_);
   // The tag tools of "   &Util" and "   &myUtil".
   utilMenus_ = std::make_unique<UtilMenus>(
       *document_,
