@@ -11,6 +11,7 @@
 #include "core/messages/TagMessageLocate.h"
 #include "core/system/SystemServices.h"
 #include "mainwindow/CoherenceChecks.h"
+#include "mainwindow/MaintenanceMenu.h"
 #include "mainwindow/frmApropos.h"
 #include "mainwindow/frmPreference.h"
 #include "mainwindow/MenuTree.h"
@@ -162,6 +163,7 @@ void frmMain::RegisterWindowCommands() {
   textExportMenu_ = std::make_unique<TextExportMenu>(
       *document_, [this] { tools::frmSelection::Choose(ctx_, this); });
   RegisterCoherenceChecks(*document_);
+  RegisterMaintenanceCommands(*document_);
   core::AttachTagMessageWindow(ctx_, model_);
   document_->AddCommand("mnuPreference", [this] {
     frmPreference dialog(*document_, ui_, this);
