@@ -112,6 +112,7 @@ void TagEditWindow::Sync() {
       added = true;
     }
   }
+  if (added) list_->scrollToBottom();  // the newest lines in view, as in the message windows
   if (added || model_->Runs() != runsShown_) {
     // The key label as wide as the object's longest key: the value box stays put from line to
     // line instead of jumping with the length of each key.
