@@ -4,6 +4,7 @@
 #include "elements/ElementWindows.h"
 #include "rain/ScenarioWindows.h"
 #include "tools/SelectionWindow.h"
+#include "tools/ColumnMapWindow.h"
 #include "rain/RainWindows.h"
 #include "curves/trevanil/TrevanilWindow.h"
 
@@ -161,6 +162,8 @@ void frmMain::RegisterWindowCommands() {
       *document_, [this](const QString& file) { ShowCurves(file); });
   textExportMenu_ = std::make_unique<TextExportMenu>(
       *document_, [this] { tools::frmSelection::Choose(ctx_, this); });
+  importMenu_ = std::make_unique<ImportMenu>(
+      *document_, [this](tools::ColumnMapKind kind) { tools::frmParamImport::Ask(ctx_, kind, this); });
   RegisterCoherenceChecks(*document_);
   core::AttachTagMessageWindow(ctx_, model_);
   document_->AddCommand("mnuPreference", [this] {
