@@ -114,6 +114,8 @@ void ImportMenu::ImportNodes(const QString& source) {
       importers_.nodes(table, map, mif ? QStringLiteral(",") : QStringLiteral(" "));
   view::RefreshCanvas(document_.View());
   view::ZoomAll(ctx, document_.View());
+  // The zoom on the network's bounds leaves the outer symbols half cut at the window's edge.
+  document_.FrameNetworkIfCut();
   document_.pMnuManager();
   document_.Status(QStringLiteral("ok ") + QString::number(n) +
                    QStringLiteral(" NOD ont été importés."));
@@ -139,6 +141,8 @@ void ImportMenu::ImportCatchments(const QString& source) {
   const std::int32_t n =
       importers_.catchments(table, map, mif ? QStringLiteral(",") : QStringLiteral(" "));
   view::RefreshCanvas(document_.View());
+  // Centroids may lie beyond the nodes' extent: the view takes them in.
+  document_.FrameNetworkIfCut();
   document_.Status(QStringLiteral("ok ") + QString::number(n) +
                    QStringLiteral(" BV ont été importés."));
 }
