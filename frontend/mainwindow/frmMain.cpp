@@ -12,6 +12,7 @@
 #include "core/messages/TagMessageLocate.h"
 #include "core/system/SystemServices.h"
 #include "mainwindow/CoherenceChecks.h"
+#include "mainwindow/MergeMenu.h"
 #include "mainwindow/frmApropos.h"
 #include "mainwindow/frmPreference.h"
 #include "mainwindow/MenuTree.h"
@@ -165,6 +166,7 @@ void frmMain::RegisterWindowCommands() {
   importMenu_ = std::make_unique<ImportMenu>(
       *document_, [this](tools::ColumnMapKind kind) { tools::frmParamImport::Ask(ctx_, kind, this); });
   RegisterCoherenceChecks(*document_);
+  RegisterMergeMenuCommands(*document_);
   core::AttachTagMessageWindow(ctx_, model_);
   document_->AddCommand("mnuPreference", [this] {
     frmPreference dialog(*document_, ui_, this);
