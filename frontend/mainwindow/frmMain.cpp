@@ -5,6 +5,7 @@
 #include "rain/ScenarioWindows.h"
 #include "tools/SelectionWindow.h"
 #include "tools/ColumnMapWindow.h"
+#include "tools/TagToolWindows.h"
 #include "rain/RainWindows.h"
 #include "curves/trevanil/TrevanilWindow.h"
 
@@ -12,6 +13,7 @@
 #include "core/messages/TagMessageLocate.h"
 #include "core/system/SystemServices.h"
 #include "mainwindow/CoherenceChecks.h"
+#include "mainwindow/MaintenanceMenu.h"
 #include "mainwindow/MergeMenu.h"
 #include "mainwindow/frmApropos.h"
 #include "mainwindow/frmPreference.h"
@@ -166,7 +168,14 @@ void frmMain::RegisterWindowCommands() {
   importMenu_ = std::make_unique<ImportMenu>(
       *document_, [this](tools::ColumnMapKind kind) { tools::frmParamImport::Ask(ctx_, kind, this); });
   RegisterCoherenceChecks(*document_);
+  RegisterMaintenanceCommands(*document_);
   RegisterMergeMenuCommands(*document_);
+  // The tag tools of "   &Util" and "   &myUtil".
+  utilMenus_ = std::make_unique<UtilMenus>(
+      *document_,
+      UtilMenus::Windows{[this] { tools::ShowTagsViewer(ctx_, canvas_->View(), this); },
+                         [this] { tools::ShowTagsValChanger(ctx_, model_, this); },
+                         [this] { tools::PickKind(ctx_, model_, this); }});
   core::AttachTagMessageWindow(ctx_, model_);
   document_->AddCommand("mnuPreference", [this] {
     frmPreference dialog(*document_, ui_, this);
