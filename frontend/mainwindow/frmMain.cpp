@@ -4,6 +4,7 @@
 #include "elements/ElementWindows.h"
 #include "rain/ScenarioWindows.h"
 #include "tools/SelectionWindow.h"
+#include "tools/ColumnMapWindow.h"
 #include "tools/TagToolWindows.h"
 #include "rain/RainWindows.h"
 #include "rain/StormEditorWindows.h"
@@ -171,6 +172,8 @@ void frmMain::RegisterWindowCommands() {
       *document_, [this](const QString& file) { ShowCurves(file); });
   textExportMenu_ = std::make_unique<TextExportMenu>(
       *document_, [this] { tools::frmSelection::Choose(ctx_, this); });
+  importMenu_ = std::make_unique<ImportMenu>(
+      *document_, [this](tools::ColumnMapKind kind) { tools::frmParamImport::Ask(ctx_, kind, this); });
   RegisterCoherenceChecks(*document_);
   RegisterMaintenanceCommands(*document_);
   RegisterMergeMenuCommands(*document_);
