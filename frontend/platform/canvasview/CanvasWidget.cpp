@@ -72,6 +72,7 @@ CanvasWidget::CanvasWidget(canvas::Canvas& model, QWidget* parent)
   viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::NoFrame);
+  modelAlive_ = model.Watch();
   listenerId_ = model.AddListener([this](const canvas::Change& change) {
     if (change.kind == canvas::Change::Kind::Reset) painter_.ClearCache();
     if (view_.Settings().redraw) viewport()->update();
@@ -82,6 +83,7 @@ CanvasWidget::CanvasWidget(canvas::Canvas& model, QWidget* parent)
 }
 
 CanvasWidget::~CanvasWidget() {
+  if (modelAlive_.expired()) return;
   CloseMoveEdit();
   view_.Model().RemoveListener(listenerId_);
 }
