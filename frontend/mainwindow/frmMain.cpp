@@ -4,6 +4,7 @@
 #include "elements/ElementWindows.h"
 #include "rain/ScenarioWindows.h"
 #include "tools/SelectionWindow.h"
+#include "rain/PluImportDialog.h"
 #include "rain/RainWindows.h"
 #include "curves/trevanil/TrevanilWindow.h"
 
@@ -92,6 +93,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
       curves::Trevanil32 window(ctx_, owner);
       window.exec();
     });
+    ApplyDocument();
+  };
+  document_->outsideRainWindow = [this] {
+    rain::ShowPluImport(ctx_, model_, this);
     ApplyDocument();
   };
   document_->AddCommand("mnuPlu_Real_Radar", [this] {

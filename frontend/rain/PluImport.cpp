@@ -124,6 +124,8 @@ void frmPluImport::Load() {
   rows_ = pLoadUnePluieInSpread(kind_, grid_, QString(), {});
   grid_.SetRowHeight(-1, kRowHeight);
   core::SS_InitTextTip(grid_);
+  // The comment read whole, as the file is.
+  core::SS_AjusteColonne(form_, grid_, 2);
   core::SS_AjusteColonne(form_, grid_, 3);
   core::SS_AjusteLargeur(form_, grid_);
   FitRows();
@@ -284,6 +286,7 @@ void frmPluImport::Import() {
   }
   grid_.SetActiveCell(1, std::max(rows_, 1));
   ctx_.ui().showProgress(0);
+  core::SS_AjusteColonne(form_, grid_, 2);
   core::SS_AjusteColonne(form_, grid_, 3);
   core::SS_AjusteLargeur(form_, grid_);
   Remember();

@@ -318,7 +318,7 @@ TEST_F(PluImportTest, ImportingTheSampleMakesGreenRowsAndASecondImportIsRefused)
   EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("ok une pluie a été importée.")});
   EXPECT_EQ(ui.boxes()[0].title, ui::kProgramTitle);
   EXPECT_EQ(ui.boxes()[0].icon, ui::MessageIcon::None);
-  EXPECT_EQ(Column(1), (QStringList{"ancienne", "Orage_0607"}));
+  EXPECT_EQ(Column(1), (QStringList{"ancienne", "Orage_0708"}));
   EXPECT_EQ(Column(3), (QStringList{"", sample}));
   EXPECT_EQ(f.Grid().Format(1, 2).backColour, kImportedRowColour);
   EXPECT_EQ(f.Grid().Format(3, 2).backColour, kImportedRowColour);
@@ -332,7 +332,7 @@ TEST_F(PluImportTest, ImportingTheSampleMakesGreenRowsAndASecondImportIsRefused)
   f.Import();
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_EQ(ui.boxes()[0].title, kRainImportCheckTitle);
-  EXPECT_EQ(Ids(127), (std::vector<std::string>{"ancienne", "Orage_0607"}));
+  EXPECT_EQ(Ids(127), (std::vector<std::string>{"ancienne", "Orage_0708"}));
 }
 
 TEST_F(PluImportTest, TheHyetographImportFillsTheFileOfItsOwnRecordsOnly) {

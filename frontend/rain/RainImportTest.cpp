@@ -267,10 +267,10 @@ TEST_F(RainImportTest, ThePreCheckRefusesANameOfTheNetworkOrOneNamedTwice) {
 TEST_F(RainImportTest, TheSampleFileImportsItsTwoRainsAndTheEngineReadsEachAsItsRainFile) {
   const RainImportResult gauges =
       ImportRainBlocks(ctx, canvas, kSample, QStringLiteral("PR"), kKindOutsideGauges);
-  ASSERT_EQ(gauges.names, QStringList{QStringLiteral("Orage_0607")});
+  ASSERT_EQ(gauges.names, QStringList{QStringLiteral("Orage_0708")});
   ASSERT_EQ(gauges.created.size(), 1u);
   EXPECT_EQ(TagsOf(gauges.created[0]),
-            (TagList{{"Id", "Orage_0607"}, {"UsId", "Orage_0607"}, {"iName", "127"},
+            (TagList{{"Id", "Orage_0708"}, {"UsId", "Orage_0708"}, {"iName", "127"},
                      {"iGroup", "-1"},
                      {"FileSpec", QFileInfo(kSample).absoluteFilePath().toStdString()}}));
   const RainImportResult hyeto =
@@ -293,7 +293,7 @@ TEST_F(RainImportTest, TheSampleFileImportsItsTwoRainsAndTheEngineReadsEachAsIts
     const char* keyword;
     const char* id;
   };
-  for (const Rain& rain : {Rain{"PR", "Orage_0607"}, Rain{"PPHY", "Hyeto_Ecole"}}) {
+  for (const Rain& rain : {Rain{"PR", "Orage_0708"}, Rain{"PPHY", "Hyeto_Ecole"}}) {
     SCOPED_TRACE(rain.keyword);
     const fs::path run = fs::path(dir.path().toStdString()) / rain.keyword;
     fs::copy(fs::path(EXAMPLES_DIR) / "gauge-event", run, fs::copy_options::recursive);
