@@ -13,6 +13,7 @@
 #include "core/messages/TagMessageLocate.h"
 #include "core/system/SystemServices.h"
 #include "mainwindow/CoherenceChecks.h"
+#include "mainwindow/MaintenanceMenu.h"
 #include "mainwindow/MergeMenu.h"
 #include "mainwindow/frmApropos.h"
 #include "mainwindow/frmPreference.h"
@@ -169,6 +170,7 @@ void frmMain::RegisterWindowCommands() {
   textExportMenu_ = std::make_unique<TextExportMenu>(
       *document_, [this] { tools::frmSelection::Choose(ctx_, this); });
   RegisterCoherenceChecks(*document_);
+  RegisterMaintenanceCommands(*document_);
   RegisterMergeMenuCommands(*document_);
   // The tag tools of "   &Util" and "   &myUtil".
   utilMenus_ = std::make_unique<UtilMenus>(
