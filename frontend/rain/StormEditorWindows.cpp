@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -87,6 +88,9 @@ TriangleStormDialog::TriangleStormDialog(core::ProgramContext& ctx, canvas::Canv
   list_ = new grid::GridWidget(form_->Spread1(), &ctx.ui(), area_);
   list_->setObjectName(QStringLiteral("Spread1"));
   list_->hide();
+  listHeading_ = new QLabel(area_);
+  listHeading_->setObjectName(QStringLiteral("ListHeading"));
+  listHeading_->hide();
   connect(list_, &grid::GridWidget::cellClicked, this, [this](int, int row) {
     form_->PickRow(row);
     if (!form_->PickerShown()) HideList();
@@ -126,6 +130,9 @@ void TriangleStormDialog::ShowList(int episode) {
   form_->ShowPicker(episode);
   if (!form_->PickerShown()) return;
   for (grid::GridWidget* row : montana_) row->hide();
+  listHeading_->setText(
+      form_->Kind().montanaRows.at(static_cast<std::size_t>(form_->Episode() - 1)).heading);
+  listHeading_->show();
   list_->show();
   list_->setFocus();
   Arrange();
@@ -133,6 +140,7 @@ void TriangleStormDialog::ShowList(int episode) {
 
 void TriangleStormDialog::HideList() {
   list_->hide();
+  listHeading_->hide();
   for (grid::GridWidget* row : montana_) row->show();
   montana_.at(static_cast<std::size_t>(form_->FocusEpisode() - 1))->setFocus();
   Arrange();
@@ -150,8 +158,13 @@ void TriangleStormDialog::Arrange() {
   };
   place(triangle_, layout.triangleTop);
   for (std::size_t e = 0; e < montana_.size(); ++e) place(montana_[e], layout.montanaTops[e]);
+  // The list under its heading, the window that much higher while they are shown.
+  const int heading = !listHeading_->isHidden() ? listHeading_->sizeHint().height() : 0;
+  listHeading_->setGeometry(kMargin, Px(layout.listTop) + kMargin, WidthOf(*list_, false),
+                            listHeading_->sizeHint().height());
   place(list_, layout.listTop);
-  const int height = Px(layout.windowHeight) + 2 * kMargin;
+  list_->move(list_->x(), list_->y() + heading);
+  const int height = Px(layout.windowHeight) + heading + 2 * kMargin;
   area_->setFixedHeight(height);
   setFixedHeight(height + menu_->sizeHint().height());
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QMenuBar;
 
 namespace ombreval::rain {
@@ -32,6 +33,7 @@ class TriangleStormDialog : public QDialog {
     return *montana_.at(static_cast<std::size_t>(episode - 1));
   }
   grid::GridWidget& ListView() { return *list_; }
+  QLabel& ListHeading() { return *listHeading_; }
   QMenuBar& Menu() { return *menu_; }
 
  protected:
@@ -48,6 +50,7 @@ class TriangleStormDialog : public QDialog {
   grid::GridWidget* triangle_ = nullptr;
   std::vector<grid::GridWidget*> montana_;
   grid::GridWidget* list_ = nullptr;
+  QLabel* listHeading_ = nullptr;  // above the list: the heading of the row being chosen
 };
 
 class PitDialog : public QDialog {

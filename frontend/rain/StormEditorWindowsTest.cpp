@@ -7,6 +7,7 @@
 #include "network/NetworkFixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +107,8 @@ TEST_F(StormEditorWindowsTest, TheDoubleTrianglesIntenseButtonFillsTheIntenseRow
     EXPECT_NE(Item(editor.Menu(), "mnQuit"), nullptr);
     emit editor.MontanaView(2).buttonClicked(6, 1);
     EXPECT_TRUE(editor.MontanaView(1).isHidden());
+    EXPECT_EQ(editor.ListHeading().text(),
+              QStringLiteral("Coef de Montana pour l'épisode intense"));
     EXPECT_FALSE(editor.TriangleView().isHidden());
     emit editor.ListView().cellClicked(1, 1);
     EXPECT_EQ(editor.Form().MontanaRow(2).Text(1, 1), QStringLiteral("M1"));
