@@ -146,14 +146,29 @@ void AttachToNearestNod(core::ProgramContext& ctx, canvas::Canvas& canvas) {
   canvas.SetCurrentObject(element);
   if (!IsOnNodeGroup(NumberTag(canvas, network::tag::kGroup))) return;
   if (element == ctx.mouseDownElement) return;
+  // The nearest-node search clears the selection; the element the user clicked stays selected.
+  std::vector<Handle> selected;
+  for (Handle h = canvas.FirstSelected(); h != canvas::kNoObject; h = canvas.NextSelected())
+    selected.push_back(h);
+  const auto reselect = [&] {
+    for (Handle h : selected) {
+      if (!canvas.Exists(h) || canvas.IsSelected(h)) continue;
+      canvas.SetCurrentObject(h);
+      canvas.SetSelected(true);
+    }
+  };
   Handle node = network::GetHdleNodAm(ctx, canvas, element);
   if (node == canvas::kNoObject) node = network::GetNearestNod(canvas, element);
-  if (node == canvas::kNoObject || node == element) return;
+  if (node == canvas::kNoObject || node == element) {
+    reselect();
+    return;
+  }
   canvas::Transaction edit(canvas, "Rattachement au noeud");
   const std::string id = IdOf(canvas, node);
   canvas.SetCurrentObject(element);
   canvas.SetTag(network::tag::kUpstreamNode, id);
   LayOnNode(canvas, element, node);
+  reselect();
   edit.Commit();
 }
 

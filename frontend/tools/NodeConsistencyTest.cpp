@@ -152,9 +152,12 @@ TEST_F(NodeConsistencyTest, AttachToNearestNodPrefersTheNodeOfSNodAm) {
   canvas.SetCurrentObject(element);
   canvas.SetTag("sNodAm", "Nod_404");
   canvas.SetBounds({2030, -50, 2130, 50});
+  canvas.SetSelected(true);  // the user's click selected it
   AttachToNearestNod(ctx, canvas);
   EXPECT_EQ(BoundsOf(element), BoundsOf(nearer));
   EXPECT_EQ(TagOf(element, "sNodAm"), "Nod_2");
+  EXPECT_TRUE(canvas.IsSelected(element));
+  EXPECT_EQ(canvas.SelectedCount(), 1u);
 }
 
 TEST_F(NodeConsistencyTest, AttachToNearestNodLeavesOtherObjectsAlone) {
