@@ -6,6 +6,7 @@
 #include "tools/SelectionWindow.h"
 #include "tools/ColumnMapWindow.h"
 #include "tools/TagToolWindows.h"
+#include "rain/PluImportDialog.h"
 #include "rain/RainWindows.h"
 #include "rain/StormEditorWindows.h"
 #include "curves/trevanil/TrevanilWindow.h"
@@ -102,6 +103,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
       curves::Trevanil32 window(ctx_, owner);
       window.exec();
     });
+    ApplyDocument();
+  };
+  document_->outsideRainWindow = [this] {
+    rain::ShowPluImport(ctx_, model_, this);
     ApplyDocument();
   };
   document_->AddCommand("mnuPlu_Real_Radar", [this] {
