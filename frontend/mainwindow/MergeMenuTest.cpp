@@ -335,6 +335,21 @@ TEST_F(MergeMenuTest, CancelledOrUnreadableFileChangesNothing) {
   EXPECT_EQ(canvas::SerializeDrawing(model), before);
 }
 
+TEST_F(MergeMenuTest, EmptyFileReportsNoElementAndKeepsTheCalibration) {
+  Host();
+  const auto calibrationBefore = CalibrationTags();
+  const std::size_t count = model.ObjectCount();
+  canvas::Canvas empty;
+  const QString path = folder + QStringLiteral("/Vide.mtf");
+  canvas::WriteDrawingFile(empty, FsPath(path));
+  Merge(path);
+  EXPECT_TRUE(port.boxes().empty());
+  EXPECT_EQ(port.statusTexts.back(),
+            QStringLiteral("ok fichier ") + path + QStringLiteral(" (0 elm)"));
+  EXPECT_EQ(CalibrationTags(), calibrationBefore);
+  EXPECT_EQ(model.ObjectCount(), count);
+}
+
 TEST_F(MergeMenuTest, PrefixIsTheFirstSevenCharactersOfTheBaseName) {
   EXPECT_EQ(MergePrefix(QStringLiteral("/a/b.c/Nord2015B.mtf")), QStringLiteral("Nord201"));
   EXPECT_EQ(MergePrefix(QStringLiteral("/a/Secteur2.mtf")), QStringLiteral("Secteur"));
