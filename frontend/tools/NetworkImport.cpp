@@ -29,6 +29,7 @@ using canvas::Handle;
 // Error numbers of the common error reporter, as the file routines give them.
 constexpr std::int32_t kErrFileNotFound = 53;
 constexpr std::int32_t kErrPathAccess = 75;
+constexpr std::int32_t kErrInvalidCall = 5;
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 std::string NumberTag(double value) { return network::DoubleToText(value); }
@@ -169,7 +170,7 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
   } catch (const std::exception& failure) {
     // The transaction has put the drawing back as it was.
     ctx.ui().showProgress(0);
-    core::ReportFailure(ctx, core::OmbrevalError(5, QString::fromUtf8(failure.what())),
+    core::ReportFailure(ctx, core::OmbrevalError(kErrInvalidCall, QString::fromUtf8(failure.what())),
                         QString::fromLatin1(kind.undoLabel));
     return 0;
   }
@@ -395,7 +396,7 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
     edit.Commit();
   } catch (const std::exception& failure) {
     ctx.ui().showProgress(0);
-    core::ReportFailure(ctx, core::OmbrevalError(5, QString::fromUtf8(failure.what())),
+    core::ReportFailure(ctx, core::OmbrevalError(kErrInvalidCall, QString::fromUtf8(failure.what())),
                         QStringLiteral("Import des collecteurs"));
     return 0;
   }
