@@ -628,6 +628,23 @@ void Canvas::SetPoints(std::vector<Point> points) {
   }
 }
 
+void Canvas::SetShape(Rect bounds, std::vector<Point> points) {
+  CanvasObject& object = CurrentReal();
+  if (object.IsConnector()) Fail("Une liaison suit ses extrémités : sa forme ne se fixe pas");
+  if (points.size() > kMaxPoints) Fail("Trop de points");
+  bounds = Normalised(bounds);
+  Touch(current_, false);
+  grid_.Erase(current_, object.bounds);
+  object.bounds = bounds;
+  grid_.Insert(current_, bounds);
+  object.points = std::move(points);
+  Notify(Change::Kind::Geometry, current_);
+  for (Handle c : object.connectors) {
+    UpdateConnectorBounds(objects_.at(c));
+    Notify(Change::Kind::Geometry, c);
+  }
+}
+
 void Canvas::MoveBy(std::int32_t dx, std::int32_t dy) {
   std::vector<Handle> moved;
   if (current_ == kAllObjects) {

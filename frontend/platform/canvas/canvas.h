@@ -166,6 +166,9 @@ class Canvas {
   void SetBounds(Rect bounds);  // the points of a shape follow the rectangle
   std::vector<Point> Points() const;
   void SetPoints(std::vector<Point> points);  // the bounds become the points' box
+  // Both at once, as given: for arcs, chords and pies, whose points only give the directions of
+  // their ends from the centre of their bounds.
+  void SetShape(Rect bounds, std::vector<Point> points);
   // Moves the current object, the selection (object 2) or everything (object 1), with the other
   // members of their groups; connectors follow their end objects.
   void MoveBy(std::int32_t dx, std::int32_t dy);
