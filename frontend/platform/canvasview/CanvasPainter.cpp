@@ -107,6 +107,8 @@ double EndSize(double size, double scale, double fallback) {
   return fallback;
 }
 
+}  // namespace
+
 QFont TextFont(const canvas::TextStyle& t, double scaleY) {
   QFont font(QString::fromStdString(t.font));
   if (t.height < 0) {
@@ -120,6 +122,8 @@ QFont TextFont(const canvas::TextStyle& t, double scaleY) {
   font.setStrikeOut(t.strikeout);
   return font;
 }
+
+namespace {
 
 // Qt's alignment flags of a text style.
 Qt::Alignment TextAlignment(const canvas::TextStyle& t) {
