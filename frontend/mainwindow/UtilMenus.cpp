@@ -1,5 +1,6 @@
 #include "mainwindow/UtilMenus.h"
 
+#include "canvasview/DrawingTools.h"
 #include "core/editing/NetworkEditing.h"
 #include "core/settings/GeneralProcedures.h"
 #include "core/view/CanvasViewProcedures.h"
@@ -50,7 +51,7 @@ void UtilMenus::PlaceTxt() {
   canvas::Canvas& canvas = document_.Canvas();
   canvas.SetCurrentObject(canvas::kTemplate);
   canvas.SetFillStyle(1);
-  canvas.SetTool(canvasview::kToolText);
+  canvas.SetTool(canvasview::kDrawText);
 }
 
 void UtilMenus::EtiqObjById() {

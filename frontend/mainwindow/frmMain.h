@@ -14,6 +14,7 @@
 #include "mainwindow/ExploitationMenu.h"
 #include "mainwindow/TextExportMenu.h"
 #include "mainwindow/UtilMenus.h"
+#include "mainwindow/DrawingMenus.h"
 #include "mainwindow/NetworkDocument.h"
 #include "mainwindow/ScenarioMenu.h"
 #include "platform/toolbar/ToolbarModel.h"
@@ -117,6 +118,7 @@ class frmMain : public QMainWindow {
   std::unique_ptr<ExploitationMenu> exploitationMenu_;
   std::unique_ptr<TextExportMenu> textExportMenu_;
   std::unique_ptr<UtilMenus> utilMenus_;
+  std::unique_ptr<DrawingMenus> drawingMenus_;
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;
   std::vector<QAction*> recentActions_;

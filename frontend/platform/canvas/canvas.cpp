@@ -168,6 +168,11 @@ CanvasObject Canvas::NewObject(ObjectType type, Rect bounds) const {
   object.bounds = Normalised(bounds);
   object.attributes = template_.attributes;
   if (type == ObjectType::Picture) object.picture = template_.picture;
+  // A shape filled with a pattern carries its picture (fill style 8).
+  if (type != ObjectType::Picture && type != ObjectType::Text &&
+      template_.attributes.fillStyle == 8) {
+    object.picture = fillPattern_;
+  }
   return object;
 }
 

@@ -218,6 +218,10 @@ class Canvas {
   void SetPage(const PageSettings& page);
   const Attributes& TemplateAttributes() const { return template_.attributes; }
   PicturePtr TemplatePicture() const { return template_.picture; }
+  // The pattern that new shapes take as their fill picture while the template's fill style is 8
+  // (a setting, not saved with the template).
+  PicturePtr TemplateFillPattern() const { return fillPattern_; }
+  void SetTemplateFillPattern(PicturePtr pattern) { fillPattern_ = std::move(pattern); }
   Colour CurrentColour() const { return currentColour_; }
   void SetCurrentColour(Colour colour) { currentColour_ = colour; }
   // Drawing tool, read by the view: 0 none, 11 select and edit, other codes the view's own.
@@ -340,6 +344,7 @@ class Canvas {
   Handle current_ = kNoObject;
   Handle lastHandle_ = kFirstRealHandle - 1;
   Colour currentColour_ = kBlack;
+  PicturePtr fillPattern_;
   int tool_ = 11;
   SearchState search_;
   Handle walkAll_ = kNoObject;

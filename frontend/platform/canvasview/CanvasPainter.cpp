@@ -424,6 +424,11 @@ void CanvasPainter::PaintShape(QPainter& painter, const canvas::CanvasObject& ob
   const canvas::Attributes& a = object.attributes;
   painter.setPen(Pen(a, frame.scaleX));
   painter.setBrush(Brush(a));
+  if (a.fillStyle == 8 && object.picture) {
+    // A pattern picture repeated over the shape, at its own size in pixels.
+    Decoded* decoded = Decode(object.picture);
+    if (decoded && !decoded->image.isNull()) painter.setBrush(QBrush(decoded->image));
+  }
   QPolygonF points;
   for (const canvas::Point& p : object.points) points << frame.Map(p.x, p.y);
   switch (object.type) {
