@@ -35,6 +35,7 @@
 #include <QLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QToolBar>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -179,6 +180,11 @@ void frmMain::RegisterWindowCommands() {
       *document_, [this] { tools::frmSelection::Choose(ctx_, this); });
   importMenu_ = std::make_unique<ImportMenu>(
       *document_, [this](tools::ColumnMapKind kind) { tools::frmParamImport::Ask(ctx_, kind, this); });
+  importMenu_->busy = [this](bool on) {
+    canvas_->setEnabled(!on);
+    menuBar()->setEnabled(!on);
+    for (QToolBar* bar : findChildren<QToolBar*>()) bar->setEnabled(!on);
+  };
   RegisterCoherenceChecks(*document_);
   RegisterMaintenanceCommands(*document_);
   RegisterMergeMenuCommands(*document_);

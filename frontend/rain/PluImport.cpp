@@ -265,6 +265,8 @@ void frmPluImport::Import() {
   ctx_.ui().showProgress(0);
   if (headers == 0) return;
 
+  // The records and the files the reload gives them: one edit.
+  canvas::Transaction edit(canvas_, "Import de pluies");
   const RainImportResult imported = ImportRainBlocks(ctx_, canvas_, path, mode_, kind_);
   ctx_.ui().plain(imported.count == 1
                       ? QStringLiteral("ok une pluie a été importée.")
@@ -272,11 +274,8 @@ void frmPluImport::Import() {
                             QStringLiteral(" pluies ont été importées."));
 
   grid_.SetMaxRows(0);
-  {
-    canvas::Transaction edit(canvas_, "Fichier des pluies importées");
-    rows_ = pLoadUnePluieInSpread(kind_, grid_, path, imported.created);
-    edit.Commit();
-  }
+  rows_ = pLoadUnePluieInSpread(kind_, grid_, path, imported.created);
+  edit.Commit();
   grid_.SetRowHeight(-1, kRowHeight);
   FitRows();
   for (int r = 1; r <= rows_; ++r) {

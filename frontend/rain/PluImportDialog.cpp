@@ -1,5 +1,6 @@
 #include "rain/PluImportDialog.h"
 
+#include "platform/ui/WindowPlacement.h"
 #include "rain/RainWindows.h"
 
 #include <QAction>
@@ -68,6 +69,8 @@ PluImportDialog::PluImportDialog(core::ProgramContext& ctx, canvas::Canvas& canv
             if (key == Qt::Key_Insert) Refit();
           });
   Refit();
+  // Opened where the user clicked the menu, kept inside the main window.
+  if (parent != nullptr) ui::PlaceFormAtCursor(this, parent);
 }
 
 // The grid widget reads the form's grid until it goes: it goes first, also from a dialog still

@@ -333,6 +333,9 @@ TEST_F(PluImportTest, ImportingTheSampleMakesGreenRowsAndASecondImportIsRefused)
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_EQ(ui.boxes()[0].title, kRainImportCheckTitle);
   EXPECT_EQ(Ids(127), (std::vector<std::string>{"ancienne", "Orage_0708"}));
+  // The import was one edit: one undo takes its record and its file back.
+  ASSERT_TRUE(canvas.Undo());
+  EXPECT_EQ(Ids(127), std::vector<std::string>{"ancienne"});
 }
 
 TEST_F(PluImportTest, TheHyetographImportFillsTheFileOfItsOwnRecordsOnly) {

@@ -88,6 +88,37 @@ QString PointLimit() {
          QString::number(kRainPointLimit) + QStringLiteral(".");
 }
 
+QString GaugeLimit() {
+  return QStringLiteral("le nombre de pluviomètres doit rester inférieur ou égal à ") +
+         QString::number(kRainGaugeLimit) + QStringLiteral(".");
+}
+
+// What a gauge block ("g m", then per gauge its line, its position, its point count and its
+// points) holds past the engine's limits, as the box words it; empty when nothing.
+QString GaugeBlockLimit(ui::UserInterface& ui, core::TextLineReader file) {
+  const auto values = [&](QStringList& fields) {
+    if (file.atEnd()) return false;
+    const QString line = file.readLine();
+    if (Blank(line)) return false;
+    fields = Fields(ui, line);
+    return true;
+  };
+  QStringList f;
+  if (!values(f)) return QString();
+  const std::int64_t gauges = Count(Value(f, 1));
+  if (gauges > kRainGaugeLimit) return GaugeLimit();
+  for (std::int64_t k = 1; k <= gauges; ++k) {
+    QString line;
+    while (!file.atEnd() && Blank(line)) line = file.readLine();
+    if (Blank(line)) break;
+    if (!values(f) || !values(f)) continue;
+    const std::int64_t count = Count(Value(f, 1));
+    if (count > kRainPointLimit) return PointLimit();
+    for (std::int64_t j = 0; j < count && !file.atEnd(); ++j) file.readLine();
+  }
+  return QString();
+}
+
 void EmptyMontanaTags(RainBlock& block) {
   Put(block, "IdMonta", "");
   Put(block, "Design", "");
@@ -233,6 +264,10 @@ canvas::Handle ReadPradBlock(RainBlock& block) {
 canvas::Handle ReadPrFileRef(RainBlock& block) {
   const canvas::Handle h = MakeRecord(block);
   if (h <= 10) return 0;
+  // The block stays in the file and goes to the engine as it is: its counts are looked at on a
+  // copy of the reader, the scan itself going on right after the header.
+  const QString limit = GaugeBlockLimit(block.ctx.ui(), block.file);
+  if (!limit.isEmpty()) return Refuse(block, h, limit);
   Put(block, "FileSpec", QFileInfo(block.path).absoluteFilePath().toStdString());
   return h;
 }
@@ -249,9 +284,7 @@ canvas::Handle ReadPrGaugeBlock(RainBlock& block) {
     const std::int64_t gauges = Count(Value(f, 1));
     averaging = Count(Value(f, 2));
     if (gauges > kRainGaugeLimit) {
-      return Refuse(block, h,
-                    QStringLiteral("le nombre de pluviomètres doit rester inférieur ou égal à ") +
-                        QString::number(kRainGaugeLimit) + QStringLiteral("."));
+      return Refuse(block, h, GaugeLimit());
     }
     heading = QStringLiteral("Etat pluvio ->");
     for (std::int64_t k = 1; k <= gauges; ++k) {
