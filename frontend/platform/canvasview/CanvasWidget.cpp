@@ -250,6 +250,13 @@ void CanvasWidget::OpenTextEditor(const QPointF& pixel, canvas::Point anchor) {
   textEditor_->setMinimumWidth(static_cast<int>(metrics.averageCharWidth() * 12));
   textEditor_->adjustSize();
   textEditor_->move(pixel.toPoint() - QPoint(2, 2));
+  // The editor grows with the text typed.
+  connect(textEditor_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!textEditor_) return;
+    const QFontMetricsF m(textEditor_->font());
+    const int wanted = static_cast<int>(m.horizontalAdvance(text) + m.averageCharWidth() * 3);
+    textEditor_->resize(std::max(textEditor_->minimumWidth(), wanted), textEditor_->height());
+  });
   connect(textEditor_, &QLineEdit::returnPressed, this, [this] { CloseTextEditor(true); });
   connect(textEditor_, &QLineEdit::editingFinished, this, [this] { CloseTextEditor(true); });
   textEditor_->show();

@@ -2,6 +2,7 @@
 // canvas widget, as a user would with the mouse, and saves the picture to the first argument
 // (default drawing_tools.png). For looking at them under a real or virtual X display.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
@@ -154,6 +155,32 @@ int main(int argc, char** argv) {
   QTimer::singleShot(300, [&] {
     const bool saved = widget.grab().save(out);
     std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(out));
+    // The text tool's editor open, a text being typed, and a polyline half drawn.
+    model.SetCurrentObject(canvas::kTemplate);
+    canvas::TextStyle style = model.TemplateAttributes().text;
+    style.horizontal = canvas::HorizontalAlign::Left;
+    style.vertical = canvas::VerticalAlign::Top;
+    style.angle = 0;
+    style.frame = canvas::TextFrame::Standard;
+    model.SetTextStyle(style);
+    model.SetTool(kDrawText);
+    Click(v, {620, 400});
+    if (QWidget* editor = v->findChild<QWidget*>(QStringLiteral("canvasTextEditor"))) {
+      for (const QChar c : QStringLiteral("Déversoir d'orage")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &key);
+      }
+    }
+    model.SetTool(kDrawPolyline);
+    tool(kDrawPolyline, 0x0000FF, 0xFFFFFF, 1);
+    Click(v, {620, 600});
+    Click(v, {720, 640});
+    Send(v, QEvent::MouseMove, {800, 580}, Qt::NoButton);
+    QApplication::processEvents();
+    QString second = out;
+    second.replace(QStringLiteral(".png"), QStringLiteral("_editing.png"));
+    widget.grab().save(second);
+    std::printf("saved %s\n", qPrintable(second));
     app.quit();
   });
   return app.exec();
