@@ -2,6 +2,7 @@
 // canvas widget, as a user would with the mouse, and saves the picture to the first argument
 // (default drawing_tools.png). For looking at them under a real or virtual X display.
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -41,7 +42,11 @@ void Text(canvas::Canvas& model, Point anchor, const char* text, canvas::Horizon
   style.frame = frame;
   style.colour = 0x402000;
   model.SetTextStyle(style);
-  canvasview::PlaceText(model, anchor, text, 0, 0);
+  // Sized as the text tool sizes what the user types: measured at its height in drawing units.
+  const QFontMetricsF metrics(canvasview::TextFont(style, 1.0));
+  canvasview::PlaceText(model, anchor, text,
+                        static_cast<std::int32_t>(metrics.horizontalAdvance(QString::fromUtf8(text))),
+                        static_cast<std::int32_t>(metrics.height()));
 }
 
 void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
@@ -152,6 +157,15 @@ int main(int argc, char** argv) {
   model.SelectNone();
   model.SetTool(kToolSelect);
   Click(v, {255, 150});  // the polygon
+  {
+    // With the turned text "centre 30°", clicked where it is drawn.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(880, 340), QPointF(v->mapToGlobal(QPoint(880, 340))),
+                      Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(v, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(880, 340), QPointF(v->mapToGlobal(QPoint(880, 340))),
+                        Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    QApplication::sendEvent(v, &release);
+  }
   QTimer::singleShot(300, [&] {
     const bool saved = widget.grab().save(out);
     std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(out));
