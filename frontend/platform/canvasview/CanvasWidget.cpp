@@ -320,6 +320,8 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
   moved_ = {0, 0};
   dragStarted_ = false;
   band_ = QRect();
+  // Another tool chosen meanwhile drops the shape left half drawn.
+  if (drawing_.Busy() && model.Tool() != drawing_.Tool()) drawing_.Cancel();
   if (model.Tool() == kDrawText) {
     OpenTextEditor(px, pressDrawing_);
     return;
