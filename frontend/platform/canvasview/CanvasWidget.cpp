@@ -376,6 +376,10 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
   const PointF d = ToDrawing(px);
   emit mouseMoved(Buttons(event->buttons()), Shift(event->modifiers()), d.x, d.y);
   if (view_.Settings().pickMode) UpdateHover(px);
+  if (drawing_.Busy() && view_.Model().Tool() != drawing_.Tool()) {
+    drawing_.Cancel();
+    viewport()->update();
+  }
   if (drawing_.Busy()) {
     drawing_.Move(ToDrawingPoint(px), event->modifiers() & Qt::ShiftModifier);
     viewport()->update();
