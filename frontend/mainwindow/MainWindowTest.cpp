@@ -9,6 +9,7 @@
 #include "mainwindow/StatusProgress.h"
 
 #include "canvas/drawing_file.h"
+#include "canvasview/PictureExport.h"
 #include "core/settings/GeneralProcedures.h"
 #include "network/TagQueries.h"
 #include "network/kinds.h"
@@ -701,6 +702,51 @@ TEST_F(MainWindowTest, CommandsNotBuiltSayFonctionNonDisponible) {
       EXPECT_TRUE(port.boxes().front().text.startsWith(QStringLiteral("Fonction non disponible : ")));
     }
   }
+}
+
+TEST_F(MainWindowTest, PrintPutsTheViewOnOneSheetAndWantsAPrinter) {
+  Start();
+  // A red block in the middle of the view, a blue one just right of it, out of view.
+  const canvasview::RectF shown = view.VisibleRect();
+  const double w = shown.right - shown.left, h = shown.bottom - shown.top;
+  const auto block = [&](double x, canvas::Colour colour) {
+    model.SetCurrentObject(canvas::kTemplate);
+    model.AddPrimitive(canvas::ObjectType::Rectangle,
+                       {static_cast<std::int32_t>(x), static_cast<std::int32_t>(shown.top + h * 0.4),
+                        static_cast<std::int32_t>(x + w * 0.2),
+                        static_cast<std::int32_t>(shown.top + h * 0.6)});
+    model.SetFillStyle(0);
+    model.SetFillColour(colour);
+  };
+  block(shown.left + w * 0.4, 0x0000FF);
+  block(shown.right + w * 0.05, 0xFF0000);
+
+  for (const char* command : {"mnuFile_Print", "mnuFile_PrtCfg"}) {
+    SCOPED_TRACE(command);
+    port.clear();
+    document.Dispatch(command);
+    ASSERT_EQ(port.boxes().size(), 1u);
+    EXPECT_EQ(port.boxes()[0].text, QStringLiteral("Aucune imprimante n'est installée."));
+    EXPECT_EQ(port.boxes()[0].icon, MessageIcon::Exclamation);
+  }
+  EXPECT_TRUE(port.printedSheets.empty());
+
+  port.printerInstalled = true;
+  port.clear();
+  document.Dispatch("mnuFile_PrtCfg");
+  document.Dispatch("mnuFile_Print");
+  EXPECT_TRUE(port.boxes().empty());
+  EXPECT_EQ(port.printerSetups, 1);
+  ASSERT_EQ(port.printedSheets.size(), 1u);
+  const QImage& sheet = port.printedSheets[0];
+  const QRectF target = canvasview::PrintedViewRect(shown, QRectF(sheet.rect()), 72);
+  EXPECT_EQ(sheet.pixelColor(target.center().toPoint()), QColor(255, 0, 0));
+  // Nothing beyond the view's rectangle: the block out of view is not printed.
+  int inked = 0;
+  for (int y = 0; y < sheet.height(); ++y)
+    for (int x = 0; x < sheet.width(); ++x)
+      if (!target.adjusted(-1, -1, 1, 1).contains(x, y) && sheet.pixelColor(x, y) != Qt::white) ++inked;
+  EXPECT_EQ(inked, 0);
 }
 
 TEST_F(MainWindowTest, ARunIsRefusedBeforeAnythingIsWritten) {

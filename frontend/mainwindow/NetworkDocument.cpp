@@ -3,6 +3,7 @@
 #include "mainwindow/PreferenceForm.h"
 
 #include "canvas/drawing_file.h"
+#include "canvasview/PictureExport.h"
 #include "core/calibration/CalibrationObjects.h"
 #include "core/drawing/DrawingFiles.h"
 #include "core/files/ErrorReport.h"
@@ -591,6 +592,8 @@ void NetworkDocument::RegisterCommands() {
   AddCommand("mnuFile_SaveAs", [this] { MenuSaveAs(); });
   AddCommand("mnuFile_Close", [this] { MenuClose(); });
   AddCommand("mnuFile_Load", [this] { MenuLoad(); });
+  AddCommand("mnuFile_Print", [this] { MenuPrint(); });
+  AddCommand("mnuFile_PrtCfg", [this] { MenuPrinterSetup(); });
   AddCommand("mnuFile_Quit", [this] {
     if (Canvas().ObjectCount() >= 2) {
       const int answer = pMdSecurSave(ctx_.networkFile);
@@ -663,6 +666,27 @@ void NetworkDocument::MenuLoad() {
   } catch (const std::exception& failure) {
     ctx_.ui().exclamation(QString::fromUtf8(failure.what()));
   }
+}
+
+void NetworkDocument::MenuPrint() {
+  // The part of the drawing in view, on one sheet.
+  const canvasview::RectF shown = view_.VisibleRect();
+  canvasview::ExportOptions options;
+  options.background = view_.Settings().background;
+  options.backgroundRect = view_.Settings().backgroundRect;
+  QString error;
+  const bool printed = ctx_.ui().printSheet(
+      [&](const ui::PrintSheet& sheet) {
+        canvasview::PrintView(Canvas(), shown, *sheet.painter, sheet.paper, sheet.resolution,
+                              options);
+      },
+      error);
+  if (!printed) ctx_.ui().exclamation(error);
+}
+
+void NetworkDocument::MenuPrinterSetup() {
+  QString error;
+  if (!ctx_.ui().setUpPrinter(error)) ctx_.ui().exclamation(error);
 }
 
 void NetworkDocument::MenuRecent(int index) {

@@ -171,6 +171,8 @@ class NetworkDocument {
   void MenuSaveAs();
   void MenuClose();
   void MenuLoad();
+  void MenuPrint();
+  void MenuPrinterSetup();
   void MenuRecent(int index);
   void MenuNewReach();
   void MenuProfile();

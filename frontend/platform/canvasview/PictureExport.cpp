@@ -163,4 +163,35 @@ bool ExportPicture(const canvas::Canvas& model, const RectF& frame, const QStrin
   return true;
 }
 
+QRectF PrintedViewRect(const RectF& view, const QRectF& paper, int resolution) {
+  constexpr double kTwipsPerInch = 1440.0;
+  constexpr double kMarginTwips = 720.0;
+  constexpr double kWidthTwips = kTwipsPerInch / 2.54 * 21.0;  // 21 cm
+  const double dots = resolution / kTwipsPerInch;
+  const double margin = kMarginTwips * dots;
+  const double w = std::max(view.right - view.left, 1.0);
+  const double h = std::max(view.bottom - view.top, 1.0);
+  double width = kWidthTwips * dots;
+  double height = width * h / w;
+  const double roomW = std::max(paper.width() - 2 * margin, 1.0);
+  const double roomH = std::max(paper.height() - 2 * margin, 1.0);
+  const double shrink = std::min({1.0, roomW / width, roomH / height});
+  width *= shrink;
+  height *= shrink;
+  return {paper.left() + margin, paper.top() + margin, width, height};
+}
+
+void PrintView(const canvas::Canvas& model, const RectF& view, QPainter& painter,
+               const QRectF& paper, int resolution, const ExportOptions& options) {
+  const QRectF target = PrintedViewRect(view, paper, resolution);
+  painter.save();
+  painter.setClipRect(target);
+  PaintFrame frame = FrameFitting(view, target, 0.0);
+  frame.vector = true;
+  PaintOptions paintOptions = PaintOptionsOf(options);
+  CanvasPainter canvasPainter;
+  canvasPainter.Paint(painter, model, frame, paintOptions);
+  painter.restore();
+}
+
 }  // namespace ombreval::canvasview

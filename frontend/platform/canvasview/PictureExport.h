@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
+
+class QPainter;
 
 #include "canvas/canvas.h"
 #include "canvasview/CanvasView.h"
@@ -35,5 +38,17 @@ QImage RenderImage(const canvas::Canvas& model, const RectF& frame, const Export
 // Writes the picture; returns false with a message in `error` when the file cannot be written.
 bool ExportPicture(const canvas::Canvas& model, const RectF& frame, const QString& path,
                    PictureFormat format, const ExportOptions& options, QString& error);
+
+// Where a view prints on a sheet, in the printer's dots (`resolution` a inch, `paper` the whole
+// sheet): half an inch (720 twips) from the sheet's left and top edges, 21 cm wide, as high as the
+// view's proportions make it. A sheet narrower or shorter than that shrinks the picture, keeping
+// its proportions, to what it holds within the same half-inch margin, so that the view is never
+// cut by the sheet's edge.
+QRectF PrintedViewRect(const RectF& view, const QRectF& paper, int resolution);
+
+// Prints the part `view` of the drawing on the sheet at PrintedViewRect, without selection marks
+// or grid, nothing of the drawing outside that rectangle.
+void PrintView(const canvas::Canvas& model, const RectF& view, QPainter& painter,
+               const QRectF& paper, int resolution, const ExportOptions& options);
 
 }  // namespace ombreval::canvasview

@@ -4,7 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +122,95 @@ TEST(PictureExport, UnwritableTargetFailsAndLeavesNothing) {
   EXPECT_FALSE(ExportPicture(model, DrawingBounds(model, 0), path, PictureFormat::Png, {}, error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST(PrintView, SheetPlacesTheViewHalfAnInchIn21CmWideOrShrunkToFit) {
+  struct Case {
+    const char* name;
+    RectF view;
+    QRectF paper;
+    int resolution;
+    QRectF expected;
+  };
+  constexpr double k21Cm = 1440.0 / 2.54 * 21.0;  // twips
+  const QRectF a3(0, 0, 16838, 23811), a4(0, 0, 11906, 16838), a4Wide(0, 0, 16838, 11906);
+  const Case cases[] = {
+      {"room enough: 21 cm wide", {0, 0, 4000, 2000}, a3, 1440, {720, 720, k21Cm, k21Cm / 2}},
+      {"view origin does not move it", {-500, 300, 3500, 2300}, a3, 1440,
+       {720, 720, k21Cm, k21Cm / 2}},
+      {"dots follow the resolution", {0, 0, 4000, 2000}, QRectF(0, 0, 16838 / 2.4, 23811 / 2.4),
+       600, {300, 300, k21Cm / 2.4, k21Cm / 4.8}},
+      {"A4 is too narrow", {0, 0, 4000, 2000}, a4, 1440, {720, 720, 11906 - 1440, 5233}},
+      {"landscape, tall view", {0, 0, 1000, 2000}, a4Wide, 1440, {720, 720, 5233, 11906 - 1440}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRectF r = PrintedViewRect(c.view, c.paper, c.resolution);
+    EXPECT_NEAR(r.left(), c.expected.left(), 0.01);
+    EXPECT_NEAR(r.top(), c.expected.top(), 0.01);
+    EXPECT_NEAR(r.width(), c.expected.width(), 0.01);
+    EXPECT_NEAR(r.height(), c.expected.height(), 0.01);
+  }
+}
+
+TEST(PrintView, OnlyTheViewLandsInItsRectangle) {
+  EnsureApp();
+  canvas::Canvas model;
+  fixture::Build(model);
+  // An A4 sheet at 72 dots an inch: margin 36, 523 dots wide (595 - 2 x 36), 0.13075 a unit.
+  QImage sheet(595, 842, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  PrintView(model, {0, 0, 4000, 4000}, painter, QRectF(0, 0, 595, 842), 72, {});
+  painter.end();
+  const auto at = [&](double x, double y) {
+    return sheet.pixelColor(static_cast<int>(36 + x * 0.13075), static_cast<int>(36 + y * 0.13075));
+  };
+  EXPECT_EQ(at(2000, 1000), QColor(0, 0, 255));    // the circular collector in view
+  EXPECT_EQ(at(1000, 1000), QColor(0, 128, 0));    // its upstream node
+  EXPECT_EQ(at(4150, 1000), QColor(255, 255, 255)); // the collector beyond the view: cut
+  EXPECT_EQ(sheet.pixelColor(20, 167), QColor(255, 255, 255));  // the left margin
+}
+
+TEST(PrintView, APdfPrinterGetsOnePageWithThePicture) {
+  EnsureApp();
+  canvas::Canvas model;
+  fixture::Build(model);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("vue.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setFullPage(true);
+  QPainter painter;
+  ASSERT_TRUE(painter.begin(&printer));
+  const QRectF paper = printer.pageLayout().fullRectPixels(printer.resolution());
+  PrintView(model, {0, 0, 4000, 4000}, painter, paper, printer.resolution(), {});
+  ASSERT_TRUE(painter.end());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray pdf = file.readAll();
+  EXPECT_TRUE(pdf.startsWith("%PDF"));
+  EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r"), 1);
+  EXPECT_TRUE(pdf.contains("/Count 1"));
+  // The page's drawing: the blue collector stroked, clipped to the view's rectangle.
+  QByteArray content;
+  for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+    const qsizetype begin = at + 7;
+    const qsizetype end = pdf.indexOf("endstream", begin);
+    if (end < 0) break;
+    QByteArray packed = pdf.mid(begin, end - begin);
+    QByteArray sized(4, 0);
+    qToBigEndian(static_cast<quint32>(1 << 24), sized.data());
+    const QByteArray plain = qUncompress(sized + packed);
+    content += plain.isEmpty() ? packed : plain;
+  }
+  EXPECT_TRUE(content.contains("0 0 1 SCN"));
+  // 600 dots (half an inch at 1200 dots an inch) from the sheet's corner, 523 points wide.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("\\b600 600 8717 8717 re\\b"))
+                  .match(QString::fromLatin1(content))
+                  .hasMatch());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -23,6 +24,44 @@ namespace ombreval::ui {
 QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {}
 
 QtUserInterface::~QtUserInterface() { releaseMessageWindows(); }
+
+namespace {
+bool NoPrinterInstalled() {
+  return QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinters().isEmpty();
+}
+}  // namespace
+
+QPrinter& QtUserInterface::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
+bool QtUserInterface::printSheet(const std::function<void(const PrintSheet&)>& paint,
+                                 QString& error) {
+  if (NoPrinterInstalled()) return UserInterface::printSheet(paint, error);
+  QPrinter& printer = Printer();
+  // Coordinates from the sheet's edge, as the margins are measured.
+  printer.setFullPage(true);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QPainter painter;
+  bool printed = painter.begin(&printer);
+  if (printed) {
+    paint(PrintSheet{&painter, printer.resolution(),
+                     printer.pageLayout().fullRectPixels(printer.resolution())});
+    printed = painter.end();
+  }
+  QApplication::restoreOverrideCursor();
+  if (!printed) error = QStringLiteral("L'impression a échoué.");
+  return printed;
+}
+
+bool QtUserInterface::setUpPrinter(QString& error) {
+  if (NoPrinterInstalled()) return UserInterface::setUpPrinter(error);
+  QPrintDialog dialog(&Printer(), parent_);
+  dialog.setWindowTitle(QStringLiteral("Configuration de l'impression"));
+  dialog.exec();
+  return true;
+}
 
 namespace {
 

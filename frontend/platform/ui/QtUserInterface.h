@@ -8,8 +8,11 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
+
+class QPrinter;
 
 namespace ombreval::ui {
 
@@ -40,6 +43,11 @@ class QtUserInterface final : public UserInterface {
   // Prints on the default printer, with the small window "Impression en cours ..." and the
   // hourglass meanwhile; false when no printer is installed.
   bool printLines(const QStringList& lines, QString& error) override;
+  // One sheet on the printer the setup dialog chose (else the default one), with the hourglass
+  // meanwhile; false when no printer is installed.
+  bool printSheet(const std::function<void(const PrintSheet&)>& paint, QString& error) override;
+  // Qt's print dialog as the printer setup: the printer, its paper and orientation are kept.
+  bool setUpPrinter(QString& error) override;
   // The system's clipboard.
   void clearClipboard() override;
   void setClipboardText(const QString& text) override;
@@ -60,7 +68,10 @@ class QtUserInterface final : public UserInterface {
   std::unique_ptr<MessageWindow> createMessageWindow(MessageWindowKind kind) override;
 
  private:
+  QPrinter& Printer();
+
   QPointer<QWidget> parent_;
+  std::unique_ptr<QPrinter> printer_;
   std::function<void(const QString&)> status_;
   std::function<void(int)> progress_;
 };

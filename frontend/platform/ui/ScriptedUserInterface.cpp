@@ -1,5 +1,7 @@
 #include "platform/ui/ScriptedUserInterface.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 namespace ombreval::ui {
@@ -136,6 +138,18 @@ int ScriptedUserInterface::count(RecordedKind kind) const {
   return static_cast<int>(
       std::count_if(recorded.begin(), recorded.end(),
                     [kind](const RecordedInteraction& r) { return r.kind == kind; }));
+}
+
+bool ScriptedUserInterface::printSheet(const std::function<void(const PrintSheet&)>& paint,
+                                       QString& error) {
+  if (!printerInstalled) return UserInterface::printSheet(paint, error);
+  QImage sheet(595, 842, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  paint(PrintSheet{&painter, 72, QRectF(0, 0, sheet.width(), sheet.height())});
+  painter.end();
+  printedSheets.push_back(sheet);
+  return true;
 }
 
 }  // namespace ombreval::ui

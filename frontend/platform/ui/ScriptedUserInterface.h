@@ -90,6 +90,15 @@ class ScriptedUserInterface final : public UserInterface {
     printedDocuments.push_back(lines);
     return true;
   }
+  // Sheets printed, drawn on A4 images at 72 dots per inch (595 x 842); setup dialogs shown.
+  std::vector<QImage> printedSheets;
+  int printerSetups = 0;
+  bool printSheet(const std::function<void(const PrintSheet&)>& paint, QString& error) override;
+  bool setUpPrinter(QString& error) override {
+    if (!printerInstalled) return UserInterface::setUpPrinter(error);
+    ++printerSetups;
+    return true;
+  }
 
   // The message boxes recorded so far, in order.
   std::vector<RecordedInteraction> boxes() const;

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -21,10 +22,15 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
+
 namespace ombreval::ui {
 
 // Title of every box shown without a title of its own.
 inline const QString kProgramTitle = QStringLiteral("Ombreval");
+
+// What printing says on a machine without a printer.
+inline const QString kNoPrinter = QStringLiteral("Aucune imprimante n'est installée.");
 
 enum class MessageIcon { None, Information, Exclamation, Critical, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -46,6 +52,15 @@ struct FontChoice {
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
+};
+
+// One sheet to print on: the painter is open on the printer, its coordinates are the printer's
+// dots from the sheet's top left corner; `resolution` is the printer's dots per inch and `paper`
+// the whole sheet in those dots.
+struct PrintSheet {
+  QPainter* painter = nullptr;
+  int resolution = 72;
+  QRectF paper;
 };
 
 // What the front end does around the tag window (frmTagMessage): it shows the canvas's selection
@@ -98,7 +113,21 @@ class UserInterface {
   // description when there is no printer. Without windows there is none.
   virtual bool printLines(const QStringList& lines, QString& error) {
     (void)lines;
-    error = QStringLiteral("Aucune imprimante n'est installée.");
+    error = kNoPrinter;
+    return false;
+  }
+
+  // Prints one sheet that `paint` draws, on the printer the setup dialog chose (else the default
+  // one); false with the failure's description when there is no printer.
+  virtual bool printSheet(const std::function<void(const PrintSheet&)>& paint, QString& error) {
+    (void)paint;
+    error = kNoPrinter;
+    return false;
+  }
+  // The printer-setup dialog: the printer, its paper and orientation, kept for the next prints.
+  // False with the failure's description when there is no printer.
+  virtual bool setUpPrinter(QString& error) {
+    error = kNoPrinter;
     return false;
   }
 
