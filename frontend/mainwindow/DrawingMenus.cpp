@@ -318,29 +318,9 @@ void DrawingMenus::PopUpRotation() {
 
 // --- Groups and stacking --------------------------------------------------------------------
 
-void DrawingMenus::Group() {
-  canvas::Canvas& canvas = Canvas();
-  if (canvas.SelectedCount() < 2) {
-    Ctx().ui().plain(QStringLiteral("Au moins 2 elm doient être sélectionnés pour se regrouper en un"));
-    return;
-  }
-  canvas::Transaction edit(canvas, "Assemblage");
-  canvas.GroupSelection();
-  edit.Commit();
-}
+void DrawingMenus::Group() { editing::GroupSelected(Ctx(), Canvas()); }
 
-void DrawingMenus::Ungroup() {
-  canvas::Canvas& canvas = Canvas();
-  if (canvas.SelectedCount() == 0) {
-    Ctx().ui().plain(
-        QStringLiteral("Un elm doit être sélectionné pour être décomposé en plusieurs elm"));
-    return;
-  }
-  canvas.SetCurrentObject(canvas::kSelection);
-  canvas::Transaction edit(canvas, "Désassemblage");
-  canvas.Ungroup();
-  edit.Commit();
-}
+void DrawingMenus::Ungroup() { editing::UngroupSelected(Ctx(), Canvas()); }
 
 void DrawingMenus::BringToFront() {
   canvas::Canvas& canvas = Canvas();

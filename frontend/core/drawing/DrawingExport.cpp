@@ -75,6 +75,23 @@ bool ExportEmfReso(core::ProgramContext& ctx, const canvas::Canvas& network, con
   }
 }
 
+bool ExportSelection(canvas::Canvas& canvas, const QString& path, SaveFormat kind,
+                     QString& error) {
+  try {
+    canvas.SetCurrentObject(canvas::kSelection);
+    canvas::Canvas selection;
+    selection.ReplaceWith(
+        canvas::ParseDrawing(canvas::SerializeDrawing(canvas, canvas::DrawingScope::Selection)));
+    canvasview::PictureFormat format = FormatOfKind(kind);
+    canvasview::PictureFormatOfPath(path, format);
+    return canvasview::ExportPicture(selection, canvasview::DrawingBounds(selection, 0), path,
+                                     format, {}, error);
+  } catch (const std::exception& failure) {
+    error = QString::fromUtf8(failure.what());
+    return false;
+  }
+}
+
 std::int32_t CopyResoToClipboard(core::ProgramContext& ctx, const canvas::Canvas& network) {
   const std::unique_ptr<FramedCopy> framed = FrameNetwork(ctx, network);
   const std::size_t count = framed->copy.ObjectCount();

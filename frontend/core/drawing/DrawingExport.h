@@ -30,6 +30,12 @@ enum class SaveFormat : int {
 bool ExportEmfReso(core::ProgramContext& ctx, const canvas::Canvas& network, const QString& path,
                    SaveFormat kind, QString& error);
 
+// Writes the picture of the selected objects (the caller makes sure there are some), framed on
+// their bounds, to the file, its format chosen as ExportEmfReso chooses it. False, with the
+// reason in `error`, when the file could not be written (the previous file is then kept whole).
+bool ExportSelection(canvas::Canvas& canvas, const QString& path, SaveFormat kind,
+                     QString& error);
+
 // Puts the whole network, framed on its extent, on the clipboard in the canvas's own format
 // with a PNG of it for other programs. Returns the number of objects copied; 0 copies nothing.
 std::int32_t CopyResoToClipboard(core::ProgramContext& ctx, const canvas::Canvas& network);

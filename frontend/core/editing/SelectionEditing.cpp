@@ -29,6 +29,21 @@ double ZoomDivisor(const core::ProgramContext& ctx) {
   return ctx.view.zoomFactor;
 }
 
+// The context's font, size and text colour with the dialog's styles on a text style.
+canvas::TextStyle WithFont(const core::ProgramContext& ctx, canvas::TextStyle style, double height,
+                           const ui::FontChoice& choice) {
+  style.font = ctx.attributes.fontName.toStdString();
+  style.height = height;
+  style.width = 0;
+  style.colour = ctx.attributes.textColour;
+  style.bold = choice.bold;
+  style.italic = choice.italic;
+  style.underline = choice.underline;
+  style.strikeout = choice.strikeOut;
+  style.frame = canvas::TextFrame::Standard;
+  return style;
+}
+
 bool OfType(ObjectType type, std::initializer_list<ObjectType> types) {
   for (ObjectType t : types) {
     if (t == type) return true;
@@ -217,24 +232,42 @@ void SetSelTextAngle(Canvas& canvas, double degrees) {
   edit.Commit();
 }
 
+void GroupSelected(core::ProgramContext& ctx, Canvas& canvas) {
+  if (canvas.SelectedCount() < 2) {
+    ctx.ui().plain(QStringLiteral("Au moins 2 elm doient être sélectionnés pour se regrouper en un"));
+    return;
+  }
+  canvas::Transaction edit(canvas, "Assemblage");
+  canvas.GroupSelection();
+  edit.Commit();
+}
+
+void UngroupSelected(core::ProgramContext& ctx, Canvas& canvas) {
+  if (canvas.SelectedCount() == 0) {
+    ctx.ui().plain(
+        QStringLiteral("Un elm doit être sélectionné pour être décomposé en plusieurs elm"));
+    return;
+  }
+  canvas.SetCurrentObject(canvas::kSelection);
+  canvas::Transaction edit(canvas, "Désassemblage");
+  canvas.Ungroup();
+  edit.Commit();
+}
+
 void ApplyFontToSelTexts(core::ProgramContext& ctx, Canvas& canvas,
                          const ui::FontChoice& choice) {
   const double height = -20 * ctx.attributes.fontSize / ZoomDivisor(ctx);
   canvas::Transaction edit(canvas, "Police de texte");
   ForEachSelected(canvas, kTextTypes, [&] {
-    canvas::TextStyle style = canvas.GetAttributes().text;
-    style.font = ctx.attributes.fontName.toStdString();
-    style.height = height;
-    style.width = 0;
-    style.colour = ctx.attributes.textColour;
-    style.bold = choice.bold;
-    style.italic = choice.italic;
-    style.underline = choice.underline;
-    style.strikeout = choice.strikeOut;
-    style.frame = canvas::TextFrame::Standard;
-    canvas.SetTextStyle(style);
+    canvas.SetTextStyle(WithFont(ctx, canvas.GetAttributes().text, height, choice));
   });
   edit.Commit();
+}
+
+void ApplyFontToTemplate(core::ProgramContext& ctx, Canvas& canvas, const ui::FontChoice& choice) {
+  const double height = -20 * ctx.attributes.fontSize / ZoomDivisor(ctx);
+  canvas.SetCurrentObject(canvas::kTemplate);
+  canvas.SetTextStyle(WithFont(ctx, canvas.GetAttributes().text, height, choice));
 }
 
 void ClearNumberedTags(Canvas& canvas, Handle handle, std::int16_t count,

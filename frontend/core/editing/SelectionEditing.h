@@ -22,6 +22,13 @@ namespace ombreval::editing {
 
 using network::HandleArray;
 
+// Groups the selection into one object (one edit); with fewer than two objects selected, the box
+// "Au moins 2 elm doient être sélectionnés pour se regrouper en un" and nothing changes.
+void GroupSelected(core::ProgramContext& ctx, canvas::Canvas& canvas);
+// Splits the selected groups into their objects (one edit); with nothing selected, the box
+// "Un elm doit être sélectionné pour être décomposé en plusieurs elm".
+void UngroupSelected(core::ProgramContext& ctx, canvas::Canvas& canvas);
+
 // Key codes of the arrow keys, as the canvas's key handler passes them.
 inline constexpr std::int16_t kKeyLeft = 37;
 inline constexpr std::int16_t kKeyUp = 38;
@@ -53,6 +60,9 @@ void SetSelTextAngle(canvas::Canvas& canvas, double degrees);
 // The context's current font, size and text colour on the selected texts, with the styles of
 // the font dialog's last choice. Zoom factor 0: as SetSelTextSize.
 void ApplyFontToSelTexts(core::ProgramContext& ctx, canvas::Canvas& canvas,
+                         const ui::FontChoice& choice);
+// The same font on the canvas's attribute template, so that the texts placed next wear it.
+void ApplyFontToTemplate(core::ProgramContext& ctx, canvas::Canvas& canvas,
                          const ui::FontChoice& choice);
 
 // Empties the tags prefix1 .. prefix<count> of the object (handle above 10).

@@ -1,11 +1,14 @@
 #include "curves/windows/ResultWindows.h"
 
 #include "canvasview/CanvasWidget.h"
+#include "canvasview/DrawingTools.h"
 #include "core/drawing/DrawingExport.h"
 #include "core/drawing/DrawingFiles.h"
+#include "core/editing/SelectionEditing.h"
 #include "core/files/FileDialogs.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "curves/ReachProfile.h"
+#include "network/number_text.h"
 #include "platform/grid/GridWidget.h"
 #include "ui/UserInterface.h"
 
@@ -139,16 +142,7 @@ frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source
   };
   QMenu* file = bar->addMenu(QStringLiteral("&Fichier"));
   file->setObjectName(QStringLiteral("mnuFile"));
-  item(file, "mnuSaveAs", QStringLiteral("Enregistrer_sous"), [this] {
-    if (map_.ObjectCount() == 0) return;
-    const QString path = core::ShowSaveFileDialog(
-        ctx_, QStringLiteral("Exporter le dessin en fichier metafile de Windows"),
-        QStringLiteral("Fichier Emf|*.emf"), QStringLiteral("emf"), QStringLiteral("*.emf"));
-    if (path.isEmpty()) return;
-    QString error;
-    if (!drawing::ExportEmfReso(ctx_, map_, path, drawing::SaveFormat::EnhancedMetafile, error))
-      ctx_.ui().plain(error);
-  });
+  item(file, "mnuSaveAs", QStringLiteral("Enregistrer_sous"), [this] { mnuSaveAs_Click(); });
   item(file, "mnuFiQuit", QStringLiteral("&Quitter     (Alt+F4)"), [this] { close(); });
   QMenu* show = bar->addMenu(QStringLiteral("&Afficher"));
   show->setObjectName(QStringLiteral("mnuAfficher"));
@@ -162,21 +156,18 @@ frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source
   info->setCheckable(true);
   QAction* scale = item(option, "mnuOpt_CoEch", QStringLiteral("&Echelle de couleur"),
                         [this] { mnuOpt_CoEch_Click(); });
-  const auto absent = [this](const QString& caption) {
-    return [this, caption] { ctx_.ui().information(QStringLiteral("Fonction non disponible : ") + caption); };
-  };
   item(option, "mnuOpt_PlaceTxt", QStringLiteral("Placer un &texte de légende"),
-       absent(QStringLiteral("Placer un texte de légende")));
+       [this] { mnuOpt_PlaceTxt_Click(); });
   QMenu* attrib = option->addMenu(QStringLiteral("&Attribut de texte"));
   attrib->setObjectName(QStringLiteral("mnuOpt_AttribTxt"));
   item(attrib, "mnuOpt_AttribTxt_Font", QStringLiteral("&Police de caratère..."),
-       absent(QStringLiteral("Police de caratère")));
+       [this] { mnuOpt_AttribTxt_Font_Click(); });
   item(attrib, "mnuOpt_AttribTxt_Taille", QStringLiteral("&Orientation (en degré)"),
-       absent(QStringLiteral("Orientation (en degré)")));
+       [this] { mnuOpt_AttribTxt_Taille_Click(); });
   item(option, "mnuOpt_Group", QStringLiteral("&Grouper plusieurs elm en un"),
-       absent(QStringLiteral("Grouper plusieurs elm en un")));
+       [this] { mnuOpt_Group_Click(); });
   item(option, "mnuOpt_Ungroup", QStringLiteral("&Dégrouper un elm en plusieurs"),
-       absent(QStringLiteral("Dégrouper un elm en plusieurs")));
+       [this] { mnuOpt_Ungroup_Click(); });
 
   canvas_ = new canvasview::CanvasWidget(map_, this);
   canvas_->setObjectName(QStringLiteral("MDraw1"));
@@ -370,6 +361,12 @@ void frmMapCapacite::pMapKeyDown(int key, int shift) {
     case Qt::Key_A:
       if (shift & canvasview::kControlKey) view::SelectAll(canvas_->View());
       break;
+    case Qt::Key_C:
+      if (shift & canvasview::kControlKey) drawing::CopyElements(ctx_, map_);
+      break;
+    case Qt::Key_V:
+      if (shift & canvasview::kControlKey) drawing::PasteElements(ctx_, map_);
+      break;
     default:
       break;
   }
@@ -387,6 +384,55 @@ void frmMapCapacite::mnuOpt_CoEch_Click() {
   view::SetViewOriginScale(canvas_->View(), sx, sy, origin.x, origin.y);
   setInfoBulle();
 }
+
+void frmMapCapacite::mnuSaveAs_Click() {
+  if (map_.ObjectCount() == 0) return;
+  const QString path = core::ShowSaveFileDialog(
+      ctx_, QStringLiteral("Exporter le dessin en fichier metafile de Windows"),
+      QStringLiteral("Fichier Emf|*.emf"), QStringLiteral("emf"), QStringLiteral("*.emf"));
+  if (path.isEmpty()) return;
+  QString error;
+  const bool written =
+      map_.SelectedCount() > 0
+          ? drawing::ExportSelection(map_, path, drawing::SaveFormat::EnhancedMetafile, error)
+          : drawing::ExportEmfReso(ctx_, map_, path, drawing::SaveFormat::EnhancedMetafile, error);
+  if (!written) ctx_.ui().plain(error);
+}
+
+void frmMapCapacite::mnuOpt_PlaceTxt_Click() {
+  // A legend text is placed plain: no frame, box or wrapping left from another text.
+  map_.SetCurrentObject(canvas::kTemplate);
+  canvas::TextStyle style = map_.GetAttributes().text;
+  style.frame = canvas::TextFrame::Standard;
+  map_.SetTextStyle(style);
+  map_.SetTool(canvasview::kDrawText);
+}
+
+void frmMapCapacite::mnuOpt_AttribTxt_Font_Click() {
+  ui::FontChoice initial = lastFont_;
+  initial.family = ctx_.attributes.fontName;
+  initial.pointSize = ctx_.attributes.fontSize;
+  const std::optional<ui::FontChoice> chosen = ctx_.ui().chooseFont(initial);
+  if (!chosen) return;
+  lastFont_ = *chosen;
+  ctx_.attributes.fontName =
+      chosen->family.trimmed().isEmpty() ? QStringLiteral("Arial") : chosen->family;
+  ctx_.attributes.fontSize = chosen->pointSize;
+  editing::ApplyFontToTemplate(ctx_, map_, *chosen);
+  editing::ApplyFontToSelTexts(ctx_, map_, *chosen);
+}
+
+void frmMapCapacite::mnuOpt_AttribTxt_Taille_Click() {
+  const std::optional<QString> answer =
+      ctx_.ui().askText(QStringLiteral("Entrez l'angle à appliquer en degré"),
+                        QStringLiteral("Définition de l'angle d'orientation des textes"), QString());
+  if (!answer || answer->isEmpty()) return;
+  editing::SetSelTextAngle(map_, network::TextToNumber(answer->toStdString()));
+}
+
+void frmMapCapacite::mnuOpt_Group_Click() { editing::GroupSelected(ctx_, map_); }
+
+void frmMapCapacite::mnuOpt_Ungroup_Click() { editing::UngroupSelected(ctx_, map_); }
 
 void frmMapCapacite::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);

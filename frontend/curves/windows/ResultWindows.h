@@ -7,6 +7,7 @@
 #include "core/context/ProgramContext.h"
 #include "curves/CapacityMap.h"
 #include "platform/grid/GridModel.h"
+#include "platform/ui/UserInterface.h"
 
 #include <QDialog>
 
@@ -65,6 +66,12 @@ class frmMapCapacite : public QDialog {
   void setInfoBulle();
   void pMapKeyDown(int key, int shift);
   void mnuOpt_CoEch_Click();
+  void mnuSaveAs_Click();
+  void mnuOpt_PlaceTxt_Click();
+  void mnuOpt_AttribTxt_Font_Click();
+  void mnuOpt_AttribTxt_Taille_Click();
+  void mnuOpt_Group_Click();
+  void mnuOpt_Ungroup_Click();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -89,6 +96,8 @@ class frmMapCapacite : public QDialog {
   QWidget* bar_ = nullptr;
   canvas::Handle hovered_ = 0;
   bool shown_ = false;
+  // The font dialog keeps its last choice of styles.
+  ui::FontChoice lastFont_;
 };
 
 // "Liste des biefs": one tick row per reach number 1 to 100.

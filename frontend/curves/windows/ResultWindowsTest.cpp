@@ -2,6 +2,9 @@
 #include "curves/windows/ResultWindows.h"
 
 #include "canvas/drawing_file.h"
+#include "canvasview/CanvasWidget.h"
+#include "canvasview/DrawingTools.h"
+#include "core/view/CanvasViewProcedures.h"
 #include "network/NetworkFixture.h"
 
 #include <QAction>
@@ -162,6 +165,165 @@ TEST_F(Windows, MapInBothModes) {
     EXPECT_TRUE(ui.boxes()[0].text.startsWith("Attentention le mode de calcul actuel"));
   }
   EXPECT_EQ(canvas::SerializeDrawing(canvas), before);
+}
+
+// The map of the sample run, opened in diagnosis mode; two legend texts added by the test.
+struct MapWindow : Windows {
+  void SetUp() override {
+    Windows::SetUp();
+    QFile::copy(QStringLiteral(CHAIN_EXPECTED_DIR "/montana-storm/Decennale_Tilleuls.sor"),
+                dir.filePath("Decennale_Tilleuls.sor"));
+    canvas::ReadDrawingFile(canvas,
+                            std::filesystem::path(EXAMPLES_DIR) / "montana-storm" / "Tilleuls.mtf",
+                            canvas::LoadMode::Replace);
+    network = canvas::SerializeDrawing(canvas);
+    ctx.activeScenarioId = "Decennale";
+    ctx.networkBaseName = "Tilleuls";
+    map = std::make_unique<frmMapCapacite>(ctx, canvas);
+    // In the network's extent, which the export of the whole map frames.
+    canvasview::CanvasView view(M());
+    const view::NetworkBounds b = view::ergetResoBound(ctx, view);
+    const std::int32_t x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+    alpha = M().AddText({x, y, x + 800, y + 200}, "Alpha");
+    omega = M().AddText({x, y + 400, x + 800, y + 600}, "Omega");
+    M().SelectNone();
+    ui.clear();
+  }
+  canvas::Canvas& M() { return map->MDraw1(); }
+  void Select(std::initializer_list<Handle> handles) {
+    M().SelectNone();
+    for (Handle h : handles) {
+      M().SetCurrentObject(h);
+      M().SetSelected(true);
+    }
+  }
+  canvas::TextStyle TextOf(Handle h) {
+    M().SetCurrentObject(h);
+    return M().GetAttributes().text;
+  }
+  void Trigger(const char* name) { map->Action(QString::fromLatin1(name))->trigger(); }
+
+  std::string network;
+  std::unique_ptr<frmMapCapacite> map;
+  Handle alpha = 0, omega = 0;
+};
+
+TEST_F(MapWindow, GroupAndUngroupWantTheirSelection) {
+  const QString two = "Au moins 2 elm doient être sélectionnés pour se regrouper en un";
+  const QString one = "Un elm doit être sélectionné pour être décomposé en plusieurs elm";
+  const std::size_t objects = M().ObjectCount();
+  using Members = std::vector<Handle>;
+  struct Case {
+    const char* item;
+    std::vector<Handle> selected;
+    QString message;  // empty: done
+    Members alphaGroup;
+  };
+  const std::vector<Case> cases{
+      {"mnuOpt_Group", {}, two, {alpha}},
+      {"mnuOpt_Group", {alpha}, two, {alpha}},
+      {"mnuOpt_Ungroup", {}, one, {alpha}},
+      {"mnuOpt_Group", {alpha, omega}, "", {alpha, omega}},
+      {"mnuOpt_Ungroup", {omega}, "", {alpha}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " of " + std::to_string(c.selected.size()));
+    ui.clear();
+    M().SelectNone();
+    for (Handle h : c.selected) {
+      M().SetCurrentObject(h);
+      M().SetSelected(true);
+    }
+    Trigger(c.item);
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(ui.boxes().empty());
+    } else {
+      ASSERT_EQ(ui.boxes().size(), 1u);
+      EXPECT_EQ(ui.boxes()[0].text, c.message);
+    }
+    EXPECT_EQ(M().GroupMembers(alpha), c.alphaGroup);
+    EXPECT_EQ(M().ObjectCount(), objects);
+  }
+  EXPECT_EQ(canvas::SerializeDrawing(canvas), network);
+}
+
+TEST_F(MapWindow, LegendTextsTakeTheToolAngleAndFont) {
+  // Placing: the text tool, with a plain frame whatever the last text had.
+  M().SetCurrentObject(canvas::kTemplate);
+  canvas::TextStyle boxed = M().GetAttributes().text;
+  boxed.frame = canvas::TextFrame::Boxed;
+  M().SetTextStyle(boxed);
+  Trigger("mnuOpt_PlaceTxt");
+  EXPECT_EQ(M().Tool(), canvasview::kDrawText);
+  EXPECT_EQ(TextOf(canvas::kTemplate).frame, canvas::TextFrame::Standard);
+
+  // Angle: the number of the answer on the selected texts; empty or cancelled changes nothing.
+  Select({alpha});
+  const std::pair<std::optional<QString>, double> angles[] = {
+      {QStringLiteral("45"), 45.0}, {QStringLiteral("-30.5 deg"), -30.5},
+      {QStringLiteral(""), -30.5},  {std::nullopt, -30.5}};
+  for (const auto& [answer, expected] : angles) {
+    ui.textAnswers.push_back(answer);
+    Trigger("mnuOpt_AttribTxt_Taille");
+    EXPECT_DOUBLE_EQ(TextOf(alpha).angle, expected) << answer.value_or("(cancel)").toStdString();
+  }
+  ASSERT_EQ(ui.recorded.front().kind, ui::RecordedKind::AskText);
+  EXPECT_EQ(ui.recorded.front().text, "Entrez l'angle à appliquer en degré");
+  EXPECT_EQ(ui.recorded.front().title, "Définition de l'angle d'orientation des textes");
+  EXPECT_DOUBLE_EQ(TextOf(omega).angle, 0.0);
+
+  // Font: on the selected texts and on the template; a blank name gives Arial; cancel keeps.
+  ui::FontChoice courier;
+  courier.family = "Courier New";
+  courier.pointSize = 12;
+  courier.bold = true;
+  ui.fontAnswers.push_back(courier);
+  Trigger("mnuOpt_AttribTxt_Font");
+  EXPECT_EQ(TextOf(alpha).font, "Courier New");
+  EXPECT_TRUE(TextOf(alpha).bold);
+  EXPECT_DOUBLE_EQ(TextOf(alpha).height, -20 * 12 / ctx.view.zoomFactor);
+  EXPECT_EQ(TextOf(canvas::kTemplate).font, "Courier New");
+  EXPECT_EQ(TextOf(omega).font, "Arial");
+  EXPECT_EQ(ctx.attributes.fontName, "Courier New");
+  ui.fontAnswers.push_back(std::nullopt);
+  Trigger("mnuOpt_AttribTxt_Font");
+  EXPECT_EQ(TextOf(canvas::kTemplate).font, "Courier New");
+  courier.family = " ";
+  ui.fontAnswers.push_back(courier);
+  Trigger("mnuOpt_AttribTxt_Font");
+  EXPECT_EQ(TextOf(alpha).font, "Arial");
+  EXPECT_EQ(ctx.attributes.fontName, "Arial");
+  EXPECT_EQ(canvas::SerializeDrawing(canvas), network);
+}
+
+TEST_F(MapWindow, CopyPasteAndExportOfTheSelection) {
+  const std::size_t objects = M().ObjectCount();
+  Select({alpha});
+  map->pMapKeyDown(Qt::Key_C, canvasview::kControlKey);
+  map->pMapKeyDown(Qt::Key_V, canvasview::kControlKey);
+  EXPECT_EQ(M().ObjectCount(), objects + 1);
+  EXPECT_EQ(M().SelectedCount(), 1u);  // the pasted copy
+  EXPECT_FALSE(M().IsSelected(alpha));
+  map->pMapKeyDown(Qt::Key_V, 0);  // V alone pastes nothing
+  EXPECT_EQ(M().ObjectCount(), objects + 1);
+  EXPECT_TRUE(ui.boxes().empty());
+
+  // The export takes the selection when there is one, else the whole map.
+  const QString selection = dir.filePath("selection.emf"), whole = dir.filePath("tout.emf");
+  Select({alpha});
+  ui.textAnswers.push_back(selection);
+  Trigger("mnuSaveAs");
+  M().SelectNone();
+  ui.textAnswers.push_back(whole);
+  Trigger("mnuSaveAs");
+  EXPECT_TRUE(ui.boxes().empty());
+  const QByteArray part = Bytes(selection), all = Bytes(whole);
+  EXPECT_TRUE(part.contains("Alpha"));
+  EXPECT_FALSE(part.contains("Omega"));
+  EXPECT_TRUE(all.contains("Alpha") && all.contains("Omega"));
+  ASSERT_EQ(ui.recorded[0].kind, ui::RecordedKind::SaveFile);
+  EXPECT_EQ(ui.recorded[0].fileRequest.title, "Exporter le dessin en fichier metafile de Windows");
+  EXPECT_EQ(canvas::SerializeDrawing(canvas), network);
 }
 
 }  // namespace
