@@ -1,5 +1,7 @@
 // Pictures of the result windows for looking at them under Xvfb (by hand, not CTest):
 //   result_screenshot map <drawing> <work folder> <scenario> <network> <mode> <collector> <png>
+//   result_screenshot maptext <drawing> <work folder> <scenario> <network> <mode> <x,y> <png>
+//     (two legend texts typed at the canvas pixel x,y with the text tool, then grouped)
 //   result_screenshot scale <settings file> <png>
 //   result_screenshot reaches <drawing> <row> <png>
 //   result_screenshot profile <drawing> <work folder> <reach>   (writes Prof.Crb, Prof.Mst)
@@ -11,7 +13,10 @@
 #include "network/TagQueries.h"
 #include "platform/ui/QtUserInterface.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -25,6 +30,30 @@ namespace {
 
 void Settle() {
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
+}
+
+void Send(QWidget* target, QEvent::Type type, QPoint at) {
+  QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
+// The legend-text item, a click where the text goes, the text typed and Return.
+void TypeLegend(curves::frmMapCapacite& map, QWidget* canvas, QPoint at, const QString& text) {
+  map.Action(QStringLiteral("mnuOpt_PlaceTxt"))->trigger();
+  Send(canvas, QEvent::MouseButtonPress, at);
+  Send(canvas, QEvent::MouseButtonRelease, at);
+  Settle();
+  QWidget* editor = canvas->findChild<QWidget*>(QStringLiteral("canvasTextEditor"));
+  if (!editor) return;
+  for (const QChar c : text) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(editor, &key);
+  }
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor, &enter);
+  Settle();
 }
 
 }  // namespace
@@ -54,6 +83,39 @@ int main(int argc, char** argv) {
     Settle();
     const auto found = map.MDraw1().FindAllByTag("Id", a[7].toStdString());
     if (!found.empty()) map.pShowObjInfoBulle(found[0], 0);
+    Settle();
+    return map.grab().save(a[8]) ? 0 : 1;
+  }
+  if (what == "maptext" && a.size() == 9) {
+    canvas::ReadDrawingFile(network, a[2].toStdString(), canvas::LoadMode::Replace);
+    ctx.workingFolder = a[3];
+    ctx.activeScenarioId = a[4];
+    ctx.networkBaseName = a[5];
+    ctx.calc.mode = static_cast<std::int16_t>(a[6].toInt());
+    ctx.settingsFile = QApplication::applicationDirPath() + "/../bin/ombreval.ini";
+    ctx.view.drawExtentX = 20000;
+    ctx.view.drawExtentY = 15000;
+    curves::frmMapCapacite map(ctx, network);
+    map.show();
+    Settle();
+    auto* canvas = map.findChild<canvasview::CanvasWidget*>(QStringLiteral("MDraw1"))->viewport();
+    const QStringList xy = a[7].split(',');
+    const QPoint at(xy.value(0).toInt(), xy.value(1).toInt());
+    canvas::Canvas& m = map.MDraw1();
+    const std::size_t before = m.ObjectCount();
+    TypeLegend(map, canvas, at, QStringLiteral("Bassin versant des Tilleuls"));
+    TypeLegend(map, canvas, at + QPoint(0, 22), QStringLiteral("Pluie décennale (T = 10 ans)"));
+    // The two texts typed, selected and grouped.
+    m.SelectNone();
+    std::size_t n = 0;
+    for (const auto& [handle, object] : m.Objects()) {
+      if (n++ < before) continue;
+      m.SetCurrentObject(handle);
+      m.SetSelected(true);
+    }
+    std::printf("%zu texts typed, %zu selected\n", m.ObjectCount() - before, m.SelectedCount());
+    std::fflush(stdout);
+    map.Action(QStringLiteral("mnuOpt_Group"))->trigger();
     Settle();
     return map.grab().save(a[8]) ? 0 : 1;
   }
