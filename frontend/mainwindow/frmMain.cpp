@@ -12,6 +12,8 @@
 #include "core/system/SystemServices.h"
 #include "mainwindow/CoherenceChecks.h"
 #include "mainwindow/frmApropos.h"
+#include "mainwindow/FileExportMenu.h"
+#include "mainwindow/frmImpfileDlg.h"
 #include "mainwindow/frmPreference.h"
 #include "mainwindow/MenuTree.h"
 #include "mainwindow/QuickCurveView.h"
@@ -162,6 +164,9 @@ void frmMain::RegisterWindowCommands() {
   textExportMenu_ = std::make_unique<TextExportMenu>(
       *document_, [this] { tools::frmSelection::Choose(ctx_, this); });
   RegisterCoherenceChecks(*document_);
+  RegisterFileExportCommands(*document_);
+  RegisterBackgroundCommand(*document_,
+                            [this](ImpfileForm& form) { frmImpfileDlg::Choose(form, this); });
   core::AttachTagMessageWindow(ctx_, model_);
   document_->AddCommand("mnuPreference", [this] {
     frmPreference dialog(*document_, ui_, this);
