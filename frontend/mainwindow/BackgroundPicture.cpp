@@ -188,14 +188,16 @@ QString pFileImportExt(core::ProgramContext& ctx, canvasview::CanvasView& view,
     }
     ctx.view.displayFactor = factor;
 
+    // The plan is laid on the drawing's own frame (its origin and its area's extent), not on the
+    // canvas's place in the window, which moves with the toolbar: a plan chosen again in another
+    // session lies under the network where it lay before.
     const double width = size.width() * kUnitsPerPixel;
     const double height = size.height() * kUnitsPerPixel;
-    const canvasview::PointF origin = view.Settings().clientOrigin;
-    double left = origin.x;
-    double top = origin.y;
+    double left = 0.0;
+    double top = 0.0;
     if (ctx.view.backgroundMode != 1) {
-      left = origin.x + (ctx.view.drawExtentX - width) / 2;
-      top = origin.y + (ctx.view.drawExtentY - height) / 2;
+      left = (ctx.view.drawExtentX - width) / 2;
+      top = (ctx.view.drawExtentY - height) / 2;
     }
     const canvas::Rect rect{static_cast<std::int32_t>(std::lround(left)),
                             static_cast<std::int32_t>(std::lround(top)),
@@ -205,8 +207,14 @@ QString pFileImportExt(core::ProgramContext& ctx, canvasview::CanvasView& view,
       s.background = picture;
       s.backgroundRect = rect;
     });
-    // A negative factor places the view as its magnitude does.
+    // A negative factor places the view as its magnitude does. The view is placed on the drawing
+    // area as it lies in the window; the plan lies on the drawing's frame: the view follows it.
     view::DisplayZoomToutBkGround(ctx, view, std::fabs(factor));
+    view.Update([](canvasview::ViewSettings& s) {
+      if (s.clientSize.x <= 0 || s.clientSize.y <= 0) return;
+      s.viewOrigin.x -= s.clientOrigin.x * s.viewSize.x / s.clientSize.x;
+      s.viewOrigin.y -= s.clientOrigin.y * s.viewSize.y / s.clientSize.y;
+    });
     core::IniWrite(kSection, kFactorKey, factor, ctx.settingsFile);
     return path;
   } catch (const std::exception&) {

@@ -7,9 +7,10 @@
 //
 // Placement in drawing units: the picture covers its natural size at 15 drawing units to the
 // pixel (one twip each, so that zoom 1 shows it pixel for pixel), its upper-left corner on the
-// drawing area's (placement 1) or its centre on the drawing area's centre (placement 2); the
-// display factor is the zoom at which the view first shows it. A plan chosen again with another
-// factor therefore lies under the network exactly where it lay before.
+// drawing's origin (placement 1) or its centre on the centre of the drawing area, 0 to
+// view.drawExtentX by 0 to view.drawExtentY (placement 2); the display factor is the zoom at which
+// the view first shows it, placed on it. A plan chosen again with another factor, or with the
+// window laid out otherwise, therefore lies under the network exactly where it lay before.
 //
 // Headless: the form of the dialog is ImpfileForm; the window (frmImpfileDlg) only shows it.
 #pragma once

@@ -377,26 +377,30 @@ TEST_F(FileMenusTest, PlanIsPlacedScaledAndReportedAndAZeroFactorIsStoredAsOne) 
   EXPECT_EQ(ctx.view.backgroundMode, 2);
   ASSERT_NE(View().background, nullptr);
   EXPECT_EQ(View().background->format, "jpg");
-  // Centred on the drawing area, 15 units to the pixel.
-  const canvasview::PointF o = View().clientOrigin;
+  // Centred on the drawing area, 15 units to the pixel, and the view centred on it.
   const canvas::Rect r = View().backgroundRect;
-  EXPECT_EQ(r.right - r.left, 6000);
-  EXPECT_EQ(r.bottom - r.top, 4500);
-  EXPECT_NEAR((r.left + r.right) / 2.0, o.x + 10000, 1);
-  EXPECT_NEAR((r.top + r.bottom) / 2.0, o.y + 7500, 1);
+  EXPECT_EQ(r, (canvas::Rect{7000, 5250, 13000, 9750}));
+  const canvasview::PointF centre = view.PixelToDrawing({view.WidthPx() / 2.0, view.HeightPx() / 2.0});
+  EXPECT_NEAR(centre.x, 10000, 1);
+  EXPECT_NEAR(centre.y, 7500, 1);
+  EXPECT_NEAR(view.ScaleX(), 1.0, 1e-9);
   EXPECT_EQ(port.count(RecordedKind::MessageBox), 0);
 
-  // Upper-left corner with a factor of 2: the picture keeps its size in the drawing, the view
-  // shows it twice as large.
+  // Upper-left corner with a factor of 2: the picture keeps its place and size in the drawing
+  // (the window laid out otherwise changes nothing), the view shows it twice as large from its
+  // corner.
   port.clear();
+  view.SetControlGeometry(3960, 285, 900, 700);
+  view.Update([](canvasview::ViewSettings& s) { s.clientOrigin = {3960, 285}; });
   Choose(jpg, QStringLiteral("2"), QStringLiteral("1. Coin supérieur gauche"));
   document.Dispatch("MnuFi_Import_Fond");
   EXPECT_EQ(Factor(), QStringLiteral("2"));
   EXPECT_EQ(ctx.view.backgroundMode, 1);
-  EXPECT_EQ(View().backgroundRect.left, static_cast<std::int32_t>(o.x));
-  EXPECT_EQ(View().backgroundRect.right - View().backgroundRect.left, 6000);
+  EXPECT_EQ(View().backgroundRect, (canvas::Rect{0, 0, 6000, 4500}));
   EXPECT_NEAR(view.ScaleX(), 2.0, 1e-9);
-  EXPECT_EQ(View().viewOrigin, (canvasview::PointF{0.0, 0.0}));
+  const canvasview::PointF corner = view.PixelToDrawing({0.0, 0.0});
+  EXPECT_NEAR(corner.x, 0, 1e-6);
+  EXPECT_NEAR(corner.y, 0, 1e-6);
 }
 
 struct ExtensionCase {
