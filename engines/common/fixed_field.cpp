@@ -221,6 +221,41 @@ void append_fixed(std::string& out, double v, int width, int decimals) {
   if (!fast_fixed_field(out, v, width, decimals)) general_fixed_field(out, v, width, decimals);
 }
 
+template <int Width, int Decimals> void append_fixed(std::string& out, double v) {
+  static_assert(Width > 2 && Width <= 16 && Decimals > 0 && Decimals <= 6);
+  // Below 10^(Width - 2) units the digits, the point and a sign always fit.
+  constexpr auto limit = [] {
+    std::uint32_t n = 1;
+    for (int k = 0; k < Width - 2 && k < 9; ++k) n *= 10;
+    return n;
+  }();
+  if (static_cast<double>(static_cast<float>(v)) == v) {
+    // Exact in double precision, as for fast_fixed above.
+    const double scaled = std::fabs(v) * powers_of_ten[static_cast<std::size_t>(Decimals)];
+    if (scaled < static_cast<double>(limit) - 0.5) {  // rounds below the limit
+      auto units = static_cast<std::uint32_t>((scaled + 4503599627370496.0) - 4503599627370496.0);
+      const bool negative = std::signbit(v) && units != 0;
+      // Written in place: a field built aside and copied would be reloaded
+      // before its byte stores have landed.
+      const auto at = out.size();
+      out.resize(at + static_cast<std::size_t>(Width), ' ');
+      char* const field = out.data() + at;
+      char* p = field + Width;
+      for (int k = 0; k < Decimals; ++k) {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+      }
+      *--p = '.';
+      p = whole_digits(p, units);
+      if (negative) *--p = '-';
+      return;
+    }
+  }
+  append_fixed(out, v, Width, Decimals);
+}
+
+template void append_fixed<10, 3>(std::string& out, double v);
+
 Record& Record::fixed(double v, int width, int decimals) {
   append_fixed(text_, v, width, decimals);
   return *this;
@@ -462,7 +497,11 @@ bool read_reals(std::string_view line, int width, int count, double* out) {
   const auto w = static_cast<std::size_t>(width);
   for (int k = 0; k < count; ++k) {
     const std::size_t from = w * static_cast<std::size_t>(k);
-    const std::string_view f = from < line.size() ? line.substr(from, w) : std::string_view{};
+    if (from >= line.size()) {  // past the end of the line: blanks, read as 0
+      out[k] = 0.0;
+      continue;
+    }
+    const std::string_view f = line.substr(from, w);
     if (f.size() == 10 && point_in_column_7(f.data(), out[k])) continue;
     if (plain_decimal(f.data(), f.data() + f.size(), out[k])) continue;
     const auto v = read_real(f);

@@ -43,6 +43,11 @@ private:
 // their records in a buffer of their own.
 void append_fixed(std::string& out, double v, int width, int decimals);
 
+// The same field where its width and decimals are fixed by the format, for the
+// value records written by the million: the digits go straight into a field
+// of `Width` blanks appended at once. Built for 10 columns and 3 decimals.
+template <int Width, int Decimals> void append_fixed(std::string& out, double v);
+
 // Single-field helpers, for tests and one-off uses.
 std::string format_integer(std::int64_t v, int width);
 std::string format_fixed(double v, int width, int decimals);

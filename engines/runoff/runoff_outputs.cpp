@@ -15,8 +15,8 @@ std::string hye_name_record(std::string_view catchment, bool gross) {
 }
 
 void put_hye_values(std::string& out, float time_s, float intensity_m_s) {
-  engines::append_fixed(out, static_cast<double>(time_s / 3600.0f), 10, 3);
-  engines::append_fixed(out, static_cast<double>(intensity_m_s * 3.6f * 1000000.0f), 10, 3);
+  engines::append_fixed<10, 3>(out, static_cast<double>(time_s / 3600.0f));
+  engines::append_fixed<10, 3>(out, static_cast<double>(intensity_m_s * 3.6f * 1000000.0f));
 }
 
 const std::string& hye_value_record(Record& r, float time_s, float intensity_m_s) {
@@ -98,8 +98,8 @@ std::string hys_first_record(float time_min, float q, float base) {
 }
 
 void put_hys_values(std::string& out, float time_min, float q) {
-  engines::append_fixed(out, static_cast<double>(time_min), 10, 3);
-  engines::append_fixed(out, static_cast<double>(q), 10, 3);
+  engines::append_fixed<10, 3>(out, static_cast<double>(time_min));
+  engines::append_fixed<10, 3>(out, static_cast<double>(q));
 }
 
 const std::string& hys_value_record(Record& r, float time_min, float q) {

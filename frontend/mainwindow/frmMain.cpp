@@ -4,6 +4,7 @@
 #include "elements/ElementWindows.h"
 #include "rain/ScenarioWindows.h"
 #include "tools/SelectionWindow.h"
+#include "tools/TagToolWindows.h"
 #include "rain/RainWindows.h"
 #include "curves/trevanil/TrevanilWindow.h"
 
@@ -11,6 +12,8 @@
 #include "core/messages/TagMessageLocate.h"
 #include "core/system/SystemServices.h"
 #include "mainwindow/CoherenceChecks.h"
+#include "mainwindow/MaintenanceMenu.h"
+#include "mainwindow/MergeMenu.h"
 #include "mainwindow/frmApropos.h"
 #include "mainwindow/FileExportMenu.h"
 #include "mainwindow/frmImpfileDlg.h"
@@ -167,6 +170,14 @@ void frmMain::RegisterWindowCommands() {
   RegisterFileExportCommands(*document_);
   RegisterBackgroundCommand(*document_,
                             [this](ImpfileForm& form) { frmImpfileDlg::Choose(form, this); });
+  RegisterMaintenanceCommands(*document_);
+  RegisterMergeMenuCommands(*document_);
+  // The tag tools of "   &Util" and "   &myUtil".
+  utilMenus_ = std::make_unique<UtilMenus>(
+      *document_,
+      UtilMenus::Windows{[this] { tools::ShowTagsViewer(ctx_, canvas_->View(), this); },
+                         [this] { tools::ShowTagsValChanger(ctx_, model_, this); },
+                         [this] { tools::PickKind(ctx_, model_, this); }});
   core::AttachTagMessageWindow(ctx_, model_);
   document_->AddCommand("mnuPreference", [this] {
     frmPreference dialog(*document_, ui_, this);

@@ -3,7 +3,9 @@
 // that pops the creation band up.
 #include "mainwindow/frmMain.h"
 
+#include "mainwindow/MaintenanceMenu.h"
 #include "platform/toolbar/ToolbarWidget.h"
+#include "tools/TagEditWindow.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -53,6 +55,10 @@ void frmMain::SetUpDrawingEditor() {
     if (QMenu* menu = Menu("mnuPopUp_txt")) menu->popup(QCursor::pos());
   };
   SetUpDrawingDialogs();
+  // The network tools the canvas reaches: a clicked element put on its node, the raw tag editor
+  // of the right click.
+  SetMaintenanceHooks(*document_, hooks);
+  hooks.showObjTags = [this] { tools::ShowTagEditor(ctx_, model_, ctx_.currentElement, this); };
   SetUpResultViews();
   editor_->tooltipChanged = [this] { ApplyTooltip(); };
   document_->AddCommand("mnuReso", [this] {

@@ -103,10 +103,19 @@ TEST(FixedFieldSpeed, FixedPointGivesWhatTheGeneralConversionGives) {
     values.push_back(static_cast<double>(static_cast<float>(2 * (k % 1000) + 1) / 16.0f));
   }
   values.push_back(0.1234567890123);  // not a single-precision value
+  // About the largest value of 10 columns and 3 decimals, either sign.
+  for (double v : {99999.9995, 99999.9999, 99999.999, 100000.0, 999999.999})
+    for (double s : {1.0, -1.0}) values.push_back(s * static_cast<double>(static_cast<float>(v)));
   for (double v : values)
     for (int d = 0; d <= 8; ++d)
       for (int w : {6, 10, 12, 20})
         ASSERT_EQ(format_fixed(v, w, d), reference_fixed(v, w, d)) << v << " " << w << " " << d;
+  // The field of the value records, its width and decimals fixed.
+  for (double v : values) {
+    std::string field;
+    append_fixed<10, 3>(field, v);
+    ASSERT_EQ(field, reference_fixed(v, 10, 3)) << v;
+  }
 }
 
 TEST(FixedFieldSpeed, RealFieldsReadAsTheGeneralConversionReadsThem) {

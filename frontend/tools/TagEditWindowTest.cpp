@@ -1,0 +1,112 @@
+// The raw tag editor's window offscreen: shown modeless and above the others on the element's
+// lines, a line clicked and its value typed then saved, Escape, the list's Ctrl keys, and the one
+// window refilled for another object.
+#include "tools/TagEditWindow.h"
+
+#include "network/NetworkFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ombreval::tools {
+namespace {
+
+using canvas::Handle;
+
+class TagEditWindowTest : public network::testing::NetworkFixture {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "tag_edit_window_test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    element = AddObject({0, 0, 80, 80}, {{"Id", "Cac_3"}, {"libell", "C3"}, {"iName", "5"},
+                                         {"iGroup", "2"}, {"D", "0.8"}});
+  }
+  TagEditWindow* Open(Handle h) {
+    TagEditWindow* window = ShowTagEditor(ctx, canvas, h, &owner);
+    window->activateWindow();
+    QApplication::processEvents();
+    // The offscreen platform does not always tell a window it became active.
+    window->Model().Activate();
+    return window;
+  }
+
+  QWidget owner;
+  Handle element = canvas::kNoObject;
+};
+
+TEST_F(TagEditWindowTest, OpensModelessAboveTheOthersOnTheElementsLines) {
+  EXPECT_EQ(ShowTagEditor(ctx, canvas, canvas::kNoObject, &owner), nullptr);
+  TagEditWindow* window = Open(element);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isModal());
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("elm sélectionné : "));
+  ASSERT_EQ(window->List()->count(), 5);
+  EXPECT_EQ(window->List()->item(3)->text(), QStringLiteral("iGroup : 2"));
+  EXPECT_EQ(window->List()->palette().color(QPalette::Base), QColor(192, 255, 255));
+  EXPECT_EQ(window->KeyLabel()->text(), QStringLiteral("Id = "));
+  EXPECT_EQ(window->ValueBox()->text(), QStringLiteral("Cac_3"));
+  EXPECT_TRUE(window->SaveButton()->isEnabled());
+  EXPECT_FALSE(window->Gauge()->isVisible());
+
+  // The same window is refilled for another object.
+  const Handle node = AddNode("Nod_1", 500, 500);
+  EXPECT_EQ(Open(node), window);
+  EXPECT_EQ(window->List()->item(0)->text(), QStringLiteral("Id : Nod_1"));
+  window->close();
+}
+
+TEST_F(TagEditWindowTest, ALineClickedAndTypedIsSavedByTheButton) {
+  TagEditWindow* window = Open(element);
+  QPointer<TagEditWindow> alive = window;
+  window->List()->setCurrentRow(4);  // "D : 0.8"
+  EXPECT_EQ(window->KeyLabel()->text(), QStringLiteral("D = "));
+  window->ValueBox()->selectAll();
+  QTest::keyClicks(window->ValueBox(), QStringLiteral("1.2"));
+  window->List()->setCurrentRow(1);  // "libell : C3"
+  EXPECT_EQ(window->List()->item(4)->text(), QStringLiteral("D : 1.2"));
+  window->ValueBox()->selectAll();
+  QTest::keyClicks(window->ValueBox(), QStringLiteral("C-3"));
+  QTest::mouseClick(window->SaveButton(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(TagOf(element, "D"), "1.2");
+  EXPECT_EQ(TagOf(element, "libell"), "C-3");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull());  // released on closing
+}
+
+TEST_F(TagEditWindowTest, EscapeClosesWithoutSavingAndTheCtrlKeysWork) {
+  TagEditWindow* window = Open(element);
+  QPointer<TagEditWindow> alive = window;
+  QTest::keyClick(window->List(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(window->List(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(ui.clipboardText(),
+            QStringLiteral("Id : Cac_3\nlibell : C3\niName : 5\niGroup : 2\nD : 0.8\n"));
+  QTest::keyClick(window->List(), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Coller avec Ctrl+V n'est pas permis"));
+
+  window->List()->setCurrentRow(1);
+  window->ValueBox()->selectAll();
+  QTest::keyClicks(window->ValueBox(), QStringLiteral("changed"));
+  QTest::keyClick(window->List(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(TagOf(element, "libell"), "C3");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull());
+}
+
+}  // namespace
+}  // namespace ombreval::tools

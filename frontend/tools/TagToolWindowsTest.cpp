@@ -1,0 +1,132 @@
+// The windows of the tag tools on the offscreen platform: their controls, captions and lists,
+// and the buttons reaching the forms.
+#include "tools/TagToolWindows.h"
+
+#include "network/NetworkFixture.h"
+#include "network/TagQueries.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace ombreval::tools {
+namespace {
+
+class TagToolWindowsTest : public ::testing::Test, public network::testing::TestNetwork {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "tools_test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    const canvas::Handle a = AddNode("Nod_1", 100, 100);
+    const canvas::Handle b = AddNode("Nod_2", 300, 100);
+    AddLink(a, b, "Cac_1", "5");
+  }
+  template <typename W>
+  static W* Child(QWidget& window, const char* name) {
+    W* w = window.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  static QStringList Items(QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+  }
+  canvasview::CanvasView view{canvas};
+};
+
+TEST_F(TagToolWindowsTest, ViewerShowsTheListOfTheOptionAndScans) {
+  ctx.currentAction = QStringLiteral("SCAN");
+  frmTagsViewer window(ctx, view);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Viewer de dataBase"));
+  EXPECT_EQ(Child<QGroupBox>(window, "Frame1")->title(),
+            QStringLiteral("Choix de la catégorie d'element à restituer"));
+  auto* option1 = Child<QRadioButton>(window, "Option1");
+  auto* option3 = Child<QRadioButton>(window, "Option3");
+  auto* combo = Child<QComboBox>(window, "cboTags");
+  EXPECT_TRUE(option3->isChecked());
+  EXPECT_TRUE(option1->isEnabled());
+  EXPECT_TRUE(combo->isEditable());
+  EXPECT_EQ(Items(combo), (QStringList{QStringLiteral("99 : NOD  (les noeuds)"),
+                                       QStringLiteral(" 5 : CAC  (Collecteur circulaire)"),
+                                       kPromptEntry}));
+  EXPECT_EQ(combo->currentText(), QStringLiteral("99 : NOD  (les noeuds)"));
+  option1->click();
+  EXPECT_EQ(Items(combo).size(), 5);
+  option3->click();
+  EXPECT_EQ(Items(combo).size(), 3);
+
+  // A refused text leaves the window open; a kind scans and closes it.
+  window.show();
+  combo->setEditText(QStringLiteral("?? : x"));
+  Child<QPushButton>(window, "cmdGo")->click();
+  EXPECT_TRUE(window.isVisible());
+  combo->setEditText(QStringLiteral(" 5 : CAC"));
+  Child<QPushButton>(window, "cmdGo")->click();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.result(), QDialog::Accepted);
+  ASSERT_NE(ui.openMessageWindow(ui::MessageWindowKind::Tag), nullptr);
+  EXPECT_EQ(ui.openMessageWindow(ui::MessageWindowKind::Tag)->Lines().back(),
+            QStringLiteral("1 obj ont été traités"));
+}
+
+TEST_F(TagToolWindowsTest, SymbolModeGreysTheOptions) {
+  ctx.currentAction = QStringLiteral("APPSYMBOLE");
+  frmTagsViewer window(ctx, view);
+  EXPECT_FALSE(Child<QRadioButton>(window, "Option1")->isEnabled());
+  EXPECT_FALSE(Child<QRadioButton>(window, "Option3")->isEnabled());
+}
+
+TEST_F(TagToolWindowsTest, ValueChangerRunsTheChosenOption) {
+  frmTagsValChanger window(ctx, canvas);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tags valChanger"));
+  EXPECT_EQ(Child<QRadioButton>(window, "Option1")->text(), QStringLiteral("by iGroup"));
+  EXPECT_EQ(Child<QRadioButton>(window, "Option2")->text(), QStringLiteral("by iType"));
+  EXPECT_EQ(Child<QPushButton>(window, "cmdGovar")->text(), QStringLiteral("&Go Variable"));
+  window.show();
+  Child<QRadioButton>(window, "Option3")->click();
+  EXPECT_EQ(window.Form().option, TagsValChangerForm::Option::Name);
+  Child<QPushButton>(window, "Command1")->click();  // Text1 blank
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(ui.boxes().size(), 1u);
+  Child<QLineEdit>(window, "Text1")->setText(QStringLiteral("5"));
+  Child<QLineEdit>(window, "Text2")->setText(QStringLiteral("6"));
+  Child<QPushButton>(window, "Command1")->click();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(network::CountElmByIname(canvas, 6), 1);
+}
+
+TEST_F(TagToolWindowsTest, PickerTakesItsCaptionAndAnswersZeroOnCancel) {
+  ctx.handOver.id = QStringLiteral("libell regen");
+  frmGet_InameFromCbo window(ctx, canvas);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("libell regen"));
+  EXPECT_EQ(Child<QGroupBox>(window, "Frame1")->title(), QStringLiteral("Sélection d'un élément"));
+  auto* combo = Child<QComboBox>(window, "cboTags");
+  EXPECT_EQ(Items(combo).size(), 4);
+  EXPECT_EQ(combo->itemText(2), QStringLiteral("-99 : Tous les éléments du réseau"));
+  window.show();
+  combo->setEditText(QStringLiteral("0:"));
+  Child<QPushButton>(window, "cmdGo")->click();
+  EXPECT_TRUE(window.isVisible());
+  combo->setEditText(QStringLiteral("99 : NOD"));
+  Child<QPushButton>(window, "cmdGo")->click();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(ctx.currentKindCode, 99);
+
+  frmGet_InameFromCbo again(ctx, canvas);
+  again.show();
+  Child<QPushButton>(again, "cmdCancel")->click();
+  EXPECT_EQ(ctx.currentKindCode, 0);
+}
+
+}  // namespace
+}  // namespace ombreval::tools
