@@ -72,14 +72,23 @@ class MaintenanceMenuTest : public ::testing::Test {
 
 TEST_F(MaintenanceMenuTest, SnapSymbolsReportsTheElementsPutOnTheirNodes) {
   ctx.networkFile = QStringLiteral("/reseaux/Prairie.mtf");
-  const Handle node = Node("Nod_1", 1000, 1000);
-  const Handle element = Add({1000, 1000, 1080, 1080},
-                             {{"Id", "Hy_1"}, {"iName", "4"}, {"iGroup", "1"}, {"sNodAm", ""}});
+  std::vector<std::pair<Handle, Handle>> placed;  // node, element
+  for (int i = 1; i <= 6; ++i) {
+    const Handle node = Node("Nod_" + std::to_string(i), 1000 * i, 1000);
+    const Handle element =
+        Add({1000 * i, 1000, 1000 * i + 80, 1080},
+            {{"Id", "Hy_" + std::to_string(i)}, {"iName", "4"}, {"iGroup", "1"}, {"sNodAm", ""}});
+    placed.emplace_back(node, element);
+  }
+  Add({9000, 9000, 9080, 9080}, {{"Id", "Hy_9"}, {"iName", "4"}, {"iGroup", "1"}});  // off-node
   document->Dispatch("mnuUtil_snapSymbol");
   EXPECT_EQ(LastStatus(),
-            QStringLiteral("Ok 1 elm uninodaux ont été reposés aux noeuds du reseau Prairie.mtf"));
-  EXPECT_EQ(model.Find(element)->bounds, model.Find(node)->bounds);
-  EXPECT_EQ(TagOf(element, "sNodAm"), "Nod_1");
+            QStringLiteral("Ok 6 elm uninodaux ont été reposés aux noeuds du reseau Prairie.mtf"));
+  for (const auto& [node, element] : placed) {
+    EXPECT_EQ(model.Find(element)->bounds, model.Find(node)->bounds);
+    const std::string nodeId = TagOf(node, "Id");
+    EXPECT_EQ(TagOf(element, "sNodAm"), nodeId);
+  }
 }
 
 TEST_F(MaintenanceMenuTest, LabelsAreResetToTheIdsOnlyAfterYes) {

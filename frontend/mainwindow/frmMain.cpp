@@ -4,8 +4,10 @@
 #include "elements/ElementWindows.h"
 #include "rain/ScenarioWindows.h"
 #include "tools/SelectionWindow.h"
+#include "tools/ColumnMapWindow.h"
 #include "tools/TagToolWindows.h"
 #include "rain/RainWindows.h"
+#include "rain/StormEditorWindows.h"
 #include "curves/trevanil/TrevanilWindow.h"
 
 #include "core/files/ErrorReport.h"
@@ -92,6 +94,11 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
     });
   }
   rain::StormEditors()[104] = [this] { rain::ShowCaquot(ctx_, model_, this); };
+  // The simple-triangle, double-triangle and I(t) editors; the I(t) curve in the drawing window.
+  rain::RegisterStormEditors(ctx_, model_, this, [this](QWidget* owner) {
+    curves::Trevanil32 window(ctx_, owner);
+    window.exec();
+  });
   document_->gaugeEventsWindow = [this] {
     rain::ShowGaugeEvents(ctx_, model_, this, [this](QWidget* owner) {
       curves::Trevanil32 window(ctx_, owner);
@@ -145,6 +152,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
 
 frmMain::~frmMain() {
   rain::StormEditors().erase(104);
+  rain::UnregisterStormEditors();
   document_->changed = nullptr;
   ui_.setStatusHandlers(nullptr, nullptr);
 }
@@ -166,6 +174,8 @@ void frmMain::RegisterWindowCommands() {
       *document_, [this](const QString& file) { ShowCurves(file); });
   textExportMenu_ = std::make_unique<TextExportMenu>(
       *document_, [this] { tools::frmSelection::Choose(ctx_, this); });
+  importMenu_ = std::make_unique<ImportMenu>(
+      *document_, [this](tools::ColumnMapKind kind) { tools::frmParamImport::Ask(ctx_, kind, this); });
   RegisterCoherenceChecks(*document_);
   RegisterFileExportCommands(*document_);
   RegisterBackgroundCommand(*document_,

@@ -13,6 +13,7 @@
 #include "mainwindow/DrawingForms.h"
 #include "mainwindow/ExploitationMenu.h"
 #include "mainwindow/TextExportMenu.h"
+#include "mainwindow/ImportMenu.h"
 #include "mainwindow/UtilMenus.h"
 #include "mainwindow/NetworkDocument.h"
 #include "mainwindow/ScenarioMenu.h"
@@ -116,6 +117,7 @@ class frmMain : public QMainWindow {
   std::unique_ptr<ScenarioMenu> scenarioMenu_;
   std::unique_ptr<ExploitationMenu> exploitationMenu_;
   std::unique_ptr<TextExportMenu> textExportMenu_;
+  std::unique_ptr<ImportMenu> importMenu_;
   std::unique_ptr<UtilMenus> utilMenus_;
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;

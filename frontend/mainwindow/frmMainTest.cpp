@@ -9,6 +9,7 @@
 #include "canvas/drawing_file.h"
 #include "platform/ui/MessageWindowDialog.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "rain/StormLists.h"
 #include "tools/SelectionWindow.h"
 
 #include <QAction>
@@ -116,6 +117,24 @@ TEST_F(FrmMainTest, TheRainMenuOpensTheRainListTheMontanaSetsAndTheStormLists) {
     EXPECT_EQ(opened, QString::fromLatin1(dialogName)) << command;
   }
   EXPECT_TRUE(port.boxes().empty());
+}
+
+TEST_F(FrmMainTest, TheStormListsEditorsAreTheTriangleAndItEditors) {
+  const std::pair<int, const char*> editors[] = {
+      {105, "frmPst_Plus"}, {106, "frmPdt_Plus"}, {107, "frmPit_Plus"}};
+  for (const auto& [kind, dialogName] : editors) {
+    ASSERT_EQ(rain::StormEditors().count(kind), 1u) << kind;
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      opened = dialog->objectName();
+      dialog->close();
+    });
+    window.Context().currentElement = 0;
+    rain::StormEditors()[kind]();
+    EXPECT_EQ(opened, QString::fromLatin1(dialogName)) << kind;
+  }
 }
 
 // The quick viewer behind "&Visu rapide de courbe Quorel" and the routed hydrographs: the

@@ -117,12 +117,19 @@ QString ProposeDesignation(core::ProgramContext& ctx, grid::GridModel& grid, int
                            const QString& prefix) {
   QString id = prefix + QString::number(row);
   grid.SetText(1, row, id);
+  // The candidate is compared with the other rows only, and each clash is told once with the
+  // grid check's words: two other rows sharing an older designation never stop the naming.
   for (;;) {
-    bool taken = false;
-    for (int r = 1; r <= grid.MaxRows(); ++r)
-      if (r != row && Same(grid.Text(1, r), id)) taken = true;
-    if (!taken) break;
-    core::SS_ControleDoublon(ctx, grid, 1);
+    int other = 0;
+    for (int r = 1; r <= grid.MaxRows() && other == 0; ++r)
+      if (r != row && Same(grid.Text(1, r), id)) other = r;
+    if (other == 0) break;
+    ctx.ui().messageBox(QStringLiteral("Attention à la colonne '") + grid.Text(1, 0) +
+                            QStringLiteral("'\rdoublon entre les lignes ") +
+                            QString::number(std::min(row, other)) + QStringLiteral(" et ") +
+                            QString::number(std::max(row, other)),
+                        QStringLiteral("Contrôle de doublon"), ui::MessageIcon::Exclamation,
+                        ui::MessageButtons::Ok);
     id += QStringLiteral("_1");
     grid.SetText(1, row, id);
   }

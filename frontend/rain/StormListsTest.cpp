@@ -41,6 +41,10 @@ TEST_F(StormListsTest, AddAndInsertNameTheRowUniquelyAndMakeItsRecord) {
        "Attention à la colonne 'Désignation de la PST'\rdoublon entre les lignes 2 et 3"},
       {{"PST_1", "PST_2", "PST_3"}, true, 2, "PST_2_1",
        "Attention à la colonne 'Désignation de la PST'\rdoublon entre les lignes 2 et 3"},
+      // An older duplicate of two other rows is not the new row's clash.
+      {{"Orage", "orage"}, false, 3, "PST_3", ""},
+      {{"Orage", "orage", "PST_4"}, false, 4, "PST_4_1",
+       "Attention à la colonne 'Désignation de la PST'\rdoublon entre les lignes 3 et 4"},
   };
   for (const Case& c : cases) {
     canvas.Clear();

@@ -1,6 +1,7 @@
 #include "tools/TagEditWindow.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ombreval::tools {
 namespace {
@@ -100,12 +103,25 @@ void TagEditWindow::Sync() {
   setWindowTitle(model_->Caption());
   const QStringList& lines = model_->Lines();
   while (list_->count() > lines.size()) delete list_->takeItem(list_->count() - 1);
+  bool added = false;
   for (int i = 0; i < lines.size(); ++i) {
     if (i < list_->count()) {
       if (list_->item(i)->text() != lines[i]) list_->item(i)->setText(lines[i]);
     } else {
       list_->addItem(lines[i]);
+      added = true;
     }
+  }
+  if (added) list_->scrollToBottom();  // the newest lines in view, as in the message windows
+  if (added || model_->Runs() != runsShown_) {
+    // The key label as wide as the object's longest key: the value box stays put from line to
+    // line instead of jumping with the length of each key.
+    const QFontMetrics metrics(label1_->font());
+    int widest = 0;
+    for (const QString& line : lines)
+      widest = std::max(widest, metrics.horizontalAdvance(line.section(kTagLineSeparator, 0, 0) +
+                                                          QStringLiteral(" = ")));
+    label1_->setMinimumWidth(std::min(widest, width() / 2));
   }
   // The line the model loaded becomes the list's current line; the list's own current line is
   // left alone otherwise (a click changes the selection before the current line).
@@ -151,6 +167,10 @@ void TagEditWindow::Sync() {
   } else if (model_->Runs() != runsShown_ && isVisible()) {
     raise();
     activateWindow();
+    // Refilled while already active: no activation follows to load its first line.
+    if (isActiveWindow()) {
+      QMetaObject::invokeMethod(this, [this] { model_->Activate(); }, Qt::QueuedConnection);
+    }
   }
   runsShown_ = model_->Runs();
   syncing_ = false;

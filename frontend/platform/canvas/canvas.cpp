@@ -86,7 +86,8 @@ void CheckSlot(int slot) {
 
 bool IsKnownObjectType(int code) {
   switch (code) {
-    case 1: case 2: case 4: case 5: case 8: case 9: case 10: case 16: case 21:
+    case 1: case 2: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12:
+    case 16: case 21:
       return true;
     default:
       return false;
@@ -522,13 +523,21 @@ Handle Canvas::HitTest(Point p, std::int32_t tolerance) const {
   Handle best = kNoObject;
   for (Handle h : grid_.Candidates(around)) {
     const CanvasObject& object = objects_.at(h);
-    if (!object.hidden && Intersects(object.bounds, around)) best = std::max(best, h);
+    if (object.hidden || !Intersects(object.bounds, around)) continue;
+    if (best == kNoObject || DrawnBefore(best, objects_.at(best), h, object)) best = h;
   }
-  // Connectors by their distance to the segment between the centres of their ends.
+  // Connectors drawn above it, by their distance to the segment between the centres of their
+  // ends; the topmost first.
   const double limit = static_cast<double>(t) * static_cast<double>(t);
-  for (auto it = objects_.rbegin(); it != objects_.rend() && it->first > best; ++it) {
+  Handle bestConnector = kNoObject;
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
     const CanvasObject& object = it->second;
     if (!object.IsConnector() || object.hidden) continue;
+    if (best != kNoObject && DrawnBefore(it->first, object, best, objects_.at(best))) continue;
+    if (bestConnector != kNoObject &&
+        DrawnBefore(it->first, object, bestConnector, objects_.at(bestConnector))) {
+      continue;
+    }
     const Point a = Centre(objects_.at(object.ends[0]).bounds);
     const Point b = Centre(objects_.at(object.ends[1]).bounds);
     const double dx = static_cast<double>(b.x) - a.x;
@@ -539,17 +548,22 @@ Handle Canvas::HitTest(Point p, std::int32_t tolerance) const {
     const double u = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
     const double ex = px - u * dx;
     const double ey = py - u * dy;
-    if (ex * ex + ey * ey <= limit) return it->first;
+    if (ex * ex + ey * ey <= limit) bestConnector = it->first;
   }
-  return best;
+  return bestConnector != kNoObject ? bestConnector : best;
 }
 
 std::size_t Canvas::SelectInRect(Rect r, bool inside) {
   const std::vector<Handle> hits = ObjectsInRect(r, inside);
+  std::set<Handle> selected(hits.begin(), hits.end());
+  AddGroupMembers(selected);  // a group is selected as one
+  for (auto it = selected.begin(); it != selected.end();) {
+    it = objects_.at(*it).hidden ? selected.erase(it) : std::next(it);
+  }
   TouchSelection();
-  selection_ = std::set<Handle>(hits.begin(), hits.end());
+  selection_ = std::move(selected);
   Notify(Change::Kind::Selection, kNoObject);
-  return hits.size();
+  return selection_.size();
 }
 
 // --- Geometry ---------------------------------------------------------------------------------
@@ -618,11 +632,9 @@ void Canvas::MoveBy(std::int32_t dx, std::int32_t dy) {
   std::vector<Handle> moved;
   if (current_ == kAllObjects) {
     for (const auto& entry : objects_) moved.push_back(entry.first);
-  } else if (current_ == kSelection) {
-    moved.assign(selection_.begin(), selection_.end());
   } else {
-    CurrentReal();
-    moved.push_back(current_);
+    const std::set<Handle> targets = GroupTargets();
+    moved.assign(targets.begin(), targets.end());
   }
   std::set<Handle> connectors;
   for (Handle h : moved) {
@@ -650,6 +662,109 @@ void Canvas::MoveBy(std::int32_t dx, std::int32_t dy) {
     Notify(Change::Kind::Geometry, c);
   }
 }
+
+// --- Groups and stacking -----------------------------------------------------------------------
+
+void Canvas::AddGroupMembers(std::set<Handle>& handles) const {
+  std::set<Handle> groups;
+  for (Handle h : handles) {
+    const Handle g = objects_.at(h).group;
+    if (g != kNoObject) groups.insert(g);
+  }
+  if (groups.empty()) return;
+  for (const auto& [h, object] : objects_) {
+    if (object.group != kNoObject && groups.count(object.group) != 0) handles.insert(h);
+  }
+}
+
+std::set<Handle> Canvas::GroupTargets() const {
+  std::set<Handle> targets;
+  if (current_ == kSelection) {
+    targets = selection_;
+  } else {
+    CurrentReal();  // checks that an object is current
+    targets.insert(current_);
+  }
+  AddGroupMembers(targets);
+  return targets;
+}
+
+std::vector<Handle> Canvas::GroupMembers(Handle h) const {
+  const CanvasObject* object = Find(h);
+  if (object == nullptr) Fail("Objet inexistant : " + HandleText(h));
+  std::set<Handle> members{h};
+  AddGroupMembers(members);
+  return {members.begin(), members.end()};
+}
+
+Handle Canvas::GroupSelection() {
+  std::set<Handle> members = selection_;
+  AddGroupMembers(members);
+  if (members.size() < 2) return kNoObject;
+  const Handle group = *members.begin();
+  for (Handle h : members) {
+    CanvasObject& object = objects_.at(h);
+    if (object.group == group) continue;
+    Touch(h, false);
+    object.group = group;
+    Notify(Change::Kind::Attributes, h);
+  }
+  return group;
+}
+
+std::size_t Canvas::Ungroup() {
+  std::set<Handle> members;
+  if (current_ == kAllObjects) {
+    for (const auto& entry : objects_) members.insert(entry.first);
+  } else {
+    members = GroupTargets();
+  }
+  std::size_t released = 0;
+  for (Handle h : members) {
+    CanvasObject& object = objects_.at(h);
+    if (object.group == kNoObject) continue;
+    Touch(h, false);
+    object.group = kNoObject;
+    ++released;
+    Notify(Change::Kind::Attributes, h);
+  }
+  return released;
+}
+
+void Canvas::Restack(bool front) {
+  const std::set<Handle> targets = GroupTargets();
+  if (targets.empty()) return;
+  // The layer just beyond every object that stays, and the targets in their drawing order.
+  std::int64_t edge = 0;
+  bool first = true;
+  for (const auto& [h, object] : objects_) {
+    if (targets.count(h) != 0) continue;
+    if (first || (front ? object.layer > edge : object.layer < edge)) edge = object.layer;
+    first = false;
+  }
+  std::vector<Handle> order(targets.begin(), targets.end());
+  std::stable_sort(order.begin(), order.end(), [&](Handle a, Handle b) {
+    return DrawnBefore(a, objects_.at(a), b, objects_.at(b));
+  });
+  const auto n = static_cast<std::int64_t>(order.size());
+  const std::int64_t base = front ? edge + 1 : edge - n;
+  if (base < std::numeric_limits<std::int32_t>::min() ||
+      base + n - 1 > std::numeric_limits<std::int32_t>::max()) {
+    Fail("Plus de niveau libre pour empiler les objets");
+  }
+  for (std::int64_t i = 0; i < n; ++i) {
+    const Handle h = order[static_cast<std::size_t>(i)];
+    CanvasObject& object = objects_.at(h);
+    const auto layer = static_cast<std::int32_t>(base + i);
+    if (object.layer == layer) continue;
+    Touch(h, false);
+    object.layer = layer;
+    Notify(Change::Kind::Attributes, h);
+  }
+}
+
+void Canvas::BringToFront() { Restack(true); }
+void Canvas::SendToBack() { Restack(false); }
 
 // --- Connectors -------------------------------------------------------------------------------
 
@@ -797,6 +912,13 @@ void CheckContent(const DrawingContent& content) {
   // Every connector's ends name earlier objects that are not connectors.
   for (std::size_t i = 0; i < content.objects.size(); ++i) {
     const CanvasObject& object = content.objects[i];
+    if (object.group != kNoObject) {
+      const auto leader = static_cast<std::size_t>(object.group) - 1;
+      if (object.group < 0 || leader > i ||
+          content.objects[leader].group != static_cast<Handle>(leader + 1)) {
+        Fail("Objet " + std::to_string(i) + " : groupe invalide");
+      }
+    }
     if (!object.IsConnector()) continue;
     for (Handle end : object.ends) {
       if (end < 0 || static_cast<std::size_t>(end) >= i ||
@@ -816,7 +938,12 @@ std::vector<Handle> Canvas::Adopt(DrawingContent&& content) {
     if (object.IsConnector()) {
       for (Handle& end : object.ends) end = handles[static_cast<std::size_t>(end)];
     }
-    handles.push_back(Insert(std::move(object)));
+    const Handle group = object.group;
+    object.group = kNoObject;
+    const Handle h = Insert(std::move(object));
+    handles.push_back(h);
+    // The group's first member is this object or an earlier one.
+    if (group != kNoObject) objects_.at(h).group = handles[static_cast<std::size_t>(group) - 1];
   }
   return handles;
 }

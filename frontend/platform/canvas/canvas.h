@@ -6,8 +6,11 @@
 // 5 the page. Attribute writers aimed at object 1 or 2 change every object or every selected
 // object; the template holds what new objects take.
 //
-// Objects are kept in drawing order, which is the order of their handles: a handle is never
-// reused, and objects are created (and loaded) at the top of the drawing.
+// Objects are kept in the order of their handles: a handle is never reused, and objects are
+// created (and loaded) at the top of the drawing. They are drawn by rising layer, then by that
+// order; bringing an object to the front or sending it to the back changes its layer only.
+// Grouped objects stay objects of their own, each with its tags (every search finds them), and
+// share a group number: gestures select and move a group as one.
 //
 // Errors (no current object, an unknown handle, a bad argument) rise as CanvasError.
 //
@@ -51,7 +54,9 @@
 namespace ombreval::canvas {
 
 // A whole drawing outside any canvas: what the drawing file holds. The ends of a connector hold
-// the positions (from 0) of its end objects in `objects`, both before the connector itself.
+// the positions (from 0) of its end objects in `objects`, both before the connector itself. The
+// group of an object holds 1 + the position of the group's first member (0: in no group); that
+// member names itself.
 struct DrawingContent {
   PageSettings page;
   Attributes templateAttributes;
@@ -59,7 +64,8 @@ struct DrawingContent {
   std::vector<CanvasObject> objects;
 };
 
-// Throws CanvasError unless every connector's ends name earlier objects that are not connectors.
+// Throws CanvasError unless every connector's ends name earlier objects that are not connectors
+// and every group names a first member at or before the object.
 void CheckContent(const DrawingContent& content);
 
 struct SearchOptions {
@@ -160,9 +166,24 @@ class Canvas {
   void SetBounds(Rect bounds);  // the points of a shape follow the rectangle
   std::vector<Point> Points() const;
   void SetPoints(std::vector<Point> points);  // the bounds become the points' box
-  // Moves the current object, the selection (object 2) or everything (object 1); connectors follow
-  // their end objects.
+  // Moves the current object, the selection (object 2) or everything (object 1), with the other
+  // members of their groups; connectors follow their end objects.
   void MoveBy(std::int32_t dx, std::int32_t dy);
+
+  // --- Groups and stacking --------------------------------------------------------------------
+  // Groups the selected objects, with the other members of the groups they belong to, into one
+  // group; returns its number (the handle of its first member), 0 with fewer than 2 objects
+  // (then nothing changes).
+  Handle GroupSelection();
+  // Releases every member of the group of the current object, of the selection's groups (object
+  // 2) or of every group (object 1); returns the number of objects released.
+  std::size_t Ungroup();
+  // The members of the object's group in handle order; the object alone when in no group.
+  std::vector<Handle> GroupMembers(Handle h) const;
+  // Draws the current object (object 2: the selection), with the members of its groups, above
+  // (BringToFront) or under (SendToBack) every other object, keeping their own order.
+  void BringToFront();
+  void SendToBack();
 
   // --- Connectors -----------------------------------------------------------------------------
   Handle ConnectorEnd(int end) const;  // of the current connector: 0 upstream, 1 downstream
@@ -297,6 +318,12 @@ class Canvas {
   // True when the object is as saved (tags compared only when saved).
   bool Unchanged(Handle h, const std::optional<SavedObject>& saved);
   void TouchSelection();
+  // Adds to the set the other members of the groups of its objects.
+  void AddGroupMembers(std::set<Handle>& handles) const;
+  // The objects a group or stacking command acts on: the current object or the selection, with
+  // their groups.
+  std::set<Handle> GroupTargets() const;
+  void Restack(bool front);
   // Puts back the saved objects (and the selection when saved), then tells the listeners.
   void Restore(const Saved& before, const std::optional<std::set<Handle>>& selection) noexcept;
   void RemoveRaw(Handle h);

@@ -26,6 +26,12 @@ struct CanvasObject {
   std::vector<Tag> tags;         // in the order in which their keys were first written
   std::array<Handle, 2> ends{kNoObject, kNoObject};  // connectors: end 0 upstream, end 1 downstream
   std::vector<Handle> connectors;  // connectors joined to this object, in creation order
+  // Objects grouped together share the handle of the group's first member (0: in no group):
+  // they are selected and moved as one, and each keeps its own tags.
+  Handle group = kNoObject;
+  // Stacking: objects are drawn by rising layer, then by rising handle. Bringing an object to
+  // the front gives it a layer above every other, sending it to the back one below.
+  std::int32_t layer = 0;
 
   bool IsConnector() const { return type == ObjectType::Connector; }
   friend bool operator==(const CanvasObject&, const CanvasObject&) = default;
@@ -38,6 +44,11 @@ struct CanvasObject {
     return nullptr;
   }
 };
+
+// True when object a (handle ha) is drawn before, that is under, object b (handle hb).
+inline bool DrawnBefore(Handle ha, const CanvasObject& a, Handle hb, const CanvasObject& b) {
+  return a.layer != b.layer ? a.layer < b.layer : ha < hb;
+}
 
 inline Point Centre(const Rect& r) {
   // Computed in 64 bits: the sum of two coordinates can pass the 32-bit range.

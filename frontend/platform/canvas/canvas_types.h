@@ -54,14 +54,22 @@ struct Rect {
 };
 
 // Object types, numbered as the network documents number them.
+// Arc, chord and pie are parts of the ellipse inscribed in the bounds, from the direction of
+// their first point anticlockwise to that of their second. A Bézier curve holds 3n + 1 points:
+// each segment runs from a point through two control points to the next. A dimension line is
+// drawn between its two points with an arrowhead at each end and its text at mid-length.
 enum class ObjectType : int {
   Line = 1,
   Rectangle = 2,   // the "CARRE" symbol shape
   Ellipse = 4,     // the "ROND" symbol shape
   Arc = 5,
+  Chord = 6,
+  Pie = 7,
   Polygon = 8,
   Polyline = 9,
   Text = 10,
+  Bezier = 11,
+  DimensionLine = 12,
   Picture = 16,    // element symbols loaded from a picture file
   Connector = 21,  // a link joined to two objects
 };
@@ -90,6 +98,15 @@ struct HotSpot {
   friend bool operator==(const HotSpot&, const HotSpot&) = default;
 };
 
+// Where a text lies about its anchor point. The anchor is the point of the text's bounds that
+// the alignment names (left edge, centre or right edge; top, middle or bottom): the text is
+// drawn from it, and turned about it when it has an angle. Code 1 centres in both directions.
+enum class HorizontalAlign : int { Left = 0, Centre = 1, Right = 2 };
+enum class VerticalAlign : int { Top = 0, Middle = 1, Bottom = 2 };
+// How a text is framed: one line as it is, its letters outlined, in a box, or wrapped on
+// several lines within the width of its bounds.
+enum class TextFrame : int { Standard = 0, Outlined = 1, Boxed = 2, MultiLine = 3 };
+
 struct TextStyle {
   std::string font = "Arial";
   double height = -200.0;  // negative: drawing units, so the text follows the zoom
@@ -100,8 +117,50 @@ struct TextStyle {
   bool italic = false;
   bool underline = false;
   bool strikeout = false;
+  HorizontalAlign horizontal = HorizontalAlign::Left;
+  VerticalAlign vertical = VerticalAlign::Top;
+  TextFrame frame = TextFrame::Standard;
   friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
+
+// The anchor point of a text with these bounds and this style.
+inline Point TextAnchor(const Rect& bounds, const TextStyle& style) {
+  // In 64 bits: the sum of two coordinates can pass the 32-bit range.
+  auto mid = [](std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(a) + b) / 2);
+  };
+  Point p;
+  switch (style.horizontal) {
+    case HorizontalAlign::Centre: p.x = mid(bounds.left, bounds.right); break;
+    case HorizontalAlign::Right: p.x = bounds.right; break;
+    default: p.x = bounds.left; break;
+  }
+  switch (style.vertical) {
+    case VerticalAlign::Middle: p.y = mid(bounds.top, bounds.bottom); break;
+    case VerticalAlign::Bottom: p.y = bounds.bottom; break;
+    default: p.y = bounds.top; break;
+  }
+  return p;
+}
+
+// The bounds of a text of the given size (drawing units) whose anchor is at `anchor`.
+inline Rect TextBoundsAt(Point anchor, std::int32_t width, std::int32_t height,
+                         const TextStyle& style) {
+  Rect r;
+  switch (style.horizontal) {
+    case HorizontalAlign::Centre: r.left = anchor.x - width / 2; break;
+    case HorizontalAlign::Right: r.left = anchor.x - width; break;
+    default: r.left = anchor.x; break;
+  }
+  switch (style.vertical) {
+    case VerticalAlign::Middle: r.top = anchor.y - height / 2; break;
+    case VerticalAlign::Bottom: r.top = anchor.y - height; break;
+    default: r.top = anchor.y; break;
+  }
+  r.right = r.left + width;
+  r.bottom = r.top + height;
+  return r;
+}
 
 // Line style: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 no line.
 // Fill style: 0 solid, 1 none (transparent), 2 to 7 hatchings.
@@ -150,7 +209,7 @@ struct Change {
     Added,       // object created
     Removed,     // object deleted (its handle is no longer valid)
     Geometry,    // bounds, points or type changed (connectors: an end object moved)
-    Attributes,  // line, fill, text, picture, decorations, hidden flag
+    Attributes,  // line, fill, text, picture, decorations, hidden flag, group, layer
     Tags,        // a tag written or removed
     Selection,   // selected flag changed (handle 0: many at once)
     Page,        // page settings or template

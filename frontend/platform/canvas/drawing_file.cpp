@@ -96,7 +96,19 @@ void WriteAttributes(JsonWriter& w, const CanvasObject& o) {
     w.Bool(t.underline);
     w.Raw(",");
     w.Bool(t.strikeout);
-    w.Raw("]}");
+    w.Raw("]");
+    if (t.horizontal != HorizontalAlign::Left || t.vertical != VerticalAlign::Top) {
+      w.Raw(",\"align\":[");
+      w.Integer(static_cast<int>(t.horizontal));
+      w.Raw(",");
+      w.Integer(static_cast<int>(t.vertical));
+      w.Raw("]");
+    }
+    if (t.frame != TextFrame::Standard) {
+      w.Raw(",\"frame\":");
+      w.Integer(static_cast<int>(t.frame));
+    }
+    w.Raw("}");
   }
   if (a.finish != 0) {
     w.Raw(",\"finish\":");
@@ -133,7 +145,7 @@ void WriteAttributes(JsonWriter& w, const CanvasObject& o) {
 }
 
 void WriteObject(JsonWriter& w, const CanvasObject& o, const std::map<Handle, int>& positions,
-                 PictureTable& pictures) {
+                 const std::map<Handle, int>& groups, PictureTable& pictures) {
   w.Raw("{\"type\":");
   w.Integer(static_cast<int>(o.type));
   if (o.IsConnector()) {
@@ -166,6 +178,14 @@ void WriteObject(JsonWriter& w, const CanvasObject& o, const std::map<Handle, in
     w.Integer(pictures.Number(o.picture));
   }
   WriteAttributes(w, o);
+  if (o.group != kNoObject) {
+    w.Raw(",\"group\":");
+    w.Integer(groups.at(o.group));
+  }
+  if (o.layer != 0) {
+    w.Raw(",\"layer\":");
+    w.Integer(o.layer);
+  }
   w.Raw(",\"tags\":[");
   for (std::size_t i = 0; i < o.tags.size(); ++i) {
     w.Raw(i == 0 ? "[" : ",[");
@@ -270,6 +290,14 @@ TextStyle ReadFont(JsonReader& r) {
     } else if (key == "styles") {
       bool* flags[] = {&t.bold, &t.italic, &t.underline, &t.strikeout};
       ReadTuple(r, 4, [&](std::size_t i) { *flags[i] = r.ReadBool(); });
+    } else if (key == "align") {
+      ReadTuple(r, 2, [&](std::size_t i) {
+        const auto code = static_cast<int>(r.ReadInteger(0, 2));
+        if (i == 0) t.horizontal = static_cast<HorizontalAlign>(code);
+        if (i == 1) t.vertical = static_cast<VerticalAlign>(code);
+      });
+    } else if (key == "frame") {
+      t.frame = static_cast<TextFrame>(r.ReadInteger(0, 3));
     } else {
       r.Fail("membre inconnu \"" + key + "\" dans une police");
     }
@@ -414,6 +442,16 @@ CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<P
       o.text = ReadText(r);
     } else if (key == "picture") {
       o.picture = ReadPictureNumber(r, pictures);
+    } else if (key == "group") {
+      // The position of the group's first member: this object or an earlier one of the group.
+      const auto leader = static_cast<std::size_t>(
+          r.ReadInteger(0, static_cast<std::int64_t>(position)));
+      if (leader != position && earlier[leader].group != static_cast<Handle>(leader + 1)) {
+        r.Fail("groupe dont le premier membre n'est pas du groupe");
+      }
+      o.group = static_cast<Handle>(leader + 1);
+    } else if (key == "layer") {
+      o.layer = ReadInt(r);
     } else if (key == "tags") {
       std::unordered_set<std::string> keys;
       r.BeginArray();
@@ -504,6 +542,12 @@ std::string SerializeDrawing(const Canvas& canvas, DrawingScope scope) {
     positions.emplace(h, static_cast<int>(written.size()));
     written.push_back(&object);
   }
+  // Each group by the position of its first written member.
+  std::map<Handle, int> groups;
+  for (const auto& [h, position] : positions) {
+    const Handle group = canvas.Find(h)->group;
+    if (group != kNoObject) groups.emplace(group, position);
+  }
 
   // Objects first, into their own text, so that the picture table is complete before it is written.
   PictureTable pictures;
@@ -525,7 +569,7 @@ std::string SerializeDrawing(const Canvas& canvas, DrawingScope scope) {
     JsonWriter w(objectsText);
     for (std::size_t i = 0; i < written.size(); ++i) {
       w.Raw(i == 0 ? "\n" : ",\n");
-      WriteObject(w, *written[i], positions, pictures);
+      WriteObject(w, *written[i], positions, groups, pictures);
     }
   }
 

@@ -4,8 +4,8 @@
 // Layout, in this order: "format" "ombreval-drawing", "version", "page" settings, "pictures"
 // (each picture once, base64 of its bytes), the "template" attributes, then "objects" in drawing
 // order, one per line: type, bounds or connector ends (positions of earlier objects in the list),
-// points, text, picture number, attributes that differ from the defaults, and "tags" as an ordered
-// list of [key, value] pairs. The writer is deterministic: loading a file and saving it again gives
+// points, text, picture number, attributes that differ from the defaults, the group (position of
+// its first member) and the layer when set, and "tags" as an ordered list of [key, value] pairs. The writer is deterministic: loading a file and saving it again gives
 // the same bytes. The reader is strict and bounded: it refuses anything else with a message and
 // then leaves the canvas as it was.
 #pragma once
@@ -22,7 +22,8 @@ namespace ombreval::canvas {
 
 inline constexpr std::string_view kDrawingFormat = "ombreval-drawing";
 // 1: first version.
-inline constexpr int kDrawingVersion = 1;
+// 2: chord, pie, Bézier and dimension-line objects; text alignment and frame; groups; layers.
+inline constexpr int kDrawingVersion = 2;
 // Media type of the canvas's own clipboard format.
 inline constexpr std::string_view kDrawingMimeType = "application/x-ombreval-drawing";
 

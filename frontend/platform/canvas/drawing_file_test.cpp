@@ -100,6 +100,9 @@ void BuildFixture(Canvas& c) {
   font.colour = 255;
   font.bold = true;
   font.underline = true;
+  font.horizontal = HorizontalAlign::Centre;
+  font.vertical = VerticalAlign::Bottom;
+  font.frame = TextFrame::Boxed;
   c.SetTextStyle(font);
   // A picture of its own, with bytes that are not text.
   c.SetCurrentObject(kTemplate);
@@ -107,6 +110,26 @@ void BuildFixture(Canvas& c) {
   c.AddPicture({2000, 2000, 2100, 2100});
   c.SetCurrentObject(kTemplate);
   c.SetPicture(symbol);
+  // The shapes of the drawing tools; a group of two; one object sent to the back.
+  const Handle chord = c.AddPrimitive(ObjectType::Chord, {3000, 0, 3400, 300});
+  c.SetPoints({{3400, 150}, {3000, 150}});
+  c.SetBounds({3000, 0, 3400, 300});
+  const Handle pie = c.AddPrimitive(ObjectType::Pie, {3500, 0, 3900, 300});
+  c.SetPoints({{3900, 150}, {3700, 0}});
+  c.SetBounds({3500, 0, 3900, 300});
+  c.AddPrimitive(ObjectType::Bezier, {0, 0, 0, 0});
+  c.SetPoints({{0, 0}, {100, -200}, {300, 200}, {400, 0}});
+  c.SendToBack();
+  c.AddPrimitive(ObjectType::DimensionLine, {0, 0, 0, 0});
+  c.SetPoints({{0, 500}, {2000, 500}});
+  c.SetText("20.00 m");
+  c.SelectNone();
+  for (Handle h : {chord, pie}) {
+    c.SetCurrentObject(h);
+    c.SetSelected(true);
+  }
+  c.GroupSelection();
+  c.SelectNone();
   // A hidden data record.
   c.AddPrimitive(ObjectType::Rectangle, {39880, 29880, 40120, 30120});
   c.SetHidden(true);
@@ -146,6 +169,8 @@ TEST_F(DrawingFileTest, SaveLoadSaveGivesTheSameBytes) {
     EXPECT_EQ(a.lineEnds, b.lineEnds);
     EXPECT_EQ(a.hidden, b.hidden);
     EXPECT_EQ(a.tags, b.tags);
+    EXPECT_EQ(a.layer, b.layer);
+    EXPECT_EQ(original.GroupMembers(o->first).size(), loaded.GroupMembers(h).size());
     EXPECT_EQ(a.picture == nullptr, b.picture == nullptr);
     if (a.picture && b.picture) {
       EXPECT_EQ(*a.picture, *b.picture);
@@ -163,6 +188,57 @@ TEST_F(DrawingFileTest, SaveLoadSaveGivesTheSameBytes) {
   EXPECT_EQ(loaded.FindFirstByTag("Id", "ParamReseau"), handles.back());
   EXPECT_EQ(loaded.Tag("Vide"), "");
   EXPECT_TRUE(loaded.HasTag("Vide"));
+}
+
+TEST_F(DrawingFileTest, AFirstVersionFileStillReads) {
+  // As the first version wrote them: no alignment, group or layer, and the earlier shape kinds.
+  const std::string first =
+      "{\"format\":\"ombreval-drawing\",\"version\":1,\n"
+      "\"page\":{\"backColour\":16777215,\"area\":[0,0,20000,15000],\"grid\":false,"
+      "\"gridStep\":[124,124],\"highlight\":[255,14120960,65280,16711680]},\n"
+      "\"pictures\":[],\n\"template\":{\"line\":[0,1,0],\"fill\":[1,16777215]},\n"
+      "\"objects\":[\n"
+      "{\"type\":10,\"bounds\":[100,100,900,300],\"text\":\"Légende\",\"line\":[0,1,0],"
+      "\"fill\":[1,16777215],\"font\":{\"name\":\"Arial\",\"height\":-120,\"width\":0,"
+      "\"angle\":30,\"colour\":0,\"styles\":[false,false,false,false]},\"tags\":[]},\n"
+      "{\"type\":9,\"bounds\":[0,0,10,10],\"points\":[[0,0],[10,10]],\"line\":[0,1,0],"
+      "\"fill\":[1,16777215],\"tags\":[[\"Id\",\"X\"]]}]}\n";
+  const fs::path path = folder / "ancien.mtf";
+  WriteBytes(path, first);
+  Canvas canvas;
+  const std::vector<Handle> handles = ReadDrawingFile(canvas, path, LoadMode::Replace);
+  ASSERT_EQ(handles.size(), 2u);
+  const TextStyle& t = canvas.Find(handles[0])->attributes.text;
+  EXPECT_EQ(t.horizontal, HorizontalAlign::Left);
+  EXPECT_EQ(t.vertical, VerticalAlign::Top);
+  EXPECT_EQ(t.frame, TextFrame::Standard);
+  EXPECT_EQ(t.angle, 30.0);
+  EXPECT_EQ(canvas.Find(handles[1])->group, kNoObject);
+  EXPECT_EQ(canvas.Find(handles[1])->layer, 0);
+  // Saved again, it is written in the current version.
+  WriteDrawingFile(canvas, path);
+  EXPECT_EQ(ReadBytes(path).rfind("{\"format\":\"ombreval-drawing\",\"version\":2,", 0), 0u);
+}
+
+TEST_F(DrawingFileTest, APartOfAGroupCopiedIsAGroupOfItsOwn) {
+  Canvas source;
+  const Handle a = source.AddPrimitive(ObjectType::Ellipse, {0, 0, 10, 10});
+  const Handle b = source.AddPrimitive(ObjectType::Ellipse, {90, 0, 100, 10});
+  const Handle c = source.AddPrimitive(ObjectType::Ellipse, {90, 90, 100, 100});
+  for (Handle h : {a, b, c}) {
+    source.SetCurrentObject(h);
+    source.SetSelected(true);
+  }
+  source.GroupSelection();
+  source.SetCurrentObject(a);
+  source.SetSelected(false);  // b and c copied without the group's first member
+  const std::string payload = SerializeDrawing(source, DrawingScope::Selection);
+  Canvas target;
+  target.AddPrimitive(ObjectType::Rectangle, {0, 0, 1, 1});
+  const std::vector<Handle> pasted = PasteDrawing(target, payload);
+  ASSERT_EQ(pasted.size(), 2u);
+  EXPECT_EQ(target.GroupMembers(pasted[1]), pasted);
+  EXPECT_EQ(target.Find(pasted[0])->group, pasted[0]);
 }
 
 TEST_F(DrawingFileTest, TheBytesDependOnTheDrawingOnly) {
@@ -189,6 +265,13 @@ TEST_F(DrawingFileTest, AMalformedFileIsRefusedAndTheCanvasKept) {
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
   };
+  auto replacedLast = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    const auto at = text.rfind(from);
+    EXPECT_NE(at, text.find(from)) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
   const struct {
     const char* name;
     std::string bytes;
@@ -199,8 +282,8 @@ TEST_F(DrawingFileTest, AMalformedFileIsRefusedAndTheCanvasKept) {
       {"cut in the middle", good.substr(0, good.size() / 2)},
       {"cut before the last brace", good.substr(0, good.size() - 2)},
       {"other format", replaced("ombreval-drawing", "other-drawing")},
-      {"newer version", replaced("\"version\":1", "\"version\":2")},
-      {"version 0", replaced("\"version\":1", "\"version\":0")},
+      {"newer version", replaced("\"version\":2", "\"version\":3")},
+      {"version 0", replaced("\"version\":2", "\"version\":0")},
       {"unknown member", replaced("\"hidden\":true", "\"hiddn\":true")},
       {"duplicate member", replaced("\"hidden\":true", "\"hidden\":true,\"hidden\":false")},
       {"link to a later object", replaced("\"ends\":[0,1]", "\"ends\":[0,5]")},
@@ -219,6 +302,10 @@ TEST_F(DrawingFileTest, AMalformedFileIsRefusedAndTheCanvasKept) {
       {"text after the end", good + "x"},
       {"missing objects", replaced(",\n\"objects\":[", ",\n\"objets\":[")},
       {"not JSON at all", "PK\x03\x04 binary"},
+      {"group naming a later object", replaced("\"group\":11", "\"group\":14")},
+      {"group whose first member is not in it", replacedLast("\"group\":11", "\"group\":10")},
+      {"alignment out of range", replaced("\"align\":[1,2]", "\"align\":[3,2]")},
+      {"unknown frame", replaced("\"frame\":2", "\"frame\":9")},
   };
 
   const fs::path path = folder / "bad.mtf";

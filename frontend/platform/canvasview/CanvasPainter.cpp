@@ -1,6 +1,9 @@
 #include "canvasview/CanvasPainter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QLineF>
+#include <QStringList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace ombreval::canvasview {
 
@@ -103,7 +107,135 @@ double EndSize(double size, double scale, double fallback) {
   return fallback;
 }
 
+QFont TextFont(const canvas::TextStyle& t, double scaleY) {
+  QFont font(QString::fromStdString(t.font));
+  if (t.height < 0) {
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(-t.height * scaleY))));
+  } else if (t.height > 0) {
+    font.setPointSizeF(t.height);
+  }
+  font.setBold(t.bold);
+  font.setItalic(t.italic);
+  font.setUnderline(t.underline);
+  font.setStrikeOut(t.strikeout);
+  return font;
+}
+
+// Qt's alignment flags of a text style.
+Qt::Alignment TextAlignment(const canvas::TextStyle& t) {
+  Qt::Alignment flags;
+  switch (t.horizontal) {
+    case canvas::HorizontalAlign::Centre: flags |= Qt::AlignHCenter; break;
+    case canvas::HorizontalAlign::Right: flags |= Qt::AlignRight; break;
+    default: flags |= Qt::AlignLeft; break;
+  }
+  switch (t.vertical) {
+    case canvas::VerticalAlign::Middle: flags |= Qt::AlignVCenter; break;
+    case canvas::VerticalAlign::Bottom: flags |= Qt::AlignBottom; break;
+    default: flags |= Qt::AlignTop; break;
+  }
+  return flags;
+}
+
+// The box of the text's bounds placed about its anchor at the origin: the anchor is the point of
+// the box that the alignment names.
+QRectF BoxAboutAnchor(double w, double h, const canvas::TextStyle& t) {
+  double x = 0.0;
+  double y = 0.0;
+  if (t.horizontal == canvas::HorizontalAlign::Centre) x = -w / 2;
+  if (t.horizontal == canvas::HorizontalAlign::Right) x = -w;
+  if (t.vertical == canvas::VerticalAlign::Middle) y = -h / 2;
+  if (t.vertical == canvas::VerticalAlign::Bottom) y = -h;
+  return {x, y, w, h};
+}
+
 }  // namespace
+
+void CanvasPainter::PaintText(QPainter& painter, const canvas::CanvasObject& object,
+                              const PaintFrame& frame) {
+  const canvas::TextStyle& t = object.attributes.text;
+  const QRectF r = frame.Map(object.bounds);
+  const canvas::Point anchor = canvas::TextAnchor(object.bounds, t);
+  const QString text = QString::fromStdString(object.text);
+  painter.save();
+  painter.setFont(TextFont(t, frame.scaleY));
+  const QColor colour = ToQColor(t.colour);
+  painter.setPen(colour);
+  painter.translate(frame.Map(anchor.x, anchor.y));
+  painter.rotate(-t.angle);
+  // The text keeps to its anchor whatever room its bounds give it: a text larger than its
+  // bounds overflows them evenly about the anchor.
+  const QRectF box = BoxAboutAnchor(r.width(), r.height(), t);
+  Qt::Alignment flags = TextAlignment(t);
+  int options = Qt::TextDontClip;
+  if (t.frame == canvas::TextFrame::MultiLine) options |= Qt::TextWordWrap;
+  const QRectF drawn = painter.boundingRect(box, static_cast<int>(flags) | options, text);
+  switch (t.frame) {
+    case canvas::TextFrame::Outlined: {
+      // The letters drawn as outlines.
+      QPainterPath path;
+      const QFontMetricsF metrics(painter.font());
+      const QStringList lines = text.split(QLatin1Char('\n'));
+      double y = drawn.top() + metrics.ascent();
+      for (const QString& line : lines) {
+        double x = drawn.left();
+        const double w = metrics.horizontalAdvance(line);
+        if (flags & Qt::AlignHCenter) x = drawn.center().x() - w / 2;
+        if (flags & Qt::AlignRight) x = drawn.right() - w;
+        path.addText(QPointF(x, y), painter.font(), line);
+        y += metrics.lineSpacing();
+      }
+      painter.setBrush(Qt::NoBrush);
+      painter.setPen(QPen(colour, 1));
+      painter.drawPath(path);
+      break;
+    }
+    case canvas::TextFrame::Boxed: {
+      const double pad = std::max(2.0, QFontMetricsF(painter.font()).height() * 0.15);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(drawn.adjusted(-pad, -pad / 2, pad, pad / 2));
+      painter.drawText(box, static_cast<int>(flags) | options, text);
+      break;
+    }
+    default:
+      painter.drawText(box, static_cast<int>(flags) | options, text);
+      break;
+  }
+  painter.restore();
+}
+
+void CanvasPainter::PaintDimension(QPainter& painter, const canvas::CanvasObject& object,
+                                   const PaintFrame& frame, const QLineF& line) {
+  // A dimension line: the measured line with an arrowhead at each end, short ticks across its
+  // ends and its text above the middle, written along it.
+  painter.setBrush(Qt::NoBrush);
+  painter.drawLine(line);
+  const QPen pen = painter.pen();
+  const double w = pen.widthF();
+  const double head = std::max(8.0, 4 * w);
+  const QColor colour = pen.color();
+  Arrow(painter, line.p2(), line.p1(), head, head * 0.6, colour);
+  Arrow(painter, line.p1(), line.p2(), head, head * 0.6, colour);
+  const double length = line.length();
+  if (length <= 0) return;
+  const QPointF normal(-line.dy() / length, line.dx() / length);
+  for (const QPointF& end : {line.p1(), line.p2()}) {
+    painter.drawLine(end - normal * head * 0.8, end + normal * head * 0.8);
+  }
+  if (object.text.empty()) return;
+  painter.save();
+  painter.setFont(TextFont(object.attributes.text, frame.scaleY));
+  painter.setPen(ToQColor(object.attributes.text.colour));
+  painter.translate(line.center());
+  double angle = qRadiansToDegrees(std::atan2(line.dy(), line.dx()));
+  if (angle > 90) angle -= 180;  // never upside down
+  if (angle < -90) angle += 180;
+  painter.rotate(angle);
+  painter.drawText(QRectF(-length / 2, -head * 3, length, head * 3 - w),
+                   Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip,
+                   QString::fromStdString(object.text));
+  painter.restore();
+}
 
 QColor ToQColor(canvas::Colour colour) {
   return QColor(static_cast<int>(colour & 0xFFu), static_cast<int>((colour >> 8) & 0xFFu),
@@ -304,8 +436,10 @@ void CanvasPainter::PaintShape(QPainter& painter, const canvas::CanvasObject& ob
     case canvas::ObjectType::Ellipse:
       painter.drawEllipse(r);
       break;
-    case canvas::ObjectType::Arc: {
-      // The arc runs anticlockwise from the direction of its first point to that of its second.
+    case canvas::ObjectType::Arc:
+    case canvas::ObjectType::Chord:
+    case canvas::ObjectType::Pie: {
+      // From the direction of the first point anticlockwise to that of the second.
       double start = 0.0;
       double span = 360.0;
       if (points.size() >= 2) {
@@ -314,41 +448,44 @@ void CanvasPainter::PaintShape(QPainter& painter, const canvas::CanvasObject& ob
         const double a1 = qRadiansToDegrees(std::atan2(c.y() - points[1].y(), points[1].x() - c.x()));
         start = a0;
         span = std::fmod(a1 - a0 + 720.0, 360.0);
+        if (span == 0.0) span = 360.0;
       }
-      painter.setBrush(Qt::NoBrush);
-      painter.drawArc(r, static_cast<int>(std::lround(start * 16)),
-                      static_cast<int>(std::lround(span * 16)));
+      const int start16 = static_cast<int>(std::lround(start * 16));
+      const int span16 = static_cast<int>(std::lround(span * 16));
+      if (object.type == canvas::ObjectType::Arc) {
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(r, start16, span16);
+      } else if (object.type == canvas::ObjectType::Chord) {
+        painter.drawChord(r, start16, span16);
+      } else {
+        painter.drawPie(r, start16, span16);
+      }
       break;
     }
+    case canvas::ObjectType::Bezier: {
+      if (points.size() < 2) break;
+      QPainterPath path(points[0]);
+      qsizetype i = 1;
+      for (; i + 2 < points.size(); i += 3) path.cubicTo(points[i], points[i + 1], points[i + 2]);
+      for (; i < points.size(); ++i) path.lineTo(points[i]);  // an incomplete last segment
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(path);
+      break;
+    }
+    case canvas::ObjectType::DimensionLine:
+      PaintDimension(painter, object, frame, points.size() >= 2
+                                                 ? QLineF(points[0], points[points.size() - 1])
+                                                 : QLineF(r.topLeft(), r.bottomRight()));
+      break;
     case canvas::ObjectType::Polygon:
       painter.drawPolygon(points.isEmpty() ? QPolygonF(r) : points);
       break;
     case canvas::ObjectType::Polyline:
       painter.drawPolyline(points);
       break;
-    case canvas::ObjectType::Text: {
-      const canvas::TextStyle& t = a.text;
-      QFont font(QString::fromStdString(t.font));
-      if (t.height < 0) {
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(-t.height * frame.scaleY))));
-      } else if (t.height > 0) {
-        font.setPointSizeF(t.height);
-      }
-      font.setBold(t.bold);
-      font.setItalic(t.italic);
-      font.setUnderline(t.underline);
-      font.setStrikeOut(t.strikeout);
-      painter.save();
-      painter.setFont(font);
-      painter.setPen(ToQColor(t.colour));
-      painter.translate(r.topLeft());
-      painter.rotate(-t.angle);
-      painter.drawText(QRectF(0, 0, std::max(r.width(), 1.0), std::max(r.height(), 1.0)),
-                       Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                       QString::fromStdString(object.text));
-      painter.restore();
+    case canvas::ObjectType::Text:
+      PaintText(painter, object, frame);
       break;
-    }
     default:
       break;
   }
@@ -394,14 +531,32 @@ std::size_t CanvasPainter::Paint(QPainter& painter, const canvas::Canvas& model,
   };
   std::size_t painted = 0;
   const auto& objects = model.Objects();
+  // The visible objects in their drawing order: by layer, then by handle. Most drawings have
+  // every object on layer 0, whose handle order is already the drawing order.
+  using Entry = const std::pair<const canvas::Handle, canvas::CanvasObject>*;
+  std::vector<Entry> links;
+  std::vector<Entry> shapes;
+  bool layered = false;
+  for (const auto& entry : objects) {
+    const canvas::CanvasObject& object = entry.second;
+    if (object.hidden || !visible(object.bounds)) continue;
+    (object.IsConnector() ? links : shapes).push_back(&entry);
+    layered = layered || object.layer != 0;
+  }
+  if (layered) {
+    auto before = [](Entry a, Entry b) {
+      return canvas::DrawnBefore(a->first, a->second, b->first, b->second);
+    };
+    std::stable_sort(links.begin(), links.end(), before);
+    std::stable_sort(shapes.begin(), shapes.end(), before);
+  }
   // Links first, so that the symbols at their ends lie over them.
-  for (const auto& [handle, object] : objects) {
-    if (!object.IsConnector() || object.hidden || !visible(object.bounds)) continue;
-    PaintConnector(painter, model, object, frame);
+  for (Entry entry : links) {
+    PaintConnector(painter, model, entry->second, frame);
     ++painted;
   }
-  for (const auto& [handle, object] : objects) {
-    if (object.IsConnector() || object.hidden || !visible(object.bounds)) continue;
+  for (Entry entry : shapes) {
+    const canvas::CanvasObject& object = entry->second;
     if (object.type == canvas::ObjectType::Picture) {
       PaintPicture(painter, object.picture, frame.Map(object.bounds), frame.vector);
     } else {

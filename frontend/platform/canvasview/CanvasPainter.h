@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QLineF>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -77,6 +78,9 @@ class CanvasPainter {
   void PaintConnector(QPainter& painter, const canvas::Canvas& model,
                       const canvas::CanvasObject& object, const PaintFrame& frame);
   void PaintShape(QPainter& painter, const canvas::CanvasObject& object, const PaintFrame& frame);
+  void PaintText(QPainter& painter, const canvas::CanvasObject& object, const PaintFrame& frame);
+  void PaintDimension(QPainter& painter, const canvas::CanvasObject& object,
+                      const PaintFrame& frame, const QLineF& line);
 
   // Decoded pictures by content, and the content key of each picture object seen.
   std::unordered_map<std::string, std::unique_ptr<Decoded>> decoded_;

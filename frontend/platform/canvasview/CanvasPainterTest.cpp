@@ -165,3 +165,106 @@ TEST(CanvasPainter, TextHeightInDrawingUnitsFollowsTheZoom) {
 
 }  // namespace
 }  // namespace ombreval::canvasview
+
+namespace ombreval::canvasview {
+namespace {
+
+// The box of the pixels darker than mid-grey.
+QRect Ink(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    }
+  }
+  return box;
+}
+
+TEST(CanvasPainter, ATextLiesAboutItsAnchorAsItsAlignmentSays) {
+  // "HHHH" 40 pixels high, its anchor at the pixel (400, 300), with bounds of no size: the text
+  // is placed by its alignment alone. Rotated texts turn about the anchor.
+  using H = canvas::HorizontalAlign;
+  using V = canvas::VerticalAlign;
+  const struct {
+    const char* name;
+    H h;
+    V v;
+    double angle;
+    canvas::Rect bounds{5000, 3750, 5000, 3750};
+  } cases[] = {
+      {"left top", H::Left, V::Top, 0},
+      {"centre middle, bounds wider than the text", H::Centre, V::Middle, 0, {2000, 3000, 8000, 4500}},
+      {"right bottom, bounds wider and turned", H::Right, V::Bottom, 90, {2000, 3000, 5000, 3750}},
+      {"centre middle", H::Centre, V::Middle, 0},
+      {"right bottom", H::Right, V::Bottom, 0},
+      {"centre top", H::Centre, V::Top, 0},
+      {"left bottom", H::Left, V::Bottom, 0},
+      {"centre middle turned a quarter", H::Centre, V::Middle, 90},
+      {"left middle turned a quarter", H::Left, V::Middle, 90},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas::Canvas model;
+    model.SetCurrentObject(canvas::kTemplate);
+    canvas::TextStyle style;
+    style.font = "DejaVu Sans";
+    style.height = -500;
+    style.horizontal = c.h;
+    style.vertical = c.v;
+    style.angle = c.angle;
+    model.SetTextStyle(style);
+    model.AddText(c.bounds, "HHHH");
+    const QRect ink = Ink(PaintFixture(model));
+    ASSERT_FALSE(ink.isNull());
+    // Along the text (x unturned, y upwards when turned a quarter) and across it.
+    const bool turned = c.angle != 0;
+    const int alongStart = turned ? 300 - ink.bottom() : ink.left() - 400;
+    const int alongEnd = turned ? 300 - ink.top() : ink.right() - 400;
+    const int acrossStart = turned ? ink.left() - 400 : ink.top() - 300;
+    const int acrossEnd = turned ? ink.right() - 400 : ink.bottom() - 300;
+    EXPECT_GT(alongEnd - alongStart, 60);
+    switch (c.h) {
+      case H::Left: EXPECT_NEAR(alongStart, 0, 6); break;
+      case H::Centre: EXPECT_NEAR(alongStart + alongEnd, 0, 8); break;
+      case H::Right: EXPECT_NEAR(alongEnd, 0, 6); break;
+    }
+    // The capitals fill the line from a little below its top to its base line.
+    switch (c.v) {
+      case V::Top: EXPECT_TRUE(acrossStart > 0 && acrossStart < 14) << acrossStart; break;
+      case V::Middle: EXPECT_NEAR(acrossStart + acrossEnd, 0, 14); break;
+      case V::Bottom: EXPECT_TRUE(acrossEnd < 0 && acrossEnd > -16) << acrossEnd; break;
+    }
+  }
+}
+
+TEST(CanvasPainter, NewShapesPaintAndTheLayersDecideWhatIsOnTop) {
+  canvas::Canvas model;
+  model.SetCurrentObject(canvas::kTemplate);
+  model.SetFillStyle(0);
+  model.SetFillColour(0x0000FF);  // red
+  const canvas::Handle red = model.AddPrimitive(canvas::ObjectType::Rectangle, {1000, 1000, 3000, 3000});
+  model.SetCurrentObject(canvas::kTemplate);
+  model.SetFillColour(0xFF0000);  // blue, drawn over the red
+  const canvas::Handle blue = model.AddPrimitive(canvas::ObjectType::Rectangle, {2000, 2000, 4000, 4000});
+  model.SetCurrentObject(canvas::kTemplate);
+  model.SetFillColour(0x00FF00);  // a green pie: the quarter from east to north
+  model.AddPrimitive(canvas::ObjectType::Pie, {5000, 1000, 7000, 3000});
+  model.SetPoints({{7000, 2000}, {6000, 1000}});
+  model.SetBounds({5000, 1000, 7000, 3000});
+  QImage image = PaintFixture(model);
+  EXPECT_TRUE(Near(image.pixelColor(200, 200), QColor(0, 0, 255)));  // the overlap
+  EXPECT_TRUE(Near(image.pixelColor(520, 120), QColor(0, 255, 0)));  // inside the quarter
+  EXPECT_TRUE(Near(image.pixelColor(440, 200), QColor(255, 255, 255)));  // outside it
+  model.SetCurrentObject(blue);
+  model.SendToBack();
+  image = PaintFixture(model);
+  EXPECT_TRUE(Near(image.pixelColor(200, 200), QColor(255, 0, 0)));
+  model.SetCurrentObject(blue);
+  model.BringToFront();
+  image = PaintFixture(model);
+  EXPECT_TRUE(Near(image.pixelColor(200, 200), QColor(0, 0, 255)));
+  (void)red;
+}
+
+}  // namespace
+}  // namespace ombreval::canvasview

@@ -228,17 +228,19 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
     gesture_ = Gesture::Rubber;
     return;
   }
+  // A member of a group brings the whole group into (or out of) the selection.
+  const bool select = !(shift & kShiftKey) || !model.IsSelected(hit);
+  if (!(shift & kShiftKey) && !model.IsSelected(hit)) model.SelectNone();
+  for (canvas::Handle member : model.GroupMembers(hit)) {
+    if (model.Find(member)->hidden) continue;
+    model.SetCurrentObject(member);
+    model.SetSelected(select);
+  }
   model.SetCurrentObject(hit);
   if (shift & kShiftKey) {
-    model.SetSelected(!model.IsSelected(hit));
     gesture_ = Gesture::None;
     emit selectionChanged(static_cast<int>(model.SelectedCount()));
     return;
-  }
-  if (!model.IsSelected(hit)) {
-    model.SelectNone();
-    model.SetCurrentObject(hit);
-    model.SetSelected(true);
   }
   gesture_ = Gesture::Move;
 }
@@ -386,7 +388,11 @@ canvas::Handle CanvasWidget::ObjectAt(const QPointF& pixel) const {
   for (canvas::Handle h : model.ObjectsInRect({p.x - tolerance, p.y - tolerance,
                                                p.x + tolerance, p.y + tolerance})) {
     const canvas::CanvasObject* object = model.Find(h);
-    if (object && !object->IsConnector()) symbol = std::max(symbol, h);
+    if (!object || object->IsConnector()) continue;
+    // The one drawn on top.
+    if (symbol == canvas::kNoObject || canvas::DrawnBefore(symbol, *model.Find(symbol), h, *object)) {
+      symbol = h;
+    }
   }
   return symbol != canvas::kNoObject ? symbol : model.HitTest(p, tolerance);
 }

@@ -1,0 +1,253 @@
+// The import menu without a display: each item reaches its importer with the file names built
+// beside the chosen file, the checks before an import, the calibration question, and whole
+// imports through the tools room with the column map answered by the test.
+#include "mainwindow/ImportMenu.h"
+
+#include "network/TagQueries.h"
+#include "platform/ui/ScriptedUserInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ombreval::mainwindow {
+namespace {
+
+class ImportMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.path();
+    const QString ini = folder + QStringLiteral("/ombreval.ini");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), ini));
+    QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Tables")));
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("work")));
+    ASSERT_TRUE(document.Load(folder, QStringLiteral("ombreval"), {}));
+    ASSERT_TRUE(document.FirstActivation(folder));
+    ctx.symbolsFolder = QStringLiteral(OMBREVAL_SYMBOLS_DIR);
+    ctx.workingFolder = folder + QStringLiteral("/work");
+    port.clear();
+  }
+  QString Tables() const { return folder + QStringLiteral("/Tables"); }
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = Tables() + QStringLiteral("/") + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+  void AddNode() {
+    canvas::Canvas& c = document.Canvas();
+    c.AddPicture({0, 0, 100, 100});
+    c.SetTag("Id", "Nod_1");
+    c.SetTag("iName", "99");
+  }
+  // Replaces the importers by recorders.
+  void Record() {
+    ImportMenu::Importers& calls = menu.Calls();
+    calls.nodes = [this](const QString& t, const QString& m, const QString& s) {
+      calls_ << QStringLiteral("nodes ") + t + "|" + m + "|" + s;
+      return 3;
+    };
+    calls.catchments = [this](const QString& t, const QString& m, const QString& s) {
+      calls_ << QStringLiteral("bv ") + t + "|" + m + "|" + s;
+      return 2;
+    };
+    calls.pipes = [this](const QString& c, const QString& t, const QString& m, const QString& s) {
+      calls_ << c + " " + t + "|" + m + "|" + s;
+      return 4;
+    };
+    calls.midNodeCopy = [this](const QString& mid, const QString& copy) {
+      calls_ << QStringLiteral("copy ") + mid + "|" + copy;
+      return 1;
+    };
+  }
+
+  QTemporaryDir dir;
+  QString folder;
+  ui::ScriptedUserInterface port;
+  core::ProgramContext ctx{port};
+  canvas::Canvas model;
+  canvasview::CanvasView view{model};
+  resources::CResDll resources;
+  NetworkDocument document{ctx, view, resources};
+  QStringList columns;  // the column map the dialog answers
+  std::vector<tools::ColumnMapKind> dialogs;
+  grid::GridModel grid{1, 0};
+  ImportMenu menu{document, [this](tools::ColumnMapKind kind) {
+                    dialogs.push_back(kind);
+                    tools::ColumnMapForm form(ctx, grid, kind);
+                    form.Load();
+                    for (int r = 1; r <= columns.size() && r <= form.RowCount(); ++r) {
+                      grid.SetText(1, r, columns[r - 1]);
+                    }
+                    form.Ok();
+                  }};
+  QStringList calls_;
+};
+
+TEST_F(ImportMenuTest, EachItemReachesItsImporterWithTheFileNames) {
+  Record();
+  AddNode();
+  const QString mif = Write(QStringLiteral("Reseau.mif"), "Version 300\n");
+  const QString txt = Write(QStringLiteral("Reseau.txt"), "N1 1 2\n");
+  const QString t = Tables() + QStringLiteral("/Reseau");
+  struct Case {
+    const char* item;
+    QString chosen;
+    QStringList calls;
+    const char* status;
+  };
+  const std::vector<Case> cases = {
+      {"MnuFi_Import_Mif_CI", mif, {"CI " + t + ".MID|" + t + ".Fld|,"}, "ok 4 CI ont été importés."},
+      {"MnuFi_Import_Mif_PF", mif, {"PF " + t + ".MID|" + t + ".Fld|,"}, "ok 4 PF ont été importés."},
+      {"MnuFi_Import_Mif_PO", mif, {"PO " + t + ".MID|" + t + ".Fld|,"}, "ok 4 PO ont été importés."},
+      {"MnuFi_Import_Txt_CI", txt, {"CI " + txt + "|" + t + ".Fld| "}, "ok 4 CI ont été importés."},
+      {"MnuFi_Import_Txt_PF", txt, {"PF " + txt + "|" + t + ".Fld| "}, "ok 4 PF ont été importés."},
+      {"MnuFi_Import_Txt_PO", txt, {"PO " + txt + "|" + t + ".Fld| "}, "ok 4 PO ont été importés."},
+      {"MnuFi_Import_Mif_BV", mif, {"bv " + t + ".Mid|" + t + ".Fld|,"}, "ok 2 BV ont été importés."},
+      {"MnuFi_Import_Txt_BV", txt, {"bv " + txt + "|" + t + ".Fld| "}, "ok 2 BV ont été importés."},
+      {"MnuFi_Import_Mif_Nod", mif,
+       {"copy " + t + ".Mid|" + folder + "/work/Reseau.Txt",
+        "nodes " + t + ".Mid|" + t + ".Fld|,"},
+       "ok 3 NOD ont été importés."},
+      {"MnuFi_Import_Txt_Nod", txt, {"nodes " + txt + "|" + t + ".Fld| "},
+       "ok 3 NOD ont été importés."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    calls_.clear();
+    port.clear();
+    port.textAnswers = {c.chosen, QStringLiteral(" 2 ")};
+    document.Dispatch(c.item);
+    EXPECT_EQ(calls_, c.calls);
+    ASSERT_FALSE(port.statusTexts.empty());
+    EXPECT_EQ(port.statusTexts.back(), QString::fromUtf8(c.status));
+    ASSERT_FALSE(port.recorded.empty());
+    const ui::FileDialogRequest& request = port.recorded[0].fileRequest;
+    const bool mifItem = c.chosen == mif;
+    EXPECT_EQ(request.filter, mifItem ? QStringLiteral("fichier mif|*.mif")
+                                      : QStringLiteral("fichier txt|*.txt|fichier dat|*.dat|tout|*.*"));
+    EXPECT_EQ(request.initialName, mifItem ? QStringLiteral("*.mif") : QStringLiteral("*.txt"));
+  }
+  // The status while the importer runs.
+  calls_.clear();
+  port.clear();
+  port.textAnswers = {txt};
+  document.Dispatch("MnuFi_Import_Txt_PF");
+  EXPECT_EQ(port.statusTexts.front(), QStringLiteral("Importation des PF"));
+  EXPECT_EQ(port.recorded[0].fileRequest.title,
+            QStringLiteral("Charger un fichier texte contenant des collecteurs"));
+}
+
+TEST_F(ImportMenuTest, CatchmentsAndCollectorsNeedNodes) {
+  Record();
+  const QString lf = QStringLiteral("\n");
+  const QString need = QStringLiteral("La présence de noeuds est obligatoire.") + lf + lf +
+                       QStringLiteral("Vous devez d'abord importer les noeuds.") + lf;
+  document.Dispatch("MnuFi_Import_Txt_BV");
+  document.Dispatch("MnuFi_Import_Mif_PO");
+  ASSERT_EQ(port.boxes().size(), 2u);
+  EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Import de BV"));
+  EXPECT_EQ(port.boxes()[0].text,
+            need + QStringLiteral("Il s'agit des noeuds du même réseau que les BV"));
+  EXPECT_EQ(port.boxes()[0].icon, ui::MessageIcon::Information);
+  EXPECT_EQ(port.boxes()[1].title, QStringLiteral("Import de canalisations"));
+  EXPECT_EQ(port.boxes()[1].text,
+            need + QStringLiteral("Il s'agit des noeuds portant les mêmes Identifiants que") + lf +
+                QStringLiteral("ceux des collecteurs que vous désirez importer."));
+  EXPECT_EQ(port.recorded.size(), 2u);
+  EXPECT_TRUE(calls_.isEmpty());
+}
+
+TEST_F(ImportMenuTest, TheCalibrationQuestionComesOnlyWithoutACalibrationSymbol) {
+  Record();
+  const QString txt = Write(QStringLiteral("Reseau.txt"), "N1 1 2\n");
+  // Answer "1" (or cancelling) imports nothing.
+  for (const std::optional<QString>& answer : {std::optional<QString>(QStringLiteral("1")),
+                                               std::optional<QString>()}) {
+    port.clear();
+    port.textAnswers = {txt, answer};
+    document.Dispatch("MnuFi_Import_Txt_Nod");
+    EXPECT_TRUE(calls_.isEmpty());
+  }
+  ASSERT_EQ(port.recorded.size(), 2u);
+  const ui::RecordedInteraction& question = port.recorded[1];
+  EXPECT_EQ(question.kind, ui::RecordedKind::AskText);
+  EXPECT_EQ(question.title, QStringLiteral("Import des noeuds"));
+  EXPECT_EQ(question.defaultText, QStringLiteral("1"));
+  EXPECT_EQ(question.text,
+            QStringLiteral("L' espace de travail n'est pas calé.\n\nVous pouvez\n1: importer un "
+                           "fond de plan puis définir le calage.\n2: ne pas définir le calage, "
+                           "auquel cas les coordonnées\n    seront relatives.\n"));
+  // A calibration symbol: no question.
+  canvas::Canvas& c = document.Canvas();
+  c.AddPicture({0, 0, 10, 10});
+  c.SetTag("iName", "15");
+  port.clear();
+  port.textAnswers = {txt};
+  document.Dispatch("MnuFi_Import_Txt_Nod");
+  EXPECT_EQ(port.count(ui::RecordedKind::AskText), 0);
+  EXPECT_EQ(calls_.size(), 1);
+  // A MID table whose copy fails ends the command.
+  calls_.clear();
+  menu.Calls().midNodeCopy = [](const QString&, const QString&) { return 0; };
+  port.textAnswers = {Write(QStringLiteral("Autre.mif"), "")};
+  document.Dispatch("MnuFi_Import_Mif_Nod");
+  EXPECT_TRUE(calls_.isEmpty());
+}
+
+TEST_F(ImportMenuTest, ANetworkImportedFromMapInfoTables) {
+  Write(QStringLiteral("Noeuds.mif"), "Version 300\n");
+  Write(QStringLiteral("Noeuds.MID"),
+        "\"n 1\",1000,5000,35\r\n\"n 2\",2000,4000,34\r\n\"n 3\",4000,2000,33\r\n");
+  Write(QStringLiteral("Bv.mif"), "");
+  Write(QStringLiteral("Bv.mid"), "\"bv 1\",1200,4800,2.5\r\n");
+  Write(QStringLiteral("Cana.mif"), "");
+  Write(QStringLiteral("Cana.mid"),
+        "\"c1\",\"N 1\",\"n 2\",34,33,0.4,120,\"CI\"\r\n\"c2\",\"n 2\",\"n 3\",33,32,\"t1\",200,\"PF\"\r\n");
+  columns = {"1", "2", "3", "4"};
+  port.textAnswers = {Tables() + QStringLiteral("/Noeuds.mif"), QStringLiteral("2")};
+  document.Dispatch("MnuFi_Import_Mif_Nod");
+  EXPECT_EQ(port.statusTexts.back(), QStringLiteral("ok 3 NOD ont été importés."));
+  // The copy went into the working folder, none beside the tables.
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/work/Noeuds.Txt")));
+  EXPECT_FALSE(QFile::exists(Tables() + QStringLiteral("/Noeuds.Txt")));
+  EXPECT_TRUE(QFile::exists(Tables() + QStringLiteral("/Noeuds.Fld")));
+
+  columns = {"1", "2", "3", "4"};
+  port.textAnswers = {Tables() + QStringLiteral("/Bv.mif")};
+  document.Dispatch("MnuFi_Import_Mif_BV");
+  EXPECT_EQ(port.statusTexts.back(), QStringLiteral("ok 1 BV ont été importés."));
+
+  columns = {"1", "2", "3", "4", "5", "6", "7", "8"};
+  for (const char* item : {"MnuFi_Import_Mif_CI", "MnuFi_Import_Mif_PF"}) {
+    port.textAnswers = {Tables() + QStringLiteral("/Cana.mif")};
+    document.Dispatch(item);
+  }
+  EXPECT_EQ(port.statusTexts.back(), QStringLiteral("ok 1 PF ont été importés."));
+  canvas::Canvas& c = document.Canvas();
+  EXPECT_EQ(network::CountElmByIname(c, 99), 3);
+  EXPECT_EQ(network::CountElmByIname(c, 1), 1);
+  EXPECT_EQ(network::CountElmByIname(c, 5), 1);
+  EXPECT_EQ(network::CountElmByIname(c, 6), 1);
+  EXPECT_EQ(dialogs, (std::vector<tools::ColumnMapKind>{
+                         tools::ColumnMapKind::Nodes, tools::ColumnMapKind::Catchments,
+                         tools::ColumnMapKind::ClosedPipes, tools::ColumnMapKind::ClosedPipes}));
+  const canvas::Handle ci = network::FindHandleById(c, "CI_1");
+  ASSERT_GT(ci, 0);
+  c.SetCurrentObject(ci);
+  EXPECT_EQ(c.Tag("sNodAm"), "Nod_1");
+  EXPECT_EQ(c.Tag("Dn"), "0.4");
+  EXPECT_EQ(port.unscriptedAnswers, 0);
+  EXPECT_TRUE(port.boxes().empty());
+}
+
+}  // namespace
+}  // namespace ombreval::mainwindow

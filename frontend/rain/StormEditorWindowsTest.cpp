@@ -1,0 +1,159 @@
+// The design-storm editors on screen (offscreen platform): the storm lists open them through the
+// registry, the Montana buttons and the list swap places, Escape brings the rows back, the menus
+// reach the forms.
+#include "rain/StormEditorWindows.h"
+
+#include "rain/RainWindows.h"
+#include "network/NetworkFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ombreval::rain {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "ombreval_rain_storm_editors_qt_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class StormEditorWindowsTest : public network::testing::NetworkFixture {
+ protected:
+  StormEditorWindowsTest() {
+    App();
+    for (const char* id : {"M1", "M2"})
+      AddObject({0, 0, 10, 10}, {{"iName", "102"}, {"Id", id}, {"Design", "Lyon"},
+                                 {"Pret", "10"}, {"Ca", "6.1"}, {"Cb", "-0.55"}});
+  }
+  ~StormEditorWindowsTest() override { UnregisterStormEditors(); }
+  template <class Dialog>
+  static void WhenShown(std::function<void(Dialog&)> act) {
+    QTimer::singleShot(0, [act] {
+      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      act(*dialog);
+    });
+  }
+  static QAction* Item(QMenuBar& menu, const char* name) {
+    return menu.findChild<QAction*>(QString::fromLatin1(name));
+  }
+  canvas::Handle Storm(const std::string& id, const std::string& kind) {
+    return AddObject({0, 0, 10, 10},
+                     {{"Id", id}, {"UsId", id}, {"iName", kind}, {"iGroup", "-1"}});
+  }
+  std::string TagOf(canvas::Handle h, const char* key) {
+    canvas.SetCurrentObject(h);
+    return canvas.Tag(key);
+  }
+};
+
+TEST_F(StormEditorWindowsTest, TheSimpleTriangleListOpensItsEditorWhoseListEscapeAndClickWork) {
+  const canvas::Handle h = Storm("PST_1", "105");
+  RegisterStormEditors(ctx, canvas, nullptr, {});
+  bool edited = false;
+  WhenShown<StormListDialog>([&](StormListDialog& list) {
+    WhenShown<TriangleStormDialog>([&](TriangleStormDialog& editor) {
+      edited = true;
+      EXPECT_EQ(editor.windowTitle(), QStringLiteral("Edition de la pluie  simple triangle"));
+      EXPECT_EQ(editor.objectName(), QStringLiteral("frmPst_Plus"));
+      EXPECT_TRUE(editor.ListView().isHidden());
+      const int before = editor.height();
+      emit editor.MontanaView(1).buttonClicked(6, 1);
+      EXPECT_TRUE(editor.MontanaView(1).isHidden());
+      EXPECT_FALSE(editor.ListView().isHidden());
+      EXPECT_GT(editor.height(), before);
+      QTest::keyClick(&editor.ListView(), Qt::Key_Escape);
+      EXPECT_TRUE(editor.isVisible());  // Escape closed the list, not the window
+      EXPECT_TRUE(editor.ListView().isHidden());
+      EXPECT_TRUE(editor.Form().MontanaRow(1).Text(1, 1).isEmpty());
+      emit editor.MontanaView(1).buttonClicked(6, 1);
+      emit editor.ListView().cellClicked(1, 2);
+      EXPECT_FALSE(editor.MontanaView(1).isHidden());
+      EXPECT_EQ(editor.height(), before);
+      QAbstractItemModel* durations = editor.TriangleView().model();
+      durations->setData(durations->index(0, 1), QStringLiteral("60"), Qt::EditRole);
+      durations->setData(durations->index(1, 1), QStringLiteral("20"), Qt::EditRole);
+      Item(editor.Menu(), "mnSave")->trigger();
+    });
+    emit list.GridView().buttonClicked(3, 1);
+    list.reject();
+  });
+  ShowStormList(ctx, canvas, 105, nullptr);
+  EXPECT_TRUE(edited);
+  EXPECT_EQ(TagOf(h, "Duree"), "60");
+  EXPECT_EQ(TagOf(h, "IdMonta"), "M2");
+  EXPECT_EQ(TagOf(h, "Cb"), "-0.55");
+}
+
+TEST_F(StormEditorWindowsTest, TheDoubleTrianglesIntenseButtonFillsTheIntenseRowOnly) {
+  const canvas::Handle h = Storm("PDT_1", "106");
+  ctx.currentElement = h;
+  ctx.handOver.id = QStringLiteral("PDT_1");
+  bool shown = false;
+  WhenShown<TriangleStormDialog>([&](TriangleStormDialog& editor) {
+    shown = true;
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Pluie de projet double triangle"));
+    EXPECT_NE(Item(editor.Menu(), "mnQuit"), nullptr);
+    emit editor.MontanaView(2).buttonClicked(6, 1);
+    EXPECT_TRUE(editor.MontanaView(1).isHidden());
+    EXPECT_EQ(editor.ListHeading().text(),
+              QStringLiteral("Coef de Montana pour l'épisode intense"));
+    EXPECT_FALSE(editor.TriangleView().isHidden());
+    emit editor.ListView().cellClicked(1, 1);
+    EXPECT_EQ(editor.Form().MontanaRow(2).Text(1, 1), QStringLiteral("M1"));
+    EXPECT_TRUE(editor.Form().MontanaRow(1).Text(1, 1).isEmpty());
+    Item(editor.Menu(), "mnSave")->trigger();  // refused: durations empty
+    EXPECT_TRUE(editor.isVisible());
+    Item(editor.Menu(), "mnQuit")->trigger();
+  });
+  ShowTriangleStorm(ctx, canvas, 106, nullptr);
+  EXPECT_TRUE(shown);
+  ASSERT_EQ(ui.recorded.size(), 1u);
+  EXPECT_EQ(TagOf(h, "IdInt"), "");
+}
+
+TEST_F(StormEditorWindowsTest, TheItEditorsMenusAddAndVisuAndSaveReachTheRecord) {
+  QTemporaryDir work;
+  ctx.workingFolder = work.path();
+  const canvas::Handle h = Storm("PIT_1", "107");
+  int drawn = 0;
+  RegisterStormEditors(ctx, canvas, nullptr, [&](QWidget*) { ++drawn; });
+  WhenShown<StormListDialog>([&](StormListDialog& list) {
+    WhenShown<PitDialog>([&](PitDialog& editor) {
+      EXPECT_EQ(editor.windowTitle(), QStringLiteral("Pluie de projet I(t)"));
+      QStringList captions;
+      for (QAction* action : editor.Menu().actions()) captions << action->text();
+      EXPECT_EQ(captions, (QStringList{"&Visu", "&Ajouter", "&Inséréer", "&Supprimer",
+                                       "&Enregistrer"}));
+      Item(editor.Menu(), "mnAdd")->trigger();
+      Item(editor.Menu(), "mnAdd")->trigger();
+      QAbstractItemModel* model = editor.GridView().model();
+      model->setData(model->index(0, 0), QStringLiteral("0"), Qt::EditRole);
+      model->setData(model->index(0, 1), QStringLiteral("12"), Qt::EditRole);
+      model->setData(model->index(1, 0), QStringLiteral("30"), Qt::EditRole);
+      model->setData(model->index(1, 1), QStringLiteral("48"), Qt::EditRole);
+      Item(editor.Menu(), "mnVisu")->trigger();
+      Item(editor.Menu(), "mnSave")->trigger();
+    });
+    emit list.GridView().buttonClicked(3, 1);
+    list.reject();
+  });
+  ShowStormList(ctx, canvas, 107, nullptr);
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(TagOf(h, "NbPt"), "2");
+  EXPECT_EQ(TagOf(h, "Y2"), "48");
+}
+
+}  // namespace
+}  // namespace ombreval::rain

@@ -1,0 +1,387 @@
+#include "tools/NetworkImport.h"
+
+#include "core/files/ErrorReport.h"
+#include "core/files/PathUtilities.h"
+#include "core/files/TextFiles.h"
+#include "core/imports/ImportBuilder.h"
+#include "core/text/TextLine.h"
+#include "network/CoordinateTransform.h"
+#include "network/ElementLookups.h"
+#include "network/TagQueries.h"
+#include "network/kinds.h"
+#include "network/number_text.h"
+#include "platform/ui/UserInterface.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace ombreval::tools {
+
+namespace {
+
+using canvas::Canvas;
+using canvas::Handle;
+
+// Error numbers of the common error reporter, as the file routines give them.
+constexpr std::int32_t kErrFileNotFound = 53;
+constexpr std::int32_t kErrPathAccess = 75;
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
+std::string NumberTag(double value) { return network::DoubleToText(value); }
+
+// The lines of a table; false, after a box naming it, when it cannot be read.
+bool ReadTable(core::ProgramContext& ctx, const QString& path, const QString& title,
+               QStringList& lines) {
+  if (core::ReadTextLines(path, lines)) return true;
+  ctx.ui().exclamation(QStringLiteral("Lecture impossible du fichier ") + path, title);
+  return false;
+}
+
+// "<symbols folder>/<first>" when its picture exists, else "<symbols folder>/<fallback>".
+QString SymbolFile(const core::ProgramContext& ctx, const QString& first,
+                   const QString& fallback) {
+  const QString folder = ctx.symbolsFolder + QStringLiteral("/");
+  QString picture = first;
+  picture.replace(QStringLiteral(".wmf"), QStringLiteral(".svg"), Qt::CaseInsensitive);
+  return core::FileExists(folder + picture) ? folder + first : folder + fallback;
+}
+
+// The first number of the new elements of the kind: after the highest number of its Ids, or after
+// its count when that is larger.
+std::int32_t IdBase(Canvas& canvas, int kind, std::int32_t existing) {
+  return std::max(network::GetMaxIdNum(canvas, kind), existing);
+}
+
+// After an import the kind's counter stands at least at the last number given.
+void RaiseCounter(core::ProgramContext& ctx, int kind, std::int32_t last) {
+  if (ctx.idCounters.Get(kind) < last) ctx.idCounters.Set(kind, last);
+}
+
+int Percent(std::int32_t done, std::int32_t total) {
+  if (total <= 0) return 0;
+  return static_cast<int>(network::RoundHalfEven(100.0 * done / total));
+}
+
+bool IsCalibrated(core::ProgramContext& ctx, Canvas& canvas) {
+  if (network::CountByTag(canvas, "iName", "15") > 0) return true;
+  if (network::CountByTag(canvas, "iName", "150") > 0) return true;
+  return std::abs(ctx.calibration.xlamu - 1.0) > 0.000001;
+}
+
+// What tells the node import from the catchment import.
+struct PointKind {
+  int code;
+  const char* kindKey;
+  ColumnMapKind map;
+  const char* symbol;
+  const char* fallbackSymbol;
+  const char* idPrefix;
+  int eventsEvery;  // the window paints whenever the counter is a multiple of this
+  const char* undoLabel;
+};
+
+constexpr PointKind kNodes{network::kind::kNOD, "X_NOD",    ColumnMapKind::Nodes,
+                           "Nod.wmf",           "Noeud.wmf", "Nod_",
+                           30,                  "Import des noeuds"};
+constexpr PointKind kCatchments{network::kind::kBV, "X_BV",   ColumnMapKind::Catchments,
+                                "BV.wmf",           "Nod.wmf", "BV_",
+                                50,                 "Import des BV"};
+
+std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const PointKind& kind,
+                          const QString& tablePath, const QString& mapPath,
+                          const QString& separator, const ColumnMapOpener& opener) {
+  ctx.view.canvasPointer = 0;
+  QStringList lines;
+  if (!ReadTable(ctx, tablePath, ColumnMapCaption(kind.map), lines)) return 0;
+  ColumnMap map;
+  if (!AskColumnMap(ctx, kind.map, mapPath, opener, map)) return 0;
+
+  const QString symbol = SymbolFile(ctx, QString::fromLatin1(kind.symbol),
+                                    QString::fromLatin1(kind.fallbackSymbol));
+  ctx.currentKindKey = QString::fromLatin1(kind.kindKey);
+  ctx.currentKindCode = static_cast<std::int16_t>(kind.code);
+  const std::int32_t existing = network::CountElmByIname(canvas, kind.code);
+  const std::int32_t total = static_cast<std::int32_t>(lines.size()) + existing;
+  const std::int32_t base = IdBase(canvas, kind.code, existing);
+  const bool nodes = kind.code == network::kind::kNOD;
+  if (nodes) imp_CalageFromNodExtent(ctx, canvas, tablePath, separator, map[2], map[3]);
+
+  std::int32_t counter = existing;
+  std::int32_t read = 0;
+  std::int32_t created = 0;
+  try {
+    canvas::Transaction edit(canvas, kind.undoLabel);
+    for (const QString& text : lines) {
+      if (core::TrimBlanks(text).isEmpty()) continue;
+      ++read;
+      ++counter;
+      ctx.ui().showProgress(Percent(counter, total));
+      if (counter % kind.eventsEvery == 0) ctx.ui().processEvents();
+
+      const TableLine line(ctx, text, separator);
+      QString label = line.Field(map[1]).trimmed();
+      const double x = line.Number(map[2]);
+      const double y = line.Number(map[3]);
+      const std::int32_t xlog = network::XusToXlog(ctx.calibration, x, y);
+      const std::int32_t ylog = network::YusToYlog(ctx.calibration, x, y);
+      const Handle h = imports::clim_CreateSymbolInamed(ctx, canvas, symbol, xlog, ylog, kind.code);
+      if (h < 1) continue;
+      ++created;
+      const QString id = QString::fromLatin1(kind.idPrefix) + QString::number(created + base);
+      if (label.isEmpty() || label == QStringLiteral("-")) label = id;
+      if (nodes || label.contains(QLatin1Char(' '))) label = NormalisedLabel(label);
+
+      canvas.SetCurrentObject(h);
+      canvas.SetTag("Id", Utf8(id));
+      canvas.SetTag("libell", Utf8(label));
+      canvas.SetTag("Xus", NumberTag(x));
+      canvas.SetTag("Yus", NumberTag(y));
+      if (nodes) {
+        canvas.SetTag("Xlog", network::IntegerToText(xlog));
+        canvas.SetTag("Ylog", network::IntegerToText(ylog));
+        if (line.Has(map[4])) canvas.SetTag("Zus", NumberTag(line.Number(map[4])));
+      } else {
+        static constexpr const char* kValues[] = {"S", "L", "m", "ci"};
+        for (int row = 4; row <= 7; ++row) {
+          if (line.Has(map[row])) canvas.SetTag(kValues[row - 4], Utf8(line.Field(map[row])));
+        }
+      }
+    }
+    edit.Commit();
+  } catch (const std::exception& failure) {
+    // The transaction has put the drawing back as it was.
+    ctx.ui().showProgress(0);
+    core::ReportFailure(ctx, core::OmbrevalError(5, QString::fromUtf8(failure.what())),
+                        QString::fromLatin1(kind.undoLabel));
+    return 0;
+  }
+  RaiseCounter(ctx, kind.code, created + base);
+  ctx.ui().showProgress(0);
+  return read;
+}
+
+}  // namespace
+
+QString NormalisedLabel(const QString& label) {
+  return core::TrimBlanks(label).replace(QLatin1Char(' '), QLatin1Char('_')).toUpper();
+}
+
+std::int32_t imp_GenNod_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
+                                   const QString& tablePath, const QString& mapPath,
+                                   const QString& separator, const ColumnMapOpener& opener) {
+  return ImportPoints(ctx, canvas, kNodes, tablePath, mapPath, separator, opener);
+}
+
+std::int32_t imp_GenBv_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
+                                  const QString& tablePath, const QString& mapPath,
+                                  const QString& separator, const ColumnMapOpener& opener) {
+  return ImportPoints(ctx, canvas, kCatchments, tablePath, mapPath, separator, opener);
+}
+
+std::int32_t imp_CalageFromNodExtent(core::ProgramContext& ctx, Canvas& canvas,
+                                     const QString& tablePath, const QString& separator,
+                                     int xColumn, int yColumn) {
+  QStringList lines;
+  if (!core::ReadTextLines(tablePath, lines)) return 0;
+  double minX = 999999999.0;
+  double maxX = -999999999.0;
+  double minY = 999999999.0;
+  double maxY = -999999999.0;
+  std::int32_t count = 0;
+  for (const QString& text : lines) {
+    if (core::TrimBlanks(text).isEmpty()) continue;
+    ++count;
+    const TableLine line(ctx, text, separator);
+    const double x = line.Number(xColumn);
+    const double y = line.Number(yColumn);
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+  // No data line gives no extent: the calibration in force stays.
+  if (count == 0 || IsCalibrated(ctx, canvas)) return count;
+
+  const double w = ctx.view.drawExtentX;
+  const double h = ctx.view.drawExtentY;
+  const auto at = [](double v) { return static_cast<std::int32_t>(network::RoundHalfEven(v)); };
+  const network::RealPoints real{{{minX, maxY}, {minX, minY}, {maxX, minY}}};
+  const network::DrawingPoints drawing{
+      {{at(w / 3), at(h / 3)}, {at(w / 3), at(2 * h / 3)}, {at(2 * w / 3), at(2 * h / 3)}}};
+  // The points are kept only with the transform they gave: a refused set (nodes on one line)
+  // leaves both as they were.
+  if (network::CalageFromPts(ctx.calibration, real, drawing)) {
+    ctx.calibration.pointsReal = real;
+    ctx.calibration.pointsDrawing = drawing;
+  }
+  return count;
+}
+
+std::int32_t imp_GenNod_MidFile2TxtFile(core::ProgramContext& ctx, const QString& midPath,
+                                        const QString& textPath) {
+  const QString tag = QStringLiteral("erreur dans imp_GenNod_MidFile2TxtFile");
+  QStringList lines;
+  if (!core::ReadTextLines(midPath, lines)) {
+    ctx.raise(kErrFileNotFound, QStringLiteral("Fichier introuvable : ") + midPath);
+    core::ShowErrorReport(ctx, tag);
+    return 0;
+  }
+  const QString gap(5, QLatin1Char(' '));
+  const auto quoted = [](const QString& text) { return QStringLiteral("\"") + text + "\""; };
+  QStringList out;
+  for (const QString& text : lines) {
+    if (core::TrimBlanks(text).isEmpty()) continue;
+    const TableLine line(ctx, text, QStringLiteral(","));
+    QString copy = quoted(line.Field(1).trimmed());
+    for (int f = 2; f <= std::min(line.FieldCount(), 15); ++f) {
+      copy += gap;
+      copy += f == 6 || f == 11 ? quoted(NormalisedLabel(line.Field(f))) : line.Field(f);
+    }
+    out << copy;
+  }
+  if (!core::WriteTextFile(textPath, out)) {
+    ctx.raise(kErrPathAccess, QStringLiteral("écriture impossible du fichier ") + textPath);
+    core::ShowErrorReport(ctx, tag);
+    return 0;
+  }
+  return static_cast<std::int32_t>(out.size());
+}
+
+namespace {
+
+struct PipeKind {
+  const char* code;
+  int kind;
+  std::uint32_t colour;  // 0x00BBGGRR
+  const char* sectionTag;
+  const char* roughnessTags[3];  // rows 9, 10, 11
+};
+
+constexpr PipeKind kPipeKinds[] = {
+    {"CI", network::kind::kCAC, 0xFF0000u, "Dn", {"K", "HD", "SR"}},
+    {"PF", network::kind::kCAF, 0x0000FFu, "IdSect", {"K", "HD", "SR"}},
+    {"PO", network::kind::kCAO, 0xFFFF00u, "IdSect", {"Kmin", "Largeur", "Kmaj"}},
+};
+
+}  // namespace
+
+std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
+                                    const QString& code, const QString& tablePath,
+                                    const QString& mapPath, const QString& separator,
+                                    const ColumnMapOpener& opener) {
+  const PipeKind* pipe = nullptr;
+  for (const PipeKind& k : kPipeKinds) {
+    if (code == QLatin1String(k.code)) pipe = &k;
+  }
+  if (pipe == nullptr) return 0;
+  const ColumnMapKind mapKind = pipe->kind == network::kind::kCAO ? ColumnMapKind::OpenPipes
+                                                                  : ColumnMapKind::ClosedPipes;
+  ctx.view.canvasPointer = 0;
+  QStringList lines;
+  if (!ReadTable(ctx, tablePath, ColumnMapCaption(mapKind), lines)) return 0;
+  ColumnMap map;
+  if (!AskColumnMap(ctx, mapKind, mapPath, opener, map)) return 0;
+
+  const std::int32_t existing = network::CountElmByIname(canvas, pipe->kind);
+  const std::int32_t base = IdBase(canvas, pipe->kind, existing);
+  const std::int32_t total = static_cast<std::int32_t>(lines.size()) + existing;
+  const bool blankSeparated = separator.isEmpty() || separator == QStringLiteral(" ");
+
+  // The nodes by label as the node import writes labels; the first one in search order wins.
+  QHash<QString, Handle> nodes;
+  for (const Handle h : canvas.FindAllByTag("iName", "99")) {
+    const canvas::CanvasObject* o = canvas.Find(h);
+    if (o == nullptr) continue;
+    const std::string* libell = o->FindTag("libell");
+    const QString label = NormalisedLabel(libell ? QString::fromStdString(*libell) : QString());
+    if (!label.isEmpty() && !nodes.contains(label)) nodes.insert(label, h);
+  }
+  const auto findNode = [&](const QString& name) {
+    return nodes.value(NormalisedLabel(name), canvas::kNoObject);
+  };
+  const auto idOf = [&](Handle h) {
+    const canvas::CanvasObject* o = canvas.Find(h);
+    const std::string* id = o == nullptr ? nullptr : o->FindTag("Id");
+    return id == nullptr ? std::string() : *id;
+  };
+
+  std::int32_t counter = existing;
+  std::int32_t accepted = 0;
+  std::int32_t created = 0;
+  try {
+    canvas::Transaction edit(canvas, "Import des collecteurs");
+    for (const QString& text : lines) {
+      if (core::TrimBlanks(text).isEmpty()) continue;
+      ++counter;
+      ctx.ui().showProgress(Percent(counter, total));
+      if (counter % 30 == 0) ctx.ui().processEvents();
+
+      TableLine line(ctx, text, separator);
+      if (!blankSeparated) {
+        // MID tables: upper case once the line is split, so that quoted commas stay inside
+        // their field.
+        QStringList upper = line.Fields();
+        for (QString& f : upper) f = f.toUpper();
+        line = TableLine(upper);
+      }
+      QString type = line.Field(map[8]).toUpper();
+      if (type.isEmpty()) type = code;
+      if (!type.contains(code)) continue;
+      ++accepted;
+
+      const QString up = line.Field(map[2]).trimmed();
+      const QString down = line.Field(map[3]).trimmed();
+      if (up.isEmpty()) continue;
+      const Handle upNode = findNode(up);
+      const Handle downNode = findNode(down);
+      if (upNode < 1 || downNode < 1 || upNode == downNode) continue;
+      const std::string upId = idOf(upNode);
+      const std::string downId = idOf(downNode);
+
+      QString section = line.Field(map[6]).trimmed();
+      if (pipe->kind == network::kind::kCAC) {
+        section = QString::fromStdString(NumberTag(line.Number(map[6])));
+      }
+      ctx.attributes.lineStyle = 16;
+      ctx.attributes.lineWidth = ctx.view.curLinkThick;
+      ctx.attributes.lineColour = pipe->colour;
+      const Handle link = imports::clim_Draw_A_Link(ctx, canvas, pipe->kind, upNode, downNode);
+      if (link < 1) continue;
+      ++created;
+      const QString id = code + QStringLiteral("_") + QString::number(created + base);
+      QString label = line.Field(map[1]).trimmed();
+      if (label.isEmpty()) label = code + QStringLiteral("_") + QString::number(accepted);
+      label = NormalisedLabel(label);
+
+      canvas.SetCurrentObject(link);
+      canvas.SetTag("Id", Utf8(id));
+      canvas.SetTag("libell", Utf8(label));
+      canvas.SetTag("sNodAm", upId);
+      canvas.SetTag("sNodAv", downId);
+      if (line.Has(map[4])) canvas.SetTag("ZRam", NumberTag(line.Number(map[4])));
+      if (line.Has(map[5])) canvas.SetTag("ZRav", NumberTag(line.Number(map[5])));
+      if (line.Has(map[7])) canvas.SetTag("L", NumberTag(line.Number(map[7])));
+      canvas.SetTag(pipe->sectionTag, Utf8(section));
+      for (int row = 9; row <= 11; ++row) {
+        if (line.Has(map[row])) {
+          canvas.SetTag(pipe->roughnessTags[row - 9], NumberTag(line.Number(map[row])));
+        }
+      }
+      ctx.ui().processEvents();
+    }
+    edit.Commit();
+  } catch (const std::exception& failure) {
+    ctx.ui().showProgress(0);
+    core::ReportFailure(ctx, core::OmbrevalError(5, QString::fromUtf8(failure.what())),
+                        QStringLiteral("Import des collecteurs"));
+    return 0;
+  }
+  RaiseCounter(ctx, pipe->kind, created + base);
+  ctx.ui().showProgress(0);
+  return accepted;
+}
+
+}  // namespace ombreval::tools
