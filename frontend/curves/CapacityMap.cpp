@@ -161,6 +161,7 @@ void CapacityMap::DrawCoEch(const QString& settingsFile) {
     map_.SetTextStyle(text);
     const canvas::Handle label = map_.AddText({500, (n - i) * 200, 1500, (n + 1 - i) * 200},
                                               std::to_string(scale.bounds[U(i)]));
+    map_.SetFillStyle(1);  // the value beside its box, not on a box of its colour
     legendBoxes.push_back(box);
     legendLabels.push_back(label);
   }

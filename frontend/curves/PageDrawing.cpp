@@ -254,6 +254,7 @@ TextBox PageDrawing::AddText(double xCm, double yCm, const QString& text, const 
   style.colour = colour;
   style.bold = bold;
   canvas_.SetTextStyle(style);
+  canvas_.SetFillStyle(1);  // page texts stand on nothing, whatever shape was filled before
   return {LogToCmXF(left), LogToCmXF(left + bw), LogToCmYF(top + bh), LogToCmYF(top)};
 }
 

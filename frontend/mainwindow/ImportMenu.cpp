@@ -29,15 +29,15 @@ ImportMenu::ImportMenu(NetworkDocument& document, tools::ColumnMapOpener opener)
   canvas::Canvas& canvas = document_.Canvas();
   importers_.nodes = [this, &ctx, &canvas](const QString& table, const QString& map,
                                            const QString& separator) {
-    return tools::imp_GenNod_TxtFile2Md(ctx, canvas, table, map, separator, opener_);
+    return tools::imp_GenNod_TxtFile2Md(ctx, canvas, table, map, separator, [this](tools::ColumnMapKind kind) { ShowColumnMap(kind); });
   };
   importers_.catchments = [this, &ctx, &canvas](const QString& table, const QString& map,
                                                 const QString& separator) {
-    return tools::imp_GenBv_TxtFile2Md(ctx, canvas, table, map, separator, opener_);
+    return tools::imp_GenBv_TxtFile2Md(ctx, canvas, table, map, separator, [this](tools::ColumnMapKind kind) { ShowColumnMap(kind); });
   };
   importers_.pipes = [this, &ctx, &canvas](const QString& code, const QString& table,
                                            const QString& map, const QString& separator) {
-    return tools::imp_GenCana_TxtFile2Md(ctx, canvas, code, table, map, separator, opener_);
+    return tools::imp_GenCana_TxtFile2Md(ctx, canvas, code, table, map, separator, [this](tools::ColumnMapKind kind) { ShowColumnMap(kind); });
   };
   importers_.midNodeCopy = [&ctx](const QString& mid, const QString& copy) {
     return tools::imp_GenNod_MidFile2TxtFile(ctx, mid, copy);
@@ -64,6 +64,27 @@ QString ImportMenu::AskFile(const QString& source, const QString& mifTitle,
   return core::ShowOpenFileDialog(ctx, mif ? mifTitle : textTitle, mif ? kMifFilter : kTextFilter,
                                   mif ? QStringLiteral("mif") : QStringLiteral("txt"),
                                   mif ? QStringLiteral("*.mif") : QStringLiteral("*.txt"));
+}
+
+void ImportMenu::ShowColumnMap(tools::ColumnMapKind kind) {
+  if (running_ && busy) busy(false);
+  if (opener_) opener_(kind);
+  if (running_ && busy) busy(true);
+}
+
+std::int32_t ImportMenu::Busy(const std::function<std::int32_t()>& importer) {
+  struct Guard {
+    ImportMenu& menu;
+    explicit Guard(ImportMenu& m) : menu(m) {
+      menu.running_ = true;
+      if (menu.busy) menu.busy(true);
+    }
+    ~Guard() {
+      menu.running_ = false;
+      if (menu.busy) menu.busy(false);
+    }
+  } guard(*this);
+  return importer();
 }
 
 bool ImportMenu::NodesPresent(const QString& title, const QString& text) {
@@ -110,8 +131,8 @@ void ImportMenu::ImportNodes(const QString& source) {
   if (choice != QStringLiteral("2")) return;
   const QString map = Join(parts.folder, parts.baseName + QStringLiteral(".Fld"));
   document_.Status(QStringLiteral("Importation des NOD en cours..."));
-  const std::int32_t n =
-      importers_.nodes(table, map, mif ? QStringLiteral(",") : QStringLiteral(" "));
+  const std::int32_t n = Busy(
+      [&] { return importers_.nodes(table, map, mif ? QStringLiteral(",") : QStringLiteral(" ")); });
   view::RefreshCanvas(document_.View());
   view::ZoomAll(ctx, document_.View());
   // The zoom on the network's bounds leaves the outer symbols half cut at the window's edge.
@@ -138,8 +159,9 @@ void ImportMenu::ImportCatchments(const QString& source) {
   const QString table = mif ? Join(parts.folder, parts.baseName + QStringLiteral(".Mid")) : chosen;
   const QString map = Join(parts.folder, parts.baseName + QStringLiteral(".Fld"));
   document_.Status(QStringLiteral("Importation de BV en cours..."));
-  const std::int32_t n =
-      importers_.catchments(table, map, mif ? QStringLiteral(",") : QStringLiteral(" "));
+  const std::int32_t n = Busy([&] {
+    return importers_.catchments(table, map, mif ? QStringLiteral(",") : QStringLiteral(" "));
+  });
   view::RefreshCanvas(document_.View());
   // Centroids may lie beyond the nodes' extent: the view takes them in.
   document_.FrameNetworkIfCut();
@@ -180,8 +202,9 @@ void ImportMenu::pImportCana(const QString& source, const QString& code) {
   const QString table = mif ? Join(folder, baseName + QStringLiteral(".MID")) : path;
   const QString map = Join(folder, baseName + QStringLiteral(".Fld"));
   document_.Status(QStringLiteral("Importation des ") + code);
-  const std::int32_t n =
-      importers_.pipes(code, table, map, mif ? QStringLiteral(",") : QStringLiteral(" "));
+  const std::int32_t n = Busy([&] {
+    return importers_.pipes(code, table, map, mif ? QStringLiteral(",") : QStringLiteral(" "));
+  });
   view::RefreshCanvas(document_.View());
   document_.Status(QStringLiteral("ok ") + QString::number(n) + QStringLiteral(" ") + code +
                    QStringLiteral(" ont été importés."));

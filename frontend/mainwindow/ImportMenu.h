@@ -36,6 +36,11 @@ class ImportMenu {
   // The importers in use (the tools room's by default).
   Importers& Calls() { return importers_; }
 
+  // Told true while an importer runs and false when it ends, and false again while its
+  // column-map dialog is shown: the window holds the user's input to the canvas, menus and
+  // toolbar off while the import lets it paint, so that no gesture lands in the import's edit.
+  std::function<void(bool)> busy;
+
   // Source "MAPINFO" or "TXT".
   void ImportNodes(const QString& source);
   void ImportCatchments(const QString& source);
@@ -50,10 +55,15 @@ class ImportMenu {
   // The open dialog of a MapInfo ("MAPINFO") or text source; empty when nothing was chosen.
   QString AskFile(const QString& source, const QString& mifTitle, const QString& textTitle);
   bool NodesPresent(const QString& title, const QString& text);
+  // The column-map dialog, shown with the user's input allowed.
+  void ShowColumnMap(tools::ColumnMapKind kind);
+  // Runs an importer with the user's input held off.
+  std::int32_t Busy(const std::function<std::int32_t()>& importer);
 
   NetworkDocument& document_;
   tools::ColumnMapOpener opener_;
   Importers importers_;
+  bool running_ = false;
 };
 
 }  // namespace ombreval::mainwindow

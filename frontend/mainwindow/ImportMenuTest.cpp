@@ -80,8 +80,11 @@ class ImportMenuTest : public ::testing::Test {
   QStringList columns;  // the column map the dialog answers
   std::vector<tools::ColumnMapKind> dialogs;
   grid::GridModel grid{1, 0};
+  std::vector<bool> busyStates;
   ImportMenu menu{document, [this](tools::ColumnMapKind kind) {
                     dialogs.push_back(kind);
+                    // The user answers the dialog: input is not held off.
+                    EXPECT_TRUE(busyStates.empty() || !busyStates.back());
                     tools::ColumnMapForm form(ctx, grid, kind);
                     form.Load();
                     for (int r = 1; r <= columns.size() && r <= form.RowCount(); ++r) {
@@ -204,6 +207,7 @@ TEST_F(ImportMenuTest, TheCalibrationQuestionComesOnlyWithoutACalibrationSymbol)
 }
 
 TEST_F(ImportMenuTest, ANetworkImportedFromMapInfoTables) {
+  menu.busy = [this](bool on) { busyStates.push_back(on); };
   Write(QStringLiteral("Noeuds.mif"), "Version 300\n");
   Write(QStringLiteral("Noeuds.MID"),
         "\"n 1\",1000,5000,35\r\n\"n 2\",2000,4000,34\r\n\"n 3\",4000,2000,33\r\n");
@@ -247,6 +251,11 @@ TEST_F(ImportMenuTest, ANetworkImportedFromMapInfoTables) {
   EXPECT_EQ(c.Tag("Dn"), "0.4");
   EXPECT_EQ(port.unscriptedAnswers, 0);
   EXPECT_TRUE(port.boxes().empty());
+  // Each import held the user's input off but while its dialog was shown, and gave it back.
+  const std::vector<bool> oneImport = {true, false, true, false};
+  std::vector<bool> expected;
+  for (int i = 0; i < 4; ++i) expected.insert(expected.end(), oneImport.begin(), oneImport.end());
+  EXPECT_EQ(busyStates, expected);
 }
 
 }  // namespace

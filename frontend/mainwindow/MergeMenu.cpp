@@ -17,6 +17,7 @@
 #include "tools/MergeUpdates.h"
 #include "tools/NodeConsistency.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -30,7 +31,9 @@ const QString kTitle = QStringLiteral("Import de fichier mtf");
 // How many colliding Ids the refusal lists.
 constexpr int kCollisionsShown = 10;
 
-std::filesystem::path FsPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
+std::filesystem::path FsPath(const QString& path) {
+  return std::filesystem::path(path.toStdString());
+}
 
 QString TagOf(const canvas::CanvasObject& object, std::string_view key) {
   const std::string* value = object.FindTag(key);
@@ -68,7 +71,8 @@ QStringList Collisions(const std::set<QString>& hostIds, const canvas::Canvas& m
   QStringList found;
   for (const auto& [h, object] : merged.Objects()) {
     const int kind = KindOf(object);
-    if (!IsElement(kind) || kind == 15) continue;
+    // Calibration points are made anew; a design-storm circle is one per network (below).
+    if (!IsElement(kind) || kind == 15 || kind == 17) continue;
     const QString id = TagOf(object, "Id");
     if (id.trimmed().isEmpty()) continue;
     const QString final = object.hidden ? id : tools::MergedElementId(kind, id, prefix);
@@ -92,27 +96,38 @@ void ShowCollisions(core::ProgramContext& ctx, const QStringList& collisions) {
   ctx.ui().exclamation(text, kTitle);
 }
 
+// What a network holds once at most: its active-scenario marker and its design-storm circle.
+struct HostSingles {
+  bool activeScenario = false;
+  bool actionRadius = false;
+};
+
 // The reaches and data records that came in with the file. A merged reach whose number the host
 // already uses takes the next free number (label "Bief" and the number), and its collectors take
 // it in `iBief`; every merged reach names its collectors by their new Ids. A merged record whose
-// Id the host already has is dropped: the host's stays. So is the other file's active-scenario
-// marker when the host has one.
+// Id the host already has is dropped: the host's stays. So are the other file's active-scenario
+// marker and its design-storm circle when the host has its own.
 void FitMergedRecords(core::ProgramContext& ctx, canvas::Canvas& canvas,
                       const std::vector<canvas::Handle>& added, const std::set<QString>& hostIds,
-                      bool hostHasActiveScenario) {
+                      const HostSingles& host) {
   const std::set<canvas::Handle> addedSet(added.begin(), added.end());
   std::int32_t nextReach = tools::GetMaxIdBief(canvas);
   for (const canvas::Handle h : added) {
     const canvas::CanvasObject* object = canvas.Find(h);
     if (object == nullptr) continue;
     const int kind = KindOf(*object);
+    if (kind == 17 && host.actionRadius) {
+      canvas.DeleteObject(h);
+      continue;
+    }
     if (IsElement(kind)) continue;
     const QString id = TagOf(*object, "Id");
     canvas.SetCurrentObject(h);
     if (kind == 100) {
       const std::int32_t count = network::TextToLong(canvas.Tag("NbColl"));
       std::vector<QString> collectors;
-      for (std::int32_t i = 1; i <= count; ++i) {
+      // A reach lists its collectors in its own tags: a count beyond them names nothing more.
+      for (std::int32_t i = 1; i <= count && i <= canvas.TagCount(); ++i) {
         const std::string key = "IdColl" + std::to_string(i);
         const QString old = QString::fromStdString(canvas.Tag(key)).trimmed();
         const QString now = old.isEmpty() ? old : editing::GetNewIdOfLink(ctx, old);
@@ -136,7 +151,7 @@ void FitMergedRecords(core::ProgramContext& ctx, canvas::Canvas& canvas,
       continue;
     }
     const bool duplicate = !id.trimmed().isEmpty() && hostIds.count(IdKey(id)) != 0;
-    if (duplicate || (kind == 112 && hostHasActiveScenario)) canvas.DeleteObject(h);
+    if (duplicate || (kind == 112 && host.activeScenario)) canvas.DeleteObject(h);
   }
 }
 
@@ -201,7 +216,8 @@ void MnuFi_Import_Mtf(NetworkDocument& document) {
       return;
     }
   }
-  const bool hostHasActiveScenario = network::CountByTag(canvas, "iName", "112") > 0;
+  const HostSingles singles{network::CountByTag(canvas, "iName", "112") > 0,
+                            network::CountByTag(canvas, "iName", "17") > 0};
 
   // The context's values that the merge changes, put back when it fails half-way.
   const network::IdCounters counters = ctx.idCounters;
@@ -222,7 +238,13 @@ void MnuFi_Import_Mtf(NetworkDocument& document) {
       view.Update([](canvasview::ViewSettings& s) { s.redraw = false; });
       UpdateMergedObjects(ctx, view, prefix);
     }
-    FitMergedRecords(ctx, canvas, added, hostIds, hostHasActiveScenario);
+    FitMergedRecords(ctx, canvas, added, hostIds, singles);
+    // Elements that kept their Id (catchments, for one) may carry numbers above the counters: the
+    // next element drawn by hand must not take one of them.
+    for (int kind = 1; kind <= 99; ++kind) {
+      const std::int32_t highest = network::GetMaxIdNum(canvas, kind);
+      if (highest > ctx.idCounters.Get(kind)) ctx.idCounters.Set(kind, highest);
+    }
     view::RefreshCanvas(view);
     editing::HideLinkArrows(ctx, canvas);
     calibration::CreatePtCalageSymbols(ctx, canvas, real, drawing);

@@ -28,7 +28,9 @@ namespace {
 using canvas::Handle;
 using Tags = std::vector<std::pair<std::string, std::string>>;
 
-std::filesystem::path FsPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
+std::filesystem::path FsPath(const QString& path) {
+  return std::filesystem::path(path.toStdString());
+}
 
 // Objects on a canvas with their tags.
 struct Drawer {
@@ -99,6 +101,7 @@ class MergeMenuTest : public ::testing::Test {
               {"IdColl1", "Cac_1"}});
     d.Record({{"Id", "S1"}, {"iName", "111"}, {"iGroup", "-1"}, {"IdPluie", "hote"}});
     d.Record({{"Id", "S1"}, {"iName", "112"}, {"iGroup", "-1"}});
+    d.Add({{"Id", "Rayon"}, {"iName", "17"}, {"Rayon", "hote"}}, {0, 0, 4000, 4000});
     hostPath = folder + QStringLiteral("/Hote.mtf");
     canvas::WriteDrawingFile(model, FsPath(hostPath));
     ctx.networkFile = hostPath;
@@ -106,7 +109,8 @@ class MergeMenuTest : public ::testing::Test {
 
   // The sector file: its own calibration points, two nodes joined by a collector, a catchment,
   // an outlet, an overflow naming the collector by its label, a reach with the host's number, a
-  // scenario the host has too, a rain event it has not, and its active-scenario marker.
+  // scenario the host has too, a rain event it has not, its active-scenario marker and its
+  // design-storm circle.
   QString Sector(const QString& name = QStringLiteral("Secteur2.mtf")) {
     canvas::Canvas other;
     Drawer d{other};
@@ -130,6 +134,7 @@ class MergeMenuTest : public ::testing::Test {
     d.Record({{"Id", "S1"}, {"iName", "111"}, {"iGroup", "-1"}, {"IdPluie", "secteur"}});
     d.Record({{"Id", "Pluie_S"}, {"iName", "103"}, {"iGroup", "-1"}});
     d.Record({{"Id", "S1"}, {"iName", "112"}, {"iGroup", "-1"}});
+    d.Add({{"Id", "Rayon"}, {"iName", "17"}, {"Rayon", "secteur"}}, {0, 0, 1000, 1000});
     const QString path = folder + QStringLiteral("/") + name;
     canvas::WriteDrawingFile(other, FsPath(path));
     return path;
@@ -177,7 +182,8 @@ TEST_F(MergeMenuTest, RefusedWithoutASavedOrCalibratedHost) {
   };
   const std::vector<Case> cases{
       {"never saved", false, true,
-       QStringLiteral("\rUn réseau d'accueil type ombreval doit être chargé !\r(Cf. Fichier/Ouvrir...)")},
+       QStringLiteral("\rUn réseau d'accueil type ombreval doit être chargé !"
+                      "\r(Cf. Fichier/Ouvrir...)")},
       {"not calibrated", true, false,
        QStringLiteral("\rLe réseau d'accueil doit être calé !\r(Cf. Fichier/Ouvrir...)")},
   };
@@ -215,9 +221,10 @@ TEST_F(MergeMenuTest, SectorMergedIntoCalibratedHost) {
   EXPECT_EQ(port.recorded[0].kind, ui::RecordedKind::OpenFile);
   EXPECT_EQ(port.recorded[0].title, QStringLiteral("Importer un réseau Ombreval"));
   EXPECT_EQ(port.recorded[0].fileRequest.filter, QStringLiteral("Fichier Mtf|*.mtf"));
-  // Six shown objects came in besides the calibration symbol: 2 nodes, a collector, a
-  // catchment, an outlet, an overflow.
-  EXPECT_EQ(port.statusTexts.back(), QStringLiteral("ok fichier ") + path + QStringLiteral(" (6 elm)"));
+  // Seven shown objects came in besides the calibration symbol: 2 nodes, a collector, a
+  // catchment, an outlet, an overflow, a design-storm circle.
+  EXPECT_EQ(port.statusTexts.back(),
+            QStringLiteral("ok fichier ") + path + QStringLiteral(" (7 elm)"));
 
   const Handle n12 = ById("Secteur_Nod_12");
   ASSERT_NE(n12, 0);
@@ -236,6 +243,8 @@ TEST_F(MergeMenuTest, SectorMergedIntoCalibratedHost) {
   const canvas::Rect bv = model.Find(ById("Bv_7"))->bounds;
   EXPECT_EQ(bv.left, 2950);
   EXPECT_EQ(bv.top, 2850);
+  EXPECT_EQ(TagOf(ById("Bv_7"), "Xlog"), "3000");
+  EXPECT_EQ(TagOf(ById("Bv_7"), "Ylog"), "2900");
   const Handle outlet = ById("Secteur_Hybv_1");
   EXPECT_EQ(TagOf(outlet, "sNodAm"), "Secteur_Nod_13");
   // Symbols are put back on their nodes, the nodes' links recounted.
@@ -267,9 +276,14 @@ TEST_F(MergeMenuTest, SectorMergedIntoCalibratedHost) {
   EXPECT_EQ(TagOf(scenarios[0], "IdPluie"), "hote");
   EXPECT_EQ(model.FindAllByTag("iName", "112").size(), 1u);
   EXPECT_NE(ById("Pluie_S"), 0);
+  // One design-storm circle: the host's.
+  const std::vector<Handle> circles = model.FindAllByTag("iName", "17");
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_EQ(TagOf(circles[0], "Rayon"), "hote");
 
-  // Counters raised for the next element drawn by hand.
+  // Counters raised for the next element drawn by hand, past the numbers of kept Ids too.
   EXPECT_GE(ctx.idCounters.Get(99), 2);
+  EXPECT_EQ(ctx.idCounters.Get(1), 7);
   // The redrawing is on again.
   EXPECT_TRUE(view.Settings().redraw);
 
@@ -293,7 +307,8 @@ TEST_F(MergeMenuTest, FileMergedTwiceIsRefusedAndChangesNothing) {
   const QString text = port.boxes()[0].text;
   EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Import de fichier mtf"));
   EXPECT_EQ(port.boxes()[0].icon, ui::MessageIcon::Exclamation);
-  EXPECT_TRUE(text.contains(QStringLiteral("\r   Secteur_Nod_12\r   Secteur_Nod_13\r   Secteur_Cac_1\r")))
+  EXPECT_TRUE(text.contains(
+      QStringLiteral("\r   Secteur_Nod_12\r   Secteur_Nod_13\r   Secteur_Cac_1\r")))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("\r   Bv_7\r"))) << text.toStdString();
   EXPECT_EQ(canvas::SerializeDrawing(model), once);
@@ -318,6 +333,21 @@ TEST_F(MergeMenuTest, CancelledOrUnreadableFileChangesNothing) {
   ASSERT_EQ(port.boxes().size(), 1u);
   EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Import de fichier mtf"));
   EXPECT_EQ(canvas::SerializeDrawing(model), before);
+}
+
+TEST_F(MergeMenuTest, EmptyFileReportsNoElementAndKeepsTheCalibration) {
+  Host();
+  const auto calibrationBefore = CalibrationTags();
+  const std::size_t count = model.ObjectCount();
+  canvas::Canvas empty;
+  const QString path = folder + QStringLiteral("/Vide.mtf");
+  canvas::WriteDrawingFile(empty, FsPath(path));
+  Merge(path);
+  EXPECT_TRUE(port.boxes().empty());
+  EXPECT_EQ(port.statusTexts.back(),
+            QStringLiteral("ok fichier ") + path + QStringLiteral(" (0 elm)"));
+  EXPECT_EQ(CalibrationTags(), calibrationBefore);
+  EXPECT_EQ(model.ObjectCount(), count);
 }
 
 TEST_F(MergeMenuTest, PrefixIsTheFirstSevenCharactersOfTheBaseName) {

@@ -617,15 +617,16 @@ void NetworkDocument::RegisterCommands() {
   AddCommand("mnuOpt_Bief_Profil", [this] { MenuProfile(); });
   AddCommand("mnuOpt_SecImport", [this] { MenuSectionImport(); });
   AddCommand("mnuPlu_Real_Pluvio", [this] { MenuRealRain(); });
+  // The outside rain library reads its record kind as `id` and its keyword as `kind`.
   AddCommand("mnuPlu_Real_Hyeto", [this] {
     ctx_.handOver.id = QStringLiteral("128");
     ctx_.handOver.kind = QStringLiteral("PPHY");
-    NotAvailable("mnuPlu_Real_Hyeto");
+    if (outsideRainWindow) outsideRainWindow(); else NotAvailable("mnuPlu_Real_Hyeto");
   });
   AddCommand("mnuPlu_Real_PlvExt", [this] {
     ctx_.handOver.id = QStringLiteral("127");
     ctx_.handOver.kind = QStringLiteral("PR");
-    NotAvailable("mnuPlu_Real_PlvExt");
+    if (outsideRainWindow) outsideRainWindow(); else NotAvailable("mnuPlu_Real_PlvExt");
   });
   AddCommand("mnuPlu_Lst", [this] {
     ctx_.currentAction.clear();

@@ -142,6 +142,10 @@ class NetworkDocument {
   // The rain-gauge event list, shown by "Pluie réelle issue des &pluviomètres..." once the
   // network has a rain gauge; "Fonction non disponible" while it is not set.
   std::function<void()> gaugeEventsWindow;
+  // The library of outside rain records, shown by "&Hyétogramme I(t)..." and "Pluie réelle issue
+  // des pluviomètres..." once they have handed over its keyword and kind; "Fonction non
+  // disponible" while it is not set.
+  std::function<void()> outsideRainWindow;
 
   // Temporary files this program made; quitting deletes them and nothing else.
   void AddTemporaryFile(const QString& path) { ctx_.temporaryFiles.append(path); }

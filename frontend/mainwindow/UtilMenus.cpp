@@ -49,6 +49,9 @@ void UtilMenus::PlaceTxt() {
   // A legend text: hollow, no frame; the user's next click on the canvas places it.
   canvas::Canvas& canvas = document_.Canvas();
   canvas.SetCurrentObject(canvas::kTemplate);
+  canvas::TextStyle style = canvas.GetAttributes().text;
+  style.frame = canvas::TextFrame::Standard;
+  canvas.SetTextStyle(style);
   canvas.SetFillStyle(1);
   canvas.SetTool(canvasview::kToolText);
 }
@@ -66,7 +69,13 @@ void UtilMenus::EtiqObjById() {
   style.angle = 0.0;
   style.colour = canvas::kBlack;
   style.bold = false;
+  style.frame = canvas::TextFrame::Standard;
+  style.horizontal = canvas::HorizontalAlign::Centre;
+  style.vertical = canvas::VerticalAlign::Middle;
   canvas.SetTextStyle(style);
+  // Each label on a white box of its own, so that it reads over the pipe it names.
+  canvas.SetFillStyle(0);
+  canvas.SetFillColour(canvas::kWhite);
   ctx.currentAction = QStringLiteral("ETIQ");
   if (windows_.tagsViewer) windows_.tagsViewer();
   view::ResetDrawMode(ctx, document_.View());

@@ -174,6 +174,12 @@ TEST_F(UtilMenusTest, LabelsTakeSixPointsAtTheZoom) {
   EXPECT_EQ(label->attributes.text.font, "Arial");
   EXPECT_EQ(label->attributes.text.colour, canvas::kBlack);
   EXPECT_FALSE(label->attributes.text.bold);
+  // Anchored on its point: centred both ways, so the point is the middle of the text.
+  EXPECT_EQ(label->attributes.text.horizontal, canvas::HorizontalAlign::Centre);
+  EXPECT_EQ(label->attributes.text.vertical, canvas::VerticalAlign::Middle);
+  EXPECT_EQ(canvas::TextAnchor(label->bounds, label->attributes.text), (canvas::Point{150, 150}));
+  EXPECT_EQ(label->attributes.fillStyle, 0);  // on a white box
+  EXPECT_EQ(label->attributes.fillColour, canvas::kWhite);
   EXPECT_NEAR(label->attributes.text.angle, 44.99989, 0.000005);
   EXPECT_EQ(LastStatus(), QStringLiteral(" ok 1 étiquettes ont été placés."));
   EXPECT_EQ(model.Tool(), canvasview::kToolSelect);

@@ -6,6 +6,7 @@
 #include "tools/SelectionWindow.h"
 #include "tools/ColumnMapWindow.h"
 #include "tools/TagToolWindows.h"
+#include "rain/PluImportDialog.h"
 #include "rain/RainWindows.h"
 #include "rain/StormEditorWindows.h"
 #include "curves/trevanil/TrevanilWindow.h"
@@ -36,6 +37,7 @@
 #include <QLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QToolBar>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -104,6 +106,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
       curves::Trevanil32 window(ctx_, owner);
       window.exec();
     });
+    ApplyDocument();
+  };
+  document_->outsideRainWindow = [this] {
+    rain::ShowPluImport(ctx_, model_, this);
     ApplyDocument();
   };
   document_->AddCommand("mnuPlu_Real_Radar", [this] {
@@ -176,6 +182,11 @@ void frmMain::RegisterWindowCommands() {
       *document_, [this] { tools::frmSelection::Choose(ctx_, this); });
   importMenu_ = std::make_unique<ImportMenu>(
       *document_, [this](tools::ColumnMapKind kind) { tools::frmParamImport::Ask(ctx_, kind, this); });
+  importMenu_->busy = [this](bool on) {
+    canvas_->setEnabled(!on);
+    menuBar()->setEnabled(!on);
+    for (QToolBar* bar : findChildren<QToolBar*>()) bar->setEnabled(!on);
+  };
   RegisterCoherenceChecks(*document_);
   RegisterFileExportCommands(*document_);
   RegisterBackgroundCommand(*document_,

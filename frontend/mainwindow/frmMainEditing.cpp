@@ -124,7 +124,8 @@ void frmMain::ApplyTooltip() {
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
   int key = VirtualKey(event->key());
-  if (key == 0 || !editor_) {
+  // No key reaches the drawing while the canvas is held off (an import running).
+  if (key == 0 || !editor_ || !canvas_->isEnabled()) {
     QMainWindow::keyPressEvent(event);
     return;
   }

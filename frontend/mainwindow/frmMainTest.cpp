@@ -104,7 +104,8 @@ TEST_F(FrmMainTest, TheRainMenuOpensTheRainListTheMontanaSetsAndTheStormLists) {
       {"mnuPlu_Lst", "frmPluie_Liste"},    {"mnuPlu_Proj_Montana", "frmMontana"},
       {"mnuPlu_Proj_Caquot", "frmCaqBib"}, {"mnuPlu_Proj_1Tri", "frmPstBib"},
       {"mnuPlu_Proj_2Tri", "frmPdtBib"},   {"mnuPlu_Proj_Synth", "frmPitBib"},
-      {"mnuPlu_Real_Radar", "frmPradarBib"}};
+      {"mnuPlu_Real_Radar", "frmPradarBib"},
+      {"mnuPlu_Real_PlvExt", "frmPluImport"}, {"mnuPlu_Real_Hyeto", "frmPluImport"}};
   for (const auto& [command, dialogName] : commands) {
     QString opened;
     QTimer::singleShot(0, [&opened] {
@@ -117,6 +118,26 @@ TEST_F(FrmMainTest, TheRainMenuOpensTheRainListTheMontanaSetsAndTheStormLists) {
     EXPECT_EQ(opened, QString::fromLatin1(dialogName)) << command;
   }
   EXPECT_TRUE(port.boxes().empty());
+}
+
+// The two items of "Pluviométrie en mode &externe" open the outside rain library on their kind.
+TEST_F(FrmMainTest, TheOutsideRainItemsOpenTheirLibraries) {
+  const std::pair<const char*, const char*> commands[] = {
+      {"mnuPlu_Real_PlvExt", "Bibliothèque des pluies réelles externes issues des pluviomètres"},
+      {"mnuPlu_Real_Hyeto", "Bibliothèque des hyétogrammes externes"}};
+  for (const auto& [command, title] : commands) {
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      shown = dialog->windowTitle();
+      dialog->close();
+    });
+    window.Document().Dispatch(command);
+    EXPECT_EQ(shown, QString::fromUtf8(title)) << command;
+  }
+  EXPECT_EQ(window.Context().handOver.id, QStringLiteral("128"));
+  EXPECT_EQ(window.Context().handOver.kind, QStringLiteral("PPHY"));
 }
 
 TEST_F(FrmMainTest, TheStormListsEditorsAreTheTriangleAndItEditors) {

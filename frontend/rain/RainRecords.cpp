@@ -7,9 +7,7 @@
 #include "network/TagText.h"
 #include "platform/ui/UserInterface.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <cmath>
 #include <string>
@@ -216,13 +214,15 @@ int GetTabPluieIds(Canvas& canvas, QStringList& ids, std::vector<Handle>& handle
 
 int ControlePluieImport(ProgramContext& ctx, const QString& path, int lineCount,
                         const QString& keyword, const QStringList& existingIds) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return 0;
-  QTextStream in(&file);
+  core::TextLineReader file;
+  if (!file.open(path)) return 0;
+  const QString crlf = QStringLiteral("\r\n");
+  const QString title = QStringLiteral("Controle de cohérence d'import de pluie");
   int line = 0;
   int count = 0;
-  while (!in.atEnd()) {
-    const QString text = in.readLine();
+  QStringList names;  // of the file's records so far
+  while (!file.atEnd()) {
+    const QString text = file.readLine();
     ++line;
     if (lineCount > 0) {
       ctx.ui().showProgress(static_cast<int>(std::lround(100.0 * line / lineCount)));
@@ -242,16 +242,29 @@ int ControlePluieImport(ProgramContext& ctx, const QString& path, int lineCount,
                                           : field.mid(open + 1, close - open - 1));
       }
     }
-    if (!existingIds.contains(name, Qt::CaseInsensitive)) continue;
-    const QString crlf = QStringLiteral("\r\n");
-    ctx.ui().information(
-        QStringLiteral("Import d'une pluie existante non autorisé: ") + crlf + crlf +
-            QStringLiteral("la pluie '") + name +
-            QStringLiteral("' existe déjà dans la base de données ") + ctx.networkFile + crlf +
-            crlf + QStringLiteral("Vous devez supprimer ou renommer cette pluie dans") + crlf +
-            QStringLiteral("la base Zav ou dans le fichier pluie."),
-        QStringLiteral("Controle de cohérence d'import de pluie"));
-    return 0;
+    if (existingIds.contains(name, Qt::CaseInsensitive)) {
+      ctx.ui().information(
+          QStringLiteral("Import d'une pluie existante non autorisé: ") + crlf + crlf +
+              QStringLiteral("la pluie '") + name +
+              QStringLiteral("' existe déjà dans la base de données ") + ctx.networkFile + crlf +
+              crlf + QStringLiteral("Vous devez supprimer ou renommer cette pluie dans") + crlf +
+              QStringLiteral("la base Zav ou dans le fichier pluie."),
+          title);
+      return 0;
+    }
+    // Two records of one name would both be imported under one identifier, and a scenario
+    // naming it could not tell them apart: the file is refused before anything is made.
+    if (!name.isEmpty() && names.contains(name, Qt::CaseInsensitive)) {
+      ctx.ui().information(QStringLiteral("Import de pluie non autorisé: ") + crlf + crlf +
+                               QStringLiteral("la pluie '") + name +
+                               QStringLiteral("' est nommée deux fois dans le fichier ") + path +
+                               crlf + crlf +
+                               QStringLiteral("Vous devez renommer l'une des deux dans le "
+                                              "fichier pluie."),
+                           title);
+      return 0;
+    }
+    names << name;
   }
   return count;
 }

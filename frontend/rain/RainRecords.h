@@ -112,8 +112,10 @@ int GetTabPluieIds(Canvas& canvas, QStringList& ids, std::vector<Handle>& handle
 // The number of record lines of a rain file (first field equal to the keyword, any case), or 0
 // after the refusal box "Controle de cohérence d'import de pluie" when a record names a rain
 // among `existingIds` (any case). The rain's name is the second field's text between its first
-// apostrophe and the next one (or the field's end), trimmed. `lineCount` (above 0) drives the
-// progress gauge; a file that cannot be read counts 0 records.
+// apostrophe and the next one (or the field's end), trimmed. A file naming one rain twice (any
+// case) is refused the same way, the box naming it. `lineCount` (above 0) drives the progress
+// gauge; a file that cannot be read counts 0 records. The file is read as UTF-8 when its bytes
+// are, else as Windows-1252, its lines ended by CR LF, LF or CR.
 int ControlePluieImport(ProgramContext& ctx, const QString& path, int lineCount,
                         const QString& keyword, const QStringList& existingIds);
 

@@ -63,7 +63,8 @@ std::int32_t RewriteReferences(core::ProgramContext& ctx, canvasview::CanvasView
     ctx.ui().showProgress(static_cast<int>(std::lround(100.0 * visited / total)));
     if (!canvas.Exists(h)) continue;
     canvas.SetCurrentObject(h);
-    const std::vector<std::string_view> tags = ReferenceTags(network::TextToLong(canvas.Tag("iName")));
+    const std::vector<std::string_view> tags =
+        ReferenceTags(network::TextToLong(canvas.Tag("iName")));
     if (tags.empty()) continue;
     ++count;
     for (const std::string_view key : tags) {

@@ -61,7 +61,8 @@ void RemapLinkReferences(core::ProgramContext& ctx, canvas::Canvas& canvas, cons
   for (const std::string_view key : keys) {
     const QString value = TagText(canvas, key).trimmed();
     if (value.isEmpty()) continue;
-    const QString id = editing::GetNewIdOfLink(ctx, (prefix + QStringLiteral("_") + value).trimmed());
+    const QString prefixed = (prefix + QStringLiteral("_") + value).trimmed();
+    const QString id = editing::GetNewIdOfLink(ctx, prefixed);
     if (!id.isEmpty()) SetTagText(canvas, key, id);
   }
 }
@@ -121,7 +122,8 @@ void MajXYlogFromXYus(core::ProgramContext& ctx, canvas::Canvas& canvas) {
   std::size_t visited = 0;
   for (const canvas::Handle h : selected) {
     ++visited;
-    ctx.ui().showProgress(static_cast<int>(std::lround(100.0 * static_cast<double>(visited) / total)));
+    ctx.ui().showProgress(
+        static_cast<int>(std::lround(100.0 * static_cast<double>(visited) / total)));
     if (!canvas.Exists(h)) continue;
     canvas.SetCurrentObject(h);
     if (CurrentKind(canvas) != 99) continue;
@@ -164,6 +166,15 @@ std::int32_t MajImportedKind(core::ProgramContext& ctx, canvasview::CanvasView& 
     canvas.SetCurrentObject(h);
     newIds.append(TagText(canvas, "Id"));
     SnapSymbolToNod(ctx, canvas, h);
+    // A catchment or rain gauge has moved to its real coordinates: its drawing coordinates
+    // follow, or a later re-placing would move it by the same offset again.
+    if (kind == 1 || kind == 12) {
+      canvas.SetCurrentObject(h);
+      const double xus = network::TextToNumber(canvas.Tag("Xus"));
+      const double yus = network::TextToNumber(canvas.Tag("Yus"));
+      canvas.SetTag("Xlog", network::IntegerToText(network::XusToXlog(ctx.calibration, xus, yus)));
+      canvas.SetTag("Ylog", network::IntegerToText(network::YusToYlog(ctx.calibration, xus, yus)));
+    }
   }
   edit.Commit();
   view.Update([](ViewSettings& s) { s.redraw = true; });

@@ -24,7 +24,8 @@ void MajXYlogFromXYus(core::ProgramContext& ctx, canvas::Canvas& canvas);
 // takes the new Id of the merged node it named; the downstream links of overflows and basins
 // take prefix + "_" + their value, looked up in the merge tables), prefixes `Id` and `libell`
 // with prefix + "_" (not for catchments, kind 1, nor downstream boundary conditions, kind 14),
-// records the Id before and after in ctx.merge and puts the symbol back on its node. An empty
+// records the Id before and after in ctx.merge and puts the symbol back on its node (catchments
+// and rain gauges at their real coordinates, `Xlog`, `Ylog` rewritten to match). An empty
 // reference stays empty. Shows " Maj " and the kind's name; the redrawing is off during the walk.
 // Returns the number of elements updated: 0 at once for a kind above 99, 0 for kind 15 or an
 // empty selection (then the redrawing stays off; the merge switches it on at its end).

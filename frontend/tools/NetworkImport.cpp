@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace ombreval::tools {
 
@@ -28,6 +29,7 @@ using canvas::Handle;
 // Error numbers of the common error reporter, as the file routines give them.
 constexpr std::int32_t kErrFileNotFound = 53;
 constexpr std::int32_t kErrPathAccess = 75;
+constexpr std::int32_t kErrInvalidCall = 5;
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 std::string NumberTag(double value) { return network::DoubleToText(value); }
@@ -71,6 +73,20 @@ bool IsCalibrated(core::ProgramContext& ctx, Canvas& canvas) {
   return std::abs(ctx.calibration.xlamu - 1.0) > 0.000001;
 }
 
+// The non-blank lines of a table, each split once.
+std::vector<TableLine> SplitTable(core::ProgramContext& ctx, const QStringList& lines,
+                                  const QString& separator) {
+  std::vector<TableLine> rows;
+  rows.reserve(static_cast<std::size_t>(lines.size()));
+  for (const QString& text : lines) {
+    if (!core::TrimBlanks(text).isEmpty()) rows.emplace_back(ctx, text, separator);
+  }
+  return rows;
+}
+
+void CalageFromRows(core::ProgramContext& ctx, Canvas& canvas, const std::vector<TableLine>& rows,
+                    int xColumn, int yColumn);
+
 // What tells the node import from the catchment import.
 struct PointKind {
   int code;
@@ -107,21 +123,21 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
   const std::int32_t total = static_cast<std::int32_t>(lines.size()) + existing;
   const std::int32_t base = IdBase(canvas, kind.code, existing);
   const bool nodes = kind.code == network::kind::kNOD;
-  if (nodes) imp_CalageFromNodExtent(ctx, canvas, tablePath, separator, map[2], map[3]);
+  // Each line split once: a line refused by the splitter shows its box once.
+  const std::vector<TableLine> rows = SplitTable(ctx, lines, separator);
+  if (nodes) CalageFromRows(ctx, canvas, rows, map[2], map[3]);
 
   std::int32_t counter = existing;
   std::int32_t read = 0;
   std::int32_t created = 0;
   try {
     canvas::Transaction edit(canvas, kind.undoLabel);
-    for (const QString& text : lines) {
-      if (core::TrimBlanks(text).isEmpty()) continue;
+    for (const TableLine& line : rows) {
       ++read;
       ++counter;
       ctx.ui().showProgress(Percent(counter, total));
       if (counter % kind.eventsEvery == 0) ctx.ui().processEvents();
 
-      const TableLine line(ctx, text, separator);
       QString label = line.Field(map[1]).trimmed();
       const double x = line.Number(map[2]);
       const double y = line.Number(map[3]);
@@ -154,7 +170,7 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
   } catch (const std::exception& failure) {
     // The transaction has put the drawing back as it was.
     ctx.ui().showProgress(0);
-    core::ReportFailure(ctx, core::OmbrevalError(5, QString::fromUtf8(failure.what())),
+    core::ReportFailure(ctx, core::OmbrevalError(kErrInvalidCall, QString::fromUtf8(failure.what())),
                         QString::fromLatin1(kind.undoLabel));
     return 0;
   }
@@ -186,15 +202,22 @@ std::int32_t imp_CalageFromNodExtent(core::ProgramContext& ctx, Canvas& canvas,
                                      int xColumn, int yColumn) {
   QStringList lines;
   if (!core::ReadTextLines(tablePath, lines)) return 0;
+  const std::vector<TableLine> rows = SplitTable(ctx, lines, separator);
+  CalageFromRows(ctx, canvas, rows, xColumn, yColumn);
+  return static_cast<std::int32_t>(rows.size());
+}
+
+namespace {
+
+void CalageFromRows(core::ProgramContext& ctx, Canvas& canvas, const std::vector<TableLine>& rows,
+                    int xColumn, int yColumn) {
+  // No data line gives no extent: the calibration in force stays.
+  if (rows.empty() || IsCalibrated(ctx, canvas)) return;
   double minX = 999999999.0;
   double maxX = -999999999.0;
   double minY = 999999999.0;
   double maxY = -999999999.0;
-  std::int32_t count = 0;
-  for (const QString& text : lines) {
-    if (core::TrimBlanks(text).isEmpty()) continue;
-    ++count;
-    const TableLine line(ctx, text, separator);
+  for (const TableLine& line : rows) {
     const double x = line.Number(xColumn);
     const double y = line.Number(yColumn);
     minX = std::min(minX, x);
@@ -202,9 +225,6 @@ std::int32_t imp_CalageFromNodExtent(core::ProgramContext& ctx, Canvas& canvas,
     minY = std::min(minY, y);
     maxY = std::max(maxY, y);
   }
-  // No data line gives no extent: the calibration in force stays.
-  if (count == 0 || IsCalibrated(ctx, canvas)) return count;
-
   const double w = ctx.view.drawExtentX;
   const double h = ctx.view.drawExtentY;
   const auto at = [](double v) { return static_cast<std::int32_t>(network::RoundHalfEven(v)); };
@@ -217,8 +237,9 @@ std::int32_t imp_CalageFromNodExtent(core::ProgramContext& ctx, Canvas& canvas,
     ctx.calibration.pointsReal = real;
     ctx.calibration.pointsDrawing = drawing;
   }
-  return count;
 }
+
+}  // namespace
 
 std::int32_t imp_GenNod_MidFile2TxtFile(core::ProgramContext& ctx, const QString& midPath,
                                         const QString& textPath) {
@@ -375,7 +396,7 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
     edit.Commit();
   } catch (const std::exception& failure) {
     ctx.ui().showProgress(0);
-    core::ReportFailure(ctx, core::OmbrevalError(5, QString::fromUtf8(failure.what())),
+    core::ReportFailure(ctx, core::OmbrevalError(kErrInvalidCall, QString::fromUtf8(failure.what())),
                         QStringLiteral("Import des collecteurs"));
     return 0;
   }

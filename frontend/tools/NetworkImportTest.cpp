@@ -266,13 +266,20 @@ TEST_F(NetworkImport, MidNodeTableCopy) {
 
 TEST_F(NetworkImport, NodesFromAMidTable) {
   Calibrate();
-  const QString mid = Table("Noeuds.Mid", "\"n 1\",1000,2000,\"rue, basse\",35.5\r\n");
+  // The second line lacks its closing quote: the splitter's box once, and a line without fields.
+  const QString mid = Table("Noeuds.Mid",
+                            "\"n 1\",1000,2000,\"rue, basse\",35.5\r\n\"n 2,1100,2000\r\n");
   EXPECT_EQ(imp_GenNod_TxtFile2Md(ctx, canvas, mid, Path("Noeuds.Fld"), ",",
                                   Answer({"1", "2", "3", "5"})),
-            1);
+            2);
   const Handle node = OfKind(99).at(0);
   EXPECT_EQ(Tag(node, "libell"), "N_1");
   EXPECT_EQ(Tag(node, "Zus"), "35.5");
+  EXPECT_EQ(Tag(OfKind(99).at(1), "libell"), "NOD_2");
+  EXPECT_EQ(Tag(OfKind(99).at(1), "Xus"), "0");
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].text,
+            QStringLiteral("Un 2eme guillemet manque pour l'element n 2,1100,2000"));
 }
 
 TEST_F(NetworkImport, CatchmentCentroids) {

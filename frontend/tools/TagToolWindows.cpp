@@ -104,6 +104,9 @@ frmTagsValChanger::frmTagsValChanger(core::ProgramContext& ctx, canvas::Canvas& 
   text1_->setObjectName(QStringLiteral("Text1"));
   text2_ = new QLineEdit(this);
   text2_->setObjectName(QStringLiteral("Text2"));
+  // The two boxes carry no caption of their own: say which is which while they are empty.
+  text1_->setPlaceholderText(QStringLiteral("valeur actuelle"));
+  text2_->setPlaceholderText(QStringLiteral("nouvelle valeur"));
   for (int i = 0; i < 3; ++i) {
     auto* option = new QRadioButton(QString::fromLatin1(captions[i]), frame);
     option->setObjectName(QString::fromLatin1(options[i].first));

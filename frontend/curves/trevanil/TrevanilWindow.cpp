@@ -245,6 +245,7 @@ void Trevanil32::OnShape(int tool, int x1, int y1, int x2, int y2) {
     style.height = -height;
     style.colour = a.textColour;
     model_.SetTextStyle(style);
+    model_.SetFillStyle(1);
     edit.Commit();
   } else {
     canvas::Transaction edit(model_, tool == canvasview::kToolLine ? "Ligne" : "Rectangle");

@@ -170,6 +170,13 @@ void CanvasPainter::PaintText(QPainter& painter, const canvas::CanvasObject& obj
   int options = Qt::TextDontClip;
   if (t.frame == canvas::TextFrame::MultiLine) options |= Qt::TextWordWrap;
   const QRectF drawn = painter.boundingRect(box, static_cast<int>(flags) | options, text);
+  // A text filled solid stands on a box of its fill colour, as on the drawing control the
+  // network drawings come from: a label then reads over the line it names. Hollow (style 1)
+  // is the template's default.
+  if (object.attributes.fillStyle == 0 && !text.isEmpty()) {
+    const double pad = std::max(1.0, QFontMetricsF(painter.font()).height() * 0.1);
+    painter.fillRect(drawn.adjusted(-pad, 0, pad, 0), ToQColor(object.attributes.fillColour));
+  }
   switch (t.frame) {
     case canvas::TextFrame::Outlined: {
       // The letters drawn as outlines.

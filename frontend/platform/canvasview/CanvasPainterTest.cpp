@@ -237,6 +237,33 @@ TEST(CanvasPainter, ATextLiesAboutItsAnchorAsItsAlignmentSays) {
   }
 }
 
+TEST(CanvasPainter, ATextFilledSolidStandsOnABoxOfItsFillColour) {
+  // A thick blue line across the page, a text centred on it: hollow, the line shows between the
+  // letters; filled solid white, the text's box hides the line.
+  for (const bool filled : {false, true}) {
+    SCOPED_TRACE(filled ? "filled" : "hollow");
+    canvas::Canvas model;
+    model.SetCurrentObject(canvas::kTemplate);
+    model.SetLineColour(0xFF0000);  // 0x00BBGGRR: blue
+    model.SetLineWidth(-200);
+    model.AddPrimitive(canvas::ObjectType::Line, {1000, 3750, 9000, 3750});
+    model.SetCurrentObject(canvas::kTemplate);
+    canvas::TextStyle style;
+    style.font = "DejaVu Sans";
+    style.height = -500;
+    style.horizontal = canvas::HorizontalAlign::Centre;
+    style.vertical = canvas::VerticalAlign::Middle;
+    model.SetTextStyle(style);
+    model.SetFillStyle(filled ? 0 : 1);
+    model.SetFillColour(canvas::kWhite);
+    model.AddText({5000, 3750, 5000, 3750}, "I   I");
+    const QImage image = PaintFixture(model);
+    // Between the two letters, on the line; and the line far from the text.
+    EXPECT_TRUE(Near(image.pixelColor(400, 300), filled ? Qt::white : Qt::blue));
+    EXPECT_TRUE(Near(image.pixelColor(150, 300), Qt::blue));
+  }
+}
+
 TEST(CanvasPainter, NewShapesPaintAndTheLayersDecideWhatIsOnTop) {
   canvas::Canvas model;
   model.SetCurrentObject(canvas::kTemplate);

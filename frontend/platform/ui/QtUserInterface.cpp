@@ -191,6 +191,11 @@ namespace {
 
 void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
   dialog.setWindowTitle(request.title);
+  // Files are offered whatever the case of their extension ("*.Plu" shows "x.PLU"), as on the
+  // original platform: Qt's own dialog matches patterns without regard to case, a desktop's
+  // native one may not.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
   const QString filter = ToQtFilter(request.filter);
   if (!filter.isEmpty()) dialog.setNameFilter(filter);
   dialog.setDefaultSuffix(request.defaultExtension);

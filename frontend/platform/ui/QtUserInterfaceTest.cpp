@@ -4,7 +4,13 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
 #include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -61,6 +67,36 @@ TEST(QtUserInterface, FiltersAreTranslatedForQt) {
             QStringLiteral("Réseau (*.mtf);;Tous (*.*)"));
   EXPECT_EQ(ToQtFilter(QStringLiteral("Images|*.bmp;*.png")), QStringLiteral("Images (*.bmp *.png)"));
   EXPECT_EQ(ToQtFilter(QString()), QString());
+}
+
+// A file of the filter's extension in another case is offered; another extension is not.
+TEST(QtUserInterface, OpenDialogOffersFilesWhateverTheCaseOfTheirExtension) {
+  App();
+  QTemporaryDir dir;
+  for (const char* name : {"orage.PLU", "pluie.plu", "notes.txt"}) {
+    QFile file(dir.path() + QLatin1Char('/') + QString::fromLatin1(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QStringList offered;
+  QTimer::singleShot(0, [&offered] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return list->model()->rowCount(list->rootIndex()) >= 2; }, 5000));
+    QTest::qWait(200);  // the file system model fills in the background
+    for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+      offered << list->model()->index(r, 0, list->rootIndex()).data().toString();
+    dialog->reject();
+  });
+  QtUserInterface port;
+  const auto answer = port.openFileDialog(
+      {QStringLiteral("Pluie"), QStringLiteral("Fichier Plu|*.Plu"), QStringLiteral("Plu"),
+       dir.path() + QStringLiteral("/*.Plu")});
+  EXPECT_FALSE(answer.has_value());
+  offered.sort();
+  EXPECT_EQ(offered, (QStringList{"orage.PLU", "pluie.plu"}));
 }
 
 TEST(QtUserInterface, ListingWindowIsReadOnlyAndKeepsTheText) {

@@ -1,0 +1,114 @@
+// The library of outside rain records on screen (offscreen platform): its menus in order, a
+// designation typed in the grid renaming the record, the Insert key inserting one, a click in
+// column 3 asking for the row's file, and the main window's hand-over read at opening.
+#include "rain/PluImportDialog.h"
+
+#include "network/NetworkFixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ombreval::rain {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "ombreval_rain_import_qt_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class PluImportDialogTest : public network::testing::NetworkFixture {
+ protected:
+  PluImportDialogTest() {
+    App();
+    AddObject({0, 0, 10, 10}, {{"Id", "ev1"}, {"UsId", "ev1"}, {"iName", "127"}, {"iGroup", "-1"},
+                               {"FileSpec", "/pluies/ev1.txt"}});
+    AddObject({0, 0, 10, 10}, {{"Id", "ev2"}, {"UsId", "ev2"}, {"iName", "127"}, {"iGroup", "-1"}});
+    scenario = AddObject({0, 0, 10, 10}, {{"iName", "111"}, {"Id", "S1"}, {"IdPluie", "ev2"}});
+    ctx.handOver.kind = QStringLiteral("PR");
+    ctx.handOver.id = QStringLiteral("127");
+  }
+  static void Click(grid::GridWidget& grid, int col, int row) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(col, row).center());
+    QApplication::processEvents();
+  }
+  canvas::Handle scenario = 0;
+};
+
+TEST_F(PluImportDialogTest, MenusInOrderAndTheHandOverGiveTheWindow) {
+  PluImportDialog dialog(ctx, canvas);
+  EXPECT_EQ(dialog.objectName(), QStringLiteral("frmPluImport"));
+  EXPECT_EQ(dialog.windowTitle(),
+            QStringLiteral("Bibliothèque des pluies réelles externes issues des pluviomètres"));
+  QStringList captions;
+  for (QAction* action : dialog.Menu().actions()) captions << action->text();
+  EXPECT_EQ(captions, (QStringList{"I&mporter", "&Ajouter", "&Insérer", "&Supprimer",
+                                   "&Enregistrer", "E&diter"}));
+  EXPECT_EQ(dialog.GridView().Model().MaxRows(), 2);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  // The whole of column 3's header is read.
+  EXPECT_GE(dialog.GridView().columnWidth(2),
+            dialog.GridView().fontMetrics().horizontalAdvance(
+                QStringLiteral("Fichier des enregistrements Hcum(t)")));
+}
+
+TEST_F(PluImportDialogTest, ATypedDesignationRenamesTheRecordAndItsScenario) {
+  PluImportDialog dialog(ctx, canvas);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  grid::GridWidget& grid = dialog.GridView();
+  Click(grid, 1, 2);
+  for (const char* name : {"Orage", "Orage_bis"}) {
+    // What the cell's editor hands the grid when the user confirms a typed designation.
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(1, 0), QString::fromLatin1(name),
+                                      Qt::EditRole));
+    EXPECT_EQ(TagOf(canvas.FindAllByTag("iName", "127")[1], "Id"), name);
+    EXPECT_EQ(TagOf(scenario, "IdPluie"), name);
+  }
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
+TEST_F(PluImportDialogTest, TheInsertKeyInsertsARecordAtTheActiveRow) {
+  PluImportDialog dialog(ctx, canvas);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  grid::GridWidget& grid = dialog.GridView();
+  Click(grid, 1, 2);
+  QTest::keyClick(&grid, Qt::Key_Insert);
+  EXPECT_EQ(grid.Model().MaxRows(), 3);
+  EXPECT_EQ(grid.Model().Text(1, 2), QStringLiteral("Prx_2"));
+  EXPECT_EQ(grid.Model().Text(1, 3), QStringLiteral("ev2"));
+  EXPECT_EQ(canvas.FindAllByTag("Id", "Prx_2").size(), 1u);
+}
+
+TEST_F(PluImportDialogTest, AClickInColumnThreeAsksForTheRowsFile) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/orage.plu");
+  QFile(path).open(QIODevice::WriteOnly);
+  PluImportDialog dialog(ctx, canvas);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  grid::GridWidget& grid = dialog.GridView();
+  ui.textAnswers = {path};
+  Click(grid, 3, 2);
+  ASSERT_EQ(ui.recorded.size(), 1u);
+  EXPECT_EQ(ui.recorded[0].kind, ui::RecordedKind::OpenFile);
+  EXPECT_EQ(grid.Model().Text(3, 2), path);
+  EXPECT_EQ(grid.model()->index(1, 2).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("fichier ") + path);
+  // Saved, the path is the record's file.
+  dialog.Command("mnSave")->trigger();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(TagOf(canvas.FindAllByTag("Id", "ev2")[0], "FileSpec"), path.toStdString());
+}
+
+}  // namespace
+}  // namespace ombreval::rain

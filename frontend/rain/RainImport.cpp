@@ -1,0 +1,364 @@
+#include "rain/RainImport.h"
+
+#include "core/text/TextLine.h"
+#include "network/number_text.h"
+#include "platform/ui/UserInterface.h"
+#include "rain/RainRecords.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace ombreval::rain {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QChar kTab = QLatin1Char('\t');
+
+using Reader = canvas::Handle (*)(RainBlock&);
+
+bool Blank(const QString& line) { return core::TrimBlanks(line).isEmpty(); }
+
+QStringList Fields(ui::UserInterface& ui, const QString& line) {
+  QStringList fields;
+  core::SplitFields(ui, line, fields);
+  return fields;
+}
+
+// Field k (from 1) as a number; 0 for a missing field.
+double Value(const QStringList& fields, int k) {
+  if (k < 1 || k > fields.size()) return 0.0;
+  return network::TextToNumber(fields[k - 1].toStdString());
+}
+
+// A count: the number rounded to the nearest integer, halves to the even one, kept in 32 bits
+// (a count past them is past every limit anyway).
+std::int64_t Count(double value) {
+  const double rounded = network::RoundHalfEven(value);
+  constexpr double lo = std::numeric_limits<std::int32_t>::min();
+  constexpr double hi = std::numeric_limits<std::int32_t>::max();
+  if (!(rounded >= lo)) return static_cast<std::int64_t>(lo);
+  if (rounded > hi) return static_cast<std::int64_t>(hi);
+  return static_cast<std::int64_t>(rounded);
+}
+
+std::string Number(double value) { return network::DoubleToText(value); }
+
+// The next line where values are expected; false (the reader stops) when it is blank or when
+// the file has ended.
+bool NextValues(RainBlock& block, QStringList& fields) {
+  if (block.file.atEnd()) return false;
+  const QString line = block.file.readLine();
+  if (Blank(line)) return false;
+  fields = Fields(block.ctx.ui(), line);
+  return true;
+}
+
+// A line read and ignored; it must not be blank.
+bool SkipLine(RainBlock& block) {
+  if (block.file.atEnd()) return false;
+  return !Blank(block.file.readLine());
+}
+
+canvas::Handle MakeRecord(RainBlock& block) {
+  const canvas::Handle h = NewBibObj(block.ctx, block.canvas, block.kindCode, block.name);
+  if (h > 10) block.canvas.SetCurrentObject(h);
+  return h;
+}
+
+void Put(RainBlock& block, const std::string& key, const std::string& value) {
+  block.canvas.SetTag(key, value);
+}
+
+// The block is more than the runoff engine holds: its record goes and a box names it.
+canvas::Handle Refuse(RainBlock& block, canvas::Handle record, const QString& limit) {
+  block.canvas.DeleteObject(record);
+  block.ctx.ui().information(QStringLiteral("La pluie '") + block.name +
+                                 QStringLiteral("' n'est pas importée :") + kCrLf + limit,
+                             kRainImportCheckTitle);
+  return 0;
+}
+
+QString PointLimit() {
+  return QStringLiteral("le nombre de points doit rester inférieur ou égal à ") +
+         QString::number(kRainPointLimit) + QStringLiteral(".");
+}
+
+QString GaugeLimit() {
+  return QStringLiteral("le nombre de pluviomètres doit rester inférieur ou égal à ") +
+         QString::number(kRainGaugeLimit) + QStringLiteral(".");
+}
+
+// What a gauge block ("g m", then per gauge its line, its position, its point count and its
+// points) holds past the engine's limits, as the box words it; empty when nothing.
+QString GaugeBlockLimit(ui::UserInterface& ui, core::TextLineReader file) {
+  const auto values = [&](QStringList& fields) {
+    if (file.atEnd()) return false;
+    const QString line = file.readLine();
+    if (Blank(line)) return false;
+    fields = Fields(ui, line);
+    return true;
+  };
+  QStringList f;
+  if (!values(f)) return QString();
+  const std::int64_t gauges = Count(Value(f, 1));
+  if (gauges > kRainGaugeLimit) return GaugeLimit();
+  for (std::int64_t k = 1; k <= gauges; ++k) {
+    QString line;
+    while (!file.atEnd() && Blank(line)) line = file.readLine();
+    if (Blank(line)) break;
+    if (!values(f) || !values(f)) continue;
+    const std::int64_t count = Count(Value(f, 1));
+    if (count > kRainPointLimit) return PointLimit();
+    for (std::int64_t j = 0; j < count && !file.atEnd(); ++j) file.readLine();
+  }
+  return QString();
+}
+
+void EmptyMontanaTags(RainBlock& block) {
+  Put(block, "IdMonta", "");
+  Put(block, "Design", "");
+  Put(block, "Pret", "");
+}
+
+Reader ReaderFor(const QString& keyword, int kindCode) {
+  const QString k = keyword.toUpper();
+  if (k == QStringLiteral("PR")) {
+    if (kindCode == kKindOutsideGauges) return ReadPrFileRef;
+    if (kindCode == kKindGaugeEvent) return ReadPrGaugeBlock;
+    return nullptr;
+  }
+  if (k == QStringLiteral("CAQ")) return ReadCaqBlock;
+  if (k == QStringLiteral("PPST")) return ReadPpstBlock;
+  if (k == QStringLiteral("PPDT")) return ReadPpdtBlock;
+  if (k == QStringLiteral("PPHY")) return ReadPphyBlock;
+  if (k == QStringLiteral("PRAD")) return ReadPradBlock;
+  return nullptr;
+}
+
+}  // namespace
+
+bool RainHeaderName(ui::UserInterface& ui, const QString& line, const QString& keyword,
+                    QString& name, bool& named) {
+  name.clear();
+  named = false;
+  if (Blank(line)) return false;
+  const QStringList fields = Fields(ui, line);
+  if (fields.isEmpty() || fields[0].compare(keyword, Qt::CaseInsensitive) != 0) return false;
+  if (fields.size() > 1) {
+    std::int16_t position = 0;
+    name = core::GetLineComment(fields[1], position);
+    named = position > 0;
+    // A quoted field may hold blanks; the name ends at the first one as in a plain field.
+    const qsizetype blank = name.indexOf(QLatin1Char(' '));
+    if (blank >= 0) name.truncate(blank);
+  }
+  return true;
+}
+
+canvas::Handle ReadCaqBlock(RainBlock& block) {
+  const canvas::Handle h = MakeRecord(block);
+  if (h <= 10) return 0;
+  QStringList f;
+  double a = 0.0;
+  double b = 0.0;
+  if (NextValues(block, f)) {
+    a = Value(f, 1);
+    b = Value(f, 2);
+  }
+  EmptyMontanaTags(block);
+  Put(block, "Ca", Number(a));
+  Put(block, "Cb", Number(b));
+  return h;
+}
+
+canvas::Handle ReadPpstBlock(RainBlock& block) {
+  const canvas::Handle h = MakeRecord(block);
+  if (h <= 10) return 0;
+  double v[4] = {0.0, 0.0, 0.0, 0.0};  // a, b, duration, time of the peak (min)
+  QStringList f;
+  if (SkipLine(block) && NextValues(block, f)) {
+    v[0] = Value(f, 1);
+    v[1] = Value(f, 2);
+    if (NextValues(block, f)) {
+      v[2] = Value(f, 1);
+      v[3] = Value(f, 2);
+    }
+  }
+  EmptyMontanaTags(block);
+  Put(block, "Ca", Number(v[0]));
+  Put(block, "Cb", Number(v[1]));
+  Put(block, "Duree", Number(v[2]));
+  Put(block, "Timax", Number(v[3]));
+  return h;
+}
+
+canvas::Handle ReadPpdtBlock(RainBlock& block) {
+  const canvas::Handle h = MakeRecord(block);
+  if (h <= 10) return 0;
+  // a, b of the total episode, a, b of the intense one, the two durations and the time of the
+  // peak (min).
+  double v[7] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  QStringList f;
+  if (SkipLine(block) && NextValues(block, f)) {
+    v[0] = Value(f, 1);
+    v[1] = Value(f, 2);
+    if (NextValues(block, f)) {
+      v[2] = Value(f, 1);
+      v[3] = Value(f, 2);
+      if (NextValues(block, f)) {
+        v[4] = Value(f, 1);
+        v[5] = Value(f, 2);
+        v[6] = Value(f, 3);
+      }
+    }
+  }
+  EmptyMontanaTags(block);
+  const char* keys[7] = {"CaTot", "CbTot", "CaInt", "CbInt", "DureeTot", "DureeInt", "Timax"};
+  for (int i = 0; i < 7; ++i) Put(block, keys[i], Number(v[i]));
+  return h;
+}
+
+canvas::Handle ReadPphyBlock(RainBlock& block) {
+  const canvas::Handle h = MakeRecord(block);
+  if (h <= 10) return 0;
+  std::int64_t count = 0;
+  std::vector<std::pair<double, double>> points;  // time (min), intensity (mm/h)
+  QStringList f;
+  if (SkipLine(block) && NextValues(block, f)) {
+    count = Count(Value(f, 1));
+    if (count > kRainPointLimit) return Refuse(block, h, PointLimit());
+    for (std::int64_t i = 0; i < count; ++i) {
+      // The end of the file ends the block; a blank line still takes its place as 0 0.
+      if (block.file.atEnd()) break;
+      const QString line = block.file.readLine();
+      const QStringList p = Blank(line) ? QStringList() : Fields(block.ctx.ui(), line);
+      points.emplace_back(Value(p, 1), Value(p, 2));
+    }
+  }
+  const std::int64_t written = count <= 0 ? count : static_cast<std::int64_t>(points.size());
+  Put(block, "NbPt", network::IntegerToText(written));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    Put(block, "X" + n, Number(points[i].first));
+    Put(block, "Y" + n, Number(points[i].second));
+  }
+  return h;
+}
+
+canvas::Handle ReadPradBlock(RainBlock& block) {
+  const canvas::Handle h = MakeRecord(block);
+  if (h <= 10) return 0;
+  // Whole lines, blank ones as they are; the end of the file gives an empty name.
+  const QString crb = block.file.atEnd() ? QString() : core::TrimBlanks(block.file.readLine());
+  const QString prf = block.file.atEnd() ? QString() : core::TrimBlanks(block.file.readLine());
+  Put(block, "CrbFile", crb.toStdString());
+  Put(block, "PrfFile", prf.toStdString());
+  return h;
+}
+
+canvas::Handle ReadPrFileRef(RainBlock& block) {
+  const canvas::Handle h = MakeRecord(block);
+  if (h <= 10) return 0;
+  // The block stays in the file and goes to the engine as it is: its counts are looked at on a
+  // copy of the reader, the scan itself going on right after the header.
+  const QString limit = GaugeBlockLimit(block.ctx.ui(), block.file);
+  if (!limit.isEmpty()) return Refuse(block, h, limit);
+  Put(block, "FileSpec", QFileInfo(block.path).absoluteFilePath().toStdString());
+  return h;
+}
+
+canvas::Handle ReadPrGaugeBlock(RainBlock& block) {
+  const canvas::Handle h = MakeRecord(block);
+  if (h <= 10) return 0;
+  QStringList f;
+  std::int64_t averaging = 0;  // as the engine reads it: 0 Thiessen, 1 weighted distance
+  QString heading;
+  QStringList rows;            // depths of point j at each gauge, each followed by a TAB
+  std::vector<double> times;   // of the last gauge read
+  if (NextValues(block, f)) {
+    const std::int64_t gauges = Count(Value(f, 1));
+    averaging = Count(Value(f, 2));
+    if (gauges > kRainGaugeLimit) {
+      return Refuse(block, h, GaugeLimit());
+    }
+    heading = QStringLiteral("Etat pluvio ->");
+    for (std::int64_t k = 1; k <= gauges; ++k) {
+      QString line;
+      while (!block.file.atEnd() && Blank(line)) line = block.file.readLine();
+      if (Blank(line)) break;
+      const QStringList g = Fields(block.ctx.ui(), line);
+      std::int16_t position = 0;
+      const QString gauge = g.isEmpty() ? QString() : core::GetLineComment(g[0], position);
+      const double state = Value(g, 2);
+      if (state > 1.0) {
+        block.ctx.ui().information(QStringLiteral("Format de fichier incorrect pour") + kCrLf +
+                                       QStringLiteral("- Pluviomètre ") + gauge + kCrLf +
+                                       QStringLiteral("- Evenement ") + block.name,
+                                   QStringLiteral("Import de données issues des pluviomètres"));
+        return h;
+      }
+      heading += kTab + QString::fromStdString(network::IntegerToText(Count(state)));
+      if (!NextValues(block, f)) continue;  // the gauge's position, not kept
+      if (!NextValues(block, f)) continue;
+      const std::int64_t count = Count(Value(f, 1));
+      if (count <= 0) continue;
+      if (count > kRainPointLimit) return Refuse(block, h, PointLimit());
+      rows.resize(static_cast<qsizetype>(count));
+      times.assign(static_cast<std::size_t>(count), 0.0);
+      for (std::int64_t j = 0; j < count; ++j) {
+        if (block.file.atEnd()) {
+          rows.resize(static_cast<qsizetype>(j));
+          times.resize(static_cast<std::size_t>(j));
+          break;
+        }
+        const QString point = block.file.readLine();
+        const QStringList p = Blank(point) ? QStringList() : Fields(block.ctx.ui(), point);
+        times[static_cast<std::size_t>(j)] = Value(p, 1);
+        rows[static_cast<qsizetype>(j)] += QString::fromStdString(Number(Value(p, 2))) + kTab;
+      }
+    }
+  }
+  // The rain-gauge events keep the averaging as 1 Thiessen, 2 weighted distance.
+  Put(block, "iModePluie", network::IntegerToText(averaging + 1));
+  Put(block, "NbPt", network::IntegerToText(static_cast<std::int64_t>(rows.size()) + 1));
+  Put(block, "Pt1", heading.toStdString());
+  for (qsizetype j = 0; j < rows.size(); ++j) {
+    QString row = rows[j];
+    if (row.endsWith(kTab)) row.chop(1);
+    Put(block, "Pt" + std::to_string(j + 2),
+        Number(times[static_cast<std::size_t>(j)]) + "\t" + row.toStdString());
+  }
+  return h;
+}
+
+RainImportResult ImportRainBlocks(core::ProgramContext& ctx, canvas::Canvas& canvas,
+                                  const QString& path, const QString& keyword, int kindCode) {
+  RainImportResult result;
+  core::TextLineReader file;
+  if (!file.open(path)) return result;
+  const Reader reader = ReaderFor(keyword, kindCode);
+  canvas::Transaction edit(canvas, "Import de pluies");
+  while (!file.atEnd()) {
+    QString name;
+    bool named = false;
+    if (!RainHeaderName(ctx.ui(), file.readLine(), keyword, name, named)) continue;
+    // A header without a name (no apostrophe, or nothing between them) makes no record.
+    if (named && !name.isEmpty() && reader != nullptr) {
+      RainBlock block{ctx, canvas, file, kindCode, name, path};
+      const canvas::Handle h = reader(block);
+      if (h <= 10) continue;  // refused, with its box
+      result.created.push_back(h);
+    }
+    ++result.count;
+    result.names << name;
+  }
+  edit.Commit();
+  return result;
+}
+
+}  // namespace ombreval::rain
