@@ -1,5 +1,6 @@
 #include "mainwindow/UtilMenus.h"
 
+#include "canvasview/DrawingTools.h"
 #include "core/editing/NetworkEditing.h"
 #include "core/settings/GeneralProcedures.h"
 #include "core/view/CanvasViewProcedures.h"
@@ -53,7 +54,7 @@ void UtilMenus::PlaceTxt() {
   style.frame = canvas::TextFrame::Standard;
   canvas.SetTextStyle(style);
   canvas.SetFillStyle(1);
-  canvas.SetTool(canvasview::kToolText);
+  canvas.SetTool(canvasview::kDrawText);
 }
 
 void UtilMenus::EtiqObjById() {

@@ -2,6 +2,8 @@
 // dialogs are their forms, driven by the test as the user would drive the windows.
 #include "mainwindow/UtilMenus.h"
 
+#include "canvasview/DrawingTools.h"
+
 #include "mainwindow/NetworkDocument.h"
 #include "network/TagQueries.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -237,7 +239,7 @@ TEST_F(UtilMenusTest, PlainItems) {
   EXPECT_EQ(LastStatus(), QStringLiteral("1 elm ont été changés."));
 
   document.Dispatch("mnuUtil_PlaceTxt");
-  EXPECT_EQ(model.Tool(), canvasview::kToolText);
+  EXPECT_EQ(model.Tool(), canvasview::kDrawText);
   EXPECT_EQ(model.TemplateAttributes().fillStyle, 1);
 
   // Locating asks for the label (Ctrl+F) or the identifier.

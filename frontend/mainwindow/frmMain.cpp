@@ -199,6 +199,8 @@ void frmMain::RegisterWindowCommands() {
       UtilMenus::Windows{[this] { tools::ShowTagsViewer(ctx_, canvas_->View(), this); },
                          [this] { tools::ShowTagsValChanger(ctx_, model_, this); },
                          [this] { tools::PickKind(ctx_, model_, this); }});
+  // The drawing tools, attributes and text pop-up, groups and stacking of "   &myUtil".
+  drawingMenus_ = std::make_unique<DrawingMenus>(*document_);
   core::AttachTagMessageWindow(ctx_, model_);
   document_->AddCommand("mnuPreference", [this] {
     frmPreference dialog(*document_, ui_, this);

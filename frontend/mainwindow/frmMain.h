@@ -15,6 +15,7 @@
 #include "mainwindow/TextExportMenu.h"
 #include "mainwindow/ImportMenu.h"
 #include "mainwindow/UtilMenus.h"
+#include "mainwindow/DrawingMenus.h"
 #include "mainwindow/NetworkDocument.h"
 #include "mainwindow/ScenarioMenu.h"
 #include "platform/toolbar/ToolbarModel.h"
@@ -119,6 +120,7 @@ class frmMain : public QMainWindow {
   std::unique_ptr<TextExportMenu> textExportMenu_;
   std::unique_ptr<ImportMenu> importMenu_;
   std::unique_ptr<UtilMenus> utilMenus_;
+  std::unique_ptr<DrawingMenus> drawingMenus_;
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;
   std::vector<QAction*> recentActions_;

@@ -71,7 +71,12 @@ void frmMain::SetUpDrawingEditor() {
   });
 
   using canvasview::CanvasWidget;
-  connect(canvas_, &CanvasWidget::mouseDown, this, [this](int b, int s, double x, double y) {
+  // The canvas's drawing tools own the left button: the editor's gestures stay out of their way.
+  auto drawing = [this](int button) {
+    return button == canvasview::kButtonLeft && canvasview::IsDrawingTool(model_.Tool());
+  };
+  connect(canvas_, &CanvasWidget::mouseDown, this, [this, drawing](int b, int s, double x, double y) {
+    if (drawing(b)) return;
     editor_->MouseDown(b, s, x, y);
     ApplyDocument();
   });
@@ -81,7 +86,8 @@ void frmMain::SetUpDrawingEditor() {
     if (canvas_->HoveredObject() != canvas::kNoObject)
       editor_->PointerOverObject(canvas_->HoveredObject(), 2);
   });
-  connect(canvas_, &CanvasWidget::mouseUp, this, [this](int b, int s, double x, double y) {
+  connect(canvas_, &CanvasWidget::mouseUp, this, [this, drawing](int b, int s, double x, double y) {
+    if (drawing(b)) return;
     editor_->MouseUp(b, s, x, y);
     ApplyDocument();
   });

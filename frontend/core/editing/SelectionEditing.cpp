@@ -88,6 +88,7 @@ void SetTextHeight(Canvas& canvas, double height) {
   canvas::TextStyle style = canvas.GetAttributes().text;
   style.height = height;
   style.width = 0;
+  style.frame = canvas::TextFrame::Standard;
   canvas.SetTextStyle(style);
 }
 
@@ -230,6 +231,7 @@ void ApplyFontToSelTexts(core::ProgramContext& ctx, Canvas& canvas,
     style.italic = choice.italic;
     style.underline = choice.underline;
     style.strikeout = choice.strikeOut;
+    style.frame = canvas::TextFrame::Standard;
     canvas.SetTextStyle(style);
   });
   edit.Commit();

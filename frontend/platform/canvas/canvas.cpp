@@ -168,6 +168,11 @@ CanvasObject Canvas::NewObject(ObjectType type, Rect bounds) const {
   object.bounds = Normalised(bounds);
   object.attributes = template_.attributes;
   if (type == ObjectType::Picture) object.picture = template_.picture;
+  // A shape filled with a pattern carries its picture (fill style 8).
+  if (type != ObjectType::Picture && type != ObjectType::Text &&
+      template_.attributes.fillStyle == 8) {
+    object.picture = fillPattern_;
+  }
   return object;
 }
 
@@ -620,6 +625,23 @@ void Canvas::SetPoints(std::vector<Point> points) {
     object.bounds = BoxOf(points);
     grid_.Insert(current_, object.bounds);
   }
+  object.points = std::move(points);
+  Notify(Change::Kind::Geometry, current_);
+  for (Handle c : object.connectors) {
+    UpdateConnectorBounds(objects_.at(c));
+    Notify(Change::Kind::Geometry, c);
+  }
+}
+
+void Canvas::SetShape(Rect bounds, std::vector<Point> points) {
+  CanvasObject& object = CurrentReal();
+  if (object.IsConnector()) Fail("Une liaison suit ses extrémités : sa forme ne se fixe pas");
+  if (points.size() > kMaxPoints) Fail("Trop de points");
+  bounds = Normalised(bounds);
+  Touch(current_, false);
+  grid_.Erase(current_, object.bounds);
+  object.bounds = bounds;
+  grid_.Insert(current_, bounds);
   object.points = std::move(points);
   Notify(Change::Kind::Geometry, current_);
   for (Handle c : object.connectors) {

@@ -166,6 +166,9 @@ class Canvas {
   void SetBounds(Rect bounds);  // the points of a shape follow the rectangle
   std::vector<Point> Points() const;
   void SetPoints(std::vector<Point> points);  // the bounds become the points' box
+  // Both at once, as given: for arcs, chords and pies, whose points only give the directions of
+  // their ends from the centre of their bounds.
+  void SetShape(Rect bounds, std::vector<Point> points);
   // Moves the current object, the selection (object 2) or everything (object 1), with the other
   // members of their groups; connectors follow their end objects.
   void MoveBy(std::int32_t dx, std::int32_t dy);
@@ -215,6 +218,10 @@ class Canvas {
   void SetPage(const PageSettings& page);
   const Attributes& TemplateAttributes() const { return template_.attributes; }
   PicturePtr TemplatePicture() const { return template_.picture; }
+  // The pattern that new shapes take as their fill picture while the template's fill style is 8
+  // (a setting, not saved with the template).
+  PicturePtr TemplateFillPattern() const { return fillPattern_; }
+  void SetTemplateFillPattern(PicturePtr pattern) { fillPattern_ = std::move(pattern); }
   Colour CurrentColour() const { return currentColour_; }
   void SetCurrentColour(Colour colour) { currentColour_ = colour; }
   // Drawing tool, read by the view: 0 none, 11 select and edit, other codes the view's own.
@@ -337,6 +344,7 @@ class Canvas {
   Handle current_ = kNoObject;
   Handle lastHandle_ = kFirstRealHandle - 1;
   Colour currentColour_ = kBlack;
+  PicturePtr fillPattern_;
   int tool_ = 11;
   SearchState search_;
   Handle walkAll_ = kNoObject;

@@ -163,7 +163,7 @@ inline Rect TextBoundsAt(Point anchor, std::int32_t width, std::int32_t height,
 }
 
 // Line style: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 no line.
-// Fill style: 0 solid, 1 none (transparent), 2 to 7 hatchings.
+// Fill style: 0 solid, 1 none (transparent), 2 to 7 hatchings, 8 the object's picture repeated.
 // Line width: negative in drawing units (follows the zoom), positive in pixels.
 struct Attributes {
   int lineStyle = 0;

@@ -112,11 +112,9 @@ void BuildFixture(Canvas& c) {
   c.SetPicture(symbol);
   // The shapes of the drawing tools; a group of two; one object sent to the back.
   const Handle chord = c.AddPrimitive(ObjectType::Chord, {3000, 0, 3400, 300});
-  c.SetPoints({{3400, 150}, {3000, 150}});
-  c.SetBounds({3000, 0, 3400, 300});
+  c.SetShape({3000, 0, 3400, 300}, {{3400, 150}, {3000, 150}});
   const Handle pie = c.AddPrimitive(ObjectType::Pie, {3500, 0, 3900, 300});
-  c.SetPoints({{3900, 150}, {3700, 0}});
-  c.SetBounds({3500, 0, 3900, 300});
+  c.SetShape({3500, 0, 3900, 300}, {{3900, 150}, {3700, 0}});
   c.AddPrimitive(ObjectType::Bezier, {0, 0, 0, 0});
   c.SetPoints({{0, 0}, {100, -200}, {300, 200}, {400, 0}});
   c.SendToBack();

@@ -107,6 +107,8 @@ double EndSize(double size, double scale, double fallback) {
   return fallback;
 }
 
+}  // namespace
+
 QFont TextFont(const canvas::TextStyle& t, double scaleY) {
   QFont font(QString::fromStdString(t.font));
   if (t.height < 0) {
@@ -120,6 +122,8 @@ QFont TextFont(const canvas::TextStyle& t, double scaleY) {
   font.setStrikeOut(t.strikeout);
   return font;
 }
+
+namespace {
 
 // Qt's alignment flags of a text style.
 Qt::Alignment TextAlignment(const canvas::TextStyle& t) {
@@ -427,6 +431,11 @@ void CanvasPainter::PaintShape(QPainter& painter, const canvas::CanvasObject& ob
   const canvas::Attributes& a = object.attributes;
   painter.setPen(Pen(a, frame.scaleX));
   painter.setBrush(Brush(a));
+  if (a.fillStyle == 8 && object.picture) {
+    // A pattern picture repeated over the shape, at its own size in pixels.
+    Decoded* decoded = Decode(object.picture);
+    if (decoded && !decoded->image.isNull()) painter.setBrush(QBrush(decoded->image));
+  }
   QPolygonF points;
   for (const canvas::Point& p : object.points) points << frame.Map(p.x, p.y);
   switch (object.type) {

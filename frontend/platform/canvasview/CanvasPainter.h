@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QLineF>
@@ -24,6 +25,8 @@ class QSvgRenderer;
 namespace ombreval::canvasview {
 
 QColor ToQColor(canvas::Colour colour);
+// The font a text of this style is drawn with, at the device pixels per drawing unit given.
+QFont TextFont(const canvas::TextStyle& style, double scaleY);
 canvas::Colour FromQColor(const QColor& colour);
 
 // Where the drawing lands on the device: the drawing point at the device's (0, 0) and the device

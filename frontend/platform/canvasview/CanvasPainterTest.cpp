@@ -276,8 +276,7 @@ TEST(CanvasPainter, NewShapesPaintAndTheLayersDecideWhatIsOnTop) {
   model.SetCurrentObject(canvas::kTemplate);
   model.SetFillColour(0x00FF00);  // a green pie: the quarter from east to north
   model.AddPrimitive(canvas::ObjectType::Pie, {5000, 1000, 7000, 3000});
-  model.SetPoints({{7000, 2000}, {6000, 1000}});
-  model.SetBounds({5000, 1000, 7000, 3000});
+  model.SetShape({5000, 1000, 7000, 3000}, {{7000, 2000}, {6000, 1000}});
   QImage image = PaintFixture(model);
   EXPECT_TRUE(Near(image.pixelColor(200, 200), QColor(0, 0, 255)));  // the overlap
   EXPECT_TRUE(Near(image.pixelColor(520, 120), QColor(0, 255, 0)));  // inside the quarter

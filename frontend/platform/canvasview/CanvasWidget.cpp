@@ -4,6 +4,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace ombreval::canvasview {
@@ -63,10 +66,29 @@ QCursor CursorFromPicture(const canvas::PicturePtr& picture) {
   return QCursor(pixmap, 1, 1);
 }
 
+// The text tool's editor: Escape drops the text.
+class TextEditor : public QLineEdit {
+ public:
+  TextEditor(QWidget* parent, std::function<void()> escape)
+      : QLineEdit(parent), escape_(std::move(escape)) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) {
+      escape_();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+
+ private:
+  std::function<void()> escape_;
+};
+
 }  // namespace
 
 CanvasWidget::CanvasWidget(canvas::Canvas& model, QWidget* parent)
-    : QAbstractScrollArea(parent), view_(model) {
+    : QAbstractScrollArea(parent), view_(model), drawing_(model) {
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
   viewport()->setMouseTracking(true);
@@ -82,6 +104,10 @@ CanvasWidget::CanvasWidget(canvas::Canvas& model, QWidget* parent)
 }
 
 CanvasWidget::~CanvasWidget() {
+  if (textEditor_) {
+    textEditor_->disconnect(this);  // its focus leaving no longer places a text
+    textEditor_ = nullptr;
+  }
   CloseMoveEdit();
   view_.Model().RemoveListener(listenerId_);
 }
@@ -149,8 +175,12 @@ void CanvasWidget::SyncCursor() {
   } else if (view_.Model().Tool() == kToolZoomFrame || view_.Model().Tool() == kToolLine ||
              view_.Model().Tool() == kToolRectangle) {
     cursor = QCursor(Qt::CrossCursor);
-  } else if (view_.Model().Tool() == kToolText) {
+  } else if (view_.Model().Tool() == kToolText || view_.Model().Tool() == kDrawText) {
     cursor = QCursor(Qt::IBeamCursor);
+  } else if (view_.Model().Tool() == kToolRotate) {
+    cursor = QCursor(Qt::SizeAllCursor);
+  } else if (IsDrawingTool(view_.Model().Tool())) {
+    cursor = QCursor(Qt::CrossCursor);
   } else if (s.pickMode && hovered_ != canvas::kNoObject) {
     cursor = QCursor(Qt::PointingHandCursor);
   }
@@ -163,6 +193,7 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
   options.background = view_.Settings().background;
   options.backgroundRect = view_.Settings().backgroundRect;
   painter_.Paint(painter, view_.Model(), FrameOfView(view_), options);
+  PaintPreview(painter);
   if (!band_.isNull()) {
     painter.setPen(QPen(QColor(0, 120, 215), 1, Qt::DashLine));
     painter.setBrush(QColor(0, 120, 215, 40));
@@ -172,6 +203,83 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
       painter.drawRect(band_);
     }
   }
+}
+
+void CanvasWidget::PaintPreview(QPainter& painter) {
+  const ShapePreview& preview = drawing_.Preview();
+  if (!preview.active) return;
+  // The shape as it will be, in its own attributes, under a thin dashed outline.
+  canvas::Canvas scratch;
+  scratch.SetCurrentObject(canvas::kTemplate);
+  scratch.SetAttributes(view_.Model().TemplateAttributes());
+  scratch.AddPrimitive(preview.type, preview.bounds);
+  if (!preview.points.empty()) scratch.SetShape(preview.bounds, preview.points);
+  PaintOptions options;
+  options.paintBackground = false;
+  options.paintGrid = false;
+  options.paintSelection = false;
+  CanvasPainter shapePainter;
+  shapePainter.Paint(painter, scratch, FrameOfView(view_), options);
+  const PaintFrame frame = FrameOfView(view_);
+  painter.save();
+  painter.setPen(QPen(QColor(0, 120, 215), 1, Qt::DashLine));
+  painter.setBrush(Qt::NoBrush);
+  if (preview.points.size() >= 2 && preview.type != canvas::ObjectType::Arc &&
+      preview.type != canvas::ObjectType::Pie && preview.type != canvas::ObjectType::Chord) {
+    QPolygonF line;
+    for (const canvas::Point& p : preview.points) line << frame.Map(p.x, p.y);
+    painter.drawPolyline(line);
+  } else {
+    painter.drawRect(frame.Map(preview.bounds));
+  }
+  painter.restore();
+}
+
+void CanvasWidget::OpenTextEditor(const QPointF& pixel, canvas::Point anchor) {
+  CloseTextEditor(true);
+  textAnchor_ = anchor;
+  textEditor_ = new TextEditor(viewport(), [this] { CloseTextEditor(false); });
+  textEditor_->setObjectName(QStringLiteral("canvasTextEditor"));
+  const canvas::TextStyle& style = view_.Model().TemplateAttributes().text;
+  QFont font = TextFont(style, view_.PixelsPerUnitY());
+  textEditor_->setFont(font);
+  QPalette palette = textEditor_->palette();
+  palette.setColor(QPalette::Text, ToQColor(style.colour));
+  textEditor_->setPalette(palette);
+  const QFontMetricsF metrics(font);
+  textEditor_->setMinimumWidth(static_cast<int>(metrics.averageCharWidth() * 12));
+  textEditor_->adjustSize();
+  textEditor_->move(pixel.toPoint() - QPoint(2, 2));
+  connect(textEditor_, &QLineEdit::returnPressed, this, [this] { CloseTextEditor(true); });
+  connect(textEditor_, &QLineEdit::editingFinished, this, [this] { CloseTextEditor(true); });
+  textEditor_->show();
+  textEditor_->setFocus();
+}
+
+void CanvasWidget::CloseTextEditor(bool place) {
+  if (!textEditor_) return;
+  QLineEdit* editor = textEditor_;
+  textEditor_ = nullptr;  // closing may come back here through editingFinished
+  const QString text = editor->text();
+  editor->hide();
+  editor->deleteLater();
+  setFocus();
+  if (!place) return;
+  canvas::Canvas& model = view_.Model();
+  // The size of the text in drawing units: measured at the height it is drawn with.
+  const canvas::TextStyle& style = model.TemplateAttributes().text;
+  const double scale = std::max(view_.PixelsPerUnitY(), 1e-9);
+  const double measureScale = style.height < 0 ? 1.0 : scale;
+  const QFontMetricsF metrics(TextFont(style, measureScale));
+  double width = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    width = std::max(width, metrics.horizontalAdvance(line));
+  }
+  const double height = metrics.height();
+  const canvas::Handle h =
+      PlaceText(model, textAnchor_, text.toStdString(), Round32(width / measureScale),
+                Round32(height / measureScale));
+  if (h != canvas::kNoObject) emit shapeCreated(h);
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event) {
@@ -205,6 +313,15 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
   moved_ = {0, 0};
   dragStarted_ = false;
   band_ = QRect();
+  if (model.Tool() == kDrawText) {
+    OpenTextEditor(px, pressDrawing_);
+    return;
+  }
+  if (IsDrawingTool(model.Tool()) || drawing_.Busy()) {
+    drawing_.Press(pressDrawing_, shift & kShiftKey);
+    viewport()->update();
+    return;
+  }
   if (model.Tool() == kToolZoomFrame) {
     gesture_ = Gesture::ZoomFrame;
     return;
@@ -250,6 +367,11 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
   const PointF d = ToDrawing(px);
   emit mouseMoved(Buttons(event->buttons()), Shift(event->modifiers()), d.x, d.y);
   if (view_.Settings().pickMode) UpdateHover(px);
+  if (drawing_.Busy()) {
+    drawing_.Move(ToDrawingPoint(px), event->modifiers() & Qt::ShiftModifier);
+    viewport()->update();
+    return;
+  }
   if (gesture_ == Gesture::None || !(event->buttons() & Qt::LeftButton)) return;
   if (!dragStarted_ && (px - pressPx_).manhattanLength() < kDragThresholdPx) return;
   dragStarted_ = true;
@@ -306,6 +428,13 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
   }
   emit mouseUp(Buttons(event->button()), Shift(event->modifiers()), d.x, d.y);
   if (event->button() != Qt::LeftButton) return;
+  if (drawing_.Busy()) {
+    const canvas::Handle made =
+        drawing_.Release(ToDrawingPoint(px), event->modifiers() & Qt::ShiftModifier);
+    viewport()->update();
+    if (made != canvas::kNoObject) emit shapeCreated(made);
+    return;
+  }
   const Gesture gesture = gesture_;
   gesture_ = Gesture::None;
   const bool dragged = dragStarted_;
@@ -348,10 +477,30 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   const PointF d = ToDrawing(event->position());
+  if (drawing_.Busy() && event->button() == Qt::LeftButton) {
+    const canvas::Handle made = drawing_.DoubleClick(ToDrawingPoint(event->position()));
+    viewport()->update();
+    if (made != canvas::kNoObject) emit shapeCreated(made);
+    return;
+  }
   emit doubleClicked(Buttons(event->button()), Shift(event->modifiers()), d.x, d.y);
 }
 
 void CanvasWidget::keyPressEvent(QKeyEvent* event) {
+  // A shape being drawn takes Escape (dropped) and Enter (ended) for itself.
+  if (drawing_.Busy()) {
+    if (event->key() == Qt::Key_Escape) {
+      drawing_.Cancel();
+      viewport()->update();
+      return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      const canvas::Handle made = drawing_.Finish();
+      viewport()->update();
+      if (made != canvas::kNoObject) emit shapeCreated(made);
+      return;
+    }
+  }
   emit keyDown(event->key(), Shift(event->modifiers()));
 }
 

@@ -3,11 +3,14 @@
 // model and repaints.
 //
 // Built-in gestures follow the model's tool: with the selection tool (11) a click selects the
-// object under the pointer (shift-click adds or removes it), a drag on empty ground selects by a
-// rubber band and a drag on a selected object moves the selection, its links following; the
-// zoom-frame tool lets the user frame a rectangle and the ellipse tool an ellipse; in pick mode
-// the objects with a hot spot report the pointer entering and leaving them. Every press, move
-// and release is also reported as it is, for the window's own tools.
+// object under the pointer, with the other members of its group (shift-click adds or removes
+// them), a drag on empty ground selects by a rubber band and a drag on a selected object moves
+// the selection, its links following; the zoom-frame tool lets the user frame a rectangle and
+// the ellipse tool an ellipse; in pick mode the objects with a hot spot report the pointer
+// entering and leaving them. The canvas's own drawing tools (DrawingTools.h) draw their shape
+// with the template's attributes, showing it as it is drawn; the text tool opens an editor where
+// the user clicks, Enter places the text and Escape drops it. Every press, move and release is
+// also reported as it is, for the window's own tools.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -20,6 +23,9 @@
 #include "canvas/canvas.h"
 #include "canvasview/CanvasPainter.h"
 #include "canvasview/CanvasView.h"
+#include "canvasview/DrawingTools.h"
+
+class QLineEdit;
 
 namespace ombreval::canvasview {
 
@@ -75,6 +81,8 @@ class CanvasWidget : public QAbstractScrollArea {
   // told just before the mouse-up that ends it. Shift held keeps it a circle.
   void ellipseFramed(int x1, int y1, int x2, int y2);
   void filesDropped(const QStringList& paths);
+  // A shape drawn or a text placed by one of the canvas's drawing tools (now the current object).
+  void shapeCreated(int handle);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -101,6 +109,10 @@ class CanvasWidget : public QAbstractScrollArea {
   void SyncCursor();
   void CloseMoveEdit();
   void UpdateHover(const QPointF& pixel);
+  // The text tool's editor, opened at a point of the drawing.
+  void OpenTextEditor(const QPointF& pixel, canvas::Point anchor);
+  void CloseTextEditor(bool place);
+  void PaintPreview(QPainter& painter);
   // The far corner of the ellipse being framed; with `circle` the shape is a square's.
   canvas::Point EllipseCorner(const QPointF& pixel, bool circle) const;
 
@@ -116,6 +128,9 @@ class CanvasWidget : public QAbstractScrollArea {
   QRect band_;
   canvas::Handle hovered_ = canvas::kNoObject;
   bool syncingScroll_ = false;
+  DrawingTool drawing_;
+  QLineEdit* textEditor_ = nullptr;
+  canvas::Point textAnchor_;
 };
 
 }  // namespace ombreval::canvasview

@@ -1,6 +1,8 @@
 #include "canvasview/CanvasWidget.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -238,6 +240,84 @@ TEST_F(CanvasWidgetTest, ModelChangesAreRepaintedWithoutACopy) {
   QImage after = widget->grab().toImage();
   EXPECT_NE(before.pixelColor(80, 80), after.pixelColor(80, 80));
   EXPECT_EQ(after.pixelColor(80, 80), QColor(255, 255, 255));
+}
+
+TEST_F(CanvasWidgetTest, AClickOnAGroupMemberTakesTheGroupAndTheDragMovesIt) {
+  model.SelectNone();
+  for (canvas::Handle h : {network.n1, network.n3}) {
+    model.SetCurrentObject(h);
+    model.SetSelected(true);
+  }
+  model.GroupSelection();
+  model.SelectNone();
+  Click(viewport, {80, 80});  // n1
+  EXPECT_TRUE(model.IsSelected(network.n3));
+  EXPECT_FALSE(model.IsSelected(network.n2));
+  Click(viewport, {400, 400}, Qt::ShiftModifier);  // n3 out, with its group
+  EXPECT_EQ(model.SelectedCount(), 0u);
+  Drag(viewport, {80, 80}, {160, 80});  // n1 dragged by 1000: n3 comes along
+  EXPECT_EQ(model.Find(network.n3)->bounds, (canvas::Rect{5850, 4850, 6150, 5150}));
+}
+
+TEST_F(CanvasWidgetTest, DrawingToolsDrawTheirShapeWithTheTemplate) {
+  QSignalSpy created(widget.get(), &CanvasWidget::shapeCreated);
+  model.SetCurrentObject(canvas::kTemplate);
+  model.SetLineColour(0x00FF00);
+  const std::size_t before = model.ObjectCount();
+  // A polygon: three clicks, the last one double.
+  model.SetTool(kDrawPolygon);
+  widget->View().Refresh();
+  EXPECT_EQ(viewport->cursor().shape(), Qt::CrossCursor);
+  Click(viewport, {600, 400});
+  Click(viewport, {700, 400});
+  Send(viewport, QEvent::MouseMove, {650, 500}, Qt::NoButton, Qt::NoButton);
+  EXPECT_NE(widget->grab().toImage().pixelColor(625, 450), QColor(255, 255, 255));  // preview
+  Send(viewport, QEvent::MouseButtonPress, {650, 500}, Qt::LeftButton, Qt::LeftButton);
+  Send(viewport, QEvent::MouseButtonRelease, {650, 500}, Qt::LeftButton, Qt::NoButton);
+  Send(viewport, QEvent::MouseButtonDblClick, {650, 500}, Qt::LeftButton, Qt::LeftButton);
+  Send(viewport, QEvent::MouseButtonRelease, {650, 500}, Qt::LeftButton, Qt::NoButton);
+  ASSERT_EQ(created.count(), 1);
+  const canvas::CanvasObject* polygon = model.Find(created[0][0].toInt());
+  ASSERT_NE(polygon, nullptr);
+  EXPECT_EQ(polygon->type, canvas::ObjectType::Polygon);
+  EXPECT_EQ(polygon->points,
+            (std::vector<canvas::Point>{{7500, 5000}, {8750, 5000}, {8125, 6250}}));
+  EXPECT_EQ(polygon->attributes.lineColour, 0x00FF00u);
+  // A line dragged; Escape drops a second one half drawn.
+  model.SetTool(kDrawLine);
+  Drag(viewport, {600, 100}, {700, 150});
+  ASSERT_EQ(created.count(), 2);
+  EXPECT_EQ(model.Find(created[1][0].toInt())->type, canvas::ObjectType::Line);
+  Send(viewport, QEvent::MouseButtonPress, {600, 200}, Qt::LeftButton, Qt::LeftButton);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(widget.get(), &escape);
+  Send(viewport, QEvent::MouseButtonRelease, {700, 250}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(model.ObjectCount(), before + 2);
+}
+
+TEST_F(CanvasWidgetTest, TheTextToolPlacesTheTypedTextAtTheClick) {
+  QSignalSpy created(widget.get(), &CanvasWidget::shapeCreated);
+  model.SetTool(kDrawText);
+  Click(viewport, {600, 480});
+  auto* editor = viewport->findChild<QLineEdit*>(QStringLiteral("canvasTextEditor"));
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, QStringLiteral("Exutoire"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_EQ(created.count(), 1);
+  const canvas::CanvasObject* text = model.Find(created[0][0].toInt());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, "Exutoire");
+  EXPECT_EQ(canvas::TextAnchor(text->bounds, text->attributes.text), (canvas::Point{7500, 6000}));
+  EXPECT_GT(text->bounds.right - text->bounds.left, 500);  // 8 letters 200 units high
+  EXPECT_EQ(text->attributes.text, model.TemplateAttributes().text);
+  // Escape drops the text being typed.
+  Click(viewport, {600, 300});
+  editor = viewport->findChild<QLineEdit*>(QStringLiteral("canvasTextEditor"));
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, QStringLiteral("Brouillon"));
+  QTest::keyClick(editor, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(created.count(), 1);
 }
 
 }  // namespace
