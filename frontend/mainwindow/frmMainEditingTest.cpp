@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -119,6 +120,57 @@ TEST_F(FrmMainEditingTest, ANetworkIsDrawnWithTheToolbarAndTheMouse) {
   ASSERT_NE(band, nullptr);
   EXPECT_TRUE(band->isVisible());
   band->hide();
+  window->Context().quitAsked = true;
+}
+
+TEST_F(FrmMainEditingTest, TheDrawingMenusDrawWithTheMouseAndTheTextPopUpShows) {
+  Open();
+  window->resize(1000, 700);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QWidget* canvas = window->Canvas().viewport();
+  canvas::Canvas& model = window->MDraw1();
+  // Two nodes, so that the network's tools have a network.
+  ToolAction("RESO_CREATE", "X_NOD")->trigger();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(150, 300));
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  const std::size_t before = model.ObjectCount();
+  // A rectangle over nothing but the page, with the template's fill.
+  model.SetCurrentObject(canvas::kTemplate);
+  model.SetFillStyle(0);
+  model.SetFillColour(0x00FFFF);
+  window->Click("MnuPlaceRectangle");
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(400, 200));
+  for (int x = 420; x <= 500; x += 20) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, x - 150), canvas->mapToGlobal(QPointF(x, x - 150)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+  }
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(500, 350));
+  ASSERT_EQ(model.ObjectCount(), before + 1);
+  const canvas::CanvasObject& rectangle = model.Objects().rbegin()->second;
+  EXPECT_EQ(rectangle.type, canvas::ObjectType::Rectangle);
+  EXPECT_EQ(rectangle.attributes.fillColour, 0x00FFFFu);
+  EXPECT_TRUE(window->Context().currentAction.isEmpty());
+  // A text typed where the user clicks, then its pop-up on a right click of the selection.
+  window->Click("MnuPlaceTxt");
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(600, 150));
+  auto* editor = canvas->findChild<QLineEdit*>(QStringLiteral("canvasTextEditor"));
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, QStringLiteral("Bassin nord"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  const canvas::Handle text = model.Objects().rbegin()->first;
+  ASSERT_EQ(model.Find(text)->text, "Bassin nord");
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  model.SelectNone();
+  model.SetCurrentObject(text);
+  model.SetSelected(true);
+  QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, QPoint(620, 160));
+  QMenu* popUp = window->Menu("mnuPopUp_txt");
+  ASSERT_NE(popUp, nullptr);
+  EXPECT_TRUE(popUp->isVisible());
+  popUp->hide();
   window->Context().quitAsked = true;
 }
 

@@ -1,5 +1,7 @@
 #include "canvasview/CanvasPainter.h"
 
+#include "canvasview/DrawingTools.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLineF>
@@ -602,6 +604,16 @@ std::size_t CanvasPainter::Paint(QPainter& painter, const canvas::Canvas& model,
         painter.setBrush(selection);
         const QPointF mid = (pa + pb) / 2;
         painter.drawRect(QRectF(mid.x() - 3, mid.y() - 3, 6, 6));
+      } else if (object.type == canvas::ObjectType::Text && object.attributes.text.angle != 0) {
+        // A turned text: its bounds turned with it.
+        QPolygonF corners;
+        for (const auto& [x, y] : TextCorners(object)) corners << frame.Map(x, y);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(corners);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(selection);
+        for (const QPointF& c : corners) painter.drawRect(QRectF(c.x() - 3, c.y() - 3, 6, 6));
       } else {
         const QRectF r = frame.Map(object.bounds).adjusted(-3, -3, 3, 3);
         painter.setPen(pen);

@@ -250,6 +250,13 @@ void CanvasWidget::OpenTextEditor(const QPointF& pixel, canvas::Point anchor) {
   textEditor_->setMinimumWidth(static_cast<int>(metrics.averageCharWidth() * 12));
   textEditor_->adjustSize();
   textEditor_->move(pixel.toPoint() - QPoint(2, 2));
+  // The editor grows with the text typed.
+  connect(textEditor_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!textEditor_) return;
+    const QFontMetricsF m(textEditor_->font());
+    const int wanted = static_cast<int>(m.horizontalAdvance(text) + m.averageCharWidth() * 3);
+    textEditor_->resize(std::max(textEditor_->minimumWidth(), wanted), textEditor_->height());
+  });
   connect(textEditor_, &QLineEdit::returnPressed, this, [this] { CloseTextEditor(true); });
   connect(textEditor_, &QLineEdit::editingFinished, this, [this] { CloseTextEditor(true); });
   textEditor_->show();
@@ -538,12 +545,30 @@ canvas::Handle CanvasWidget::ObjectAt(const QPointF& pixel) const {
                                                p.x + tolerance, p.y + tolerance})) {
     const canvas::CanvasObject* object = model.Find(h);
     if (!object || object->IsConnector()) continue;
+    // A turned text is hit where it is drawn, below.
+    if (object->type == canvas::ObjectType::Text && object->attributes.text.angle != 0) continue;
     // The one drawn on top.
     if (symbol == canvas::kNoObject || canvas::DrawnBefore(symbol, *model.Find(symbol), h, *object)) {
       symbol = h;
     }
   }
-  return symbol != canvas::kNoObject ? symbol : model.HitTest(p, tolerance);
+  for (const auto& [h, object] : model.Objects()) {
+    if (object.type != canvas::ObjectType::Text || object.attributes.text.angle == 0 ||
+        object.hidden || !TextContains(object, p.x, p.y, tolerance)) {
+      continue;
+    }
+    if (symbol == canvas::kNoObject || canvas::DrawnBefore(symbol, *model.Find(symbol), h, object)) {
+      symbol = h;
+    }
+  }
+  if (symbol != canvas::kNoObject) return symbol;
+  // A link; the model's own test knows texts by their bounds unturned only.
+  const canvas::Handle hit = model.HitTest(p, tolerance);
+  const canvas::CanvasObject* object = model.Find(hit);
+  if (object && object->type == canvas::ObjectType::Text && object->attributes.text.angle != 0) {
+    return canvas::kNoObject;
+  }
+  return hit;
 }
 
 void CanvasWidget::dragEnterEvent(QDragEnterEvent* event) {

@@ -295,6 +295,22 @@ TEST_F(CanvasWidgetTest, DrawingToolsDrawTheirShapeWithTheTemplate) {
   EXPECT_EQ(model.ObjectCount(), before + 2);
 }
 
+TEST_F(CanvasWidgetTest, ATurnedTextIsClickedWhereItIsDrawn) {
+  // 2000 long and 250 high, its anchor at its left end's foot, turned a quarter anticlockwise:
+  // drawn upwards from the anchor, just left of it.
+  model.SetCurrentObject(canvas::kTemplate);
+  canvas::TextStyle style = model.TemplateAttributes().text;
+  style.vertical = canvas::VerticalAlign::Bottom;
+  style.angle = 90;
+  model.SetTextStyle(style);
+  const canvas::Handle text = model.AddText({7500, 5000, 9500, 5250}, "Collecteur");
+  model.SelectNone();
+  Click(viewport, {720, 408});  // inside its bounds as they would lie unturned
+  EXPECT_FALSE(model.IsSelected(text));
+  Click(viewport, {592, 320});  // on the text as drawn
+  EXPECT_TRUE(model.IsSelected(text));
+}
+
 TEST_F(CanvasWidgetTest, TheTextToolPlacesTheTypedTextAtTheClick) {
   QSignalSpy created(widget.get(), &CanvasWidget::shapeCreated);
   model.SetTool(kDrawText);

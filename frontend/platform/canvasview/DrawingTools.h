@@ -16,6 +16,7 @@
 // of the model (one undo entry).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,6 +65,12 @@ canvas::Handle DrawShape(canvas::Canvas& model, canvas::ObjectType type, canvas:
 // template's attributes, in one edit ("Texte"); 0 for a blank text.
 canvas::Handle PlaceText(canvas::Canvas& model, canvas::Point anchor, const std::string& text,
                          std::int32_t width, std::int32_t height);
+
+// The corners of a text's bounds turned by its angle about its anchor point (drawing units,
+// top left, top right, bottom right, bottom left before the turn): where the text is drawn.
+std::array<std::pair<double, double>, 4> TextCorners(const canvas::CanvasObject& text);
+// Whether a drawing point lies on a text as it is drawn (turned), within the tolerance.
+bool TextContains(const canvas::CanvasObject& text, double x, double y, double tolerance);
 
 class DrawingTool {
  public:
