@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     int i = 0;
     for (const char* name : {"mnuFile", "mnuOption", "mnuPluie", "mnuScn", "mnuExploitation",
                              "mnuUtil", "mnuFile_Import", "mnuRufList", "mnuMyUtil_Tmp",
-                             "MnuAttribDessin", "mnuPopUp_txt"}) {
+                             "MnuAttribDessin", "MnAtFillSt", "MnAtLineSt", "mnuPopUp_txt"}) {
       QMenu* menu = window.Menu(name);
       menu->popup(window.mapToGlobal(QPoint(40 + 20 * i++, 40)));
       QCoreApplication::processEvents();

@@ -47,6 +47,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Lifetime.h"
 #include "canvas/canvas_object.h"
 #include "canvas/canvas_types.h"
 #include "canvas/spatial_grid.h"
@@ -81,6 +82,9 @@ class Canvas {
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
+
+  // Expires when this canvas is destroyed (see Lifetime).
+  std::weak_ptr<const void> Watch() const { return lifetime_.Watch(); }
 
   // --- Objects and the current object ---------------------------------------------------------
   std::size_t ObjectCount() const { return objects_.size(); }
@@ -352,6 +356,7 @@ class Canvas {
   std::unordered_map<std::string, ValueIndex> index_;  // key -> folded value -> handles
   // Shared, so that a listener may add or remove listeners while it is told of a change.
   std::vector<std::pair<int, std::shared_ptr<Listener>>> listeners_;
+  platform::Lifetime lifetime_;
   int nextListenerId_ = 1;
   mutable int notifying_ = 0;
   std::vector<OpenEdit> edits_;  // open edits, the innermost last

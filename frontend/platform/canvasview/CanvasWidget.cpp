@@ -94,6 +94,7 @@ CanvasWidget::CanvasWidget(canvas::Canvas& model, QWidget* parent)
   viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::NoFrame);
+  modelAlive_ = model.Watch();
   listenerId_ = model.AddListener([this](const canvas::Change& change) {
     if (change.kind == canvas::Change::Kind::Reset) painter_.ClearCache();
     if (view_.Settings().redraw) viewport()->update();
@@ -108,6 +109,7 @@ CanvasWidget::~CanvasWidget() {
     textEditor_->disconnect(this);  // its focus leaving no longer places a text
     textEditor_ = nullptr;
   }
+  if (modelAlive_.expired()) return;
   CloseMoveEdit();
   view_.Model().RemoveListener(listenerId_);
 }
@@ -320,6 +322,8 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
   moved_ = {0, 0};
   dragStarted_ = false;
   band_ = QRect();
+  // Another tool chosen meanwhile drops the shape left half drawn.
+  if (drawing_.Busy() && model.Tool() != drawing_.Tool()) drawing_.Cancel();
   if (model.Tool() == kDrawText) {
     OpenTextEditor(px, pressDrawing_);
     return;
@@ -374,6 +378,10 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
   const PointF d = ToDrawing(px);
   emit mouseMoved(Buttons(event->buttons()), Shift(event->modifiers()), d.x, d.y);
   if (view_.Settings().pickMode) UpdateHover(px);
+  if (drawing_.Busy() && view_.Model().Tool() != drawing_.Tool()) {
+    drawing_.Cancel();
+    viewport()->update();
+  }
   if (drawing_.Busy()) {
     drawing_.Move(ToDrawingPoint(px), event->modifiers() & Qt::ShiftModifier);
     viewport()->update();

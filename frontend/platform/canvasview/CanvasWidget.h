@@ -119,6 +119,7 @@ class CanvasWidget : public QAbstractScrollArea {
   CanvasView view_;
   CanvasPainter painter_;
   int listenerId_ = 0;
+  std::weak_ptr<const void> modelAlive_;  // the model may be destroyed first
   Gesture gesture_ = Gesture::None;
   QPointF pressPx_;
   canvas::Point pressDrawing_;

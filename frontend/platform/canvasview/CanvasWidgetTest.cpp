@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
+
 #include "canvasview/CanvasFixture.h"
 
 namespace ombreval::canvasview {
@@ -334,6 +337,24 @@ TEST_F(CanvasWidgetTest, TheTextToolPlacesTheTypedTextAtTheClick) {
   QTest::keyClick(editor, Qt::Key_Escape);
   QApplication::processEvents();
   EXPECT_EQ(created.count(), 1);
+}
+
+// The main window's drawing is its member, destroyed before the canvas view
+// that shows it: the view must not touch it then (its memory scribbled over,
+// as a reused allocation would be).
+TEST(CanvasWidgetLifetime, AViewOutlivingItsModelLeavesItAlone) {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+  auto storage = std::make_unique<unsigned char[]>(sizeof(canvas::Canvas));
+  auto* model = new (storage.get()) canvas::Canvas();
+  auto* view = new CanvasWidget(*model);
+  model->~Canvas();
+  for (std::size_t i = 0; i < sizeof(canvas::Canvas); ++i)
+    storage[i] = static_cast<unsigned char>(i * 37 + 11);
+  delete view;
+  SUCCEED();
 }
 
 }  // namespace

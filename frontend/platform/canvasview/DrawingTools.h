@@ -89,6 +89,8 @@ class DrawingTool {
   void Cancel();
   // A shape or a rotation is under way.
   bool Busy() const { return stage_ != Stage::Idle; }
+  // The tool of the shape under way.
+  int Tool() const { return tool_; }
   const ShapePreview& Preview() const { return preview_; }
 
  private:

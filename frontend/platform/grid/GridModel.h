@@ -13,6 +13,8 @@
 // Qt Core only.
 #pragma once
 
+#include "platform/Lifetime.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -163,6 +165,8 @@ class GridModel {
 
   int AddListener(Listener listener);
   void RemoveListener(int id);
+  // Expires when this model is destroyed (see Lifetime).
+  std::weak_ptr<const void> Watch() const { return lifetime_.Watch(); }
 
  private:
   struct CellStyle {
@@ -203,6 +207,7 @@ class GridModel {
   bool redraw_ = true;
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListener_ = 1;
+  platform::Lifetime lifetime_;
 };
 
 }  // namespace ombreval::grid

@@ -246,12 +246,15 @@ GridWidget::GridWidget(GridModel& model, ui::UserInterface* ui, QWidget* parent)
   verticalHeader()->setHighlightSections(false);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   listener_ = model_.AddListener([this](const GridChange& change) { OnModelChange(change); });
+  modelAlive_ = model_.Watch();
   ApplySizes();
   ApplyTips();
   ShowActiveCell();
 }
 
-GridWidget::~GridWidget() { model_.RemoveListener(listener_); }
+GridWidget::~GridWidget() {
+  if (!modelAlive_.expired()) model_.RemoveListener(listener_);
+}
 
 int GridWidget::TextWidthTwips(const QString& text) const {
   return PixelsToTwips(fontMetrics().horizontalAdvance(text));

@@ -65,6 +65,7 @@ class GridWidget : public QTableView {
   int MaxRowsShown() const;
 
   GridModel& model_;
+  std::weak_ptr<const void> modelAlive_;  // the model may be destroyed first
   ui::UserInterface* ui_;
   GridTableModel* table_;
   int listener_ = 0;

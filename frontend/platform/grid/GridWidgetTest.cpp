@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
+
 namespace ombreval::grid {
 namespace {
 
@@ -105,6 +108,20 @@ TEST_F(GridWidgetTest, CtrlVPastesTheClipboardAndBlocksReachTheModel) {
   EXPECT_EQ(model.Selection(0), (Block{2, -1, 2, -1}));
   widget.clearSelection();
   EXPECT_FALSE(model.IsBlockSelected());
+}
+
+// A window's models are often its members, destroyed before its child views:
+// a view outliving its model must not touch it. The model's memory is then
+// scribbled over, as a reused allocation would be.
+TEST(GridWidgetLifetime, AViewOutlivingItsModelLeavesItAlone) {
+  App();
+  auto storage = std::make_unique<unsigned char[]>(sizeof(GridModel));
+  auto* model = new (storage.get()) GridModel(3, 3);
+  auto* view = new GridWidget(*model);
+  model->~GridModel();
+  for (std::size_t i = 0; i < sizeof(GridModel); ++i) storage[i] = static_cast<unsigned char>(i * 37 + 11);
+  delete view;
+  SUCCEED();
 }
 
 }  // namespace
