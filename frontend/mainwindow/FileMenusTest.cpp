@@ -6,6 +6,7 @@
 #include "mainwindow/NetworkDocument.h"
 #include "mainwindow/TextExportMenu.h"
 #include "mainwindow/frmImpfileDlg.h"
+#include "mainwindow/frmMain.h"
 
 #include "canvas/drawing_file.h"
 #include "core/settings/GeneralProcedures.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -614,6 +616,30 @@ TEST_F(FileMenusTest, DialogWindowShowsTheFormAndHandsTheChoiceBack) {
   second.show();
   QTest::mouseClick(second.cmdCancel(), Qt::LeftButton);
   EXPECT_TRUE(ctx.handOver.path.isEmpty());
+}
+
+// The main window's item opens the dialog; the plan chosen there lies behind its canvas.
+TEST_F(FileMenusTest, MainWindowItemOpensTheDialogAndShowsThePlan) {
+  const QString plan = Plan(QStringLiteral("Plan.png"), "PNG");
+  frmMain window;
+  window.Context().setUi(port);
+  ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
+  window.show();
+  QString opened;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<frmImpfileDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    opened = dialog->windowTitle();
+    dialog->txtFileSpec()->setText(plan);
+    dialog->cmdOpen()->click();
+  });
+  window.Click("MnuFi_Import_Fond");
+  EXPECT_EQ(opened, QStringLiteral("Import d'un fichier fond  de plan"));
+  ASSERT_FALSE(port.statusTexts.empty());
+  EXPECT_EQ(port.statusTexts.back(), QStringLiteral("Image de fond d'ecran : ") + plan);
+  ASSERT_NE(window.Canvas().View().Settings().background, nullptr);
+  EXPECT_EQ(window.Canvas().View().Settings().background->format, "png");
+  window.Context().quitAsked = true;
 }
 
 }  // namespace
