@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include "canvas/canvas.h"
@@ -35,5 +36,15 @@ QImage RenderImage(const canvas::Canvas& model, const RectF& frame, const Export
 // Writes the picture; returns false with a message in `error` when the file cannot be written.
 bool ExportPicture(const canvas::Canvas& model, const RectF& frame, const QString& path,
                    PictureFormat format, const ExportOptions& options, QString& error);
+
+// Writes a picture of the selected objects alone, framed on their bounds (a selected collector is
+// drawn between its end objects, selected or not). False, with the reason in `error`, when
+// nothing is selected or the file cannot be written.
+bool ExportSelectedPicture(const canvas::Canvas& model, const QString& path, PictureFormat format,
+                           const ExportOptions& options, QString& error);
+
+// The size in pixels at which a picture shows at its natural size; false when its bytes cannot be
+// read as a picture (a raster image of any format Qt reads, or SVG).
+bool PictureNaturalSize(const canvas::Picture& picture, QSizeF& size);
 
 }  // namespace ombreval::canvasview
