@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace ombreval::rain {
 
@@ -25,10 +24,7 @@ PluImportDialog::PluImportDialog(core::ProgramContext& ctx, canvas::Canvas& canv
                                  {"mnEdit", QStringLiteral("E&diter")}});
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setMenuBar(menu_);
-  layout->addWidget(grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
 
   connect(Command("mnImporter"), &QAction::triggered, this, [this] {
     form_.Import();

@@ -15,17 +15,6 @@
 
 namespace ombreval::rain {
 
-namespace {
-
-void Arrange(QDialog& dialog, QMenuBar* menu, grid::GridWidget* grid) {
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setMenuBar(menu);
-  layout->addWidget(grid);
-}
-
-}  // namespace
-
 QMenuBar* MakeDialogMenu(QDialog& dialog,
                          std::initializer_list<std::pair<const char*, QString>> items) {
   auto* menu = new QMenuBar(&dialog);
@@ -34,6 +23,13 @@ QMenuBar* MakeDialogMenu(QDialog& dialog,
     action->setObjectName(QString::fromLatin1(name));
   }
   return menu;
+}
+
+void ArrangeMenuAndGrid(QDialog& dialog, QMenuBar* menu, QWidget* content) {
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setMenuBar(menu);
+  layout->addWidget(content);
 }
 
 QAction* DialogMenuItem(QMenuBar& menu, const char* name) {
@@ -106,7 +102,7 @@ RainListDialog::RainListDialog(core::ProgramContext& ctx, canvas::Canvas& canvas
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
-  Arrange(*this, menu_, grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
 
   connect(DialogMenuItem(*menu_, "mnuSelect"), &QAction::triggered, this,
@@ -147,7 +143,7 @@ MontanaDialog::MontanaDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, 
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
-  Arrange(*this, menu_, grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
 
   const auto refit = [this] {
@@ -194,7 +190,7 @@ StormListDialog::StormListDialog(core::ProgramContext& ctx, canvas::Canvas& canv
                                  {"mnClose", QStringLiteral("&Fermer")}});
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
-  Arrange(*this, menu_, grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
   WireRecordList(*this, form_, *menu_, *grid_);
   connect(grid_, &grid::GridWidget::buttonClicked, this,
@@ -287,7 +283,7 @@ RadarDialog::RadarDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QWid
                                  {"mnClose", QStringLiteral("&Fermer")}});
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
-  Arrange(*this, menu_, grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
   WireRecordList(*this, form_, *menu_, *grid_);
   connect(grid_, &grid::GridWidget::buttonClicked, this,
@@ -308,7 +304,7 @@ GaugeEventsDialog::GaugeEventsDialog(core::ProgramContext& ctx, canvas::Canvas& 
                                  {"mnClose", QStringLiteral("&Fermer")}});
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
-  Arrange(*this, menu_, grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
   WireRecordList(*this, form_, *menu_, *grid_);
   connect(grid_, &grid::GridWidget::buttonClicked, this,
@@ -332,7 +328,7 @@ HeightGridDialog::HeightGridDialog(core::ProgramContext& ctx, canvas::Canvas& ca
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
-  Arrange(*this, menu_, grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
   connect(DialogMenuItem(*menu_, "mnVisu"), &QAction::triggered, this, [this, drawingWindow] {
     if (form_.Preview() && drawingWindow) drawingWindow(this);
   });

@@ -27,6 +27,8 @@ QMenuBar* MakeDialogMenu(QDialog& dialog,
                          std::initializer_list<std::pair<const char*, QString>> items);
 // The item of that menu bar named name; null when there is none.
 QAction* DialogMenuItem(QMenuBar& menu, const char* name);
+// The dialog's menu bar above its one widget (a grid, or an area holding grids), no margins.
+void ArrangeMenuAndGrid(QDialog& dialog, QMenuBar* menu, QWidget* content);
 // Every shown column at least as wide as its header's text: an engineer reads the headers whole.
 void WidenToHeaders(grid::GridWidget& grid);
 

@@ -58,10 +58,7 @@ ScenarioListDialog::ScenarioListDialog(core::ProgramContext& ctx, canvas::Canvas
                                  {"mnClose", QStringLiteral("&Fermer")}});
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setMenuBar(menu_);
-  layout->addWidget(grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
   form_.RememberDesignation(form_.Grid().ActiveRow());
 

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -79,10 +78,7 @@ TriangleStormDialog::TriangleStormDialog(core::ProgramContext& ctx, canvas::Canv
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setMenuBar(menu_);
-  layout->addWidget(area_);
+  ArrangeMenuAndGrid(*this, menu_, area_);
   connect(DialogMenuItem(*menu_, "mnSave"), &QAction::triggered, this, [this] {
     if (form_->Save()) accept();
   });
@@ -170,10 +166,7 @@ PitDialog::PitDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
   WidenToHeaders(*grid_);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setMenuBar(menu_);
-  layout->addWidget(grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
   connect(DialogMenuItem(*menu_, "mnVisu"), &QAction::triggered, this, [this, drawingWindow] {
     if (form_.Visu() && drawingWindow) drawingWindow(this);
     grid_->setFocus();
