@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     int i = 0;
     for (const char* name : {"mnuFile", "mnuOption", "mnuPluie", "mnuScn", "mnuExploitation",
                              "mnuUtil", "mnuMyUtil", "mnuFile_Import", "mnuRufList",
-                             "mnuMyUtil_Tmp", "MnuAttribDessin", "MnAtFillSt", "MnAtLineSt",
+                             "mnuMyUtil_Tmp", "mnuSelectMode", "mnuPlace1Dessin",
+                             "MnuAttribDessin", "MnAtFillSt", "MnAtLineSt", "MnAtLineWei",
                              "MnuAttribText", "mnuPopUp_txt"}) {
       QMenu* menu = window.Menu(name);
       menu->popup(window.mapToGlobal(QPoint(40 + 20 * i++, 40)));
