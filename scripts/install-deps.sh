@@ -4,13 +4,15 @@
 set -euo pipefail
 
 # What each is for: the build (cmake, ninja-build, g++); the tests
-# (GoogleTest and GoogleMock); the front end (Qt 6 Widgets and Svg); a font
+# (GoogleTest and GoogleMock); the front end (Qt 6 Widgets and Svg, and the
+# image-format plugins through which a TIFF plan is read); a font
 # for the texts the front end's tests draw offscreen; the French locale in
 # which the test command checks that the user's locale changes no number.
 packages=(
   cmake ninja-build g++
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-svg-dev
+  qt6-image-formats-plugins
   fonts-dejavu-core
   locales
 )

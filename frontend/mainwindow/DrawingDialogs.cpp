@@ -8,6 +8,7 @@
 #include "elements/AllElementsWindow.h"
 #include "rain/RainWindows.h"
 #include "core/view/CanvasViewProcedures.h"
+#include "platform/grid/GridCornerTitle.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -17,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QEvent>
 #include <QVBoxLayout>
 
 namespace ombreval::mainwindow {
@@ -28,41 +28,6 @@ QPushButton* Button(const QString& caption, const QString& name, QWidget* parent
   button->setObjectName(name);
   return button;
 }
-
-// The grid's corner shows the text of cell (0, 0), the heading of the row titles: a label over
-// the table's corner button, kept on it as the grid is shown and resized, the row titles at least
-// as wide as the heading.
-class CornerTitle : public QLabel {
- public:
-  explicit CornerTitle(grid::GridWidget* grid) : QLabel(grid), grid_(grid) {
-    setObjectName(QStringLiteral("corner"));
-    setAlignment(Qt::AlignCenter);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    grid->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != grid_) return false;
-    if (event->type() == QEvent::Show) {
-      // The form writes its headings when it loads, after the window is made.
-      const QString title = grid_->Model().Text(0, 0);
-      setText(title);
-      const int width = grid_->TextWidthTwips(title) + 150;  // 5 pixels each side
-      if (grid_->Model().ColWidth(0) < width) grid_->Model().SetColWidth(0, width);
-    }
-    if (event->type() == QEvent::Show || event->type() == QEvent::Resize ||
-        event->type() == QEvent::LayoutRequest) {
-      setGeometry(grid_->frameWidth(), grid_->frameWidth(), grid_->verticalHeader()->width(),
-                  grid_->horizontalHeader()->height());
-      raise();
-    }
-    return false;
-  }
-
- private:
-  grid::GridWidget* grid_;
-};
 
 }  // namespace
 
@@ -101,7 +66,7 @@ void frmMain::SetUpDrawingDialogs() {
     layout->addWidget(label);
     auto* grid = new grid::GridWidget(form.Grid(), &ui_, &dialog);
     grid->setObjectName(QStringLiteral("Spread1"));
-    new CornerTitle(grid);
+    new grid::CornerTitle(grid);
     // Sizes in the grid's own units (twips), so that they hold when the grid lays itself out.
     form.Grid().SetColWidth(1, 110 * 15);
     form.Grid().SetRowHeight(-1, 22 * 15);
@@ -140,7 +105,7 @@ void frmMain::SetUpDrawingDialogs() {
     auto* layout = new QVBoxLayout(dialog);
     auto* grid = new grid::GridWidget(calibrationForm_->Grid(), &ui_, dialog);
     grid->setObjectName(QStringLiteral("Spread1"));
-    new CornerTitle(grid);
+    new grid::CornerTitle(grid);
     calibrationForm_->Grid().SetColWidth(1, 110 * 15);
     calibrationForm_->Grid().SetColWidth(2, 110 * 15);
     layout->addWidget(grid);

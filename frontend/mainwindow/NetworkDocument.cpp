@@ -387,7 +387,12 @@ void NetworkDocument::getNumMaxiObjTab() {
 // --- Network parameters and view --------------------------------------------------------------
 
 void NetworkDocument::InitAnewMdFile() {
+  // The plan of the network shown before is not this network's.
   ctx_.view.displayFactor = -1.0;
+  view_.Update([](canvasview::ViewSettings& s) {
+    s.background.reset();
+    s.backgroundRect = {};
+  });
   getParamCalage();
   getParamReseau();
   core::MoveDataObjectsToDataPoint(ctx_, Canvas(), 100, 1000, ctx_.view.drawExtentX,

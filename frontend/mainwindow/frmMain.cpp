@@ -18,6 +18,8 @@
 #include "mainwindow/MaintenanceMenu.h"
 #include "mainwindow/MergeMenu.h"
 #include "mainwindow/frmApropos.h"
+#include "mainwindow/FileExportMenu.h"
+#include "mainwindow/frmImpfileDlg.h"
 #include "mainwindow/frmPreference.h"
 #include "mainwindow/MenuTree.h"
 #include "mainwindow/QuickCurveView.h"
@@ -186,6 +188,9 @@ void frmMain::RegisterWindowCommands() {
     for (QToolBar* bar : findChildren<QToolBar*>()) bar->setEnabled(!on);
   };
   RegisterCoherenceChecks(*document_);
+  RegisterFileExportCommands(*document_);
+  RegisterBackgroundCommand(*document_,
+                            [this](ImpfileForm& form) { frmImpfileDlg::Choose(form, this); });
   RegisterMaintenanceCommands(*document_);
   RegisterMergeMenuCommands(*document_);
   // The tag tools of "   &Util" and "   &myUtil".

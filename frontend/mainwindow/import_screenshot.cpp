@@ -120,6 +120,8 @@ int main(int argc, char** argv) {
                                  .arg(pipes));
     QTimer::singleShot(500, &window, [&] {
       window.grab().save(out + QStringLiteral("/imported.png"));
+      // The imported network is left unsaved: the program ends without the question.
+      window.Context().quitAsked = true;
       app.quit();
     });
   });

@@ -52,8 +52,10 @@ int main(int argc, char** argv) {
     window.grab().save(out + QStringLiteral("/main.png"));
     int i = 0;
     for (const char* name : {"mnuFile", "mnuOption", "mnuPluie", "mnuScn", "mnuExploitation",
-                             "mnuUtil", "mnuFile_Import", "mnuRufList", "mnuMyUtil_Tmp",
-                             "MnuAttribDessin", "MnAtFillSt", "MnAtLineSt", "mnuPopUp_txt"}) {
+                             "mnuUtil", "mnuMyUtil", "mnuFile_Import", "mnuRufList",
+                             "mnuMyUtil_Tmp", "mnuSelectMode", "mnuPlace1Dessin",
+                             "MnuAttribDessin", "MnAtFillSt", "MnAtLineSt", "MnAtLineWei",
+                             "MnuAttribText", "mnuPopUp_txt"}) {
       QMenu* menu = window.Menu(name);
       menu->popup(window.mapToGlobal(QPoint(40 + 20 * i++, 40)));
       QCoreApplication::processEvents();

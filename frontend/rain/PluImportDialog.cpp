@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace ombreval::rain {
 
@@ -17,21 +16,15 @@ PluImportDialog::PluImportDialog(core::ProgramContext& ctx, canvas::Canvas& canv
   setModal(true);
   form_.Load();
   setWindowTitle(form_.Caption());
-  menu_ = new QMenuBar(this);
-  const std::pair<const char*, QString> items[] = {{"mnImporter", QStringLiteral("I&mporter")},
-                                                   {"mnAdd", QStringLiteral("&Ajouter")},
-                                                   {"mnIns", QStringLiteral("&Insérer")},
-                                                   {"mnDel", QStringLiteral("&Supprimer")},
-                                                   {"mnSave", QStringLiteral("&Enregistrer")},
-                                                   {"mnEdit", QStringLiteral("E&diter")}};
-  for (const auto& [name, caption] : items)
-    menu_->addAction(caption)->setObjectName(QString::fromLatin1(name));
+  menu_ = MakeDialogMenu(*this, {{"mnImporter", QStringLiteral("I&mporter")},
+                                 {"mnAdd", QStringLiteral("&Ajouter")},
+                                 {"mnIns", QStringLiteral("&Insérer")},
+                                 {"mnDel", QStringLiteral("&Supprimer")},
+                                 {"mnSave", QStringLiteral("&Enregistrer")},
+                                 {"mnEdit", QStringLiteral("E&diter")}});
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setMenuBar(menu_);
-  layout->addWidget(grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
 
   connect(Command("mnImporter"), &QAction::triggered, this, [this] {
     form_.Import();
@@ -78,7 +71,7 @@ PluImportDialog::PluImportDialog(core::ProgramContext& ctx, canvas::Canvas& canv
 PluImportDialog::~PluImportDialog() { delete grid_; }
 
 QAction* PluImportDialog::Command(const char* name) const {
-  return menu_->findChild<QAction*>(QString::fromLatin1(name));
+  return DialogMenuItem(*menu_, name);
 }
 
 void PluImportDialog::Refit() {

@@ -15,11 +15,8 @@
 
 namespace ombreval::rain {
 
-namespace {
-
-using Items = std::initializer_list<std::pair<const char*, QString>>;
-
-QMenuBar* MakeMenu(QDialog& dialog, Items items) {
+QMenuBar* MakeDialogMenu(QDialog& dialog,
+                         std::initializer_list<std::pair<const char*, QString>> items) {
   auto* menu = new QMenuBar(&dialog);
   for (const auto& [name, caption] : items) {
     QAction* action = menu->addAction(caption);
@@ -28,18 +25,17 @@ QMenuBar* MakeMenu(QDialog& dialog, Items items) {
   return menu;
 }
 
-QAction* Item(QMenuBar& menu, const char* name) {
-  return menu.findChild<QAction*>(QString::fromLatin1(name));
-}
-
-void Arrange(QDialog& dialog, QMenuBar* menu, grid::GridWidget* grid) {
+void ArrangeMenuAndGrid(QDialog& dialog, QMenuBar* menu, QWidget* content) {
   auto* layout = new QVBoxLayout(&dialog);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setMenuBar(menu);
-  layout->addWidget(grid);
+  layout->addWidget(content);
 }
 
-// Every shown column at least as wide as its header's text: an engineer reads the headers whole.
+QAction* DialogMenuItem(QMenuBar& menu, const char* name) {
+  return menu.findChild<QAction*>(QString::fromLatin1(name));
+}
+
 void WidenToHeaders(grid::GridWidget& grid) {
   grid::GridModel& model = grid.Model();
   for (int col = 1; col <= model.MaxCols(); ++col) {
@@ -48,8 +44,6 @@ void WidenToHeaders(grid::GridWidget& grid) {
     if (model.ColWidth(col) < wanted) model.SetColWidth(col, wanted);
   }
 }
-
-}  // namespace
 
 void FitDialogToGrid(QDialog& dialog, grid::GridWidget& grid, const core::GridForm& form) {
   WidenToHeaders(grid);
@@ -73,19 +67,20 @@ void WireRecordList(QDialog& dialog, Form& form, QMenuBar& menu, grid::GridWidge
     grid.setFocus();
     FitDialogToGrid(dialog, grid, form.Form());
   };
-  QObject::connect(Item(menu, "mnAdd"), &QAction::triggered, &dialog, [&form, refit] {
+  QObject::connect(DialogMenuItem(menu, "mnAdd"), &QAction::triggered, &dialog, [&form, refit] {
     form.Add();
     refit();
   });
-  QObject::connect(Item(menu, "mnIns"), &QAction::triggered, &dialog, [&form, refit] {
+  QObject::connect(DialogMenuItem(menu, "mnIns"), &QAction::triggered, &dialog, [&form, refit] {
     form.Insert();
     refit();
   });
-  QObject::connect(Item(menu, "mnDel"), &QAction::triggered, &dialog, [&form] { form.Delete(); });
-  QObject::connect(Item(menu, "mnSave"), &QAction::triggered, &dialog, [&dialog, &form] {
+  QObject::connect(DialogMenuItem(menu, "mnDel"), &QAction::triggered, &dialog,
+                   [&form] { form.Delete(); });
+  QObject::connect(DialogMenuItem(menu, "mnSave"), &QAction::triggered, &dialog, [&dialog, &form] {
     if (form.Save()) dialog.accept();
   });
-  QObject::connect(Item(menu, "mnClose"), &QAction::triggered, &dialog,
+  QObject::connect(DialogMenuItem(menu, "mnClose"), &QAction::triggered, &dialog,
                    [&dialog] { dialog.reject(); });
   QObject::connect(&grid, &grid::GridWidget::cellChanged, &dialog,
                    [&form](int col, int row) { form.CellChanged(col, row); });
@@ -101,17 +96,18 @@ RainListDialog::RainListDialog(core::ProgramContext& ctx, canvas::Canvas& canvas
   setObjectName(QStringLiteral("frmPluie_Liste"));
   setModal(true);
   setWindowTitle(frmPluie_Liste::Caption());
-  menu_ = MakeMenu(*this, {{"mnuImport", QStringLiteral("&Importer")},
-                           {"mnuSelect", QStringLiteral("&Ok_Sélection")},
-                           {"mnuClose", QStringLiteral("&Fermer")}});
+  menu_ = MakeDialogMenu(*this, {{"mnuImport", QStringLiteral("&Importer")},
+                                 {"mnuSelect", QStringLiteral("&Ok_Sélection")},
+                                 {"mnuClose", QStringLiteral("&Fermer")}});
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
-  Arrange(*this, menu_, grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
 
-  connect(Item(*menu_, "mnuSelect"), &QAction::triggered, this, [this] { SelectAndClose(); });
-  connect(Item(*menu_, "mnuClose"), &QAction::triggered, this, [this] { reject(); });
+  connect(DialogMenuItem(*menu_, "mnuSelect"), &QAction::triggered, this,
+          [this] { SelectAndClose(); });
+  connect(DialogMenuItem(*menu_, "mnuClose"), &QAction::triggered, this, [this] { reject(); });
   connect(grid_, &QTableView::doubleClicked, this, [this] { SelectAndClose(); });
   connect(grid_, &grid::GridWidget::keyPressed, this,
           [this](int key, Qt::KeyboardModifiers modifiers) {
@@ -139,37 +135,37 @@ MontanaDialog::MontanaDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, 
   setObjectName(QStringLiteral("frmMontana"));
   setModal(true);
   setWindowTitle(frmMontana::Caption());
-  menu_ = MakeMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
-                           {"mnIns", QStringLiteral("&Insérer")},
-                           {"mnDel", QStringLiteral("&Supprimer")},
-                           {"mnSave", QStringLiteral("&Enregistrer")},
-                           {"mnQuit", QStringLiteral("&Fermer")}});
+  menu_ = MakeDialogMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
+                                 {"mnIns", QStringLiteral("&Insérer")},
+                                 {"mnDel", QStringLiteral("&Supprimer")},
+                                 {"mnSave", QStringLiteral("&Enregistrer")},
+                                 {"mnQuit", QStringLiteral("&Fermer")}});
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
-  Arrange(*this, menu_, grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
 
   const auto refit = [this] {
     grid_->setFocus();
     FitDialogToGrid(*this, *grid_, form_.Form());
   };
-  connect(Item(*menu_, "mnAdd"), &QAction::triggered, this, [this, refit] {
+  connect(DialogMenuItem(*menu_, "mnAdd"), &QAction::triggered, this, [this, refit] {
     form_.Add();
     refit();
   });
-  connect(Item(*menu_, "mnIns"), &QAction::triggered, this, [this, refit] {
+  connect(DialogMenuItem(*menu_, "mnIns"), &QAction::triggered, this, [this, refit] {
     form_.Insert();
     refit();
   });
-  connect(Item(*menu_, "mnDel"), &QAction::triggered, this, [this] {
+  connect(DialogMenuItem(*menu_, "mnDel"), &QAction::triggered, this, [this] {
     form_.Delete();
     grid_->setFocus();
   });
-  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+  connect(DialogMenuItem(*menu_, "mnSave"), &QAction::triggered, this, [this] {
     if (form_.Save()) accept();
   });
-  connect(Item(*menu_, "mnQuit"), &QAction::triggered, this, [this] { reject(); });
+  connect(DialogMenuItem(*menu_, "mnQuit"), &QAction::triggered, this, [this] { reject(); });
   connect(grid_, &grid::GridWidget::cellChanged, this,
           [this](int col, int row) { form_.CellChanged(col, row); });
   connect(grid_, &grid::GridWidget::cellClicked, this,
@@ -187,14 +183,14 @@ StormListDialog::StormListDialog(core::ProgramContext& ctx, canvas::Canvas& canv
   setObjectName(QString::fromLatin1(kind.window));
   setModal(true);
   setWindowTitle(kind.caption);
-  menu_ = MakeMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
-                           {"mnIns", QStringLiteral("&Insérer")},
-                           {"mnDel", QStringLiteral("&Supprimer")},
-                           {"mnSave", kind.saveCaption},
-                           {"mnClose", QStringLiteral("&Fermer")}});
+  menu_ = MakeDialogMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
+                                 {"mnIns", QStringLiteral("&Insérer")},
+                                 {"mnDel", QStringLiteral("&Supprimer")},
+                                 {"mnSave", kind.saveCaption},
+                                 {"mnClose", QStringLiteral("&Fermer")}});
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
-  Arrange(*this, menu_, grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
   WireRecordList(*this, form_, *menu_, *grid_);
   connect(grid_, &grid::GridWidget::buttonClicked, this,
@@ -207,8 +203,8 @@ CaquotDialog::CaquotDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QW
   setObjectName(QStringLiteral("frmCaq_Plus"));
   setModal(true);
   setWindowTitle(frmCaq_Plus::Caption());
-  menu_ = MakeMenu(*this, {{"mnSave", QStringLiteral("&Enregistrer")},
-                           {"mnClose", QStringLiteral("&Fermer")}});
+  menu_ = MakeDialogMenu(*this, {{"mnSave", QStringLiteral("&Enregistrer")},
+                                 {"mnClose", QStringLiteral("&Fermer")}});
   auto* label = new QLabel(frmCaq_Plus::Label(), this);
   label->setObjectName(QStringLiteral("Label1"));
   form_.Load();
@@ -226,10 +222,10 @@ CaquotDialog::CaquotDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QW
   layout->addWidget(montana_);
   layout->addWidget(list_);
   layout->addStretch();
-  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+  connect(DialogMenuItem(*menu_, "mnSave"), &QAction::triggered, this, [this] {
     if (form_.Save()) accept();
   });
-  connect(Item(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
+  connect(DialogMenuItem(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
   connect(montana_, &grid::GridWidget::buttonClicked, this, [this](int col, int) {
     if (col != 6) return;
     form_.ShowPicker();
@@ -280,14 +276,14 @@ RadarDialog::RadarDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QWid
   setObjectName(QStringLiteral("frmPradarBib"));
   setModal(true);
   setWindowTitle(frmPradarBib::Caption());
-  menu_ = MakeMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
-                           {"mnIns", QStringLiteral("&Insérer")},
-                           {"mnDel", QStringLiteral("&Supprimer")},
-                           {"mnSave", QStringLiteral("&Enregistrer")},
-                           {"mnClose", QStringLiteral("&Fermer")}});
+  menu_ = MakeDialogMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
+                                 {"mnIns", QStringLiteral("&Insérer")},
+                                 {"mnDel", QStringLiteral("&Supprimer")},
+                                 {"mnSave", QStringLiteral("&Enregistrer")},
+                                 {"mnClose", QStringLiteral("&Fermer")}});
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
-  Arrange(*this, menu_, grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
   WireRecordList(*this, form_, *menu_, *grid_);
   connect(grid_, &grid::GridWidget::buttonClicked, this,
@@ -301,14 +297,14 @@ GaugeEventsDialog::GaugeEventsDialog(core::ProgramContext& ctx, canvas::Canvas& 
   setObjectName(QStringLiteral("frmPrealBib"));
   setModal(true);
   setWindowTitle(frmPrealBib::Caption());
-  menu_ = MakeMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
-                           {"mnIns", QStringLiteral("&Insérer")},
-                           {"mnDel", QStringLiteral("&Supprimer")},
-                           {"mnSave", QStringLiteral("&Enregistrer")},
-                           {"mnClose", QStringLiteral("&Fermer")}});
+  menu_ = MakeDialogMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
+                                 {"mnIns", QStringLiteral("&Insérer")},
+                                 {"mnDel", QStringLiteral("&Supprimer")},
+                                 {"mnSave", QStringLiteral("&Enregistrer")},
+                                 {"mnClose", QStringLiteral("&Fermer")}});
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
-  Arrange(*this, menu_, grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
   WireRecordList(*this, form_, *menu_, *grid_);
   connect(grid_, &grid::GridWidget::buttonClicked, this,
@@ -321,28 +317,28 @@ HeightGridDialog::HeightGridDialog(core::ProgramContext& ctx, canvas::Canvas& ca
     : QDialog(parent), form_(ctx, canvas) {
   setObjectName(QStringLiteral("frmPluHtCrb"));
   setModal(true);
-  menu_ = MakeMenu(*this, {{"mnVisu", QStringLiteral("Vi&su")},
-                           {"mnAdd", QStringLiteral("&Ajouter")},
-                           {"mnIns", QStringLiteral("&Insérer")},
-                           {"mnDel", QStringLiteral("&Supprimer")},
-                           {"mnSave", QStringLiteral("&Valider")},
-                           {"mnQuit", QStringLiteral("&Fermer")}});
+  menu_ = MakeDialogMenu(*this, {{"mnVisu", QStringLiteral("Vi&su")},
+                                 {"mnAdd", QStringLiteral("&Ajouter")},
+                                 {"mnIns", QStringLiteral("&Insérer")},
+                                 {"mnDel", QStringLiteral("&Supprimer")},
+                                 {"mnSave", QStringLiteral("&Valider")},
+                                 {"mnQuit", QStringLiteral("&Fermer")}});
   form_.Load();
   setWindowTitle(form_.Caption());
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
-  Arrange(*this, menu_, grid_);
-  connect(Item(*menu_, "mnVisu"), &QAction::triggered, this, [this, drawingWindow] {
+  ArrangeMenuAndGrid(*this, menu_, grid_);
+  connect(DialogMenuItem(*menu_, "mnVisu"), &QAction::triggered, this, [this, drawingWindow] {
     if (form_.Preview() && drawingWindow) drawingWindow(this);
   });
-  connect(Item(*menu_, "mnAdd"), &QAction::triggered, this, [this] { form_.Add(); });
-  connect(Item(*menu_, "mnIns"), &QAction::triggered, this, [this] { form_.Insert(); });
-  connect(Item(*menu_, "mnDel"), &QAction::triggered, this, [this] { form_.Delete(); });
-  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+  connect(DialogMenuItem(*menu_, "mnAdd"), &QAction::triggered, this, [this] { form_.Add(); });
+  connect(DialogMenuItem(*menu_, "mnIns"), &QAction::triggered, this, [this] { form_.Insert(); });
+  connect(DialogMenuItem(*menu_, "mnDel"), &QAction::triggered, this, [this] { form_.Delete(); });
+  connect(DialogMenuItem(*menu_, "mnSave"), &QAction::triggered, this, [this] {
     if (form_.Validate()) accept();
   });
-  connect(Item(*menu_, "mnQuit"), &QAction::triggered, this, [this] { reject(); });
+  connect(DialogMenuItem(*menu_, "mnQuit"), &QAction::triggered, this, [this] { reject(); });
   connect(grid_, &grid::GridWidget::cellChanged, this, [this](int, int row) {
     if (row == 1) form_.StateChanged();
   });

@@ -14,10 +14,23 @@
 #include <QDialog>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
+class QAction;
 class QMenuBar;
 
 namespace ombreval::rain {
+
+// The menu bar of a rain dialog: one item per (object name, caption), in order.
+QMenuBar* MakeDialogMenu(QDialog& dialog,
+                         std::initializer_list<std::pair<const char*, QString>> items);
+// The item of that menu bar named name; null when there is none.
+QAction* DialogMenuItem(QMenuBar& menu, const char* name);
+// The dialog's menu bar above its one widget (a grid, or an area holding grids), no margins.
+void ArrangeMenuAndGrid(QDialog& dialog, QMenuBar* menu, QWidget* content);
+// Every shown column at least as wide as its header's text: an engineer reads the headers whole.
+void WidenToHeaders(grid::GridWidget& grid);
 
 // Sizes the dialog to its grid: the columns' width and the grid's height (twips) the form keeps.
 void FitDialogToGrid(QDialog& dialog, grid::GridWidget& grid, const core::GridForm& form);

@@ -18,17 +18,6 @@ namespace ombreval::rain {
 
 namespace {
 
-QMenuBar* MakeMenu(QDialog& dialog, std::initializer_list<std::pair<const char*, QString>> items) {
-  auto* menu = new QMenuBar(&dialog);
-  for (const auto& [name, caption] : items)
-    menu->addAction(caption)->setObjectName(QString::fromLatin1(name));
-  return menu;
-}
-
-QAction* Item(QMenuBar& menu, const char* name) {
-  return menu.findChild<QAction*>(QString::fromLatin1(name));
-}
-
 // The width in pixels of a grid showing every column, row headers included.
 int GridWidth(grid::GridWidget& grid) {
   int width = 0;
@@ -62,17 +51,14 @@ ScenarioListDialog::ScenarioListDialog(core::ProgramContext& ctx, canvas::Canvas
   setObjectName(QStringLiteral("frmScnSim_Param"));
   setModal(true);
   setWindowTitle(frmScnSim_Param::Caption());
-  menu_ = MakeMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
-                           {"mnIns", QStringLiteral("&Insérer")},
-                           {"mnDel", QStringLiteral("&Supprimer")},
-                           {"mnSave", QStringLiteral("&Enregistrer")},
-                           {"mnClose", QStringLiteral("&Fermer")}});
+  menu_ = MakeDialogMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
+                                 {"mnIns", QStringLiteral("&Insérer")},
+                                 {"mnDel", QStringLiteral("&Supprimer")},
+                                 {"mnSave", QStringLiteral("&Enregistrer")},
+                                 {"mnClose", QStringLiteral("&Fermer")}});
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setMenuBar(menu_);
-  layout->addWidget(grid_);
+  ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
   form_.RememberDesignation(form_.Grid().ActiveRow());
 
@@ -80,22 +66,22 @@ ScenarioListDialog::ScenarioListDialog(core::ProgramContext& ctx, canvas::Canvas
     grid_->setFocus();
     FitDialogToGrid(*this, *grid_, form_.Form());
   };
-  connect(Item(*menu_, "mnAdd"), &QAction::triggered, this, [this, refit] {
+  connect(DialogMenuItem(*menu_, "mnAdd"), &QAction::triggered, this, [this, refit] {
     form_.Add();
     refit();
   });
-  connect(Item(*menu_, "mnIns"), &QAction::triggered, this, [this, refit] {
+  connect(DialogMenuItem(*menu_, "mnIns"), &QAction::triggered, this, [this, refit] {
     form_.Insert();
     refit();
   });
-  connect(Item(*menu_, "mnDel"), &QAction::triggered, this, [this] {
+  connect(DialogMenuItem(*menu_, "mnDel"), &QAction::triggered, this, [this] {
     form_.Delete();
     grid_->setFocus();
   });
-  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+  connect(DialogMenuItem(*menu_, "mnSave"), &QAction::triggered, this, [this] {
     if (form_.Save()) accept();
   });
-  connect(Item(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
+  connect(DialogMenuItem(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
   connect(grid_, &grid::GridWidget::buttonClicked, this, [this](int col, int row) {
     if (col == 3) form_.Edit(row);
   });
@@ -127,8 +113,8 @@ ScenarioParameterDialog::ScenarioParameterDialog(core::ProgramContext& ctx,
       }) {
   setObjectName(QStringLiteral("frmScnSim_Param_Plus"));
   setModal(true);
-  menu_ = MakeMenu(*this, {{"mnSave", QStringLiteral("&Valider")},
-                           {"mnClose", QStringLiteral("&Fermer")}});
+  menu_ = MakeDialogMenu(*this, {{"mnSave", QStringLiteral("&Valider")},
+                                 {"mnClose", QStringLiteral("&Fermer")}});
   spread1_ = new grid::GridWidget(form_.Parameters(), &ctx.ui(), this);
   spread1_->setObjectName(QStringLiteral("Spread1"));
   spread0_ = new grid::GridWidget(form_.Rain(), &ctx.ui(), this);
@@ -149,11 +135,11 @@ ScenarioParameterDialog::ScenarioParameterDialog(core::ProgramContext& ctx,
   layout->setSpacing(12);
   adjustSize();
 
-  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+  connect(DialogMenuItem(*menu_, "mnSave"), &QAction::triggered, this, [this] {
     form_.Validate();
     accept();
   });
-  connect(Item(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
+  connect(DialogMenuItem(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
   connect(spread0_, &grid::GridWidget::buttonClicked, this, [this](int col, int) {
     if (col == 1) form_.ChooseRain();
   });

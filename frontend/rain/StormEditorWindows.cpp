@@ -1,6 +1,7 @@
 #include "rain/StormEditorWindows.h"
 
 #include "platform/ui/WindowPlacement.h"
+#include "rain/RainWindows.h"
 #include "rain/StormLists.h"
 
 #include <QAction>
@@ -8,42 +9,14 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
-#include <initializer_list>
-#include <utility>
 
 namespace ombreval::rain {
 
 namespace {
 
 constexpr int kMargin = 4;  // pixels left of the grids
-
-using Items = std::initializer_list<std::pair<const char*, QString>>;
-
-QMenuBar* MakeMenu(QDialog& dialog, Items items) {
-  auto* menu = new QMenuBar(&dialog);
-  for (const auto& [name, caption] : items) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-  }
-  return menu;
-}
-
-QAction* Item(QMenuBar& menu, const char* name) {
-  return menu.findChild<QAction*>(QString::fromLatin1(name));
-}
-
-// Every shown column at least as wide as its header's text: an engineer reads the headers whole.
-void WidenToHeaders(grid::GridWidget& grid) {
-  grid::GridModel& model = grid.Model();
-  for (int col = 1; col <= model.MaxCols(); ++col) {
-    if (model.ColWidth(col) == 0) continue;
-    const int wanted = grid.TextWidthTwips(model.Text(col, 0)) + 240;
-    if (model.ColWidth(col) < wanted) model.SetColWidth(col, wanted);
-  }
-}
 
 int WidthOf(const grid::GridWidget& grid, bool scrollBar) {
   const grid::GridModel& model = grid.Model();
@@ -69,7 +42,7 @@ TriangleStormDialog::TriangleStormDialog(core::ProgramContext& ctx, canvas::Canv
   setObjectName(QString::fromLatin1(kind.window));
   setModal(true);
   setWindowTitle(kind.caption);
-  menu_ = MakeMenu(*this, {{"mnSave", QStringLiteral("&Enregistrer")},
+  menu_ = MakeDialogMenu(*this, {{"mnSave", QStringLiteral("&Enregistrer")},
                            {kind.closeName, QStringLiteral("&Fermer")}});
   form_->Load();
   area_ = new QWidget(this);
@@ -105,14 +78,11 @@ TriangleStormDialog::TriangleStormDialog(core::ProgramContext& ctx, canvas::Canv
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setMenuBar(menu_);
-  layout->addWidget(area_);
-  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+  ArrangeMenuAndGrid(*this, menu_, area_);
+  connect(DialogMenuItem(*menu_, "mnSave"), &QAction::triggered, this, [this] {
     if (form_->Save()) accept();
   });
-  connect(Item(*menu_, kind.closeName), &QAction::triggered, this, [this] { reject(); });
+  connect(DialogMenuItem(*menu_, kind.closeName), &QAction::triggered, this, [this] { reject(); });
 
   int width = WidthOf(*triangle_, false);
   for (grid::GridWidget* row : montana_) width = std::max(width, WidthOf(*row, false));
@@ -186,21 +156,18 @@ PitDialog::PitDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
   setObjectName(QStringLiteral("frmPit_Plus"));
   setModal(true);
   setWindowTitle(frmPit_Plus::Caption());
-  menu_ = MakeMenu(*this, {{"mnVisu", QStringLiteral("&Visu")},
-                           {"mnAdd", QStringLiteral("&Ajouter")},
-                           {"mnIns", QStringLiteral("&Inséréer")},
-                           {"mnDel", QStringLiteral("&Supprimer")},
-                           {"mnSave", QStringLiteral("&Enregistrer")}});
+  menu_ = MakeDialogMenu(*this, {{"mnVisu", QStringLiteral("&Visu")},
+                                 {"mnAdd", QStringLiteral("&Ajouter")},
+                                 {"mnIns", QStringLiteral("&Inséréer")},
+                                 {"mnDel", QStringLiteral("&Supprimer")},
+                                 {"mnSave", QStringLiteral("&Enregistrer")}});
   form_.Load();
   grid_ = new grid::GridWidget(form_.Spread1(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
   WidenToHeaders(*grid_);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setMenuBar(menu_);
-  layout->addWidget(grid_);
-  connect(Item(*menu_, "mnVisu"), &QAction::triggered, this, [this, drawingWindow] {
+  ArrangeMenuAndGrid(*this, menu_, grid_);
+  connect(DialogMenuItem(*menu_, "mnVisu"), &QAction::triggered, this, [this, drawingWindow] {
     if (form_.Visu() && drawingWindow) drawingWindow(this);
     grid_->setFocus();
   });
@@ -210,10 +177,10 @@ PitDialog::PitDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
       grid_->setFocus();
     };
   };
-  connect(Item(*menu_, "mnAdd"), &QAction::triggered, this, then(&frmPit_Plus::Add));
-  connect(Item(*menu_, "mnIns"), &QAction::triggered, this, then(&frmPit_Plus::Insert));
-  connect(Item(*menu_, "mnDel"), &QAction::triggered, this, then(&frmPit_Plus::Delete));
-  connect(Item(*menu_, "mnSave"), &QAction::triggered, this, [this] {
+  connect(DialogMenuItem(*menu_, "mnAdd"), &QAction::triggered, this, then(&frmPit_Plus::Add));
+  connect(DialogMenuItem(*menu_, "mnIns"), &QAction::triggered, this, then(&frmPit_Plus::Insert));
+  connect(DialogMenuItem(*menu_, "mnDel"), &QAction::triggered, this, then(&frmPit_Plus::Delete));
+  connect(DialogMenuItem(*menu_, "mnSave"), &QAction::triggered, this, [this] {
     if (form_.Save()) accept();
   });
   connect(grid_, &grid::GridWidget::keyPressed, this,

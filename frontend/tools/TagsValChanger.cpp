@@ -1,7 +1,6 @@
 #include "tools/TagsValChanger.h"
 
 #include "core/settings/GeneralProcedures.h"
-#include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 #include "tools/TagsViewer.h"
 
@@ -24,25 +23,13 @@ void Treated(ui::MessageWindow& window, std::int32_t k) {
   window.AfficheMessage(QString::number(k) + QStringLiteral(" obj ont été traités"));
 }
 
-// The count query of the key for the value read as a whole number; a number beyond the 16-bit
-// range of the codes counts nothing.
-std::int32_t Count(canvas::Canvas& canvas, const QString& tagName, const QString& value) {
-  const double number = network::RoundHalfEven(network::TextToNumber(value.toStdString()));
-  if (number < -32768.0 || number > 32767.0) return 0;
-  const auto code = static_cast<std::int16_t>(number);
-  if (tagName == QLatin1String("iGroup")) return GetObjIgroup(canvas, code);
-  if (tagName == QLatin1String("iType")) return GetObjItype(canvas, code);
-  if (tagName == QLatin1String("iName")) return GetObjIname(canvas, code);
-  return 0;
-}
-
 bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 }  // namespace
 
 std::int32_t TagsValChange(core::ProgramContext& ctx, canvas::Canvas& canvas,
                            const QString& tagName, const QString& value, const QString& newValue) {
-  const std::int32_t n = Count(canvas, tagName, value);
+  const std::int32_t n = CountCategory(canvas, tagName, value);
   ui::MessageWindow& window = ctx.ui().messageWindow(ui::MessageWindowKind::Tag);
   if (n < 1) {
     window.Debut(Title(tagName, value));

@@ -30,18 +30,6 @@ std::int32_t CountTag(canvas::Canvas& canvas, const char* key, std::int16_t valu
   return n;
 }
 
-// The count of the category for the key, the value read as a number made whole; 0 for another
-// key or a number out of the 16-bit range that the counts take.
-std::int32_t CountCategory(canvas::Canvas& canvas, const QString& tagName, const QString& value) {
-  const double number = network::RoundHalfEven(network::TextToNumber(value.toStdString()));
-  if (number < -32768.0 || number > 32767.0) return 0;
-  const auto code = static_cast<std::int16_t>(number);
-  if (tagName == QLatin1String("iGroup")) return GetObjIgroup(canvas, code);
-  if (tagName == QLatin1String("iType")) return GetObjItype(canvas, code);
-  if (tagName == QLatin1String("iName")) return GetObjIname(canvas, code);
-  return 0;
-}
-
 // The kinds of the list in its order, with their entries; the blanks belong to the texts.
 const std::pair<int, const char*> kKindEntries[] = {
     {99, "99 : NOD  (les noeuds)"},
@@ -105,6 +93,16 @@ std::int32_t GetObjItype(canvas::Canvas& canvas, std::int16_t value) {
 }
 std::int32_t GetObjIname(canvas::Canvas& canvas, std::int16_t value) {
   return CountTag(canvas, "iName", value);
+}
+
+std::int32_t CountCategory(canvas::Canvas& canvas, const QString& tagName, const QString& value) {
+  const double number = network::RoundHalfEven(network::TextToNumber(value.toStdString()));
+  if (number < -32768.0 || number > 32767.0) return 0;
+  const auto code = static_cast<std::int16_t>(number);
+  if (tagName == QLatin1String("iGroup")) return GetObjIgroup(canvas, code);
+  if (tagName == QLatin1String("iType")) return GetObjItype(canvas, code);
+  if (tagName == QLatin1String("iName")) return GetObjIname(canvas, code);
+  return 0;
 }
 
 QStringList KindEntries(canvas::Canvas& canvas) {

@@ -24,6 +24,9 @@ namespace ombreval::tools {
 std::int32_t GetObjIgroup(canvas::Canvas& canvas, std::int16_t value);
 std::int32_t GetObjItype(canvas::Canvas& canvas, std::int16_t value);
 std::int32_t GetObjIname(canvas::Canvas& canvas, std::int16_t value);
+// The count of the category for the key (`iGroup`, `iType` or `iName`), the value read as a
+// number made whole; 0 for another key or a number out of the 16-bit range that the counts take.
+std::int32_t CountCategory(canvas::Canvas& canvas, const QString& tagName, const QString& value);
 
 // The prompt entry closing the pickers' lists.
 inline const QString kPromptEntry = QStringLiteral("?? : rentrez un nombre entier suivi de 2 points");

@@ -77,7 +77,7 @@ struct LogicalRect {
 struct ViewSettings {
   double zoomFactor = 1.0;
   double displayFactor = -1.0;      // positive while a background picture is shown
-  std::int16_t backgroundMode = 1;  // 1 upper-left corner, 2 centred
+  std::int16_t backgroundMode = 0;  // 1 upper-left corner, 2 centred; 0 before the first choice
   std::int32_t drawExtentX = 1000;  // logical width of the drawing area (1000 at least)
   std::int32_t drawExtentY = 1000;
   std::int16_t editModeOption = 6;

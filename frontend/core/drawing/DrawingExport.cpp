@@ -75,21 +75,14 @@ bool ExportEmfReso(core::ProgramContext& ctx, const canvas::Canvas& network, con
   }
 }
 
-bool ExportSelection(canvas::Canvas& canvas, const QString& path, SaveFormat kind,
-                     QString& error) {
-  try {
-    canvas.SetCurrentObject(canvas::kSelection);
-    canvas::Canvas selection;
-    selection.ReplaceWith(
-        canvas::ParseDrawing(canvas::SerializeDrawing(canvas, canvas::DrawingScope::Selection)));
-    canvasview::PictureFormat format = FormatOfKind(kind);
-    canvasview::PictureFormatOfPath(path, format);
-    return canvasview::ExportPicture(selection, canvasview::DrawingBounds(selection, 0), path,
-                                     format, {}, error);
-  } catch (const std::exception& failure) {
-    error = QString::fromUtf8(failure.what());
-    return false;
+bool ExportSelectionOrNetwork(core::ProgramContext& ctx, const canvas::Canvas& canvas,
+                              const QString& path, QString& error) {
+  if (canvas.SelectedCount() == 0) {
+    return ExportEmfReso(ctx, canvas, path, SaveFormat::EnhancedMetafile, error);
   }
+  canvasview::PictureFormat format = canvasview::PictureFormat::Svg;
+  canvasview::PictureFormatOfPath(path, format);
+  return canvasview::ExportSelectedPicture(canvas, path, format, {}, error);
 }
 
 std::int32_t CopyResoToClipboard(core::ProgramContext& ctx, const canvas::Canvas& network) {

@@ -30,11 +30,12 @@ enum class SaveFormat : int {
 bool ExportEmfReso(core::ProgramContext& ctx, const canvas::Canvas& network, const QString& path,
                    SaveFormat kind, QString& error);
 
-// Writes the picture of the selected objects (the caller makes sure there are some), framed on
-// their bounds, to the file, its format chosen as ExportEmfReso chooses it. False, with the
-// reason in `error`, when the file could not be written (the previous file is then kept whole).
-bool ExportSelection(canvas::Canvas& canvas, const QString& path, SaveFormat kind,
-                     QString& error);
+// The picture the export items write, its format by the file's extension (PNG, BMP, SVG, PDF;
+// SVG for any other): with a selection, the selected objects alone framed on their bounds;
+// without, the whole network framed on its extent (ExportEmfReso). False, with the reason in
+// `error`, when the file could not be written (the previous file is then kept whole).
+bool ExportSelectionOrNetwork(core::ProgramContext& ctx, const canvas::Canvas& canvas,
+                              const QString& path, QString& error);
 
 // Puts the whole network, framed on its extent, on the clipboard in the canvas's own format
 // with a PNG of it for other programs. Returns the number of objects copied; 0 copies nothing.

@@ -392,11 +392,7 @@ void frmMapCapacite::mnuSaveAs_Click() {
       QStringLiteral("Fichier Emf|*.emf"), QStringLiteral("emf"), QStringLiteral("*.emf"));
   if (path.isEmpty()) return;
   QString error;
-  const bool written =
-      map_.SelectedCount() > 0
-          ? drawing::ExportSelection(map_, path, drawing::SaveFormat::EnhancedMetafile, error)
-          : drawing::ExportEmfReso(ctx_, map_, path, drawing::SaveFormat::EnhancedMetafile, error);
-  if (!written) ctx_.ui().plain(error);
+  if (!drawing::ExportSelectionOrNetwork(ctx_, map_, path, error)) ctx_.ui().plain(error);
 }
 
 void frmMapCapacite::mnuOpt_PlaceTxt_Click() {

@@ -10,11 +10,13 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "canvas/drawing_file.h"
 #include "canvasview/CanvasPainter.h"
 
 namespace ombreval::canvasview {
@@ -192,6 +194,69 @@ void PrintView(const canvas::Canvas& model, const RectF& view, QPainter& painter
   CanvasPainter canvasPainter;
   canvasPainter.Paint(painter, model, frame, paintOptions);
   painter.restore();
+}
+
+bool ExportSelectedPicture(const canvas::Canvas& model, const QString& path, PictureFormat format,
+                           const ExportOptions& options, QString& error) {
+  if (model.SelectedCount() == 0) {
+    error = QStringLiteral("Aucun objet n'est sélectionné.");
+    return false;
+  }
+  // A copy of the whole drawing, so that a selected collector keeps its end objects, with every
+  // object that is not selected hidden. The copy keeps the drawing order, hence the positions.
+  std::vector<bool> selected;
+  selected.reserve(model.ObjectCount());
+  for (const auto& [handle, object] : model.Objects()) selected.push_back(model.IsSelected(handle));
+  canvas::Canvas copy;
+  try {
+    copy.ReplaceWith(canvas::ParseDrawing(canvas::SerializeDrawing(model)));
+    std::size_t i = 0;
+    for (canvas::Handle h = copy.FirstObject(); h != canvas::kNoObject; h = copy.NextObject()) {
+      if (i < selected.size() && !selected[i]) copy.SetHidden(true);
+      ++i;
+    }
+  } catch (const std::exception& failure) {
+    error = QString::fromUtf8(failure.what());
+    return false;
+  }
+  // Framed on the selected objects; a collector reaches the edges of its end symbols, so their
+  // bounds count for it (a straight collector alone would otherwise be a picture one unit high).
+  RectF frame{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+              std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+  const auto widen = [&frame](const canvas::Rect& r) {
+    frame.left = std::min<double>(frame.left, r.left);
+    frame.top = std::min<double>(frame.top, r.top);
+    frame.right = std::max<double>(frame.right, r.right);
+    frame.bottom = std::max<double>(frame.bottom, r.bottom);
+  };
+  for (const auto& [handle, object] : copy.Objects()) {
+    if (object.hidden) continue;
+    widen(object.bounds);
+    if (!object.IsConnector()) continue;
+    for (const canvas::Handle end : object.ends) {
+      if (const canvas::CanvasObject* o = copy.Find(end)) widen(o->bounds);
+    }
+  }
+  if (frame.left > frame.right) frame = DrawingBounds(copy, 0);
+  ExportOptions shown = options;
+  shown.paintSelection = false;
+  return ExportPicture(copy, frame, path, format, shown, error);
+}
+
+bool PictureNaturalSize(const canvas::Picture& picture, QSizeF& size) {
+  if (picture.bytes.empty()) return false;
+  const QByteArray bytes(reinterpret_cast<const char*>(picture.bytes.data()),
+                         static_cast<qsizetype>(picture.bytes.size()));
+  if (picture.format == "svg") {
+    QSvgRenderer renderer(bytes);
+    if (!renderer.isValid()) return false;
+    size = renderer.defaultSize();
+  } else {
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull()) return false;
+    size = image.size();
+  }
+  return size.width() > 0 && size.height() > 0;
 }
 
 }  // namespace ombreval::canvasview

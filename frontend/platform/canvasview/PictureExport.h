@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 class QPainter;
@@ -50,5 +51,14 @@ QRectF PrintedViewRect(const RectF& view, const QRectF& paper, int resolution);
 // or grid, nothing of the drawing outside that rectangle.
 void PrintView(const canvas::Canvas& model, const RectF& view, QPainter& painter,
                const QRectF& paper, int resolution, const ExportOptions& options);
+// Writes a picture of the selected objects alone, framed on their bounds (a selected collector is
+// drawn between its end objects, selected or not). False, with the reason in `error`, when
+// nothing is selected or the file cannot be written.
+bool ExportSelectedPicture(const canvas::Canvas& model, const QString& path, PictureFormat format,
+                           const ExportOptions& options, QString& error);
+
+// The size in pixels at which a picture shows at its natural size; false when its bytes cannot be
+// read as a picture (a raster image of any format Qt reads, or SVG).
+bool PictureNaturalSize(const canvas::Picture& picture, QSizeF& size);
 
 }  // namespace ombreval::canvasview

@@ -1,0 +1,646 @@
+// The picture export and the hidden exchange-format items of "&Exporter", and the plan behind the
+// drawing ("&Fond de plan..." with its dialog), through the scripted port; the dialog's window
+// offscreen.
+#include "mainwindow/BackgroundPicture.h"
+#include "mainwindow/FileExportMenu.h"
+#include "mainwindow/NetworkDocument.h"
+#include "mainwindow/TextExportMenu.h"
+#include "mainwindow/frmImpfileDlg.h"
+#include "mainwindow/frmMain.h"
+
+#include "canvas/drawing_file.h"
+#include "core/settings/GeneralProcedures.h"
+#include "platform/ui/ScriptedUserInterface.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace ombreval::mainwindow {
+namespace {
+
+using ui::RecordedKind;
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "file_menus_test";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+};
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// The colour of the picture at a drawing point, the frame fitted in the picture less a margin of
+// 20 pixels and centred, as the picture export lays it out.
+QColor At(const QImage& image, const canvasview::RectF& frame, double x, double y) {
+  const double w = frame.right - frame.left;
+  const double h = frame.bottom - frame.top;
+  const double s = std::min((image.width() - 40) / w, (image.height() - 40) / h);
+  const double ox = (image.width() - w * s) / 2;
+  const double oy = (image.height() - h * s) / 2;
+  return image.pixelColor(static_cast<int>(ox + (x - frame.left) * s),
+                          static_cast<int>(oy + (y - frame.top) * s));
+}
+
+constexpr canvas::Colour kRed = 0x0000FF;
+constexpr canvas::Colour kGreen = 0x00FF00;
+constexpr canvas::Colour kBlue = 0xFF0000;
+
+class FileMenusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.path();
+    ini = folder + QStringLiteral("/ombreval.ini");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), ini));
+    QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
+    ASSERT_TRUE(document.Load(folder, QStringLiteral("ombreval"), {}));
+    ASSERT_TRUE(document.FirstActivation(folder));
+    RegisterFileExportCommands(document);
+    RegisterBackgroundCommand(document, [this](ImpfileForm& form) {
+      ++dialogs;
+      if (script) script(form);
+    });
+    port.clear();
+  }
+
+  // A filled disc of the colour, tagged as a network element of the kind.
+  canvas::Handle Disc(canvas::Rect r, canvas::Colour colour, const char* kind = "99") {
+    canvas::Canvas& c = document.Canvas();
+    c.SetCurrentObject(canvas::kTemplate);
+    c.SetFillStyle(0);
+    c.SetFillColour(colour);
+    c.SetLineColour(colour);
+    const canvas::Handle h = c.AddPrimitive(canvas::ObjectType::Ellipse, r);
+    c.SetTag("iName", kind);
+    return h;
+  }
+  // Two nodes 4000 units apart joined by a green collector, and a third node far below them.
+  void Network() {
+    a = Disc({1000, 1000, 1200, 1200}, kRed);
+    b = Disc({5000, 1000, 5200, 1200}, kBlue);
+    canvas::Canvas& c = document.Canvas();
+    c.SetCurrentObject(canvas::kTemplate);
+    c.SetLineColour(kGreen);
+    c.SetLineWidth(-60);
+    link = c.AddConnector(a, b);
+    c.SetTag("iName", "5");
+    far = Disc({3000, 9000, 3200, 9200}, kRed);
+  }
+  QString Export(const QString& name) {
+    const QString path = folder + QStringLiteral("/") + name;
+    port.textAnswers.push_back(path);
+    document.Dispatch("MnuFi_Export_Emf");
+    return path;
+  }
+  // A picture file of the size, filled with one colour.
+  QString Plan(const QString& name, const char* format, QSize size = {40, 30}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(200, 220, 240));
+    const QString path = folder + QStringLiteral("/") + name;
+    EXPECT_TRUE(image.save(path, format)) << name.toStdString();
+    return path;
+  }
+  // Answers the dialog with the path, the factor and the placement typed in.
+  void Choose(const QString& path, const QString& factor = QString(),
+              const QString& placement = QString()) {
+    script = [=](ImpfileForm& form) {
+      form.SetPathBox(path);
+      if (!factor.isNull()) form.SetFactorBox(factor);
+      if (!placement.isNull()) form.SetPlacement(placement);
+      ASSERT_TRUE(form.Open());
+    };
+  }
+  QString Factor() const {
+    return core::IniRead(QStringLiteral("Paramètres"), QStringLiteral("Facteur d'affichage"), 10,
+                         ini);
+  }
+  const canvasview::ViewSettings& View() const { return view.Settings(); }
+
+  QTemporaryDir dir;
+  QString folder;
+  QString ini;
+  ui::ScriptedUserInterface port;
+  core::ProgramContext ctx{port};
+  canvas::Canvas model;
+  canvasview::CanvasView view{model};
+  resources::CResDll resources;
+  NetworkDocument document{ctx, view, resources};
+  std::function<void(ImpfileForm&)> script;
+  int dialogs = 0;
+  canvas::Handle a = 0, b = 0, link = 0, far = 0;
+};
+
+// --- The picture of the drawing ----------------------------------------------------------------
+
+TEST_F(FileMenusTest, PictureDialogOffersSvgFirstAndAnEmptyDrawingAsksNothing) {
+  document.Dispatch("MnuFi_Export_Emf");
+  EXPECT_EQ(port.count(RecordedKind::SaveFile), 0);
+
+  Network();
+  port.textAnswers.push_back(std::nullopt);
+  document.Dispatch("MnuFi_Export_Emf");
+  ASSERT_EQ(port.recorded.size(), 1u);
+  const ui::FileDialogRequest& r = port.recorded[0].fileRequest;
+  EXPECT_EQ(r.title, QStringLiteral("Exporter le dessin en fichier metafile de Windows"));
+  EXPECT_TRUE(r.filter.startsWith(QStringLiteral("Fichier Svg|*.svg|"))) << r.filter.toStdString();
+  for (const char* pattern : {"*.png", "*.bmp", "*.pdf"}) {
+    EXPECT_TRUE(r.filter.contains(QLatin1String(pattern))) << pattern;
+  }
+  EXPECT_EQ(r.defaultExtension, QStringLiteral("svg"));
+  EXPECT_EQ(r.initialName, QStringLiteral("*.svg"));
+  EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.svg")}, QDir::Files).isEmpty());
+}
+
+TEST_F(FileMenusTest, WholeNetworkIsFramedOnItsExtentInEachFormat) {
+  Network();
+  // The far node makes the network's extent 4200 by 8200 units.
+  const QString png = Export(QStringLiteral("Reseau.png"));
+  QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.height(), 2000);
+  EXPECT_NEAR(image.width(), 2000.0 * 4200 / 8200, 2);
+  // The red node at the upper-left corner, the blue one at the upper-right, the green collector
+  // between them, the far node at the bottom centre (20 pixels of margin).
+  auto pixel = [&](double x, double y) { return At(image, {1000, 1000, 5200, 9200}, x, y); };
+  EXPECT_EQ(pixel(1100, 1100), QColor(Qt::red));
+  EXPECT_EQ(pixel(5100, 1100), QColor(Qt::blue));
+  EXPECT_EQ(pixel(3100, 1100), QColor(Qt::green));
+  EXPECT_EQ(pixel(3100, 9100), QColor(Qt::red));
+
+  for (const char* name : {"Reseau.svg", "Reseau.pdf", "Reseau.bmp"}) {
+    const QString path = Export(QString::fromLatin1(name));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    const QByteArray head = file.read(400);
+    if (path.endsWith(QLatin1String("svg"))) {
+      EXPECT_TRUE(head.contains("<svg")) << name;
+      // Framed on the extent: the picture's proportions are the network's.
+      EXPECT_TRUE(head.contains("viewBox=\"0 0 1024 2000\"")) << head.toStdString();
+    } else if (path.endsWith(QLatin1String("pdf"))) {
+      EXPECT_TRUE(head.startsWith("%PDF")) << name;
+    } else {
+      EXPECT_TRUE(head.startsWith("BM")) << name;
+    }
+  }
+  // A name of another kind still receives a picture: SVG.
+  const QString other = Export(QStringLiteral("Reseau.wmf"));
+  QFile wmf(other);
+  ASSERT_TRUE(wmf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(wmf.read(400).contains("<svg"));
+  EXPECT_EQ(port.count(RecordedKind::MessageBox), 0);
+}
+
+TEST_F(FileMenusTest, SelectedObjectsAloneAreFramedOnTheirBounds) {
+  Network();
+  canvas::Canvas& c = document.Canvas();
+  c.SelectNone();
+  c.SetCurrentObject(a);
+  c.SetSelected(true);
+  c.SetCurrentObject(b);
+  c.SetSelected(true);
+  ASSERT_EQ(c.SelectedCount(), 2u);
+  const QString png = Export(QStringLiteral("Deux.png"));
+  QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  // Framed on the two nodes: 4200 by 200 units.
+  EXPECT_EQ(image.width(), 2000);
+  EXPECT_NEAR(image.height(), 2000.0 * 200 / 4200, 2);
+  auto pixel = [&](double x, double y) { return At(image, {1000, 1000, 5200, 1200}, x, y); };
+  EXPECT_EQ(pixel(1100, 1100), QColor(Qt::red));
+  EXPECT_EQ(pixel(5100, 1100), QColor(Qt::blue));
+  // The collector between them was not selected: not drawn; nor is the selection frame.
+  EXPECT_EQ(pixel(3100, 1100), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(2, image.height() / 2), QColor(Qt::white));
+
+  const QString svg = Export(QStringLiteral("Deux.svg"));
+  QFile file(svg);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray head = file.read(400);
+  EXPECT_TRUE(head.contains("viewBox=\"0 0 2000 95\"")) << head.toStdString();
+  // The selection is left as it was.
+  EXPECT_EQ(c.SelectedCount(), 2u);
+
+  // A selected collector alone is drawn between its ends, which are not; the picture is framed
+  // on the ends it reaches.
+  c.SelectNone();
+  c.SetCurrentObject(link);
+  c.SetSelected(true);
+  QImage line(Export(QStringLiteral("Collecteur.png")));
+  ASSERT_FALSE(line.isNull());
+  EXPECT_EQ(line.size(), image.size());
+  auto onLine = [&](double x, double y) { return At(line, {1000, 1000, 5200, 1200}, x, y); };
+  EXPECT_EQ(onLine(3100, 1100), QColor(Qt::green));
+  EXPECT_EQ(onLine(1100, 1100), QColor(Qt::white));
+  EXPECT_EQ(onLine(5100, 1100), QColor(Qt::white));
+}
+
+TEST_F(FileMenusTest, PictureThatCannotBeWrittenSaysWhyAndWritesNothing) {
+  Network();
+  port.textAnswers.push_back(folder + QStringLiteral("/absent/Reseau.svg"));
+  document.Dispatch("MnuFi_Export_Emf");
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_TRUE(port.boxes()[0].text.contains(QStringLiteral("absent/Reseau.svg")))
+      << port.boxes()[0].text.toStdString();
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/absent/Reseau.svg")));
+}
+
+// Every item of "&Exporter" reaches its own command, none says "Fonction non disponible".
+TEST_F(FileMenusTest, EveryExportItemReachesItsCommand) {
+  Network();
+  TextExportMenu texts(document, [] {});
+  struct Case {
+    const char* item;
+    RecordedKind first;
+    QString title;
+  };
+  const Case cases[] = {
+      {"MnuFi_Export_Emf", RecordedKind::SaveFile,
+       QStringLiteral("Exporter le dessin en fichier metafile de Windows")},
+      {"MnuFi_Export_Txt_Nod", RecordedKind::ChooseFolder,
+       QStringLiteral("Sélection du répertoire de destination")},
+      {"MnuFi_Export_Txt_Can", RecordedKind::ChooseFolder, QString()},
+      {"MnuFi_Export_Txt_App", RecordedKind::ChooseFolder, QString()},
+      {"MnuFi_Export_Dxf", RecordedKind::SaveFile,
+       QStringLiteral("Exporter le dessin en fichier Autocad")},
+      {"MnuFi_Export_Mif_Nod", RecordedKind::MessageBox, QString()},
+      {"MnuFi_Export_Mif_Cana", RecordedKind::MessageBox, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    port.clear();
+    document.Dispatch(c.item);
+    for (const auto& box : port.boxes()) {
+      EXPECT_FALSE(box.text.startsWith(QStringLiteral("Fonction non disponible")));
+    }
+    if (c.first == RecordedKind::ChooseFolder && c.title.isNull()) {
+      // The tick list closed without a choice: nothing asked further, nothing written.
+      EXPECT_EQ(port.recorded.size(), 0u);
+      continue;
+    }
+    ASSERT_FALSE(port.recorded.empty());
+    EXPECT_EQ(port.recorded[0].kind, c.first);
+    if (!c.title.isNull()) {
+      EXPECT_EQ(port.recorded[0].title, c.title);
+    }
+  }
+}
+
+TEST_F(FileMenusTest, HiddenExchangeItemsSayInProgressAndWriteNothing) {
+  for (const char* item : {"MnuFi_Export_Mif_Nod", "MnuFi_Export_Mif_Cana"}) {
+    port.clear();
+    document.Dispatch(item);
+    ASSERT_EQ(port.boxes().size(), 1u) << item;
+    EXPECT_EQ(port.boxes()[0].text, QStringLiteral("en cours..."));
+    EXPECT_EQ(port.boxes()[0].icon, ui::MessageIcon::None);
+  }
+  // The DXF item asks nothing of an empty drawing.
+  port.clear();
+  document.Dispatch("MnuFi_Export_Dxf");
+  EXPECT_TRUE(port.recorded.empty());
+
+  Network();
+  const QString dxf = folder + QStringLiteral("/Reseau.dxf");
+  port.textAnswers.push_back(dxf);
+  document.Dispatch("MnuFi_Export_Dxf");
+  ASSERT_EQ(port.recorded.size(), 2u);
+  const ui::FileDialogRequest& r = port.recorded[0].fileRequest;
+  EXPECT_EQ(r.filter, QStringLiteral("Fichier dxf|*.dxf"));
+  EXPECT_EQ(r.initialName, QStringLiteral("*.dxf"));
+  EXPECT_EQ(r.defaultExtension, QStringLiteral("dxf"));
+  EXPECT_EQ(port.recorded[1].text, QStringLiteral("en cours..."));
+  EXPECT_FALSE(QFile::exists(dxf));
+}
+
+// --- The plan behind the drawing ---------------------------------------------------------------
+
+TEST_F(FileMenusTest, FirstUseStartsInTheWorkingFolderCentredWithTheSettingsFactor) {
+  EXPECT_EQ(ctx.view.backgroundMode, 0);
+  Plan(QStringLiteral("b.svg.png"), "PNG");
+  QFile svg(folder + QStringLiteral("/a.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+  svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>");
+  svg.close();
+  ctx.workingFolder = folder;
+  const double before = ctx.view.displayFactor;
+  script = [&](ImpfileForm& form) {
+    EXPECT_EQ(form.Folder(), folder);
+    EXPECT_EQ(form.Placement(), QStringLiteral("2. Centrage au milieu"));
+    EXPECT_EQ(form.Placements(),
+              QStringList({QStringLiteral("1. Coin supérieur gauche"),
+                           QStringLiteral("2. Centrage au milieu")}));
+    EXPECT_EQ(form.FactorBox(), QStringLiteral("0.8"));
+    EXPECT_EQ(form.Filter(), QStringLiteral("*.svg"));
+    EXPECT_EQ(form.Filters(), QStringList({"*.svg", "*.bmp", "*.jpg", "*.tif", "*.gif", "*.png",
+                                           "*.*"}));
+    EXPECT_EQ(form.Files(), QStringList({QStringLiteral("a.svg")}));
+    EXPECT_EQ(form.PathBox(), folder + QStringLiteral("/a.svg"));
+    form.SetFilter(QStringLiteral("*.*"));
+    EXPECT_EQ(form.Files().size(), 3);  // a.svg, b.svg.png, ombreval.ini
+    form.Cancel();
+  };
+  document.Dispatch("MnuFi_Import_Fond");
+  EXPECT_EQ(dialogs, 1);
+  // Cancelled: no plan, no status, the factor of the view as it was.
+  EXPECT_EQ(View().background, nullptr);
+  EXPECT_TRUE(port.statusTexts.empty());
+  EXPECT_EQ(ctx.view.displayFactor, before);
+  EXPECT_EQ(ctx.view.backgroundMode, 0);
+}
+
+TEST_F(FileMenusTest, PlanIsPlacedScaledAndReportedAndAZeroFactorIsStoredAsOne) {
+  const QString jpg = Plan(QStringLiteral("Plan.JPG"), "JPG", {400, 300});
+  ctx.view.drawExtentX = 20000;
+  ctx.view.drawExtentY = 15000;
+  Choose(jpg, QStringLiteral("0"));
+  document.Dispatch("MnuFi_Import_Fond");
+  ASSERT_EQ(port.statusTexts.size(), 1u);
+  EXPECT_EQ(port.statusTexts[0], QStringLiteral("Image de fond d'ecran : ") + jpg);
+  EXPECT_EQ(Factor(), QStringLiteral("1"));
+  EXPECT_EQ(ctx.view.displayFactor, 1.0);
+  EXPECT_EQ(ctx.view.backgroundMode, 2);
+  ASSERT_NE(View().background, nullptr);
+  EXPECT_EQ(View().background->format, "jpg");
+  // Centred on the drawing area, 15 units to the pixel, and the view centred on it.
+  const canvas::Rect r = View().backgroundRect;
+  EXPECT_EQ(r, (canvas::Rect{7000, 5250, 13000, 9750}));
+  const canvasview::PointF centre = view.PixelToDrawing({view.WidthPx() / 2.0, view.HeightPx() / 2.0});
+  EXPECT_NEAR(centre.x, 10000, 1);
+  EXPECT_NEAR(centre.y, 7500, 1);
+  EXPECT_NEAR(view.ScaleX(), 1.0, 1e-9);
+  EXPECT_EQ(port.count(RecordedKind::MessageBox), 0);
+
+  // Upper-left corner with a factor of 2: the picture keeps its place and size in the drawing
+  // (the window laid out otherwise changes nothing), the view shows it twice as large from its
+  // corner.
+  port.clear();
+  view.SetControlGeometry(3960, 285, 900, 700);
+  view.Update([](canvasview::ViewSettings& s) { s.clientOrigin = {3960, 285}; });
+  Choose(jpg, QStringLiteral("2"), QStringLiteral("1. Coin supérieur gauche"));
+  document.Dispatch("MnuFi_Import_Fond");
+  EXPECT_EQ(Factor(), QStringLiteral("2"));
+  EXPECT_EQ(ctx.view.backgroundMode, 1);
+  EXPECT_EQ(View().backgroundRect, (canvas::Rect{0, 0, 6000, 4500}));
+  EXPECT_NEAR(view.ScaleX(), 2.0, 1e-9);
+  const canvasview::PointF corner = view.PixelToDrawing({0.0, 0.0});
+  EXPECT_NEAR(corner.x, 0, 1e-6);
+  EXPECT_NEAR(corner.y, 0, 1e-6);
+}
+
+struct ExtensionCase {
+  const char* name;
+  bool accepted;
+};
+
+TEST_F(FileMenusTest, DialogAcceptsPictureExtensionsAndRefusesOthersInAnyCase) {
+  const ExtensionCase cases[] = {
+      {"plan.bmp", true},  {"Plan.JPG", true},  {"plan.tif", true},  {"plan.gif", true},
+      {"plan.png", true},  {"plan.SVG", true},  {"Ville.2020.jpg", true},
+      {"plan.xyz", false}, {"plan.wmf", false}, {"plan.emf", false}, {"plan.mtf", false},
+      {"plan", false},     {"plan.jpg.txt", false},
+  };
+  for (const ExtensionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    port.clear();
+    ctx.handOver.path.clear();
+    ImpfileForm form(ctx);
+    form.Load();
+    form.SetPathBox(folder + QStringLiteral("/") + QString::fromLatin1(c.name));
+    EXPECT_EQ(form.Open(), c.accepted);
+    if (c.accepted) {
+      EXPECT_TRUE(port.boxes().empty());
+      EXPECT_EQ(ctx.handOver.path, form.PathBox());
+    } else {
+      ASSERT_EQ(port.boxes().size(), 1u);
+      EXPECT_EQ(port.boxes()[0].text, QStringLiteral("Format non supporté comme fond de plan !"));
+      EXPECT_EQ(port.boxes()[0].title,
+                QStringLiteral("fichier image : ") + QString::fromLatin1(c.name));
+      EXPECT_EQ(port.boxes()[0].icon, ui::MessageIcon::Information);
+      EXPECT_TRUE(ctx.handOver.path.isEmpty());
+    }
+  }
+}
+
+TEST_F(FileMenusTest, EachAcceptedFormatIsDrawnBehindTheNetwork) {
+  // The smallest GIF: one white pixel (Qt reads GIF but does not write it).
+  static const unsigned char kGif[] = {
+      'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0, '!', 0xf9,
+      4, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+  QFile gif(folder + QStringLiteral("/plan.gif"));
+  ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+  gif.write(reinterpret_cast<const char*>(kGif), sizeof kGif);
+  gif.close();
+  QFile svg(folder + QStringLiteral("/plan.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+  svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='80' height='60'>"
+            "<rect width='80' height='60' fill='#ccddee'/></svg>");
+  svg.close();
+  const QString paths[] = {Plan(QStringLiteral("plan.bmp"), "BMP"),
+                           Plan(QStringLiteral("plan.png"), "PNG"),
+                           Plan(QStringLiteral("plan.jpg"), "JPG"),
+                           Plan(QStringLiteral("plan.tif"), "TIF"), gif.fileName(),
+                           svg.fileName()};
+  for (const QString& path : paths) {
+    SCOPED_TRACE(path.toStdString());
+    port.clear();
+    Choose(path, QStringLiteral("1"));
+    document.Dispatch("MnuFi_Import_Fond");
+    EXPECT_EQ(port.statusTexts, std::vector<QString>{QStringLiteral("Image de fond d'ecran : ") + path});
+    ASSERT_NE(View().background, nullptr);
+    EXPECT_EQ(View().background->format, QFileInfo(path).suffix().toStdString());
+  }
+  EXPECT_EQ(View().backgroundRect.right - View().backgroundRect.left, 80 * 15);
+}
+
+TEST_F(FileMenusTest, PictureThatCannotBeLoadedKeepsThePlanAndTheStatus) {
+  const QString good = Plan(QStringLiteral("plan.png"), "PNG");
+  Choose(good, QStringLiteral("1.5"));
+  document.Dispatch("MnuFi_Import_Fond");
+  const canvas::PicturePtr shown = View().background;
+  ASSERT_NE(shown, nullptr);
+  const canvas::Rect rect = View().backgroundRect;
+
+  QFile broken(folder + QStringLiteral("/casse.png"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("ceci n'est pas une image");
+  broken.close();
+  for (const QString& path : {broken.fileName(), folder + QStringLiteral("/absent.png")}) {
+    SCOPED_TRACE(path.toStdString());
+    port.clear();
+    Choose(path, QStringLiteral("3"));
+    document.Dispatch("MnuFi_Import_Fond");
+    ASSERT_EQ(port.boxes().size(), 1u);
+    EXPECT_EQ(port.boxes()[0].text, QStringLiteral("Impossible de charger l'image ") + path);
+    EXPECT_TRUE(port.statusTexts.empty());
+    EXPECT_EQ(View().background, shown);
+    EXPECT_EQ(View().backgroundRect, rect);
+    EXPECT_EQ(ctx.view.displayFactor, 1.5);
+    EXPECT_EQ(Factor(), QStringLiteral("1.5"));
+  }
+}
+
+TEST_F(FileMenusTest, ReopeningStartsOnTheLastPictureItsFilterAndPlacement) {
+  QDir(folder).mkdir(QStringLiteral("Plans"));
+  const QString plans = folder + QStringLiteral("/Plans");
+  Plan(QStringLiteral("Plans/a.jpg"), "JPG");
+  const QString chosen = Plan(QStringLiteral("Plans/b.JPG"), "JPG");
+  Plan(QStringLiteral("Plans/c.png"), "PNG");
+  ctx.workingFolder = folder;
+  script = [&](ImpfileForm& form) {
+    form.SetFolder(plans);
+    form.SetFilter(QStringLiteral("*.jpg"));
+    EXPECT_EQ(form.Files(), QStringList({QStringLiteral("a.jpg"), QStringLiteral("b.JPG")}));
+    form.ClickFile(1);
+    form.SetPlacement(QStringLiteral("1. Coin supérieur gauche"));
+    form.SetFactorBox(QStringLiteral("0.5"));
+    ASSERT_TRUE(form.Open());
+  };
+  document.Dispatch("MnuFi_Import_Fond");
+  ASSERT_EQ(port.statusTexts.size(), 1u);
+  EXPECT_EQ(port.statusTexts[0], QStringLiteral("Image de fond d'ecran : ") + chosen);
+
+  script = [&](ImpfileForm& form) {
+    EXPECT_EQ(form.Folder(), plans);
+    EXPECT_EQ(form.Filter(), QStringLiteral("*.jpg"));
+    EXPECT_EQ(form.FileIndex(), 1);
+    EXPECT_EQ(form.PathBox(), chosen);
+    EXPECT_EQ(form.Placement(), QStringLiteral("1. Coin supérieur gauche"));
+    EXPECT_EQ(form.FactorBox(), QStringLiteral("0.5"));
+    EXPECT_EQ(form.p_getFile1LstIdx(QStringLiteral("B.jpg")), 1);
+    EXPECT_EQ(form.p_getFile1LstIdx(QStringLiteral("  ")), 0);
+    EXPECT_EQ(form.p_getFile1LstIdx(QStringLiteral("z.jpg")), 0);
+    // A folder that cannot be read leaves the list where it was.
+    form.SetFolder(folder + QStringLiteral("/nulle-part"));
+    EXPECT_EQ(form.Folder(), plans);
+    form.Cancel();
+  };
+  document.Dispatch("MnuFi_Import_Fond");
+  EXPECT_EQ(dialogs, 2);
+
+  // Another window's result left in the shared hand-over value is not taken for a filter.
+  ctx.handOver.status = folder + QStringLiteral("/ExportApp_Sel.tmp");
+  ImpfileForm form(ctx);
+  form.Load();
+  EXPECT_EQ(form.Filter(), QStringLiteral("*.svg"));
+}
+
+TEST_F(FileMenusTest, AnotherNetworkDoesNotKeepThePlan) {
+  Choose(Plan(QStringLiteral("plan.png"), "PNG"), QStringLiteral("1"));
+  document.Dispatch("MnuFi_Import_Fond");
+  ASSERT_NE(View().background, nullptr);
+  Network();
+  const QString other = folder + QStringLiteral("/Autre.mtf");
+  canvas::WriteDrawingFile(document.Canvas(), std::filesystem::path(other.toStdString()));
+  port.messageAnswers.push_back(ui::MessageAnswer::No);
+  document.pOpenMdFile(true, other);
+  EXPECT_EQ(View().background, nullptr);
+  EXPECT_LT(ctx.view.displayFactor, 0);
+}
+
+// --- The dialog's window -----------------------------------------------------------------------
+
+TEST_F(FileMenusTest, DialogWindowShowsTheFormAndHandsTheChoiceBack) {
+  QDir(folder).mkdir(QStringLiteral("Plans"));
+  const QString plan = Plan(QStringLiteral("Plans/plan.png"), "PNG");
+  Plan(QStringLiteral("autre.png"), "PNG");
+  ctx.workingFolder = folder;
+  ImpfileForm form(ctx);
+  form.Load();
+  frmImpfileDlg dialog(form);
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Import d'un fichier fond  de plan"));
+  EXPECT_EQ(dialog.cmdOpen()->text(), QStringLiteral("&Ouvrir"));
+  EXPECT_EQ(dialog.cmdCancel()->text(), QStringLiteral("&Annuler"));
+  EXPECT_EQ(dialog.cboFileFilter()->currentText(), QStringLiteral("*.svg"));
+  EXPECT_EQ(dialog.cboBackPictureAlignment()->currentText(),
+            QStringLiteral("2. Centrage au milieu"));
+  EXPECT_EQ(dialog.txtZoom()->text(), form.FactorBox());
+  EXPECT_EQ(dialog.File1()->count(), 0);
+  EXPECT_TRUE(dialog.txtFileSpec()->text().isEmpty());
+
+  dialog.cboFileFilter()->setCurrentText(QStringLiteral("*.png"));
+  ASSERT_EQ(dialog.File1()->count(), 1);
+  EXPECT_EQ(dialog.File1()->item(0)->text(), QStringLiteral("autre.png"));
+  // Into the subfolder through the folder list.
+  QListWidgetItem* sub = nullptr;
+  for (int i = 0; i < dialog.Dir1()->count(); ++i) {
+    if (dialog.Dir1()->item(i)->text().trimmed() == QStringLiteral("Plans")) {
+      sub = dialog.Dir1()->item(i);
+    }
+  }
+  ASSERT_NE(sub, nullptr);
+  emit dialog.Dir1()->itemActivated(sub);
+  EXPECT_EQ(form.Folder(), folder + QStringLiteral("/Plans"));
+  ASSERT_EQ(dialog.File1()->count(), 1);
+  EXPECT_EQ(dialog.txtFileSpec()->text(), plan);
+
+  // An unsupported name keeps the window open; the picture is handed back on "&Ouvrir".
+  dialog.txtFileSpec()->setText(folder + QStringLiteral("/plan.xyz"));
+  QTest::mouseClick(dialog.cmdOpen(), Qt::LeftButton);
+  EXPECT_TRUE(dialog.isVisible());
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].title, QStringLiteral("fichier image : plan.xyz"));
+  dialog.txtFileSpec()->setText(plan);
+  dialog.txtZoom()->setText(QStringLiteral("0.25"));
+  dialog.cboBackPictureAlignment()->setCurrentIndex(0);
+  QTest::mouseClick(dialog.cmdOpen(), Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(ctx.handOver.path, plan);
+  EXPECT_EQ(ctx.handOver.status, QStringLiteral("*.png"));
+  EXPECT_EQ(ctx.view.displayFactor, 0.25);
+  EXPECT_EQ(ctx.view.backgroundMode, 1);
+
+  // "&Annuler" hands nothing back.
+  ImpfileForm again(ctx);
+  again.Load();
+  frmImpfileDlg second(again);
+  second.show();
+  QTest::mouseClick(second.cmdCancel(), Qt::LeftButton);
+  EXPECT_TRUE(ctx.handOver.path.isEmpty());
+}
+
+// The main window's item opens the dialog; the plan chosen there lies behind its canvas.
+TEST_F(FileMenusTest, MainWindowItemOpensTheDialogAndShowsThePlan) {
+  const QString plan = Plan(QStringLiteral("Plan.png"), "PNG");
+  frmMain window;
+  window.Context().setUi(port);
+  ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
+  window.show();
+  QString opened;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<frmImpfileDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    opened = dialog->windowTitle();
+    dialog->txtFileSpec()->setText(plan);
+    dialog->cmdOpen()->click();
+  });
+  window.Click("MnuFi_Import_Fond");
+  EXPECT_EQ(opened, QStringLiteral("Import d'un fichier fond  de plan"));
+  ASSERT_FALSE(port.statusTexts.empty());
+  EXPECT_EQ(port.statusTexts.back(), QStringLiteral("Image de fond d'ecran : ") + plan);
+  ASSERT_NE(window.Canvas().View().Settings().background, nullptr);
+  EXPECT_EQ(window.Canvas().View().Settings().background->format, "png");
+  window.Context().quitAsked = true;
+}
+
+}  // namespace
+}  // namespace ombreval::mainwindow
