@@ -10,11 +10,8 @@ QString ExportDrawingPicture(NetworkDocument& document) {
   core::ProgramContext& ctx = document.Context();
   const canvas::Canvas& canvas = document.Canvas();
   if (canvas.ObjectCount() == 0) return QString();
-  const QString path = core::ShowSaveFileDialog(
-      ctx, QStringLiteral("Exporter le dessin en fichier metafile de Windows"),
-      QStringLiteral("Fichier Svg|*.svg|Fichier Png|*.png|Fichier Bmp|*.bmp|Fichier Pdf|*.pdf"),
-      QStringLiteral("svg"), QStringLiteral("*.svg"));
-  if (path.trimmed().isEmpty()) return QString();
+  const QString path = drawing::ShowPictureSaveDialog(ctx);
+  if (path.isEmpty()) return QString();
   QString error;
   const bool written = drawing::ExportSelectionOrNetwork(ctx, canvas, path, error);
   if (!written) {

@@ -11,6 +11,7 @@
 #include "canvas/drawing_file.h"
 #include "canvasview/CanvasView.h"
 #include "canvasview/PictureExport.h"
+#include "core/files/FileDialogs.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "platform/ui/UserInterface.h"
 
@@ -83,6 +84,14 @@ bool ExportSelectionOrNetwork(core::ProgramContext& ctx, const canvas::Canvas& c
   canvasview::PictureFormat format = canvasview::PictureFormat::Svg;
   canvasview::PictureFormatOfPath(path, format);
   return canvasview::ExportSelectedPicture(canvas, path, format, {}, error);
+}
+
+QString ShowPictureSaveDialog(core::ProgramContext& ctx) {
+  return core::ShowSaveFileDialog(
+             ctx, QStringLiteral("Exporter le dessin en fichier metafile de Windows"),
+             QStringLiteral("Fichier Svg|*.svg|Fichier Png|*.png|Fichier Bmp|*.bmp|Fichier Pdf|*.pdf"),
+             QStringLiteral("svg"), QStringLiteral("*.svg"))
+      .trimmed();
 }
 
 std::int32_t CopyResoToClipboard(core::ProgramContext& ctx, const canvas::Canvas& network) {

@@ -37,6 +37,12 @@ bool ExportEmfReso(core::ProgramContext& ctx, const canvas::Canvas& network, con
 bool ExportSelectionOrNetwork(core::ProgramContext& ctx, const canvas::Canvas& canvas,
                               const QString& path, QString& error);
 
+// The save dialog of the picture exports, "Exporter le dessin en fichier metafile de Windows":
+// SVG first (the name proposed), then PNG, BMP and PDF, the formats that stand for the Windows
+// metafiles; the picture's format then follows the extension of the name chosen. The name, empty
+// when the dialog was cancelled or left without a name.
+QString ShowPictureSaveDialog(core::ProgramContext& ctx);
+
 // Puts the whole network, framed on its extent, on the clipboard in the canvas's own format
 // with a PNG of it for other programs. Returns the number of objects copied; 0 copies nothing.
 std::int32_t CopyResoToClipboard(core::ProgramContext& ctx, const canvas::Canvas& network);

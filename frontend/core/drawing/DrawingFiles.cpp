@@ -68,11 +68,8 @@ bool SaveDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas, QStrin
 
 QString ExportDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas) {
   if (canvas.ObjectCount() == 0) return QString();
-  const QString name = core::ShowSaveFileDialog(
-      ctx, QStringLiteral("Exporter le dessin en fichier metafile de Windows"),
-      QStringLiteral("Fichier Svg|*.svg|Fichier Png|*.png|Fichier Bmp|*.bmp|Fichier Pdf|*.pdf"),
-      QStringLiteral("svg"), QStringLiteral("*.svg"));
-  if (name.trimmed().isEmpty()) return QString();
+  const QString name = ShowPictureSaveDialog(ctx);
+  if (name.isEmpty()) return QString();
   canvasview::PictureFormat format = canvasview::PictureFormat::Svg;
   canvasview::PictureFormatOfPath(name, format);
   const canvas::Rect& a = canvas.Page().area;

@@ -5,7 +5,6 @@
 #include "core/drawing/DrawingExport.h"
 #include "core/drawing/DrawingFiles.h"
 #include "core/editing/SelectionEditing.h"
-#include "core/files/FileDialogs.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "curves/ReachProfile.h"
 #include "network/number_text.h"
@@ -22,6 +21,9 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ombreval::curves {
 
@@ -233,7 +235,7 @@ frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source
   Rebuild();
   info->setChecked(true);
   setInfoBulle();
-  view::ZoomAll(ctx_, canvas_->View());
+  ZoomAllBesideLegend();
   view::ResetDrawMode(ctx_, canvas_->View());
 }
 
@@ -280,12 +282,51 @@ void frmMapCapacite::PlaceOverlays() {
   text1_->raise();
 }
 
+bool frmMapCapacite::ZoomBesideLegend(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                      std::int32_t y2) {
+  canvasview::CanvasView& view = canvas_->View();
+  // The checks and the frame on the whole canvas first; then the legend's corner is taken out.
+  if (!view::ZoomToRect(ctx_, view, x1, y1, x2, y2)) return false;
+  const grid::GridWidget* legend = model_.design() ? grid2_ : grid1_;
+  if (legend->isHidden()) return true;
+  // The grid's far edges in pixels of the canvas, and a gap so that no symbol touches it.
+  constexpr double kGapPx = 8.0;
+  const QPoint corner = canvas_->viewport()->mapFrom(this, legend->geometry().bottomRight());
+  const double legendRight = std::max(0, corner.x() + 1) + kGapPx;
+  const double legendBottom = std::max(0, corner.y() + 1) + kGapPx;
+  const double width = view.WidthPx(), height = view.HeightPx();
+  const double dx = std::abs(static_cast<double>(x2) - x1), dy = std::abs(static_cast<double>(y2) - y1);
+  // Window units per drawing unit that fit the rectangle in a free part of w by h pixels.
+  const auto fit = [&](double w, double h) {
+    return w <= 0 || h <= 0 ? 0.0 : std::min(w / dx, h / dy) * canvasview::kTwipsPerPixel;
+  };
+  const double beside = fit(width - legendRight, height);
+  const double under = fit(width, height - legendBottom);
+  if (std::max(beside, under) <= 0.0) return true;
+  const double f = std::max(beside, under);
+  const double left = beside >= under ? legendRight : 0.0;
+  const double top = beside >= under ? 0.0 : legendBottom;
+  ctx_.view.zoomFactor = f;
+  const canvasview::PointF client = view.Settings().clientOrigin;
+  view::SetViewOriginScale(
+      view, f, f, (std::min(x1, x2) - client.x) * f - left * canvasview::kTwipsPerPixel,
+      (std::min(y1, y2) - client.y) * f - top * canvasview::kTwipsPerPixel);
+  return true;
+}
+
+void frmMapCapacite::ZoomAllBesideLegend() {
+  // As ZoomAll, on a window without a status bar.
+  const view::NetworkBounds b = view::ergetResoBound(ctx_, canvas_->View());
+  if (b.xMax >= 1 && b.yMax >= 1) ZoomBesideLegend(b.xMin, b.yMin, b.xMax, b.yMax);
+  canvas_->View().Refresh();
+}
+
 void frmMapCapacite::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  // The view frames the network once the canvas has its size on screen.
-  view::ZoomAll(ctx_, canvas_->View());
+  // The view frames the network once the canvas and the legend grid have their sizes on screen.
+  ZoomAllBesideLegend();
   view::ResetDrawMode(ctx_, canvas_->View());
   PlaceOverlays();
 }
@@ -343,7 +384,7 @@ void frmMapCapacite::pMapKeyDown(int key, int shift) {
     }
     case Qt::Key_F2:
       ctx_.currentAction = QStringLiteral("ZOOMT");
-      view::ZoomToRect(ctx_, canvas_->View(), 0, 0, ctx_.view.drawExtentX, ctx_.view.drawExtentY);
+      ZoomBesideLegend(0, 0, ctx_.view.drawExtentX, ctx_.view.drawExtentY);
       break;
     case Qt::Key_F3:
       ctx_.currentAction = QStringLiteral("ZOOMF");
@@ -351,7 +392,7 @@ void frmMapCapacite::pMapKeyDown(int key, int shift) {
       break;
     case Qt::Key_F4:
       ctx_.currentAction = QStringLiteral("ZOOM11");
-      view::ZoomAll(ctx_, canvas_->View());
+      ZoomAllBesideLegend();
       view::ResetDrawMode(ctx_, canvas_->View());
       break;
     case Qt::Key_F5:
@@ -387,9 +428,8 @@ void frmMapCapacite::mnuOpt_CoEch_Click() {
 
 void frmMapCapacite::mnuSaveAs_Click() {
   if (map_.ObjectCount() == 0) return;
-  const QString path = core::ShowSaveFileDialog(
-      ctx_, QStringLiteral("Exporter le dessin en fichier metafile de Windows"),
-      QStringLiteral("Fichier Emf|*.emf"), QStringLiteral("emf"), QStringLiteral("*.emf"));
+  // The formats of the main window's picture export, the file's extension naming the one written.
+  const QString path = drawing::ShowPictureSaveDialog(ctx_);
   if (path.isEmpty()) return;
   QString error;
   if (!drawing::ExportSelectionOrNetwork(ctx_, map_, path, error)) ctx_.ui().plain(error);

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ class frmMapCapacite : public QDialog {
  private:
   void Rebuild();
   void PlaceOverlays();
+  // The zooms of the display items, framing in the part of the canvas that the legend grid
+  // leaves free: the rectangle (drawing units), or the network's bounds.
+  bool ZoomBesideLegend(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+  void ZoomAllBesideLegend();
   void FillLegendGrid();
   void ReSizeInfoBulle();
 

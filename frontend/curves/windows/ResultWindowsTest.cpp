@@ -6,16 +6,22 @@
 #include "canvasview/DrawingTools.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/NetworkFixture.h"
+#include "platform/grid/GridWidget.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QRect>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace ombreval::curves {
 namespace {
@@ -179,6 +185,8 @@ struct MapWindow : Windows {
     network = canvas::SerializeDrawing(canvas);
     ctx.activeScenarioId = "Decennale";
     ctx.networkBaseName = "Tilleuls";
+    ctx.view.drawExtentX = 20000;  // the drawing area of the sample's settings
+    ctx.view.drawExtentY = 15000;
     map = std::make_unique<frmMapCapacite>(ctx, canvas);
     // In the network's extent, which the export of the whole map frames.
     canvasview::CanvasView view(M());
@@ -309,7 +317,7 @@ TEST_F(MapWindow, CopyPasteAndExportOfTheSelection) {
   EXPECT_TRUE(ui.boxes().empty());
 
   // The export takes the selection when there is one, else the whole map.
-  const QString selection = dir.filePath("selection.emf"), whole = dir.filePath("tout.emf");
+  const QString selection = dir.filePath("selection.svg"), whole = dir.filePath("tout.svg");
   Select({alpha});
   ui.textAnswers.push_back(selection);
   Trigger("mnuSaveAs");
@@ -324,6 +332,73 @@ TEST_F(MapWindow, CopyPasteAndExportOfTheSelection) {
   ASSERT_EQ(ui.recorded[0].kind, ui::RecordedKind::SaveFile);
   EXPECT_EQ(ui.recorded[0].fileRequest.title, "Exporter le dessin en fichier metafile de Windows");
   EXPECT_EQ(canvas::SerializeDrawing(canvas), network);
+}
+
+TEST_F(MapWindow, SaveAsWritesTheFormatItsNameGives) {
+  // The formats of the main window's picture export, SVG first; the extension names the format.
+  const std::pair<const char*, QByteArray> formats[] = {
+      {"carte.svg", "<svg"}, {"carte.png", "\x89PNG"}, {"carte.bmp", "BM"}, {"carte.pdf", "%PDF"}};
+  for (const auto& [name, head] : formats) {
+    ui.textAnswers.push_back(dir.filePath(name));
+    Trigger("mnuSaveAs");
+    const QByteArray bytes = Bytes(dir.filePath(name));
+    EXPECT_TRUE(head == "<svg" ? bytes.left(400).contains(head) : bytes.startsWith(head)) << name;
+  }
+  ui.textAnswers.push_back(std::nullopt);
+  Trigger("mnuSaveAs");
+  EXPECT_TRUE(ui.boxes().empty());
+  ASSERT_EQ(ui.recorded.size(), 5u);
+  const ui::FileDialogRequest& r = ui.recorded[0].fileRequest;
+  EXPECT_EQ(r.title, "Exporter le dessin en fichier metafile de Windows");
+  EXPECT_EQ(r.filter, "Fichier Svg|*.svg|Fichier Png|*.png|Fichier Bmp|*.bmp|Fichier Pdf|*.pdf");
+  EXPECT_EQ(r.defaultExtension, "svg");
+  EXPECT_EQ(r.initialName, "*.svg");
+  EXPECT_EQ(QDir(dir.path()).entryList({"carte.*"}, QDir::Files).size(), 4);
+}
+
+TEST_F(MapWindow, ZoomsFrameTheMapBesideTheLegendGrid) {
+  map->show();
+  QApplication::processEvents();
+  auto* view = map->findChild<canvasview::CanvasWidget*>("MDraw1");
+  auto* legend = map->findChild<grid::GridWidget*>("Spread1");
+  ASSERT_TRUE(view && legend && legend->isVisible());
+  const QRect grid = legend->geometry();
+  const QRect shown(view->viewport()->mapTo(map.get(), QPoint(0, 0)), view->viewport()->size());
+  // An object's drawn rectangle in pixels of the window.
+  const auto drawn = [&](const canvas::CanvasObject& o) {
+    const auto a = view->View().DrawingToPixel({double(o.bounds.left), double(o.bounds.top)});
+    const auto b = view->View().DrawingToPixel({double(o.bounds.right), double(o.bounds.bottom)});
+    return QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized().toAlignedRect().translated(
+        shown.topLeft());
+  };
+  const std::set<Handle> legendItems = [&] {
+    std::set<Handle> items;
+    for (const auto* handles : {&map->Map().legendBoxes, &map->Map().legendLabels})
+      for (Handle h : *handles)
+        if (h != 0) items.insert(h);
+    return items;
+  }();
+  ASSERT_EQ(legendItems.size(), 6u);
+  // At opening, then after each display item that frames the map.
+  for (const char* item : {"", "mnuAff_ZoomTout", "mnuAff_ZoomCentre"}) {
+    SCOPED_TRACE(item);
+    if (*item) Trigger(item);
+    int elements = 0;
+    for (const auto& [h, o] : M().Objects()) {
+      if (o.hidden) continue;
+      const QRect r = drawn(o);
+      // The canvas's own legend is framed with the whole drawing area, shown beside the grid.
+      const bool whole = !legendItems.contains(h) || std::string(item) == "mnuAff_ZoomTout";
+      if (whole) {
+        EXPECT_TRUE(shown.contains(r)) << h;
+      }
+      if (r.intersects(shown)) {
+        EXPECT_FALSE(r.intersects(grid)) << h;
+      }
+      if (!legendItems.contains(h)) ++elements;
+    }
+    EXPECT_GT(elements, 20);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Pictures of the result windows for looking at them under Xvfb (by hand, not CTest):
 //   result_screenshot map <drawing> <work folder> <scenario> <network> <mode> <collector> <png>
+//       [<menu item>]   (a display item such as mnuAff_ZoomTout triggered before the picture)
 //   result_screenshot maptext <drawing> <work folder> <scenario> <network> <mode> <x,y> <png>
 //     (two legend texts typed at the canvas pixel x,y with the text tool, then grouped)
 //   result_screenshot scale <settings file> <png>
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
   core::ProgramContext ctx{port};
   canvas::Canvas network;
   const QString what = a[1];
-  if (what == "map" && a.size() == 9) {
+  if (what == "map" && (a.size() == 9 || a.size() == 10)) {
     canvas::ReadDrawingFile(network, a[2].toStdString(), canvas::LoadMode::Replace);
     ctx.workingFolder = a[3];
     ctx.activeScenarioId = a[4];
@@ -81,6 +82,12 @@ int main(int argc, char** argv) {
     curves::frmMapCapacite map(ctx, network);
     map.show();
     Settle();
+    if (a.size() == 10) {
+      QAction* item = map.Action(a[9]);
+      if (!item) return 2;
+      item->trigger();
+      Settle();
+    }
     const auto found = map.MDraw1().FindAllByTag("Id", a[7].toStdString());
     if (!found.empty()) map.pShowObjInfoBulle(found[0], 0);
     Settle();
