@@ -702,6 +702,10 @@ TEST_F(MainWindowTest, CommandsNotBuiltSayFonctionNonDisponible) {
       EXPECT_TRUE(port.boxes().front().text.startsWith(QStringLiteral("Fonction non disponible : ")));
     }
   }
+  // The hidden, disabled export of the sections does nothing, silently.
+  port.clear();
+  document.Dispatch("mnuOpt_SecExport");
+  EXPECT_TRUE(port.boxes().empty());
 }
 
 TEST_F(MainWindowTest, PrintPutsTheViewOnOneSheetAndWantsAPrinter) {

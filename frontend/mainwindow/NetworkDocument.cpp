@@ -619,6 +619,8 @@ void NetworkDocument::RegisterCommands() {
   AddCommand("mnuOpt_Bief_New", [this] { MenuNewReach(); });
   AddCommand("mnuOpt_Bief_Profil", [this] { MenuProfile(); });
   AddCommand("mnuOpt_SecImport", [this] { MenuSectionImport(); });
+  // The sections' export item is hidden and disabled: it has no work to do.
+  AddCommand("mnuOpt_SecExport", [] {});
   AddCommand("mnuPlu_Real_Pluvio", [this] { MenuRealRain(); });
   // The outside rain library reads its record kind as `id` and its keyword as `kind`.
   AddCommand("mnuPlu_Real_Hyeto", [this] {
