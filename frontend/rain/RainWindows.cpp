@@ -59,29 +59,11 @@ void FitDialogToGrid(QDialog& dialog, grid::GridWidget& grid, const core::GridFo
 
 namespace {
 
-// The record lists share their menu and grid wiring: add and insert refit the window to the
-// grown grid, save closes on success, close cancels; cell events go to the form.
+// The record lists share their menu and grid wiring: the record menu, cell events to the form.
 template <typename Form>
-void WireRecordList(QDialog& dialog, Form& form, QMenuBar& menu, grid::GridWidget& grid) {
-  const auto refit = [&dialog, &form, &grid] {
-    grid.setFocus();
-    FitDialogToGrid(dialog, grid, form.Form());
-  };
-  QObject::connect(DialogMenuItem(menu, "mnAdd"), &QAction::triggered, &dialog, [&form, refit] {
-    form.Add();
-    refit();
-  });
-  QObject::connect(DialogMenuItem(menu, "mnIns"), &QAction::triggered, &dialog, [&form, refit] {
-    form.Insert();
-    refit();
-  });
-  QObject::connect(DialogMenuItem(menu, "mnDel"), &QAction::triggered, &dialog,
-                   [&form] { form.Delete(); });
-  QObject::connect(DialogMenuItem(menu, "mnSave"), &QAction::triggered, &dialog, [&dialog, &form] {
-    if (form.Save()) dialog.accept();
-  });
-  QObject::connect(DialogMenuItem(menu, "mnClose"), &QAction::triggered, &dialog,
-                   [&dialog] { dialog.reject(); });
+void WireRecordList(QDialog& dialog, Form& form, QMenuBar& menu, grid::GridWidget& grid,
+                    const char* closeItem = "mnClose") {
+  WireRecordMenu(dialog, form, menu, grid, closeItem);
   QObject::connect(&grid, &grid::GridWidget::cellChanged, &dialog,
                    [&form](int col, int row) { form.CellChanged(col, row); });
   QObject::connect(&grid, &grid::GridWidget::cellClicked, &dialog,
@@ -146,30 +128,7 @@ MontanaDialog::MontanaDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, 
   ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
 
-  const auto refit = [this] {
-    grid_->setFocus();
-    FitDialogToGrid(*this, *grid_, form_.Form());
-  };
-  connect(DialogMenuItem(*menu_, "mnAdd"), &QAction::triggered, this, [this, refit] {
-    form_.Add();
-    refit();
-  });
-  connect(DialogMenuItem(*menu_, "mnIns"), &QAction::triggered, this, [this, refit] {
-    form_.Insert();
-    refit();
-  });
-  connect(DialogMenuItem(*menu_, "mnDel"), &QAction::triggered, this, [this] {
-    form_.Delete();
-    grid_->setFocus();
-  });
-  connect(DialogMenuItem(*menu_, "mnSave"), &QAction::triggered, this, [this] {
-    if (form_.Save()) accept();
-  });
-  connect(DialogMenuItem(*menu_, "mnQuit"), &QAction::triggered, this, [this] { reject(); });
-  connect(grid_, &grid::GridWidget::cellChanged, this,
-          [this](int col, int row) { form_.CellChanged(col, row); });
-  connect(grid_, &grid::GridWidget::cellClicked, this,
-          [this](int col, int row) { form_.CellClicked(col, row); });
+  WireRecordList(*this, form_, *menu_, *grid_, "mnQuit");
   connect(grid_, &grid::GridWidget::keyPressed, this,
           [this](int key, Qt::KeyboardModifiers modifiers) {
             if (key == Qt::Key_V && (modifiers & Qt::ControlModifier)) form_.PasteBlock();

@@ -11,6 +11,7 @@
 #include "rain/RainList.h"
 #include "platform/grid/GridWidget.h"
 
+#include <QAction>
 #include <QDialog>
 
 #include <functional>
@@ -34,6 +35,34 @@ void WidenToHeaders(grid::GridWidget& grid);
 
 // Sizes the dialog to its grid: the columns' width and the grid's height (twips) the form keeps.
 void FitDialogToGrid(QDialog& dialog, grid::GridWidget& grid, const core::GridForm& form);
+
+// The menu of a record list: add and insert refit the window to the grown grid, delete keeps
+// the grid's focus, save closes on success, the close item (`closeItem`) cancels.
+template <typename Form>
+void WireRecordMenu(QDialog& dialog, Form& form, QMenuBar& menu, grid::GridWidget& grid,
+                    const char* closeItem = "mnClose") {
+  const auto refit = [&dialog, &form, &grid] {
+    grid.setFocus();
+    FitDialogToGrid(dialog, grid, form.Form());
+  };
+  QObject::connect(DialogMenuItem(menu, "mnAdd"), &QAction::triggered, &dialog, [&form, refit] {
+    form.Add();
+    refit();
+  });
+  QObject::connect(DialogMenuItem(menu, "mnIns"), &QAction::triggered, &dialog, [&form, refit] {
+    form.Insert();
+    refit();
+  });
+  QObject::connect(DialogMenuItem(menu, "mnDel"), &QAction::triggered, &dialog, [&form, &grid] {
+    form.Delete();
+    grid.setFocus();
+  });
+  QObject::connect(DialogMenuItem(menu, "mnSave"), &QAction::triggered, &dialog, [&dialog, &form] {
+    if (form.Save()) dialog.accept();
+  });
+  QObject::connect(DialogMenuItem(menu, closeItem), &QAction::triggered, &dialog,
+                   [&dialog] { dialog.reject(); });
+}
 
 class RainListDialog : public QDialog {
   Q_OBJECT

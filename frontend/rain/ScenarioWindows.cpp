@@ -62,26 +62,7 @@ ScenarioListDialog::ScenarioListDialog(core::ProgramContext& ctx, canvas::Canvas
   form_.Load();
   form_.RememberDesignation(form_.Grid().ActiveRow());
 
-  const auto refit = [this] {
-    grid_->setFocus();
-    FitDialogToGrid(*this, *grid_, form_.Form());
-  };
-  connect(DialogMenuItem(*menu_, "mnAdd"), &QAction::triggered, this, [this, refit] {
-    form_.Add();
-    refit();
-  });
-  connect(DialogMenuItem(*menu_, "mnIns"), &QAction::triggered, this, [this, refit] {
-    form_.Insert();
-    refit();
-  });
-  connect(DialogMenuItem(*menu_, "mnDel"), &QAction::triggered, this, [this] {
-    form_.Delete();
-    grid_->setFocus();
-  });
-  connect(DialogMenuItem(*menu_, "mnSave"), &QAction::triggered, this, [this] {
-    if (form_.Save()) accept();
-  });
-  connect(DialogMenuItem(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
+  WireRecordMenu(*this, form_, *menu_, *grid_);
   connect(grid_, &grid::GridWidget::buttonClicked, this, [this](int col, int row) {
     if (col == 3) form_.Edit(row);
   });
