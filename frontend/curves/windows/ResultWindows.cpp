@@ -132,7 +132,7 @@ void frmCoEchelle::cmdAnnul_Click() { ctx_.currentAction = QStringLiteral("0"); 
 // -------------------------------------------------------------------------- frmMapCapacite
 
 frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), source_(source) {
+    : QDialog(parent), ctx_(ctx), source_(source), networkView_(ctx.view) {
   setObjectName(QStringLiteral("frmMapCapacite"));
   model_.prefix = ctx_.activeScenarioId + QLatin1Char('_') + ctx_.networkBaseName;
   auto* bar = new QMenuBar(this);
@@ -239,7 +239,10 @@ frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source
   view::ResetDrawMode(ctx_, canvas_->View());
 }
 
-frmMapCapacite::~frmMapCapacite() { DeleteChildWidgets(this); }
+frmMapCapacite::~frmMapCapacite() {
+  DeleteChildWidgets(this);
+  ctx_.view = networkView_;
+}
 
 QAction* frmMapCapacite::Action(const QString& name) const { return findChild<QAction*>(name); }
 
