@@ -23,8 +23,9 @@ float largest(std::span<const float> q, float start) {
   return m;
 }
 
-// Below that count the reservoir's own time is resolved; above it the level
-// follows the inflow within a sub-step, which the implicit step carries.
+// Below that count of sub-steps the reservoir's own time is resolved; above it
+// the level follows the inflow within a sub-step, which the implicit weight
+// carries.
 constexpr int max_sub_steps = 16;
 
 // The surcharge model of one sub-reach, integrated so that it holds its
@@ -118,30 +119,37 @@ struct SurchargeReservoir {
     float q_end;         // outflow at the end of the step
   };
   // One step of `step_seconds` with the inflow going linearly from i0 to i1,
-  // in implicit sub-steps no longer than the reservoir's time constant (at
-  // most max_sub_steps): each sub-step holds the water exactly, the content
-  // changing by the inflow less the outflow and the spill.
+  // in sub-steps of at most twice the reservoir's time constant (at most
+  // max_sub_steps). Each sub-step weighs the flows of its end by theta and
+  // those of its start by 1 - theta: one half, the trapeze the volumes of the
+  // run are reckoned with, while the sub-step stays within twice the time
+  // constant; more towards the end beyond it, so that a level that follows
+  // the inflow within seconds does not swing. Each sub-step holds the water
+  // exactly: the content changes by the inflow less the outflow and the spill.
   Step advance(double excess, float i0, float i1, double step_seconds) const {
-    const Flow now = flow(std::max(excess, 0.0));
+    Flow start = flow(excess);
     const double crown_time = static_cast<double>(sres) * static_cast<double>(t) /
                               static_cast<double>(qw);
-    const double tau = std::min({free_time(), crown_time, 1.0 / now.slope});
-    const double wanted = std::ceil(step_seconds / tau);
+    const double tau = std::min({free_time(), crown_time, 1.0 / start.slope});
+    const double wanted = std::ceil(step_seconds / (2.0 * tau));
     const int m = wanted >= max_sub_steps ? max_sub_steps : std::max(1, static_cast<int>(wanted));
     const double dt = step_seconds / m;
+    const double theta = std::max(0.5, 1.0 - tau / dt);
     Step s{excess, 0.0, 0.0, 0.0f};
     float ia = i0;
     for (int j = 1; j <= m; ++j) {
       const float ib =
           j == m ? i1 : i0 + (i1 - i0) * static_cast<float>(j) / static_cast<float>(m);
       const double rhs = s.excess + full_content(ia) - full_content(ib) +
-                         0.5 * dt * (static_cast<double>(ia) + static_cast<double>(ib));
+                         0.5 * dt * (static_cast<double>(ia) + static_cast<double>(ib)) -
+                         (1.0 - theta) * dt * (start.out + start.over);
       // The state is what the balance leaves with the flows at the root, so
       // that the water is held to the last rounding whatever the solve's own.
-      const Flow f = flow(solve(rhs, dt));
-      s.excess = rhs - dt * (f.out + f.over);
-      s.volume_out += dt * f.out;
-      s.volume_over += dt * f.over;
+      const Flow end = flow(solve(rhs, theta * dt));
+      s.excess = rhs - theta * dt * (end.out + end.over);
+      s.volume_out += dt * ((1.0 - theta) * start.out + theta * end.out);
+      s.volume_over += dt * ((1.0 - theta) * start.over + theta * end.over);
+      start = end;
       ia = ib;
     }
     s.q_end = static_cast<float>(flow(s.excess).out);

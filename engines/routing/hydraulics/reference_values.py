@@ -160,20 +160,23 @@ def cond_prop(qin, dt, d, length, i, k, h, s, option=1, restart=None, save_point
             if out_volume is None:
                 branches.add("under load")
                 loaded = True
-                slope_now = flows(max(e, 0.0))[2]
-                tau = min(tf, sres * t / qw, 1 / slope_now)
-                m = min(16, max(1, math.ceil(big / tau)))
+                fa = flows(e)
+                tau = min(tf, sres * t / qw, 1 / fa[2])
+                m = min(16, max(1, math.ceil(big / (2 * tau))))
                 hs = big / m
+                th = max(0.5, 1 - tau / hs)
                 out_volume = 0.0
                 for j in range(1, m + 1):
                     ia = qin[p - 1] + (qin[p] - qin[p - 1]) * (j - 1) / m
                     ib = qin[p - 1] + (qin[p] - qin[p - 1]) * j / m
-                    e = root(e + full(ia) - full(ib) + hs * (ia + ib) / 2, hs)
-                    o, v, _s = flows(e)
-                    out_volume += hs * o
-                    vloss += hs * v
-                    if v > 0:
+                    rhs = e + full(ia) - full(ib) + hs * (ia + ib) / 2 - (1 - th) * hs * (fa[0] + fa[1])
+                    e = root(rhs, th * hs)
+                    fb = flows(e)
+                    out_volume += hs * ((1 - th) * fa[0] + th * fb[0])
+                    vloss += hs * ((1 - th) * fa[1] + th * fb[1])
+                    if fb[1] > 0:
                         branches.add("overflow")
+                    fa = fb
                 qphys = flows(e)[0]
             # the reported value: the true one plus what brings the volume not
             # yet reported to nothing, between 0 and the inflow peak

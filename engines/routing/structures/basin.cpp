@@ -1,6 +1,7 @@
 #include "basin.h"
 
 #include "engine_run.h"
+#include "storage_release.h"
 #include "fixed_field.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ constexpr float root_2g = 4.43f;           // sqrt(2 g), m^0.5/s
 constexpr float pi = 3.14f;
 constexpr float two_pi = 6.28f;
 constexpr float weir_coefficient = 0.4f;   // free overflow over the basin's rim
-constexpr float end_weight = 0.6f;         // weight of the end of the step
 constexpr float seconds_per_minute = 60.0f;
 constexpr float smallest_discharge = 0.0001f;  // m3/s: below, a discharge is 0
 constexpr std::size_t last = table_points - 1;
@@ -32,51 +32,104 @@ bool is_save_point(const BasinStep& step, std::size_t i) {
   return step.save_point >= 2 && static_cast<std::size_t>(step.save_point) == i + 1;
 }
 
-// One linearised step of a basin with a leak law between its low and high
-// levels and a free overflow over its top level: `elem_rs` and `elem_rd`.
+// Below that count of sub-steps a basin's own time is resolved; above it the
+// level follows the inflow within a sub-step, which the implicit step carries.
+constexpr int max_sub_steps = 16;
+
+int sub_steps(double step_seconds, double time_constant) {
+  const double wanted = std::ceil(step_seconds / std::max(time_constant, 1.0e-9));
+  return wanted >= max_sub_steps ? max_sub_steps : std::max(1, static_cast<int>(wanted));
+}
+
+// The level (m) in [lo, hi] where the rising function g changes sign.
+template <class G>
+double level_root(G g, double lo, double hi) {
+  for (int i = 0; i < 100 && hi - lo > 1.0e-12 * std::max(1.0, std::fabs(hi)); ++i) {
+    const double mid = 0.5 * (lo + hi);
+    if (g(mid) > 0.0) hi = mid; else lo = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// The discharges of a step and the volumes that left over it.
+struct BasinOutflow {
+  double level = 0.0;
+  double volume_leak = 0.0;  // m3 through the leak (restitution)
+  double volume_over = 0.0;  // m3 over the rim
+  float leak = 0.0f;         // m3/s at the end of the step
+  float over = 0.0f;
+};
+
+// A basin with a leak law between its low and high levels and a free
+// overflow over its top level, holding Sm (z - Z(1)): `elem_rs` and
+// `elem_rd`. The storage equation of each step is solved for the level at its
+// end, in implicit sub-steps no longer than the basin's time constant: leak
+// and overflow rise with the level, so the root is bracketed between the
+// bottom and the level the step's inflow alone would give, and the volume of
+// each sub-step is held exactly whatever the inflow.
 struct SeriesBasin {
   const BasinTable& table;
   float qleak;   // leak (restitution) discharge once the basin fills
   float cov;     // overflow coefficient, 0 when sizing
-  float a0;      // storage term Sm / (60 DT)
+  float sm;      // mean plan area, m2
   float zlow;
   float zhigh;
 
-  struct Outcome {
-    float qo;
-    float qov;
-  };
+  double leak(double z, double inflow) const {
+    const double q = qleak;
+    if (inflow > q || z > static_cast<double>(zhigh)) return q;
+    if (z < static_cast<double>(zlow)) return inflow;
+    return inflow + (q - inflow) * (z - static_cast<double>(zlow)) /
+                        (static_cast<double>(zhigh) - static_cast<double>(zlow));
+  }
+  double over(double z) const {
+    const double above = z - static_cast<double>(table.z[last]);
+    return above > 0.0 ? static_cast<double>(cov) * above * std::sqrt(above) : 0.0;
+  }
+  double time_constant(double z, double inflow) const {
+    double slope = 1.5 * static_cast<double>(cov) *
+                   std::sqrt(std::max(z - static_cast<double>(table.z[last]), 0.0));
+    if (inflow <= static_cast<double>(qleak))
+      slope += (static_cast<double>(qleak) - inflow) /
+               std::max(static_cast<double>(zhigh) - static_cast<double>(zlow), 1.0e-9);
+    return slope > 0.0 ? static_cast<double>(sm) / slope : 1.0e30;
+  }
 
   // Advances the level z from the inflow q0 (start of step) to q1 (end).
-  Outcome advance(float& z, float q0, float q1) const {
-    float a = a0;
-    float b = q0 + end_weight * (q1 - q0);
-    float qo = 0.0f;
-    if (q1 > qleak || z > zhigh) {
-      qo = qleak;
-    } else if (z < zlow) {
-      qo = q1;
-    } else {
-      qo = q1 + (qleak - q1) * (z - zlow) / (zhigh - zlow);
+  BasinOutflow advance(double z, float q0, float q1, double step_seconds) const {
+    BasinOutflow o;
+    const int m = sub_steps(step_seconds, time_constant(z, q1));
+    const double h = step_seconds / m;
+    const double area = sm;
+    const double bottom = table.z[0];
+    double leak_now = 0.0;
+    double over_now = 0.0;
+    for (int j = 1; j <= m; ++j) {
+      const double ia = static_cast<double>(q0) + static_cast<double>(q1 - q0) * (j - 1) / m;
+      const double ib = j == m ? static_cast<double>(q1)
+                               : static_cast<double>(q0) + static_cast<double>(q1 - q0) * j / m;
+      const double in = 0.5 * h * (ia + ib);
+      const auto g = [&](double level) {
+        return area * (level - z) + h * (leak(level, ib) + over(level)) - in;
+      };
+      if (g(bottom) >= 0.0) {
+        // Empty at the end: what it held and what came in leave by the leak.
+        over_now = over(bottom);
+        leak_now = std::max((area * (z - bottom) + in) / h - over_now, 0.0);
+        z = bottom;
+      } else {
+        const double level = level_root(g, bottom, z + in / area);
+        leak_now = leak(level, ib);
+        over_now = over(level);
+        z = std::max(z + (in - h * (leak_now + over_now)) / area, bottom);
+      }
+      o.volume_leak += h * leak_now;
+      o.volume_over += h * over_now;
     }
-    b -= qo;
-    float qov = 0.0f;
-    float g = 0.0f;
-    const float top = table.z[last];
-    if (z > top) {
-      qov = cov * std::pow(z - top, 1.5f);
-      g = 1.5f * cov * std::sqrt(z - top);
-      a += end_weight * g;
-      b -= qov;
-    }
-    const float dz = b / a;
-    z += dz;
-    if (z <= table.z[0]) z = table.z[0];
-    // The overflow over the step as the level's continuity counts it (the
-    // end of the step weighs end_weight): with the whole g dz the reported
-    // overflow held water the basin had already let go, or lost it.
-    const float over = qov > 0.0f ? qov + end_weight * g * dz : 0.0f;
-    return {zeroed(qo), zeroed(over)};
+    o.level = z;
+    o.leak = static_cast<float>(leak_now);
+    o.over = static_cast<float>(over_now);
+    return o;
   }
 };
 
@@ -84,9 +137,31 @@ float mean_area(const BasinTable& table) { return table.volume() / table.height(
 
 // A step whose level or discharges are no longer numbers (an overflow beyond
 // single precision) fails the routing rather than pass them on.
-bool finite_step(float z, const SeriesBasin::Outcome& out) {
-  return std::isfinite(z) && std::isfinite(out.qo) && std::isfinite(out.qov);
+bool finite_step(const BasinOutflow& out) {
+  return std::isfinite(out.level) && std::isfinite(out.volume_leak) &&
+         std::isfinite(out.volume_over);
 }
+
+// The reported leak and overflow of a basin, each released against the volume
+// that left by it (storage_release.h), never above the highest true value it
+// has had: a leak never goes above its law, and what is pending while it stays
+// there goes out when it falls.
+struct BasinRelease {
+  StorageRelease leak;
+  StorageRelease over;
+  float leak_top = 0.0f;
+  float over_top = 0.0f;
+
+  void report(const BasinOutflow& out, std::vector<float>& qleak, std::vector<float>& qover,
+              std::size_t i, double step_seconds) {
+    leak_top = std::max(leak_top, out.leak);
+    over_top = std::max(over_top, out.over);
+    qleak[i] = leak.report(zeroed(out.leak), out.volume_leak, qleak[i - 1], step_seconds, leak_top);
+    qover[i] = over.report(zeroed(out.over), out.volume_over, qover[i - 1], step_seconds, over_top);
+  }
+  double pending() const { return leak.pending + over.pending; }
+};
+
 
 } // namespace
 
@@ -101,10 +176,11 @@ RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
   const float sm = mean_area(table);
   const float cov =
       step.sizing ? 0.0f : weir_coefficient * root_2g * std::sqrt(table.s[last]);
-  const SeriesBasin basin{table, qf, cov, sm / (seconds_per_minute * step.dt),
-                          table.low_level(), table.high_level()};
+  const SeriesBasin basin{table, qf, cov, sm, table.low_level(), table.high_level()};
+  const double step_seconds =
+      static_cast<double>(seconds_per_minute) * static_cast<double>(step.dt);
 
-  float z = basin.zlow;
+  double z = basin.zlow;
   if (restart) {
     z = restart->level;
     r.qout[0] = restart->qout;
@@ -114,23 +190,24 @@ RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
     r.qover[0] = 0.0f;
     r.base_warning = qin[0] > qf;
   }
-  r.held = {z, r.qout[0], r.qover[0]};
-  r.highest = npt > 1 ? lowest_level : z;
+  r.held = {static_cast<float>(z), r.qout[0], r.qover[0]};
+  r.highest = npt > 1 ? lowest_level : static_cast<float>(z);
   const double z_start = z;
+  BasinRelease release{{}, {}, r.qout[0], r.qover[0]};
 
   for (std::size_t i = 1; i < npt; ++i) {
-    const auto out = basin.advance(z, qin[i - 1], qin[i]);
-    if (!finite_step(z, out)) {
+    const BasinOutflow out = basin.advance(z, qin[i - 1], qin[i], step_seconds);
+    if (!finite_step(out)) {
       r.status = BasinStatus::step_failed;
       return r;
     }
-    r.qout[i] = out.qo;
-    r.qover[i] = out.qov;
-    r.highest = std::max(r.highest, z);
-    if (is_save_point(step, i)) r.held = {z, r.qout[i], r.qover[i]};
+    z = out.level;
+    release.report(out, r.qout, r.qover, i, step_seconds);
+    r.highest = std::max(r.highest, static_cast<float>(z));
+    if (is_save_point(step, i)) r.held = {static_cast<float>(z), r.qout[i], r.qover[i]};
   }
   r.volume_used = (r.highest - table.z[0]) * sm;
-  r.stored_change = static_cast<double>(sm) * (static_cast<double>(z) - z_start);
+  r.stored_change = static_cast<double>(sm) * (z - z_start) + release.pending();
   if (!std::isfinite(r.volume_used)) r.status = BasinStatus::step_failed;
   return r;
 }
@@ -153,29 +230,31 @@ RdResult rd_route(const BasinTable& table, std::span<const float> qin, float qre
   const float cov = step.sizing ? 0.0f
                                 : weir_coefficient * root_2g * two_pi *
                                       std::sqrt(table.s[last] / pi);
-  const SeriesBasin basin{table, qrest, cov, sm / (seconds_per_minute * step.dt),
-                          table.low_level(), table.high_level()};
+  const SeriesBasin basin{table, qrest, cov, sm, table.low_level(), table.high_level()};
+  const double step_seconds =
+      static_cast<double>(seconds_per_minute) * static_cast<double>(step.dt);
 
-  float z = basin.zlow;
+  double z = basin.zlow;
   const double z_start = z;
   r.qrest[0] = qd[0];
   r.qover[0] = 0.0f;
   r.base_warning = qd[0] > qrest;
-  r.highest = npt > 1 ? lowest_level : z;
+  r.highest = npt > 1 ? lowest_level : static_cast<float>(z);
+  BasinRelease release{{}, {}, r.qrest[0], 0.0f};
 
   for (std::size_t i = 1; i < npt; ++i) {
     // The highest level of RD is taken at the start of each step.
-    r.highest = std::max(r.highest, z);
-    const auto out = basin.advance(z, qd[i - 1], qd[i]);
-    if (!finite_step(z, out)) {
+    r.highest = std::max(r.highest, static_cast<float>(z));
+    const BasinOutflow out = basin.advance(z, qd[i - 1], qd[i], step_seconds);
+    if (!finite_step(out)) {
       r.status = BasinStatus::step_failed;
       return r;
     }
-    r.qrest[i] = out.qo;
-    r.qover[i] = out.qov;
+    z = out.level;
+    release.report(out, r.qrest, r.qover, i, step_seconds);
   }
   for (std::size_t i = 0; i < npt; ++i) r.qout[i] = qin[i] >= qref ? qref : qin[i];
-  r.stored_change = static_cast<double>(sm) * (static_cast<double>(z) - z_start);
+  r.stored_change = static_cast<double>(sm) * (z - z_start) + release.pending();
   r.volume_used = ztov(table, r.highest);
   if (!std::isfinite(r.volume_used)) r.status = BasinStatus::step_failed;
   return r;
@@ -200,8 +279,30 @@ std::array<std::string, 3> rsp_check_lines(const RspCheckFailure& failure) {
   return {"  erreur de coherence dans les donnees du modume RSP", "", third.take()};
 }
 
-RspResult rsp_route(engines::EngineRun& run, const BasinTable& table, const RspLaws& laws,
-                    float z0, std::span<const float> qin, const BasinStep& step,
+namespace {
+
+// The volume (m3) of a basin at a level: the plan area goes linearly between
+// the points of its table, so the volume is the trapezes below the level; above
+// the top level it grows with the top area. Continuous and rising, so a level
+// step that holds this volume holds the water.
+double basin_volume(const BasinTable& table, double z) {
+  if (z <= static_cast<double>(table.z[0])) return 0.0;
+  for (std::size_t j = 0; j < last; ++j) {
+    const double z0 = table.z[j];
+    const double z1 = table.z[j + 1];
+    if (z > z1 || z1 <= z0) continue;
+    const double s0 = table.s[j];
+    const double s = s0 + (static_cast<double>(table.s[j + 1]) - s0) * (z - z0) / (z1 - z0);
+    return static_cast<double>(table.v[j]) + (z - z0) * 0.5 * (s0 + s);
+  }
+  return static_cast<double>(table.v[last]) +
+         (z - static_cast<double>(table.z[last])) * static_cast<double>(table.s[last]);
+}
+
+} // namespace
+
+RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws& laws, float z0,
+                    std::span<const float> qin, const BasinStep& step,
                     const std::optional<BasinState>& restart) {
   RspResult r;
   const std::size_t npt = qin.size();
@@ -209,87 +310,122 @@ RspResult rsp_route(engines::EngineRun& run, const BasinTable& table, const RspL
   r.qover.assign(npt, 0.0f);
   if (npt == 0) return r;
 
-  const float z1 = table.z[0];
-  const float z10 = table.z[last];
-  const float storage_time = seconds_per_minute * step.dt;
+  const double bottom = table.z[0];
+  const double top = table.z[last];
+  const double step_seconds =
+      static_cast<double>(seconds_per_minute) * static_cast<double>(step.dt);
   const bool overflow = !step.sizing;
 
-  TableReading leak;
-  TableReading over;
-  float z = restart ? restart->level : z0;
-  {
+  // The leak and overflow laws at a level, with the slope of their sum; false
+  // when a law table cannot be read there.
+  bool readable = true;
+  struct Laws {
+    double leak = 0.0;
+    double over = 0.0;
+    double slope = 0.0;
+  };
+  const auto laws_at = [&](double level) {
+    const auto z = static_cast<float>(level);
     const auto l = sxtoy(laws.hf, laws.qf, z);
     const auto o = sxtoy(laws.hd, laws.qd, z);
+    if (!l || !o) {
+      readable = false;
+      return Laws{};
+    }
+    Laws w{static_cast<double>(l->value), 0.0, static_cast<double>(l->slope)};
+    if (overflow) {
+      w.over = static_cast<double>(o->value);
+      w.slope += static_cast<double>(o->slope);
+    }
+    return w;
+  };
+
+  double z = restart ? restart->level : z0;
+  if (restart) {
+    r.qout[0] = restart->qout;
+    r.qover[0] = restart->qover;
+  } else {
+    const auto l = sxtoy(laws.hf, laws.qf, static_cast<float>(z));
+    const auto o = sxtoy(laws.hd, laws.qd, static_cast<float>(z));
     if (!l || !o) {
       r.status = BasinStatus::sxtoy_failed;
       return r;
     }
-    leak = *l;
-    over = *o;
-    if (restart) {
-      leak.value = restart->qout;
-      over.value = restart->qover;
-    }
+    r.qout[0] = l->value;
+    r.qover[0] = o->value;
   }
-  r.qout[0] = leak.value;
-  r.qover[0] = over.value;
-  r.held = {z, r.qout[0], r.qover[0]};
-  r.highest = npt > 1 ? lowest_level : z;
-  const float z_first = z;
+  r.held = {static_cast<float>(z), r.qout[0], r.qover[0]};
+  r.highest = npt > 1 ? lowest_level : static_cast<float>(z);
+  double held = basin_volume(table, z);
+  const double held_start = held;
+  BasinRelease release{{}, {}, r.qout[0], r.qover[0]};
 
   for (std::size_t i = 1; i < npt; ++i) {
-    const float zs = z;
-    const float s_start = interpolate(run, table.z, table.s, zs);
-    float qo = 0.0f;
-    float qv = 0.0f;
-    for (int pass = 0; pass < 3; ++pass) {
-      const float sm = (s_start + interpolate(run, table.z, table.s, z)) / 2.0f;
-      float a = sm / storage_time + end_weight * leak.slope;
-      float b = qin[i - 1] + end_weight * (qin[i] - qin[i - 1]) - leak.value;
-      if (overflow) {
-        a += end_weight * over.slope;
-        b -= over.value;
+    // The storage equation of the step, in implicit sub-steps no longer than
+    // the basin's time constant: what is held changes by the inflow less leak
+    // and overflow at the end of each sub-step. Below the bottom the basin is
+    // empty and lets out only what it had and took in; at the top, in
+    // diagnostic mode, what it cannot hold goes over.
+    const Laws now = laws_at(z);
+    const double area = std::max(basin_volume(table, z + 0.001) - basin_volume(table, z), 0.0) / 0.001;
+    const int m = sub_steps(step_seconds, now.slope > 0.0 ? area / now.slope : 1.0e30);
+    const double h = step_seconds / m;
+    BasinOutflow out;
+    double leak_now = 0.0;
+    double over_now = 0.0;
+    for (int j = 1; j <= m; ++j) {
+      const double ia =
+          static_cast<double>(qin[i - 1]) + static_cast<double>(qin[i] - qin[i - 1]) * (j - 1) / m;
+      const double ib = j == m ? static_cast<double>(qin[i])
+                               : static_cast<double>(qin[i - 1]) +
+                                     static_cast<double>(qin[i] - qin[i - 1]) * j / m;
+      const double in = 0.5 * h * (ia + ib);
+      const auto g = [&](double level) {
+        const Laws w = laws_at(level);
+        return basin_volume(table, level) - held + h * (w.leak + w.over) - in;
+      };
+      if (g(bottom) >= 0.0) {
+        const Laws w = laws_at(bottom);
+        const double total = (held + in) / h;
+        over_now = std::min(w.over, total);
+        leak_now = total - over_now;
+        z = bottom;
+      } else if (overflow && g(top) <= 0.0) {
+        const Laws w = laws_at(top);
+        leak_now = w.leak;
+        over_now = (held + in - basin_volume(table, top)) / h - leak_now;
+        z = top;
+      } else {
+        double hi = overflow ? top : std::max(z, top) + 1.0;
+        for (int k = 0; k < 200 && g(hi) < 0.0; ++k) hi += hi - bottom;
+        z = level_root(g, bottom, hi);
+        const Laws w = laws_at(z);
+        leak_now = w.leak;
+        over_now = w.over;
       }
-      z = zs + b / a;
-      if (!std::isfinite(z)) {
-        r.status = BasinStatus::step_failed;
-        return r;
-      }
-      const auto l = sxtoy(laws.hf, laws.qf, z);
-      const auto o = sxtoy(laws.hd, laws.qd, z);
-      if (!l || !o) {
+      if (!readable) {
         r.status = BasinStatus::sxtoy_failed;
         return r;
       }
-      leak = *l;
-      over = *o;
-      qo = leak.value;
-      qv = overflow ? over.value : 0.0f;
-      // What the basin cannot hold below its bottom leaves by the leak, above
-      // its top by the overflow.
-      if (z < z1) {
-        qo += sm * (z1 - z) / storage_time;
-        z = z1;
-      }
-      if (overflow && z > z10) {
-        qv += sm * (z - z10) / storage_time;
-        z = z10;
-      }
-      r.highest = std::max(r.highest, z);
+      held += in - h * (leak_now + over_now);
+      out.volume_leak += h * leak_now;
+      out.volume_over += h * over_now;
+      r.highest = std::max(r.highest, static_cast<float>(z));
     }
+    out.level = z;
+    out.leak = static_cast<float>(leak_now);
+    out.over = static_cast<float>(over_now);
     // A step whose discharges are no longer numbers fails the routing rather
     // than pass them on.
-    if (!std::isfinite(qo) || !std::isfinite(qv)) {
+    if (!finite_step(out) || !std::isfinite(held)) {
       r.status = BasinStatus::step_failed;
       return r;
     }
-    r.qout[i] = qo;
-    r.qover[i] = qv;
-    if (is_save_point(step, i)) r.held = {z, r.qout[i], r.qover[i]};
+    release.report(out, r.qout, r.qover, i, step_seconds);
+    if (is_save_point(step, i)) r.held = {static_cast<float>(z), r.qout[i], r.qover[i]};
   }
   r.volume_used = ztov(table, r.highest);
-  r.stored_change =
-      static_cast<double>(ztov(table, z)) - static_cast<double>(ztov(table, z_first));
+  r.stored_change = held - held_start + release.pending();
   if (!std::isfinite(r.volume_used)) r.status = BasinStatus::step_failed;
   return r;
 }
