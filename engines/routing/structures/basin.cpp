@@ -33,12 +33,27 @@ bool is_save_point(const BasinStep& step, std::size_t i) {
 }
 
 // Below that count of sub-steps a basin's own time is resolved; above it the
-// level follows the inflow within a sub-step, which the implicit step carries.
+// level follows the inflow within a sub-step, which the implicit weight
+// carries.
 constexpr int max_sub_steps = 16;
 
-int sub_steps(double step_seconds, double time_constant) {
-  const double wanted = std::ceil(step_seconds / std::max(time_constant, 1.0e-9));
-  return wanted >= max_sub_steps ? max_sub_steps : std::max(1, static_cast<int>(wanted));
+// The sub-steps of a step: at most twice the basin's time constant long (at
+// most max_sub_steps), each weighing the discharges of its end by theta and
+// those of its start by 1 - theta: one half, the trapeze the volumes of the run
+// are reckoned with, within twice the time constant; more towards the end
+// beyond it, so that a level that follows the inflow within seconds does not
+// swing.
+struct SubSteps {
+  int count;
+  double length;  // s
+  double theta;
+};
+SubSteps sub_steps(double step_seconds, double time_constant) {
+  const double tau = std::max(time_constant, 1.0e-9);
+  const double wanted = std::ceil(step_seconds / (2.0 * tau));
+  const int m = wanted >= max_sub_steps ? max_sub_steps : std::max(1, static_cast<int>(wanted));
+  const double h = step_seconds / m;
+  return {m, h, std::max(0.5, 1.0 - tau / h)};
 }
 
 // The level (m) in [lo, hi] where the rising function g changes sign.
@@ -58,6 +73,8 @@ struct BasinOutflow {
   double volume_over = 0.0;  // m3 over the rim
   float leak = 0.0f;         // m3/s at the end of the step
   float over = 0.0f;
+  double leak_end = 0.0;     // the same, as the next step starts from them
+  double over_end = 0.0;
 };
 
 // A basin with a leak law between its low and high levels and a free
@@ -95,40 +112,57 @@ struct SeriesBasin {
     return slope > 0.0 ? static_cast<double>(sm) / slope : 1.0e30;
   }
 
-  // Advances the level z from the inflow q0 (start of step) to q1 (end).
-  BasinOutflow advance(double z, float q0, float q1, double step_seconds) const {
+  // Advances the level z from the inflow q0 (start of step) to q1 (end); the
+  // leak and overflow at the start are those of the end of the last step.
+  BasinOutflow advance(double z, float q0, float q1, double leak_start, double over_start,
+                       double step_seconds) const {
     BasinOutflow o;
-    const int m = sub_steps(step_seconds, time_constant(z, q1));
-    const double h = step_seconds / m;
+    const SubSteps sub = sub_steps(step_seconds, time_constant(z, q1));
+    const int m = sub.count;
+    const double h = sub.length;
     const double area = sm;
     const double bottom = table.z[0];
-    double leak_now = 0.0;
-    double over_now = 0.0;
+    double leak_now = leak_start;
+    double over_now = over_start;
     for (int j = 1; j <= m; ++j) {
       const double ia = static_cast<double>(q0) + static_cast<double>(q1 - q0) * (j - 1) / m;
       const double ib = j == m ? static_cast<double>(q1)
                                : static_cast<double>(q0) + static_cast<double>(q1 - q0) * j / m;
       const double in = 0.5 * h * (ia + ib);
+      const double wt = sub.theta;
+      const double gone = (1.0 - wt) * h * (leak_now + over_now);
       const auto g = [&](double level) {
-        return area * (level - z) + h * (leak(level, ib) + over(level)) - in;
+        return area * (level - z) + wt * h * (leak(level, ib) + over(level)) - (in - gone);
       };
+      double leak_end = 0.0;
+      double over_end = 0.0;
       if (g(bottom) >= 0.0) {
-        // Empty at the end: what it held and what came in leave by the leak.
-        over_now = over(bottom);
-        leak_now = std::max((area * (z - bottom) + in) / h - over_now, 0.0);
+        // Empty at the end: what it held and what came in leave over the
+        // sub-step, by the leak (and the overflow the bottom level gives).
+        const double all = area * (z - bottom) + in;
+        over_end = std::min(over(bottom), all / h);
+        leak_end = std::max(all / h - over_end, 0.0);
+        o.volume_leak += h * leak_end;
+        o.volume_over += h * over_end;
         z = bottom;
       } else {
-        const double level = level_root(g, bottom, z + in / area);
-        leak_now = leak(level, ib);
-        over_now = over(level);
-        z = std::max(z + (in - h * (leak_now + over_now)) / area, bottom);
+        const double level = level_root(g, bottom, z + (in - gone) / area);
+        leak_end = leak(level, ib);
+        over_end = over(level);
+        const double out_leak = h * ((1.0 - wt) * leak_now + wt * leak_end);
+        const double out_over = h * ((1.0 - wt) * over_now + wt * over_end);
+        o.volume_leak += out_leak;
+        o.volume_over += out_over;
+        z += (in - out_leak - out_over) / area;
       }
-      o.volume_leak += h * leak_now;
-      o.volume_over += h * over_now;
+      leak_now = leak_end;
+      over_now = over_end;
     }
     o.level = z;
     o.leak = static_cast<float>(leak_now);
     o.over = static_cast<float>(over_now);
+    o.leak_end = leak_now;
+    o.over_end = over_now;
     return o;
   }
 };
@@ -138,8 +172,9 @@ float mean_area(const BasinTable& table) { return table.volume() / table.height(
 // A step whose level or discharges are no longer numbers (an overflow beyond
 // single precision) fails the routing rather than pass them on.
 bool finite_step(const BasinOutflow& out) {
-  return std::isfinite(out.level) && std::isfinite(out.volume_leak) &&
-         std::isfinite(out.volume_over);
+  return std::isfinite(out.level) && std::isfinite(static_cast<float>(out.level)) &&
+         std::isfinite(out.volume_leak) && std::isfinite(out.volume_over) &&
+         std::isfinite(out.leak) && std::isfinite(out.over);
 }
 
 // The reported leak and overflow of a basin, each released against the volume
@@ -194,9 +229,14 @@ RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
   r.highest = npt > 1 ? lowest_level : static_cast<float>(z);
   const double z_start = z;
   BasinRelease release{{}, {}, r.qout[0], r.qover[0]};
+  double leak_now = r.qout[0];
+  double over_now = r.qover[0];
 
   for (std::size_t i = 1; i < npt; ++i) {
-    const BasinOutflow out = basin.advance(z, qin[i - 1], qin[i], step_seconds);
+    const BasinOutflow out =
+        basin.advance(z, qin[i - 1], qin[i], leak_now, over_now, step_seconds);
+    leak_now = out.leak_end;
+    over_now = out.over_end;
     if (!finite_step(out)) {
       r.status = BasinStatus::step_failed;
       return r;
@@ -241,11 +281,15 @@ RdResult rd_route(const BasinTable& table, std::span<const float> qin, float qre
   r.base_warning = qd[0] > qrest;
   r.highest = npt > 1 ? lowest_level : static_cast<float>(z);
   BasinRelease release{{}, {}, r.qrest[0], 0.0f};
+  double leak_now = r.qrest[0];
+  double over_now = 0.0;
 
   for (std::size_t i = 1; i < npt; ++i) {
     // The highest level of RD is taken at the start of each step.
     r.highest = std::max(r.highest, static_cast<float>(z));
-    const BasinOutflow out = basin.advance(z, qd[i - 1], qd[i], step_seconds);
+    const BasinOutflow out = basin.advance(z, qd[i - 1], qd[i], leak_now, over_now, step_seconds);
+    leak_now = out.leak_end;
+    over_now = out.over_end;
     if (!finite_step(out)) {
       r.status = BasinStatus::step_failed;
       return r;
@@ -358,6 +402,8 @@ RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws&
   r.highest = npt > 1 ? lowest_level : static_cast<float>(z);
   double held = basin_volume(table, z);
   const double held_start = held;
+  double leak_now = r.qout[0];
+  double over_now = overflow ? static_cast<double>(r.qover[0]) : 0.0;
   BasinRelease release{{}, {}, r.qout[0], r.qover[0]};
 
   for (std::size_t i = 1; i < npt; ++i) {
@@ -367,12 +413,13 @@ RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws&
     // empty and lets out only what it had and took in; at the top, in
     // diagnostic mode, what it cannot hold goes over.
     const Laws now = laws_at(z);
-    const double area = std::max(basin_volume(table, z + 0.001) - basin_volume(table, z), 0.0) / 0.001;
-    const int m = sub_steps(step_seconds, now.slope > 0.0 ? area / now.slope : 1.0e30);
-    const double h = step_seconds / m;
+    const double area =
+        std::max(basin_volume(table, z + 0.001) - basin_volume(table, z), 0.0) / 0.001;
+    const SubSteps sub = sub_steps(step_seconds, now.slope > 0.0 ? area / now.slope : 1.0e30);
+    const int m = sub.count;
+    const double h = sub.length;
+    const double wt = sub.theta;
     BasinOutflow out;
-    double leak_now = 0.0;
-    double over_now = 0.0;
     for (int j = 1; j <= m; ++j) {
       const double ia =
           static_cast<double>(qin[i - 1]) + static_cast<double>(qin[i] - qin[i - 1]) * (j - 1) / m;
@@ -380,26 +427,36 @@ RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws&
                                : static_cast<double>(qin[i - 1]) +
                                      static_cast<double>(qin[i] - qin[i - 1]) * j / m;
       const double in = 0.5 * h * (ia + ib);
+      const double gone = (1.0 - wt) * h * (leak_now + over_now);
       const auto g = [&](double level) {
         const Laws w = laws_at(level);
-        return basin_volume(table, level) - held + h * (w.leak + w.over) - in;
+        return basin_volume(table, level) - held + wt * h * (w.leak + w.over) - (in - gone);
       };
+      double out_leak = 0.0;
+      double out_over = 0.0;
       if (g(bottom) >= 0.0) {
-        const Laws w = laws_at(bottom);
-        const double total = (held + in) / h;
-        over_now = std::min(w.over, total);
-        leak_now = total - over_now;
+        // Empty: what it held and took in leaves over the sub-step.
+        const double all = held + in;
+        over_now = std::min(laws_at(bottom).over, all / h);
+        leak_now = std::max(all / h - over_now, 0.0);
+        out_leak = h * leak_now;
+        out_over = h * over_now;
         z = bottom;
       } else if (overflow && g(top) <= 0.0) {
-        const Laws w = laws_at(top);
-        leak_now = w.leak;
-        over_now = (held + in - basin_volume(table, top)) / h - leak_now;
+        // Full: what it cannot hold goes over.
+        const double leak_end = laws_at(top).leak;
+        out_leak = h * ((1.0 - wt) * leak_now + wt * leak_end);
+        out_over = held + in - basin_volume(table, top) - out_leak;
+        leak_now = leak_end;
+        over_now = out_over / h;
         z = top;
       } else {
         double hi = overflow ? top : std::max(z, top) + 1.0;
         for (int k = 0; k < 200 && g(hi) < 0.0; ++k) hi += hi - bottom;
         z = level_root(g, bottom, hi);
         const Laws w = laws_at(z);
+        out_leak = h * ((1.0 - wt) * leak_now + wt * w.leak);
+        out_over = h * ((1.0 - wt) * over_now + wt * w.over);
         leak_now = w.leak;
         over_now = w.over;
       }
@@ -407,9 +464,9 @@ RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws&
         r.status = BasinStatus::sxtoy_failed;
         return r;
       }
-      held += in - h * (leak_now + over_now);
-      out.volume_leak += h * leak_now;
-      out.volume_over += h * over_now;
+      held += in - out_leak - out_over;
+      out.volume_leak += out_leak;
+      out.volume_over += out_over;
       r.highest = std::max(r.highest, static_cast<float>(z));
     }
     out.level = z;

@@ -182,7 +182,11 @@ def bisect(g, lo, hi):
 
 
 def nsub(step, tau):
-    return min(16, max(1, math.ceil(step / max(tau, 1e-9))))
+    """count, length and end weight of the sub-steps: at most twice the time
+    constant each, halves within it, more on the end beyond"""
+    tau = max(tau, 1e-9)
+    m = min(16, max(1, math.ceil(step / (2 * tau))))
+    return m, step / m, max(0.5, 1 - tau / (step / m))
 
 
 class Release:
@@ -229,6 +233,7 @@ def rs(z, s, qin, qf, dt, sizing=False, restart=None, rd=False, save=0):
     else:
         lev, qo1, qv1 = zlow, qin[0], 0.0
     lev0 = lev
+    lk, ov = qo1, qv1
     qout, qover = [qo1], [qv1]
     high = -math.inf
     held = (lev, qo1, qv1)
@@ -240,24 +245,29 @@ def rs(z, s, qin, qf, dt, sizing=False, restart=None, rd=False, save=0):
         slope = 1.5 * cov * math.sqrt(max(lev - z[9], 0.0))
         if qin[i] <= qf:
             slope += (qf - qin[i]) / (zhigh - zlow)
-        m = nsub(step, sm / slope if slope > 0 else 1e30)
-        h = step / m
+        m, h, th = nsub(step, sm / slope if slope > 0 else 1e30)
         vl = vv = 0.0
         for j in range(1, m + 1):
             ia = qin[i - 1] + (qin[i] - qin[i - 1]) * (j - 1) / m
             ib = qin[i - 1] + (qin[i] - qin[i - 1]) * j / m
             vin = h * (ia + ib) / 2
-            g = lambda x: sm * (x - lev) + h * (leak(x, ib) + over(x)) - vin
+            gone = (1 - th) * h * (lk + ov)
+            g = lambda x: sm * (x - lev) + th * h * (leak(x, ib) + over(x)) - (vin - gone)
             if g(z[0]) >= 0:
-                ov = over(z[0])
-                lk = max((sm * (lev - z[0]) + vin) / h - ov, 0.0)
+                allv = sm * (lev - z[0]) + vin
+                ov = min(over(z[0]), allv / h)
+                lk = max(allv / h - ov, 0.0)
+                ol, oo = h * lk, h * ov
                 lev = z[0]
             else:
-                x = bisect(g, z[0], lev + vin / sm)
-                lk, ov = leak(x, ib), over(x)
-                lev = max(lev + (vin - h * (lk + ov)) / sm, z[0])
-            vl += h * lk
-            vv += h * ov
+                x = bisect(g, z[0], lev + (vin - gone) / sm)
+                lk2, ov2 = leak(x, ib), over(x)
+                ol = h * ((1 - th) * lk + th * lk2)
+                oo = h * ((1 - th) * ov + th * ov2)
+                lk, ov = lk2, ov2
+                lev = lev + (vin - ol - oo) / sm
+            vl += ol
+            vv += oo
         qout.append(rl.report(lk, vl, qout[-1], step))
         qover.append(rv.report(ov, vv, qover[-1], step))
         if not rd:
@@ -292,6 +302,8 @@ def rsp(z, s, hf, qf, hd, qd, z0, qin, dt, sizing=False, restart=None, save=0):
     held = (lev, lk, ov)
     step = 60 * dt
     rl, rv = Release(0.0, lk), Release(0.0, ov)
+    if sizing:
+        ov = 0.0
     vol = volume_at(z, s, v, lev)
     vol0 = vol
 
@@ -303,36 +315,41 @@ def rsp(z, s, hf, qf, hd, qd, z0, qin, dt, sizing=False, restart=None, save=0):
     for i in range(1, len(qin)):
         area = (volume_at(z, s, v, lev + 0.001) - volume_at(z, s, v, lev)) / 0.001
         sl = laws(lev)[2]
-        m = nsub(step, area / sl if sl > 0 else 1e30)
-        h = step / m
+        m, h, th = nsub(step, area / sl if sl > 0 else 1e30)
         vl = vv = 0.0
         for j in range(1, m + 1):
             ia = qin[i - 1] + (qin[i] - qin[i - 1]) * (j - 1) / m
             ib = qin[i - 1] + (qin[i] - qin[i - 1]) * j / m
             vin = h * (ia + ib) / 2
+            gone = (1 - th) * h * (lk + ov)
 
             def g(x):
                 a, b, _ = laws(x)
-                return volume_at(z, s, v, x) - vol + h * (a + b) - vin
+                return volume_at(z, s, v, x) - vol + th * h * (a + b) - (vin - gone)
             if g(z[0]) >= 0:
-                a, b, _ = laws(z[0])
-                total = (vol + vin) / h
-                ov = min(b, total)
-                lk = total - ov
+                allv = vol + vin
+                ov = min(laws(z[0])[1], allv / h)
+                lk = max(allv / h - ov, 0.0)
+                ol, oo = h * lk, h * ov
                 lev = z[0]
             elif not sizing and g(z[9]) <= 0:
-                lk = laws(z[9])[0]
-                ov = (vol + vin - volume_at(z, s, v, z[9])) / h - lk
+                lk2 = laws(z[9])[0]
+                ol = h * ((1 - th) * lk + th * lk2)
+                oo = vol + vin - volume_at(z, s, v, z[9]) - ol
+                lk, ov = lk2, oo / h
                 lev = z[9]
             else:
                 hi = z[9] if not sizing else max(lev, z[9]) + 1.0
                 while g(hi) < 0:
                     hi += hi - z[0]
                 lev = bisect(g, z[0], hi)
-                lk, ov, _ = laws(lev)
-            vol += vin - h * (lk + ov)
-            vl += h * lk
-            vv += h * ov
+                a, b, _ = laws(lev)
+                ol = h * ((1 - th) * lk + th * a)
+                oo = h * ((1 - th) * ov + th * b)
+                lk, ov = a, b
+            vol += vin - ol - oo
+            vl += ol
+            vv += oo
             high = max(high, lev)
         qout.append(rl.report(lk, vl, qout[-1], step))
         qover.append(rv.report(ov, vv, qover[-1], step))
