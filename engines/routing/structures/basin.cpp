@@ -129,24 +129,33 @@ struct SeriesBasin {
       const double ib = j == m ? static_cast<double>(q1)
                                : static_cast<double>(q0) + static_cast<double>(q1 - q0) * j / m;
       const double in = 0.5 * h * (ia + ib);
-      const double wt = sub.theta;
-      const double gone = (1.0 - wt) * h * (leak_now + over_now);
-      const auto g = [&](double level) {
-        return area * (level - z) + wt * h * (leak(level, ib) + over(level)) - (in - gone);
-      };
       double leak_end = 0.0;
       double over_end = 0.0;
-      if (g(bottom) >= 0.0) {
-        // Empty at the end: what it held and what came in leave over the
-        // sub-step, by the leak (and the overflow the bottom level gives).
-        const double all = area * (z - bottom) + in;
-        over_end = std::min(over(bottom), all / h);
-        leak_end = std::max(all / h - over_end, 0.0);
-        o.volume_leak += h * leak_end;
-        o.volume_over += h * over_end;
-        z = bottom;
-      } else {
+      // The weight of the sub-step's end follows the time constant at its
+      // start; when the end finds the basin quicker (the overflow has begun),
+      // the sub-step is solved again with the weight of the end.
+      for (double wt = sub.theta;;) {
+        const double gone = (1.0 - wt) * h * (leak_now + over_now);
+        const auto g = [&](double level) {
+          return area * (level - z) + wt * h * (leak(level, ib) + over(level)) - (in - gone);
+        };
+        if (g(bottom) >= 0.0) {
+          // Empty at the end: what it held and what came in leave over the
+          // sub-step, by the leak (and the overflow the bottom level gives).
+          const double all = area * (z - bottom) + in;
+          over_end = std::min(over(bottom), all / h);
+          leak_end = std::max(all / h - over_end, 0.0);
+          o.volume_leak += h * leak_end;
+          o.volume_over += h * over_end;
+          z = bottom;
+          break;
+        }
         const double level = level_root(g, bottom, z + (in - gone) / area);
+        const double wt_end = std::max(0.5, 1.0 - time_constant(level, ib) / h);
+        if (wt_end > wt) {
+          wt = wt_end;
+          continue;
+        }
         leak_end = leak(level, ib);
         over_end = over(level);
         const double out_leak = h * ((1.0 - wt) * leak_now + wt * leak_end);
@@ -154,6 +163,7 @@ struct SeriesBasin {
         o.volume_leak += out_leak;
         o.volume_over += out_over;
         z += (in - out_leak - out_over) / area;
+        break;
       }
       leak_now = leak_end;
       over_now = over_end;
@@ -178,14 +188,14 @@ bool finite_step(const BasinOutflow& out) {
 }
 
 // The reported leak and overflow of a basin, each released against the volume
-// that left by it (storage_release.h), never above the highest true value it
-// has had: a leak never goes above its law, and what is pending while it stays
-// there goes out when it falls.
+// that left by it (storage_release.h). A leak never goes above the highest
+// value its law has given (what is pending while it stays there goes out when
+// it falls); an overflow never above the inflow peak.
 struct BasinRelease {
   StorageRelease leak;
   StorageRelease over;
   float leak_top = 0.0f;
-  float over_top = 0.0f;
+  float over_top = 0.0f;  // the inflow peak, or the true overflow where higher
 
   void report(const BasinOutflow& out, std::vector<float>& qleak, std::vector<float>& qover,
               std::size_t i, double step_seconds) {
@@ -197,6 +207,12 @@ struct BasinRelease {
   double pending() const { return leak.pending + over.pending; }
 };
 
+
+float peak_of(std::span<const float> q) {
+  float p = 0.0f;
+  for (float v : q) p = std::max(p, v);
+  return p;
+}
 
 } // namespace
 
@@ -228,7 +244,7 @@ RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
   r.held = {static_cast<float>(z), r.qout[0], r.qover[0]};
   r.highest = npt > 1 ? lowest_level : static_cast<float>(z);
   const double z_start = z;
-  BasinRelease release{{}, {}, r.qout[0], r.qover[0]};
+  BasinRelease release{{}, {}, r.qout[0], std::max(r.qover[0], peak_of(qin))};
   double leak_now = r.qout[0];
   double over_now = r.qover[0];
 
@@ -244,7 +260,11 @@ RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
     z = out.level;
     release.report(out, r.qout, r.qover, i, step_seconds);
     r.highest = std::max(r.highest, static_cast<float>(z));
-    if (is_save_point(step, i)) r.held = {static_cast<float>(z), r.qout[i], r.qover[i]};
+    // The saved level holds what the release still owes the hydrographs, so
+    // that a restarted run lets it out and no water is lost between runs.
+    if (is_save_point(step, i))
+      r.held = {static_cast<float>(z + release.pending() / static_cast<double>(sm)), r.qout[i],
+                r.qover[i]};
   }
   r.volume_used = (r.highest - table.z[0]) * sm;
   r.stored_change = static_cast<double>(sm) * (z - z_start) + release.pending();
@@ -280,7 +300,7 @@ RdResult rd_route(const BasinTable& table, std::span<const float> qin, float qre
   r.qover[0] = 0.0f;
   r.base_warning = qd[0] > qrest;
   r.highest = npt > 1 ? lowest_level : static_cast<float>(z);
-  BasinRelease release{{}, {}, r.qrest[0], 0.0f};
+  BasinRelease release{{}, {}, r.qrest[0], peak_of(qd)};
   double leak_now = r.qrest[0];
   double over_now = 0.0;
 
@@ -404,7 +424,7 @@ RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws&
   const double held_start = held;
   double leak_now = r.qout[0];
   double over_now = overflow ? static_cast<double>(r.qover[0]) : 0.0;
-  BasinRelease release{{}, {}, r.qout[0], r.qover[0]};
+  BasinRelease release{{}, {}, r.qout[0], std::max(r.qover[0], peak_of(qin))};
 
   for (std::size_t i = 1; i < npt; ++i) {
     // The storage equation of the step, in implicit sub-steps no longer than
@@ -418,7 +438,6 @@ RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws&
     const SubSteps sub = sub_steps(step_seconds, now.slope > 0.0 ? area / now.slope : 1.0e30);
     const int m = sub.count;
     const double h = sub.length;
-    const double wt = sub.theta;
     BasinOutflow out;
     for (int j = 1; j <= m; ++j) {
       const double ia =
@@ -427,38 +446,55 @@ RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws&
                                : static_cast<double>(qin[i - 1]) +
                                      static_cast<double>(qin[i] - qin[i - 1]) * j / m;
       const double in = 0.5 * h * (ia + ib);
-      const double gone = (1.0 - wt) * h * (leak_now + over_now);
-      const auto g = [&](double level) {
-        const Laws w = laws_at(level);
-        return basin_volume(table, level) - held + wt * h * (w.leak + w.over) - (in - gone);
-      };
       double out_leak = 0.0;
       double out_over = 0.0;
-      if (g(bottom) >= 0.0) {
-        // Empty: what it held and took in leaves over the sub-step.
-        const double all = held + in;
-        over_now = std::min(laws_at(bottom).over, all / h);
-        leak_now = std::max(all / h - over_now, 0.0);
-        out_leak = h * leak_now;
-        out_over = h * over_now;
-        z = bottom;
-      } else if (overflow && g(top) <= 0.0) {
-        // Full: what it cannot hold goes over.
-        const double leak_end = laws_at(top).leak;
-        out_leak = h * ((1.0 - wt) * leak_now + wt * leak_end);
-        out_over = held + in - basin_volume(table, top) - out_leak;
-        leak_now = leak_end;
-        over_now = out_over / h;
-        z = top;
-      } else {
+      // The weight of the end follows the time constant at the step's start;
+      // when the end finds the basin quicker, the sub-step is solved again
+      // with the weight of the end.
+      for (double wt = sub.theta;;) {
+        const double gone = (1.0 - wt) * h * (leak_now + over_now);
+        const auto g = [&](double level) {
+          const Laws w = laws_at(level);
+          return basin_volume(table, level) - held + wt * h * (w.leak + w.over) - (in - gone);
+        };
+        if (g(bottom) >= 0.0) {
+          // Empty: what it held and took in leaves over the sub-step.
+          const double all = held + in;
+          over_now = std::min(laws_at(bottom).over, all / h);
+          leak_now = std::max(all / h - over_now, 0.0);
+          out_leak = h * leak_now;
+          out_over = h * over_now;
+          z = bottom;
+          break;
+        }
+        if (overflow && g(top) <= 0.0) {
+          // Full: what it cannot hold goes over.
+          const double leak_end = laws_at(top).leak;
+          out_leak = h * ((1.0 - wt) * leak_now + wt * leak_end);
+          out_over = held + in - basin_volume(table, top) - out_leak;
+          leak_now = leak_end;
+          over_now = out_over / h;
+          z = top;
+          break;
+        }
         double hi = overflow ? top : std::max(z, top) + 1.0;
         for (int k = 0; k < 200 && g(hi) < 0.0; ++k) hi += hi - bottom;
-        z = level_root(g, bottom, hi);
-        const Laws w = laws_at(z);
+        const double level = level_root(g, bottom, hi);
+        const Laws w = laws_at(level);
+        const double area_end =
+            std::max(basin_volume(table, level + 0.001) - basin_volume(table, level), 0.0) / 0.001;
+        const double wt_end =
+            w.slope > 0.0 ? std::max(0.5, 1.0 - area_end / w.slope / h) : 0.5;
+        if (wt_end > wt) {
+          wt = wt_end;
+          continue;
+        }
+        z = level;
         out_leak = h * ((1.0 - wt) * leak_now + wt * w.leak);
         out_over = h * ((1.0 - wt) * over_now + wt * w.over);
         leak_now = w.leak;
         over_now = w.over;
+        break;
       }
       if (!readable) {
         r.status = BasinStatus::sxtoy_failed;
@@ -479,7 +515,15 @@ RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws&
       return r;
     }
     release.report(out, r.qout, r.qover, i, step_seconds);
-    if (is_save_point(step, i)) r.held = {static_cast<float>(z), r.qout[i], r.qover[i]};
+    // The saved level holds what the release still owes the hydrographs.
+    if (is_save_point(step, i)) {
+      const double owed = held + release.pending();
+      const double level = level_root(
+          [&](double x) { return basin_volume(table, x) - owed; }, bottom,
+          std::max(z, top) + std::max(release.pending(), 0.0) /
+                                 std::max(static_cast<double>(table.s[last]), 1.0e-6) + 1.0);
+      r.held = {static_cast<float>(level), r.qout[i], r.qover[i]};
+    }
   }
   r.volume_used = ztov(table, r.highest);
   r.stored_change = held - held_start + release.pending();

@@ -80,17 +80,17 @@ TEST_F(BasinRouting, RsOverflowsAboveItsTopLevel) {
   ASSERT_EQ(r.status, BasinStatus::ok);
   // reference_values.py "RS B"
   std::vector<float> qover = constant(25, 0.0f);
-  qover[12] = 2.122501f;
-  qover[13] = 1.91806f;
-  qover[14] = 1.563978f;
+  qover[12] = 1.92788f;
+  qover[13] = 2.112584f;
+  qover[14] = 1.564074f;
   qover[15] = 1.239913f;
   qover[16] = 0.9177522f;
   qover[17] = 0.5991129f;
   qover[18] = 0.2887804f;
   qover[19] = 0.01344503f;
   expect_reference(r.qover, qover, "qover");
-  EXPECT_REFERENCE(r.highest, 13.06883f);
-  EXPECT_REFERENCE(r.volume_used, 8081.25f);
+  EXPECT_REFERENCE(r.highest, 13.06368f);
+  EXPECT_REFERENCE(r.volume_used, 8067.693f);
 }
 
 TEST_F(BasinRouting, RsSizingNeverOverflowsAndMeasuresTheStorageNeeded) {
@@ -174,17 +174,17 @@ TEST_F(BasinRouting, RdTakesThePartAboveTheReferenceDischarge) {
   std::vector<float> qrest = constant(25, 0.1f);
   qrest[0] = 0.0f;
   std::vector<float> qover = constant(25, 0.0f);
-  qover[15] = 1.315462f;
-  qover[16] = 0.2769696f;
-  qover[17] = 0.1646867f;
+  qover[15] = 1.106353f;
+  qover[16] = 0.4860724f;
+  qover[17] = 0.1646926f;
   const std::vector<float> qout = {0.05f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
                                    0.5f,  0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
                                    0.379167f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f};
   expect_reference(r.qrest, qrest, "qrest");
   expect_reference(r.qover, qover, "qover");
   expect_reference(r.qout, qout, "qout");
-  EXPECT_REFERENCE(r.highest, 13.02152f);
-  EXPECT_REFERENCE(r.volume_used, 7994.707f);
+  EXPECT_REFERENCE(r.highest, 13.01529f);
+  EXPECT_REFERENCE(r.volume_used, 7967.292f);
   EXPECT_FALSE(r.base_warning);
 }
 

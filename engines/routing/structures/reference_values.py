@@ -166,8 +166,8 @@ def dh_table(laws, qmax):
 # what the basin holds changes by the inflow (linear over the step) less the
 # leak and the overflow at the end of the sub-step. The reported values carry
 # the volume that left but is not yet in the trapezes of the reported
-# hydrographs, within 0 and the highest true value of each so far (a leak
-# never goes above its law).
+# hydrographs, within 0 and, for the leak, the highest value its law has given
+# so far, for the overflow the inflow peak.
 
 def bisect(g, lo, hi):
     for _ in range(100):
@@ -238,7 +238,7 @@ def rs(z, s, qin, qf, dt, sizing=False, restart=None, rd=False, save=0):
     high = -math.inf
     held = (lev, qo1, qv1)
     step = 60 * dt
-    rl, rv = Release(0.0, qo1), Release(0.0, qv1)
+    rl, rv = Release(0.0, qo1), Release(max(qin), qv1)
     for i in range(1, len(qin)):
         if rd:
             high = max(high, lev)
@@ -251,21 +251,32 @@ def rs(z, s, qin, qf, dt, sizing=False, restart=None, rd=False, save=0):
             ia = qin[i - 1] + (qin[i] - qin[i - 1]) * (j - 1) / m
             ib = qin[i - 1] + (qin[i] - qin[i - 1]) * j / m
             vin = h * (ia + ib) / 2
-            gone = (1 - th) * h * (lk + ov)
-            g = lambda x: sm * (x - lev) + th * h * (leak(x, ib) + over(x)) - (vin - gone)
-            if g(z[0]) >= 0:
-                allv = sm * (lev - z[0]) + vin
-                ov = min(over(z[0]), allv / h)
-                lk = max(allv / h - ov, 0.0)
-                ol, oo = h * lk, h * ov
-                lev = z[0]
-            else:
+            wt = th
+            while True:
+                gone = (1 - wt) * h * (lk + ov)
+                g = lambda x: sm * (x - lev) + wt * h * (leak(x, ib) + over(x)) - (vin - gone)
+                if g(z[0]) >= 0:
+                    allv = sm * (lev - z[0]) + vin
+                    ov = min(over(z[0]), allv / h)
+                    lk = max(allv / h - ov, 0.0)
+                    ol, oo = h * lk, h * ov
+                    lev = z[0]
+                    break
                 x = bisect(g, z[0], lev + (vin - gone) / sm)
+                # the end quicker than the start: again with the end's weight
+                sl = 1.5 * cov * math.sqrt(max(x - z[9], 0.0))
+                if ib <= qf:
+                    sl += (qf - ib) / (zhigh - zlow)
+                wend = max(0.5, 1 - (sm / sl if sl > 0 else 1e30) / h)
+                if wend > wt:
+                    wt = wend
+                    continue
                 lk2, ov2 = leak(x, ib), over(x)
-                ol = h * ((1 - th) * lk + th * lk2)
-                oo = h * ((1 - th) * ov + th * ov2)
+                ol = h * ((1 - wt) * lk + wt * lk2)
+                oo = h * ((1 - wt) * ov + wt * ov2)
                 lk, ov = lk2, ov2
                 lev = lev + (vin - ol - oo) / sm
+                break
             vl += ol
             vv += oo
         qout.append(rl.report(lk, vl, qout[-1], step))
@@ -301,7 +312,7 @@ def rsp(z, s, hf, qf, hd, qd, z0, qin, dt, sizing=False, restart=None, save=0):
     high = -math.inf
     held = (lev, lk, ov)
     step = 60 * dt
-    rl, rv = Release(0.0, lk), Release(0.0, ov)
+    rl, rv = Release(0.0, lk), Release(max(qin), ov)
     if sizing:
         ov = 0.0
     vol = volume_at(z, s, v, lev)
@@ -321,32 +332,42 @@ def rsp(z, s, hf, qf, hd, qd, z0, qin, dt, sizing=False, restart=None, save=0):
             ia = qin[i - 1] + (qin[i] - qin[i - 1]) * (j - 1) / m
             ib = qin[i - 1] + (qin[i] - qin[i - 1]) * j / m
             vin = h * (ia + ib) / 2
-            gone = (1 - th) * h * (lk + ov)
+            wt = th
+            while True:
+                gone = (1 - wt) * h * (lk + ov)
 
-            def g(x):
-                a, b, _ = laws(x)
-                return volume_at(z, s, v, x) - vol + th * h * (a + b) - (vin - gone)
-            if g(z[0]) >= 0:
-                allv = vol + vin
-                ov = min(laws(z[0])[1], allv / h)
-                lk = max(allv / h - ov, 0.0)
-                ol, oo = h * lk, h * ov
-                lev = z[0]
-            elif not sizing and g(z[9]) <= 0:
-                lk2 = laws(z[9])[0]
-                ol = h * ((1 - th) * lk + th * lk2)
-                oo = vol + vin - volume_at(z, s, v, z[9]) - ol
-                lk, ov = lk2, oo / h
-                lev = z[9]
-            else:
+                def g(x):
+                    a, b, _ = laws(x)
+                    return volume_at(z, s, v, x) - vol + wt * h * (a + b) - (vin - gone)
+                if g(z[0]) >= 0:
+                    allv = vol + vin
+                    ov = min(laws(z[0])[1], allv / h)
+                    lk = max(allv / h - ov, 0.0)
+                    ol, oo = h * lk, h * ov
+                    lev = z[0]
+                    break
+                if not sizing and g(z[9]) <= 0:
+                    lk2 = laws(z[9])[0]
+                    ol = h * ((1 - wt) * lk + wt * lk2)
+                    oo = vol + vin - volume_at(z, s, v, z[9]) - ol
+                    lk, ov = lk2, oo / h
+                    lev = z[9]
+                    break
                 hi = z[9] if not sizing else max(lev, z[9]) + 1.0
                 while g(hi) < 0:
                     hi += hi - z[0]
-                lev = bisect(g, z[0], hi)
-                a, b, _ = laws(lev)
-                ol = h * ((1 - th) * lk + th * a)
-                oo = h * ((1 - th) * ov + th * b)
+                x = bisect(g, z[0], hi)
+                a, b, sl = laws(x)
+                ar = (volume_at(z, s, v, x + 0.001) - volume_at(z, s, v, x)) / 0.001
+                wend = max(0.5, 1 - ar / sl / h) if sl > 0 else 0.5
+                if wend > wt:
+                    wt = wend
+                    continue
+                lev = x
+                ol = h * ((1 - wt) * lk + wt * a)
+                oo = h * ((1 - wt) * ov + wt * b)
                 lk, ov = a, b
+                break
             vol += vin - ol - oo
             vl += ol
             vv += oo
