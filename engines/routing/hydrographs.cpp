@@ -65,6 +65,13 @@ namespace {
 // the water the operation expects: the operations are out of order.
 void read_for(RoutingRun& run, std::span<float> q, std::int64_t r, bool consumed,
               bool may_be_unwritten = false) {
+  // A register is written by its absolute value, so a negative one holds
+  // nothing an operation could mean to read.
+  if (r < 0 && run.mode != 0) {
+    run.log(" ** erreur: l operation " + run.ledger.current_label() + " lit le registre negatif " +
+            std::to_string(r));
+    run.stop_on_error();
+  }
   run.registers.get(q, r);
   if (run.mode == 0 || run.ledger.read(r, q, consumed) || may_be_unwritten) return;
   run.log(" ** erreur: l operation " + run.ledger.current_label() + " lit le registre " +
