@@ -599,6 +599,13 @@ INSTANTIATE_TEST_SUITE_P(
                "coefficient d'impermeabilisation hors de 0 a 1"},
         Damage{"RunoffCoefficientAboveOne", "montana-storm", element_value("BV_ECOLE", 6, 1.5f),
                "coefficient de ruissellement (p1) hors de 0 a 1"},
+        // A routing reach whose length is infinite: named with its values.
+        Damage{"ReachLengthInfinite", "montana-storm",
+               element_value("R_NORD", 2, std::numeric_limits<float>::infinity()),
+               " troncon R_NORD : valeur non finie, S = "},
+        Damage{"ReachLengthNotANumber", "montana-storm",
+               element_value("R_SUD", 2, std::numeric_limits<float>::quiet_NaN()),
+               "L = non numerique m"},
         Damage{"GaugeCountNegative", "gauge-event", file_line(".PLU", 1, "   -2    0"),
                "nombre de pluviographes negatif"},
         Damage{"GaugePointCountNegative", "gauge-event", file_line(".PLU", 4, "   -3"),
