@@ -100,10 +100,21 @@ std::optional<std::string> hydrograph_name_record(std::string_view record) {
   record = record.substr(0, std::min(record.size(), hydrological_record_width));
   const auto first = record.find('\'');
   if (first == std::string_view::npos) return std::nullopt;
-  std::string_view rest = record.substr(first + 1);
-  const auto second = rest.find('\'');
-  if (second != std::string_view::npos) rest = rest.substr(0, second);
-  return engines::pad_record(rest, HydrographLibrary::name_width);
+  // The name runs to the next apostrophe; two apostrophes in a row stand for
+  // one inside the name ("'HY_L''AMONT'"), as the element list writes them.
+  std::string name;
+  for (std::size_t i = first + 1; i < record.size(); ++i) {
+    if (record[i] == '\'') {
+      if (i + 1 < record.size() && record[i + 1] == '\'') {
+        name += '\'';
+        ++i;
+        continue;
+      }
+      break;
+    }
+    name += record[i];
+  }
+  return engines::pad_record(name, HydrographLibrary::name_width);
 }
 
 std::optional<HydrographPoint> hydrograph_value_record(std::string_view record) {
