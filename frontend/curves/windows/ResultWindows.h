@@ -125,7 +125,8 @@ class frmBiefLst : public QDialog {
   int highlighted_ = 0;
 };
 
-// "Profil en long": ticks the reaches whose profile is written.
+// "Profil en long": ticks the reaches whose profile is written, one check box per reach number
+// under the heading "Numéro Bief"; a finished block of rows reverses their ticks.
 class frmProf : public QDialog {
   Q_OBJECT
  public:
