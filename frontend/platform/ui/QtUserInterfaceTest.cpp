@@ -1,4 +1,5 @@
 #include "platform/ui/ListingWindow.h"
+#include "platform/ui/QtTranslation.h"
 #include "platform/ui/QtUserInterface.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "platform/ui/WindowPlacement.h"
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,6 +149,24 @@ TEST(QtUserInterface, PropertyWindowsOpenWhereThePreviousOneWasClosed) {
   EXPECT_EQ(second.pos(), QPoint(200, 120));
   SetCaptionFichier(&second, QStringLiteral("/données/Tilleuls.mtf"));
   EXPECT_EQ(second.windowTitle(), QStringLiteral("/données/Tilleuls.mtf"));
+}
+
+// The program speaks French: Qt's own buttons too, once its catalogue is installed at start.
+TEST(QtUserInterface, BoxButtonsReadInFrench) {
+  ASSERT_TRUE(InstallQtFrench(App()));
+  QStringList shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+      shown << box->button(b)->text().remove(QLatin1Char('&'));
+    QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+  });
+  QtUserInterface port;
+  EXPECT_EQ(port.messageBox(QStringLiteral("Enregistrer ?"), QStringLiteral("Ombreval"),
+                            MessageIcon::Question, MessageButtons::YesNoCancel),
+            MessageAnswer::Cancel);
+  EXPECT_EQ(shown, (QStringList{"Oui", "Non", "Annuler"}));
 }
 
 }  // namespace
