@@ -123,6 +123,7 @@ MontanaDialog::MontanaDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, 
                                  {"mnSave", QStringLiteral("&Enregistrer")},
                                  {"mnQuit", QStringLiteral("&Fermer")}});
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
+  grid_->SetEnterMove(grid::EnterMove::ByLastArrow);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
   ArrangeMenuAndGrid(*this, menu_, grid_);
@@ -285,6 +286,7 @@ HeightGridDialog::HeightGridDialog(core::ProgramContext& ctx, canvas::Canvas& ca
   form_.Load();
   setWindowTitle(form_.Caption());
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
+  grid_->SetEnterMove(grid::EnterMove::ByLastArrow);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
   ArrangeMenuAndGrid(*this, menu_, grid_);

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -107,6 +108,12 @@ TEST(QtUserInterface, ListingWindowIsReadOnlyAndKeepsTheText) {
   ListingWindow window(QStringLiteral("Editer x.out"), QStringLiteral("ligne 1\nligne 2"));
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Editer x.out"));
   EXPECT_EQ(window.text(), QStringLiteral("ligne 1\nligne 2"));
+  // Escape in the text closes the window.
+  window.show();
+  auto* text = window.findChild<QPlainTextEdit*>();
+  ASSERT_NE(text, nullptr);
+  QTest::keyClick(text, Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
 }
 
 TEST(QtUserInterface, TopmostIsSwitchedOnAndOff) {
@@ -149,6 +156,24 @@ TEST(QtUserInterface, PropertyWindowsOpenWhereThePreviousOneWasClosed) {
   EXPECT_EQ(second.pos(), QPoint(200, 120));
   SetCaptionFichier(&second, QStringLiteral("/données/Tilleuls.mtf"));
   EXPECT_EQ(second.windowTitle(), QStringLiteral("/données/Tilleuls.mtf"));
+}
+
+// A short text under a long title: the box is wide enough for the title to read whole.
+TEST(QtUserInterface, BoxesAreWideEnoughForTheirTitle) {
+  App();
+  const QString title = QStringLiteral("Cartographie de la capacité de remplissage");
+  int width = 0;
+  int needed = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    width = box->width();
+    needed = box->fontMetrics().horizontalAdvance(title) + 100;
+    box->button(QMessageBox::Ok)->click();
+  });
+  QtUserInterface port;
+  port.messageBox(QStringLiteral("Erreur"), title, MessageIcon::Information, MessageButtons::Ok);
+  EXPECT_GE(width, needed);
 }
 
 // The program speaks French: Qt's own buttons too, once its catalogue is installed at start.

@@ -23,4 +23,26 @@ WindowPoint PositionAtCursor(WindowPoint cursor, int windowWidth, int windowHeig
   return {left, top};
 }
 
+WindowPoint CenteredOver(int windowWidth, int windowHeight, WindowRect reference) {
+  return {reference.x + (reference.width - windowWidth) / 2,
+          reference.y + (reference.height - windowHeight) / 2};
+}
+
+bool CentreLiesOver(WindowRect window, WindowRect reference) {
+  const int cx = window.x + window.width / 2;
+  const int cy = window.y + window.height / 2;
+  return cx >= reference.x && cx < reference.x + reference.width && cy >= reference.y &&
+         cy < reference.y + reference.height;
+}
+
+WindowPoint InsideArea(WindowRect window, WindowRect area) {
+  int x = window.x;
+  int y = window.y;
+  if (x + window.width > area.x + area.width) x = area.x + area.width - window.width;
+  if (y + window.height > area.y + area.height) y = area.y + area.height - window.height;
+  if (x < area.x) x = area.x;
+  if (y < area.y) y = area.y;
+  return {x, y};
+}
+
 }  // namespace ombreval::ui

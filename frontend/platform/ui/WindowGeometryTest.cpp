@@ -30,5 +30,27 @@ TEST(WindowGeometry, OpensAtTheCursorAndStaysInsideTheReference) {
   EXPECT_EQ(PositionAtCursor({10, 10}, 1200, 100, 1000, 800), (WindowPoint{0, 10}));
 }
 
+TEST(WindowGeometry, KeepsAWindowOverItsReferenceAndOnTheScreen) {
+  const WindowRect screen{0, 30, 1600, 970};  // a panel at the top
+  struct Row {
+    WindowRect window;
+    WindowPoint inside;
+  };
+  const Row rows[] = {
+      {{100, 100, 400, 300}, {100, 100}},
+      {{0, 0, 400, 300}, {0, 30}},           // over the panel: below it
+      {{1500, 900, 400, 300}, {1200, 700}},  // past the corner: back inside
+      {{-50, 500, 400, 300}, {0, 500}},
+      {{10, 10, 2000, 1200}, {0, 30}},  // too large: its caption and left side show
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(InsideArea(r.window, screen), r.inside) << r.window.x << "," << r.window.y;
+  }
+  const WindowRect main{200, 100, 1000, 700};
+  EXPECT_EQ(CenteredOver(400, 300, main), (WindowPoint{500, 300}));
+  EXPECT_TRUE(CentreLiesOver({500, 300, 400, 300}, main));
+  EXPECT_FALSE(CentreLiesOver({0, 0, 300, 200}, main));
+}
+
 }  // namespace
 }  // namespace ombreval::ui
