@@ -1,5 +1,7 @@
 #include "rain/RainWindows.h"
 
+#include "platform/ui/WindowPlacement.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -316,6 +318,7 @@ HeightGridDialog::HeightGridDialog(core::ProgramContext& ctx, canvas::Canvas& ca
   for (int col = 0; col <= model.MaxCols(); ++col)
     width += grid::GridWidget::TwipsToPixels(model.ColWidth(col));
   resize(std::max(width + 40, 420), 420);
+  ui::WidenForTitle(this);
 }
 
 void HeightGridDialog::done(int result) {
@@ -400,6 +403,7 @@ ActionRadiusDialog::ActionRadiusDialog(core::ProgramContext& ctx, canvas::Canvas
     accept();
   });
   grid_->setFocus();
+  ui::WidenForTitle(this);
 }
 
 // The grid goes before the form whose model it listens to.

@@ -226,9 +226,14 @@ class GridDelegate : public QStyledItemDelegate {
     }
     QStyleOptionButton button;
     button.rect = option.rect.adjusted(1, 1, -1, -1);
-    button.text = f.buttonText;
     button.state = QStyle::State_Enabled | QStyle::State_Raised;
-    QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
+    QApplication::style()->drawControl(QStyle::CE_PushButtonBevel, &button, painter);
+    // The caption over the whole cell: a push button's own margins would cut the foot of its
+    // letters ("_", "p") in a grid row's height.
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::ButtonText));
+    painter->drawText(option.rect, Qt::AlignCenter | Qt::TextShowMnemonic, f.buttonText);
+    painter->restore();
   }
 
   // Enter in a cell being typed: the text is kept and the grid moves on, when the dialog asks
@@ -323,6 +328,7 @@ void GridWidget::OnModelChange(const GridChange& change) {
       ApplySizes();
       syncing_ = false;
       ShowActiveCell();
+      if (corner_ != nullptr) corner_->Refresh();
       break;
   }
 }

@@ -28,11 +28,21 @@ WindowPoint CenteredOver(int windowWidth, int windowHeight, WindowRect reference
           reference.y + (reference.height - windowHeight) / 2};
 }
 
-bool CentreLiesOver(WindowRect window, WindowRect reference) {
-  const int cx = window.x + window.width / 2;
-  const int cy = window.y + window.height / 2;
-  return cx >= reference.x && cx < reference.x + reference.width && cy >= reference.y &&
-         cy < reference.y + reference.height;
+namespace {
+
+bool AlongOver(int start, int size, int referenceStart, int referenceSize) {
+  if (size <= referenceSize) {
+    return start >= referenceStart && start + size <= referenceStart + referenceSize;
+  }
+  const int centre = start + size / 2;
+  return centre >= referenceStart && centre < referenceStart + referenceSize;
+}
+
+}  // namespace
+
+bool LiesOver(WindowRect window, WindowRect reference) {
+  return AlongOver(window.x, window.width, reference.x, reference.width) &&
+         AlongOver(window.y, window.height, reference.y, reference.height);
 }
 
 WindowPoint InsideArea(WindowRect window, WindowRect area) {

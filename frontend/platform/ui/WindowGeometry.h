@@ -29,8 +29,9 @@ WindowPoint PositionAtCursor(WindowPoint cursor, int windowWidth, int windowHeig
 // Top-left corner that centres a window of the given size over another window.
 WindowPoint CenteredOver(int windowWidth, int windowHeight, WindowRect reference);
 
-// Whether the window's centre lies over the reference.
-bool CentreLiesOver(WindowRect window, WindowRect reference);
+// Whether the window lies over the reference: wholly inside it along each side where it is not
+// larger, its centre over it where it is.
+bool LiesOver(WindowRect window, WindowRect reference);
 
 // Top-left corner that keeps a window wholly inside an area (the screen less its panels): pulled
 // back from the right and bottom edges, then from the left and top ones, so that a window larger

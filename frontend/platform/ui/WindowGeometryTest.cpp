@@ -48,8 +48,18 @@ TEST(WindowGeometry, KeepsAWindowOverItsReferenceAndOnTheScreen) {
   }
   const WindowRect main{200, 100, 1000, 700};
   EXPECT_EQ(CenteredOver(400, 300, main), (WindowPoint{500, 300}));
-  EXPECT_TRUE(CentreLiesOver({500, 300, 400, 300}, main));
-  EXPECT_FALSE(CentreLiesOver({0, 0, 300, 200}, main));
+  const struct {
+    WindowRect window;
+    bool over;
+  } over[] = {
+      {{500, 300, 400, 300}, true},
+      {{0, 0, 900, 420}, false},       // its centre over the main window, its corner over the panel
+      {{800, 500, 400, 300}, true},    // touching the main window's right edge from inside
+      {{801, 500, 400, 300}, false},
+      {{100, 200, 1200, 300}, true},   // wider than the main window: centred along that side
+      {{-500, 200, 1200, 300}, false},
+  };
+  for (const auto& o : over) EXPECT_EQ(LiesOver(o.window, main), o.over) << o.window.x;
 }
 
 }  // namespace

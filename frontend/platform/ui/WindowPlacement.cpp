@@ -83,12 +83,18 @@ void KeepOverWindow(QWidget* window, const QWidget* reference) {
   if (reference != nullptr && reference->window()->isVisible()) {
     const QRect over = reference->window()->frameGeometry();
     const QRect frame = window->frameGeometry();
-    if (!CentreLiesOver(ToRect(frame), ToRect(over))) {
+    if (!LiesOver(ToRect(frame), ToRect(over))) {
       const WindowPoint p = CenteredOver(frame.width(), frame.height(), ToRect(over));
       window->move(p.x, p.y);
     }
   }
   KeepOnScreen(window, reference);
+}
+
+void WidenForTitle(QWidget* window) {
+  if (window == nullptr) return;
+  const int width = window->fontMetrics().horizontalAdvance(window->windowTitle()) * 6 / 5 + 120;
+  if (window->minimumWidth() < width) window->setMinimumWidth(width);
 }
 
 void InitFrmProp(QWidget* window, QWidget* grid, int top, int left) {
