@@ -2,6 +2,7 @@
 
 #include "platform/ui/ListingWindow.h"
 #include "platform/ui/MessageWindowDialog.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -327,7 +328,9 @@ std::optional<FontChoice> QtUserInterface::chooseFont(const FontChoice& initial)
 void QtUserInterface::showListing(const QString& title, const QString& text) {
   auto* window = new ListingWindow(title, text, parent_);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  OpenOverWindow(window, parent_);
   window->show();
+  window->activateWindow();  // its keys (Escape) reach it at once
 }
 
 void QtUserInterface::beep() { QApplication::beep(); }
