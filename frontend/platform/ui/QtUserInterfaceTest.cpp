@@ -5,6 +5,7 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
@@ -134,6 +135,21 @@ TEST(QtUserInterface, CenterFormPutsTheWindowInTheMiddleOfItsScreen) {
   const QRect screen = w.screen()->geometry();
   EXPECT_EQ(w.pos(), QPoint(screen.x() + (screen.width() - w.frameGeometry().width()) / 2,
                             screen.y() + (screen.height() - w.frameGeometry().height()) / 2));
+}
+
+// A window opened at the pointer stays over the main window wherever that window stands.
+TEST(QtUserInterface, AWindowAtThePointerStaysOverTheMainWindow) {
+  App();
+  QWidget main;
+  main.setGeometry(400, 300, 300, 200);
+  main.show();
+  QWidget dialog(&main, Qt::Dialog);
+  dialog.resize(100, 80);
+  QCursor::setPos(650, 450);  // near the main window's bottom-right corner
+  if (QCursor::pos() != QPoint(650, 450)) GTEST_SKIP() << "the platform keeps no pointer";
+  PlaceFormAtCursor(&dialog, &main);
+  EXPECT_TRUE(main.frameGeometry().contains(dialog.frameGeometry()));
+  EXPECT_TRUE(main.screen()->availableGeometry().contains(dialog.frameGeometry()));
 }
 
 TEST(QtUserInterface, PropertyWindowsOpenWhereThePreviousOneWasClosed) {
