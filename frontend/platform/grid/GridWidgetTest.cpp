@@ -3,6 +3,7 @@
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
@@ -40,6 +41,12 @@ class GridWidgetTest : public ::testing::Test {
   }
   void Click(int col, int row) {
     QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, widget.CellRect(col, row).center());
+  }
+  void DoubleClick(int col, int row) {
+    const QPoint at = widget.CellRect(col, row).center();
+    QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget.viewport(), Qt::LeftButton, {}, at);
   }
   QApplication& app = App();
   ui::ScriptedUserInterface ui;
@@ -193,6 +200,31 @@ TEST(GridWidgetCorner, TheRowTitlesHeadingReadsWhole) {
     EXPECT_TRUE(corner->isVisible());
     EXPECT_GE(grid.verticalHeader()->width(),
               grid.fontMetrics().horizontalAdvance(QString::fromUtf8(heading)));
+  }
+}
+
+// A drop-down cell opened and left keeps its stored text, even one outside its list (a section
+// no longer in the library); only an entry the user picks replaces it.
+TEST_F(GridWidgetTest, ADropDownKeepsItsTextUntilTheUserPicks) {
+  struct Case {
+    const char* stored;
+    int downKeys;  // Down pressed in the open list
+    const char* kept;
+  } cases[] = {
+      {"OVO_PERDU", 0, "OVO_PERDU"}, {"", 0, ""}, {"Fosse", 0, "Fosse"},
+      {"OVO_PERDU", 1, "Ovo"},       {"Ovo", 1, "Fosse"},
+  };
+  model.SetComboCell(1, 2, "Ovo\tFosse");
+  for (const Case& c : cases) {
+    model.SetText(1, 2, c.stored);
+    Click(1, 1);
+    DoubleClick(1, 2);
+    auto* combo = widget.viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr) << c.stored;
+    for (int i = 0; i < c.downKeys; ++i) QTest::keyClick(combo, Qt::Key_Down);
+    Click(1, 3);
+    EXPECT_EQ(model.Text(1, 2).toStdString(), c.kept) << c.stored << " " << c.downKeys;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor
   }
 }
 
