@@ -7,7 +7,10 @@ set -euo pipefail
 # (GoogleTest and GoogleMock); the front end (Qt 6 Widgets and Svg, and the
 # image-format plugins through which a TIFF plan is read); a font
 # for the texts the front end's tests draw offscreen; the French locale in
-# which the test command checks that the user's locale changes no number.
+# which the test command checks that the user's locale changes no number; the
+# Windows metafile libraries (libuemf writes and reads EMF and WMF records,
+# libemf2svg and libwmf draw EMF and WMF pictures as SVG) and pkg-config that
+# finds libwmf.
 packages=(
   cmake ninja-build g++
   libgtest-dev libgmock-dev
@@ -15,6 +18,7 @@ packages=(
   qt6-image-formats-plugins
   fonts-dejavu-core
   locales
+  libuemf-dev libemf2svg-dev libwmf-dev pkg-config
 )
 
 missing=()

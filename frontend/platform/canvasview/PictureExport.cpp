@@ -18,6 +18,8 @@
 
 #include "canvas/drawing_file.h"
 #include "canvasview/CanvasPainter.h"
+#include "canvasview/MetafileDevice.h"
+#include "canvasview/MetafileReader.h"
 
 namespace ombreval::canvasview {
 
@@ -31,6 +33,10 @@ bool PictureFormatOfPath(const QString& path, PictureFormat& format) {
     format = PictureFormat::Svg;
   } else if (suffix == QLatin1String("pdf")) {
     format = PictureFormat::Pdf;
+  } else if (suffix == QLatin1String("emf")) {
+    format = PictureFormat::Emf;
+  } else if (suffix == QLatin1String("wmf")) {
+    format = PictureFormat::Wmf;
   } else {
     return false;
   }
@@ -146,6 +152,23 @@ bool ExportPicture(const canvas::Canvas& model, const RectF& frame, const QStrin
       }
       break;
     }
+    case PictureFormat::Emf:
+    case PictureFormat::Wmf: {
+      MetafileDevice metafile(format == PictureFormat::Emf ? MetafileKind::Emf
+                                                            : MetafileKind::Wmf,
+                              QSize(widthPx, heightPx));
+      QPainter p;
+      written = p.begin(&metafile);
+      if (written) {
+        PaintFrame f = FrameFitting(frame, device, options.marginPx);
+        f.vector = true;
+        painter.Paint(p, model, f, paintOptions);
+        written = p.end();
+      }
+      written = written && !metafile.Bytes().isEmpty() &&
+                file.write(metafile.Bytes()) == metafile.Bytes().size();
+      break;
+    }
   }
   if (!written || !file.commit()) {
     file.cancelWriting();
@@ -247,8 +270,9 @@ bool PictureNaturalSize(const canvas::Picture& picture, QSizeF& size) {
   if (picture.bytes.empty()) return false;
   const QByteArray bytes(reinterpret_cast<const char*>(picture.bytes.data()),
                          static_cast<qsizetype>(picture.bytes.size()));
-  if (picture.format == "svg") {
-    QSvgRenderer renderer(bytes);
+  MetafileKind kind = MetafileKind::Emf;
+  if (picture.format == "svg" || MetafileKindOfFormat(picture.format, kind)) {
+    QSvgRenderer renderer(picture.format == "svg" ? bytes : MetafileToSvg(bytes, kind));
     if (!renderer.isValid()) return false;
     size = renderer.defaultSize();
   } else {
