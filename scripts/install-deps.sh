@@ -9,8 +9,8 @@ set -euo pipefail
 # for the texts the front end's tests draw offscreen; the French locale in
 # which the test command checks that the user's locale changes no number; the
 # Windows metafile libraries (libuemf writes and reads EMF and WMF records,
-# libemf2svg and libwmf draw EMF and WMF pictures as SVG) and pkg-config that
-# finds libwmf.
+# libemf2svg and libwmf draw EMF and WMF pictures as SVG, libwmf with the URW
+# fonts, without which it plays no metafile) and pkg-config that finds libwmf.
 packages=(
   cmake ninja-build g++
   libgtest-dev libgmock-dev
@@ -18,7 +18,7 @@ packages=(
   qt6-image-formats-plugins
   fonts-dejavu-core
   locales
-  libuemf-dev libemf2svg-dev libwmf-dev pkg-config
+  libuemf-dev libemf2svg-dev libwmf-dev fonts-urw-base35 pkg-config
 )
 
 missing=()

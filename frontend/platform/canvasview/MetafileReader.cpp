@@ -157,6 +157,24 @@ bool MetafileKindOfFormat(std::string_view format, MetafileKind& kind) {
   return true;
 }
 
+bool MetafileNaturalSize(const QByteArray& bytes, MetafileKind kind, double& width,
+                         double& height) {
+  constexpr double kPixelsPerInch = 96.0;
+  if (kind == MetafileKind::Emf) {
+    if (!LooksLikeEmf(bytes)) return false;
+    std::int32_t frame[4];  // left, top, right, bottom in hundredths of a millimetre
+    std::memcpy(frame, bytes.constData() + 24, sizeof frame);
+    width = (static_cast<double>(frame[2]) - frame[0] + 1) / 2540.0 * kPixelsPerInch;
+    height = (static_cast<double>(frame[3]) - frame[1] + 1) / 2540.0 * kPixelsPerInch;
+    return width > 0 && height > 0;
+  }
+  wmfD_Rect box{};
+  if (!LooksLikeWmf(bytes) || !PlaceableBox(bytes, box)) return false;
+  width = (box.BR.x - box.TL.x) / 72.0 * kPixelsPerInch;
+  height = (box.BR.y - box.TL.y) / 72.0 * kPixelsPerInch;
+  return true;
+}
+
 QByteArray MetafileToSvg(const QByteArray& bytes, MetafileKind kind) {
   QByteArray svg = kind == MetafileKind::Emf ? EmfToSvg(bytes) : WmfToSvg(bytes);
   if (svg.isEmpty()) return {};

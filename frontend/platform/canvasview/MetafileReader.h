@@ -18,4 +18,11 @@ bool MetafileKindOfFormat(std::string_view format, MetafileKind& kind);
 // or cannot be drawn.
 QByteArray MetafileToSvg(const QByteArray& bytes, MetafileKind kind);
 
+// The size at which the metafile shows at its natural size, in pixels of 96 to the inch: the
+// frame of an enhanced metafile, the box of a placeable Windows metafile. False for a Windows
+// metafile without the placeable header (its drawing then gives its size) or bytes that are no
+// metafile of the kind.
+bool MetafileNaturalSize(const QByteArray& bytes, MetafileKind kind, double& width,
+                         double& height);
+
 }  // namespace ombreval::canvasview

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "canvas/drawing_file.h"
@@ -272,15 +273,32 @@ bool PictureNaturalSize(const canvas::Picture& picture, QSizeF& size) {
                          static_cast<qsizetype>(picture.bytes.size()));
   MetafileKind kind = MetafileKind::Emf;
   if (picture.format == "svg" || MetafileKindOfFormat(picture.format, kind)) {
-    QSvgRenderer renderer(picture.format == "svg" ? bytes : MetafileToSvg(bytes, kind));
+    const bool metafile = picture.format != "svg";
+    QSvgRenderer renderer(metafile ? MetafileToSvg(bytes, kind) : bytes);
     if (!renderer.isValid()) return false;
     size = renderer.defaultSize();
+    double width = 0.0;
+    double height = 0.0;
+    if (metafile && MetafileNaturalSize(bytes, kind, width, height)) size = QSizeF(width, height);
   } else {
     const QImage image = QImage::fromData(bytes);
     if (image.isNull()) return false;
     size = image.size();
   }
   return size.width() > 0 && size.height() > 0;
+}
+
+canvas::PicturePtr LoadDrawablePicture(const QString& path) {
+  const std::string message = "Impossible de charger l'image " + path.toStdString();
+  canvas::PicturePtr picture;
+  try {
+    picture = canvas::LoadPictureFile(std::filesystem::path(path.toStdString()));
+  } catch (const std::exception&) {
+    throw canvas::CanvasError(message);
+  }
+  QSizeF size;
+  if (!picture || !PictureNaturalSize(*picture, size)) throw canvas::CanvasError(message);
+  return picture;
 }
 
 }  // namespace ombreval::canvasview

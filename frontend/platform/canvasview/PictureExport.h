@@ -62,4 +62,9 @@ bool ExportSelectedPicture(const canvas::Canvas& model, const QString& path, Pic
 // read as a picture (a raster image of any format Qt reads, SVG, or a Windows metafile).
 bool PictureNaturalSize(const canvas::Picture& picture, QSizeF& size);
 
+// Reads a picture file as canvas::LoadPictureFile does (a metafile, else the SVG of its name)
+// and checks that it can be drawn. A file that cannot be read, or whose bytes cannot be drawn,
+// throws canvas::CanvasError "Impossible de charger l'image <path>".
+canvas::PicturePtr LoadDrawablePicture(const QString& path);
+
 }  // namespace ombreval::canvasview
