@@ -296,8 +296,19 @@ canvas::PicturePtr LoadDrawablePicture(const QString& path) {
   } catch (const std::exception&) {
     throw canvas::CanvasError(message);
   }
-  QSizeF size;
-  if (!picture || !PictureNaturalSize(*picture, size)) throw canvas::CanvasError(message);
+  // Read as the painter reads it; an empty drawing is still a picture.
+  const QByteArray bytes(reinterpret_cast<const char*>(picture->bytes.data()),
+                         static_cast<qsizetype>(picture->bytes.size()));
+  MetafileKind kind = MetafileKind::Emf;
+  bool readable = false;
+  if (MetafileKindOfFormat(picture->format, kind)) {
+    readable = !MetafileToSvg(bytes, kind).isEmpty();
+  } else if (picture->format == "svg") {
+    readable = QSvgRenderer(bytes).isValid();
+  } else {
+    readable = !QImage::fromData(bytes).isNull();
+  }
+  if (!readable) throw canvas::CanvasError(message);
   return picture;
 }
 
