@@ -91,7 +91,10 @@ QString DrawPlan(mainwindow::frmMain& window, const QString& folder, const QStri
                px((b->bounds.left + b->bounds.right) / 2.0, (b->bounds.top + b->bounds.bottom) / 2.0));
   }
   p.setPen(QColor(90, 90, 90));
-  p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
+  QFont title(QStringLiteral("DejaVu Sans"));
+  title.setPixelSize(12);  // pixels of the plan, whatever the device
+  title.setBold(true);
+  p.setFont(title);
   p.drawText(QPointF(12, 20), QStringLiteral("Plan de la commune - quartier des Tilleuls"));
   p.end();
   const QString path = folder + QStringLiteral("/Plan.") + kind;

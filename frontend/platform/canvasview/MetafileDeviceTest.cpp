@@ -123,6 +123,7 @@ TEST(MetafileDevice, WrittenPictureReadsBackWithItsColoursInPlace) {
     EXPECT_TRUE(near(300, 20, QColor(255, 0, 0))) << "the red line";
     EXPECT_TRUE(near(80, 140, QColor(255, 0, 0))) << "the red picture";
     EXPECT_TRUE(near(300, 250, Qt::white)) << "nothing drawn there";
+    EXPECT_TRUE(near(100, 360, Qt::white)) << "inside the open polyline";
   }
 }
 

@@ -134,7 +134,13 @@ QByteArray WmfToSvg(const QByteArray& bytes) {
       // place alone holds.
       static const QRegularExpression imageTransform(
           QStringLiteral("(<image[^>]*?)\\s*transform=\"[^\"]*\""));
-      svg = QString::fromUtf8(svg).replace(imageTransform, QStringLiteral("\\1")).toUtf8();
+      // Its open lines leave their filling unsaid, which SVG takes for black.
+      static const QRegularExpression openLine(QStringLiteral("(<polyline[^>]*?style=\")"));
+      // Its texts are in the metafile's code page, the rest plain ASCII.
+      svg = QString::fromLatin1(svg)
+                .replace(imageTransform, QStringLiteral("\\1"))
+                .replace(openLine, QStringLiteral("\\1fill:none; "))
+                .toUtf8();
       wmf_mem_close(api);
     }
     wmf_api_destroy(api);
@@ -170,8 +176,8 @@ bool MetafileNaturalSize(const QByteArray& bytes, MetafileKind kind, double& wid
   }
   wmfD_Rect box{};
   if (!LooksLikeWmf(bytes) || !PlaceableBox(bytes, box)) return false;
-  width = (box.BR.x - box.TL.x) / 72.0 * kPixelsPerInch;
-  height = (box.BR.y - box.TL.y) / 72.0 * kPixelsPerInch;
+  width = static_cast<double>(box.BR.x - box.TL.x) / 72.0 * kPixelsPerInch;
+  height = static_cast<double>(box.BR.y - box.TL.y) / 72.0 * kPixelsPerInch;
   return true;
 }
 
