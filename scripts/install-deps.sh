@@ -7,7 +7,10 @@ set -euo pipefail
 # (GoogleTest and GoogleMock); the front end (Qt 6 Widgets and Svg, and the
 # image-format plugins through which a TIFF plan is read); a font
 # for the texts the front end's tests draw offscreen; Qt's own texts in French; the French locale in
-# which the test command checks that the user's locale changes no number.
+# which the test command checks that the user's locale changes no number; the
+# Windows metafile libraries (libuemf writes and reads EMF and WMF records,
+# libemf2svg and libwmf draw EMF and WMF pictures as SVG, libwmf with the URW
+# fonts, without which it plays no metafile) and pkg-config that finds libwmf.
 packages=(
   cmake ninja-build g++
   libgtest-dev libgmock-dev
@@ -16,6 +19,7 @@ packages=(
   fonts-dejavu-core
   qt6-translations-l10n
   locales
+  libuemf-dev libemf2svg-dev libwmf-dev fonts-urw-base35 pkg-config
 )
 
 missing=()
