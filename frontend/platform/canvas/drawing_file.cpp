@@ -733,21 +733,27 @@ std::vector<Handle> PasteDrawing(Canvas& canvas, std::string_view payload) {
   return canvas.AddFrom(ParseDrawing(payload));
 }
 
-PicturePtr LoadPictureFile(const fs::path& requested) {
+fs::path PictureFileToRead(const fs::path& requested) {
   fs::path path = FindIgnoringCase(requested);
-  std::string extension = LowerCase(path.extension().string());
   // A Windows metafile is read as it is; where none stands, the SVG file of that name (the
   // symbols we ship) takes its place.
+  const std::string extension = LowerCase(path.extension().string());
   std::error_code ec;
   if ((extension == ".wmf" || extension == ".emf") && !fs::exists(path, ec)) {
     fs::path svg = requested;
     svg.replace_extension(".svg");
     svg = FindIgnoringCase(svg);
-    if (fs::exists(svg, ec)) {
-      path = svg;
-      extension = ".svg";
-    }
+    if (fs::exists(svg, ec)) path = svg;
   }
+  return path;
+}
+
+PicturePtr LoadPictureFile(const fs::path& requested) {
+  return ReadPictureFile(PictureFileToRead(requested));
+}
+
+PicturePtr ReadPictureFile(const fs::path& path) {
+  const std::string extension = LowerCase(path.extension().string());
   std::string bytes = ReadWholeFile(path, kMaxPictureBytes);
   auto picture = std::make_shared<Picture>();
   picture->format = extension.empty() ? std::string() : extension.substr(1);

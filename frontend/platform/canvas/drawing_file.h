@@ -66,5 +66,9 @@ std::vector<Handle> PasteDrawing(Canvas& canvas, std::string_view payload);
 // case. The file is found without regard to letter case; a request for "NAME.wmf" (or ".emf")
 // reads that metafile, or "NAME.svg" (our shipped symbols) where no such metafile stands.
 PicturePtr LoadPictureFile(const std::filesystem::path& path);
+// The file LoadPictureFile reads for that request (the path itself where nothing is found), and
+// the reading of a file so found.
+std::filesystem::path PictureFileToRead(const std::filesystem::path& path);
+PicturePtr ReadPictureFile(const std::filesystem::path& path);
 
 }  // namespace ombreval::canvas

@@ -16,6 +16,12 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include <sys/stat.h>
+#include <time.h>
 
 #include "canvas/drawing_file.h"
 #include "canvasview/CanvasPainter.h"
@@ -288,11 +294,95 @@ bool PictureNaturalSize(const canvas::Picture& picture, QSizeF& size) {
   return size.width() > 0 && size.height() > 0;
 }
 
+namespace {
+
+// What a file's status says of its content and, for a folder, of the names it holds.
+struct FileStamp {
+  bool found = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  bool operator==(const FileStamp& o) const {
+    return found == o.found && device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+FileStamp StampOf(const std::filesystem::path& path) {
+  struct stat st {};
+  FileStamp stamp;
+  if (::stat(path.c_str(), &st) != 0) return stamp;
+  stamp.found = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modified = st.st_mtim;
+  stamp.changed = st.st_ctim;
+  return stamp;
+}
+
+// A symbol file read and checked once serves every symbol placed from it (an import places
+// thousands) for as long as neither the file nor the names of its folder change: the folder's
+// stamp covers the file found by its name in any letter case and the SVG standing in for a
+// metafile.
+struct CachedPicture {
+  FileStamp folder;
+  std::filesystem::path file;
+  FileStamp fileStamp;
+  canvas::PicturePtr picture;
+};
+
+constexpr std::size_t kMaxCachedPictures = 64;
+
+std::mutex pictureCacheMutex;
+std::map<std::string, CachedPicture> pictureCache;
+
+// True when the file was last changed well before it was stamped: the file times tick coarsely,
+// and a change in the same tick as a reading would leave the stamp unchanged.
+// (A file given an older time afterwards still shows its change in its status change time.)
+bool Settled(const FileStamp& stamp, const timespec& now) {
+  return stamp.modified.tv_sec + 2 < now.tv_sec;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+canvas::PicturePtr CachedDrawablePicture(const std::string& key) {
+  const std::lock_guard<std::mutex> lock(pictureCacheMutex);
+  const auto it = pictureCache.find(key);
+  if (it == pictureCache.end()) return nullptr;
+  const CachedPicture& entry = it->second;
+  if (StampOf(FolderOf(std::filesystem::path(key))) == entry.folder &&
+      StampOf(entry.file) == entry.fileStamp) {
+    return entry.picture;
+  }
+  pictureCache.erase(it);
+  return nullptr;
+}
+
+}  // namespace
+
 canvas::PicturePtr LoadDrawablePicture(const QString& path) {
   const std::string message = "Impossible de charger l'image " + path.toStdString();
+  const std::string key = path.toStdString();
+  if (canvas::PicturePtr cached = CachedDrawablePicture(key)) return cached;
+  // Stamped before the reading, so that a change while it reads is seen at the next look.
+  const std::filesystem::path requested(key);
+  timespec before{};
+  ::clock_gettime(CLOCK_REALTIME, &before);
+  const FileStamp folder = StampOf(FolderOf(requested));
+  std::filesystem::path file;
+  FileStamp fileStamp;
   canvas::PicturePtr picture;
   try {
-    picture = canvas::LoadPictureFile(std::filesystem::path(path.toStdString()));
+    file = canvas::PictureFileToRead(requested);
+    fileStamp = StampOf(file);
+    picture = canvas::ReadPictureFile(file);
   } catch (const std::exception&) {
     throw canvas::CanvasError(message);
   }
@@ -309,6 +399,11 @@ canvas::PicturePtr LoadDrawablePicture(const QString& path) {
     readable = !QImage::fromData(bytes).isNull();
   }
   if (!readable) throw canvas::CanvasError(message);
+  if (folder.found && fileStamp.found && Settled(folder, before) && Settled(fileStamp, before)) {
+    const std::lock_guard<std::mutex> lock(pictureCacheMutex);
+    if (pictureCache.size() >= kMaxCachedPictures) pictureCache.clear();
+    pictureCache[key] = CachedPicture{folder, file, fileStamp, picture};
+  }
   return picture;
 }
 

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "canvasview/CanvasFixture.h"
 
 namespace ombreval::canvasview {
@@ -213,6 +216,56 @@ TEST(PrintView, APdfPrinterGetsOnePageWithThePicture) {
   EXPECT_TRUE(QRegularExpression(QStringLiteral("\\b600 600 8717 8717 re\\b"))
                   .match(QString::fromLatin1(content))
                   .hasMatch());
+}
+
+// A symbol read again is its file as it stands now, however often it was read before: rewritten
+// (even to the same size and an older time), replaced by a name in other letter case, or gone.
+TEST(PictureExport, ASymbolReadAgainIsItsFileAsItIsNow) {
+  EnsureApp();
+  namespace fs = std::filesystem;
+  const QByteArray first = R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9"/>)";
+  const QByteArray second = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)";
+  enum class Change { Rewritten, OtherCase, Removed };
+  for (const Change change : {Change::Rewritten, Change::OtherCase, Change::Removed}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes, int hoursAgo) {
+      QFile f(dir.filePath(name));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+      f.close();
+      const fs::path path = dir.filePath(name).toStdString();
+      fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+    };
+    write(QStringLiteral("NOD.svg"), first, 3);
+    fs::last_write_time(dir.path().toStdString(),
+                        fs::file_time_type::clock::now() - std::chrono::hours(3));
+    // The metafile named by the kinds, served by the SVG of its name; read twice, as an import does.
+    const QString request = dir.filePath(QStringLiteral("NOD.wmf"));
+    for (int i = 0; i < 2; ++i) {
+      const canvas::PicturePtr p = LoadDrawablePicture(request);
+      EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(p->bytes.data()),
+                           static_cast<qsizetype>(p->bytes.size())),
+                first);
+    }
+    switch (change) {
+      case Change::Rewritten:
+        write(QStringLiteral("NOD.svg"), second, 2);
+        break;
+      case Change::OtherCase:
+        ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("NOD.svg"))));
+        write(QStringLiteral("nod.SVG"), second, 2);
+        break;
+      case Change::Removed:
+        ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("NOD.svg"))));
+        EXPECT_THROW(LoadDrawablePicture(request), canvas::CanvasError);
+        continue;
+    }
+    const canvas::PicturePtr p = LoadDrawablePicture(request);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(p->bytes.data()),
+                         static_cast<qsizetype>(p->bytes.size())),
+              second);
+  }
 }
 
 }  // namespace
