@@ -1,7 +1,9 @@
 // Times the import of a large network from text tables: nodes placed through the calibration,
 // then one collector between each pair of consecutive nodes. Run by hand:
-//   import_benchmark [node count]
+//   import_benchmark [node count [drawing file to write the result to]]
 #include "tools/NetworkImport.h"
+
+#include "canvas/drawing_file.h"
 
 #include "platform/ui/ScriptedUserInterface.h"
 
@@ -51,5 +53,6 @@ int main(int argc, char** argv) {
   const qint64 pipeMs = timer.elapsed();
   std::printf("%d nodes in %lld ms, %d collectors in %lld ms\n", n, static_cast<long long>(nodeMs), c,
               static_cast<long long>(pipeMs));
+  if (argc > 2) canvas::WriteDrawingFile(canvas, argv[2]);
   return n == count && c == count - 1 ? 0 : 1;
 }

@@ -202,6 +202,11 @@ void CreateSymbolDefTags(core::ProgramContext& ctx, Canvas& canvas, int kind) {
     network::SetElementHotSpot(canvas, canvas.CurrentObject());
   }
 
+  // The element's tags in one block: its own, and the few an import adds after them.
+  constexpr std::size_t kOwnTags = 4;
+  constexpr std::size_t kImportedTags = 8;
+  canvas.ReserveTags(static_cast<std::size_t>(canvas.TagCount()) + kOwnTags + k->more.size() +
+                     (nodalCatchment ? std::size(kBvsMore) : 0) + kImportedTags);
   const std::string number = network::IntegerToText(n);
   const std::string id = std::string(k->idPrefix) + number;
   canvas.SetTag("Id", id);

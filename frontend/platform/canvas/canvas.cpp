@@ -319,6 +319,10 @@ void Canvas::SetTag(std::string_view key, std::string_view value) {
   Notify(Change::Kind::Tags, current_);
 }
 
+void Canvas::ReserveTags(std::size_t count) {
+  CurrentReal().tags.reserve(std::min<std::size_t>(count, kMaxTagsPerObject));
+}
+
 void Canvas::RemoveTag(std::string_view key) {
   CanvasObject& object = CurrentReal();
   auto it = std::find_if(object.tags.begin(), object.tags.end(),

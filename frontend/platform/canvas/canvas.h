@@ -118,6 +118,8 @@ class Canvas {
   bool HasTag(std::string_view key) const;
   // Replaces the value in place, or appends the tag; an empty value keeps the tag.
   void SetTag(std::string_view key, std::string_view value);
+  // Makes room for that many tags at once, for an element about to receive them all (no change).
+  void ReserveTags(std::size_t count);
   void RemoveTag(std::string_view key);
   int TagCount() const;
   std::string TagKey(int position) const;  // 0 is the first written
