@@ -1,8 +1,11 @@
 #include "platform/ui/ScriptedUserInterface.h"
 
+#include "platform/ui/PrintedLines.h"
+
 #include <QPainter>
 
 #include <algorithm>
+#include <memory>
 
 namespace ombreval::ui {
 
@@ -138,6 +141,25 @@ int ScriptedUserInterface::count(RecordedKind kind) const {
   return static_cast<int>(
       std::count_if(recorded.begin(), recorded.end(),
                     [kind](const RecordedInteraction& r) { return r.kind == kind; }));
+}
+
+bool ScriptedUserInterface::printLines(const QStringList& lines,
+                                       const std::vector<int>& columnTwips, QString& error) {
+  if (!printerInstalled) return UserInterface::printLines(lines, columnTwips, error);
+  printedDocuments.push_back(lines);
+  const auto blank = [this] {
+    printedPages.emplace_back(595, 842, QImage::Format_RGB32);
+    printedPages.back().fill(Qt::white);
+  };
+  blank();
+  auto painter = std::make_unique<QPainter>(&printedPages.back());
+  PaintPrintedLines(*painter, QRectF(0, 0, 595, 842), 72, lines, columnTwips, [&] {
+    painter->end();
+    blank();
+    painter = std::make_unique<QPainter>(&printedPages.back());
+  });
+  painter->end();
+  return true;
 }
 
 bool ScriptedUserInterface::printSheet(const std::function<void(const PrintSheet&)>& paint,
