@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ombreval::elements {
 namespace {
 
@@ -96,12 +98,17 @@ TEST_F(AllElementsWindowTest, ImprimerPrintsTheGridInItsColumnsWithinTheMargins)
   // Nothing above or left of the margins (36 points at 72 dots per inch).
   for (int x = 0; x < page.width(); ++x) EXPECT_FALSE(inked(x, 0, 36)) << x;
   for (int x = 0; x < 36; ++x) EXPECT_FALSE(inked(x, 0, page.height())) << x;
-  // The heading line: the first ink of each column lies within its column's first points.
+  // Every column is printed: columns wider together than the paper are drawn smaller. The
+  // heading line: the first ink of each column lies within its column's first points.
+  double all = 0.0;
+  for (int c = 0; c <= grid.MaxCols(); ++c) all += grid.ColWidth(c) * 72.0 / 1440.0;
+  const double scale = std::min(1.0, (page.width() - 72.0) / all);
   double start = 36.0;
   for (int c = 0; c <= grid.MaxCols(); ++c) {
-    const double end = start + grid.ColWidth(c) * 72.0 / 1440.0;
-    SCOPED_TRACE(grid.Text(c, 0).toStdString());
-    if (!grid.Text(c, 0).trimmed().isEmpty() && end < page.width()) {
+    const double end = start + grid.ColWidth(c) * 72.0 / 1440.0 * scale;
+    const QString heading = grid.Text(c, 0);
+    SCOPED_TRACE(heading.toStdString());
+    if (!heading.trimmed().isEmpty() && !heading.startsWith(u' ')) {
       int first = -1;
       for (int x = static_cast<int>(start); x < end && first < 0; ++x)
         if (inked(x, 36, 48)) first = x;
@@ -110,6 +117,7 @@ TEST_F(AllElementsWindowTest, ImprimerPrintsTheGridInItsColumnsWithinTheMargins)
     }
     start = end;
   }
+  EXPECT_LE(start, page.width() - 35.0);
   window->close();
 }
 

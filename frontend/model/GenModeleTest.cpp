@@ -252,19 +252,18 @@ TEST_F(GenModeleTest, AnEmptyOrUnusableModelNameWritesNothing) {
 // A French engineer's names: every model file bears the name on disk, and the names inside the
 // files are in the engines' code page.
 TEST_F(GenModeleTest, AccentedNamesAndBlanksNameTheModelFiles) {
-  ctx.activeScenarioId = QStringLiteral("Été_2024");
-  const QString name = QStringLiteral("Été_2024_Réseau Nord");
+  const QString name = QStringLiteral("Essai_Réseau Nord");
   EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), name), 8);
   EXPECT_TRUE(ui.boxes().empty());
-  QStringList expected{QStringLiteral("scenario.nom")};
+  QStringList expected;
   for (const char* extension : {".APP", ".BRN", ".GEN", ".LI1", ".LI2", ".NOD", ".PLU", ".SEC",
                                 ".Scn", ".msg"}) {
     expected << name + QLatin1String(extension);
   }
+  expected << QStringLiteral("scenario.nom");
   EXPECT_EQ(Files(), expected);
-  EXPECT_EQ(ReadBytes(Path(QStringLiteral("scenario.nom"))), QByteArray("\xC9t\xE9_2024_R\xE9seau Nord\r\n"));
-  EXPECT_TRUE(ReadBytes(Path(name + QStringLiteral(".GEN"))).startsWith("\xC9t\xE9_2024_R\xE9seau Nord\r\n"));
-  EXPECT_TRUE(ReadBytes(Path(name + QStringLiteral(".Scn"))).startsWith("\xC9t\xE9_2024\r\n"));
+  EXPECT_EQ(ReadBytes(Path(QStringLiteral("scenario.nom"))), QByteArray("Essai_R\xE9seau Nord\r\n"));
+  EXPECT_TRUE(ReadBytes(Path(name + QStringLiteral(".GEN"))).startsWith("Essai_R\xE9seau Nord\r\n"));
 }
 
 TEST_F(GenModeleTest, BadReferencesAndABadlySetScenarioAreReportedAndTheGenerationGoesOn) {

@@ -124,7 +124,7 @@ TEST_F(MessageWindowDialogTest, ImprimerPrintsTheListingInColumnsWithinTheMargin
   MessageWindowDialog w(m);
   m.Debut("Journal");
   for (const char* line : {"a\tb", "xy\tb", "abcdefghijklmn\tb"}) m.AfficheMessage(line);
-  m.fIn(true);
+  m.fIn(false);
   QTest::mouseClick(w.Button("cmdImprimer"), Qt::LeftButton);
   ASSERT_EQ(ui.printedPages.size(), 1u);
   const QImage& page = ui.printedPages[0];
@@ -134,17 +134,17 @@ TEST_F(MessageWindowDialogTest, ImprimerPrintsTheListingInColumnsWithinTheMargin
     return false;
   };
   for (int y = 0; y < 36; ++y) EXPECT_FALSE(inkedRow(y)) << y;
-  // The printed lines as bands of inked rows: the heading, then the three lines.
+  // The printed lines as bands of inked rows: the heading, the three lines, the closing line.
   std::vector<std::pair<int, int>> bands;
   for (int y = 0; y < page.height(); ++y) {
     if (!inkedRow(y)) continue;
     if (bands.empty() || bands.back().second < y - 1) bands.push_back({y, y});
     bands.back().second = y;
   }
-  ASSERT_EQ(bands.size(), 4u);
+  ASSERT_EQ(bands.size(), 5u);
   // In each line, where its first ink and its last run of ink (the "b" after the tab) begin.
   std::vector<int> firsts, lasts;
-  for (std::size_t i = 1; i < bands.size(); ++i) {
+  for (std::size_t i = 1; i <= 3; ++i) {
     int first = -1, last = -1;
     bool before = false;
     for (int x = 0; x < page.width(); ++x) {
@@ -175,7 +175,7 @@ TEST_F(MessageWindowDialogTest, TheQtPortPrintsTheListingToAPdfPrinter) {
   MessageWindow& log = qt.messageWindow(MessageWindowKind::Log);
   log.Debut("Journal");
   log.AfficheMessage("Exécution réussie (Quav).");
-  log.fIn(true);
+  log.fIn(false);
   QPushButton* print = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (auto* d = qobject_cast<MessageWindowDialog*>(w); d && d->isVisible()) print = d->Button("cmdImprimer");

@@ -1,7 +1,8 @@
 // Lines of text laid out on printed pages: half an inch (720 twips) from the paper's left and top
 // edges, a new page when the next line would pass the bottom margin. A tab moves to the start of
-// the next column: the columns' widths, in twips, are given for a grid; without them a tab moves
-// to the next stop of 8 characters.
+// the next column: the columns' widths, in twips, are given for a grid (columns wider together
+// than the paper are drawn smaller, every column printed); without them a tab moves to the next
+// stop of 8 characters.
 #pragma once
 
 #include <QRectF>

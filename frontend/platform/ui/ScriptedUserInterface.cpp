@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <memory>
 
 namespace ombreval::ui {
 
@@ -147,18 +146,16 @@ bool ScriptedUserInterface::printLines(const QStringList& lines,
                                        const std::vector<int>& columnTwips, QString& error) {
   if (!printerInstalled) return UserInterface::printLines(lines, columnTwips, error);
   printedDocuments.push_back(lines);
-  const auto blank = [this] {
+  printedPages.emplace_back(595, 842, QImage::Format_RGB32);
+  printedPages.back().fill(Qt::white);
+  QPainter painter(&printedPages.back());
+  PaintPrintedLines(painter, QRectF(0, 0, 595, 842), 72, lines, columnTwips, [&] {
+    painter.end();
     printedPages.emplace_back(595, 842, QImage::Format_RGB32);
     printedPages.back().fill(Qt::white);
-  };
-  blank();
-  auto painter = std::make_unique<QPainter>(&printedPages.back());
-  PaintPrintedLines(*painter, QRectF(0, 0, 595, 842), 72, lines, columnTwips, [&] {
-    painter->end();
-    blank();
-    painter = std::make_unique<QPainter>(&printedPages.back());
+    painter.begin(&printedPages.back());
   });
-  painter->end();
+  painter.end();
   return true;
 }
 
