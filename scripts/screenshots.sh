@@ -30,7 +30,7 @@ shown() {
 shown "$work/bin/mainwindow_screenshot" --run "$work/shots" "$work/Tilleuls/Tilleuls.mtf"
 (cd "$work/shots" && shown "$build/bin/trevanil_screenshot" Deb.Mst hydrograph.png 1100 750)
 shown "$build/bin/result_screenshot" map "$work/Tilleuls/Tilleuls.mtf" "$work/Tilleuls/Decennale" \
-  Decennale Tilleuls 1 C_HAUT "$work/shots/map.png"
+  Decennale Tilleuls 0 C_HAUT "$work/shots/map.png"
 
 mkdir -p "$root/docs"
 cp "$work/shots/run.png" "$root/docs/main-window.png"
