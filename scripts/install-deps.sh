@@ -6,7 +6,7 @@ set -euo pipefail
 # What each is for: the build (cmake, ninja-build, g++); the tests
 # (GoogleTest and GoogleMock); the front end (Qt 6 Widgets and Svg, and the
 # image-format plugins through which a TIFF plan is read); a font
-# for the texts the front end's tests draw offscreen; the French locale in
+# for the texts the front end's tests draw offscreen; Qt's own texts in French; the French locale in
 # which the test command checks that the user's locale changes no number.
 packages=(
   cmake ninja-build g++
@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev qt6-svg-dev
   qt6-image-formats-plugins
   fonts-dejavu-core
+  qt6-translations-l10n
   locales
 )
 

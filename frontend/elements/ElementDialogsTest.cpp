@@ -11,9 +11,13 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -33,6 +37,19 @@ QApplication& App() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = new QApplication(argc, argv);
   return *app;
+}
+
+// Types into a grid as the user does: each key to the cell being typed when one is open, else to
+// the grid (the first key opens the cell).
+void TypeInGrid(QWidget& grid, const QString& keys) {
+  for (const QChar c : keys) {
+    QWidget* target = &grid;
+    for (QLineEdit* edit : grid.findChildren<QLineEdit*>())
+      if (edit->isVisible()) target = edit;
+    const int key = c == u'\r' ? int(Qt::Key_Return) : c == u'.' ? int(Qt::Key_Period) : c.unicode();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == u'\r' ? QString() : QString(c));
+    QApplication::sendEvent(target, &press);
+  }
 }
 
 class ElementDialogsTest : public ElementsFixture {
@@ -75,6 +92,50 @@ TEST_F(ElementDialogsTest, EditingAnElementOpensItsWindowAndOkWritesTheGrid) {
   EXPECT_EQ(TagOf(cac, "Dn"), "1.4");
   EXPECT_EQ(ctx.propertyWindowLeft, 70);
   EXPECT_EQ(canvas.CurrentObject(), cac);
+}
+
+// Four values typed each followed by Enter land in four rows, as in a spreadsheet.
+TEST_F(ElementDialogsTest, EnterMovesDownTheValueColumn) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  QStringList shown;
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<PropertyDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->Form().Grid().ActiveRow(), 2);  // "Surface (ha)="
+    TypeInGrid(dialog->GridView(), QStringLiteral("12\r340\r0.015\r0.4\r"));
+    for (int row = 2; row <= 5; ++row) shown << dialog->Form().Grid().Text(2, row);
+    dialog->OkButton().click();
+  });
+  editing::EditSelectedElement(ctx, canvas, bv);
+  EXPECT_EQ(shown, (QStringList{"12.00", "340.00", "0.01500", "0.40"}));
+  EXPECT_EQ(TagOf(bv, "L"), "340.00");
+}
+
+// A property window opens over the main window and wholly on the screen: at start-up (no place
+// saved yet: the screen's corner) and from a place saved off the screen.
+TEST_F(ElementDialogsTest, PropertyWindowsOpenOverTheMainWindowAndOnTheScreen) {
+  QWidget main;
+  const QRect screen = main.screen()->availableGeometry();
+  main.setGeometry(screen.x() + screen.width() / 2, screen.y() + screen.height() / 2,
+                   screen.width() / 2, screen.height() / 2);
+  main.show();
+  RegisterElementWindows(ctx, canvas, &main);
+  struct Saved {
+    int left;
+    int top;
+  };
+  for (const Saved saved : {Saved{0, 0}, Saved{screen.right() - 20, screen.bottom() - 20}}) {
+    ctx.propertyWindowLeft = saved.left;
+    ctx.propertyWindowTop = saved.top;
+    QRect shown;
+    WhenShown([&](QWidget* dialog) {
+      shown = dialog->frameGeometry();
+      qobject_cast<PropertyDialog*>(dialog)->reject();
+    });
+    editing::EditSelectedElement(ctx, canvas, bv);
+    EXPECT_TRUE(screen.contains(shown)) << saved.left;
+    EXPECT_TRUE(main.frameGeometry().contains(shown.center())) << saved.left;
+  }
 }
 
 TEST_F(ElementDialogsTest, CancelWritesNothingAndListsReachTheForm) {
@@ -138,6 +199,78 @@ TEST_F(ElementDialogsTest, PointTableWindowStacksItsButtonsAndKeepsARefusedOkOpe
   EXPECT_EQ(TagOf(hy, "NbPt"), "2");
   EXPECT_EQ(TagOf(hy, "X2"), "25");
   EXPECT_EQ(TagOf(hy, "Y2"), "0.4");
+}
+
+// A list cell whose stored value is not in its list (a section no longer in the library, a link
+// that no longer leaves the node): opened, left and confirmed, it writes the value back unchanged.
+TEST_F(ElementDialogsTest, AListCellOpenedAndLeftKeepsAValueOutsideItsList) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  Section("Ovo");
+  Section("Fosse");
+  const Handle basin = AddOnNode(n2, "Rs_1", "10", "3");
+  for (const auto& [key, value] :
+       TagList{{"IdAval", "Cac_1"}, {"IdSurv", "R1"}, {"Qf", "0.2"}, {"Z0", "100"}, {"NbPt", "2"},
+               {"X1", "100"}, {"Y1", "10"}, {"X2", "101"}, {"Y2", "20"}}) {
+    canvas.SetTag(key, value);
+  }
+  canvas.SetCurrentObject(caf);
+  canvas.SetTag("IdSect", "OVO_PERDU");
+  const struct {
+    Handle element;
+    const char* tag;
+    int row;
+  } cases[] = {{caf, "IdSect", 4}, {basin, "IdAval", 2}};
+  for (const auto& c : cases) {
+    const std::string before = TagOf(c.element, c.tag);
+    bool shown = false;
+    WhenShown([&](QWidget* dialog) {
+      auto* view = dialog->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      ASSERT_NE(view, nullptr);
+      shown = true;
+      const auto at = [&](int row) { return view->CellRect(2, row).center(); };
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(c.row));
+      QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at(c.row));
+      QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at(c.row));
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(c.row + 1));
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(1));
+      dialog->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+    });
+    editing::EditSelectedElement(ctx, canvas, c.element);
+    EXPECT_TRUE(shown) << c.tag;
+    EXPECT_EQ(TagOf(c.element, c.tag), before) << c.tag;
+  }
+}
+
+// The flow split keeps its table up to the first empty Qamont: a row inserted and left empty cuts
+// it there. The save empties the old points of all four columns, the hidden ones too.
+TEST_F(ElementDialogsTest, FlowSplitTableEndsAtTheFirstEmptyQamont) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  canvas.SetCurrentObject(overflow);
+  for (const auto& [key, value] :
+       TagList{{"NbPt", "3"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}, {"X3", "2"},
+               {"Y3", "1"}, {"Z1", "0.1"}, {"Z2", "0.1"}, {"Z3", "0.1"}, {"T1", "0.1"},
+               {"T2", "0.1"}, {"T3", "0.1"}}) {
+    canvas.SetTag(key, value);
+  }
+  bool saved = false;
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<PointTableDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    grid::GridWidget& table = dialog->TableView();
+    ASSERT_EQ(table.Model().MaxCols(), 2);  // two links leave the node
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.CellRect(1, 3).center());
+    dialog->Button("cmdInsLine").click();
+    dialog->Button("cmdOk").click();
+    saved = !dialog->isVisible();
+    if (!saved) dialog->Button("cmdAnnul").click();
+  });
+  editing::EditSelectedElement(ctx, canvas, overflow);
+  EXPECT_TRUE(saved) << (ui.recorded.empty() ? std::string() : ui.recorded.back().text.toStdString());
+  EXPECT_EQ(TagOf(overflow, "NbPt"), "2");
+  EXPECT_EQ(TagOf(overflow, "X2"), "1");
+  for (const char* key : {"X3", "Y3", "Z1", "Z2", "Z3", "T1", "T2", "T3"}) {
+    EXPECT_EQ(TagOf(overflow, key), "") << key;
+  }
 }
 
 TEST_F(ElementDialogsTest, GeometricOverflowButtonOpensTheLawWindow) {

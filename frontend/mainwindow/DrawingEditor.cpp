@@ -199,7 +199,8 @@ void DrawingEditor::barMain_ToolClick(const QString& bandName, const QString& to
       view::SetEditMode(ctx_, view_);
       SetCursor(kCursorEdit);
       Status(QStringLiteral("Sélectionnez un élément à éditer"));
-      if (ctx_.currentElement > 0 && Canvas().SelectedCount() <= 1)
+      if (ctx_.currentElement > 0 && Canvas().Exists(ctx_.currentElement) &&
+          Canvas().SelectedCount() <= 1)
         editing::EditSelectedElement(ctx_, Canvas(), ctx_.currentElement);
     } else if (tool == QStringLiteral("MDEDITALL")) {
       if (Canvas().ObjectCount() >= 1) {
@@ -283,9 +284,9 @@ void DrawingEditor::pActBar_MakeVisible(const QString& bandName, bool visible) {
     bar_.SetToolVisible(band->name, i, visible);
 }
 
-void DrawingEditor::PopUpCreationBand(int screenX) {
-  ctx_.cursorPos = {screenX, ctx_.cursorPos.y};
-  bar_.PopUpBand(kCreateBand, screenX, 35);
+void DrawingEditor::PopUpCreationBand(int screenX, int screenY) {
+  ctx_.cursorPos = {screenX, screenY};
+  bar_.PopUpBand(kCreateBand, screenX, screenY);
 }
 
 void DrawingEditor::DesActiverMdraw() {
@@ -548,6 +549,12 @@ void DrawingEditor::DeleteKey() {
   RunGesture("Suppression", [&] {
     Call(hooks_.deleteSelection, QStringLiteral("Supprimer"));
   });
+  ForgetRemovedElement();
+}
+
+void DrawingEditor::ForgetRemovedElement() {
+  // A removed element is no longer current: its handle could name another object later.
+  if (ctx_.currentElement != 0 && !Canvas().Exists(ctx_.currentElement)) ctx_.currentElement = 0;
 }
 
 void DrawingEditor::KeyDown(int& key, int& shift) {
@@ -655,6 +662,7 @@ void DrawingEditor::KeyDown(int& key, int& shift) {
       case 'Z':
         EndHighlight();
         canvas.Undo();
+        ForgetRemovedElement();
         view_.Refresh();
         break;
       case 'A':

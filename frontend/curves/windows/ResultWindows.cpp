@@ -8,7 +8,9 @@
 #include "core/view/CanvasViewProcedures.h"
 #include "curves/ReachProfile.h"
 #include "network/number_text.h"
+#include "platform/grid/GridBlockGesture.h"
 #include "platform/grid/GridWidget.h"
+#include "platform/ui/WindowPlacement.h"
 #include "ui/UserInterface.h"
 
 #include <QAction>
@@ -132,7 +134,7 @@ void frmCoEchelle::cmdAnnul_Click() { ctx_.currentAction = QStringLiteral("0"); 
 // -------------------------------------------------------------------------- frmMapCapacite
 
 frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), source_(source) {
+    : QDialog(parent), ctx_(ctx), source_(source), networkView_(ctx.view) {
   setObjectName(QStringLiteral("frmMapCapacite"));
   model_.prefix = ctx_.activeScenarioId + QLatin1Char('_') + ctx_.networkBaseName;
   auto* bar = new QMenuBar(this);
@@ -232,6 +234,7 @@ frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source
   });
 
   resize(900, 650);
+  ui::OpenOverWindow(this, parent);
   Rebuild();
   info->setChecked(true);
   setInfoBulle();
@@ -239,7 +242,10 @@ frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source
   view::ResetDrawMode(ctx_, canvas_->View());
 }
 
-frmMapCapacite::~frmMapCapacite() { DeleteChildWidgets(this); }
+frmMapCapacite::~frmMapCapacite() {
+  DeleteChildWidgets(this);
+  ctx_.view = networkView_;
+}
 
 QAction* frmMapCapacite::Action(const QString& name) const { return findChild<QAction*>(name); }
 
@@ -317,7 +323,8 @@ bool frmMapCapacite::ZoomBesideLegend(std::int32_t x1, std::int32_t y1, std::int
 void frmMapCapacite::ZoomAllBesideLegend() {
   // As ZoomAll, on a window without a status bar.
   const view::NetworkBounds b = view::ergetResoBound(ctx_, canvas_->View());
-  if (b.xMax >= 1 && b.yMax >= 1) ZoomBesideLegend(b.xMin, b.yMin, b.xMax, b.yMax);
+  const std::int32_t m = view::NetworkMargin(ctx_, b);
+  if (b.xMax >= 1 && b.yMax >= 1) ZoomBesideLegend(b.xMin - m, b.yMin - m, b.xMax + m, b.yMax + m);
   canvas_->View().Refresh();
 }
 
@@ -523,6 +530,9 @@ frmBiefLst::frmBiefLst(core::ProgramContext& ctx, canvas::Canvas& network, QWidg
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   resize(220, 420);
+  // Where the last property or list window was closed, over the main window.
+  move(ctx_.propertyWindowLeft, ctx_.propertyWindowTop);
+  ui::OpenOverWindow(this, parent);
 }
 
 frmBiefLst::~frmBiefLst() {
@@ -572,7 +582,9 @@ frmProf::frmProf(core::ProgramContext& ctx, canvas::Canvas& network, QWidget* pa
   const std::vector<std::string> ids = ReachRows(network_, rows);
   grid_.SetMaxRows(rows);
   grid_.SetText(0, 0, QStringLiteral("Numéro Bief"));
+  grid_.SetText(1, 0, QStringLiteral(" "));  // the tick column has no heading of its own
   for (int r = 1; r <= rows; ++r) {
+    grid_.SetCheckBoxCell(1, r);
     grid_.SetText(1, r, QStringLiteral("0"));
     grid_.SetBackColour(1, r, kLightYellow);
     if (ids[U(r)].empty()) {
@@ -594,11 +606,15 @@ frmProf::frmProf(core::ProgramContext& ctx, canvas::Canvas& network, QWidget* pa
   buttons->addWidget(quit);
   layout->addLayout(buttons);
   connect(grid, &grid::GridWidget::cellClicked, this, [this](int c, int r) { Spread1_Click(c, r); });
+  connect(new grid::BlockGesture(grid), &grid::BlockGesture::blockSelected, this,
+          [this](int, int row1, int, int row2) { Spread1_BlockSelected(row1, row2); });
   connect(visu, &QPushButton::clicked, this, [this] {
     if (cmdVisu_Click()) accept();
   });
   connect(quit, &QPushButton::clicked, this, &QDialog::reject);
   resize(220, 300);
+  move(ctx_.propertyWindowLeft, ctx_.propertyWindowTop);
+  ui::OpenOverWindow(this, parent);
 }
 
 frmProf::~frmProf() {
