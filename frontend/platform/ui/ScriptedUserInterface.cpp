@@ -2,6 +2,7 @@
 
 #include "platform/ui/PrintedLines.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -146,6 +147,8 @@ bool ScriptedUserInterface::printLines(const QStringList& lines,
                                        const std::vector<int>& columnTwips, QString& error) {
   if (!printerInstalled) return UserInterface::printLines(lines, columnTwips, error);
   printedDocuments.push_back(lines);
+  // Pages are drawn only where fonts can be: in a program with a graphical application.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return true;
   printedPages.emplace_back(595, 842, QImage::Format_RGB32);
   printedPages.back().fill(Qt::white);
   QPainter painter(&printedPages.back());

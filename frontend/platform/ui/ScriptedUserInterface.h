@@ -81,8 +81,8 @@ class ScriptedUserInterface final : public UserInterface {
     UserInterface::messageWindowClosed(window);
   }
 
-  // Printing: with a printer, every document printed is kept here, and its pages drawn on A4
-  // images at 72 dots per inch (595 x 842); without one (the default) printLines fails as on a
+  // Printing: with a printer, every document printed is kept here, and (in a program with a
+  // graphical application) its pages drawn on A4 images at 72 dots per inch (595 x 842); without one (the default) printLines fails as on a
   // machine without a printer.
   bool printerInstalled = false;
   std::vector<QStringList> printedDocuments;
