@@ -426,6 +426,7 @@ TEST_F(RunMenusTest, DuplicateCountsAddTheGroupSizeForEachMember) {
        {},
        "0 doublons trouvés : "},
   };
+  RegisterCoherenceChecks(document);  // as the main window does
   for (const auto& c : cases) {
     document.Canvas().Clear();
     for (const Tags& tags : c.objects) Add(tags);

@@ -281,7 +281,9 @@ TEST_F(DataRecapTest, TheRecapAndTheRainFileReadAGaugeEventsModeAlike) {
       return line.rfind("Méthode d'abattement", 0) == 0;
     });
     EXPECT_EQ(methods, c.recapLine ? 1 : 0);
-    if (c.recapLine) EXPECT_NE(std::find(head.begin(), head.end(), c.recapLine), head.end());
+    if (c.recapLine) {
+      EXPECT_NE(std::find(head.begin(), head.end(), c.recapLine), head.end());
+    }
     ModelSession session{canvas, ctx, ui, dir.path(), QStringLiteral("Scn-1_Reseau")};
     ASSERT_EQ(GenFicPlu(session, session.FilePath(QStringLiteral(".PLU"))), 1);
     QStringList lines;

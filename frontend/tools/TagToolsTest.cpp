@@ -201,7 +201,9 @@ TEST_F(TagToolsTest, CodesThatAreNoSixteenBitNumberFindNothingAndChangeNoSymbol)
       const int before = TagWindow() ? TagWindow()->Runs() : 0;
       EXPECT_EQ(Viewer(QString::fromLatin1(action), QString::fromLatin1(text)), runs) << text;
       EXPECT_EQ(TagWindow() ? TagWindow()->Runs() : 0, before + (runs ? 1 : 0)) << text << action;
-      if (runs) EXPECT_EQ(TagLines(), (QStringList{kNotFound, QString(), kEnd})) << text << action;
+      if (runs) {
+        EXPECT_EQ(TagLines(), (QStringList{kNotFound, QString(), kEnd})) << text << action;
+      }
       EXPECT_TRUE(ui.boxes().empty()) << text;
     }
   }
