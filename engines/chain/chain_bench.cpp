@@ -3,7 +3,12 @@
 // peak memory of each engine, element time-steps per second and text bytes
 // per second.
 //
-//   chain_bench [folder]     (default: a folder under the temporary folder)
+//   chain_bench [--undersized] [folder]   (default: a folder under the temporary folder)
+//
+// --undersized scales every collector's diameter by 0.3: the collectors are
+// too small for the storm, go under load and spill; the program then also
+// shows what the run costs when the surcharge scheme works everywhere. Each
+// engine's continuity error is printed after the times.
 //
 // The scenario: 48 laterals of 10 catchments, each catchment with its routing
 // reach, outlet and circular collector, joining a trunk sewer of 48
@@ -12,6 +17,7 @@
 // the library holds, 1024 nodes and catchment points, and 2000 time points
 // (the routing engine's limit) at a 1 minute step.
 
+#include "bench_network.h"
 #include "scenario_files.h"
 
 #include "fixed_field.h"
@@ -23,6 +29,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -40,77 +48,17 @@ using ombreval::engines::format_fixed;
 constexpr int laterals = 48;
 constexpr int lateral_length = 10;
 constexpr int injections = 15;
-constexpr double duration = 1999.0;  // min
-constexpr double step = 1.0;         // min
 
-Scenario largest() {
-  Scenario s;
-  s.model = "Bench_Reseau";
-  s.scenario = "Bench";
-  s.design = "Plus grand reseau admis";
-  s.duration = duration;
-  s.dt = step;
-  // Node numbers: trunk nodes 1..laterals, the outfall, the lateral nodes,
-  // then the injection nodes; catchment points after all of them.
-  const int outfall = laterals + 1;
-  const auto lateral_node = [&](int l, int k) { return outfall + l * lateral_length + k + 1; };
-  const int first_injection_node = lateral_node(laterals - 1, lateral_length - 1) + 1;
-  for (int t = 1; t <= laterals; ++t) s.nodes.push_back({"T_" + std::to_string(t), 1000.0 * t, 0.0});
-  s.nodes.push_back({"EXUTOIRE", 1000.0 * outfall, 0.0});
-  for (int l = 0; l < laterals; ++l)
-    for (int k = 0; k < lateral_length; ++k)
-      s.nodes.push_back({"L" + std::to_string(l) + "_" + std::to_string(k), 1000.0 * (l + 1),
-                         200.0 * (lateral_length - k)});
-  for (int j = 0; j < injections; ++j)
-    s.nodes.push_back({"I_" + std::to_string(j), 1000.0 * (j + 1), -300.0});
-  const int total_nodes = static_cast<int>(s.nodes.size());
-
-  int point = total_nodes;
-  for (int l = 0; l < laterals; ++l)
-    for (int k = 0; k < lateral_length; ++k) {
-      const std::string tag = std::to_string(l) + "_" + std::to_string(k);
-      const int node = lateral_node(l, k);
-      const int next = k + 1 < lateral_length ? lateral_node(l, k + 1) : l + 1;
-      const int production = 1 + (l + k) % 4;
-      const int transfer = 1 + (l + 2 * k) % 4;  // the four reservoir lags
-      const float p1 = production == 1 ? 0.5f : production == 2 ? 0.3f : production == 3 ? 2.0f : 40.0f;
-      const float p2 = production == 2 ? 0.2f : production == 3 ? 30.0f : production == 4 ? 2.0f : 0.0f;
-      const float p3 = production == 3 ? 20.0f : production == 4 ? 1.0f : 0.0f;
-      const float area = 1.0f + 0.25f * static_cast<float>((l * 7 + k * 3) % 17);
-      s.catchment_points.push_back({"BV_" + tag, 1000.0 * (l + 1) - 150.0, 200.0 * (lateral_length - k)});
-      ++point;
-      s.elements.push_back({"BV_" + tag, 1, bv, point, 0, {},
-                            catchment_slots(area, 150.0f + 10.0f * static_cast<float>(k), 0.01f, 0.4f,
-                                            production, p1, p2, p3, transfer, 10.0f)});
-      s.elements.push_back({"R_" + tag, 2, quav, point, node, {}, {area, 120.0f, 0.01f}});
-      s.elements.push_back({"EX_" + tag, 1, hybv, node, 0, {}, {0.0f, 0.0f}});
-      const float d = 0.4f + 0.1f * static_cast<float>(k);
-      s.elements.push_back({"C_" + tag, 2, cac, node, next, {},
-                            circular_slots(50.0f - 0.6f * static_cast<float>(k), 49.5f - 0.6f * static_cast<float>(k),
-                                           d, 120.0f, 70.0f)});
-    }
-  for (int t = 1; t <= laterals; ++t)
-    s.elements.push_back({"T_" + std::to_string(t), 2, cac, t, t + 1, {},
-                          circular_slots(40.0f - 0.5f * static_cast<float>(t), 39.6f - 0.5f * static_cast<float>(t),
-                                         1.5f + 0.02f * static_cast<float>(t), 300.0f, 75.0f)});
-  const std::vector<float> times{0.0f, 60.0f, 180.0f, 600.0f, 1999.0f};
-  const std::vector<float> flows{0.0f, 0.2f, 0.4f, 0.1f, 0.0f};
-  for (int j = 0; j < injections; ++j) {
-    const std::string name = "HY_" + std::to_string(j);
-    s.elements.push_back({name, 1, hy, first_injection_node + j, 0, {}, injection_slots(times, flows, 0.02f)});
-    const auto lines = injection_lines(name, times, flows, 0.02f);
-    s.app.insert(s.app.end(), lines.begin(), lines.end());
-    s.elements.push_back({"CI_" + std::to_string(j), 2, cac, first_injection_node + j, j + 1, {},
-                          circular_slots(42.0f, 41.0f, 0.6f, 200.0f, 70.0f)});
-  }
-  s.elements.push_back({"EXUTOIRE", 1, clav, outfall, 0, {}, {1.0f}});
-  // A ten-year double triangle of 4 h centred at 1 h, then dry weather.
-  s.plu = {"PPDT     'T10_DT'",
-           format_fixed(25000.0, 10, 0) + format_fixed(1000.0, 10, 0) + format_fixed(9999999.0, 10, 1),
-           format_fixed(15.0, 10, 2) + format_fixed(-0.80, 10, 2),
-           format_fixed(5.9, 10, 2) + format_fixed(-0.59, 10, 2),
-           format_fixed(240.0, 10, 2) + format_fixed(30.0, 10, 2) + format_fixed(60.0, 10, 2)};
-  return s;
+// The continuity error (%) an engine's log gives after " soit"; NaN when none.
+double continuity_percent(const fs::path& log) {
+  std::FILE* f = std::fopen(log.c_str(), "rb");
+  if (!f) return std::nan("");
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  const auto at = text.find(" soit");
+  return at == std::string::npos ? std::nan("") : std::atof(text.c_str() + at + 5);
 }
 
 struct EngineRun {
@@ -172,8 +120,16 @@ void report(const char* name, const EngineRun& r, double element_steps, std::uin
 
 int main(int argc, char** argv) {
   try {
-    const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "ombreval-chain-bench";
-    const Scenario s = largest();
+    // chain_bench [--undersized] [folder]
+    BenchNetwork options;
+    int arg = 1;
+    if (arg < argc && std::string(argv[arg]) == "--undersized") {
+      options.diameter_scale = 0.3f;
+      ++arg;
+    }
+    const fs::path folder =
+        arg < argc ? fs::path(argv[arg]) : fs::temp_directory_path() / "ombreval-chain-bench";
+    const Scenario s = bench_network(options);
     // Only a folder this program wrote before is emptied.
     if (fs::exists(folder) && !fs::is_empty(folder)) {
       std::FILE* nom = std::fopen((folder / "scenario.nom").c_str(), "rb");
@@ -189,7 +145,7 @@ int main(int argc, char** argv) {
     }
     write_scenario(folder, s);
     const auto elements = static_cast<double>(s.elements.size());
-    const double points = duration / step + 1.0;
+    const double points = options.duration / options.step + 1.0;
     std::printf("scenario %s: %zu elements, %zu nodes and catchment points, %d hydrographs, %.0f time points\n",
                 folder.c_str(), s.elements.size(), s.nodes.size() + s.catchment_points.size(),
                 laterals * lateral_length + injections, points);
@@ -213,6 +169,8 @@ int main(int argc, char** argv) {
     report("ruxenta", rux, elements * points, rux_text);
     report("quav", qua, elements * points, qua_text);
     std::printf("chain    %8.3f s\n", rux.seconds + qua.seconds);
+    std::printf("continuity error: ruxenta %.3f %%, quav %.3f %%\n",
+                continuity_percent(folder / "ruxenta.log"), continuity_percent(folder / "quav.log"));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

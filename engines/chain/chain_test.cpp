@@ -4,6 +4,7 @@
 // compared with the files kept in engines/chain/expected, and the volume
 // balances are closed from the written figures.
 
+#include "bench_network.h"
 #include "run_program.h"
 #include "test_folder.h"
 
@@ -220,6 +221,42 @@ INSTANTIATE_TEST_SUITE_P(Examples, ChainSamples,
                              if (c == '-') c = '_';
                            return n;
                          });
+
+// The benchmark network with every collector at 0.3 times its diameter: too
+// small for the storm, most collectors go under load and spill. Both engines
+// succeed and keep their water: each one's continuity error stays below
+// 0.1 %, and what the routing loses on the roadway is what left over the
+// overflow levels.
+TEST(ChainUndersizedNetwork, SurchargedCollectorsKeepTheirWater) {
+  TestFolder dir;
+  BenchNetwork options;
+  options.diameter_scale = 0.3f;
+  options.duration = 600.0;
+  options.step = 2.0;
+  const Scenario s = bench_network(options);
+  ASSERT_GE(s.elements.size(), 1990u);
+  write_scenario(dir.path(), s);
+  ASSERT_TRUE(run_chain(dir.path()));
+
+  const std::string listing = dir.read(s.model + ".out");
+  const auto at = listing.find("erreur de continuite (m3)");
+  ASSERT_NE(at, std::string::npos);
+  const auto pct = listing.find("soit", at);
+  EXPECT_LT(std::fabs(std::stod(listing.substr(pct + 4, 9))), 0.1) << listing.substr(at, 90);
+  for (const char* log : {"quav.log", "ruxenta.log"}) {
+    const std::string text = dir.read(log);
+    const auto p = text.find(" soit");
+    ASSERT_NE(p, std::string::npos) << log;
+    EXPECT_LT(std::fabs(std::stod(text.substr(p + 5, 9))), 0.1) << log << ": " << text;
+  }
+  const auto sor = lines_of(dir.read(s.model + ".sor"));
+  const double in = sor_figure(sor, "apports de ruissellement (m3)");
+  const double lost = sor_figure(sor, "pertes sur chaussee (m3)");
+  EXPECT_GT(lost, 0.1 * in) << "the collectors should spill";
+  EXPECT_NEAR(in, sor_figure(sor, "exutoires aval (m3)") + lost +
+                      sor_figure(sor, "stockage en fin de simulation (m3)"),
+              1.5);
+}
 
 // -- control files, save and restart -----------------------------------------
 
@@ -562,6 +599,13 @@ INSTANTIATE_TEST_SUITE_P(
                "coefficient d'impermeabilisation hors de 0 a 1"},
         Damage{"RunoffCoefficientAboveOne", "montana-storm", element_value("BV_ECOLE", 6, 1.5f),
                "coefficient de ruissellement (p1) hors de 0 a 1"},
+        // A routing reach whose length is infinite: named with its values.
+        Damage{"ReachLengthInfinite", "montana-storm",
+               element_value("R_NORD", 2, std::numeric_limits<float>::infinity()),
+               " troncon R_NORD : valeur non finie, S = "},
+        Damage{"ReachLengthNotANumber", "montana-storm",
+               element_value("R_SUD", 2, std::numeric_limits<float>::quiet_NaN()),
+               "L = non numerique m"},
         Damage{"GaugeCountNegative", "gauge-event", file_line(".PLU", 1, "   -2    0"),
                "nombre de pluviographes negatif"},
         Damage{"GaugePointCountNegative", "gauge-event", file_line(".PLU", 4, "   -3"),

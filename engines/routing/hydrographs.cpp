@@ -65,6 +65,13 @@ namespace {
 // the water the operation expects: the operations are out of order.
 void read_for(RoutingRun& run, std::span<float> q, std::int64_t r, bool consumed,
               bool may_be_unwritten = false) {
+  // A register is written by its absolute value, so a negative one holds
+  // nothing an operation could mean to read.
+  if (r < 0 && run.mode != 0) {
+    run.log(" ** erreur: l operation " + run.ledger.current_label() + " lit le registre negatif " +
+            std::to_string(r));
+    run.stop_on_error();
+  }
   run.registers.get(q, r);
   if (run.mode == 0 || run.ledger.read(r, q, consumed) || may_be_unwritten) return;
   run.log(" ** erreur: l operation " + run.ledger.current_label() + " lit le registre " +
@@ -93,10 +100,21 @@ std::optional<std::string> hydrograph_name_record(std::string_view record) {
   record = record.substr(0, std::min(record.size(), hydrological_record_width));
   const auto first = record.find('\'');
   if (first == std::string_view::npos) return std::nullopt;
-  std::string_view rest = record.substr(first + 1);
-  const auto second = rest.find('\'');
-  if (second != std::string_view::npos) rest = rest.substr(0, second);
-  return engines::pad_record(rest, HydrographLibrary::name_width);
+  // The name runs to the next apostrophe; two apostrophes in a row stand for
+  // one inside the name ("'HY_L''AMONT'"), as the element list writes them.
+  std::string name;
+  for (std::size_t i = first + 1; i < record.size(); ++i) {
+    if (record[i] == '\'') {
+      if (i + 1 < record.size() && record[i + 1] == '\'') {
+        name += '\'';
+        ++i;
+        continue;
+      }
+      break;
+    }
+    name += record[i];
+  }
+  return engines::pad_record(name, HydrographLibrary::name_width);
 }
 
 std::optional<HydrographPoint> hydrograph_value_record(std::string_view record) {

@@ -58,6 +58,10 @@ TEST(HydrographRecords, NameRecordsAndValueRecords) {
                             NameCase{"  'bv 2' comment 'x'", "bv 2"},
                             NameCase{"'ABCDEFGHIJKLMNOPQRST'", "ABCDEFGHIJKLMNOP"},
                             NameCase{"'OPEN", "OPEN"},
+                            // An apostrophe of the name is written twice.
+                            NameCase{"'HY_L''AMONT'", "HY_L'AMONT"},
+                            NameCase{"'EX_L''EST        '", "EX_L'EST"},
+                            NameCase{"''", ""},
                             NameCase{"      10.0       1.0", nullptr}}) {
     const auto name = hydrograph_name_record(c.record);
     if (c.name == nullptr) {

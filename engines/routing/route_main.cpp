@@ -157,6 +157,18 @@ void set_time_grid(RoutingRun& run) {
     run.log(Record().text("  nombre de points : ").integer(run.npt, 5).str());
     run.stop_on_error();
   }
+  // A step longer than the run (or a run of no length) leaves a single point:
+  // no step to route, every hydrograph reduced to its first value.
+  if (run.npt < 2) {
+    run.log(" ** erreur: pas de temps ou duree incorrects");
+    run.log(Record()
+                .text("    mot cle : DT  pas de temps (mn) :")
+                .fixed(static_cast<double>(run.dt), 12, 3)
+                .text("  superieur a la duree de la simulation (mn) :")
+                .fixed(static_cast<double>(run.tfin - run.tini), 12, 3)
+                .str());
+    run.stop_on_error();
+  }
   run.time_grid.resize(static_cast<std::size_t>(run.npt));
   for (int i = 0; i < run.npt; ++i)
     run.time_grid[static_cast<std::size_t>(i)] = run.tini + static_cast<float>(i) * run.dt;

@@ -147,6 +147,18 @@ INSTANTIATE_TEST_SUITE_P(
                     return c;
                   }(),
                   " ** erreur: pas de temps ou duree incorrects\r\n"},
+        // A step that leaves a single point of time: nothing to route.
+        FatalCase{"StepLongerThanTheRun", command("DEMO", "60", "100"),
+                  " ** erreur: pas de temps ou duree incorrects\r\n"
+                  "    mot cle : DT  pas de temps (mn) :     100.000  superieur a la duree de la"
+                  " simulation (mn) :      60.000\r\n"},
+        FatalCase{"RunOfNoLength", command("DEMO", "0", "5"),
+                  " ** erreur: pas de temps ou duree incorrects\r\n"
+                  "    mot cle : DT  pas de temps (mn) :       5.000  superieur a la duree de la"
+                  " simulation (mn) :       0.000\r\n"},
+        FatalCase{"StepBeyondSinglePrecision", with(command("DEMO"), "*DT", {"*DT", "1E+39"}),
+                  " ** erreur dans la lecture du fichier scenario **\r\n"
+                  "    mot cle : DT valeur manquante ou illisible\r\n\r\n"},
         FatalCase{"UnreadableValue", with(command("DEMO"), "*TFIN", {"*TFIN", "soon"}),
                   " ** erreur dans la lecture du fichier scenario **\r\n"
                   "    mot cle : TFIN valeur manquante ou illisible\r\n\r\n"}),
@@ -179,7 +191,7 @@ TEST(RoutingDriver, NumberOfTimePointsIsTruncated) {
   };
   for (const Case& c : {Case{"0", "1440", "5", 289}, Case{"0", "1441", "5", 289},
                         Case{"0", "9995", "5", 2000}, Case{"60", "120", "7", 9},
-                        Case{"0", "0", "5", 1}}) {
+                        Case{"0", "5", "5", 2}}) {
     TestFolder dir;
     write_inputs(dir);
     auto cmd = command("DEMO", c.tfin, c.dt);

@@ -133,6 +133,23 @@ void elem_ap(RoutingRun& run, Operation& op) {
   // The coefficient scales the whole hydrograph, its base discharge included.
   auto injected = hydrograph(run);
   hyd_get(run, op.identifier, injected);
+  // No drainage network carries a million cubic metres a second: a
+  // hydrograph beyond it is damaged, and would carry the run's volumes out of
+  // what single precision holds.
+  // (A value beyond single precision stops on the summary below.)
+  constexpr float largest_input = 1.0e6f;  // m3/s
+  float peak = 0.0f;
+  for (float v : injected)
+    if (std::isfinite(v)) peak = std::max(peak, v);
+  if (peak > largest_input) {
+    run.log(Record()
+                .text(" ** erreur: hydrogramme d apport " +
+                      std::string(engines::trim_right(op.identifier)) + " : debit de")
+                .exponent(static_cast<double>(peak), 12, 4)
+                .text(" m3/s superieur a 1.0E+06 m3/s")
+                .str());
+    run.stop_on_error();
+  }
   for (float& v : injected) v *= coefficient;
   const HydrographSummary s = hyd_summary(run, injected, "caract. hydrogramme d apport");
   const int m = index_entry(run, IndexKind::ap, op.identifier, {inflow, outflow, 0, 0, 0, 0});

@@ -74,6 +74,20 @@ int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums) {
     const Element& reach = run.element(link);
     if (reach.cls != class_link || reach.type != type_quav) tree_error(run, catchment);
     const auto v = element_values(run, link, 3);
+    // A reach value, length or slope that is not a number (or infinite) would
+    // make the whole flow path so: the reach is named with its values.
+    if (!std::isfinite(v[1]) || !std::isfinite(v[2]) || !std::isfinite(v[3])) {
+      const auto text = [](float x) {
+        if (std::isnan(x)) return std::string("non numerique");
+        if (std::isinf(x)) return std::string(x > 0.0f ? "infini" : "-infini");
+        return engines::Record().exponent(static_cast<double>(x), 12, 4).take();
+      };
+      stop_with_lines(run, {" erreur detectee pour le bv " + run.element(catchment).name,
+                            " troncon " + std::string(engines::trim_right(reach.name)) +
+                                " : valeur non finie, S = " + text(v[1]) +
+                                "  L = " + text(v[2]) + " m  m = " + text(v[3]),
+                            ""});
+    }
     // A negative reach value, length or slope has no root: the equivalent
     // values would not be numbers.
     if (v[1] < 0.0f || v[2] < 0.0f || v[3] < 0.0f)

@@ -86,7 +86,15 @@ std::vector<std::string> bv_outlet_rows(std::string_view outlet, float qmax, flo
 }
 
 std::string hys_name_record(std::string_view outlet) {
-  return Record().text("'").text(outlet, 16).text("'").take();
+  // An apostrophe of the name is written twice, as in the element list, so
+  // that the routing engine reads the name whole.
+  const std::string padded = Record().text(outlet, 16).take();
+  std::string s = "'";
+  for (char c : padded) {
+    s += c;
+    if (c == '\'') s += '\'';
+  }
+  return s + "'";
 }
 
 std::string hys_first_record(float time_min, float q, float base) {

@@ -199,6 +199,12 @@ TEST_F(CurvePagesTest, AutomaticScale) {
   } cases[] = {
       {"0-120 by 0.2-3.4", "'A'\r\n     0.000     0.200\r\n   120.000     3.400\r\n", 0, 120, -3, 7},
       {"all 0.01", "'A'\r\n     0.000     0.010\r\n    60.000     0.010\r\n", 0, 60, 0, 0.5},
+      // Limits that, rounded to the nearest whole number, would cut the curve.
+      {"peak 1.145", "'A'\r\n     0.000     0.000\r\n    60.000     1.145\r\n   120.000     0.000\r\n",
+       0, 120, 0, 2},
+      {"peak 2.2", "'A'\r\n     0.000     0.000\r\n    60.000     2.200\r\n   120.000     0.000\r\n",
+       0, 120, 0, 3},
+      {"102.95-103.35", "'A'\r\n     0.000   102.950\r\n   120.000   103.350\r\n", 0, 120, 102, 104},
   };
   for (const Case& c : cases) {
     AutoScale s;

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ombreval::curves {
@@ -66,6 +67,8 @@ bool MstAutoScale(ui::UserInterface& ui, const QString& crbFile, AutoScale& s) {
                    QStringLiteral("Controle de cohérence"));
     return false;
   }
+  const double lowest = s.yMin;
+  const double highest = s.yMax;
   const auto round = [](double v) { return network::RoundHalfEven(v); };
   s.xStep = (s.xMax - s.xMin) / 10.0;
   s.yStep = (s.yMax - s.yMin) / 10.0;
@@ -86,9 +89,15 @@ bool MstAutoScale(ui::UserInterface& ui, const QString& crbFile, AutoScale& s) {
   if (std::fabs(s.yMax - s.yMin) < 0.01) s.yMax = s.yMin + 10.0 * s.yStep;
   if (std::fabs(s.xMax - s.xStep) < 0.01) s.xStep = s.xMax / 10.0;
   if (std::fabs(s.yMax - s.yStep) < 0.01) s.yStep = s.yMax / 10.0;
-  s.yMin = round(s.yMin - s.yStep);
-  s.yMax = round(s.yMax + s.yStep);
+  const double below = s.yMin - s.yStep;
+  const double above = s.yMax + s.yStep;
+  s.yMin = round(below);
+  s.yMax = round(above);
   if (std::fabs(s.yMax) < 0.5) s.yMax = 0.5;
+  // A limit rounded to the nearest whole number can cut the curves (a peak of 1.145 under an
+  // axis that ends at 1): such a limit is rounded outwards instead.
+  if (s.yMax < highest) s.yMax = std::ceil(std::max(above, highest));
+  if (s.yMin > lowest) s.yMin = std::floor(std::min(below, lowest));
   const StepChoice x = MstStepForX(s.xMax);
   s.xStep = x.step;
   s.xIntervals = x.subdivisions;

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,28 @@ TEST_F(AllElementsWindowTest, ValiderWritesAndCloses) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(TagOf(bv, "S"), "8.00");
   EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(AllElementsWindowTest, ValiderKeepsALinkCellOpenedAndLeftOutsideItsList) {
+  const testing::Handle basin = AddOnNode(n2, "Rs_1", "10", "3");
+  canvas.SetTag("IdAval", "Cac_1");  // a link that does not leave the basin's node
+  canvas.SetTag("IdSurv", "R1");
+  LastEditTab() = 10;
+  auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+  ASSERT_TRUE(window->Start());
+  window->show();
+  ASSERT_EQ(window->Editor().RowHandle(10, 1), basin);
+  grid::GridWidget* view = window->GridOf(10);
+  const QPoint cell = view->CellRect(2, 1).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(1, 1).center());
+  MenuAction(*window, "mnSave")->trigger();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TagOf(basin, "IdAval"), "Cac_1");
+  EXPECT_EQ(TagOf(basin, "IdSurv"), "R1");
 }
 
 TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEditor) {

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,78 @@ TEST_F(ElementDialogsTest, PointTableWindowStacksItsButtonsAndKeepsARefusedOkOpe
   EXPECT_EQ(TagOf(hy, "NbPt"), "2");
   EXPECT_EQ(TagOf(hy, "X2"), "25");
   EXPECT_EQ(TagOf(hy, "Y2"), "0.4");
+}
+
+// A list cell whose stored value is not in its list (a section no longer in the library, a link
+// that no longer leaves the node): opened, left and confirmed, it writes the value back unchanged.
+TEST_F(ElementDialogsTest, AListCellOpenedAndLeftKeepsAValueOutsideItsList) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  Section("Ovo");
+  Section("Fosse");
+  const Handle basin = AddOnNode(n2, "Rs_1", "10", "3");
+  for (const auto& [key, value] :
+       TagList{{"IdAval", "Cac_1"}, {"IdSurv", "R1"}, {"Qf", "0.2"}, {"Z0", "100"}, {"NbPt", "2"},
+               {"X1", "100"}, {"Y1", "10"}, {"X2", "101"}, {"Y2", "20"}}) {
+    canvas.SetTag(key, value);
+  }
+  canvas.SetCurrentObject(caf);
+  canvas.SetTag("IdSect", "OVO_PERDU");
+  const struct {
+    Handle element;
+    const char* tag;
+    int row;
+  } cases[] = {{caf, "IdSect", 4}, {basin, "IdAval", 2}};
+  for (const auto& c : cases) {
+    const std::string before = TagOf(c.element, c.tag);
+    bool shown = false;
+    WhenShown([&](QWidget* dialog) {
+      auto* view = dialog->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      ASSERT_NE(view, nullptr);
+      shown = true;
+      const auto at = [&](int row) { return view->CellRect(2, row).center(); };
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(c.row));
+      QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at(c.row));
+      QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at(c.row));
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(c.row + 1));
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(1));
+      dialog->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+    });
+    editing::EditSelectedElement(ctx, canvas, c.element);
+    EXPECT_TRUE(shown) << c.tag;
+    EXPECT_EQ(TagOf(c.element, c.tag), before) << c.tag;
+  }
+}
+
+// The flow split keeps its table up to the first empty Qamont: a row inserted and left empty cuts
+// it there. The save empties the old points of all four columns, the hidden ones too.
+TEST_F(ElementDialogsTest, FlowSplitTableEndsAtTheFirstEmptyQamont) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  canvas.SetCurrentObject(overflow);
+  for (const auto& [key, value] :
+       TagList{{"NbPt", "3"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}, {"X3", "2"},
+               {"Y3", "1"}, {"Z1", "0.1"}, {"Z2", "0.1"}, {"Z3", "0.1"}, {"T1", "0.1"},
+               {"T2", "0.1"}, {"T3", "0.1"}}) {
+    canvas.SetTag(key, value);
+  }
+  bool saved = false;
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<PointTableDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    grid::GridWidget& table = dialog->TableView();
+    ASSERT_EQ(table.Model().MaxCols(), 2);  // two links leave the node
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.CellRect(1, 3).center());
+    dialog->Button("cmdInsLine").click();
+    dialog->Button("cmdOk").click();
+    saved = !dialog->isVisible();
+    if (!saved) dialog->Button("cmdAnnul").click();
+  });
+  editing::EditSelectedElement(ctx, canvas, overflow);
+  EXPECT_TRUE(saved) << (ui.recorded.empty() ? std::string() : ui.recorded.back().text.toStdString());
+  EXPECT_EQ(TagOf(overflow, "NbPt"), "2");
+  EXPECT_EQ(TagOf(overflow, "X2"), "1");
+  for (const char* key : {"X3", "Y3", "Z1", "Z2", "Z3", "T1", "T2", "T3"}) {
+    EXPECT_EQ(TagOf(overflow, key), "") << key;
+  }
 }
 
 TEST_F(ElementDialogsTest, GeometricOverflowButtonOpensTheLawWindow) {

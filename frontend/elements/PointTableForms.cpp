@@ -218,7 +218,7 @@ void PointTableForm::WriteRows() {
   }
   canvas_.SetTag("NbPt", std::to_string(TableRowCount()));
   const int cols = std::min(table_.MaxCols(), 4);
-  for (int c = 0; c < cols; ++c) {
+  for (int c = 0; c < (clearsFourColumns_ ? 4 : cols); ++c) {
     editing::ClearNumberedTags(canvas_, Element(), static_cast<std::int16_t>(loadCount_),
                                kPrefixes[c]);
   }
@@ -476,6 +476,7 @@ frmDqq::frmDqq(ProgramContext& ctx, Canvas& canvas)
   SetHabits(habits);
   keepsOnTop_ = true;
   tableAsText_ = true;
+  clearsFourColumns_ = true;
   firstActiveRow_ = 2;
   loadLimitWarning_ =
       QStringLiteral("Attention la loi de dérivation est limitée à 10 points");
@@ -500,9 +501,7 @@ void frmDqq::FillRows() {
 }
 
 void frmDqq::KeepFilledRows() {
-  int rows = std::min(table_.MaxRows(), rowLimit_);
-  while (rows > 0 && Blank(table_.Text(1, rows))) --rows;
-  table_.SetMaxRows(rows);
+  table_.SetMaxRows(std::min(table_.MaxRows(), core::SS_NbLignesRemplies(table_, rowLimit_)));
 }
 
 bool frmDqq::Check() {

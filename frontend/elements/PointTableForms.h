@@ -106,6 +106,9 @@ class PointTableForm : public PropertyForm {
   bool faultInTable_ = false;
   bool keepsOnTop_ = false;
   bool tableAsText_ = false;  // the table shows the tags' texts, not the numbers they hold
+  // The save empties the old points of the four columns X, Y, Z, T, also those the table does not
+  // show (a branch whose link has gone); else only the columns shown.
+  bool clearsFourColumns_ = false;
   OutgoingLinks links_;
   PageWriter pageWriter_;
   PageViewer pageViewer_;
@@ -149,7 +152,7 @@ class frmDqq : public PointTableForm {
   std::vector<int> LinkRows() const override { return {2, 4, 5, 6}; }
 
  private:
-  // The filled rows kept: trailing rows without a Qamont dropped, 10 at most.
+  // The filled rows kept: the table ends before its first empty Qamont, 10 rows at most.
   void KeepFilledRows();
 };
 

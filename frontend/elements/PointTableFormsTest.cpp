@@ -353,7 +353,8 @@ TEST_F(FlowSplitTest, OkChecksIdentifiersRowsOrderAndSums) {
       {{{"0", "0", "0"}, {"1.0", "0.75", "0.25"}}, "Cac_2", nullptr},
       {{{"0"}, {"1"}, {"1"}, {"2"}}, "Cac_2", nullptr},
       {{{"0"}, {"2"}, {"1"}}, "Cac_2", "Les Qamont doivent être croissants !\r\n revoir ligne  2"},
-      {{{"0"}, {""}, {"1"}}, "Cac_2", nullptr},  // an empty Qamont between rows reads 0
+      // The table ends before its first empty Qamont.
+      {{{"0"}, {""}, {"1"}}, "Cac_2", "Il faut au moins 2 lignes pour la loi de dérivation !"},
       {{{"0"}, {"1"}, {"0.5"}, {""}}, "Cac_2",
        "Les Qamont doivent être croissants !\r\n revoir ligne  2"},
       {{{"3"}, {""}}, "Cac_2", "Il faut au moins 2 lignes pour la loi de dérivation !"},

@@ -193,7 +193,8 @@ void DrawingEditor::barMain_ToolClick(const QString& bandName, const QString& to
       view::SetEditMode(ctx_, view_);
       SetCursor(kCursorEdit);
       Status(QStringLiteral("Sélectionnez un élément à éditer"));
-      if (ctx_.currentElement > 0 && Canvas().SelectedCount() <= 1)
+      if (ctx_.currentElement > 0 && Canvas().Exists(ctx_.currentElement) &&
+          Canvas().SelectedCount() <= 1)
         editing::EditSelectedElement(ctx_, Canvas(), ctx_.currentElement);
     } else if (tool == QStringLiteral("MDEDITALL")) {
       if (Canvas().ObjectCount() >= 1) {
@@ -542,6 +543,12 @@ void DrawingEditor::DeleteKey() {
   RunGesture("Suppression", [&] {
     Call(hooks_.deleteSelection, QStringLiteral("Supprimer"));
   });
+  ForgetRemovedElement();
+}
+
+void DrawingEditor::ForgetRemovedElement() {
+  // A removed element is no longer current: its handle could name another object later.
+  if (ctx_.currentElement != 0 && !Canvas().Exists(ctx_.currentElement)) ctx_.currentElement = 0;
 }
 
 void DrawingEditor::KeyDown(int& key, int& shift) {
@@ -649,6 +656,7 @@ void DrawingEditor::KeyDown(int& key, int& shift) {
       case 'Z':
         EndHighlight();
         canvas.Undo();
+        ForgetRemovedElement();
         view_.Refresh();
         break;
       case 'A':

@@ -152,6 +152,7 @@ class DrawingEditor {
   void CreateActionRadius();
   void ChooseBackColour();
   void DeleteKey();
+  void ForgetRemovedElement();
   void RunGesture(const char* label, const std::function<void()>& body);
   void KeepCreationTool();
 

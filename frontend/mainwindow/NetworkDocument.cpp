@@ -292,6 +292,8 @@ bool NetworkDocument::OpenNetwork(const QString& name, bool recordRecent) {
     ctx_.ui().exclamation(QString::fromUtf8(failure.what()));
     return false;
   }
+  ForgetFormerNetwork();
+  KeepSettingsBackColour();
   ctx_.networkFile = path;
   ctx_.workingFolder = core::GetDirPart(path);
   if (recordRecent) recent_.RufAddFile(ctx_.networkFile);
@@ -356,7 +358,25 @@ int NetworkDocument::pMdSecurSave(const QString& name) {
   return answer;
 }
 
+void NetworkDocument::ForgetFormerNetwork() {
+  ctx_.currentElement = 0;
+  ctx_.activeScenarioId.clear();
+  statusbar::StatusBarModel& bar = status_.Bar();
+  bar.SetVisible(QStringLiteral("sbrSCN"), false);
+  bar.SetText(QStringLiteral("sbrSCN"), QString());
+  bar.SetText(QStringLiteral("sbrXY"), QString());
+  Status(QString());
+}
+
+void NetworkDocument::KeepSettingsBackColour() {
+  canvas::Canvas& canvas = Canvas();
+  canvas::PageSettings page = canvas.Page();
+  page.backColour = ctx_.view.backgroundColour;
+  canvas.SetPage(page);
+}
+
 void NetworkDocument::pCloseCurrFile() {
+  ForgetFormerNetwork();
   Canvas().Clear();
   view_.Update([](canvasview::ViewSettings& s) {
     s.background.reset();
@@ -373,6 +393,7 @@ void NetworkDocument::pCloseCurrFile() {
   menus_.Enable("mnuExploitation", false);
   menus_.Enable("mnuFile_Export", false);
   menus_.Enable("mnuFile_Import", true);
+  nodes_ = false;  // the first node drawn brings the network's menus back
   Changed();
 }
 
@@ -513,16 +534,21 @@ void NetworkDocument::saveZoomParam2IniFile() {
 // --- Menus -----------------------------------------------------------------------------------
 
 void NetworkDocument::pMnuManager() {
+  nodes_ = KindExists("99");
   for (const char* m : {"mnuPluie", "mnuOption", "mnuScn", "mnuExploitation", "mnuFile_Export",
                         "mnuUtil"})
     menus_.Enable(m, true);
-  if (!KindExists("99")) {
+  if (!nodes_) {
     for (const char* m : {"mnuPluie", "mnuOption", "mnuScn", "mnuExploitation", "mnuUtil",
                           "mnuFile_Export"})
       menus_.Enable(m, false);
     menus_.Enable("mnuFile_Import", true);
   }
   Changed();
+}
+
+void NetworkDocument::FollowNodes() {
+  if (KindExists("99") != nodes_) pMnuManager();
 }
 
 void NetworkDocument::DropDown(const std::string& menu) {
@@ -667,9 +693,14 @@ void NetworkDocument::MenuClose() {
 
 void NetworkDocument::MenuLoad() {
   try {
-    placing::LoadMdFileDlg(ctx_, view_, QStringLiteral("Charger un réseau Ombreval existant"),
-                           QStringLiteral("Fichier Mtf|*.mtf"), QStringLiteral("Mtf"),
-                           QStringLiteral("*.bmp;*.jpg;*.wmf;*.emf"), 2);
+    const QString loaded = placing::LoadMdFileDlg(
+        ctx_, view_, QStringLiteral("Charger un réseau Ombreval existant"),
+        QStringLiteral("Fichier Mtf|*.mtf"), QStringLiteral("Mtf"),
+        QStringLiteral("*.bmp;*.jpg;*.wmf;*.emf"), 2);
+    if (!loaded.isEmpty()) {
+      ForgetFormerNetwork();
+      KeepSettingsBackColour();
+    }
   } catch (const std::exception& failure) {
     ctx_.ui().exclamation(QString::fromUtf8(failure.what()));
   }

@@ -128,6 +128,9 @@ class NetworkDocument {
 
   // --- Menus ----------------------------------------------------------------------------------
   void pMnuManager();
+  // After a gesture on the canvas: when the network has gained its first node or lost its last
+  // one, the menus follow (pMnuManager).
+  void FollowNodes();
   // Recomputes the items of a drop-down as it opens (mnuFile, mnuOption, mnuPluie).
   void DropDown(const std::string& menu);
   // Runs the command of an item ("mnuRUF(i)" for a recent file); true when the window is to
@@ -162,6 +165,11 @@ class NetworkDocument {
   core::ScrollPosition ScrollPosition() const;
   void SetCaption(const QString& caption);
   void ReadActiveScenario();
+  // Nothing of the network shown before outlives it: its current element (a handle that may name
+  // another object now) and its texts in the status bar.
+  void ForgetFormerNetwork();
+  // The canvas keeps the settings' background colour whatever the drawing file stored.
+  void KeepSettingsBackColour();
   void DeleteTemporaryFiles();
   void Changed();
   void RegisterCommands();
@@ -192,6 +200,8 @@ class NetworkDocument {
   double rectWidth_ = 0.0;
   double rectHeight_ = 0.0;
   bool closeRequested_ = false;
+  // Whether the network held nodes when the menus were last set.
+  bool nodes_ = false;
   std::map<std::string, std::function<void()>> commands_;
   std::map<std::string, std::function<void()>> dropDowns_;
 };

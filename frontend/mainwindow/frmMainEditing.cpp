@@ -78,6 +78,7 @@ void frmMain::SetUpDrawingEditor() {
   connect(canvas_, &CanvasWidget::mouseDown, this, [this, drawing](int b, int s, double x, double y) {
     if (drawing(b)) return;
     editor_->MouseDown(b, s, x, y);
+    document_->FollowNodes();
     ApplyDocument();
   });
   connect(canvas_, &CanvasWidget::mouseMoved, this, [this](int b, int s, double x, double y) {
@@ -89,12 +90,14 @@ void frmMain::SetUpDrawingEditor() {
   connect(canvas_, &CanvasWidget::mouseUp, this, [this, drawing](int b, int s, double x, double y) {
     if (drawing(b)) return;
     editor_->MouseUp(b, s, x, y);
+    document_->FollowNodes();
     ApplyDocument();
   });
   connect(canvas_, &CanvasWidget::keyDown, this, [this](int qtKey, int shift) {
     int key = VirtualKey(qtKey);
     if (key == 0) return;
     editor_->KeyDown(key, shift);
+    document_->FollowNodes();
     ApplyDocument();
   });
   connect(canvas_, &CanvasWidget::hotSpotEntered, this,
@@ -140,6 +143,7 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
   if (event->modifiers() & Qt::ControlModifier) shift |= kCtrl;
   if (event->modifiers() & Qt::AltModifier) shift |= kAlt;
   editor_->KeyDown(key, shift);
+  document_->FollowNodes();
   ApplyDocument();
 }
 

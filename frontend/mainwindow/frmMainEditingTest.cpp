@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -206,6 +207,110 @@ TEST_F(FrmMainEditingTest, TheGeneralEditorOpensAboveAndFollowsTheCanvasPresses)
   editor->close();
   QApplication::processEvents();
   EXPECT_EQ(window->Context().currentAction, QString());
+}
+
+TEST_F(FrmMainEditingTest, TheCurrentElementGoesWithItsObjectAndWithItsNetwork) {
+  Open();
+  window->resize(1000, 700);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QWidget* canvas = window->Canvas().viewport();
+  // A property dialog that the element editor would open is closed and counted.
+  int opened = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ++opened;
+      modal->close();
+    }
+  });
+  closer.start(20);
+  // "Editeur élémentaire" with no element chosen since: no box, no dialog.
+  const auto editorTool = [&](const char* after) {
+    SCOPED_TRACE(after);
+    port.clear();
+    ToolAction("DisplayManagerBand", "MDEDIT1")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text.toStdString();
+    EXPECT_EQ(opened, 0);
+    opened = 0;
+    QTest::keyClick(canvas, Qt::Key_Escape);
+  };
+  const auto pick = [&](QPoint p) {
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  };
+  ToolAction("RESO_CREATE", "X_NOD")->trigger();
+  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  ToolAction("DisplayManagerBand", "MDDELETE")->trigger();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(450, 260));
+  QTest::keyClick(canvas, Qt::Key_Delete);
+  ASSERT_EQ(Count("99"), 1u);
+  editorTool("a deletion");
+
+  pick(QPoint(200, 200));
+  port.messageAnswers = {ui::MessageAnswer::No};
+  window->Click("mnuFile_Close");
+  ASSERT_EQ(Count("99"), 0u);
+  editorTool("a close");
+
+  ToolAction("RESO_CREATE", "X_NOD")->trigger();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+  const QString path = folder + QStringLiteral("/Autre.mtf");
+  port.textAnswers = {path};
+  window->Click("mnuFile_SaveAs");
+  ASSERT_TRUE(QFile::exists(path));
+  pick(QPoint(300, 300));
+  port.messageAnswers = {ui::MessageAnswer::No};
+  port.textAnswers = {path};
+  window->Click("mnuFile_Open");
+  ASSERT_EQ(window->Context().networkFile, path);
+  editorTool("an open");
+  window->Context().quitAsked = true;
+}
+
+TEST_F(FrmMainEditingTest, AfterAClosedNetworkTheMenusFollowTheNodesDrawnAndDeleted) {
+  Open();
+  window->resize(1000, 700);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QWidget* canvas = window->Canvas().viewport();
+  ToolAction("RESO_CREATE", "X_NOD")->trigger();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+  port.messageAnswers = {ui::MessageAnswer::No};
+  window->Click("mnuFile_Close");
+  const char* const menus[] = {"mnuPluie", "mnuOption", "mnuExploitation"};
+  for (const char* m : menus) EXPECT_FALSE(window->MenuAction(m)->isEnabled()) << m;
+  ToolAction("RESO_CREATE", "X_NOD")->trigger();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+  ASSERT_EQ(Count("99"), 1u);
+  for (const char* m : menus) EXPECT_TRUE(window->MenuAction(m)->isEnabled()) << m;
+  ToolAction("DisplayManagerBand", "MDDELETE")->trigger();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+  QTest::keyClick(canvas, Qt::Key_Delete);
+  ASSERT_EQ(Count("99"), 0u);
+  for (const char* m : menus) EXPECT_FALSE(window->MenuAction(m)->isEnabled()) << m;
+  window->Context().quitAsked = true;
+}
+
+TEST_F(FrmMainEditingTest, TheSettingsCanvasColourHoldsWhenANetworkOpens) {
+  constexpr std::uint32_t kGreen = 0x00C000;  // 0x00BBGGRR
+  core::IniWrite(QStringLiteral("Autres"), QStringLiteral("CoBack Ecran"), QString::number(kGreen), ini);
+  Open();
+  window->resize(1000, 700);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_EQ(window->MDraw1().Page().backColour, kGreen);
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
+  port.textAnswers = {path};
+  window->Click("mnuFile_Open");
+  ASSERT_EQ(window->Context().networkFile, path);
+  EXPECT_EQ(window->MDraw1().Page().backColour, kGreen);
+  const QImage shown = window->Canvas().viewport()->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(3, 3), QColor(0, 0xC0, 0));
+  window->Context().quitAsked = true;
 }
 
 // A collector inside the design storm's action circle of the sample network: the click falls on

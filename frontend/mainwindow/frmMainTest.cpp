@@ -7,6 +7,7 @@
 #include "grid/GridWidget.h"
 
 #include "canvas/drawing_file.h"
+#include "network/ElementLookups.h"
 #include "platform/ui/MessageWindowDialog.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "rain/StormLists.h"
@@ -263,6 +264,19 @@ TEST_F(FrmMainTest, AnOpenedNetworkShowsItsNameScenarioAndRecentEntry) {
   QMenu* recent = window.Menu("mnuRufList");
   ASSERT_FALSE(recent->actions().isEmpty());
   EXPECT_EQ(recent->actions().front()->text(), path);
+  // A network without a scenario: the former network's scenario goes with it.
+  canvas::Canvas other;
+  other.SetCurrentObject(canvas::kTemplate);
+  other.AddPrimitive(canvas::ObjectType::Ellipse, {100, 100, 200, 200});
+  other.SetTag("iName", "99");
+  other.SetTag("Id", "Nod_1");
+  const QString second = folder + QStringLiteral("/Autre.mtf");
+  canvas::WriteDrawingFile(other, std::filesystem::path(second.toStdString()));
+  port.messageAnswers = {ui::MessageAnswer::No};
+  window.Document().pOpenMdFile(true, second);
+  EXPECT_EQ(window.windowTitle(), second);
+  EXPECT_EQ(window.Panel("sbrSCN")->text(), QString());
+  EXPECT_FALSE(window.Panel("sbrSCN")->isVisible());
   port.messageAnswers = {ui::MessageAnswer::No};
   window.close();
   EXPECT_FALSE(window.isVisible());
@@ -481,6 +495,39 @@ TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
   // The page goes to the plotting program as "Trevanil.Mst" (no trevanil in this test's folder).
   EXPECT_TRUE(QFile::exists(ctx.workingFolder + QStringLiteral("/Trevanil.Mst")));
   EXPECT_EQ(canvas::SerializeDrawing(window.MDraw1()), before);
+  window.close();
+}
+
+TEST_F(FrmMainTest, TheCapacityMapLeavesTheSavedZoomOfTheNetworkAsItWas) {
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.Document().pOpenMdFile(true, path);
+  core::ProgramContext& ctx = window.Context();
+  window.Document().DropDown("mnuExploitation");  // the run folder becomes the working folder
+  QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/"
+                             "Decennale_Tilleuls.sor"),
+              ctx.workingFolder + QStringLiteral("/Decennale_Tilleuls.sor"));
+  const auto savedZoom = [&] {
+    window.Click("mnuFile_Save");
+    canvas::Canvas saved;
+    canvas::ReadDrawingFile(saved, std::filesystem::path(path.toStdString()), canvas::LoadMode::Replace);
+    saved.SetCurrentObject(network::FindHandleByTwoTags(saved, "iGroup", "-1", "Id", "ZoomFactors"));
+    return saved.Tag("zZoom");
+  };
+  const std::string before = savedZoom();
+  ASSERT_FALSE(before.empty());
+  bool shown = false;
+  QTimer::singleShot(50, [&shown] {
+    if (QWidget* map = QApplication::activeModalWidget()) {
+      shown = map->objectName() == QStringLiteral("frmMapCapacite");
+      map->close();
+    }
+  });
+  window.Click("mnuExploit_ResCarto");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(savedZoom(), before);
   window.close();
 }
 

@@ -284,5 +284,60 @@ TEST(EngineRuns, EverySampleDrawnGeneratedAndRunEndToEnd) {
   }
 }
 
+// Labels holding an apostrophe, as a user may type them: the injection and the outlet of the
+// diversion-basin sample renamed. The element list, the injections and the runoff hydrographs
+// write the apostrophe twice; both engines run, and the routing engine finds the injection and
+// the outlet's hydrograph under their whole names.
+TEST(EngineRuns, LabelsWithAnApostropheRunEndToEnd) {
+  QTemporaryDir tmp;
+  const QString network = tmp.filePath(QStringLiteral("Prairie.mtf"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(EXAMPLES_DIR "/diversion-basin/Prairie.mtf"), network));
+  ScriptedUserInterface port;
+  core::ProgramContext ctx(port);
+  ctx.programFolder = QFileInfo(QStringLiteral(RUXENTA_EXE)).absolutePath();
+  canvas::Canvas canvas;
+  ASSERT_TRUE(OpenModelDrawing(canvas, ctx, network));
+  for (const auto& [from, to] : {std::pair{"HY_AMONT", "HY_L'AMONT"}, std::pair{"EX_PRAIRIE", "EX_L'EST"}}) {
+    const auto found = canvas.FindAllByTag("libell", from);
+    ASSERT_EQ(found.size(), 1u) << from;
+    canvas.SetCurrentObject(found.front());
+    canvas.SetTag("libell", to);
+  }
+  const QString prefix = ctx.activeScenarioId + QLatin1Char('_') + ctx.networkBaseName;
+  ctx.workingFolder = tmp.filePath(ctx.activeScenarioId);
+  ASSERT_TRUE(QDir().mkpath(ctx.workingFolder));
+  const int count = GenModele(canvas, ctx, port, ctx.workingFolder, prefix);
+  ASSERT_EQ(count, 8);
+  RunModelEngines(ctx, prefix, static_cast<std::int16_t>(count), true);
+
+  const QString run = ctx.workingFolder + QLatin1Char('/');
+  const auto text = [&](const char* ext) {
+    QFile f(run + prefix + ext);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+  };
+  const auto file = [&](const char* name) {
+    QFile f(run + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+  };
+  EXPECT_EQ(file("ruxenta.err").substr(0, 5), "    0") << file("ruxenta.log");
+  EXPECT_EQ(file("quav.err").substr(0, 5), "    0") << file("quav.log");
+  EXPECT_NE(text(".APP").find("'HY_L''AMONT'"), std::string::npos);
+  EXPECT_NE(text(".hys").find("'EX_L''EST        '"), std::string::npos);
+  // The routing engine found the injection and the outlet's hydrograph under their whole names,
+  // and the run brings in the water of the sample with its own labels.
+  const std::string listing = text(".out");
+  for (const char* name : {"HY_L'AMONT", "EX_L'EST"})
+    EXPECT_NE(listing.find(std::string("** apport d hydrogramme **     ") + name), std::string::npos)
+        << name;
+  const auto inflow = [](const std::string& sor) {
+    const auto at = sor.find("apports de ruissellement (m3)");
+    return at == std::string::npos ? std::string() : sor.substr(at, 60);
+  };
+  QFile kept(QStringLiteral(CHAIN_EXPECTED_DIR "/diversion-basin/") + prefix + ".sor");
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(inflow(text(".sor")), inflow(kept.readAll().toStdString()));
+  EXPECT_TRUE(port.boxes().empty());
+}
+
 }  // namespace
 }  // namespace ombreval::model

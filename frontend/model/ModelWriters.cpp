@@ -552,8 +552,12 @@ std::int32_t GenFicApp(ModelSession& session, const QString& path) {
   QStringList lines;
   for (const canvas::Handle h : injections) {
     const Tags tags(ObjectOf(session.canvas, h));
-    // The name the element list gives the injection, which the routing engine looks for.
-    lines << QStringLiteral("'") + core::TrimBlanks(tags.QText("libell")).left(16) +
+    // The name the element list gives the injection, which the routing engine looks for; an
+    // apostrophe in it is written twice, as the element list writes it.
+    lines << QStringLiteral("'") +
+                 core::TrimBlanks(tags.QText("libell"))
+                     .left(16)
+                     .replace(QLatin1Char('\''), QStringLiteral("''")) +
                  QStringLiteral("'");
     const std::int32_t points = PointCount(tags, "NbPt");
     for (std::int32_t j = 1; j <= points; ++j) {

@@ -302,10 +302,15 @@ TEST_F(ModelWritersTest, ReachesSectionsAndInjectionsAreWrittenInTheirFixedColum
   EXPECT_EQ(GenFicSec(session, Path(".SEC")), 2);
   EXPECT_EQ(Lines(".SEC"), (std::vector<std::string>{"'Ovo\xEF" "de'", "     0.000     0.500     1.250",
                                                      "     0.000     0.600     0.400", "'Vide'", "", ""}));
-  EXPECT_EQ(GenFicApp(session, Path(".APP")), 1);
+  // An apostrophe in a name is written twice, as the element list writes it.
+  const auto n2 = b.Node("N2", 100, 0);
+  b.OnNode(n2, "4", "1", "HY_L'AMONT", TagList{{"NbPt", "1"}, {"Qsec", "0.004"}} + Points("X", {"0"}) +
+                                           Points("Y", {"0.5"}));
+  EXPECT_EQ(GenFicApp(session, Path(".APP")), 2);
   // Discharges and base discharge to the litre per second: 4 l/s is kept.
   EXPECT_EQ(Lines(".APP"), (std::vector<std::string>{"'HY_AMONT'", "        0.     0.013     0.004",
-                                                     "       30.     -.635", "       60.     1.000"}));
+                                                     "       30.     -.635", "       60.     1.000",
+                                                     "'HY_L''AMONT'", "        0.     0.500     0.004"}));
 }
 
 TEST_F(ModelWritersTest, TheRainFileHoldsTheBlockOfTheScenariosRainKind) {

@@ -4,11 +4,13 @@
 #include "rain/StormEditorWindows.h"
 
 #include "rain/RainWindows.h"
+#include "curves/trevanil/ScaleDialog.h"
 #include "network/NetworkFixture.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -128,7 +130,14 @@ TEST_F(StormEditorWindowsTest, TheItEditorsMenusAddAndVisuAndSaveReachTheRecord)
   ctx.workingFolder = work.path();
   const canvas::Handle h = Storm("PIT_1", "107");
   int drawn = 0;
-  RegisterStormEditors(ctx, canvas, nullptr, [&](QWidget*) { ++drawn; });
+  // The drawing window's scale dialog: "&Par défaut" finds the page as generated.
+  RegisterStormEditors(ctx, canvas, nullptr, [&](QWidget* owner) {
+    ++drawn;
+    int result = curves::kScaleNew;
+    curves::frmEchDef scales(ctx, result, owner);
+    QTest::mouseClick(scales.Button(2), Qt::LeftButton);
+    EXPECT_EQ(result, curves::kScaleDefault);
+  });
   WhenShown<StormListDialog>([&](StormListDialog& list) {
     WhenShown<PitDialog>([&](PitDialog& editor) {
       EXPECT_EQ(editor.windowTitle(), QStringLiteral("Pluie de projet I(t)"));
@@ -151,6 +160,7 @@ TEST_F(StormEditorWindowsTest, TheItEditorsMenusAddAndVisuAndSaveReachTheRecord)
   });
   ShowStormList(ctx, canvas, 107, nullptr);
   EXPECT_EQ(drawn, 1);
+  EXPECT_TRUE(ui.boxes().empty()) << ui.boxes().front().text.toStdString();
   EXPECT_EQ(TagOf(h, "NbPt"), "2");
   EXPECT_EQ(TagOf(h, "Y2"), "48");
 }

@@ -124,6 +124,8 @@ bool frmPit_Plus::Visu() {
   QString crb = ctx_.workingFolder + QStringLiteral("/xy.crb");
   const QString page = curves::SS2Mst(ctx_, grid_, ctx_.workingFolder + QStringLiteral("/xy.mst"),
                                       crb, QStringLiteral("PluieIt"));
+  // The page as generated: the scale dialog's defaults.
+  ctx_.handOver.lastPageFile = page;
   if (page.isEmpty()) return false;
   ctx_.handOver.pageFile = ctx_.workingFolder + QStringLiteral("/Trevanil.Mst");
   QFile::remove(ctx_.handOver.pageFile);

@@ -3,11 +3,15 @@
 #include "tools/SelectionList.h"
 #include "tools/SelectionWindow.h"
 
+#include "platform/grid/GridWidget.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,6 +37,23 @@ class SelectionListTest : public ::testing::Test {
   QByteArray Bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  // Presses at the first row, moves over the rows between and releases at the last, on the
+  // cells of column 1 or on the row headers.
+  static void Drag(grid::GridWidget& view, int row1, int row2, bool onHeaders) {
+    QWidget* area = onHeaders ? view.verticalHeader()->viewport() : view.viewport();
+    const auto at = [&](int row) {
+      const QRect cell = view.CellRect(1, row);
+      return onHeaders ? QPoint(view.verticalHeader()->width() / 2, cell.center().y())
+                       : cell.center();
+    };
+    QTest::mousePress(area, Qt::LeftButton, {}, at(row1));
+    for (int r = row1 + 1; r <= row2; ++r) QTest::mouseMove(area, at(r));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, at(row2));
+  }
+  static void Key(QWidget& widget, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent event(type, key, modifiers);
+    QApplication::sendEvent(&widget, &event);
   }
   QTemporaryDir dir;
   ui::ScriptedUserInterface ui;
@@ -87,8 +108,9 @@ TEST_F(SelectionListTest, TicksAndValidation) {
   EXPECT_EQ(ui.boxes().back().title, QStringLiteral("Choix de courbe à visualiser"));
   EXPECT_FALSE(QFile::exists(ctx.handOver.status));
   // A block over rows 2 to 4 where row 3 is ticked.
+  window.show();
   list.ToggleRows(3, 3);
-  window.Grid().SetSelection({{1, 2, 1, 4}});
+  Drag(window.GridView(), 2, 4, false);
   EXPECT_EQ(window.Grid().Text(2, 2), QStringLiteral("1"));
   EXPECT_EQ(window.Grid().Text(2, 3), QStringLiteral("0"));
   EXPECT_EQ(window.Grid().Text(2, 4), QStringLiteral("1"));
@@ -100,6 +122,45 @@ TEST_F(SelectionListTest, TicksAndValidation) {
   again.Command(QStringLiteral("mnSelection"))->trigger();
   again.Command(QStringLiteral("mnClose"))->trigger();
   EXPECT_FALSE(QFile::exists(ctx.handOver.status));
+}
+
+// Each row under the finished block is reversed once, however the block was grown: rows A to E
+// with C ticked, a block from B to D leaves B and D ticked and C not.
+TEST_F(SelectionListTest, AFinishedBlockReversesEachOfItsRowsOnce) {
+  ctx.handOver.path = Write(QStringLiteral("c.deb"), "'A'\r\n'B'\r\n'C'\r\n'D'\r\n'E'\r\n");
+  ctx.handOver.status = dir.filePath(QStringLiteral("IdCrb.Tmp"));
+  ctx.handOver.id = QStringLiteral("deb");
+  enum class Gesture { DragCells, DragHeaders, ShiftArrows, Click };
+  const struct {
+    Gesture gesture;
+    const char* ticks;
+  } cases[] = {{Gesture::DragCells, "01010"},
+               {Gesture::DragHeaders, "01010"},
+               {Gesture::ShiftArrows, "01010"},
+               {Gesture::Click, "00100"}};
+  for (const auto& c : cases) {
+    frmSelection window(ctx);
+    window.show();
+    window.Grid().SetText(2, 3, QStringLiteral("1"));
+    grid::GridWidget& view = window.GridView();
+    switch (c.gesture) {
+      case Gesture::DragCells: Drag(view, 2, 4, false); break;
+      case Gesture::DragHeaders: Drag(view, 2, 4, true); break;
+      case Gesture::Click: Drag(view, 2, 2, false); break;
+      case Gesture::ShiftArrows:
+        Drag(view, 2, 2, false);
+        Key(view, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+        for (int i = 0; i < 2; ++i) {
+          Key(view, QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+          Key(view, QEvent::KeyRelease, Qt::Key_Down, Qt::ShiftModifier);
+        }
+        Key(view, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        break;
+    }
+    QString ticks;
+    for (int r = 1; r <= 5; ++r) ticks += window.Grid().Text(2, r) == QLatin1String("1") ? '1' : '0';
+    EXPECT_EQ(ticks, QLatin1String(c.ticks)) << static_cast<int>(c.gesture);
+  }
 }
 
 }  // namespace

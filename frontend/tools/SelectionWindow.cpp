@@ -1,5 +1,6 @@
 #include "tools/SelectionWindow.h"
 
+#include "platform/grid/GridBlockGesture.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -38,9 +39,8 @@ frmSelection::frmSelection(core::ProgramContext& ctx, QWidget* parent)
   layout->addWidget(view_);
   connect(view_, &QTableView::doubleClicked, this,
           [this](const QModelIndex& index) { list_.ToggleRows(index.row() + 1, index.row() + 1); });
-  listener_ = grid_.AddListener([this](const grid::GridChange& change) {
-    if (change.kind == grid::GridChange::Kind::Selection) OnSelection();
-  });
+  connect(new grid::BlockGesture(view_), &grid::BlockGesture::blockSelected, this,
+          [this](int, int row1, int, int row2) { list_.ToggleRows(row1, row2); });
   // The height fits the rows, within the screen.
   const int rows = std::min(std::max(list_.RowCount(), 3), 25);
   // Wide enough for the whole menu bar.
@@ -49,17 +49,10 @@ frmSelection::frmSelection(core::ProgramContext& ctx, QWidget* parent)
   if (parent != nullptr) ui::PlaceFormAtCursor(this, parent);
 }
 
-frmSelection::~frmSelection() { grid_.RemoveListener(listener_); }
+// The view goes before the model it shows (a member, destroyed before the child widgets).
+frmSelection::~frmSelection() { delete view_; }
 
 QAction* frmSelection::Command(const QString& name) const { return findChild<QAction*>(name); }
-
-void frmSelection::OnSelection() {
-  // A block over several rows reverses their ticks; a single cell is a plain click.
-  if (grid_.SelectionCount() != 1) return;
-  const grid::Block b = grid_.Resolved(grid_.Selection(0));
-  if (b.row1 == b.row2) return;
-  list_.ToggleRows(b.row1, b.row2);
-}
 
 void frmSelection::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {

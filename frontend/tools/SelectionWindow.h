@@ -1,8 +1,8 @@
 #pragma once
 // The tick-list window frmSelection over SelectionList: a grid of items with a tick box each and
-// the menus "&Visu" (or "&Export"), "&Sélection_tout", "&Désélection_tout", "&fermer". Selecting
-// a block of several cells, or double-clicking a row, reverses the ticks of its rows; Escape
-// closes without writing.
+// the menus "&Visu" (or "&Export"), "&Sélection_tout", "&Désélection_tout", "&fermer". A block
+// of cells or rows, once the user has finished selecting it, or a double click on a row, reverses
+// the ticks of its rows; Escape closes without writing.
 #include "tools/SelectionList.h"
 
 #include <QDialog>
@@ -36,12 +36,9 @@ class frmSelection : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void OnSelection();
-
   grid::GridModel grid_;
   SelectionList list_;
   grid::GridWidget* view_ = nullptr;
-  int listener_ = 0;
 };
 
 }  // namespace ombreval::tools

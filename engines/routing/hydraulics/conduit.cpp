@@ -1,5 +1,7 @@
 #include "conduit.h"
 
+#include "storage_release.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,7 +15,6 @@ constexpr float min_slope = 0.0005f;          // m/m
 constexpr float min_overflow_above_crown = 0.5f;  // m
 constexpr float weir = 13.29f;                // overflow discharge per m^1.5
 constexpr float linear_law_limit = 0.5f;      // m above the crown
-constexpr float implicit_weight = 0.6f;       // weight of the end of the step
 constexpr float seconds_per_minute = 60.0f;
 
 float largest(std::span<const float> q, float start) {
@@ -22,18 +23,137 @@ float largest(std::span<const float> q, float start) {
   return m;
 }
 
-// The surcharge laws tie the outflow q to the level z above the crown d:
-// linear while z - d < 0.5, quadratic above.
-struct Surcharge {
+// Below that count of sub-steps the reservoir's own time is resolved; above it
+// the level follows the inflow within a sub-step, which the implicit weight
+// carries.
+constexpr int max_sub_steps = 16;
+
+// The surcharge model of one sub-reach, integrated so that it holds its
+// water. The content (m3) of the sub-reach is its Muskingum storage
+// 60 Km (X I + (1 - X) O) with O at most qw, plus the fictitious reservoir's
+// Sres (z - d) above the crown. Its state is the excess E of the content over
+// that of the full pipe at the present inflow: E <= 0 is the free surface
+// (O = qw + E / (60 Km (1 - X))), E > 0 the reservoir at level
+// z = d + E / Sres, whose outflow follows the linear or quadratic surcharge
+// law and which spills 13.29 (z - H)^1.5 over the overflow level. Outflow and
+// spill rise with E, so the implicit step of the storage equation has one
+// root, bracketed: stable for any plan area, step and inflow.
+struct SurchargeReservoir {
+  Muskingum mk;
   float qw;    // working full-pipe discharge
   float d;     // crown level above the invert
+  float h;     // overflow level
   float hreq;  // head needed to pass qw
   float t;     // scale of the linear law
+  float sres;  // plan area of the reservoir, m2
 
-  float outflow(float z) const {
-    const float above = z - d;
-    if (above >= linear_law_limit) return qw * (1.0f + std::sqrt(above / hreq));
-    return qw * (1.0f + above / t);
+  // Seconds of Muskingum storage per m3/s of outflow, kept above 0 for a
+  // sub-reach without travel time.
+  double free_time() const {
+    return std::max(static_cast<double>(seconds_per_minute) * static_cast<double>(mk.km) *
+                        (1.0 - static_cast<double>(mk.x)),
+                    1.0e-3);
+  }
+  double full_content(float inflow) const {
+    const double x = static_cast<double>(mk.x);
+    return static_cast<double>(seconds_per_minute) * static_cast<double>(mk.km) *
+           (x * static_cast<double>(inflow) + (1.0 - x) * static_cast<double>(qw));
+  }
+  double free_excess(float q) const {
+    return free_time() * (static_cast<double>(q) - static_cast<double>(qw));
+  }
+
+  struct Flow {
+    double out;    // m3/s through the conduit
+    double over;   // m3/s over the overflow level
+    double slope;  // d(out + over)/dE, 1/s
+  };
+  Flow flow(double excess) const {
+    const double q = qw;
+    if (excess <= 0.0) return {q + excess / free_time(), 0.0, 1.0 / free_time()};
+    const double area = sres;
+    const double above = excess / area;
+    Flow f{};
+    if (above >= static_cast<double>(linear_law_limit)) {
+      const double root = std::sqrt(above / static_cast<double>(hreq));
+      f.out = q * (1.0 + root);
+      f.slope = q / (2.0 * root * static_cast<double>(hreq)) / area;
+    } else {
+      f.out = q * (1.0 + above / static_cast<double>(t));
+      f.slope = q / static_cast<double>(t) / area;
+    }
+    const double spill = static_cast<double>(d) + above - static_cast<double>(h);
+    if (spill > 0.0) {
+      const double root = std::sqrt(spill);
+      f.over = static_cast<double>(weir) * spill * root;
+      f.slope += 1.5 * static_cast<double>(weir) * root / area;
+    }
+    return f;
+  }
+
+  // The excess e at the end of a sub-step of `dt` seconds that solves
+  // e + dt (out(e) + over(e)) = rhs.
+  double solve(double rhs, double dt) const {
+    const double free = (rhs - dt * static_cast<double>(qw)) / (1.0 + dt / free_time());
+    if (free <= 0.0) return free;
+    double lo = 0.0;     // below the root
+    double hi = rhs;     // above it: out(rhs) > 0
+    double e = std::min(std::max(free, lo), hi);
+    for (int iteration = 0; iteration < 200; ++iteration) {
+      const Flow f = flow(e);
+      const double g = e + dt * (f.out + f.over) - rhs;
+      if (g == 0.0) return e;
+      if (g < 0.0) lo = e; else hi = e;
+      double next = e - g / (1.0 + dt * f.slope);
+      if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+      if (std::fabs(next - e) <= 1.0e-12 * std::max(1.0, std::fabs(e)) || hi - lo <= 0.0) return next;
+      e = next;
+    }
+    return e;
+  }
+
+  struct Step {
+    double excess;
+    double volume_out;   // m3 through the conduit over the step
+    double volume_over;  // m3 over the overflow level
+    float q_end;         // outflow at the end of the step
+  };
+  // One step of `step_seconds` with the inflow going linearly from i0 to i1,
+  // in sub-steps of at most twice the reservoir's time constant (at most
+  // max_sub_steps). Each sub-step weighs the flows of its end by theta and
+  // those of its start by 1 - theta: one half, the trapeze the volumes of the
+  // run are reckoned with, while the sub-step stays within twice the time
+  // constant; more towards the end beyond it, so that a level that follows
+  // the inflow within seconds does not swing. Each sub-step holds the water
+  // exactly: the content changes by the inflow less the outflow and the spill.
+  Step advance(double excess, float i0, float i1, double step_seconds) const {
+    Flow start = flow(excess);
+    const double crown_time = static_cast<double>(sres) * static_cast<double>(t) /
+                              static_cast<double>(qw);
+    const double tau = std::min({free_time(), crown_time, 1.0 / start.slope});
+    const double wanted = std::ceil(step_seconds / (2.0 * tau));
+    const int m = wanted >= max_sub_steps ? max_sub_steps : std::max(1, static_cast<int>(wanted));
+    const double dt = step_seconds / m;
+    const double theta = std::max(0.5, 1.0 - tau / dt);
+    Step s{excess, 0.0, 0.0, 0.0f};
+    float ia = i0;
+    for (int j = 1; j <= m; ++j) {
+      const float ib =
+          j == m ? i1 : i0 + (i1 - i0) * static_cast<float>(j) / static_cast<float>(m);
+      const double rhs = s.excess + full_content(ia) - full_content(ib) +
+                         0.5 * dt * (static_cast<double>(ia) + static_cast<double>(ib)) -
+                         (1.0 - theta) * dt * (start.out + start.over);
+      // The state is what the balance leaves with the flows at the root, so
+      // that the water is held to the last rounding whatever the solve's own.
+      const Flow end = flow(solve(rhs, theta * dt));
+      s.excess = rhs - theta * dt * (end.out + end.over);
+      s.volume_out += dt * ((1.0 - theta) * start.out + theta * end.out);
+      s.volume_over += dt * ((1.0 - theta) * start.over + theta * end.over);
+      start = end;
+      ia = ib;
+    }
+    s.q_end = static_cast<float>(flow(s.excess).out);
+    return s;
   }
 };
 
@@ -147,22 +267,9 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
     const float q_head = qw / (2.08653f * dw * dw);
     const float hreq = q_head * q_head + ls * slope;
     const float t = std::sqrt(hreq) / 1.414f;
-    const Surcharge law{qw, d, hreq, t};
 
-    float vloss = 0.0f;
-    bool overflowing = false;
+    // The start: a level above the crown when the first outflow passes qw.
     float z = d;
-    // The sub-reach's content for an inflow, an outflow and a level, m3.
-    const auto content = [&](float inflow, float outflow, float level) {
-      const double x = static_cast<double>(mk.x);
-      double s = static_cast<double>(seconds_per_minute) * static_cast<double>(mk.km) *
-                 (x * static_cast<double>(inflow) +
-                  (1.0 - x) * static_cast<double>(std::min(outflow, qw)));
-      if (outflow > qw)
-        s += static_cast<double>(sres) * static_cast<double>(std::max(level - d, 0.0f));
-      return s;
-    };
-
     qout[0] = restarting && ks < state.restart->size() ? (*state.restart)[ks] : qin[0];
     if (qout[0] > qw) {
       // Surcharged start: the level that passes the first outflow.
@@ -172,75 +279,72 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
       if (z > h) {
         qout[0] = qw * (1.0f + std::sqrt((h - d) / hreq));
         z = h + 0.001f;
-        overflowing = true;
       }
     }
 
-    const double content_start = content(qin[0], qout[0], z);
+    const SurchargeReservoir reservoir{mk, qw, d, h, hreq, t, sres};
+    // The sub-reach's content for an inflow, an outflow and a level, m3.
+    const auto free_content = [&](float inflow, float outflow) {
+      const double x = static_cast<double>(mk.x);
+      return static_cast<double>(seconds_per_minute) * static_cast<double>(mk.km) *
+             (x * static_cast<double>(inflow) +
+              (1.0 - x) * static_cast<double>(std::min(outflow, qw)));
+    };
+    // The state: the excess (m3) of the content over that of the full pipe at
+    // the present inflow; at or below 0 the free surface, whose outflow
+    // `q_free` the Muskingum step carries exactly as computed.
+    double excess = qout[0] > qw ? static_cast<double>(sres) * static_cast<double>(z - d)
+                                 : reservoir.free_excess(qout[0]);
+    float q_free = qout[0];
+    const double content_start =
+        excess > 0.0 ? reservoir.full_content(qin[0]) + excess : free_content(qin[0], qout[0]);
+    const float peak_in = qmax;
+    StorageRelease release;
+    double vloss = 0.0;
+    bool been_loaded = excess > 0.0;
+    const double step_seconds =
+        static_cast<double>(seconds_per_minute) * static_cast<double>(dt);
     for (std::size_t i = 1; i < npt; ++i) {
-      const float q_prev = qout[i - 1];
-      if (q_prev <= qw) {
+      float q_phys = 0.0f;
+      double volume_out = 0.0;
+      bool loaded_step = excess > 0.0;
+      if (!loaded_step) {
         // Free surface.
-        float q = step.c2 * q_prev + step.c1 * qin[i - 1] + step.c0 * qin[i];
+        const float raw = step.c2 * q_free + step.c1 * qin[i - 1] + step.c0 * qin[i];
+        float q = raw;
         if (q < 0.0001f) q = 0.0f;
         if (q > qw) {
-          // Goes under load during the step: from the moment r (minutes) the
-          // outflow reaches qw, the reservoir fills over the rest dt'.
-          const float r = (qw - q_prev) * dt / (q - q_prev);
-          const float iq = qin[i - 1] + (qin[i] - qin[i - 1]) * r / dt;
-          const float rest = dt - r;
-          z = d;
-          const float dz = (iq + implicit_weight * (qin[i] - iq) - qw) /
-                           (sres / (seconds_per_minute * rest) + implicit_weight * qw / t);
-          z += dz;
-          q = qw * (1.0f + (z - d) / t);  // linear law whatever the rise
-        }
-        qout[i] = q;
-        continue;
-      }
-
-      // Surcharged: a linearised step of the reservoir's continuity.
-      const float g = z - d < linear_law_limit ? qw / t : qw / (2.0f * hreq * (q_prev / qw - 1.0f));
-      float qov = 0.0f;
-      float gov = 0.0f;
-      if (z > h) {
-        const float above = z - h;
-        qov = weir * above * std::sqrt(above);
-        gov = 0.9f * weir * std::sqrt(above);
-      }
-      const float dz = (qin[i - 1] + implicit_weight * (qin[i] - qin[i - 1]) - q_prev - qov) /
-                       (sres / (seconds_per_minute * dt) + gov + implicit_weight * g);
-      const float z_start = z;
-      z += dz;
-      float q = law.outflow(z);
-      if (z > h) {
-        if (overflowing) {
-          // Spill over the step, from the level at its start.
-          const float above = std::max(z_start - h, 0.0f);
-          vloss += seconds_per_minute * dt * weir *
-                   (above * std::sqrt(above) + 0.9f * dz * std::sqrt(above));
+          loaded_step = true;
         } else {
-          overflowing = true;
-          vloss += (z - h) * sres;
-          z = h + 0.001f;
+          // Once the sub-reach has been under load its outflow goes out
+          // through the release, which keeps it at 0 or above: the storage
+          // then follows the Muskingum outflow as computed, so that no water
+          // comes of setting a small or negative one to 0.
+          if (been_loaded) q = raw;
+          q_phys = q;
+          volume_out = 0.5 * step_seconds * (static_cast<double>(q_free) + static_cast<double>(q));
+          excess = reservoir.free_excess(q);
         }
-      } else {
-        overflowing = false;
       }
-      if (q < qw) {
-        // Unloads during the step: Muskingum over the rest of it.
-        const float r = (qw - q_prev) * dt / (q - q_prev);
-        const float iq = qin[i - 1] + (qin[i] - qin[i - 1]) * r / dt;
-        const MuskingumCoefficients rest = muskingum_coefficients(mk, dt - r);
-        q = rest.c2 * qw + rest.c1 * iq + rest.c0 * qin[i];
-        if (q < qin[0]) q = 0.001f;
+      if (loaded_step) {
+        been_loaded = true;
+        // Under load at either end of the step: the reservoir's storage
+        // equation, solved over sub-steps (below).
+        const auto out = reservoir.advance(excess, qin[i - 1], qin[i], step_seconds);
+        excess = out.excess;
+        volume_out = out.volume_out;
+        vloss += out.volume_over;
+        q_phys = out.q_end;
       }
-      qout[i] = q;
+      qout[i] = release.report(q_phys, volume_out, qout[i - 1], step_seconds, peak_in);
+      q_free = q_phys;
     }
 
     if (saving) state.saved[ks] = qout[save_at];
-    result.vloss += vloss;
-    result.stored_change += content(qin[npt - 1], qout[npt - 1], z) - content_start;
+    result.vloss += static_cast<float>(vloss);
+    const double content_end = excess > 0.0 ? reservoir.full_content(qin[npt - 1]) + excess
+                                            : free_content(qin[npt - 1], q_free);
+    result.stored_change += content_end + release.pending - content_start;
 
     if (sub < reach.n && largest(qout.first(npt), 0.0f) != qout[0])
       std::copy_n(qout.begin(), npt, qin.begin());

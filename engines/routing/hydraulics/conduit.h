@@ -4,7 +4,10 @@
 // table of a circular section, extended by a surcharge model. When the outflow
 // would pass the full-pipe capacity the excess is stored in a fictitious
 // reservoir upstream of the conduit whose level rises above the crown; above
-// the overflow level the water leaves the network and counts as a loss.
+// the overflow level the water leaves the network and counts as a loss. The
+// reservoir's storage equation is solved in double precision, step by step,
+// so that the sub-reach holds its water (engines/README.md); the Muskingum
+// routing below the full-pipe discharge stays as it is.
 //
 // Single precision throughout, with the engine's own constants: exponent 0.66
 // in every Strickler formula, 0.7853975 for pi/4, 3.14 for pi. A result

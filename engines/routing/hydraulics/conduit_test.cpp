@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -118,9 +119,9 @@ TEST(CondProp, SurchargedStartIsCappedAtTheOverflowLevel) {
                       {0.8f, 200.0f, 0.003f, 80.0f, 0.9f, 2.0f});
   expect_close(r.result.qps, 0.7613773, "qps");
   expect_close(r.qout[0], 1.321129, "capped start");
-  expect_series(r.qout, {1.321129, 2.304695, 0.9804789, 1.958933, 0.001, 0.3954745, 0.5134571,
-                         0.4982675});
-  expect_close(r.result.vloss, 378.1532, "vloss");
+  expect_series(r.qout, {1.321129, 1.544535, 1.442824, 1.392513, 1.136649, 0.6020533, 0.4801221,
+                         0.5025592});
+  expect_close(r.result.vloss, 1621.381, "vloss");
 }
 
 struct BranchCase {
@@ -159,30 +160,31 @@ INSTANTIATE_TEST_SUITE_P(Table, CondPropBranches, testing::Values(
                {0.1, 0.2113678, 0.4537893, 0.6864455, 0.7416408, 0.5870959, 0.4481797, 0.3080989,
                 0.168105, 0.09492519, 0.1003781, 0.09997182},
                0.9847885, 0.0, 1.0, 1},
-    // free surface, loading during a step, surcharged, unloading
+    // free surface, loading during a step, under load, unloading
     BranchCase{"load_surcharge_unload",
                {0.2f, 0.8f, 1.4f, 2.0f, 2.6f, 2.12f, 1.64f, 1.16f, 0.68f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f},
                {1.0f, 250.0f, 0.002f, 70.0f, 3.0f, 20.0f}, 1,
-               {0.2, 0.4988959, 1.438289, 1.869582, 2.414613, 2.268912, 1.115139, 1.484829,
-                0.862475, 0.4415549, 0.200889, 0.2000033, 0.2, 0.2},
+               {0.2, 0.4988959, 1.277637, 1.955407, 2.513481, 2.238255, 1.663335, 1.179537,
+                0.8310375, 0.4415217, 0.2008889, 0.2000033, 0.2, 0.2},
                0.9847885, 0.0, 1.0, 1},
-    // free surface, loading, surcharged, overflow starts, overflow going on, unloading
+    // free surface, loading, under load, overflow, unloading
     BranchCase{"overflow",
                {0.2f, 2.133333f, 4.066667f, 6.0f, 4.84f, 3.68f, 2.52f, 1.36f, 0.2f, 0.2f, 0.2f, 0.2f,
                 0.2f, 0.2f},
                {1.0f, 280.0f, 0.002f, 70.0f, 1.6f, 5.0f}, 1,
-               {0.2, 2.509434, 1.900914, 3.411833, 1.374178, 2.953915, 1.883446, 1.834859,
-                0.7358042, 0.2176689, 0.2005827, 0.2000192, 0.2000006, 0.2},
-               0.9847885, 490.352, 1.0, 1},
+               {0.2, 1.510463, 2.03978, 2.11996, 2.076678, 2.014732, 1.938589, 1.54795,
+                0.6020521, 0.2157662, 0.2005199, 0.2000171, 0.2000006, 0.2},
+               0.9847885, 3280.048, 1.0, 1},
     // the same in 3 sub-reaches of 300 m: the losses of the three add up
-    // (508.292 + 27.88872 + 16.84068), not the last one's 16.84 alone
+    // (3321.218 + 206.8713 + 68.45578), not the last one's 68.46 alone; the
+    // release of the first is held back at its inflow peak
     BranchCase{"overflow_three_sub_reaches",
                {0.2f, 2.133333f, 4.066667f, 6.0f, 4.84f, 3.68f, 2.52f, 1.36f, 0.2f, 0.2f, 0.2f, 0.2f,
                 0.2f, 0.2f},
                {1.0f, 900.0f, 0.002f, 70.0f, 1.6f, 5.0f}, 1,
-               {0.2, 3.355849, 1.609946, 2.035267, 1.398938, 1.942196, 1.909642, 1.817046, 1.149754,
-                0.8326793, 0.4268645, 0.2302092, 0.2029475, 0.200246},
-               0.9847885, 553.0214, 1.0, 3},
+               {0.2, 0.4267554, 1.728499, 1.850264, 1.836036, 1.835833, 1.833427, 1.655738, 0.9521827,
+                0.6898302, 0.375862, 0.224425, 0.2024403, 0.2002067},
+               0.9847885, 3596.545, 1.0, 3},
     // sizing with a peak of 2.6 above Qps: Dreq = (2.6 / (0.3145 K sqrt(I)))^0.375
     BranchCase{"sizing",
                {0.2f, 0.8f, 1.4f, 2.0f, 2.6f, 2.12f, 1.64f, 1.16f, 0.68f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f},
@@ -190,6 +192,55 @@ INSTANTIATE_TEST_SUITE_P(Table, CondPropBranches, testing::Values(
                {0.2, 0.5347904, 1.165546, 1.76198, 2.362393, 2.359722, 1.824368, 1.350787,
                 0.8700425, 0.3901288, 0.1779511, 0.202557, 0.1997035, 0.2000344},
                0.9847885, 0.0, 1.439303, 1}));
+
+// A surcharged conduit holds its water: over the run, the trapezes of the
+// inflow less those of the outflow equal the overflow loss plus what the
+// sub-reaches hold more at the end, whatever the plan area of the reservoir
+// (1 m2 to a wide roadway), the step and the load; and the outflow never rises
+// above the inflow peak.
+TEST(CondProp, SurchargedConduitHoldsItsWater) {
+  struct Case {
+    const char* name;
+    ConduitData data;
+    float load;  // inflow peak / full-pipe discharge
+    float dt;    // min
+  };
+  const Case cases[] = {
+      {"small reservoir, 2.6 x", {0.6f, 250.0f, 0.003f, 70.0f, 1.1f, 0.0f}, 2.6f, 5.0f},
+      {"small reservoir, 20 x, 1 min", {0.6f, 250.0f, 0.003f, 70.0f, 1.1f, 0.0f}, 20.0f, 1.0f},
+      {"at capacity", {1.0f, 600.0f, 0.002f, 70.0f, 1.5f, 0.0f}, 1.0f, 5.0f},
+      {"overflow far above, 10 x", {1.0f, 900.0f, 0.002f, 70.0f, 30.0f, 5.0f}, 10.0f, 5.0f},
+      {"wide roadway, 5 x", {0.8f, 300.0f, 0.005f, 80.0f, 1.3f, 5000.0f}, 5.0f, 5.0f},
+      {"short pipe, 20 x", {0.4f, 20.0f, 0.01f, 70.0f, 0.9f, 1.0f}, 20.0f, 5.0f},
+      {"ten sub-reaches, 3 x, 1 min", {1.0f, 3000.0f, 0.001f, 70.0f, 1.5f, 0.0f}, 3.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    const float qps = full_pipe_discharge(c.data.d, c.data.k, std::max(c.data.slope, 0.0005f));
+    const int npt = static_cast<int>(360.0f / c.dt) + 1;
+    std::vector<float> qin(static_cast<std::size_t>(npt));
+    for (int i = 0; i < npt; ++i) {
+      const float time = static_cast<float>(i) * c.dt;
+      const float rise = time <= 60.0f ? time / 60.0f : std::max(0.0f, (180.0f - time) / 120.0f);
+      qin[static_cast<std::size_t>(i)] = qps * (0.05f + (c.load - 0.05f) * rise);
+    }
+    const auto volume = [&](const std::vector<float>& q) {
+      double v = 0.0;
+      for (std::size_t i = 1; i < q.size(); ++i)
+        v += 30.0 * static_cast<double>(c.dt) * (static_cast<double>(q[i - 1]) + static_cast<double>(q[i]));
+      return v;
+    };
+    const double in = volume(qin);
+    const float peak_in = *std::max_element(qin.begin(), qin.end());
+    const Routed r = route(qin, c.data, 1, c.dt);
+    const double error = in - volume(r.qout) - static_cast<double>(r.result.vloss) - r.result.stored_change;
+    EXPECT_LT(std::fabs(error), 5e-4 * in) << c.name << ": " << error << " m3 of " << in;
+    for (float q : r.qout) {
+      ASSERT_TRUE(std::isfinite(q)) << c.name;
+      EXPECT_GE(q, 0.0f) << c.name;
+      EXPECT_LE(q, peak_in) << c.name;
+    }
+  }
+}
 
 TEST(CondProp, SizingBelowCapacityEqualsDiagnostic) {
   const std::vector<float> qin{0.1f, 0.3f, 0.6f, 0.9f, 0.7f, 0.5f, 0.3f, 0.1f, 0.1f};

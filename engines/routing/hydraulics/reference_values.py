@@ -90,7 +90,46 @@ def cond_prop(qin, dt, d, length, i, k, h, s, option=1, restart=None, save_point
                 return qw * (1 + math.sqrt((z - d) / hreq))
             return qw * (1 + (z - d) / t)
 
-        vloss, over, z = 0.0, False, d
+        # The content of the sub-reach: Muskingum storage with the outflow at
+        # most qw, plus the reservoir Sres (z - d) above the crown. State: the
+        # excess e over the full pipe's content at the present inflow.
+        tf = max(60 * km * (1 - x), 1e-3)
+
+        def full(inflow):
+            return 60 * km * (x * inflow + (1 - x) * qw)
+
+        def flows(e):
+            """outflow, spill and the slope of their sum against e"""
+            if e <= 0:
+                return qw + e / tf, 0.0, 1 / tf
+            a = e / sres
+            if a >= 0.5:
+                out, sl = qw * (1 + math.sqrt(a / hreq)), qw / (2 * math.sqrt(a / hreq) * hreq) / sres
+            else:
+                out, sl = qw * (1 + a / t), qw / t / sres
+            over = 0.0
+            if d + a > h:
+                over = WEIR * (d + a - h) ** 1.5
+                sl += 1.5 * WEIR * math.sqrt(d + a - h) / sres
+            return out, over, sl
+
+        def root(rhs, hs):
+            """e + hs (out + spill) = rhs, by bisection"""
+            e = (rhs - hs * qw) / (1 + hs / tf)
+            if e <= 0:
+                return e
+            lo, hi = 0.0, rhs
+            for _ in range(200):
+                mid = 0.5 * (lo + hi)
+                o, v, _s = flows(mid)
+                if mid + hs * (o + v) > rhs:
+                    hi = mid
+                else:
+                    lo = mid
+            return 0.5 * (lo + hi)
+
+        vloss = 0.0
+        z = d
         qout = [0.0] * npt
         qout[0] = restart[sub] if restart else qin[0]
         if qout[0] > qw:
@@ -101,56 +140,55 @@ def cond_prop(qin, dt, d, length, i, k, h, s, option=1, restart=None, save_point
             if z > h:
                 branches.add("start capped at H")
                 qout[0] = qw * (1 + math.sqrt((h - d) / hreq))
-                z, over = h + 0.001, True
+                z = h + 0.001
+            e = sres * (z - d)
+        else:
+            e = tf * (qout[0] - qw)
+        loaded = e > 0
+        qphys = qout[0]
+        pending = 0.0
+        big = 60 * dt
         for p in range(1, npt):
-            qp = qout[p - 1]
-            if qp <= qw:
-                q = c2 * qp + c1 * qin[p - 1] + c0 * qin[p]
-                if q < 0.0001:
-                    q = 0.0
-                if q > qw:
-                    branches.add("loading")
-                    r = (qw - qp) * dt / (q - qp)
-                    iq = qin[p - 1] + (qin[p] - qin[p - 1]) * r / dt
-                    rest = dt - r
-                    z = d
-                    dz = (iq + 0.6 * (qin[p] - iq) - qw) / (sres / (60 * rest) + 0.6 * qw / t)
-                    z += dz
-                    q = qw * (1 + (z - d) / t)
-                else:
+            out_volume = None
+            if e <= 0:
+                raw = c2 * qphys + c1 * qin[p - 1] + c0 * qin[p]
+                q = raw if loaded or raw >= 0.0001 else 0.0
+                if q <= qw:
                     branches.add("free surface")
-                qout[p] = q
+                    out_volume = big / 2 * (qphys + q)
+                    qphys, e = q, tf * (q - qw)
+            if out_volume is None:
+                branches.add("under load")
+                loaded = True
+                fa = flows(e)
+                tau = min(tf, sres * t / qw, 1 / fa[2])
+                m = min(16, max(1, math.ceil(big / (2 * tau))))
+                hs = big / m
+                th = max(0.5, 1 - tau / hs)
+                out_volume = 0.0
+                for j in range(1, m + 1):
+                    ia = qin[p - 1] + (qin[p] - qin[p - 1]) * (j - 1) / m
+                    ib = qin[p - 1] + (qin[p] - qin[p - 1]) * j / m
+                    rhs = e + full(ia) - full(ib) + hs * (ia + ib) / 2 - (1 - th) * hs * (fa[0] + fa[1])
+                    e = root(rhs, th * hs)
+                    fb = flows(e)
+                    out_volume += hs * ((1 - th) * fa[0] + th * fb[0])
+                    vloss += hs * ((1 - th) * fa[1] + th * fb[1])
+                    if fb[1] > 0:
+                        branches.add("overflow")
+                    fa = fb
+                qphys = flows(e)[0]
+            # the reported value: the true one plus what brings the volume not
+            # yet reported to nothing, between 0 and the inflow peak
+            gap = pending + out_volume - big / 2 * (qout[p - 1] + qphys)
+            if gap == 0:
+                qout[p], pending = qphys, 0.0
                 continue
-            branches.add("surcharged")
-            g = qw / t if z - d < 0.5 else qw / (2 * hreq * (qp / qw - 1))
-            qov = gov = 0.0
-            if z > h:
-                qov = WEIR * (z - h) ** 1.5
-                gov = 0.9 * WEIR * math.sqrt(z - h)
-            dz = (qin[p - 1] + 0.6 * (qin[p] - qin[p - 1]) - qp - qov) / (sres / (60 * dt) + gov + 0.6 * g)
-            z0 = z
-            z += dz
-            q = law(z)
-            if z > h:
-                if over:
-                    branches.add("overflow going on")
-                    vloss += 60 * dt * WEIR * ((z0 - h) ** 1.5 + 0.9 * dz * math.sqrt(z0 - h))
-                else:
-                    branches.add("overflow starts")
-                    over = True
-                    vloss += (z - h) * sres
-                    z = h + 0.001
-            else:
-                over = False
-            if q < qw:
-                branches.add("unloading")
-                r = (qw - qp) * dt / (q - qp)
-                iq = qin[p - 1] + (qin[p] - qin[p - 1]) * r / dt
-                a0, a1, a2 = coefs(x, km, dt - r)
-                q = a2 * qw + a1 * iq + a0 * qin[p]
-                if q < qin[0]:
-                    q = 0.001
-            qout[p] = q
+            rep = min(max(qphys + gap / big, 0.0), qmax)
+            if rep != qphys + gap / big:
+                branches.add("release held back")
+            pending = gap - big / 2 * (rep - qphys)
+            qout[p] = rep
         if save_point:
             saved.append(qout[save_point - 1])
         vloss_total += vloss

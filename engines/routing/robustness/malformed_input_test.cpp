@@ -261,14 +261,16 @@ TEST(RoutingRobustness, ExtremeButSoundInputsRun) {
   };
   const Extreme extremes[] = {
       {Base::text, "net.ops",
+       // Writes to a negative register go to its absolute value; reads of
+       // one are refused (a row of the malformed inputs).
        sc::text_operations({{"AP", "BV1", {"0", "2147483647"}},
-                            {"SOM", "", {"-2147483648", "2147483647", "-2147483648"}},
+                            {"SOM", "", {"-2147483648", "2147483647", "2147483647"}},
                             {"TRNS", "T1", {"2147483647", "-1"}},
-                            {"SAVE", "", {"-2147483648", "1", "10", "11:'X'"}}})},
+                            {"SAVE", "", {"1", "1", "10", "11:'X'"}}})},
       {Base::binary, "net.ops",
-       sc::binary_operations({{"AP", "BV1", {INT32_MIN, INT32_MAX, 0, 0, 0}, ""},
+       sc::binary_operations({{"AP", "BV1", {0, INT32_MAX, 0, 0, 0}, ""},
                               {"TRNS", "T1", {INT32_MAX, INT32_MIN, 0, 0, 0}, ""},
-                              {"SAVE", "", {INT32_MIN, 0, INT32_MAX, 0, 0}, "X"}})},
+                              {"SAVE", "", {INT32_MAX, 0, INT32_MAX, 0, 0}, "X"}})},
       {Base::text, "NET.cmd", [] {
          sc::CommandFile cmd;
          cmd.hydrological_files = {"net.hys"};
@@ -415,6 +417,9 @@ const Case hydrograph_cases[] = {
     {"Garbled2", Base::text, "net.hys", garbled(7), {}},
     {"ValueNotANumber", Base::text, "net.hys", line(2, "    10.0x0     1.000"), {unreadable_hys}},
     {"DischargeBeyondSinglePrecision", Base::text, "net.hys", line(2, "    10.000    1.0E39"), {unreadable_hys}},
+    // No network carries 1E+20 m3/s: the input operation refuses it.
+    {"DischargeNoNetworkCarries", Base::text, "net.hys", line(2, "    10.000    1.0E20"),
+     {"hydrogramme d apport BV1 : debit de  0.1000E+21 m3/s superieur a 1.0E+06 m3/s"}},
     {"TimeBeyondSinglePrecision", Base::text, "net.hys", line(2, "   -1.0E39     1.000"), {unreadable_hys}},
     {"DischargeNearSinglePrecisionLimit", Base::text, "net.hys", line(2, "    10.000   3.0E+38"), {non_finite}},
     {"MegabyteLineWithoutLineEnd", Base::text, "net.hys", whole(std::string(1 << 20, '7')), {no_hydrograph}},
@@ -452,7 +457,11 @@ const Case text_operation_cases[] = {
                                 {"SOM", "", {"4", "3", "3"}}})), {non_finite}},
     {"VolumesOfTwoInputsOverflow", Base::text, "net.ops",
      whole(sc::text_operations({{"AP", "BIG1", {"0", "2"}}, {"AP", "BIG2", {"0", "3"}}})),
-     {"volumes cumules hors des limites"}},
+     {"volumes cumules hors des limites", "hydrogramme d apport BIG1 : debit de  0.5000E+35"}},
+    // A register is written by its absolute value: reading a negative one
+    // reads nothing the network wrote.
+    {"RegisterNegative", Base::text, "net.ops", line(ops_end - 2, "TRNS    T1              -4 5"),
+     {"l operation TRNS T1 lit le registre negatif -4"}},
     {"UnknownHydrograph", Base::text, "net.ops", inserted(0, "AP      NONE            0 2"), {no_hydrograph}},
     // Out of order: a register read before any operation wrote it.
     {"RegisterReadBeforeWritten", Base::text, "net.ops", inserted(0, "TRNS    T1              9 5"),

@@ -1,6 +1,7 @@
 #include "basin.h"
 
 #include "engine_run.h"
+#include "storage_release.h"
 #include "fixed_field.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ constexpr float root_2g = 4.43f;           // sqrt(2 g), m^0.5/s
 constexpr float pi = 3.14f;
 constexpr float two_pi = 6.28f;
 constexpr float weir_coefficient = 0.4f;   // free overflow over the basin's rim
-constexpr float end_weight = 0.6f;         // weight of the end of the step
 constexpr float seconds_per_minute = 60.0f;
 constexpr float smallest_discharge = 0.0001f;  // m3/s: below, a discharge is 0
 constexpr std::size_t last = table_points - 1;
@@ -32,51 +32,148 @@ bool is_save_point(const BasinStep& step, std::size_t i) {
   return step.save_point >= 2 && static_cast<std::size_t>(step.save_point) == i + 1;
 }
 
-// One linearised step of a basin with a leak law between its low and high
-// levels and a free overflow over its top level: `elem_rs` and `elem_rd`.
+// Below that count of sub-steps a basin's own time is resolved; above it the
+// level follows the inflow within a sub-step, which the implicit weight
+// carries.
+constexpr int max_sub_steps = 16;
+
+// The sub-steps of a step: at most twice the basin's time constant long (at
+// most max_sub_steps), each weighing the discharges of its end by theta and
+// those of its start by 1 - theta: one half, the trapeze the volumes of the run
+// are reckoned with, within twice the time constant; more towards the end
+// beyond it, so that a level that follows the inflow within seconds does not
+// swing.
+struct SubSteps {
+  int count;
+  double length;  // s
+  double theta;
+};
+SubSteps sub_steps(double step_seconds, double time_constant) {
+  const double tau = std::max(time_constant, 1.0e-9);
+  const double wanted = std::ceil(step_seconds / (2.0 * tau));
+  const int m = wanted >= max_sub_steps ? max_sub_steps : std::max(1, static_cast<int>(wanted));
+  const double h = step_seconds / m;
+  return {m, h, std::max(0.5, 1.0 - tau / h)};
+}
+
+// The level (m) in [lo, hi] where the rising function g changes sign.
+template <class G>
+double level_root(G g, double lo, double hi) {
+  for (int i = 0; i < 100 && hi - lo > 1.0e-12 * std::max(1.0, std::fabs(hi)); ++i) {
+    const double mid = 0.5 * (lo + hi);
+    if (g(mid) > 0.0) hi = mid; else lo = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// The discharges of a step and the volumes that left over it.
+struct BasinOutflow {
+  double level = 0.0;
+  double volume_leak = 0.0;  // m3 through the leak (restitution)
+  double volume_over = 0.0;  // m3 over the rim
+  float leak = 0.0f;         // m3/s at the end of the step
+  float over = 0.0f;
+  double leak_end = 0.0;     // the same, as the next step starts from them
+  double over_end = 0.0;
+};
+
+// A basin with a leak law between its low and high levels and a free
+// overflow over its top level, holding Sm (z - Z(1)): `elem_rs` and
+// `elem_rd`. The storage equation of each step is solved for the level at its
+// end, in implicit sub-steps no longer than the basin's time constant: leak
+// and overflow rise with the level, so the root is bracketed between the
+// bottom and the level the step's inflow alone would give, and the volume of
+// each sub-step is held exactly whatever the inflow.
 struct SeriesBasin {
   const BasinTable& table;
   float qleak;   // leak (restitution) discharge once the basin fills
   float cov;     // overflow coefficient, 0 when sizing
-  float a0;      // storage term Sm / (60 DT)
+  float sm;      // mean plan area, m2
   float zlow;
   float zhigh;
 
-  struct Outcome {
-    float qo;
-    float qov;
-  };
+  double leak(double z, double inflow) const {
+    const double q = qleak;
+    if (inflow > q || z > static_cast<double>(zhigh)) return q;
+    if (z < static_cast<double>(zlow)) return inflow;
+    return inflow + (q - inflow) * (z - static_cast<double>(zlow)) /
+                        (static_cast<double>(zhigh) - static_cast<double>(zlow));
+  }
+  double over(double z) const {
+    const double above = z - static_cast<double>(table.z[last]);
+    return above > 0.0 ? static_cast<double>(cov) * above * std::sqrt(above) : 0.0;
+  }
+  double time_constant(double z, double inflow) const {
+    double slope = 1.5 * static_cast<double>(cov) *
+                   std::sqrt(std::max(z - static_cast<double>(table.z[last]), 0.0));
+    if (inflow <= static_cast<double>(qleak))
+      slope += (static_cast<double>(qleak) - inflow) /
+               std::max(static_cast<double>(zhigh) - static_cast<double>(zlow), 1.0e-9);
+    return slope > 0.0 ? static_cast<double>(sm) / slope : 1.0e30;
+  }
 
-  // Advances the level z from the inflow q0 (start of step) to q1 (end).
-  Outcome advance(float& z, float q0, float q1) const {
-    float a = a0;
-    float b = q0 + end_weight * (q1 - q0);
-    float qo = 0.0f;
-    if (q1 > qleak || z > zhigh) {
-      qo = qleak;
-    } else if (z < zlow) {
-      qo = q1;
-    } else {
-      qo = q1 + (qleak - q1) * (z - zlow) / (zhigh - zlow);
+  // Advances the level z from the inflow q0 (start of step) to q1 (end); the
+  // leak and overflow at the start are those of the end of the last step.
+  BasinOutflow advance(double z, float q0, float q1, double leak_start, double over_start,
+                       double step_seconds) const {
+    BasinOutflow o;
+    const SubSteps sub = sub_steps(step_seconds, time_constant(z, q1));
+    const int m = sub.count;
+    const double h = sub.length;
+    const double area = sm;
+    const double bottom = table.z[0];
+    double leak_now = leak_start;
+    double over_now = over_start;
+    for (int j = 1; j <= m; ++j) {
+      const double ia = static_cast<double>(q0) + static_cast<double>(q1 - q0) * (j - 1) / m;
+      const double ib = j == m ? static_cast<double>(q1)
+                               : static_cast<double>(q0) + static_cast<double>(q1 - q0) * j / m;
+      const double in = 0.5 * h * (ia + ib);
+      double leak_end = 0.0;
+      double over_end = 0.0;
+      // The weight of the sub-step's end follows the time constant at its
+      // start; when the end finds the basin quicker (the overflow has begun),
+      // the sub-step is solved again with the weight of the end.
+      for (double wt = sub.theta;;) {
+        const double gone = (1.0 - wt) * h * (leak_now + over_now);
+        const auto g = [&](double level) {
+          return area * (level - z) + wt * h * (leak(level, ib) + over(level)) - (in - gone);
+        };
+        if (g(bottom) >= 0.0) {
+          // Empty at the end: what it held and what came in leave over the
+          // sub-step, by the leak (and the overflow the bottom level gives).
+          const double all = area * (z - bottom) + in;
+          over_end = std::min(over(bottom), all / h);
+          leak_end = std::max(all / h - over_end, 0.0);
+          o.volume_leak += h * leak_end;
+          o.volume_over += h * over_end;
+          z = bottom;
+          break;
+        }
+        const double level = level_root(g, bottom, z + (in - gone) / area);
+        const double wt_end = std::max(0.5, 1.0 - time_constant(level, ib) / h);
+        if (wt_end > wt) {
+          wt = wt_end;
+          continue;
+        }
+        leak_end = leak(level, ib);
+        over_end = over(level);
+        const double out_leak = h * ((1.0 - wt) * leak_now + wt * leak_end);
+        const double out_over = h * ((1.0 - wt) * over_now + wt * over_end);
+        o.volume_leak += out_leak;
+        o.volume_over += out_over;
+        z += (in - out_leak - out_over) / area;
+        break;
+      }
+      leak_now = leak_end;
+      over_now = over_end;
     }
-    b -= qo;
-    float qov = 0.0f;
-    float g = 0.0f;
-    const float top = table.z[last];
-    if (z > top) {
-      qov = cov * std::pow(z - top, 1.5f);
-      g = 1.5f * cov * std::sqrt(z - top);
-      a += end_weight * g;
-      b -= qov;
-    }
-    const float dz = b / a;
-    z += dz;
-    if (z <= table.z[0]) z = table.z[0];
-    // The overflow over the step as the level's continuity counts it (the
-    // end of the step weighs end_weight): with the whole g dz the reported
-    // overflow held water the basin had already let go, or lost it.
-    const float over = qov > 0.0f ? qov + end_weight * g * dz : 0.0f;
-    return {zeroed(qo), zeroed(over)};
+    o.level = z;
+    o.leak = static_cast<float>(leak_now);
+    o.over = static_cast<float>(over_now);
+    o.leak_end = leak_now;
+    o.over_end = over_now;
+    return o;
   }
 };
 
@@ -84,8 +181,37 @@ float mean_area(const BasinTable& table) { return table.volume() / table.height(
 
 // A step whose level or discharges are no longer numbers (an overflow beyond
 // single precision) fails the routing rather than pass them on.
-bool finite_step(float z, const SeriesBasin::Outcome& out) {
-  return std::isfinite(z) && std::isfinite(out.qo) && std::isfinite(out.qov);
+bool finite_step(const BasinOutflow& out) {
+  return std::isfinite(out.level) && std::isfinite(static_cast<float>(out.level)) &&
+         std::isfinite(out.volume_leak) && std::isfinite(out.volume_over) &&
+         std::isfinite(out.leak) && std::isfinite(out.over);
+}
+
+// The reported leak and overflow of a basin, each released against the volume
+// that left by it (storage_release.h). A leak never goes above the highest
+// value its law has given (what is pending while it stays there goes out when
+// it falls); an overflow never above the inflow peak.
+struct BasinRelease {
+  StorageRelease leak;
+  StorageRelease over;
+  float leak_top = 0.0f;
+  float over_top = 0.0f;  // the inflow peak, or the true overflow where higher
+
+  void report(const BasinOutflow& out, std::vector<float>& qleak, std::vector<float>& qover,
+              std::size_t i, double step_seconds) {
+    leak_top = std::max(leak_top, out.leak);
+    over_top = std::max(over_top, out.over);
+    qleak[i] = leak.report(zeroed(out.leak), out.volume_leak, qleak[i - 1], step_seconds, leak_top);
+    qover[i] = over.report(zeroed(out.over), out.volume_over, qover[i - 1], step_seconds, over_top);
+  }
+  double pending() const { return leak.pending + over.pending; }
+};
+
+
+float peak_of(std::span<const float> q) {
+  float p = 0.0f;
+  for (float v : q) p = std::max(p, v);
+  return p;
 }
 
 } // namespace
@@ -101,10 +227,11 @@ RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
   const float sm = mean_area(table);
   const float cov =
       step.sizing ? 0.0f : weir_coefficient * root_2g * std::sqrt(table.s[last]);
-  const SeriesBasin basin{table, qf, cov, sm / (seconds_per_minute * step.dt),
-                          table.low_level(), table.high_level()};
+  const SeriesBasin basin{table, qf, cov, sm, table.low_level(), table.high_level()};
+  const double step_seconds =
+      static_cast<double>(seconds_per_minute) * static_cast<double>(step.dt);
 
-  float z = basin.zlow;
+  double z = basin.zlow;
   if (restart) {
     z = restart->level;
     r.qout[0] = restart->qout;
@@ -114,23 +241,33 @@ RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
     r.qover[0] = 0.0f;
     r.base_warning = qin[0] > qf;
   }
-  r.held = {z, r.qout[0], r.qover[0]};
-  r.highest = npt > 1 ? lowest_level : z;
+  r.held = {static_cast<float>(z), r.qout[0], r.qover[0]};
+  r.highest = npt > 1 ? lowest_level : static_cast<float>(z);
   const double z_start = z;
+  BasinRelease release{{}, {}, r.qout[0], std::max(r.qover[0], peak_of(qin))};
+  double leak_now = r.qout[0];
+  double over_now = r.qover[0];
 
   for (std::size_t i = 1; i < npt; ++i) {
-    const auto out = basin.advance(z, qin[i - 1], qin[i]);
-    if (!finite_step(z, out)) {
+    const BasinOutflow out =
+        basin.advance(z, qin[i - 1], qin[i], leak_now, over_now, step_seconds);
+    leak_now = out.leak_end;
+    over_now = out.over_end;
+    if (!finite_step(out)) {
       r.status = BasinStatus::step_failed;
       return r;
     }
-    r.qout[i] = out.qo;
-    r.qover[i] = out.qov;
-    r.highest = std::max(r.highest, z);
-    if (is_save_point(step, i)) r.held = {z, r.qout[i], r.qover[i]};
+    z = out.level;
+    release.report(out, r.qout, r.qover, i, step_seconds);
+    r.highest = std::max(r.highest, static_cast<float>(z));
+    // The saved level holds what the release still owes the hydrographs, so
+    // that a restarted run lets it out and no water is lost between runs.
+    if (is_save_point(step, i))
+      r.held = {static_cast<float>(z + release.pending() / static_cast<double>(sm)), r.qout[i],
+                r.qover[i]};
   }
   r.volume_used = (r.highest - table.z[0]) * sm;
-  r.stored_change = static_cast<double>(sm) * (static_cast<double>(z) - z_start);
+  r.stored_change = static_cast<double>(sm) * (z - z_start) + release.pending();
   if (!std::isfinite(r.volume_used)) r.status = BasinStatus::step_failed;
   return r;
 }
@@ -153,29 +290,35 @@ RdResult rd_route(const BasinTable& table, std::span<const float> qin, float qre
   const float cov = step.sizing ? 0.0f
                                 : weir_coefficient * root_2g * two_pi *
                                       std::sqrt(table.s[last] / pi);
-  const SeriesBasin basin{table, qrest, cov, sm / (seconds_per_minute * step.dt),
-                          table.low_level(), table.high_level()};
+  const SeriesBasin basin{table, qrest, cov, sm, table.low_level(), table.high_level()};
+  const double step_seconds =
+      static_cast<double>(seconds_per_minute) * static_cast<double>(step.dt);
 
-  float z = basin.zlow;
+  double z = basin.zlow;
   const double z_start = z;
   r.qrest[0] = qd[0];
   r.qover[0] = 0.0f;
   r.base_warning = qd[0] > qrest;
-  r.highest = npt > 1 ? lowest_level : z;
+  r.highest = npt > 1 ? lowest_level : static_cast<float>(z);
+  BasinRelease release{{}, {}, r.qrest[0], peak_of(qd)};
+  double leak_now = r.qrest[0];
+  double over_now = 0.0;
 
   for (std::size_t i = 1; i < npt; ++i) {
     // The highest level of RD is taken at the start of each step.
-    r.highest = std::max(r.highest, z);
-    const auto out = basin.advance(z, qd[i - 1], qd[i]);
-    if (!finite_step(z, out)) {
+    r.highest = std::max(r.highest, static_cast<float>(z));
+    const BasinOutflow out = basin.advance(z, qd[i - 1], qd[i], leak_now, over_now, step_seconds);
+    leak_now = out.leak_end;
+    over_now = out.over_end;
+    if (!finite_step(out)) {
       r.status = BasinStatus::step_failed;
       return r;
     }
-    r.qrest[i] = out.qo;
-    r.qover[i] = out.qov;
+    z = out.level;
+    release.report(out, r.qrest, r.qover, i, step_seconds);
   }
   for (std::size_t i = 0; i < npt; ++i) r.qout[i] = qin[i] >= qref ? qref : qin[i];
-  r.stored_change = static_cast<double>(sm) * (static_cast<double>(z) - z_start);
+  r.stored_change = static_cast<double>(sm) * (z - z_start) + release.pending();
   r.volume_used = ztov(table, r.highest);
   if (!std::isfinite(r.volume_used)) r.status = BasinStatus::step_failed;
   return r;
@@ -200,8 +343,30 @@ std::array<std::string, 3> rsp_check_lines(const RspCheckFailure& failure) {
   return {"  erreur de coherence dans les donnees du modume RSP", "", third.take()};
 }
 
-RspResult rsp_route(engines::EngineRun& run, const BasinTable& table, const RspLaws& laws,
-                    float z0, std::span<const float> qin, const BasinStep& step,
+namespace {
+
+// The volume (m3) of a basin at a level: the plan area goes linearly between
+// the points of its table, so the volume is the trapezes below the level; above
+// the top level it grows with the top area. Continuous and rising, so a level
+// step that holds this volume holds the water.
+double basin_volume(const BasinTable& table, double z) {
+  if (z <= static_cast<double>(table.z[0])) return 0.0;
+  for (std::size_t j = 0; j < last; ++j) {
+    const double z0 = table.z[j];
+    const double z1 = table.z[j + 1];
+    if (z > z1 || z1 <= z0) continue;
+    const double s0 = table.s[j];
+    const double s = s0 + (static_cast<double>(table.s[j + 1]) - s0) * (z - z0) / (z1 - z0);
+    return static_cast<double>(table.v[j]) + (z - z0) * 0.5 * (s0 + s);
+  }
+  return static_cast<double>(table.v[last]) +
+         (z - static_cast<double>(table.z[last])) * static_cast<double>(table.s[last]);
+}
+
+} // namespace
+
+RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws& laws, float z0,
+                    std::span<const float> qin, const BasinStep& step,
                     const std::optional<BasinState>& restart) {
   RspResult r;
   const std::size_t npt = qin.size();
@@ -209,87 +374,159 @@ RspResult rsp_route(engines::EngineRun& run, const BasinTable& table, const RspL
   r.qover.assign(npt, 0.0f);
   if (npt == 0) return r;
 
-  const float z1 = table.z[0];
-  const float z10 = table.z[last];
-  const float storage_time = seconds_per_minute * step.dt;
+  const double bottom = table.z[0];
+  const double top = table.z[last];
+  const double step_seconds =
+      static_cast<double>(seconds_per_minute) * static_cast<double>(step.dt);
   const bool overflow = !step.sizing;
 
-  TableReading leak;
-  TableReading over;
-  float z = restart ? restart->level : z0;
-  {
+  // The leak and overflow laws at a level, with the slope of their sum; false
+  // when a law table cannot be read there.
+  bool readable = true;
+  struct Laws {
+    double leak = 0.0;
+    double over = 0.0;
+    double slope = 0.0;
+  };
+  const auto laws_at = [&](double level) {
+    const auto z = static_cast<float>(level);
     const auto l = sxtoy(laws.hf, laws.qf, z);
     const auto o = sxtoy(laws.hd, laws.qd, z);
+    if (!l || !o) {
+      readable = false;
+      return Laws{};
+    }
+    Laws w{static_cast<double>(l->value), 0.0, static_cast<double>(l->slope)};
+    if (overflow) {
+      w.over = static_cast<double>(o->value);
+      w.slope += static_cast<double>(o->slope);
+    }
+    return w;
+  };
+
+  double z = restart ? restart->level : z0;
+  if (restart) {
+    r.qout[0] = restart->qout;
+    r.qover[0] = restart->qover;
+  } else {
+    const auto l = sxtoy(laws.hf, laws.qf, static_cast<float>(z));
+    const auto o = sxtoy(laws.hd, laws.qd, static_cast<float>(z));
     if (!l || !o) {
       r.status = BasinStatus::sxtoy_failed;
       return r;
     }
-    leak = *l;
-    over = *o;
-    if (restart) {
-      leak.value = restart->qout;
-      over.value = restart->qover;
-    }
+    r.qout[0] = l->value;
+    r.qover[0] = o->value;
   }
-  r.qout[0] = leak.value;
-  r.qover[0] = over.value;
-  r.held = {z, r.qout[0], r.qover[0]};
-  r.highest = npt > 1 ? lowest_level : z;
-  const float z_first = z;
+  r.held = {static_cast<float>(z), r.qout[0], r.qover[0]};
+  r.highest = npt > 1 ? lowest_level : static_cast<float>(z);
+  double held = basin_volume(table, z);
+  const double held_start = held;
+  double leak_now = r.qout[0];
+  double over_now = overflow ? static_cast<double>(r.qover[0]) : 0.0;
+  BasinRelease release{{}, {}, r.qout[0], std::max(r.qover[0], peak_of(qin))};
 
   for (std::size_t i = 1; i < npt; ++i) {
-    const float zs = z;
-    const float s_start = interpolate(run, table.z, table.s, zs);
-    float qo = 0.0f;
-    float qv = 0.0f;
-    for (int pass = 0; pass < 3; ++pass) {
-      const float sm = (s_start + interpolate(run, table.z, table.s, z)) / 2.0f;
-      float a = sm / storage_time + end_weight * leak.slope;
-      float b = qin[i - 1] + end_weight * (qin[i] - qin[i - 1]) - leak.value;
-      if (overflow) {
-        a += end_weight * over.slope;
-        b -= over.value;
+    // The storage equation of the step, in implicit sub-steps no longer than
+    // the basin's time constant: what is held changes by the inflow less leak
+    // and overflow at the end of each sub-step. Below the bottom the basin is
+    // empty and lets out only what it had and took in; at the top, in
+    // diagnostic mode, what it cannot hold goes over.
+    const Laws now = laws_at(z);
+    const double area =
+        std::max(basin_volume(table, z + 0.001) - basin_volume(table, z), 0.0) / 0.001;
+    const SubSteps sub = sub_steps(step_seconds, now.slope > 0.0 ? area / now.slope : 1.0e30);
+    const int m = sub.count;
+    const double h = sub.length;
+    BasinOutflow out;
+    for (int j = 1; j <= m; ++j) {
+      const double ia =
+          static_cast<double>(qin[i - 1]) + static_cast<double>(qin[i] - qin[i - 1]) * (j - 1) / m;
+      const double ib = j == m ? static_cast<double>(qin[i])
+                               : static_cast<double>(qin[i - 1]) +
+                                     static_cast<double>(qin[i] - qin[i - 1]) * j / m;
+      const double in = 0.5 * h * (ia + ib);
+      double out_leak = 0.0;
+      double out_over = 0.0;
+      // The weight of the end follows the time constant at the step's start;
+      // when the end finds the basin quicker, the sub-step is solved again
+      // with the weight of the end.
+      for (double wt = sub.theta;;) {
+        const double gone = (1.0 - wt) * h * (leak_now + over_now);
+        const auto g = [&](double level) {
+          const Laws w = laws_at(level);
+          return basin_volume(table, level) - held + wt * h * (w.leak + w.over) - (in - gone);
+        };
+        if (g(bottom) >= 0.0) {
+          // Empty: what it held and took in leaves over the sub-step.
+          const double all = held + in;
+          over_now = std::min(laws_at(bottom).over, all / h);
+          leak_now = std::max(all / h - over_now, 0.0);
+          out_leak = h * leak_now;
+          out_over = h * over_now;
+          z = bottom;
+          break;
+        }
+        if (overflow && g(top) <= 0.0) {
+          // Full: what it cannot hold goes over.
+          const double leak_end = laws_at(top).leak;
+          out_leak = h * ((1.0 - wt) * leak_now + wt * leak_end);
+          out_over = held + in - basin_volume(table, top) - out_leak;
+          leak_now = leak_end;
+          over_now = out_over / h;
+          z = top;
+          break;
+        }
+        double hi = overflow ? top : std::max(z, top) + 1.0;
+        for (int k = 0; k < 200 && g(hi) < 0.0; ++k) hi += hi - bottom;
+        const double level = level_root(g, bottom, hi);
+        const Laws w = laws_at(level);
+        const double area_end =
+            std::max(basin_volume(table, level + 0.001) - basin_volume(table, level), 0.0) / 0.001;
+        const double wt_end =
+            w.slope > 0.0 ? std::max(0.5, 1.0 - area_end / w.slope / h) : 0.5;
+        if (wt_end > wt) {
+          wt = wt_end;
+          continue;
+        }
+        z = level;
+        out_leak = h * ((1.0 - wt) * leak_now + wt * w.leak);
+        out_over = h * ((1.0 - wt) * over_now + wt * w.over);
+        leak_now = w.leak;
+        over_now = w.over;
+        break;
       }
-      z = zs + b / a;
-      if (!std::isfinite(z)) {
-        r.status = BasinStatus::step_failed;
-        return r;
-      }
-      const auto l = sxtoy(laws.hf, laws.qf, z);
-      const auto o = sxtoy(laws.hd, laws.qd, z);
-      if (!l || !o) {
+      if (!readable) {
         r.status = BasinStatus::sxtoy_failed;
         return r;
       }
-      leak = *l;
-      over = *o;
-      qo = leak.value;
-      qv = overflow ? over.value : 0.0f;
-      // What the basin cannot hold below its bottom leaves by the leak, above
-      // its top by the overflow.
-      if (z < z1) {
-        qo += sm * (z1 - z) / storage_time;
-        z = z1;
-      }
-      if (overflow && z > z10) {
-        qv += sm * (z - z10) / storage_time;
-        z = z10;
-      }
-      r.highest = std::max(r.highest, z);
+      held += in - out_leak - out_over;
+      out.volume_leak += out_leak;
+      out.volume_over += out_over;
+      r.highest = std::max(r.highest, static_cast<float>(z));
     }
+    out.level = z;
+    out.leak = static_cast<float>(leak_now);
+    out.over = static_cast<float>(over_now);
     // A step whose discharges are no longer numbers fails the routing rather
     // than pass them on.
-    if (!std::isfinite(qo) || !std::isfinite(qv)) {
+    if (!finite_step(out) || !std::isfinite(held)) {
       r.status = BasinStatus::step_failed;
       return r;
     }
-    r.qout[i] = qo;
-    r.qover[i] = qv;
-    if (is_save_point(step, i)) r.held = {z, r.qout[i], r.qover[i]};
+    release.report(out, r.qout, r.qover, i, step_seconds);
+    // The saved level holds what the release still owes the hydrographs.
+    if (is_save_point(step, i)) {
+      const double owed = held + release.pending();
+      const double level = level_root(
+          [&](double x) { return basin_volume(table, x) - owed; }, bottom,
+          std::max(z, top) + std::max(release.pending(), 0.0) /
+                                 std::max(static_cast<double>(table.s[last]), 1.0e-6) + 1.0);
+      r.held = {static_cast<float>(level), r.qout[i], r.qover[i]};
+    }
   }
   r.volume_used = ztov(table, r.highest);
-  r.stored_change =
-      static_cast<double>(ztov(table, z)) - static_cast<double>(ztov(table, z_first));
+  r.stored_change = held - held_start + release.pending();
   if (!std::isfinite(r.volume_used)) r.status = BasinStatus::step_failed;
   return r;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Storage basins: a hydrograph routed through a basin described by its level
-// table. Each step advances the level with a linearised storage equation
-// weighted 0.6 towards the end of the step, and the inflow is split into a
+// table. Each step solves the basin's storage equation for the level at its
+// end (in sub-steps, so that the basin holds its water exactly whatever the
+// inflow; see engines/README.md), and the inflow is split into a
 // downstream (leak) hydrograph and an overflow hydrograph.
 // - RS: a basin in series with a constant leak discharge and a free overflow
 //   over its top level;
@@ -53,10 +54,11 @@ struct RsResult {
   std::vector<float> qover;  // overflow hydrograph
   float highest = 0.0f;      // highest level reached, m
   float volume_used = 0.0f;  // maximum volume used, m3
-  BasinState held;           // state at the save point
+  BasinState held;           // state at the save point (its level holds what is owed)
   bool base_warning = false; // a fresh start whose first inflow passes the leak
-  // Volume held at the end less at the start, m3, from the basin's levels:
-  // the continuity check of the run compares it with inflow minus outflow.
+  // Volume held at the end less at the start, m3, from the basin's levels and
+  // what the release still owes the hydrographs: the continuity check of the
+  // run compares it with inflow minus outflow.
   double stored_change = 0.0;
 };
 
@@ -74,7 +76,8 @@ struct RdResult {
   float highest = 0.0f;
   float volume_used = 0.0f;
   bool base_warning = false; // the first diverted discharge passes the restitution
-  double stored_change = 0.0;  // m3, from the levels at the end and the start
+  double stored_change = 0.0;  // m3, from the levels at the end and the start, and what
+                               // the release still owes the hydrographs
 };
 
 // `elem_rd` routing: no restart and no saved state.

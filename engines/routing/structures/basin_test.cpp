@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace ombreval::routing {
@@ -67,8 +70,8 @@ TEST_F(BasinRouting, RsStoresWhatPassesTheLeak) {
   expect_reference(r.qout, qout, "qout");
   expect_reference(r.qover, constant(25, 0.0f), "qover");
   // reference_values.py "RS A": highest level and (highest - Z(1)) Sm
-  EXPECT_REFERENCE(r.highest, 10.964462f);
-  EXPECT_REFERENCE(r.volume_used, 2539.7501f);
+  EXPECT_REFERENCE(r.highest, 10.97082f);
+  EXPECT_REFERENCE(r.volume_used, 2556.5f);
   EXPECT_FALSE(r.base_warning);
 }
 
@@ -77,16 +80,17 @@ TEST_F(BasinRouting, RsOverflowsAboveItsTopLevel) {
   ASSERT_EQ(r.status, BasinStatus::ok);
   // reference_values.py "RS B"
   std::vector<float> qover = constant(25, 0.0f);
-  qover[13] = 3.366495f;
-  qover[14] = 1.506492f;
-  qover[15] = 1.413164f;
-  qover[16] = 1.037731f;
-  qover[17] = 0.7253475f;
-  qover[18] = 0.407916f;
-  qover[19] = 0.103753f;
+  qover[12] = 1.92788f;
+  qover[13] = 2.112584f;
+  qover[14] = 1.564074f;
+  qover[15] = 1.239913f;
+  qover[16] = 0.9177522f;
+  qover[17] = 0.5991129f;
+  qover[18] = 0.2887804f;
+  qover[19] = 0.01344503f;
   expect_reference(r.qover, qover, "qover");
-  EXPECT_REFERENCE(r.highest, 13.207437f);
-  EXPECT_REFERENCE(r.volume_used, 8446.25f);
+  EXPECT_REFERENCE(r.highest, 13.06368f);
+  EXPECT_REFERENCE(r.volume_used, 8067.693f);
 }
 
 TEST_F(BasinRouting, RsSizingNeverOverflowsAndMeasuresTheStorageNeeded) {
@@ -94,8 +98,8 @@ TEST_F(BasinRouting, RsSizingNeverOverflowsAndMeasuresTheStorageNeeded) {
   ASSERT_EQ(r.status, BasinStatus::ok);
   expect_reference(r.qover, constant(25, 0.0f), "qover");
   // reference_values.py "RS B sizing": above V(10) = 7900 m3
-  EXPECT_REFERENCE(r.highest, 13.982405f);
-  EXPECT_REFERENCE(r.volume_used, 10487.0f);
+  EXPECT_REFERENCE(r.highest, 13.98886f);
+  EXPECT_REFERENCE(r.volume_used, 10504.0f);
 }
 
 TEST_F(BasinRouting, RsBelowItsLeakPassesTheInflowUnchanged) {
@@ -116,8 +120,8 @@ TEST_F(BasinRouting, RsWholeBasinBelowZeroMetresGetsItsTrueMaximum) {
   const auto low = basin_table(z, basin_s);
   const auto r = rs_route(low, qin_a, 0.2f, diagnostic, std::nullopt);
   // The same basin 20 m lower: the same volume, the level 20 m lower.
-  EXPECT_REFERENCE(r.highest, 10.964462f - 20.0f);
-  EXPECT_REFERENCE(r.volume_used, 2539.7501f);
+  EXPECT_REFERENCE(r.highest, 10.97082f - 20.0f);
+  EXPECT_REFERENCE(r.volume_used, 2556.5f);
 }
 
 TEST_F(BasinRouting, RsWarnsWhenTheFirstInflowPassesTheLeak) {
@@ -147,8 +151,12 @@ TEST_F(BasinRouting, RestartFromTheSavedStateContinuesTheHydrographs) {
     };
     const auto first = route(qin_b, 11, std::nullopt);
     const auto second = route(tail(qin_b, 10), 0, first.held);
-    EXPECT_EQ(second.qout, tail(first.qout, 10));
-    EXPECT_EQ(second.qover, tail(first.qover, 10));
+    // The saved state is the level and the two discharges, in single
+    // precision: what the release still owes the reported hydrographs is not
+    // part of it, so the second run follows the first within the reference
+    // tolerance rather than to the bit.
+    expect_reference(second.qout, tail(first.qout, 10), "qout");
+    expect_reference(second.qover, tail(first.qover, 10), "qover");
     EXPECT_FLOAT_EQ(first.held.qout, first.qout[10]);
 
     // Saved at point 1: the starting state.
@@ -166,17 +174,17 @@ TEST_F(BasinRouting, RdTakesThePartAboveTheReferenceDischarge) {
   std::vector<float> qrest = constant(25, 0.1f);
   qrest[0] = 0.0f;
   std::vector<float> qover = constant(25, 0.0f);
-  qover[16] = 1.444068f;
-  qover[17] = 0.1420557f;
-  qover[18] = 0.08372241f;
+  qover[15] = 1.106353f;
+  qover[16] = 0.4860724f;
+  qover[17] = 0.1646926f;
   const std::vector<float> qout = {0.05f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
                                    0.5f,  0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
                                    0.379167f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f, 0.05f};
   expect_reference(r.qrest, qrest, "qrest");
   expect_reference(r.qover, qover, "qover");
   expect_reference(r.qout, qout, "qout");
-  EXPECT_REFERENCE(r.highest, 13.100633f);
-  EXPECT_REFERENCE(r.volume_used, 8342.7847f);
+  EXPECT_REFERENCE(r.highest, 13.01529f);
+  EXPECT_REFERENCE(r.volume_used, 7967.292f);
   EXPECT_FALSE(r.base_warning);
 }
 
@@ -208,19 +216,19 @@ TEST_F(RspRouting, LeakAndOverflowFollowTheirLaws) {
   ASSERT_EQ(r.status, BasinStatus::ok);
   // reference_values.py "RSP B"
   const std::vector<float> qout = {
-      0.02f,      0.02856763f, 0.04796572f, 0.06488422f, 0.0824449f, 0.0958671f, 0.1097023f,
-      0.1228546f, 0.1322728f,  0.1383377f,  0.1414382f,  0.1430882f, 0.1438164f, 0.1438892f,
-      0.1435316f, 0.1428757f,  0.1420114f,  0.1410012f,  0.1398884f, 0.1387036f, 0.1376737f,
-      0.1368897f, 0.1362959f,  0.1358474f,  0.1355095f};
+      0.02f, 0.02747716f, 0.04631345f, 0.06364906f, 0.0815387f, 0.09489819f, 0.1086971f,
+      0.1220769f, 0.1316813f, 0.1388137f, 0.1428834f, 0.1445245f, 0.1448398f, 0.1444678f,
+      0.1437529f, 0.1428108f, 0.1417014f, 0.1404938f, 0.1392288f, 0.1379248f, 0.1368109f,
+      0.1360525f, 0.1355394f, 0.1351938f, 0.1349543f};
   const std::vector<float> qover = {
-      0.0f,       0.0f,       0.0f,       0.0f,       0.0f,       0.0f,       0.0f,
-      0.0f,       0.0f,       0.5844312f, 1.359538f,  1.772061f,  1.954107f,  1.972296f,
-      1.8829f,    1.718919f,  1.502859f,  1.250293f,  0.9720928f, 0.6758886f, 0.4456179f,
-      0.3149465f, 0.2159773f, 0.1412371f, 0.08492073f};
+      0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+      0.0f, 0.0f, 0.7034245f, 1.720847f, 2.174819f, 2.279921f, 2.15594f,
+      1.938236f, 1.702689f, 1.42534f, 1.123454f, 0.8072048f, 0.4874624f, 0.3018223f,
+      0.1754175f, 0.08990153f, 0.03230645f, 0.0f};
   expect_reference(r.qout, qout, "qout");
   expect_reference(r.qover, qover, "qover");
-  EXPECT_REFERENCE(r.highest, 12.800856f);
-  EXPECT_REFERENCE(r.volume_used, 6993.253f);
+  EXPECT_REFERENCE(r.highest, 12.82799f);
+  EXPECT_REFERENCE(r.volume_used, 7096.37f);
 }
 
 TEST_F(RspRouting, SizingLeavesOutTheOverflow) {
@@ -228,14 +236,14 @@ TEST_F(RspRouting, SizingLeavesOutTheOverflow) {
   ASSERT_EQ(r.status, BasinStatus::ok);
   // reference_values.py "RSP B sizing": the level rises above Z(10)
   const std::vector<float> qout = {
-      0.02f,      0.02856763f, 0.04796572f, 0.06488422f, 0.0824449f, 0.0958671f, 0.1097023f,
-      0.1228546f, 0.1322728f,  0.1400613f,  0.1465809f,  0.15f,      0.15f,      0.15f,
-      0.15f,      0.15f,       0.15f,       0.15f,       0.15f,      0.15f,      0.15f,
-      0.15f,      0.15f,       0.15f,       0.15f};
+      0.02f, 0.02747716f, 0.04631345f, 0.06364906f, 0.0815387f, 0.09489819f, 0.1086971f,
+      0.1220769f, 0.1316813f, 0.1396104f, 0.1462432f, 0.15f, 0.15f, 0.15f,
+      0.15f, 0.15f, 0.15f, 0.15f, 0.15f, 0.15f, 0.15f,
+      0.15f, 0.15f, 0.15f, 0.15f};
   expect_reference(r.qout, qout, "qout");
   expect_reference(r.qover, constant(25, 0.0f), "qover");
-  EXPECT_REFERENCE(r.highest, 13.716284f);
-  EXPECT_REFERENCE(r.volume_used, 11051.649f);
+  EXPECT_REFERENCE(r.highest, 13.72462f);
+  EXPECT_REFERENCE(r.volume_used, 11088.34f);
 }
 
 TEST_F(RspRouting, ChecksOfTheLawsAgainstTheBasin) {
@@ -272,9 +280,24 @@ TEST_F(RspRouting, ChecksOfTheLawsAgainstTheBasin) {
   }
 }
 
-TEST_F(RspRouting, NoStorageAtTheLevelFailsTheStepInsteadOfGivingNaN) {
+// What a basin takes in, less what it lets out by its leak (restitution) and
+// its overflow and what it holds more at the end, m3: trapezes over the grid.
+double unbalanced(std::span<const float> qin, std::initializer_list<std::span<const float>> outs,
+                  double stored, float dt = 5.0f) {
+  const auto volume = [&](std::span<const float> q) {
+    double v = 0.0;
+    for (std::size_t i = 1; i < q.size(); ++i)
+      v += 30.0 * static_cast<double>(dt) * (static_cast<double>(q[i - 1]) + static_cast<double>(q[i]));
+    return v;
+  };
+  double rest = volume(qin) - stored;
+  for (auto q : outs) rest -= volume(q);
+  return rest;
+}
+
+TEST_F(RspRouting, NoStorageAtTheLevelEmptiesTheBasinWithNumbers) {
   // A basin whose area is 0 at its bottom, with a leak law that is flat there:
-  // once empty, a step has nothing to divide by.
+  // once empty, it lets out what comes in and no more.
   TableValues s = basin_s;
   s[0] = 0.0f;
   const auto cone = basin_table(basin_z, s);
@@ -283,23 +306,71 @@ TEST_F(RspRouting, NoStorageAtTheLevelFailsTheStepInsteadOfGivingNaN) {
   flat.qf = {5.0f, 5.0f};
   pad_table(flat.hf, flat.qf);
   const auto r = rsp_route(run, cone, flat, 10.2f, qin_a, diagnostic, std::nullopt);
-  EXPECT_EQ(r.status, BasinStatus::step_failed);
+  ASSERT_EQ(r.status, BasinStatus::ok);
   EXPECT_TRUE(all_finite(r.qout));
   EXPECT_TRUE(all_finite(r.qover));
+  EXPECT_NEAR(unbalanced(qin_a, {r.qout, r.qover}, r.stored_change), 0.0, 1e-6 * 3637.5);
 }
 
-TEST_F(RspRouting, InflowBeyondSinglePrecisionFailsTheStepInsteadOfGivingNaN) {
-  // The level runs past any overflow the floats can hold: the step fails,
-  // and what was routed before it is made of numbers.
+TEST_F(RspRouting, InflowAtTheEdgeOfSinglePrecisionGivesNumbers) {
+  // An inflow near the largest float: the level rises far above the rim and
+  // the overflow carries it; nothing routed is anything but a number, and the
+  // water is held.
   const std::vector<float> huge = {0.05f, 3.0e38f, 3.0e38f, 3.0e38f, 3.0e38f};
   const auto rsr = rs_route(table, huge, 0.2f, diagnostic, std::nullopt);
   const auto rdr = rd_route(table, huge, 0.5f, 0.1f, diagnostic);
   const auto rspr = rsp_route(run, table, laws, 10.2f, huge, diagnostic, std::nullopt);
-  EXPECT_EQ(rsr.status, BasinStatus::step_failed);
-  EXPECT_EQ(rdr.status, BasinStatus::step_failed);
-  EXPECT_EQ(rspr.status, BasinStatus::step_failed);
   for (const auto* v : {&rsr.qout, &rsr.qover, &rdr.qrest, &rdr.qover, &rspr.qout, &rspr.qover})
     EXPECT_TRUE(all_finite(*v));
+  const double in = 4.0 * 300.0 * 3.0e38;
+  if (rsr.status == BasinStatus::ok) {
+    EXPECT_NEAR(unbalanced(huge, {rsr.qout, rsr.qover}, rsr.stored_change) / in, 0.0, 1e-6);
+  }
+  if (rspr.status == BasinStatus::ok) {
+    EXPECT_NEAR(unbalanced(huge, {rspr.qout, rspr.qover}, rspr.stored_change) / in, 0.0, 1e-6);
+  }
+}
+
+// Each kind of basin holds its water whatever the inflow, the step and the
+// mode: the trapezes of the inflow less those of what it lets out equal what it
+// holds more at the end, and no hydrograph it gives rises above its inflow
+// peak, or above the leak of its law.
+TEST_F(RspRouting, EveryBasinHoldsItsWater) {
+  struct Case {
+    const char* name;
+    float peak;   // m3/s
+    float dt;     // min
+    bool sizing;
+  };
+  const Case cases[] = {{"below the leak", 0.15f, 5.0f, false}, {"filling", 1.2f, 5.0f, false},
+                        {"overflowing", 4.0f, 5.0f, false},      {"far over", 40.0f, 1.0f, false},
+                        {"far over, 5 min", 40.0f, 5.0f, false}, {"sizing", 4.0f, 5.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BasinStep step{c.dt, c.sizing, 0};
+    const auto n = static_cast<std::size_t>(240.0f / c.dt) + 1;
+    std::vector<float> qin(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const float t = static_cast<float>(i) * c.dt;
+      qin[i] = 0.05f + (c.peak - 0.05f) * (t <= 35.0f ? t / 35.0f : std::max(0.0f, (95.0f - t) / 60.0f));
+    }
+    const double in = unbalanced(qin, {}, 0.0, c.dt);
+    const auto rs = rs_route(table, qin, 0.2f, step, std::nullopt);
+    const auto rd = rd_route(table, qin, 0.5f, 0.1f, step);
+    const auto rsp = rsp_route(run, table, laws, 10.2f, qin, step, std::nullopt);
+    ASSERT_EQ(rs.status, BasinStatus::ok);
+    ASSERT_EQ(rd.status, BasinStatus::ok);
+    ASSERT_EQ(rsp.status, BasinStatus::ok);
+    EXPECT_NEAR(unbalanced(qin, {rs.qout, rs.qover}, rs.stored_change, c.dt), 0.0, 5e-4 * in) << "RS";
+    EXPECT_NEAR(unbalanced(qin, {rd.qout, rd.qrest, rd.qover}, rd.stored_change, c.dt), 0.0,
+                5e-4 * in)
+        << "RD";
+    EXPECT_NEAR(unbalanced(qin, {rsp.qout, rsp.qover}, rsp.stored_change, c.dt), 0.0, 5e-4 * in)
+        << "RSP";
+    for (const auto* q : {&rs.qover, &rd.qrest, &rd.qover, &rsp.qout, &rsp.qover})
+      for (float v : *q) EXPECT_LE(v, c.peak);
+    for (std::size_t i = 1; i < n; ++i) EXPECT_LE(rs.qout[i], std::max(0.2f, qin[i]));
+  }
 }
 
 TEST_F(BasinRouting, OnePointRunKeepsTheStartingLevel) {

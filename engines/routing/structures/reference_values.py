@@ -161,6 +161,50 @@ def dh_table(laws, qmax):
 
 
 # -- basins -------------------------------------------------------------------
+# Each step solves the storage equation for the level at its end, in implicit
+# sub-steps (as many as the step holds time constants of the basin, 1 to 16):
+# what the basin holds changes by the inflow (linear over the step) less the
+# leak and the overflow at the end of the sub-step. The reported values carry
+# the volume that left but is not yet in the trapezes of the reported
+# hydrographs, within 0 and, for the leak, the highest value its law has given
+# so far, for the overflow the inflow peak.
+
+def bisect(g, lo, hi):
+    for _ in range(100):
+        if hi - lo <= 1e-12 * max(1.0, abs(hi)):
+            break
+        mid = 0.5 * (lo + hi)
+        if g(mid) > 0:
+            hi = mid
+        else:
+            lo = mid
+    return 0.5 * (lo + hi)
+
+
+def nsub(step, tau):
+    """count, length and end weight of the sub-steps: at most twice the time
+    constant each, halves within it, more on the end beyond"""
+    tau = max(tau, 1e-9)
+    m = min(16, max(1, math.ceil(step / (2 * tau))))
+    return m, step / m, max(0.5, 1 - tau / (step / m))
+
+
+class Release:
+    def __init__(self, ceiling, start):
+        self.pending, self.ceiling, self.top = 0.0, ceiling, start
+
+    def report(self, q, volume, start, step):
+        self.top = max(self.top, q)
+        q = q if q >= 0.0001 else 0.0
+        gap = self.pending + volume - step / 2 * (start + q)
+        if gap == 0:
+            self.pending = 0.0
+            return q
+        rep = min(max(q + gap / step, 0.0), max(self.ceiling, self.top))
+        self.pending = gap - step / 2 * (rep - q)
+        return rep
+
+
 def rs(z, s, qin, qf, dt, sizing=False, restart=None, rd=False, save=0):
     """RS (rd=False) or the basin part of RD fed with qin (the diverted flow)."""
     v = volumes(z, s)
@@ -173,84 +217,174 @@ def rs(z, s, qin, qf, dt, sizing=False, restart=None, rd=False, save=0):
         cov = 0.4 * ROOT_2G * 6.28 * math.sqrt(s[9] / PI)
     else:
         cov = 0.4 * ROOT_2G * math.sqrt(s[9])
+
+    def leak(lev, inflow):
+        if inflow > qf or lev > zhigh:
+            return qf
+        if lev < zlow:
+            return inflow
+        return inflow + (qf - inflow) * (lev - zlow) / (zhigh - zlow)
+
+    def over(lev):
+        return cov * (lev - z[9]) ** 1.5 if lev > z[9] else 0.0
+
     if restart:
         lev, qo1, qv1 = restart
     else:
         lev, qo1, qv1 = zlow, qin[0], 0.0
+    lev0 = lev
+    lk, ov = qo1, qv1
     qout, qover = [qo1], [qv1]
     high = -math.inf
     held = (lev, qo1, qv1)
+    step = 60 * dt
+    rl, rv = Release(0.0, qo1), Release(max(qin), qv1)
     for i in range(1, len(qin)):
         if rd:
             high = max(high, lev)
-        a = sm / (60 * dt)
-        b = qin[i - 1] + 0.6 * (qin[i] - qin[i - 1])
-        if qin[i] > qf or lev > zhigh:
-            qo = qf
-        elif lev < zlow:
-            qo = qin[i]
-        else:
-            qo = qin[i] + (qf - qin[i]) * (lev - zlow) / (zhigh - zlow)
-        b -= qo
-        qov = g = 0.0
-        if lev > z[9]:
-            qov = cov * (lev - z[9]) ** 1.5
-            g = 1.5 * cov * math.sqrt(lev - z[9])
-            a += 0.6 * g
-            b -= qov
-        lev += b / a
-        if lev <= z[0]:
-            lev = z[0]
-        # the overflow as the level's continuity counts it over the step
-        over = qov + 0.6 * g * b / a if qov > 0 else 0.0
-        qout.append(qo if qo >= 0.0001 else 0.0)
-        qover.append(over if over >= 0.0001 else 0.0)
+        slope = 1.5 * cov * math.sqrt(max(lev - z[9], 0.0))
+        if qin[i] <= qf:
+            slope += (qf - qin[i]) / (zhigh - zlow)
+        m, h, th = nsub(step, sm / slope if slope > 0 else 1e30)
+        vl = vv = 0.0
+        for j in range(1, m + 1):
+            ia = qin[i - 1] + (qin[i] - qin[i - 1]) * (j - 1) / m
+            ib = qin[i - 1] + (qin[i] - qin[i - 1]) * j / m
+            vin = h * (ia + ib) / 2
+            wt = th
+            while True:
+                gone = (1 - wt) * h * (lk + ov)
+                g = lambda x: sm * (x - lev) + wt * h * (leak(x, ib) + over(x)) - (vin - gone)
+                if g(z[0]) >= 0:
+                    allv = sm * (lev - z[0]) + vin
+                    ov = min(over(z[0]), allv / h)
+                    lk = max(allv / h - ov, 0.0)
+                    ol, oo = h * lk, h * ov
+                    lev = z[0]
+                    break
+                x = bisect(g, z[0], lev + (vin - gone) / sm)
+                # the end quicker than the start: again with the end's weight
+                sl = 1.5 * cov * math.sqrt(max(x - z[9], 0.0))
+                if ib <= qf:
+                    sl += (qf - ib) / (zhigh - zlow)
+                wend = max(0.5, 1 - (sm / sl if sl > 0 else 1e30) / h)
+                if wend > wt:
+                    wt = wend
+                    continue
+                lk2, ov2 = leak(x, ib), over(x)
+                ol = h * ((1 - wt) * lk + wt * lk2)
+                oo = h * ((1 - wt) * ov + wt * ov2)
+                lk, ov = lk2, ov2
+                lev = lev + (vin - ol - oo) / sm
+                break
+            vl += ol
+            vv += oo
+        qout.append(rl.report(lk, vl, qout[-1], step))
+        qover.append(rv.report(ov, vv, qover[-1], step))
         if not rd:
             high = max(high, lev)
         if save == i + 1:
             held = (lev, qout[-1], qover[-1])
     vmax = ztov(z, s, v, high) if rd else (high - z[0]) * sm
-    return qout, qover, high, vmax, held
+    stored = sm * (lev - lev0) + rl.pending + rv.pending
+    return qout, qover, high, vmax, held, stored
+
+
+def volume_at(z, s, v, lev):
+    """The trapezes of the plan areas below a level; the top area above."""
+    if lev <= z[0]:
+        return 0.0
+    for j in range(9):
+        if lev <= z[j + 1] and z[j + 1] > z[j]:
+            sa = s[j] + (s[j + 1] - s[j]) * (lev - z[j]) / (z[j + 1] - z[j])
+            return v[j] + (lev - z[j]) * (s[j] + sa) / 2
+    return v[9] + (lev - z[9]) * s[9]
 
 
 def rsp(z, s, hf, qf, hd, qd, z0, qin, dt, sizing=False, restart=None, save=0):
     v = volumes(z, s)
     lev = restart[0] if restart else z0
-    lk, sl = sxtoy(hf, qf, lev)
-    ov, so = sxtoy(hd, qd, lev)
+    lk, _ = sxtoy(hf, qf, lev)
+    ov, _ = sxtoy(hd, qd, lev)
     if restart:
         lk, ov = restart[1], restart[2]
     qout, qover = [lk], [ov]
     high = -math.inf
     held = (lev, lk, ov)
+    step = 60 * dt
+    rl, rv = Release(0.0, lk), Release(max(qin), ov)
+    if sizing:
+        ov = 0.0
+    vol = volume_at(z, s, v, lev)
+    vol0 = vol
+
+    def laws(x):
+        a, sa = sxtoy(hf, qf, x)
+        b, sb = sxtoy(hd, qd, x)
+        return (a, 0.0, sa) if sizing else (a, b, sa + sb)
+
     for i in range(1, len(qin)):
-        zs = lev
-        zz = zs
-        for _ in range(3):
-            sm = (interp(z, s, zs) + interp(z, s, zz)) / 2
-            a = sm / (60 * dt) + 0.6 * sl
-            b = qin[i - 1] + 0.6 * (qin[i] - qin[i - 1]) - lk
-            if not sizing:
-                a += 0.6 * so
-                b -= ov
-            zz = zs + b / a
-            lk, sl = sxtoy(hf, qf, zz)
-            ov, so = sxtoy(hd, qd, zz)
-            qo = lk
-            qv = 0.0 if sizing else ov
-            if zz < z[0]:
-                qo += sm * (z[0] - zz) / (60 * dt)
-                zz = z[0]
-            if not sizing and zz > z[9]:
-                qv += sm * (zz - z[9]) / (60 * dt)
-                zz = z[9]
-            high = max(high, zz)
-        lev = zz
-        qout.append(qo)
-        qover.append(qv)
+        area = (volume_at(z, s, v, lev + 0.001) - volume_at(z, s, v, lev)) / 0.001
+        sl = laws(lev)[2]
+        m, h, th = nsub(step, area / sl if sl > 0 else 1e30)
+        vl = vv = 0.0
+        for j in range(1, m + 1):
+            ia = qin[i - 1] + (qin[i] - qin[i - 1]) * (j - 1) / m
+            ib = qin[i - 1] + (qin[i] - qin[i - 1]) * j / m
+            vin = h * (ia + ib) / 2
+            wt = th
+            while True:
+                gone = (1 - wt) * h * (lk + ov)
+
+                def g(x):
+                    a, b, _ = laws(x)
+                    return volume_at(z, s, v, x) - vol + wt * h * (a + b) - (vin - gone)
+                if g(z[0]) >= 0:
+                    allv = vol + vin
+                    ov = min(laws(z[0])[1], allv / h)
+                    lk = max(allv / h - ov, 0.0)
+                    ol, oo = h * lk, h * ov
+                    lev = z[0]
+                    break
+                if not sizing and g(z[9]) <= 0:
+                    lk2 = laws(z[9])[0]
+                    ol = h * ((1 - wt) * lk + wt * lk2)
+                    oo = vol + vin - volume_at(z, s, v, z[9]) - ol
+                    lk, ov = lk2, oo / h
+                    lev = z[9]
+                    break
+                hi = z[9] if not sizing else max(lev, z[9]) + 1.0
+                while g(hi) < 0:
+                    hi += hi - z[0]
+                x = bisect(g, z[0], hi)
+                a, b, sl = laws(x)
+                ar = (volume_at(z, s, v, x + 0.001) - volume_at(z, s, v, x)) / 0.001
+                wend = max(0.5, 1 - ar / sl / h) if sl > 0 else 0.5
+                if wend > wt:
+                    wt = wend
+                    continue
+                lev = x
+                ol = h * ((1 - wt) * lk + wt * a)
+                oo = h * ((1 - wt) * ov + wt * b)
+                lk, ov = a, b
+                break
+            vol += vin - ol - oo
+            vl += ol
+            vv += oo
+            high = max(high, lev)
+        qout.append(rl.report(lk, vl, qout[-1], step))
+        qover.append(rv.report(ov, vv, qover[-1], step))
         if save == i + 1:
-            held = (lev, qo, qv)
-    return qout, qover, high, ztov(z, s, v, high), held
+            held = (lev, qout[-1], qover[-1])
+    stored = vol - vol0 + rl.pending + rv.pending
+    return qout, qover, high, ztov(z, s, v, high), held, stored
+
+
+def balance(name, qin, dt, qout, qover, stored, extra=None):
+    """in - out - over - stored, trapezes of the hydrographs (m3)."""
+    vol = lambda q: sum(30 * dt * (q[i - 1] + q[i]) for i in range(1, len(q)))
+    rest = vol(qin) - vol(qout) - vol(qover) - stored - (vol(extra) if extra else 0.0)
+    print(f"  balance {name}: {rest:.3g} m3 of {vol(qin):.7g}")
 
 
 # -- printing -----------------------------------------------------------------
@@ -291,30 +425,30 @@ def main():
 
     qin = [round(x, 6) for x in triangle(25, 0.05, 1.2, 7, 19)]
     print("== qin A"); arr("qin A", qin)
-    qo, qv, hi, vm, _ = rs(z, s, qin, 0.2, 5.0)
-    print("== RS A"); arr("qout", qo); arr("qover", qv); print("high", hi, "vmax", vm)
+    qo, qv, hi, vm, _, st = rs(z, s, qin, 0.2, 5.0)
+    print("== RS A"); arr("qout", qo); arr("qover", qv); print("high", hi, "vmax", vm); balance("RS A", qin, 5.0, qo, qv, st)
     qinb = [round(x, 6) for x in triangle(25, 0.05, 4.0, 7, 19)]
     print("== qin B"); arr("qin B", qinb)
-    qo, qv, hi, vm, _ = rs(z, s, qinb, 0.2, 5.0)
-    print("== RS B"); arr("qout", qo); arr("qover", qv); print("high", hi, "vmax", vm)
-    qo, qv, hi, vm, _ = rs(z, s, qinb, 0.2, 5.0, sizing=True)
+    qo, qv, hi, vm, _, st = rs(z, s, qinb, 0.2, 5.0)
+    print("== RS B"); arr("qout", qo); arr("qover", qv); print("high", hi, "vmax", vm); balance("RS B", qinb, 5.0, qo, qv, st)
+    qo, qv, hi, vm, _, st = rs(z, s, qinb, 0.2, 5.0, sizing=True)
     print("== RS B sizing"); arr("qout", qo); arr("qover", qv); print("high", hi, "vmax", vm)
-    qo, qv, hi, vm, _ = rs(zn, sn, qin, 0.2, 5.0)
+    qo, qv, hi, vm, _, st = rs(zn, sn, qin, 0.2, 5.0)
     print("== RS A negative levels"); print("high", hi, "vmax", vm)
 
     # RD: the basin takes the inflow above Qref
     qref, qrest = 0.5, 0.1
     qd = [max(x - qref, 0.0) for x in qinb]
-    qr, qv, hi, vm, _ = rs(z, s, qd, qrest, 5.0, rd=True)
-    print("== RD B"); arr("qrest", qr); arr("qover", qv); print("high", hi, "vmax", vm)
+    qr, qv, hi, vm, _, st = rs(z, s, qd, qrest, 5.0, rd=True)
+    print("== RD B"); arr("qrest", qr); arr("qover", qv); print("high", hi, "vmax", vm); balance("RD B", qd, 5.0, qr, qv, st)
     arr("qout", [qref if x >= qref else x for x in qinb])
 
     hd = [10.0, 12.5, 12.6, 12.8, 13.0, 0, 0, 0, 0, 0]
     qdd = [0.0, 0.0, 0.5, 2.0, 4.0, 0, 0, 0, 0, 0]
     hdp, qdp = pad(hd, qdd)
-    qo, qv, hi, vm, _ = rsp(z, s, hfp, qfp, hdp, qdp, 10.2, qinb, 5.0)
-    print("== RSP B"); arr("qout", qo); arr("qover", qv); print("high", hi, "vmax", vm)
-    qo, qv, hi, vm, _ = rsp(z, s, hfp, qfp, hdp, qdp, 10.2, qinb, 5.0, sizing=True)
+    qo, qv, hi, vm, _, st = rsp(z, s, hfp, qfp, hdp, qdp, 10.2, qinb, 5.0)
+    print("== RSP B"); arr("qout", qo); arr("qover", qv); print("high", hi, "vmax", vm); balance("RSP B", qinb, 5.0, qo, qv, st)
+    qo, qv, hi, vm, _, st = rsp(z, s, hfp, qfp, hdp, qdp, 10.2, qinb, 5.0, sizing=True)
     print("== RSP B sizing"); arr("qout", qo); arr("qover", qv); print("high", hi, "vmax", vm)
 
     # derivation laws

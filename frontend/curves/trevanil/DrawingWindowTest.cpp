@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace ombreval::curves {
 namespace {
 
@@ -153,6 +155,39 @@ TEST_F(CurveWindowsTest, DrawingWindowKeysToolsAttributesUndoAndPictures) {
   for (const auto& [h, o] : window.Model().Objects()) placed |= o.text == "Débordement";
   EXPECT_FALSE(placed) << "drawn again on the new scale";
   EXPECT_TRUE(Bytes(ctx.handOver.pageFile).contains("ECHELLE \"F\"  0  20  0  8  .5  .1"));
+}
+
+TEST_F(CurveWindowsTest, EscapeUnselectsEveryObjectAndTheChosenFontReachesTheNextText) {
+  GeneratePage();
+  Trevanil32 window(ctx);
+  window.resize(900, 650);
+  window.show();
+  const std::size_t drawn = window.Model().ObjectCount();
+  ASSERT_GT(drawn, 2u);
+  QTest::keyClick(&window.Canvas(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&window.Canvas(), Qt::Key_Escape);
+  EXPECT_EQ(window.Model().SelectedCount(), 0u);
+  QTest::keyClick(&window.Canvas(), Qt::Key_Delete);
+  EXPECT_EQ(window.Model().ObjectCount(), drawn);
+
+  // Nothing selected: the font is for the texts to come.
+  ui::FontChoice serif{QStringLiteral("DejaVu Serif"), 14.0};
+  serif.bold = true;
+  serif.italic = true;
+  ui.fontAnswers.push_back(serif);
+  window.Command(QStringLiteral("mnuOpt_Attrib_Text_Font"))->trigger();
+  window.Command(QStringLiteral("mnuOpt_PlacerTxt"))->trigger();
+  ui.textAnswers.push_back(QStringLiteral("Crue"));
+  QTest::mouseClick(window.Canvas().viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+  const canvas::CanvasObject* text = nullptr;
+  for (const auto& [h, o] : window.Model().Objects()) {
+    if (o.text == "Crue") text = &o;
+  }
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->attributes.text.font, "DejaVu Serif");
+  EXPECT_TRUE(text->attributes.text.bold);
+  EXPECT_TRUE(text->attributes.text.italic);
+  EXPECT_DOUBLE_EQ(std::abs(text->attributes.text.height), 14.0 * 20.0 / 15.0);
 }
 
 TEST_F(CurveWindowsTest, SectionWindowIsSquare) {
@@ -408,6 +443,38 @@ TEST_F(CurveWindowsTest, QuickViewerOnRoutedHydrographs) {
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Le format de courbe du fichier n'est pas de type Quorel.\rVoir fichier ") + text);
   EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Visu de courbe Quorel"));
+}
+
+TEST_F(CurveWindowsTest, QuickViewerDrawsAPeakBetweenTwoWholeNumbersWhole) {
+  // Peaks of 1.145 and 2.2 m3/s: the axis rounded to the nearest whole number would end at 1 and 2.
+  struct Case {
+    const char* peak;
+    const char* yMax;
+  } cases[] = {{"1.145", "2"}, {"2.200", "3"}};
+  for (const Case& c : cases) {
+    const QString file = Write(QStringLiteral("Pic.deb"),
+                               QByteArray("'AVAL'\r\n     0.000     0.000\r\n    30.000     ") +
+                                   c.peak + "\r\n    90.000     0.000\r\n");
+    ctx.handOver.pageTitle = QStringLiteral("Hydrogramme de routage");
+    QStringList echelle;
+    QuickViewerWindows windows;
+    windows.chooseCurves = [&] {
+      tools::frmSelection list(ctx);
+      list.Command(QStringLiteral("mnSelection"))->trigger();
+      list.Command(QStringLiteral("mnDessiner"))->trigger();
+    };
+    windows.showDrawing = [&] {
+      for (const QString& line :
+           QString::fromLatin1(Bytes(ctx.handOver.pageFile)).split(QStringLiteral("\r\n"))) {
+        if (line.trimmed().startsWith(QStringLiteral("Echelle")))
+          echelle = line.simplified().split(QLatin1Char(' '));
+      }
+    };
+    VisuCrbQuorel(ctx, file, windows);
+    ASSERT_GE(echelle.size(), 6) << c.peak;
+    EXPECT_EQ(echelle[4], QStringLiteral("0")) << c.peak;
+    EXPECT_EQ(echelle[5], QString::fromLatin1(c.yMax)) << c.peak;
+  }
 }
 
 }  // namespace

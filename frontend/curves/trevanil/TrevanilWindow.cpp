@@ -7,7 +7,6 @@
 #include "core/text/TextLine.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "curves/PageDrawing.h"
-#include "curves/PageHelpers.h"
 #include "curves/trevanil/ScaleDialog.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -292,7 +291,8 @@ void Trevanil32::OnKey(int key, int shift) {
       break;
     case Qt::Key_F12: ChangeScales(); break;
     case Qt::Key_Escape:
-      CanvasUnselect(model_);
+      // Every selected object, not only the first: a Delete after Escape deletes nothing.
+      model_.SelectNone();
       model_.SetTool(canvasview::kToolSelect);
       ctx_->currentAction.clear();
       canvas_->View().Refresh();
@@ -354,7 +354,11 @@ void Trevanil32::Font() {
   if (!f || f->family.trimmed().isEmpty()) return;
   ctx_->attributes.fontName = f->family;
   ctx_->attributes.fontSize = network::RoundHalfEven(f->pointSize);
-  WithPixelZoom(*ctx_, [&] { editing::ApplyFontToSelTexts(*ctx_, model_, *f); });
+  WithPixelZoom(*ctx_, [&] {
+    // The next text placed takes the font too, styles included.
+    OnTemplate([&] { editing::ApplyFontToTemplate(*ctx_, model_, *f); });
+    editing::ApplyFontToSelTexts(*ctx_, model_, *f);
+  });
   canvas_->View().Refresh();
 }
 

@@ -8,6 +8,8 @@
 #include "core/view/CanvasViewProcedures.h"
 #include "curves/ReachProfile.h"
 #include "network/number_text.h"
+#include "platform/grid/GridBlockGesture.h"
+#include "platform/grid/GridCornerTitle.h"
 #include "platform/grid/GridWidget.h"
 #include "ui/UserInterface.h"
 
@@ -132,7 +134,7 @@ void frmCoEchelle::cmdAnnul_Click() { ctx_.currentAction = QStringLiteral("0"); 
 // -------------------------------------------------------------------------- frmMapCapacite
 
 frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), source_(source) {
+    : QDialog(parent), ctx_(ctx), source_(source), networkView_(ctx.view) {
   setObjectName(QStringLiteral("frmMapCapacite"));
   model_.prefix = ctx_.activeScenarioId + QLatin1Char('_') + ctx_.networkBaseName;
   auto* bar = new QMenuBar(this);
@@ -239,7 +241,10 @@ frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source
   view::ResetDrawMode(ctx_, canvas_->View());
 }
 
-frmMapCapacite::~frmMapCapacite() { DeleteChildWidgets(this); }
+frmMapCapacite::~frmMapCapacite() {
+  DeleteChildWidgets(this);
+  ctx_.view = networkView_;
+}
 
 QAction* frmMapCapacite::Action(const QString& name) const { return findChild<QAction*>(name); }
 
@@ -572,7 +577,9 @@ frmProf::frmProf(core::ProgramContext& ctx, canvas::Canvas& network, QWidget* pa
   const std::vector<std::string> ids = ReachRows(network_, rows);
   grid_.SetMaxRows(rows);
   grid_.SetText(0, 0, QStringLiteral("Numéro Bief"));
+  grid_.SetText(1, 0, QStringLiteral(" "));  // the tick column has no heading of its own
   for (int r = 1; r <= rows; ++r) {
+    grid_.SetCheckBoxCell(1, r);
     grid_.SetText(1, r, QStringLiteral("0"));
     grid_.SetBackColour(1, r, kLightYellow);
     if (ids[U(r)].empty()) {
@@ -584,6 +591,7 @@ frmProf::frmProf(core::ProgramContext& ctx, canvas::Canvas& network, QWidget* pa
   auto* layout = new QVBoxLayout(this);
   auto* grid = new grid::GridWidget(grid_, &ctx_.ui(), this);
   grid->setObjectName(QStringLiteral("Spread1"));
+  new grid::CornerTitle(grid);
   grid_.SetColWidth(0, 1300);  // twips
   grid_.SetColWidth(1, 800);
   layout->addWidget(grid);
@@ -594,6 +602,8 @@ frmProf::frmProf(core::ProgramContext& ctx, canvas::Canvas& network, QWidget* pa
   buttons->addWidget(quit);
   layout->addLayout(buttons);
   connect(grid, &grid::GridWidget::cellClicked, this, [this](int c, int r) { Spread1_Click(c, r); });
+  connect(new grid::BlockGesture(grid), &grid::BlockGesture::blockSelected, this,
+          [this](int, int row1, int, int row2) { Spread1_BlockSelected(row1, row2); });
   connect(visu, &QPushButton::clicked, this, [this] {
     if (cmdVisu_Click()) accept();
   });

@@ -90,6 +90,9 @@ class frmMapCapacite : public QDialog {
 
   core::ProgramContext& ctx_;
   canvas::Canvas& source_;
+  // The program's view as the map found it: the map's zooms are its own, the network's view
+  // (saved with it) comes back when the map closes.
+  const core::ViewSettings networkView_;
   canvas::Canvas map_;
   CapacityMap model_{ctx_, map_};
   grid::GridModel spread1_{2, 0};
@@ -125,7 +128,8 @@ class frmBiefLst : public QDialog {
   int highlighted_ = 0;
 };
 
-// "Profil en long": ticks the reaches whose profile is written.
+// "Profil en long": ticks the reaches whose profile is written, one check box per reach number
+// under the heading "Numéro Bief"; a finished block of rows reverses their ticks.
 class frmProf : public QDialog {
   Q_OBJECT
  public:

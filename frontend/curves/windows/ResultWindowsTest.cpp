@@ -12,6 +12,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QRect>
 #include <QTemporaryDir>
@@ -138,6 +143,74 @@ TEST_F(Windows, ProfileDialogRows) {
   ASSERT_TRUE(dialog.cmdVisu_Click());
   EXPECT_TRUE(Bytes(dir.filePath("Prof.Mst")).contains("\"Bief 1, 3\""));
   EXPECT_EQ(ctx.handOver.path, dir.filePath("Prof.Mst"));
+}
+
+// The reaches are ticked on screen: a click on a row's check box, Space, a block dragged over the
+// cells or over the row headers (once it is finished), a row chosen by its header. The row of a
+// missing reach stays unticked.
+TEST_F(Windows, ProfileDialogTicksByTheGridsGestures) {
+  const Handle n1 = AddNode("N1", 0, 0), n2 = AddNode("N2", 1000, 0);
+  const Handle c1 = AddLink(n1, n2, "C1", "5");
+  canvas.SetCurrentObject(c1);
+  for (const auto& [k, v] : network::testing::TagList{{"L", "50"}, {"ZRam", "10"}, {"ZRav", "9"}, {"Dn", "0.5"}})
+    canvas.SetTag(k, v);
+  Reach("1", "C1");
+  Reach("3", "C1");
+  enum class Gesture { CheckBox, Space, DragCells, DragHeaders, Header };
+  const struct {
+    Gesture gesture;
+    int row1, row2;
+    const char* ticks;
+  } cases[] = {{Gesture::CheckBox, 3, 3, "001"},    {Gesture::Space, 1, 1, "100"},
+               {Gesture::DragCells, 1, 3, "101"},   {Gesture::DragHeaders, 1, 3, "101"},
+               {Gesture::DragCells, 2, 3, "001"},   {Gesture::Header, 3, 3, "001"}};
+  for (const auto& c : cases) {
+    frmProf dialog(ctx, canvas);
+    dialog.show();
+    auto* view = dialog.findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+    ASSERT_NE(view, nullptr);
+    auto* corner = view->findChild<QLabel*>(QStringLiteral("corner"));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->text(), QStringLiteral("Numéro Bief"));
+    EXPECT_NE(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("A"));
+    const bool onHeaders = c.gesture == Gesture::DragHeaders || c.gesture == Gesture::Header;
+    QWidget* area = onHeaders ? view->verticalHeader()->viewport() : view->viewport();
+    const auto at = [&](int row) {
+      const QRect cell = view->CellRect(1, row);
+      return onHeaders ? QPoint(view->verticalHeader()->width() / 2, cell.center().y())
+                       : cell.center();
+    };
+    switch (c.gesture) {
+      case Gesture::CheckBox: {
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.rect = view->CellRect(1, c.row1);
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        const QPoint box =
+            view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view).center();
+        QTest::mouseClick(area, Qt::LeftButton, {}, box);
+        break;
+      }
+      case Gesture::Space:
+        QTest::mouseClick(area, Qt::LeftButton, {}, at(c.row1));
+        QTest::keyClick(view, Qt::Key_Space);
+        break;
+      case Gesture::Header:
+      case Gesture::DragCells:
+      case Gesture::DragHeaders:
+        QTest::mousePress(area, Qt::LeftButton, {}, at(c.row1));
+        for (int r = c.row1 + 1; r <= c.row2; ++r) QTest::mouseMove(area, at(r));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, at(c.row2));
+        break;
+    }
+    QString ticks;
+    for (int r = 1; r <= 3; ++r) ticks += dialog.Grid().Text(1, r) == QLatin1String("1") ? '1' : '0';
+    EXPECT_EQ(ticks, QLatin1String(c.ticks)) << static_cast<int>(c.gesture) << " " << c.row1;
+    if (c.gesture == Gesture::DragCells && c.row1 == 1) {
+      dialog.findChild<QPushButton*>(QStringLiteral("cmdVisu"))->click();
+      EXPECT_TRUE(Bytes(dir.filePath("Prof.Mst")).contains("\"Bief 1, 3\""));
+    }
+  }
 }
 
 TEST_F(Windows, MapInBothModes) {

@@ -181,6 +181,12 @@ class GridDelegate : public QStyledItemDelegate {
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      // A stored value outside the list (a section no longer in the library, a link that no
+      // longer leaves the node) is shown as it is, in the cell's colour, until the user picks.
+      QPalette palette = combo->palette();
+      palette.setColor(QPalette::PlaceholderText, palette.color(QPalette::ButtonText));
+      combo->setPalette(palette);
+      combo->setPlaceholderText(text);
       combo->setCurrentIndex(combo->findText(text));
       return;
     }
@@ -194,6 +200,7 @@ class GridDelegate : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* model,
                     const QModelIndex& index) const override {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      if (combo->currentIndex() < 0) return;  // nothing picked: the cell keeps its text
       model->setData(index, combo->currentText(), Qt::EditRole);
       return;
     }

@@ -3,6 +3,7 @@
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,6 +39,12 @@ class GridWidgetTest : public ::testing::Test {
   }
   void Click(int col, int row) {
     QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, widget.CellRect(col, row).center());
+  }
+  void DoubleClick(int col, int row) {
+    const QPoint at = widget.CellRect(col, row).center();
+    QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget.viewport(), Qt::LeftButton, {}, at);
   }
   QApplication& app = App();
   ui::ScriptedUserInterface ui;
@@ -108,6 +115,31 @@ TEST_F(GridWidgetTest, CtrlVPastesTheClipboardAndBlocksReachTheModel) {
   EXPECT_EQ(model.Selection(0), (Block{2, -1, 2, -1}));
   widget.clearSelection();
   EXPECT_FALSE(model.IsBlockSelected());
+}
+
+// A drop-down cell opened and left keeps its stored text, even one outside its list (a section
+// no longer in the library); only an entry the user picks replaces it.
+TEST_F(GridWidgetTest, ADropDownKeepsItsTextUntilTheUserPicks) {
+  struct Case {
+    const char* stored;
+    int downKeys;  // Down pressed in the open list
+    const char* kept;
+  } cases[] = {
+      {"OVO_PERDU", 0, "OVO_PERDU"}, {"", 0, ""}, {"Fosse", 0, "Fosse"},
+      {"OVO_PERDU", 1, "Ovo"},       {"Ovo", 1, "Fosse"},
+  };
+  model.SetComboCell(1, 2, "Ovo\tFosse");
+  for (const Case& c : cases) {
+    model.SetText(1, 2, c.stored);
+    Click(1, 1);
+    DoubleClick(1, 2);
+    auto* combo = widget.viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr) << c.stored;
+    for (int i = 0; i < c.downKeys; ++i) QTest::keyClick(combo, Qt::Key_Down);
+    Click(1, 3);
+    EXPECT_EQ(model.Text(1, 2).toStdString(), c.kept) << c.stored << " " << c.downKeys;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor
+  }
 }
 
 // A window's models are often its members, destroyed before its child views:
