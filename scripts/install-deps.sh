@@ -6,15 +6,20 @@ set -euo pipefail
 # What each is for: the build (cmake, ninja-build, g++); the tests
 # (GoogleTest and GoogleMock); the front end (Qt 6 Widgets and Svg, and the
 # image-format plugins through which a TIFF plan is read); a font
-# for the texts the front end's tests draw offscreen; the French locale in
-# which the test command checks that the user's locale changes no number.
+# for the texts the front end's tests draw offscreen; Qt's own texts in French; the French locale in
+# which the test command checks that the user's locale changes no number; the
+# Windows metafile libraries (libuemf writes and reads EMF and WMF records,
+# libemf2svg and libwmf draw EMF and WMF pictures as SVG, libwmf with the URW
+# fonts, without which it plays no metafile) and pkg-config that finds libwmf.
 packages=(
   cmake ninja-build g++
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-svg-dev
   qt6-image-formats-plugins
   fonts-dejavu-core
+  qt6-translations-l10n
   locales
+  libuemf-dev libemf2svg-dev libwmf-dev fonts-urw-base35 pkg-config
 )
 
 missing=()

@@ -91,6 +91,7 @@ AllElementsWindow::AllElementsWindow(core::ProgramContext& ctx, canvas::Canvas& 
   setObjectName(QStringLiteral("frmEdit"));
   setWindowTitle(QStringLiteral("Editeur général des éléments du réseau"));
   setAttribute(Qt::WA_DeleteOnClose);
+  ui::OpenOverWindow(this, parent);
 
   QMenuBar* bar = menuBar();
   bar->addAction(QStringLiteral("&Valider"), this, [this] {
@@ -140,6 +141,7 @@ AllElementsWindow::AllElementsWindow(core::ProgramContext& ctx, canvas::Canvas& 
 
     auto* grid = new grid::GridWidget(editor_->Grid(t), &ctx.ui(), stack_);
     grid->setObjectName(QStringLiteral("Spread%1").arg(t));
+    grid->SetEnterMove(grid::EnterMove::ByLastArrow);
     grids_.push_back(grid);
     grid->setMinimumSize(60, 60);
     stack_->addWidget(grid);
@@ -147,6 +149,7 @@ AllElementsWindow::AllElementsWindow(core::ProgramContext& ctx, canvas::Canvas& 
     // same grid showing only that column, laid over the first one's left edge.
     auto* frozen = new grid::GridWidget(editor_->Grid(t), &ctx.ui(), grid);
     frozen->setObjectName(QStringLiteral("Frozen%1").arg(t));
+    frozen->SetEnterMove(grid::EnterMove::ByLastArrow);
     frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen->setFrameShape(QFrame::NoFrame);

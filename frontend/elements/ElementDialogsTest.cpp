@@ -11,8 +11,11 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +37,19 @@ QApplication& App() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = new QApplication(argc, argv);
   return *app;
+}
+
+// Types into a grid as the user does: each key to the cell being typed when one is open, else to
+// the grid (the first key opens the cell).
+void TypeInGrid(QWidget& grid, const QString& keys) {
+  for (const QChar c : keys) {
+    QWidget* target = &grid;
+    for (QLineEdit* edit : grid.findChildren<QLineEdit*>())
+      if (edit->isVisible()) target = edit;
+    const int key = c == u'\r' ? int(Qt::Key_Return) : c == u'.' ? int(Qt::Key_Period) : c.unicode();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == u'\r' ? QString() : QString(c));
+    QApplication::sendEvent(target, &press);
+  }
 }
 
 class ElementDialogsTest : public ElementsFixture {
@@ -76,6 +92,50 @@ TEST_F(ElementDialogsTest, EditingAnElementOpensItsWindowAndOkWritesTheGrid) {
   EXPECT_EQ(TagOf(cac, "Dn"), "1.4");
   EXPECT_EQ(ctx.propertyWindowLeft, 70);
   EXPECT_EQ(canvas.CurrentObject(), cac);
+}
+
+// Four values typed each followed by Enter land in four rows, as in a spreadsheet.
+TEST_F(ElementDialogsTest, EnterMovesDownTheValueColumn) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  QStringList shown;
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<PropertyDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->Form().Grid().ActiveRow(), 2);  // "Surface (ha)="
+    TypeInGrid(dialog->GridView(), QStringLiteral("12\r340\r0.015\r0.4\r"));
+    for (int row = 2; row <= 5; ++row) shown << dialog->Form().Grid().Text(2, row);
+    dialog->OkButton().click();
+  });
+  editing::EditSelectedElement(ctx, canvas, bv);
+  EXPECT_EQ(shown, (QStringList{"12.00", "340.00", "0.01500", "0.40"}));
+  EXPECT_EQ(TagOf(bv, "L"), "340.00");
+}
+
+// A property window opens over the main window and wholly on the screen: at start-up (no place
+// saved yet: the screen's corner) and from a place saved off the screen.
+TEST_F(ElementDialogsTest, PropertyWindowsOpenOverTheMainWindowAndOnTheScreen) {
+  QWidget main;
+  const QRect screen = main.screen()->availableGeometry();
+  main.setGeometry(screen.x() + screen.width() / 2, screen.y() + screen.height() / 2,
+                   screen.width() / 2, screen.height() / 2);
+  main.show();
+  RegisterElementWindows(ctx, canvas, &main);
+  struct Saved {
+    int left;
+    int top;
+  };
+  for (const Saved saved : {Saved{0, 0}, Saved{screen.right() - 20, screen.bottom() - 20}}) {
+    ctx.propertyWindowLeft = saved.left;
+    ctx.propertyWindowTop = saved.top;
+    QRect shown;
+    WhenShown([&](QWidget* dialog) {
+      shown = dialog->frameGeometry();
+      qobject_cast<PropertyDialog*>(dialog)->reject();
+    });
+    editing::EditSelectedElement(ctx, canvas, bv);
+    EXPECT_TRUE(screen.contains(shown)) << saved.left;
+    EXPECT_TRUE(main.frameGeometry().contains(shown.center())) << saved.left;
+  }
 }
 
 TEST_F(ElementDialogsTest, CancelWritesNothingAndListsReachTheForm) {

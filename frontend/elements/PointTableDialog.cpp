@@ -34,6 +34,7 @@ PointTableDialog::PointTableDialog(ProgramContext& ctx, std::unique_ptr<PointTab
   form_->Load();
 
   grid_ = new grid::GridWidget(form_->Grid(), &ctx_.ui(), this);
+  grid_->SetEnterMove(grid::EnterMove::Down);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->horizontalHeader()->hide();
   grid_->verticalHeader()->hide();
@@ -52,6 +53,7 @@ PointTableDialog::PointTableDialog(ProgramContext& ctx, std::unique_ptr<PointTab
   grid_->setGeometry(0, 0, width + 2 * grid_->frameWidth(), height + 2 * grid_->frameWidth());
 
   table_ = new grid::GridWidget(form_->Table(), &ctx_.ui(), this);
+  table_->SetEnterMove(grid::EnterMove::Down);
   table_->setObjectName(QStringLiteral("Spread2"));
   table_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter) | Qt::Alignment::fromInt(Qt::TextWordWrap));
   table_->setWordWrap(true);
@@ -115,6 +117,7 @@ PointTableDialog::PointTableDialog(ProgramContext& ctx, std::unique_ptr<PointTab
     ui::InitFrmProp(this, nullptr, ctx_.propertyWindowTop, ctx_.propertyWindowLeft);
   }
   setWindowTitle(form_->Caption());
+  ui::OpenOverWindow(this, parentWidget());
   if (form_->KeepsOnTop()) ui::SetFormTopmost(this, true);
   FrmResize(this, grid_, table_, &Button("cmdVisu"), &Button("cmdAddLine"),
             &Button("cmdInsLine"), &Button("cmdDelLine"), ok, cancel);

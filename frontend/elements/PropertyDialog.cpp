@@ -23,6 +23,7 @@ PropertyDialog::PropertyDialog(ProgramContext& ctx, std::unique_ptr<PropertyForm
 
   grid_ = new grid::GridWidget(form_->Grid(), &ctx_.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
+  grid_->SetEnterMove(grid::EnterMove::Down);
   grid_->horizontalHeader()->hide();
   grid_->verticalHeader()->hide();
   grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -68,6 +69,7 @@ PropertyDialog::PropertyDialog(ProgramContext& ctx, std::unique_ptr<PropertyForm
   }
   setWindowTitle(form_->Caption());
   FitToGrid();
+  ui::OpenOverWindow(this, parent);
 }
 
 // The grid goes before the form whose model it listens to.

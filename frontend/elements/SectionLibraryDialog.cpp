@@ -1,7 +1,6 @@
 #include "elements/SectionLibraryDialog.h"
 
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -32,12 +31,6 @@ SectionLibraryDialog::SectionLibraryDialog(core::ProgramContext& ctx, canvas::Ca
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
-  // The grid's corner shows the text of cell (0, 0): a label over the table's corner button.
-  auto* corner = new QLabel(form_.Grid().Text(0, 0), grid_);
-  corner->setObjectName(QStringLiteral("corner"));
-  corner->setAlignment(Qt::AlignCenter);
-  corner->setAttribute(Qt::WA_TransparentForMouseEvents);
-  corner_ = corner;
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -81,10 +74,6 @@ void SectionLibraryDialog::ApplySize() {
   grid_->setFixedSize(width, grid::GridWidget::TwipsToPixels(form_.Form().gridHeight));
   setFixedWidth(width + grid::GridWidget::TwipsToPixels(100));
   adjustSize();
-  corner_->setGeometry(grid_->frameWidth(), grid_->frameWidth(),
-                       grid_->verticalHeader()->sizeHint().width(),
-                       grid_->horizontalHeader()->sizeHint().height());
-  corner_->raise();
 }
 
 void SectionLibraryDialog::done(int result) {

@@ -8,7 +8,6 @@
 
 #include <QDialog>
 
-class QLabel;
 class QMenuBar;
 
 namespace ombreval::elements {
@@ -30,7 +29,6 @@ class SectionLibraryDialog : public QDialog {
   frmSect form_;
   grid::GridWidget* grid_ = nullptr;
   QMenuBar* menu_ = nullptr;
-  QLabel* corner_ = nullptr;
   bool unloaded_ = false;
 };
 

@@ -19,7 +19,7 @@ namespace {
 
 const QString kSection = QStringLiteral("Paramètres");
 const QString kFactorKey = QStringLiteral("Facteur d'affichage");
-const QString kDefaultFilter = QStringLiteral("*.svg");
+const QString kDefaultFilter = QStringLiteral("*.emf");
 const QString kAllFiles = QStringLiteral("*.*");
 
 // One pixel of the picture covers one twip, the window unit, at zoom 1.
@@ -34,10 +34,11 @@ QString AddBackslash(const QString& folder) {
 }  // namespace
 
 const QStringList& BackgroundExtensions() {
-  // The raster formats Qt reads (TIFF through Debian's image-format plugins) and SVG, which
-  // stands for the Windows metafiles here.
+  // The raster formats Qt reads (TIFF through Debian's image-format plugins), the Windows
+  // metafiles (read through libwmf and libemf2svg), PNG and SVG.
   static const QStringList extensions{QStringLiteral("bmp"), QStringLiteral("jpg"),
                                       QStringLiteral("tif"), QStringLiteral("gif"),
+                                      QStringLiteral("wmf"), QStringLiteral("emf"),
                                       QStringLiteral("png"), QStringLiteral("svg")};
   return extensions;
 }
@@ -58,9 +59,8 @@ void ImpfileForm::Load() {
   placement_ = placements_.at(mode == 1 ? 0 : 1);
 
   filters_.clear();
-  filters_ << kDefaultFilter;
   for (const QString& extension : BackgroundExtensions()) {
-    if (extension != QLatin1String("svg")) filters_ << QStringLiteral("*.") + extension;
+    filters_ << QStringLiteral("*.") + extension;
   }
   filters_ << kAllFiles;
   // The filter chosen last comes back through the hand-over value that other windows use for

@@ -8,7 +8,6 @@
 #include "elements/AllElementsWindow.h"
 #include "rain/RainWindows.h"
 #include "core/view/CanvasViewProcedures.h"
-#include "platform/grid/GridCornerTitle.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -66,7 +65,6 @@ void frmMain::SetUpDrawingDialogs() {
     layout->addWidget(label);
     auto* grid = new grid::GridWidget(form.Grid(), &ui_, &dialog);
     grid->setObjectName(QStringLiteral("Spread1"));
-    new grid::CornerTitle(grid);
     // Sizes in the grid's own units (twips), so that they hold when the grid lays itself out.
     form.Grid().SetColWidth(1, 110 * 15);
     form.Grid().SetRowHeight(-1, 22 * 15);
@@ -105,7 +103,6 @@ void frmMain::SetUpDrawingDialogs() {
     auto* layout = new QVBoxLayout(dialog);
     auto* grid = new grid::GridWidget(calibrationForm_->Grid(), &ui_, dialog);
     grid->setObjectName(QStringLiteral("Spread1"));
-    new grid::CornerTitle(grid);
     calibrationForm_->Grid().SetColWidth(1, 110 * 15);
     calibrationForm_->Grid().SetColWidth(2, 110 * 15);
     layout->addWidget(grid);

@@ -278,9 +278,9 @@ void DrawingEditor::pActBar_MakeVisible(const QString& bandName, bool visible) {
     bar_.SetToolVisible(band->name, i, visible);
 }
 
-void DrawingEditor::PopUpCreationBand(int screenX) {
-  ctx_.cursorPos = {screenX, ctx_.cursorPos.y};
-  bar_.PopUpBand(kCreateBand, screenX, 35);
+void DrawingEditor::PopUpCreationBand(int screenX, int screenY) {
+  ctx_.cursorPos = {screenX, screenY};
+  bar_.PopUpBand(kCreateBand, screenX, screenY);
 }
 
 void DrawingEditor::DesActiverMdraw() {

@@ -96,8 +96,9 @@ class DrawingEditor {
   void barMain_BandOpen(const QString& band);
   void pActBar_MakeVisible(const QString& band, bool visible);
   void DesActiverMdraw();
-  // The "&Réseau" command: the creation band popped up at the pointer's screen x and y 35.
-  void PopUpCreationBand(int screenX);
+  // The "&Réseau" command: the creation band popped up at a point of the screen (the pointer,
+  // kept over the main window by the caller).
+  void PopUpCreationBand(int screenX, int screenY);
 
   // --- Canvas gestures (drawing units) -------------------------------------------------------
   void MouseDown(int button, int shift, double x, double y);

@@ -9,6 +9,8 @@
 #include "mainwindow/frmMain.h"
 
 #include "canvas/drawing_file.h"
+#include "canvasview/MetafileDevice.h"
+#include "canvasview/MetafileRecords.h"
 #include "core/settings/GeneralProcedures.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
@@ -119,6 +121,14 @@ class FileMenusTest : public ::testing::Test {
     EXPECT_TRUE(image.save(path, format)) << name.toStdString();
     return path;
   }
+  // A metafile of 6 by 4.5 cm (600 by 450 tenths of a millimetre) filled with one colour.
+  static QByteArray Metafile(canvasview::MetafileKind kind) {
+    canvasview::MetafileDevice device(kind, QSize(600, 450));
+    QPainter painter(&device);
+    painter.fillRect(QRectF(0, 0, 600, 450), QColor(200, 220, 240));
+    painter.end();
+    return device.Bytes();
+  }
   // Answers the dialog with the path, the factor and the placement typed in.
   void Choose(const QString& path, const QString& factor = QString(),
               const QString& placement = QString()) {
@@ -151,7 +161,7 @@ class FileMenusTest : public ::testing::Test {
 
 // --- The picture of the drawing ----------------------------------------------------------------
 
-TEST_F(FileMenusTest, PictureDialogOffersSvgFirstAndAnEmptyDrawingAsksNothing) {
+TEST_F(FileMenusTest, PictureDialogOffersTheMetafileFirstAndAnEmptyDrawingAsksNothing) {
   document.Dispatch("MnuFi_Export_Emf");
   EXPECT_EQ(port.count(RecordedKind::SaveFile), 0);
 
@@ -161,13 +171,14 @@ TEST_F(FileMenusTest, PictureDialogOffersSvgFirstAndAnEmptyDrawingAsksNothing) {
   ASSERT_EQ(port.recorded.size(), 1u);
   const ui::FileDialogRequest& r = port.recorded[0].fileRequest;
   EXPECT_EQ(r.title, QStringLiteral("Exporter le dessin en fichier metafile de Windows"));
-  EXPECT_TRUE(r.filter.startsWith(QStringLiteral("Fichier Svg|*.svg|"))) << r.filter.toStdString();
-  for (const char* pattern : {"*.png", "*.bmp", "*.pdf"}) {
+  EXPECT_TRUE(r.filter.startsWith(QStringLiteral("Fichier Emf|*.emf|Fichier Wmf|*.wmf|")))
+      << r.filter.toStdString();
+  for (const char* pattern : {"*.bmp", "*.png", "*.svg", "*.pdf"}) {
     EXPECT_TRUE(r.filter.contains(QLatin1String(pattern))) << pattern;
   }
-  EXPECT_EQ(r.defaultExtension, QStringLiteral("svg"));
-  EXPECT_EQ(r.initialName, QStringLiteral("*.svg"));
-  EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.svg")}, QDir::Files).isEmpty());
+  EXPECT_EQ(r.defaultExtension, QStringLiteral("emf"));
+  EXPECT_EQ(r.initialName, QStringLiteral("*.emf"));
+  EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.emf")}, QDir::Files).isEmpty());
 }
 
 TEST_F(FileMenusTest, WholeNetworkIsFramedOnItsExtentInEachFormat) {
@@ -201,12 +212,30 @@ TEST_F(FileMenusTest, WholeNetworkIsFramedOnItsExtentInEachFormat) {
       EXPECT_TRUE(head.startsWith("BM")) << name;
     }
   }
-  // A name of another kind still receives a picture: SVG.
-  const QString other = Export(QStringLiteral("Reseau.wmf"));
-  QFile wmf(other);
-  ASSERT_TRUE(wmf.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(wmf.read(400).contains("<svg"));
+  // The metafiles, each of the kind its name says, framed on the extent (the long side is
+  // 2000 tenths of a millimetre).
+  struct Metafile {
+    const char* name;
+    bool emf;
+  };
+  for (const Metafile& m : {Metafile{"Reseau.emf", true}, Metafile{"Reseau.wmf", false}}) {
+    QFile file(Export(QString::fromLatin1(m.name)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << m.name;
+    const QByteArray bytes = file.readAll();
+    const canvasview::testing::MetafileRecords r =
+        m.emf ? canvasview::testing::ReadEmf(bytes) : canvasview::testing::ReadWmf(bytes);
+    ASSERT_TRUE(r.valid) << m.name;
+    EXPECT_EQ(r.frame.height() - (m.emf ? 0 : 1), m.emf ? 20000 : 2000) << m.name;
+    EXPECT_NEAR(r.frame.width(), (m.emf ? 20000.0 : 2000.0) * 4200 / 8200, m.emf ? 10 : 1)
+        << m.name;
+  }
   EXPECT_EQ(port.count(RecordedKind::MessageBox), 0);
+  // A name of a picture format that is not written: the box, and no file.
+  const QString gif = Export(QStringLiteral("Reseau.gif"));
+  EXPECT_FALSE(QFile::exists(gif));
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_TRUE(port.boxes()[0].text.startsWith(
+      QStringLiteral("Format d'image non pris en charge : .gif")));
 }
 
 TEST_F(FileMenusTest, SelectedObjectsAloneAreFramedOnTheirBounds) {
@@ -334,11 +363,11 @@ TEST_F(FileMenusTest, HiddenExchangeItemsSayInProgressAndWriteNothing) {
 
 TEST_F(FileMenusTest, FirstUseStartsInTheWorkingFolderCentredWithTheSettingsFactor) {
   EXPECT_EQ(ctx.view.backgroundMode, 0);
-  Plan(QStringLiteral("b.svg.png"), "PNG");
-  QFile svg(folder + QStringLiteral("/a.svg"));
-  ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
-  svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>");
-  svg.close();
+  Plan(QStringLiteral("b.emf.png"), "PNG");
+  QFile emf(folder + QStringLiteral("/a.emf"));
+  ASSERT_TRUE(emf.open(QIODevice::WriteOnly));
+  emf.write(Metafile(canvasview::MetafileKind::Emf));
+  emf.close();
   ctx.workingFolder = folder;
   const double before = ctx.view.displayFactor;
   script = [&](ImpfileForm& form) {
@@ -348,13 +377,13 @@ TEST_F(FileMenusTest, FirstUseStartsInTheWorkingFolderCentredWithTheSettingsFact
               QStringList({QStringLiteral("1. Coin supérieur gauche"),
                            QStringLiteral("2. Centrage au milieu")}));
     EXPECT_EQ(form.FactorBox(), QStringLiteral("0.8"));
-    EXPECT_EQ(form.Filter(), QStringLiteral("*.svg"));
-    EXPECT_EQ(form.Filters(), QStringList({"*.svg", "*.bmp", "*.jpg", "*.tif", "*.gif", "*.png",
-                                           "*.*"}));
-    EXPECT_EQ(form.Files(), QStringList({QStringLiteral("a.svg")}));
-    EXPECT_EQ(form.PathBox(), folder + QStringLiteral("/a.svg"));
+    EXPECT_EQ(form.Filter(), QStringLiteral("*.emf"));
+    EXPECT_EQ(form.Filters(), QStringList({"*.bmp", "*.jpg", "*.tif", "*.gif", "*.wmf", "*.emf",
+                                           "*.png", "*.svg", "*.*"}));
+    EXPECT_EQ(form.Files(), QStringList({QStringLiteral("a.emf")}));
+    EXPECT_EQ(form.PathBox(), folder + QStringLiteral("/a.emf"));
     form.SetFilter(QStringLiteral("*.*"));
-    EXPECT_EQ(form.Files().size(), 3);  // a.svg, b.svg.png, ombreval.ini
+    EXPECT_EQ(form.Files().size(), 3);  // a.emf, b.emf.png, ombreval.ini
     form.Cancel();
   };
   document.Dispatch("MnuFi_Import_Fond");
@@ -414,7 +443,8 @@ TEST_F(FileMenusTest, DialogAcceptsPictureExtensionsAndRefusesOthersInAnyCase) {
   const ExtensionCase cases[] = {
       {"plan.bmp", true},  {"Plan.JPG", true},  {"plan.tif", true},  {"plan.gif", true},
       {"plan.png", true},  {"plan.SVG", true},  {"Ville.2020.jpg", true},
-      {"plan.xyz", false}, {"plan.wmf", false}, {"plan.emf", false}, {"plan.mtf", false},
+      {"plan.wmf", true},  {"Plan.EMF", true},
+      {"plan.xyz", false}, {"plan.mtf", false},
       {"plan", false},     {"plan.jpg.txt", false},
   };
   for (const ExtensionCase& c : cases) {
@@ -453,10 +483,18 @@ TEST_F(FileMenusTest, EachAcceptedFormatIsDrawnBehindTheNetwork) {
   svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='80' height='60'>"
             "<rect width='80' height='60' fill='#ccddee'/></svg>");
   svg.close();
+  for (const char* name : {"plan.emf", "plan.wmf"}) {
+    QFile metafile(folder + QStringLiteral("/") + QString::fromLatin1(name));
+    ASSERT_TRUE(metafile.open(QIODevice::WriteOnly));
+    metafile.write(Metafile(QByteArray(name).endsWith("emf") ? canvasview::MetafileKind::Emf
+                                                             : canvasview::MetafileKind::Wmf));
+  }
   const QString paths[] = {Plan(QStringLiteral("plan.bmp"), "BMP"),
                            Plan(QStringLiteral("plan.png"), "PNG"),
                            Plan(QStringLiteral("plan.jpg"), "JPG"),
                            Plan(QStringLiteral("plan.tif"), "TIF"), gif.fileName(),
+                           folder + QStringLiteral("/plan.emf"),
+                           folder + QStringLiteral("/plan.wmf"),
                            svg.fileName()};
   for (const QString& path : paths) {
     SCOPED_TRACE(path.toStdString());
@@ -466,6 +504,13 @@ TEST_F(FileMenusTest, EachAcceptedFormatIsDrawnBehindTheNetwork) {
     EXPECT_EQ(port.statusTexts, std::vector<QString>{QStringLiteral("Image de fond d'ecran : ") + path});
     ASSERT_NE(View().background, nullptr);
     EXPECT_EQ(View().background->format, QFileInfo(path).suffix().toStdString());
+    // The plan's size at 15 drawing units to the pixel: a metafile of 6 by 4.5 cm shows at
+    // 96 pixels to the inch, as the screens the plans are drawn for show it.
+    if (path.endsWith(QLatin1String("mf"))) {
+      const canvas::Rect r = View().backgroundRect;
+      EXPECT_NEAR(r.right - r.left, 60.0 / 25.4 * 96 * 15, 20);
+      EXPECT_NEAR(r.bottom - r.top, 45.0 / 25.4 * 96 * 15, 20);
+    }
   }
   EXPECT_EQ(View().backgroundRect.right - View().backgroundRect.left, 80 * 15);
 }
@@ -478,11 +523,20 @@ TEST_F(FileMenusTest, PictureThatCannotBeLoadedKeepsThePlanAndTheStatus) {
   ASSERT_NE(shown, nullptr);
   const canvas::Rect rect = View().backgroundRect;
 
-  QFile broken(folder + QStringLiteral("/casse.png"));
-  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-  broken.write("ceci n'est pas une image");
-  broken.close();
-  for (const QString& path : {broken.fileName(), folder + QStringLiteral("/absent.png")}) {
+  QStringList unreadable;
+  for (const char* name : {"casse.png", "casse.emf", "casse.wmf"}) {
+    QFile broken(folder + QStringLiteral("/") + QString::fromLatin1(name));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("ceci n'est pas une image");
+    unreadable << broken.fileName();
+  }
+  // A metafile cut short.
+  QFile cut(folder + QStringLiteral("/coupe.emf"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(Metafile(canvasview::MetafileKind::Emf).left(120));
+  cut.close();
+  unreadable << cut.fileName() << folder + QStringLiteral("/absent.png");
+  for (const QString& path : unreadable) {
     SCOPED_TRACE(path.toStdString());
     port.clear();
     Choose(path, QStringLiteral("3"));
@@ -539,7 +593,7 @@ TEST_F(FileMenusTest, ReopeningStartsOnTheLastPictureItsFilterAndPlacement) {
   ctx.handOver.status = folder + QStringLiteral("/ExportApp_Sel.tmp");
   ImpfileForm form(ctx);
   form.Load();
-  EXPECT_EQ(form.Filter(), QStringLiteral("*.svg"));
+  EXPECT_EQ(form.Filter(), QStringLiteral("*.emf"));
 }
 
 TEST_F(FileMenusTest, AnotherNetworkDoesNotKeepThePlan) {
@@ -569,7 +623,7 @@ TEST_F(FileMenusTest, DialogWindowShowsTheFormAndHandsTheChoiceBack) {
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Import d'un fichier fond  de plan"));
   EXPECT_EQ(dialog.cmdOpen()->text(), QStringLiteral("&Ouvrir"));
   EXPECT_EQ(dialog.cmdCancel()->text(), QStringLiteral("&Annuler"));
-  EXPECT_EQ(dialog.cboFileFilter()->currentText(), QStringLiteral("*.svg"));
+  EXPECT_EQ(dialog.cboFileFilter()->currentText(), QStringLiteral("*.emf"));
   EXPECT_EQ(dialog.cboBackPictureAlignment()->currentText(),
             QStringLiteral("2. Centrage au milieu"));
   EXPECT_EQ(dialog.txtZoom()->text(), form.FactorBox());

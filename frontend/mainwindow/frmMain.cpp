@@ -145,6 +145,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
   text1_ = new QPlainTextEdit(this);
   text1_->setObjectName(QStringLiteral("Text1"));
   text1_->setReadOnly(true);
+  text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // The box is sized to its text: no scroll bar takes its room.
+  text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   text1_->setGeometry(0, 0, Px(1600), Px(500));
   text1_->hide();
 

@@ -13,6 +13,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ombreval::mainwindow {
 namespace {
@@ -62,7 +66,11 @@ void frmMain::SetUpDrawingEditor() {
   SetUpResultViews();
   editor_->tooltipChanged = [this] { ApplyTooltip(); };
   document_->AddCommand("mnuReso", [this] {
-    editor_->PopUpCreationBand(QCursor::pos().x());
+    // At the pointer, over the main window (the command may come from the keyboard).
+    const QRect frame = frameGeometry();
+    const QPoint at = QCursor::pos();
+    editor_->PopUpCreationBand(std::clamp(at.x(), frame.left(), frame.right()),
+                               std::clamp(at.y(), frame.top(), frame.bottom()));
     if (MDraw1().ObjectCount() >= 2) {
       for (const char* m : {"mnuPluie", "mnuOption", "mnuExploitation", "mnuFile_Import",
                             "mnuFile_Export"})
@@ -118,15 +126,24 @@ void frmMain::ApplyTooltip() {
   }
   const QFontMetrics metrics(text1_->font());
   text1_->setPlainText(box.text);
-  text1_->resize(std::max(box.widthChars, 8) * metrics.horizontalAdvance(u'n') + 12,
-                 std::max(box.heightLines, 2) * metrics.height() + 8);
-  // The split tool's distance follows the pointer; the tags of the info bubble stay at the top
-  // left corner of the drawing.
-  if (ctx_.currentAction == QStringLiteral("MDBREAK")) {
-    text1_->move(mapFromGlobal(QCursor::pos()) + QPoint(16, 16));
-  } else {
-    text1_->move(canvas_->geometry().topLeft());
-  }
+  // The text's lines and columns, with the frame and the document's margins around them.
+  const int border = 2 * (text1_->frameWidth() +
+                          static_cast<int>(std::ceil(text1_->document()->documentMargin())));
+  int textWidth = std::max(box.widthChars, 8) * metrics.horizontalAdvance(u'n');
+  for (const QString& line : box.text.split(QStringLiteral("\r\n")))
+    textWidth = std::max(textWidth, metrics.horizontalAdvance(line) + metrics.horizontalAdvance(u'n'));
+  const int lines = std::max({box.heightLines, 2, static_cast<int>(box.text.count(u'\n')) + 1});
+  text1_->resize(textWidth + border + 2, lines * metrics.lineSpacing() + border + 2);
+  // The box stands beside the pointer, on the element's side away from the canvas's edges, so
+  // that it never covers what it describes.
+  const QRect area = canvas_->geometry();
+  const QPoint pointer = mapFromGlobal(QCursor::pos());
+  QPoint at = pointer + QPoint(16, 16);
+  if (at.x() + text1_->width() > area.right()) at.setX(pointer.x() - 16 - text1_->width());
+  if (at.y() + text1_->height() > area.bottom()) at.setY(pointer.y() - 16 - text1_->height());
+  at.setX(std::max(at.x(), area.left()));
+  at.setY(std::max(at.y(), area.top()));
+  text1_->move(at);
   text1_->show();
   text1_->raise();
 }

@@ -1,6 +1,7 @@
 // ombreval: the desktop front end. The main window is the program: its load reads the settings
 // file beside the program and ends the program at once when it is missing.
 #include "mainwindow/frmMain.h"
+#include "platform/ui/QtTranslation.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  ombreval::ui::InstallQtFrench(app);
   // Numbers are read and written with "." inside the program, whatever the user's settings.
   QLocale::setDefault(QLocale::c());
   std::setlocale(LC_NUMERIC, "C");

@@ -1,5 +1,7 @@
 #include "rain/RainWindows.h"
 
+#include "platform/ui/WindowPlacement.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -123,6 +125,7 @@ MontanaDialog::MontanaDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, 
                                  {"mnSave", QStringLiteral("&Enregistrer")},
                                  {"mnQuit", QStringLiteral("&Fermer")}});
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
+  grid_->SetEnterMove(grid::EnterMove::ByLastArrow);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
   ArrangeMenuAndGrid(*this, menu_, grid_);
@@ -285,6 +288,7 @@ HeightGridDialog::HeightGridDialog(core::ProgramContext& ctx, canvas::Canvas& ca
   form_.Load();
   setWindowTitle(form_.Caption());
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
+  grid_->SetEnterMove(grid::EnterMove::ByLastArrow);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
   ArrangeMenuAndGrid(*this, menu_, grid_);
@@ -314,6 +318,7 @@ HeightGridDialog::HeightGridDialog(core::ProgramContext& ctx, canvas::Canvas& ca
   for (int col = 0; col <= model.MaxCols(); ++col)
     width += grid::GridWidget::TwipsToPixels(model.ColWidth(col));
   resize(std::max(width + 40, 420), 420);
+  ui::WidenForTitle(this);
 }
 
 void HeightGridDialog::done(int result) {
@@ -398,6 +403,7 @@ ActionRadiusDialog::ActionRadiusDialog(core::ProgramContext& ctx, canvas::Canvas
     accept();
   });
   grid_->setFocus();
+  ui::WidenForTitle(this);
 }
 
 // The grid goes before the form whose model it listens to.

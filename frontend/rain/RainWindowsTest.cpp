@@ -127,9 +127,12 @@ TEST_F(RainWindowsTest, TheEventListOpensTheHeightGridOfItsRowAndTheSaveTakesIts
       {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "2"},
                        {"Pt1", "Etat pluvio ->\t1\t0"}, {"Pt2", "0\t0\t"}});
   QString title;
+  bool titleFits = false;
   WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
     WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
       title = heights.windowTitle();
+      // Room for the whole title beside the frame's buttons.
+      titleFits = heights.width() >= heights.fontMetrics().horizontalAdvance(title) + 100;
       heights.Form().Add();
       heights.Form().Grid().SetText(1, 3, "10");
       heights.Form().Grid().SetText(2, 3, "4");
@@ -140,6 +143,7 @@ TEST_F(RainWindowsTest, TheEventListOpensTheHeightGridOfItsRowAndTheSaveTakesIts
   });
   ShowGaugeEvents(ctx, canvas, nullptr);
   EXPECT_EQ(title, QStringLiteral("Evénement E1 - courbe des hauteurs cumulées H(t)"));
+  EXPECT_TRUE(titleFits);
   canvas.SetCurrentObject(ev);
   EXPECT_EQ(canvas.Tag("NbPt"), "3");
   EXPECT_EQ(canvas.Tag("Pt3"), "10\t4");  // lines are kept trimmed

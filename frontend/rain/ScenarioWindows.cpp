@@ -1,6 +1,7 @@
 #include "rain/ScenarioWindows.h"
 
 #include "rain/RainWindows.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -49,6 +50,7 @@ ScenarioListDialog::ScenarioListDialog(core::ProgramContext& ctx, canvas::Canvas
         dialog.exec();
       }) {
   setObjectName(QStringLiteral("frmScnSim_Param"));
+  ui::OpenOverWindow(this, parent);
   setModal(true);
   setWindowTitle(frmScnSim_Param::Caption());
   menu_ = MakeDialogMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
@@ -93,6 +95,7 @@ ScenarioParameterDialog::ScenarioParameterDialog(core::ProgramContext& ctx,
         list.exec();
       }) {
   setObjectName(QStringLiteral("frmScnSim_Param_Plus"));
+  ui::OpenOverWindow(this, parent);
   setModal(true);
   menu_ = MakeDialogMenu(*this, {{"mnSave", QStringLiteral("&Valider")},
                                  {"mnClose", QStringLiteral("&Fermer")}});
@@ -140,6 +143,7 @@ ScenarioChoiceDialog::ScenarioChoiceDialog(core::ProgramContext& ctx, canvas::Ca
                                            QWidget* parent)
     : QDialog(parent), form_(ctx, canvas, scroll, std::move(show)) {
   setObjectName(QStringLiteral("frmScnSim_Param_Select"));
+  ui::OpenOverWindow(this, parent);
   setModal(true);
   setWindowTitle(frmScnSim_Param_Select::Caption());
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);

@@ -1,6 +1,5 @@
 #include "tools/ColumnMapWindow.h"
 
-#include "platform/grid/GridCornerTitle.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -21,7 +20,6 @@ frmParamImport::frmParamImport(core::ProgramContext& ctx, ColumnMapKind kind, QW
   grid_.SetColWidth(0, 3600);
   grid_.SetColWidth(1, 1800);
   view_->horizontalHeader()->setStretchLastSection(true);
-  new grid::CornerTitle(view_);
   ok_ = new QPushButton(QStringLiteral("&Ok"), this);
   ok_->setObjectName(QStringLiteral("cmdOk"));
   ok_->setDefault(true);

@@ -46,9 +46,11 @@ bool ReadTable(core::ProgramContext& ctx, const QString& path, const QString& ti
 QString SymbolFile(const core::ProgramContext& ctx, const QString& first,
                    const QString& fallback) {
   const QString folder = ctx.symbolsFolder + QStringLiteral("/");
-  QString picture = first;
-  picture.replace(QStringLiteral(".wmf"), QStringLiteral(".svg"), Qt::CaseInsensitive);
-  return core::FileExists(folder + picture) ? folder + first : folder + fallback;
+  // The metafile itself, or the SVG of its name that we ship.
+  QString svg = first;
+  svg.replace(QStringLiteral(".wmf"), QStringLiteral(".svg"), Qt::CaseInsensitive);
+  const bool found = core::FileExists(folder + first) || core::FileExists(folder + svg);
+  return found ? folder + first : folder + fallback;
 }
 
 // The first number of the new elements of the kind: after the highest number of its Ids, or after

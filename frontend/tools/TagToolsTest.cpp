@@ -5,10 +5,12 @@
 #include "tools/TagsViewer.h"
 
 #include "canvasview/CanvasView.h"
+#include "canvasview/MetafileDevice.h"
 #include "network/NetworkFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -292,7 +294,8 @@ TEST_F(TagToolsTest, SymbolModeRefusesLinkKindsAndTakesAPictureForOthers) {
   ASSERT_EQ(ui.count(ui::RecordedKind::OpenFile), 1);
   const ui::FileDialogRequest request = ui.recorded.front().fileRequest;
   EXPECT_EQ(request.title, QStringLiteral("Spécifier le metafile du symbole à charger"));
-  EXPECT_TRUE(request.filter.startsWith(QStringLiteral("svg|*.svg")));
+  EXPECT_TRUE(request.filter.startsWith(QStringLiteral("emf|*.emf|wmf|*.wmf|")));
+  EXPECT_EQ(request.defaultExtension, QStringLiteral("emf"));
   EXPECT_TRUE(ui.statusTexts.empty());
 
   // The picture is drawn for every node (none selected).
@@ -310,15 +313,43 @@ TEST_F(TagToolsTest, SymbolModeRefusesLinkKindsAndTakesAPictureForOthers) {
   EXPECT_EQ(canvas.Type(), canvas::ObjectType::Picture);
   EXPECT_NE(canvas.GetPicture(), nullptr);
 
-  // A file that is not there changes nothing.
-  const canvas::PicturePtr before = canvas.GetPicture();
+  // A Windows metafile is drawn from the metafile itself.
+  {
+    canvasview::MetafileDevice device(canvasview::MetafileKind::Wmf, QSize(100, 100));
+    QPainter painter(&device);
+    painter.fillRect(QRectF(0, 0, 100, 100), Qt::red);
+    painter.end();
+    QFile wmf(dir.filePath(QStringLiteral("Regard.wmf")));
+    ASSERT_TRUE(wmf.open(QIODevice::WriteOnly));
+    wmf.write(device.Bytes());
+  }
   ui.clear();
-  ui.textAnswers.push_back(dir.filePath(QStringLiteral("Absent.svg")));
-  EXPECT_EQ(AppSymbolChange(ctx, view, 99), 0);
-  EXPECT_EQ(ui.boxes().size(), 1u);
-  EXPECT_TRUE(ui.statusTexts.empty());
-  canvas.SetCurrentObject(a);
-  EXPECT_EQ(canvas.GetPicture(), before);
+  ui.textAnswers.push_back(dir.filePath(QStringLiteral("Regard.wmf")));
+  EXPECT_EQ(AppSymbolChange(ctx, view, 99), 2);
+  canvas.SetCurrentObject(b);
+  ASSERT_NE(canvas.GetPicture(), nullptr);
+  EXPECT_EQ(canvas.GetPicture()->format, "wmf");
+
+  // A file that is not there (the dialog's box), or a metafile that cannot be read, changes
+  // nothing.
+  QFile broken(dir.filePath(QStringLiteral("Casse.emf")));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("ceci n'est pas un metafile");
+  broken.close();
+  const canvas::PicturePtr before = canvas.GetPicture();
+  for (const QString& name : {QStringLiteral("Absent.svg"), QStringLiteral("Casse.emf")}) {
+    ui.clear();
+    ui.textAnswers.push_back(dir.filePath(name));
+    EXPECT_EQ(AppSymbolChange(ctx, view, 99), 0);
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    if (name.endsWith(QLatin1String("emf"))) {
+      EXPECT_EQ(ui.boxes()[0].text,
+                QStringLiteral("Impossible de charger l'image ") + dir.filePath(name));
+    }
+    EXPECT_TRUE(ui.statusTexts.empty());
+    canvas.SetCurrentObject(a);
+    EXPECT_EQ(canvas.GetPicture(), before);
+  }
 }
 
 // --- The value changer ---------------------------------------------------------------------

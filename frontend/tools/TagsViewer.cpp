@@ -232,11 +232,12 @@ std::int32_t PlaceLabels(core::ProgramContext& ctx, canvasview::CanvasView& view
 
 std::int32_t AppSymbolChange(core::ProgramContext& ctx, canvasview::CanvasView& view,
                              std::int16_t kindCode) {
-  // Symbols are pictures here: SVG first; a metafile name typed by habit loads its ".svg".
+  // The metafiles first, then the other pictures a symbol may be; a metafile name that stands
+  // nowhere loads the ".svg" of its name.
   const QString file = core::ShowOpenFileDialog(
       ctx, QStringLiteral("Spécifier le metafile du symbole à charger"),
-      QStringLiteral("svg|*.svg|png|*.png|jpg|*.jpg|bmp|*.bmp"), QStringLiteral("svg"),
-      QStringLiteral("*.svg"));
+      QStringLiteral("emf|*.emf|wmf|*.wmf|jpg|*.jpg|bmp|*.bmp|svg|*.svg|png|*.png"),
+      QStringLiteral("emf"), QStringLiteral("*.emf"));
   if (file.trimmed().isEmpty()) return 0;
   std::int32_t n = 0;
   try {

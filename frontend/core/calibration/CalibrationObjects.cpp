@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canvas/drawing_file.h"
+#include "canvasview/PictureExport.h"
 #include "core/parameters/NetworkParameters.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
@@ -102,8 +103,7 @@ void CreatePtCalageSymbols(core::ProgramContext& ctx, Canvas& canvas,
   network::DeleteElementsByTag(canvas, "iName", kSymbolKind);
   QString path = ctx.symbolsFolder + QStringLiteral("/CAL.wmf");
   path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  const canvas::PicturePtr picture =
-      canvas::LoadPictureFile(std::filesystem::path(path.toStdString()));
+  const canvas::PicturePtr picture = canvasview::LoadDrawablePicture(path);
   canvas.SetCurrentObject(canvas::kTemplate);
   canvas.SetPicture(picture);
   const double s = ctx.view.curSymbolSize;

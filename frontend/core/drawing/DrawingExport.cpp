@@ -52,12 +52,27 @@ canvasview::PictureFormat FormatOfKind(SaveFormat kind) {
       return canvasview::PictureFormat::Bmp;
     case SaveFormat::Icon:
       return canvasview::PictureFormat::Png;
+    case SaveFormat::Metafile:
+      return canvasview::PictureFormat::Wmf;
     default:
-      return canvasview::PictureFormat::Svg;
+      return canvasview::PictureFormat::Emf;
   }
 }
 
 }  // namespace
+
+bool PictureFormatOfName(const QString& path, SaveFormat kind, canvasview::PictureFormat& format,
+                         QString& error) {
+  if (canvasview::PictureFormatOfPath(path, format)) return true;
+  const QString extension = QFileInfo(path).suffix();
+  if (extension.isEmpty()) {
+    format = FormatOfKind(kind);
+    return true;
+  }
+  error = QStringLiteral("Format d'image non pris en charge : .%1 (emf, wmf, bmp, png, svg, pdf)")
+              .arg(extension);
+  return false;
+}
 
 bool ExportEmfReso(core::ProgramContext& ctx, const canvas::Canvas& network, const QString& path,
                    SaveFormat kind, QString& error) {
@@ -67,8 +82,8 @@ bool ExportEmfReso(core::ProgramContext& ctx, const canvas::Canvas& network, con
       canvas::WriteDrawingFile(framed->copy, std::filesystem::path(path.toStdString()));
       return true;
     }
-    canvasview::PictureFormat format = FormatOfKind(kind);
-    canvasview::PictureFormatOfPath(path, format);
+    canvasview::PictureFormat format{};
+    if (!PictureFormatOfName(path, kind, format, error)) return false;
     return canvasview::ExportPicture(framed->copy, framed->frame, path, format, {}, error);
   } catch (const std::exception& failure) {
     error = QString::fromUtf8(failure.what());
@@ -81,16 +96,17 @@ bool ExportSelectionOrNetwork(core::ProgramContext& ctx, const canvas::Canvas& c
   if (canvas.SelectedCount() == 0) {
     return ExportEmfReso(ctx, canvas, path, SaveFormat::EnhancedMetafile, error);
   }
-  canvasview::PictureFormat format = canvasview::PictureFormat::Svg;
-  canvasview::PictureFormatOfPath(path, format);
+  canvasview::PictureFormat format{};
+  if (!PictureFormatOfName(path, SaveFormat::EnhancedMetafile, format, error)) return false;
   return canvasview::ExportSelectedPicture(canvas, path, format, {}, error);
 }
 
 QString ShowPictureSaveDialog(core::ProgramContext& ctx) {
   return core::ShowSaveFileDialog(
              ctx, QStringLiteral("Exporter le dessin en fichier metafile de Windows"),
-             QStringLiteral("Fichier Svg|*.svg|Fichier Png|*.png|Fichier Bmp|*.bmp|Fichier Pdf|*.pdf"),
-             QStringLiteral("svg"), QStringLiteral("*.svg"))
+             QStringLiteral("Fichier Emf|*.emf|Fichier Wmf|*.wmf|Fichier Bmp|*.bmp|"
+                            "Fichier Png|*.png|Fichier Svg|*.svg|Fichier Pdf|*.pdf"),
+             QStringLiteral("emf"), QStringLiteral("*.emf"))
       .trimmed();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "canvas/canvas.h"
+#include "canvasview/PictureExport.h"
 #include "core/context/ProgramContext.h"
 
 #include <QString>
@@ -13,8 +14,7 @@
 namespace ombreval::drawing {
 
 // What a save writes, numbered as the network documents number the canvas's save formats. The
-// picture kinds stand for their nearest format here: a bitmap for 1, SVG for the Windows
-// metafiles 2 and 4, PNG for the icon 3.
+// icon 3 stands for its nearest format here, PNG.
 enum class SaveFormat : int {
   Bitmap = 1,
   Metafile = 2,
@@ -24,23 +24,29 @@ enum class SaveFormat : int {
 };
 
 // Writes the network framed on its extent to the file: the drawing file for kind 10 (its page
-// area set to the extent); otherwise a picture whose format is the file's last extension when
-// it names one (PNG, BMP, SVG, PDF), else the kind's. False, with the reason in `error`, when
+// area set to the extent); otherwise a picture in the format the file's last extension names
+// (EMF, WMF, BMP, PNG, SVG, PDF), the kind's for a name without extension. False, with the
+// reason in `error`, when the extension names no picture format (nothing is then written) or
 // the file could not be written (the previous file is then kept whole).
+// The format a picture file's name asks for: its last extension's, else `kind`'s. False, with
+// the message in `error`, when the extension names no format that pictures are written in.
+bool PictureFormatOfName(const QString& path, SaveFormat kind, canvasview::PictureFormat& format,
+                         QString& error);
+
 bool ExportEmfReso(core::ProgramContext& ctx, const canvas::Canvas& network, const QString& path,
                    SaveFormat kind, QString& error);
 
-// The picture the export items write, its format by the file's extension (PNG, BMP, SVG, PDF;
-// SVG for any other): with a selection, the selected objects alone framed on their bounds;
-// without, the whole network framed on its extent (ExportEmfReso). False, with the reason in
-// `error`, when the file could not be written (the previous file is then kept whole).
+// The picture the export items write, in the format its extension names (EMF for a name
+// without one): with a selection, the selected objects alone framed on their bounds; without,
+// the whole network framed on its extent (ExportEmfReso). False, with the reason in `error`, as
+// for ExportEmfReso.
 bool ExportSelectionOrNetwork(core::ProgramContext& ctx, const canvas::Canvas& canvas,
                               const QString& path, QString& error);
 
 // The save dialog of the picture exports, "Exporter le dessin en fichier metafile de Windows":
-// SVG first (the name proposed), then PNG, BMP and PDF, the formats that stand for the Windows
-// metafiles; the picture's format then follows the extension of the name chosen. The name, empty
-// when the dialog was cancelled or left without a name.
+// the enhanced metafile first (the name proposed), then the Windows metafile, the bitmap, and
+// PNG, SVG and PDF; the picture's format then follows the extension of the name chosen. The
+// name, empty when the dialog was cancelled or left without a name.
 QString ShowPictureSaveDialog(core::ProgramContext& ctx);
 
 // Puts the whole network, framed on its extent, on the clipboard in the canvas's own format

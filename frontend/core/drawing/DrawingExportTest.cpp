@@ -1,5 +1,6 @@
 #include "core/drawing/DrawingExport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "canvasview/CanvasPainter.h"
+#include "canvasview/MetafileReader.h"
 #include "core/drawing/DrawingFixture.h"
 
 namespace ombreval::drawing {
@@ -41,9 +43,11 @@ TEST_F(Export, PicturesAreFramedOnTheNetworkInTheFormatOfTheirName) {
       {"reseau.png", SaveFormat::EnhancedMetafile, "png"},
       {"reseau.bmp", SaveFormat::Metafile, "bmp"},
       {"reseau.svg", SaveFormat::Bitmap, "svg"},
-      {"reseau.emf", SaveFormat::EnhancedMetafile, "svg"},
-      {"reseau.wmf", SaveFormat::Metafile, "svg"},
+      {"reseau.emf", SaveFormat::Bitmap, "emf"},
+      {"reseau.wmf", SaveFormat::EnhancedMetafile, "wmf"},
       {"reseau", SaveFormat::Bitmap, "bmp"},
+      {"reseau", SaveFormat::EnhancedMetafile, "emf"},
+      {"reseau", SaveFormat::Metafile, "wmf"},
       {"reseau.v2.pdf", SaveFormat::Bitmap, "pdf"},
   };
   for (const Case& c : cases) {
@@ -65,6 +69,16 @@ TEST_F(Export, PicturesAreFramedOnTheNetworkInTheFormatOfTheirName) {
       image.fill(Qt::white);
       QPainter painter(&image);
       svg.render(&painter);
+    } else if (format == "emf" || format == "wmf") {
+      // Drawn back through the metafile readers, the picture shows what the image shows.
+      const QByteArray drawn = canvasview::MetafileToSvg(
+          bytes, format == "emf" ? canvasview::MetafileKind::Emf : canvasview::MetafileKind::Wmf);
+      QSvgRenderer svg(drawn);
+      ASSERT_TRUE(svg.isValid());
+      image = QImage(kWidth, kHeight, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      svg.render(&painter, QRectF(0, 0, kWidth, kHeight));
     } else if (format == "pdf") {
       EXPECT_TRUE(bytes.startsWith("%PDF"));
     } else {
@@ -104,6 +118,18 @@ TEST_F(Export, AFileThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(ExportEmfReso(ctx, network, dir.filePath("absent/reseau.svg"), kind, error));
     EXPECT_FALSE(error.isEmpty());
   }
+}
+
+TEST_F(Export, ANameOfAnotherPictureFormatIsRefusedAndNothingWritten) {
+  QTemporaryDir dir;
+  for (const char* name : {"reseau.gif", "reseau.jpg", "reseau.svg.tmp"}) {
+    SCOPED_TRACE(name);
+    QString error;
+    EXPECT_FALSE(ExportEmfReso(ctx, network, dir.filePath(name), SaveFormat::EnhancedMetafile,
+                               error));
+    EXPECT_TRUE(error.startsWith("Format d'image non pris en charge : ."));
+  }
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(Export, TheWholeNetworkGoesToTheClipboardWithItsPicture) {

@@ -70,12 +70,14 @@ QString ExportDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas) {
   if (canvas.ObjectCount() == 0) return QString();
   const QString name = ShowPictureSaveDialog(ctx);
   if (name.isEmpty()) return QString();
-  canvasview::PictureFormat format = canvasview::PictureFormat::Svg;
-  canvasview::PictureFormatOfPath(name, format);
+  canvasview::PictureFormat format{};
+  QString error;
+  if (!PictureFormatOfName(name, SaveFormat::EnhancedMetafile, format, error)) {
+    throw core::OmbrevalError(core::kErrPathFileAccess, error);
+  }
   const canvas::Rect& a = canvas.Page().area;
   const canvasview::RectF page{static_cast<double>(a.left), static_cast<double>(a.top),
                                static_cast<double>(a.right), static_cast<double>(a.bottom)};
-  QString error;
   if (!canvasview::ExportPicture(canvas, page, name, format, {}, error)) {
     throw core::OmbrevalError(core::kErrPathFileAccess, error);
   }

@@ -23,9 +23,10 @@ namespace ombreval::drawing {
 bool SaveDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas, QString& fileName);
 
 // Exports the drawing's page area as a picture under the name chosen in the export dialog, the
-// format following the name's last extension (PNG, BMP, SVG, PDF; SVG for any other). Returns
-// the name, empty when the canvas is empty or the dialog cancelled. A file that cannot be
-// written raises core::OmbrevalError (75).
+// format following the name's last extension (EMF, WMF, BMP, PNG, SVG, PDF; EMF for a name
+// without one). Returns the name, empty when the canvas is empty or the dialog cancelled. An
+// extension that names no picture format, or a file that cannot be written, raises
+// core::OmbrevalError (75) and writes nothing.
 QString ExportDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas);
 
 // Copies the selection, or the whole network framed on its extent when nothing is selected, to

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/context/PendingError.h"
 #include "core/drawing/DrawingFixture.h"
 
 namespace ombreval::drawing {
@@ -79,8 +80,13 @@ TEST_F(Files, SaveDrawingRefusals) {
 TEST_F(Files, ExportDrawingWritesThePictureOfItsLastExtension) {
   QTemporaryDir dir;
   const std::vector<std::pair<const char*, QByteArray>> cases = {
-      {"plan.v2.svg", "<?xml"}, {"plan.gif", "<?xml"}, {"plan", "<?xml"},
-      {"plan.png", "\x89PNG"},  {"plan.bmp", "BM"},     {"plan.svg.pdf", "%PDF"}};
+      {"plan.v2.svg", "<?xml"},
+      {"plan", QByteArray("\x01\0\0\0", 4)},
+      {"plan.emf", QByteArray("\x01\0\0\0", 4)},
+      {"plan.WMF", "\xd7\xcd\xc6\x9a"},
+      {"plan.png", "\x89PNG"},
+      {"plan.bmp", "BM"},
+      {"plan.svg.pdf", "%PDF"}};
   for (const auto& [name, start] : cases) {
     SCOPED_TRACE(name);
     ui.clear();
@@ -93,6 +99,11 @@ TEST_F(Files, ExportDrawingWritesThePictureOfItsLastExtension) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith(start));
   }
+  // A picture format not written: refused, nothing written.
+  ui.clear();
+  ui.textAnswers.push_back(dir.filePath("plan.gif"));
+  EXPECT_THROW(ExportDrawing(ctx, network), core::OmbrevalError);
+  EXPECT_FALSE(QFile::exists(dir.filePath("plan.gif")));
   ui.clear();
   EXPECT_EQ(ExportDrawing(ctx, network), QString());  // cancelled
   canvas::Canvas empty;

@@ -1,6 +1,7 @@
 #include "core/editing/ElementEditing.h"
 
 #include "canvas/drawing_file.h"
+#include "canvasview/PictureExport.h"
 #include "core/editing/Reaches.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/TagQueries.h"
@@ -57,7 +58,10 @@ std::int32_t SetKindSymbol(core::ProgramContext& ctx, canvasview::CanvasView& vi
   const bool round = shape == "ROND";
   const bool square = shape == "CARRE";
   canvas::PicturePtr picture;
-  if (!round && !square) picture = canvas::LoadPictureFile(std::filesystem::path(std::string(shape)));
+  if (!round && !square) {
+    picture = canvasview::LoadDrawablePicture(QString::fromUtf8(shape.data(),
+                                                                static_cast<qsizetype>(shape.size())));
+  }
 
   canvas::Transaction edit(canvas, "Symbole des éléments");
   std::int32_t count = 0;

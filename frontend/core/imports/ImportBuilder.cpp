@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "canvas/drawing_file.h"
+#include "canvasview/PictureExport.h"
 #include "core/editing/SelectionEditing.h"
 #include "core/files/ErrorReport.h"
 #include "network/ElementFactory.h"
@@ -237,8 +238,7 @@ Handle clim_CreateSymbolInamed(core::ProgramContext& ctx, Canvas& canvas,
     canvas.SetTool(11);
     QString path = symbolFile;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const canvas::PicturePtr picture =
-        canvas::LoadPictureFile(std::filesystem::path(path.toStdString()));
+    const canvas::PicturePtr picture = canvasview::LoadDrawablePicture(path);
     canvas.SetCurrentObject(canvas::kTemplate);
     // Symbols of one kind share one picture, however many are imported.
     const canvas::PicturePtr previous = canvas.TemplatePicture();

@@ -2,11 +2,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <exception>
 
 #include "canvas/drawing_file.h"
+#include "canvasview/PictureExport.h"
+#include "core/files/PathUtilities.h"
+#include "platform/ui/UserInterface.h"
 #include "core/files/ErrorReport.h"
 #include "core/files/FileDialogs.h"
 #include "core/view/CanvasViewProcedures.h"
@@ -54,7 +58,16 @@ QString SymbolPath(const core::ProgramContext& ctx, std::string_view file) {
 }
 
 canvas::PicturePtr LoadSymbol(const QString& path) {
-  return canvas::LoadPictureFile(std::filesystem::path(path.toStdString()));
+  return canvasview::LoadDrawablePicture(path);
+}
+
+// True when the symbols folder holds the metafile, or the SVG of its name.
+bool SymbolFileExists(const QString& path) {
+  QString svg = path;
+  svg.replace(QRegularExpression(QStringLiteral("\\.[ew]mf$"),
+                                 QRegularExpression::CaseInsensitiveOption),
+              QStringLiteral(".svg"));
+  return core::FileExists(path) || core::FileExists(svg);
 }
 
 void Report(core::ProgramContext& ctx, const std::exception& failure, const QString& tag) {
@@ -127,16 +140,21 @@ void LoadKindSymbol(core::ProgramContext& ctx, CanvasView& view, std::string_vie
   ctx.currentKindCode = static_cast<std::int16_t>(p->code);
   canvas.SetTool(canvasview::kToolPicture);
   canvas::PicturePtr picture;
-  try {
-    picture = LoadSymbol(SymbolPath(ctx, p->symbolFile));
-  } catch (const std::exception&) {
-    // A simple nodal catchment takes the catchment's symbol when the folder has none of its own.
-    if (key == "X_BVS") {
-      try {
-        picture = LoadSymbol(SymbolPath(ctx, "BV.wmf"));
-      } catch (const std::exception&) {
-      }
+  // A symbol file that stands but cannot be drawn says so; a missing one is passed over.
+  const auto load = [&ctx](const QString& path) -> canvas::PicturePtr {
+    try {
+      return LoadSymbol(path);
+    } catch (const std::exception& failure) {
+      if (SymbolFileExists(path)) ctx.ui().exclamation(QString::fromUtf8(failure.what()));
+      return nullptr;
     }
+  };
+  const QString path = SymbolPath(ctx, p->symbolFile);
+  // A simple nodal catchment takes the catchment's symbol when the folder has none of its own.
+  if (key == "X_BVS" && !SymbolFileExists(path)) {
+    picture = load(SymbolPath(ctx, "BV.wmf"));
+  } else {
+    picture = load(path);
   }
   // A missing symbols folder or file leaves the template's previous picture. The same symbol
   // placed again keeps the template's copy, so that the symbols of a kind share one picture.

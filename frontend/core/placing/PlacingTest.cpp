@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "canvas/drawing_file.h"
+#include "canvasview/MetafileDevice.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 namespace ombreval::placing {
@@ -106,6 +108,39 @@ TEST_F(Placing, SimpleNodalCatchmentFallsBackOnTheCatchmentSymbol) {
   EXPECT_EQ(PictureText(canvas.Find(own)->picture),
             FileText(kSymbols + QStringLiteral("/BVS.svg")));
   EXPECT_EQ(TagOf(own, "iName"), "21");
+}
+
+TEST_F(Placing, MetafilesOfTheSymbolsFolderAreDrawnAndABrokenOneSaysSo) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::copy(kSymbols + QStringLiteral("/NOD.svg"), dir.filePath("NOD.svg")));
+  ASSERT_TRUE(QFile::copy(kSymbols + QStringLiteral("/RS.svg"), dir.filePath("RS.svg")));
+  canvasview::MetafileDevice device(canvasview::MetafileKind::Wmf, QSize(100, 100));
+  QPainter painter(&device);
+  painter.setBrush(Qt::blue);
+  painter.drawEllipse(QRectF(10, 10, 80, 80));
+  painter.end();
+  QFile wmf(dir.filePath("Nod.WMF"));
+  ASSERT_TRUE(wmf.open(QIODevice::WriteOnly));
+  wmf.write(device.Bytes());
+  wmf.close();
+  QFile broken(dir.filePath("RS.wmf"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write(device.Bytes().left(40));
+  broken.close();
+  ctx.symbolsFolder = dir.path();
+  // The node's metafile stands beside its SVG: the metafile is drawn.
+  const canvas::Handle node = Draw_A_Symbol(ctx, view, 1000, 1000, "X_NOD");
+  ASSERT_NE(node, 0);
+  EXPECT_EQ(canvas.Find(node)->picture->format, "wmf");
+  EXPECT_EQ(PictureText(canvas.Find(node)->picture), device.Bytes().toStdString());
+  EXPECT_TRUE(fake.boxes().empty());
+  // The reservoir's is cut short: the box, and the symbol keeps the previous picture.
+  const canvas::Handle rs = Draw_A_Symbol(ctx, view, 3000, 1000, "X_RS");
+  ASSERT_NE(rs, 0);
+  EXPECT_EQ(canvas.Find(rs)->picture, canvas.Find(node)->picture);
+  ASSERT_EQ(fake.boxes().size(), 1u);
+  EXPECT_EQ(fake.boxes()[0].text,
+            QStringLiteral("Impossible de charger l'image ") + dir.filePath("RS.wmf"));
 }
 
 TEST_F(Placing, MissingSymbolsFolderKeepsThePreviousPicture) {

@@ -100,6 +100,12 @@ void ZoomOneToOneAt(core::ProgramContext& ctx, CanvasView& view, std::int32_t x1
   ApplyZoom(view, 1.0, x1, y1);
 }
 
+std::int32_t NetworkMargin(const core::ProgramContext& ctx, const NetworkBounds& b) {
+  const double extent = std::max(static_cast<double>(b.xMax) - b.xMin,
+                                 static_cast<double>(b.yMax) - b.yMin);
+  return Nearest(std::max(ctx.view.curSymbolSize, extent * 0.04));
+}
+
 void ZoomAll(core::ProgramContext& ctx, CanvasView& view) {
   view.Update([](ViewSettings& s) { s.redraw = false; });
   const NetworkBounds b = ergetResoBound(ctx, view);
@@ -107,7 +113,8 @@ void ZoomAll(core::ProgramContext& ctx, CanvasView& view) {
     std::int32_t h = 0;
     if (view.Host().hasStatusBar) h = Nearest(view.Host().statusBarHeight);
     if (view.Settings().scrollBars != 0) h *= 3;
-    ZoomToRect(ctx, view, b.xMin, b.yMin, b.xMax + h, b.yMax + h);
+    const std::int32_t m = NetworkMargin(ctx, b);
+    ZoomToRect(ctx, view, b.xMin - m, b.yMin - m, b.xMax + h + m, b.yMax + h + m);
   }
   view.Refresh();
   view.Update([](ViewSettings& s) { s.redraw = true; });

@@ -27,8 +27,9 @@ bool ZoomToRect(core::ProgramContext& ctx, CanvasView& view, std::int32_t x1, st
 // The same tests; then zoom factor 1 with the first corner at the top left.
 void ZoomOneToOneAt(core::ProgramContext& ctx, CanvasView& view, std::int32_t x1,
                     std::int32_t y1, std::int32_t x2, std::int32_t y2);
-// Zooms on the bounds of the network (widened by the status bar's height, three times with scroll
-// bars); only refreshes when there are no bounds.
+// Zooms on the bounds of the network with a margin all round (NetworkMargin), widened to the
+// right and below by the status bar's height (three times with scroll bars); only refreshes when
+// there are no bounds.
 void ZoomAll(core::ProgramContext& ctx, CanvasView& view);
 void SetViewOriginScale(CanvasView& view, double scaleX, double scaleY, double originX,
                         double originY);
@@ -50,6 +51,10 @@ struct NetworkBounds {
 // records left out. With a background picture shown the bounds stay empty and the canvas fits
 // the whole drawing. Errors are reported under "ergetResoBound". The current object is kept.
 NetworkBounds ergetResoBound(core::ProgramContext& ctx, CanvasView& view);
+// The margin kept round the network when a view frames it, in drawing units: a symbol's size, or
+// 4 % of the network's larger extent when that is more, so that the symbols at its ends show
+// whole.
+std::int32_t NetworkMargin(const core::ProgramContext& ctx, const NetworkBounds& b);
 // The current object's bounds.
 core::LogicalRect GetObjectBounds(const canvas::Canvas& canvas);
 // The centre of an object's bounds (left in the context's boundsRect); current object kept.

@@ -94,14 +94,17 @@ TEST_F(ViewProcedures, ZoomAllFramesTheNetworkNotItsDataRecords) {
   view.Host().hasStatusBar = true;
   view.Host().statusBarHeight = 100;
   ZoomAll(ctx, view);
-  // Bounds (1000, 2000)-(5200, 4200) widened by the status bar's 100: 4300 x 2300 units.
-  EXPECT_DOUBLE_EQ(ctx.view.zoomFactor, 12000.0 / 4300.0);
-  EXPECT_NEAR(view.PixelToDrawing({0, 0}).x, 1000.0, 1e-9);
-  EXPECT_NEAR(view.PixelToDrawing({0, 0}).y, 2000.0, 1e-9);
+  // Bounds (1000, 2000)-(5200, 4200) with a margin of 4 % of 4200 (168) all round, widened by
+  // the status bar's 100: 4636 x 2636 units.
+  EXPECT_DOUBLE_EQ(ctx.view.zoomFactor, 12000.0 / 4636.0);
+  EXPECT_NEAR(view.PixelToDrawing({0, 0}).x, 1000.0 - 168, 1e-9);
+  EXPECT_NEAR(view.PixelToDrawing({0, 0}).y, 2000.0 - 168, 1e-9);
   // Scroll bars shown: three times the status bar.
   view.Update([](canvasview::ViewSettings& s) { s.scrollBars = 2; });
   ZoomAll(ctx, view);
-  EXPECT_DOUBLE_EQ(ctx.view.zoomFactor, 12000.0 / 4500.0);
+  EXPECT_DOUBLE_EQ(ctx.view.zoomFactor, 12000.0 / 4836.0);
+  // A small network keeps a symbol's size round it.
+  EXPECT_EQ(NetworkMargin(ctx, {0, 1000, 0, 500}), 120);
 }
 
 TEST_F(ViewProcedures, ZoomAllOnAnEmptyNetworkOnlyRefreshes) {

@@ -3,6 +3,7 @@
 // status 1. The page and record files are written in the current folder.
 #include "core/files/PathUtilities.h"
 #include "curves/trevanil/TrevanilWindow.h"
+#include "platform/ui/QtTranslation.h"
 #include "platform/ui/QtUserInterface.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
@@ -53,6 +54,7 @@ class ConsoleUserInterface final : public ombreval::ui::UserInterface {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  ombreval::ui::InstallQtFrench(app);
   const QStringList args = QApplication::arguments();
   const QString page = args.size() > 1 ? args[1] : QString();
   const QString platform = QGuiApplication::platformName();

@@ -9,8 +9,8 @@
 #include "curves/ReachProfile.h"
 #include "network/number_text.h"
 #include "platform/grid/GridBlockGesture.h"
-#include "platform/grid/GridCornerTitle.h"
 #include "platform/grid/GridWidget.h"
+#include "platform/ui/WindowPlacement.h"
 #include "ui/UserInterface.h"
 
 #include <QAction>
@@ -234,6 +234,7 @@ frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source
   });
 
   resize(900, 650);
+  ui::OpenOverWindow(this, parent);
   Rebuild();
   info->setChecked(true);
   setInfoBulle();
@@ -322,7 +323,8 @@ bool frmMapCapacite::ZoomBesideLegend(std::int32_t x1, std::int32_t y1, std::int
 void frmMapCapacite::ZoomAllBesideLegend() {
   // As ZoomAll, on a window without a status bar.
   const view::NetworkBounds b = view::ergetResoBound(ctx_, canvas_->View());
-  if (b.xMax >= 1 && b.yMax >= 1) ZoomBesideLegend(b.xMin, b.yMin, b.xMax, b.yMax);
+  const std::int32_t m = view::NetworkMargin(ctx_, b);
+  if (b.xMax >= 1 && b.yMax >= 1) ZoomBesideLegend(b.xMin - m, b.yMin - m, b.xMax + m, b.yMax + m);
   canvas_->View().Refresh();
 }
 
@@ -528,6 +530,9 @@ frmBiefLst::frmBiefLst(core::ProgramContext& ctx, canvas::Canvas& network, QWidg
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   resize(220, 420);
+  // Where the last property or list window was closed, over the main window.
+  move(ctx_.propertyWindowLeft, ctx_.propertyWindowTop);
+  ui::OpenOverWindow(this, parent);
 }
 
 frmBiefLst::~frmBiefLst() {
@@ -591,7 +596,6 @@ frmProf::frmProf(core::ProgramContext& ctx, canvas::Canvas& network, QWidget* pa
   auto* layout = new QVBoxLayout(this);
   auto* grid = new grid::GridWidget(grid_, &ctx_.ui(), this);
   grid->setObjectName(QStringLiteral("Spread1"));
-  new grid::CornerTitle(grid);
   grid_.SetColWidth(0, 1300);  // twips
   grid_.SetColWidth(1, 800);
   layout->addWidget(grid);
@@ -609,6 +613,8 @@ frmProf::frmProf(core::ProgramContext& ctx, canvas::Canvas& network, QWidget* pa
   });
   connect(quit, &QPushButton::clicked, this, &QDialog::reject);
   resize(220, 300);
+  move(ctx_.propertyWindowLeft, ctx_.propertyWindowTop);
+  ui::OpenOverWindow(this, parent);
 }
 
 frmProf::~frmProf() {

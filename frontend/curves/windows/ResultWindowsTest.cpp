@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include "canvasview/MetafileRecords.h"
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -408,9 +410,11 @@ TEST_F(MapWindow, CopyPasteAndExportOfTheSelection) {
 }
 
 TEST_F(MapWindow, SaveAsWritesTheFormatItsNameGives) {
-  // The formats of the main window's picture export, SVG first; the extension names the format.
+  // The formats of the main window's picture export, the enhanced metafile first; the
+  // extension names the format.
   const std::pair<const char*, QByteArray> formats[] = {
-      {"carte.svg", "<svg"}, {"carte.png", "\x89PNG"}, {"carte.bmp", "BM"}, {"carte.pdf", "%PDF"}};
+      {"carte.svg", "<svg"}, {"carte.png", "\x89PNG"}, {"carte.bmp", "BM"}, {"carte.pdf", "%PDF"},
+      {"carte.emf", QByteArray("\x01\0\0\0", 4)}, {"carte.wmf", "\xd7\xcd\xc6\x9a"}};
   for (const auto& [name, head] : formats) {
     ui.textAnswers.push_back(dir.filePath(name));
     Trigger("mnuSaveAs");
@@ -420,13 +424,20 @@ TEST_F(MapWindow, SaveAsWritesTheFormatItsNameGives) {
   ui.textAnswers.push_back(std::nullopt);
   Trigger("mnuSaveAs");
   EXPECT_TRUE(ui.boxes().empty());
-  ASSERT_EQ(ui.recorded.size(), 5u);
+  ASSERT_EQ(ui.recorded.size(), 7u);
   const ui::FileDialogRequest& r = ui.recorded[0].fileRequest;
   EXPECT_EQ(r.title, "Exporter le dessin en fichier metafile de Windows");
-  EXPECT_EQ(r.filter, "Fichier Svg|*.svg|Fichier Png|*.png|Fichier Bmp|*.bmp|Fichier Pdf|*.pdf");
-  EXPECT_EQ(r.defaultExtension, "svg");
-  EXPECT_EQ(r.initialName, "*.svg");
-  EXPECT_EQ(QDir(dir.path()).entryList({"carte.*"}, QDir::Files).size(), 4);
+  EXPECT_EQ(r.filter,
+            "Fichier Emf|*.emf|Fichier Wmf|*.wmf|Fichier Bmp|*.bmp|Fichier Png|*.png|"
+            "Fichier Svg|*.svg|Fichier Pdf|*.pdf");
+  EXPECT_EQ(r.defaultExtension, "emf");
+  EXPECT_EQ(r.initialName, "*.emf");
+  EXPECT_EQ(QDir(dir.path()).entryList({"carte.*"}, QDir::Files).size(), 6);
+  // The metafile holds the map's texts as texts.
+  const canvasview::testing::MetafileRecords emf =
+      canvasview::testing::ReadEmf(Bytes(dir.filePath("carte.emf")));
+  ASSERT_TRUE(emf.valid);
+  EXPECT_TRUE(emf.texts.contains("Alpha") && emf.texts.contains("Omega"));
 }
 
 TEST_F(MapWindow, ZoomsFrameTheMapBesideTheLegendGrid) {

@@ -727,14 +727,20 @@ std::vector<Handle> PasteDrawing(Canvas& canvas, std::string_view payload) {
 }
 
 PicturePtr LoadPictureFile(const fs::path& requested) {
-  fs::path path = requested;
-  // Symbols are drawn as SVG: a request for a Windows metafile loads the SVG file of that name.
+  fs::path path = FindIgnoringCase(requested);
   std::string extension = LowerCase(path.extension().string());
-  if (extension == ".wmf" || extension == ".emf") {
-    path.replace_extension(".svg");
-    extension = ".svg";
+  // A Windows metafile is read as it is; where none stands, the SVG file of that name (the
+  // symbols we ship) takes its place.
+  std::error_code ec;
+  if ((extension == ".wmf" || extension == ".emf") && !fs::exists(path, ec)) {
+    fs::path svg = requested;
+    svg.replace_extension(".svg");
+    svg = FindIgnoringCase(svg);
+    if (fs::exists(svg, ec)) {
+      path = svg;
+      extension = ".svg";
+    }
   }
-  path = FindIgnoringCase(path);
   std::string bytes = ReadWholeFile(path, kMaxPictureBytes);
   auto picture = std::make_shared<Picture>();
   picture->format = extension.empty() ? std::string() : extension.substr(1);

@@ -63,8 +63,8 @@ std::vector<Handle> ReadDrawingFile(Canvas& canvas, const std::filesystem::path&
 std::vector<Handle> PasteDrawing(Canvas& canvas, std::string_view payload);
 
 // Reads a picture file for the template or an object; the format is the file's extension in lower
-// case. The file is found without regard to letter case; symbols are SVG files, so a request for
-// "NAME.wmf" (or ".emf") reads "NAME.svg".
+// case. The file is found without regard to letter case; a request for "NAME.wmf" (or ".emf")
+// reads that metafile, or "NAME.svg" (our shipped symbols) where no such metafile stands.
 PicturePtr LoadPictureFile(const std::filesystem::path& path);
 
 }  // namespace ombreval::canvas

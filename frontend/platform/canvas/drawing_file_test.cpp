@@ -471,9 +471,13 @@ TEST_F(DrawingFileTest, TheClipboardPayloadCarriesTheSelection) {
   EXPECT_EQ(target.ObjectCount(), 4u);
 }
 
-TEST_F(DrawingFileTest, PicturesAreReadWithoutRegardToCaseAndMetafilesAsSvg) {
+TEST_F(DrawingFileTest, PicturesAreReadWithoutRegardToCaseAndMetafilesElseTheirSvg) {
   WriteBytes(folder / "NOD.svg", "<svg/>");
   WriteBytes(folder / "photo.PNG", std::string("\x89PNG\0", 5));
+  // BV has its metafile beside its SVG: the metafile is read.
+  WriteBytes(folder / "BV.svg", "<svg/>");
+  WriteBytes(folder / "bv.WMF", "wmf");
+  WriteBytes(folder / "CAL.emf", "emf");
   const struct {
     const char* request;
     const char* format;
@@ -484,13 +488,16 @@ TEST_F(DrawingFileTest, PicturesAreReadWithoutRegardToCaseAndMetafilesAsSvg) {
       {"Nod.wmf", "svg", "<svg/>"},
       {"NOD.EMF", "svg", "<svg/>"},
       {"photo.png", "png", std::string("\x89PNG\0", 5)},
+      {"BV.wmf", "wmf", "wmf"},
+      {"Bv.Wmf", "wmf", "wmf"},
+      {"CAL.emf", "emf", "emf"},
   };
   for (const auto& c : cases) {
     const PicturePtr picture = LoadPictureFile(folder / c.request);
     EXPECT_EQ(picture->format, c.format) << c.request;
     EXPECT_EQ(std::string(picture->bytes.begin(), picture->bytes.end()), c.bytes) << c.request;
   }
-  EXPECT_THROW(LoadPictureFile(folder / "BV.wmf"), CanvasError);
+  EXPECT_THROW(LoadPictureFile(folder / "PLU.wmf"), CanvasError);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "canvasview/CanvasPainter.h"
 
 #include "canvasview/DrawingTools.h"
+#include "canvasview/MetafileReader.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -325,7 +326,11 @@ CanvasPainter::Decoded* CanvasPainter::Decode(const canvas::PicturePtr& picture)
     slot->key = QString::number(static_cast<qulonglong>(decoded_.size()));
     const QByteArray bytes(reinterpret_cast<const char*>(picture->bytes.data()),
                            static_cast<qsizetype>(picture->bytes.size()));
-    if (picture->format == "svg") {
+    MetafileKind metafile = MetafileKind::Emf;
+    if (MetafileKindOfFormat(picture->format, metafile)) {
+      slot->svg = std::make_unique<QSvgRenderer>(MetafileToSvg(bytes, metafile));
+      if (!slot->svg->isValid()) slot->svg.reset();
+    } else if (picture->format == "svg") {
       slot->svg = std::make_unique<QSvgRenderer>(bytes);
       if (!slot->svg->isValid()) slot->svg.reset();
     } else {

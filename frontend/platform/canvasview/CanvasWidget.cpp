@@ -1,5 +1,6 @@
 #include "canvasview/CanvasWidget.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -307,6 +309,22 @@ void CanvasWidget::scrollContentsBy(int, int) {
     s.viewOrigin = {x, y};
   });
   syncingScroll_ = false;
+}
+
+void CanvasWidget::wheelEvent(QWheelEvent* event) {
+  // Shift+wheel scrolls sideways by the steps the plain wheel scrolls down, not by a page (the
+  // scroll bar's own Shift behaviour), so the drawing stays in sight.
+  if (!event->modifiers().testFlag(Qt::ShiftModifier)) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  const QPoint delta = event->angleDelta();
+  sidewaysWheel_ += delta.y() != 0 ? delta.y() : delta.x();
+  const int notches = sidewaysWheel_ / 120;
+  sidewaysWheel_ -= notches * 120;
+  QScrollBar* bar = horizontalScrollBar();
+  bar->setValue(bar->value() - notches * QApplication::wheelScrollLines() * bar->singleStep());
+  event->accept();
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) {

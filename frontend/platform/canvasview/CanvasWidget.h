@@ -93,6 +93,7 @@ class CanvasWidget : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -129,6 +130,7 @@ class CanvasWidget : public QAbstractScrollArea {
   QRect band_;
   canvas::Handle hovered_ = canvas::kNoObject;
   bool syncingScroll_ = false;
+  int sidewaysWheel_ = 0;  // the part of a wheel notch not scrolled yet (1/8 degrees)
   DrawingTool drawing_;
   QLineEdit* textEditor_ = nullptr;
   canvas::Point textAnchor_;

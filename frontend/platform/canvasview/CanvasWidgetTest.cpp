@@ -198,6 +198,43 @@ TEST_F(CanvasWidgetTest, ScrollBarsMoveTheViewOrigin) {
   EXPECT_NEAR(widget->View().PixelToDrawing({0, 0}).x, 1500.0 / 4.8, 1e-9);
 }
 
+// The wheel scrolls by steps: down as it stands, sideways with Shift (a page would jump the
+// drawing out of sight).
+TEST_F(CanvasWidgetTest, ShiftWheelScrollsSidewaysBySteps) {
+  widget->View().Update([](ViewSettings& s) {
+    s.scrollBars = 2;
+    s.viewSize = {48000, 36000};  // a page of 3200 x 2400 pixels
+  });
+  QScrollBar* across = widget->horizontalScrollBar();
+  QScrollBar* down = widget->verticalScrollBar();
+  struct Case {
+    Qt::KeyboardModifiers modifiers;
+    QPoint angle;  // 120 a notch
+    int across;    // steps moved, in lines of the wheel
+    int down;
+  };
+  const Case cases[] = {
+      {Qt::ShiftModifier, {0, -120}, 1, 0},
+      {Qt::ShiftModifier, {0, 120}, -1, 0},
+      {Qt::ShiftModifier, {-240, 0}, 2, 0},  // a window system that turns Shift+wheel sideways
+      {Qt::ShiftModifier, {0, -60}, 0, 0},   // half a notch waits for the other half
+      {Qt::ShiftModifier, {0, -60}, 1, 0},
+      {Qt::NoModifier, {0, -120}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    across->setValue(500);
+    down->setValue(500);
+    const QPointF at(100, 100);
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), c.angle, Qt::NoButton,
+                      c.modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    const int lines = QApplication::wheelScrollLines();
+    EXPECT_EQ(across->value(), 500 + c.across * lines * across->singleStep()) << c.angle.y();
+    EXPECT_EQ(down->value(), 500 + c.down * lines * down->singleStep()) << c.angle.y();
+    EXPECT_DOUBLE_EQ(widget->View().Settings().viewOrigin.x, across->value() * 15.0);
+  }
+}
+
 TEST_F(CanvasWidgetTest, DroppedFilesAreReported) {
   QSignalSpy dropped(widget.get(), &CanvasWidget::filesDropped);
   QMimeData data;

@@ -14,10 +14,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "canvas/drawing_file.h"
 #include "canvasview/CanvasPainter.h"
+#include "canvasview/MetafileDevice.h"
+#include "canvasview/MetafileReader.h"
 
 namespace ombreval::canvasview {
 
@@ -31,6 +34,10 @@ bool PictureFormatOfPath(const QString& path, PictureFormat& format) {
     format = PictureFormat::Svg;
   } else if (suffix == QLatin1String("pdf")) {
     format = PictureFormat::Pdf;
+  } else if (suffix == QLatin1String("emf")) {
+    format = PictureFormat::Emf;
+  } else if (suffix == QLatin1String("wmf")) {
+    format = PictureFormat::Wmf;
   } else {
     return false;
   }
@@ -146,6 +153,23 @@ bool ExportPicture(const canvas::Canvas& model, const RectF& frame, const QStrin
       }
       break;
     }
+    case PictureFormat::Emf:
+    case PictureFormat::Wmf: {
+      MetafileDevice metafile(format == PictureFormat::Emf ? MetafileKind::Emf
+                                                            : MetafileKind::Wmf,
+                              QSize(widthPx, heightPx));
+      QPainter p;
+      written = p.begin(&metafile);
+      if (written) {
+        PaintFrame f = FrameFitting(frame, device, options.marginPx);
+        f.vector = true;
+        painter.Paint(p, model, f, paintOptions);
+        written = p.end();
+      }
+      written = written && !metafile.Bytes().isEmpty() &&
+                file.write(metafile.Bytes()) == metafile.Bytes().size();
+      break;
+    }
   }
   if (!written || !file.commit()) {
     file.cancelWriting();
@@ -247,16 +271,45 @@ bool PictureNaturalSize(const canvas::Picture& picture, QSizeF& size) {
   if (picture.bytes.empty()) return false;
   const QByteArray bytes(reinterpret_cast<const char*>(picture.bytes.data()),
                          static_cast<qsizetype>(picture.bytes.size()));
-  if (picture.format == "svg") {
-    QSvgRenderer renderer(bytes);
+  MetafileKind kind = MetafileKind::Emf;
+  if (picture.format == "svg" || MetafileKindOfFormat(picture.format, kind)) {
+    const bool metafile = picture.format != "svg";
+    QSvgRenderer renderer(metafile ? MetafileToSvg(bytes, kind) : bytes);
     if (!renderer.isValid()) return false;
     size = renderer.defaultSize();
+    double width = 0.0;
+    double height = 0.0;
+    if (metafile && MetafileNaturalSize(bytes, kind, width, height)) size = QSizeF(width, height);
   } else {
     const QImage image = QImage::fromData(bytes);
     if (image.isNull()) return false;
     size = image.size();
   }
   return size.width() > 0 && size.height() > 0;
+}
+
+canvas::PicturePtr LoadDrawablePicture(const QString& path) {
+  const std::string message = "Impossible de charger l'image " + path.toStdString();
+  canvas::PicturePtr picture;
+  try {
+    picture = canvas::LoadPictureFile(std::filesystem::path(path.toStdString()));
+  } catch (const std::exception&) {
+    throw canvas::CanvasError(message);
+  }
+  // Read as the painter reads it; an empty drawing is still a picture.
+  const QByteArray bytes(reinterpret_cast<const char*>(picture->bytes.data()),
+                         static_cast<qsizetype>(picture->bytes.size()));
+  MetafileKind kind = MetafileKind::Emf;
+  bool readable = false;
+  if (MetafileKindOfFormat(picture->format, kind)) {
+    readable = !MetafileToSvg(bytes, kind).isEmpty();
+  } else if (picture->format == "svg") {
+    readable = QSvgRenderer(bytes).isValid();
+  } else {
+    readable = !QImage::fromData(bytes).isNull();
+  }
+  if (!readable) throw canvas::CanvasError(message);
+  return picture;
 }
 
 }  // namespace ombreval::canvasview

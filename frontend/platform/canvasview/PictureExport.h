@@ -1,5 +1,5 @@
 // Export of the drawing as a picture framed on a rectangle of the drawing (as a rule the bounds
-// of the network): PNG and BMP images, SVG and PDF vector files. The file is written whole or not
+// of the network): PNG and BMP images, SVG and PDF vector files, Windows metafiles (EMF, WMF). The file is written whole or not
 // at all: a temporary file in the same folder is renamed over the target.
 #pragma once
 
@@ -15,13 +15,14 @@ class QPainter;
 
 namespace ombreval::canvasview {
 
-enum class PictureFormat { Png, Bmp, Svg, Pdf };
+enum class PictureFormat { Png, Bmp, Svg, Pdf, Emf, Wmf };
 
 // The format named by a file's extension, without regard to case; false for any other.
 bool PictureFormatOfPath(const QString& path, PictureFormat& format);
 
 struct ExportOptions {
-  // Size of the longer side of the picture in pixels (images) or points (SVG, PDF).
+  // Size of the longer side of the picture in pixels (images), points (SVG, PDF) or tenths of
+  // a millimetre (metafiles).
   int longSidePx = 2000;
   double marginPx = 20.0;
   bool paintSelection = false;
@@ -58,7 +59,12 @@ bool ExportSelectedPicture(const canvas::Canvas& model, const QString& path, Pic
                            const ExportOptions& options, QString& error);
 
 // The size in pixels at which a picture shows at its natural size; false when its bytes cannot be
-// read as a picture (a raster image of any format Qt reads, or SVG).
+// read as a picture (a raster image of any format Qt reads, SVG, or a Windows metafile).
 bool PictureNaturalSize(const canvas::Picture& picture, QSizeF& size);
+
+// Reads a picture file as canvas::LoadPictureFile does (a metafile, else the SVG of its name)
+// and checks that it can be drawn. A file that cannot be read, or whose bytes cannot be drawn,
+// throws canvas::CanvasError "Impossible de charger l'image <path>".
+canvas::PicturePtr LoadDrawablePicture(const QString& path);
 
 }  // namespace ombreval::canvasview

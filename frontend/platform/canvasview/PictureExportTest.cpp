@@ -74,7 +74,9 @@ TEST(PictureExport, EveryFormatWritesAFileOfItsKind) {
   const Case cases[] = {{"reseau.png", PictureFormat::Png, "\x89PNG"},
                         {"reseau.bmp", PictureFormat::Bmp, "BM"},
                         {"reseau.svg", PictureFormat::Svg, "<?xml"},
-                        {"reseau.pdf", PictureFormat::Pdf, "%PDF"}};
+                        {"reseau.pdf", PictureFormat::Pdf, "%PDF"},
+                        {"reseau.emf", PictureFormat::Emf, QByteArray("\x01\0\0\0", 4)},
+                        {"reseau.wmf", PictureFormat::Wmf, "\xd7\xcd\xc6\x9a"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PictureFormat parsed{};
@@ -94,7 +96,7 @@ TEST(PictureExport, EveryFormatWritesAFileOfItsKind) {
   EXPECT_TRUE(text.contains("#0000ff"));
   EXPECT_TRUE(text.contains("#ff0000"));
   PictureFormat unused{};
-  EXPECT_FALSE(PictureFormatOfPath(QStringLiteral("reseau.wmf"), unused));
+  EXPECT_FALSE(PictureFormatOfPath(QStringLiteral("reseau.gif"), unused));
 }
 
 TEST(PictureExport, ReplacesAPictureOfTheSameNameInAnotherCase) {

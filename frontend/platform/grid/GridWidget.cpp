@@ -1,5 +1,7 @@
 #include "platform/grid/GridWidget.h"
 
+#include "platform/grid/GridCornerTitle.h"
+
 #include "platform/ui/UserInterface.h"
 
 #include <QAbstractTableModel>
@@ -12,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace ombreval::grid {
 namespace {
@@ -29,6 +33,8 @@ QString ColumnLetters(int col) {
   }
   return letters;
 }
+
+bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -54,6 +60,13 @@ class GridTableModel : public QAbstractTableModel {
       case Qt::DisplayRole:
         if (f.type == CellType::CheckBox) return QVariant();
         if (f.type == CellType::Button) return f.buttonText;
+        if (f.type == CellType::Number) {
+          // A number cell shows its value with the cell's decimals, whatever text the dialog
+          // loaded into it (a tag keeps a length to the last digit); the text itself is kept.
+          bool ok = false;
+          const double value = text.trimmed().toDouble(&ok);
+          if (ok) return QString::number(value, 'f', std::clamp(f.decimals, 0, 15));
+        }
         return text;
       case Qt::EditRole:
         return text;
@@ -220,9 +233,32 @@ class GridDelegate : public QStyledItemDelegate {
     }
     QStyleOptionButton button;
     button.rect = option.rect.adjusted(1, 1, -1, -1);
-    button.text = f.buttonText;
     button.state = QStyle::State_Enabled | QStyle::State_Raised;
-    QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
+    QApplication::style()->drawControl(QStyle::CE_PushButtonBevel, &button, painter);
+    // The caption over the whole cell: a push button's own margins would cut the foot of its
+    // letters ("_", "p") in a grid row's height.
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::ButtonText));
+    painter->drawText(option.rect, Qt::AlignCenter | Qt::TextShowMnemonic, f.buttonText);
+    painter->restore();
+  }
+
+  // Enter in a cell being typed: the text is kept and the grid moves on, when the dialog asks
+  // for it. A number that its cell cannot take keeps the typing open, as Qt does.
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor != nullptr && event->type() == QEvent::KeyPress &&
+        IsEnter(static_cast<QKeyEvent*>(event)->key()) &&
+        widget_->GetEnterMove() != EnterMove::Stay) {
+      if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !edit->hasAcceptableInput()) {
+        return true;
+      }
+      emit commitData(editor);
+      emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+      widget_->MoveAfterEnter();
+      return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
   }
 
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -257,6 +293,7 @@ GridWidget::GridWidget(GridModel& model, ui::UserInterface* ui, QWidget* parent)
   ApplySizes();
   ApplyTips();
   ShowActiveCell();
+  corner_ = new CornerTitle(this);
 }
 
 GridWidget::~GridWidget() {
@@ -276,6 +313,7 @@ void GridWidget::OnModelChange(const GridChange& change) {
     case GridChange::Kind::Cell:
     case GridChange::Kind::Format:
       if (change.row > MaxRowsShown()) break;
+      if (change.col == 0 && change.row == 0 && corner_ != nullptr) corner_->Refresh();
       table_->CellChanged(change.col, change.row);
       if (change.kind == GridChange::Kind::Format) ApplyTips();
       break;
@@ -297,6 +335,7 @@ void GridWidget::OnModelChange(const GridChange& change) {
       ApplySizes();
       syncing_ = false;
       ShowActiveCell();
+      if (corner_ != nullptr) corner_->Refresh();
       break;
   }
 }
@@ -337,8 +376,32 @@ void GridWidget::ShowActiveCell() {
   syncing_ = false;
 }
 
+bool GridWidget::MoveAfterEnter() {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid() || enterMove_ == EnterMove::Stay) return false;
+  const bool right = enterMove_ == EnterMove::ByLastArrow && enterGoesRight_;
+  const QModelIndex next =
+      table_->index(current.row() + (right ? 0 : 1), current.column() + (right ? 1 : 0));
+  if (!next.isValid()) return false;
+  selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+  return currentIndex() == next;  // the dialog may keep the focus on a refused cell
+}
+
 void GridWidget::keyPressEvent(QKeyEvent* event) {
-  emit keyPressed(event->key(), event->modifiers());
+  const int key = event->key();
+  if (IsEnter(key) && enterMove_ != EnterMove::Stay) {
+    // Enter on a cell not being typed moves on too; at the grid's edge it goes to the window
+    // (its default button).
+    if (state() != EditingState && MoveAfterEnter()) {
+      event->accept();
+      return;
+    }
+    QTableView::keyPressEvent(event);
+    return;
+  }
+  emit keyPressed(key, event->modifiers());
+  if (key == Qt::Key_Left || key == Qt::Key_Right) enterGoesRight_ = true;
+  if (key == Qt::Key_Up || key == Qt::Key_Down) enterGoesRight_ = false;
   if (event->key() == Qt::Key_V && (event->modifiers() & Qt::ControlModifier)) {
     if (pasteOnCtrlV_ && ui_) model_.Paste(ui_->clipboardText());
     event->accept();

@@ -5,7 +5,10 @@
 // user selects becomes the model's block selection ((-1) for whole rows or columns); the cell with
 // the focus is the model's active cell.
 //
-// Ctrl+V pastes the port's clipboard at the active cell unless the dialog handles the key itself
+// Enter ends the typing in a cell and, as in a spreadsheet, moves on where the dialog says: down,
+// or on in the direction of the last arrow key (right after Left or Right, down after Up or
+// Down); at the grid's edge it stays. A grid that moves on Enter answers Enter itself and does not
+// report it as a key. Ctrl+V pastes the port's clipboard at the active cell unless the dialog handles the key itself
 // (SS_RecopieBloc) and turns that off.
 #pragma once
 
@@ -20,6 +23,14 @@ class UserInterface;
 namespace ombreval::grid {
 
 class GridTableModel;
+class CornerTitle;
+
+// Where Enter takes the active cell.
+enum class EnterMove {
+  Stay,         // the cell keeps the focus (the dialog answers Enter itself)
+  Down,         // the cell below
+  ByLastArrow,  // the cell to the right after Left or Right, the cell below otherwise
+};
 
 class GridWidget : public QTableView {
   Q_OBJECT
@@ -31,6 +42,8 @@ class GridWidget : public QTableView {
 
   GridModel& Model() const { return model_; }
   void SetPasteOnCtrlV(bool paste) { pasteOnCtrlV_ = paste; }
+  void SetEnterMove(EnterMove move) { enterMove_ = move; }
+  EnterMove GetEnterMove() const { return enterMove_; }
 
   static int TwipsToPixels(int twips) { return (twips + 7) / 15; }
   static int PixelsToTwips(int pixels) { return pixels * 15; }
@@ -63,13 +76,18 @@ class GridWidget : public QTableView {
   void ApplyTips();
   void ShowActiveCell();
   int MaxRowsShown() const;
+  // Moves the active cell as Enter does; false when there is no cell to move to.
+  bool MoveAfterEnter();
 
   GridModel& model_;
   std::weak_ptr<const void> modelAlive_;  // the model may be destroyed first
   ui::UserInterface* ui_;
   GridTableModel* table_;
+  CornerTitle* corner_ = nullptr;
   int listener_ = 0;
   bool pasteOnCtrlV_ = true;
+  EnterMove enterMove_ = EnterMove::Stay;
+  bool enterGoesRight_ = false;  // the last arrow key was Left or Right
   bool syncing_ = false;
 };
 

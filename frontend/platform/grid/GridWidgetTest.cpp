@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSignalSpy>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -88,6 +90,22 @@ TEST_F(GridWidgetTest, GesturesBecomeChangesAndEvents) {
   EXPECT_EQ(model.ActiveRow(), 2);
 }
 
+// A number loaded as text shows with the cell's decimals; the text itself is kept whole.
+TEST_F(GridWidgetTest, NumberCellsShowTheirDecimals) {
+  QAbstractItemModel* table = widget.model();
+  const struct {
+    const char* text;
+    const char* shown;
+  } rows[] = {{"188.202550460357", "188.20"}, {"50", "50.00"}, {"", ""}, {"abc", "abc"}};
+  for (const auto& r : rows) {
+    model.SetText(2, 2, QString::fromLatin1(r.text));
+    EXPECT_EQ(table->index(1, 1).data().toString(), QString::fromLatin1(r.shown)) << r.text;
+    EXPECT_EQ(model.Text(2, 2), QString::fromLatin1(r.text));
+  }
+  model.SetText(1, 2, "188.202550460357");  // a text cell shows its text
+  EXPECT_EQ(table->index(1, 0).data().toString(), "188.202550460357");
+}
+
 TEST_F(GridWidgetTest, LeavingACellCanBeRefused) {
   model.SetActiveCell(1, 1);
   bool refuse = true;
@@ -115,6 +133,74 @@ TEST_F(GridWidgetTest, CtrlVPastesTheClipboardAndBlocksReachTheModel) {
   EXPECT_EQ(model.Selection(0), (Block{2, -1, 2, -1}));
   widget.clearSelection();
   EXPECT_FALSE(model.IsBlockSelected());
+}
+
+// A key as the user presses it: to the cell being typed when one is open, else to the grid.
+void Press(GridWidget& grid, int key, const QString& text = {}) {
+  QWidget* target = &grid;
+  for (QLineEdit* edit : grid.findChildren<QLineEdit*>())
+    if (edit->isVisible()) target = edit;
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &press);
+}
+
+// Values typed each followed by Enter land one after the other, as in a spreadsheet.
+TEST(GridWidgetEnter, EnterMovesOnWhereTheDialogSays) {
+  App();
+  struct Case {
+    const char* name;
+    EnterMove move;
+    int arrow;  // pressed before typing; 0 for none
+    std::vector<std::pair<int, int>> cells;  // where "1", "2", "3" land, then where the focus is
+  };
+  const Case cases[] = {
+      {"down", EnterMove::Down, 0, {{1, 1}, {1, 2}, {1, 3}, {1, 3}}},
+      {"down after right", EnterMove::Down, Qt::Key_Right, {{2, 1}, {2, 2}, {2, 3}, {2, 3}}},
+      {"on after right", EnterMove::ByLastArrow, Qt::Key_Right, {{2, 1}, {3, 1}, {3, 1}, {3, 1}}},
+      {"on after down", EnterMove::ByLastArrow, Qt::Key_Down, {{1, 2}, {1, 3}, {1, 3}, {1, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridModel model(3, 3);
+    GridWidget grid(model);
+    grid.SetEnterMove(c.move);
+    grid.resize(400, 200);
+    grid.show();
+    model.SetActiveCell(1, 1);
+    if (c.arrow != 0) Press(grid, c.arrow);
+    for (const char* value : {"1", "2", "3"}) {
+      Press(grid, Qt::Key_1 + (value[0] - '1'), QString::fromLatin1(value));
+      Press(grid, Qt::Key_Return);
+    }
+    // The last cell typed keeps the last value; each earlier one keeps its own.
+    for (int i = 2; i >= 0; --i) {
+      const auto [col, row] = c.cells[static_cast<std::size_t>(i)];
+      if (i == 2 || c.cells[static_cast<std::size_t>(i)] != c.cells[static_cast<std::size_t>(i + 1)]) {
+        EXPECT_EQ(model.Text(col, row), QString::number(i + 1)) << col << "," << row;
+      }
+    }
+    EXPECT_EQ(model.ActiveCol(), c.cells[3].first);
+    EXPECT_EQ(model.ActiveRow(), c.cells[3].second);
+  }
+}
+
+// The heading of the row titles shows whole in the grid's corner, whenever the form writes it.
+TEST(GridWidgetCorner, TheRowTitlesHeadingReadsWhole) {
+  App();
+  for (const char* heading : {"N°", "Sec", "Numéro Bief"}) {
+    GridModel model(2, 3);
+    model.SetColWidth(0, 150);  // 10 pixels: narrower than any heading
+    GridWidget grid(model);
+    grid.resize(300, 200);
+    grid.show();
+    model.SetText(0, 0, QString::fromUtf8(heading));  // written when the form loads
+    auto* corner = grid.findChild<QLabel*>(QStringLiteral("corner"));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->text(), QString::fromUtf8(heading));
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_GE(grid.verticalHeader()->width(),
+              grid.fontMetrics().horizontalAdvance(QString::fromUtf8(heading)));
+  }
 }
 
 // A drop-down cell opened and left keeps its stored text, even one outside its list (a section

@@ -34,7 +34,9 @@ void StatusBarWidget::Sync() {
     auto* label = new QLabel(this);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setContentsMargins(2, 0, 2, 0);
-    // The first panel, the status text, takes the width the others leave.
+    // The first panel, the status text, takes the width the others leave; a text longer than
+    // that goes on to a second line rather than being cut.
+    if (labels_.empty()) label->setWordWrap(true);
     addPermanentWidget(label, labels_.empty() ? 1 : 0);
     labels_.push_back(label);
   }

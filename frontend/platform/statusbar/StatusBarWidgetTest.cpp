@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,30 @@ TEST(StatusBarWidgetTest, PanelsShowTheirTextOrTheGaugesPicture) {
   const QPixmap shown = bar.PanelLabel("pnlProgress")->pixmap();
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(shown.width(), surface.Image().width());
+}
+
+// A status text longer than its panel goes on to a second line rather than being cut.
+TEST(StatusBarWidgetTest, ALongStatusTextReadsWhole) {
+  App();
+  StatusBarModel model;
+  model.AddPanel("pnlStatus", 300);
+  model.AddPanel("sbrXY", 200);
+  QMainWindow window;
+  auto* bar = new StatusBarWidget(model);
+  window.setStatusBar(bar);
+  window.resize(700, 300);
+  window.show();
+  const QString text = QStringLiteral(
+      "Sélectionnez un ou plusieurs éléments. Faites déplacer la sélection en tirant sur un "
+      "noeud. La fusion à un noeud cible est possible.");
+  model.SetText("pnlStatus", text);
+  QApplication::processEvents();
+  QLabel* label = bar->PanelLabel("pnlStatus");
+  const QRect room = label->contentsRect();
+  const QRect needed =
+      label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, text);
+  EXPECT_LE(needed.width(), room.width());
+  EXPECT_LE(needed.height(), room.height());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/ui/ListingWindow.h"
 
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -22,5 +23,13 @@ ListingWindow::ListingWindow(const QString& title, const QString& text, QWidget*
 }
 
 QString ListingWindow::text() const { return view_->toPlainText(); }
+
+void ListingWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 }  // namespace ombreval::ui

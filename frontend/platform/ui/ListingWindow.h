@@ -14,6 +14,10 @@ class ListingWindow final : public QWidget {
   ListingWindow(const QString& title, const QString& text, QWidget* parent = nullptr);
   QString text() const;
 
+ protected:
+  // Escape closes the window, as it closes a dialog.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   QPlainTextEdit* view_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ListingWindow.h"
 #include "platform/ui/MessageWindowDialog.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,12 +15,28 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QSpacerItem>
 
 namespace ombreval::ui {
+
+namespace {
+
+// A box is made as wide as its text needs, and the window system cuts a longer title: the box
+// is widened so that its title reads whole beside the frame's buttons.
+void WidenForTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) * 6 / 5 + 120;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
 
 QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {}
 
@@ -94,6 +111,7 @@ MessageAnswer QtUserInterface::askYesNoDefaultNo(const QString& text, const QStr
                                                  : QMessageBox::NoIcon);
   box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
   box.setDefaultButton(QMessageBox::No);
+  WidenForTitle(box);
   return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
@@ -194,6 +212,7 @@ MessageAnswer QtUserInterface::messageBox(const QString& text, const QString& ti
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
+  WidenForTitle(box);
   switch (box.exec()) {
     case QMessageBox::Yes:
       return MessageAnswer::Yes;
@@ -309,7 +328,9 @@ std::optional<FontChoice> QtUserInterface::chooseFont(const FontChoice& initial)
 void QtUserInterface::showListing(const QString& title, const QString& text) {
   auto* window = new ListingWindow(title, text, parent_);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  OpenOverWindow(window, parent_);
   window->show();
+  window->activateWindow();  // its keys (Escape) reach it at once
 }
 
 void QtUserInterface::beep() { QApplication::beep(); }

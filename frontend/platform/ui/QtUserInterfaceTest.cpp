@@ -1,12 +1,17 @@
 #include "platform/ui/ListingWindow.h"
+#include "platform/ui/QtTranslation.h"
 #include "platform/ui/QtUserInterface.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +109,12 @@ TEST(QtUserInterface, ListingWindowIsReadOnlyAndKeepsTheText) {
   ListingWindow window(QStringLiteral("Editer x.out"), QStringLiteral("ligne 1\nligne 2"));
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Editer x.out"));
   EXPECT_EQ(window.text(), QStringLiteral("ligne 1\nligne 2"));
+  // Escape in the text closes the window.
+  window.show();
+  auto* text = window.findChild<QPlainTextEdit*>();
+  ASSERT_NE(text, nullptr);
+  QTest::keyClick(text, Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
 }
 
 TEST(QtUserInterface, TopmostIsSwitchedOnAndOff) {
@@ -126,6 +137,21 @@ TEST(QtUserInterface, CenterFormPutsTheWindowInTheMiddleOfItsScreen) {
                             screen.y() + (screen.height() - w.frameGeometry().height()) / 2));
 }
 
+// A window opened at the pointer stays over the main window wherever that window stands.
+TEST(QtUserInterface, AWindowAtThePointerStaysOverTheMainWindow) {
+  App();
+  QWidget main;
+  main.setGeometry(400, 300, 300, 200);
+  main.show();
+  QWidget dialog(&main, Qt::Dialog);
+  dialog.resize(100, 80);
+  QCursor::setPos(650, 450);  // near the main window's bottom-right corner
+  if (QCursor::pos() != QPoint(650, 450)) GTEST_SKIP() << "the platform keeps no pointer";
+  PlaceFormAtCursor(&dialog, &main);
+  EXPECT_TRUE(main.frameGeometry().contains(dialog.frameGeometry()));
+  EXPECT_TRUE(main.screen()->availableGeometry().contains(dialog.frameGeometry()));
+}
+
 TEST(QtUserInterface, PropertyWindowsOpenWhereThePreviousOneWasClosed) {
   App();
   int top = 0;  // as at start-up
@@ -146,6 +172,42 @@ TEST(QtUserInterface, PropertyWindowsOpenWhereThePreviousOneWasClosed) {
   EXPECT_EQ(second.pos(), QPoint(200, 120));
   SetCaptionFichier(&second, QStringLiteral("/données/Tilleuls.mtf"));
   EXPECT_EQ(second.windowTitle(), QStringLiteral("/données/Tilleuls.mtf"));
+}
+
+// A short text under a long title: the box is wide enough for the title to read whole.
+TEST(QtUserInterface, BoxesAreWideEnoughForTheirTitle) {
+  App();
+  const QString title = QStringLiteral("Cartographie de la capacité de remplissage");
+  int width = 0;
+  int needed = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    width = box->width();
+    needed = box->fontMetrics().horizontalAdvance(title) + 100;
+    box->button(QMessageBox::Ok)->click();
+  });
+  QtUserInterface port;
+  port.messageBox(QStringLiteral("Erreur"), title, MessageIcon::Information, MessageButtons::Ok);
+  EXPECT_GE(width, needed);
+}
+
+// The program speaks French: Qt's own buttons too, once its catalogue is installed at start.
+TEST(QtUserInterface, BoxButtonsReadInFrench) {
+  ASSERT_TRUE(InstallQtFrench(App()));
+  QStringList shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+      shown << box->button(b)->text().remove(QLatin1Char('&'));
+    QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+  });
+  QtUserInterface port;
+  EXPECT_EQ(port.messageBox(QStringLiteral("Enregistrer ?"), QStringLiteral("Ombreval"),
+                            MessageIcon::Question, MessageButtons::YesNoCancel),
+            MessageAnswer::Cancel);
+  EXPECT_EQ(shown, (QStringList{"Oui", "Non", "Annuler"}));
 }
 
 }  // namespace

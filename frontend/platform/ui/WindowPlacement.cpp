@@ -3,11 +3,41 @@
 #include "platform/ui/WindowGeometry.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
 namespace ombreval::ui {
+namespace {
+
+WindowRect ToRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+// Moves the window back wholly onto the available area of its screen (or the reference's).
+void KeepOnScreen(QWidget* window, const QWidget* reference) {
+  QScreen* screen = reference != nullptr ? reference->screen() : window->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const WindowPoint p = InsideArea(ToRect(window->frameGeometry()), ToRect(screen->availableGeometry()));
+  if (QPoint(p.x, p.y) != window->frameGeometry().topLeft()) window->move(p.x, p.y);
+}
+
+class OverWindowOnShow : public QObject {
+ public:
+  OverWindowOnShow(QWidget* window, const QWidget* reference)
+      : QObject(window), window_(window), reference_(reference) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Show) KeepOverWindow(window_, reference_);
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  QPointer<const QWidget> reference_;
+};
+
+}  // namespace
 
 void SetFormTopmost(QWidget* window, bool onTop) {
   if (window == nullptr) return;
@@ -33,12 +63,38 @@ void CenterForm(QWidget* window) {
 
 void PlaceFormAtCursor(QWidget* window, const QWidget* reference) {
   if (window == nullptr || reference == nullptr) return;
-  // The reference is taken as filling the screen from its top-left corner: only its size counts.
-  const QPoint cursor = QCursor::pos();
+  // The cursor in the reference's frame; the window goes back to the screen's frame after.
+  const QRect frame = reference->window()->frameGeometry();
+  const QPoint cursor = QCursor::pos() - frame.topLeft();
   const WindowPoint p =
       PositionAtCursor({cursor.x(), cursor.y()}, window->frameGeometry().width(),
-                       window->frameGeometry().height(), reference->width(), reference->height());
-  window->move(p.x, p.y);
+                       window->frameGeometry().height(), frame.width(), frame.height());
+  window->move(frame.x() + p.x, frame.y() + p.y);
+  KeepOnScreen(window, reference);
+}
+
+void OpenOverWindow(QWidget* window, const QWidget* reference) {
+  if (window == nullptr) return;
+  window->installEventFilter(new OverWindowOnShow(window, reference));
+}
+
+void KeepOverWindow(QWidget* window, const QWidget* reference) {
+  if (window == nullptr) return;
+  if (reference != nullptr && reference->window()->isVisible()) {
+    const QRect over = reference->window()->frameGeometry();
+    const QRect frame = window->frameGeometry();
+    if (!LiesOver(ToRect(frame), ToRect(over))) {
+      const WindowPoint p = CenteredOver(frame.width(), frame.height(), ToRect(over));
+      window->move(p.x, p.y);
+    }
+  }
+  KeepOnScreen(window, reference);
+}
+
+void WidenForTitle(QWidget* window) {
+  if (window == nullptr) return;
+  const int width = window->fontMetrics().horizontalAdvance(window->windowTitle()) * 6 / 5 + 120;
+  if (window->minimumWidth() < width) window->setMinimumWidth(width);
 }
 
 void InitFrmProp(QWidget* window, QWidget* grid, int top, int left) {

@@ -12,8 +12,18 @@ void SetFormTopmost(QWidget* window, bool onTop);
 // Centres the window on its screen; a minimised window is left alone.
 void CenterForm(QWidget* window);
 // Puts the window's top-left corner at the mouse cursor, pulled back inside the reference window
-// by 1.1 times its own size when it would pass its right or bottom edge.
+// by 1.1 times its own size when it would pass its right or bottom edge, and wholly on the screen.
 void PlaceFormAtCursor(QWidget* window, const QWidget* reference);
+// Each time the window shows, it opens over the reference (the main window) and wholly on the
+// screen: where it was put when it lies over the reference, else centred over it (a place never
+// saved is the screen's corner, over the desktop's menu bar).
+void OpenOverWindow(QWidget* window, const QWidget* reference);
+// The same, once, for a window shown already or about to be.
+void KeepOverWindow(QWidget* window, const QWidget* reference);
+
+// Makes a narrow window wide enough for the window system to show its whole title beside the
+// frame's buttons (it cuts a longer one).
+void WidenForTitle(QWidget* window);
 
 // Called by a property window when it loads: its grid (when it has one) at its top-left corner,
 // a caption of one blank, and the window where the previous property window was closed: the
