@@ -32,6 +32,7 @@ void EditPointTable(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* 
   core::HandOver& handOver = ctx.handOver;
   handOver.resetCurveEditor();
   handOver.path = QDir(ctx.workingFolder).filePath(QStringLiteral("tmp.crb"));
+  ctx.NoteTemporaryFile(handOver.path);
   handOver.kind = QStringLiteral("CrbX");
   for (int i = 0; i < 4; ++i) handOver.text[static_cast<std::size_t>(i)] = titles.value(i);
   if (!pageTitle.isEmpty()) handOver.pageTitle = pageTitle;
