@@ -296,8 +296,35 @@ void BinaryRecord::put_text(std::size_t offset, std::string_view text, std::size
 
 void BinaryRecord::fill(std::byte b) { std::fill(bytes_.begin(), bytes_.end(), b); }
 
+std::string windows1252_to_utf8(std::string_view text) {
+  // The characters of 0x80 to 0x9F; the five codes the page leaves free keep their own value.
+  static constexpr char16_t high[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+      continue;
+    }
+    const char16_t u = b < 0xA0 ? high[b - 0x80] : static_cast<char16_t>(b);
+    if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return out;
+}
+
 fs::path in_folder(const fs::path& folder, std::string_view name) {
-  std::string n(name);
+  std::string n = windows1252_to_utf8(name);
   std::replace(n.begin(), n.end(), '\\', '/');
   fs::path p(n);
   if (p.is_absolute()) return p;

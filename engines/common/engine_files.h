@@ -154,9 +154,13 @@ private:
   std::vector<std::byte> bytes_;
 };
 
+// Text of the engines' code page, Windows-1252, in UTF-8.
+std::string windows1252_to_utf8(std::string_view text);
+
 // File names as the engines meet them: both separators, any letter case.
-// The path of `name` inside `folder` (a relative name; an absolute one stands
-// as given), with "\" read as "/".
+// The engines read and write names in Windows-1252; on disk a file bears its
+// name in UTF-8. The path of `name` inside `folder` (a relative name; an
+// absolute one stands as given), with "\" read as "/".
 std::filesystem::path in_folder(const std::filesystem::path& folder, std::string_view name);
 // The existing file whose name matches `name` without regard to letter case,
 // the exact name first. No value when there is none.

@@ -195,6 +195,32 @@ TEST(FileNames, FoundWithoutRegardToCaseAndWrittenOnce) {
   EXPECT_TRUE(find_existing(dir.path(), "sub\\a.TXT"));
 }
 
+TEST(FileNames, NamesOfTheCodePageAreTheFilesUtf8Names) {
+  const struct {
+    std::string page;  // Windows-1252
+    std::string utf8;
+  } cases[] = {
+      {"Reseau-1", "Reseau-1"},
+      {"\xC9t\xE9_2024", "\xC3\x89t\xC3\xA9_2024"},                 // Été_2024
+      {"R\xE9seau Nord", "R\xC3\xA9seau Nord"},                       // Réseau Nord
+      {"C\x9Cur \xC0 \xFF", "C\xC5\x93ur \xC3\x80 \xC3\xBF"},         // Cœur À ÿ
+      {"\x80\x8A\x9F", "\xE2\x82\xAC\xC5\xA0\xC5\xB8"},               // €ŠŸ
+  };
+  for (const auto& c : cases) EXPECT_EQ(windows1252_to_utf8(c.page), c.utf8) << c.utf8;
+
+  // Found, written and removed under the UTF-8 name, whatever the letter case.
+  TestFolder dir;
+  dir.write("\xC3\x89t\xC3\xA9_2024_R\xC3\xA9seau Nord.GEN", "g");
+  const std::string prefix = "\xC9t\xE9_2024_R\xE9seau Nord";
+  const auto found = find_existing(dir.path(), prefix + ".gen");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->filename(), "\xC3\x89t\xC3\xA9_2024_R\xC3\xA9seau Nord.GEN");
+  EXPECT_EQ(prepare_for_write(dir.path(), prefix + ".sor").filename(),
+            "\xC3\x89t\xC3\xA9_2024_R\xC3\xA9seau Nord.sor");
+  remove_without_case(dir.path(), prefix + ".GEN");
+  EXPECT_FALSE(dir.exists("\xC3\x89t\xC3\xA9_2024_R\xC3\xA9seau Nord.GEN"));
+}
+
 TEST(FileNames, IdentifierSafety) {
   EXPECT_TRUE(identifier_is_safe("Pluie10_Reseau-1"));
   EXPECT_FALSE(identifier_is_safe("../etc"));

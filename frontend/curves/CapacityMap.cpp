@@ -185,6 +185,7 @@ void CapacityMap::pLoadSorToTags() {
     return;
   }
   const QString rowsFile = ctx_.workingFolder + QStringLiteral("/ficSor.tmp");
+  ctx_.NoteTemporaryFile(rowsFile);
   const int n = pExtractSorLines(result, rowsFile);
   QStringList failed;
   if (n < 0) failed << prefix + QStringLiteral(".sor");

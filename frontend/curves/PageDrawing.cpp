@@ -749,10 +749,27 @@ bool PageDrawing::MstDraw(bool noLegend, const QString& mstFile) {
   try {
     const QString mstFolder = core::GetDirPart(mstFile);
     std::int16_t pages = 0;
-    if (!MstSplitPages(ui_, workingFolder_, mstFile, pages)) return false;
-    const QString pageFile = PageFilePath(workingFolder_, 1);
+    // The pages are named before they are written: a split that fails half-way leaves no file
+    // unlisted.
     const QString recordFile = QDir(workingFolder_).filePath(QStringLiteral("P1.ctl"));
+    const auto listPages = [&] {
+      for (int n = 1; n <= pages; ++n) {
+        const QString page = PageFilePath(workingFolder_, n);
+        if (!workFiles_.contains(page)) workFiles_ << page;
+      }
+    };
+    bool split = false;
+    try {
+      split = MstSplitPages(ui_, workingFolder_, mstFile, pages);
+    } catch (...) {
+      listPages();
+      throw;
+    }
+    listPages();
+    if (!split) return false;
+    const QString pageFile = PageFilePath(workingFolder_, 1);
     location = kAtRecords;
+    if (!workFiles_.contains(recordFile)) workFiles_ << recordFile;
     if (!CtlCreate(ui_, pageFile, recordFile)) return false;
     RecordReader records(recordFile);
     const PageRecord page = CtlReadPage(records.Next());

@@ -85,6 +85,8 @@ class PageDrawing {
   // split or record creation (after their messages; no earlier page or record file is read),
   // or a failure during the drawing (after "Erreur dans Korbane ...").
   bool MstDraw(bool noLegend, const QString& mstFile);
+  // The page and record files that MstDraw wrote, for whoever deletes them when done.
+  const QStringList& WorkFiles() const { return workFiles_; }
 
   const PageGeometry& Geometry() const { return g_; }
   PageGeometry& Geometry() { return g_; }
@@ -153,6 +155,7 @@ class PageDrawing {
   canvas::Canvas& canvas_;
   ui::UserInterface& ui_;
   QString workingFolder_;
+  QStringList workFiles_;
   PageGeometry g_;
   double initialTop_ = 0.0;
   double plotTop_ = 0.0;

@@ -45,6 +45,7 @@ void VisuCrbQuorel(core::ProgramContext& ctx, const QString& curveFile,
   const QString copy = work + QLatin1Char('/') + copyName;
   const QString extension = core::SplitPathName(copyName).extension;
   const QString idFile = work + QStringLiteral("/IdCrb.Tmp");
+  ctx.NoteTemporaryFile(idFile);
   const QString page = work + QLatin1Char('/') + extension + QStringLiteral(".Mst");
   ctx.handOver.id = extension;
   ctx.handOver.path = copy;

@@ -155,6 +155,8 @@ TEST_F(MapFixture, DiagnosisRowsOnACopy) {
   EXPECT_EQ(map.Find(view.legendLabels[4])->text, "100");
   EXPECT_TRUE(ui.boxes().empty());
   EXPECT_TRUE(QFile::exists(dir.filePath("ficSor.tmp")));
+  // A work file of the program's own: quitting deletes it.
+  EXPECT_TRUE(ctx.temporaryFiles.contains(dir.filePath("ficSor.tmp")));
 
   const std::optional<QString> tip = view.TipText(c3);
   ASSERT_TRUE(tip.has_value());

@@ -32,6 +32,7 @@ void EditPointTable(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* 
   core::HandOver& handOver = ctx.handOver;
   handOver.resetCurveEditor();
   handOver.path = QDir(ctx.workingFolder).filePath(QStringLiteral("tmp.crb"));
+  ctx.NoteTemporaryFile(handOver.path);
   handOver.kind = QStringLiteral("CrbX");
   for (int i = 0; i < 4; ++i) handOver.text[static_cast<std::size_t>(i)] = titles.value(i);
   if (!pageTitle.isEmpty()) handOver.pageTitle = pageTitle;
@@ -267,6 +268,9 @@ void AllElementsWindow::CanvasFocus() {
 
 void AllElementsWindow::Print() {
   const grid::GridModel& g = editor_->Grid(editor_->TabCur());
+  // Each cell in its column, as wide as on screen.
+  std::vector<int> widths;
+  for (int c = 0; c <= g.MaxCols(); ++c) widths.push_back(g.ColWidth(c));
   QStringList lines;
   for (int r = 0; r <= g.MaxRows(); ++r) {
     QStringList cells{g.Text(0, r)};
@@ -276,7 +280,7 @@ void AllElementsWindow::Print() {
     lines << cells.join(u'\t');
   }
   QString error;
-  if (!ctx_.ui().printLines(lines, error)) ctx_.ui().exclamation(error);
+  if (!ctx_.ui().printLines(lines, widths, error)) ctx_.ui().exclamation(error);
 }
 
 void AllElementsWindow::resizeEvent(QResizeEvent* event) {

@@ -92,6 +92,7 @@ void frmSect::EditCurve(int row) {
   }
   core::HandOver& handOver = ctx_.handOver;
   handOver.path = ctx_.workingFolder + QStringLiteral("/tmp.crb");
+  ctx_.NoteTemporaryFile(handOver.path);
   handOver.kind = id;
   handOver.count = 10;
   handOver.text = {QStringLiteral("Largeur du miroir (m)"), QStringLiteral("Hauteur au radier (m)"),

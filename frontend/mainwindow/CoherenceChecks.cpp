@@ -106,7 +106,8 @@ class CheckRun {
   }
 
   // Each object sharing its Id with another, or (not a link) its label with another element of
-  // its kind, is reported once, with the size of its group.
+  // its kind, is reported once, with the size n of its group; the count of duplicates found grows
+  // by n at each of the n reports, so a pair counts 4.
   void Duplicates(int kind, canvas::Handle h, const std::string& id) {
     if (Trimmed(id).empty()) return;
     const bool link = Trimmed(canvas_.Tag("iGroup")) == "2";
@@ -132,7 +133,7 @@ class CheckRun {
       canvas_.SetSelected(true);
     }
     canvas_.SetCurrentObject(h);
-    ++found_;
+    found_ += count;
     window_.AfficheMessage(QStringLiteral("Id : ") + Q(id) + QStringLiteral(" : ") +
                            QString::number(count) + QStringLiteral(" doublons"));
   }

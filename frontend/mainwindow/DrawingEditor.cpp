@@ -123,13 +123,7 @@ canvas::Handle DrawingEditor::HitObject(double x, double y) const {
   const canvas::Point p{Round32(x), Round32(y)};
   const std::int32_t tolerance =
       std::max<std::int32_t>(1, Round32(4.0 / std::max(view_.PixelsPerUnitX(), 1e-9)));
-  canvas::Handle symbol = canvas::kNoObject;
-  for (canvas::Handle h : canvas.ObjectsInRect(
-           {p.x - tolerance, p.y - tolerance, p.x + tolerance, p.y + tolerance})) {
-    const canvas::CanvasObject* o = canvas.Find(h);
-    if (o && !o->IsConnector()) symbol = std::max(symbol, h);
-  }
-  return symbol != canvas::kNoObject ? symbol : canvas.HitTest(p, tolerance);
+  return canvas.PickAt(p, tolerance);
 }
 
 void DrawingEditor::RunGesture(const char* label, const std::function<void()>& body) {

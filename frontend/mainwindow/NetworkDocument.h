@@ -151,7 +151,7 @@ class NetworkDocument {
   std::function<void()> outsideRainWindow;
 
   // Temporary files this program made; quitting deletes them and nothing else.
-  void AddTemporaryFile(const QString& path) { ctx_.temporaryFiles.append(path); }
+  void AddTemporaryFile(const QString& path) { ctx_.NoteTemporaryFile(path); }
 
  private:
   bool OpenNetwork(const QString& name, bool recordRecent);

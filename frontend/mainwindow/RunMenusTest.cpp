@@ -162,6 +162,12 @@ struct CheckCase {
 };
 
 TEST_F(RunMenusTest, PreRunCheckTableGivesTheFirstFailingMessageOnly) {
+  const QString badScenario = QStringLiteral(
+      "Le nom du scénario ne doit contenir que des lettres, des chiffres, des espaces, '_' et "
+      "'-', et ne pas commencer par '-'.");
+  const QString badNetwork = QStringLiteral(
+      "Le nom du réseau ne doit contenir que des lettres, des chiffres, des espaces, '_' et "
+      "'-', et ne pas commencer par '-'.");
   const QString tooLong = QStringLiteral(
       "Attention.\n\nLe nom du scénario + le caractère de liaison '_' + le nom du réseau\n"
       "est limité à 24 caractères.\nActuellement cette concaténation présente 25 caractères.\n"
@@ -176,10 +182,17 @@ TEST_F(RunMenusTest, PreRunCheckTableGivesTheFirstFailingMessageOnly) {
       {"never saved", "Scn-1", QString(), "Plu_1", kSaveFirst},
       {"no rain", "Scn-1", QStringLiteral("R.mtf"), "", kRainFirst},
       {"no scenario at all", "", QStringLiteral("R.mtf"), "Plu_1", kRainFirst},
-      {"scenario naming a path", "../x", QStringLiteral("R.mtf"), "Plu_1",
-       QStringLiteral("Le nom du scénario ne doit contenir que des lettres, des chiffres, '_' et '-'.")},
-      {"network name with a blank", "Scn-1", QStringLiteral("Mon reseau.mtf"), "Plu_1",
-       QStringLiteral("Le nom du réseau ne doit contenir que des lettres, des chiffres, '_' et '-'.")},
+      {"scenario naming a path", "../x", QStringLiteral("R.mtf"), "Plu_1", badScenario},
+      {"scenario with a quote", "Scn\"1", QStringLiteral("R.mtf"), "Plu_1", badScenario},
+      {"scenario with a control character", "Scn\x01", QStringLiteral("R.mtf"), "Plu_1",
+       badScenario},
+      {"scenario beginning with '-'", "-Scn", QStringLiteral("R.mtf"), "Plu_1", badScenario},
+      {"accented names and a blank", "Été_2024", QStringLiteral("Réseau Nord.mtf"), "Plu_1",
+       QString()},
+      {"network name with a quote", "Scn-1", QStringLiteral("Mon'reseau.mtf"), "Plu_1",
+       badNetwork},
+      {"network name out of the engines' code page", "Scn-1", QStringLiteral("Łódź.mtf"),
+       "Plu_1", badNetwork},
   };
   for (const CheckCase& c : cases) {
     document.Canvas().Clear();
@@ -392,10 +405,51 @@ TEST_F(RunMenusTest, DuplicatesTable) {
   EXPECT_EQ(w.Caption(), QStringLiteral("Recherche de doublon"));
   EXPECT_EQ(w.Lines(), (QStringList{"Id : Nod_1 : 2 doublons", "Id : Nod_1 : 2 doublons",
                                     "Id : Nod_3 : 2 doublons", "Id : Nod_4 : 2 doublons", "",
-                                    "8 éléments ont été scannés", "4 doublons trouvés : ", "",
+                                    "8 éléments ont été scannés", "8 doublons trouvés : ", "",
                                     "<<< Traitement terminé >>>"}));
   EXPECT_EQ(document.Canvas().SelectedCount(), 4u);
   for (canvas::Handle h : {n1, n2, n3, n4}) EXPECT_TRUE(document.Canvas().IsSelected(h));
+}
+
+// "Les &doublons" from the menu: each member of a group of n reports n, and the count line adds
+// n for each of them; a single object or an empty Id reports nothing.
+TEST_F(RunMenusTest, DuplicateCountsAddTheGroupSizeForEachMember) {
+  const struct {
+    const char* name;
+    std::vector<Tags> objects;
+    QStringList reports;
+    QString found;
+  } cases[] = {
+      {"two nodes of one Id, labelled by it",
+       {{{"iName", "99"}, {"iGroup", "99"}, {"Id", "N"}, {"libell", "N"}},
+        {{"iName", "99"}, {"iGroup", "99"}, {"Id", "N"}, {"libell", "N"}}},
+       {"Id : N : 2 doublons", "Id : N : 2 doublons"},
+       "4 doublons trouvés : "},
+      {"three collectors of one Id",
+       {{{"iName", "5"}, {"iGroup", "2"}, {"Id", "C"}},
+        {{"iName", "5"}, {"iGroup", "2"}, {"Id", "C"}},
+        {{"iName", "5"}, {"iGroup", "2"}, {"Id", "C"}}},
+       {"Id : C : 3 doublons", "Id : C : 3 doublons", "Id : C : 3 doublons"},
+       "9 doublons trouvés : "},
+      {"nothing shared",
+       {{{"iName", "99"}, {"iGroup", "99"}, {"Id", "A"}, {"libell", "A"}},
+        {{"iName", "99"}, {"iGroup", "99"}, {"Id", "B"}, {"libell", "B"}},
+        {{"iName", "1"}, {"iGroup", "1"}, {"Id", ""}, {"libell", "Z"}},
+        {{"iName", "1"}, {"iGroup", "1"}, {"Id", ""}, {"libell", "Z"}}},
+       {},
+       "0 doublons trouvés : "},
+  };
+  RegisterCoherenceChecks(document);  // as the main window does
+  for (const auto& c : cases) {
+    document.Canvas().Clear();
+    for (const Tags& tags : c.objects) Add(tags);
+    Save(QStringLiteral("Reseau.mtf"));
+    document.Dispatch("mnuExploit_Coherence_Doublon");
+    const QStringList lines = TagWindow().Lines();
+    ASSERT_GE(lines.size(), 5) << c.name;
+    EXPECT_EQ(lines.mid(0, lines.size() - 5), c.reports) << c.name;
+    EXPECT_EQ(lines[lines.size() - 3], c.found) << c.name;
+  }
 }
 
 TEST_F(RunMenusTest, OrphansTable) {
@@ -504,11 +558,12 @@ TEST_F(ExploitationTest, DataRecapIsWrittenInTheRunFolderAndListed) {
   EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral("écriture impossible du fichier ") + recap});
 
   // A network base name that cannot name a file: the box, nothing written.
-  ctx.networkBaseName = QStringLiteral("Rés eau");
+  ctx.networkBaseName = QStringLiteral("Rés\"eau");
   port.clear();
   document.Dispatch("mnuExploit_RecapData");
   EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral(
-                            "Le nom du réseau ne doit contenir que des lettres, des chiffres, '_' et '-'.")});
+                            "Le nom du réseau ne doit contenir que des lettres, des chiffres, des "
+                            "espaces, '_' et '-', et ne pas commencer par '-'.")});
 }
 
 TEST_F(ExploitationTest, InflowViewGathersBothFilesAndRemovesItsCopy) {
@@ -762,6 +817,26 @@ TEST_F(TextExportTest, NodesAreCountedInTheMessage) {
   port.textAnswers = {std::nullopt};
   document.Dispatch("MnuFi_Export_Txt_Nod");
   EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The lists an export leaves when its selection list closes without a choice are the program's
+// own: quitting deletes them, and nothing else of the folder.
+TEST_F(TextExportTest, QuittingDeletesTheListsAnExportLeftAndNothingElse) {
+  Add({{"iName", "1"}, {"iGroup", "1"}, {"Id", "Bv_1"}, {"libell", "B1"}});
+  Add({{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}, {"libell", "N1"}});
+  Save(QStringLiteral("Reseau.mtf"));
+  const QString left = folder + QStringLiteral("/ExportApp_In.tmp");
+  const QString users = folder + QStringLiteral("/notes.tmp");
+  QFile notes(users);
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.close();
+  document.Dispatch("MnuFi_Export_Txt_App");
+  ASSERT_TRUE(QFileInfo::exists(left));
+  port.messageAnswers = {ui::MessageAnswer::No};
+  document.Dispatch("mnuFile_Quit");
+  EXPECT_TRUE(ctx.quitAsked);
+  EXPECT_FALSE(QFileInfo::exists(left));
+  EXPECT_TRUE(QFileInfo::exists(users));
 }
 
 }  // namespace ombreval::mainwindow

@@ -58,6 +58,8 @@ void TextExportMenu::ExportKinds(bool inflows) {
                                  : std::span<const Choice>(kPipeChoices)) {
     if (network::CountElmByIname(canvas, c.kind) > 0) choices << QString::fromUtf8(c.line);
   }
+  // The list closed without a choice leaves its files: quitting deletes them.
+  for (const QString& path : {input, selection, log}) ctx.NoteTemporaryFile(path);
   if (!core::WriteTextFile(input, choices)) {
     ctx.ui().exclamation(QStringLiteral("écriture impossible du fichier ") + input);
     return;

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace ombreval::mainwindow {
@@ -309,6 +310,53 @@ TEST_F(FrmMainEditingTest, TheSettingsCanvasColourHoldsWhenANetworkOpens) {
   EXPECT_EQ(window->MDraw1().Page().backColour, kGreen);
   const QImage shown = window->Canvas().viewport()->grab().toImage();
   EXPECT_EQ(shown.pixelColor(3, 3), QColor(0, 0xC0, 0));
+  window->Context().quitAsked = true;
+}
+
+// A collector inside the design storm's action circle of the sample network: the click falls on
+// the collector's line, within the circle's box but away from its outline, and picks the
+// collector, for the selection and for the split; on the outline it picks the circle.
+TEST_F(FrmMainEditingTest, AClickPicksWhatIsDrawnUnderThePointerNotTheBoxAroundIt) {
+  const QString network = folder + "/Tilleuls.mtf";
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"),
+                          network));
+  Open();
+  window->resize(1000, 700);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QTest::qWait(10);  // the first activation
+  window->Document().pOpenMdFile(true, network);
+  canvas::Canvas& model = window->MDraw1();
+  const auto byId = [&](const char* id) { return model.FindAllByTag("Id", id).front(); };
+  const canvas::Handle collector = byId("C_ECOLE");
+  const canvas::Handle circle = byId("Rayon");
+  QWidget* canvas = window->Canvas().viewport();
+  const auto pixel = [&](double x, double y) {
+    const canvasview::PointF p = window->Canvas().View().DrawingToPixel({x, y});
+    return QPoint(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+  };
+  // C_ECOLE runs from (3700, 4100) to (5600, 5300); the circle is centred on (4000, 4500),
+  // radius 400.
+  const struct {
+    const char* where;
+    QPoint at;
+    canvas::Handle picked;
+  } cases[] = {
+      {"on the collector, inside the circle", pixel(4000, 4100 + 300 * 1200 / 1900.0), collector},
+      {"on the circle's outline", pixel(4000, 4900), circle},
+      {"inside the circle, on nothing else", pixel(4000, 4700), circle},
+  };
+  for (const auto& c : cases) {
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, c.at);
+    EXPECT_EQ(model.SelectedCount(), 1u) << c.where;
+    EXPECT_TRUE(model.IsSelected(c.picked)) << c.where;
+  }
+  const std::size_t collectors = Count("5");
+  port.clear();
+  ToolAction("DisplayManagerBand", "MDBREAK")->trigger();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, cases[0].at);
+  EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text.toStdString();
+  EXPECT_EQ(Count("5"), collectors + 1);
   window->Context().quitAsked = true;
 }
 

@@ -4,6 +4,7 @@
 #include "core/files/TextFiles.h"
 #include "core/parameters/NetworkParameters.h"
 #include "core/text/TextLine.h"
+#include "model/ModelWriters.h"
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
@@ -211,16 +212,15 @@ void GaugeEvent(RecapSession& s, const QString& idPluie) {
   const int count = network::CollectHandlesByTag(s.canvas, "iName", "12", gauges);
   if (count <= 0) return;
   const Current tags(s.canvas);
-  // The designation and the interpolation mode are the event's own: `iModePluie` as the event
-  // library writes it, `iMode` as the rain import writes it.
+  // The designation and the interpolation mode are the event's own, the mode read as the rain
+  // file's writer reads it.
   const Handle record = RecordById(s.canvas, idPluie);
   QString designation;
   int mode = 0;
   if (record >= kFirstRealHandle) {
     s.canvas.SetCurrentObject(record);
     designation = tags.Raw("Design");
-    const std::string modeKey = tags.Trimmed("iModePluie").isEmpty() ? "iMode" : "iModePluie";
-    mode = static_cast<int>(network::RoundHalfEven(tags.Number(modeKey)));
+    mode = static_cast<int>(network::RoundHalfEven(GaugeEventMode(*s.canvas.Find(record))));
   }
   RecapText& out = s.out;
   out.Line(QStringLiteral("Désignation de l'événement : ") + designation + QStringLiteral(" (") +

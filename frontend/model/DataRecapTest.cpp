@@ -2,6 +2,7 @@
 
 #include "core/files/TextFiles.h"
 #include "model/ModelTestNetwork.h"
+#include "model/ModelWriters.h"
 #include "network/CoordinateTransform.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -223,7 +225,7 @@ TEST_F(DataRecapTest, TheHeadDescribesEachRainOfTheActiveScenario) {
        [](NetworkBuilder& n) {
          n.Record("111", "Scn-1", {{"iPluie", "103"}, {"IdPluie", "EV_1"}, {"Design", "faux"}});
          n.Record("103", "EV_1",
-                  {{"Design", "Orage"}, {"iMode", "2"}, {"NbPt", "3"}, {"Pt1", "T\tG1\tG2"},
+                  {{"Design", "Orage"}, {"iMode", "1"}, {"NbPt", "3"}, {"Pt1", "T\tG1\tG2"},
                    {"Pt2", "0\t0"}, {"Pt3", "10\t2.5"}});
          n.Symbol("12", "1", "Plu_1", "G1", 1000, 2000, {{"Xlog", "1000"}, {"Ylog", "2000"}});
          n.Symbol("12", "1", "Plu_2", "G2", 3000, 4000, {{"Xlog", "3000"}, {"Ylog", "4000"}});
@@ -246,6 +248,48 @@ TEST_F(DataRecapTest, TheHeadDescribesEachRainOfTheActiveScenario) {
     canvas.Clear();
     c.build(b);
     EXPECT_EQ(Head(), top + c.rest);
+  }
+}
+
+// The recap and the engine's rain file read a gauge event's averaging mode alike, whether the
+// event library (`iModePluie`, 1 or 2) or the rain import (`iMode`, the rain file's 0 or 1) kept it.
+TEST_F(DataRecapTest, TheRecapAndTheRainFileReadAGaugeEventsModeAlike) {
+  const struct {
+    const char* name;
+    TagList mode;
+    const char* recapLine;  // nullptr: no line
+    const char* fileLine;
+  } cases[] = {
+      {"library, Thiessen", {{"iModePluie", "1"}}, "Méthode d'abattement : Thiessen", "    1    0"},
+      {"library, weighted", {{"iModePluie", "2"}}, "Méthode d'abattement : distance pondérée",
+       "    1    1"},
+      {"import, Thiessen", {{"iMode", "0"}}, "Méthode d'abattement : Thiessen", "    1    0"},
+      {"import, weighted", {{"iMode", "1"}}, "Méthode d'abattement : distance pondérée",
+       "    1    1"},
+      {"library's tag first", {{"iModePluie", "1"}, {"iMode", "1"}},
+       "Méthode d'abattement : Thiessen", "    1    0"},
+      {"none", {}, nullptr, "    1    0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.Clear();
+    b.Record("111", "Scn-1", {{"iPluie", "103"}, {"IdPluie", "EV_1"}});
+    b.Record("103", "EV_1", TagList{{"Design", "Orage"}, {"NbPt", "1"}} + c.mode);
+    b.Symbol("12", "1", "Plu_1", "G1", 1000, 2000, {{"Xlog", "1000"}, {"Ylog", "2000"}});
+    const Lines head = Head();
+    const auto methods = std::count_if(head.begin(), head.end(), [](const std::string& line) {
+      return line.rfind("Méthode d'abattement", 0) == 0;
+    });
+    EXPECT_EQ(methods, c.recapLine ? 1 : 0);
+    if (c.recapLine) {
+      EXPECT_NE(std::find(head.begin(), head.end(), c.recapLine), head.end());
+    }
+    ModelSession session{canvas, ctx, ui, dir.path(), QStringLiteral("Scn-1_Reseau")};
+    ASSERT_EQ(GenFicPlu(session, session.FilePath(QStringLiteral(".PLU"))), 1);
+    QStringList lines;
+    ASSERT_TRUE(core::ReadTextLines(session.FilePath(QStringLiteral(".PLU")), lines));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1].toStdString(), c.fileLine);
   }
 }
 

@@ -277,15 +277,9 @@ QString Coefficients(const Tags& rain, std::string_view a, std::string_view b) {
   return FormatFixed(rain.Number(a), 10, 3) + FormatFixed(rain.Number(b), 10, 3);
 }
 
-// The averaging mode of a gauge event for the engine: 0 Thiessen, 1 weighted distance. The
-// library stores it as 1 or 2 in `iModePluie`, the import as 0 or 1 in `iMode`.
+// The averaging mode of a gauge event for the engine: 0 Thiessen, 1 weighted distance.
 std::int32_t GaugeMode(const Tags& rain) {
-  double mode = 0.0;
-  if (!core::TrimBlanks(rain.QText("iModePluie")).isEmpty()) {
-    mode = rain.Number("iModePluie") - 1.0;
-  } else if (!core::TrimBlanks(rain.QText("iMode")).isEmpty()) {
-    mode = rain.Number("iMode");
-  }
+  const double mode = GaugeEventMode(rain.Object()) - 1.0;
   return mode > 0.0 ? static_cast<std::int32_t>(network::RoundHalfEven(std::min(mode, 1.0))) : 0;
 }
 
@@ -690,6 +684,13 @@ ActionZone GetRayonXYus(const canvas::Canvas& canvas, const core::ProgramContext
   const std::int32_t y = DrawingUnit(ctx.view.drawExtentY / 2.0);
   return {network::XlogToXus(ctx.calibration, x, y), network::YlogToYus(ctx.calibration, x, y),
           kNoActionRadius};
+}
+
+double GaugeEventMode(const canvas::CanvasObject& record) {
+  const Tags tags(record);
+  if (!tags.Trimmed("iModePluie").isEmpty()) return tags.Number("iModePluie");
+  if (!tags.Trimmed("iMode").isEmpty()) return tags.Number("iMode") + 1.0;
+  return 0.0;
 }
 
 }  // namespace ombreval::model

@@ -47,6 +47,11 @@ std::int32_t GenFicApp(ModelSession& session, const QString& path);
 // ".PLU" and ".Scn": the rain of the active scenario and the note of the scenario. Returns 1 when
 // the active scenario's record exists, 0 (after its box, nothing written) otherwise.
 int GenFicPlu(ModelSession& session, const QString& path);
+// The averaging mode of a rain-gauge event record (kind 103) on the library's scale, 1 Thiessen
+// and 2 weighted distance: its `iModePluie` as the event library keeps it, else its `iMode` as
+// the rain import keeps it, on the rain file's scale (0 Thiessen, 1 weighted distance), so one
+// plus that; 0 when neither holds a value. The recap and the rain file read it alike.
+double GaugeEventMode(const canvas::CanvasObject& record);
 
 // Copies the block "<keyword> '<rain Id>'" of an outside rain file into the ".PLU" file (which it
 // replaces): the header trimmed, then every line up to the next line starting with "PR" or "PP".

@@ -110,5 +110,31 @@ TEST_F(PluImportDialogTest, AClickInColumnThreeAsksForTheRowsFile) {
   EXPECT_EQ(TagOf(canvas.FindAllByTag("Id", "ev2")[0], "FileSpec"), path.toStdString());
 }
 
+// "I&mporter" of a file naming a rain the network holds: the refusal box names the network on
+// a line of its own, and nothing is imported.
+TEST_F(PluImportDialogTest, TheImportRefusalNamesTheNetworkOnALineOfItsOwn) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/pluies.txt");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("PR 'Nouvelle'\r\nPR 'EV2'\r\n");
+  file.close();
+  ctx.networkFile = QStringLiteral("/data/Reseau.mtf");
+  PluImportDialog dialog(ctx, canvas);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ui.textAnswers = {path};
+  dialog.Command("mnImporter")->trigger();
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Controle de cohérence d'import de pluie"));
+  EXPECT_EQ(ui.boxes()[0].text.split(QStringLiteral("\r\n")),
+            (QStringList{"Import d'une pluie existante non autorisé: ", "",
+                         "la pluie 'EV2' existe déjà dans la base de données ",
+                         "/data/Reseau.mtf", "",
+                         "Vous devez supprimer ou renommer cette pluie dans",
+                         "la base Zav ou dans le fichier pluie."}));
+  EXPECT_EQ(dialog.GridView().Model().MaxRows(), 2);
+}
+
 }  // namespace
 }  // namespace ombreval::rain

@@ -245,7 +245,7 @@ TEST_F(RainImportTest, ThePreCheckRefusesANameOfTheNetworkOrOneNamedTwice) {
       {"two new rains", {"PR 'a'", "1 0", "PR 'b'"}, {"c"}, 2, {}},
       {"a rain of the network, in another case", {"PR 'a'", "PR 'B'"}, {"b"}, 0,
        QStringLiteral("Import d'une pluie existante non autorisé: \r\n\r\nla pluie 'B' existe déjà "
-                      "dans la base de données /reseaux/Tilleuls.mtf\r\n")},
+                      "dans la base de données \r\n/reseaux/Tilleuls.mtf\r\n")},
       {"one rain named twice", {"PR 'a'", "PR 'b'", "pr 'A'"}, {}, 0,
        QStringLiteral("Import de pluie non autorisé: \r\n\r\nla pluie 'A' est nommée deux fois")},
       {"two headers without a name", {"PR ''", "PR ''"}, {}, 2, {}},

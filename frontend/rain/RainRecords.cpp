@@ -246,8 +246,9 @@ int ControlePluieImport(ProgramContext& ctx, const QString& path, int lineCount,
       ctx.ui().information(
           QStringLiteral("Import d'une pluie existante non autorisé: ") + crlf + crlf +
               QStringLiteral("la pluie '") + name +
-              QStringLiteral("' existe déjà dans la base de données ") + ctx.networkFile + crlf +
-              crlf + QStringLiteral("Vous devez supprimer ou renommer cette pluie dans") + crlf +
+              QStringLiteral("' existe déjà dans la base de données ") + crlf + ctx.networkFile +
+              crlf + crlf + QStringLiteral("Vous devez supprimer ou renommer cette pluie dans") +
+              crlf +
               QStringLiteral("la base Zav ou dans le fichier pluie."),
           title);
       return 0;

@@ -179,14 +179,14 @@ TEST_F(RainRecordsTest, RainIdentifiersAndTheImportRefusal) {
     EXPECT_EQ(ui.recorded[0].title, QStringLiteral("Controle de cohérence d'import de pluie"));
     EXPECT_EQ(ui.recorded[0].icon, ui::MessageIcon::Information);
     const QStringList lines = ui.recorded[0].text.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 6);
+    ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[0], QStringLiteral("Import d'une pluie existante non autorisé: "));
     EXPECT_EQ(lines[1], QString());
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("la pluie '")));
-    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("' existe déjà dans la base de données "
-                                                 "/data/Reseau.mtf")));
-    EXPECT_EQ(lines[4], QStringLiteral("Vous devez supprimer ou renommer cette pluie dans"));
-    EXPECT_EQ(lines[5], QStringLiteral("la base Zav ou dans le fichier pluie."));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("' existe déjà dans la base de données ")));
+    EXPECT_EQ(lines[3], QStringLiteral("/data/Reseau.mtf"));
+    EXPECT_EQ(lines[5], QStringLiteral("Vous devez supprimer ou renommer cette pluie dans"));
+    EXPECT_EQ(lines[6], QStringLiteral("la base Zav ou dans le fichier pluie."));
   }
 }
 

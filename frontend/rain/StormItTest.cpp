@@ -52,6 +52,10 @@ TEST_F(StormItTest, TheSaveRefusesAFaultyGridWithABoxNamingTheRowAndWritesNothin
       {{{"0", "10"}, {"0.00005", "20"}},
        "Les temps doivent être croissants !\r\n revoir ligne 1", 1, 1},
       {{{"0", "10"}, {"0.0001", "20"}}, ""},
+      // A step of 0.0001 anywhere on the time axis, whatever its binary rounding.
+      {{{"1", "10"}, {"1.0001", "20"}, {"1.0002", "20"}}, ""},
+      {{{"1", "10"}, {"1.00009", "20"}},
+       "Les temps doivent être croissants !\r\n revoir ligne 1", 1, 1},
       {{{"0", "10"}, {"5", "-2"}, {"10", "0"}},
        "Les intensités ne peuvent être négatives !\r\n revoir ligne 2", 2, 2},
       {{{"0", "10"}, {"5", "0"}}, ""},  // a dry step is an intensity of 0

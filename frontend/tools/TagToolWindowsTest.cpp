@@ -65,9 +65,9 @@ TEST_F(TagToolWindowsTest, ViewerShowsTheListOfTheOptionAndScans) {
   option3->click();
   EXPECT_EQ(Items(combo).size(), 3);
 
-  // A refused text leaves the window open; a kind scans and closes it.
+  // A text without a colon leaves the window open; a kind scans and closes it.
   window.show();
-  combo->setEditText(QStringLiteral("?? : x"));
+  combo->setEditText(QStringLiteral("5 CAC"));
   Child<QPushButton>(window, "cmdGo")->click();
   EXPECT_TRUE(window.isVisible());
   combo->setEditText(QStringLiteral(" 5 : CAC"));
@@ -77,6 +77,29 @@ TEST_F(TagToolWindowsTest, ViewerShowsTheListOfTheOptionAndScans) {
   ASSERT_NE(ui.openMessageWindow(ui::MessageWindowKind::Tag), nullptr);
   EXPECT_EQ(ui.openMessageWindow(ui::MessageWindowKind::Tag)->Lines().back(),
             QStringLiteral("1 obj ont été traités"));
+}
+
+// "&Go" on the prompt entry or on a value that is no number finds nothing and says so; the
+// window closes as after any treatment.
+TEST_F(TagToolWindowsTest, GoOnThePromptOrOnANonNumberSaysNothingIsFound) {
+  for (const char* text : {"?? : rentrez un nombre entier suivi de 2 points", "abc : x"}) {
+    ctx.currentAction = QStringLiteral("SCAN");
+    ui.clear();
+    frmTagsViewer window(ctx, view);
+    window.show();
+    auto* combo = Child<QComboBox>(window, "cboTags");
+    if (QString::fromLatin1(text).startsWith(QStringLiteral("??"))) {
+      combo->setCurrentIndex(combo->count() - 1);
+    } else {
+      combo->setEditText(QString::fromLatin1(text));
+    }
+    Child<QPushButton>(window, "cmdGo")->click();
+    EXPECT_FALSE(window.isVisible()) << text;
+    const ui::MessageWindow* tags = ui.openMessageWindow(ui::MessageWindowKind::Tag);
+    ASSERT_NE(tags, nullptr) << text;
+    ASSERT_FALSE(tags->Lines().isEmpty()) << text;
+    EXPECT_EQ(tags->Lines().front(), QStringLiteral("Ces obj sont introuvables.")) << text;
+  }
 }
 
 TEST_F(TagToolWindowsTest, SymbolModeGreysTheOptions) {

@@ -166,9 +166,11 @@ TEST_F(TagToolsTest, EmptyDrawingOffersThePromptAloneAndFindsNothing) {
   form.Load();
   EXPECT_EQ(form.Entries(), QStringList{kPromptEntry});
   EXPECT_EQ(form.text, kPromptEntry);
-  // The prompt itself is no code: refused, the dialog stays open, nothing listed.
-  EXPECT_FALSE(form.Go());
-  EXPECT_EQ(TagWindow(), nullptr);
+  // The prompt itself names nothing to be found.
+  EXPECT_TRUE(form.Go());
+  EXPECT_EQ(TagWindow()->Caption(), QStringLiteral("Données des iName = ??"));
+  EXPECT_EQ(TagLines(), (QStringList{kNotFound, QString(), kEnd}));
+  ui.clear();
   form.text = QStringLiteral("17:");
   EXPECT_TRUE(form.Go());
   EXPECT_EQ(TagWindow()->Caption(), QStringLiteral("Données des iName = 17"));
@@ -189,14 +191,22 @@ TEST_F(TagToolsTest, TypedCodeCountsByNumberButSearchesTheTextAsTyped) {
             0);
 }
 
-TEST_F(TagToolsTest, CodesThatAreNoSixteenBitNumberAreRefusedWithTheDialogOpen) {
+// The symbol change needs a kind's number: any other value is refused with the dialog open. A
+// scan or labels on a value that counts nothing say so in the tag window and close the dialog.
+TEST_F(TagToolsTest, CodesThatAreNoSixteenBitNumberFindNothingAndChangeNoSymbol) {
   AddNode("Nod_1", 100, 100);
-  for (const char* text : {"?? : x", "40000 : x", "-32769:", "9a9 :", "21"}) {
+  for (const char* text : {"?? : x", "40000 : x", "-32769:", "9a9 :", "abc :", "21"}) {
     for (const char* action : {"SCAN", "ETIQ", "APPSYMBOLE"}) {
       ui.clear();
-      EXPECT_FALSE(Viewer(QString::fromLatin1(action), QString::fromLatin1(text))) << text;
-      EXPECT_EQ(TagWindow(), nullptr) << text;
-      EXPECT_TRUE(ui.recorded.empty()) << text;
+      const bool colon = QString::fromLatin1(text).contains(QLatin1Char(':'));
+      const bool runs = colon && QLatin1String(action) != QLatin1String("APPSYMBOLE");
+      const int before = TagWindow() ? TagWindow()->Runs() : 0;
+      EXPECT_EQ(Viewer(QString::fromLatin1(action), QString::fromLatin1(text)), runs) << text;
+      EXPECT_EQ(TagWindow() ? TagWindow()->Runs() : 0, before + (runs ? 1 : 0)) << text << action;
+      if (runs) {
+        EXPECT_EQ(TagLines(), (QStringList{kNotFound, QString(), kEnd})) << text << action;
+      }
+      EXPECT_TRUE(ui.boxes().empty()) << text;
     }
   }
   EXPECT_EQ(Texts().size(), 0u);

@@ -279,9 +279,10 @@ bool TagsViewerForm::Go() {
   const QString key = byGroup_ ? QStringLiteral("iGroup") : QStringLiteral("iName");
   const std::optional<QString> value = EntryValue(text);
   if (!value) return false;
-  const std::optional<std::int16_t> code = EntryCode(*value);
-  if (!code) return false;
   if (ctx_.currentAction == QLatin1String("APPSYMBOLE")) {
+    // A symbol is changed for a kind named by its number only.
+    const std::optional<std::int16_t> code = EntryCode(*value);
+    if (!code) return false;
     if (IsLinkKind(*code)) {
       ctx_.ui().plain(
           QStringLiteral("Le changement de symbole ne s'applique que sur les elm uninodaux."));

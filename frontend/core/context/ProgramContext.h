@@ -173,6 +173,10 @@ class ProgramContext {
   // Full paths of the work files the front end wrote for itself (page files, selection lists);
   // the clean-up at quit deletes these by name and never "*.tmp" in a user's folder.
   QStringList temporaryFiles;
+  // Every writer of such a file notes it here once.
+  void NoteTemporaryFile(const QString& path) {
+    if (!temporaryFiles.contains(path)) temporaryFiles.append(path);
+  }
 
   // Editing state of the main canvas.
   QString currentAction;

@@ -17,6 +17,7 @@ namespace ombreval::core {
 namespace {
 
 constexpr double kMinimumStep = 0.0001;        // SS_ControleCroissant
+constexpr double kStepRounding = 1e-9;         // the binary rounding of a typed step
 constexpr double kMinimumSpread = 0.00001;     // SS_GetTabXY
 const QString kCr = QStringLiteral("\r");
 
@@ -242,7 +243,8 @@ bool SS_ControleCroissant(GridModel& grid, int col, int& row) {
   for (int r = 2; r <= grid.MaxRows(); ++r) {
     const double a = NumberOf(grid.Text(col, r - 1));
     const double b = NumberOf(grid.Text(col, r));
-    if (b - a < kMinimumStep) {
+    // The step is typed in decimals: 1.0001 - 1 falls a hair below 0.0001 in binary.
+    if (b - a < kMinimumStep - kStepRounding) {
       row = r - 1;
       grid.SetActiveCell(col, r - 1);
       return false;

@@ -98,6 +98,22 @@ TEST_F(TrevanilTest, WindowDrawsThePageOnItsInnerArea) {
   EXPECT_EQ(window.Canvas().View().Settings().fitMode, canvasview::kFitWhole);
 }
 
+// The page and record files are the window's own: they go with it, and nothing else of the
+// folder does.
+TEST_F(TrevanilTest, ClosingTheWindowDeletesThePageFilesItWrote) {
+  const QString users = Write(work + QStringLiteral("/P9.TMP"), "x");
+  {
+    TrevanilWindow window(page, work, ui);
+    window.show();
+    ASSERT_TRUE(window.Drawn());
+    ASSERT_TRUE(QFile::exists(work + QStringLiteral("/P1.TMP")));
+  }
+  EXPECT_FALSE(QFile::exists(work + QStringLiteral("/P1.TMP")));
+  EXPECT_FALSE(QFile::exists(work + QStringLiteral("/P1.ctl")));
+  EXPECT_TRUE(QFile::exists(users));
+  EXPECT_TRUE(QFile::exists(page));
+}
+
 TEST_F(TrevanilTest, CaptionIsThePageTitleElseTheFileName) {
   EXPECT_EQ(TrevanilCaption(page), QStringLiteral("Essai"));
   const QString bare = Write(pages + QStringLiteral("/Sans.Mst"), "PAGE A4H\r\nENDPAGE\r\n");

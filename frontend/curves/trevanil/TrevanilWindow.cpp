@@ -89,7 +89,9 @@ Trevanil32::Trevanil32(const QString& pageFile, const QString& workingFolder,
   setWindowTitle(ctx_->handOver.pageTitle);
 }
 
-Trevanil32::~Trevanil32() = default;
+Trevanil32::~Trevanil32() {
+  for (const QString& path : workFiles_) QFile::remove(path);
+}
 
 void Trevanil32::Build() {
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -194,6 +196,9 @@ void Trevanil32::DrawPage() {
   PageDrawing drawing(model_, ctx_->ui(), workingFolder_);
   drawing.SetCanvasArea(0, area.width(), 0, area.height());
   drawing.MstDraw(false, pageFile_);
+  for (const QString& path : drawing.WorkFiles()) {
+    if (!workFiles_.contains(path)) workFiles_ << path;
+  }
   QGuiApplication::restoreOverrideCursor();
   model_.ClearUndo();
   canvas_->View().Refresh();

@@ -95,6 +95,8 @@ class Trevanil32 : public QDialog {
   core::ProgramContext* ctx_ = nullptr;
   QString pageFile_;
   QString workingFolder_;
+  // The page and record files the drawings wrote in the working folder, deleted with the window.
+  QStringList workFiles_;
   canvas::Canvas model_;
   canvasview::CanvasWidget* canvas_ = nullptr;
   QMenuBar* menu_ = nullptr;

@@ -225,8 +225,8 @@ frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source
     if (!Action(QStringLiteral("mnuOpt_inFo"))->isChecked()) return;
     const auto tolerance = static_cast<std::int32_t>(
         canvasview::CanvasWidget::kHitTolerancePx / std::max(1e-9, canvas_->View().PixelsPerUnitX()));
-    const canvas::Handle h = map_.HitTest({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)},
-                                          tolerance);
+    const canvas::Handle h = map_.PickAt({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)},
+                                         tolerance);
     if (h == hovered_) return;
     if (hovered_ != 0) pShowObjInfoBulle(hovered_, 1);
     hovered_ = h;

@@ -162,6 +162,11 @@ class Canvas {
   // The topmost shown object under a point, within `tolerance` drawing units (a connector: of the
   // segment between the centres of its ends); 0 when none. For the view's mouse.
   Handle HitTest(Point p, std::int32_t tolerance) const;
+  // What a click at a point picks, by what is drawn there, within `tolerance` drawing units: the
+  // topmost symbol or shape drawn under it (a filled area, an outline, a line, a picture, a
+  // text; a node's ring holds its inside), else the topmost link whose line, drawn from edge to
+  // edge of its end symbols, passes there, else the topmost hollow shape around it; 0 when none.
+  Handle PickAt(Point p, std::int32_t tolerance) const;
   // Replaces the selection by the objects hit by the rectangle; returns their number.
   std::size_t SelectInRect(Rect r, bool inside = false);
 

@@ -354,6 +354,34 @@ TEST_F(CanvasNetwork, HitTestFindsTheTopmostShownObject) {
   for (const auto& t : cases) EXPECT_EQ(canvas.HitTest(t.p, t.tolerance), t.expected) << t.name;
 }
 
+// A click picks what is drawn under it: a ring drawn over the network lets the link inside it
+// be picked; a filled shape covers what lies under it; a symbol comes before the links ending
+// on it; the inside of a ring picks the ring when nothing is drawn there.
+TEST_F(CanvasNetwork, PickAtFindsWhatIsDrawnUnderThePointer) {
+  const Handle ring = canvas.AddPrimitive(ObjectType::Ellipse, {300, -150, 700, 250});  // hollow
+  const Handle cover = canvas.AddPrimitive(ObjectType::Rectangle, {1040, 400, 1060, 600});
+  canvas.SetFillStyle(0);
+  const Handle line = canvas.AddPrimitive(ObjectType::Line, {2000, 0, 3000, 1000});
+  const struct {
+    const char* name;
+    Point p;
+    Handle expected;
+  } cases[] = {
+      {"on link ab, inside the ring drawn over it", {500, 52}, ab},
+      {"on the ring's outline", {500, -150}, ring},
+      {"inside the ring, on nothing else", {500, 180}, ring},
+      {"on link bc, under the filled rectangle", {1050, 500}, cover},
+      {"on link bc, beside the rectangle", {1050, 700}, bc},
+      {"node a, seen through the hollow symbol over it", {50, 50}, a},
+      {"the hollow symbol's outline", {50, -18}, symbol},
+      {"inside node b's box where link ab ends", {1005, 50}, b},
+      {"on the line", {2503, 500}, line},
+      {"inside the line's box, away from it", {2900, 100}, kNoObject},
+      {"nothing there", {5000, 5000}, kNoObject},
+  };
+  for (const auto& t : cases) EXPECT_EQ(canvas.PickAt(t.p, 5), t.expected) << t.name;
+}
+
 TEST(CanvasRectangles, TheGridAgreesWithAWalkOverEveryObject) {
   // Random symbols of all sizes (some spanning many grid cells), moved, resized and deleted;
   // every rectangle search must give what a plain walk over the drawing gives.

@@ -635,38 +635,9 @@ void CanvasWidget::UpdateHover(const QPointF& pixel) {
 }
 
 canvas::Handle CanvasWidget::ObjectAt(const QPointF& pixel) const {
-  const canvas::Canvas& model = view_.Model();
   const canvas::Point p = ToDrawingPoint(pixel);
   const auto tolerance = Round32(kHitTolerancePx / std::max(view_.PixelsPerUnitX(), 1e-9));
-  canvas::Handle symbol = canvas::kNoObject;
-  for (canvas::Handle h : model.ObjectsInRect({p.x - tolerance, p.y - tolerance,
-                                               p.x + tolerance, p.y + tolerance})) {
-    const canvas::CanvasObject* object = model.Find(h);
-    if (!object || object->IsConnector()) continue;
-    // A turned text is hit where it is drawn, below.
-    if (object->type == canvas::ObjectType::Text && object->attributes.text.angle != 0) continue;
-    // The one drawn on top.
-    if (symbol == canvas::kNoObject || canvas::DrawnBefore(symbol, *model.Find(symbol), h, *object)) {
-      symbol = h;
-    }
-  }
-  for (const auto& [h, object] : model.Objects()) {
-    if (object.type != canvas::ObjectType::Text || object.attributes.text.angle == 0 ||
-        object.hidden || !TextContains(object, p.x, p.y, tolerance)) {
-      continue;
-    }
-    if (symbol == canvas::kNoObject || canvas::DrawnBefore(symbol, *model.Find(symbol), h, object)) {
-      symbol = h;
-    }
-  }
-  if (symbol != canvas::kNoObject) return symbol;
-  // A link; the model's own test knows texts by their bounds unturned only.
-  const canvas::Handle hit = model.HitTest(p, tolerance);
-  const canvas::CanvasObject* object = model.Find(hit);
-  if (object && object->type == canvas::ObjectType::Text && object->attributes.text.angle != 0) {
-    return canvas::kNoObject;
-  }
-  return hit;
+  return view_.Model().PickAt(p, tolerance);
 }
 
 void CanvasWidget::dragEnterEvent(QDragEnterEvent* event) {

@@ -130,21 +130,6 @@ std::array<std::pair<double, double>, 4> TextCorners(const canvas::CanvasObject&
           turn(b.left, b.bottom)};
 }
 
-bool TextContains(const canvas::CanvasObject& text, double x, double y, double tolerance) {
-  // The point turned back about the anchor, then compared with the bounds.
-  const Rect& b = text.bounds;
-  const Point anchor = canvas::TextAnchor(b, text.attributes.text);
-  const double a = text.attributes.text.angle * std::numbers::pi / 180.0;
-  const double c = std::cos(a);
-  const double s = std::sin(a);
-  const double dx = x - anchor.x;
-  const double dy = y - anchor.y;
-  const double ux = anchor.x + dx * c - dy * s;
-  const double uy = anchor.y + dx * s + dy * c;
-  return ux >= b.left - tolerance && ux <= b.right + tolerance && uy >= b.top - tolerance &&
-         uy <= b.bottom + tolerance;
-}
-
 DrawingTool::~DrawingTool() {
   if (rotationEditOpen_) model_.RollbackEdit();
 }

@@ -69,8 +69,6 @@ canvas::Handle PlaceText(canvas::Canvas& model, canvas::Point anchor, const std:
 // The corners of a text's bounds turned by its angle about its anchor point (drawing units,
 // top left, top right, bottom right, bottom left before the turn): where the text is drawn.
 std::array<std::pair<double, double>, 4> TextCorners(const canvas::CanvasObject& text);
-// Whether a drawing point lies on a text as it is drawn (turned), within the tolerance.
-bool TextContains(const canvas::CanvasObject& text, double x, double y, double tolerance);
 
 class DrawingTool {
  public:
