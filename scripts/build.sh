@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Configures and builds the whole project in build/ (or $OMBREVAL_BUILD_DIR).
+# Configures and builds the project in build/ (or $OMBREVAL_BUILD_DIR).
+#   build.sh [-DOPTION=value ...] [target ...]
+# Arguments beginning with "-D" go to the configuration; the others name the
+# targets to build (every target when none is named).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${OMBREVAL_BUILD_DIR:-$root/build}"
 
+options=()
+targets=()
+for a in "$@"; do
+  if [[ "$a" == -D* ]]; then options+=("$a"); else targets+=(--target "$a"); fi
+done
+
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"

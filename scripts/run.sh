@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the project, copies a sample scenario of examples/ to a fresh run
+# Builds the programs it runs, copies a sample scenario of examples/ to a fresh run
 # folder and, when there is a display (DISPLAY set) and the sample carries its
 # drawn network, opens that network in the front end `ombreval`; otherwise runs
 # the engine chain there and says where the results are.
@@ -14,17 +14,37 @@ if ! [[ "$sample" =~ ^[A-Za-z0-9_][A-Za-z0-9_-]*$ ]] || [ ! -d "$root/examples/$
   exit 2
 fi
 
-# The build shows as one progress line; compiler messages and errors pass.
+# Only the programs the run uses are built: the engines, and with a display the
+# front end and its plotting program (the tests are built by scripts/test.sh).
+programs=(quav ruxenta)
+if [ -n "${DISPLAY:-}" ]; then
+  programs+=(ombreval trevanil)
+fi
+
+# The build's progress: on a terminal one line that counts the steps; in a log
+# file a few plain lines (the start, each quarter). Compiler messages and
+# errors pass whole.
 progress() {
-  awk '/^\[[0-9]+\/[0-9]+\] / { printf "\rbuilding %s", $1; fflush(); next }
-       /^ninja: no work to do/ { next }
-       { print; fflush() }'
-  echo
+  local tty=0
+  [ -t 1 ] && tty=1
+  awk -v tty="$tty" -v what="${programs[*]}" '
+    BEGIN { print "building " what; fflush() }
+    /^\[[0-9]+\/[0-9]+\] / {
+      split(substr($1, 2, length($1) - 2), k, "/")
+      if (tty) { printf "\rbuilding: step %d of %d", k[1], k[2]; fflush(); shown = 1; next }
+      q = int(4 * k[1] / k[2])
+      if (q > quarter && q < 4) { quarter = q; printf "building: %d %% (%d of %d steps)\n", 25 * q, k[1], k[2]; fflush() }
+      next
+    }
+    /^ninja: no work to do/ { next }
+    { if (shown) { printf "\n"; shown = 0 } print; fflush() }
+    END { if (shown) printf "\n" }'
 }
-if ! "$root/scripts/build.sh" 2>&1 | progress; then
+if ! "$root/scripts/build.sh" "${programs[@]}" 2>&1 | progress; then
   echo "build failed" >&2
   exit 1
 fi
+echo "build done"
 
 run="$root/run/$sample"
 rm -rf "$run"
@@ -63,7 +83,9 @@ engine quav
 echo
 echo "Results are in $run:"
 ls -1 "$run"
-prefix=$(head -n 1 scenario.nom 2>/dev/null | tr -d '\r' || true)
+# The scenario's prefix is written in the engines' code page (Windows-1252);
+# its files bear it in UTF-8.
+prefix=$(head -n 1 scenario.nom 2>/dev/null | tr -d '\r' | iconv -f WINDOWS-1252 -t UTF-8 || true)
 if [ -n "$prefix" ] && [ -f "$prefix.sor" ]; then
   echo
   echo "Result tables:        $run/$prefix.sor"

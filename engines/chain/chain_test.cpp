@@ -222,6 +222,44 @@ INSTANTIATE_TEST_SUITE_P(Examples, ChainSamples,
                            return n;
                          });
 
+// A French engineer's names: the montana-storm sample under the scenario
+// "Été_2024" of the network "Réseau Nord". The names are written in the
+// engines' code page (Windows-1252) inside the files, and the files bear them
+// in UTF-8 on disk; both engines run and give the sample's results under them.
+TEST(ChainAccentedNames, TheSampleRunsUnderTheNamesOfItsFilesOnDisk) {
+  const std::string sample_model = "Decennale_Tilleuls";
+  const std::string page = "\xC9t\xE9_2024_R\xE9seau Nord";                      // Windows-1252
+  const std::string disk = "\xC3\x89t\xC3\xA9_2024_R\xC3\xA9seau Nord";            // UTF-8
+  TestFolder dir;
+  const fs::path source = fs::path(EXAMPLES_DIR) / "montana-storm";
+  for (const auto& entry : fs::directory_iterator(source)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(sample_model + ".", 0) == 0) name = disk + name.substr(sample_model.size());
+    fs::copy_file(entry.path(), dir / name);
+  }
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  };
+  std::string gen = dir.read(disk + ".GEN");
+  ASSERT_EQ(gen.rfind(sample_model + "\r\n", 0), 0u);
+  write(disk + ".GEN", page + gen.substr(sample_model.size()));
+  write("scenario.nom", page + "\r\n");
+  ASSERT_TRUE(run_chain(dir.path()));
+
+  for (const char* ext : {".cmd", ".ops", ".hys", ".bv", ".out", ".sor", ".deb", ".ext", ".res"})
+    EXPECT_TRUE(dir.exists(disk + ext)) << ext;
+  // The same results as the sample's: only the name in the tables' heading
+  // differs, in the engines' code page.
+  const fs::path expected = fs::path(CHAIN_EXPECTED_DIR) / "montana-storm";
+  std::string sor = read_file(expected / (sample_model + ".sor"));
+  const auto at = sor.find(sample_model + "  ");
+  ASSERT_NE(at, std::string::npos);
+  sor.replace(at, sample_model.size() + 2, page);
+  EXPECT_EQ(dir.read(disk + ".sor"), sor);
+  EXPECT_EQ(dir.read(disk + ".deb"), read_file(expected / (sample_model + ".deb")));
+  EXPECT_NE(dir.read(disk + ".out").find(page), std::string::npos);
+}
+
 // The benchmark network with every collector at 0.3 times its diameter: too
 // small for the storm, most collectors go under load and spill. Both engines
 // succeed and keep their water: each one's continuity error stays below

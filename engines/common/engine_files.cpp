@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <stdio.h>  // getdelim
+#include <sys/stat.h>
 #include <system_error>
 
 namespace ombreval::engines {
@@ -34,13 +35,26 @@ bool read_all(std::FILE* f, std::string& out) {
 
 } // namespace
 
+TextReader::TextReader(std::FILE* f) : file_(f) {
+  struct stat info {};
+  if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode)) {
+    regular_ = true;
+    file_size_ = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+  }
+}
+
 std::unique_ptr<TextReader> TextReader::open_in_memory(const fs::path& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return nullptr;
+  std::setvbuf(f, nullptr, _IONBF, 0);
   std::unique_ptr<TextReader> reader(new TextReader(f));
   reader->in_memory_ = true;
   reader->at_end_ = true;
-  if (!read_all(f, reader->content_)) return nullptr;
+  // One read of the file's size; what a writer added since the opening follows.
+  std::string& content = reader->content_;
+  content.resize(static_cast<std::size_t>(reader->file_size_));
+  content.resize(std::fread(content.data(), 1, content.size(), f));
+  if (!read_all(f, content)) return nullptr;
   return reader;
 }
 
@@ -51,11 +65,20 @@ bool TextReader::refill() {
   // What is left of the last block moves to the front.
   content_.erase(0, next_);
   next_ = 0;
+  // A block no larger than what is left of the file, and one byte more, so that a file read
+  // whole is known to be at its end at once.
+  // Past the size seen at the opening (a file still growing, or not a regular file), whole
+  // blocks.
+  const std::uint64_t left = file_size_ > file_offset_ ? file_size_ - file_offset_ : 0;
+  const bool sized = left > 0 || (regular_ && file_offset_ == 0);
+  const std::size_t wanted =
+      sized ? static_cast<std::size_t>(std::min<std::uint64_t>(left + 1, block_size)) : block_size;
   const std::size_t kept = content_.size();
-  content_.resize(kept + block_size);
-  const std::size_t n = std::fread(content_.data() + kept, 1, block_size, file_);
+  content_.resize(kept + wanted);
+  const std::size_t n = std::fread(content_.data() + kept, 1, wanted, file_);
   content_.resize(kept + n);
-  if (n < block_size) at_end_ = true;
+  file_offset_ += n;
+  if (n < wanted) at_end_ = true;
   return n > 0;
 }
 
@@ -102,6 +125,7 @@ void TextReader::seek(std::uint64_t offset) {
   }
   content_.clear();
   next_ = 0;
+  file_offset_ = offset;
   at_end_ = std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0;
 }
 
@@ -272,8 +296,35 @@ void BinaryRecord::put_text(std::size_t offset, std::string_view text, std::size
 
 void BinaryRecord::fill(std::byte b) { std::fill(bytes_.begin(), bytes_.end(), b); }
 
+std::string windows1252_to_utf8(std::string_view text) {
+  // The characters of 0x80 to 0x9F; the five codes the page leaves free keep their own value.
+  static constexpr char16_t high[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+      continue;
+    }
+    const char16_t u = b < 0xA0 ? high[b - 0x80] : static_cast<char16_t>(b);
+    if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return out;
+}
+
 fs::path in_folder(const fs::path& folder, std::string_view name) {
-  std::string n(name);
+  std::string n = windows1252_to_utf8(name);
   std::replace(n.begin(), n.end(), '\\', '/');
   fs::path p(n);
   if (p.is_absolute()) return p;

@@ -26,7 +26,8 @@ public:
 
 // Sequential text input. Lines come without their line end; a CR before the
 // LF is dropped, and so is a lone CR at the very end of the file. The file is
-// read in large blocks into the reader's own buffer.
+// read in blocks into the reader's own buffer, no larger than what is left of
+// it: a small file costs one read of its own size.
 class TextReader : public UnitFile {
 public:
   static std::unique_ptr<TextReader> open(const std::filesystem::path& path);
@@ -48,10 +49,13 @@ public:
 
 private:
   static constexpr std::size_t block_size = 1 << 16;
-  explicit TextReader(std::FILE* f) : file_(f) {}
+  explicit TextReader(std::FILE* f);
   // Reads the next block after what is left in the buffer; false at the end.
   bool refill();
   std::FILE* file_;
+  bool regular_ = false;
+  std::uint64_t file_size_ = 0;    // at the opening
+  std::uint64_t file_offset_ = 0;  // the file's next byte to read
   std::size_t bytes_read_ = 0;
   std::uint64_t position_ = 0;
   bool in_memory_ = false;
@@ -150,9 +154,13 @@ private:
   std::vector<std::byte> bytes_;
 };
 
+// Text of the engines' code page, Windows-1252, in UTF-8.
+std::string windows1252_to_utf8(std::string_view text);
+
 // File names as the engines meet them: both separators, any letter case.
-// The path of `name` inside `folder` (a relative name; an absolute one stands
-// as given), with "\" read as "/".
+// The engines read and write names in Windows-1252; on disk a file bears its
+// name in UTF-8. The path of `name` inside `folder` (a relative name; an
+// absolute one stands as given), with "\" read as "/".
 std::filesystem::path in_folder(const std::filesystem::path& folder, std::string_view name);
 // The existing file whose name matches `name` without regard to letter case,
 // the exact name first. No value when there is none.

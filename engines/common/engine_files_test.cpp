@@ -33,6 +33,50 @@ TEST(TextFiles, ReaderDropsCarriageReturnsAndWriterEndsLinesWithCrLf) {
   EXPECT_EQ(dir.read("out.txt"), "a\r\n\r\nb \r\n");
 }
 
+// A file whose length lies about the reader's block, or that grows after its opening, is read
+// whole by both readers: the lines and the byte count are the file's.
+TEST(TextFiles, EveryLengthAndAGrowingFileReadWhole) {
+  TestFolder dir;
+  struct Row {
+    std::size_t length;  // of the file at its opening
+    std::string added;   // written after the opening
+  };
+  const Row rows[] = {{0, ""}, {1, ""}, {65535, ""}, {65536, ""}, {65537, ""},
+                      {131072, ""}, {0, "late\r\n"}, {10, "late\r\nmore"}, {65536, "late"}};
+  for (const Row& row : rows) {
+    for (bool in_memory : {false, true}) {
+      std::string text;
+      while (text.size() < row.length) text += std::to_string(text.size() % 97) + "\n";
+      text.resize(row.length, '\n');
+      dir.write("f.txt", text);
+      auto in = in_memory ? TextReader::open_in_memory(dir / "f.txt") : TextReader::open(dir / "f.txt");
+      ASSERT_TRUE(in);
+      std::string whole = text;
+      if (!row.added.empty()) {
+        dir.write("f.txt", text + row.added);
+        // Held in memory, the file is what it was at the opening.
+        if (!in_memory) whole += row.added;
+      }
+      std::string read;
+      std::string line;
+      while (in->next_line(line)) read += line + "\n";
+      std::string expected;
+      std::size_t from = 0;
+      while (from < whole.size()) {
+        std::size_t lf = whole.find('\n', from);
+        if (lf == std::string::npos) lf = whole.size();
+        std::string l = whole.substr(from, lf - from);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        expected += l + "\n";
+        from = lf + 1;
+      }
+      EXPECT_EQ(read, expected) << row.length << " + " << row.added.size()
+                                << (in_memory ? " in memory" : "");
+      EXPECT_EQ(in->bytes_read(), whole.size()) << row.length << " + " << row.added.size();
+    }
+  }
+}
+
 // Lines across the reader's blocks, a line longer than a block, a CR LF split
 // between two blocks; both readers give the same lines and return to the same
 // positions; the writer's buffer reaches the file whole.
@@ -149,6 +193,32 @@ TEST(FileNames, FoundWithoutRegardToCaseAndWrittenOnce) {
   std::filesystem::create_directories(dir / "sub");
   dir.write("sub/A.txt", "a");
   EXPECT_TRUE(find_existing(dir.path(), "sub\\a.TXT"));
+}
+
+TEST(FileNames, NamesOfTheCodePageAreTheFilesUtf8Names) {
+  const struct {
+    std::string page;  // Windows-1252
+    std::string utf8;
+  } cases[] = {
+      {"Reseau-1", "Reseau-1"},
+      {"\xC9t\xE9_2024", "\xC3\x89t\xC3\xA9_2024"},                 // Été_2024
+      {"R\xE9seau Nord", "R\xC3\xA9seau Nord"},                       // Réseau Nord
+      {"C\x9Cur \xC0 \xFF", "C\xC5\x93ur \xC3\x80 \xC3\xBF"},         // Cœur À ÿ
+      {"\x80\x8A\x9F", "\xE2\x82\xAC\xC5\xA0\xC5\xB8"},               // €ŠŸ
+  };
+  for (const auto& c : cases) EXPECT_EQ(windows1252_to_utf8(c.page), c.utf8) << c.utf8;
+
+  // Found, written and removed under the UTF-8 name, whatever the letter case.
+  TestFolder dir;
+  dir.write("\xC3\x89t\xC3\xA9_2024_R\xC3\xA9seau Nord.GEN", "g");
+  const std::string prefix = "\xC9t\xE9_2024_R\xE9seau Nord";
+  const auto found = find_existing(dir.path(), prefix + ".gen");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->filename(), "\xC3\x89t\xC3\xA9_2024_R\xC3\xA9seau Nord.GEN");
+  EXPECT_EQ(prepare_for_write(dir.path(), prefix + ".sor").filename(),
+            "\xC3\x89t\xC3\xA9_2024_R\xC3\xA9seau Nord.sor");
+  remove_without_case(dir.path(), prefix + ".GEN");
+  EXPECT_FALSE(dir.exists("\xC3\x89t\xC3\xA9_2024_R\xC3\xA9seau Nord.GEN"));
 }
 
 TEST(FileNames, IdentifierSafety) {

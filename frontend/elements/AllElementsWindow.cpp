@@ -267,6 +267,9 @@ void AllElementsWindow::CanvasFocus() {
 
 void AllElementsWindow::Print() {
   const grid::GridModel& g = editor_->Grid(editor_->TabCur());
+  // Each cell in its column, as wide as on screen.
+  std::vector<int> widths;
+  for (int c = 0; c <= g.MaxCols(); ++c) widths.push_back(g.ColWidth(c));
   QStringList lines;
   for (int r = 0; r <= g.MaxRows(); ++r) {
     QStringList cells{g.Text(0, r)};
@@ -276,7 +279,7 @@ void AllElementsWindow::Print() {
     lines << cells.join(u'\t');
   }
   QString error;
-  if (!ctx_.ui().printLines(lines, error)) ctx_.ui().exclamation(error);
+  if (!ctx_.ui().printLines(lines, widths, error)) ctx_.ui().exclamation(error);
 }
 
 void AllElementsWindow::resizeEvent(QResizeEvent* event) {

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ombreval::elements {
 namespace {
@@ -74,6 +77,49 @@ TEST_F(AllElementsWindowTest, TabsWrapTheirRowsAndReachTheEditor) {
   QApplication::processEvents();
   EXPECT_EQ(TagOf(cac, "L"), "200");
   EXPECT_EQ(LastEditTab(), 5);
+}
+
+// "&Imprimer" prints the current grid in columns as wide as the grid's, half an inch (720 twips)
+// from the paper's left and top edges: each column's heading starts at its column's place.
+TEST_F(AllElementsWindowTest, ImprimerPrintsTheGridInItsColumnsWithinTheMargins) {
+  ui.printerInstalled = true;
+  auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+  ASSERT_TRUE(window->Start());
+  window->show();
+  window->TabButton(5)->click();
+  const grid::GridModel& grid = window->Editor().Grid(5);
+  MenuAction(*window, "mnPrint")->trigger();
+  ASSERT_EQ(ui.printedPages.size(), 1u);
+  const QImage& page = ui.printedPages[0];
+  const auto inked = [&page](int x, int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+      if (qGray(page.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  // Nothing above or left of the margins (36 points at 72 dots per inch).
+  for (int x = 0; x < page.width(); ++x) EXPECT_FALSE(inked(x, 0, 36)) << x;
+  for (int x = 0; x < 36; ++x) EXPECT_FALSE(inked(x, 0, page.height())) << x;
+  // Every column is printed: columns wider together than the paper are drawn smaller. The
+  // heading line: the first ink of each column lies within its column's first points.
+  double all = 0.0;
+  for (int c = 0; c <= grid.MaxCols(); ++c) all += grid.ColWidth(c) * 72.0 / 1440.0;
+  const double scale = std::min(1.0, (page.width() - 72.0) / all);
+  double start = 36.0;
+  for (int c = 0; c <= grid.MaxCols(); ++c) {
+    const double end = start + grid.ColWidth(c) * 72.0 / 1440.0 * scale;
+    const QString heading = grid.Text(c, 0);
+    SCOPED_TRACE(heading.toStdString());
+    if (!heading.trimmed().isEmpty() && !heading.startsWith(u' ')) {
+      int first = -1;
+      for (int x = static_cast<int>(start); x < end && first < 0; ++x)
+        if (inked(x, 36, 48)) first = x;
+      EXPECT_GE(first, static_cast<int>(start));
+      EXPECT_LE(first, static_cast<int>(start) + 3);
+    }
+    start = end;
+  }
+  EXPECT_LE(start, page.width() - 35.0);
+  window->close();
 }
 
 TEST_F(AllElementsWindowTest, ValiderWritesAndCloses) {

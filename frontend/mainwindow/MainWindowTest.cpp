@@ -764,8 +764,9 @@ TEST_F(MainWindowTest, ARunIsRefusedBeforeAnythingIsWritten) {
   const QString unsaved = QStringLiteral(
       "Votre réseau n'est pas encore sauvegardé\n\nUtilisez 'Fichier/Sauvegarder sous...'\n"
       "pour le sauvegarder sous un nom désiré.");
-  const QString badScenario =
-      QStringLiteral("Le nom du scénario ne doit contenir que des lettres, des chiffres, '_' et '-'.");
+  const QString badScenario = QStringLiteral(
+      "Le nom du scénario ne doit contenir que des lettres, des chiffres, des espaces, '_' et "
+      "'-', et ne pas commencer par '-'.");
   const Case cases[] = {
       {"never saved", false, "Scn-1", "R.mtf", unsaved},
       // Without an active scenario there is no rain to run either: the rain is asked for first.
@@ -773,9 +774,10 @@ TEST_F(MainWindowTest, ARunIsRefusedBeforeAnythingIsWritten) {
        QStringLiteral("Un scénario de pluie doit être défini\n\nUtilisez 'Pluie/Choix d'un "
                       "scénario...'\npour définir un scénario de pluie sous un nom désiré.")},
       {"a scenario naming a parent folder", true, "..", "R.mtf", badScenario},
-      {"a scenario with a blank", true, "Scn 1", "R.mtf", badScenario},
-      {"a network name with a blank", true, "Scn-1", "Mon réseau.mtf",
-       QStringLiteral("Le nom du réseau ne doit contenir que des lettres, des chiffres, '_' et '-'.")},
+      {"a scenario with a slash", true, "Scn/1", "R.mtf", badScenario},
+      {"a network name with a quote", true, "Scn-1", "Mon \"réseau\".mtf",
+       QStringLiteral("Le nom du réseau ne doit contenir que des lettres, des chiffres, des "
+                      "espaces, '_' et '-', et ne pas commencer par '-'.")},
   };
   Start();
   EngineModelRuns engines(document);

@@ -162,6 +162,12 @@ struct CheckCase {
 };
 
 TEST_F(RunMenusTest, PreRunCheckTableGivesTheFirstFailingMessageOnly) {
+  const QString badScenario = QStringLiteral(
+      "Le nom du scénario ne doit contenir que des lettres, des chiffres, des espaces, '_' et "
+      "'-', et ne pas commencer par '-'.");
+  const QString badNetwork = QStringLiteral(
+      "Le nom du réseau ne doit contenir que des lettres, des chiffres, des espaces, '_' et "
+      "'-', et ne pas commencer par '-'.");
   const QString tooLong = QStringLiteral(
       "Attention.\n\nLe nom du scénario + le caractère de liaison '_' + le nom du réseau\n"
       "est limité à 24 caractères.\nActuellement cette concaténation présente 25 caractères.\n"
@@ -176,10 +182,17 @@ TEST_F(RunMenusTest, PreRunCheckTableGivesTheFirstFailingMessageOnly) {
       {"never saved", "Scn-1", QString(), "Plu_1", kSaveFirst},
       {"no rain", "Scn-1", QStringLiteral("R.mtf"), "", kRainFirst},
       {"no scenario at all", "", QStringLiteral("R.mtf"), "Plu_1", kRainFirst},
-      {"scenario naming a path", "../x", QStringLiteral("R.mtf"), "Plu_1",
-       QStringLiteral("Le nom du scénario ne doit contenir que des lettres, des chiffres, '_' et '-'.")},
-      {"network name with a blank", "Scn-1", QStringLiteral("Mon reseau.mtf"), "Plu_1",
-       QStringLiteral("Le nom du réseau ne doit contenir que des lettres, des chiffres, '_' et '-'.")},
+      {"scenario naming a path", "../x", QStringLiteral("R.mtf"), "Plu_1", badScenario},
+      {"scenario with a quote", "Scn\"1", QStringLiteral("R.mtf"), "Plu_1", badScenario},
+      {"scenario with a control character", "Scn\x01", QStringLiteral("R.mtf"), "Plu_1",
+       badScenario},
+      {"scenario beginning with '-'", "-Scn", QStringLiteral("R.mtf"), "Plu_1", badScenario},
+      {"accented names and a blank", "Été_2024", QStringLiteral("Réseau Nord.mtf"), "Plu_1",
+       QString()},
+      {"network name with a quote", "Scn-1", QStringLiteral("Mon'reseau.mtf"), "Plu_1",
+       badNetwork},
+      {"network name out of the engines' code page", "Scn-1", QStringLiteral("Łódź.mtf"),
+       "Plu_1", badNetwork},
   };
   for (const CheckCase& c : cases) {
     document.Canvas().Clear();
@@ -504,11 +517,12 @@ TEST_F(ExploitationTest, DataRecapIsWrittenInTheRunFolderAndListed) {
   EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral("écriture impossible du fichier ") + recap});
 
   // A network base name that cannot name a file: the box, nothing written.
-  ctx.networkBaseName = QStringLiteral("Rés eau");
+  ctx.networkBaseName = QStringLiteral("Rés\"eau");
   port.clear();
   document.Dispatch("mnuExploit_RecapData");
   EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral(
-                            "Le nom du réseau ne doit contenir que des lettres, des chiffres, '_' et '-'.")});
+                            "Le nom du réseau ne doit contenir que des lettres, des chiffres, des "
+                            "espaces, '_' et '-', et ne pas commencer par '-'.")});
 }
 
 TEST_F(ExploitationTest, InflowViewGathersBothFilesAndRemovesItsCopy) {

@@ -80,13 +80,11 @@ bool ErreurDeCoherence(NetworkDocument& document, const QString& scn) {
   }
   // Both names become folder and file names, here and in the engines' run folder.
   if (!model::IsValidModelName(scn)) {
-    Box(ctx, QStringLiteral(
-                 "Le nom du scénario ne doit contenir que des lettres, des chiffres, '_' et '-'."));
+    Box(ctx, model::InvalidNameMessage(model::NamedThing::Scenario));
     return true;
   }
   if (!baseName.isEmpty() && !model::IsValidModelName(baseName)) {
-    Box(ctx, QStringLiteral(
-                 "Le nom du réseau ne doit contenir que des lettres, des chiffres, '_' et '-'."));
+    Box(ctx, model::InvalidNameMessage(model::NamedThing::Network));
     return true;
   }
   if (network::CountByTag(canvas, "Id", "ParamReseau") == 0) document.SetParamReseau();

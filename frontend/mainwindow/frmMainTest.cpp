@@ -7,6 +7,7 @@
 #include "grid/GridWidget.h"
 
 #include "canvas/drawing_file.h"
+#include "core/files/TextFiles.h"
 #include "network/ElementLookups.h"
 #include "platform/ui/MessageWindowDialog.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -373,74 +374,109 @@ TEST(FrmMainView, TheOpenedSampleNetworkLiesWhollyInTheCanvas) {
   }
 }
 
+// The sample network run from the scenario menu, under its own names and under the names a French
+// engineer gives: a network "Réseau Nord.mtf" and a scenario "Été_2024". Both engines run, the run
+// log says so, and the data recap is written under the names.
 TEST(FrmMainRun, TheSampleNetworkRunsFromTheScenarioMenu) {
+  const struct {
+    QString network;   // the network file's base name
+    QString scenario;  // the scenario's identifier
+  } cases[] = {
+      {QStringLiteral("Tilleuls"), QStringLiteral("Decennale")},
+      {QStringLiteral("Réseau Nord"), QStringLiteral("Été_2024")},
+  };
   FrmMainTest::SetUpTestSuite();
-  QTemporaryDir dir;
-  const QString folder = dir.path();
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), folder + "/ombreval.ini"));
-  QFile(folder + "/ombreval.ini").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
-  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Tilleuls")));
-  const QString network = folder + "/Tilleuls/Tilleuls.mtf";
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), network));
-
-  frmMain window;  // the window's own port: boxes and the log window are real windows
-  ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QTest::qWait(10);  // the first activation
-  window.Document().pOpenMdFile(true, network);
-  ASSERT_EQ(window.Context().activeScenarioId, QStringLiteral("Decennale"));
-
-  std::vector<QString> statuses;
-  std::vector<int> gauge;
-  window.UserInterface().setStatusHandlers(
-      [&](const QString& text) {
-        statuses.push_back(text);
-        window.Document().StatusBar().SetStatus(text);
-      },
-      [&](int value) {
-        gauge.push_back(value);
-        window.Document().StatusBar().SetProgress(value);
-      });
-  // A box would wait for a click that never comes: close it and let the test fail.
-  QTimer watchdog;
-  QObject::connect(&watchdog, &QTimer::timeout, [] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      ADD_FAILURE() << "box: " << modal->windowTitle().toStdString();
-      modal->close();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.network.toStdString());
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), folder + "/ombreval.ini"));
+    QFile(folder + "/ombreval.ini").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+    ASSERT_TRUE(QDir(folder).mkdir(c.network));
+    const QString network = folder + "/" + c.network + "/" + c.network + ".mtf";
+    {
+      QFile sample(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"));
+      ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+      QByteArray drawing = sample.readAll();
+      drawing.replace("[\"Id\",\"Decennale\"]", "[\"Id\",\"" + c.scenario.toUtf8() + "\"]");
+      QFile out(network);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(drawing);
     }
-  });
-  watchdog.start(200);
-  window.MenuAction("mnuScn_ModeleRun")->trigger();
-  watchdog.stop();
 
-  EXPECT_EQ(gauge, (std::vector<int>{12, 25, 38, 50, 62, 75, 88, 100, 0}));
-  EXPECT_FALSE(window.Panel("pnlProgress")->isVisible());
-  EXPECT_EQ(statuses, (std::vector<QString>{"calcul de ruissellement en cours...", "",
-                                            "calcul de routage d'hydrogramme en cours...", ""}));
-  QStringList runLog;
-  QFile log(folder + "/Tilleuls/Decennale/Decennale_Tilleuls.msg");
-  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-  runLog = QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"));
-  runLog.removeLast();  // after the last line end
-  EXPECT_TRUE(runLog.contains(QStringLiteral("Exécution réussie (Quav).")));
+    frmMain window;  // the window's own port: boxes and the log window are real windows
+    ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(10);  // the first activation
+    window.Document().pOpenMdFile(true, network);
+    ASSERT_EQ(window.Context().activeScenarioId, c.scenario);
 
-  ui::MessageWindowDialog* shown = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (auto* d = qobject_cast<ui::MessageWindowDialog*>(w); d && d->isVisible()) shown = d;
+    std::vector<QString> statuses;
+    std::vector<int> gauge;
+    window.UserInterface().setStatusHandlers(
+        [&](const QString& text) {
+          statuses.push_back(text);
+          window.Document().StatusBar().SetStatus(text);
+        },
+        [&](int value) {
+          gauge.push_back(value);
+          window.Document().StatusBar().SetProgress(value);
+        });
+    // A box would wait for a click that never comes: close it and let the test fail.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "box: " << modal->windowTitle().toStdString();
+        modal->close();
+      }
+    });
+    watchdog.start(200);
+    window.MenuAction("mnuScn_ModeleRun")->trigger();
+    watchdog.stop();
+
+    EXPECT_EQ(gauge, (std::vector<int>{12, 25, 38, 50, 62, 75, 88, 100, 0}));
+    EXPECT_FALSE(window.Panel("pnlProgress")->isVisible());
+    EXPECT_EQ(statuses, (std::vector<QString>{"calcul de ruissellement en cours...", "",
+                                              "calcul de routage d'hydrogramme en cours...", ""}));
+    const QString run = folder + "/" + c.network + "/" + c.scenario + "/";
+    const QString prefix = c.scenario + "_" + c.network;
+    for (const char* extension : {".hys", ".sor", ".deb", ".out"}) {
+      EXPECT_TRUE(QFile::exists(run + prefix + QLatin1String(extension))) << extension;
+    }
+    QStringList runLog;
+    ASSERT_TRUE(core::ReadTextLines(run + prefix + ".msg", runLog));
+    EXPECT_TRUE(runLog.contains(QStringLiteral("Exécution réussie (Quav)."))) << runLog.join('\n').toStdString();
+
+    ui::MessageWindowDialog* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<ui::MessageWindowDialog*>(w); d && d->isVisible()) shown = d;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Génération du modèle ") + c.scenario);
+    QStringList listed;
+    for (int i = 0; i < shown->List()->count(); ++i) listed << shown->List()->item(i)->text();
+    const QStringList closing{QString(), QStringLiteral("<<< Traitement terminé >>>"), QString()};
+    EXPECT_EQ(listed, runLog + closing);
+    shown->close();
+
+    // The data recap of the run's names, from the Exploitation menu.
+    window.Document().DropDown("mnuExploitation");
+    watchdog.start(200);
+    window.MenuAction("mnuExploit_RecapData")->trigger();
+    watchdog.stop();
+    QStringList recap;
+    ASSERT_TRUE(core::ReadTextLines(run + prefix + ".Txt", recap));
+    EXPECT_TRUE(recap.contains(QStringLiteral("Scénario : ") + c.scenario)) << recap.join('\n').toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w != &window && w->isVisible()) w->close();
+    }
+    window.Context().quitAsked = true;
+    window.close();
   }
-  ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(shown->windowTitle(), QStringLiteral("Génération du modèle Decennale"));
-  QStringList listed;
-  for (int i = 0; i < shown->List()->count(); ++i) listed << shown->List()->item(i)->text();
-  const QStringList closing{QString(), QStringLiteral("<<< Traitement terminé >>>"), QString()};
-  EXPECT_EQ(listed, runLog + closing);
-  shown->close();
-  window.Context().quitAsked = true;
-  window.close();
 }
 
 // The reach list, the profile and the capacity map open from their menus over the sample.

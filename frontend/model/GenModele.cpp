@@ -43,16 +43,26 @@ QString Describe(const std::exception& failure) {
 }  // namespace
 
 bool IsValidModelName(const QString& name) {
-  if (name.isEmpty() || name.startsWith(QLatin1Char('-')) || name.startsWith(QLatin1Char('.'))) {
+  if (name.isEmpty() || name.startsWith(QLatin1Char('-')) || name.startsWith(QLatin1Char('.')) ||
+      name.startsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char(' '))) {
     return false;
   }
   for (const QChar c : name) {
     const char16_t u = c.unicode();
-    const bool allowed = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-                         (u >= '0' && u <= '9') || u == '_' || u == '-';
-    if (!allowed) return false;
+    if ((u >= '0' && u <= '9') || u == '_' || u == '-' || u == ' ') continue;
+    // A letter, accented or not, that the engines' code page holds.
+    if (!c.isLetter() || core::EncodeWindows1252(QString(c)) == QByteArrayLiteral("?")) {
+      return false;
+    }
   }
   return true;
+}
+
+QString InvalidNameMessage(NamedThing thing) {
+  return (thing == NamedThing::Scenario ? QStringLiteral("Le nom du scénario")
+                                        : QStringLiteral("Le nom du réseau")) +
+         QStringLiteral(" ne doit contenir que des lettres, des chiffres, des espaces, '_' et "
+                        "'-', et ne pas commencer par '-'.");
 }
 
 bool OpenModelDrawing(canvas::Canvas& canvas, core::ProgramContext& ctx, const QString& path,

@@ -11,9 +11,15 @@
 
 namespace ombreval::model {
 
-// True for a model name the engines can name files from: ASCII letters, digits, "_" and "-",
-// not beginning with "-" or ".".
+// True for a name the engines can name files from (a scenario, a network's base name, the model
+// name they make): letters, accented ones included as long as the engines' code page
+// (Windows-1252) holds them, digits, "_", "-" and blanks inside, not beginning with "-" or ".".
+// No path separator, quote, control character or other sign.
 bool IsValidModelName(const QString& name);
+
+enum class NamedThing { Scenario, Network };
+// The box's text for a scenario or a network whose name IsValidModelName refuses.
+QString InvalidNameMessage(NamedThing thing);
 
 // Writes "scenario.nom", the run log's header and the model files "<model name>.NOD", ".GEN",
 // ".LI1", ".LI2", ".BRN", ".SEC", ".APP", ".PLU" (with ".Scn") into the run folder, after deleting

@@ -225,10 +225,17 @@ TEST_F(GenModeleTest, AnEmptyOrUnusableModelNameWritesNothing) {
   } cases[] = {
       {"", "nom de fichier du réseau inconnu."},
       {"   ", "nom de fichier du réseau inconnu."},
-      {"Essai Reseau", "Nom de modèle incorrect : Essai Reseau"},
+      {"Essai/Reseau", "Nom de modèle incorrect : Essai/Reseau"},
+      {"Essai\\Reseau", "Nom de modèle incorrect : Essai\\Reseau"},
       {"../Essai", "Nom de modèle incorrect : ../Essai"},
       {"-Essai", "Nom de modèle incorrect : -Essai"},
-      {"Décennale_Reseau", "Nom de modèle incorrect : Décennale_Reseau"},
+      {".Essai", "Nom de modèle incorrect : .Essai"},
+      {"Essai\"Reseau", "Nom de modèle incorrect : Essai\"Reseau"},
+      {"Essai'Reseau", "Nom de modèle incorrect : Essai'Reseau"},
+      {"Essai\tReseau", "Nom de modèle incorrect : Essai\tReseau"},
+      {"Essai*", "Nom de modèle incorrect : Essai*"},
+      // A letter that the engines' code page does not hold.
+      {"Łódź_Reseau", "Nom de modèle incorrect : Łódź_Reseau"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,6 +247,23 @@ TEST_F(GenModeleTest, AnEmptyOrUnusableModelNameWritesNothing) {
     EXPECT_TRUE(Files().isEmpty());
     EXPECT_TRUE(ui.progressValues.empty());
   }
+}
+
+// A French engineer's names: every model file bears the name on disk, and the names inside the
+// files are in the engines' code page.
+TEST_F(GenModeleTest, AccentedNamesAndBlanksNameTheModelFiles) {
+  const QString name = QStringLiteral("Essai_Réseau Nord");
+  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), name), 8);
+  EXPECT_TRUE(ui.boxes().empty());
+  QStringList expected;
+  for (const char* extension : {".APP", ".BRN", ".GEN", ".LI1", ".LI2", ".NOD", ".PLU", ".SEC",
+                                ".Scn", ".msg"}) {
+    expected << name + QLatin1String(extension);
+  }
+  expected << QStringLiteral("scenario.nom");
+  EXPECT_EQ(Files(), expected);
+  EXPECT_EQ(ReadBytes(Path(QStringLiteral("scenario.nom"))), QByteArray("Essai_R\xE9seau Nord\r\n"));
+  EXPECT_TRUE(ReadBytes(Path(name + QStringLiteral(".GEN"))).startsWith("Essai_R\xE9seau Nord\r\n"));
 }
 
 TEST_F(GenModeleTest, BadReferencesAndABadlySetScenarioAreReportedAndTheGenerationGoesOn) {

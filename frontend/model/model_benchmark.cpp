@@ -1,22 +1,33 @@
-// model_benchmark [folder]: the model of a network at the engines' limits (2,000 elements, 500
-// nodes and 500 catchments, 100 overflows with their references, 50 sections, 100 reaches of
-// collectors, a design storm of 200 points), written once writer by writer with each one's time,
-// then by the whole generation. Run by hand on a RelWithDebInfo build; not a test.
+// model_benchmark [folder]: the whole road of a user on a network at the engines' limits (500
+// nodes, 400 catchments on the nodes that hold an outlet, 99 flow dividers each with its relief
+// collector, 50 sections, 100 reaches of collectors, a design storm of 200 points): the model
+// written writer by writer with each one's time, then by the whole generation; both engines run
+// as the front end runs them, each also alone for comparison; the capacity map of the results.
+// Each step's time is printed. Run by hand on a RelWithDebInfo build; not a test:
+//   model_benchmark [folder [engine runs]]
 
 #include "core/context/ProgramContext.h"
+#include "curves/CapacityMap.h"
+#include "model/EngineRuns.h"
 #include "model/GenModele.h"
 #include "model/ModelSession.h"
 #include "model/ModelTestNetwork.h"
 #include "model/ModelWriters.h"
+#include "platform/process/ProcessRunner.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 using namespace ombreval;
 using model::testing::NetworkBuilder;
@@ -25,6 +36,26 @@ using model::testing::TagList;
 using model::testing::operator+;
 
 namespace {
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The first number of an engine's error file: below 1 is success; 1 when it is missing.
+int Verdict(const QString& folder, const char* engine) {
+  QFile file(folder + QLatin1Char('/') + QLatin1String(engine) + QStringLiteral(".err"));
+  if (!file.open(QIODevice::ReadOnly)) return 1;
+  bool ok = false;
+  const int n = QString::fromLatin1(file.readLine()).trimmed().toInt(&ok);
+  return ok ? n : 1;
+}
+
+// The engine started alone in the folder, without the front end's wait; its time.
+double EngineAlone(const QString& folder, const char* program) {
+  const auto start = std::chrono::steady_clock::now();
+  ombreval::platform::RunAndWait({program, {}, folder.toStdString()});
+  return Since(start);
+}
 
 void BuildNetwork(canvas::Canvas& canvas) {
   NetworkBuilder b(canvas);
@@ -36,19 +67,29 @@ void BuildNetwork(canvas::Canvas& canvas) {
   for (int i = 0; i < kNodes; ++i) {
     const std::string n = std::to_string(i);
     const canvas::Rect r = canvas.Find(nodes[static_cast<std::size_t>(i)])->bounds;
-    const canvas::Handle bv = b.Symbol("1", "1", "BV" + n, "BV" + n, r.left, r.top - 150,
-                                       {{"sNodAm", ""}, {"S", "2.5"}, {"L", "300"}, {"m", "0.01"},
-                                        {"ci", "0.5"}, {"Fpluie", "1"}, {"Fpluie1", "0.5"},
-                                        {"Fruissel", "4"}, {"K", "8"}});
-    b.Link(bv, nodes[static_cast<std::size_t>(i)], "2", "R" + n,
-           {{"S", "2.5"}, {"L", "100"}, {"m", "0.01"}});
-    if (i % 5 == 4 && i + 1 < kNodes) {
+    const bool divider = i % 5 == 4;
+    const bool last = i + 1 == kNodes;  // holds the downstream condition alone
+    // A catchment's reach ends on a node that holds an outlet, as the runoff engine asks.
+    if (!divider && !last) {
+      const canvas::Handle bv = b.Symbol("1", "1", "BV" + n, "BV" + n, r.left, r.top - 150,
+                                         {{"sNodAm", ""}, {"S", "2.5"}, {"L", "300"},
+                                          {"m", "0.01"}, {"ci", "0.5"}, {"Fpluie", "1"},
+                                          {"Fpluie1", "0.5"}, {"Fruissel", "4"}, {"K", "8"}});
+      b.Link(bv, nodes[static_cast<std::size_t>(i)], "2", "R" + n,
+             {{"S", "2.5"}, {"L", "100"}, {"m", "0.01"}});
+    }
+    if (divider && !last) {
       b.OnNode(nodes[static_cast<std::size_t>(i)], "8", "3", "DQ" + n,
-               TagList{{"NbDer", "1"}, {"IdAval", "C" + n}, {"IdDer_a", "C" + std::to_string(i - 1)},
+               TagList{{"NbDer", "1"}, {"IdAval", "C" + n}, {"IdDer_a", "D" + n},
                        {"NbPt", "3"}} +
                    Points("X", {"0", "0.5", "2"}) + Points("Y", {"0", "0.1", "1"}));
-    } else {
+    } else if (!last) {
       b.OnNode(nodes[static_cast<std::size_t>(i)], "3", "1", "EX" + n, {{"Qsec", "0.001"}});
+    }
+    if (divider && !last) {
+      // The divided flow leaves the node by a relief collector of its own.
+      b.Link(nodes[static_cast<std::size_t>(i)], nodes[static_cast<std::size_t>(i + 1)], "5", "D" + n,
+             {{"ZRam", "50"}, {"ZRav", "49.5"}, {"Dn", "0.5"}, {"L", "200"}, {"K", "70"}});
     }
     if (i + 1 < kNodes) {
       b.Link(nodes[static_cast<std::size_t>(i)], nodes[static_cast<std::size_t>(i + 1)], "5", "C" + n,
@@ -115,8 +156,51 @@ int main(int argc, char** argv) {
   }
   const auto start = std::chrono::steady_clock::now();
   const int result = model::GenModele(canvas, ctx, port, folder, QStringLiteral("BENCH_Limite"));
-  std::printf("GenModele %8.2f ms (result %d, %zu notes in the run log)\n",
-              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-              result, static_cast<std::size_t>(session.notes.size()));
-  return result == 8 ? 0 : 1;
+  std::printf("GenModele %8.2f ms (result %d, %zu notes in the run log)\n", Since(start), result,
+              static_cast<std::size_t>(session.notes.size()));
+  if (result != 8) return 1;
+
+  // The engines as the front end runs them (its wait serving the events), then each alone, in
+  // turn, the median of the runs (5 unless given after the folder).
+  const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const QString prefix = QStringLiteral("BENCH_Limite");
+  ctx.workingFolder = folder;
+  ctx.programFolder = QFileInfo(QStringLiteral(RUXENTA_EXE)).absolutePath();
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::vector<double> runoffRoad, runoffAlone, routingRoad, routingAlone;
+  for (int k = 0; k < repeats; ++k) {
+    auto run = std::chrono::steady_clock::now();
+    if (!model::ExecModeleGen(ctx, prefix)) {
+      std::printf("ruxenta failed (verdict %d)\n", Verdict(folder, "ruxenta"));
+      return 1;
+    }
+    runoffRoad.push_back(Since(run));
+    runoffAlone.push_back(EngineAlone(folder, RUXENTA_EXE));
+    run = std::chrono::steady_clock::now();
+    model::ExecModeleRun(ctx, prefix);
+    routingRoad.push_back(Since(run));
+    if (Verdict(folder, "quav") >= 1) {
+      std::printf("quav failed (verdict %d)\n", Verdict(folder, "quav"));
+      return 1;
+    }
+    routingAlone.push_back(EngineAlone(folder, QUAV_EXE));
+  }
+  std::printf("ruxenta   %8.2f ms from the front end, %8.2f ms alone (medians of %d)\n",
+              median(runoffRoad), median(runoffAlone), repeats);
+  std::printf("quav      %8.2f ms from the front end, %8.2f ms alone (medians of %d)\n",
+              median(routingRoad), median(routingAlone), repeats);
+
+  // The capacity map of the results, as its window opens it.
+  ctx.settingsFile = QStringLiteral(DEFAULT_INI);
+  canvas::Canvas map;
+  curves::CapacityMap capacity(ctx, map);
+  capacity.prefix = prefix;
+  const auto mapped = std::chrono::steady_clock::now();
+  capacity.DessMapSource(canvas);
+  std::printf("map       %8.2f ms (%zu objects)\n", Since(mapped), map.ObjectCount());
+  std::printf("road      %8.2f ms (the engines counted %d times)\n", Since(built), repeats);
+  return 0;
 }

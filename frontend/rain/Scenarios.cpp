@@ -201,8 +201,7 @@ void frmScnSim_Param::DesignationChanged(int row) {
         kCheckTitle);
   } else if (!model::IsValidModelName(designation)) {
     ctx_.ui().information(
-        QStringLiteral(
-            "Le nom du scénario ne doit contenir que des lettres, des chiffres, '_' et '-'."),
+        model::InvalidNameMessage(model::NamedThing::Scenario),
         kCheckTitle);
   } else {
     refused = false;

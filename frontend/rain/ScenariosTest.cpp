@@ -87,6 +87,8 @@ TEST_F(ScenarioListTest, ARenameChangesTheIdAtOnceUnlessAnotherScenarioOrTheRunR
       {" c ", "A", "Contrôle de doublon"},
       {"Scenario-tres-long", "A", "Contrôle de cohérence"},
       {"a/b", "A", "Contrôle de cohérence"},
+      {"a\"b", "A", "Contrôle de cohérence"},
+      {"Été 2024", "Été 2024", ""},
   };
   for (const Case& c : cases) {
     RainFixture f;

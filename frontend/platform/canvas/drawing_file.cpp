@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -453,17 +454,23 @@ CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<P
     } else if (key == "layer") {
       o.layer = ReadInt(r);
     } else if (key == "tags") {
-      std::unordered_set<std::string> keys;
       r.BeginArray();
       while (r.NextElement()) {
         if (o.tags.size() >= kMaxTagsPerObject) r.Fail("trop d'étiquettes");
-        Tag tag;
+        Tag& tag = o.tags.emplace_back();
         ReadTuple(r, 2, [&](std::size_t i) { (i == 0 ? tag.first : tag.second) = ReadText(r); });
         if (tag.first.empty()) r.Fail("clé d'étiquette vide");
         if (tag.first.size() > kMaxTagKeyBytes) r.Fail("clé d'étiquette trop longue");
-        if (!keys.insert(tag.first).second) r.Fail("étiquette \"" + tag.first + "\" en double");
-        o.tags.push_back(std::move(tag));
       }
+      // A key twice: the keys in order, side by side.
+      std::vector<const std::string*> keys;
+      keys.reserve(o.tags.size());
+      for (const Tag& tag : o.tags) keys.push_back(&tag.first);
+      std::sort(keys.begin(), keys.end(),
+                [](const std::string* a, const std::string* b) { return *a < *b; });
+      const auto twice = std::adjacent_find(
+          keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a == *b; });
+      if (twice != keys.end()) r.Fail("étiquette \"" + **twice + "\" en double");
     } else if (!ReadAttributeMember(r, key, o)) {
       r.Fail("membre inconnu \"" + key + "\" dans un objet");
     }

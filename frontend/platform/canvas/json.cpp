@@ -184,6 +184,15 @@ std::string JsonReader::ReadString() {
   std::string out;
   const std::size_t start = pos_;
   while (true) {
+    // The plain characters up to the next quote, escape or control character, in one piece.
+    std::size_t plain = pos_;
+    while (plain < text_.size()) {
+      const auto u = static_cast<unsigned char>(text_[plain]);
+      if (u == '"' || u == '\\' || u < 0x20) break;
+      ++plain;
+    }
+    out.append(text_.data() + pos_, plain - pos_);
+    pos_ = plain;
     if (pos_ >= text_.size()) Fail("texte non terminé");
     if (out.size() > limits_.maxStringBytes) Fail("texte trop long");
     const char c = text_[pos_++];

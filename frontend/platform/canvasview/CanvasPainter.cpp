@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QSvgRenderer>
+#include <QList>
 #include <QtMath>
 
 #include <algorithm>
@@ -24,6 +25,8 @@ namespace {
 
 // Below this many pixels a symbol is drawn from a cached pixmap of its exact size.
 constexpr int kPixmapLimit = 256;
+// From this width in pixels a link's round ends show beyond square ones.
+constexpr double kRoundEndWidth = 2.0;
 // The selection is shown in the page's highlight colour 1 (the usual blue; red while the tag
 // window is open), whatever the object's own.
 QColor SelectionColour(const canvas::Canvas& model) {
@@ -96,12 +99,16 @@ void Arrow(QPainter& painter, const QPointF& from, const QPointF& tip, double le
   const double uy = dy / d;
   const QPointF base(tip.x() - ux * length, tip.y() - uy * length);
   const QPointF side(-uy * width / 2, ux * width / 2);
-  const QPolygonF head({tip, base + side, base - side});
-  painter.save();
+  const QPointF head[3] = {tip, base + side, base - side};
+  // The pen and brush are put back by hand: a whole save of the painter's state for each of
+  // thousands of arrows weighs more than the arrows.
+  const QPen pen = painter.pen();
+  const QBrush brush = painter.brush();
   painter.setPen(Qt::NoPen);
   painter.setBrush(colour);
-  painter.drawPolygon(head);
-  painter.restore();
+  painter.drawPolygon(head, 3);
+  painter.setPen(pen);
+  painter.setBrush(brush);
 }
 
 double EndSize(double size, double scale, double fallback) {
@@ -301,11 +308,9 @@ PaintFrame FrameFitting(const RectF& drawing, const QRectF& device, double margi
 struct CanvasPainter::Decoded {
   std::unique_ptr<QSvgRenderer> svg;
   QImage image;
-  QString key;
+  std::uint64_t number = 0;
 };
 
-CanvasPainter::CanvasPainter() = default;
-CanvasPainter::~CanvasPainter() = default;
 
 void CanvasPainter::ClearCache() {
   seen_.clear();
@@ -323,7 +328,7 @@ CanvasPainter::Decoded* CanvasPainter::Decode(const canvas::PicturePtr& picture)
   auto& slot = decoded_[content];
   if (!slot) {
     slot = std::make_unique<Decoded>();
-    slot->key = QString::number(static_cast<qulonglong>(decoded_.size()));
+    slot->number = decoded_.size();
     const QByteArray bytes(reinterpret_cast<const char*>(picture->bytes.data()),
                            static_cast<qsizetype>(picture->bytes.size()));
     MetafileKind metafile = MetafileKind::Emf;
@@ -353,8 +358,9 @@ void CanvasPainter::PaintPicture(QPainter& painter, const canvas::PicturePtr& pi
       return;
     }
     if (w < 1 || h < 1) return;
-    const QString key = decoded->key + QLatin1Char(':') + QString::number(w) +
-                        QLatin1Char('x') + QString::number(h);
+    // Below the limit both sides fit in 16 bits.
+    const std::uint64_t key = (decoded->number << 32) | (static_cast<std::uint64_t>(w) << 16) |
+                              static_cast<std::uint64_t>(h);
     auto it = pixmaps_.find(key);
     if (it == pixmaps_.end()) {
       if (pixmaps_.size() > 4000) pixmaps_.clear();
@@ -364,15 +370,125 @@ void CanvasPainter::PaintPicture(QPainter& painter, const canvas::PicturePtr& pi
       p.setRenderHint(QPainter::Antialiasing);
       decoded->svg->render(&p, QRectF(0, 0, w, h));
       p.end();
-      it = pixmaps_.insert(key, pixmap);
+      it = pixmaps_.emplace(key, pixmap).first;
     }
-    painter.drawPixmap(QPointF(target.left(), target.top()), it.value());
+    painter.drawPixmap(QPointF(target.left(), target.top()), it->second);
   } else if (!decoded->image.isNull()) {
     painter.drawImage(target, decoded->image);
   }
 }
 
-void CanvasPainter::PaintConnector(QPainter& painter, const canvas::Canvas& model,
+// The links of one repaint, gathered before they are drawn: the lines by pen, then their round
+// ends and their decorations by colour. Thousands of links share a few pens, and a change of pen
+// or brush costs the painter more than the line it draws. The painter keeps its batch from one
+// repaint to the next, emptied but with its room, so that a repaint allocates nothing.
+struct CanvasPainter::LinkBatch {
+  struct Lines {
+    QColor colour;
+    Qt::PenStyle style = Qt::SolidLine;
+    double width = 1.0;
+    std::vector<QLineF> lines;
+  };
+  struct Discs {
+    QColor colour;
+    std::vector<std::pair<QPointF, double>> discs;  // centre, radius
+  };
+  struct Arrows {
+    QColor colour;
+    std::vector<QPointF> corners;  // three per head
+  };
+  std::vector<Lines> lines;
+  std::vector<Discs> discs;
+  std::vector<Arrows> arrows;
+
+  Lines& LinesOf(const QColor& colour, Qt::PenStyle style, double width) {
+    for (Lines& group : lines) {
+      if (group.style == style && group.width == width && group.colour == colour) return group;
+    }
+    lines.push_back({colour, style, width, {}});
+    return lines.back();
+  }
+  template <class Group>
+  static Group& Of(std::vector<Group>& groups, const QColor& colour) {
+    for (Group& group : groups) {
+      if (group.colour == colour) return group;
+    }
+    groups.push_back({colour, {}});
+    return groups.back();
+  }
+  // Empties the groups and keeps their room; a drawing of many pens starts afresh.
+  void Clear() {
+    constexpr std::size_t kKeptGroups = 64;
+    if (lines.size() + discs.size() + arrows.size() > kKeptGroups) {
+      lines.clear();
+      discs.clear();
+      arrows.clear();
+    }
+    for (Lines& group : lines) group.lines.clear();
+    for (Discs& group : discs) group.discs.clear();
+    for (Arrows& group : arrows) group.corners.clear();
+  }
+  void Disc(const QColor& colour, const QPointF& centre, double radius) {
+    Of(discs, colour).discs.emplace_back(centre, radius);
+  }
+  // An arrowhead with its tip at `tip`, pointing along the direction from `from`.
+  void Arrow(const QColor& colour, const QPointF& from, const QPointF& tip, double length,
+             double width) {
+    const double dx = tip.x() - from.x();
+    const double dy = tip.y() - from.y();
+    const double d = std::hypot(dx, dy);
+    if (d <= 0) return;
+    const double ux = dx / d;
+    const double uy = dy / d;
+    const QPointF base(tip.x() - ux * length, tip.y() - uy * length);
+    const QPointF side(-uy * width / 2, ux * width / 2);
+    std::vector<QPointF>& corners = Of(arrows, colour).corners;
+    corners.push_back(tip);
+    corners.push_back(base + side);
+    corners.push_back(base - side);
+  }
+
+  void Draw(QPainter& painter) {
+    painter.setBrush(Qt::NoBrush);
+    for (const Lines& group : lines) {
+      QPen pen(group.colour);
+      pen.setStyle(group.style);
+      pen.setWidthF(group.width);
+      // A link is one segment: it has no join. Its round ends are drawn in a way the painter
+      // strokes far faster: below two pixels, square ends, which cover the same pixels but for
+      // the soft edge of one; wider, flat ends and a disc at each end of a solid link.
+      Qt::PenCapStyle cap = Qt::SquareCap;
+      if (group.width >= kRoundEndWidth) {
+        cap = group.style == Qt::SolidLine ? Qt::FlatCap : Qt::RoundCap;
+      }
+      pen.setCapStyle(cap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      painter.setPen(pen);
+      if (group.style == Qt::SolidLine) {
+        painter.drawLines(group.lines.data(), static_cast<int>(group.lines.size()));
+      } else {
+        // A dashed link's pattern starts again at its own start.
+        for (const QLineF& line : group.lines) painter.drawLine(line);
+      }
+    }
+    painter.setPen(Qt::NoPen);
+    for (const Discs& group : discs) {
+      painter.setBrush(group.colour);
+      for (const auto& [centre, radius] : group.discs) painter.drawEllipse(centre, radius, radius);
+    }
+    for (const Arrows& group : arrows) {
+      painter.setBrush(group.colour);
+      for (std::size_t i = 0; i + 2 < group.corners.size(); i += 3) {
+        painter.drawPolygon(group.corners.data() + i, 3);
+      }
+    }
+  }
+};
+
+CanvasPainter::CanvasPainter() = default;
+CanvasPainter::~CanvasPainter() = default;
+
+void CanvasPainter::PaintConnector(LinkBatch& batch, const canvas::Canvas& model,
                                    const canvas::CanvasObject& object, const PaintFrame& frame) {
   const canvas::CanvasObject* a = model.Find(object.ends[0]);
   const canvas::CanvasObject* b = model.Find(object.ends[1]);
@@ -383,15 +499,21 @@ void CanvasPainter::PaintConnector(QPainter& painter, const canvas::Canvas& mode
   const QPointF pa = LeaveEllipse(ra, rb.center());
   const QPointF pb = LeaveEllipse(rb, ra.center());
   const double scale = frame.scaleX;
-  QPen pen = Pen(object.attributes, scale);
+  const canvas::Attributes& attributes = object.attributes;
   // A link is drawn narrower than the symbols it joins, so that the nodes and the elements on
   // them stay readable over their collectors: at most a third of the smaller end symbol.
   const double smallest = std::min({ra.width(), ra.height(), rb.width(), rb.height()});
-  if (smallest > 0) pen.setWidthF(std::max(1.0, std::min(pen.widthF(), smallest / 3)));
-  painter.setPen(pen);
-  painter.setBrush(Qt::NoBrush);
-  painter.drawLine(pa, pb);
-  const double lineWidth = pen.widthF();
+  double lineWidth = Width(attributes.lineWidth, scale);
+  if (smallest > 0) lineWidth = std::max(1.0, std::min(lineWidth, smallest / 3));
+  const Qt::PenStyle style = PenStyle(attributes.lineStyle);
+  if (style != Qt::NoPen) {
+    const QColor lineColour = ToQColor(attributes.lineColour);
+    batch.LinesOf(lineColour, style, lineWidth).lines.emplace_back(pa, pb);
+    if (style == Qt::SolidLine && lineWidth >= kRoundEndWidth) {
+      batch.Disc(lineColour, pa, lineWidth / 2);
+      batch.Disc(lineColour, pb, lineWidth / 2);
+    }
+  }
   const double fallback = std::max(8.0, 3 * lineWidth);
   // Arrows no larger than the end symbols either (but never too small to see).
   const double decorationLimit = smallest > 0 ? std::max(smallest, 6.0) : 1e9;
@@ -421,13 +543,9 @@ void CanvasPainter::PaintConnector(QPainter& painter, const canvas::Canvas& mode
     }
     const QColor colour = ToQColor(end.colour);
     if (end.style == 5 || slot >= 2) {
-      Arrow(painter, from, tip, length, width, colour);
+      batch.Arrow(colour, from, tip, length, width);
     } else {
-      painter.save();
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(colour);
-      painter.drawEllipse(tip, width / 2, width / 2);
-      painter.restore();
+      batch.Disc(colour, tip, width / 2);
     }
   }
 }
@@ -557,8 +675,10 @@ std::size_t CanvasPainter::Paint(QPainter& painter, const canvas::Canvas& model,
   // The visible objects in their drawing order: by layer, then by handle. Most drawings have
   // every object on layer 0, whose handle order is already the drawing order.
   using Entry = const std::pair<const canvas::Handle, canvas::CanvasObject>*;
-  std::vector<Entry> links;
-  std::vector<Entry> shapes;
+  std::vector<Entry>& links = links_;
+  std::vector<Entry>& shapes = shapes_;
+  links.clear();
+  shapes.clear();
   bool layered = false;
   for (const auto& entry : objects) {
     const canvas::CanvasObject& object = entry.second;
@@ -574,9 +694,14 @@ std::size_t CanvasPainter::Paint(QPainter& painter, const canvas::Canvas& model,
     std::stable_sort(shapes.begin(), shapes.end(), before);
   }
   // Links first, so that the symbols at their ends lie over them.
-  for (Entry entry : links) {
-    PaintConnector(painter, model, entry->second, frame);
-    ++painted;
+  if (!links.empty()) {
+    if (!batch_) batch_ = std::make_unique<LinkBatch>();
+    batch_->Clear();
+    for (Entry entry : links) {
+      PaintConnector(*batch_, model, entry->second, frame);
+      ++painted;
+    }
+    batch_->Draw(painter);
   }
   for (Entry entry : shapes) {
     const canvas::CanvasObject& object = entry->second;

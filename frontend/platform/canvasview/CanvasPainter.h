@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "canvasview/CanvasView.h"
@@ -78,7 +80,8 @@ class CanvasPainter {
   Decoded* Decode(const canvas::PicturePtr& picture);
   void PaintPicture(QPainter& painter, const canvas::PicturePtr& picture, const QRectF& target,
                     bool vector);
-  void PaintConnector(QPainter& painter, const canvas::Canvas& model,
+  struct LinkBatch;
+  void PaintConnector(LinkBatch& batch, const canvas::Canvas& model,
                       const canvas::CanvasObject& object, const PaintFrame& frame);
   void PaintShape(QPainter& painter, const canvas::CanvasObject& object, const PaintFrame& frame);
   void PaintText(QPainter& painter, const canvas::CanvasObject& object, const PaintFrame& frame);
@@ -92,7 +95,12 @@ class CanvasPainter {
     Decoded* decoded = nullptr;
   };
   std::unordered_map<const canvas::Picture*, Seen> seen_;
-  QHash<QString, QPixmap> pixmaps_;
+  // What one repaint gathers, kept with its room for the next.
+  std::unique_ptr<LinkBatch> batch_;
+  std::vector<const std::pair<const canvas::Handle, canvas::CanvasObject>*> links_;
+  std::vector<const std::pair<const canvas::Handle, canvas::CanvasObject>*> shapes_;
+  // The symbols' pixmaps by decoded picture and size in pixels.
+  std::unordered_map<std::uint64_t, QPixmap> pixmaps_;
 };
 
 }  // namespace ombreval::canvasview

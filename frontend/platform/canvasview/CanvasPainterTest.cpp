@@ -294,3 +294,76 @@ TEST(CanvasPainter, NewShapesPaintAndTheLayersDecideWhatIsOnTop) {
 
 }  // namespace
 }  // namespace ombreval::canvasview
+
+namespace ombreval::canvasview {
+namespace {
+
+// A link looks as a round-ended line of its width and colour would, however the painter strokes
+// it: solid and dashed, thin and wide. Its end symbols here have no picture, so that both ends
+// show; a reference line drawn with round ends between the same points differs from it by no
+// more than the soft edge of a pixel.
+TEST(CanvasPainter, ALinkLooksAsARoundEndedLineOfItsWidth) {
+  App();
+  struct Row {
+    const char* what;
+    std::int32_t width;  // drawing units: 0.1 pixel each here
+    int style;
+  };
+  const Row rows[] = {
+      {"hairline", -5, 0},   {"one pixel", -10, 0}, {"two pixels", -20, 0},
+      {"five pixels", -50, 0}, {"nine pixels", -90, 0}, {"dashed, five pixels", -50, 1},
+  };
+  for (const Row& row : rows) {
+    canvas::Canvas model;
+    const canvas::Handle a = model.AddPrimitive(canvas::ObjectType::Picture, {0, 5, 600, 605});
+    const canvas::Handle b = model.AddPrimitive(canvas::ObjectType::Picture, {2000, 5, 2600, 605});
+    model.AddConnector(a, b);
+    model.SetLineColour(0x0000FF);
+    model.SetLineWidth(row.width);
+    model.SetLineStyle(row.style);
+    model.SetCurrentObject(canvas::kNoObject);
+
+    QImage image(300, 80, QImage::Format_RGB32);
+    {
+      QPainter painter(&image);
+      PaintFrame frame;
+      frame.scaleX = frame.scaleY = 0.1;
+      frame.deviceRect = QRectF(0, 0, 300, 80);
+      CanvasPainter canvasPainter;
+      PaintOptions options;
+      options.paintGrid = false;
+      canvasPainter.Paint(painter, model, frame, options);
+    }
+    QImage reference(300, 80, QImage::Format_RGB32);
+    reference.fill(image.pixel(299, 79));
+    {
+      QPainter painter(&reference);
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      QPen pen(QColor(255, 0, 0));
+      pen.setWidthF(std::max(1.0, -row.width * 0.1));
+      pen.setStyle(row.style == 1 ? Qt::DashLine : Qt::SolidLine);
+      pen.setCapStyle(Qt::RoundCap);
+      painter.setPen(pen);
+      painter.drawLine(QPointF(60, 30.5), QPointF(200, 30.5));
+    }
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor p = image.pixelColor(x, y);
+        const QColor r = reference.pixelColor(x, y);
+        if (std::abs(p.red() - r.red()) > 100 || std::abs(p.green() - r.green()) > 100 ||
+            std::abs(p.blue() - r.blue()) > 100) {
+          ++differing;
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0) << row.what;
+    // The line is there at all: its middle is in its colour.
+    if (row.style == 0) {
+      EXPECT_TRUE(Near(image.pixelColor(130, 30), QColor(255, 0, 0))) << row.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ombreval::canvasview

@@ -97,10 +97,8 @@ CanvasWidget::CanvasWidget(canvas::Canvas& model, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::NoFrame);
   modelAlive_ = model.Watch();
-  listenerId_ = model.AddListener([this](const canvas::Change& change) {
-    if (change.kind == canvas::Change::Kind::Reset) painter_.ClearCache();
-    if (view_.Settings().redraw) viewport()->update();
-  });
+  NoteHiddenObjects();
+  listenerId_ = model.AddListener([this](const canvas::Change& change) { ModelChanged(change); });
   view_.SetListener([this] { ViewChanged(); });
   SyncGeometry();
   ViewChanged();
@@ -129,6 +127,80 @@ PointF CanvasWidget::ToDrawing(const QPointF& pixel) const {
 canvas::Point CanvasWidget::ToDrawingPoint(const QPointF& pixel) const {
   const PointF p = ToDrawing(pixel);
   return {Round32(p.x), Round32(p.y)};
+}
+
+void CanvasWidget::ModelChanged(const canvas::Change& change) {
+  using Kind = canvas::Change::Kind;
+  if (change.kind == Kind::Reset) {
+    painter_.ClearCache();
+    NoteHiddenObjects();
+  }
+  // The hidden objects are followed whether or not the picture is redrawn.
+  const canvas::CanvasObject* object =
+      change.kind == Kind::Attributes ? view_.Model().Find(change.handle) : nullptr;
+  bool wasHidden = false;
+  if (object != nullptr) {
+    wasHidden = hidden_.count(change.handle) != 0;
+    if (object->hidden) {
+      hidden_.insert(change.handle);
+    } else {
+      hidden_.erase(change.handle);
+    }
+  }
+  if (change.kind == Kind::Removed) wasHidden = hidden_.erase(change.handle) != 0;
+  if (!view_.Settings().redraw) return;
+  // Only what changes the picture repaints it: the parameter objects rewritten at every save
+  // (hidden, at the data point) repaint nothing.
+  switch (change.kind) {
+    case Kind::Tags:
+      return;  // tags are never drawn
+    case Kind::Removed:
+      fresh_.erase(change.handle);
+      if (wasHidden) return;
+      break;
+    case Kind::Added:
+      // A new object is judged once its making is over: it may be hidden at once.
+      fresh_.insert(change.handle);
+      if (!settlePending_) {
+        settlePending_ = true;
+        QMetaObject::invokeMethod(this, [this] { SettleFresh(); }, Qt::QueuedConnection);
+      }
+      return;
+    case Kind::Attributes:
+      // A hidden object that stays hidden shows no change.
+      if (fresh_.count(change.handle) != 0 || (wasHidden && object && object->hidden)) return;
+      break;
+    case Kind::Geometry:
+      if (fresh_.count(change.handle) != 0 || hidden_.count(change.handle) != 0) return;
+      break;
+    default:
+      break;
+  }
+  viewport()->update();
+}
+
+void CanvasWidget::NoteHiddenObjects() {
+  hidden_.clear();
+  for (const auto& [handle, object] : view_.Model().Objects()) {
+    if (object.hidden) hidden_.insert(handle);
+  }
+}
+
+void CanvasWidget::SettleFresh() {
+  settlePending_ = false;
+  if (modelAlive_.expired()) return;
+  bool shows = false;
+  for (canvas::Handle h : fresh_) {
+    const canvas::CanvasObject* object = view_.Model().Find(h);
+    if (object == nullptr) continue;
+    if (object->hidden) {
+      hidden_.insert(h);
+    } else {
+      shows = true;
+    }
+  }
+  fresh_.clear();
+  if (shows && view_.Settings().redraw) viewport()->update();
 }
 
 void CanvasWidget::ViewChanged() {

@@ -19,6 +19,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <set>
+#include <unordered_set>
 
 #include "canvas/canvas.h"
 #include "canvasview/CanvasPainter.h"
@@ -105,6 +107,10 @@ class CanvasWidget : public QAbstractScrollArea {
   PointF ToDrawing(const QPointF& pixel) const;
   canvas::Point ToDrawingPoint(const QPointF& pixel) const;
   void ViewChanged();
+  // What a change of the model does to the picture.
+  void ModelChanged(const canvas::Change& change);
+  void SettleFresh();
+  void NoteHiddenObjects();
   void SyncGeometry();
   void SyncScrollBars();
   void SyncCursor();
@@ -121,6 +127,11 @@ class CanvasWidget : public QAbstractScrollArea {
   CanvasPainter painter_;
   int listenerId_ = 0;
   std::weak_ptr<const void> modelAlive_;  // the model may be destroyed first
+  // Objects made since the last look whether they show, and whether that look is asked for.
+  std::set<canvas::Handle> fresh_;
+  bool settlePending_ = false;
+  // The hidden objects of the model, so that removing one is known to change nothing shown.
+  std::unordered_set<canvas::Handle> hidden_;
   Gesture gesture_ = Gesture::None;
   QPointF pressPx_;
   canvas::Point pressDrawing_;

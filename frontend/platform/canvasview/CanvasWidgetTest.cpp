@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -68,6 +69,86 @@ class CanvasWidgetTest : public ::testing::Test {
   std::unique_ptr<CanvasWidget> widget;
   QWidget* viewport = nullptr;
 };
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// The widget repaints for what changes the picture, and for nothing else: the parameter
+// objects a save rewrites (a hidden object deleted, a new one made and hidden at once, its tags)
+// repaint nothing.
+TEST_F(CanvasWidgetTest, RepaintsOnlyWhatChangesThePicture) {
+  struct Row {
+    const char* what;
+    std::function<void(canvas::Canvas&, const fixture::Network&)> change;
+    bool repaints;
+  };
+  const Row rows[] = {
+      {"the save's parameter objects rewritten",
+       [](canvas::Canvas& c, const fixture::Network& n) {
+         c.SetCurrentObject(n.record);
+         c.DeleteObject();
+         c.SetCurrentObject(canvas::kTemplate);
+         c.AddPrimitive(canvas::ObjectType::Rectangle, {9000, 7000, 9100, 7100});
+         c.SetLineColour(0xFFFFFF);
+         c.SetHidden(true);
+         c.SetTag("Id", "ParamReseau");
+         c.SetTag("CalcMode", "0");
+       },
+       false},
+      {"a tag written on a shown node",
+       [](canvas::Canvas& c, const fixture::Network& n) {
+         c.SetCurrentObject(n.n1);
+         c.SetTag("libell", "Regard 1");
+       },
+       false},
+      {"a shown node moved",
+       [](canvas::Canvas& c, const fixture::Network& n) {
+         c.SetCurrentObject(n.n1);
+         c.MoveBy(100, 0);
+       },
+       true},
+      {"a shown node hidden",
+       [](canvas::Canvas& c, const fixture::Network& n) {
+         c.SetCurrentObject(n.n3);
+         c.SetHidden(true);
+       },
+       true},
+      {"a shown link deleted",
+       [](canvas::Canvas& c, const fixture::Network& n) {
+         c.SetCurrentObject(n.closed);
+         c.DeleteObject();
+       },
+       true},
+      {"a new rectangle left shown",
+       [](canvas::Canvas& c, const fixture::Network&) {
+         c.SetCurrentObject(canvas::kTemplate);
+         c.AddPrimitive(canvas::ObjectType::Rectangle, {2000, 3000, 2500, 3500});
+       },
+       true},
+  };
+  PaintCounter counter;
+  viewport->installEventFilter(&counter);
+  // One after the other on the fixture network.
+  for (const Row& row : rows) {
+    QApplication::processEvents();
+    QApplication::processEvents();
+    counter.paints = 0;
+    row.change(model, network);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints > 0, row.repaints) << row.what;
+  }
+  viewport->removeEventFilter(&counter);
+}
 
 TEST_F(CanvasWidgetTest, ReportsEventsInDrawingUnits) {
   QSignalSpy down(widget.get(), &CanvasWidget::mouseDown);

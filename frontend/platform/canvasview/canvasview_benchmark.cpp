@@ -8,11 +8,23 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "canvasview/CanvasFixture.h"
 #include "canvasview/CanvasPainter.h"
 
 using namespace ombreval;
+
+namespace {
+
+// The processor time of this thread, which a machine busy with other work does not inflate.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
@@ -39,13 +51,16 @@ int main(int argc, char** argv) {
                                                             first).count());
     }
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMs();
     for (int i = 0; i < repeats; ++i) {
       QPainter p(&image);
       painter.Paint(p, model, frame, {});
     }
+    const double cpu = (ThreadCpuMs() - cpuStart) / repeats;
     const double ms = std::chrono::duration<double, std::milli>(
                           std::chrono::steady_clock::now() - start).count() / repeats;
-    std::printf("%-32s %7zu objects painted  %8.2f ms per repaint\n", what, painted, ms);
+    std::printf("%-32s %7zu objects painted  %8.2f ms per repaint (%.2f ms of processor)\n",
+                what, painted, ms, cpu);
   };
   run("whole network in view", {static_cast<double>(area.left), static_cast<double>(area.top),
                                 static_cast<double>(area.right),

@@ -3,11 +3,15 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include <algorithm>
 
 extern char** environ;
 
@@ -29,6 +33,36 @@ class FileActions {
   posix_spawn_file_actions_t actions_{};
   bool ok_ = false;
 };
+
+// A descriptor that becomes readable when the child ends, so that a wait returns at that moment;
+// -1 where the kernel has none.
+int OpenEndDescriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+  const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+  if (fd >= 0) {
+    ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+  }
+#else
+  static_cast<void>(pid);
+#endif
+  return -1;
+}
+
+// Waits at most `interval` for the child's end. Without an end descriptor the child is looked
+// at after short sleeps that grow from 1 ms to the interval, so that a short run is not charged
+// a whole interval.
+void WaitForEnd(int endDescriptor, std::chrono::milliseconds interval,
+                std::chrono::milliseconds& sleep) {
+  if (endDescriptor >= 0) {
+    pollfd watched{endDescriptor, POLLIN, 0};
+    const auto ms = std::min<std::chrono::milliseconds::rep>(interval.count(), 1 << 30);
+    ::poll(&watched, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(ms, 0)));
+    return;
+  }
+  std::this_thread::sleep_for(sleep);
+  sleep = std::min(sleep * 2, std::max(interval, std::chrono::milliseconds(1)));
+}
 
 }  // namespace
 
@@ -105,6 +139,10 @@ ProcessResult RunAndWait(const ProcessRequest& request, const EventPump& pump,
     return result;
   }
   result.started = true;
+  // With a pump the caller's events are served at every interval, and the wait ends as soon as
+  // the child does, not at the next look.
+  const int endDescriptor = pump ? OpenEndDescriptor(pid) : -1;
+  std::chrono::milliseconds sleep(1);
   int status = 0;
   for (;;) {
     const pid_t done = waitpid(pid, &status, pump ? WNOHANG : 0);
@@ -112,12 +150,14 @@ ProcessResult RunAndWait(const ProcessRequest& request, const EventPump& pump,
     if (done < 0) {
       if (errno == EINTR) continue;
       // The child can no longer be waited for: report it as ended abnormally.
+      if (endDescriptor >= 0) ::close(endDescriptor);
       result.exitCode = -1;
       return result;
     }
     pump();
-    std::this_thread::sleep_for(pollInterval);
+    WaitForEnd(endDescriptor, pollInterval, sleep);
   }
+  if (endDescriptor >= 0) ::close(endDescriptor);
   if (WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

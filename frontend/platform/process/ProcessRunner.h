@@ -5,7 +5,8 @@
 // looked for in the PATH or in the current folder. The child works in the given folder, reads
 // its standard input from the null device (an engine never waits on a console nobody sees) and
 // writes to the caller's standard output and error. While it runs, the caller's event pump is
-// called at each poll, so the windows keep being redrawn; there is no time limit.
+// called at every interval, so the windows keep being redrawn; the wait itself returns as soon as
+// the program ends. There is no time limit.
 
 #include <chrono>
 #include <functional>

@@ -66,6 +66,21 @@ TEST(ProcessRunner, EventsAreProcessedWhileWaiting) {
   EXPECT_GE(pumped, 3);
 }
 
+// The wait ends when the program does, not at the next look: with an interval of an hour
+// between two services of the caller's events, a short run still returns, each kind of end.
+TEST(ProcessRunner, TheWaitEndsWithTheProgramNotAtTheNextLook) {
+  struct Row {
+    std::vector<std::string> arguments;
+    int exitCode;
+  };
+  const Row rows[] = {{{"exit", "0"}, 0}, {{"exit", "3"}, 3}, {{"sleep", "50"}, 0}};
+  for (const Row& row : rows) {
+    const ProcessResult r = RunAndWait(Helper(row.arguments), [] {}, std::chrono::hours(1));
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.exitCode, row.exitCode) << row.arguments[0];
+  }
+}
+
 TEST(ProcessRunner, AFailedStartIsReportedWithoutWaiting) {
   struct Row {
     ProcessRequest request;

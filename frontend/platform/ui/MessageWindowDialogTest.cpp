@@ -4,11 +4,14 @@
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -111,6 +114,77 @@ TEST_F(MessageWindowDialogTest, TheTagWindowHandsTheSelectedLineAndClosesOnEscap
   EXPECT_EQ(chosen, QStringList{"libell : Cac_3"});
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_TRUE(m.Closed());
+}
+
+// "&Imprimer" prints the listing half an inch from the paper's edges, a tab moving to the next
+// stop of 8 characters: the texts after the tabs of short lines stand in one column.
+TEST_F(MessageWindowDialogTest, ImprimerPrintsTheListingInColumnsWithinTheMargins) {
+  ui.printerInstalled = true;
+  MessageWindow& m = Model(MessageWindowKind::Log);
+  MessageWindowDialog w(m);
+  m.Debut("Journal");
+  for (const char* line : {"a\tb", "xy\tb", "abcdefghijklmn\tb"}) m.AfficheMessage(line);
+  m.fIn(false);
+  QTest::mouseClick(w.Button("cmdImprimer"), Qt::LeftButton);
+  ASSERT_EQ(ui.printedPages.size(), 1u);
+  const QImage& page = ui.printedPages[0];
+  const auto inkedRow = [&page](int y) {
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  for (int y = 0; y < 36; ++y) EXPECT_FALSE(inkedRow(y)) << y;
+  // The printed lines as bands of inked rows: the heading, the three lines, the closing line.
+  std::vector<std::pair<int, int>> bands;
+  for (int y = 0; y < page.height(); ++y) {
+    if (!inkedRow(y)) continue;
+    if (bands.empty() || bands.back().second < y - 1) bands.push_back({y, y});
+    bands.back().second = y;
+  }
+  ASSERT_EQ(bands.size(), 5u);
+  // In each line, where its first ink and its last run of ink (the "b" after the tab) begin.
+  std::vector<int> firsts, lasts;
+  for (std::size_t i = 1; i <= 3; ++i) {
+    int first = -1, last = -1;
+    bool before = false;
+    for (int x = 0; x < page.width(); ++x) {
+      bool inked = false;
+      for (int y = bands[i].first; y <= bands[i].second && !inked; ++y)
+        inked = qGray(page.pixel(x, y)) < 128;
+      if (inked && first < 0) first = x;
+      if (inked && !before) last = x;
+      before = inked;
+    }
+    firsts.push_back(first);
+    lasts.push_back(last);
+  }
+  for (int first : firsts) {
+    EXPECT_GE(first, 36);
+    EXPECT_LE(first, 39);
+  }
+  EXPECT_EQ(lasts[0], lasts[1]);
+  EXPECT_GT(lasts[2], lasts[1]);
+}
+
+// The Qt port prints to a PDF file as to a PDF printer.
+TEST_F(MessageWindowDialogTest, TheQtPortPrintsTheListingToAPdfPrinter) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("journal.pdf"));
+  QtUserInterface qt;
+  qt.printToPdf(pdf);
+  MessageWindow& log = qt.messageWindow(MessageWindowKind::Log);
+  log.Debut("Journal");
+  log.AfficheMessage("Exécution réussie (Quav).");
+  log.fIn(false);
+  QPushButton* print = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* d = qobject_cast<MessageWindowDialog*>(w); d && d->isVisible()) print = d->Button("cmdImprimer");
+  }
+  ASSERT_NE(print, nullptr);
+  QTest::mouseClick(print, Qt::LeftButton);
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("%PDF"));
 }
 
 TEST_F(MessageWindowDialogTest, TheQtPortMakesOneWindowPerKindAndReportsAMissingPrinter) {

@@ -1,11 +1,14 @@
 #include "platform/ui/QtUserInterface.h"
 
+#include "platform/ui/PrintedLines.h"
+
 #include "platform/ui/ListingWindow.h"
 #include "platform/ui/MessageWindowDialog.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -53,9 +56,18 @@ QPrinter& QtUserInterface::Printer() {
   return *printer_;
 }
 
+void QtUserInterface::printToPdf(const QString& file) {
+  Printer().setOutputFormat(QPrinter::PdfFormat);
+  Printer().setOutputFileName(file);
+}
+
+bool QtUserInterface::PrintsToPdf() const {
+  return printer_ && printer_->outputFormat() == QPrinter::PdfFormat;
+}
+
 bool QtUserInterface::printSheet(const std::function<void(const PrintSheet&)>& paint,
                                  QString& error) {
-  if (NoPrinterInstalled()) return UserInterface::printSheet(paint, error);
+  if (NoPrinterInstalled() && !PrintsToPdf()) return UserInterface::printSheet(paint, error);
   QPrinter& printer = Printer();
   // Coordinates from the sheet's edge, as the margins are measured.
   printer.setFullPage(true);
@@ -117,9 +129,10 @@ MessageAnswer QtUserInterface::askYesNoDefaultNo(const QString& text, const QStr
 
 void QtUserInterface::processEvents() { QCoreApplication::processEvents(); }
 
-bool QtUserInterface::printLines(const QStringList& lines, QString& error) {
-  if (QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinters().isEmpty()) {
-    return UserInterface::printLines(lines, error);
+bool QtUserInterface::printLines(const QStringList& lines, const std::vector<int>& columnTwips,
+                                 QString& error) {
+  if (NoPrinterInstalled() && !PrintsToPdf()) {
+    return UserInterface::printLines(lines, columnTwips, error);
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QLabel notice(QStringLiteral("Impression en cours ..."), nullptr,
@@ -133,21 +146,16 @@ bool QtUserInterface::printLines(const QStringList& lines, QString& error) {
   }
   notice.show();
   QCoreApplication::processEvents();
-  QPrinter printer;
+  QPrinter& printer = Printer();
+  // The margins are the document's own, measured from the paper's edges.
+  printer.setFullPage(true);
   QPainter painter;
   bool printed = painter.begin(&printer);
   if (printed) {
-    const int lineHeight = painter.fontMetrics().lineSpacing();
-    const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
-    int y = lineHeight;
-    for (const QString& line : lines) {
-      if (y > pageHeight) {
-        printer.newPage();
-        y = lineHeight;
-      }
-      painter.drawText(0, y, line);
-      y += lineHeight;
-    }
+    // Without columns the lines are a listing: a fixed-pitch font keeps its columns in line.
+    if (columnTwips.empty()) painter.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    PaintPrintedLines(painter, printer.paperRect(QPrinter::DevicePixel), printer.resolution(),
+                      lines, columnTwips, [&printer] { printer.newPage(); });
     printed = painter.end();
   }
   notice.close();

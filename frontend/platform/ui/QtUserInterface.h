@@ -42,7 +42,9 @@ class QtUserInterface final : public UserInterface {
   void processEvents() override;
   // Prints on the default printer, with the small window "Impression en cours ..." and the
   // hourglass meanwhile; false when no printer is installed.
-  bool printLines(const QStringList& lines, QString& error) override;
+  using UserInterface::printLines;
+  bool printLines(const QStringList& lines, const std::vector<int>& columnTwips,
+                  QString& error) override;
   // One sheet on the printer the setup dialog chose (else the default one), with the hourglass
   // meanwhile; false when no printer is installed.
   bool printSheet(const std::function<void(const PrintSheet&)>& paint, QString& error) override;
@@ -59,6 +61,9 @@ class QtUserInterface final : public UserInterface {
   QByteArray clipboardData(const QString& mimeType) const override;
   bool clipboardEmpty() const override;
 
+  // The printer becomes a PDF file: what is printed goes to it, as to a PDF printer.
+  void printToPdf(const QString& file);
+
   // The main window shows status texts and progress values in its status bar.
   void setStatusHandlers(std::function<void(const QString&)> status,
                          std::function<void(int)> progress);
@@ -69,6 +74,7 @@ class QtUserInterface final : public UserInterface {
 
  private:
   QPrinter& Printer();
+  bool PrintsToPdf() const;
 
   QPointer<QWidget> parent_;
   std::unique_ptr<QPrinter> printer_;

@@ -1,5 +1,8 @@
 #include "platform/ui/ScriptedUserInterface.h"
 
+#include "platform/ui/PrintedLines.h"
+
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -138,6 +141,25 @@ int ScriptedUserInterface::count(RecordedKind kind) const {
   return static_cast<int>(
       std::count_if(recorded.begin(), recorded.end(),
                     [kind](const RecordedInteraction& r) { return r.kind == kind; }));
+}
+
+bool ScriptedUserInterface::printLines(const QStringList& lines,
+                                       const std::vector<int>& columnTwips, QString& error) {
+  if (!printerInstalled) return UserInterface::printLines(lines, columnTwips, error);
+  printedDocuments.push_back(lines);
+  // Pages are drawn only where fonts can be: in a program with a graphical application.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return true;
+  printedPages.emplace_back(595, 842, QImage::Format_RGB32);
+  printedPages.back().fill(Qt::white);
+  QPainter painter(&printedPages.back());
+  PaintPrintedLines(painter, QRectF(0, 0, 595, 842), 72, lines, columnTwips, [&] {
+    painter.end();
+    printedPages.emplace_back(595, 842, QImage::Format_RGB32);
+    printedPages.back().fill(Qt::white);
+    painter.begin(&printedPages.back());
+  });
+  painter.end();
+  return true;
 }
 
 bool ScriptedUserInterface::printSheet(const std::function<void(const PrintSheet&)>& paint,

@@ -81,15 +81,15 @@ class ScriptedUserInterface final : public UserInterface {
     UserInterface::messageWindowClosed(window);
   }
 
-  // Printing: with a printer, every document printed is kept here; without one (the default)
-  // printLines fails as on a machine without a printer.
+  // Printing: with a printer, every document printed is kept here, and (in a program with a
+  // graphical application) its pages drawn on A4 images at 72 dots per inch (595 x 842); without one (the default) printLines fails as on a
+  // machine without a printer.
   bool printerInstalled = false;
   std::vector<QStringList> printedDocuments;
-  bool printLines(const QStringList& lines, QString& error) override {
-    if (!printerInstalled) return UserInterface::printLines(lines, error);
-    printedDocuments.push_back(lines);
-    return true;
-  }
+  std::vector<QImage> printedPages;
+  using UserInterface::printLines;
+  bool printLines(const QStringList& lines, const std::vector<int>& columnTwips,
+                  QString& error) override;
   // Sheets printed, drawn on A4 images at 72 dots per inch (595 x 842); setup dialogs shown.
   std::vector<QImage> printedSheets;
   int printerSetups = 0;

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -109,13 +110,18 @@ class UserInterface {
   // Lets the window system process pending events (repaints, a click on a cancel button) in
   // the middle of a long treatment. Nothing to do without windows.
   virtual void processEvents() {}
-  // Prints the lines as one document on the default printer; false with the failure's
+  // Prints the lines as one document on the default printer, half an inch from the paper's
+  // left and top edges; a tab in a line moves to the next of the columns whose widths (twips)
+  // are given, else to the next stop of 8 characters (PrintedLines.h). False with the failure's
   // description when there is no printer. Without windows there is none.
-  virtual bool printLines(const QStringList& lines, QString& error) {
+  virtual bool printLines(const QStringList& lines, const std::vector<int>& columnTwips,
+                          QString& error) {
     (void)lines;
+    (void)columnTwips;
     error = kNoPrinter;
     return false;
   }
+  bool printLines(const QStringList& lines, QString& error) { return printLines(lines, {}, error); }
 
   // Prints one sheet that `paint` draws, on the printer the setup dialog chose (else the default
   // one); false with the failure's description when there is no printer.

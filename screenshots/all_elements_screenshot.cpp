@@ -2,7 +2,9 @@
 // Xvfb:
 //   xvfb-run build/bin/all_elements_screenshot examples/montana-storm/Tilleuls.mtf /tmp/shots
 // One PNG per width (wide, medium, narrow), with the circular collectors' tab shown and the
-// collector of its second row highlighted on the canvas, and one of the catchments' tab.
+// collector of its second row highlighted on the canvas, and one of the catchments' tab. Then
+// "&Imprimer" of the circular collectors' grid and of a log window, each to a PDF printer
+// (frmEdit.pdf, listing.pdf in the folder).
 #include "canvas/drawing_file.h"
 #include "canvasview/CanvasWidget.h"
 #include "core/view/CanvasViewProcedures.h"
@@ -10,6 +12,7 @@
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/QtUserInterface.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -94,5 +97,23 @@ int main(int argc, char** argv) {
     window->close();
     Settle();
   }
+
+  elements::LastEditTab() = 5;
+  auto* window = new elements::AllElementsWindow(ctx, model, {}, {}, nullptr);
+  if (!window->Start()) return 1;
+  window->show();
+  Settle();
+  port.printToPdf(QDir(folder).filePath(QStringLiteral("frmEdit.pdf")));
+  if (auto* print = window->findChild<QAction*>(QStringLiteral("mnPrint"))) print->trigger();
+  window->close();
+  Settle();
+  port.printToPdf(QDir(folder).filePath(QStringLiteral("listing.pdf")));
+  ui::MessageWindow& log = port.messageWindow(ui::MessageWindowKind::Log);
+  log.Debut(QStringLiteral("Journal"));
+  for (const char* line : {"Noeud\tX\tY", "N1\t1050.00\t2560.00", "Exutoire_aval\t1740.00\t1970.00"})
+    log.AfficheMessage(QString::fromUtf8(line));
+  log.fIn(false);
+  log.PrintList();
+  Settle();
   return 0;
 }
