@@ -1,5 +1,6 @@
 #include "curves/PageDrawing.h"
 
+#include "canvasview/PictureExport.h"
 #include "core/context/PendingError.h"
 #include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
@@ -216,6 +217,71 @@ canvas::Handle PageDrawing::AddRectCm(double left, double top, double right, dou
   return DrawPageShape(kShapeRectangle, false);
 }
 
+void PageDrawing::SetSymbolsFolder(QString folder) {
+  symbolsFolder_ = std::move(folder);
+  glyphs_.clear();
+}
+
+canvas::PicturePtr PageDrawing::Glyph(const QString& name) {
+  if (symbolsFolder_.isEmpty()) return nullptr;
+  const auto known = glyphs_.find(name);
+  if (known != glyphs_.end()) return known->second;
+  canvas::PicturePtr& picture = glyphs_[name];
+  const QDir folder(symbolsFolder_);
+  const QStringList files = folder.entryList(QDir::Files);
+  for (const QString& extension : {QStringLiteral(".wmf"), QStringLiteral(".emf")}) {
+    const QString wanted = name + extension;
+    const auto file = std::find_if(files.begin(), files.end(), [&](const QString& f) {
+      return f.compare(wanted, Qt::CaseInsensitive) == 0;
+    });
+    if (file == files.end()) continue;
+    try {
+      picture = canvasview::LoadDrawablePicture(folder.filePath(*file));
+    } catch (const std::exception& failure) {
+      ui_.exclamation(QString::fromStdString(failure.what()));
+    }
+    break;
+  }
+  return picture;
+}
+
+void PageDrawing::GlyphRectCm(const QString& name, double left, double top, double right,
+                              double bottom) {
+  const canvas::PicturePtr picture = Glyph(name);
+  if (!picture) {
+    AddRectCm(left, top, right, bottom);
+    return;
+  }
+  const canvas::Point a = ToLog(left, top);
+  const canvas::Point b = ToLog(right, bottom);
+  canvas_.AddPicture({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                      std::max(a.y, b.y)});
+  canvas_.SetPicture(picture);
+}
+
+void PageDrawing::GlyphLineCm(const QString& name, double x0, double y0, double x1, double y1) {
+  const canvas::PicturePtr picture = Glyph(name);
+  if (!picture) {
+    AddLineCm(x0, y0, x1, y1);
+    return;
+  }
+  const canvas::Point a = ToLog(x0, y0);
+  const canvas::Point b = ToLog(x1, y1);
+  canvas::Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                   std::max(a.y, b.y)};
+  // A line has no width of its own: its glyph is stretched over a band as thick as the line.
+  const auto thickness = static_cast<std::int32_t>(std::max(1.0, std::round(attributes_.lineWidth)));
+  if (box.right - box.left < box.bottom - box.top) {
+    box.left -= thickness / 2;
+    box.right = box.left + thickness;
+  } else {
+    box.top -= thickness / 2;
+    box.bottom = box.top + thickness;
+  }
+  canvas_.AddPicture(box);
+  canvas_.SetPicture(picture);
+}
+
 TextBox PageDrawing::AddText(double xCm, double yCm, const QString& text, const QString& family,
                              double sizePoints, canvas::Colour colour, double angle, HAlign h,
                              VAlign v, bool bold) {
@@ -311,7 +377,7 @@ void PageDrawing::DrawTitleBox(const QString& title, int lineStyle, int lineWidt
   attributes_.fillColour = background;
   attributes_.fillStyle = background != 0 ? 0 : 1;
   if (title.isEmpty()) return;
-  AddRectCm(g_.frameX1Cm, plotTop_, g_.frameX2Cm, initialTop_);
+  GlyphRectCm(QStringLiteral("cadre"), g_.frameX1Cm, plotTop_, g_.frameX2Cm, initialTop_);
 }
 
 void PageDrawing::DrawFrameBorder(const QString& border, int lineStyle, int lineWidth,
@@ -325,10 +391,10 @@ void PageDrawing::DrawFrameBorder(const QString& border, int lineStyle, int line
   const double right = g_.frameX2Cm;
   const double bottom = g_.frameY1Cm;
   if (border == u"F") {
-    AddRectCm(left, plotTop_, right, bottom);
+    GlyphRectCm(QStringLiteral("cadre"), left, plotTop_, right, bottom);
   } else if (border == u"O") {
-    AddLineCm(left, bottom, right, bottom);
-    AddLineCm(left, plotTop_, left, bottom);
+    GlyphLineCm(QStringLiteral("traitH"), left, bottom, right, bottom);
+    GlyphLineCm(QStringLiteral("traitV"), left, plotTop_, left, bottom);
   }
 }
 
@@ -363,7 +429,7 @@ void PageDrawing::DrawFrameAxes(const FrameRecord& frame, const ScaleRecord& sca
     Walk(left, right, dx, 1, [&](long k, double x) {
       const bool isLong = scale.xInterval > 0 && k % scale.xInterval == 0;
       const double half = (isLong ? kLongTick : kLongTick / 2) / 2;
-      AddLineCm(x, bottom - half, x, bottom + half);
+      GlyphLineCm(QStringLiteral("traitV"), x, bottom - half, x, bottom + half);
     });
   }
   double lowestLabel = bottom - kLabelGap;
@@ -394,7 +460,7 @@ void PageDrawing::DrawFrameAxes(const FrameRecord& frame, const ScaleRecord& sca
     Walk(bottom, top, dy, 1, [&](long k, double y) {
       const bool isLong = scale.yInterval > 0 && k % scale.yInterval == 0;
       const double half = (isLong ? kLongTick : kLongTick / 2) / 2;
-      AddLineCm(left - half, y, left + half, y);
+      GlyphLineCm(QStringLiteral("traitH"), left - half, y, left + half, y);
     });
   }
   double labelsLeft = left - kLabelGap;
@@ -417,11 +483,13 @@ void PageDrawing::DrawFrameAxes(const FrameRecord& frame, const ScaleRecord& sca
   attributes_.lineColour = grid.colour;
   if (grid.gridX > 0 && dx > 0) {
     const double s = grid.gridX * dx;
-    Walk(left + s, right, s, 1, [&](long, double x) { AddLineCm(x, bottom, x, top); });
+    Walk(left + s, right, s, 1,
+         [&](long, double x) { GlyphLineCm(QStringLiteral("reperV"), x, bottom, x, top); });
   }
   if (grid.gridY > 0 && dy > 0) {
     const double s = grid.gridY * dy;
-    Walk(bottom + s, top, s, 1, [&](long, double y) { AddLineCm(left, y, right, y); });
+    Walk(bottom + s, top, s, 1,
+         [&](long, double y) { GlyphLineCm(QStringLiteral("reperH"), left, y, right, y); });
   }
   attributes_.lineStyle = 6;
   attributes_.lineWidth = 1;

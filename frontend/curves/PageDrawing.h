@@ -12,8 +12,11 @@
 //
 // Shapes reach the canvas by role: the page's shape kinds 1 line, 2 rectangle, 3 ellipse,
 // 4 open polyline and 5 closed polygon become canvas lines, rectangles, ellipses, polylines and
-// polygons; the glyphs of the original page (frame box, ticks, grid lines) are rectangles and
-// lines in the current attributes.
+// polygons. The page's glyphs (the frame and title boxes "cadre", the ticks "traitH" and
+// "traitV", the grid lines "reperH" and "reperV") are the metafiles of those names (".wmf", else
+// ".emf", any letter case) in the symbols folder, stretched over the glyph's rectangle; a line
+// glyph gets a band as thick as the line. Without a symbols folder, or where it holds no such
+// metafile, a glyph is drawn as a rectangle or a line in the current attributes.
 
 #include "canvas/canvas.h"
 #include "curves/PageGeometry.h"
@@ -24,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace ombreval::ui {
@@ -79,6 +83,8 @@ class PageDrawing {
   // The canvas area onto which the sheet is mapped (PlotLogXMin ... ; Y grows downwards).
   void SetCanvasArea(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax);
   void SetTextMeasure(TextMeasure measure) { measure_ = std::move(measure); }
+  // The folder of the glyph metafiles (the settings' symbols folder); empty: every glyph is drawn.
+  void SetSymbolsFolder(QString folder);
 
   // Splits the description into page files, writes the record file of page 1 ("P1.TMP",
   // "P1.ctl" in the working folder) and draws it. False when nothing could be drawn: a failed
@@ -147,6 +153,13 @@ class PageDrawing {
   canvas::Point ToLog(double xCm, double yCm) const;
   canvas::Handle AddLineCm(double x0, double y0, double x1, double y1);
   canvas::Handle AddRectCm(double left, double top, double right, double bottom);
+  // The glyph's picture, read once per drawing; null when there is none or it cannot be drawn
+  // (said once: "Impossible de charger l'image <path>").
+  canvas::PicturePtr Glyph(const QString& name);
+  // Places the glyph over the rectangle, else draws the rectangle.
+  void GlyphRectCm(const QString& name, double left, double top, double right, double bottom);
+  // Places the glyph over the segment (vertical or horizontal), else draws the line.
+  void GlyphLineCm(const QString& name, double x0, double y0, double x1, double y1);
   void ApplyAttributes();
   void ReportPlotError(std::int32_t number, const QString& description, int line);
   void DrawCurves(const QString& mstFolder, const std::vector<CurveRecord>& curves,
@@ -162,6 +175,8 @@ class PageDrawing {
   ShapeAttributes attributes_;
   std::vector<canvas::Point> points_;
   TextMeasure measure_ = MeasureText;
+  QString symbolsFolder_;
+  std::map<QString, canvas::PicturePtr> glyphs_;
 };
 
 }  // namespace ombreval::curves

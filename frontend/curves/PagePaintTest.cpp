@@ -3,9 +3,11 @@
 #include "curves/PageDrawing.h"
 
 #include "canvasview/CanvasPainter.h"
+#include "canvasview/MetafileDevice.h"
 #include "curves/TestPrinting.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -195,6 +197,86 @@ TEST_F(PagePaintTest, DatesWrittenVertically) {
     }
     ASSERT_LT(top, bottom) << "day " << day;
     EXPECT_GT(bottom - top, 2 * (right - left)) << "day " << day;
+  }
+}
+
+// A metafile of the kind wholly filled with one colour.
+QByteArray FilledMetafile(canvasview::MetafileKind kind, QColor colour) {
+  canvasview::MetafileDevice device(kind, QSize(100, 100));
+  QPainter p(&device);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colour);
+  p.drawRect(QRectF(0, 0, 100, 100));
+  p.end();
+  return device.Bytes();
+}
+
+TEST_F(PagePaintTest, GlyphsOfTheSymbolsFolderStandForBoxTicksAndGridElseTheyAreDrawn) {
+  const QColor orange(255, 128, 0), red(255, 0, 0), blue(0, 0, 255), black(0, 0, 0),
+      white(255, 255, 255);
+  // The frame box "Cadre.WMF" orange, the Y ticks "TRAITH.emf" red, the vertical grid lines
+  // "reperV.wmf" blue; the horizontal grid lines "reperH.wmf" cannot be read; no X tick glyph.
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Symboles")));
+  const QString symbols = dir.filePath(QStringLiteral("Symboles"));
+  Write(QStringLiteral("Symboles/Cadre.WMF"), FilledMetafile(canvasview::MetafileKind::Wmf, orange));
+  Write(QStringLiteral("Symboles/TRAITH.emf"), FilledMetafile(canvasview::MetafileKind::Emf, red));
+  Write(QStringLiteral("Symboles/reperV.wmf"), FilledMetafile(canvasview::MetafileKind::Wmf, blue));
+  Write(QStringLiteral("Symboles/reperH.wmf"),
+        FilledMetafile(canvasview::MetafileKind::Wmf, blue).left(30));
+  const QString mst = Write(QStringLiteral("g.mst"),
+                            "PAGE A4H\r\nCADRE 2 28 2 20 \"Titre\" 0 1 0 8 0\r\n"
+                            "ECHELLE F 0 10 0 10 1 1 2 2 \"\" \"\" V 5\r\n"
+                            "GRILLE 2 2 0 1 0\r\nENDCADRE\r\nENDPAGE\r\n");
+  const struct {
+    bool withFolder;
+    QColor inside, yTick, verticalGrid;
+  } cases[] = {{true, orange, red, blue}, {false, white, black, black}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.withFolder ? "symbols folder" : "no symbols folder");
+    canvas.Clear();
+    ui.clear();
+    drawing.SetSymbolsFolder(c.withFolder ? symbols : QString());
+    ASSERT_TRUE(drawing.MstDraw(true, mst));
+    const QImage image = Paint();
+    // The glyph fills the frame from edge to edge (libwmf gives its nearest named colour).
+    const auto close = [&](QPoint p, QColor colour) {
+      const QColor seen = image.pixelColor(p);
+      return std::abs(seen.red() - colour.red()) < 24 &&
+             std::abs(seen.green() - colour.green()) < 24 &&
+             std::abs(seen.blue() - colour.blue()) < 24;
+    };
+    const QPoint centre = Log(5, 5);
+    const QPoint lowLeft = Log(0, 0);
+    const QPoint topRight = Log(10, 10);
+    for (const QPoint p : {centre + QPoint(12, 12), lowLeft + QPoint(2, -2),
+                           QPoint(topRight.x() - 2, centre.y() + 12)}) {
+      EXPECT_TRUE(close(p, c.inside)) << p.x() << "," << p.y();
+    }
+    EXPECT_TRUE(close(lowLeft + QPoint(-3, -12), white));
+    EXPECT_TRUE(close(lowLeft + QPoint(12, 3), white));
+    // A long Y tick, out of the frame left of its left edge: a band one line thick.
+    const QPoint tick = Log(0, 2);
+    EXPECT_TRUE(Near(image, tick.x() - 2, tick.y(), c.yTick, 1));
+    EXPECT_FALSE(Near(image, tick.x() - 3, tick.y() - 10, c.yTick, 1));
+    EXPECT_TRUE(Near(image, Log(4, 5).x(), centre.y() + 12, c.verticalGrid, 1));
+    // Without their glyph the horizontal grid lines and the X ticks are drawn lines.
+    const auto dark = [&](QPoint p) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        const QColor seen = image.pixelColor(p + QPoint(0, dy));
+        if (std::max({seen.red(), seen.green(), seen.blue()}) < 200) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(dark(Log(5, 4) + QPoint(12, 0)));
+    EXPECT_TRUE(dark(Log(2, 0) + QPoint(0, 2)));
+    // The glyph that cannot be read is named once, not once per grid line.
+    if (c.withFolder) {
+      ASSERT_EQ(ui.boxes().size(), 1u);
+      EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Impossible de charger l'image ") +
+                                        QDir(symbols).filePath(QStringLiteral("reperH.wmf")));
+    } else {
+      EXPECT_TRUE(ui.boxes().empty());
+    }
   }
 }
 

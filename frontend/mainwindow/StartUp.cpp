@@ -63,14 +63,7 @@ bool ParametrageApplicatif(core::ProgramContext& ctx, resources::CResDll& resour
   ctx.resourceBundle = core::NormalizeSeparators(resource);
   if (!ctx.resourceBundle.isEmpty()) resourceDll.SetDllName(ctx.resourceBundle);
 
-  QString symbols =
-      core::IniRead(kParametres, QStringLiteral("Répertoire des symboles"), 80, ini).trimmed();
-  if (symbols.isEmpty()) {
-    symbols = ctx.programFolder + QStringLiteral("/Symboles");
-  } else if (!HoldsSeparator(symbols)) {
-    symbols = ctx.programFolder + QStringLiteral("/") + symbols;
-  }
-  ctx.symbolsFolder = core::NormalizeSeparators(symbols);
+  ctx.symbolsFolder = core::SymbolsFolderSetting(ini, ctx.programFolder);
   if (!core::FolderExists(ctx.symbolsFolder)) {
     QString base = programName;
     const qsizetype dot = base.lastIndexOf(u'.');

@@ -27,6 +27,19 @@ QString IniRead(const QString& section, const QString& key, std::int32_t bufferS
       .left(bufferSize - 1);
 }
 
+QString SymbolsFolderSetting(const QString& settingsFile, const QString& programFolder) {
+  QString symbols =
+      IniRead(QStringLiteral("Paramètres"), QStringLiteral("Répertoire des symboles"), 80,
+              settingsFile)
+          .trimmed();
+  if (symbols.isEmpty()) {
+    symbols = programFolder + QStringLiteral("/Symboles");
+  } else if (!symbols.contains(u'\\') && !symbols.contains(u'/')) {
+    symbols = programFolder + QStringLiteral("/") + symbols;
+  }
+  return NormalizeSeparators(symbols);
+}
+
 bool IniWrite(const QString& section, const QString& key, const QString& value,
               const QString& settingsFile) {
   return platform::WriteProfileString(SettingsPath(settingsFile), Utf8(section), Utf8(key),

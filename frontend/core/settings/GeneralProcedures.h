@@ -28,6 +28,11 @@ bool IniWrite(const QString& section, const QString& key, std::int64_t value,
               const QString& settingsFile);
 bool IniWrite(const QString& section, const QString& key, int value, const QString& settingsFile);
 
+// The symbols folder the settings file names ([Paramètres] "Répertoire des symboles"): a name
+// without a folder is taken in the program folder, no name gives the program folder's "Symboles".
+// Separators are made "/"; whether the folder exists is left to the caller.
+QString SymbolsFolderSetting(const QString& settingsFile, const QString& programFolder);
+
 // An input box; the answer without surrounding blanks, "" when cancelled.
 QString AskInput(ProgramContext& ctx, const QString& prompt, const QString& title,
                  const QString& defaultText = QString());

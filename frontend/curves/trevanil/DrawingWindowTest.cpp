@@ -2,6 +2,7 @@
 // tools, attributes, undo and pictures; the scale dialog; the curve editor's commands; the quick
 // viewer from a routed-hydrograph file to the cleaned working folder.
 #include "canvasview/CanvasWidget.h"
+#include "canvasview/MetafileDevice.h"
 #include "core/context/ProgramContext.h"
 #include "curves/PageGenerator.h"
 #include "curves/QuickViewer.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -188,6 +190,30 @@ TEST_F(CurveWindowsTest, EscapeUnselectsEveryObjectAndTheChosenFontReachesTheNex
   EXPECT_TRUE(text->attributes.text.bold);
   EXPECT_TRUE(text->attributes.text.italic);
   EXPECT_DOUBLE_EQ(std::abs(text->attributes.text.height), 14.0 * 20.0 / 15.0);
+}
+
+TEST_F(CurveWindowsTest, PageGlyphsComeFromTheSymbolsFolderOfTheContext) {
+  // "CADRE.wmf" in the symbols folder: the frame's box is its picture, over the whole frame.
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Symboles")));
+  const QString symbols = dir.filePath(QStringLiteral("Symboles"));
+  for (const bool withGlyph : {true, false}) {
+    SCOPED_TRACE(withGlyph ? "with the glyph" : "without");
+    GeneratePage();
+    ctx.symbolsFolder = withGlyph ? symbols : QString();
+    if (withGlyph) {
+      canvasview::MetafileDevice glyph(canvasview::MetafileKind::Wmf, QSize(100, 100));
+      QPainter p(&glyph);
+      p.drawRect(QRectF(10, 10, 80, 80));
+      p.end();
+      Write(QStringLiteral("Symboles/CADRE.wmf"), glyph.Bytes());
+    }
+    Trevanil32 window(ctx);
+    window.resize(900, 650);
+    window.show();
+    ASSERT_TRUE(window.Drawn());
+    EXPECT_EQ(Count(window.Model(), canvas::ObjectType::Picture), withGlyph ? 2 : 0);
+    EXPECT_EQ(Count(window.Model(), canvas::ObjectType::Rectangle), withGlyph ? 0 : 2);
+  }
 }
 
 TEST_F(CurveWindowsTest, SectionWindowIsSquare) {

@@ -150,5 +150,37 @@ TEST_F(TrevanilTest, ProgramWritesItsFilesInItsCurrentFolder) {
                   .contains(QStringLiteral("fichier non trouvé : ") + absent));
 }
 
+TEST_F(TrevanilTest, ProgramTakesItsGlyphsFromTheSymbolsFolderOfTheSettingsBesideIt) {
+  // The program in a folder of its own, with the front end's settings naming the symbols folder
+  // "Glyphes" there, whose frame glyph cannot be read: the program says so, naming the file.
+  const QString programFolder = dir.filePath(QStringLiteral("bin"));
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("bin/Glyphes")));
+  const QString program = programFolder + QStringLiteral("/trevanil");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TREVANIL_EXE), program));
+  QFile(program).setPermissions(QFile::permissions(program) | QFileDevice::ExeOwner);
+  Write(programFolder + QStringLiteral("/ombreval.ini"),
+        QStringLiteral("[Paramètres]\r\nRépertoire des symboles=Glyphes\r\n").toUtf8());
+  const QString glyph = programFolder + QStringLiteral("/Glyphes/Cadre.wmf");
+  Write(glyph, QByteArray("\xd7\xcd\xc6\x9a", 4));
+  QProcess trevanil;
+  trevanil.setWorkingDirectory(work);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  trevanil.setProcessEnvironment(env);
+  trevanil.start(program, {page});
+  ASSERT_TRUE(trevanil.waitForStarted());
+  const QString message = QStringLiteral("Impossible de charger l'image ") + glyph;
+  QString errors;
+  QElapsedTimer clock;
+  clock.start();
+  while (!errors.contains(message) && clock.elapsed() < 20000) {
+    trevanil.waitForReadyRead(100);
+    errors += QString::fromUtf8(trevanil.readAllStandardError());
+  }
+  EXPECT_TRUE(errors.contains(message)) << errors.toStdString();
+  trevanil.kill();
+  trevanil.waitForFinished();
+}
+
 }  // namespace
 }  // namespace ombreval::curves

@@ -195,6 +195,7 @@ void Trevanil32::DrawPage() {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   PageDrawing drawing(model_, ctx_->ui(), workingFolder_);
   drawing.SetCanvasArea(0, area.width(), 0, area.height());
+  drawing.SetSymbolsFolder(ctx_->symbolsFolder);
   drawing.MstDraw(false, pageFile_);
   for (const QString& path : drawing.WorkFiles()) {
     if (!workFiles_.contains(path)) workFiles_ << path;

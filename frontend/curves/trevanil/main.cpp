@@ -1,7 +1,9 @@
 // trevanil <page>: shows the first page of a page description in a window and ends when the
 // window closes (status 0). A page that does not exist: "fichier non trouvé : " and the path,
-// status 1. The page and record files are written in the current folder.
+// status 1. The page and record files are written in the current folder. The page's glyphs come
+// from the symbols folder of the front end's settings file "ombreval.ini" beside the program.
 #include "core/files/PathUtilities.h"
+#include "core/settings/GeneralProcedures.h"
 #include "curves/trevanil/TrevanilWindow.h"
 #include "platform/ui/QtTranslation.h"
 #include "platform/ui/QtUserInterface.h"
@@ -73,6 +75,9 @@ int main(int argc, char** argv) {
   }
   ombreval::curves::TrevanilWindow window(QDir::current().absoluteFilePath(page),
                                           QDir::currentPath(), *ui);
+  const QString programFolder = QCoreApplication::applicationDirPath();
+  window.Context().symbolsFolder = ombreval::core::SymbolsFolderSetting(
+      programFolder + QStringLiteral("/ombreval.ini"), programFolder);
   if (auto* qt = dynamic_cast<ombreval::ui::QtUserInterface*>(ui.get())) qt->setParentWindow(&window);
   window.exec();
   return 0;
