@@ -7,6 +7,14 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${OMBREVAL_BUILD_DIR:-$root/build}"
 
+# Without a display the pictures are taken under Xvfb, from Debian's xvfb.
+if [ -z "${DISPLAY:-}" ] && ! command -v xvfb-run >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends xvfb xauth
+fi
+
 "$root/scripts/build.sh" mainwindow_screenshot trevanil_screenshot result_screenshot quav ruxenta
 
 work="$(mktemp -d)"
