@@ -49,6 +49,15 @@ class FrmMainEditingTest : public ::testing::Test {
     ASSERT_TRUE(window->Load(folder, QStringLiteral("ombreval"), {}));
     window->Context().symbolsFolder = QStringLiteral(OMBREVAL_SYMBOLS_DIR);
   }
+  // The main window opened and shown at the tests' size; the canvas's viewport, or null when
+  // the window never showed.
+  QWidget* OpenShown() {
+    Open();
+    window->resize(1000, 700);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+    return window->Canvas().viewport();
+  }
   QAction* ToolAction(const char* band, const char* tool) {
     const toolbar::Band* b = window->Bar().FindBand(QString::fromUtf8(band));
     for (int i = 0; i < static_cast<int>(b->tools.size()); ++i) {
@@ -80,11 +89,8 @@ TEST_F(FrmMainEditingTest, TheToolbarIsDockedWhereTheSettingsSayAndItsPlaceIsWri
 }
 
 TEST_F(FrmMainEditingTest, ANetworkIsDrawnWithTheToolbarAndTheMouse) {
-  Open();
-  window->resize(1000, 700);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  QWidget* canvas = window->Canvas().viewport();
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
   ToolAction("RESO_CREATE", "X_NOD")->trigger();
   for (const QPoint p : {QPoint(200, 200), QPoint(450, 260), QPoint(650, 420)})
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
@@ -126,11 +132,8 @@ TEST_F(FrmMainEditingTest, ANetworkIsDrawnWithTheToolbarAndTheMouse) {
 }
 
 TEST_F(FrmMainEditingTest, TheDrawingMenusDrawWithTheMouseAndTheTextPopUpShows) {
-  Open();
-  window->resize(1000, 700);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  QWidget* canvas = window->Canvas().viewport();
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
   canvas::Canvas& model = window->MDraw1();
   // Two nodes, so that the network's tools have a network.
   ToolAction("RESO_CREATE", "X_NOD")->trigger();
@@ -177,11 +180,8 @@ TEST_F(FrmMainEditingTest, TheDrawingMenusDrawWithTheMouseAndTheTextPopUpShows) 
 }
 
 TEST_F(FrmMainEditingTest, TheGeneralEditorOpensAboveAndFollowsTheCanvasPresses) {
-  Open();
-  window->resize(1000, 700);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  QWidget* canvas = window->Canvas().viewport();
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
   ToolAction("RESO_CREATE", "X_NOD")->trigger();
   for (const QPoint p : {QPoint(200, 200), QPoint(450, 260), QPoint(650, 420)})
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
@@ -210,11 +210,8 @@ TEST_F(FrmMainEditingTest, TheGeneralEditorOpensAboveAndFollowsTheCanvasPresses)
 }
 
 TEST_F(FrmMainEditingTest, TheCurrentElementGoesWithItsObjectAndWithItsNetwork) {
-  Open();
-  window->resize(1000, 700);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  QWidget* canvas = window->Canvas().viewport();
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
   // A property dialog that the element editor would open is closed and counted.
   int opened = 0;
   QTimer closer;
@@ -271,11 +268,8 @@ TEST_F(FrmMainEditingTest, TheCurrentElementGoesWithItsObjectAndWithItsNetwork) 
 }
 
 TEST_F(FrmMainEditingTest, AfterAClosedNetworkTheMenusFollowTheNodesDrawnAndDeleted) {
-  Open();
-  window->resize(1000, 700);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  QWidget* canvas = window->Canvas().viewport();
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
   ToolAction("RESO_CREATE", "X_NOD")->trigger();
   QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
   port.messageAnswers = {ui::MessageAnswer::No};
@@ -297,10 +291,7 @@ TEST_F(FrmMainEditingTest, AfterAClosedNetworkTheMenusFollowTheNodesDrawnAndDele
 TEST_F(FrmMainEditingTest, TheSettingsCanvasColourHoldsWhenANetworkOpens) {
   constexpr std::uint32_t kGreen = 0x00C000;  // 0x00BBGGRR
   core::IniWrite(QStringLiteral("Autres"), QStringLiteral("CoBack Ecran"), QString::number(kGreen), ini);
-  Open();
-  window->resize(1000, 700);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_NE(OpenShown(), nullptr);
   ASSERT_EQ(window->MDraw1().Page().backColour, kGreen);
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
   ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
@@ -320,10 +311,7 @@ TEST_F(FrmMainEditingTest, AClickPicksWhatIsDrawnUnderThePointerNotTheBoxAroundI
   const QString network = folder + "/Tilleuls.mtf";
   ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"),
                           network));
-  Open();
-  window->resize(1000, 700);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_NE(OpenShown(), nullptr);
   QTest::qWait(10);  // the first activation
   window->Document().pOpenMdFile(true, network);
   canvas::Canvas& model = window->MDraw1();
