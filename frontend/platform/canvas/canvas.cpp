@@ -94,6 +94,19 @@ bool IsKnownObjectType(int code) {
   }
 }
 
+namespace {
+
+// The value as the index keys it, copied into the buffer only when a letter must change.
+std::string_view Folded(std::string_view value, std::string& buffer) {
+  if (std::none_of(value.begin(), value.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    return value;
+  }
+  buffer = FoldCase(value);
+  return buffer;
+}
+
+}  // namespace
+
 std::string FoldCase(std::string_view text) {
   std::string folded(text);
   for (char& c : folded) {
@@ -103,7 +116,7 @@ std::string FoldCase(std::string_view text) {
 }
 
 Canvas::Canvas() {
-  for (std::string_view key : kDefaultIndexedKeys) index_.emplace(std::string(key), ValueIndex{});
+  for (std::string_view key : kDefaultIndexedKeys) AddIndexedKey(key);
 }
 
 Canvas::~Canvas() = default;
@@ -272,18 +285,27 @@ void Canvas::Clear() {
 
 // --- Tags -------------------------------------------------------------------------------------
 
+ValueIndex* Canvas::IndexOf(std::string_view key) {
+  if (key.empty() || !indexedFirstBytes_[static_cast<unsigned char>(key.front())] ||
+      (indexedLengths_ & (std::uint64_t{1} << std::min<std::size_t>(key.size(), 63))) == 0) {
+    return nullptr;
+  }
+  auto it = index_.find(std::string(key));
+  return it == index_.end() ? nullptr : &it->second;
+}
+
 void Canvas::IndexTag(Handle h, const std::string& key, const std::string& value) {
-  auto it = index_.find(key);
-  if (it != index_.end()) it->second[FoldCase(value)].insert(h);
+  ValueIndex* values = IndexOf(key);
+  if (values == nullptr) return;
+  std::string buffer;
+  values->Add(Folded(value, buffer), h);
 }
 
 void Canvas::UnindexTag(Handle h, const std::string& key, const std::string& value) {
-  auto it = index_.find(key);
-  if (it == index_.end()) return;
-  auto entry = it->second.find(FoldCase(value));
-  if (entry == it->second.end()) return;
-  entry->second.erase(h);
-  if (entry->second.empty()) it->second.erase(entry);
+  ValueIndex* values = IndexOf(key);
+  if (values == nullptr) return;
+  std::string buffer;
+  values->Remove(Folded(value, buffer), h);
 }
 
 std::string Canvas::Tag(std::string_view key) const {
@@ -365,13 +387,16 @@ void Canvas::SetTagValue(int position, std::string_view value) {
 void Canvas::AddIndexedKey(std::string_view key) {
   if (IsIndexedKey(key)) return;
   ValueIndex& values = index_[std::string(key)];
+  indexedLengths_ |= std::uint64_t{1} << std::min<std::size_t>(key.size(), 63);
+  if (!key.empty()) indexedFirstBytes_[static_cast<unsigned char>(key.front())] = true;
+  std::string buffer;
   for (const auto& [h, object] : objects_) {
-    if (const std::string* value = object.FindTag(key)) values[FoldCase(*value)].insert(h);
+    if (const std::string* value = object.FindTag(key)) values.Add(Folded(*value, buffer), h);
   }
 }
 
 bool Canvas::IsIndexedKey(std::string_view key) const {
-  return index_.find(std::string(key)) != index_.end();
+  return const_cast<Canvas&>(*this).IndexOf(key) != nullptr;
 }
 
 bool Canvas::Matches(const CanvasObject& object, const SearchState& s) const {
@@ -381,11 +406,12 @@ bool Canvas::Matches(const CanvasObject& object, const SearchState& s) const {
 }
 
 Handle Canvas::NextMatch(SearchState& s) {
-  const auto keyIt = index_.find(s.key);
-  if (keyIt == index_.end()) return kNoObject;  // the index is built by FindFirstByTag
-  const auto valueIt = keyIt->second.find(FoldCase(s.value));
-  if (valueIt == keyIt->second.end()) return kNoObject;
-  const std::set<Handle>& candidates = valueIt->second;
+  const ValueIndex* values = IndexOf(s.key);
+  if (values == nullptr) return kNoObject;  // the index is built by FindFirstByTag
+  std::string buffer;
+  const ValueIndex::Handles* found = values->Find(Folded(s.value, buffer));
+  if (found == nullptr) return kNoObject;
+  const ValueIndex::Handles& candidates = *found;
   for (auto it = candidates.upper_bound(s.last); it != candidates.end(); ++it) {
     const Handle h = *it;
     if (s.inSelection && selection_.count(h) == 0) continue;
@@ -1052,8 +1078,8 @@ void Canvas::Touch(Handle h, bool tags) {
     return;
   }
   Saved& before = edits_.back().before;
-  auto it = before.find(h);
-  if (it != before.end()) {
+  auto it = before.lower_bound(h);  // also where a new record goes
+  if (it != before.end() && it->first == h) {
     // Saved without its tags, which are about to change for the first time: they are still
     // as they were when the edit opened.
     if (tags && it->second && !it->second->withTags) {
@@ -1064,17 +1090,17 @@ void Canvas::Touch(Handle h, bool tags) {
   }
   auto live = objects_.find(h);
   if (live == objects_.end()) {
-    before.emplace(h, std::nullopt);
+    before.emplace_hint(it, h, nullptr);
     return;
   }
   if (tags) {
-    before.emplace(h, SavedObject{live->second, true});
+    before.emplace_hint(it, h, std::make_unique<SavedObject>(live->second, true));
     return;
   }
   // Geometry and attributes only: the tags, most of an element's weight, are not copied.
   std::vector<canvas::Tag> kept = std::move(live->second.tags);
   try {
-    before.emplace(h, SavedObject{live->second, false});
+    before.emplace_hint(it, h, std::make_unique<SavedObject>(live->second, false));
   } catch (...) {
     live->second.tags = std::move(kept);
     throw;
@@ -1082,7 +1108,7 @@ void Canvas::Touch(Handle h, bool tags) {
   live->second.tags = std::move(kept);
 }
 
-bool Canvas::Unchanged(Handle h, const std::optional<SavedObject>& saved) {
+bool Canvas::Unchanged(Handle h, const std::unique_ptr<SavedObject>& saved) {
   auto live = objects_.find(h);
   if (!saved) return live == objects_.end();
   if (live == objects_.end()) return false;
@@ -1110,15 +1136,18 @@ void Canvas::CommitEdit() {
   if (!edits_.empty()) {
     // The outer edit keeps its own earlier states.
     OpenEdit& outer = edits_.back();
-    for (auto& [h, state] : edit.before) {
-      auto it = outer.before.find(h);
-      if (it == outer.before.end()) {
-        outer.before.emplace(h, std::move(state));
-      } else if (it->second && !it->second->withTags && state && state->withTags) {
+    for (auto inner = edit.before.begin(); inner != edit.before.end();) {
+      const auto next = std::next(inner);
+      const auto it = outer.before.lower_bound(inner->first);
+      if (it == outer.before.end() || it->first != inner->first) {
+        outer.before.insert(it, edit.before.extract(inner));  // the record itself, not a copy
+      } else if (const auto& state = inner->second;
+                 it->second && !it->second->withTags && state && state->withTags) {
         // The outer edit had not changed the tags: the inner one saved them as they began.
         it->second->object.tags = std::move(state->object.tags);
         it->second->withTags = true;
       }
+      inner = next;
     }
     if (!outer.selection && edit.selection) outer.selection = std::move(edit.selection);
     return;

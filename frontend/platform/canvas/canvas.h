@@ -34,7 +34,9 @@
 //     leaves its handle unused; an object deleted and brought back keeps its handle.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <deque>
@@ -50,7 +52,9 @@
 #include "Lifetime.h"
 #include "canvas/canvas_object.h"
 #include "canvas/canvas_types.h"
+#include "canvas/object_table.h"
 #include "canvas/spatial_grid.h"
+#include "canvas/value_index.h"
 
 namespace ombreval::canvas {
 
@@ -91,7 +95,7 @@ class Canvas {
   bool Exists(Handle h) const { return objects_.count(h) != 0; }
   const CanvasObject* Find(Handle h) const;
   // Every real object in drawing order (for views and the drawing file).
-  const std::map<Handle, CanvasObject>& Objects() const { return objects_; }
+  const std::map<Handle, CanvasObject>& Objects() const { return objects_.map(); }
 
   Handle CurrentObject() const { return current_; }
   // 0 clears the current object; 1, 2, 4 and 5 are the pseudo-objects; any other handle must be
@@ -286,8 +290,9 @@ class Canvas {
     CanvasObject object;
     bool withTags = true;
   };
-  // Objects as they were before an edit changed them: nullopt for an object that did not exist.
-  using Saved = std::map<Handle, std::optional<SavedObject>>;
+  // Objects as they were before an edit changed them: null for an object that did not exist
+  // (an object created by the edit costs a map entry, not a whole object).
+  using Saved = std::map<Handle, std::unique_ptr<SavedObject>>;
   struct OpenEdit {
     std::string label;
     Saved before;
@@ -308,7 +313,6 @@ class Canvas {
     bool inSelection = false;
     Handle last = kNoObject;
   };
-  using ValueIndex = std::unordered_map<std::string, std::set<Handle>>;
 
   CanvasObject& CurrentReal();
   const CanvasObject& CurrentReal() const;
@@ -324,6 +328,8 @@ class Canvas {
   Handle Create(CanvasObject&& object);
   void Erase(Handle h);
   void UpdateConnectorBounds(CanvasObject& connector) const;
+  // The values of a key, when the key is indexed; null otherwise. Cheap for keys not indexed.
+  ValueIndex* IndexOf(std::string_view key);
   void IndexTag(Handle h, const std::string& key, const std::string& value);
   void UnindexTag(Handle h, const std::string& key, const std::string& value);
   bool Matches(const CanvasObject& object, const SearchState& s) const;
@@ -334,7 +340,7 @@ class Canvas {
   // undo list when no edit is open (the selection alone never ends it).
   void Touch(Handle h, bool tags = true);
   // True when the object is as saved (tags compared only when saved).
-  bool Unchanged(Handle h, const std::optional<SavedObject>& saved);
+  bool Unchanged(Handle h, const std::unique_ptr<SavedObject>& saved);
   void TouchSelection();
   // Adds to the set the other members of the groups of its objects.
   void AddGroupMembers(std::set<Handle>& handles) const;
@@ -347,7 +353,7 @@ class Canvas {
   void RemoveRaw(Handle h);
   void InsertRaw(Handle h, CanvasObject&& object);
 
-  std::map<Handle, CanvasObject> objects_;
+  ObjectTable objects_;
   std::set<Handle> selection_;
   SpatialGrid grid_;  // objects other than connectors, by their bounds
   CanvasObject template_;
@@ -361,6 +367,10 @@ class Canvas {
   Handle walkAll_ = kNoObject;
   Handle walkSelected_ = kNoObject;
   std::unordered_map<std::string, ValueIndex> index_;  // key -> folded value -> handles
+  // Lengths (up to 63) and first bytes of the indexed keys: most keys written are told apart
+  // from them without hashing the key.
+  std::uint64_t indexedLengths_ = 0;
+  std::array<bool, 256> indexedFirstBytes_{};
   // Shared, so that a listener may add or remove listeners while it is told of a change.
   std::vector<std::pair<int, std::shared_ptr<Listener>>> listeners_;
   platform::Lifetime lifetime_;
