@@ -25,6 +25,7 @@ struct State {
   std::vector<Handle> byId;
   std::vector<Handle> inRect;
   std::vector<std::vector<Handle>> connectors;
+  std::vector<Handle> byHandle;  // every handle given so far that names an object
   friend bool operator==(const State&, const State&) = default;
   friend void PrintTo(const State& s, std::ostream* os) {
     *os << s.drawing << " handles";
@@ -35,6 +36,8 @@ struct State {
     for (Handle h : s.byId) *os << ' ' << h;
     *os << " inRect";
     for (Handle h : s.inRect) *os << ' ' << h;
+    *os << " byHandle";
+    for (Handle h : s.byHandle) *os << ' ' << h;
     *os << " connectors";
     for (const auto& list : s.connectors) {
       *os << " [";
@@ -56,6 +59,13 @@ State Snapshot(Canvas& c) {
     for (Handle h : c.FindAllByTag("Id", id)) s.byId.push_back(h);
   }
   s.inRect = c.ObjectsInRect({-10000, -10000, 10000, 10000});
+  // Looked up one by one, past the last handle given (a pasted drawing takes fresh ones).
+  for (Handle h = kFirstRealHandle; h < kFirstRealHandle + 40; ++h) {
+    const CanvasObject* found = c.Find(h);
+    if (found == nullptr) continue;
+    s.byHandle.push_back(h);
+    if (found != &c.Objects().at(h)) s.byHandle.push_back(-h);  // another object than the drawing's
+  }
   return s;
 }
 

@@ -235,6 +235,52 @@ TEST(CanvasSearchChanges, MatchesAheadFollowTheDrawingAsItIsNow) {
   }
 }
 
+TEST(CanvasSearchChanges, EveryValueFoundWhileManyComeAndGo) {
+  // Enough values for the index to grow several times and to hold runs of neighbouring ones; they
+  // go in a scattered order, some by a changed value, and come back by rollback and by undo.
+  constexpr std::size_t kCount = 700;
+  Canvas canvas;
+  std::vector<Handle> h;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    h.push_back(AddTagged(canvas, {0, 0, 1, 1}, {{"Id", "v" + std::to_string(i)}}));
+  }
+  std::vector<bool> present(kCount, true);
+  const auto check = [&](const char* when) {
+    for (std::size_t i = 0; i < kCount; ++i) {
+      const std::vector<Handle> expected =
+          present[i] ? std::vector<Handle>{h[i]} : std::vector<Handle>{};
+      ASSERT_EQ(canvas.FindAllByTag("Id", "V" + std::to_string(i), {true}), expected)
+          << when << ", value " << i;
+    }
+  };
+  const auto remove = [&] {
+    for (std::size_t step = 0; step < kCount / 2; ++step) {
+      const std::size_t i = step * 389 % kCount;
+      if (step % 3 == 0) {
+        canvas.SetCurrentObject(h[i]);
+        canvas.SetTag("Id", "w" + std::to_string(i));
+      } else {
+        canvas.DeleteObject(h[i]);
+      }
+      present[i] = false;
+    }
+  };
+  canvas.BeginEdit("Suppression");
+  remove();
+  check("removed");
+  canvas.RollbackEdit();
+  present.assign(kCount, true);
+  check("rolled back");
+  canvas.BeginEdit("Suppression");
+  remove();
+  canvas.CommitEdit();
+  check("removed again");
+  ASSERT_TRUE(canvas.Undo());
+  present.assign(kCount, true);
+  check("undone");
+  EXPECT_EQ(canvas.FindAllByTag("Id", "w0"), std::vector<Handle>{});
+}
+
 // --- Walks ------------------------------------------------------------------------------------
 
 TEST(CanvasWalks, EveryObjectOnceWhileTheCallerChangesTheDrawing) {
