@@ -202,9 +202,11 @@ void CreateSymbolDefTags(core::ProgramContext& ctx, Canvas& canvas, int kind) {
     network::SetElementHotSpot(canvas, canvas.CurrentObject());
   }
 
-  // The element's tags in one block: its own, and the few an import adds after them.
+  // The element's tags in one block: its own, and the few an import adds after them (a collector
+  // takes five: its two nodes, its two levels and its length). Kept tight: a block that passes
+  // 1 KB costs the allocator a slower path on every element of a large import.
   constexpr std::size_t kOwnTags = 4;
-  constexpr std::size_t kImportedTags = 8;
+  constexpr std::size_t kImportedTags = 6;
   canvas.ReserveTags(static_cast<std::size_t>(canvas.TagCount()) + kOwnTags + k->more.size() +
                      (nodalCatchment ? std::size(kBvsMore) : 0) + kImportedTags);
   const std::string number = network::IntegerToText(n);

@@ -409,19 +409,19 @@ Handle Canvas::NextMatch(SearchState& s) {
   const ValueIndex* values = IndexOf(s.key);
   if (values == nullptr) return kNoObject;  // the index is built by FindFirstByTag
   std::string buffer;
-  const ValueIndex::Handles* found = values->Find(Folded(s.value, buffer));
-  if (found == nullptr) return kNoObject;
-  const ValueIndex::Handles& candidates = *found;
-  for (auto it = candidates.upper_bound(s.last); it != candidates.end(); ++it) {
-    const Handle h = *it;
-    if (s.inSelection && selection_.count(h) == 0) continue;
-    if (!Matches(objects_.at(h), s)) continue;  // same letters, other case
-    s.last = h;
-    current_ = h;
-    return h;
+  const ValueIndex::Entry* candidates = values->Find(Folded(s.value, buffer));
+  if (candidates == nullptr) return kNoObject;
+  const Handle h = candidates->FirstAfter(s.last, [&](Handle candidate) {
+    if (s.inSelection && selection_.count(candidate) == 0) return false;
+    return Matches(objects_.at(candidate), s);  // false for the same letters in another case
+  });
+  if (h == kNoObject) {
+    s.active = false;
+    return kNoObject;
   }
-  s.active = false;
-  return kNoObject;
+  s.last = h;
+  current_ = h;
+  return h;
 }
 
 Handle Canvas::FindFirstByTag(std::string_view key, std::string_view value,

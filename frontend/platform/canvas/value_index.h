@@ -20,13 +20,63 @@ namespace ombreval::canvas {
 
 class ValueIndex {
  public:
-  using Handles = std::set<Handle>;
+  // The objects that have one value. Most values (an Id, a label) belong to one object: it is
+  // kept in the entry itself, and a tree is made only for a value that two objects share.
+  class Entry {
+   public:
+    // The first handle after `after`, in rising order, that `accept` takes; 0 when none.
+    template <typename F>
+    Handle FirstAfter(Handle after, F&& accept) const {
+      if (single_ != kNoObject) return single_ > after && accept(single_) ? single_ : kNoObject;
+      for (auto it = shared_.upper_bound(after); it != shared_.end(); ++it) {
+        if (accept(*it)) return *it;
+      }
+      return kNoObject;
+    }
 
-  // The handles of the value; null when no object has it.
-  const Handles* Find(std::string_view value) const {
+   private:
+    friend class ValueIndex;
+    explicit Entry(std::string_view value) : value_(value) {}
+    bool Empty() const { return single_ == kNoObject && shared_.empty(); }
+    void Add(Handle h) {
+      if (Empty()) {
+        single_ = h;
+        return;
+      }
+      if (single_ != kNoObject) {
+        if (single_ == h) return;
+        shared_.insert(single_);
+        single_ = kNoObject;
+      }
+      // Objects are created with rising handles: most go at the end, with no search down the
+      // tree.
+      if (*shared_.rbegin() < h) {
+        shared_.emplace_hint(shared_.end(), h);
+      } else {
+        shared_.insert(h);
+      }
+    }
+    void Remove(Handle h) {
+      if (single_ != kNoObject) {
+        if (single_ == h) single_ = kNoObject;
+        return;
+      }
+      shared_.erase(h);
+      if (shared_.size() == 1) {
+        single_ = *shared_.begin();
+        shared_.clear();
+      }
+    }
+
+    std::string value_;
+    Handle single_ = kNoObject;  // the one object that has the value, or 0 with shared_ used
+    std::set<Handle> shared_;    // two objects or more
+  };
+
+  // The entry of the value; null when no object has it.
+  const Entry* Find(std::string_view value) const {
     if (slots_.empty()) return nullptr;
-    const Slot& slot = slots_[Locate(value, Hash(value))];
-    return slot.entry ? &slot.entry->handles : nullptr;
+    return slots_[Locate(value, Hash(value))].entry.get();
   }
 
   void Add(std::string_view value, Handle h) {
@@ -34,26 +84,19 @@ class ValueIndex {
     const std::size_t hash = Hash(value);
     Slot& slot = slots_[Locate(value, hash)];
     if (!slot.entry) {
-      slot.entry = std::make_unique<Entry>(Entry{std::string(value), {}});
+      slot.entry.reset(new Entry(value));
       slot.hash = hash;
       ++size_;
     }
-    Handles& handles = slot.entry->handles;
-    // Objects are created with rising handles: most go at the end, with no search down the tree.
-    if (handles.empty() || *handles.rbegin() < h) {
-      handles.emplace_hint(handles.end(), h);
-    } else {
-      handles.insert(h);
-    }
+    slot.entry->Add(h);
   }
 
   void Remove(std::string_view value, Handle h) {
     if (slots_.empty()) return;
     std::size_t i = Locate(value, Hash(value));
     if (!slots_[i].entry) return;
-    Handles& handles = slots_[i].entry->handles;
-    handles.erase(h);
-    if (!handles.empty()) return;
+    slots_[i].entry->Remove(h);
+    if (!slots_[i].entry->Empty()) return;
     // Frees the slot, then moves back the entries after it that may no longer be found past the
     // gap (linear probing without markers of removed entries).
     slots_[i] = Slot{};
@@ -76,10 +119,6 @@ class ValueIndex {
   }
 
  private:
-  struct Entry {
-    std::string value;
-    Handles handles;
-  };
   struct Slot {
     std::size_t hash = 0;
     std::unique_ptr<Entry> entry;  // null: free
@@ -91,7 +130,7 @@ class ValueIndex {
   std::size_t Locate(std::string_view value, std::size_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
-    while (slots_[i].entry && !(slots_[i].hash == hash && slots_[i].entry->value == value)) {
+    while (slots_[i].entry && !(slots_[i].hash == hash && slots_[i].entry->value_ == value)) {
       i = (i + 1) & mask;
     }
     return i;
