@@ -1071,6 +1071,19 @@ void Canvas::Notify(Change::Kind kind, Handle h) const {
 
 // --- Edits and undo ---------------------------------------------------------------------------
 
+namespace {
+
+// Where the record of an object is or would go: the first record not before it. Records are
+// mostly made for new objects, whose handles are the highest: those are found at the end.
+template <typename Records>
+typename Records::iterator RecordPosition(Records& records, Handle h) {
+  if (records.empty() || records.rbegin()->first < h) return records.end();
+  if (records.rbegin()->first == h) return std::prev(records.end());
+  return records.lower_bound(h);
+}
+
+}  // namespace
+
 void Canvas::Touch(Handle h, bool tags) {
   if (edits_.empty()) {
     // A change that no edit records: the entries of the undo list no longer apply.
@@ -1078,7 +1091,7 @@ void Canvas::Touch(Handle h, bool tags) {
     return;
   }
   Saved& before = edits_.back().before;
-  auto it = before.lower_bound(h);  // also where a new record goes
+  auto it = RecordPosition(before, h);  // also where a new record goes
   if (it != before.end() && it->first == h) {
     // Saved without its tags, which are about to change for the first time: they are still
     // as they were when the edit opened.
@@ -1138,7 +1151,7 @@ void Canvas::CommitEdit() {
     OpenEdit& outer = edits_.back();
     for (auto inner = edit.before.begin(); inner != edit.before.end();) {
       const auto next = std::next(inner);
-      const auto it = outer.before.lower_bound(inner->first);
+      const auto it = RecordPosition(outer.before, inner->first);
       if (it == outer.before.end() || it->first != inner->first) {
         outer.before.insert(it, edit.before.extract(inner));  // the record itself, not a copy
       } else if (const auto& state = inner->second;
