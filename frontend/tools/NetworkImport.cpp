@@ -145,16 +145,19 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
       const double y = line.Number(map[3]);
       const std::int32_t xlog = network::XusToXlog(ctx.calibration, x, y);
       const std::int32_t ylog = network::YusToYlog(ctx.calibration, x, y);
-      const Handle h = imports::clim_CreateSymbolInamed(ctx, canvas, symbol, xlog, ylog, kind.code);
-      if (h < 1) continue;
-      ++created;
-      const QString id = QString::fromLatin1(kind.idPrefix) + QString::number(created + base);
+      // The names of the element if it is made; written with its other tags.
+      const QString id = QString::fromLatin1(kind.idPrefix) + QString::number(created + 1 + base);
       if (label.isEmpty() || label == QStringLiteral("-")) label = id;
       if (nodes || label.contains(QLatin1Char(' '))) label = NormalisedLabel(label);
+      const imports::ElementNames names{Utf8(id), Utf8(label)};
+      const Handle h =
+          imports::clim_CreateSymbolInamed(ctx, canvas, symbol, xlog, ylog, kind.code, &names);
+      if (h < 1) continue;
+      ++created;
 
       canvas.SetCurrentObject(h);
-      canvas.SetTag("Id", Utf8(id));
-      canvas.SetTag("libell", Utf8(label));
+      canvas.SetTag("Id", names.id);
+      canvas.SetTag("libell", names.label);
       canvas.SetTag("Xus", NumberTag(x));
       canvas.SetTag("Yus", NumberTag(y));
       if (nodes) {
@@ -371,17 +374,20 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       ctx.attributes.lineStyle = 16;
       ctx.attributes.lineWidth = ctx.view.curLinkThick;
       ctx.attributes.lineColour = pipe->colour;
-      const Handle link = imports::clim_Draw_A_Link(ctx, canvas, pipe->kind, upNode, downNode);
-      if (link < 1) continue;
-      ++created;
-      const QString id = code + QStringLiteral("_") + QString::number(created + base);
+      // The names of the link if it is made; written with its other tags.
+      const QString id = code + QStringLiteral("_") + QString::number(created + 1 + base);
       QString label = line.Field(map[1]).trimmed();
       if (label.isEmpty()) label = code + QStringLiteral("_") + QString::number(accepted);
       label = NormalisedLabel(label);
+      const imports::ElementNames names{Utf8(id), Utf8(label)};
+      const Handle link =
+          imports::clim_Draw_A_Link(ctx, canvas, pipe->kind, upNode, downNode, &names);
+      if (link < 1) continue;
+      ++created;
 
       canvas.SetCurrentObject(link);
-      canvas.SetTag("Id", Utf8(id));
-      canvas.SetTag("libell", Utf8(label));
+      canvas.SetTag("Id", names.id);
+      canvas.SetTag("libell", names.label);
       canvas.SetTag("sNodAm", upId);
       canvas.SetTag("sNodAv", downId);
       if (line.Has(map[4])) canvas.SetTag("ZRam", NumberTag(line.Number(map[4])));

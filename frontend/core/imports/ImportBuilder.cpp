@@ -183,7 +183,8 @@ void Report(core::ProgramContext& ctx, const std::exception& failure, const QStr
 
 }  // namespace
 
-void CreateSymbolDefTags(core::ProgramContext& ctx, Canvas& canvas, int kind) {
+void CreateSymbolDefTags(core::ProgramContext& ctx, Canvas& canvas, int kind,
+                         const ElementNames* names) {
   ctx.currentKindCode = static_cast<std::int16_t>(kind);
   std::int32_t n = 0;
   if (kind < 100) n = ctx.idCounters.Raise(kind);
@@ -211,8 +212,8 @@ void CreateSymbolDefTags(core::ProgramContext& ctx, Canvas& canvas, int kind) {
                      (nodalCatchment ? std::size(kBvsMore) : 0) + kImportedTags);
   const std::string number = network::IntegerToText(n);
   const std::string id = std::string(k->idPrefix) + number;
-  canvas.SetTag("Id", id);
-  canvas.SetTag("libell", id);
+  canvas.SetTag("Id", names != nullptr ? names->id : id);
+  canvas.SetTag("libell", names != nullptr ? names->label : id);
   const std::string code = network::IntegerToText(kind);
   const std::string group = network::IntegerToText(k->group);
   if (kind == network::kind::kPLU) {
@@ -231,7 +232,8 @@ void CreateSymbolDefTags(core::ProgramContext& ctx, Canvas& canvas, int kind) {
 }
 
 Handle clim_CreateSymbolInamed(core::ProgramContext& ctx, Canvas& canvas,
-                               const QString& symbolFile, double x, double y, int kind) {
+                               const QString& symbolFile, double x, double y, int kind,
+                               const ElementNames* names) {
   const network::IdCounters counters = ctx.idCounters;
   try {
     canvas::Transaction edit(canvas, "Import");
@@ -252,7 +254,7 @@ Handle clim_CreateSymbolInamed(core::ProgramContext& ctx, Canvas& canvas,
     if (!(previous && *previous == *picture)) canvas.SetPicture(picture);
     const Handle symbol = canvas.AddPicture(bounds);
 
-    CreateSymbolDefTags(ctx, canvas, kind);
+    CreateSymbolDefTags(ctx, canvas, kind, names);
     canvas.SetCurrentObject(symbol);
     const double z = ctx.view.symbolScaleFlag ? ctx.view.zoomFactor : 1.0;
     editing::ResizeCurrentSymbol(ctx, canvas, ctx.view.curSymbolSize, 1 / z, 1 / z);
@@ -266,7 +268,7 @@ Handle clim_CreateSymbolInamed(core::ProgramContext& ctx, Canvas& canvas,
 }
 
 Handle clim_Draw_A_Link(core::ProgramContext& ctx, Canvas& canvas, int kind, Handle upstream,
-                        Handle downstream) {
+                        Handle downstream, const ElementNames* names) {
   if (upstream < 1 || downstream < 1 || upstream == downstream) return canvas::kNoObject;
   const network::IdCounters counters = ctx.idCounters;
   try {
@@ -282,7 +284,7 @@ Handle clim_Draw_A_Link(core::ProgramContext& ctx, Canvas& canvas, int kind, Han
     canvas.SetLineColour(ctx.attributes.lineColour);
     // Negative: drawing units, so that the link follows the zoom.
     canvas.SetLineWidth(-ctx.attributes.lineWidth);
-    CreateSymbolDefTags(ctx, canvas, kind);
+    CreateSymbolDefTags(ctx, canvas, kind, names);
     canvas.SetCurrentObject(link);
     edit.Commit();
     return link;

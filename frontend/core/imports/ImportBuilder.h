@@ -18,7 +18,16 @@
 
 #include <QString>
 
+#include <string>
+
 namespace ombreval::imports {
+
+// The identifier and label an importer gives an element, written in place of the kind's own
+// (same tags, same order), so that they are not written twice.
+struct ElementNames {
+  std::string id;
+  std::string label;
+};
 
 // Places the symbol of a one-node element (or a node) of the kind centred on the drawing point
 // (x, y), rounded: the picture file (of the symbols folder; "X.wmf" reads "X.svg") on a square of
@@ -27,7 +36,8 @@ namespace ombreval::imports {
 // the first square. The new symbol is current; its handle, 0 after a failure reported under
 // "clim_CreateSymbolInamed".
 canvas::Handle clim_CreateSymbolInamed(core::ProgramContext& ctx, canvas::Canvas& canvas,
-                                       const QString& symbolFile, double x, double y, int kind);
+                                       const QString& symbolFile, double x, double y, int kind,
+                                       const ElementNames* names = nullptr);
 
 // Draws a link of the kind from the upstream node object to the downstream one, both ends
 // attached, with the current line style, colour and width (in drawing units), no end decoration
@@ -35,11 +45,14 @@ canvas::Handle clim_CreateSymbolInamed(core::ProgramContext& ctx, canvas::Canvas
 // are one object (nothing drawn, no counter raised), or after a failure reported under
 // "Draw_A_Link".
 canvas::Handle clim_Draw_A_Link(core::ProgramContext& ctx, canvas::Canvas& canvas, int kind,
-                                canvas::Handle upstream, canvas::Handle downstream);
+                                canvas::Handle upstream, canvas::Handle downstream,
+                                const ElementNames* names = nullptr);
 
 // Writes the default tags of the kind on the current object and sets the current kind code. A
 // kind below 100 raises its counter, whatever it is; kinds 18 to 20, 22 to 98 and 100 and above
-// get no tags; kind 17 gets the action-radius tags when an object is current.
-void CreateSymbolDefTags(core::ProgramContext& ctx, canvas::Canvas& canvas, int kind);
+// get no tags; kind 17 gets the action-radius tags when an object is current. With names, the
+// Id and libell are those (the counter is raised all the same).
+void CreateSymbolDefTags(core::ProgramContext& ctx, canvas::Canvas& canvas, int kind,
+                         const ElementNames* names = nullptr);
 
 }  // namespace ombreval::imports
