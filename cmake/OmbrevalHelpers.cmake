@@ -22,6 +22,19 @@ function(ombreval_defaults target)
   target_compile_features(${target} PUBLIC cxx_std_20)
 endfunction()
 
+# ombreval_engine_program(<target>): an engine started once per run by the front end, many
+# times in a row by a user's scenarios. Linked whole (static, position independent) where the
+# toolchain can: the dynamic loader's relocation of the C++ runtime was most of its start-up. The
+# sanitizers need the dynamic runtime, so their builds keep it.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -static-pie OMBREVAL_HAS_STATIC_PIE)
+function(ombreval_engine_program target)
+  ombreval_defaults(${target})
+  if(OMBREVAL_HAS_STATIC_PIE AND NOT OMBREVAL_SANITIZE)
+    target_link_options(${target} PRIVATE -static-pie)
+  endif()
+endfunction()
+
 # ombreval_add_gtest(<name> SOURCES ... [LIBS ...] [DEFINES ...])
 # A GoogleTest executable beside the code it tests, registered with CTest.
 # GUI tests need no display: every test runs with the offscreen Qt platform.

@@ -1,11 +1,16 @@
 // Speed of the canvas on a network of 20,000 elements (8,000 nodes, 8,000 collectors joined to
-// them, 4,000 catchments), each with a set of about 40 tags: creation, save, load, searches by
-// tag, rectangle searches and a walk. Prints the times; run by hand:
-//   build/bin/canvas_benchmark [folder for the file]
+// them, 4,000 catchments; or as many as asked, in the same proportions), each with a set of about
+// 40 tags: creation, save, load, searches by tag, rectangle searches and a walk. Saving and
+// opening are also timed again and again in the same process: the first open pays for the memory
+// the process takes from the system, the repeats (median, least and most) for the work itself.
+// Prints the times; run by hand:
+//   build/bin/canvas_benchmark [folder for the file] [elements] [repeats]
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,9 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kNodes = 8000;
-constexpr int kCollectors = 8000;
-constexpr int kCatchments = 4000;
+int nodeCount = 8000;
+int collectorCount = 8000;
+int catchmentCount = 4000;
 
 class Stopwatch {
  public:
@@ -51,7 +56,7 @@ void Build(Canvas& c) {
   c.SetCurrentObject(kTemplate);
   c.SetPicture(std::make_shared<Picture>(Picture{"svg", {svg.begin(), svg.end()}}));
   std::vector<Handle> nodes;
-  for (int i = 0; i < kNodes; ++i) {
+  for (int i = 0; i < nodeCount; ++i) {
     const int x = (i % 100) * 400;
     const int y = (i / 100) * 400;
     nodes.push_back(c.AddPicture({x, y, x + 120, y + 120}));
@@ -66,9 +71,9 @@ void Build(Canvas& c) {
     c.SetTag("Yus", std::to_string(y * 0.5));
     FillerTags(c, 32);
   }
-  for (int i = 0; i < kCollectors; ++i) {
+  for (int i = 0; i < collectorCount; ++i) {
     const int from = i;
-    const int to = (i + 1) % kNodes;
+    const int to = (i + 1) % nodeCount;
     c.AddConnector(nodes[static_cast<std::size_t>(from)], nodes[static_cast<std::size_t>(to)]);
     const std::string id = "Cac_" + std::to_string(i + 1);
     c.SetTag("Id", id);
@@ -82,7 +87,7 @@ void Build(Canvas& c) {
     c.SetLineEnd(4, {5, -240, -240, 16711680, 0});
     FillerTags(c, 34);
   }
-  for (int i = 0; i < kCatchments; ++i) {
+  for (int i = 0; i < catchmentCount; ++i) {
     const int x = (i % 100) * 400 + 200;
     const int y = (i / 100) * 400 + 200;
     c.AddPicture({x, y, x + 240, y + 240});
@@ -100,10 +105,27 @@ void Build(Canvas& c) {
   }
 }
 
+// Median, least and most of the times of one step repeated.
+struct Spread {
+  double median = 0;
+  double least = 0;
+  double most = 0;
+};
+
+Spread SpreadOf(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return {times[times.size() / 2], times.front(), times.back()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  const int elements = argc > 2 ? std::max(10, std::atoi(argv[2])) : 20000;
+  const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
+  nodeCount = elements * 2 / 5;
+  collectorCount = elements * 2 / 5;
+  catchmentCount = elements - nodeCount - collectorCount;
   const fs::path path = folder / ("ombreval_benchmark_" + std::to_string(::getpid()) + ".mtf");
 
   Canvas canvas;
@@ -122,14 +144,31 @@ int main(int argc, char** argv) {
   Stopwatch load;
   ReadDrawingFile(loaded, path, LoadMode::Replace);
   const double loadMs = load.Milliseconds();
+
+  // Opening and saving again and again, as a user does all day.
+  std::vector<double> opens;
+  std::vector<double> saves;
+  for (int i = 0; i < repeats; ++i) {
+    {
+      Canvas again;
+      Stopwatch open;
+      ReadDrawingFile(again, path, LoadMode::Replace);
+      opens.push_back(open.Milliseconds());
+    }
+    Stopwatch saveAgain;
+    WriteDrawingFile(loaded, path);
+    saves.push_back(saveAgain.Milliseconds());
+  }
+  const Spread openSpread = SpreadOf(opens);
+  const Spread saveSpread = SpreadOf(saves);
   fs::remove(path);
 
   // One lookup by Id of every element, as the network queries do all day.
   Stopwatch byId;
   std::size_t found = 0;
-  for (int i = 0; i < kNodes; ++i) found += loaded.FindFirstByTag("Id", "Nod_" + std::to_string(i + 1)) != 0;
-  for (int i = 0; i < kCollectors; ++i) found += loaded.FindFirstByTag("Id", "Cac_" + std::to_string(i + 1)) != 0;
-  for (int i = 0; i < kCatchments; ++i) found += loaded.FindFirstByTag("Id", "Bv_" + std::to_string(i + 1)) != 0;
+  for (int i = 0; i < nodeCount; ++i) found += loaded.FindFirstByTag("Id", "Nod_" + std::to_string(i + 1)) != 0;
+  for (int i = 0; i < collectorCount; ++i) found += loaded.FindFirstByTag("Id", "Cac_" + std::to_string(i + 1)) != 0;
+  for (int i = 0; i < catchmentCount; ++i) found += loaded.FindFirstByTag("Id", "Bv_" + std::to_string(i + 1)) != 0;
   const double byIdMs = byId.Milliseconds();
 
   Stopwatch count;
@@ -189,9 +228,13 @@ int main(int argc, char** argv) {
   std::printf("create:                  %8.1f ms\n", createMs);
   std::printf("save:                    %8.1f ms (%.1f MB)\n", saveMs,
               static_cast<double>(bytes) / 1e6);
-  std::printf("load:                    %8.1f ms\n", loadMs);
-  std::printf("20,000 lookups by Id:    %8.1f ms (%zu found, %.2f us each)\n", byIdMs, found,
-              byIdMs * 1000.0 / 20000.0);
+  std::printf("load:                    %8.1f ms (the first in this process)\n", loadMs);
+  std::printf("open again, %2d times:    %8.1f ms median (%.1f to %.1f)\n", repeats,
+              openSpread.median, openSpread.least, openSpread.most);
+  std::printf("save again, %2d times:    %8.1f ms median (%.1f to %.1f)\n", repeats,
+              saveSpread.median, saveSpread.least, saveSpread.most);
+  std::printf("%6d lookups by Id:     %8.1f ms (%zu found, %.2f us each)\n", elements, byIdMs,
+              found, byIdMs * 1000.0 / elements);
   std::printf("walk of iName 99:        %8.1f ms (%zu nodes)\n", countMs, nodes);
   std::printf("first search on sNodAm:  %8.1f ms (index built; hit %d)\n", firstUnindexedMs,
               upstream);
@@ -200,5 +243,7 @@ int main(int argc, char** argv) {
   std::printf("walk of all objects:     %8.1f ms (%zu objects)\n", walkMs, walked);
   std::printf("resize all, one edit:    %8.1f ms, undo %.1f ms\n", resizeMs, undoResizeMs);
   std::printf("retag all, one edit:     %8.1f ms, undo %.1f ms\n", retagMs, undoRetagMs);
-  return found == 20000 && nodes == kNodes ? 0 : 1;
+  return found == static_cast<std::size_t>(elements) && nodes == static_cast<std::size_t>(nodeCount)
+             ? 0
+             : 1;
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -145,15 +146,21 @@ void WriteAttributes(JsonWriter& w, const CanvasObject& o) {
   if (o.hidden) w.Raw(",\"hidden\":true");
 }
 
-void WriteObject(JsonWriter& w, const CanvasObject& o, const std::map<Handle, int>& positions,
+// The position in the file of a written object: its rank among the written handles, which rise.
+int PositionOf(const std::vector<Handle>& handles, Handle h) {
+  const auto it = std::lower_bound(handles.begin(), handles.end(), h);
+  return it != handles.end() && *it == h ? static_cast<int>(it - handles.begin()) : -1;
+}
+
+void WriteObject(JsonWriter& w, const CanvasObject& o, const std::vector<Handle>& handles,
                  const std::map<Handle, int>& groups, PictureTable& pictures) {
   w.Raw("{\"type\":");
   w.Integer(static_cast<int>(o.type));
   if (o.IsConnector()) {
     w.Raw(",\"ends\":[");
-    w.Integer(positions.at(o.ends[0]));
+    w.Integer(PositionOf(handles, o.ends[0]));
     w.Raw(",");
-    w.Integer(positions.at(o.ends[1]));
+    w.Integer(PositionOf(handles, o.ends[1]));
     w.Raw("]");
   } else {
     w.Raw(",\"bounds\":");
@@ -234,22 +241,81 @@ Point ReadPoint(JsonReader& r) {
   return {v[0], v[1]};
 }
 
-// Members of an object may each come once.
+// Members of an object may each come once. The set knows the members its object may hold; an
+// unknown one is refused by the reader anyway, the first time it comes.
 class MemberSet {
  public:
-  explicit MemberSet(JsonReader& r) : r_(r) {}
+  MemberSet(JsonReader& r, std::span<const std::string_view> names) : r_(r), names_(names) {}
   void Take(const std::string& key) {
-    if (!seen_.insert(key).second) r_.Fail("membre \"" + key + "\" en double");
+    std::uint32_t bit = 1;
+    for (std::string_view name : names_) {
+      if (name == key) {
+        if ((seen_ & bit) != 0) r_.Fail("membre \"" + key + "\" en double");
+        seen_ |= bit;
+        return;
+      }
+      bit <<= 1;
+    }
   }
 
  private:
   JsonReader& r_;
-  std::unordered_set<std::string> seen_;
+  std::span<const std::string_view> names_;  // at most 32
+  std::uint32_t seen_ = 0;
+};
+
+constexpr std::string_view kPageMembers[] = {"backColour", "area", "grid", "gridStep", "highlight"};
+constexpr std::string_view kFontMembers[] = {"name",   "height", "width", "angle",
+                                             "colour", "styles", "align", "frame"};
+constexpr std::string_view kPictureMembers[] = {"format", "data"};
+// The attributes close both lists (see ReadAttributeMember).
+constexpr std::string_view kTemplateMembers[] = {"picture", "line",     "fill",  "font",
+                                                 "finish",  "hotSpot", "lineEnds", "hidden"};
+constexpr std::string_view kObjectMembers[] = {
+    "type", "bounds", "ends", "points", "text",    "picture",  "group", "layer",
+    "tags", "line",   "fill", "font",   "finish", "hotSpot", "lineEnds", "hidden"};
+
+// Key lists already found free of a key twice: the objects of one kind carry the same keys in
+// the same order, so most objects of a drawing are checked by one comparison.
+class DistinctKeys {
+ public:
+  void Check(JsonReader& r, const std::vector<Tag>& tags) {
+    sequence_.clear();
+    for (const Tag& tag : tags) {
+      const auto size = static_cast<std::uint32_t>(tag.first.size());
+      sequence_.append(reinterpret_cast<const char*>(&size), sizeof size);
+      sequence_ += tag.first;
+    }
+    for (const std::string& known : known_) {
+      if (known == sequence_) return;
+    }
+    // The keys in order, side by side.
+    std::vector<const std::string*> keys;
+    keys.reserve(tags.size());
+    for (const Tag& tag : tags) keys.push_back(&tag.first);
+    std::sort(keys.begin(), keys.end(),
+              [](const std::string* a, const std::string* b) { return *a < *b; });
+    const auto twice = std::adjacent_find(
+        keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a == *b; });
+    if (twice != keys.end()) r.Fail("étiquette \"" + **twice + "\" en double");
+    if (known_.size() < kKept) known_.push_back(sequence_);
+  }
+
+ private:
+  static constexpr std::size_t kKept = 32;
+  std::vector<std::string> known_;
+  std::string sequence_;  // each key as its length then its bytes
+};
+
+// What the reading of one object carries to the next.
+struct ObjectReading {
+  DistinctKeys distinctKeys;
+  std::size_t tagCount = 0;  // of the last object: room made at once for the next one's
 };
 
 PageSettings ReadPage(JsonReader& r) {
   PageSettings page;
-  MemberSet members(r);
+  MemberSet members(r, kPageMembers);
   std::string key;
   r.BeginObject();
   while (r.NextMember(key)) {
@@ -273,7 +339,7 @@ PageSettings ReadPage(JsonReader& r) {
 
 TextStyle ReadFont(JsonReader& r) {
   TextStyle t;
-  MemberSet members(r);
+  MemberSet members(r, kFontMembers);
   std::string key;
   r.BeginObject();
   while (r.NextMember(key)) {
@@ -363,7 +429,7 @@ std::vector<PicturePtr> ReadPictures(JsonReader& r) {
     auto picture = std::make_shared<Picture>();
     bool hasFormat = false;
     bool hasData = false;
-    MemberSet members(r);
+    MemberSet members(r, kPictureMembers);
     std::string key;
     r.BeginObject();
     while (r.NextMember(key)) {
@@ -390,7 +456,7 @@ std::vector<PicturePtr> ReadPictures(JsonReader& r) {
 
 void ReadTemplate(JsonReader& r, const std::vector<PicturePtr>& pictures, DrawingContent& out) {
   CanvasObject holder;
-  MemberSet members(r);
+  MemberSet members(r, kTemplateMembers);
   std::string key;
   r.BeginObject();
   while (r.NextMember(key)) {
@@ -405,9 +471,9 @@ void ReadTemplate(JsonReader& r, const std::vector<PicturePtr>& pictures, Drawin
 }
 
 CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<PicturePtr>& pictures,
-                        const std::vector<CanvasObject>& earlier) {
+                        const std::vector<CanvasObject>& earlier, ObjectReading& reading) {
   CanvasObject o;
-  MemberSet members(r);
+  MemberSet members(r, kObjectMembers);
   std::string key;
   bool hasType = false;
   bool hasBounds = false;
@@ -454,23 +520,22 @@ CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<P
     } else if (key == "layer") {
       o.layer = ReadInt(r);
     } else if (key == "tags") {
+      o.tags.reserve(reading.tagCount);
       r.BeginArray();
       while (r.NextElement()) {
         if (o.tags.size() >= kMaxTagsPerObject) r.Fail("trop d'étiquettes");
         Tag& tag = o.tags.emplace_back();
-        ReadTuple(r, 2, [&](std::size_t i) { (i == 0 ? tag.first : tag.second) = ReadText(r); });
+        if (!r.ReadPlainPair(tag.first, tag.second)) {
+          ReadTuple(r, 2, [&](std::size_t i) { r.ReadString(i == 0 ? tag.first : tag.second); });
+        }
+        if (tag.first.size() > kMaxTextBytes || tag.second.size() > kMaxTextBytes) {
+          r.Fail("texte trop long");
+        }
         if (tag.first.empty()) r.Fail("clé d'étiquette vide");
         if (tag.first.size() > kMaxTagKeyBytes) r.Fail("clé d'étiquette trop longue");
       }
-      // A key twice: the keys in order, side by side.
-      std::vector<const std::string*> keys;
-      keys.reserve(o.tags.size());
-      for (const Tag& tag : o.tags) keys.push_back(&tag.first);
-      std::sort(keys.begin(), keys.end(),
-                [](const std::string* a, const std::string* b) { return *a < *b; });
-      const auto twice = std::adjacent_find(
-          keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a == *b; });
-      if (twice != keys.end()) r.Fail("étiquette \"" + **twice + "\" en double");
+      reading.tagCount = o.tags.size();
+      reading.distinctKeys.Check(r, o.tags);
     } else if (!ReadAttributeMember(r, key, o)) {
       r.Fail("membre inconnu \"" + key + "\" dans un objet");
     }
@@ -534,53 +599,41 @@ fs::path FindIgnoringCase(const fs::path& path) {
 
 }  // namespace
 
-std::string SerializeDrawing(const Canvas& canvas, DrawingScope scope) {
-  // The objects written, in drawing order, and their positions in the file.
+namespace {
+
+// Writes the drawing's text into `out`. With a `flush`, the text is handed over piece by piece
+// (each time it passes about a megabyte, and at the end), so that a large drawing is never held
+// whole in memory; without one, it stays whole in `out`.
+void WriteDrawingText(const Canvas& canvas, DrawingScope scope, std::string& out,
+                      const std::function<void(std::string&)>& flush) {
+  // The objects written, in drawing order, which is the order of their handles: the position of
+  // a handle in the file is its rank among them.
   std::vector<const CanvasObject*> written;
-  std::map<Handle, int> positions;
+  std::vector<Handle> handles;
+  auto position = [&](Handle h) { return PositionOf(handles, h); };
   for (const auto& [h, object] : canvas.Objects()) {
     if (scope == DrawingScope::Selection) {
       if (!canvas.IsSelected(h)) continue;
-      if (object.IsConnector() &&
-          (positions.count(object.ends[0]) == 0 || positions.count(object.ends[1]) == 0)) {
+      if (object.IsConnector() && (position(object.ends[0]) < 0 || position(object.ends[1]) < 0)) {
         continue;
       }
     }
-    positions.emplace(h, static_cast<int>(written.size()));
+    handles.push_back(h);
     written.push_back(&object);
   }
   // Each group by the position of its first written member.
   std::map<Handle, int> groups;
-  for (const auto& [h, position] : positions) {
-    const Handle group = canvas.Find(h)->group;
-    if (group != kNoObject) groups.emplace(group, position);
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i]->group != kNoObject) groups.emplace(written[i]->group, static_cast<int>(i));
   }
-
-  // Objects first, into their own text, so that the picture table is complete before it is written.
+  // The pictures, numbered in order of first use: the template's, then the objects'.
   PictureTable pictures;
-  std::string templateText;
-  {
-    JsonWriter w(templateText);
-    CanvasObject holder;
-    holder.attributes = canvas.TemplateAttributes();
-    WriteAttributes(w, holder);
-    templateText.front() = '{';  // in place of the leading comma
-    if (const PicturePtr picture = canvas.TemplatePicture()) {
-      w.Raw(",\"picture\":");
-      w.Integer(pictures.Number(picture));
-    }
-    w.Raw("}");
-  }
-  std::string objectsText;
-  {
-    JsonWriter w(objectsText);
-    for (std::size_t i = 0; i < written.size(); ++i) {
-      w.Raw(i == 0 ? "\n" : ",\n");
-      WriteObject(w, *written[i], positions, groups, pictures);
-    }
+  if (const PicturePtr picture = canvas.TemplatePicture()) pictures.Number(picture);
+  for (const CanvasObject* object : written) {
+    if (object->picture) pictures.Number(object->picture);
   }
 
-  std::string out;
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
   JsonWriter w(out);
   const PageSettings& page = canvas.Page();
   w.Raw("{\"format\":");
@@ -610,12 +663,36 @@ std::string SerializeDrawing(const Canvas& canvas, DrawingScope scope) {
     w.Raw(",\"data\":\"");
     w.Raw(EncodeBase64(picture.bytes));
     w.Raw("\"}");
+    if (flush && out.size() >= kPiece) flush(out);
   }
   w.Raw("],\n\"template\":");
-  w.Raw(templateText);
+  {
+    CanvasObject holder;
+    holder.attributes = canvas.TemplateAttributes();
+    const std::size_t at = out.size();
+    WriteAttributes(w, holder);
+    out[at] = '{';  // in place of the leading comma
+    if (const PicturePtr picture = canvas.TemplatePicture()) {
+      w.Raw(",\"picture\":");
+      w.Integer(pictures.Number(picture));
+    }
+    w.Raw("}");
+  }
   w.Raw(",\n\"objects\":[");
-  w.Raw(objectsText);
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    w.Raw(i == 0 ? "\n" : ",\n");
+    WriteObject(w, *written[i], handles, groups, pictures);
+    if (flush && out.size() >= kPiece) flush(out);
+  }
   w.Raw("]}\n");
+  if (flush) flush(out);
+}
+
+}  // namespace
+
+std::string SerializeDrawing(const Canvas& canvas, DrawingScope scope) {
+  std::string out;
+  WriteDrawingText(canvas, scope, out, nullptr);
   return out;
 }
 
@@ -639,10 +716,15 @@ DrawingContent ParseDrawing(std::string_view text) {
   ExpectMember(r, "template");
   ReadTemplate(r, pictures, content);
   ExpectMember(r, "objects");
+  // One object a line: room for them all at once.
+  content.objects.reserve(std::min<std::size_t>(
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), kMaxObjects));
+  ObjectReading reading;
   r.BeginArray();
   while (r.NextElement()) {
     if (content.objects.size() >= kMaxObjects) r.Fail("trop d'objets");
-    content.objects.push_back(ReadObject(r, content.objects.size(), pictures, content.objects));
+    content.objects.push_back(
+        ReadObject(r, content.objects.size(), pictures, content.objects, reading));
   }
   std::string key;
   if (r.NextMember(key)) r.Fail("membre inattendu \"" + key + "\"");
@@ -651,8 +733,6 @@ DrawingContent ParseDrawing(std::string_view text) {
 }
 
 void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHooks& hooks) {
-  const std::string bytes = SerializeDrawing(canvas);
-  if (bytes.size() > kMaxDrawingFileBytes) SaveFailure(path, "dessin trop gros pour être relu");
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());
@@ -670,15 +750,23 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
       mode = 0666 & ~mask;
     }
     ::fchmod(fd, mode);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        SaveFailure(path, std::strerror(errno));
+    // The text goes to the file piece by piece as it is written.
+    std::uintmax_t total = 0;
+    std::string piece;
+    WriteDrawingText(canvas, DrawingScope::All, piece, [&](std::string& text) {
+      total += text.size();
+      if (total > kMaxDrawingFileBytes) SaveFailure(path, "dessin trop gros pour être relu");
+      std::size_t done = 0;
+      while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          SaveFailure(path, std::strerror(errno));
+        }
+        done += static_cast<std::size_t>(n);
       }
-      done += static_cast<std::size_t>(n);
-    }
+      text.clear();
+    });
     if (::fsync(fd) != 0) SaveFailure(path, std::strerror(errno));
     const int closed = ::close(fd);
     if (closed != 0) {

@@ -251,6 +251,32 @@ TEST_F(DrawingFileTest, TheBytesDependOnTheDrawingOnly) {
   EXPECT_NE(a.Objects().begin()->first, b.Objects().begin()->first);
 }
 
+// Tags are read whatever the form their JSON takes: white space, escapes, keys written in
+// another order by another object.
+TEST_F(DrawingFileTest, TagsReadInEveryFormOfTheirText) {
+  Canvas source;
+  BuildFixture(source);
+  const std::string good = SerializeDrawing(source);
+  const struct {
+    const char* from;
+    const char* to;
+  } forms[] = {
+      {"[\"Id\",\"Nod_1\"]", "[ \"Id\" ,\n\"Nod_1\" ]"},
+      {"[\"libell\",\"Nod_1\"]", "[\"libel\\u006c\",\"Nod_1\"]"},
+      {"[\"iName\",\"99\"]", "[\"iName\",\"9\\u0039\"]"},
+      {"[\"Id\",\"Cac_1\"]", "[\"Id\",\"Cac_1\"\t]"},
+  };
+  for (const auto& form : forms) {
+    std::string text = good;
+    const auto at = text.find(form.from);
+    ASSERT_NE(at, std::string::npos) << form.from;
+    text.replace(at, std::string_view(form.from).size(), form.to);
+    Canvas read;
+    read.ReplaceWith(ParseDrawing(text));
+    EXPECT_EQ(SerializeDrawing(read), good) << form.to;
+  }
+}
+
 TEST_F(DrawingFileTest, AMalformedFileIsRefusedAndTheCanvasKept) {
   Canvas source;
   BuildFixture(source);
@@ -291,6 +317,9 @@ TEST_F(DrawingFileTest, AMalformedFileIsRefusedAndTheCanvasKept) {
       {"inverted rectangle", replaced("[10,10,20,20]", "[20,10,10,20]")},
       {"coordinate beyond 32 bits", replaced("[10,10,20,20]", "[10,10,20,2147483648]")},
       {"duplicate tag key", replaced("[\"CalcMode\",\"0\"]", "[\"CalcMode\",\"0\"],[\"CalcMode\",\"1\"]")},
+      {"duplicate tag key, once escaped",
+       replaced("[\"Id\",\"Nod_2\"]", "[\"Id\",\"Nod_2\"],[\"I\\u0064\",\"x\"]")},
+      {"text of a tag cut", replaced("[\"Id\",\"Nod_2\"]", "[\"Id\",\"Nod_2]")},
       {"empty tag key", replaced("[\"Vide\",\"\"]", "[\"\",\"\"]")},
       {"tag of three texts", replaced("[\"Vide\",\"\"]", "[\"Vide\",\"\",\"\"]")},
       {"picture number out of range", replaced("\"picture\":1", "\"picture\":7")},

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace ombreval::canvas {
@@ -34,6 +35,14 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
+    // Plain ASCII eight bytes at a time: a drawing is almost all of it.
+    while (i + 8 <= text.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, 8);
+      if ((word & 0x8080808080808080u) != 0) break;
+      i += 8;
+    }
+    if (i >= text.size()) break;
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       ++i;
@@ -72,8 +81,13 @@ bool IsValidUtf8(std::string_view text) {
 
 void JsonWriter::String(std::string_view utf8) {
   out_ += '"';
-  for (char ch : utf8) {
+  std::size_t plain = 0;  // start of the run of characters written as they are
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const char ch = utf8[i];
     const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && ch != '"' && ch != '\\') continue;  // UTF-8 bytes are written as they are
+    out_.append(utf8.data() + plain, i - plain);
+    plain = i + 1;
     switch (ch) {
       case '"': out_ += "\\\""; break;
       case '\\': out_ += "\\\\"; break;
@@ -81,19 +95,20 @@ void JsonWriter::String(std::string_view utf8) {
       case '\r': out_ += "\\r"; break;
       case '\t': out_ += "\\t"; break;
       default:
-        if (c < 0x20) {
-          out_ += "\\u00";
-          out_ += kHex[c >> 4];
-          out_ += kHex[c & 15];
-        } else {
-          out_ += ch;  // UTF-8 bytes are written as they are
-        }
+        out_ += "\\u00";
+        out_ += kHex[c >> 4];
+        out_ += kHex[c & 15];
     }
   }
+  out_.append(utf8.data() + plain, utf8.size() - plain);
   out_ += '"';
 }
 
-void JsonWriter::Integer(std::int64_t value) { out_ += std::to_string(value); }
+void JsonWriter::Integer(std::int64_t value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out_.append(buffer, result.ptr);
+}
 
 void JsonWriter::Number(double value) {
   if (!std::isfinite(value)) throw CanvasError("Nombre non fini dans le dessin");
@@ -122,7 +137,7 @@ void JsonReader::Fail(std::string_view why) const {
                     " : " + std::string(why));
 }
 
-void JsonReader::SkipSpace() {
+void JsonReader::SkipSpaces() {
   while (pos_ < text_.size()) {
     const char c = text_[pos_];
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
@@ -180,15 +195,24 @@ bool JsonReader::NextElement() {
 }
 
 std::string JsonReader::ReadString() {
-  Expect('"');
   std::string out;
+  ReadString(out);
+  return out;
+}
+
+void JsonReader::ReadString(std::string& out) {
+  Expect('"');
+  out.clear();
   const std::size_t start = pos_;
+  // Escapes decode to valid UTF-8: only bytes above ASCII taken as they are need checking.
+  bool beyondAscii = false;
   while (true) {
     // The plain characters up to the next quote, escape or control character, in one piece.
     std::size_t plain = pos_;
     while (plain < text_.size()) {
       const auto u = static_cast<unsigned char>(text_[plain]);
       if (u == '"' || u == '\\' || u < 0x20) break;
+      beyondAscii |= u >= 0x80;
       ++plain;
     }
     out.append(text_.data() + pos_, plain - pos_);
@@ -246,11 +270,34 @@ std::string JsonReader::ReadString() {
         Fail("échappement invalide");
     }
   }
-  if (!IsValidUtf8(out)) {
+  if (beyondAscii && !IsValidUtf8(out)) {
     pos_ = start;
     Fail("texte qui n'est pas de l'UTF-8 valide");
   }
-  return out;
+}
+
+bool JsonReader::ReadPlainPair(std::string& first, std::string& second) {
+  SkipSpace();
+  if (levels_.size() >= limits_.maxDepth) return false;
+  // The end of a plain text starting at `from`: the index of its closing quote, or npos.
+  auto plainEnd = [&](std::size_t from) {
+    for (std::size_t i = from; i < text_.size(); ++i) {
+      const auto u = static_cast<unsigned char>(text_[i]);
+      if (u == '"') return i - from <= limits_.maxStringBytes ? i : std::string_view::npos;
+      if (u == '\\' || u < 0x20 || u >= 0x80) break;
+    }
+    return std::string_view::npos;
+  };
+  const std::size_t a = pos_;
+  if (text_.substr(a, 2) != "[\"") return false;
+  const std::size_t firstEnd = plainEnd(a + 2);
+  if (firstEnd == std::string_view::npos || text_.substr(firstEnd, 3) != "\",\"") return false;
+  const std::size_t secondEnd = plainEnd(firstEnd + 3);
+  if (secondEnd == std::string_view::npos || text_.substr(secondEnd, 2) != "\"]") return false;
+  first.assign(text_.data() + a + 2, firstEnd - (a + 2));
+  second.assign(text_.data() + firstEnd + 3, secondEnd - (firstEnd + 3));
+  pos_ = secondEnd + 2;
+  return true;
 }
 
 std::string_view JsonReader::NumberText() {

@@ -45,6 +45,12 @@ class JsonReader {
   bool NextElement();
 
   std::string ReadString();
+  // The same into `out`, which keeps its room.
+  void ReadString(std::string& out);
+  // An array of exactly two texts in its plainest form, ["first","second"], with no white space
+  // and no escape in it: read into the two strings, true. False (nothing read) for any other
+  // form, which the caller then reads value by value.
+  bool ReadPlainPair(std::string& first, std::string& second);
   std::int64_t ReadInteger(std::int64_t min, std::int64_t max);
   double ReadNumber();  // finite
   bool ReadBool();
@@ -54,7 +60,12 @@ class JsonReader {
   [[noreturn]] void Fail(std::string_view why) const;
 
  private:
-  void SkipSpace();
+  void SkipSpace() {
+    // The drawing file has white space only between its lines.
+    if (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) > ' ') return;
+    SkipSpaces();
+  }
+  void SkipSpaces();
   bool Peek(char c);
   void Expect(char c);
   void Enter(char kind);
