@@ -1071,19 +1071,6 @@ void Canvas::Notify(Change::Kind kind, Handle h) const {
 
 // --- Edits and undo ---------------------------------------------------------------------------
 
-namespace {
-
-// Where the record of an object is or would go: the first record not before it. Records are
-// mostly made for new objects, whose handles are the highest: those are found at the end.
-template <typename Records>
-typename Records::iterator RecordPosition(Records& records, Handle h) {
-  if (records.empty() || records.rbegin()->first < h) return records.end();
-  if (records.rbegin()->first == h) return std::prev(records.end());
-  return records.lower_bound(h);
-}
-
-}  // namespace
-
 void Canvas::Touch(Handle h, bool tags) {
   if (edits_.empty()) {
     // A change that no edit records: the entries of the undo list no longer apply.
@@ -1091,8 +1078,8 @@ void Canvas::Touch(Handle h, bool tags) {
     return;
   }
   Saved& before = edits_.back().before;
-  auto it = RecordPosition(before, h);  // also where a new record goes
-  if (it != before.end() && it->first == h) {
+  auto it = before.find(h);
+  if (it != before.end()) {
     // Saved without its tags, which are about to change for the first time: they are still
     // as they were when the edit opened.
     if (tags && it->second && !it->second->withTags) {
@@ -1103,17 +1090,17 @@ void Canvas::Touch(Handle h, bool tags) {
   }
   auto live = objects_.find(h);
   if (live == objects_.end()) {
-    before.emplace_hint(it, h, nullptr);
+    before.emplace(h, nullptr);
     return;
   }
   if (tags) {
-    before.emplace_hint(it, h, std::make_unique<SavedObject>(live->second, true));
+    before.emplace(h, std::make_unique<SavedObject>(live->second, true));
     return;
   }
   // Geometry and attributes only: the tags, most of an element's weight, are not copied.
   std::vector<canvas::Tag> kept = std::move(live->second.tags);
   try {
-    before.emplace_hint(it, h, std::make_unique<SavedObject>(live->second, false));
+    before.emplace(h, std::make_unique<SavedObject>(live->second, false));
   } catch (...) {
     live->second.tags = std::move(kept);
     throw;
@@ -1151,9 +1138,9 @@ void Canvas::CommitEdit() {
     OpenEdit& outer = edits_.back();
     for (auto inner = edit.before.begin(); inner != edit.before.end();) {
       const auto next = std::next(inner);
-      const auto it = RecordPosition(outer.before, inner->first);
-      if (it == outer.before.end() || it->first != inner->first) {
-        outer.before.insert(it, edit.before.extract(inner));  // the record itself, not a copy
+      const auto it = outer.before.find(inner->first);
+      if (it == outer.before.end()) {
+        outer.before.insert(edit.before.extract(inner));  // the record itself, not a copy
       } else if (const auto& state = inner->second;
                  it->second && !it->second->withTags && state && state->withTags) {
         // The outer edit had not changed the tags: the inner one saved them as they began.
@@ -1222,9 +1209,13 @@ void Canvas::Restore(const Saved& before,
                      const std::optional<std::set<Handle>>& selection) noexcept {
   // Every object whose list of connectors changed was saved with it, so putting back the saved
   // objects alone leaves connectors and their ends agreeing.
+  std::vector<std::pair<Handle, const SavedObject*>> saved;
+  saved.reserve(before.size());
+  for (const auto& [h, state] : before) saved.emplace_back(h, state.get());
+  std::sort(saved.begin(), saved.end());
   std::vector<std::pair<Handle, bool>> present;  // handle, there before the restore
-  present.reserve(before.size());
-  for (const auto& [h, state] : before) {
+  present.reserve(saved.size());
+  for (const auto& [h, state] : saved) {
     auto live = objects_.find(h);
     const bool there = live != objects_.end();
     present.emplace_back(h, there);
@@ -1241,11 +1232,11 @@ void Canvas::Restore(const Saved& before,
     RemoveRaw(h);
   }
   std::size_t i = 0;
-  for (const auto& [h, state] : before) {
+  for (const auto& [h, state] : saved) {
     const bool wasThere = present[i++].second;
     if (state && (state->withTags || !wasThere)) InsertRaw(h, CanvasObject(state->object));
   }
-  for (const auto& [h, state] : before) {
+  for (const auto& [h, state] : saved) {
     if (!state) continue;
     CanvasObject& object = objects_.at(h);
     if (object.IsConnector()) {

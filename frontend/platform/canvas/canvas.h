@@ -291,8 +291,9 @@ class Canvas {
     bool withTags = true;
   };
   // Objects as they were before an edit changed them: null for an object that did not exist
-  // (an object created by the edit costs a map entry, not a whole object).
-  using Saved = std::map<Handle, std::unique_ptr<SavedObject>>;
+  // (an object created by the edit costs an entry, not a whole object). Found by handle in
+  // constant time however large the edit; put back in the order of their handles.
+  using Saved = std::unordered_map<Handle, std::unique_ptr<SavedObject>>;
   struct OpenEdit {
     std::string label;
     Saved before;
