@@ -316,22 +316,25 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
   const std::int32_t total = static_cast<std::int32_t>(lines.size()) + existing;
   const bool blankSeparated = separator.isEmpty() || separator == QStringLiteral(" ");
 
-  // The nodes by label as the node import writes labels; the first one in search order wins.
-  QHash<QString, Handle> nodes;
+  // The nodes by label as the node import writes labels, with their Id (drawing the collectors
+  // changes no node's tags); the first one in search order wins.
+  struct Node {
+    Handle handle = canvas::kNoObject;
+    std::string id;
+  };
+  QHash<QString, Node> nodes;
   for (const Handle h : canvas.FindAllByTag("iName", "99")) {
     const canvas::CanvasObject* o = canvas.Find(h);
     if (o == nullptr) continue;
     const std::string* libell = o->FindTag("libell");
     const QString label = NormalisedLabel(libell ? QString::fromStdString(*libell) : QString());
-    if (!label.isEmpty() && !nodes.contains(label)) nodes.insert(label, h);
+    if (label.isEmpty() || nodes.contains(label)) continue;
+    const std::string* id = o->FindTag("Id");
+    nodes.insert(label, Node{h, id == nullptr ? std::string() : *id});
   }
-  const auto findNode = [&](const QString& name) {
-    return nodes.value(NormalisedLabel(name), canvas::kNoObject);
-  };
-  const auto idOf = [&](Handle h) {
-    const canvas::CanvasObject* o = canvas.Find(h);
-    const std::string* id = o == nullptr ? nullptr : o->FindTag("Id");
-    return id == nullptr ? std::string() : *id;
+  const auto findNode = [&](const QString& name) -> const Node* {
+    const auto it = nodes.constFind(NormalisedLabel(name));
+    return it == nodes.cend() ? nullptr : &*it;
   };
 
   std::int32_t counter = existing;
@@ -361,11 +364,11 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       const QString up = line.Field(map[2]).trimmed();
       const QString down = line.Field(map[3]).trimmed();
       if (up.isEmpty()) continue;
-      const Handle upNode = findNode(up);
-      const Handle downNode = findNode(down);
-      if (upNode < 1 || downNode < 1 || upNode == downNode) continue;
-      const std::string upId = idOf(upNode);
-      const std::string downId = idOf(downNode);
+      const Node* upNode = findNode(up);
+      const Node* downNode = findNode(down);
+      if (upNode == nullptr || downNode == nullptr || upNode->handle == downNode->handle) continue;
+      const std::string& upId = upNode->id;
+      const std::string& downId = downNode->id;
 
       QString section = line.Field(map[6]).trimmed();
       if (pipe->kind == network::kind::kCAC) {
@@ -380,8 +383,8 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       if (label.isEmpty()) label = code + QStringLiteral("_") + QString::number(accepted);
       label = NormalisedLabel(label);
       const imports::ElementNames names{Utf8(id), Utf8(label)};
-      const Handle link =
-          imports::clim_Draw_A_Link(ctx, canvas, pipe->kind, upNode, downNode, &names);
+      const Handle link = imports::clim_Draw_A_Link(ctx, canvas, pipe->kind, upNode->handle,
+                                                    downNode->handle, &names);
       if (link < 1) continue;
       ++created;
 
