@@ -10,6 +10,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -573,6 +574,38 @@ std::string ReadWholeFile(const fs::path& path, std::uintmax_t limit) {
   return bytes;
 }
 
+// A drawing's bytes, read in one piece into memory that is not first filled with zeros.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::string_view Text() const { return {data.get(), size}; }
+};
+
+FileBytes ReadDrawingBytes(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw CanvasError("Fichier introuvable ou illisible : " + path.string());
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    throw CanvasError("Fichier introuvable ou illisible : " + path.string());
+  }
+  const auto size = static_cast<std::uintmax_t>(status.st_size);
+  if (size > kMaxDrawingFileBytes) throw CanvasError("Fichier trop gros : " + path.string());
+  FileBytes bytes{std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size) + 1),
+                  static_cast<std::size_t>(size)};
+  std::size_t done = 0;
+  while (done < bytes.size) {
+    const ssize_t n = ::read(fd, bytes.data.get() + done, bytes.size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw CanvasError("Lecture incomplète : " + path.string());
+    done += static_cast<std::size_t>(n);
+  }
+  return bytes;
+}
+
 std::string LowerCase(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -809,7 +842,7 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
 std::vector<Handle> ReadDrawingFile(Canvas& canvas, const fs::path& path, LoadMode mode) {
   DrawingContent content;
   try {
-    content = ParseDrawing(ReadWholeFile(path, kMaxDrawingFileBytes));
+    content = ParseDrawing(ReadDrawingBytes(path).Text());
   } catch (const CanvasError& e) {
     throw CanvasError("Dessin " + path.string() + " refusé : " + e.what());
   }
