@@ -285,7 +285,7 @@ void Canvas::Clear() {
 
 // --- Tags -------------------------------------------------------------------------------------
 
-ValueIndex* Canvas::IndexOf(std::string_view key) {
+const ValueIndex* Canvas::IndexOf(std::string_view key) const {
   if (key.empty() || !indexedFirstBytes_[static_cast<unsigned char>(key.front())] ||
       (indexedLengths_ & (std::uint64_t{1} << std::min<std::size_t>(key.size(), 63))) == 0) {
     return nullptr;
@@ -396,7 +396,7 @@ void Canvas::AddIndexedKey(std::string_view key) {
 }
 
 bool Canvas::IsIndexedKey(std::string_view key) const {
-  return const_cast<Canvas&>(*this).IndexOf(key) != nullptr;
+  return IndexOf(key) != nullptr;
 }
 
 bool Canvas::Matches(const CanvasObject& object, const SearchState& s) const {

@@ -47,6 +47,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Lifetime.h"
@@ -330,7 +331,10 @@ class Canvas {
   void Erase(Handle h);
   void UpdateConnectorBounds(CanvasObject& connector) const;
   // The values of a key, when the key is indexed; null otherwise. Cheap for keys not indexed.
-  ValueIndex* IndexOf(std::string_view key);
+  const ValueIndex* IndexOf(std::string_view key) const;
+  ValueIndex* IndexOf(std::string_view key) {
+    return const_cast<ValueIndex*>(std::as_const(*this).IndexOf(key));
+  }
   void IndexTag(Handle h, const std::string& key, const std::string& value);
   void UnindexTag(Handle h, const std::string& key, const std::string& value);
   bool Matches(const CanvasObject& object, const SearchState& s) const;

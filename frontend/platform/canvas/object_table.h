@@ -56,16 +56,14 @@ class ObjectTable {
   const CanvasObject& at(Handle h) const { return const_cast<ObjectTable&>(*this).at(h); }
 
   std::pair<iterator, bool> emplace(Handle h, CanvasObject&& object) {
-    if (find(h) != map_.end()) return {find(h), false};
+    if (const iterator found = find(h); found != map_.end()) return {found, false};
+    // The slot first: a failure leaves both as they were.
+    if (IsRealHandle(h) && Slot(h) >= slots_.size()) slots_.resize(Slot(h) + 1, map_.end());
     // New objects take the highest handle: their entry goes at the end of the map.
     const iterator it = map_.empty() || map_.rbegin()->first < h
                             ? map_.emplace_hint(map_.end(), h, std::move(object))
                             : map_.emplace(h, std::move(object)).first;
-    if (IsRealHandle(h)) {
-      const std::size_t slot = Slot(h);
-      if (slot >= slots_.size()) slots_.resize(slot + 1, map_.end());
-      slots_[slot] = it;
-    }
+    if (IsRealHandle(h)) slots_[Slot(h)] = it;
     return {it, true};
   }
   void erase(iterator it) {
