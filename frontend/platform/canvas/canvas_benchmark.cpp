@@ -233,6 +233,12 @@ int main(int argc, char** argv) {
               openSpread.median, openSpread.least, openSpread.most);
   std::printf("save again, %2d times:    %8.1f ms median (%.1f to %.1f)\n", repeats,
               saveSpread.median, saveSpread.least, saveSpread.most);
+  // In order: the first repeats may still take fresh memory from the system.
+  std::printf("opens in order:        ");
+  for (double ms : opens) std::printf(" %.0f", ms);
+  std::printf(" ms\nsaves in order:        ");
+  for (double ms : saves) std::printf(" %.0f", ms);
+  std::printf(" ms\n");
   std::printf("%6d lookups by Id:     %8.1f ms (%zu found, %.2f us each)\n", elements, byIdMs,
               found, byIdMs * 1000.0 / elements);
   std::printf("walk of iName 99:        %8.1f ms (%zu nodes)\n", countMs, nodes);
