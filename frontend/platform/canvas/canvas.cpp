@@ -161,7 +161,7 @@ Handle Canvas::Insert(CanvasObject&& object) {
   const Handle h = NewHandle();
   Touch(h);
   if (object.IsConnector()) {
-    for (Handle end : object.ends) Touch(end, false);
+    for (Handle end : object.ends) TouchLinks(end);
   }
   CanvasObject& stored = objects_.emplace(h, std::move(object)).first->second;
   for (const canvas::Tag& tag : stored.tags) IndexTag(h, tag.first, tag.second);
@@ -236,7 +236,7 @@ void Canvas::Erase(Handle h) {
     for (Handle end : object.ends) {
       auto e = objects_.find(end);
       if (e == objects_.end()) continue;
-      Touch(end, false);
+      TouchLinks(end);
       auto& list = e->second.connectors;
       list.erase(std::remove(list.begin(), list.end(), h), list.end());
     }
@@ -1093,19 +1093,40 @@ void Canvas::Touch(Handle h, bool tags) {
     before.emplace(h, nullptr);
     return;
   }
+  SavedObject* record = nullptr;
   if (tags) {
-    before.emplace(h, std::make_unique<SavedObject>(live->second, true));
+    record = before.emplace(h, std::make_unique<SavedObject>(live->second, true))
+                 .first->second.get();
+  } else {
+    // Geometry and attributes only: the tags, most of an element's weight, are not copied.
+    std::vector<canvas::Tag> kept = std::move(live->second.tags);
+    try {
+      record = before.emplace(h, std::make_unique<SavedObject>(live->second, false))
+                   .first->second.get();
+    } catch (...) {
+      live->second.tags = std::move(kept);
+      throw;
+    }
+    live->second.tags = std::move(kept);
+  }
+  // A link made or deleted at it earlier in the edit: its list as the edit found it.
+  SavedLinks& links = edits_.back().links;
+  if (auto l = links.find(h); l != links.end()) {
+    record->object.connectors = std::move(l->second);
+    links.erase(l);
+  }
+}
+
+void Canvas::TouchLinks(Handle h) {
+  if (edits_.empty()) {
+    ClearUndo();
     return;
   }
-  // Geometry and attributes only: the tags, most of an element's weight, are not copied.
-  std::vector<canvas::Tag> kept = std::move(live->second.tags);
-  try {
-    before.emplace(h, std::make_unique<SavedObject>(live->second, false));
-  } catch (...) {
-    live->second.tags = std::move(kept);
-    throw;
-  }
-  live->second.tags = std::move(kept);
+  OpenEdit& edit = edits_.back();
+  if (edit.before.count(h) != 0 || edit.links.count(h) != 0) return;
+  auto live = objects_.find(h);
+  if (live == objects_.end()) return;
+  edit.links.emplace(h, live->second.connectors);
 }
 
 bool Canvas::Unchanged(Handle h, const std::unique_ptr<SavedObject>& saved) {
@@ -1126,7 +1147,7 @@ void Canvas::TouchSelection() {
 
 void Canvas::BeginEdit(std::string label) {
   if (!edits_.empty()) label = edits_.front().label;
-  edits_.push_back(OpenEdit{std::move(label), {}, std::nullopt, current_});
+  edits_.push_back(OpenEdit{std::move(label), {}, {}, std::nullopt, current_});
 }
 
 void Canvas::CommitEdit() {
@@ -1140,6 +1161,12 @@ void Canvas::CommitEdit() {
       const auto next = std::next(inner);
       const auto it = outer.before.find(inner->first);
       if (it == outer.before.end()) {
+        // An object whose links alone the outer edit had changed: the inner record is the
+        // object as the outer edit began but for its list, which the outer edit kept.
+        if (auto l = outer.links.find(inner->first); l != outer.links.end()) {
+          if (inner->second) inner->second->object.connectors = std::move(l->second);
+          outer.links.erase(l);
+        }
         outer.before.insert(edit.before.extract(inner));  // the record itself, not a copy
       } else if (const auto& state = inner->second;
                  it->second && !it->second->withTags && state && state->withTags) {
@@ -1149,6 +1176,11 @@ void Canvas::CommitEdit() {
       }
       inner = next;
     }
+    for (auto& [h, list] : edit.links) {
+      if (outer.before.count(h) == 0 && outer.links.count(h) == 0) {
+        outer.links.emplace(h, std::move(list));
+      }
+    }
     if (!outer.selection && edit.selection) outer.selection = std::move(edit.selection);
     return;
   }
@@ -1157,10 +1189,15 @@ void Canvas::CommitEdit() {
   for (auto it = edit.before.begin(); it != edit.before.end();) {
     it = Unchanged(it->first, it->second) ? edit.before.erase(it) : std::next(it);
   }
-  if (edit.before.empty()) return;
+  for (auto it = edit.links.begin(); it != edit.links.end();) {
+    const CanvasObject* live = Find(it->first);
+    it = live != nullptr && live->connectors == it->second ? edit.links.erase(it)
+                                                            : std::next(it);
+  }
+  if (edit.before.empty() && edit.links.empty()) return;
   undoObjects_ += edit.before.size();
   undo_.push_back(UndoEntry{std::move(edit.label), std::move(edit.before),
-                            std::move(edit.selection)});
+                            std::move(edit.links), std::move(edit.selection)});
   // The oldest entries go first; the last one always stays.
   while (undo_.size() > 1 &&
          (undo_.size() > kMaxUndoEntries || undoObjects_ > kMaxUndoObjects)) {
@@ -1173,7 +1210,7 @@ void Canvas::RollbackEdit() noexcept {
   if (edits_.empty()) return;
   OpenEdit edit = std::move(edits_.back());
   edits_.pop_back();
-  Restore(edit.before, edit.selection);
+  Restore(edit.before, edit.links, edit.selection);
   const bool pseudo = edit.current == kAllObjects || edit.current == kSelection ||
                       edit.current == kTemplate || edit.current == kPage;
   current_ = pseudo || Exists(edit.current) ? edit.current : kNoObject;
@@ -1187,7 +1224,7 @@ bool Canvas::Undo() {
   const UndoEntry entry = std::move(undo_.back());
   undo_.pop_back();
   undoObjects_ -= entry.before.size();
-  Restore(entry.before, entry.selection);
+  Restore(entry.before, entry.links, entry.selection);
   return true;
 }
 
@@ -1205,10 +1242,10 @@ void Canvas::InsertRaw(Handle h, CanvasObject&& object) {
   if (!stored.IsConnector()) grid_.Insert(h, stored.bounds);
 }
 
-void Canvas::Restore(const Saved& before,
+void Canvas::Restore(const Saved& before, const SavedLinks& links,
                      const std::optional<std::set<Handle>>& selection) noexcept {
-  // Every object whose list of connectors changed was saved with it, so putting back the saved
-  // objects alone leaves connectors and their ends agreeing.
+  // Every object whose list of connectors changed was saved with it, or its list alone, so
+  // putting back the saved objects and lists leaves connectors and their ends agreeing.
   std::vector<std::pair<Handle, const SavedObject*>> saved;
   saved.reserve(before.size());
   for (const auto& [h, state] : before) saved.emplace_back(h, state.get());
@@ -1236,6 +1273,9 @@ void Canvas::Restore(const Saved& before,
     const bool wasThere = present[i++].second;
     if (state && (state->withTags || !wasThere)) InsertRaw(h, CanvasObject(state->object));
   }
+  for (const auto& [h, list] : links) {
+    if (auto live = objects_.find(h); live != objects_.end()) live->second.connectors = list;
+  }
   for (const auto& [h, state] : saved) {
     if (!state) continue;
     CanvasObject& object = objects_.at(h);
@@ -1262,6 +1302,12 @@ void Canvas::Restore(const Saved& before,
       Notify(Change::Kind::Attributes, h);
       Notify(Change::Kind::Tags, h);
     }
+  }
+  for (const auto& [h, list] : links) {
+    if (!Exists(h)) continue;
+    Notify(Change::Kind::Geometry, h);
+    Notify(Change::Kind::Attributes, h);
+    Notify(Change::Kind::Tags, h);
   }
   if (selection) Notify(Change::Kind::Selection, kNoObject);
 }

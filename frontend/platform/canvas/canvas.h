@@ -295,15 +295,22 @@ class Canvas {
   // (an object created by the edit costs an entry, not a whole object). Found by handle in
   // constant time however large the edit; put back in the order of their handles.
   using Saved = std::unordered_map<Handle, std::unique_ptr<SavedObject>>;
+  // The lists of connectors of objects whose only change in the edit was a link made or deleted
+  // at them, as they were: a node that an import links to costs its list, not a copy of it. An
+  // object is in `Saved` or here, never both; once it changes otherwise, its list moves into its
+  // record.
+  using SavedLinks = std::unordered_map<Handle, std::vector<Handle>>;
   struct OpenEdit {
     std::string label;
     Saved before;
+    SavedLinks links;
     std::optional<std::set<Handle>> selection;  // before its first change in this edit
     Handle current = kNoObject;
   };
   struct UndoEntry {
     std::string label;
     Saved before;
+    SavedLinks links;
     std::optional<std::set<Handle>> selection;
   };
 
@@ -344,6 +351,8 @@ class Canvas {
   // Called before an object or the selection changes: records it in the open edit, or ends the
   // undo list when no edit is open (the selection alone never ends it).
   void Touch(Handle h, bool tags = true);
+  // Called before a link is made or deleted at object h: records its list of connectors.
+  void TouchLinks(Handle h);
   // True when the object is as saved (tags compared only when saved).
   bool Unchanged(Handle h, const std::unique_ptr<SavedObject>& saved);
   void TouchSelection();
@@ -354,7 +363,8 @@ class Canvas {
   std::set<Handle> GroupTargets() const;
   void Restack(bool front);
   // Puts back the saved objects (and the selection when saved), then tells the listeners.
-  void Restore(const Saved& before, const std::optional<std::set<Handle>>& selection) noexcept;
+  void Restore(const Saved& before, const SavedLinks& links,
+               const std::optional<std::set<Handle>>& selection) noexcept;
   void RemoveRaw(Handle h);
   void InsertRaw(Handle h, CanvasObject&& object);
 

@@ -151,6 +151,38 @@ const std::vector<Gesture>& Gestures() {
          d.c.MoveBy(-40, 0);
          d.c.DeleteObject(d.l2);
        }},
+      {"a link made at a node, which is then moved, retagged and deleted",
+       [](Drawing& d) {
+         const Handle n = d.Node("X", 3000);
+         d.Link(d.n3, n, "C1");
+         d.c.SetCurrentObject(d.n3);
+         d.c.MoveBy(0, 300);
+         d.c.SetTag("Id", "N1");
+         d.c.DeleteObject(d.n1);
+       }},
+      {"each element in an edit of its own, as an import makes them",
+       [](Drawing& d) {
+         for (int i = 0; i < 3; ++i) {
+           d.c.BeginEdit("Élément");
+           const Handle n = d.Node("X", 3000 + 1000 * i);
+           d.Link(d.n3, n, "C1");
+           d.c.CommitEdit();
+         }
+         // An inner edit rolled back gives back its own links only.
+         d.c.BeginEdit("Élément");
+         d.Link(d.n2, d.n1, "C2");
+         d.c.RollbackEdit();
+         // Nodes whose links alone changed, then changed otherwise in an inner edit.
+         d.c.BeginEdit("Suppression");
+         d.c.DeleteObject(d.l1);
+         d.c.CommitEdit();
+         d.c.BeginEdit("Déplacement");
+         d.c.SetCurrentObject(d.n3);
+         d.c.MoveBy(100, 0);
+         d.c.DeleteObject(d.n1);
+         d.c.CommitEdit();
+         d.Link(d.n2, d.n3, "C2");
+       }},
       {"everything cleared", [](Drawing& d) { d.c.Clear(); }},
       {"a drawing pasted", [](Drawing& d) {
          const std::string payload = SerializeDrawing(d.c);
