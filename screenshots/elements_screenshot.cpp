@@ -11,6 +11,7 @@
 #include "elements/SectionLibraryDialog.h"
 #include "network/CoordinateTransform.h"
 #include "platform/ui/QtUserInterface.h"
+#include "Shoot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,15 +23,9 @@
 #include <string>
 
 using namespace ombreval;
+using screenshots::Shoot;
 
 namespace {
-
-void Shoot(QWidget& window, const QString& path) {
-  window.show();
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  window.grab().save(path);
-  std::printf("%s\n", qPrintable(path));
-}
 
 canvas::Handle First(canvas::Canvas& canvas, const char* kind, int index = 0) {
   const auto all = canvas.FindAllByTag("iName", kind);

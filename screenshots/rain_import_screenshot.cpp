@@ -8,6 +8,7 @@
 #include "canvas/drawing_file.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "rain/PluImportDialog.h"
+#include "Shoot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,15 +17,9 @@
 #include <cstdio>
 
 using namespace ombreval;
+using screenshots::Shoot;
 
 namespace {
-
-void Shoot(QWidget& window, const QString& path) {
-  window.show();
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  window.grab().save(path);
-  std::printf("%s\n", qPrintable(path));
-}
 
 void Older(canvas::Canvas& canvas, const char* kind, const char* id, const char* comment,
            const char* file) {

@@ -8,6 +8,7 @@
 #include "network/CoordinateTransform.h"
 #include "platform/ui/QtUserInterface.h"
 #include "rain/RainWindows.h"
+#include "Shoot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,17 +16,7 @@
 #include <cstdio>
 
 using namespace ombreval;
-
-namespace {
-
-void Shoot(QWidget& window, const QString& path) {
-  window.show();
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  window.grab().save(path);
-  std::printf("%s\n", qPrintable(path));
-}
-
-}  // namespace
+using screenshots::Shoot;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

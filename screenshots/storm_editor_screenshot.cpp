@@ -8,6 +8,7 @@
 #include "curves/trevanil/TrevanilWindow.h"
 #include "platform/ui/QtUserInterface.h"
 #include "rain/StormEditorWindows.h"
+#include "Shoot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,15 +18,9 @@
 #include <utility>
 
 using namespace ombreval;
+using screenshots::Shoot;
 
 namespace {
-
-void Shoot(QWidget& window, const QString& path) {
-  window.show();
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  window.grab().save(path);
-  std::printf("%s\n", qPrintable(path));
-}
 
 using Tags = std::initializer_list<std::pair<const char*, const char*>>;
 

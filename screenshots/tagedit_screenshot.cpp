@@ -6,6 +6,7 @@
 #include "canvas/drawing_file.h"
 #include "platform/ui/QtUserInterface.h"
 #include "tools/TagEditWindow.h"
+#include "Shoot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,16 +15,7 @@
 #include <cstdio>
 
 using namespace ombreval;
-
-namespace {
-
-void Shoot(QWidget& window, const QString& path) {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  window.grab().save(path);
-  std::printf("%s\n", qPrintable(path));
-}
-
-}  // namespace
+using screenshots::Shoot;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
