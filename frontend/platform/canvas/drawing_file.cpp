@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -559,29 +558,15 @@ void ExpectMember(JsonReader& r, const char* wanted) {
   }
 }
 
-std::string ReadWholeFile(const fs::path& path, std::uintmax_t limit) {
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec) throw CanvasError("Fichier introuvable ou illisible : " + path.string());
-  if (size > limit) throw CanvasError("Fichier trop gros : " + path.string());
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CanvasError("Fichier illisible : " + path.string());
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  if (in.gcount() != static_cast<std::streamsize>(size)) {
-    throw CanvasError("Lecture incomplète : " + path.string());
-  }
-  return bytes;
-}
-
-// A drawing's bytes, read in one piece into memory that is not first filled with zeros.
+// A file's bytes (a drawing, a picture), read in one piece into memory that is not first filled
+// with zeros.
 struct FileBytes {
   std::unique_ptr<char[]> data;
   std::size_t size = 0;
   std::string_view Text() const { return {data.get(), size}; }
 };
 
-FileBytes ReadDrawingBytes(const fs::path& path) {
+FileBytes ReadWholeFile(const fs::path& path, std::uintmax_t limit) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw CanvasError("Fichier introuvable ou illisible : " + path.string());
   struct Closer {
@@ -593,7 +578,7 @@ FileBytes ReadDrawingBytes(const fs::path& path) {
     throw CanvasError("Fichier introuvable ou illisible : " + path.string());
   }
   const auto size = static_cast<std::uintmax_t>(status.st_size);
-  if (size > kMaxDrawingFileBytes) throw CanvasError("Fichier trop gros : " + path.string());
+  if (size > limit) throw CanvasError("Fichier trop gros : " + path.string());
   FileBytes bytes{std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size) + 1),
                   static_cast<std::size_t>(size)};
   std::size_t done = 0;
@@ -630,10 +615,6 @@ fs::path FindIgnoringCase(const fs::path& path) {
   throw CanvasError("Erreur de sauvegarde de " + path.string() + " : " + why);
 }
 
-}  // namespace
-
-namespace {
-
 // Writes the drawing's text into `out`. With a `flush`, the text is handed over piece by piece
 // (each time it passes about a megabyte, and at the end), so that a large drawing is never held
 // whole in memory; without one, it stays whole in `out`.
@@ -643,11 +624,11 @@ void WriteDrawingText(const Canvas& canvas, DrawingScope scope, std::string& out
   // a handle in the file is its rank among them.
   std::vector<const CanvasObject*> written;
   std::vector<Handle> handles;
-  auto position = [&](Handle h) { return PositionOf(handles, h); };
   for (const auto& [h, object] : canvas.Objects()) {
     if (scope == DrawingScope::Selection) {
       if (!canvas.IsSelected(h)) continue;
-      if (object.IsConnector() && (position(object.ends[0]) < 0 || position(object.ends[1]) < 0)) {
+      if (object.IsConnector() &&
+          (PositionOf(handles, object.ends[0]) < 0 || PositionOf(handles, object.ends[1]) < 0)) {
         continue;
       }
     }
@@ -842,7 +823,7 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
 std::vector<Handle> ReadDrawingFile(Canvas& canvas, const fs::path& path, LoadMode mode) {
   DrawingContent content;
   try {
-    content = ParseDrawing(ReadDrawingBytes(path).Text());
+    content = ParseDrawing(ReadWholeFile(path, kMaxDrawingFileBytes).Text());
   } catch (const CanvasError& e) {
     throw CanvasError("Dessin " + path.string() + " refusé : " + e.what());
   }
@@ -875,10 +856,10 @@ PicturePtr LoadPictureFile(const fs::path& requested) {
 
 PicturePtr ReadPictureFile(const fs::path& path) {
   const std::string extension = LowerCase(path.extension().string());
-  std::string bytes = ReadWholeFile(path, kMaxPictureBytes);
+  const FileBytes bytes = ReadWholeFile(path, kMaxPictureBytes);
   auto picture = std::make_shared<Picture>();
   picture->format = extension.empty() ? std::string() : extension.substr(1);
-  picture->bytes.assign(bytes.begin(), bytes.end());
+  picture->bytes.assign(bytes.data.get(), bytes.data.get() + bytes.size);
   return picture;
 }
 
