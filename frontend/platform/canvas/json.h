@@ -47,8 +47,8 @@ class JsonReader {
   std::string ReadString();
   // The same into `out`, which keeps its room.
   void ReadString(std::string& out);
-  // An array of exactly two texts in its plainest form, ["first","second"], with no white space
-  // and no escape in it: read into the two strings, true. False (nothing read) for any other
+  // An array of exactly two texts in its plainest form, ["first","second"]: plain ASCII, no
+  // white space, no escape. Read into the two strings, true. False (nothing read) for any other
   // form, which the caller then reads value by value.
   bool ReadPlainPair(std::string& first, std::string& second);
   std::int64_t ReadInteger(std::int64_t min, std::int64_t max);
