@@ -88,18 +88,29 @@ QPointF LeaveEllipse(const QRectF& r, const QPointF& to) {
   return {c.x() + dx * k, c.y() + dy * k};
 }
 
-// An arrowhead with its tip at `tip`, pointing along the direction from `from`.
-void Arrow(QPainter& painter, const QPointF& from, const QPointF& tip, double length,
-           double width, const QColor& colour) {
+// The corners of an arrowhead with its tip at `tip`, pointing along the direction from `from`;
+// false when the two points are one (no direction).
+bool ArrowCorners(const QPointF& from, const QPointF& tip, double length, double width,
+                  QPointF (&head)[3]) {
   const double dx = tip.x() - from.x();
   const double dy = tip.y() - from.y();
   const double d = std::hypot(dx, dy);
-  if (d <= 0) return;
+  if (d <= 0) return false;
   const double ux = dx / d;
   const double uy = dy / d;
   const QPointF base(tip.x() - ux * length, tip.y() - uy * length);
   const QPointF side(-uy * width / 2, ux * width / 2);
-  const QPointF head[3] = {tip, base + side, base - side};
+  head[0] = tip;
+  head[1] = base + side;
+  head[2] = base - side;
+  return true;
+}
+
+// An arrowhead with its tip at `tip`, pointing along the direction from `from`.
+void Arrow(QPainter& painter, const QPointF& from, const QPointF& tip, double length,
+           double width, const QColor& colour) {
+  QPointF head[3];
+  if (!ArrowCorners(from, tip, length, width, head)) return;
   // The pen and brush are put back by hand: a whole save of the painter's state for each of
   // thousands of arrows weighs more than the arrows.
   const QPen pen = painter.pen();
@@ -434,18 +445,10 @@ struct CanvasPainter::LinkBatch {
   // An arrowhead with its tip at `tip`, pointing along the direction from `from`.
   void Arrow(const QColor& colour, const QPointF& from, const QPointF& tip, double length,
              double width) {
-    const double dx = tip.x() - from.x();
-    const double dy = tip.y() - from.y();
-    const double d = std::hypot(dx, dy);
-    if (d <= 0) return;
-    const double ux = dx / d;
-    const double uy = dy / d;
-    const QPointF base(tip.x() - ux * length, tip.y() - uy * length);
-    const QPointF side(-uy * width / 2, ux * width / 2);
+    QPointF head[3];
+    if (!ArrowCorners(from, tip, length, width, head)) return;
     std::vector<QPointF>& corners = Of(arrows, colour).corners;
-    corners.push_back(tip);
-    corners.push_back(base + side);
-    corners.push_back(base - side);
+    corners.insert(corners.end(), std::begin(head), std::end(head));
   }
 
   void Draw(QPainter& painter) {
