@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     model.SelectNone();
     int selected = 0;
     for (const auto& [handle, object] : model.Objects()) {
-      const std::string* iName = object.FindTag("iName");
+      const std::optional<std::string_view> iName = object.FindTag("iName");
       if (iName && *iName == "99" && selected < 2 && !object.hidden) {
         model.SetCurrentObject(handle);
         model.SetSelected(true);

@@ -122,8 +122,8 @@ struct MapFixture : ::testing::Test, network::testing::TestNetwork {
   }
   std::string MapTag(Handle h, const char* key) {
     const canvas::CanvasObject* o = map.Find(h);
-    const std::string* v = o ? o->FindTag(key) : nullptr;
-    return v ? *v : "<no tag>";
+    const std::optional<std::string_view> v = o ? o->FindTag(key) : std::nullopt;
+    return std::string(v.value_or("<no tag>"));
   }
   canvas::Colour MapColour(Handle h) { return map.Find(h)->attributes.lineColour; }
 };
@@ -205,7 +205,7 @@ TEST_F(MapFixture, DesignRowsAndModeMismatch) {
   again.DessMapSource(canvas);
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_TRUE(ui.boxes()[0].text.startsWith("Attentention le mode de calcul actuel"));
-  EXPECT_EQ(other.Find(c1)->FindTag("Taux"), nullptr);
+  EXPECT_EQ(other.Find(c1)->FindTag("Taux"), std::nullopt);
 }
 
 TEST_F(MapFixture, ScaleProblems) {
@@ -267,8 +267,8 @@ TEST(CapacityMapSample, DiversionBasinBothModes) {
   const auto tagOf = [](canvas::Canvas& c, const char* id, const char* key) {
     const auto found = c.FindAllByTag("Id", id);
     if (found.empty()) return std::string("<no object>");
-    const std::string* v = c.Find(found[0])->FindTag(key);
-    return v ? *v : std::string("<no tag>");
+    const std::optional<std::string_view> v = c.Find(found[0])->FindTag(key);
+    return std::string(v.value_or("<no tag>"));
   };
   const auto colourOf = [](canvas::Canvas& c, const char* id) {
     return c.Find(c.FindAllByTag("Id", id).at(0))->attributes.lineColour;

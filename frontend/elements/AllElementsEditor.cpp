@@ -258,8 +258,9 @@ bool AllElementsEditor::Exists(int tab, int row) const {
   const Handle h = RowHandle(tab, row);
   if (h <= 10 || !canvas_.Exists(h)) return false;
   const canvas::CanvasObject* object = canvas_.Find(h);
-  const std::string* kind = object == nullptr ? nullptr : object->FindTag("iName");
-  return kind != nullptr && network::TrimBlanks(*kind) == std::to_string(TabKind(tab));
+  const std::optional<std::string_view> kind =
+      object == nullptr ? std::nullopt : object->FindTag("iName");
+  return kind.has_value() && network::TrimBlanks(*kind) == std::to_string(TabKind(tab));
 }
 
 bool AllElementsEditor::Open() {

@@ -149,8 +149,9 @@ bool PropertyForm::CheckIdentifier(const QString& identifier) {
   for (const Handle h : canvas_.FindAllByTag("iName", std::to_string(kindCode_))) {
     if (h == element_) continue;
     const canvas::CanvasObject* object = canvas_.Find(h);
-    const std::string* label = object == nullptr ? nullptr : object->FindTag("libell");
-    if (label == nullptr || network::UpperCase(network::TrimBlanks(*label)) != wanted) continue;
+    const std::optional<std::string_view> label =
+        object == nullptr ? std::nullopt : object->FindTag("libell");
+    if (!label || network::UpperCase(network::TrimBlanks(*label)) != wanted) continue;
     ctx_.ui().messageBox(identifier + QStringLiteral(" existe déjà."), ui::kProgramTitle,
                          ui::MessageIcon::None, ui::MessageButtons::Ok);
     grid_.SetText(2, 1, oldIdentifier_);

@@ -31,7 +31,7 @@ std::string Tag(canvas::Canvas& canvas, canvas::Handle h, std::string_view key) 
   const canvas::CanvasObject* o = canvas.Find(h);
   if (!o) return {};
   for (const auto& [k, v] : o->tags) {
-    if (k == key) return v;
+    if (k == key) return std::string(v);
   }
   return {};
 }

@@ -86,7 +86,7 @@ std::string DrawingEditor::TagOf(canvas::Handle h, std::string_view key) {
   const canvas::CanvasObject* o = Canvas().Find(h);
   if (!o) return {};
   for (const auto& [k, v] : o->tags) {
-    if (k == key) return v;
+    if (k == key) return std::string(v);
   }
   return {};
 }

@@ -23,7 +23,7 @@ std::string TagOf(canvas::Canvas& canvas, canvas::Handle h, std::string_view key
   const canvas::CanvasObject* o = canvas.Find(h);
   if (!o) return {};
   for (const auto& [k, v] : o->tags) {
-    if (k == key) return v;
+    if (k == key) return std::string(v);
   }
   return {};
 }

@@ -36,8 +36,8 @@ std::filesystem::path FsPath(const QString& path) {
 }
 
 QString TagOf(const canvas::CanvasObject& object, std::string_view key) {
-  const std::string* value = object.FindTag(key);
-  return value ? QString::fromStdString(*value) : QString();
+  const std::optional<std::string_view> value = object.FindTag(key);
+  return value ? QString::fromUtf8(*value) : QString();
 }
 
 // The kind code of an object; 0 when its `iName` reads as no whole number (shapes, parameters).

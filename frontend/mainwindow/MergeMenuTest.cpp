@@ -144,16 +144,17 @@ class MergeMenuTest : public ::testing::Test {
   std::string TagOf(Handle h, const std::string& key) {
     const canvas::CanvasObject* o = model.Find(h);
     if (o == nullptr) return "<no object>";
-    const std::string* v = o->FindTag(key);
-    return v == nullptr ? "<no tag>" : *v;
+    const std::optional<std::string_view> v = o->FindTag(key);
+    return std::string(v.value_or("<no tag>"));
   }
   // Tags of the calibration objects (kinds 15 and 150), in drawing order.
   std::vector<std::map<std::string, std::string>> CalibrationTags() {
     std::vector<std::map<std::string, std::string>> all;
     for (const auto& [h, o] : model.Objects()) {
-      const std::string* kind = o.FindTag("iName");
-      if (kind == nullptr || (*kind != "15" && *kind != "150")) continue;
-      all.emplace_back(o.tags.begin(), o.tags.end());
+      const std::optional<std::string_view> kind = o.FindTag("iName");
+      if (!kind || (*kind != "15" && *kind != "150")) continue;
+      const std::vector<canvas::Tag> tags = o.tags.ToVector();
+      all.emplace_back(tags.begin(), tags.end());
     }
     return all;
   }

@@ -87,7 +87,7 @@ bool NetworkDocument::KindExists(const char* kind) {
 
 bool NetworkDocument::HasElements() {
   for (const auto& [handle, object] : Canvas().Objects()) {
-    const std::string* kind = object.FindTag("iName");
+    const std::optional<std::string_view> kind = object.FindTag("iName");
     if (!kind) continue;
     const double code = network::TextToNumber(*kind);
     if (code >= 1 && code <= 99) return true;
@@ -436,7 +436,7 @@ void NetworkDocument::FrameNetworkIfCut() {
 bool NetworkDocument::NetworkWhollyInView() const {
   const canvasview::RectF seen = view_.VisibleRect();
   for (const auto& [handle, object] : view_.Model().Objects()) {
-    const std::string* code = object.FindTag("iName");
+    const std::optional<std::string_view> code = object.FindTag("iName");
     const double kind = code ? network::TextToNumber(*code) : 0.0;
     if (!(kind > 0 && kind < 100)) continue;
     if (object.bounds.left < seen.left || object.bounds.right > seen.right ||

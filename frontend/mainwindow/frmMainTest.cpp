@@ -353,12 +353,12 @@ TEST(FrmMainView, TheOpenedSampleNetworkLiesWhollyInTheCanvas) {
     ASSERT_EQ(view.HeightPx(), area.height());
     int elements = 0;
     for (const auto& [handle, object] : window.MDraw1().Objects()) {
-      const std::string* code = object.FindTag("iName");
-      const int kind = code ? std::atoi(code->c_str()) : 0;
+      const std::optional<std::string_view> code = object.FindTag("iName");
+      const int kind = code ? std::atoi(std::string(*code).c_str()) : 0;
       if (kind <= 0 || kind >= 100) continue;
       ++elements;
-      const std::string* id = object.FindTag("Id");
-      SCOPED_TRACE(id ? *id : std::to_string(handle));
+      const std::optional<std::string_view> id = object.FindTag("Id");
+      SCOPED_TRACE(id ? std::string(*id) : std::to_string(handle));
       const canvasview::PointF a = view.DrawingToPixel(
           {static_cast<double>(object.bounds.left), static_cast<double>(object.bounds.top)});
       const canvasview::PointF b = view.DrawingToPixel(

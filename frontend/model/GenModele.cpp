@@ -86,8 +86,8 @@ bool OpenModelDrawing(canvas::Canvas& canvas, core::ProgramContext& ctx, const Q
   }
   ctx.activeScenarioId.clear();
   for (const canvas::Handle h : canvas.FindAllByTag("iName", "112")) {
-    const std::string* id = canvas.Find(h)->FindTag("Id");
-    if (id != nullptr) ctx.activeScenarioId = core::TrimBlanks(QString::fromStdString(*id));
+    const std::optional<std::string_view> id = canvas.Find(h)->FindTag("Id");
+    if (id.has_value()) ctx.activeScenarioId = core::TrimBlanks(QString::fromUtf8(*id));
     break;
   }
   ctx.networkFile = path;

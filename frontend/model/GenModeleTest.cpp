@@ -192,7 +192,9 @@ TEST_F(GenModeleTest, TheGaugeMovesEightStepsAndTheCatchmentsKeepTheirNumbers) {
   EXPECT_EQ(ctx.calc.duration, 180.0);
   EXPECT_EQ(ctx.calc.timeStep, 5.0);
   std::vector<std::string> numbers;
-  for (const canvas::Handle h : canvas.FindAllByTag("iName", "1")) numbers.push_back(*canvas.Find(h)->FindTag("sNodAm"));
+  for (const canvas::Handle h : canvas.FindAllByTag("iName", "1")) {
+    numbers.emplace_back(*canvas.Find(h)->FindTag("sNodAm"));
+  }
   EXPECT_EQ(numbers, (std::vector<std::string>{"4", "5"}));
 }
 

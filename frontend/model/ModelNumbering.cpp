@@ -10,9 +10,10 @@ namespace ombreval::model {
 
 namespace {
 
-const std::string* TagOf(const canvas::Canvas& canvas, canvas::Handle h, std::string_view key) {
+std::optional<std::string_view> TagOf(const canvas::Canvas& canvas, canvas::Handle h,
+                                      std::string_view key) {
   const canvas::CanvasObject* object = canvas.Find(h);
-  return object == nullptr ? nullptr : object->FindTag(key);
+  return object == nullptr ? std::nullopt : object->FindTag(key);
 }
 
 std::string NodeKey(std::string_view id) { return network::UpperCase(network::TrimBlanks(id)); }
@@ -20,8 +21,8 @@ std::string NodeKey(std::string_view id) { return network::UpperCase(network::Tr
 }  // namespace
 
 int KindOf(const canvas::CanvasObject& object) {
-  const std::string* code = object.FindTag("iName");
-  if (code == nullptr) return 0;
+  const std::optional<std::string_view> code = object.FindTag("iName");
+  if (!code) return 0;
   const double value = network::RoundHalfEven(network::TextToNumber(*code));
   // Codes are small: anything out of range is no kind of ours.
   return std::fabs(value) < 1.0e6 ? static_cast<int>(value) : 0;
@@ -57,8 +58,7 @@ int GetTabNodId(core::ProgramContext& ctx, canvas::Canvas& canvas, std::vector<s
   ids.assign(1, std::string());
   try {
     for (const canvas::Handle h : canvas.FindAllByTag("iName", "99")) {
-      const std::string* id = TagOf(canvas, h, "Id");
-      ids.push_back(id == nullptr ? std::string() : *id);
+      ids.emplace_back(TagOf(canvas, h, "Id").value_or(std::string_view()));
     }
     return static_cast<int>(ids.size()) - 1;
   } catch (const std::exception& failure) {
@@ -87,8 +87,8 @@ std::int32_t GetLinkIndexByLibell(canvas::Canvas& canvas, canvas::Handle current
     const canvas::CanvasObject* object = canvas.Find(h);
     if (object == nullptr || !IsModelElementKind(KindOf(*object))) continue;
     ++index;
-    const std::string* libell = object->FindTag("libell");
-    if (libell != nullptr && *libell == label) {
+    const std::optional<std::string_view> libell = object->FindTag("libell");
+    if (libell.has_value() && *libell == label) {
       found = index;
       break;
     }
@@ -100,16 +100,16 @@ std::int32_t GetLinkIndexByLibell(canvas::Canvas& canvas, canvas::Handle current
 
 ModelNumbering::ModelNumbering(const canvas::Canvas& canvas) : elements_(ModelElements(canvas)) {
   for (const auto& [handle, object] : canvas.Objects()) {
-    const std::string* code = object.FindTag("iName");
-    if (code == nullptr || *code != "99") continue;
+    const std::optional<std::string_view> code = object.FindTag("iName");
+    if (!code || *code != "99") continue;
     nodes_.push_back(handle);
-    const std::string* id = object.FindTag("Id");
-    const std::string key = NodeKey(id == nullptr ? std::string_view() : *id);
+    const std::optional<std::string_view> id = object.FindTag("Id");
+    const std::string key = NodeKey(!id ? std::string_view() : *id);
     if (!key.empty()) nodeByKey_.emplace(key, static_cast<int>(nodes_.size()));
   }
   for (std::size_t i = 0; i < elements_.size(); ++i) {
-    const std::string* libell = canvas.Find(elements_[i])->FindTag("libell");
-    if (libell != nullptr) elementByLabel_.emplace(*libell, static_cast<std::int32_t>(i + 1));
+    const std::optional<std::string_view> libell = canvas.Find(elements_[i])->FindTag("libell");
+    if (libell.has_value()) elementByLabel_.emplace(*libell, static_cast<std::int32_t>(i + 1));
   }
 }
 

@@ -81,8 +81,8 @@ class NetworkBuilder {
     for (const auto& [key, value] : tags) canvas_.SetTag(key, value);
   }
   std::string IdOf(Handle h) const {
-    const std::string* id = canvas_.Find(h)->FindTag("Id");
-    return id == nullptr ? std::string() : *id;
+    const std::optional<std::string_view> id = canvas_.Find(h)->FindTag("Id");
+    return std::string(id.value_or(std::string_view()));
   }
 
  private:

@@ -58,8 +58,8 @@ class Tags {
       const auto it = index_.find(key);
       return it == index_.end() ? std::string_view() : it->second;
     }
-    const std::string* value = object_.FindTag(key);
-    return value == nullptr ? std::string_view() : std::string_view(*value);
+    const std::optional<std::string_view> value = object_.FindTag(key);
+    return !value ? std::string_view() : std::string_view(*value);
   }
   QString QText(std::string_view key) const { return FromUtf8(Text(key)); }
   QString Trimmed(std::string_view key) const { return core::TrimBlanks(QText(key)); }
@@ -451,8 +451,9 @@ std::int32_t GenFicLi1(ModelSession& session, const QString& path) {
       case 2: {
         // A reach leaving a catchment starts at the catchment's own node number.
         const canvas::CanvasObject* start = canvas.Find(tags.Object().ends[0]);
-        const std::string* startKind = start == nullptr ? nullptr : start->FindTag("iName");
-        if (startKind != nullptr && *startKind == "1") {
+        const std::optional<std::string_view> startKind =
+            start == nullptr ? std::nullopt : start->FindTag("iName");
+        if (startKind.has_value() && *startKind == "1") {
           upstream = Tags(*start).Integer("sNodAm");
         } else {
           upstream = refs.Node(tags, name, "sNodAm");
@@ -672,8 +673,8 @@ bool XtPluieFromFile(ui::UserInterface& ui, const QString& keyword, const QStrin
 
 ActionZone GetRayonXYus(const canvas::Canvas& canvas, const core::ProgramContext& ctx) {
   for (const auto& [handle, object] : canvas.Objects()) {
-    const std::string* code = object.FindTag("iName");
-    if (code == nullptr || *code != "17") continue;
+    const std::optional<std::string_view> code = object.FindTag("iName");
+    if (!code || *code != "17") continue;
     const Tags tags(object);
     const std::int32_t x = DrawingUnit(tags.Number("Xlog"));
     const std::int32_t y = DrawingUnit(tags.Number("Ylog"));

@@ -87,7 +87,7 @@ TEST_F(ModelWritersTest, TheElementListNamesNumbersAndLinksEachKindAsTheEnginesR
 
   ASSERT_EQ(GenFicNod(session, Path(".NOD")), 2);
   EXPECT_EQ(b.IdOf(bv), "Bv_1");
-  EXPECT_EQ(canvas.Find(bv)->FindTag("sNodAm") == nullptr ? "" : *canvas.Find(bv)->FindTag("sNodAm"), "3");
+  EXPECT_EQ(canvas.Find(bv)->FindTag("sNodAm").value_or(""), "3");
   ASSERT_EQ(GenFicLi1(session, Path(".LI1")), 12);
 
   const auto line = [](long index, const std::string& nameField, int cls, int type, long up, long down,

@@ -190,7 +190,7 @@ std::int32_t GetMaxIdBief(canvas::Canvas& canvas) {
   std::int32_t best = -999;
   for (const canvas::Handle h : canvas.FindAllByTag("iName", "100")) {
     const canvas::CanvasObject* reach = canvas.Find(h);
-    const std::string* id = reach ? reach->FindTag("Id") : nullptr;
+    const std::optional<std::string_view> id = reach ? reach->FindTag("Id") : std::nullopt;
     const double value = network::TextToNumber(id ? *id : std::string());
     if (value > best) {
       best = static_cast<std::int32_t>(std::min(network::RoundHalfEven(value), 2147483647.0));

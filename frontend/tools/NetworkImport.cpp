@@ -326,11 +326,11 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
   for (const Handle h : canvas.FindAllByTag("iName", "99")) {
     const canvas::CanvasObject* o = canvas.Find(h);
     if (o == nullptr) continue;
-    const std::string* libell = o->FindTag("libell");
-    const QString label = NormalisedLabel(libell ? QString::fromStdString(*libell) : QString());
+    const std::optional<std::string_view> libell = o->FindTag("libell");
+    const QString label = NormalisedLabel(libell ? QString::fromUtf8(*libell) : QString());
     if (label.isEmpty() || nodes.contains(label)) continue;
-    const std::string* id = o->FindTag("Id");
-    nodes.insert(label, Node{h, id == nullptr ? std::string() : *id});
+    const std::optional<std::string_view> id = o->FindTag("Id");
+    nodes.insert(label, Node{h, std::string(id.value_or(std::string_view()))});
   }
   const auto findNode = [&](const QString& name) -> const Node* {
     const auto it = nodes.constFind(NormalisedLabel(name));

@@ -73,8 +73,8 @@ struct NetworkImport : ::testing::Test {
   }
   std::string Tag(Handle h, const char* key) {
     const canvas::CanvasObject* o = canvas.Find(h);
-    const std::string* v = o ? o->FindTag(key) : nullptr;
-    return v ? *v : std::string("<none>");
+    const std::optional<std::string_view> v = o ? o->FindTag(key) : std::nullopt;
+    return std::string(v.value_or("<none>"));
   }
   Handle AddNode(const std::string& id, const std::string& label) {
     const Handle h = canvas.AddPicture({0, 0, 100, 100});

@@ -243,13 +243,12 @@ void TagEditor::RefusePaste() {
 void ShowObjTags(TagEditor& editor, canvas::Canvas& canvas, canvas::Handle element) {
   if (element < 1 || !canvas.Exists(element)) return;
   const canvas::CanvasObject& object = *canvas.Find(element);
-  const std::string* userId = object.FindTag(network::tag::kUserId);
+  const std::optional<std::string_view> userId = object.FindTag(network::tag::kUserId);
   editor.SetElement(element);
   editor.Debut(QStringLiteral("elm sélectionné : ") +
-               (userId ? QString::fromStdString(*userId) : QString()));
+               (userId ? QString::fromUtf8(*userId) : QString()));
   for (const auto& [key, value] : object.tags)
-    editor.AfficheMessage(QString::fromStdString(key) + kTagLineSeparator +
-                          QString::fromStdString(value));
+    editor.AfficheMessage(QString::fromUtf8(key) + kTagLineSeparator + QString::fromUtf8(value));
   editor.fIn(false);
 }
 

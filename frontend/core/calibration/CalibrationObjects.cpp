@@ -128,7 +128,7 @@ std::int32_t MajAllXYus(core::ProgramContext& ctx, Canvas& canvas) {
   canvas::Transaction edit(canvas, "Coordonnées réelles");
   std::vector<Handle> placed;
   for (const auto& [handle, object] : canvas.Objects()) {
-    const std::string* code = object.FindTag("iName");
+    const std::optional<std::string_view> code = object.FindTag("iName");
     const double kind = code ? network::TextToNumber(*code) : 0.0;
     if (kind == network::kind::kNOD || kind == network::kind::kPLU ||
         kind == network::kind::kBVS || kind == network::kind::kBV) {

@@ -37,7 +37,7 @@ struct Calibration : ::testing::Test {
   std::vector<Handle> OfKind(const std::string& kind) {
     std::vector<Handle> found;
     for (const auto& [h, o] : canvas.Objects()) {
-      const std::string* code = o.FindTag("iName");
+      const std::optional<std::string_view> code = o.FindTag("iName");
       if (code && *code == kind) found.push_back(h);
     }
     return found;

@@ -26,7 +26,7 @@ const QString kCopied = QStringLiteral(" ok %1 elm ont été copiés et prêts �
 
 std::vector<std::vector<canvas::Tag>> TagsOf(const canvas::Canvas& c) {
   std::vector<std::vector<canvas::Tag>> tags;
-  for (const auto& [h, o] : c.Objects()) tags.push_back(o.tags);
+  for (const auto& [h, o] : c.Objects()) tags.push_back(o.tags.ToVector());
   return tags;
 }
 

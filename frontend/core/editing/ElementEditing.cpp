@@ -83,8 +83,9 @@ std::int32_t SetKindSymbol(core::ProgramContext& ctx, canvasview::CanvasView& vi
   };
   auto ofKind = [&](Handle h) {
     const canvas::CanvasObject* object = canvas.Find(h);
-    const std::string* code = object == nullptr ? nullptr : object->FindTag("iName");
-    return code != nullptr && network::TextToNumber(*code) == kindCode;
+    const std::optional<std::string_view> code =
+        object == nullptr ? std::nullopt : object->FindTag("iName");
+    return code.has_value() && network::TextToNumber(*code) == kindCode;
   };
   if (canvas.SelectedCount() > 0) {
     canvas.SetCurrentObject(canvas::kSelection);

@@ -63,14 +63,16 @@ std::string_view LinkKindKey(int code) {
 
 bool IsNode(Canvas& canvas, Handle h) {
   const canvas::CanvasObject* object = canvas.Find(h);
-  const std::string* code = object == nullptr ? nullptr : object->FindTag("iName");
-  return code != nullptr && TextToNumber(*code) == network::kind::kNOD;
+  const std::optional<std::string_view> code =
+      object == nullptr ? std::nullopt : object->FindTag("iName");
+  return code.has_value() && TextToNumber(*code) == network::kind::kNOD;
 }
 
 std::string TagOf(Canvas& canvas, Handle h, std::string_view key) {
   const canvas::CanvasObject* object = canvas.Find(h);
-  const std::string* value = object == nullptr ? nullptr : object->FindTag(key);
-  return value == nullptr ? std::string() : *value;
+  const std::optional<std::string_view> value =
+      object == nullptr ? std::nullopt : object->FindTag(key);
+  return std::string(value.value_or(std::string_view()));
 }
 
 // The real position of an object from its drawing position tags.

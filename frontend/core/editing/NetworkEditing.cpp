@@ -30,8 +30,9 @@ constexpr std::int32_t kErrInvalidCall = 5;
 
 std::string TagOf(const Canvas& canvas, Handle h, std::string_view key) {
   const canvas::CanvasObject* object = canvas.Find(h);
-  const std::string* value = object == nullptr ? nullptr : object->FindTag(key);
-  return value == nullptr ? std::string() : *value;
+  const std::optional<std::string_view> value =
+      object == nullptr ? std::nullopt : object->FindTag(key);
+  return std::string(value.value_or(std::string_view()));
 }
 
 bool IsNode(const Canvas& canvas, Handle h) {

@@ -93,8 +93,8 @@ bool IsElementSymbol(const canvas::CanvasObject& object) {
                             ObjectType::Picture})) {
     return false;
   }
-  const std::string* code = object.FindTag("iName");
-  if (code == nullptr) return false;
+  const std::optional<std::string_view> code = object.FindTag("iName");
+  if (!code) return false;
   const double k = network::TextToNumber(*code);
   return k > 0 && k < 100 && k != 17;
 }
@@ -315,8 +315,8 @@ void RescaleNetworkSymbols(core::ProgramContext& ctx, canvasview::CanvasView& vi
         const canvas::Rect r = object.bounds;
         const double cx = Round((static_cast<double>(r.left) + r.right) / 2);
         const double cy = (static_cast<double>(r.top) + r.bottom) / 2;
-        const std::string* code = object.FindTag("iName");
-        const double f = code != nullptr && *code == "1" ? 1.5 : 1.0;
+        const std::optional<std::string_view> code = object.FindTag("iName");
+        const double f = code.has_value() && *code == "1" ? 1.5 : 1.0;
         canvas.SetBounds({Round(cx - f * s), Round(cy - f * s), Round(cx + f * s),
                           Round(cy + f * s)});
       }
@@ -417,8 +417,9 @@ std::int32_t CollectHandlesByTwoTags(Canvas& canvas, std::string_view value1,
   const std::string wanted = network::UpperCase(network::TrimBlanks(value2));
   for (Handle h : canvas.FindAllByTag(tag1, value1)) {
     const canvas::CanvasObject* object = canvas.Find(h);
-    const std::string* value = object == nullptr ? nullptr : object->FindTag(tag2);
-    const std::string text = value == nullptr ? std::string() : *value;
+    const std::optional<std::string_view> value =
+        object == nullptr ? std::nullopt : object->FindTag(tag2);
+    const std::string text(value.value_or(std::string_view()));
     if (network::UpperCase(network::TrimBlanks(text)) == wanted) handles.push_back(h);
   }
   return static_cast<std::int32_t>(handles.size() - 1);

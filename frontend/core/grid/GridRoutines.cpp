@@ -351,7 +351,7 @@ canvas::Handle SS_SaveToObj(ProgramContext& ctx, canvas::Canvas& canvas, int gro
   // Only the records of this kind that carry this Id are replaced: the other grids kept under
   // the same kind stay.
   for (const canvas::Handle h : canvas.FindAllByTag("Id", idText)) {
-    const std::string* kind = canvas.Find(h)->FindTag("iName");
+    const std::optional<std::string_view> kind = canvas.Find(h)->FindTag("iName");
     if (kind && *kind == kindText) canvas.DeleteObject(h);
   }
   const canvas::Handle h = NewLibraryObject(ctx, canvas);

@@ -167,7 +167,7 @@ TEST_F(Builder, ALinkTakesTheCurrentAttributesAndNoEndTags) {
   EXPECT_EQ(o->lineEnds[0].style, 0);
   EXPECT_EQ(o->lineEnds[1].style, 0);
   for (const char* key : {"sNodAm", "sNodAv", "ZRam", "ZRav", "L"}) {
-    EXPECT_EQ(o->FindTag(key), nullptr) << key;
+    EXPECT_EQ(o->FindTag(key), std::nullopt) << key;
   }
 }
 

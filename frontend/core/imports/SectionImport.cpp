@@ -101,7 +101,7 @@ bool KindTagValueExists(canvas::Canvas& canvas, const QString& value, const QStr
   const std::string tagKey = key.toStdString();
   for (const canvas::Handle h :
        canvas.FindAllByTag("iName", network::IntegerToText(kind))) {
-    const std::string* tag = canvas.Find(h)->FindTag(tagKey);
+    const std::optional<std::string_view> tag = canvas.Find(h)->FindTag(tagKey);
     const std::string found = tag ? network::TrimBlanks(*tag) : std::string();
     if (network::SameTextIgnoringCase(found, wanted)) return true;
   }

@@ -72,8 +72,8 @@ struct TestNetwork {
   std::string TagOf(Handle h, const std::string& key) {
     const canvas::CanvasObject* object = canvas.Find(h);
     if (object == nullptr) return "<no object>";
-    const std::string* value = object->FindTag(key);
-    return value == nullptr ? "<no tag>" : *value;
+    const std::optional<std::string_view> value = object->FindTag(key);
+    return std::string(value.value_or("<no tag>"));
   }
   TagList TagsOf(Handle h) {
     const canvas::CanvasObject* object = canvas.Find(h);

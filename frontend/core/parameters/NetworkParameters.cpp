@@ -101,9 +101,9 @@ std::int32_t MoveDataObjectsToDataPoint(ProgramContext& ctx, canvas::Canvas& can
   // Collected first: moving objects while walking is left to nobody's guess.
   std::vector<canvas::Handle> moved;
   for (const auto& [handle, object] : canvas.Objects()) {
-    const std::string* name = object.FindTag("iName");
+    const std::optional<std::string_view> name = object.FindTag("iName");
     const double code = name ? network::TextToNumber(*name) : 0.0;
-    const std::string* id = object.FindTag("Id");
+    const std::optional<std::string_view> id = object.FindTag("Id");
     if ((code >= low && code <= high) || (id && *id == kParamReseau)) moved.push_back(handle);
   }
   for (const canvas::Handle h : moved) {

@@ -30,12 +30,12 @@ class NetworkParametersTest : public ::testing::Test {
   std::vector<Handle> WithId(const std::string& id) { return canvas.FindAllByTag("Id", id); }
   std::vector<std::string> KeysOf(Handle h) {
     std::vector<std::string> keys;
-    for (const auto& tag : canvas.Find(h)->tags) keys.push_back(tag.first);
+    for (const auto& tag : canvas.Find(h)->tags) keys.emplace_back(tag.first);
     return keys;
   }
   std::string TagOf(Handle h, const std::string& key) {
-    const std::string* value = canvas.Find(h)->FindTag(key);
-    return value ? *value : std::string("<none>");
+    const std::optional<std::string_view> value = canvas.Find(h)->FindTag(key);
+    return std::string(value.value_or("<none>"));
   }
   Handle AddRecord(const std::string& kind, const std::string& id, canvas::Rect bounds) {
     const Handle h = canvas.AddPrimitive(canvas::ObjectType::Rectangle, bounds);

@@ -40,8 +40,8 @@ class Placing : public ::testing::Test {
 
   canvas::Rect BoundsOf(canvas::Handle h) { return canvas.Find(h)->bounds; }
   std::string TagOf(canvas::Handle h, const char* key) {
-    const std::string* v = canvas.Find(h)->FindTag(key);
-    return v ? *v : std::string();
+    const std::optional<std::string_view> v = canvas.Find(h)->FindTag(key);
+    return std::string(v.value_or(std::string_view()));
   }
 
   ui::ScriptedUserInterface fake;

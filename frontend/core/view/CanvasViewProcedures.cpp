@@ -192,7 +192,7 @@ NetworkBounds ergetResoBound(core::ProgramContext& ctx, CanvasView& view) {
       return b;
     }
     for (const auto& [handle, object] : canvas.Objects()) {
-      const std::string* code = object.FindTag("iName");
+      const std::optional<std::string_view> code = object.FindTag("iName");
       const double kind = code ? network::TextToNumber(*code) : 0.0;
       if (!(kind > 0 && kind < 100)) continue;
       b.xMin = std::min(b.xMin, object.bounds.left);

@@ -164,7 +164,7 @@ Handle Canvas::Insert(CanvasObject&& object) {
     for (Handle end : object.ends) TouchLinks(end);
   }
   CanvasObject& stored = objects_.emplace(h, std::move(object)).first->second;
-  for (const canvas::Tag& tag : stored.tags) IndexTag(h, tag.first, tag.second);
+  for (const TagView tag : stored.tags) IndexTag(h, tag.first, tag.second);
   if (stored.IsConnector()) {
     for (Handle end : stored.ends) objects_.at(end).connectors.push_back(h);
     UpdateConnectorBounds(stored);
@@ -241,7 +241,7 @@ void Canvas::Erase(Handle h) {
       list.erase(std::remove(list.begin(), list.end(), h), list.end());
     }
   }
-  for (const canvas::Tag& tag : object.tags) UnindexTag(h, tag.first, tag.second);
+  for (const TagView tag : object.tags) UnindexTag(h, tag.first, tag.second);
   if (!object.IsConnector()) grid_.Erase(h, object.bounds);
   selection_.erase(h);
   objects_.erase(it);
@@ -294,14 +294,14 @@ const ValueIndex* Canvas::IndexOf(std::string_view key) const {
   return it == index_.end() ? nullptr : &it->second;
 }
 
-void Canvas::IndexTag(Handle h, const std::string& key, const std::string& value) {
+void Canvas::IndexTag(Handle h, std::string_view key, std::string_view value) {
   ValueIndex* values = IndexOf(key);
   if (values == nullptr) return;
   std::string buffer;
   values->Add(Folded(value, buffer), h);
 }
 
-void Canvas::UnindexTag(Handle h, const std::string& key, const std::string& value) {
+void Canvas::UnindexTag(Handle h, std::string_view key, std::string_view value) {
   ValueIndex* values = IndexOf(key);
   if (values == nullptr) return;
   std::string buffer;
@@ -310,12 +310,12 @@ void Canvas::UnindexTag(Handle h, const std::string& key, const std::string& val
 
 std::string Canvas::Tag(std::string_view key) const {
   if (!IsRealHandle(current_)) return {};
-  const std::string* value = CurrentReal().FindTag(key);
-  return value == nullptr ? std::string() : *value;
+  const std::optional<std::string_view> value = CurrentReal().FindTag(key);
+  return value ? std::string(*value) : std::string();
 }
 
 bool Canvas::HasTag(std::string_view key) const {
-  return IsRealHandle(current_) && CurrentReal().FindTag(key) != nullptr;
+  return IsRealHandle(current_) && CurrentReal().FindTag(key).has_value();
 }
 
 void Canvas::SetTag(std::string_view key, std::string_view value) {
@@ -324,35 +324,35 @@ void Canvas::SetTag(std::string_view key, std::string_view value) {
   CheckUtf8(key);
   CheckUtf8(value);
   CanvasObject& object = CurrentReal();
-  auto it = std::find_if(object.tags.begin(), object.tags.end(),
-                         [&](const canvas::Tag& t) { return t.first == key; });
-  if (it == object.tags.end()) {
+  const std::size_t i = object.tags.IndexOf(key);
+  if (i == object.tags.size()) {
     if (object.tags.size() >= kMaxTagsPerObject) Fail("Trop d'étiquettes sur l'objet");
     Touch(current_);
-    object.tags.emplace_back(std::string(key), std::string(value));
+    object.tags.Append(key, value);
+    // Indexed from the list: key and value may be views into it, which the change can move.
     IndexTag(current_, object.tags.back().first, object.tags.back().second);
   } else {
-    if (it->second == value) return;
+    const std::string_view old = object.tags[i].second;
+    if (old == value) return;
     Touch(current_);
-    UnindexTag(current_, it->first, it->second);
-    it->second.assign(value);
-    IndexTag(current_, it->first, it->second);
+    UnindexTag(current_, key, old);
+    object.tags.SetValue(i, value);
+    IndexTag(current_, object.tags[i].first, object.tags[i].second);
   }
   Notify(Change::Kind::Tags, current_);
 }
 
 void Canvas::ReserveTags(std::size_t count) {
-  CurrentReal().tags.reserve(std::min<std::size_t>(count, kMaxTagsPerObject));
+  CurrentReal().tags.Reserve(std::min<std::size_t>(count, kMaxTagsPerObject));
 }
 
 void Canvas::RemoveTag(std::string_view key) {
   CanvasObject& object = CurrentReal();
-  auto it = std::find_if(object.tags.begin(), object.tags.end(),
-                         [&](const canvas::Tag& t) { return t.first == key; });
-  if (it == object.tags.end()) return;
+  const std::size_t i = object.tags.IndexOf(key);
+  if (i == object.tags.size()) return;
   Touch(current_);
-  UnindexTag(current_, it->first, it->second);
-  object.tags.erase(it);
+  UnindexTag(current_, key, object.tags[i].second);
+  object.tags.Erase(i);
   Notify(Change::Kind::Tags, current_);
 }
 
@@ -366,7 +366,7 @@ std::string Canvas::TagKey(int position) const {
   if (position < 0 || static_cast<std::size_t>(position) >= object.tags.size()) {
     Fail("Position d'étiquette hors limites : " + std::to_string(position));
   }
-  return object.tags[static_cast<std::size_t>(position)].first;
+  return std::string(object.tags[static_cast<std::size_t>(position)].first);
 }
 
 std::string Canvas::TagValue(int position) const {
@@ -374,7 +374,7 @@ std::string Canvas::TagValue(int position) const {
   if (position < 0 || static_cast<std::size_t>(position) >= object.tags.size()) {
     Fail("Position d'étiquette hors limites : " + std::to_string(position));
   }
-  return object.tags[static_cast<std::size_t>(position)].second;
+  return std::string(object.tags[static_cast<std::size_t>(position)].second);
 }
 
 void Canvas::SetTagValue(int position, std::string_view value) {
@@ -391,7 +391,7 @@ void Canvas::AddIndexedKey(std::string_view key) {
   if (!key.empty()) indexedFirstBytes_[static_cast<unsigned char>(key.front())] = true;
   std::string buffer;
   for (const auto& [h, object] : objects_) {
-    if (const std::string* value = object.FindTag(key)) values.Add(Folded(*value, buffer), h);
+    if (const auto value = object.FindTag(key)) values.Add(Folded(*value, buffer), h);
   }
 }
 
@@ -400,8 +400,8 @@ bool Canvas::IsIndexedKey(std::string_view key) const {
 }
 
 bool Canvas::Matches(const CanvasObject& object, const SearchState& s) const {
-  const std::string* value = object.FindTag(s.key);
-  if (value == nullptr) return false;
+  const std::optional<std::string_view> value = object.FindTag(s.key);
+  if (!value) return false;
   return s.ignoreCase ? FoldCase(*value) == FoldCase(s.value) : *value == s.value;
 }
 
@@ -1099,7 +1099,7 @@ void Canvas::Touch(Handle h, bool tags) {
                  .first->second.get();
   } else {
     // Geometry and attributes only: the tags, most of an element's weight, are not copied.
-    std::vector<canvas::Tag> kept = std::move(live->second.tags);
+    TagList kept = std::move(live->second.tags);
     try {
       record = before.emplace(h, std::make_unique<SavedObject>(live->second, false))
                    .first->second.get();
@@ -1134,7 +1134,7 @@ bool Canvas::Unchanged(Handle h, const std::unique_ptr<SavedObject>& saved) {
   if (!saved) return live == objects_.end();
   if (live == objects_.end()) return false;
   if (saved->withTags) return live->second == saved->object;
-  std::vector<canvas::Tag> kept = std::move(live->second.tags);
+  TagList kept = std::move(live->second.tags);
   const bool same = live->second == saved->object;
   live->second.tags = std::move(kept);
   return same;
@@ -1231,14 +1231,14 @@ bool Canvas::Undo() {
 void Canvas::RemoveRaw(Handle h) {
   auto it = objects_.find(h);
   if (it == objects_.end()) return;
-  for (const canvas::Tag& tag : it->second.tags) UnindexTag(h, tag.first, tag.second);
+  for (const TagView tag : it->second.tags) UnindexTag(h, tag.first, tag.second);
   if (!it->second.IsConnector()) grid_.Erase(h, it->second.bounds);
   objects_.erase(it);
 }
 
 void Canvas::InsertRaw(Handle h, CanvasObject&& object) {
   CanvasObject& stored = objects_.emplace(h, std::move(object)).first->second;
-  for (const canvas::Tag& tag : stored.tags) IndexTag(h, tag.first, tag.second);
+  for (const TagView tag : stored.tags) IndexTag(h, tag.first, tag.second);
   if (!stored.IsConnector()) grid_.Insert(h, stored.bounds);
 }
 
@@ -1260,7 +1260,7 @@ void Canvas::Restore(const Saved& before, const SavedLinks& links,
       // Geometry and attributes only: put back in place; the tags and their index stay.
       CanvasObject& object = live->second;
       if (!object.IsConnector()) grid_.Erase(h, object.bounds);
-      std::vector<canvas::Tag> tags = std::move(object.tags);
+      TagList tags = std::move(object.tags);
       object = state->object;
       object.tags = std::move(tags);
       if (!object.IsConnector()) grid_.Insert(h, object.bounds);

@@ -342,8 +342,8 @@ class Canvas {
   ValueIndex* IndexOf(std::string_view key) {
     return const_cast<ValueIndex*>(std::as_const(*this).IndexOf(key));
   }
-  void IndexTag(Handle h, const std::string& key, const std::string& value);
-  void UnindexTag(Handle h, const std::string& key, const std::string& value);
+  void IndexTag(Handle h, std::string_view key, std::string_view value);
+  void UnindexTag(Handle h, std::string_view key, std::string_view value);
   bool Matches(const CanvasObject& object, const SearchState& s) const;
   Handle NextMatch(SearchState& s);
   std::vector<Handle> Adopt(DrawingContent&& content);

@@ -4,15 +4,15 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "canvas/canvas_types.h"
+#include "canvas/tag_list.h"
 
 namespace ombreval::canvas {
-
-using Tag = std::pair<std::string, std::string>;  // key, value
 
 struct CanvasObject {
   ObjectType type = ObjectType::Rectangle;
@@ -23,7 +23,7 @@ struct CanvasObject {
   Attributes attributes;
   std::array<LineEnd, kLineEndSlots> lineEnds{};
   bool hidden = false;           // data objects: never drawn, never hit by the mouse
-  std::vector<Tag> tags;         // in the order in which their keys were first written
+  TagList tags;                  // in the order in which their keys were first written
   std::array<Handle, 2> ends{kNoObject, kNoObject};  // connectors: end 0 upstream, end 1 downstream
   std::vector<Handle> connectors;  // connectors joined to this object, in creation order
   // Objects grouped together share the handle of the group's first member (0: in no group):
@@ -36,13 +36,9 @@ struct CanvasObject {
   bool IsConnector() const { return type == ObjectType::Connector; }
   friend bool operator==(const CanvasObject&, const CanvasObject&) = default;
 
-  // The value of a tag, nullptr when the object has no tag of that key.
-  const std::string* FindTag(std::string_view key) const {
-    for (const auto& tag : tags) {
-      if (tag.first == key) return &tag.second;
-    }
-    return nullptr;
-  }
+  // The value of a tag, nothing when the object has no tag of that key. The view holds until the
+  // object's tags change.
+  std::optional<std::string_view> FindTag(std::string_view key) const { return tags.Find(key); }
 };
 
 // True when object a (handle ha) is drawn before, that is under, object b (handle hb).

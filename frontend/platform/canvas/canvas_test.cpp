@@ -12,7 +12,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-std::vector<Tag> TagsOf(const Canvas& c, Handle h) { return c.Find(h)->tags; }
+std::vector<Tag> TagsOf(const Canvas& c, Handle h) { return c.Find(h)->tags.ToVector(); }
 
 Handle AddTagged(Canvas& c, Rect r, std::initializer_list<Tag> tags) {
   const Handle h = c.AddPrimitive(ObjectType::Rectangle, r);
@@ -50,6 +50,11 @@ TEST(CanvasTags, WritesKeepTheOrderOfFirstWriting) {
       {"value written by position", {{'s', "a", "1", 0}, {'s', "b", "2", 0}, {'p', "", "x", 1}},
        {{"a", "1"}, {"b", "x"}}},
       {"accented values", {{'s', "libell", "Déversoir été", 0}}, {{"libell", "Déversoir été"}}},
+      {"values growing, shrinking and removed again and again",
+       {{'s', "a", "1", 0}, {'s', "b", "22", 0}, {'s', "a", "333", 0}, {'s', "b", "4444", 0},
+        {'s', "a", "55555", 0}, {'s', "a", "", 0}, {'r', "b", "", 0}, {'s', "c", "7", 0},
+        {'s', "a", "666666", 0}, {'p', "", "Chemin de la Prairie", 1}},
+       {{"a", "666666"}, {"c", "Chemin de la Prairie"}}},
   };
   for (const auto& c : cases) {
     Canvas canvas;

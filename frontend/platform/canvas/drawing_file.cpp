@@ -196,10 +196,11 @@ void WriteObject(JsonWriter& w, const CanvasObject& o, const std::vector<Handle>
   }
   w.Raw(",\"tags\":[");
   for (std::size_t i = 0; i < o.tags.size(); ++i) {
+    const TagView tag = o.tags[i];
     w.Raw(i == 0 ? "[" : ",[");
-    w.String(o.tags[i].first);
+    w.String(tag.first);
     w.Raw(",");
-    w.String(o.tags[i].second);
+    w.String(tag.second);
     w.Raw("]");
   }
   w.Raw("]}");
@@ -279,9 +280,9 @@ constexpr std::string_view kObjectMembers[] = {
 // the same order, so most objects of a drawing are checked by one comparison.
 class DistinctKeys {
  public:
-  void Check(JsonReader& r, const std::vector<Tag>& tags) {
+  void Check(JsonReader& r, const TagList& tags) {
     sequence_.clear();
-    for (const Tag& tag : tags) {
+    for (const TagView tag : tags) {
       const auto size = static_cast<std::uint32_t>(tag.first.size());
       sequence_.append(reinterpret_cast<const char*>(&size), sizeof size);
       sequence_ += tag.first;
@@ -290,14 +291,12 @@ class DistinctKeys {
       if (known == sequence_) return;
     }
     // The keys in order, side by side.
-    std::vector<const std::string*> keys;
+    std::vector<std::string_view> keys;
     keys.reserve(tags.size());
-    for (const Tag& tag : tags) keys.push_back(&tag.first);
-    std::sort(keys.begin(), keys.end(),
-              [](const std::string* a, const std::string* b) { return *a < *b; });
-    const auto twice = std::adjacent_find(
-        keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a == *b; });
-    if (twice != keys.end()) r.Fail("étiquette \"" + **twice + "\" en double");
+    for (const TagView tag : tags) keys.push_back(tag.first);
+    std::sort(keys.begin(), keys.end());
+    const auto twice = std::adjacent_find(keys.begin(), keys.end());
+    if (twice != keys.end()) r.Fail("étiquette \"" + std::string(*twice) + "\" en double");
     if (known_.size() < kKept) known_.push_back(sequence_);
   }
 
@@ -310,7 +309,8 @@ class DistinctKeys {
 // What the reading of one object carries to the next.
 struct ObjectReading {
   DistinctKeys distinctKeys;
-  std::size_t tagCount = 0;  // of the last object: room made at once for the next one's
+  TagList tags;            // of the object being read
+  std::string key, value;  // a tag read value by value
 };
 
 PageSettings ReadPage(JsonReader& r) {
@@ -520,22 +520,29 @@ CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<P
     } else if (key == "layer") {
       o.layer = ReadInt(r);
     } else if (key == "tags") {
-      o.tags.reserve(reading.tagCount);
+      // Read into a list that keeps its room from object to object, then copied at its size.
+      TagList& tags = reading.tags;
+      tags.Clear();
       r.BeginArray();
       while (r.NextElement()) {
-        if (o.tags.size() >= kMaxTagsPerObject) r.Fail("trop d'étiquettes");
-        Tag& tag = o.tags.emplace_back();
-        if (!r.ReadPlainPair(tag.first, tag.second)) {
-          ReadTuple(r, 2, [&](std::size_t i) { r.ReadString(i == 0 ? tag.first : tag.second); });
+        if (tags.size() >= kMaxTagsPerObject) r.Fail("trop d'étiquettes");
+        std::string_view tagKey;
+        std::string_view tagValue;
+        if (!r.ReadPlainPair(tagKey, tagValue)) {
+          ReadTuple(r, 2,
+                    [&](std::size_t i) { r.ReadString(i == 0 ? reading.key : reading.value); });
+          tagKey = reading.key;
+          tagValue = reading.value;
         }
-        if (tag.first.size() > kMaxTextBytes || tag.second.size() > kMaxTextBytes) {
+        if (tagKey.size() > kMaxTextBytes || tagValue.size() > kMaxTextBytes) {
           r.Fail("texte trop long");
         }
-        if (tag.first.empty()) r.Fail("clé d'étiquette vide");
-        if (tag.first.size() > kMaxTagKeyBytes) r.Fail("clé d'étiquette trop longue");
+        if (tagKey.empty()) r.Fail("clé d'étiquette vide");
+        if (tagKey.size() > kMaxTagKeyBytes) r.Fail("clé d'étiquette trop longue");
+        tags.Append(tagKey, tagValue);
       }
-      reading.tagCount = o.tags.size();
-      reading.distinctKeys.Check(r, o.tags);
+      reading.distinctKeys.Check(r, tags);
+      o.tags = tags;
     } else if (!ReadAttributeMember(r, key, o)) {
       r.Fail("membre inconnu \"" + key + "\" dans un objet");
     }

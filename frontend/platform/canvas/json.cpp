@@ -276,7 +276,7 @@ void JsonReader::ReadString(std::string& out) {
   }
 }
 
-bool JsonReader::ReadPlainPair(std::string& first, std::string& second) {
+bool JsonReader::ReadPlainPair(std::string_view& first, std::string_view& second) {
   SkipSpace();
   if (levels_.size() >= limits_.maxDepth) return false;
   // The end of a plain text starting at `from`: the index of its closing quote, or npos.
@@ -294,8 +294,8 @@ bool JsonReader::ReadPlainPair(std::string& first, std::string& second) {
   if (firstEnd == std::string_view::npos || text_.substr(firstEnd, 3) != "\",\"") return false;
   const std::size_t secondEnd = plainEnd(firstEnd + 3);
   if (secondEnd == std::string_view::npos || text_.substr(secondEnd, 2) != "\"]") return false;
-  first.assign(text_.data() + a + 2, firstEnd - (a + 2));
-  second.assign(text_.data() + firstEnd + 3, secondEnd - (firstEnd + 3));
+  first = text_.substr(a + 2, firstEnd - (a + 2));
+  second = text_.substr(firstEnd + 3, secondEnd - (firstEnd + 3));
   pos_ = secondEnd + 2;
   return true;
 }

@@ -48,9 +48,9 @@ class JsonReader {
   // The same into `out`, which keeps its room.
   void ReadString(std::string& out);
   // An array of exactly two texts in its plainest form, ["first","second"]: plain ASCII, no
-  // white space, no escape. Read into the two strings, true. False (nothing read) for any other
-  // form, which the caller then reads value by value.
-  bool ReadPlainPair(std::string& first, std::string& second);
+  // white space, no escape. The two texts as views into the text read, true. False (nothing
+  // read) for any other form, which the caller then reads value by value.
+  bool ReadPlainPair(std::string_view& first, std::string_view& second);
   std::int64_t ReadInteger(std::int64_t min, std::int64_t max);
   double ReadNumber();  // finite
   bool ReadBool();
