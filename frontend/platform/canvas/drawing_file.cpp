@@ -1,6 +1,7 @@
 #include "canvas/drawing_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "canvas/base64.h"
 #include "canvas/json.h"
@@ -567,10 +569,43 @@ void ExpectMember(JsonReader& r, const char* wanted) {
 
 // A file's bytes (a drawing, a picture), read in one piece into memory that is not first filled
 // with zeros.
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  std::size_t size = 0;
-  std::string_view Text() const { return {data.get(), size}; }
+// A file's bytes in memory of their own. A large file is read into pages mapped for it and asked
+// of the system in huge pages where it has them: a drawing of 70 MB then costs some forty page
+// faults instead of eighteen thousand, most of its opening on a machine slow to hand out memory.
+class FileBytes {
+ public:
+  explicit FileBytes(std::size_t size) : size_(size) {
+    if (size_ >= kMappedFrom) {
+      void* pages = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                           -1, 0);
+      if (pages != MAP_FAILED) {
+        ::madvise(pages, size_, MADV_HUGEPAGE);  // a hint: refused, the pages are plain ones
+        data_ = static_cast<char*>(pages);
+        mapped_ = true;
+        return;
+      }
+    }
+    heap_ = std::make_unique_for_overwrite<char[]>(size_ + 1);
+    data_ = heap_.get();
+  }
+  FileBytes(FileBytes&& other) noexcept
+      : size_(std::exchange(other.size_, 0)), heap_(std::move(other.heap_)),
+        data_(std::exchange(other.data_, nullptr)), mapped_(std::exchange(other.mapped_, false)) {}
+  FileBytes& operator=(FileBytes&&) = delete;
+  ~FileBytes() {
+    if (mapped_) ::munmap(data_, size_);
+  }
+
+  char* Data() { return data_; }
+  std::size_t Size() const { return size_; }
+  std::string_view Text() const { return {data_, size_}; }
+
+ private:
+  static constexpr std::size_t kMappedFrom = std::size_t{32} << 20;
+  std::size_t size_;
+  std::unique_ptr<char[]> heap_;
+  char* data_ = nullptr;
+  bool mapped_ = false;
 };
 
 FileBytes ReadWholeFile(const fs::path& path, std::uintmax_t limit) {
@@ -586,11 +621,10 @@ FileBytes ReadWholeFile(const fs::path& path, std::uintmax_t limit) {
   }
   const auto size = static_cast<std::uintmax_t>(status.st_size);
   if (size > limit) throw CanvasError("Fichier trop gros : " + path.string());
-  FileBytes bytes{std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size) + 1),
-                  static_cast<std::size_t>(size)};
+  FileBytes bytes(static_cast<std::size_t>(size));
   std::size_t done = 0;
-  while (done < bytes.size) {
-    const ssize_t n = ::read(fd, bytes.data.get() + done, bytes.size - done);
+  while (done < bytes.Size()) {
+    const ssize_t n = ::read(fd, bytes.Data() + done, bytes.Size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw CanvasError("Lecture incomplète : " + path.string());
     done += static_cast<std::size_t>(n);
@@ -866,7 +900,7 @@ PicturePtr ReadPictureFile(const fs::path& path) {
   const FileBytes bytes = ReadWholeFile(path, kMaxPictureBytes);
   auto picture = std::make_shared<Picture>();
   picture->format = extension.empty() ? std::string() : extension.substr(1);
-  picture->bytes.assign(bytes.data.get(), bytes.data.get() + bytes.size);
+  picture->bytes.assign(bytes.Text().begin(), bytes.Text().end());
   return picture;
 }
 

@@ -239,6 +239,31 @@ TEST_F(DrawingFileTest, APartOfAGroupCopiedIsAGroupOfItsOwn) {
   EXPECT_EQ(target.Find(pasted[0])->group, pasted[0]);
 }
 
+// A large drawing (here 40 MB of tag values) is read through memory of its own: it comes back
+// whole, and a second file read after it is not mixed with it.
+TEST_F(DrawingFileTest, ALargeDrawingReadsBackWhole) {
+  Canvas original;
+  for (int i = 0; i < 4; ++i) {
+    original.AddPrimitive(ObjectType::Rectangle, {i * 10, 0, i * 10 + 5, 5});
+    original.SetTag("Id", "Grand_" + std::to_string(i));
+    original.SetTag("Note", std::string(10'000'000, static_cast<char>('a' + i)));
+  }
+  const fs::path large = folder / "grand.mtf";
+  WriteDrawingFile(original, large);
+  ASSERT_GT(fs::file_size(large), 40'000'000u);
+  Canvas small;
+  small.AddPrimitive(ObjectType::Ellipse, {0, 0, 1, 1});
+  small.SetTag("Id", "Petit");
+  const fs::path other = folder / "petit.mtf";
+  WriteDrawingFile(small, other);
+
+  for (const fs::path& path : {large, other, large}) {
+    Canvas loaded;
+    ReadDrawingFile(loaded, path, LoadMode::Replace);
+    EXPECT_EQ(SerializeDrawing(loaded), SerializeDrawing(path == large ? original : small));
+  }
+}
+
 TEST_F(DrawingFileTest, TheBytesDependOnTheDrawingOnly) {
   // The same drawing made with other handles (deleted objects in between) gives the same bytes.
   Canvas a;
