@@ -53,6 +53,7 @@
 #include "Lifetime.h"
 #include "canvas/canvas_object.h"
 #include "canvas/canvas_types.h"
+#include "canvas/large_blocks.h"
 #include "canvas/object_table.h"
 #include "canvas/spatial_grid.h"
 #include "canvas/value_index.h"
@@ -63,11 +64,12 @@ namespace ombreval::canvas {
 // the positions (from 0) of its end objects in `objects`, both before the connector itself. The
 // group of an object holds 1 + the position of the group's first member (0: in no group); that
 // member names itself.
+using DrawingObjects = std::vector<CanvasObject, LargeBlockAllocator<CanvasObject>>;
 struct DrawingContent {
   PageSettings page;
   Attributes templateAttributes;
   PicturePtr templatePicture;
-  std::vector<CanvasObject> objects;
+  DrawingObjects objects;
 };
 
 // Throws CanvasError unless every connector's ends name earlier objects that are not connectors

@@ -1,7 +1,6 @@
 #include "canvas/drawing_file.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 
 #include "canvas/base64.h"
 #include "canvas/json.h"
+#include "canvas/large_blocks.h"
 
 namespace ombreval::canvas {
 namespace {
@@ -473,7 +473,7 @@ void ReadTemplate(JsonReader& r, const std::vector<PicturePtr>& pictures, Drawin
 }
 
 CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<PicturePtr>& pictures,
-                        const std::vector<CanvasObject>& earlier, ObjectReading& reading) {
+                        const DrawingObjects& earlier, ObjectReading& reading) {
   CanvasObject o;
   MemberSet members(r, kObjectMembers);
   std::string key;
@@ -569,31 +569,24 @@ void ExpectMember(JsonReader& r, const char* wanted) {
 
 // A file's bytes (a drawing, a picture), read in one piece into memory that is not first filled
 // with zeros.
-// A file's bytes in memory of their own. A large file is read into pages mapped for it and asked
-// of the system in huge pages where it has them: a drawing of 70 MB then costs some forty page
-// faults instead of eighteen thousand, most of its opening on a machine slow to hand out memory.
+// A file's bytes in memory of their own: a large file in a block mapped for it.
 class FileBytes {
  public:
   explicit FileBytes(std::size_t size) : size_(size) {
-    if (size_ >= kMappedFrom) {
-      void* pages = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                           -1, 0);
-      if (pages != MAP_FAILED) {
-        ::madvise(pages, size_, MADV_HUGEPAGE);  // a hint: refused, the pages are plain ones
-        data_ = static_cast<char*>(pages);
-        mapped_ = true;
-        return;
-      }
+    if (size_ >= kLargeBlockBytes) {
+      data_ = static_cast<char*>(MapLargeBlock(size_));
+      mapped_ = true;
+    } else {
+      heap_ = std::make_unique_for_overwrite<char[]>(size_ + 1);
+      data_ = heap_.get();
     }
-    heap_ = std::make_unique_for_overwrite<char[]>(size_ + 1);
-    data_ = heap_.get();
   }
   FileBytes(FileBytes&& other) noexcept
       : size_(std::exchange(other.size_, 0)), heap_(std::move(other.heap_)),
         data_(std::exchange(other.data_, nullptr)), mapped_(std::exchange(other.mapped_, false)) {}
   FileBytes& operator=(FileBytes&&) = delete;
   ~FileBytes() {
-    if (mapped_) ::munmap(data_, size_);
+    if (mapped_) UnmapLargeBlock(data_, size_);
   }
 
   char* Data() { return data_; }
@@ -601,7 +594,6 @@ class FileBytes {
   std::string_view Text() const { return {data_, size_}; }
 
  private:
-  static constexpr std::size_t kMappedFrom = std::size_t{32} << 20;
   std::size_t size_;
   std::unique_ptr<char[]> heap_;
   char* data_ = nullptr;
