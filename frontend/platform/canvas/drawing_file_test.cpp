@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "canvas/large_blocks.h"
 
 namespace ombreval::canvas {
 namespace {
@@ -262,6 +265,20 @@ TEST_F(DrawingFileTest, ALargeDrawingReadsBackWhole) {
     ReadDrawingFile(loaded, path, LoadMode::Replace);
     EXPECT_EQ(SerializeDrawing(loaded), SerializeDrawing(path == large ? original : small));
   }
+}
+
+// The objects of a large drawing are staged in a block mapped for them: a list that grows past
+// that size, is copied and shrinks back keeps its values and gives each block back as it came.
+TEST(LargeBlocks, AListGrowsPastTheMappedSizeAndBack) {
+  using Values = std::vector<std::uint64_t, LargeBlockAllocator<std::uint64_t>>;
+  const std::size_t past = kLargeBlockBytes / sizeof(std::uint64_t) + 1000;
+  Values values;
+  for (std::uint64_t i = 0; i < past; ++i) values.push_back(i * 7);
+  Values copy = values;
+  copy.resize(10);
+  copy.shrink_to_fit();
+  EXPECT_EQ(values[past - 1], (past - 1) * 7);
+  EXPECT_EQ(copy, (Values{0, 7, 14, 21, 28, 35, 42, 49, 56, 63}));
 }
 
 TEST_F(DrawingFileTest, TheBytesDependOnTheDrawingOnly) {
