@@ -58,8 +58,7 @@ class Tags {
       const auto it = index_.find(key);
       return it == index_.end() ? std::string_view() : it->second;
     }
-    const std::optional<std::string_view> value = object_.FindTag(key);
-    return !value ? std::string_view() : std::string_view(*value);
+    return object_.FindTag(key).value_or(std::string_view());
   }
   QString QText(std::string_view key) const { return FromUtf8(Text(key)); }
   QString Trimmed(std::string_view key) const { return core::TrimBlanks(QText(key)); }
