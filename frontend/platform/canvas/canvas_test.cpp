@@ -73,6 +73,25 @@ TEST(CanvasTags, WritesKeepTheOrderOfFirstWriting) {
   }
 }
 
+// A value read from the object as a view, written back to the same object: the write may move
+// the object's tags, never the text it is given.
+TEST(CanvasTags, AValueReadFromTheObjectIsWrittenBackWhole) {
+  Canvas canvas;
+  // Keys and values fill the object's first block exactly: the next write makes it grow.
+  const Handle h = AddTagged(canvas, {0, 0, 10, 10}, {{"a", "Déversoir"}, {"b", "xyz"}});
+  const auto value = [&](const char* key) { return *canvas.Find(h)->FindTag(key); };
+  canvas.SetTag("b", value("a"));                   // longer: written again at the end
+  canvas.SetTag("c", value("b"));                   // a new tag
+  canvas.SetTag("a", value("a").substr(3));         // shorter, from its own place (bytes)
+  canvas.SetTag("b", std::string(300, 'z'));        // the block packed and grown
+  canvas.SetTag("d", value("b").substr(290));
+  EXPECT_EQ(TagsOf(canvas, h), (std::vector<Tag>{{"a", "versoir"},
+                                                 {"b", std::string(300, 'z')},
+                                                 {"c", "Déversoir"},
+                                                 {"d", std::string(10, 'z')}}));
+  EXPECT_EQ(canvas.FindFirstByTag("c", "Déversoir"), h);
+}
+
 TEST(CanvasTags, ReadsAndErrors) {
   Canvas canvas;
   AddTagged(canvas, {0, 0, 1, 1}, {{"Id", "Bv_1"}, {"K", ""}});

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <compare>
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -122,8 +123,15 @@ class TagList {
     places_.reserve(places_.size() + tags);
     chars_.reserve(chars_.size() + chars);
   }
-  // A new tag last; the caller has checked that no tag has that key.
+  // A new tag last; the caller has checked that no tag has that key. Key and value may be views
+  // into this very list.
   void Append(std::string_view key, std::string_view value) {
+    if (Inside(key) || Inside(value)) {
+      const std::string copy = std::string(key).append(value);
+      const std::string_view both(copy);
+      Append(both.substr(0, key.size()), both.substr(key.size()));
+      return;
+    }
     const std::uint32_t offset = Grow(key.size() + value.size());
     chars_.append(key).append(value);
     places_.push_back({offset, static_cast<std::uint32_t>(key.size()),
@@ -132,9 +140,13 @@ class TagList {
   void SetValue(std::size_t i, std::string_view value) {
     Place& p = places_[i];
     if (value.size() <= p.valueSize) {
-      std::copy(value.begin(), value.end(), chars_.begin() + p.offset + p.keySize);
+      std::char_traits<char>::move(chars_.data() + p.offset + p.keySize, value.data(), value.size());
       unused_ += p.valueSize - static_cast<std::uint32_t>(value.size());
       p.valueSize = static_cast<std::uint32_t>(value.size());
+      return;
+    }
+    if (Inside(value)) {
+      SetValue(i, std::string(value));
       return;
     }
     // Written again at the end, key and value: the old place is left unused until the block is
@@ -171,6 +183,12 @@ class TagList {
     std::uint32_t valueSize;
   };
 
+  // True when the text lies in this list's characters (which an append may move).
+  bool Inside(std::string_view text) const {
+    const std::less<const char*> before;
+    return !text.empty() && !before(text.data(), chars_.data()) &&
+           before(text.data(), chars_.data() + chars_.size());
+  }
   // The offset at which `more` characters will be appended; refuses a block past 4 GB.
   std::uint32_t Grow(std::size_t more) const {
     if (more > std::numeric_limits<std::uint32_t>::max() - chars_.size()) {
