@@ -169,7 +169,7 @@ int ExportDriver(canvas::Canvas& canvas, core::ProgramContext& ctx, const QStrin
 }  // namespace
 
 std::optional<double> StrictNumber(const std::string& text) {
-  const std::string_view trimmed = network::TrimBlanks(text);
+  const std::string trimmed = network::TrimBlanks(text);
   if (trimmed.empty()) return std::nullopt;
   std::string_view digits = trimmed;
   if (digits.front() == '+') digits.remove_prefix(1);
