@@ -165,6 +165,9 @@ frmMain::~frmMain() {
   rain::UnregisterStormEditors();
   document_->changed = nullptr;
   ui_.setStatusHandlers(nullptr, nullptr);
+  // The status bar shows the document's panels: it goes before the document does.
+  delete sbrStatus_;
+  sbrStatus_ = nullptr;
 }
 
 bool frmMain::Load(const QString& programFolder, const QString& programName,
