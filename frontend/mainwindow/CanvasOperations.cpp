@@ -27,17 +27,8 @@ bool IsOneOf(const QString& key, std::initializer_list<const char*> keys) {
   return false;
 }
 
-std::string Tag(canvas::Canvas& canvas, canvas::Handle h, std::string_view key) {
-  const canvas::CanvasObject* o = canvas.Find(h);
-  if (!o) return {};
-  for (const auto& [k, v] : o->tags) {
-    if (k == key) return std::string(v);
-  }
-  return {};
-}
-
 int Kind(canvas::Canvas& canvas, canvas::Handle h) {
-  return static_cast<int>(network::TextToNumber(Tag(canvas, h, "iName")));
+  return static_cast<int>(network::TextToNumber(canvas.TagOf(h, "iName")));
 }
 
 }  // namespace
@@ -63,18 +54,18 @@ void DrawingEditor::down_MdCreate() {
                            "X_RSP"})) {
     canvas::Handle target = hit;
     // A symbol standing on a node covers it: the node under the pointer is the one aimed at.
-    if (target != canvas::kNoObject && Tag(canvas, target, "iGroup") != "99") {
+    if (target != canvas::kNoObject && canvas.TagOf(target, "iGroup") != "99") {
       const canvas::CanvasObject* o = canvas.Find(target);
       if (o && !o->IsConnector()) {
         for (canvas::Handle h : canvas.ObjectsInRect(
                  {ctx_.mouseLogX, ctx_.mouseLogY, ctx_.mouseLogX, ctx_.mouseLogY})) {
-          if (Tag(canvas, h, "iGroup") == "99") target = h;
+          if (canvas.TagOf(h, "iGroup") == "99") target = h;
         }
       }
     }
     if (target == canvas::kNoObject) {
       cancelMouseUp_ = true;
-    } else if (Tag(canvas, target, "iGroup") != "99") {
+    } else if (canvas.TagOf(target, "iGroup") != "99") {
       ctx_.ui().information(QStringLiteral("un obj ne peut pas être déposé sur un autre"),
                             document_.Caption());
       cancelMouseUp_ = true;
@@ -108,7 +99,7 @@ void DrawingEditor::FirstLinkClick(canvas::Handle hit, const QString& key) {
   if (Kind(canvas, hit) != 99) {
     canvas::Handle start = canvas::kNoObject;
     if (key == QStringLiteral("X_QUAV")) {
-      if (Tag(canvas, hit, "iName") == "1") start = hit;
+      if (canvas.TagOf(hit, "iName") == "1") start = hit;
     } else {
       start = network::GetHdleNodAm(ctx_, canvas, hit);
     }
@@ -129,7 +120,7 @@ void DrawingEditor::SecondLinkClick(canvas::Handle hit, const QString& key) {
   ctx_.pendingLink.element2 = hit;
   cancelMouseUp_ = true;
   if (Kind(canvas, hit) != 99) {
-    if (key == QStringLiteral("X_QUAV") && Tag(canvas, hit, "iName") != "3") {
+    if (key == QStringLiteral("X_QUAV") && canvas.TagOf(hit, "iName") != "3") {
       Down_MdCreate_Annul();
       return;
     }
@@ -261,7 +252,7 @@ void DrawingEditor::down_MdMove() {
   canvas::Canvas& canvas = Canvas();
   const canvas::Handle h = ctx_.currentElement;
   if (h <= 10 || !canvas.Exists(h)) return;
-  const std::string group = Tag(canvas, h, "iGroup");
+  const std::string group = canvas.TagOf(h, "iGroup");
   if (group != "99" && group != "1" && group != "3") return;
   canvas.SetCurrentObject(h);
   const canvas::Rect b = canvas.Bounds();
@@ -357,7 +348,7 @@ void DrawingEditor::pCreateBiefFromSelection(int selectedCount) {
   canvas::Handle h = canvas.FirstSelected();
   for (int i = 0; i < selectedCount && h != canvas::kNoObject; ++i) {
     if (h > 10) {
-      const std::string kind = Tag(canvas, h, "iName");
+      const std::string kind = canvas.TagOf(h, "iName");
       if (kind == "5" || kind == "6" || kind == "7") collectors.push_back(h);
     }
     h = canvas.NextSelected();

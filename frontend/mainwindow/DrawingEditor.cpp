@@ -82,17 +82,8 @@ DrawingEditor::DrawingEditor(NetworkDocument& document, toolbar::ToolbarModel& b
 
 // --- Helpers ----------------------------------------------------------------------------------
 
-std::string DrawingEditor::TagOf(canvas::Handle h, std::string_view key) {
-  const canvas::CanvasObject* o = Canvas().Find(h);
-  if (!o) return {};
-  for (const auto& [k, v] : o->tags) {
-    if (k == key) return std::string(v);
-  }
-  return {};
-}
-
 int DrawingEditor::KindOf(canvas::Handle h) {
-  return static_cast<int>(network::TextToNumber(TagOf(h, "iName")));
+  return static_cast<int>(network::TextToNumber(Canvas().TagOf(h, "iName")));
 }
 
 void DrawingEditor::NotAvailable(const QString& service) {
@@ -356,7 +347,7 @@ void DrawingEditor::PointerOverObject(canvas::Handle handle, int state) {
     Centre(canvas, canvas.ConnectorEnd(0), x0, y0);
     Centre(canvas, canvas.ConnectorEnd(1), x1, y1);
     const double pct = editing::RatioDistPct(x0, y0, x1, y1, ctx_.mouseLogX, ctx_.mouseLogY);
-    const double length = network::TextToNumber(TagOf(handle, "L"));
+    const double length = network::TextToNumber(Canvas().TagOf(handle, "L"));
     QString text = QStringLiteral("Dam (%)= ") + core::FormatFixed(pct, 8, 2);
     if (length > 0.001)
       text += QStringLiteral("\r\nDam (m)= ") + core::FormatFixed(pct * 0.01 * length, 8, 2);
@@ -506,11 +497,11 @@ void DrawingEditor::MouseUp(int button, int shift, double x, double y) {
       }
     } else if (action == QStringLiteral("ADDBIEF")) {
       if (left && ctx_.currentElement > 10 && canvas.Exists(ctx_.currentElement))
-        Status(Text(TagOf(ctx_.currentElement, "libell")));
+        Status(Text(Canvas().TagOf(ctx_.currentElement, "libell")));
     } else if (canvas.SelectedCount() == 1 && ctx_.currentElement > 10 &&
                canvas.Exists(ctx_.currentElement)) {
       canvas.SetCurrentObject(ctx_.currentElement);
-      Status(Text(TagOf(ctx_.currentElement, "libell")));
+      Status(Text(Canvas().TagOf(ctx_.currentElement, "libell")));
       const int kind = KindOf(ctx_.currentElement);
       if (kind != 99 && kind != 1 && kind != 5 && kind != 6 && kind != 7 &&
           hooks_.attachToNearestNod)

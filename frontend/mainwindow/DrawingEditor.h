@@ -143,7 +143,6 @@ class DrawingEditor {
 
  private:
   void Status(const QString& text) { document_.Status(text); }
-  std::string TagOf(canvas::Handle h, std::string_view key);
   int KindOf(canvas::Handle h);
   void NotAvailable(const QString& service);
   void Call(const std::function<void()>& hook, const QString& service);

@@ -19,15 +19,6 @@ double Number(const QString& text) { return network::TextToNumber(text.toStdStri
 
 QString Point(int row) { return QStringLiteral("Pt%1").arg(row); }
 
-std::string TagOf(canvas::Canvas& canvas, canvas::Handle h, std::string_view key) {
-  const canvas::CanvasObject* o = canvas.Find(h);
-  if (!o) return {};
-  for (const auto& [k, v] : o->tags) {
-    if (k == key) return std::string(v);
-  }
-  return {};
-}
-
 // The calibration symbol of a point, real objects only; 0 when none.
 canvas::Handle Symbol(canvas::Canvas& canvas, const QString& id) {
   if (id.isEmpty()) return canvas::kNoObject;
@@ -59,7 +50,7 @@ int ReachNumberForm::LoadBiefStruct2BiefTab() {
   flags_.fill(0);
   count_ = 0;
   for (canvas::Handle h : canvas_.FindAllByTag("iName", "100")) {
-    const std::string id = TagOf(canvas_, h, "Id");
+    const std::string id = canvas_.TagOf(h, "Id");
     const double value = network::TextToNumber(id);
     // A record whose number is no whole number from 1 to 100 has no row: it is left out.
     if (value < 1 || value > kNumbers || value != std::floor(value)) continue;
@@ -186,8 +177,8 @@ void CalibrationForm::pLoadSymbolPts() {
     const canvas::Handle h = Symbol(canvas, Point(r));
     if (h == canvas::kNoObject) continue;
     core::RealPoint& p = ctx_.calibration.pointsReal[static_cast<std::size_t>(r - 1)];
-    p.x = network::TextToNumber(TagOf(canvas, h, "Xcal"));
-    p.y = network::TextToNumber(TagOf(canvas, h, "Ycal"));
+    p.x = network::TextToNumber(canvas.TagOf(h, "Xcal"));
+    p.y = network::TextToNumber(canvas.TagOf(h, "Ycal"));
   }
 }
 
@@ -253,8 +244,8 @@ bool CalibrationForm::pCheckCalageRow(int row) {
   const auto i = static_cast<std::size_t>(row - 1);
   ctx_.calibration.pointsReal[i] = {x, y};
   ctx_.calibration.pointsDrawing[i] = {
-      static_cast<std::int32_t>(network::RoundHalfEven(network::TextToNumber(TagOf(canvas, h, "Xlog")))),
-      static_cast<std::int32_t>(network::RoundHalfEven(network::TextToNumber(TagOf(canvas, h, "Ylog"))))};
+      static_cast<std::int32_t>(network::RoundHalfEven(network::TextToNumber(canvas.TagOf(h, "Xlog")))),
+      static_cast<std::int32_t>(network::RoundHalfEven(network::TextToNumber(canvas.TagOf(h, "Ylog"))))};
   return true;
 }
 

@@ -68,18 +68,11 @@ bool IsNode(Canvas& canvas, Handle h) {
   return code.has_value() && TextToNumber(*code) == network::kind::kNOD;
 }
 
-std::string TagOf(Canvas& canvas, Handle h, std::string_view key) {
-  const canvas::CanvasObject* object = canvas.Find(h);
-  const std::optional<std::string_view> value =
-      object == nullptr ? std::nullopt : object->FindTag(key);
-  return std::string(value.value_or(std::string_view()));
-}
-
 // The real position of an object from its drawing position tags.
 std::pair<double, double> RealPosition(const core::ProgramContext& ctx, Canvas& canvas,
                                        Handle h) {
-  const std::int32_t x = TextToLong(TagOf(canvas, h, "Xlog"));
-  const std::int32_t y = TextToLong(TagOf(canvas, h, "Ylog"));
+  const std::int32_t x = TextToLong(canvas.TagOf(h, "Xlog"));
+  const std::int32_t y = TextToLong(canvas.TagOf(h, "Ylog"));
   return {network::XlogToXus(ctx.calibration, x, y), network::YlogToYus(ctx.calibration, x, y)};
 }
 
@@ -218,8 +211,8 @@ void LinkBreakMode(core::ProgramContext& ctx, canvasview::CanvasView& view, Hand
     auto part = [&](Handle from, Handle to, bool isFirst, double l, double zFrom, double zTo) {
       const Handle h = canvas.AddConnector(from, to);
       canvas.SetLineWidth(-ctx.attributes.lineWidth);
-      const std::string upId = TagOf(canvas, from, "Id");
-      const std::string downId = TagOf(canvas, to, "Id");
+      const std::string upId = canvas.TagOf(from, "Id");
+      const std::string downId = canvas.TagOf(to, "Id");
       SetNewLinkTags(ctx, canvas, h, saved, key, isFirst, reach);
       canvas.SetCurrentObject(h);
       canvas.SetTag("L", DoubleToText(l));
@@ -237,7 +230,7 @@ void LinkBreakMode(core::ProgramContext& ctx, canvasview::CanvasView& view, Hand
     const Handle h2 = part(c, b, false, l2, zCut, zDown);
 
     const Handle r = network::FindElementByKind(canvas, "100", "Id", reach);
-    if (r > 0) InsertIntoReach(canvas, r, brokenId, TagOf(canvas, h2, "Id"), code);
+    if (r > 0) InsertIntoReach(canvas, r, brokenId, canvas.TagOf(h2, "Id"), code);
 
     canvas.DeleteObject(link);
     edit.Commit();
@@ -278,7 +271,7 @@ void MergeLinks(core::ProgramContext& ctx, Canvas& canvas, Handle node) {
     std::vector<Handle> carried;
     for (const char* group : {"1", "3"}) {
       for (Handle h : canvas.FindAllByTag("iGroup", group)) {
-        if (network::SameTextIgnoringCase(network::TrimBlanks(TagOf(canvas, h, "sNodAm")),
+        if (network::SameTextIgnoringCase(network::TrimBlanks(canvas.TagOf(h, "sNodAm")),
                                           nodeId)) {
           carried.push_back(h);
         }
@@ -348,8 +341,8 @@ void MergeLinks(core::ProgramContext& ctx, Canvas& canvas, Handle node) {
     canvas.SetTag("L", DoubleToText(downLength + upLength));
     canvas.SetTag("ZRam", DoubleToText(zUp));
     canvas.SetTag("ZRav", DoubleToText(zDown));
-    canvas.SetTag("sNodAm", TagOf(canvas, a, "Id"));
-    canvas.SetTag("sNodAv", TagOf(canvas, b, "Id"));
+    canvas.SetTag("sNodAm", canvas.TagOf(a, "Id"));
+    canvas.SetTag("sNodAv", canvas.TagOf(b, "Id"));
     canvas.SetTag("iBief", IntegerToText(reach));
     if (code == network::kind::kCAC) canvas.SetTag("Dn", DoubleToText(TextToNumber(section)));
 

@@ -28,15 +28,8 @@ using network::TextToNumber;
 
 constexpr std::int32_t kErrInvalidCall = 5;
 
-std::string TagOf(const Canvas& canvas, Handle h, std::string_view key) {
-  const canvas::CanvasObject* object = canvas.Find(h);
-  const std::optional<std::string_view> value =
-      object == nullptr ? std::nullopt : object->FindTag(key);
-  return std::string(value.value_or(std::string_view()));
-}
-
 bool IsNode(const Canvas& canvas, Handle h) {
-  return canvas.Exists(h) && TextToNumber(TagOf(canvas, h, "iName")) == network::kind::kNOD;
+  return canvas.Exists(h) && TextToNumber(canvas.TagOf(h, "iName")) == network::kind::kNOD;
 }
 
 QString Text(std::string_view text) {

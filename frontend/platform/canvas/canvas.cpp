@@ -314,6 +314,12 @@ std::string Canvas::Tag(std::string_view key) const {
   return value ? std::string(*value) : std::string();
 }
 
+std::string Canvas::TagOf(Handle h, std::string_view key) const {
+  const CanvasObject* object = Find(h);
+  if (object == nullptr) return {};
+  return std::string(object->FindTag(key).value_or(std::string_view()));
+}
+
 bool Canvas::HasTag(std::string_view key) const {
   return IsRealHandle(current_) && CurrentReal().FindTag(key).has_value();
 }

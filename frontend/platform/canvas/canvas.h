@@ -122,6 +122,8 @@ class Canvas {
   // --- Tags of the current object -------------------------------------------------------------
   // A missing key reads as the empty text.
   std::string Tag(std::string_view key) const;
+  // The same of any object, the current one left as it is; empty for a missing object too.
+  std::string TagOf(Handle h, std::string_view key) const;
   bool HasTag(std::string_view key) const;
   // Replaces the value in place, or appends the tag; an empty value keeps the tag.
   void SetTag(std::string_view key, std::string_view value);

@@ -94,8 +94,15 @@ TEST(CanvasTags, AValueReadFromTheObjectIsWrittenBackWhole) {
 
 TEST(CanvasTags, ReadsAndErrors) {
   Canvas canvas;
-  AddTagged(canvas, {0, 0, 1, 1}, {{"Id", "Bv_1"}, {"K", ""}});
+  const Handle bv = AddTagged(canvas, {0, 0, 1, 1}, {{"Id", "Bv_1"}, {"K", ""}});
   EXPECT_EQ(canvas.Tag("Id"), "Bv_1");
+  // Any object's tag, the current object left as it is.
+  const Handle other = AddTagged(canvas, {5, 5, 6, 6}, {{"Id", "Nod_1"}});
+  EXPECT_EQ(canvas.TagOf(bv, "Id"), "Bv_1");
+  EXPECT_EQ(canvas.TagOf(bv, "missing"), "");
+  EXPECT_EQ(canvas.TagOf(999, "Id"), "");
+  EXPECT_EQ(canvas.CurrentObject(), other);
+  canvas.SetCurrentObject(bv);
   EXPECT_EQ(canvas.Tag("missing"), "");
   EXPECT_TRUE(canvas.HasTag("K"));
   EXPECT_FALSE(canvas.HasTag("missing"));
