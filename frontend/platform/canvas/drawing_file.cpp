@@ -568,25 +568,19 @@ void ExpectMember(JsonReader& r, const char* wanted) {
 }
 
 // A file's bytes (a drawing, a picture), read in one piece into memory that is not first filled
-// with zeros.
-// A file's bytes in memory of their own: a large file in a block mapped for it.
+// with zeros: from the heap, or for a large file a block mapped for it.
 class FileBytes {
  public:
-  explicit FileBytes(std::size_t size) : size_(size) {
-    if (size_ >= kLargeBlockBytes) {
-      data_ = static_cast<char*>(MapLargeBlock(size_));
-      mapped_ = true;
-    } else {
-      heap_ = std::make_unique_for_overwrite<char[]>(size_ + 1);
-      data_ = heap_.get();
-    }
-  }
+  explicit FileBytes(std::size_t size)
+      : size_(size),
+        heap_(size < kLargeBlockBytes ? std::make_unique_for_overwrite<char[]>(size + 1) : nullptr),
+        data_(heap_ ? heap_.get() : static_cast<char*>(MapLargeBlock(size))) {}
   FileBytes(FileBytes&& other) noexcept
       : size_(std::exchange(other.size_, 0)), heap_(std::move(other.heap_)),
-        data_(std::exchange(other.data_, nullptr)), mapped_(std::exchange(other.mapped_, false)) {}
+        data_(std::exchange(other.data_, nullptr)) {}
   FileBytes& operator=(FileBytes&&) = delete;
   ~FileBytes() {
-    if (mapped_) UnmapLargeBlock(data_, size_);
+    if (data_ != nullptr && !heap_) UnmapLargeBlock(data_, size_);
   }
 
   char* Data() { return data_; }
@@ -595,9 +589,8 @@ class FileBytes {
 
  private:
   std::size_t size_;
-  std::unique_ptr<char[]> heap_;
-  char* data_ = nullptr;
-  bool mapped_ = false;
+  std::unique_ptr<char[]> heap_;  // null for a mapped block
+  char* data_;
 };
 
 FileBytes ReadWholeFile(const fs::path& path, std::uintmax_t limit) {

@@ -68,9 +68,6 @@ class TagList {
   };
 
   TagList() = default;
-  TagList(std::initializer_list<Tag> tags) {
-    for (const Tag& tag : tags) Append(tag.first, tag.second);
-  }
   TagList(const TagList&) = default;
   TagList& operator=(const TagList&) = default;
   // A list moved from is empty.
@@ -118,11 +115,8 @@ class TagList {
     return (*this)[i].second;
   }
 
-  // Room for that many more tags holding that many characters, keys and values together.
-  void Reserve(std::size_t tags, std::size_t chars = 0) {
-    places_.reserve(places_.size() + tags);
-    chars_.reserve(chars_.size() + chars);
-  }
+  // Room for that many more tags.
+  void Reserve(std::size_t tags) { places_.reserve(places_.size() + tags); }
   // A new tag last; the caller has checked that no tag has that key. Key and value may be views
   // into this very list.
   void Append(std::string_view key, std::string_view value) {
