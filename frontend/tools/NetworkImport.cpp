@@ -145,7 +145,7 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
       const double y = line.Number(map[3]);
       const std::int32_t xlog = network::XusToXlog(ctx.calibration, x, y);
       const std::int32_t ylog = network::YusToYlog(ctx.calibration, x, y);
-      // The names of the element if it is made; written with its other tags.
+      // The names of the element if it is made, written with the kind's tags.
       const QString id = QString::fromLatin1(kind.idPrefix) + QString::number(created + 1 + base);
       if (label.isEmpty() || label == QStringLiteral("-")) label = id;
       if (nodes || label.contains(QLatin1Char(' '))) label = NormalisedLabel(label);
@@ -156,8 +156,6 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
       ++created;
 
       canvas.SetCurrentObject(h);
-      canvas.SetTag("Id", names.id);
-      canvas.SetTag("libell", names.label);
       canvas.SetTag("Xus", NumberTag(x));
       canvas.SetTag("Yus", NumberTag(y));
       if (nodes) {
@@ -377,7 +375,7 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       ctx.attributes.lineStyle = 16;
       ctx.attributes.lineWidth = ctx.view.curLinkThick;
       ctx.attributes.lineColour = pipe->colour;
-      // The names of the link if it is made; written with its other tags.
+      // The names of the link if it is made, written with the kind's tags.
       const QString id = code + QStringLiteral("_") + QString::number(created + 1 + base);
       QString label = line.Field(map[1]).trimmed();
       if (label.isEmpty()) label = code + QStringLiteral("_") + QString::number(accepted);
@@ -389,8 +387,6 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       ++created;
 
       canvas.SetCurrentObject(link);
-      canvas.SetTag("Id", names.id);
-      canvas.SetTag("libell", names.label);
       canvas.SetTag("sNodAm", upId);
       canvas.SetTag("sNodAv", downId);
       if (line.Has(map[4])) canvas.SetTag("ZRam", NumberTag(line.Number(map[4])));
