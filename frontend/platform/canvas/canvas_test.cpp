@@ -268,20 +268,30 @@ TEST(CanvasSearchChanges, MatchesAheadFollowTheDrawingAsItIsNow) {
 
 TEST(CanvasSearchChanges, EveryValueFoundWhileManyComeAndGo) {
   // Enough values for the index to grow several times and to hold runs of neighbouring ones; they
-  // go in a scattered order, some by a changed value, and come back by rollback and by undo.
-  constexpr std::size_t kCount = 700;
+  // go in a scattered order, some by a changed value, and come back by rollback and by undo. Each
+  // object also shares a group value with hundreds of others, which come back in the middle of
+  // the objects that kept it.
+  constexpr std::size_t kCount = 1400;
   Canvas canvas;
   std::vector<Handle> h;
+  const auto group = [](std::size_t i) { return "g" + std::to_string(i % 2); };
   for (std::size_t i = 0; i < kCount; ++i) {
-    h.push_back(AddTagged(canvas, {0, 0, 1, 1}, {{"Id", "v" + std::to_string(i)}}));
+    h.push_back(AddTagged(canvas, {0, 0, 1, 1},
+                          {{"Id", "v" + std::to_string(i)}, {"iGroup", group(i)}}));
   }
-  std::vector<bool> present(kCount, true);
+  std::vector<bool> present(kCount, true);  // with its Id
+  std::vector<bool> kept(kCount, true);     // not deleted
   const auto check = [&](const char* when) {
+    std::vector<Handle> groups[2];
     for (std::size_t i = 0; i < kCount; ++i) {
       const std::vector<Handle> expected =
           present[i] ? std::vector<Handle>{h[i]} : std::vector<Handle>{};
       ASSERT_EQ(canvas.FindAllByTag("Id", "V" + std::to_string(i), {true}), expected)
           << when << ", value " << i;
+      if (kept[i]) groups[i % 2].push_back(h[i]);
+    }
+    for (std::size_t g = 0; g < 2; ++g) {
+      ASSERT_EQ(canvas.FindAllByTag("iGroup", group(g)), groups[g]) << when << ", group " << g;
     }
   };
   const auto remove = [&] {
@@ -292,6 +302,7 @@ TEST(CanvasSearchChanges, EveryValueFoundWhileManyComeAndGo) {
         canvas.SetTag("Id", "w" + std::to_string(i));
       } else {
         canvas.DeleteObject(h[i]);
+        kept[i] = false;
       }
       present[i] = false;
     }
@@ -301,6 +312,7 @@ TEST(CanvasSearchChanges, EveryValueFoundWhileManyComeAndGo) {
   check("removed");
   canvas.RollbackEdit();
   present.assign(kCount, true);
+  kept.assign(kCount, true);
   check("rolled back");
   canvas.BeginEdit("Suppression");
   remove();
@@ -308,6 +320,7 @@ TEST(CanvasSearchChanges, EveryValueFoundWhileManyComeAndGo) {
   check("removed again");
   ASSERT_TRUE(canvas.Undo());
   present.assign(kCount, true);
+  kept.assign(kCount, true);
   check("undone");
   EXPECT_EQ(canvas.FindAllByTag("Id", "w0"), std::vector<Handle>{});
 }

@@ -728,6 +728,19 @@ void WriteDrawingText(const Canvas& canvas, DrawingScope scope, std::string& out
   if (flush) flush(out);
 }
 
+// The line ends of a text, found by the C library's search: it reads a large drawing several
+// times faster than a loop over its bytes.
+std::size_t LineCount(std::string_view text) {
+  std::size_t lines = 0;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
+    ++lines;
+    at = static_cast<const char*>(found) + 1;
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string SerializeDrawing(const Canvas& canvas, DrawingScope scope) {
@@ -757,8 +770,7 @@ DrawingContent ParseDrawing(std::string_view text) {
   ReadTemplate(r, pictures, content);
   ExpectMember(r, "objects");
   // One object a line: room for them all at once.
-  content.objects.reserve(std::min<std::size_t>(
-      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), kMaxObjects));
+  content.objects.reserve(std::min<std::size_t>(LineCount(text), kMaxObjects));
   ObjectReading reading;
   r.BeginArray();
   while (r.NextElement()) {
