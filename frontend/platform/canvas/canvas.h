@@ -98,7 +98,7 @@ class Canvas {
   bool Exists(Handle h) const { return objects_.count(h) != 0; }
   const CanvasObject* Find(Handle h) const;
   // Every real object in drawing order (for views and the drawing file).
-  const std::map<Handle, CanvasObject>& Objects() const { return objects_.map(); }
+  const ObjectTable& Objects() const { return objects_; }
 
   Handle CurrentObject() const { return current_; }
   // 0 clears the current object; 1, 2, 4 and 5 are the pseudo-objects; any other handle must be

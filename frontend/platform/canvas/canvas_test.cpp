@@ -1,9 +1,12 @@
 #include "canvas/canvas.h"
+#include "canvas/object_table.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ombreval::canvas {
@@ -382,6 +385,71 @@ TEST(CanvasWalks, EveryObjectOnceWhileTheCallerChangesTheDrawing) {
   EXPECT_EQ(empty.FirstObject(), 0);
   EXPECT_EQ(empty.FirstSelected(), 0);
   EXPECT_EQ(empty.NextObject(), 0);
+}
+
+TEST(CanvasObjectTable, HoldsWhatAnOrderedMapHolds) {
+  // Objects created, deleted in a scattered order, brought back by undo among and before the
+  // others, and a table emptied then filled from far newer handles: each step seen through every
+  // way of reading the table, against an ordered map.
+  ObjectTable table;
+  std::map<Handle, std::int32_t> expected;  // handle -> the layer given to its object
+  const auto add = [&](Handle h) {
+    CanvasObject object;
+    object.layer = h * 7;
+    const auto [it, added] = table.emplace(h, std::move(object));
+    ASSERT_EQ(added, expected.emplace(h, h * 7).second) << h;
+    ASSERT_EQ(it->first, h);
+  };
+  const auto remove = [&](Handle h) {
+    table.erase(table.find(h));
+    expected.erase(h);
+  };
+  const auto check = [&](const char* when) {
+    ASSERT_EQ(table.size(), expected.size()) << when;
+    using Entries = std::vector<std::pair<Handle, std::int32_t>>;
+    Entries forward;
+    for (const auto& [h, object] : table) forward.emplace_back(h, object.layer);
+    ASSERT_EQ(forward, Entries(expected.begin(), expected.end())) << when;
+    std::vector<Handle> backward;
+    for (auto it = table.rbegin(); it != table.rend(); ++it) backward.push_back(it->first);
+    std::vector<Handle> expectedBackward;
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it) {
+      expectedBackward.push_back(it->first);
+    }
+    ASSERT_EQ(backward, expectedBackward) << when;
+    const Handle last = expected.empty() ? kFirstRealHandle : expected.rbegin()->first;
+    for (Handle h = 0; h <= last + 130; ++h) {
+      const auto it = table.upper_bound(h);
+      const auto want = expected.upper_bound(h);
+      ASSERT_EQ(it == table.end() ? kNoObject : it->first,
+                want == expected.end() ? kNoObject : want->first) << when << ", after " << h;
+      ASSERT_EQ(table.count(h), expected.count(h)) << when << ", " << h;
+    }
+  };
+  std::vector<Handle> gone;
+  for (Handle h = kFirstRealHandle; h < 1000; ++h) add(h);
+  check("created");
+  for (int i = 0; i < 700; ++i) {
+    const Handle h = kFirstRealHandle + (i * 389) % 989;
+    remove(h);
+    gone.push_back(h);
+  }
+  check("deleted");
+  for (std::size_t i = 0; i < gone.size(); i += 3) add(gone[i]);
+  check("some brought back");
+  while (!expected.empty()) remove(expected.begin()->first);
+  check("emptied");
+  for (Handle h = 5000; h < 5100; ++h) add(h);
+  for (Handle h : gone) add(h);  // older than every object left: room made in front
+  check("brought back before newer ones");
+  for (Handle h = 5000; h < 5100; ++h) remove(h);
+  check("newest deleted");
+  table.clear();
+  expected.clear();
+  check("cleared");
+  add(70000);
+  add(69999);
+  check("filled again");
 }
 
 // --- Selection and rectangles -----------------------------------------------------------------
