@@ -152,7 +152,7 @@ class ValueIndex {
 
   void Add(std::string_view value, Handle h) {
     if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
-    const std::size_t hash = Hash(value);
+    const std::uint32_t hash = Hash(value);
     Slot& slot = slots_[Locate(value, hash)];
     if (slot.entry == kFree) {
       entries_.push_back(Entry(value));
@@ -184,7 +184,7 @@ class ValueIndex {
     // The last entry of the list takes the freed place, and its slot follows it.
     const std::uint32_t last = static_cast<std::uint32_t>(entries_.size() - 1);
     if (number != last) {
-      const std::size_t lastHash = Hash(entries_[last].value_);
+      const std::uint32_t lastHash = Hash(entries_[last].value_);
       std::size_t s = lastHash & mask;
       while (slots_[s].entry != last) s = (s + 1) & mask;
       slots_[s].entry = number;
@@ -203,15 +203,18 @@ class ValueIndex {
  private:
   static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
 
+  // Eight bytes a slot: eight slots to a cache line.
   struct Slot {
-    std::size_t hash = 0;
+    std::uint32_t hash = 0;       // the low half of the value's hash
     std::uint32_t entry = kFree;  // the entry's place in entries_, or kFree
   };
 
-  static std::size_t Hash(std::string_view value) { return std::hash<std::string_view>{}(value); }
+  static std::uint32_t Hash(std::string_view value) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(value));
+  }
 
   // The slot of the value, or the free slot where it would go. The table is never full.
-  std::size_t Locate(std::string_view value, std::size_t hash) const {
+  std::size_t Locate(std::string_view value, std::uint32_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
     while (slots_[i].entry != kFree &&
