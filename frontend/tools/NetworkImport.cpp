@@ -1,5 +1,6 @@
 #include "tools/NetworkImport.h"
 
+#include "canvasview/PictureExport.h"
 #include "core/files/ErrorReport.h"
 #include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
@@ -134,6 +135,7 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
   std::int32_t created = 0;
   try {
     canvas::Transaction edit(canvas, kind.undoLabel);
+    const canvasview::PictureBatch symbols;  // the symbol file looked at once, not at each element
     for (const TableLine& line : rows) {
       ++read;
       ++counter;

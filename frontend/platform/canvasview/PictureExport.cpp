@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -334,12 +335,18 @@ struct CachedPicture {
   std::filesystem::path file;
   FileStamp fileStamp;
   canvas::PicturePtr picture;
+  std::uint64_t checkedInBatch = 0;  // the batch in which its stamps were last checked; 0: none
 };
 
 constexpr std::size_t kMaxCachedPictures = 64;
 
 std::mutex pictureCacheMutex;
 std::map<std::string, CachedPicture> pictureCache;
+int openBatches = 0;           // PictureBatch objects alive
+std::uint64_t currentBatch = 0;  // the number of the batch open, counted from 1
+
+// The batch in which a check holds for the rest of it; 0 outside any batch.
+std::uint64_t BatchNow() { return openBatches > 0 ? currentBatch : 0; }
 
 // True when the file was last changed well before it was stamped: the file times tick coarsely,
 // and a change in the same tick as a reading would leave the stamp unchanged.
@@ -356,9 +363,12 @@ canvas::PicturePtr CachedDrawablePicture(const std::string& key) {
   const std::lock_guard<std::mutex> lock(pictureCacheMutex);
   const auto it = pictureCache.find(key);
   if (it == pictureCache.end()) return nullptr;
-  const CachedPicture& entry = it->second;
+  CachedPicture& entry = it->second;
+  const std::uint64_t batch = BatchNow();
+  if (batch != 0 && entry.checkedInBatch == batch) return entry.picture;
   if (StampOf(FolderOf(std::filesystem::path(key))) == entry.folder &&
       StampOf(entry.file) == entry.fileStamp) {
+    entry.checkedInBatch = batch;
     return entry.picture;
   }
   pictureCache.erase(it);
@@ -402,9 +412,19 @@ canvas::PicturePtr LoadDrawablePicture(const QString& path) {
   if (folder.found && fileStamp.found && Settled(folder, before) && Settled(fileStamp, before)) {
     const std::lock_guard<std::mutex> lock(pictureCacheMutex);
     if (pictureCache.size() >= kMaxCachedPictures) pictureCache.clear();
-    pictureCache[key] = CachedPicture{folder, file, fileStamp, picture};
+    pictureCache[key] = CachedPicture{folder, file, fileStamp, picture, BatchNow()};
   }
   return picture;
+}
+
+PictureBatch::PictureBatch() {
+  const std::lock_guard<std::mutex> lock(pictureCacheMutex);
+  if (openBatches++ == 0) ++currentBatch;
+}
+
+PictureBatch::~PictureBatch() {
+  const std::lock_guard<std::mutex> lock(pictureCacheMutex);
+  --openBatches;
 }
 
 }  // namespace ombreval::canvasview

@@ -67,4 +67,16 @@ bool PictureNaturalSize(const canvas::Picture& picture, QSizeF& size);
 // throws canvas::CanvasError "Impossible de charger l'image <path>".
 canvas::PicturePtr LoadDrawablePicture(const QString& path);
 
+// While one lives, a picture file that LoadDrawablePicture has read or checked since it opened is
+// taken as it is, without looking at the file again: an import that places thousands of symbols
+// looks at each symbol file once, instead of twice a symbol. A change to the file during the
+// batch is seen once the last batch has closed. Batches may nest.
+class PictureBatch {
+ public:
+  PictureBatch();
+  ~PictureBatch();
+  PictureBatch(const PictureBatch&) = delete;
+  PictureBatch& operator=(const PictureBatch&) = delete;
+};
+
 }  // namespace ombreval::canvasview

@@ -268,5 +268,46 @@ TEST(PictureExport, ASymbolReadAgainIsItsFileAsItIsNow) {
   }
 }
 
+// Within a batch (an import), a symbol file checked once is taken as it is: a change made to it
+// meanwhile shows once the batch has closed.
+TEST(PictureExport, WithinABatchASymbolFileIsLookedAtOnce) {
+  EnsureApp();
+  namespace fs = std::filesystem;
+  const QByteArray first = R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9"/>)";
+  const QByteArray second = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)";
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("BV.svg"));
+  const auto write = [&](const QByteArray& bytes, int hoursAgo) {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    fs::last_write_time(name.toStdString(),
+                        fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+    fs::last_write_time(dir.path().toStdString(),
+                        fs::file_time_type::clock::now() - std::chrono::hours(3));
+  };
+  const auto bytesOf = [](const canvas::PicturePtr& p) {
+    return QByteArray(reinterpret_cast<const char*>(p->bytes.data()),
+                      static_cast<qsizetype>(p->bytes.size()));
+  };
+  write(first, 3);
+  const canvas::PicturePtr before = LoadDrawablePicture(name);
+  {
+    const PictureBatch outer;
+    EXPECT_EQ(LoadDrawablePicture(name), before);  // checked once in the batch
+    write(second, 2);
+    const PictureBatch inner;
+    EXPECT_EQ(bytesOf(LoadDrawablePicture(name)), first);
+  }
+  EXPECT_EQ(bytesOf(LoadDrawablePicture(name)), second);
+  {
+    // A new batch looks at the file again before trusting it.
+    write(first, 1);
+    const PictureBatch batch;
+    EXPECT_EQ(bytesOf(LoadDrawablePicture(name)), first);
+  }
+}
+
 }  // namespace
 }  // namespace ombreval::canvasview
