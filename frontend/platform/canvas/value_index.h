@@ -2,14 +2,15 @@
 // folded) -> handles in rising order. An open-addressing table whose slots hold the hash beside
 // the number of the entry, so that a lookup reads the slot and, on a hash match, the entry, and
 // nothing else: the writes of a large import stay cheap however many values the drawing holds.
-// The entries lie side by side in one list, not each in a block of its own: opening a drawing
-// of 100,000 elements would otherwise ask the allocator for hundreds of thousands of blocks.
+// The entries lie side by side in a few large blocks, not each in a block of its own: opening a
+// drawing of 100,000 elements would otherwise ask the allocator for hundreds of thousands.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -110,9 +111,10 @@ class ValueIndex {
       return shared_.FirstAfter(after, std::forward<F>(accept));
     }
 
+    Entry() = default;
+
    private:
     friend class ValueIndex;
-    explicit Entry(std::string_view value) : value_(value) {}
     bool Empty() const { return single_ == kNoObject && shared_.empty(); }
     void Add(Handle h) {
       if (Empty()) {
@@ -155,7 +157,7 @@ class ValueIndex {
     const std::uint32_t hash = Hash(value);
     Slot& slot = slots_[Locate(value, hash)];
     if (slot.entry == kFree) {
-      entries_.push_back(Entry(value));
+      entries_.push_back(value);
       slot.entry = static_cast<std::uint32_t>(entries_.size() - 1);
       slot.hash = hash;
     }
@@ -197,10 +199,37 @@ class ValueIndex {
     slots_.clear();
     slots_.shrink_to_fit();
     entries_.clear();
-    entries_.shrink_to_fit();
   }
 
  private:
+  // The entries in blocks of a fixed size that never move: a growing index adds a block instead
+  // of copying every entry to a larger list.
+  class Entries {
+   public:
+    std::size_t size() const { return size_; }
+    Entry& operator[](std::uint32_t i) { return blocks_[i / kBlock][i % kBlock]; }
+    const Entry& operator[](std::uint32_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    void push_back(std::string_view value) {
+      if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<Entry[]>(kBlock));
+      (*this)[static_cast<std::uint32_t>(size_)].value_ = value;
+      ++size_;
+    }
+    void pop_back() {
+      --size_;
+      (*this)[static_cast<std::uint32_t>(size_)] = Entry();
+      if (size_ % kBlock == 0) blocks_.pop_back();
+    }
+    void clear() {
+      blocks_.clear();
+      size_ = 0;
+    }
+
+   private:
+    static constexpr std::size_t kBlock = 256;
+    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::size_t size_ = 0;
+  };
+
   static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
 
   // Eight bytes a slot: eight slots to a cache line.
@@ -238,7 +267,7 @@ class ValueIndex {
   }
 
   std::vector<Slot> slots_;      // a power of two in size, at most half full
-  std::vector<Entry> entries_;   // side by side, in no order
+  Entries entries_;              // in no order
 };
 
 }  // namespace ombreval::canvas
