@@ -541,8 +541,9 @@ TEST_F(CanvasNetwork, PickAtFindsWhatIsDrawnUnderThePointer) {
 }
 
 TEST(CanvasRectangles, TheGridAgreesWithAWalkOverEveryObject) {
-  // Random symbols of all sizes (some spanning many grid cells), moved, resized and deleted;
-  // every rectangle search must give what a plain walk over the drawing gives.
+  // Random symbols of all sizes (some spanning many grid cells), then hundreds crowded into a
+  // few cells as in a large network; moved, resized, deleted and brought back by undo in a
+  // scattered order. Every rectangle search must give what a plain walk over the drawing gives.
   Canvas canvas;
   std::uint32_t seed = 12345;
   auto next = [&](int n) {
@@ -557,15 +558,25 @@ TEST(CanvasRectangles, TheGridAgreesWithAWalkOverEveryObject) {
     shapes.push_back(canvas.AddPrimitive(ObjectType::Ellipse, {x, y, x + w, y + next(600)}));
     if (i > 0 && i % 3 == 0) canvas.AddConnector(shapes[static_cast<std::size_t>(next(i))], shapes.back());
   }
-  for (int i = 0; i < 100; ++i) {
-    const Handle h = shapes[static_cast<std::size_t>(next(300))];
+  for (int i = 0; i < 400; ++i) {
+    const int x = next(2000);
+    const int y = next(2000);
+    shapes.push_back(canvas.AddPrimitive(ObjectType::Ellipse, {x, y, x + next(60), y + next(60)}));
+  }
+  for (int i = 0; i < 600; ++i) {
+    const Handle h = shapes[static_cast<std::size_t>(next(static_cast<int>(shapes.size())))];
+    if (i % 6 == 5) {
+      canvas.Undo();
+      continue;
+    }
     if (!canvas.Exists(h)) continue;
     canvas.SetCurrentObject(h);
-    switch (i % 4) {
+    switch (i % 6) {
       case 0: canvas.MoveBy(next(4000) - 2000, next(4000) - 2000); break;
       case 1: canvas.SetBounds({0, 0, next(3000), next(3000)}); break;
       case 2: canvas.SetPoints({{next(9000), next(9000)}, {next(9000), next(9000)}}); break;
       case 3: canvas.DeleteObject(); break;
+      case 4: canvas.SetBounds({next(2000), next(2000), 2000 + next(60), 2000 + next(60)}); break;
     }
   }
   canvas.SetCurrentObject(kAllObjects);

@@ -18,7 +18,16 @@ void SpatialGrid::Insert(Handle h, const Rect& r) {
     return;
   }
   for (std::int32_t x = range.x0; x <= range.x1; ++x) {
-    for (std::int32_t y = range.y0; y <= range.y1; ++y) cells_[Key(x, y)].push_back(h);
+    for (std::int32_t y = range.y0; y <= range.y1; ++y) {
+      // A cell keeps its handles in rising order. The object placed or moved is most often the
+      // newest one, so it goes at the end without a search.
+      auto& list = cells_[Key(x, y)];
+      if (list.empty() || list.back() < h) {
+        list.push_back(h);
+      } else {
+        list.insert(std::lower_bound(list.begin(), list.end(), h), h);
+      }
+    }
   }
 }
 
@@ -32,8 +41,10 @@ void SpatialGrid::Erase(Handle h, const Rect& r) {
     for (std::int32_t y = range.y0; y <= range.y1; ++y) {
       auto it = cells_.find(Key(x, y));
       if (it == cells_.end()) continue;
+      // A search, not a walk: a crowded cell of a large network holds thousands of handles.
       auto& list = it->second;
-      list.erase(std::remove(list.begin(), list.end(), h), list.end());
+      const auto [first, last] = std::equal_range(list.begin(), list.end(), h);
+      list.erase(first, last);
       if (list.empty()) cells_.erase(it);
     }
   }
@@ -66,7 +77,8 @@ std::vector<Handle> SpatialGrid::Candidates(const Rect& r) const {
       if (x == range.x1) break;
     }
   }
-  std::sort(out.begin(), out.end());
+  // Each list is in order: one cell alone needs no sort.
+  if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }

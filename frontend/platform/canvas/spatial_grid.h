@@ -38,6 +38,7 @@ class SpatialGrid {
            static_cast<std::uint32_t>(y);
   }
 
+  // Each cell's handles in rising order.
   std::unordered_map<std::uint64_t, std::vector<Handle>> cells_;
   std::set<Handle> large_;
 };
