@@ -322,8 +322,10 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
     Handle handle = canvas::kNoObject;
     std::string id;
   };
+  const std::vector<Handle> nodeHandles = canvas.FindAllByTag("iName", "99");
   QHash<QString, Node> nodes;
-  for (const Handle h : canvas.FindAllByTag("iName", "99")) {
+  nodes.reserve(static_cast<qsizetype>(nodeHandles.size()));
+  for (const Handle h : nodeHandles) {
     const canvas::CanvasObject* o = canvas.Find(h);
     if (o == nullptr) continue;
     const std::optional<std::string_view> libell = o->FindTag("libell");
