@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -472,8 +476,11 @@ void ReadTemplate(JsonReader& r, const std::vector<PicturePtr>& pictures, Drawin
   out.templateAttributes = holder.attributes;
 }
 
+// Reads the object at `position` of the list. Without the `earlier` objects (a piece of the list
+// read on its own), what the object says of them (its ends, its group) is only read: the caller
+// checks it once the whole list is read (CheckReferences).
 CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<PicturePtr>& pictures,
-                        const DrawingObjects& earlier, ObjectReading& reading) {
+                        const DrawingObjects* earlier, ObjectReading& reading) {
   CanvasObject o;
   MemberSet members(r, kObjectMembers);
   std::string key;
@@ -494,7 +501,7 @@ CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<P
     } else if (key == "ends") {
       ReadTuple(r, 2, [&](std::size_t i) {
         const auto end = r.ReadInteger(0, static_cast<std::int64_t>(position) - 1);
-        if (earlier[static_cast<std::size_t>(end)].IsConnector()) {
+        if (earlier && (*earlier)[static_cast<std::size_t>(end)].IsConnector()) {
           r.Fail("une liaison aboutit à une autre liaison");
         }
         o.ends[i] = static_cast<Handle>(end);
@@ -515,7 +522,8 @@ CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<P
       // The position of the group's first member: this object or an earlier one of the group.
       const auto leader = static_cast<std::size_t>(
           r.ReadInteger(0, static_cast<std::int64_t>(position)));
-      if (leader != position && earlier[leader].group != static_cast<Handle>(leader + 1)) {
+      if (earlier && leader != position &&
+          (*earlier)[leader].group != static_cast<Handle>(leader + 1)) {
         r.Fail("groupe dont le premier membre n'est pas du groupe");
       }
       o.group = static_cast<Handle>(leader + 1);
@@ -741,18 +749,8 @@ std::size_t LineCount(std::string_view text) {
   return lines;
 }
 
-}  // namespace
-
-std::string SerializeDrawing(const Canvas& canvas, DrawingScope scope) {
-  std::string out;
-  WriteDrawingText(canvas, scope, out, nullptr);
-  return out;
-}
-
-DrawingContent ParseDrawing(std::string_view text) {
-  if (!IsValidUtf8(text)) throw CanvasError("le dessin n'est pas un texte UTF-8 valide");
-  JsonReader r(text);
-  DrawingContent content;
+// Everything before the list of objects; the reader then stands inside the list.
+std::vector<PicturePtr> ReadHead(JsonReader& r, DrawingContent& content) {
   r.BeginObject();
   ExpectMember(r, "format");
   if (r.ReadString() != kDrawingFormat) r.Fail("ce n'est pas un fichier de dessin Ombreval");
@@ -765,23 +763,182 @@ DrawingContent ParseDrawing(std::string_view text) {
   ExpectMember(r, "page");
   content.page = ReadPage(r);
   ExpectMember(r, "pictures");
-  const std::vector<PicturePtr> pictures = ReadPictures(r);
+  std::vector<PicturePtr> pictures = ReadPictures(r);
   ExpectMember(r, "template");
   ReadTemplate(r, pictures, content);
   ExpectMember(r, "objects");
-  // One object a line: room for them all at once.
-  content.objects.reserve(std::min<std::size_t>(LineCount(text), kMaxObjects));
-  ObjectReading reading;
   r.BeginArray();
-  while (r.NextElement()) {
-    if (content.objects.size() >= kMaxObjects) r.Fail("trop d'objets");
-    content.objects.push_back(
-        ReadObject(r, content.objects.size(), pictures, content.objects, reading));
-  }
+  return pictures;
+}
+
+// After the list: nothing but the end of the document.
+void ReadTail(JsonReader& r) {
   std::string key;
   if (r.NextMember(key)) r.Fail("membre inattendu \"" + key + "\"");
   r.End();
+}
+
+// The drawing read from its start to its end; the first fault met is the one reported.
+DrawingContent ParseInOrder(std::string_view text) {
+  if (!IsValidUtf8(text)) throw CanvasError("le dessin n'est pas un texte UTF-8 valide");
+  JsonReader r(text);
+  DrawingContent content;
+  const std::vector<PicturePtr> pictures = ReadHead(r, content);
+  // One object a line: room for them all at once.
+  content.objects.reserve(std::min<std::size_t>(LineCount(text), kMaxObjects));
+  ObjectReading reading;
+  while (r.NextElement()) {
+    if (content.objects.size() >= kMaxObjects) r.Fail("trop d'objets");
+    content.objects.push_back(
+        ReadObject(r, content.objects.size(), pictures, &content.objects, reading));
+  }
+  ReadTail(r);
   return content;
+}
+
+// A large drawing is read in pieces side by side, one thread each: the list of objects is cut
+// where the writer starts a line with an object (",\n{"), and each piece is read on its own, then
+// the ends and groups are checked across the pieces. Any fault, wherever met, sends the text back
+// to ParseInOrder, which reports the first one as ever; so does a text laid out otherwise. A
+// piece holds a megabyte at least (some 1,300 elements).
+constexpr std::size_t kPiecesFromBytes = std::size_t{4} << 20;
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+constexpr std::size_t kMostPieces = 8;
+
+// What ReadObject left unchecked in a piece: each connector's ends name earlier objects that are
+// not connectors, each group a first member at or before the object that is of the group.
+bool CheckReferences(const DrawingObjects& objects) {
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const CanvasObject& o = objects[i];
+    if (o.group != kNoObject) {
+      const auto leader = static_cast<std::size_t>(o.group) - 1;
+      if (leader > i || (leader != i && objects[leader].group != o.group)) return false;
+    }
+    if (!o.IsConnector()) continue;
+    for (const Handle end : o.ends) {
+      if (static_cast<std::size_t>(end) >= i || objects[static_cast<std::size_t>(end)].IsConnector()) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The start of each piece of the list [begin, end): `begin`, then just after each comma where a
+// piece is cut. At most `count` pieces, cut near equal sizes.
+std::vector<std::size_t> PieceStarts(std::string_view text, std::size_t begin, std::size_t end,
+                                     std::size_t count) {
+  std::vector<std::size_t> starts{begin};
+  for (std::size_t k = 1; k < count; ++k) {
+    std::size_t at = std::max(begin + (end - begin) / count * k, starts.back());
+    for (;;) {
+      const void* found = std::memchr(text.data() + at, '\n', end - at);
+      if (found == nullptr) return starts;
+      at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+      if (at > starts.back() && text[at - 1] == ',' && at + 1 < end && text[at + 1] == '{') break;
+      ++at;
+    }
+    starts.push_back(at);  // just after the comma: the piece starts with its line end
+  }
+  return starts;
+}
+
+std::optional<DrawingContent> ParseInPieces(std::string_view text) {
+  // The list of objects ends the document as the writer ends it: "]}" and a line end.
+  std::size_t end = text.find_last_not_of(" \t\r\n");
+  if (end == std::string_view::npos || end < 1 || text.substr(end - 1, 2) != "]}") return std::nullopt;
+  end -= 1;  // the list's closing bracket
+  const std::size_t threads =
+      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), kMostPieces);
+  try {
+    JsonReader r(text);
+    DrawingContent content;
+    const std::vector<PicturePtr> pictures = ReadHead(r, content);
+    const std::size_t begin = r.Offset();
+    if (begin >= end) return std::nullopt;
+    if (!IsValidUtf8(text.substr(0, begin)) || !IsValidUtf8(text.substr(end))) return std::nullopt;
+    const std::vector<std::size_t> starts =
+        PieceStarts(text, begin, end, std::min(threads, (end - begin) / kPieceBytes));
+    if (starts.size() < 2) return std::nullopt;
+
+    struct Piece {
+      std::string_view text;
+      DrawingObjects objects;
+      std::exception_ptr failure;
+    };
+    std::vector<Piece> pieces(starts.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      // Each piece but the last stops before the comma that leads into the next.
+      const std::size_t stop = k + 1 < starts.size() ? starts[k + 1] - 1 : end;
+      pieces[k].text = text.substr(starts[k], stop - starts[k]);
+    }
+    auto readPiece = [&pictures](Piece& piece) {
+      try {
+        if (!IsValidUtf8(piece.text)) throw CanvasError("le dessin n'est pas un texte UTF-8 valide");
+        JsonReader reader(piece.text);
+        reader.BeginElements(2);
+        piece.objects.reserve(LineCount(piece.text) + 1);
+        ObjectReading reading;
+        while (reader.NextElement()) {
+          if (piece.objects.size() >= kMaxObjects) reader.Fail("trop d'objets");
+          piece.objects.push_back(ReadObject(reader, kMaxObjects, pictures, nullptr, reading));
+        }
+      } catch (...) {
+        piece.failure = std::current_exception();
+      }
+    };
+    {
+      std::vector<std::jthread> workers;
+      workers.reserve(pieces.size() - 1);
+      for (std::size_t k = 1; k < pieces.size(); ++k) {
+        try {
+          workers.emplace_back(readPiece, std::ref(pieces[k]));
+        } catch (const std::system_error&) {
+          readPiece(pieces[k]);  // no thread to be had: read here
+        }
+      }
+      readPiece(pieces[0]);
+    }  // the workers are joined here
+    std::size_t total = 0;
+    for (const Piece& piece : pieces) {
+      if (piece.failure) {
+        try {
+          std::rethrow_exception(piece.failure);
+        } catch (const CanvasError&) {
+          return std::nullopt;  // read again in order, for the first fault's message
+        }
+      }
+      total += piece.objects.size();
+    }
+    if (total > kMaxObjects) return std::nullopt;
+    content.objects.reserve(total);
+    for (Piece& piece : pieces) {
+      for (CanvasObject& o : piece.objects) content.objects.push_back(std::move(o));
+      piece.objects = {};
+    }
+    if (!CheckReferences(content.objects)) return std::nullopt;
+    r.SkipTo(end);
+    if (r.NextElement()) return std::nullopt;
+    ReadTail(r);
+    return content;
+  } catch (const CanvasError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string SerializeDrawing(const Canvas& canvas, DrawingScope scope) {
+  std::string out;
+  WriteDrawingText(canvas, scope, out, nullptr);
+  return out;
+}
+
+DrawingContent ParseDrawing(std::string_view text) {
+  if (text.size() >= kPiecesFromBytes) {
+    if (std::optional<DrawingContent> content = ParseInPieces(text)) return std::move(*content);
+  }
+  return ParseInOrder(text);
 }
 
 void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHooks& hooks) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -264,6 +265,129 @@ TEST_F(DrawingFileTest, ALargeDrawingReadsBackWhole) {
     Canvas loaded;
     ReadDrawingFile(loaded, path, LoadMode::Replace);
     EXPECT_EQ(SerializeDrawing(loaded), SerializeDrawing(path == large ? original : small));
+  }
+}
+
+// A drawing of some 10 MB, which the reader takes in pieces side by side: the fixture, then a
+// chain of nodes and links, with a group whose two members lie at either end of the drawing.
+void BuildLargeFixture(Canvas& c) {
+  BuildFixture(c);
+  const std::string note(1000, 'n');
+  std::vector<Handle> nodes;
+  for (int i = 0; i < 8000; ++i) {
+    nodes.push_back(c.AddPicture({i * 10, 0, i * 10 + 8, 8}));
+    c.SetTag("Id", "Nod_" + std::to_string(i));
+    c.SetTag("libell", "Nœud " + std::to_string(i));
+    c.SetTag("Note", note);
+    if (i > 0) {
+      c.AddConnector(nodes[static_cast<std::size_t>(i) - 1], nodes.back());
+      c.SetTag("Id", "Cac_" + std::to_string(i));
+    }
+  }
+  c.SelectNone();
+  for (Handle h : {nodes.front(), nodes.back()}) {
+    c.SetCurrentObject(h);
+    c.SetSelected(true);
+  }
+  c.GroupSelection();
+  c.SelectNone();
+}
+
+// Where the reader of a text meets a fault, as its message gives it.
+std::string FaultAt(std::string_view text, std::size_t at, const std::string& why) {
+  const std::size_t lineStart = text.rfind('\n', at - 1);
+  const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+  return "ligne " + std::to_string(line + 1) + ", colonne " + std::to_string(at - lineStart) +
+         " : " + why;
+}
+
+TEST_F(DrawingFileTest, ALargeDrawingReadInPiecesIsTheDrawingWritten) {
+  Canvas source;
+  BuildLargeFixture(source);
+  const std::string good = SerializeDrawing(source);
+  ASSERT_GT(good.size(), 9'000'000u);  // eight pieces of a megabyte or more
+  // As written, through the file, and with the objects laid out otherwise than one a line.
+  Canvas read;
+  read.ReplaceWith(ParseDrawing(good));
+  EXPECT_EQ(SerializeDrawing(read), good);
+  const fs::path path = folder / "grand.mtf";
+  WriteBytes(path, good);
+  Canvas opened;
+  ReadDrawingFile(opened, path, LoadMode::Replace);
+  EXPECT_EQ(SerializeDrawing(opened), good);
+  std::string oneLine = good;
+  for (std::size_t at = 0; (at = oneLine.find(",\n{", at)) != std::string::npos;) {
+    oneLine.erase(at + 1, 1);
+  }
+  Canvas relaid;
+  relaid.ReplaceWith(ParseDrawing(oneLine));
+  EXPECT_EQ(SerializeDrawing(relaid), good);
+}
+
+// A fault anywhere in a large drawing is reported as the reader meets it going from the start:
+// the first one, at its line and column, whichever piece holds it, and also when it concerns two
+// objects far apart.
+TEST_F(DrawingFileTest, ALargeDrawingReportsItsFirstFault) {
+  Canvas source;
+  BuildLargeFixture(source);
+  const std::string good = SerializeDrawing(source);
+  const std::size_t listStart = good.find("\"objects\":[");
+  auto lineOf = [&](const std::string& tag) { return good.rfind("\n{", good.find(tag)) + 1; };
+  // The position in the list of the object whose line starts at `at`.
+  auto positionOf = [&](std::size_t at) {
+    return std::to_string(std::count(good.begin() + static_cast<std::ptrdiff_t>(listStart),
+                                     good.begin() + static_cast<std::ptrdiff_t>(at), '\n') - 1);
+  };
+  auto digitsAt = [&](std::size_t at) { return good.find_first_not_of("0123456789", at) - at; };
+  const std::size_t lateLink = lineOf("[\"Id\",\"Cac_7000\"]");
+  const std::size_t lateEnd = good.find("\"ends\":[", lateLink) + 8;  // its upstream end
+  const std::string earlyLink = positionOf(lineOf("[\"Id\",\"Cac_10\"]"));
+  const std::size_t lateGroup = good.find("\"group\":", lineOf("[\"Id\",\"Nod_7999\"]")) + 8;
+  const std::size_t lateLabel = good.find("Nœud 7500");
+  const std::size_t middleTags = good.find("\"tags\":", lineOf("[\"Id\",\"Nod_3000\"]"));
+  const std::size_t listEnd = good.rfind("]}");
+
+  struct Damage {
+    std::size_t at;
+    std::size_t length;
+    std::string by;
+  };
+  const struct {
+    const char* name;
+    std::vector<Damage> damages;  // in the order of the text
+    std::string message;
+  } cases[] = {
+      {"a link ending on a link far before it",
+       {{lateEnd, digitsAt(lateEnd), earlyLink}},
+       FaultAt(good, lateEnd + earlyLink.size(), "une liaison aboutit à une autre liaison")},
+      {"a link to a later object",
+       {{lateEnd, digitsAt(lateEnd), "15990"}},
+       FaultAt(good, lateEnd,
+               "nombre hors limites (0 à " + std::to_string(std::stoi(positionOf(lateLink)) - 1) +
+                   ")")},
+      {"a group whose first member is not of it",
+       {{lateGroup, digitsAt(lateGroup), "0"}},
+       FaultAt(good, lateGroup + 1, "groupe dont le premier membre n'est pas du groupe")},
+      {"a byte that is not UTF-8 near the end",
+       {{lateLabel + 1, 2, "\xE9"}},
+       "le dessin n'est pas un texte UTF-8 valide"},
+      {"an unknown member in the middle, another near the end",
+       {{middleTags, 6, "\"tagz\""}, {lateEnd - 8, 6, "\"fins\""}},
+       FaultAt(good, middleTags + 7, "membre inconnu \"tagz\" dans un objet")},
+      {"a comma before the end of the list",
+       {{listEnd, 0, ","}},
+       FaultAt(good, listEnd + 1, "\"{\" attendu")},
+  };
+  for (const auto& c : cases) {
+    std::string text = good;
+    // From the last damage back, so that each lands where it was found.
+    for (auto d = c.damages.rbegin(); d != c.damages.rend(); ++d) text.replace(d->at, d->length, d->by);
+    try {
+      ParseDrawing(text);
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const CanvasError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.name;
+    }
   }
 }
 

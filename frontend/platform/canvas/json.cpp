@@ -181,10 +181,22 @@ bool JsonReader::NextMember(std::string& key) {
   return true;
 }
 
+void JsonReader::BeginElements(std::size_t depth) {
+  if (depth == 0 || depth > limits_.maxDepth) Fail("imbrication trop profonde");
+  levels_.assign(depth - 1, Level{'{', false});
+  levels_.push_back({'[', true, true});
+}
+
 bool JsonReader::NextElement() {
   if (levels_.empty() || levels_.back().kind != '[') Fail("tableau attendu");
   Level& level = levels_.back();
-  if (Peek(']')) {
+  if (level.toEnd) {
+    SkipSpace();
+    if (pos_ >= text_.size()) {
+      levels_.pop_back();
+      return false;
+    }
+  } else if (Peek(']')) {
     ++pos_;
     levels_.pop_back();
     return false;

@@ -57,6 +57,15 @@ class JsonReader {
   // Only white space may follow the document.
   void End();
 
+  // Where the reader stands in its text.
+  std::size_t Offset() const { return pos_; }
+  // Goes on at `offset`, what lies before it having been read by other means (other readers of
+  // the elements of the array begun there).
+  void SkipTo(std::size_t offset) { pos_ = offset; }
+  // Reads the text as elements of an array already begun at `depth` (the array's own level),
+  // with no closing bracket: NextElement is false at the end of the text.
+  void BeginElements(std::size_t depth);
+
   [[noreturn]] void Fail(std::string_view why) const;
 
  private:
@@ -77,6 +86,7 @@ class JsonReader {
   struct Level {
     char kind;   // '{' or '['
     bool first;  // no member or element read yet
+    bool toEnd = false;  // elements up to the end of the text (BeginElements)
   };
   std::vector<Level> levels_;
 };
