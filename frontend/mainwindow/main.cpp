@@ -1,5 +1,6 @@
 // ombreval: the desktop front end. The main window is the program: its load reads the settings
 // file beside the program and ends the program at once when it is missing.
+#include "canvas/large_blocks.h"
 #include "mainwindow/frmMain.h"
 #include "platform/ui/QtTranslation.h"
 
@@ -10,6 +11,8 @@
 #include <clocale>
 
 int main(int argc, char** argv) {
+  // A large drawing's memory is kept for the next one.
+  ombreval::canvas::KeepFreedMemory();
   QApplication app(argc, argv);
   ombreval::ui::InstallQtFrench(app);
   // Numbers are read and written with "." inside the program, whatever the user's settings.

@@ -6,6 +6,7 @@
 // Each step's time is printed. Run by hand on a RelWithDebInfo build; not a test:
 //   model_benchmark [folder [engine runs]]
 
+#include "canvas/large_blocks.h"
 #include "core/context/ProgramContext.h"
 #include "curves/CapacityMap.h"
 #include "model/EngineRuns.h"
@@ -122,6 +123,7 @@ void BuildNetwork(canvas::Canvas& canvas) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ombreval::canvas::KeepFreedMemory();  // as the program does
   QCoreApplication app(argc, argv);
   QTemporaryDir temporary;
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();

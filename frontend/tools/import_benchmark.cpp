@@ -4,6 +4,7 @@
 #include "tools/NetworkImport.h"
 
 #include "canvas/drawing_file.h"
+#include "canvas/large_blocks.h"
 
 #include "platform/ui/ScriptedUserInterface.h"
 
@@ -18,6 +19,7 @@
 using namespace ombreval;
 
 int main(int argc, char** argv) {
+  ombreval::canvas::KeepFreedMemory();  // as the program does
   QCoreApplication app(argc, argv);
   const int count = argc > 1 ? std::atoi(argv[1]) : 5000;
   QTemporaryDir dir;

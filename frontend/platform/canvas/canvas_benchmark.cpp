@@ -17,6 +17,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/drawing_file.h"
+#include "canvas/large_blocks.h"
 
 using namespace ombreval::canvas;
 namespace fs = std::filesystem;
@@ -120,6 +121,7 @@ Spread SpreadOf(std::vector<double> times) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ombreval::canvas::KeepFreedMemory();  // as the program does
   const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
   const int elements = argc > 2 ? std::max(10, std::atoi(argv[2])) : 20000;
   const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;

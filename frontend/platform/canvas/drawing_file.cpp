@@ -911,11 +911,23 @@ std::optional<DrawingContent> ParseInPieces(std::string_view text) {
       total += piece.objects.size();
     }
     if (total > kMaxObjects) return std::nullopt;
+    // What the objects hold on the heap is taken again here, by the thread that will edit them:
+    // memory freed is kept for later use by the thread that took it, and an edit of every object
+    // of a large drawing would otherwise take fresh memory from the system, several times slower.
+    // The pieces' own copies are given back once all are taken, lest this thread take them again.
     content.objects.reserve(total);
     for (Piece& piece : pieces) {
-      for (CanvasObject& o : piece.objects) content.objects.push_back(std::move(o));
-      piece.objects = {};
+      for (CanvasObject& o : piece.objects) {
+        CanvasObject& kept = content.objects.emplace_back(std::move(o));
+        o.tags = kept.tags;
+        o.points = kept.points;
+        o.text = kept.text;
+        std::swap(o.tags, kept.tags);
+        std::swap(o.points, kept.points);
+        std::swap(o.text, kept.text);
+      }
     }
+    pieces.clear();
     if (!CheckReferences(content.objects)) return std::nullopt;
     r.SkipTo(end);
     if (r.NextElement()) return std::nullopt;

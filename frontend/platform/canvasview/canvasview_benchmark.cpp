@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "canvas/large_blocks.h"
 #include "canvasview/CanvasFixture.h"
 #include "canvasview/CanvasPainter.h"
 
@@ -27,6 +28,7 @@ double ThreadCpuMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ombreval::canvas::KeepFreedMemory();  // as the program does
   QGuiApplication app(argc, argv);
   const int elements = argc > 1 ? std::atoi(argv[1]) : 20000;
   const int repeats = argc > 2 ? std::atoi(argv[2]) : 10;
