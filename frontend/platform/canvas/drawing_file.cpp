@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -796,14 +797,15 @@ DrawingContent ParseInOrder(std::string_view text) {
   return content;
 }
 
-// A large drawing is read in pieces side by side, one thread each: the list of objects is cut
-// where the writer starts a line with an object (",\n{"), and each piece is read on its own, then
-// the ends and groups are checked across the pieces. Any fault, wherever met, sends the text back
-// to ParseInOrder, which reports the first one as ever; so does a text laid out otherwise. A
-// piece holds a megabyte at least (some 1,300 elements).
+// A large drawing is read in pieces side by side: the list of objects is cut where the writer
+// starts a line with an object (",\n{"), each piece is read on its own by one of several threads,
+// and the ends and groups are checked across the pieces at the end. Any fault, wherever met,
+// sends the text back to ParseInOrder, which reports the first one as ever; so does a text laid
+// out otherwise. A piece holds a megabyte at least (some 1,300 elements); there are up to four
+// for each thread, so that the pieces read first are taken in while the others are being read.
 constexpr std::size_t kPiecesFromBytes = std::size_t{4} << 20;
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-constexpr std::size_t kMostPieces = 8;
+constexpr std::size_t kMostThreads = 8;
 
 // What ReadObject left unchecked in a piece: each connector's ends name earlier objects that are
 // not connectors, each group a first member at or before the object that is of the group.
@@ -849,7 +851,7 @@ std::optional<DrawingContent> ParseInPieces(std::string_view text) {
   if (end == std::string_view::npos || end < 1 || text.substr(end - 1, 2) != "]}") return std::nullopt;
   end -= 1;  // the list's closing bracket
   const std::size_t threads =
-      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), kMostPieces);
+      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), kMostThreads);
   try {
     JsonReader r(text);
     DrawingContent content;
@@ -858,13 +860,14 @@ std::optional<DrawingContent> ParseInPieces(std::string_view text) {
     if (begin >= end) return std::nullopt;
     if (!IsValidUtf8(text.substr(0, begin)) || !IsValidUtf8(text.substr(end))) return std::nullopt;
     const std::vector<std::size_t> starts =
-        PieceStarts(text, begin, end, std::min(threads, (end - begin) / kPieceBytes));
+        PieceStarts(text, begin, end, std::min(threads * 4, (end - begin) / kPieceBytes));
     if (starts.size() < 2) return std::nullopt;
 
     struct Piece {
       std::string_view text;
       DrawingObjects objects;
       std::exception_ptr failure;
+      std::atomic<bool> read{false};
     };
     std::vector<Piece> pieces(starts.size());
     for (std::size_t k = 0; k < starts.size(); ++k) {
@@ -872,62 +875,86 @@ std::optional<DrawingContent> ParseInPieces(std::string_view text) {
       const std::size_t stop = k + 1 < starts.size() ? starts[k + 1] - 1 : end;
       pieces[k].text = text.substr(starts[k], stop - starts[k]);
     }
-    auto readPiece = [&pictures](Piece& piece) {
-      try {
-        if (!IsValidUtf8(piece.text)) throw CanvasError("le dessin n'est pas un texte UTF-8 valide");
-        JsonReader reader(piece.text);
-        reader.BeginElements(2);
-        piece.objects.reserve(LineCount(piece.text) + 1);
-        ObjectReading reading;
-        while (reader.NextElement()) {
-          if (piece.objects.size() >= kMaxObjects) reader.Fail("trop d'objets");
-          piece.objects.push_back(ReadObject(reader, kMaxObjects, pictures, nullptr, reading));
+    // The pieces are read by the other threads, each taking the next piece left, while this one
+    // takes in the pieces read, in order.
+    std::atomic<std::size_t> nextPiece{0};
+    std::atomic<bool> stop{false};
+    auto readPieces = [&] {
+      for (std::size_t k = 0; !stop.load(std::memory_order_relaxed) &&
+                              (k = nextPiece.fetch_add(1)) < pieces.size();) {
+        Piece& piece = pieces[k];
+        try {
+          if (!IsValidUtf8(piece.text)) {
+            throw CanvasError("le dessin n'est pas un texte UTF-8 valide");
+          }
+          JsonReader reader(piece.text);
+          reader.BeginElements(2);
+          piece.objects.reserve(LineCount(piece.text) + 1);
+          ObjectReading reading;
+          while (reader.NextElement()) {
+            if (piece.objects.size() >= kMaxObjects) reader.Fail("trop d'objets");
+            piece.objects.push_back(ReadObject(reader, kMaxObjects, pictures, nullptr, reading));
+          }
+        } catch (...) {
+          piece.failure = std::current_exception();
         }
-      } catch (...) {
-        piece.failure = std::current_exception();
+        piece.read.store(true, std::memory_order_release);
+        piece.read.notify_one();
       }
     };
+    std::exception_ptr failure;
     {
-      std::vector<std::jthread> workers;
-      workers.reserve(pieces.size() - 1);
-      for (std::size_t k = 1; k < pieces.size(); ++k) {
+      std::vector<std::jthread> readers;
+      struct StopReaders {  // whatever way this block is left, no piece more is begun
+        std::atomic<bool>& stop;
+        ~StopReaders() { stop = true; }
+      } stopReaders{stop};
+      for (std::size_t t = 1; t < threads; ++t) {
         try {
-          workers.emplace_back(readPiece, std::ref(pieces[k]));
+          readers.emplace_back(readPieces);
         } catch (const std::system_error&) {
-          readPiece(pieces[k]);  // no thread to be had: read here
+          break;  // no more threads to be had
         }
       }
-      readPiece(pieces[0]);
-    }  // the workers are joined here
-    std::size_t total = 0;
-    for (const Piece& piece : pieces) {
-      if (piece.failure) {
-        try {
-          std::rethrow_exception(piece.failure);
-        } catch (const CanvasError&) {
-          return std::nullopt;  // read again in order, for the first fault's message
+      if (readers.empty()) readPieces();  // no thread at all: every piece read here first
+
+      // One object a line: room for them all at once.
+      content.objects.reserve(std::min<std::size_t>(LineCount(text.substr(begin, end - begin)),
+                                                    kMaxObjects));
+      // What the objects hold on the heap is taken again here, by the thread that will edit them:
+      // memory freed is kept for later use by the thread that took it, and an edit of every
+      // object of a large drawing would otherwise take fresh memory from the system, several
+      // times slower. The pieces' own copies are given back once all are taken, lest this thread
+      // take them again.
+      for (Piece& piece : pieces) {
+        piece.read.wait(false, std::memory_order_acquire);
+        if (piece.failure) {
+          failure = piece.failure;
+          break;
+        }
+        if (content.objects.size() + piece.objects.size() > kMaxObjects) {
+          failure = std::make_exception_ptr(CanvasError("trop d'objets"));
+          break;
+        }
+        for (CanvasObject& o : piece.objects) {
+          CanvasObject& kept = content.objects.emplace_back(std::move(o));
+          o.tags = kept.tags;
+          o.points = kept.points;
+          o.text = kept.text;
+          std::swap(o.tags, kept.tags);
+          std::swap(o.points, kept.points);
+          std::swap(o.text, kept.text);
         }
       }
-      total += piece.objects.size();
-    }
-    if (total > kMaxObjects) return std::nullopt;
-    // What the objects hold on the heap is taken again here, by the thread that will edit them:
-    // memory freed is kept for later use by the thread that took it, and an edit of every object
-    // of a large drawing would otherwise take fresh memory from the system, several times slower.
-    // The pieces' own copies are given back once all are taken, lest this thread take them again.
-    content.objects.reserve(total);
-    for (Piece& piece : pieces) {
-      for (CanvasObject& o : piece.objects) {
-        CanvasObject& kept = content.objects.emplace_back(std::move(o));
-        o.tags = kept.tags;
-        o.points = kept.points;
-        o.text = kept.text;
-        std::swap(o.tags, kept.tags);
-        std::swap(o.points, kept.points);
-        std::swap(o.text, kept.text);
-      }
-    }
+    }  // the readers are stopped and joined here
     pieces.clear();
+    if (failure) {
+      try {
+        std::rethrow_exception(failure);
+      } catch (const CanvasError&) {
+        return std::nullopt;  // read again in order, for the first fault's message
+      }
+    }
     if (!CheckReferences(content.objects)) return std::nullopt;
     r.SkipTo(end);
     if (r.NextElement()) return std::nullopt;

@@ -315,9 +315,11 @@ TEST_F(DrawingFileTest, ALargeDrawingReadInPiecesIsTheDrawingWritten) {
   Canvas opened;
   ReadDrawingFile(opened, path, LoadMode::Replace);
   EXPECT_EQ(SerializeDrawing(opened), good);
-  std::string oneLine = good;
-  for (std::size_t at = 0; (at = oneLine.find(",\n{", at)) != std::string::npos;) {
-    oneLine.erase(at + 1, 1);
+  std::string oneLine;
+  for (std::size_t at = 0, from = 0;; from = at + 2) {
+    at = good.find(",\n{", from);
+    oneLine.append(good, from, at == std::string::npos ? std::string::npos : at + 1 - from);
+    if (at == std::string::npos) break;
   }
   Canvas relaid;
   relaid.ReplaceWith(ParseDrawing(oneLine));
