@@ -1,8 +1,14 @@
 #include "canvas/canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "canvas/json.h"
@@ -105,6 +111,104 @@ std::string_view Folded(std::string_view value, std::string& buffer) {
   return buffer;
 }
 
+// The tag values of a large drawing being put in place are indexed by other threads, one for
+// each indexed key, each following the objects as they are placed; the drawing is then in place
+// in about the time its objects take alone. The indexes are the same as when each object indexes
+// its own tags as it is placed. Whatever way the placing ends, every object placed is indexed
+// before the threads are let go.
+constexpr std::size_t kIndexAsideFrom = 20'000;
+
+class IndexAside {
+ public:
+  using Key = std::pair<std::string_view, ValueIndex*>;
+
+  IndexAside(std::unordered_map<std::string, ValueIndex>& index, std::size_t count)
+      : handles_(count), tags_(count) {
+    // The keys dealt out among a few threads.
+    const std::size_t threads = std::min<std::size_t>(index.size(), kMostThreads);
+    std::vector<std::vector<Key>> shares(threads);
+    std::size_t k = 0;
+    for (auto& [key, values] : index) shares[k++ % threads].emplace_back(key, &values);
+    for (std::vector<Key>& share : shares) {
+      try {
+        threads_.emplace_back([this, share] { Follow(share); });
+      } catch (const std::system_error&) {
+        // No thread to be had: these keys are indexed here at the end.
+        leftover_.insert(leftover_.end(), share.begin(), share.end());
+      }
+    }
+  }
+  IndexAside(const IndexAside&) = delete;
+  IndexAside& operator=(const IndexAside&) = delete;
+  ~IndexAside() { LetGo(); }
+
+  // The next object placed.
+  void Placed(Handle h, const TagList& tags) {
+    handles_[placed_] = h;
+    tags_[placed_] = &tags;
+    if (++placed_ % kBatch == 0) {
+      published_.store(placed_, std::memory_order_release);
+      published_.notify_all();
+    }
+  }
+
+  // Every object is placed: waits for the threads, then indexes what none could take.
+  void Finish() {
+    LetGo();
+    Index(leftover_, 0, placed_);
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  static constexpr std::size_t kMostThreads = 8;
+  static constexpr std::size_t kBatch = 512;
+  static constexpr std::size_t kDone = std::size_t{1} << (sizeof(std::size_t) * 8 - 1);
+
+  void Index(const std::vector<Key>& keys, std::size_t from, std::size_t to) {
+    std::string buffer;
+    for (std::size_t i = from; i < to; ++i) {
+      for (const auto& [key, values] : keys) {
+        if (const std::optional<std::string_view> value = tags_[i]->Find(key)) {
+          values->Add(Folded(*value, buffer), handles_[i]);
+        }
+      }
+    }
+  }
+
+  void Follow(const std::vector<Key>& keys) {
+    std::size_t done = 0;
+    try {
+      for (;;) {
+        const std::size_t seen = published_.load(std::memory_order_acquire);
+        const std::size_t upTo = seen & ~kDone;
+        Index(keys, done, upTo);
+        done = upTo;
+        if ((seen & kDone) != 0) return;
+        published_.wait(seen, std::memory_order_acquire);
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failureMutex_);
+      if (!failure_) failure_ = std::current_exception();
+    }
+  }
+
+  void LetGo() {
+    if (threads_.empty()) return;
+    published_.store(placed_ | kDone, std::memory_order_release);
+    published_.notify_all();
+    threads_.clear();  // joined
+  }
+
+  std::vector<Handle> handles_;
+  std::vector<const TagList*> tags_;
+  std::size_t placed_ = 0;
+  std::atomic<std::size_t> published_{0};
+  std::vector<Key> leftover_;
+  std::mutex failureMutex_;
+  std::exception_ptr failure_;
+  std::vector<std::jthread> threads_;  // last: joined before the rest goes
+};
+
 }  // namespace
 
 std::string FoldCase(std::string_view text) {
@@ -157,14 +261,16 @@ Handle Canvas::NewHandle() {
   return ++lastHandle_;
 }
 
-Handle Canvas::Insert(CanvasObject&& object) {
+Handle Canvas::Insert(CanvasObject&& object, bool indexTags) {
   const Handle h = NewHandle();
   Touch(h);
   if (object.IsConnector()) {
     for (Handle end : object.ends) TouchLinks(end);
   }
   CanvasObject& stored = objects_.emplace(h, std::move(object)).first->second;
-  for (const TagView tag : stored.tags) IndexTag(h, tag.first, tag.second);
+  if (indexTags) {
+    for (const TagView tag : stored.tags) IndexTag(h, tag.first, tag.second);
+  }
   if (stored.IsConnector()) {
     for (Handle end : stored.ends) objects_.at(end).connectors.push_back(h);
     UpdateConnectorBounds(stored);
@@ -991,6 +1097,10 @@ std::vector<Handle> Canvas::Adopt(DrawingContent&& content) {
   // Positions become handles (CheckContent has run).
   std::vector<Handle> handles;
   handles.reserve(content.objects.size());
+  std::optional<IndexAside> aside;
+  if (content.objects.size() >= kIndexAsideFrom && !index_.empty()) {
+    aside.emplace(index_, content.objects.size());
+  }
   for (CanvasObject& object : content.objects) {
     object.connectors.clear();
     if (object.IsConnector()) {
@@ -998,11 +1108,14 @@ std::vector<Handle> Canvas::Adopt(DrawingContent&& content) {
     }
     const Handle group = object.group;
     object.group = kNoObject;
-    const Handle h = Insert(std::move(object));
+    const Handle h = Insert(std::move(object), !aside);
     handles.push_back(h);
+    CanvasObject& stored = objects_.at(h);
     // The group's first member is this object or an earlier one.
-    if (group != kNoObject) objects_.at(h).group = handles[static_cast<std::size_t>(group) - 1];
+    if (group != kNoObject) stored.group = handles[static_cast<std::size_t>(group) - 1];
+    if (aside) aside->Placed(h, stored.tags);
   }
+  if (aside) aside->Finish();
   return handles;
 }
 

@@ -337,7 +337,9 @@ class Canvas {
   Handle NewHandle();
   void SelectedFlag(Handle h, bool selected);
   CanvasObject NewObject(ObjectType type, Rect bounds) const;
-  Handle Insert(CanvasObject&& object);
+  // Puts the object in place with a new handle; its tag values are indexed unless the caller
+  // indexes them itself.
+  Handle Insert(CanvasObject&& object, bool indexTags = true);
   Handle Create(CanvasObject&& object);
   void Erase(Handle h);
   void UpdateConnectorBounds(CanvasObject& connector) const;

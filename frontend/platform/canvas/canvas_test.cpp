@@ -328,6 +328,56 @@ TEST(CanvasSearchChanges, EveryValueFoundWhileManyComeAndGo) {
   EXPECT_EQ(canvas.FindAllByTag("Id", "w0"), std::vector<Handle>{});
 }
 
+// A drawing of many objects put in place at once (an opening, a paste) has its tag values indexed
+// beside the placing; every indexed key then finds what a walk over the objects finds, exactly
+// and without regard to case, also for the objects that were there before.
+TEST(CanvasSearchChanges, ALargeDrawingPutInPlaceIsFoundByEveryIndexedKey) {
+  constexpr int kCount = 24'000;
+  DrawingContent content;
+  for (int i = 0; i < kCount; ++i) {
+    CanvasObject& o = content.objects.emplace_back();
+    o.bounds = {i, 0, i + 5, 5};
+    o.tags.Append("Id", "Obj_" + std::to_string(i));
+    if (i % 5 != 0) o.tags.Append("libell", (i % 2 ? "Nœud " : "NŒUD ") + std::to_string(i % 700));
+    o.tags.Append("iName", std::to_string(i % 7));
+    if (i % 3 == 0) o.tags.Append("sNodAm", "amont_" + std::to_string(i % 1000));
+  }
+  const std::vector<std::string> keys = {"Id", "libell", "iName", "iGroup", "sNodAm"};
+  const auto check = [&](Canvas& canvas, const char* when) {
+    for (const std::string& key : keys) {
+      ASSERT_TRUE(canvas.IsIndexedKey(key)) << key;
+      std::map<std::string, std::vector<Handle>> exact;
+      std::map<std::string, std::vector<Handle>> anyCase;
+      for (const auto& [h, object] : canvas.Objects()) {
+        if (const auto value = object.FindTag(key)) {
+          exact[std::string(*value)].push_back(h);
+          anyCase[FoldCase(*value)].push_back(h);
+        }
+      }
+      for (const auto& [value, handles] : exact) {
+        ASSERT_EQ(canvas.FindAllByTag(key, value), handles) << when << ", " << key << " " << value;
+      }
+      for (const auto& [value, handles] : anyCase) {
+        ASSERT_EQ(canvas.FindAllByTag(key, value, {true}), handles)
+            << when << ", " << key << " " << value << " in any case";
+      }
+    }
+  };
+  Canvas opened;
+  opened.AddIndexedKey("sNodAm");
+  opened.ReplaceWith(DrawingContent(content));
+  check(opened, "opened");
+
+  Canvas pasted;
+  pasted.AddIndexedKey("sNodAm");
+  for (int i = 0; i < 3; ++i) {
+    AddTagged(pasted, {0, 0, 1, 1}, {{"Id", "Obj_" + std::to_string(i)}, {"iName", "3"},
+                                      {"libell", "nœud 1"}, {"sNodAm", "amont_0"}});
+  }
+  pasted.AddFrom(std::move(content));
+  check(pasted, "pasted");
+}
+
 // --- Walks ------------------------------------------------------------------------------------
 
 TEST(CanvasWalks, EveryObjectOnceWhileTheCallerChangesTheDrawing) {
