@@ -1355,6 +1355,17 @@ void Canvas::RemoveRaw(Handle h) {
   objects_.erase(it);
 }
 
+void Canvas::Reindex(Handle h, const TagList& from, const TagList& to) {
+  std::string buffer;
+  for (auto& [key, values] : index_) {
+    const std::optional<std::string_view> was = from.Find(key);
+    const std::optional<std::string_view> is = to.Find(key);
+    if (was == is) continue;
+    if (was) values.Remove(Folded(*was, buffer), h);
+    if (is) values.Add(Folded(*is, buffer), h);
+  }
+}
+
 void Canvas::InsertRaw(Handle h, CanvasObject&& object) {
   CanvasObject& stored = objects_.emplace(h, std::move(object)).first->second;
   for (const TagView tag : stored.tags) IndexTag(h, tag.first, tag.second);
@@ -1375,13 +1386,20 @@ void Canvas::Restore(const Saved& before, const SavedLinks& links,
     auto live = objects_.find(h);
     const bool there = live != objects_.end();
     present.emplace_back(h, there);
-    if (state && !state->withTags && there) {
-      // Geometry and attributes only: put back in place; the tags and their index stay.
+    if (state && there) {
+      // Put back in place.
       CanvasObject& object = live->second;
       if (!object.IsConnector()) grid_.Erase(h, object.bounds);
-      TagList tags = std::move(object.tags);
-      object = state->object;
-      object.tags = std::move(tags);
+      if (state->withTags) {
+        // The saved tags: only the indexed values that differ change in the indexes.
+        Reindex(h, object.tags, state->object.tags);
+        object = state->object;
+      } else {
+        // Geometry and attributes only: the tags and their index stay.
+        TagList tags = std::move(object.tags);
+        object = state->object;
+        object.tags = std::move(tags);
+      }
       if (!object.IsConnector()) grid_.Insert(h, object.bounds);
       continue;
     }
@@ -1390,7 +1408,7 @@ void Canvas::Restore(const Saved& before, const SavedLinks& links,
   std::size_t i = 0;
   for (const auto& [h, state] : saved) {
     const bool wasThere = present[i++].second;
-    if (state && (state->withTags || !wasThere)) InsertRaw(h, CanvasObject(state->object));
+    if (state && !wasThere) InsertRaw(h, CanvasObject(state->object));
   }
   for (const auto& [h, list] : links) {
     if (auto live = objects_.find(h); live != objects_.end()) live->second.connectors = list;

@@ -373,6 +373,8 @@ class Canvas {
                const std::optional<std::set<Handle>>& selection) noexcept;
   void RemoveRaw(Handle h);
   void InsertRaw(Handle h, CanvasObject&& object);
+  // The indexes follow an object's tags from one list to the other.
+  void Reindex(Handle h, const TagList& from, const TagList& to);
 
   ObjectTable objects_;
   std::set<Handle> selection_;
