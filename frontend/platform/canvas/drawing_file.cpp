@@ -51,6 +51,8 @@ class PictureTable {
     byPointer_.emplace(picture.get(), number);
     return number;
   }
+  // The number of a picture already numbered.
+  int NumberOf(const PicturePtr& picture) const { return byPointer_.at(picture.get()); }
   const std::vector<PicturePtr>& Pictures() const { return pictures_; }
 
  private:
@@ -160,7 +162,7 @@ int PositionOf(const std::vector<Handle>& handles, Handle h) {
 }
 
 void WriteObject(JsonWriter& w, const CanvasObject& o, const std::vector<Handle>& handles,
-                 const std::map<Handle, int>& groups, PictureTable& pictures) {
+                 const std::map<Handle, int>& groups, const PictureTable& pictures) {
   w.Raw("{\"type\":");
   w.Integer(static_cast<int>(o.type));
   if (o.IsConnector()) {
@@ -190,7 +192,7 @@ void WriteObject(JsonWriter& w, const CanvasObject& o, const std::vector<Handle>
   }
   if (o.picture) {
     w.Raw(",\"picture\":");
-    w.Integer(pictures.Number(o.picture));
+    w.Integer(pictures.NumberOf(o.picture));
   }
   WriteAttributes(w, o);
   if (o.group != kNoObject) {
@@ -650,6 +652,84 @@ fs::path FindIgnoringCase(const fs::path& path) {
   throw CanvasError("Erreur de sauvegarde de " + path.string() + " : " + why);
 }
 
+// The objects of a large drawing are written by several threads: each takes the next run of
+// objects and writes its text apart, and this thread hands the runs on in order (to `out`, or to
+// `flush` as each comes) while the others write the next ones, a few runs ahead at most so that
+// the text is never held whole. A fault met in a run is raised when that run's turn comes, as it
+// would be when written in order. False (nothing written) for a drawing too small to be worth it.
+constexpr std::size_t kRunObjects = 1024;
+constexpr std::size_t kWriteInRunsFrom = 4 * kRunObjects;
+
+bool WriteInRuns(std::size_t count,
+                 const std::function<void(std::string&, std::size_t, std::size_t)>& write,
+                 std::string& out, const std::function<void(std::string&)>& flush) {
+  const std::size_t threads = std::min<std::size_t>(std::thread::hardware_concurrency(), 8);
+  if (count < kWriteInRunsFrom || threads < 2) return false;
+  struct Run {
+    std::string text;
+    std::exception_ptr failure;
+    std::atomic<bool> written{false};
+  };
+  std::vector<Run> runs((count + kRunObjects - 1) / kRunObjects);
+  const std::size_t ahead = 2 * threads;
+  std::atomic<std::size_t> nextRun{0};
+  std::atomic<std::size_t> handedOn{0};  // runs handed on so far
+  std::atomic<bool> stop{false};
+  auto writeRuns = [&] {
+    for (std::size_t k = 0; !stop.load(std::memory_order_relaxed) &&
+                            (k = nextRun.fetch_add(1)) < runs.size();) {
+      for (std::size_t handed = handedOn.load(std::memory_order_acquire); handed + ahead <= k;
+           handed = handedOn.load(std::memory_order_acquire)) {
+        handedOn.wait(handed, std::memory_order_acquire);
+      }
+      Run& run = runs[k];
+      try {
+        write(run.text, k * kRunObjects, std::min(count, (k + 1) * kRunObjects));
+      } catch (...) {
+        run.failure = std::current_exception();
+      }
+      run.written.store(true, std::memory_order_release);
+      run.written.notify_one();
+    }
+  };
+  std::vector<std::jthread> writers;
+  struct StopWriters {  // whatever way this function is left, the writers end their runs and go
+    std::atomic<bool>& stop;
+    std::atomic<std::size_t>& handedOn;
+    std::size_t all;
+    std::vector<std::jthread>& writers;
+    ~StopWriters() {
+      stop = true;
+      handedOn.store(all, std::memory_order_release);
+      handedOn.notify_all();
+      writers.clear();  // joined
+    }
+  } stopWriters{stop, handedOn, runs.size(), writers};
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      writers.emplace_back(writeRuns);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had
+    }
+  }
+  if (writers.empty()) return false;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    Run& run = runs[k];
+    run.written.wait(false, std::memory_order_acquire);
+    if (run.failure) std::rethrow_exception(run.failure);
+    if (flush) {
+      if (!out.empty()) flush(out);
+      flush(run.text);
+    } else {
+      out += run.text;
+    }
+    run.text = std::string();
+    handedOn.store(k + 1, std::memory_order_release);
+    handedOn.notify_all();
+  }
+  return true;
+}
+
 // Writes the drawing's text into `out`. With a `flush`, the text is handed over piece by piece
 // (each time it passes about a megabyte, and at the end), so that a large drawing is never held
 // whole in memory; without one, it stays whole in `out`.
@@ -728,11 +808,16 @@ void WriteDrawingText(const Canvas& canvas, DrawingScope scope, std::string& out
     w.Raw("}");
   }
   w.Raw(",\n\"objects\":[");
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    w.Raw(i == 0 ? "\n" : ",\n");
-    WriteObject(w, *written[i], handles, groups, pictures);
-    if (flush && out.size() >= kPiece) flush(out);
-  }
+  // Each object on a line of its own.
+  const auto writeObjects = [&](std::string& text, std::size_t from, std::size_t to) {
+    JsonWriter lines(text);
+    for (std::size_t i = from; i < to; ++i) {
+      lines.Raw(i == 0 ? "\n" : ",\n");
+      WriteObject(lines, *written[i], handles, groups, pictures);
+      if (flush && &text == &out && out.size() >= kPiece) flush(out);
+    }
+  };
+  if (!WriteInRuns(written.size(), writeObjects, out, flush)) writeObjects(out, 0, written.size());
   w.Raw("]}\n");
   if (flush) flush(out);
 }

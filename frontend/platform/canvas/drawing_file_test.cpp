@@ -301,29 +301,52 @@ std::string FaultAt(std::string_view text, std::size_t at, const std::string& wh
          " : " + why;
 }
 
-TEST_F(DrawingFileTest, ALargeDrawingReadInPiecesIsTheDrawingWritten) {
+// The objects of two canvases, handle by handle; pictures by their bytes.
+void ExpectSameObjects(const Canvas& a, const Canvas& b, const char* what) {
+  ASSERT_EQ(a.ObjectCount(), b.ObjectCount()) << what;
+  auto ib = b.Objects().begin();
+  for (auto ia = a.Objects().begin(); ia != a.Objects().end(); ++ia, ++ib) {
+    ASSERT_EQ(ia->first, ib->first) << what;
+    CanvasObject x = ia->second;
+    CanvasObject y = ib->second;
+    ASSERT_EQ(x.picture == nullptr, y.picture == nullptr) << what << ", object " << ia->first;
+    if (x.picture) ASSERT_EQ(*x.picture, *y.picture) << what << ", object " << ia->first;
+    x.picture = y.picture = nullptr;
+    ASSERT_EQ(x, y) << what << ", object " << ia->first;
+  }
+}
+
+// A large drawing is written by several threads and read in pieces side by side: the file holds
+// the same text as the drawing written in memory, and every way of reading it gives back the
+// objects as they were, handle by handle.
+TEST_F(DrawingFileTest, ALargeDrawingIsWrittenAndReadInPiecesWhole) {
   Canvas source;
   BuildLargeFixture(source);
   const std::string good = SerializeDrawing(source);
   ASSERT_GT(good.size(), 9'000'000u);  // eight pieces of a megabyte or more
-  // As written, through the file, and with the objects laid out otherwise than one a line.
-  Canvas read;
-  read.ReplaceWith(ParseDrawing(good));
-  EXPECT_EQ(SerializeDrawing(read), good);
   const fs::path path = folder / "grand.mtf";
-  WriteBytes(path, good);
-  Canvas opened;
-  ReadDrawingFile(opened, path, LoadMode::Replace);
-  EXPECT_EQ(SerializeDrawing(opened), good);
+  WriteDrawingFile(source, path);
+  EXPECT_EQ(ReadBytes(path), good);
+
+  // Read from the start to the end: the objects laid out otherwise than one a line, which
+  // reading in pieces needs.
   std::string oneLine;
   for (std::size_t at = 0, from = 0;; from = at + 2) {
     at = good.find(",\n{", from);
     oneLine.append(good, from, at == std::string::npos ? std::string::npos : at + 1 - from);
     if (at == std::string::npos) break;
   }
-  Canvas relaid;
-  relaid.ReplaceWith(ParseDrawing(oneLine));
-  EXPECT_EQ(SerializeDrawing(relaid), good);
+  Canvas inOrder;
+  inOrder.ReplaceWith(ParseDrawing(oneLine));
+  ExpectSameObjects(inOrder, source, "read in order");
+  // Read in pieces, from the text and from the file.
+  Canvas read;
+  read.ReplaceWith(ParseDrawing(good));
+  ExpectSameObjects(read, source, "read in pieces");
+  Canvas opened;
+  ReadDrawingFile(opened, path, LoadMode::Replace);
+  ExpectSameObjects(opened, source, "opened");
+  EXPECT_EQ(SerializeDrawing(opened), good);
 }
 
 // A fault anywhere in a large drawing is reported as the reader meets it going from the start:
