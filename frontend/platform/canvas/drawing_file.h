@@ -7,8 +7,8 @@
 // points, text, picture number, attributes that differ from the defaults, the group (position of
 // its first member) and the layer when set, and "tags" as an ordered list of [key, value] pairs. The writer is deterministic: loading a file and saving it again gives
 // the same bytes. The reader is strict and bounded: it refuses anything else with a message and
-// then leaves the canvas as it was. A large drawing is read in several threads at once; a fault is
-// still reported as a reading from the start meets it first.
+// then leaves the canvas as it was. A large drawing is read and written in several threads at once;
+// a fault is still reported as a reading from the start meets it first.
 #pragma once
 
 #include <filesystem>
