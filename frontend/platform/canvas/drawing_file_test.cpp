@@ -310,7 +310,9 @@ void ExpectSameObjects(const Canvas& a, const Canvas& b, const char* what) {
     CanvasObject x = ia->second;
     CanvasObject y = ib->second;
     ASSERT_EQ(x.picture == nullptr, y.picture == nullptr) << what << ", object " << ia->first;
-    if (x.picture) ASSERT_EQ(*x.picture, *y.picture) << what << ", object " << ia->first;
+    if (x.picture) {
+      ASSERT_EQ(*x.picture, *y.picture) << what << ", object " << ia->first;
+    }
     x.picture = y.picture = nullptr;
     ASSERT_EQ(x, y) << what << ", object " << ia->first;
   }
