@@ -129,13 +129,18 @@ class IndexAside {
     std::vector<std::vector<Key>> shares(threads);
     std::size_t k = 0;
     for (auto& [key, values] : index) shares[k++ % threads].emplace_back(key, &values);
-    for (std::vector<Key>& share : shares) {
-      try {
-        threads_.emplace_back([this, share] { Follow(share); });
-      } catch (const std::system_error&) {
-        // No thread to be had: these keys are indexed here at the end.
-        leftover_.insert(leftover_.end(), share.begin(), share.end());
+    try {
+      for (std::vector<Key>& share : shares) {
+        try {
+          threads_.emplace_back([this, share] { Follow(share); });
+        } catch (const std::system_error&) {
+          // No thread to be had: these keys are indexed here at the end.
+          leftover_.insert(leftover_.end(), share.begin(), share.end());
+        }
       }
+    } catch (...) {
+      LetGo();  // the threads started are let go before the failure goes on
+      throw;
     }
   }
   IndexAside(const IndexAside&) = delete;
