@@ -111,9 +111,9 @@ std::string_view Folded(std::string_view value, std::string& buffer) {
   return buffer;
 }
 
-// The tag values of a large drawing being put in place are indexed by other threads, one for
-// each indexed key, each following the objects as they are placed; the drawing is then in place
-// in about the time its objects take alone. The indexes are the same as when each object indexes
+// The tag values of a large drawing being put in place are indexed by a few other threads, the
+// indexed keys dealt out among them, each following the objects as they are placed; the drawing
+// is then in place in about the time its objects take alone. The indexes are the same as when each object indexes
 // its own tags as it is placed. Whatever way the placing ends, every object placed is indexed
 // before the threads are let go.
 constexpr std::size_t kIndexAsideFrom = 20'000;

@@ -338,7 +338,9 @@ TEST(CanvasSearchChanges, ALargeDrawingPutInPlaceIsFoundByEveryIndexedKey) {
     CanvasObject& o = content.objects.emplace_back();
     o.bounds = {i, 0, i + 5, 5};
     o.tags.Append("Id", "Obj_" + std::to_string(i));
-    if (i % 5 != 0) o.tags.Append("libell", (i % 2 ? "Nœud " : "NŒUD ") + std::to_string(i % 700));
+    if (i % 5 != 0) {
+      o.tags.Append("libell", (i % 2 ? "Nœud " : "NŒUD ") + std::to_string(i % 700));
+    }
     o.tags.Append("iName", std::to_string(i % 7));
     if (i % 3 == 0) o.tags.Append("sNodAm", "amont_" + std::to_string(i % 1000));
   }

@@ -903,9 +903,8 @@ bool CheckReferences(const DrawingObjects& objects) {
     }
     if (!o.IsConnector()) continue;
     for (const Handle end : o.ends) {
-      if (static_cast<std::size_t>(end) >= i || objects[static_cast<std::size_t>(end)].IsConnector()) {
-        return false;
-      }
+      const auto at = static_cast<std::size_t>(end);
+      if (at >= i || objects[at].IsConnector()) return false;
     }
   }
   return true;
@@ -933,7 +932,9 @@ std::vector<std::size_t> PieceStarts(std::string_view text, std::size_t begin, s
 std::optional<DrawingContent> ParseInPieces(std::string_view text) {
   // The list of objects ends the document as the writer ends it: "]}" and a line end.
   std::size_t end = text.find_last_not_of(" \t\r\n");
-  if (end == std::string_view::npos || end < 1 || text.substr(end - 1, 2) != "]}") return std::nullopt;
+  if (end == std::string_view::npos || end < 1 || text.substr(end - 1, 2) != "]}") {
+    return std::nullopt;
+  }
   end -= 1;  // the list's closing bracket
   const std::size_t threads =
       std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), kMostThreads);

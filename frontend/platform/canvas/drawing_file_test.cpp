@@ -408,7 +408,9 @@ TEST_F(DrawingFileTest, ALargeDrawingReportsItsFirstFault) {
   for (const auto& c : cases) {
     std::string text = good;
     // From the last damage back, so that each lands where it was found.
-    for (auto d = c.damages.rbegin(); d != c.damages.rend(); ++d) text.replace(d->at, d->length, d->by);
+    for (auto d = c.damages.rbegin(); d != c.damages.rend(); ++d) {
+      text.replace(d->at, d->length, d->by);
+    }
     try {
       ParseDrawing(text);
       ADD_FAILURE() << c.name << ": accepted";
