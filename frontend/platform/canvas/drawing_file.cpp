@@ -33,6 +33,13 @@ constexpr std::int64_t kIntMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kColourMax = std::numeric_limits<std::uint32_t>::max();
 
+constexpr const char* kNotUtf8 = "le dessin n'est pas un texte UTF-8 valide";
+
+// The threads a large drawing is read or written with: one for each processor, eight at most.
+std::size_t DrawingThreads() {
+  return std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+}
+
 // --- Writing ----------------------------------------------------------------------------------
 
 // Numbers the pictures in order of first use; equal pictures share one number.
@@ -663,7 +670,7 @@ constexpr std::size_t kWriteInRunsFrom = 4 * kRunObjects;
 bool WriteInRuns(std::size_t count,
                  const std::function<void(std::string&, std::size_t, std::size_t)>& write,
                  std::string& out, const std::function<void(std::string&)>& flush) {
-  const std::size_t threads = std::min<std::size_t>(std::thread::hardware_concurrency(), 8);
+  const std::size_t threads = DrawingThreads();
   if (count < kWriteInRunsFrom || threads < 2) return false;
   struct Run {
     std::string text;
@@ -866,7 +873,7 @@ void ReadTail(JsonReader& r) {
 
 // The drawing read from its start to its end; the first fault met is the one reported.
 DrawingContent ParseInOrder(std::string_view text) {
-  if (!IsValidUtf8(text)) throw CanvasError("le dessin n'est pas un texte UTF-8 valide");
+  if (!IsValidUtf8(text)) throw CanvasError(kNotUtf8);
   JsonReader r(text);
   DrawingContent content;
   const std::vector<PicturePtr> pictures = ReadHead(r, content);
@@ -890,8 +897,6 @@ DrawingContent ParseInOrder(std::string_view text) {
 // for each thread, so that the pieces read first are taken in while the others are being read.
 constexpr std::size_t kPiecesFromBytes = std::size_t{4} << 20;
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-constexpr std::size_t kMostThreads = 8;
-
 // What ReadObject left unchecked in a piece: each connector's ends name earlier objects that are
 // not connectors, each group a first member at or before the object that is of the group.
 bool CheckReferences(const DrawingObjects& objects) {
@@ -936,8 +941,7 @@ std::optional<DrawingContent> ParseInPieces(std::string_view text) {
     return std::nullopt;
   }
   end -= 1;  // the list's closing bracket
-  const std::size_t threads =
-      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), kMostThreads);
+  const std::size_t threads = DrawingThreads();
   try {
     JsonReader r(text);
     DrawingContent content;
@@ -970,9 +974,7 @@ std::optional<DrawingContent> ParseInPieces(std::string_view text) {
                               (k = nextPiece.fetch_add(1)) < pieces.size();) {
         Piece& piece = pieces[k];
         try {
-          if (!IsValidUtf8(piece.text)) {
-            throw CanvasError("le dessin n'est pas un texte UTF-8 valide");
-          }
+          if (!IsValidUtf8(piece.text)) throw CanvasError(kNotUtf8);
           JsonReader reader(piece.text);
           reader.BeginElements(2);
           piece.objects.reserve(LineCount(piece.text) + 1);
