@@ -13,8 +13,6 @@
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -286,6 +284,118 @@ struct PipeKind {
   const char* roughnessTags[3];  // rows 9, 10, 11
 };
 
+// The label as NormalisedLabel gives it, in UTF-8, into `out`. Plain ASCII, the common case, is
+// done here without the copies of a QString; false, with `out` not finished, for any other.
+template <typename Text>
+bool NormaliseAscii(const Text& label, std::string& out) {
+  out.clear();
+  std::size_t begin = 0;
+  std::size_t end = static_cast<std::size_t>(label.size());
+  const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(label[i]); };
+  while (begin < end && at(begin) == ' ') ++begin;
+  while (end > begin && at(end - 1) == ' ') --end;
+  for (std::size_t i = begin; i < end; ++i) {
+    const std::uint32_t c = at(i);
+    if (c >= 0x80) return false;
+    out += c == ' ' ? '_' : c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A')
+                                                 : static_cast<char>(c);
+  }
+  return true;
+}
+
+void NormaliseLabel(QStringView label, std::string& out) {
+  struct Units {
+    QStringView text;
+    qsizetype size() const { return text.size(); }
+    char16_t operator[](std::size_t i) const { return text[static_cast<qsizetype>(i)].unicode(); }
+  };
+  if (!NormaliseAscii(Units{label}, out)) out = NormalisedLabel(label.toString()).toStdString();
+}
+
+void NormaliseLabel(std::string_view utf8, std::string& out) {
+  struct Bytes {
+    std::string_view text;
+    std::size_t size() const { return text.size(); }
+    unsigned char operator[](std::size_t i) const { return static_cast<unsigned char>(text[i]); }
+  };
+  if (!NormaliseAscii(Bytes{utf8}, out)) {
+    out = NormalisedLabel(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())))
+              .toStdString();
+  }
+}
+
+// The nodes of a drawing by normalised label. Slots of eight bytes (hash and entry) and the
+// entries in the order they were added: a lookup reads one slot and one entry, and the slots of
+// 40,000 nodes stay within the processor's cache, where a table of strings each in its own block
+// sent every lookup of a large import to memory two or three times.
+class NodesByLabel {
+ public:
+  struct Node {
+    std::string label;
+    Handle handle = canvas::kNoObject;
+    std::string id;
+  };
+
+  void Reserve(std::size_t count) {
+    nodes_.reserve(count);
+    if (count * 2 > slots_.size()) Rehash(count * 2);
+  }
+
+  // Adds the node unless a node of the label is there already.
+  void Add(std::string_view label, Handle handle, std::string_view id) {
+    if ((nodes_.size() + 1) * 2 > slots_.size()) Rehash((nodes_.size() + 1) * 2);
+    const std::uint32_t hash = Hash(label);
+    Slot& slot = slots_[Locate(label, hash)];
+    if (slot.node != kFree) return;
+    slot = Slot{hash, static_cast<std::uint32_t>(nodes_.size())};
+    nodes_.push_back(Node{std::string(label), handle, std::string(id)});
+  }
+
+  const Node* Find(std::string_view label) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[Locate(label, Hash(label))];
+    return slot.node == kFree ? nullptr : &nodes_[slot.node];
+  }
+
+ private:
+  static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t node = kFree;
+  };
+
+  static std::uint32_t Hash(std::string_view label) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(label));
+  }
+
+  // Slots for at least `count`, a power of two, the nodes placed again.
+  void Rehash(std::size_t count) {
+    std::size_t size = 16;
+    while (size < count) size *= 2;
+    slots_.assign(size, Slot{});
+    const std::size_t mask = size - 1;
+    for (std::uint32_t n = 0; n < nodes_.size(); ++n) {
+      const std::uint32_t hash = Hash(nodes_[n].label);
+      std::size_t i = hash & mask;
+      while (slots_[i].node != kFree) i = (i + 1) & mask;
+      slots_[i] = Slot{hash, n};
+    }
+  }
+
+  std::size_t Locate(std::string_view label, std::uint32_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].node != kFree &&
+           !(slots_[i].hash == hash && nodes_[slots_[i].node].label == label)) {
+      i = (i + 1) & mask;
+    }
+    return i;
+  }
+
+  std::vector<Slot> slots_;  // a power of two in size, at most half full
+  std::vector<Node> nodes_;
+};
+
 constexpr PipeKind kPipeKinds[] = {
     {"CI", network::kind::kCAC, 0xFF0000u, "Dn", {"K", "HD", "SR"}},
     {"PF", network::kind::kCAF, 0x0000FFu, "IdSect", {"K", "HD", "SR"}},
@@ -318,25 +428,20 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
 
   // The nodes by label as the node import writes labels, with their Id (drawing the collectors
   // changes no node's tags); the first one in search order wins.
-  struct Node {
-    Handle handle = canvas::kNoObject;
-    std::string id;
-  };
+  NodesByLabel nodes;
   const std::vector<Handle> nodeHandles = canvas.FindAllByTag("iName", "99");
-  QHash<QString, Node> nodes;
-  nodes.reserve(static_cast<qsizetype>(nodeHandles.size()));
+  nodes.Reserve(nodeHandles.size());
+  std::string key;
   for (const Handle h : nodeHandles) {
     const canvas::CanvasObject* o = canvas.Find(h);
     if (o == nullptr) continue;
-    const std::optional<std::string_view> libell = o->FindTag("libell");
-    const QString label = NormalisedLabel(libell ? QString::fromUtf8(*libell) : QString());
-    if (label.isEmpty() || nodes.contains(label)) continue;
-    const std::optional<std::string_view> id = o->FindTag("Id");
-    nodes.insert(label, Node{h, std::string(id.value_or(std::string_view()))});
+    NormaliseLabel(o->FindTag("libell").value_or(std::string_view()), key);
+    if (key.empty()) continue;
+    nodes.Add(key, h, o->FindTag("Id").value_or(std::string_view()));
   }
-  const auto findNode = [&](const QString& name) -> const Node* {
-    const auto it = nodes.constFind(NormalisedLabel(name));
-    return it == nodes.cend() ? nullptr : &*it;
+  const auto findNode = [&](const QString& name) {
+    NormaliseLabel(name, key);
+    return nodes.Find(key);
   };
 
   std::int32_t counter = existing;
@@ -366,8 +471,8 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       const QString up = line.Field(map[2]).trimmed();
       const QString down = line.Field(map[3]).trimmed();
       if (up.isEmpty()) continue;
-      const Node* upNode = findNode(up);
-      const Node* downNode = findNode(down);
+      const NodesByLabel::Node* upNode = findNode(up);
+      const NodesByLabel::Node* downNode = findNode(down);
       if (upNode == nullptr || downNode == nullptr || upNode->handle == downNode->handle) continue;
       const std::string& upId = upNode->id;
       const std::string& downId = downNode->id;

@@ -455,6 +455,32 @@ TEST_F(PipeImport, MidTablesAreSplitThenUpperCased) {
   EXPECT_EQ(Tag(pf, "L"), "35");
 }
 
+TEST_F(PipeImport, EndsAreFoundByLabelWhateverTheCaseBlanksAndAccents) {
+  // Nodes drawn by hand: labels as typed, not as the node import writes them.
+  AddNode("Nod_10", "Regard é1");
+  AddNode("Nod_11", " r 2 ");
+  AddNode("Nod_12", "n2");      // after the imported N2: never found by that label
+  AddNode("Nod_13", "straße");  // upper case of ß is SS
+  AddNode("Nod_14", "");        // no label: found by no name
+  const QString table = Table("cana.txt",
+                              "A1 \"regard é1\" R_2\n"
+                              "A2 \"R 2\" n2\n"
+                              "A3 STRASSE N1\n"
+                              "A4 N1 \"\"\n"
+                              "A5 N3 É1\n");
+  EXPECT_EQ(imp_GenCana_TxtFile2Md(ctx, canvas, "CI", table, Path("cana.Fld"), " ",
+                                   Answer(kPipeMap)),
+            5);
+  const std::vector<Handle> links = Links(5);
+  ASSERT_EQ(links.size(), 3u);
+  const std::vector<std::pair<std::string, std::string>> ends = {
+      {"Nod_10", "Nod_11"}, {"Nod_11", "Nod_2"}, {"Nod_13", "Nod_1"}};
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    EXPECT_EQ(Tag(links[i], "sNodAm"), ends[i].first) << i;
+    EXPECT_EQ(Tag(links[i], "sNodAv"), ends[i].second) << i;
+  }
+}
+
 TEST_F(PipeImport, CancelledPipeImportChangesNothing) {
   const QString table = Table("cana.txt", "C1 N1 N2\n");
   const std::size_t objects = canvas.ObjectCount();
