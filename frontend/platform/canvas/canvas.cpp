@@ -528,9 +528,14 @@ Handle Canvas::NextMatch(SearchState& s) {
   std::string buffer;
   const ValueIndex::Entry* candidates = values->Find(Folded(s.value, buffer));
   if (candidates == nullptr) return kNoObject;
+  // The index folds the letters of the values: its candidates are the matches themselves, and
+  // their tags need not be read, unless the search tells letters apart and its value has some.
+  const bool exact = s.ignoreCase || std::none_of(s.value.begin(), s.value.end(), [](char c) {
+                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                     });
   const Handle h = candidates->FirstAfter(s.last, [&](Handle candidate) {
     if (s.inSelection && selection_.count(candidate) == 0) return false;
-    return Matches(objects_.at(candidate), s);  // false for the same letters in another case
+    return exact || Matches(objects_.at(candidate), s);  // false for the same letters in another case
   });
   if (h == kNoObject) {
     s.active = false;
