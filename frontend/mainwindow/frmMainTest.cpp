@@ -9,9 +9,11 @@
 #include "canvas/drawing_file.h"
 #include "core/files/TextFiles.h"
 #include "network/ElementLookups.h"
+#include "network/TagQueries.h"
 #include "platform/ui/MessageWindowDialog.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "rain/StormLists.h"
+#include "tools/ColumnMapWindow.h"
 #include "tools/SelectionWindow.h"
 
 #include <QAction>
@@ -99,6 +101,69 @@ TEST_F(FrmMainTest, StatusAndProgressReachTheirPanels) {
   EXPECT_EQ(window.Document().StatusBar().Gauge()->Value(), 40);
   window.UserInterface().showProgress(0);
   EXPECT_FALSE(window.Panel("pnlProgress")->isVisible());
+}
+
+// The imports let the window process its events as they go, so that it stays painted and its
+// progress moves, but they do not repaint the network they make larger at every line: a table of
+// 10,000 collectors took six minutes so.
+TEST_F(FrmMainTest, TheNetworkImportsDoNotRepaintTheNetworkAtEveryLine) {
+  port.eventProcessor = [] { QCoreApplication::processEvents(); };
+  window.Context().symbolsFolder = QStringLiteral(OMBREVAL_SYMBOLS_DIR);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  constexpr int kNodes = 600;
+  QByteArray nodes;
+  QByteArray pipes;
+  for (int i = 0; i < kNodes; ++i) {
+    const QByteArray n = QByteArray::number(i);
+    nodes += "N" + n + " " + QByteArray::number(1000 + (i % 30) * 20) + " " +
+             QByteArray::number(5000 + (i / 30) * 20) + " 35\n";
+    if (i > 0) pipes += "C" + n + " N" + QByteArray::number(i - 1) + " N" + n + " 1 1 0.4 20 CI 70\n";
+  }
+  const auto write = [this](const char* name, const QByteArray& bytes) {
+    QFile f(folder + QStringLiteral("/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+  };
+  const QString nodeTable = write("Noeuds.txt", nodes);
+  write("Noeuds.Fld", "1\n2\n3\n4\n");
+  const QString pipeTable = write("Cana.txt", pipes);
+  write("Cana.Fld", "1\n2\n3\n4\n5\n6\n7\n8\n9\n0\n0\n");
+
+  // Paints of the network counted from the column map's OK on, that is during the import.
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  window.Canvas().viewport()->installEventFilter(&counter);
+  const auto import = [&](const char* command, const QStringList& answers) {
+    port.clear();
+    for (const QString& a : answers) port.textAnswers.push_back(a);
+    QTimer::singleShot(0, [&counter] {
+      auto* dialog = qobject_cast<tools::frmParamImport*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->OkButton()->click();
+      counter.paints = 0;
+    });
+    counter.paints = -1000;
+    window.Document().Dispatch(command);
+    return counter.paints;
+  };
+  const int nodePaints = import("MnuFi_Import_Txt_Nod", {nodeTable, QStringLiteral("2")});
+  const int pipePaints = import("MnuFi_Import_Txt_CI", {pipeTable});
+  canvas::Canvas& canvas = window.Document().Canvas();
+  EXPECT_EQ(network::CountElmByIname(canvas, 99), kNodes);
+  EXPECT_EQ(network::CountElmByIname(canvas, 5), kNodes - 1);
+  // Before: a repaint every 30 nodes, and after every collector.
+  EXPECT_GE(nodePaints, 0);
+  EXPECT_LE(nodePaints, 5);
+  EXPECT_GE(pipePaints, 0);
+  EXPECT_LE(pipePaints, 5);
+  EXPECT_TRUE(port.boxes().empty());
 }
 
 TEST_F(FrmMainTest, TheRainMenuOpensTheRainListTheMontanaSetsAndTheStormLists) {

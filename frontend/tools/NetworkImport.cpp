@@ -11,6 +11,7 @@
 #include "network/TagQueries.h"
 #include "network/kinds.h"
 #include "network/number_text.h"
+#include "platform/ui/EventPump.h"
 #include "platform/ui/UserInterface.h"
 
 #include <algorithm>
@@ -96,16 +97,13 @@ struct PointKind {
   const char* symbol;
   const char* fallbackSymbol;
   const char* idPrefix;
-  int eventsEvery;  // the window paints whenever the counter is a multiple of this
   const char* undoLabel;
 };
 
-constexpr PointKind kNodes{network::kind::kNOD, "X_NOD",    ColumnMapKind::Nodes,
-                           "Nod.wmf",           "Noeud.wmf", "Nod_",
-                           30,                  "Import des noeuds"};
-constexpr PointKind kCatchments{network::kind::kBV, "X_BV",   ColumnMapKind::Catchments,
-                                "BV.wmf",           "Nod.wmf", "BV_",
-                                50,                 "Import des BV"};
+constexpr PointKind kNodes{network::kind::kNOD, "X_NOD", ColumnMapKind::Nodes, "Nod.wmf",
+                           "Noeud.wmf",         "Nod_",  "Import des noeuds"};
+constexpr PointKind kCatchments{network::kind::kBV, "X_BV", ColumnMapKind::Catchments, "BV.wmf",
+                                "Nod.wmf",          "BV_",  "Import des BV"};
 
 std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const PointKind& kind,
                           const QString& tablePath, const QString& mapPath,
@@ -134,11 +132,12 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
   try {
     canvas::Transaction edit(canvas, kind.undoLabel);
     const canvasview::PictureBatch symbols;  // the symbol file looked at once, not at each element
+    ui::EventPump events(ctx.ui());
     for (const TableLine& line : rows) {
       ++read;
       ++counter;
       ctx.ui().showProgress(Percent(counter, total));
-      if (counter % kind.eventsEvery == 0) ctx.ui().processEvents();
+      events.Step();
 
       QString label = line.Field(map[1]).trimmed();
       const double x = line.Number(map[2]);
@@ -449,11 +448,12 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
   std::int32_t created = 0;
   try {
     canvas::Transaction edit(canvas, "Import des collecteurs");
+    ui::EventPump events(ctx.ui());
     for (const QString& text : lines) {
       if (core::TrimBlanks(text).isEmpty()) continue;
       ++counter;
       ctx.ui().showProgress(Percent(counter, total));
-      if (counter % 30 == 0) ctx.ui().processEvents();
+      events.Step();
 
       TableLine line(ctx, text, separator);
       if (!blankSeparated) {
@@ -507,7 +507,7 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
           canvas.SetTag(pipe->roughnessTags[row - 9], NumberTag(line.Number(map[row])));
         }
       }
-      ctx.ui().processEvents();
+      events.Step();
     }
     edit.Commit();
   } catch (const std::exception& failure) {

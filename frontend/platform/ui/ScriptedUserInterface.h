@@ -65,6 +65,12 @@ class ScriptedUserInterface final : public UserInterface {
   void beep() override;
   void showStatus(const QString& text) override { statusTexts.push_back(text); }
   void showProgress(int value) override { progressValues.push_back(value); }
+  // The window's own events: none are processed unless the test gives the way to (a window
+  // shown, whose repaints the test watches).
+  std::function<void()> eventProcessor;
+  void processEvents() override {
+    if (eventProcessor) eventProcessor();
+  }
 
   // What each message window showed when it closed, in the order of closing (the open windows
   // are read from messageWindow(kind)).
