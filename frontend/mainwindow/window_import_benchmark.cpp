@@ -1,19 +1,25 @@
 // Times the imports of import_benchmark through the main window: the window shown, the importers
 // called with its own user interface, so that its progress gauge and its events (the repaints of
-// the network as it grows) count as in the program. Run by hand:
+// the network as it grows) count as in the program; then a repaint of the whole imported network
+// zoomed to the window. Run by hand:
 //   window_import_benchmark [node count]
 #include "mainwindow/NetworkDocument.h"
 #include "mainwindow/frmMain.h"
 #include "tools/import_benchmark_run.h"
 
 #include "canvas/large_blocks.h"
+#include "view/CanvasViewProcedures.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 using namespace ombreval;
 
@@ -36,5 +42,18 @@ int main(int argc, char** argv) {
   ctx.symbolsFolder = QStringLiteral(OMBREVAL_SYMBOLS_DIR);
   const tools::ImportRun run = tools::RunImports(ctx, window.Document().Canvas(), folder, count);
   run.Print("window: ");
+  // The imported network as the menu leaves it, zoomed to the window, repainted whole.
+  view::ZoomAll(ctx, window.Document().View());
+  QApplication::processEvents();
+  std::vector<double> repaints;
+  for (int i = 0; i < 9; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    window.Canvas().viewport()->repaint();
+    repaints.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  std::sort(repaints.begin(), repaints.end());
+  std::printf("window: the whole network repainted in %.1f ms (median of 9, %.1f to %.1f)\n",
+              repaints[4], repaints.front(), repaints.back());
   return run.Whole(count) ? 0 : 1;
 }

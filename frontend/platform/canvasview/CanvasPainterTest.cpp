@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 
 #include <gtest/gtest.h>
 
@@ -363,6 +364,70 @@ TEST(CanvasPainter, ALinkLooksAsARoundEndedLineOfItsWidth) {
       EXPECT_TRUE(Near(image.pixelColor(130, 30), QColor(255, 0, 0))) << row.what;
     }
   }
+}
+
+
+// The round ends of wide links, and the round end marks, are copied onto an image from discs drawn
+// beforehand: they give the pixels the painter's own ellipses give, as a vector output (here a
+// recorded picture, played back on an image) draws them. Links from 2 to 19 pixels wide in four
+// colours, their ends and marks off the pixel grid.
+TEST(CanvasPainter, RoundEndsOnAnImageAreTheEllipsesOfAVectorOutput) {
+  App();
+  canvas::Canvas model;
+  const std::uint32_t colours[] = {0x0000FF, 0xFF0000, 0x00A000, 0x7F7F00};
+  for (int i = 0; i < 24; ++i) {
+    const std::int32_t x = 200 + 170 * (i % 6) + 3 * i;
+    const std::int32_t y = 150 + 900 * (i / 6) + 7 * i;
+    const canvas::Handle a = model.AddPrimitive(canvas::ObjectType::Picture, {x, y, x + 600, y + 600});
+    const canvas::Handle b = model.AddPrimitive(
+        canvas::ObjectType::Picture, {x + 1500 + 11 * i, y + 300 + 13 * i, x + 2100 + 11 * i, y + 900 + 13 * i});
+    model.AddConnector(a, b);
+    model.SetLineColour(colours[i % 4]);
+    model.SetLineWidth(-(20 + 7 * i));
+    if (i % 3 == 0) {
+      canvas::LineEnd end = model.GetLineEnd(1);
+      end.style = 1;
+      end.width = -(60 + 9 * i);
+      end.length = end.width;
+      model.SetLineEnd(1, end);
+    }
+  }
+  model.SetCurrentObject(canvas::kNoObject);
+  PaintFrame frame;
+  frame.scaleX = frame.scaleY = 0.1;
+  frame.deviceRect = QRectF(0, 0, 480, 400);
+  PaintOptions options;
+  options.paintGrid = false;
+
+  QImage image(480, 400, QImage::Format_RGB32);
+  {
+    QPainter painter(&image);
+    CanvasPainter().Paint(painter, model, frame, options);
+  }
+  QPicture recorded;
+  {
+    QPainter painter(&recorded);
+    CanvasPainter().Paint(painter, model, frame, options);
+  }
+  QImage played(480, 400, QImage::Format_RGB32);
+  {
+    QPainter painter(&played);
+    painter.drawPicture(0, 0, recorded);
+  }
+  int worst = 0;
+  int coloured = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor p = image.pixelColor(x, y);
+      const QColor r = played.pixelColor(x, y);
+      worst = std::max({worst, std::abs(p.red() - r.red()), std::abs(p.green() - r.green()),
+                        std::abs(p.blue() - r.blue())});
+      if (p != image.pixelColor(479, 399)) ++coloured;
+    }
+  }
+  // A sixteenth of a pixel off at most: a soft edge a shade lighter or darker, no more.
+  EXPECT_LE(worst, 32);
+  EXPECT_GT(coloured, 8000);
 }
 
 }  // namespace
