@@ -1042,7 +1042,7 @@ void Canvas::SetLineEnd(int slot, const LineEnd& end) {
   CheckSlot(slot);
   CheckFinite(end.length, "la longueur de flèche");
   CheckFinite(end.width, "la largeur de flèche");
-  ChangeAttributes([&](CanvasObject& o) { o.lineEnds[static_cast<std::size_t>(slot)] = end; });
+  ChangeAttributes([&](CanvasObject& o) { o.lineEnds.Set(static_cast<std::size_t>(slot), end); });
 }
 
 bool Canvas::Hidden() const { return AttributeSource().hidden; }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,46 @@
 
 namespace ombreval::canvas {
 
+// The line ends of an object, kept apart from it: most objects (every symbol, most links) have
+// none but the defaults, which then take eight bytes of the object instead of 160. Reads as an
+// array of kLineEndSlots ends; equal when their ends are.
+class LineEnds {
+ public:
+  LineEnds() = default;
+  LineEnds(const LineEnds& other)
+      : ends_(other.ends_ ? std::make_unique<Slots>(*other.ends_) : nullptr) {}
+  LineEnds(LineEnds&&) noexcept = default;
+  LineEnds& operator=(const LineEnds& other) {
+    if (this != &other) ends_ = other.ends_ ? std::make_unique<Slots>(*other.ends_) : nullptr;
+    return *this;
+  }
+  LineEnds& operator=(LineEnds&&) noexcept = default;
+
+  static constexpr std::size_t size() { return kLineEndSlots; }
+  const LineEnd& operator[](std::size_t slot) const {
+    static const LineEnd kDefault{};
+    return ends_ ? (*ends_)[slot] : kDefault;
+  }
+  // The end of the slot, to be changed.
+  LineEnd& Edit(std::size_t slot) {
+    if (!ends_) ends_ = std::make_unique<Slots>();
+    return (*ends_)[slot];
+  }
+  void Set(std::size_t slot, const LineEnd& end) {
+    if (ends_ || end != LineEnd{}) Edit(slot) = end;
+  }
+  bool AllDefault() const { return !ends_ || *ends_ == Slots{}; }
+
+  friend bool operator==(const LineEnds& a, const LineEnds& b) {
+    if (a.ends_ && b.ends_) return *a.ends_ == *b.ends_;
+    return (a.ends_ ? a : b).AllDefault();
+  }
+
+ private:
+  using Slots = std::array<LineEnd, kLineEndSlots>;
+  std::unique_ptr<Slots> ends_;  // null: every end the default
+};
+
 struct CanvasObject {
   ObjectType type = ObjectType::Rectangle;
   Rect bounds;                   // connectors: recomputed from the centres of their end objects
@@ -21,7 +63,7 @@ struct CanvasObject {
   std::string text;              // text objects
   PicturePtr picture;            // picture objects
   Attributes attributes;
-  std::array<LineEnd, kLineEndSlots> lineEnds{};
+  LineEnds lineEnds;
   bool hidden = false;           // data objects: never drawn, never hit by the mouse
   TagList tags;                  // in the order in which their keys were first written
   std::array<Handle, 2> ends{kNoObject, kNoObject};  // connectors: end 0 upstream, end 1 downstream

@@ -1,4 +1,5 @@
 #include "canvas/canvas.h"
+#include "canvas/drawing_file.h"
 #include "canvas/object_table.h"
 
 #include <gmock/gmock.h>
@@ -800,6 +801,39 @@ TEST(CanvasAttributes, FiveLineEndSlots) {
   EXPECT_EQ(canvas.GetLineEnd(2), LineEnd{});
   EXPECT_THROW(canvas.GetLineEnd(5), CanvasError);
   EXPECT_THROW(canvas.SetLineEnd(-1, {}), CanvasError);
+
+  // Ends given and taken back within one edit are no change; undone, the ends are as before.
+  const Handle c = canvas.AddConnector(b, a);
+  canvas.ClearUndo();
+  {
+    Transaction edit(canvas, "Flèches");
+    canvas.SetCurrentObject(c);
+    canvas.SetLineEnd(3, {5, -100, -100, 255, 0});
+    canvas.SetLineEnd(3, {});
+    edit.Commit();
+  }
+  EXPECT_EQ(canvas.UndoCount(), 0u);
+  {
+    Transaction edit(canvas, "Flèches");
+    canvas.SetCurrentObject(c);
+    canvas.SetLineEnd(1, {1, -80, -80, 0, 0});
+    edit.Commit();
+  }
+  ASSERT_TRUE(canvas.Undo());
+  canvas.SetCurrentObject(c);
+  EXPECT_EQ(canvas.GetLineEnd(1), LineEnd{});
+  // A drawing that lists its ends, all the defaults, reads as one that lists none.
+  std::string text = SerializeDrawing(canvas);
+  const std::string plain = text;
+  // The last link written is c's.
+  const std::size_t at = text.find(']', text.rfind("\"ends\":["));
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at + 1,
+              ",\"lineEnds\":[[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0]]");
+  Canvas listed;
+  listed.ReplaceWith(ParseDrawing(text));
+  EXPECT_EQ(*listed.Find(c), *canvas.Find(c));
+  EXPECT_EQ(SerializeDrawing(listed), plain);
 }
 
 // --- Notifications ----------------------------------------------------------------------------

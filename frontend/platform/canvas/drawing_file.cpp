@@ -141,7 +141,7 @@ void WriteAttributes(JsonWriter& w, const CanvasObject& o) {
     w.Integer(a.hotSpot.style);
     w.Raw("]");
   }
-  if (o.lineEnds != std::array<LineEnd, kLineEndSlots>{}) {
+  if (!o.lineEnds.AllDefault()) {
     w.Raw(",\"lineEnds\":[");
     for (std::size_t i = 0; i < o.lineEnds.size(); ++i) {
       const LineEnd& e = o.lineEnds[i];
@@ -414,7 +414,7 @@ bool ReadAttributeMember(JsonReader& r, const std::string& key, CanvasObject& o)
     });
   } else if (key == "lineEnds") {
     ReadTuple(r, kLineEndSlots, [&](std::size_t slot) {
-      LineEnd& e = o.lineEnds[slot];
+      LineEnd& e = o.lineEnds.Edit(slot);
       ReadTuple(r, 5, [&](std::size_t i) {
         if (i == 0) e.style = ReadInt(r);
         if (i == 1) e.length = r.ReadNumber();
