@@ -16,29 +16,24 @@
 
 namespace ombreval::canvas {
 
-// The line ends of an object, kept apart from it: most objects (every symbol, most links) have
-// none but the defaults, which then take eight bytes of the object instead of 160. Reads as an
-// array of kLineEndSlots ends; equal when their ends are.
+// The line ends of an object, kept apart from it: most objects (every symbol, many links) have
+// none but the defaults, which then take sixteen bytes of the object instead of 160. A copy of the
+// object (an undo record) shares the ends until one of the two changes them. Reads as an array of
+// kLineEndSlots ends; equal when their ends are.
 class LineEnds {
  public:
-  LineEnds() = default;
-  LineEnds(const LineEnds& other)
-      : ends_(other.ends_ ? std::make_unique<Slots>(*other.ends_) : nullptr) {}
-  LineEnds(LineEnds&&) noexcept = default;
-  LineEnds& operator=(const LineEnds& other) {
-    if (this != &other) ends_ = other.ends_ ? std::make_unique<Slots>(*other.ends_) : nullptr;
-    return *this;
-  }
-  LineEnds& operator=(LineEnds&&) noexcept = default;
-
   static constexpr std::size_t size() { return kLineEndSlots; }
   const LineEnd& operator[](std::size_t slot) const {
     static const LineEnd kDefault{};
     return ends_ ? (*ends_)[slot] : kDefault;
   }
-  // The end of the slot, to be changed.
+  // The end of the slot, to be changed: the ends are this object's own from then on.
   LineEnd& Edit(std::size_t slot) {
-    if (!ends_) ends_ = std::make_unique<Slots>();
+    if (!ends_) {
+      ends_ = std::make_shared<Slots>();
+    } else if (ends_.use_count() > 1) {
+      ends_ = std::make_shared<Slots>(*ends_);
+    }
     return (*ends_)[slot];
   }
   void Set(std::size_t slot, const LineEnd& end) {
@@ -47,13 +42,13 @@ class LineEnds {
   bool AllDefault() const { return !ends_ || *ends_ == Slots{}; }
 
   friend bool operator==(const LineEnds& a, const LineEnds& b) {
-    if (a.ends_ && b.ends_) return *a.ends_ == *b.ends_;
+    if (a.ends_ && b.ends_) return a.ends_ == b.ends_ || *a.ends_ == *b.ends_;
     return (a.ends_ ? a : b).AllDefault();
   }
 
  private:
   using Slots = std::array<LineEnd, kLineEndSlots>;
-  std::unique_ptr<Slots> ends_;  // null: every end the default
+  std::shared_ptr<Slots> ends_;  // null: every end the default
 };
 
 struct CanvasObject {
