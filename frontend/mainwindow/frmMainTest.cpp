@@ -118,7 +118,9 @@ TEST_F(FrmMainTest, TheNetworkImportsDoNotRepaintTheNetworkAtEveryLine) {
     const QByteArray n = QByteArray::number(i);
     nodes += "N" + n + " " + QByteArray::number(1000 + (i % 30) * 20) + " " +
              QByteArray::number(5000 + (i / 30) * 20) + " 35\n";
-    if (i > 0) pipes += "C" + n + " N" + QByteArray::number(i - 1) + " N" + n + " 1 1 0.4 20 CI 70\n";
+    if (i > 0) {
+      pipes += "C" + n + " N" + QByteArray::number(i - 1) + " N" + n + " 1 1 0.4 20 CI 70\n";
+    }
   }
   const auto write = [this](const char* name, const QByteArray& bytes) {
     QFile f(folder + QStringLiteral("/") + QLatin1String(name));

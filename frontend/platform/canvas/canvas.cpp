@@ -535,7 +535,8 @@ Handle Canvas::NextMatch(SearchState& s) {
                      });
   const Handle h = candidates->FirstAfter(s.last, [&](Handle candidate) {
     if (s.inSelection && selection_.count(candidate) == 0) return false;
-    return exact || Matches(objects_.at(candidate), s);  // false for the same letters in another case
+    // Matches is false for the same letters in another case.
+    return exact || Matches(objects_.at(candidate), s);
   });
   if (h == kNoObject) {
     s.active = false;

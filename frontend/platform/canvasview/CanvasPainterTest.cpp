@@ -378,9 +378,12 @@ TEST(CanvasPainter, RoundEndsOnAnImageAreTheEllipsesOfAVectorOutput) {
   for (int i = 0; i < 24; ++i) {
     const std::int32_t x = 200 + 170 * (i % 6) + 3 * i;
     const std::int32_t y = 150 + 900 * (i / 6) + 7 * i;
-    const canvas::Handle a = model.AddPrimitive(canvas::ObjectType::Picture, {x, y, x + 600, y + 600});
-    const canvas::Handle b = model.AddPrimitive(
-        canvas::ObjectType::Picture, {x + 1500 + 11 * i, y + 300 + 13 * i, x + 2100 + 11 * i, y + 900 + 13 * i});
+    const std::int32_t bx = x + 1500 + 11 * i;
+    const std::int32_t by = y + 300 + 13 * i;
+    const canvas::Handle a =
+        model.AddPrimitive(canvas::ObjectType::Picture, {x, y, x + 600, y + 600});
+    const canvas::Handle b =
+        model.AddPrimitive(canvas::ObjectType::Picture, {bx, by, bx + 600, by + 600});
     model.AddConnector(a, b);
     model.SetLineColour(colours[i % 4]);
     model.SetLineWidth(-(20 + 7 * i));
