@@ -1,5 +1,6 @@
 #include "tools/NetworkImport.h"
 
+#include "canvas/value_index.h"
 #include "canvasview/PictureExport.h"
 #include "core/files/ErrorReport.h"
 #include "core/files/PathUtilities.h"
@@ -323,78 +324,6 @@ void NormaliseLabel(std::string_view utf8, std::string& out) {
   }
 }
 
-// The nodes of a drawing by normalised label. Slots of eight bytes (hash and entry) and the
-// entries in the order they were added: a lookup reads one slot and one entry, and the slots of
-// 40,000 nodes stay within the processor's cache, where a table of strings each in its own block
-// sent every lookup of a large import to memory two or three times.
-class NodesByLabel {
- public:
-  struct Node {
-    std::string label;
-    Handle handle = canvas::kNoObject;
-    std::string id;
-  };
-
-  void Reserve(std::size_t count) {
-    nodes_.reserve(count);
-    if (count * 2 > slots_.size()) Rehash(count * 2);
-  }
-
-  // Adds the node unless a node of the label is there already.
-  void Add(std::string_view label, Handle handle, std::string_view id) {
-    if ((nodes_.size() + 1) * 2 > slots_.size()) Rehash((nodes_.size() + 1) * 2);
-    const std::uint32_t hash = Hash(label);
-    Slot& slot = slots_[Locate(label, hash)];
-    if (slot.node != kFree) return;
-    slot = Slot{hash, static_cast<std::uint32_t>(nodes_.size())};
-    nodes_.push_back(Node{std::string(label), handle, std::string(id)});
-  }
-
-  const Node* Find(std::string_view label) const {
-    if (slots_.empty()) return nullptr;
-    const Slot& slot = slots_[Locate(label, Hash(label))];
-    return slot.node == kFree ? nullptr : &nodes_[slot.node];
-  }
-
- private:
-  static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
-  struct Slot {
-    std::uint32_t hash = 0;
-    std::uint32_t node = kFree;
-  };
-
-  static std::uint32_t Hash(std::string_view label) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(label));
-  }
-
-  // Slots for at least `count`, a power of two, the nodes placed again.
-  void Rehash(std::size_t count) {
-    std::size_t size = 16;
-    while (size < count) size *= 2;
-    slots_.assign(size, Slot{});
-    const std::size_t mask = size - 1;
-    for (std::uint32_t n = 0; n < nodes_.size(); ++n) {
-      const std::uint32_t hash = Hash(nodes_[n].label);
-      std::size_t i = hash & mask;
-      while (slots_[i].node != kFree) i = (i + 1) & mask;
-      slots_[i] = Slot{hash, n};
-    }
-  }
-
-  std::size_t Locate(std::string_view label, std::uint32_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots_[i].node != kFree &&
-           !(slots_[i].hash == hash && nodes_[slots_[i].node].label == label)) {
-      i = (i + 1) & mask;
-    }
-    return i;
-  }
-
-  std::vector<Slot> slots_;  // a power of two in size, at most half full
-  std::vector<Node> nodes_;
-};
-
 constexpr PipeKind kPipeKinds[] = {
     {"CI", network::kind::kCAC, 0xFF0000u, "Dn", {"K", "HD", "SR"}},
     {"PF", network::kind::kCAF, 0x0000FFu, "IdSect", {"K", "HD", "SR"}},
@@ -425,22 +354,21 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
   const std::int32_t total = static_cast<std::int32_t>(lines.size()) + existing;
   const bool blankSeparated = separator.isEmpty() || separator == QStringLiteral(" ");
 
-  // The nodes by label as the node import writes labels, with their Id (drawing the collectors
-  // changes no node's tags); the first one in search order wins.
-  NodesByLabel nodes;
-  const std::vector<Handle> nodeHandles = canvas.FindAllByTag("iName", "99");
-  nodes.Reserve(nodeHandles.size());
+  // The nodes by label as the node import writes labels; the first one in search order (the
+  // lowest handle) wins.
+  canvas::ValueIndex nodes;
   std::string key;
-  for (const Handle h : nodeHandles) {
+  for (const Handle h : canvas.FindAllByTag("iName", "99")) {
     const canvas::CanvasObject* o = canvas.Find(h);
     if (o == nullptr) continue;
     NormaliseLabel(o->FindTag("libell").value_or(std::string_view()), key);
-    if (key.empty()) continue;
-    nodes.Add(key, h, o->FindTag("Id").value_or(std::string_view()));
+    if (!key.empty()) nodes.Add(key, h);
   }
   const auto findNode = [&](const QString& name) {
     NormaliseLabel(name, key);
-    return nodes.Find(key);
+    const canvas::ValueIndex::Entry* found = nodes.Find(key);
+    return found == nullptr ? canvas::kNoObject
+                            : found->FirstAfter(canvas::kNoObject, [](Handle) { return true; });
   };
 
   std::int32_t counter = existing;
@@ -471,11 +399,14 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       const QString up = line.Field(map[2]).trimmed();
       const QString down = line.Field(map[3]).trimmed();
       if (up.isEmpty()) continue;
-      const NodesByLabel::Node* upNode = findNode(up);
-      const NodesByLabel::Node* downNode = findNode(down);
-      if (upNode == nullptr || downNode == nullptr || upNode->handle == downNode->handle) continue;
-      const std::string& upId = upNode->id;
-      const std::string& downId = downNode->id;
+      const Handle upNode = findNode(up);
+      const Handle downNode = findNode(down);
+      if (upNode == canvas::kNoObject || downNode == canvas::kNoObject || upNode == downNode) {
+        continue;
+      }
+      // Read before the link is drawn (drawing it changes no node's tags all the same).
+      const std::string upId = canvas.TagOf(upNode, "Id");
+      const std::string downId = canvas.TagOf(downNode, "Id");
 
       QString section = line.Field(map[6]).trimmed();
       if (pipe->kind == network::kind::kCAC) {
@@ -490,8 +421,8 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       if (label.isEmpty()) label = code + QStringLiteral("_") + QString::number(accepted);
       label = NormalisedLabel(label);
       const imports::ElementNames names{Utf8(id), Utf8(label)};
-      const Handle link = imports::clim_Draw_A_Link(ctx, canvas, pipe->kind, upNode->handle,
-                                                    downNode->handle, &names);
+      const Handle link =
+          imports::clim_Draw_A_Link(ctx, canvas, pipe->kind, upNode, downNode, &names);
       if (link < 1) continue;
       ++created;
 
