@@ -152,7 +152,9 @@ TEST_F(FrmMainTest, TheNetworkImportsDoNotRepaintTheNetworkAtEveryLine) {
       counter.paints = 0;
     });
     counter.paints = -1000;
-    window.Document().Dispatch(command);
+    QAction* item = window.MenuAction(command);
+    EXPECT_TRUE(item != nullptr && item->isEnabled()) << command;
+    if (item != nullptr) item->trigger();  // the menu item the user clicks
     return counter.paints;
   };
   const int nodePaints = import("MnuFi_Import_Txt_Nod", {nodeTable, QStringLiteral("2")});
