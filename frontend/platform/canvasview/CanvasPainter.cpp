@@ -5,17 +5,16 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLineF>
 #include <QStringList>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QSvgRenderer>
 #include <QList>
 #include <QtMath>
-
-#include <QImage>
-#include <QPaintEngine>
 
 #include <algorithm>
 #include <array>
