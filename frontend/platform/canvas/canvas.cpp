@@ -1108,6 +1108,8 @@ std::vector<Handle> Canvas::Adopt(DrawingContent&& content) {
   // Positions become handles (CheckContent has run).
   std::vector<Handle> handles;
   handles.reserve(content.objects.size());
+  static HeapAhead ahead;
+  ahead.Prepare(content.objects.size() * sizeof(ObjectTable::value_type));
   std::optional<IndexAside> aside;
   if (content.objects.size() >= kIndexAsideFrom && !index_.empty()) {
     aside.emplace(index_, content.objects.size());

@@ -36,8 +36,11 @@ constexpr std::int64_t kColourMax = std::numeric_limits<std::uint32_t>::max();
 constexpr const char* kNotUtf8 = "le dessin n'est pas un texte UTF-8 valide";
 
 // The threads a large drawing is read or written with: one for each processor, eight at most.
+constexpr std::size_t kMostDrawingThreads = 8;
+
 std::size_t DrawingThreads() {
-  return std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+  return std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                               kMostDrawingThreads);
 }
 
 // --- Writing ----------------------------------------------------------------------------------
@@ -591,7 +594,7 @@ class FileBytes {
  public:
   explicit FileBytes(std::size_t size)
       : size_(size),
-        heap_(size < kLargeBlockBytes ? std::make_unique_for_overwrite<char[]>(size + 1) : nullptr),
+        heap_(size < kLargeBlockBytes ? HeapBytes(size) : nullptr),
         data_(heap_ ? heap_.get() : static_cast<char*>(MapLargeBlock(size))) {}
   FileBytes(FileBytes&& other) noexcept
       : size_(std::exchange(other.size_, 0)), heap_(std::move(other.heap_)),
@@ -606,6 +609,12 @@ class FileBytes {
   std::string_view Text() const { return {data_, size_}; }
 
  private:
+  static std::unique_ptr<char[]> HeapBytes(std::size_t size) {
+    static HeapAhead ahead;
+    ahead.Prepare(size + 1);
+    return std::make_unique_for_overwrite<char[]>(size + 1);
+  }
+
   std::size_t size_;
   std::unique_ptr<char[]> heap_;  // null for a mapped block
   char* data_;
@@ -969,7 +978,12 @@ std::optional<DrawingContent> ParseInPieces(std::string_view text) {
     // takes in the pieces read, in order.
     std::atomic<std::size_t> nextPiece{0};
     std::atomic<bool> stop{false};
-    auto readPieces = [&] {
+    // What one reader takes from the heap for its share of the pieces, about: the objects and
+    // their tags take half as much again as their text.
+    const std::size_t readerBytes = (end - begin) * 3 / 2 / std::max<std::size_t>(threads - 1, 1);
+    static HeapAhead readerAhead[kMostDrawingThreads];
+    auto readPieces = [&](std::size_t slot) {
+      readerAhead[slot].Prepare(readerBytes);
       for (std::size_t k = 0; !stop.load(std::memory_order_relaxed) &&
                               (k = nextPiece.fetch_add(1)) < pieces.size();) {
         Piece& piece = pieces[k];
@@ -999,16 +1013,22 @@ std::optional<DrawingContent> ParseInPieces(std::string_view text) {
       } stopReaders{stop};
       for (std::size_t t = 1; t < threads; ++t) {
         try {
-          readers.emplace_back(readPieces);
+          readers.emplace_back(readPieces, t);
         } catch (const std::system_error&) {
           break;  // no more threads to be had
         }
       }
-      if (readers.empty()) readPieces();  // no thread at all: every piece read here first
+      if (readers.empty()) readPieces(0);  // no thread at all: every piece read here first
 
       // One object a line: room for them all at once.
-      content.objects.reserve(std::min<std::size_t>(LineCount(text.substr(begin, end - begin)),
-                                                    kMaxObjects));
+      const std::size_t lines =
+          std::min<std::size_t>(LineCount(text.substr(begin, end - begin)), kMaxObjects);
+      // What this thread takes from the heap in what follows: the list, unless it is mapped for
+      // itself, and the copies below, about the size of the objects' text.
+      const std::size_t listBytes = lines * sizeof(CanvasObject);
+      static HeapAhead ahead;
+      ahead.Prepare((listBytes < kLargeBlockBytes ? listBytes : 0) + (end - begin) * 5 / 4);
+      content.objects.reserve(lines);
       // What the objects hold on the heap is taken again here, by the thread that will edit them:
       // memory freed is kept for later use by the thread that took it, and an edit of every
       // object of a large drawing would otherwise take fresh memory from the system, several

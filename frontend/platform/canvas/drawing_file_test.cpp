@@ -1,12 +1,14 @@
 #include "canvas/drawing_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -432,6 +434,32 @@ TEST(LargeBlocks, AListGrowsPastTheMappedSizeAndBack) {
   copy.shrink_to_fit();
   EXPECT_EQ(values[past - 1], (past - 1) * 7);
   EXPECT_EQ(copy, (Values{0, 7, 14, 21, 28, 35, 42, 49, 56, 63}));
+}
+
+long MinorFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Memory put in place ahead of an opening is the memory the allocations that follow take: writing
+// as much again in blocks the size of an element's tags costs next to no page fault, where each of
+// its six thousand pages would fault otherwise.
+TEST(LargeBlocks, MemoryPutInPlaceAheadIsTheMemoryTakenNext) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's allocator keeps a heap of its own";
+#endif
+  KeepFreedMemory();  // as the program does
+  constexpr std::size_t kBytes = std::size_t{24} << 20;
+  constexpr std::size_t kBlock = 480;
+  std::vector<std::unique_ptr<char[]>> blocks(kBytes / kBlock);
+  PrefaultHeap(kBytes + kBytes / 8);
+  const long before = MinorFaults();
+  for (auto& block : blocks) {
+    block = std::make_unique_for_overwrite<char[]>(kBlock);
+    std::fill_n(block.get(), kBlock, 'x');
+  }
+  EXPECT_LT(MinorFaults() - before, static_cast<long>(kBytes / 4096 / 20));
 }
 
 TEST_F(DrawingFileTest, TheBytesDependOnTheDrawingOnly) {
