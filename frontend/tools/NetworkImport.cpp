@@ -1,5 +1,6 @@
 #include "tools/NetworkImport.h"
 
+#include "canvas/large_blocks.h"
 #include "canvas/value_index.h"
 #include "canvasview/PictureExport.h"
 #include "core/files/ErrorReport.h"
@@ -99,12 +100,13 @@ struct PointKind {
   const char* fallbackSymbol;
   const char* idPrefix;
   const char* undoLabel;
+  std::size_t heapBytes;  // what one element takes on the heap, about: object, tags, undo, indexes
 };
 
 constexpr PointKind kNodes{network::kind::kNOD, "X_NOD", ColumnMapKind::Nodes, "Nod.wmf",
-                           "Noeud.wmf",         "Nod_",  "Import des noeuds"};
+                           "Noeud.wmf",         "Nod_",  "Import des noeuds", 1300};
 constexpr PointKind kCatchments{network::kind::kBV, "X_BV", ColumnMapKind::Catchments, "BV.wmf",
-                                "Nod.wmf",          "BV_",  "Import des BV"};
+                                "Nod.wmf",          "BV_",  "Import des BV", 1700};
 
 std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const PointKind& kind,
                           const QString& tablePath, const QString& mapPath,
@@ -130,6 +132,10 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
   std::int32_t counter = existing;
   std::int32_t read = 0;
   std::int32_t created = 0;
+  // The memory the elements will take, put in place at once (see canvas::HeapAhead).
+  static canvas::HeapAhead nodeMemory;
+  static canvas::HeapAhead catchmentMemory;
+  (nodes ? nodeMemory : catchmentMemory).Prepare(rows.size() * kind.heapBytes);
   try {
     canvas::Transaction edit(canvas, kind.undoLabel);
     const canvasview::PictureBatch symbols;  // the symbol file looked at once, not at each element
@@ -374,6 +380,10 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
   std::int32_t counter = existing;
   std::int32_t accepted = 0;
   std::int32_t created = 0;
+  // The memory the collectors will take, put in place at once (see canvas::HeapAhead): about
+  // 900 bytes each, object, tags, undo record and index entries.
+  static canvas::HeapAhead collectorMemory;
+  collectorMemory.Prepare(static_cast<std::size_t>(lines.size()) * 900);
   try {
     canvas::Transaction edit(canvas, "Import des collecteurs");
     ui::EventPump events(ctx.ui());
