@@ -92,6 +92,9 @@ void CalageFromRows(core::ProgramContext& ctx, Canvas& canvas, const std::vector
                     int xColumn, int yColumn);
 
 // What tells the node import from the catchment import.
+// What a line of a table takes on the heap once split into its fields, about.
+constexpr std::size_t kSplitLineBytes = 500;
+
 struct PointKind {
   int code;
   const char* kindKey;
@@ -125,6 +128,12 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
   const std::int32_t total = static_cast<std::int32_t>(lines.size()) + existing;
   const std::int32_t base = IdBase(canvas, kind.code, existing);
   const bool nodes = kind.code == network::kind::kNOD;
+  // The memory the lines split and the elements will take, put in place at once (see
+  // canvas::HeapAhead).
+  static canvas::HeapAhead nodeMemory;
+  static canvas::HeapAhead catchmentMemory;
+  (nodes ? nodeMemory : catchmentMemory)
+      .Prepare(static_cast<std::size_t>(lines.size()) * (kSplitLineBytes + kind.heapBytes));
   // Each line split once: a line refused by the splitter shows its box once.
   const std::vector<TableLine> rows = SplitTable(ctx, lines, separator);
   if (nodes) CalageFromRows(ctx, canvas, rows, map[2], map[3]);
@@ -132,10 +141,6 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
   std::int32_t counter = existing;
   std::int32_t read = 0;
   std::int32_t created = 0;
-  // The memory the elements will take, put in place at once (see canvas::HeapAhead).
-  static canvas::HeapAhead nodeMemory;
-  static canvas::HeapAhead catchmentMemory;
-  (nodes ? nodeMemory : catchmentMemory).Prepare(rows.size() * kind.heapBytes);
   try {
     canvas::Transaction edit(canvas, kind.undoLabel);
     const canvasview::PictureBatch symbols;  // the symbol file looked at once, not at each element
