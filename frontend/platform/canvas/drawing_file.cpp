@@ -943,7 +943,8 @@ std::vector<std::size_t> PieceStarts(std::string_view text, std::size_t begin, s
   return starts;
 }
 
-std::optional<DrawingContent> ParseInPieces(std::string_view text) {
+// `held`: the objects the canvas holds while the drawing is read, which stay in memory beside it.
+std::optional<DrawingContent> ParseInPieces(std::string_view text, std::size_t held) {
   // The list of objects ends the document as the writer ends it: "]}" and a line end.
   std::size_t end = text.find_last_not_of(" \t\r\n");
   if (end == std::string_view::npos || end < 1 || text.substr(end - 1, 2) != "]}") {
@@ -1024,10 +1025,14 @@ std::optional<DrawingContent> ParseInPieces(std::string_view text) {
       const std::size_t lines =
           std::min<std::size_t>(LineCount(text.substr(begin, end - begin)), kMaxObjects);
       // What this thread takes from the heap in what follows: the list, unless it is mapped for
-      // itself, and the copies below, about the size of the objects' text.
+      // itself, and the copies below, about the size of the objects' text. The objects the canvas
+      // holds meanwhile, taken to be alike, hold as much again for each as many: the heap must
+      // have room for both drawings at once.
       const std::size_t listBytes = lines * sizeof(CanvasObject);
+      const std::size_t bytes =
+          (listBytes < kLargeBlockBytes ? listBytes : 0) + (end - begin) * 5 / 4;
       static HeapAhead ahead;
-      ahead.Prepare((listBytes < kLargeBlockBytes ? listBytes : 0) + (end - begin) * 5 / 4);
+      ahead.Prepare(bytes + (lines == 0 ? 0 : bytes / lines * held));
       content.objects.reserve(lines);
       // What the objects hold on the heap is taken again here, by the thread that will edit them:
       // memory freed is kept for later use by the thread that took it, and an edit of every
@@ -1073,6 +1078,16 @@ std::optional<DrawingContent> ParseInPieces(std::string_view text) {
   }
 }
 
+// `held` as for ParseInPieces.
+DrawingContent ParseDrawing(std::string_view text, std::size_t held) {
+  if (text.size() >= kPiecesFromBytes) {
+    if (std::optional<DrawingContent> content = ParseInPieces(text, held)) {
+      return std::move(*content);
+    }
+  }
+  return ParseInOrder(text);
+}
+
 }  // namespace
 
 std::string SerializeDrawing(const Canvas& canvas, DrawingScope scope) {
@@ -1081,12 +1096,7 @@ std::string SerializeDrawing(const Canvas& canvas, DrawingScope scope) {
   return out;
 }
 
-DrawingContent ParseDrawing(std::string_view text) {
-  if (text.size() >= kPiecesFromBytes) {
-    if (std::optional<DrawingContent> content = ParseInPieces(text)) return std::move(*content);
-  }
-  return ParseInOrder(text);
-}
+DrawingContent ParseDrawing(std::string_view text) { return ParseDrawing(text, 0); }
 
 void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHooks& hooks) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -1165,7 +1175,7 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
 std::vector<Handle> ReadDrawingFile(Canvas& canvas, const fs::path& path, LoadMode mode) {
   DrawingContent content;
   try {
-    content = ParseDrawing(ReadWholeFile(path, kMaxDrawingFileBytes).Text());
+    content = ParseDrawing(ReadWholeFile(path, kMaxDrawingFileBytes).Text(), canvas.ObjectCount());
   } catch (const CanvasError& e) {
     throw CanvasError("Dessin " + path.string() + " refusé : " + e.what());
   }
@@ -1174,7 +1184,7 @@ std::vector<Handle> ReadDrawingFile(Canvas& canvas, const fs::path& path, LoadMo
 }
 
 std::vector<Handle> PasteDrawing(Canvas& canvas, std::string_view payload) {
-  return canvas.AddFrom(ParseDrawing(payload));
+  return canvas.AddFrom(ParseDrawing(payload, canvas.ObjectCount()));
 }
 
 fs::path PictureFileToRead(const fs::path& requested) {
