@@ -943,8 +943,7 @@ std::vector<std::size_t> PieceStarts(std::string_view text, std::size_t begin, s
   return starts;
 }
 
-// `held`: the objects the canvas holds while the drawing is read, which stay in memory beside it.
-std::optional<DrawingContent> ParseInPieces(std::string_view text, std::size_t held) {
+std::optional<DrawingContent> ParseInPieces(std::string_view text) {
   // The list of objects ends the document as the writer ends it: "]}" and a line end.
   std::size_t end = text.find_last_not_of(" \t\r\n");
   if (end == std::string_view::npos || end < 1 || text.substr(end - 1, 2) != "]}") {
@@ -1025,14 +1024,14 @@ std::optional<DrawingContent> ParseInPieces(std::string_view text, std::size_t h
       const std::size_t lines =
           std::min<std::size_t>(LineCount(text.substr(begin, end - begin)), kMaxObjects);
       // What this thread takes from the heap in what follows: the list, unless it is mapped for
-      // itself, and the copies below, about the size of the objects' text. The objects the canvas
-      // holds meanwhile, taken to be alike, hold as much again for each as many: the heap must
-      // have room for both drawings at once.
+      // itself, and the copies below, about the size of the objects' text. The drawings the
+      // program holds meanwhile (the one this replaces among them), their objects taken to be
+      // alike, hold as much for each as many: the heap must have room for them all at once.
       const std::size_t listBytes = lines * sizeof(CanvasObject);
       const std::size_t bytes =
           (listBytes < kLargeBlockBytes ? listBytes : 0) + (end - begin) * 5 / 4;
       static HeapAhead ahead;
-      ahead.Prepare(bytes + (lines == 0 ? 0 : bytes / lines * held));
+      ahead.Prepare(bytes + (lines == 0 ? 0 : bytes / lines * ObjectTable::Live()));
       content.objects.reserve(lines);
       // What the objects hold on the heap is taken again here, by the thread that will edit them:
       // memory freed is kept for later use by the thread that took it, and an edit of every
@@ -1078,16 +1077,6 @@ std::optional<DrawingContent> ParseInPieces(std::string_view text, std::size_t h
   }
 }
 
-// `held` as for ParseInPieces.
-DrawingContent ParseDrawing(std::string_view text, std::size_t held) {
-  if (text.size() >= kPiecesFromBytes) {
-    if (std::optional<DrawingContent> content = ParseInPieces(text, held)) {
-      return std::move(*content);
-    }
-  }
-  return ParseInOrder(text);
-}
-
 }  // namespace
 
 std::string SerializeDrawing(const Canvas& canvas, DrawingScope scope) {
@@ -1096,7 +1085,12 @@ std::string SerializeDrawing(const Canvas& canvas, DrawingScope scope) {
   return out;
 }
 
-DrawingContent ParseDrawing(std::string_view text) { return ParseDrawing(text, 0); }
+DrawingContent ParseDrawing(std::string_view text) {
+  if (text.size() >= kPiecesFromBytes) {
+    if (std::optional<DrawingContent> content = ParseInPieces(text)) return std::move(*content);
+  }
+  return ParseInOrder(text);
+}
 
 void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHooks& hooks) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -1175,7 +1169,7 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
 std::vector<Handle> ReadDrawingFile(Canvas& canvas, const fs::path& path, LoadMode mode) {
   DrawingContent content;
   try {
-    content = ParseDrawing(ReadWholeFile(path, kMaxDrawingFileBytes).Text(), canvas.ObjectCount());
+    content = ParseDrawing(ReadWholeFile(path, kMaxDrawingFileBytes).Text());
   } catch (const CanvasError& e) {
     throw CanvasError("Dessin " + path.string() + " refusé : " + e.what());
   }
@@ -1184,7 +1178,7 @@ std::vector<Handle> ReadDrawingFile(Canvas& canvas, const fs::path& path, LoadMo
 }
 
 std::vector<Handle> PasteDrawing(Canvas& canvas, std::string_view payload) {
-  return canvas.AddFrom(ParseDrawing(payload, canvas.ObjectCount()));
+  return canvas.AddFrom(ParseDrawing(payload));
 }
 
 fs::path PictureFileToRead(const fs::path& requested) {

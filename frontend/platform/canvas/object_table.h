@@ -7,6 +7,7 @@
 // ordered map.
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -103,6 +104,10 @@ class ObjectTable {
   // Callers keep pointers to the objects: the table is neither copied nor moved.
   ObjectTable(const ObjectTable&) = delete;
   ObjectTable& operator=(const ObjectTable&) = delete;
+  ~ObjectTable() { live_.fetch_sub(size_, std::memory_order_relaxed); }
+
+  // The objects of every table of the program: what the drawings hold in memory.
+  static std::size_t Live() { return live_.load(std::memory_order_relaxed); }
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -167,6 +172,7 @@ class ObjectTable {
     new (block.At(i)) value_type(h, std::move(object));
     block.used |= std::uint64_t{1} << i;
     ++size_;
+    live_.fetch_add(1, std::memory_order_relaxed);
     return {iterator{this, place}, true};
   }
 
@@ -176,6 +182,7 @@ class ObjectTable {
     std::destroy_at(block.At(i));
     block.used &= ~(std::uint64_t{1} << i);
     --size_;
+    live_.fetch_sub(1, std::memory_order_relaxed);
     if (block.used == 0) blocks_[it.place_ / kBlock].reset();
     // Blocks of no object at the end are let go, so that end() stays near the last object.
     while (!blocks_.empty() && !blocks_.back()) blocks_.pop_back();
@@ -183,6 +190,7 @@ class ObjectTable {
 
   void clear() {
     blocks_.clear();
+    live_.fetch_sub(size_, std::memory_order_relaxed);
     size_ = 0;
   }
 
@@ -226,6 +234,7 @@ class ObjectTable {
   std::vector<std::unique_ptr<Block>> blocks_;  // null: no object in the block's handles
   Handle first_ = kFirstRealHandle;             // the handle of the first block's first place
   std::size_t size_ = 0;
+  static inline std::atomic<std::size_t> live_{0};
 };
 
 }  // namespace ombreval::canvas
