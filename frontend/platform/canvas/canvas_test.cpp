@@ -443,7 +443,9 @@ TEST(CanvasWalks, EveryObjectOnceWhileTheCallerChangesTheDrawing) {
 TEST(CanvasObjectTable, HoldsWhatAnOrderedMapHolds) {
   // Objects created, deleted in a scattered order, brought back by undo among and before the
   // others, and a table emptied then filled from far newer handles: each step seen through every
-  // way of reading the table, against an ordered map.
+  // way of reading the table, against an ordered map. The count of the objects of every table
+  // follows.
+  const std::size_t livedBefore = ObjectTable::Live();
   ObjectTable table;
   std::map<Handle, std::int32_t> expected;  // handle -> the layer given to its object
   const auto add = [&](Handle h) {
@@ -459,6 +461,7 @@ TEST(CanvasObjectTable, HoldsWhatAnOrderedMapHolds) {
   };
   const auto check = [&](const char* when) {
     ASSERT_EQ(table.size(), expected.size()) << when;
+    ASSERT_EQ(ObjectTable::Live(), livedBefore + expected.size()) << when;
     using Entries = std::vector<std::pair<Handle, std::int32_t>>;
     Entries forward;
     for (const auto& [h, object] : table) forward.emplace_back(h, object.layer);
@@ -503,6 +506,12 @@ TEST(CanvasObjectTable, HoldsWhatAnOrderedMapHolds) {
   add(70000);
   add(69999);
   check("filled again");
+  {
+    ObjectTable other;
+    other.emplace(kFirstRealHandle, CanvasObject{});
+    EXPECT_EQ(ObjectTable::Live(), livedBefore + expected.size() + 1);
+  }
+  check("another table gone");
 }
 
 // --- Selection and rectangles -----------------------------------------------------------------
