@@ -3,8 +3,13 @@
 // 40 tags: creation, save, load, searches by tag, rectangle searches and a walk. Saving and
 // opening are also timed again and again in the same process: the first open pays for the memory
 // the process takes from the system, the repeats (median, least and most) for the work itself.
+// The drawing saved is also opened by a fresh process of this program, as a user opens one after
+// starting the program, which pays for all its memory from the system (the run with "--open").
 // Prints the times; run by hand:
 //   build/bin/canvas_benchmark [folder for the file] [elements] [repeats]
+//   build/bin/canvas_benchmark --open drawing.mtf [opens]
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "canvas/canvas.h"
@@ -118,10 +124,45 @@ Spread SpreadOf(std::vector<double> times) {
   return {times[times.size() / 2], times.front(), times.back()};
 }
 
+// Opens the drawing that many times, each into a canvas of its own, the one before let go.
+int OpenOnly(const fs::path& path, int opens) {
+  std::vector<double> times;
+  for (int i = 0; i < opens; ++i) {
+    Canvas canvas;
+    Stopwatch open;
+    ReadDrawingFile(canvas, path, LoadMode::Replace);
+    times.push_back(open.Milliseconds());
+  }
+  std::printf("open in a fresh process: %8.1f ms, then", times.front());
+  for (std::size_t i = 1; i < times.size(); ++i) std::printf(" %.0f", times[i]);
+  std::printf(" ms\n");
+  return 0;
+}
+
+// The same drawing opened by a fresh process of this program.
+void OpenInFreshProcess(const fs::path& path) {
+  std::fflush(stdout);
+  const std::string file = path.string();
+  char program[] = "canvas_benchmark";
+  char option[] = "--open";
+  char opens[] = "3";
+  char* const arguments[] = {program, option, const_cast<char*>(file.c_str()), opens, nullptr};
+  pid_t child = 0;
+  if (::posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environ) != 0) {
+    std::printf("open in a fresh process: not run\n");
+    return;
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ombreval::canvas::KeepFreedMemory();  // as the program does
+  if (argc > 2 && std::string_view(argv[1]) == "--open") {
+    return OpenOnly(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 1);
+  }
   const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
   const int elements = argc > 2 ? std::max(10, std::atoi(argv[2])) : 20000;
   const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
@@ -141,6 +182,7 @@ int main(int argc, char** argv) {
   WriteDrawingFile(canvas, path);
   const double saveMs = save.Milliseconds();
   const auto bytes = fs::file_size(path);
+  OpenInFreshProcess(path);
 
   Canvas loaded;
   Stopwatch load;
