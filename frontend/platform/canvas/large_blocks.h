@@ -2,7 +2,9 @@
 // tens of megabytes each for a large drawing. Such a block is mapped for itself and asked of the
 // system in huge pages where the system offers them on request: a block of 50 MB then costs some
 // twenty-five page faults instead of twelve thousand, which on some machines (virtual ones above
-// all) is most of the opening. Smaller blocks come from the heap as usual.
+// all) is most of the opening. Smaller blocks come from the heap as usual; what a large drawing
+// or an import is about to take from the heap is put in place ahead, at once (PrefaultHeap,
+// HeapAhead).
 #pragma once
 
 #include <malloc.h>
