@@ -91,10 +91,10 @@ std::vector<TableLine> SplitTable(core::ProgramContext& ctx, const QStringList& 
 void CalageFromRows(core::ProgramContext& ctx, Canvas& canvas, const std::vector<TableLine>& rows,
                     int xColumn, int yColumn);
 
-// What tells the node import from the catchment import.
 // What a line of a table takes on the heap once split into its fields, about.
 constexpr std::size_t kSplitLineBytes = 500;
 
+// What tells the node import from the catchment import.
 struct PointKind {
   int code;
   const char* kindKey;

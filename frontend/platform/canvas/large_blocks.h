@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -42,14 +43,15 @@ inline void* MapLargeBlock(std::size_t bytes) {
 
 inline void UnmapLargeBlock(void* pages, std::size_t bytes) { ::munmap(pages, MappedSize(bytes)); }
 
+// Set by KeepFreedMemory.
+inline std::atomic<bool> freedMemoryKept{false};
+
 // Memory a drawing frees (closed, replaced, the scratch of its opening) stays with the program for
 // the next one. The C library otherwise gives back to the system what is freed at the top of each
 // of its heaps, one heap for each thread that read a piece of a drawing, and the next opening
 // takes it again page by page: for 100,000 elements some 24,000 page faults, a third of the
 // opening on a virtual machine. Blocks up to 32 MB then come from the heaps too (the ceiling the
 // library would otherwise reach by itself). A program calls this once, first thing.
-inline std::atomic<bool> freedMemoryKept{false};
-
 inline void KeepFreedMemory() {
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 128 << 20);
