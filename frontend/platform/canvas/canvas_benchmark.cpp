@@ -124,15 +124,18 @@ Spread SpreadOf(std::vector<double> times) {
   return {times[times.size() / 2], times.front(), times.back()};
 }
 
-// Opens the drawing that many times, each into a canvas of its own, the one before let go.
+// The time of one opening of the drawing into a canvas of its own, let go after.
+double TimeOpen(const fs::path& path) {
+  Canvas canvas;
+  Stopwatch open;
+  ReadDrawingFile(canvas, path, LoadMode::Replace);
+  return open.Milliseconds();
+}
+
+// Opens the drawing that many times.
 int OpenOnly(const fs::path& path, int opens) {
   std::vector<double> times;
-  for (int i = 0; i < opens; ++i) {
-    Canvas canvas;
-    Stopwatch open;
-    ReadDrawingFile(canvas, path, LoadMode::Replace);
-    times.push_back(open.Milliseconds());
-  }
+  for (int i = 0; i < opens; ++i) times.push_back(TimeOpen(path));
   std::printf("open in a fresh process: %8.1f ms, then", times.front());
   for (std::size_t i = 1; i < times.size(); ++i) std::printf(" %.0f", times[i]);
   std::printf(" ms\n");
@@ -193,12 +196,7 @@ int main(int argc, char** argv) {
   std::vector<double> opens;
   std::vector<double> saves;
   for (int i = 0; i < repeats; ++i) {
-    {
-      Canvas again;
-      Stopwatch open;
-      ReadDrawingFile(again, path, LoadMode::Replace);
-      opens.push_back(open.Milliseconds());
-    }
+    opens.push_back(TimeOpen(path));
     Stopwatch saveAgain;
     WriteDrawingFile(loaded, path);
     saves.push_back(saveAgain.Milliseconds());
