@@ -93,6 +93,8 @@ void CalageFromRows(core::ProgramContext& ctx, Canvas& canvas, const std::vector
 
 // What a line of a table takes on the heap once split into its fields, about.
 constexpr std::size_t kSplitLineBytes = 500;
+// What one collector takes on the heap, about: object, tags, undo record and index entries.
+constexpr std::size_t kCollectorHeapBytes = 900;
 
 // What tells the node import from the catchment import.
 struct PointKind {
@@ -385,10 +387,9 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
   std::int32_t counter = existing;
   std::int32_t accepted = 0;
   std::int32_t created = 0;
-  // The memory the collectors will take, put in place at once (see canvas::HeapAhead): about
-  // 900 bytes each, object, tags, undo record and index entries.
+  // The memory the collectors will take, put in place at once (see canvas::HeapAhead).
   static canvas::HeapAhead collectorMemory;
-  collectorMemory.Prepare(static_cast<std::size_t>(lines.size()) * 900);
+  collectorMemory.Prepare(static_cast<std::size_t>(lines.size()) * kCollectorHeapBytes);
   try {
     canvas::Transaction edit(canvas, "Import des collecteurs");
     ui::EventPump events(ctx.ui());
@@ -453,7 +454,6 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
           canvas.SetTag(pipe->roughnessTags[row - 9], NumberTag(line.Number(map[row])));
         }
       }
-      events.Step();
     }
     edit.Commit();
   } catch (const std::exception& failure) {

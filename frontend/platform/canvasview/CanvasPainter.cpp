@@ -7,11 +7,11 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLineF>
-#include <QStringList>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QStringList>
 #include <QSvgRenderer>
 #include <QList>
 #include <QtMath>
