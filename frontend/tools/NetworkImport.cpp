@@ -91,10 +91,12 @@ std::vector<TableLine> SplitTable(core::ProgramContext& ctx, const QStringList& 
 void CalageFromRows(core::ProgramContext& ctx, Canvas& canvas, const std::vector<TableLine>& rows,
                     int xColumn, int yColumn);
 
-// What a line of a table takes on the heap once split into its fields, about.
-constexpr std::size_t kSplitLineBytes = 500;
-// What one collector takes on the heap, about: object, tags, undo record and index entries.
-constexpr std::size_t kCollectorHeapBytes = 900;
+// What an import takes from the heap for each line of its table at the most, about: the line read
+// and split, and the element made of it (object, tags, undo record and index entries). Measured
+// on imports of 4,000 and 40,000 lines: nodes 1,370 to 1,390 bytes, collectors 1,260 to 1,280,
+// catchments 1,830 to 1,940. Too little leaves pages to fault one by one; too much puts in place
+// memory that nothing takes.
+constexpr std::size_t kCollectorHeapBytes = 1300;
 
 // What tells the node import from the catchment import.
 struct PointKind {
@@ -105,13 +107,13 @@ struct PointKind {
   const char* fallbackSymbol;
   const char* idPrefix;
   const char* undoLabel;
-  std::size_t heapBytes;  // what one element takes on the heap, about: object, tags, undo, indexes
+  std::size_t heapBytes;  // what one line takes from the heap at the most (see kCollectorHeapBytes)
 };
 
 constexpr PointKind kNodes{network::kind::kNOD, "X_NOD", ColumnMapKind::Nodes, "Nod.wmf",
-                           "Noeud.wmf",         "Nod_",  "Import des noeuds", 1300};
+                           "Noeud.wmf",         "Nod_",  "Import des noeuds", 1400};
 constexpr PointKind kCatchments{network::kind::kBV, "X_BV", ColumnMapKind::Catchments, "BV.wmf",
-                                "Nod.wmf",          "BV_",  "Import des BV", 1700};
+                                "Nod.wmf",          "BV_",  "Import des BV", 1900};
 
 std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const PointKind& kind,
                           const QString& tablePath, const QString& mapPath,
@@ -135,7 +137,7 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
   static canvas::HeapAhead nodeMemory;
   static canvas::HeapAhead catchmentMemory;
   (nodes ? nodeMemory : catchmentMemory)
-      .Prepare(static_cast<std::size_t>(lines.size()) * (kSplitLineBytes + kind.heapBytes));
+      .Prepare(static_cast<std::size_t>(lines.size()) * kind.heapBytes);
   // Each line split once: a line refused by the splitter shows its box once.
   const std::vector<TableLine> rows = SplitTable(ctx, lines, separator);
   if (nodes) CalageFromRows(ctx, canvas, rows, map[2], map[3]);
