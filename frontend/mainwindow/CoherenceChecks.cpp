@@ -7,8 +7,14 @@
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
+#include <QHash>
+
 #include <cmath>
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace ombreval::mainwindow {
 namespace {
@@ -34,9 +40,15 @@ class CheckRun {
 
   void Run() {
     if (check_ == CoherenceCheck::Orphans) {
-      network::HandleArray all;
-      network::CollectHandlesByTag(canvas_, "iName", "2", all);
-      reaches_ = all;
+      // The nodes the routing reaches start and end at, gathered once: looked for reach by reach,
+      // the check took time in the product of the catchments and the reaches.
+      network::HandleArray reaches;
+      network::CollectHandlesByTag(canvas_, "iName", "2", reaches);
+      for (std::size_t i = 1; i < reaches.size(); ++i) {
+        if (reaches[i] <= 10) continue;  // an empty entry names no reach
+        reachStarts_.insert(network::GetIdNodAm(canvas_, reaches[i]));
+        reachEnds_.insert(network::GetIdNodAv(canvas_, reaches[i]));
+      }
     }
     static const QString kTitles[] = {QStringLiteral("Recherche de valeur interdite"),
                                       QStringLiteral("Recherche de doublon"),
@@ -117,14 +129,12 @@ class CheckRun {
     if (count >= 2) {
       members = canvas_.FindAllByTag("Id", id);
     } else if (!link && kind < 100 && !Trimmed(label).empty()) {
-      canvas_.SetCurrentObject(h);
-      count = network::CountSameKindLabel(canvas_, kind, label);
+      const KindLabels& labels = LabelsOf(kind);
+      const auto counted = labels.counts.find(network::UpperCase(label));
+      count = counted == labels.counts.end() ? 0 : counted->second;
       if (count >= 2) {
-        const QString upper = Q(label).toUpper();
-        for (canvas::Handle m : canvas_.FindAllByTag("iName", std::to_string(kind))) {
-          canvas_.SetCurrentObject(m);
-          if (Q(canvas_.Tag("libell")).toUpper() == upper) members.push_back(m);
-        }
+        const auto same = labels.members.find(Q(label).toUpper());
+        if (same != labels.members.end()) members = *same;
       }
     }
     if (count < 2) return;
@@ -136,6 +146,31 @@ class CheckRun {
     found_ += count;
     window_.AfficheMessage(QStringLiteral("Id : ") + Q(id) + QStringLiteral(" : ") +
                            QString::number(count) + QStringLiteral(" doublons"));
+  }
+
+  // The labels of a kind's elements, gathered once for the whole check: counted element by
+  // element, the check took time in the square of the kind's count.
+  struct KindLabels {
+    std::unordered_map<std::string, int> counts;  // by label in capitals, as CountSameKindLabel
+    QHash<QString, std::vector<canvas::Handle>> members;  // by label in capitals, search order
+  };
+  const KindLabels& LabelsOf(int kind) {
+    const auto [at, added] = labels_.try_emplace(kind);
+    KindLabels& labels = at->second;
+    if (added) {
+      labels.counts = network::CountKindLabels(canvas_, kind);
+      for (canvas::Handle m : canvas_.FindAllByTag("iName", std::to_string(kind))) {
+        canvas_.SetCurrentObject(m);
+        labels.members[Q(canvas_.Tag("libell")).toUpper()].push_back(m);
+      }
+    }
+    return labels;
+  }
+
+  // True when the element's tag names a node that a routing reach starts (or ends) at.
+  bool LinkedAt(const std::unordered_set<std::string>& nodes, const char* key) {
+    const std::string node = canvas_.Tag(key);
+    return !node.empty() && nodes.count(node) != 0;
   }
 
   bool SameBounds(canvas::Handle a, canvas::Handle b) {
@@ -157,7 +192,8 @@ class CheckRun {
     }
     switch (kind) {
       case 1:
-        if (!network::IsLinkedToAny(canvas_, h, 1, reaches_)) Report(h, head);
+        canvas_.SetCurrentObject(h);
+        if (!LinkedAt(reachStarts_, "Id")) Report(h, head);
         break;
       case 3: case 4: case 8: case 9: case 10: case 11: case 16: case 21: {
         canvas_.SetCurrentObject(h);
@@ -167,7 +203,8 @@ class CheckRun {
         if (node.empty() || !canvas::IsRealHandle(nodeHandle) || !SameBounds(h, nodeHandle)) {
           Report(h, head);
         }
-        if (kind == 3 && !network::IsLinkedToAny(canvas_, h, 3, reaches_)) Report(h, head);
+        canvas_.SetCurrentObject(h);
+        if (kind == 3 && !LinkedAt(reachEnds_, "sNodAm")) Report(h, head);
         break;
       }
       case 99: {
@@ -185,7 +222,9 @@ class CheckRun {
   canvas::Canvas& canvas_;
   CoherenceCheck check_;
   ui::MessageWindow& window_;
-  network::HandleArray reaches_{0};
+  std::unordered_set<std::string> reachStarts_;  // node Ids
+  std::unordered_set<std::string> reachEnds_;
+  std::map<int, KindLabels> labels_;
   long long scanned_ = 0;
   long long found_ = 0;
 };

@@ -170,6 +170,52 @@ TEST_F(FrmMainTest, TheNetworkImportsDoNotRepaintTheNetworkAtEveryLine) {
   EXPECT_TRUE(port.boxes().empty());
 }
 
+// A coherence check reports each element it finds in the tag window and selects it. The window
+// processes its events as the report grows, but it does not repaint the network, its selection
+// one larger each time, at every line: 2,000 orphan catchments took over a minute so.
+TEST_F(FrmMainTest, ACoherenceCheckDoesNotRepaintTheNetworkAtEveryElementFound) {
+  port.eventProcessor = [] { QCoreApplication::processEvents(); };
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  constexpr int kNodes = 400;
+  canvas::Canvas& canvas = window.Document().Canvas();
+  for (int i = 0; i < kNodes; ++i) {  // pairs of nodes of one label, in two letter cases
+    canvas.SetCurrentObject(canvas::kTemplate);
+    const int x = 1000 + (i % 20) * 300;
+    const int y = 1000 + (i / 20) * 300;
+    canvas.AddPrimitive(canvas::ObjectType::Ellipse, {x, y, x + 200, y + 200});
+    canvas.SetTag("iName", "99");
+    canvas.SetTag("iGroup", "99");
+    canvas.SetTag("Id", "Nod_" + std::to_string(i + 1));
+    canvas.SetTag("libell", (i % 2 == 0 ? "R" : "r") + std::to_string(i / 2));
+  }
+  window.Context().networkFile = folder + QStringLiteral("/Reseau.mtf");
+  window.Document().pMnuManager();
+  QApplication::processEvents();
+
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  window.Canvas().viewport()->installEventFilter(&counter);
+  QAction* item = window.MenuAction("mnuExploit_Coherence_Doublon");
+  ASSERT_TRUE(item != nullptr && item->isEnabled());
+  item->trigger();  // the menu item the user clicks
+  const int paints = counter.paints;
+
+  const QStringList lines = port.messageWindow(ui::MessageWindowKind::Tag).Lines();
+  ASSERT_EQ(lines.size(), kNodes + 5);
+  EXPECT_EQ(lines.first(), QStringLiteral("Id : Nod_1 : 2 doublons"));
+  EXPECT_EQ(lines[kNodes - 1], QStringLiteral("Id : Nod_400 : 2 doublons"));
+  EXPECT_EQ(lines[kNodes + 2], QStringLiteral("800 doublons trouvés : "));
+  EXPECT_EQ(canvas.SelectedCount(), static_cast<std::size_t>(kNodes));
+  // Before: a repaint for every node found.
+  EXPECT_LE(paints, 5);
+}
+
 TEST_F(FrmMainTest, TheRainMenuOpensTheRainListTheMontanaSetsAndTheStormLists) {
   const std::pair<const char*, const char*> commands[] = {
       {"mnuPlu_Lst", "frmPluie_Liste"},    {"mnuPlu_Proj_Montana", "frmMontana"},

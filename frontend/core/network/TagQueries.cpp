@@ -92,6 +92,16 @@ int CountSameKindLabel(Canvas& canvas, int kindCode, std::string_view label) {
   return count;
 }
 
+std::unordered_map<std::string, int> CountKindLabels(Canvas& canvas, int kindCode) {
+  CurrentObjectKeeper keeper(canvas);
+  std::unordered_map<std::string, int> counts;
+  ForEachHit(canvas, canvas::kPage, "iName", CodeText(kindCode), [&](Handle) {
+    ++counts[UpperCase(canvas.Tag("libell"))];
+    return true;
+  });
+  return counts;
+}
+
 int SelectByTag(Canvas& canvas, std::string_view key, std::string_view value) {
   CurrentObjectKeeper keeper(canvas);
   canvas.SetTool(11);

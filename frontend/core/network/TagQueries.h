@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace ombreval::network {
 
@@ -37,6 +38,10 @@ std::int32_t CountByTag(canvas::Canvas& canvas, std::string_view key, std::strin
 // Number of objects of the kind whose `libell` equals the label once both are in upper case,
 // neither trimmed. Scope page; current object kept.
 int CountSameKindLabel(canvas::Canvas& canvas, int kindCode, std::string_view label);
+// The same counts for every label of the kind at once, by label in upper case: the count
+// CountSameKindLabel gives for a label is the one of its upper case here (none: 0). Scope page;
+// current object kept.
+std::unordered_map<std::string, int> CountKindLabels(canvas::Canvas& canvas, int kindCode);
 // Selects every object whose tag equals the value (objects already selected stay so) and puts
 // the canvas in its selection tool; returns their number. Scope page; current object kept.
 int SelectByTag(canvas::Canvas& canvas, std::string_view key, std::string_view value);

@@ -68,6 +68,11 @@ TEST_F(TagQueries, ComparisonRules) {
       {"CountSameKindLabel abc", [&] { return long{CountSameKindLabel(canvas, 5, "abc")}; }, 2},
       {"CountSameKindLabel abc blank", [&] { return long{CountSameKindLabel(canvas, 5, "abc ")}; }, 1},
       {"CountSameKindLabel other kind", [&] { return long{CountSameKindLabel(canvas, 7, "ABC")}; }, 0},
+      // The counts of every label at once, as CountSameKindLabel gives them one by one.
+      {"CountKindLabels abc", [&] { return long{CountKindLabels(canvas, 5)["ABC"]}; }, 2},
+      {"CountKindLabels abc blank", [&] { return long{CountKindLabels(canvas, 5)["ABC "]}; }, 1},
+      {"CountKindLabels labels", [&] { return long(CountKindLabels(canvas, 5).size()); }, 2},
+      {"CountKindLabels other kind", [&] { return long(CountKindLabels(canvas, 7).size()); }, 0},
       {"CountElmByIname", [&] { return long{CountElmByIname(canvas, 5)}; }, 3},
       {"CountElmByIname 99 text only", [&] { return long{CountElmByIname(canvas, 99)}; }, 2},
       // Tag value trimmed, both in upper case; the value asked for is not trimmed.

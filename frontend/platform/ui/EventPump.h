@@ -6,25 +6,17 @@
 // took: at most a tenth of the task's time goes to them.
 #pragma once
 
-#include "platform/ui/UserInterface.h"
-
 #include <QElapsedTimer>
 
-#include <algorithm>
-
 namespace ombreval::ui {
+
+class UserInterface;
 
 class EventPump {
  public:
   explicit EventPump(UserInterface& ui) : ui_(ui) { clock_.start(); }
 
-  void Step() {
-    const qint64 now = clock_.nsecsElapsed();
-    if (now < due_) return;
-    ui_.processEvents();
-    const qint64 after = clock_.nsecsElapsed();
-    due_ = after + std::max(kIntervalNs, 9 * (after - now));
-  }
+  void Step();
 
  private:
   static constexpr qint64 kIntervalNs = 250'000'000;

@@ -55,7 +55,7 @@ void MessageWindow::Append(const QString& text) {
 void MessageWindow::AfficheMessage(const QString& text) {
   Append(text);
   Changed();
-  ui_.processEvents();
+  events_.Step();
 }
 
 void MessageWindow::AfficheJauge(double percent, const QString& label) {

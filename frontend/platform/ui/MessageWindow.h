@@ -12,6 +12,8 @@
 // Qt Core only.
 #pragma once
 
+#include "platform/ui/EventPump.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -50,7 +52,9 @@ class MessageWindow {
   // --- The protocol ---------------------------------------------------------------------------
   // Starts a run: caption, empty list, stop request cleared, window shown.
   void Debut(const QString& title);
-  // Appends one line and keeps the newest lines in view; lets pending events run.
+  // Appends one line and keeps the newest lines in view; lets pending events run now and then
+  // (EventPump): a check that reports thousands of elements, each selected as it is reported,
+  // would otherwise repaint the whole network at every line.
   void AfficheMessage(const QString& text);
   // Shows the gauge (at 0 with an empty label the first time), then takes the percent rounded
   // (halves to even) with its label when it lies in 0..100 and differs from the gauge's value.
@@ -112,6 +116,7 @@ class MessageWindow {
   QString PrintHeading() const;
 
   UserInterface& ui_;
+  EventPump events_{ui_};
   MessageWindowKind kind_;
   QString caption_ = QStringLiteral("Messages");
   QStringList lines_;

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ombreval::ui {
@@ -131,8 +132,18 @@ void MessageWindowDialog::Sync() {
     list_->clear();
   }
   for (qsizetype i = list_->count(); i < lines.size(); ++i) list_->addItem(lines[i]);
-  if (model_.FirstVisibleLine() > 0 && model_.FirstVisibleLine() < list_->count()) {
-    list_->scrollToItem(list_->item(model_.FirstVisibleLine()), QAbstractItemView::PositionAtTop);
+  // Scrolling lays out and measures every line of the list: done once the pending events run,
+  // for all the lines added meanwhile, not once a line, which made a long report take time in
+  // the square of its length.
+  if (!scrollPending_) {
+    scrollPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      scrollPending_ = false;
+      const int first = model_.FirstVisibleLine();
+      if (first > 0 && first < list_->count()) {
+        list_->scrollToItem(list_->item(first), QAbstractItemView::PositionAtTop);
+      }
+    });
   }
   QPalette palette = list_->palette();
   palette.setColor(QPalette::Base, model_.Ended() ? QColor(192, 255, 255)

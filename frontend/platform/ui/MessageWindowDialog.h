@@ -48,6 +48,7 @@ class MessageWindowDialog : public QDialog {
   QPushButton* cancel_ = nullptr;
   QPushButton* print_ = nullptr;
   bool syncing_ = false;
+  bool scrollPending_ = false;
   bool placed_ = false;
   int runsShown_ = 0;
 };
