@@ -7,7 +7,10 @@
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
+#include <functional>
+#include <queue>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace ombreval::editing {
 namespace {
@@ -54,25 +57,46 @@ int OrdonnerCollecteurs(core::ProgramContext& ctx, const HandleArray& handles,
     if (upstream.size() < handles.size() || downstream.size() < handles.size()) {
       throw std::out_of_range("Indice en dehors de la plage");
     }
-    auto feeds = [&](const std::string& node) {
-      for (std::int32_t j = 1; j <= n; ++j) {
-        if (network::SameTextIgnoringCase(downstream[static_cast<std::size_t>(j)], node)) {
-          return true;
-        }
-      }
-      return false;
+    // Nodes numbered by their Id in upper case, the form in which two Ids compare equal.
+    const auto last = static_cast<std::size_t>(n);
+    std::unordered_map<std::string, std::size_t> nodeNumbers;
+    auto node = [&](const std::string& id) {
+      return nodeNumbers.try_emplace(network::UpperCase(id), nodeNumbers.size()).first->second;
     };
+    std::vector<std::size_t> from(last + 1), to(last + 1);
+    for (std::size_t i = 1; i <= last; ++i) {
+      from[i] = node(upstream[i]);
+      to[i] = node(downstream[i]);
+    }
+    // The collectors that flow into each node: those left by their downstream node, and those
+    // chosen by their upstream one, since a chosen collector keeps the node it leaves closed to
+    // every other collector leaving it.
+    std::vector<std::int32_t> inflow(nodeNumbers.size(), 0);
+    std::vector<std::vector<std::size_t>> leaving(nodeNumbers.size());
+    for (std::size_t i = 1; i <= last; ++i) {
+      ++inflow[to[i]];
+      leaving[from[i]].push_back(i);
+    }
+    // The collectors free to come next, the first in the selection on top. A node's inflow falls
+    // to 0 once at most and a collector chosen from it raises it again for good, so each
+    // collector enters once, and one found closed on top stays closed.
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> ready;
+    for (std::size_t i = 1; i <= last; ++i) {
+      if (inflow[from[i]] == 0) ready.push(i);
+    }
     std::int32_t k = 0;
-    for (std::int32_t i = 1; i <= n; ++i) {
-      const std::string& s = upstream[static_cast<std::size_t>(i)];
-      if (feeds(s)) continue;
+    while (k < n && !ready.empty()) {
+      const std::size_t i = ready.top();
+      ready.pop();
+      if (inflow[from[i]] != 0) continue;
       ++k;
-      ordered.push_back(handles[static_cast<std::size_t>(i)]);
-      // Chosen: it no longer feeds the collector below it, and its own upstream node now hides
-      // it from the next scans.
-      downstream[static_cast<std::size_t>(i)] = s;
-      if (k == n) break;
-      i = 0;  // scan again from the first collector
+      ordered.push_back(handles[i]);
+      // Chosen: it no longer feeds the collector below it, and it closes its own upstream node.
+      downstream[i] = upstream[i];
+      ++inflow[from[i]];
+      if (--inflow[to[i]] == 0) {
+        for (std::size_t j : leaving[to[i]]) ready.push(j);
+      }
     }
     if (k == n) return n;
     ordered.assign(1, canvas::kNoObject);

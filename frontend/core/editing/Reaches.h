@@ -39,8 +39,10 @@ std::string CreateBiefFromSelection(core::ProgramContext& ctx, canvas::Canvas& c
                                     const HandleArray& collectors);
 
 // Orders collectors from upstream to downstream by the Ids of their nodes (without regard to
-// case): a collector comes next when no collector left flows into its upstream node. Arrays
-// 1..n (entry 0 unused); `downstream` is working storage and comes back changed. Fills
+// case): a collector comes next when no collector left flows into its upstream node and none
+// chosen leaves it, the first such in the selection when there are several. Arrays 1..n (entry
+// 0 unused); `downstream` is working storage and comes back changed (a chosen collector's entry
+// holds its upstream node). Fills
 // `ordered` (entry 0 holds 0) and returns n; 0 after the box "Les collecteurs sélectionnés ne
 // sont pas ordonnable!" when they cannot be ordered (a branch, a loop, a collector joining a node
 // to itself).

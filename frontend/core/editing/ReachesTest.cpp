@@ -39,10 +39,30 @@ TEST(OrdonnerCollecteurs, OrdersFromUpstreamOrRefuses) {
       {"node Ids differing in case still chain",
        {{"B", "n2", "N3"}, {"A", "N1", "N2"}},
        {"A", "B"}},
+      {"accented node Ids differing in case still chain",
+       {{"B", "Né2", "N3"}, {"A", "N1", "NÉ2"}},
+       {"A", "B"}},
+      {"a chain selected in reverse",
+       {{"D", "N4", "N5"}, {"C", "N3", "N4"}, {"B", "N2", "N3"}, {"A", "N1", "N2"}},
+       {"A", "B", "C", "D"}},
+      {"a collector freed by a pick comes before the later ones",
+       {{"C", "N2", "N4"}, {"A", "N1", "N2"}, {"B", "N3", "N4"}},
+       {"A", "C", "B"}},
+      {"a tree of confluences",
+       {{"E", "N5", "N6"}, {"C", "N3", "N5"}, {"F", "N6", "N7"}, {"B", "N2", "N3"},
+        {"D", "N4", "N5"}, {"A", "N1", "N3"}, {"G", "N8", "N6"}},
+       {"B", "D", "A", "C", "E", "G", "F"}},
+      {"two chains apart",
+       {{"D", "M2", "M3"}, {"B", "N2", "N3"}, {"C", "M1", "M2"}, {"A", "N1", "N2"}},
+       {"C", "D", "A", "B"}},
+      {"collectors not joined", {{"B", "N5", "N6"}, {"A", "N1", "N2"}}, {"B", "A"}},
       {"two collectors leaving one node", {{"A", "N1", "N2"}, {"B", "N2", "N3"}, {"C", "N2", "N4"}},
        {}},
+      {"two collectors side by side", {{"A", "N1", "N2"}, {"B", "N1", "N2"}}, {}},
       {"a loop", {{"A", "N1", "N2"}, {"B", "N2", "N1"}}, {}},
+      {"a loop below a chain", {{"C", "N2", "N1"}, {"A", "N0", "N1"}, {"B", "N1", "N2"}}, {}},
       {"a collector joining a node to itself", {{"A", "N1", "N1"}}, {}},
+      {"a collector without nodes", {{"A", "", ""}}, {}},
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,6 +84,10 @@ TEST(OrdonnerCollecteurs, OrdersFromUpstreamOrRefuses) {
     for (std::size_t i = 1; i < ordered.size(); ++i) got.push_back(names[ordered[i]]);
     EXPECT_EQ(got, c.expected);
     EXPECT_EQ(n, static_cast<int>(c.expected.size()));
+    // Each chosen collector leaves its upstream node in the working storage.
+    if (!c.expected.empty()) {
+      EXPECT_EQ(down, up);
+    }
     const auto boxes = ui.boxes();
     if (c.expected.empty()) {
       ASSERT_EQ(boxes.size(), 1u);
