@@ -326,6 +326,8 @@ void AllElementsEditor::Load(int tab) {
   grid::GridModel& g = Grid(tab);
   const auto& columns = Columns(tab);
   const int n = Count(tab);
+  // The views redraw the tab once it is loaded, not once for each of its cells.
+  g.SetRedraw(false);
   g.SetMaxRows(n);
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const int col = static_cast<int>(c) + 1;
@@ -356,6 +358,7 @@ void AllElementsEditor::Load(int tab) {
   if (tab == 9) {
     for (int c = 1; c <= 5; ++c) g.SetLocked(c, -1, true);
   }
+  g.SetRedraw(true);
   if (tab == 1 || tab == 5 || tab == 6 || tab == 7) g.SetActiveCell(1, 1);
   g.SetTips(grid::TipSettings{4, 500, QStringLiteral("Arial"), 11.0, true, false, 0x00FFFF,
                               0x800000});

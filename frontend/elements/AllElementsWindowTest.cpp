@@ -157,6 +157,25 @@ TEST_F(AllElementsWindowTest, ValiderKeepsALinkCellOpenedAndLeftOutsideItsList) 
   EXPECT_EQ(TagOf(basin, "IdSurv"), "R1");
 }
 
+// Opening numbers every row of the tab it shows; the header hears of each row title at most
+// once (the whole header walked again for each row made opening a large network slow).
+TEST_F(AllElementsWindowTest, OpeningTellsTheHeaderOfEachRowTitleAtMostOnce) {
+  for (int i = 2; i <= 299; ++i) AddLink(n1, n2, "Cac_" + std::to_string(i), "5");  // and R1
+  LastEditTab() = 5;
+  auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+  QAbstractItemModel* table = window->GridOf(5)->model();
+  int sections = 0;
+  QObject::connect(table, &QAbstractItemModel::headerDataChanged,
+                   [&](Qt::Orientation, int first, int last) { sections += last - first + 1; });
+  ASSERT_TRUE(window->Start());
+  window->show();
+  ASSERT_EQ(window->Editor().Count(5), 300);
+  EXPECT_LE(sections, 300);
+  EXPECT_EQ(table->headerData(299, Qt::Vertical).toString(), QStringLiteral("300"));
+  EXPECT_EQ(table->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Z radier amont (ngf)"));
+  window->close();
+}
+
 TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEditor) {
   QTemporaryDir dir;
   ctx.workingFolder = dir.path();

@@ -131,10 +131,13 @@ class GridTableModel : public QAbstractTableModel {
     beginResetModel();
     endResetModel();
   }
+  // A title names its own section only: the header view walks every section of the range it is
+  // told of, and a form writes the titles of its rows one by one. Formats never show in a
+  // header, so a format of a whole row or column (-1) changes only its cells.
   void CellChanged(int col, int row) {
+    if (row == 0 && col >= 1) emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+    if (col == 0 && row >= 1) emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
     if (col < 1 || row < 1) {
-      emit headerDataChanged(Qt::Horizontal, 0, std::max(0, grid_.MaxCols() - 1));
-      emit headerDataChanged(Qt::Vertical, 0, std::max(0, grid_.MaxRows() - 1));
       if (col < 1 && row < 1) {
         emit dataChanged(index(0, 0), index(grid_.MaxRows() - 1, grid_.MaxCols() - 1));
       } else if (col < 1) {

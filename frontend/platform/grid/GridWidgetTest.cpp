@@ -90,6 +90,32 @@ TEST_F(GridWidgetTest, GesturesBecomeChangesAndEvents) {
   EXPECT_EQ(model.ActiveRow(), 2);
 }
 
+// A title written repaints its own header section only: a form that numbers thousands of rows
+// must not have the header walk every section for each number it writes.
+TEST_F(GridWidgetTest, ATitleWrittenChangesItsOwnHeaderSection) {
+  model.SetMaxRows(200);
+  QAbstractItemModel* table = widget.model();
+  const struct {
+    int col;
+    int row;
+    Qt::Orientation orientation;
+    int section;
+  } cases[] = {{0, 150, Qt::Vertical, 149}, {3, 0, Qt::Horizontal, 2}};
+  for (const auto& c : cases) {
+    QSignalSpy headers(table, &QAbstractItemModel::headerDataChanged);
+    model.SetText(c.col, c.row, "T");
+    ASSERT_EQ(headers.count(), 1) << c.col << "," << c.row;
+    EXPECT_EQ(headers[0][0].value<Qt::Orientation>(), c.orientation);
+    EXPECT_EQ(headers[0][1].toInt(), c.section);
+    EXPECT_EQ(headers[0][2].toInt(), c.section);
+    EXPECT_EQ(table->headerData(c.section, c.orientation).toString(), "T");
+  }
+  QSignalSpy headers(table, &QAbstractItemModel::headerDataChanged);
+  model.SetText(2, 5, "1.00");  // a cell and a format leave the titles alone
+  model.SetBackColour(-1, 7, 0x00FFFF);
+  EXPECT_EQ(headers.count(), 0);
+}
+
 // A number loaded as text shows with the cell's decimals; the text itself is kept whole.
 TEST_F(GridWidgetTest, NumberCellsShowTheirDecimals) {
   QAbstractItemModel* table = widget.model();
