@@ -1,7 +1,7 @@
 // Times the imports of import_benchmark through the main window: the window shown, the importers
 // called with its own user interface, so that its progress gauge and its events (the repaints of
 // the network as it grows) count as in the program; then a repaint of the whole imported network
-// zoomed to the window. Run by hand:
+// zoomed to the window, and the coherence checks run on it from their menu items. Run by hand:
 //   window_import_benchmark [node count]
 #include "mainwindow/NetworkDocument.h"
 #include "mainwindow/frmMain.h"
@@ -10,6 +10,7 @@
 #include "canvas/large_blocks.h"
 #include "view/CanvasViewProcedures.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -55,5 +56,31 @@ int main(int argc, char** argv) {
   std::sort(repaints.begin(), repaints.end());
   std::printf("window: the whole network repainted in %.1f ms (median of 9, %.1f to %.1f)\n",
               repaints[4], repaints.front(), repaints.back());
+  // The coherence checks from their menu items, as the user runs them on the imported network
+  // (which they take for a network opened from its file), each element found selected and
+  // listed in the tag window.
+  ctx.networkFile = folder + QStringLiteral("/Reseau.mtf");
+  window.Document().pMnuManager();
+  // All the lines kept: a full list would ask whether to print it, a box nobody answers here.
+  window.UserInterface().messageWindow(ui::MessageWindowKind::Tag).SetLineCap(1 << 30);
+  const std::pair<const char*, const char*> checks[] = {
+      {"mnuExploit_Coherence_D0", "forbidden values"},
+      {"mnuExploit_Coherence_Doublon", "duplicates"},
+      {"mnuExploit_Coherence_orphelin", "orphans"}};
+  for (const auto& [item, name] : checks) {
+    QAction* action = window.MenuAction(item);
+    window.Document().Canvas().SelectNone();
+    QElapsedTimer timer;
+    timer.start();
+    if (action != nullptr && action->isEnabled()) {
+      action->trigger();
+    } else {
+      window.Document().Dispatch(item);  // an item the menu hides: its command
+    }
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    std::printf("window: coherence check, %s: %.1f ms (%lld lines)\n", name, ms,
+                static_cast<long long>(
+                    window.UserInterface().messageWindow(ui::MessageWindowKind::Tag).Lines().size()));
+  }
   return run.Whole(count) ? 0 : 1;
 }
