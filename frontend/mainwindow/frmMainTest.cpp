@@ -39,6 +39,15 @@
 namespace ombreval::mainwindow {
 namespace {
 
+// Counts the paint events of the widgets it watches.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
 class FrmMainTest : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
@@ -134,13 +143,7 @@ TEST_F(FrmMainTest, TheNetworkImportsDoNotRepaintTheNetworkAtEveryLine) {
   write("Cana.Fld", "1\n2\n3\n4\n5\n6\n7\n8\n9\n0\n0\n");
 
   // Paints of the network counted from the column map's OK on, that is during the import.
-  struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Paint) ++paints;
-      return false;
-    }
-  } counter;
+  PaintCounter counter;
   window.Canvas().viewport()->installEventFilter(&counter);
   const auto import = [&](const char* command, const QStringList& answers) {
     port.clear();
@@ -193,13 +196,7 @@ TEST_F(FrmMainTest, ACoherenceCheckDoesNotRepaintTheNetworkAtEveryElementFound) 
   window.Document().pMnuManager();
   QApplication::processEvents();
 
-  struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Paint) ++paints;
-      return false;
-    }
-  } counter;
+  PaintCounter counter;
   window.Canvas().viewport()->installEventFilter(&counter);
   QAction* item = window.MenuAction("mnuExploit_Coherence_Doublon");
   ASSERT_TRUE(item != nullptr && item->isEnabled());
