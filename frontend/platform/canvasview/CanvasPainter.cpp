@@ -18,8 +18,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ombreval::canvasview {
@@ -392,6 +395,52 @@ void CanvasPainter::PaintPicture(QPainter& painter, const canvas::PicturePtr& pi
   }
 }
 
+namespace {
+
+// A stamp is a small picture of a shape drawn at an eighth of a pixel across and down, then copied
+// to the places that fall on the same eighths: a copy costs the painter a tenth of drawing the
+// shape, and lands within a sixteenth of a pixel of where the shape would lie.
+constexpr int kSteps = 8;
+
+// Where a stamp's anchor lands: the whole pixel at or before it and the nearest eighth beyond.
+struct StampPlace {
+  double left = 0.0;
+  double top = 0.0;
+  int across = 0;
+  int down = 0;
+  std::size_t Step() const { return static_cast<std::size_t>(kSteps * down + across); }
+};
+
+StampPlace PlaceOf(const QPointF& p) {
+  StampPlace place{std::floor(p.x()), std::floor(p.y()), 0, 0};
+  place.across = static_cast<int>(std::lround((p.x() - place.left) * kSteps));
+  place.down = static_cast<int>(std::lround((p.y() - place.top) * kSteps));
+  if (place.across == kSteps) {
+    place.across = 0;
+    place.left += 1;
+  }
+  if (place.down == kSteps) {
+    place.down = 0;
+    place.top += 1;
+  }
+  return place;
+}
+
+// Stamps only where they give the shape's own pixels: an image of the raster painter with
+// smoothing on, seen without scaling or turning and with whole pixels of shift. A vector output
+// (a picture exported, a printer) gets true shapes.
+bool CanStamp(const QPainter& painter) {
+  if (painter.paintEngine() == nullptr || painter.paintEngine()->type() != QPaintEngine::Raster ||
+      !painter.testRenderHint(QPainter::Antialiasing)) {
+    return false;
+  }
+  const QTransform t = painter.deviceTransform();
+  return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+         t.dy() == std::floor(t.dy());
+}
+
+}  // namespace
+
 // The links of one repaint, gathered before they are drawn: the lines by pen, then their round
 // ends and their decorations by colour. Thousands of links share a few pens, and a change of pen
 // or brush costs the painter more than the line it draws. The painter keeps its batch from one
@@ -415,11 +464,8 @@ struct CanvasPainter::LinkBatch {
   std::vector<Discs> discs;
   std::vector<Arrows> arrows;
 
-  // A small disc of one colour and radius, drawn once at each eighth of a pixel across and down:
-  // a disc is then copied to its place, a tenth of the time the painter takes to fill an ellipse,
-  // within a sixteenth of a pixel of where the ellipse would lie. Kept from one repaint to the
-  // next; a network has few colours and widths.
-  static constexpr int kSteps = 8;
+  // A small disc of one colour and radius, stamped: kept from one repaint to the next; a network
+  // has few colours and widths.
   struct Stamp {
     QRgb colour = 0;
     double radius = 0.0;
@@ -455,36 +501,11 @@ struct CanvasPainter::LinkBatch {
     return stamp;
   }
   // The disc's stamp at its place: the stamp's corner lies a pixel and a radius above and left of
-  // the centre, on the pixel there, the remainder taken by the nearest step.
+  // the centre.
   static void DrawStamp(QPainter& painter, const Stamp& stamp, const QPointF& centre) {
-    const double x = centre.x() - stamp.radius - 1;
-    const double y = centre.y() - stamp.radius - 1;
-    double left = std::floor(x);
-    double top = std::floor(y);
-    int across = static_cast<int>(std::lround((x - left) * kSteps));
-    int down = static_cast<int>(std::lround((y - top) * kSteps));
-    if (across == kSteps) {
-      across = 0;
-      left += 1;
-    }
-    if (down == kSteps) {
-      down = 0;
-      top += 1;
-    }
-    painter.drawImage(QPointF(left, top),
-                      stamp.shifted[static_cast<std::size_t>(kSteps * down + across)]);
-  }
-  // Stamps only where they give the ellipse's own pixels: an image of the raster painter with
-  // smoothing on, seen without scaling or turning and with whole pixels of shift. A vector output
-  // (a picture exported, a printer) gets true ellipses.
-  static bool CanStamp(const QPainter& painter) {
-    if (painter.paintEngine() == nullptr || painter.paintEngine()->type() != QPaintEngine::Raster ||
-        !painter.testRenderHint(QPainter::Antialiasing)) {
-      return false;
-    }
-    const QTransform t = painter.deviceTransform();
-    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
-           t.dy() == std::floor(t.dy());
+    const StampPlace place =
+        PlaceOf(QPointF(centre.x() - stamp.radius - 1, centre.y() - stamp.radius - 1));
+    painter.drawImage(QPointF(place.left, place.top), stamp.shifted[place.Step()]);
   }
 
   Lines& LinesOf(const QColor& colour, Qt::PenStyle style, double width) {
@@ -569,6 +590,164 @@ struct CanvasPainter::LinkBatch {
         painter.drawPolygon(group.corners.data() + i, 3);
       }
     }
+  }
+};
+
+namespace {
+
+// The selection mark of a symbol or shape: its frame `r` (its bounds 3 pixels out) in the dashed
+// selection pen, and a handle on each corner.
+void DrawFrameMark(QPainter& painter, const QRectF& r, const QPen& pen, const QColor& colour) {
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(r);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  for (const QPointF& c : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+    painter.drawRect(QRectF(c.x() - 3, c.y() - 3, 6, 6));
+  }
+}
+
+// The selection mark of a link: a band `width` pixels wide with round ends, of the selection
+// colour seen through, between the centres of its ends, and a handle at its middle.
+void DrawLinkMark(QPainter& painter, const QPointF& pa, const QPointF& pb, double width,
+                  const QColor& band, const QColor& colour) {
+  QPen wide(band, width);
+  wide.setCapStyle(Qt::RoundCap);
+  painter.setPen(wide);
+  painter.drawLine(pa, pb);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  const QPointF mid = (pa + pb) / 2;
+  painter.drawRect(QRectF(mid.x() - 3, mid.y() - 3, 6, 6));
+}
+
+}  // namespace
+
+// The selection marks of one repaint that differ only by their place: the frames of symbols of
+// one size, the marks of links of one run and width. Stroking a dashed frame or a round-ended band
+// costs the painter some ten times what copying its pixels costs, and a network's symbols come in
+// a few sizes (an imported grid's links in a few runs): with thousands of objects selected, the
+// stroking was nearly all of a repaint. So once a shape at one eighth of a pixel shows that it
+// recurs, its marks are copied from a stamp on which the mark is drawn as in place: from its
+// second mark when the mark is large, from its fourth when it is small and drawing it costs
+// little more than making the stamp. A shape met once is drawn in place, and so is a mark too
+// large for a copy to gain. Shapes are told apart to a 64th of a pixel. Emptied at each repaint.
+struct CanvasPainter::MarkStamps {
+  struct Key {
+    bool link = false;
+    std::int64_t across = 0;  // a frame's width, a link's run from its first end; 64ths of a pixel
+    std::int64_t down = 0;
+    double width = 0.0;  // a link's band
+    std::size_t step = 0;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    // MurmurHash3's finaliser: every bit of a field stirred into every bit of the hash, so that
+    // shapes a 64th of a pixel apart fall in slots far apart.
+    static std::uint64_t Stir(std::uint64_t h) {
+      h ^= h >> 33;
+      h *= 0xff51afd7ed558ccdULL;
+      h ^= h >> 33;
+      h *= 0xc4ceb9fe1a85ec53ULL;
+      h ^= h >> 33;
+      return h;
+    }
+    std::size_t operator()(const Key& k) const {
+      std::uint64_t h = Stir(static_cast<std::uint64_t>(k.across));
+      h = Stir(h ^ static_cast<std::uint64_t>(k.down));
+      h = Stir(h ^ std::bit_cast<std::uint64_t>(k.width));
+      return static_cast<std::size_t>(Stir(h ^ (k.step * 2 + (k.link ? 1 : 0))));
+    }
+  };
+  struct Entry {
+    int marks = 1;  // met so far
+    QImage image;
+    QPoint anchor;  // the pixel of the stamp where the mark's anchor lies, at its eighths
+  };
+  // Copying a stamp costs by its pixels, drawing its mark by the mark's edges: a stamp of fewer
+  // than kSmall pixels pays only after a few copies, one of more than kLargest hardly at all.
+  static constexpr double kSmall = 32 * 32;
+  static constexpr double kLargest = 128 * 128;
+  static constexpr int kSmallDrawnInPlace = 3;
+  // The hashes of the shapes met, in open addressing: most marks of a drawn network are the only
+  // ones of their shape, and an entry made for each would cost more than it saves. A shape that
+  // shares its hash with another is taken for met; its entry still tells the two apart.
+  std::vector<std::size_t> met;
+  std::unordered_map<Key, Entry, KeyHash> entries;  // the shapes met twice or more
+
+  // Empties the stamps, with room for `marks` marks.
+  void Clear(std::size_t marks) {
+    std::size_t size = 1024;
+    while (size < 2 * marks) size *= 2;
+    met.assign(size, 0);
+    entries.clear();
+  }
+  // True when a shape of this hash was met before; otherwise notes it.
+  bool Met(std::size_t hash) {
+    hash |= 1;  // 0 is an empty slot
+    const std::size_t mask = met.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      if (met[i] == hash) return true;
+      if (met[i] == 0) {
+        met[i] = hash;
+        return false;
+      }
+    }
+  }
+
+  static std::int64_t SixtyFourths(double pixels) { return std::llround(pixels * 64); }
+
+  // A symbol's or shape's mark, its frame `r`; false when the caller is to draw it in place.
+  bool Frame(QPainter& painter, const QRectF& r, const QPen& pen, const QColor& colour) {
+    const Key key{false, SixtyFourths(r.width()), SixtyFourths(r.height())};
+    const QSizeF size(static_cast<double>(key.across) / 64, static_cast<double>(key.down) / 64);
+    return Stamp(painter, key, r.topLeft(), QRectF(-3, -3, size.width() + 6, size.height() + 6),
+                 [&](QPainter& stamp, const QPointF& at) {
+                   DrawFrameMark(stamp, QRectF(at, size), pen, colour);
+                 });
+  }
+  // A link's mark from `pa` to `pb`; false when the caller is to draw it in place.
+  bool Link(QPainter& painter, const QPointF& pa, const QPointF& pb, double width,
+            const QColor& band, const QColor& colour) {
+    const Key key{true, SixtyFourths(pb.x() - pa.x()), SixtyFourths(pb.y() - pa.y()), width};
+    const QPointF run(static_cast<double>(key.across) / 64, static_cast<double>(key.down) / 64);
+    const double reach = std::max(width / 2, 3.0);  // the round ends, the handle
+    return Stamp(painter, key, pa,
+                 QRectF(QPointF(0, 0), run).normalized().adjusted(-reach, -reach, reach, reach),
+                 [&](QPainter& stamp, const QPointF& at) {
+                   DrawLinkMark(stamp, at, at + run, width, band, colour);
+                 });
+  }
+  // Copies the mark anchored at `at` from the stamp of its shape and eighth, drawing the stamp
+  // at the first copy; false when the mark is to be drawn in place. `reach` is how far the mark
+  // reaches about its anchor, `draw` draws it anchored at a point of the stamp.
+  template <class DrawMark>
+  bool Stamp(QPainter& painter, Key key, const QPointF& at, const QRectF& reach, DrawMark draw) {
+    // A pixel about the mark for its soft edge, and one for the eighths.
+    const double pixels = (reach.width() + 4) * (reach.height() + 4);
+    if (pixels > kLargest) return false;
+    const StampPlace place = PlaceOf(at);
+    key.step = place.Step();
+    if (!Met(KeyHash()(key))) return false;
+    Entry& entry = entries[key];
+    if (++entry.marks <= (pixels < kSmall ? kSmallDrawnInPlace : 1)) return false;
+    if (entry.image.isNull()) {
+      const int left = static_cast<int>(std::ceil(-reach.left())) + 1;
+      const int top = static_cast<int>(std::ceil(-reach.top())) + 1;
+      const int width = left + static_cast<int>(std::ceil(reach.right())) + 2;
+      const int height = top + static_cast<int>(std::ceil(reach.bottom())) + 2;
+      entry.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+      entry.image.fill(Qt::transparent);
+      entry.anchor = QPoint(left, top);
+      QPainter stamp(&entry.image);
+      stamp.setRenderHint(QPainter::Antialiasing, true);
+      draw(stamp, QPointF(left + static_cast<double>(place.across) / kSteps,
+                          top + static_cast<double>(place.down) / kSteps));
+    }
+    painter.drawImage(QPointF(place.left - entry.anchor.x(), place.top - entry.anchor.y()),
+                      entry.image);
+    return true;
   }
 };
 
@@ -803,7 +982,15 @@ std::size_t CanvasPainter::Paint(QPainter& painter, const canvas::Canvas& model,
     const QColor selection = SelectionColour(model);
     QColor band = selection;
     band.setAlpha(110);
-    QPen pen(selection, 2, Qt::DashLine);
+    const QPen pen(selection, 2, Qt::DashLine);
+    // Marks alike are copied from stamps where the painter copies pixels; a vector output gets
+    // each mark drawn in place.
+    MarkStamps* stamps = nullptr;
+    if (CanStamp(painter)) {
+      if (!stamps_) stamps_ = std::make_unique<MarkStamps>();
+      stamps = stamps_.get();
+      stamps->Clear(model.SelectedCount());
+    }
     for (const auto& [handle, object] : objects) {
       if (!model.IsSelected(handle) || object.hidden || !visible(object.bounds)) continue;
       if (object.IsConnector()) {
@@ -812,15 +999,9 @@ std::size_t CanvasPainter::Paint(QPainter& painter, const canvas::Canvas& model,
         if (!a || !b) continue;
         const QPointF pa = frame.Map(a->bounds).center();
         const QPointF pb = frame.Map(b->bounds).center();
-        QPen wide(band, std::max(6.0, Width(object.attributes.lineWidth,
-                                                                  frame.scaleX) + 6));
-        wide.setCapStyle(Qt::RoundCap);
-        painter.setPen(wide);
-        painter.drawLine(pa, pb);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(selection);
-        const QPointF mid = (pa + pb) / 2;
-        painter.drawRect(QRectF(mid.x() - 3, mid.y() - 3, 6, 6));
+        const double width = std::max(6.0, Width(object.attributes.lineWidth, frame.scaleX) + 6);
+        if (stamps && stamps->Link(painter, pa, pb, width, band, selection)) continue;
+        DrawLinkMark(painter, pa, pb, width, band, selection);
       } else if (object.type == canvas::ObjectType::Text && object.attributes.text.angle != 0) {
         // A turned text: its bounds turned with it.
         QPolygonF corners;
@@ -833,14 +1014,8 @@ std::size_t CanvasPainter::Paint(QPainter& painter, const canvas::Canvas& model,
         for (const QPointF& c : corners) painter.drawRect(QRectF(c.x() - 3, c.y() - 3, 6, 6));
       } else {
         const QRectF r = frame.Map(object.bounds).adjusted(-3, -3, 3, 3);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(r);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(selection);
-        for (const QPointF& c : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
-          painter.drawRect(QRectF(c.x() - 3, c.y() - 3, 6, 6));
-        }
+        if (stamps && stamps->Frame(painter, r, pen, selection)) continue;
+        DrawFrameMark(painter, r, pen, selection);
       }
     }
   }

@@ -97,6 +97,8 @@ class CanvasPainter {
   std::unordered_map<const canvas::Picture*, Seen> seen_;
   // What one repaint gathers, kept with its room for the next.
   std::unique_ptr<LinkBatch> batch_;
+  struct MarkStamps;
+  std::unique_ptr<MarkStamps> stamps_;
   std::vector<const std::pair<const canvas::Handle, canvas::CanvasObject>*> links_;
   std::vector<const std::pair<const canvas::Handle, canvas::CanvasObject>*> shapes_;
   // The symbols' pixmaps by decoded picture and size in pixels.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "canvasview/CanvasFixture.h"
+#include "canvasview/DrawingTools.h"
 
 namespace ombreval::canvasview {
 namespace {
@@ -366,6 +367,150 @@ TEST(CanvasPainter, ALinkLooksAsARoundEndedLineOfItsWidth) {
   }
 }
 
+
+// The selection marks as they were first drawn, each selected object on its own with its own
+// pen: a symbol's or shape's bounds framed 3 pixels out in a 2-pixel dashed pen with a handle on
+// each corner, a turned text's bounds turned with it, a link's band of the selection colour seen
+// through (6 pixels wider than its line) between the centres of its ends with a handle at its
+// middle.
+void DrawMarksOneByOne(QPainter& painter, const canvas::Canvas& model, const PaintFrame& frame) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  const canvas::Colour c = model.Page().highlight[1];
+  const QColor selection(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                         static_cast<int>((c >> 16) & 0xFF));
+  QColor band = selection;
+  band.setAlpha(110);
+  const QPen pen(selection, 2, Qt::DashLine);
+  auto handles = [&](const std::vector<QPointF>& corners) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(selection);
+    for (const QPointF& p : corners) painter.drawRect(QRectF(p.x() - 3, p.y() - 3, 6, 6));
+  };
+  for (const auto& [handle, object] : model.Objects()) {
+    if (!model.IsSelected(handle) || object.hidden) continue;
+    if (object.IsConnector()) {
+      const QPointF a = frame.Map(model.Find(object.ends[0])->bounds).center();
+      const QPointF b = frame.Map(model.Find(object.ends[1])->bounds).center();
+      const double line = object.attributes.lineWidth < 0
+                              ? std::max(1.0, -object.attributes.lineWidth * frame.scaleX)
+                              : std::max(1.0, object.attributes.lineWidth);
+      QPen wide(band, std::max(6.0, line + 6));
+      wide.setCapStyle(Qt::RoundCap);
+      painter.setPen(wide);
+      painter.drawLine(a, b);
+      handles({(a + b) / 2});
+    } else if (object.type == canvas::ObjectType::Text && object.attributes.text.angle != 0) {
+      QPolygonF corners;
+      for (const auto& [x, y] : TextCorners(object)) corners << frame.Map(x, y);
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPolygon(corners);
+      handles({corners.begin(), corners.end()});
+    } else {
+      const QRectF r = frame.Map(object.bounds).adjusted(-3, -3, 3, 3);
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(r);
+      handles({r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()});
+    }
+  }
+}
+
+// However many objects are selected, each mark looks as when each was drawn on its own with its
+// pen: a grid of 36 node symbols joined by 60 links, a catchment beside each node and three
+// texts, one turned, seen from afar (marks over each other), near and across the image's edges.
+// A mark may be copied from another of the same shape: a sixteenth of a pixel off at most, a
+// soft edge a shade lighter or darker. A mark alone is drawn as before, to the pixel.
+TEST(CanvasPainter, SelectionMarksLookAsEachDrawnOnItsOwn) {
+  App();
+  canvas::Canvas model;
+  std::vector<canvas::Handle> nodes;
+  for (int row = 0; row < 6; ++row) {
+    for (int col = 0; col < 6; ++col) {
+      const std::int32_t x = 1000 + 1000 * col;
+      const std::int32_t y = 1000 + 900 * row;
+      nodes.push_back(model.AddPrimitive(canvas::ObjectType::Picture, {x - 150, y - 150,
+                                                                       x + 150, y + 150}));
+      model.AddPrimitive(canvas::ObjectType::Rectangle, {x + 250, y + 200, x + 650, y + 500});
+    }
+  }
+  for (int i = 0; i < 36; ++i) {
+    for (const int next : {i % 6 < 5 ? i + 1 : -1, i < 30 ? i + 6 : -1}) {
+      if (next < 0) continue;
+      model.AddConnector(nodes[static_cast<std::size_t>(i)],
+                         nodes[static_cast<std::size_t>(next)]);
+      model.SetLineColour(0xFF0000);
+      model.SetLineWidth(-40 - 10 * (i % 3));
+    }
+  }
+  canvas::TextStyle style;
+  style.font = "DejaVu Sans";
+  style.height = -300;
+  for (std::int32_t i = 0; i < 3; ++i) {
+    model.SetCurrentObject(canvas::kTemplate);
+    style.angle = i == 1 ? 30 : 0;
+    model.SetTextStyle(style);
+    const std::int32_t x = 1500 + 1800 * i;
+    model.AddText({x, 200, x + 1200, 600}, "Nod_1");
+  }
+  model.SetCurrentObject(canvas::kNoObject);
+  // Every object but one in seven; or one node, one link and the turned text alone.
+  std::vector<canvas::Handle> every;
+  for (const auto& [handle, object] : model.Objects()) every.push_back(handle);
+  const std::vector<canvas::Handle> alone = {nodes[7], every[72], every[every.size() - 2]};
+
+  struct Row {
+    const char* what;
+    double scale;  // pixels per drawing unit
+    bool many;
+  };
+  const Row rows[] = {
+      {"marks on whole pixels", 0.08, true},
+      {"marks between pixels", 0.0537, true},
+      {"marks over each other", 0.021, true},
+      {"marks across the edges", 0.13, true},
+      {"marks alone", 0.0537, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    model.SelectNone();
+    const std::vector<canvas::Handle>& chosen = row.many ? every : alone;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+      if (row.many && i % 7 == 3) continue;
+      model.SetCurrentObject(chosen[i]);
+      model.SetSelected(true);
+    }
+    model.SetCurrentObject(canvas::kNoObject);
+    PaintFrame frame;
+    frame.left = frame.top = -300;
+    frame.scaleX = frame.scaleY = row.scale;
+    frame.deviceRect = QRectF(0, 0, 640, 480);
+    PaintOptions options;
+    options.paintGrid = false;
+    QImage image(640, 480, QImage::Format_RGB32);
+    {
+      QPainter painter(&image);
+      CanvasPainter().Paint(painter, model, frame, options);
+    }
+    QImage reference(640, 480, QImage::Format_RGB32);
+    options.paintSelection = false;
+    {
+      QPainter painter(&reference);
+      CanvasPainter().Paint(painter, model, frame, options);
+      DrawMarksOneByOne(painter, model, frame);
+    }
+    int worst = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor p = image.pixelColor(x, y);
+        const QColor r = reference.pixelColor(x, y);
+        worst = std::max({worst, std::abs(p.red() - r.red()), std::abs(p.green() - r.green()),
+                          std::abs(p.blue() - r.blue())});
+      }
+    }
+    EXPECT_LE(worst, row.many ? 32 : 0);
+  }
+}
 
 // The round ends of wide links, and the round end marks, are copied onto an image from discs drawn
 // beforehand: they give the pixels the painter's own ellipses give, as a vector output (here a

@@ -1,5 +1,6 @@
 // Speed of a full repaint of a 20,000-element network by the canvas painter: the whole network in
-// view (every object painted), and a view zoomed on a tenth of its width (only what is visible).
+// view (every object painted), the same with every element selected (Ctrl+A: each one marked),
+// and a view zoomed on a tenth of its width (only what is visible).
 // Run by hand: canvasview_benchmark [elements] [repeats]
 #include <QGuiApplication>
 #include <QImage>
@@ -67,6 +68,11 @@ int main(int argc, char** argv) {
   run("whole network in view", {static_cast<double>(area.left), static_cast<double>(area.top),
                                 static_cast<double>(area.right),
                                 static_cast<double>(area.bottom)});
+  model.SelectAll();
+  run("every element selected", {static_cast<double>(area.left), static_cast<double>(area.top),
+                                 static_cast<double>(area.right),
+                                 static_cast<double>(area.bottom)});
+  model.SelectNone();
   // Every symbol with a picture object of its own (same bytes), as symbols read one by one from
   // their files may be: decoded once per content all the same.
   for (const auto& [handle, object] : model.Objects()) {
