@@ -41,6 +41,20 @@ bool Near(QColor actual, QColor expected) {
          std::abs(actual.blue() - expected.blue()) < 40;
 }
 
+// The largest difference of one colour channel between two images of one size, pixel by pixel.
+int WorstChannelDifference(const QImage& a, const QImage& b) {
+  int worst = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor p = a.pixelColor(x, y);
+      const QColor r = b.pixelColor(x, y);
+      worst = std::max({worst, std::abs(p.red() - r.red()), std::abs(p.green() - r.green()),
+                        std::abs(p.blue() - r.blue())});
+    }
+  }
+  return worst;
+}
+
 struct Probe {
   const char* what;
   int x;
@@ -499,16 +513,7 @@ TEST(CanvasPainter, SelectionMarksLookAsEachDrawnOnItsOwn) {
       CanvasPainter().Paint(painter, model, frame, options);
       DrawMarksOneByOne(painter, model, frame);
     }
-    int worst = 0;
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) {
-        const QColor p = image.pixelColor(x, y);
-        const QColor r = reference.pixelColor(x, y);
-        worst = std::max({worst, std::abs(p.red() - r.red()), std::abs(p.green() - r.green()),
-                          std::abs(p.blue() - r.blue())});
-      }
-    }
-    EXPECT_LE(worst, row.many ? 32 : 0);
+    EXPECT_LE(WorstChannelDifference(image, reference), row.many ? 32 : 0);
   }
 }
 
@@ -562,19 +567,14 @@ TEST(CanvasPainter, RoundEndsOnAnImageAreTheEllipsesOfAVectorOutput) {
     QPainter painter(&played);
     painter.drawPicture(0, 0, recorded);
   }
-  int worst = 0;
   int coloured = 0;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
-      const QColor p = image.pixelColor(x, y);
-      const QColor r = played.pixelColor(x, y);
-      worst = std::max({worst, std::abs(p.red() - r.red()), std::abs(p.green() - r.green()),
-                        std::abs(p.blue() - r.blue())});
-      if (p != image.pixelColor(479, 399)) ++coloured;
+      if (image.pixelColor(x, y) != image.pixelColor(479, 399)) ++coloured;
     }
   }
   // A sixteenth of a pixel off at most: a soft edge a shade lighter or darker, no more.
-  EXPECT_LE(worst, 32);
+  EXPECT_LE(WorstChannelDifference(image, played), 32);
   EXPECT_GT(coloured, 8000);
 }
 
