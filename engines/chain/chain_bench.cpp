@@ -4,11 +4,19 @@
 // per second.
 //
 //   chain_bench [--undersized] [folder]   (default: a folder under the temporary folder)
+//   chain_bench --both [runs] [folder]
 //
 // --undersized scales every collector's diameter by 0.3: the collectors are
 // too small for the storm, go under load and spill; the program then also
 // shows what the run costs when the surcharge scheme works everywhere. Each
 // engine's continuity error is printed after the times.
+// --both writes the two networks side by side (folder/sized and
+// folder/undersized), runs ruxenta once in each, then quav on one and the
+// other in turn (one run each first, not counted, then `runs` each, 5 unless
+// given) and prints the medians of quav's processor and wall times, the
+// ratio of the undersized network's processor time to the sized one's, run
+// pair by run pair, and each run's continuity error: the cost of the
+// surcharge scheme measured under one load of the machine.
 //
 // The scenario: 48 laterals of 10 catchments, each catchment with its routing
 // reach, outlet and circular collector, joining a trunk sewer of 48
@@ -28,6 +36,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -110,6 +120,76 @@ std::uintmax_t bytes_of(const fs::path& folder, const std::string& model,
   return n;
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? std::nan("") : v[v.size() / 2];
+}
+
+// Writes the scenario into `folder` (emptied first when an earlier benchmark
+// left it) and runs ruxenta there; false after a message when either fails.
+bool prepare(const fs::path& folder, const BenchNetwork& options, Scenario& s) {
+  s = bench_network(options);
+  // Only a folder this program wrote before is emptied.
+  if (fs::exists(folder) && !fs::is_empty(folder)) {
+    std::FILE* nom = std::fopen((folder / "scenario.nom").c_str(), "rb");
+    char line[64] = {};
+    const bool ours = nom && std::fgets(line, sizeof line, nom) &&
+                      std::string(line).rfind(s.model + "\r\n", 0) == 0;
+    if (nom) std::fclose(nom);
+    if (!ours) {
+      std::fprintf(stderr, "%s is not empty and holds no earlier benchmark scenario\n", folder.c_str());
+      return false;
+    }
+    fs::remove_all(folder);
+  }
+  write_scenario(folder, s);
+  return true;
+}
+
+// quav on both networks in turn.
+int run_both(int runs, const fs::path& folder) {
+  const fs::path sized = folder / "sized";
+  const fs::path undersized = folder / "undersized";
+  Scenario s;
+  BenchNetwork under;
+  under.diameter_scale = 0.3f;
+  if (!prepare(sized, BenchNetwork{}, s) || !prepare(undersized, under, s)) return 2;
+  for (const fs::path& f : {sized, undersized}) {
+    if (!run(RUXENTA_EXE, f, "ruxenta").ok) {
+      std::printf("ruxenta failed: see %s\n", (f / "ruxenta.log").c_str());
+      return 1;
+    }
+  }
+  std::vector<double> cpu[2], wall[2], ratio;
+  for (int r = -1; r < runs; ++r) {
+    EngineRun pair[2];
+    for (int k = 0; k < 2; ++k) {
+      const fs::path& f = k == 0 ? sized : undersized;
+      pair[k] = run(QUAV_EXE, f, "quav");
+      if (!pair[k].ok) {
+        std::printf("quav failed: see %s\n", (f / "quav.log").c_str());
+        return 1;
+      }
+    }
+    if (r < 0) continue;
+    for (int k = 0; k < 2; ++k) {
+      cpu[k].push_back(pair[k].cpu_seconds);
+      wall[k].push_back(pair[k].seconds);
+    }
+    ratio.push_back(pair[1].cpu_seconds / pair[0].cpu_seconds);
+  }
+  std::printf("quav, %s: %d runs of each network in turn, medians\n", folder.c_str(), runs);
+  const char* names[] = {"sized", "undersized"};
+  for (int k = 0; k < 2; ++k)
+    std::printf("%-10s  processor %.3f s  wall %.3f s  continuity error %.3f %%\n", names[k],
+                median(cpu[k]), median(wall[k]),
+                continuity_percent((k == 0 ? sized : undersized) / "quav.log"));
+  std::printf("undersized / sized processor time: %.2f (median of the pairs; %.2f to %.2f)\n",
+              median(ratio), *std::min_element(ratio.begin(), ratio.end()),
+              *std::max_element(ratio.begin(), ratio.end()));
+  return 0;
+}
+
 void report(const char* name, const EngineRun& r, double element_steps, std::uintmax_t text_bytes) {
   std::printf("%-8s %8.3f s (cpu %.3f s)  %12.0f element steps/s  %10.1f MB/s text  peak %6.1f MiB\n",
               name, r.seconds, r.cpu_seconds, element_steps / r.seconds,
@@ -120,30 +200,29 @@ void report(const char* name, const EngineRun& r, double element_steps, std::uin
 
 int main(int argc, char** argv) {
   try {
-    // chain_bench [--undersized] [folder]
+    // chain_bench [--undersized] [folder] | --both [runs] [folder]
     BenchNetwork options;
     int arg = 1;
+    if (arg < argc && std::string(argv[arg]) == "--both") {
+      ++arg;
+      int runs = 5;
+      if (arg < argc && std::isdigit(static_cast<unsigned char>(argv[arg][0]))) {
+        runs = std::clamp(std::atoi(argv[arg]), 1, 100);
+        ++arg;
+      }
+      const fs::path folder =
+          arg < argc ? fs::path(argv[arg]) : fs::temp_directory_path() / "ombreval-chain-bench-both";
+      fs::create_directories(folder);
+      return run_both(runs, folder);
+    }
     if (arg < argc && std::string(argv[arg]) == "--undersized") {
       options.diameter_scale = 0.3f;
       ++arg;
     }
     const fs::path folder =
         arg < argc ? fs::path(argv[arg]) : fs::temp_directory_path() / "ombreval-chain-bench";
-    const Scenario s = bench_network(options);
-    // Only a folder this program wrote before is emptied.
-    if (fs::exists(folder) && !fs::is_empty(folder)) {
-      std::FILE* nom = std::fopen((folder / "scenario.nom").c_str(), "rb");
-      char line[64] = {};
-      const bool ours = nom && std::fgets(line, sizeof line, nom) &&
-                        std::string(line).rfind(s.model + "\r\n", 0) == 0;
-      if (nom) std::fclose(nom);
-      if (!ours) {
-        std::fprintf(stderr, "%s is not empty and holds no earlier benchmark scenario\n", folder.c_str());
-        return 2;
-      }
-      fs::remove_all(folder);
-    }
-    write_scenario(folder, s);
+    Scenario s;
+    if (!prepare(folder, options, s)) return 2;
     const auto elements = static_cast<double>(s.elements.size());
     const double points = options.duration / options.step + 1.0;
     std::printf("scenario %s: %zu elements, %zu nodes and catchment points, %d hydrographs, %.0f time points\n",

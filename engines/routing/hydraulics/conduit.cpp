@@ -27,6 +27,16 @@ float largest(std::span<const float> q, float start) {
 // the level follows the inflow within a sub-step, which the implicit weight
 // carries.
 constexpr int max_sub_steps = 16;
+// A step that starts under load is cut into sub-steps as its flows change:
+// one sub-step for each 0.5 % of the change of its inflow over the step, or
+// of the change of its outflow and spill over the step before, whichever is
+// the larger (of the largest of the flows at its start, its inflows and the
+// full-pipe discharge). A level that follows its inflow within a sub-step
+// lags it by half that sub-step, so that the outflow at the end of the step
+// strays from the inflow's by 0.25 % at most. A step that loads the conduit,
+// whose flows turn at the kink between the free surface and the reservoir,
+// takes every sub-step the time constant asks for.
+constexpr double change_per_sub_step = 0.005;
 
 // The surcharge model of one sub-reach, integrated so that it holds its
 // water. The content (m3) of the sub-reach is its Muskingum storage
@@ -37,31 +47,31 @@ constexpr int max_sub_steps = 16;
 // z = d + E / Sres, whose outflow follows the linear or quadratic surcharge
 // law and which spills 13.29 (z - H)^1.5 over the overflow level. Outflow and
 // spill rise with E, so the implicit step of the storage equation has one
-// root, bracketed: stable for any plan area, step and inflow.
-struct SurchargeReservoir {
-  Muskingum mk;
-  float qw;    // working full-pipe discharge
-  float d;     // crown level above the invert
-  float h;     // overflow level
-  float hreq;  // head needed to pass qw
-  float t;     // scale of the linear law
-  float sres;  // plan area of the reservoir, m2
+// root: stable for any plan area, step and inflow. The laws' constants are
+// reckoned once per sub-reach, in double precision.
+class SurchargeReservoir {
+public:
+  SurchargeReservoir(const Muskingum& mk, float qw, float d, float h, float hreq, float t, float sres)
+      : qw_(qw), area_(sres), hreq_(hreq), t_(t),
+        // Seconds of Muskingum storage per m3/s of outflow, kept above 0 for
+        // a sub-reach without travel time.
+        free_time_(std::max(static_cast<double>(seconds_per_minute) * static_cast<double>(mk.km) *
+                                (1.0 - static_cast<double>(mk.x)),
+                            1.0e-3)),
+        full_inflow_(static_cast<double>(seconds_per_minute) * static_cast<double>(mk.km) *
+                     static_cast<double>(mk.x)),
+        full_outflow_(static_cast<double>(seconds_per_minute) * static_cast<double>(mk.km) *
+                      (1.0 - static_cast<double>(mk.x)) * static_cast<double>(qw)),
+        crown_to_overflow_(static_cast<double>(h) - static_cast<double>(d)),
+        linear_gain_(qw_ / t_ / area_),
+        quadratic_gain_(qw_ / std::sqrt(area_ * hreq_)),
+        crown_time_(area_ * t_ / qw_) {}
 
-  // Seconds of Muskingum storage per m3/s of outflow, kept above 0 for a
-  // sub-reach without travel time.
-  double free_time() const {
-    return std::max(static_cast<double>(seconds_per_minute) * static_cast<double>(mk.km) *
-                        (1.0 - static_cast<double>(mk.x)),
-                    1.0e-3);
-  }
+  double free_time() const { return free_time_; }
   double full_content(float inflow) const {
-    const double x = static_cast<double>(mk.x);
-    return static_cast<double>(seconds_per_minute) * static_cast<double>(mk.km) *
-           (x * static_cast<double>(inflow) + (1.0 - x) * static_cast<double>(qw));
+    return full_inflow_ * static_cast<double>(inflow) + full_outflow_;
   }
-  double free_excess(float q) const {
-    return free_time() * (static_cast<double>(q) - static_cast<double>(qw));
-  }
+  double free_excess(float q) const { return free_time_ * (static_cast<double>(q) - qw_); }
 
   struct Flow {
     double out;    // m3/s through the conduit
@@ -69,47 +79,44 @@ struct SurchargeReservoir {
     double slope;  // d(out + over)/dE, 1/s
   };
   Flow flow(double excess) const {
-    const double q = qw;
-    if (excess <= 0.0) return {q + excess / free_time(), 0.0, 1.0 / free_time()};
-    const double area = sres;
-    const double above = excess / area;
+    if (excess <= 0.0) return {qw_ + excess / free_time_, 0.0, 1.0 / free_time_};
+    const double above = excess / area_;
     Flow f{};
     if (above >= static_cast<double>(linear_law_limit)) {
-      const double root = std::sqrt(above / static_cast<double>(hreq));
-      f.out = q * (1.0 + root);
-      f.slope = q / (2.0 * root * static_cast<double>(hreq)) / area;
+      const double root = std::sqrt(above / hreq_);
+      f.out = qw_ * (1.0 + root);
+      f.slope = qw_ / (2.0 * root * hreq_) / area_;
     } else {
-      f.out = q * (1.0 + above / static_cast<double>(t));
-      f.slope = q / static_cast<double>(t) / area;
+      f.out = qw_ * (1.0 + above / t_);
+      f.slope = linear_gain_;
     }
-    const double spill = static_cast<double>(d) + above - static_cast<double>(h);
+    const double spill = above - crown_to_overflow_;
     if (spill > 0.0) {
       const double root = std::sqrt(spill);
       f.over = static_cast<double>(weir) * spill * root;
-      f.slope += 1.5 * static_cast<double>(weir) * root / area;
+      f.slope += 1.5 * static_cast<double>(weir) * root / area_;
     }
     return f;
   }
 
   // The excess e at the end of a sub-step of `dt` seconds that solves
-  // e + dt (out(e) + over(e)) = rhs.
-  double solve(double rhs, double dt) const {
-    const double free = (rhs - dt * static_cast<double>(qw)) / (1.0 + dt / free_time());
+  // e + dt (out(e) + over(e)) = rhs. Each piece of the laws is solved on its
+  // own, the first whose end lies beyond the root: the free surface and the
+  // linear law in closed form, the quadratic law as a quadratic in sqrt(e);
+  // above the overflow level, Newton's method on s = sqrt(z - H), in which
+  // the balance is convex and rising, so that from above the root (the last
+  // step's root, else a bound of it) it comes down to it without overshooting.
+  double solve(double rhs, double dt) {
+    const double c = rhs - dt * qw_;
+    const double free = c / (1.0 + dt / free_time_);
     if (free <= 0.0) return free;
-    double lo = 0.0;     // below the root
-    double hi = rhs;     // above it: out(rhs) > 0
-    double e = std::min(std::max(free, lo), hi);
-    for (int iteration = 0; iteration < 200; ++iteration) {
-      const Flow f = flow(e);
-      const double g = e + dt * (f.out + f.over) - rhs;
-      if (g == 0.0) return e;
-      if (g < 0.0) lo = e; else hi = e;
-      double next = e - g / (1.0 + dt * f.slope);
-      if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-      if (std::fabs(next - e) <= 1.0e-12 * std::max(1.0, std::fabs(e)) || hi - lo <= 0.0) return next;
-      e = next;
-    }
-    return e;
+    const double linear = c / (1.0 + dt * linear_gain_);
+    if (linear / area_ < static_cast<double>(linear_law_limit)) return linear;
+    const double b = dt * quadratic_gain_;
+    const double s = 2.0 * c / (b + std::sqrt(b * b + 4.0 * c));
+    const double quadratic = s * s;
+    if (quadratic / area_ <= crown_to_overflow_) return quadratic;
+    return spilling(rhs, dt);
   }
 
   struct Step {
@@ -117,25 +124,45 @@ struct SurchargeReservoir {
     double volume_out;   // m3 through the conduit over the step
     double volume_over;  // m3 over the overflow level
     float q_end;         // outflow at the end of the step
+    int sub_steps;       // sub-steps solved
   };
   // One step of `step_seconds` with the inflow going linearly from i0 to i1,
   // in sub-steps of at most twice the reservoir's time constant (at most
-  // max_sub_steps). Each sub-step weighs the flows of its end by theta and
-  // those of its start by 1 - theta: one half, the trapeze the volumes of the
-  // run are reckoned with, while the sub-step stays within twice the time
+  // max_sub_steps) and no more than the change of its flows asks for
+  // (change_per_sub_step). Each sub-step weighs the flows of its end by theta
+  // and those of its start by 1 - theta: one half, the trapeze the volumes of
+  // the run are reckoned with, while the sub-step stays within twice the time
   // constant; more towards the end beyond it, so that a level that follows
   // the inflow within seconds does not swing. Each sub-step holds the water
-  // exactly: the content changes by the inflow less the outflow and the spill.
-  Step advance(double excess, float i0, float i1, double step_seconds) const {
-    Flow start = flow(excess);
-    const double crown_time = static_cast<double>(sres) * static_cast<double>(t) /
-                              static_cast<double>(qw);
-    const double tau = std::min({free_time(), crown_time, 1.0 / start.slope});
+  // exactly: the content changes by the inflow less the outflow and the
+  // spill.
+  Step advance(double excess, float i0, float i1, double step_seconds) {
+    const Flow start = flow(excess);
+    const double tau = std::min({free_time_, crown_time_, 1.0 / start.slope});
     const double wanted = std::ceil(step_seconds / (2.0 * tau));
-    const int m = wanted >= max_sub_steps ? max_sub_steps : std::max(1, static_cast<int>(wanted));
+    int m = wanted >= max_sub_steps ? max_sub_steps : std::max(1, static_cast<int>(wanted));
+    const double total_start = start.out + start.over;
+    if (excess > 0.0 && m > 1) {
+      const double scale = std::max(
+          {total_start, static_cast<double>(i0), static_cast<double>(i1), qw_});
+      const double change =
+          std::max(last_change_, std::fabs(static_cast<double>(i1) - static_cast<double>(i0)));
+      const double need = std::ceil(change / (change_per_sub_step * scale));
+      if (!(need > 1.0)) m = 1;
+      else if (need < m) m = static_cast<int>(need);
+    }
+    Flow end{};
+    const Step s = sub_steps(excess, start, i0, i1, step_seconds, tau, m, end);
+    last_change_ = std::fabs(end.out + end.over - total_start);
+    return s;
+  }
+
+private:
+  Step sub_steps(double excess, Flow start, float i0, float i1, double step_seconds, double tau,
+                 int m, Flow& end) {
     const double dt = step_seconds / m;
     const double theta = std::max(0.5, 1.0 - tau / dt);
-    Step s{excess, 0.0, 0.0, 0.0f};
+    Step s{excess, 0.0, 0.0, 0.0f, m};
     float ia = i0;
     for (int j = 1; j <= m; ++j) {
       const float ib =
@@ -145,16 +172,70 @@ struct SurchargeReservoir {
                          (1.0 - theta) * dt * (start.out + start.over);
       // The state is what the balance leaves with the flows at the root, so
       // that the water is held to the last rounding whatever the solve's own.
-      const Flow end = flow(solve(rhs, theta * dt));
+      end = flow(solve(rhs, theta * dt));
       s.excess = rhs - theta * dt * (end.out + end.over);
       s.volume_out += dt * ((1.0 - theta) * start.out + theta * end.out);
       s.volume_over += dt * ((1.0 - theta) * start.over + theta * end.over);
       start = end;
       ia = ib;
     }
-    s.q_end = static_cast<float>(flow(s.excess).out);
+    end = flow(s.excess);
+    s.q_end = static_cast<float>(end.out);
     return s;
   }
+
+  // The root above the overflow level, where e = Sres (H - d + s^2):
+  // g(s) = e + dt (qw (1 + sqrt((H - d + s^2) / hreq)) + 13.29 s^3) - rhs,
+  // convex and rising in s. Newton's method from above the root comes down to
+  // it without overshooting; from below, its first step lands above it. It
+  // starts from the last step's root, near the new one while the level moves
+  // little, else from a bound.
+  double spilling(double rhs, double dt) {
+    const double hd = crown_to_overflow_;
+    const double w = static_cast<double>(weir);
+    const auto g = [&](double s) {
+      const double above = hd + s * s;
+      return area_ * above + dt * (qw_ * (1.0 + std::sqrt(above / hreq_)) + w * s * s * s) - rhs;
+    };
+    const auto rise = [&](double s) {
+      const double above = hd + s * s;
+      return 2.0 * area_ * s + dt * (qw_ * s / (hreq_ * std::sqrt(above / hreq_)) + 3.0 * w * s * s);
+    };
+    const double short_of = -g(0.0);
+    if (!(short_of > 0.0)) return area_ * hd;
+    // Each rising term alone bounds the root from above.
+    const double bound = std::min(std::sqrt(short_of / area_), std::cbrt(short_of / (w * dt)));
+    double s = bound;
+    if (last_spill_ > 0.0 && last_spill_ < bound) {
+      s = last_spill_;
+      const double value = g(s);
+      if (value < 0.0) s = std::min(s - value / rise(s), bound);
+    }
+    for (int iteration = 0; iteration < 100; ++iteration) {
+      const double value = g(s);
+      if (value <= 0.0) break;
+      const double ds = value / rise(s);
+      s -= ds;
+      if (!(ds > 1.0e-13 * s)) break;
+    }
+    s = std::max(s, 0.0);
+    last_spill_ = s;
+    return area_ * (hd + s * s);
+  }
+
+  double qw_;    // working full-pipe discharge
+  double area_;  // plan area of the reservoir, m2
+  double hreq_;  // head needed to pass qw, m
+  double t_;     // scale of the linear law, m
+  double free_time_;
+  double full_inflow_;   // s: the full pipe's content per m3/s of inflow
+  double full_outflow_;  // m3: the full pipe's content of its outflow qw
+  double crown_to_overflow_;  // m
+  double linear_gain_;        // d(out)/dE of the linear law, 1/s
+  double quadratic_gain_;     // qw / sqrt(Sres hreq): out = qw + gain sqrt(E)
+  double crown_time_;         // s
+  double last_spill_ = 0.0;   // the last root above the overflow level, sqrt(m)
+  double last_change_ = 0.0;  // change of outflow and spill over the last loaded step, m3/s
 };
 
 } // namespace
@@ -282,7 +363,7 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
       }
     }
 
-    const SurchargeReservoir reservoir{mk, qw, d, h, hreq, t, sres};
+    SurchargeReservoir reservoir(mk, qw, d, h, hreq, t, sres);
     // The sub-reach's content for an inflow, an outflow and a level, m3.
     const auto free_content = [&](float inflow, float outflow) {
       const double x = static_cast<double>(mk.x);
@@ -335,6 +416,8 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
         volume_out = out.volume_out;
         vloss += out.volume_over;
         q_phys = out.q_end;
+        ++result.loaded_steps;
+        result.sub_steps += out.sub_steps;
       }
       qout[i] = release.report(q_phys, volume_out, qout[i - 1], step_seconds, peak_in);
       q_free = q_phys;

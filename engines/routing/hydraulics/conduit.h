@@ -95,6 +95,10 @@ struct ConduitResult {
   // below the full-pipe discharge, plus the surcharge reservoir above it):
   // the continuity check of the run compares it with inflow minus outflow.
   double stored_change = 0.0;
+  // Work of the surcharge step, all sub-reaches: steps under load at either
+  // end, and the sub-steps solved for them.
+  long loaded_steps = 0;
+  long sub_steps = 0;
 };
 
 // `cond_prop`: routes qin (one value per time point, step dt minutes) into

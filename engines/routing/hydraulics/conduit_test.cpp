@@ -176,15 +176,15 @@ INSTANTIATE_TEST_SUITE_P(Table, CondPropBranches, testing::Values(
                 0.6020521, 0.2157662, 0.2005199, 0.2000171, 0.2000006, 0.2},
                0.9847885, 3280.048, 1.0, 1},
     // the same in 3 sub-reaches of 300 m: the losses of the three add up
-    // (3321.218 + 206.8713 + 68.45578), not the last one's 68.46 alone; the
+    // (3321.218 + 206.8707 + 68.49995), not the last one's 68.50 alone; the
     // release of the first is held back at its inflow peak
     BranchCase{"overflow_three_sub_reaches",
                {0.2f, 2.133333f, 4.066667f, 6.0f, 4.84f, 3.68f, 2.52f, 1.36f, 0.2f, 0.2f, 0.2f, 0.2f,
                 0.2f, 0.2f},
                {1.0f, 900.0f, 0.002f, 70.0f, 1.6f, 5.0f}, 1,
-               {0.2, 0.4267554, 1.728499, 1.850264, 1.836036, 1.835833, 1.833427, 1.655738, 0.9521827,
-                0.6898302, 0.375862, 0.224425, 0.2024403, 0.2002067},
-               0.9847885, 3596.545, 1.0, 3},
+               {0.2, 0.4267554, 1.728499, 1.850264, 1.836057, 1.835974, 1.833598, 1.6553, 0.9521465,
+                0.6898276, 0.3758619, 0.224425, 0.2024403, 0.2002067},
+               0.9847885, 3596.588, 1.0, 3},
     // sizing with a peak of 2.6 above Qps: Dreq = (2.6 / (0.3145 K sqrt(I)))^0.375
     BranchCase{"sizing",
                {0.2f, 0.8f, 1.4f, 2.0f, 2.6f, 2.12f, 1.64f, 1.16f, 0.68f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f},
@@ -239,6 +239,40 @@ TEST(CondProp, SurchargedConduitHoldsItsWater) {
       EXPECT_GE(q, 0.0f) << c.name;
       EXPECT_LE(q, peak_in) << c.name;
     }
+  }
+}
+
+// A step under load is cut into as many sub-steps as the change of its flows
+// asks for: a level that follows a slow inflow keeps to one or two, a sharp
+// rise takes more, and none more than 16.
+TEST(CondProp, LoadedStepsTakeTheSubStepsTheirChangeNeeds) {
+  struct Case {
+    const char* name;
+    float rise;  // min from 5 % of the peak to the peak, then twice as long back
+    float dt;    // min
+    double least, most;  // sub-steps per loaded step
+  };
+  const Case cases[] = {
+      {"slow storm, 1 min", 180.0f, 1.0f, 1.0, 2.5},
+      {"sharp storm, 5 min", 10.0f, 5.0f, 12.0, 16.0},
+  };
+  const ConduitData pipe{0.6f, 250.0f, 0.003f, 70.0f, 1.1f, 0.0f};
+  const float qps = full_pipe_discharge(pipe.d, pipe.k, pipe.slope);
+  for (const Case& c : cases) {
+    const int npt = static_cast<int>(720.0f / c.dt) + 1;
+    std::vector<float> qin(static_cast<std::size_t>(npt));
+    for (int i = 0; i < npt; ++i) {
+      const float time = static_cast<float>(i) * c.dt;
+      const float up =
+          time <= c.rise ? time / c.rise : std::max(0.0f, 1.0f - (time - c.rise) / (2.0f * c.rise));
+      qin[static_cast<std::size_t>(i)] = qps * (0.05f + 2.55f * up);
+    }
+    const Routed r = route(qin, pipe, 1, c.dt);
+    ASSERT_GT(r.result.loaded_steps, 0) << c.name;
+    const double per_step =
+        static_cast<double>(r.result.sub_steps) / static_cast<double>(r.result.loaded_steps);
+    EXPECT_GE(per_step, c.least) << c.name;
+    EXPECT_LE(per_step, c.most) << c.name;
   }
 }
 

@@ -145,6 +145,7 @@ def cond_prop(qin, dt, d, length, i, k, h, s, option=1, restart=None, save_point
         else:
             e = tf * (qout[0] - qw)
         loaded = e > 0
+        last_change = 0.0
         qphys = qout[0]
         pending = 0.0
         big = 60 * dt
@@ -162,21 +163,40 @@ def cond_prop(qin, dt, d, length, i, k, h, s, option=1, restart=None, save_point
                 loaded = True
                 fa = flows(e)
                 tau = min(tf, sres * t / qw, 1 / fa[2])
-                m = min(16, max(1, math.ceil(big / (2 * tau))))
-                hs = big / m
-                th = max(0.5, 1 - tau / hs)
-                out_volume = 0.0
-                for j in range(1, m + 1):
-                    ia = qin[p - 1] + (qin[p] - qin[p - 1]) * (j - 1) / m
-                    ib = qin[p - 1] + (qin[p] - qin[p - 1]) * j / m
-                    rhs = e + full(ia) - full(ib) + hs * (ia + ib) / 2 - (1 - th) * hs * (fa[0] + fa[1])
-                    e = root(rhs, th * hs)
-                    fb = flows(e)
-                    out_volume += hs * ((1 - th) * fa[0] + th * fb[0])
-                    vloss += hs * ((1 - th) * fa[1] + th * fb[1])
-                    if fb[1] > 0:
-                        branches.add("overflow")
-                    fa = fb
+                most = min(16, max(1, math.ceil(big / (2 * tau))))
+
+                def sub_steps(m):
+                    """the step in m sub-steps: end state, volume out, volume spilled"""
+                    hs = big / m
+                    th = max(0.5, 1 - tau / hs)
+                    ee, vo, vs, fs = e, 0.0, 0.0, fa
+                    for j in range(1, m + 1):
+                        ia = qin[p - 1] + (qin[p] - qin[p - 1]) * (j - 1) / m
+                        ib = qin[p - 1] + (qin[p] - qin[p - 1]) * j / m
+                        rhs = ee + full(ia) - full(ib) + hs * (ia + ib) / 2 - (1 - th) * hs * (fs[0] + fs[1])
+                        ee = root(rhs, th * hs)
+                        fb = flows(ee)
+                        vo += hs * ((1 - th) * fs[0] + th * fb[0])
+                        vs += hs * ((1 - th) * fs[1] + th * fb[1])
+                        fs = fb
+                    return ee, vo, vs, fs
+
+                # as many sub-steps as the change of the inflow over the step,
+                # or of the outflow and spill over the loaded step before,
+                # asks for: one for each 0.5 % of the largest of the flows at
+                # its start, its inflows and qw; a step that loads the conduit
+                # takes them all
+                m = most
+                if e > 0 and most > 1:
+                    change = max(last_change, abs(qin[p] - qin[p - 1]))
+                    need = math.ceil(change / (0.005 * max(fa[0] + fa[1], qin[p - 1], qin[p], qw)))
+                    m = 1 if need <= 1 else min(need, most)
+                taken = sub_steps(m)
+                last_change = abs(taken[3][0] + taken[3][1] - fa[0] - fa[1])
+                e, out_volume, spilled, fb = taken
+                vloss += spilled
+                if fb[1] > 0:
+                    branches.add("overflow")
                 qphys = flows(e)[0]
             # the reported value: the true one plus what brings the volume not
             # yet reported to nothing, between 0 and the inflow peak

@@ -9,7 +9,8 @@
 // wall time). The best of the repetitions is kept.
 //
 //   routing_benchmark [--kinds=transfer|all] [--repeat=N] [--keep=FOLDER]
-//   routing_benchmark --chain[=N,N,...] [--data=text|binary] [--repeat=N] [--keep=FOLDER]
+//   routing_benchmark --chain[=N,N,...] [--data=text|binary] [--diameter=D] [--repeat=N]
+//                     [--keep=FOLDER]
 //
 // --kinds=transfer (the default) builds the network of inputs, confluences,
 // translations and saves (AP, SOM, TRNS, SAVE). --kinds=all adds collectors,
@@ -22,8 +23,10 @@
 // 1999 (or the counts given), each with binary operations and element data
 // (FOPS_BIN, FDAT_BIN) and with text ones (FOPS, FDAT), or only the --data
 // asked. It prints the median wall time of the repetitions (5 unless given),
-// pipe time-steps per second and the peak memory of quav: the same work a
-// kinematic-wave model of another make can be timed on.
+// pipe time-steps per second, the peak memory of quav and the continuity error
+// of its listing: the same work a kinematic-wave model of another make can be
+// timed on. --diameter=D gives the pipes another diameter (m): 0.5 m carries
+// the storm at a fuller depth, 0.3 m puts every pipe under load.
 
 #include "engine_files.h"
 #include "fixed_field.h"
@@ -194,7 +197,7 @@ constexpr int chain_points = 2000;  // one-minute steps
 
 // Pipes P1 .. Pn from register 1 to register 1 after the input TRI, the last
 // one to the outlet.
-void write_chain(const fs::path& dir, int pipes, bool binary) {
+void write_chain(const fs::path& dir, int pipes, bool binary, float diameter) {
   sc::CommandFile cmd;
   cmd.identifier = "CHAIN";
   cmd.tfin = std::to_string(chain_points - 1) + ".";
@@ -218,7 +221,7 @@ void write_chain(const fs::path& dir, int pipes, bool binary) {
       // Invert levels 10.5 and 10.0 m over 100 m: slope 0.005.
       ombreval::engines::BinaryRecord r(812);
       std::size_t at = 0;
-      for (float v : {10.5f, 10.0f, 1.0f, 100.0f, 70.0f, 2.0f, 10.0f}) {
+      for (float v : {10.5f, 10.0f, diameter, 100.0f, 70.0f, 2.0f, 10.0f}) {
         r.put_f32(at, v);
         at += 4;
       }
@@ -236,7 +239,7 @@ void write_chain(const fs::path& dir, int pipes, bool binary) {
     for (int k = 1; k <= pipes; ++k) {
       ops.push_back({"CAC", pipe_name(k), {"1", k == pipes ? "0" : "1"}});
       dat.push_back(pipe_name(k));
-      dat.insert(dat.end(), {f10(1.0), f10(100.0) + f10(0.005, 4) + f10(70.0) + f10(2.0), f10(10.0)});
+      dat.insert(dat.end(), {f10(diameter), f10(100.0) + f10(0.005, 4) + f10(70.0) + f10(2.0), f10(10.0)});
     }
     write(dir / "chain.ops", sc::text_operations(ops));
     write(dir / "chain.dat", sc::crlf(dat));
@@ -275,11 +278,19 @@ Timed time_quav(const fs::path& dir) {
   return t;
 }
 
+// The continuity error (%) the listing's last lines give after "soit".
+double continuity_percent(const fs::path& listing) {
+  const std::string text = read(listing);
+  const auto at = text.rfind("soit");
+  return at == std::string::npos ? std::nan("") : std::atof(text.c_str() + at + 4);
+}
+
 int run_chain(const std::vector<int>& counts, const std::vector<bool>& data, int repeat,
-              const std::string& keep) {
-  std::printf("pipe chain: D 1 m, 100 m, slope 0.005, K 70, %d one-minute steps, median of %d\n",
-              chain_points, repeat);
-  std::printf("%6s  %-6s  %9s  %14s  %9s\n", "pipes", "data", "wall s", "pipe-steps/s", "peak MiB");
+              const std::string& keep, float diameter) {
+  std::printf("pipe chain: D %g m, 100 m, slope 0.005, K 70, %d one-minute steps, median of %d\n",
+              static_cast<double>(diameter), chain_points, repeat);
+  std::printf("%6s  %-6s  %9s  %14s  %9s  %12s\n", "pipes", "data", "wall s", "pipe-steps/s",
+              "peak MiB", "continuity %");
   for (const int n : counts) {
     for (const bool binary : data) {
       const fs::path dir =
@@ -287,7 +298,7 @@ int run_chain(const std::vector<int>& counts, const std::vector<bool>& data, int
                        : fs::absolute(keep) / ((binary ? "binary-" : "text-") + std::to_string(n));
       fs::remove_all(dir);
       fs::create_directories(dir);
-      write_chain(dir, n, binary);
+      write_chain(dir, n, binary, diameter);
       std::vector<double> times;
       long peak = 0;
       // One run first, not counted: files in the page cache, program loaded.
@@ -303,8 +314,9 @@ int run_chain(const std::vector<int>& counts, const std::vector<bool>& data, int
       }
       std::sort(times.begin(), times.end());
       const double median = times[times.size() / 2];
-      std::printf("%6d  %-6s  %9.4f  %14.3g  %9.1f\n", n, binary ? "binary" : "text", median,
-                  static_cast<double>(n) * chain_points / median, static_cast<double>(peak) / 1024.0);
+      std::printf("%6d  %-6s  %9.4f  %14.3g  %9.1f  %12.4f\n", n, binary ? "binary" : "text", median,
+                  static_cast<double>(n) * chain_points / median, static_cast<double>(peak) / 1024.0,
+                  continuity_percent(dir / "CHAIN.out"));
       std::fflush(stdout);
       if (keep.empty()) fs::remove_all(dir);
     }
@@ -330,6 +342,7 @@ int main(int argc, char** argv) {
   std::string keep;
   std::vector<int> chain;
   std::vector<bool> chain_data = {true, false};
+  float diameter = 1.0f;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--chain") chain = {100, 500, 1999};
@@ -338,17 +351,19 @@ int main(int argc, char** argv) {
     else if (a == "--data=binary") chain_data = {true};
     else if (a == "--kinds=all") all_kinds = true;
     else if (a == "--kinds=transfer") all_kinds = false;
+    else if (a.starts_with("--diameter=")) diameter = std::clamp(std::strtof(argv[i] + 11, nullptr), 0.05f, 10.0f);
     else if (a.starts_with("--repeat=")) repeat = std::max(1, std::atoi(argv[i] + 9));
     else if (a.starts_with("--keep=")) keep = std::string(a.substr(7));
     else {
       std::fprintf(stderr,
                    "usage: %s [--kinds=transfer|all] [--repeat=N] [--keep=FOLDER]\n"
-                   "       %s --chain[=N,N,...] [--data=text|binary] [--repeat=N] [--keep=FOLDER]\n",
+                   "       %s --chain[=N,N,...] [--data=text|binary] [--diameter=D] [--repeat=N]"
+                   " [--keep=FOLDER]\n",
                    argv[0], argv[0]);
       return 2;
     }
   }
-  if (!chain.empty()) return run_chain(chain, chain_data, repeat > 0 ? repeat : 5, keep);
+  if (!chain.empty()) return run_chain(chain, chain_data, repeat > 0 ? repeat : 5, keep, diameter);
   if (repeat == 0) repeat = 3;
   const fs::path dir = keep.empty()
                            ? fs::temp_directory_path() / ("ombreval-bench-" + std::to_string(::getpid()))
