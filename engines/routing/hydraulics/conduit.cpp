@@ -16,6 +16,10 @@ constexpr float min_overflow_above_crown = 0.5f;  // m
 constexpr float weir = 13.29f;                // overflow discharge per m^1.5
 constexpr float linear_law_limit = 0.5f;      // m above the crown
 constexpr float seconds_per_minute = 60.0f;
+// A free-surface outflow below it is reported as 0, m3/s.
+constexpr float smallest_outflow = 0.0001f;
+// Below it the free-surface outflow is 0 outright, m3/s.
+constexpr float trace_outflow = 1.0e-12f;
 
 float largest(std::span<const float> q, float start) {
   float m = start;
@@ -382,7 +386,6 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
     const float peak_in = qmax;
     StorageRelease release;
     double vloss = 0.0;
-    bool been_loaded = excess > 0.0;
     const double step_seconds =
         static_cast<double>(seconds_per_minute) * static_cast<double>(dt);
     for (std::size_t i = 1; i < npt; ++i) {
@@ -392,23 +395,22 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
       if (!loaded_step) {
         // Free surface.
         const float raw = step.c2 * q_free + step.c1 * qin[i - 1] + step.c0 * qin[i];
-        float q = raw;
-        if (q < 0.0001f) q = 0.0f;
-        if (q > qw) {
+        if (raw >= smallest_outflow && raw > qw) {
           loaded_step = true;
         } else {
-          // Once the sub-reach has been under load its outflow goes out
-          // through the release, which keeps it at 0 or above: the storage
-          // then follows the Muskingum outflow as computed, so that no water
-          // comes of setting a small or negative one to 0.
-          if (been_loaded) q = raw;
-          q_phys = q;
-          volume_out = 0.5 * step_seconds * (static_cast<double>(q_free) + static_cast<double>(q));
-          excess = reservoir.free_excess(q);
+          // The storage follows the Muskingum outflow as computed; an outflow
+          // below the smallest one reported goes out as 0 (below), what it
+          // carries held until the outflow rises again, so that no water is
+          // lost or made of setting a small or negative one to 0. Below a
+          // trace the outflow is 0 outright, lest the recession run on into
+          // numbers too small to reckon with: it leaves behind less than
+          // 1e-9 m3 a step.
+          q_phys = std::fabs(raw) < trace_outflow ? 0.0f : raw;
+          volume_out = 0.5 * step_seconds * (static_cast<double>(q_free) + static_cast<double>(q_phys));
+          excess = reservoir.free_excess(q_phys);
         }
       }
       if (loaded_step) {
-        been_loaded = true;
         // Under load at either end of the step: the reservoir's storage
         // equation, solved over sub-steps (below).
         const auto out = reservoir.advance(excess, qin[i - 1], qin[i], step_seconds);
@@ -420,6 +422,8 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
         result.sub_steps += out.sub_steps;
       }
       qout[i] = release.report(q_phys, volume_out, qout[i - 1], step_seconds, peak_in);
+      if (!loaded_step && qout[i] < smallest_outflow)
+        qout[i] = release.hold(qout[i], step_seconds);
       q_free = q_phys;
     }
 

@@ -276,6 +276,40 @@ TEST(CondProp, LoadedStepsTakeTheSubStepsTheirChangeNeeds) {
   }
 }
 
+// An outflow below 0.0001 m3/s is reported as 0, and what it carries stays
+// with the conduit until the outflow rises again or the run ends: on the way
+// down and up again, the trapezes of the inflow less those of the outflow are
+// what the conduit holds more at the end, to the last rounding.
+TEST(CondProp, OutflowsTooSmallToReportAreHeld) {
+  struct Case {
+    const char* name;
+    float length;
+    float dt;  // min
+  };
+  // Muskingum coefficients of either sign: C2 above 0 for the 1-minute step,
+  // below 0 for the 5-minute one, whose recession swings about 0.
+  const Case cases[] = {{"1 min", 900.0f, 1.0f}, {"5 min", 250.0f, 5.0f}};
+  for (const Case& c : cases) {
+    std::vector<float> qin;
+    for (float q : {0.0f, 0.02f, 0.05f, 0.05f, 0.03f, 0.01f}) qin.push_back(q);
+    qin.resize(40, 0.0f);
+    for (float q : {0.00005f, 0.0003f, 0.001f, 0.0004f}) qin.push_back(q);
+    qin.resize(80, 0.0f);
+    const auto volume = [&](const std::vector<float>& q) {
+      double v = 0.0;
+      for (std::size_t i = 1; i < q.size(); ++i)
+        v += 30.0 * static_cast<double>(c.dt) * (static_cast<double>(q[i - 1]) + static_cast<double>(q[i]));
+      return v;
+    };
+    const double in = volume(qin);
+    const Routed r = route(qin, {1.0f, c.length, 0.002f, 70.0f, 2.0f, 0.0f}, 1, c.dt);
+    const double error = in - volume(r.qout) - r.result.stored_change;
+    EXPECT_LT(std::fabs(error), 1e-6 * in) << c.name << ": " << error << " m3 of " << in;
+    for (std::size_t i = 0; i < r.qout.size(); ++i)
+      EXPECT_TRUE(r.qout[i] == 0.0f || r.qout[i] >= 0.0001f) << c.name << ", point " << i + 1;
+  }
+}
+
 TEST(CondProp, SizingBelowCapacityEqualsDiagnostic) {
   const std::vector<float> qin{0.1f, 0.3f, 0.6f, 0.9f, 0.7f, 0.5f, 0.3f, 0.1f, 0.1f};
   for (float length : {250.0f, 900.0f}) {

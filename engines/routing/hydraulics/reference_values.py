@@ -151,13 +151,18 @@ def cond_prop(qin, dt, d, length, i, k, h, s, option=1, restart=None, save_point
         big = 60 * dt
         for p in range(1, npt):
             out_volume = None
-            if e <= 0:
+            free = e <= 0
+            if free:
                 raw = c2 * qphys + c1 * qin[p - 1] + c0 * qin[p]
-                q = raw if loaded or raw >= 0.0001 else 0.0
-                if q <= qw:
+                if raw < 0.0001 or raw <= qw:
                     branches.add("free surface")
+                    # the storage follows the outflow as computed (0 below a
+                    # trace of 1e-12); below 0.0001 it is reported as 0
+                    q = 0.0 if abs(raw) < 1e-12 else raw
                     out_volume = big / 2 * (qphys + q)
                     qphys, e = q, tf * (q - qw)
+                else:
+                    free = False
             if out_volume is None:
                 branches.add("under load")
                 loaded = True
@@ -202,12 +207,18 @@ def cond_prop(qin, dt, d, length, i, k, h, s, option=1, restart=None, save_point
             # yet reported to nothing, between 0 and the inflow peak
             gap = pending + out_volume - big / 2 * (qout[p - 1] + qphys)
             if gap == 0:
-                qout[p], pending = qphys, 0.0
-                continue
-            rep = min(max(qphys + gap / big, 0.0), qmax)
-            if rep != qphys + gap / big:
-                branches.add("release held back")
-            pending = gap - big / 2 * (rep - qphys)
+                rep, pending = qphys, 0.0
+            else:
+                rep = min(max(qphys + gap / big, 0.0), qmax)
+                if rep != qphys + gap / big:
+                    branches.add("release held back")
+                pending = gap - big / 2 * (rep - qphys)
+            if free and rep < 0.0001:
+                # too small to report: held with the rest
+                if rep > 0:
+                    branches.add("small outflow held")
+                pending += big / 2 * rep
+                rep = 0.0
             qout[p] = rep
         if save_point:
             saved.append(qout[save_point - 1])

@@ -40,6 +40,14 @@ struct StorageRelease {
     pending = open - half * (static_cast<double>(reported) - static_cast<double>(q));
     return reported;
   }
+
+  // A value `report` gave that goes out as 0 instead (an outflow too small to
+  // report): what it would have carried over its two half-steps stays
+  // pending, to go out with the values that follow.
+  float hold(float reported, double step_seconds) {
+    pending += 0.5 * step_seconds * static_cast<double>(reported);
+    return 0.0f;
+  }
 };
 
 } // namespace ombreval::routing

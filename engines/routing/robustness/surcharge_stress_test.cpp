@@ -206,6 +206,47 @@ TEST_P(SurchargeStress, SucceedsHoldsItsWaterAndNeverRaisesAPeak) {
     EXPECT_LE(peaks[k].out, peaks[k].in) << "element " << k + 1 << " of the listing";
 }
 
+// A chain of 1999 pipes of 100 m (the most operations a run holds after its
+// input) under a storm that dries up: every pipe's outflow passes below the
+// 0.0001 m3/s reported as 0, once the storm has gone by and at its start.
+// The water of those small outflows stays with each pipe until it goes out,
+// so the run holds its water: the listing's continuity error stays within
+// 0.01 %, at the pipes' size and at half of it.
+TEST(PipeChain, HoldsTheWaterOfOutflowsTooSmallToReport) {
+  for (const double diameter : {1.0, 0.5}) {
+    TestFolder dir;
+    sc::CommandFile cmd;
+    cmd.tfin = "1999.";
+    cmd.dt = "1.";
+    cmd.hydrological_files = {"net.hys"};
+    cmd.fdat = "net.dat";
+    cmd.fops = "net.ops";
+    std::vector<sc::TextOperation> ops = {{"AP", "BV1", {"0", "1"}}};
+    std::vector<std::string> data = {"*CAC"};
+    for (int k = 1; k <= 1999; ++k) {
+      const std::string name = "P" + std::to_string(k);
+      ops.push_back({"CAC", name, {"1", k == 1999 ? "0" : "1"}});
+      data.insert(data.end(), {name, f10(diameter), f10(100.0) + f10(0.005) + f10(70.0) + f10(2.0),
+                               f10(10.0)});
+    }
+    dir.write("scenario.nom", "NET\r\n");
+    dir.write("NET.cmd", cmd.text());
+    dir.write("net.hys", sc::hydrograph_file({{"BV1",
+                                               {{0.0f, 0.0f}, {60.0f, 1.0f}, {180.0f, 0.0f},
+                                                {1999.0f, 0.0f}},
+                                               0.0f}}));
+    dir.write("net.dat", sc::crlf(data));
+    dir.write("net.ops", sc::text_operations(ops));
+    const auto run = run_program(QUAV_EXE, {}, dir.path().string(), Stdin::null_device, {},
+                                 std::chrono::seconds(120));
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    const std::string listing = dir.read("NET.out");
+    EXPECT_LE(std::fabs(continuity_percent(listing)), 0.01)
+        << "D " << diameter << ": " << listing.substr(listing.find("erreur de continuite"), 90);
+  }
+}
+
 std::vector<Row> rows() {
   std::vector<Row> all;
   for (Network n : {Network::pipe, Network::closed, Network::chain, Network::join})
