@@ -421,6 +421,13 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
         ++result.loaded_steps;
         result.sub_steps += out.sub_steps;
       }
+      if (!loaded_step && q_phys == 0.0f && q_free == 0.0f && qout[i - 1] == 0.0f &&
+          release.pending < static_cast<double>(smallest_outflow) * step_seconds) {
+        // Dry, with less held than one step of the smallest outflow reported
+        // would carry: it stays held, and 0 goes out.
+        qout[i] = 0.0f;
+        continue;
+      }
       qout[i] = release.report(q_phys, volume_out, qout[i - 1], step_seconds, peak_in);
       if (!loaded_step && qout[i] < smallest_outflow)
         qout[i] = release.hold(qout[i], step_seconds);
