@@ -71,7 +71,6 @@ public:
         quadratic_gain_(qw_ / std::sqrt(area_ * hreq_)),
         crown_time_(area_ * t_ / qw_) {}
 
-  double free_time() const { return free_time_; }
   double full_content(float inflow) const {
     return full_inflow_ * static_cast<double>(inflow) + full_outflow_;
   }
