@@ -451,5 +451,50 @@ TEST_F(FrmMainEditingTest, AnOverflowKeepsTheBranchWhoseCollectorWasDeleted) {
   window->Context().quitAsked = true;
 }
 
+// A node deleted with the delete key takes its links with it; the status line says how many.
+TEST_F(FrmMainEditingTest, ADeletedNodeSaysHowManyLinksWentWithIt) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  canvas::Canvas& model = window->MDraw1();
+  // A node of the sample with four collectors, and one the user draws apart from the network.
+  const auto sampleNodes = model.FindAllByTag("iName", "99");
+  ToolAction("RESO_CREATE", "X_NOD")->trigger();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  canvas::Handle drawn = canvas::kNoObject;
+  for (const canvas::Handle h : model.FindAllByTag("iName", "99")) {
+    if (std::find(sampleNodes.begin(), sampleNodes.end(), h) == sampleNodes.end()) drawn = h;
+  }
+  ASSERT_NE(drawn, canvas::kNoObject);
+  const struct {
+    canvas::Handle node;
+    std::size_t links;
+    QString status;
+  } cases[] = {
+      {ById("N_RETOUR"), 4, QStringLiteral("4 liaisons supprimées avec le noeud N_RETOUR")},
+      {drawn, 0,
+       QStringLiteral("Aucune liaison supprimée avec le noeud ") +
+           QString::fromStdString(TagOf(drawn, "libell"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status.toStdString());
+    ASSERT_NE(c.node, canvas::kNoObject);
+    ASSERT_EQ(model.Find(c.node)->connectors.size(), c.links);
+    const std::size_t links = Count("5") + Count("2");
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    model.SelectNone();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, PixelOf(c.node));
+    ASSERT_EQ(model.SelectedCount(), 1u);
+    ASSERT_TRUE(model.IsSelected(c.node));
+    port.clear();
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    EXPECT_FALSE(model.Exists(c.node));
+    EXPECT_EQ(Count("5") + Count("2"), links - c.links);
+    ASSERT_FALSE(port.statusTexts.empty());
+    EXPECT_EQ(port.statusTexts.back(), c.status);
+  }
+  window->Context().quitAsked = true;
+}
+
 }  // namespace
 }  // namespace ombreval::mainwindow
