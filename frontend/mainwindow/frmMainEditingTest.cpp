@@ -496,5 +496,35 @@ TEST_F(FrmMainEditingTest, ADeletedNodeSaysHowManyLinksWentWithIt) {
   window->Context().quitAsked = true;
 }
 
+// Settings out of their range: one box at start-up, the window up with the values held within
+// their ranges, and the extent huge enough to overflow 32 bits drawn without harm.
+TEST_F(FrmMainEditingTest, StartUpHoldsSettingsOutOfRangeAndSaysItOnce) {
+  const QString p = QStringLiteral("Paramètres");
+  core::IniWrite(p, QStringLiteral("Résolution Maxi"), QStringLiteral("1e308"), ini);
+  core::IniWrite(p, QStringLiteral("Taille des symboles"), QStringLiteral("-5"), ini);
+  core::IniWrite(p, QStringLiteral("Epaisseur de trait"), QStringLiteral("épais"), ini);
+  ASSERT_NE(OpenShown(), nullptr);
+  QTest::qWait(10);  // the first activation
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes().front().text,
+            QStringLiteral("Valeurs hors limites dans le fichier ombreval.ini :\r\n"
+                           "Résolution Maxi=1e308 : 100000000 retenu\r\n"
+                           "Epaisseur de trait=épais : 50 retenu\r\n"
+                           "Taille des symboles=-5 : 20 retenu"));
+  EXPECT_EQ(port.boxes().front().icon, ui::MessageIcon::Exclamation);
+  EXPECT_TRUE(window->isVisible());
+  const core::ProgramContext& ctx = window->Context();
+  EXPECT_EQ(ctx.view.drawExtentX, 100000000);
+  EXPECT_EQ(ctx.view.drawExtentY, 100000000);
+  EXPECT_EQ(ctx.view.curSymbolSize, 20.0);
+  EXPECT_EQ(ctx.view.curLinkThick, 50.0);
+  const canvas::Rect area = window->MDraw1().Page().area;
+  EXPECT_GT(area.right, area.left);
+  EXPECT_GT(area.bottom, area.top);
+  // The file keeps what the user wrote.
+  EXPECT_EQ(core::IniRead(p, QStringLiteral("Résolution Maxi"), 80, ini), QStringLiteral("1e308"));
+  window->Context().quitAsked = true;
+}
+
 }  // namespace
 }  // namespace ombreval::mainwindow
