@@ -427,7 +427,9 @@ void AllElementsEditor::LoadRow(int tab, int row) {
       case In::Link: {
         g.SetComboCell(col, row, links);
         const bool usable = (col != 4 || linkCount >= 3) && (col != 5 || linkCount >= 4);
-        if (tab <= 9 && !usable) {
+        // A branch still named after its link has gone is shown and kept, not locked away
+        // blank: saving the row would otherwise write it empty.
+        if (tab <= 9 && !usable && tag.trimmed().isEmpty()) {
           Lock(tab, col, row, true);
         } else {
           g.SetText(col, row, tag);

@@ -157,6 +157,25 @@ TEST_F(AllElementsWindowTest, ValiderKeepsALinkCellOpenedAndLeftOutsideItsList) 
   EXPECT_EQ(TagOf(basin, "IdSurv"), "R1");
 }
 
+// An overflow's second branch names a collector that has gone: only two links leave its node, yet
+// the general editor shows that branch and a row saved keeps it.
+TEST_F(AllElementsWindowTest, ValiderKeepsABranchWhoseLinkHasGone) {
+  canvas.SetCurrentObject(overflow);
+  canvas.SetTag("IdDer_b", "Cac_9");
+  LastEditTab() = 8;
+  auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+  ASSERT_TRUE(window->Start());
+  window->show();
+  ASSERT_EQ(window->Editor().RowHandle(8, 1), overflow);
+  EXPECT_EQ(window->GridOf(8)->Model().Text(4, 1), QStringLiteral("Cac_9"));
+  window->Editor().EnterText(2, 1, QStringLiteral("R1"));
+  MenuAction(*window, "mnSave")->trigger();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TagOf(overflow, "IdAval"), "R1");
+  EXPECT_EQ(TagOf(overflow, "IdDer_b"), "Cac_9");
+}
+
 // Opening numbers every row of the tab it shows; the header hears of each row title at most
 // once (the whole header walked again for each row made opening a large network slow).
 TEST_F(AllElementsWindowTest, OpeningTellsTheHeaderOfEachRowTitleAtMostOnce) {

@@ -305,6 +305,41 @@ TEST_F(ElementDialogsTest, GeometricOverflowButtonOpensTheLawWindow) {
   EXPECT_EQ(TagOf(dqz, "TypeAval"), "3");  // Cancel: the grid's law not written
 }
 
+// The collector of a geometric overflow's branch is gone: the window still shows the branch
+// with its law, counts it, and its Ok keeps the branch, its count and the Strickler parameters
+// read from the collector while it was there (no collector to read them again).
+TEST_F(ElementDialogsTest, GeometricOverflowKeepsTheBranchOfAGoneCollector) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const Handle dqz = AddOnNode(n1, "Dqz_1", "9", "3");
+  for (const auto& [key, value] :
+       TagList{{"IdAval", "Cac_1"}, {"NbDer", "1"}, {"IdDer_a", "Caf_1"}, {"TypeAval", "1"},
+               {"TypeDer_a", "3"}, {"Xda1", "60"}, {"Yda1", "98.5"}}) {
+    canvas.SetTag(key, value);
+  }
+  canvas.DeleteObject(caf);
+  bool shown = false;
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<PropertyDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    shown = true;
+    const grid::GridModel& grid = dialog->GridView().Model();
+    EXPECT_EQ(grid.MaxRows(), 4);
+    EXPECT_EQ(grid.Text(2, 3), QStringLiteral("1"));
+    EXPECT_EQ(grid.Text(2, 4), QStringLiteral("Caf_1"));
+    EXPECT_EQ(grid.Text(3, 4), QStringLiteral("3. Strickler"));
+    dialog->OkButton().click();
+    if (dialog->isVisible()) dialog->CancelButton().click();
+  });
+  editing::EditSelectedElement(ctx, canvas, dqz);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(ui.boxes().empty()) << ui.boxes().front().text.toStdString();
+  EXPECT_EQ(TagOf(dqz, "NbDer"), "1");
+  EXPECT_EQ(TagOf(dqz, "IdDer_a"), "Caf_1");
+  EXPECT_EQ(TagOf(dqz, "TypeDer_a"), "3. Strickler");
+  EXPECT_EQ(TagOf(dqz, "Xda1"), "60");
+  EXPECT_EQ(TagOf(dqz, "Yda1"), "98.5");
+}
+
 TEST_F(ElementDialogsTest, SectionLibraryMenuAndCurveButton) {
   QTemporaryDir dir;
   ctx.workingFolder = dir.path();

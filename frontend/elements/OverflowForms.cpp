@@ -126,15 +126,17 @@ QString frmDqz::Suffix(int row) {
 
 bool frmDqz::IsLinkRow(int row) const { return row == 2 || (row >= 4 && row <= 6); }
 
+bool frmDqz::NamesALeavingLink(int row) const { return links_.PositionOf(Cell(row)) > 0; }
+
 void frmDqz::FillRows() {
   links_.Collect(ctx_, canvas_, Element());
-  const int n = links_.Count();
-  Grid().SetMaxRows(std::clamp(n + 2, 2, 6));
+  branches_ = HeldBranches(canvas_, Element(), links_.Count());
+  Grid().SetMaxRows(std::clamp(branches_ + 3, 2, 6));
   canvas_.SetCurrentObject(Element());
   const QStringList laws = LawList().split(QLatin1Char('\t'));
   for (int row = 2; row <= Grid().MaxRows(); ++row) {
     if (row == 3) {
-      Grid().SetText(2, 3, QString::number(n - 1));
+      Grid().SetText(2, 3, QString::number(branches_));
       continue;
     }
     Grid().SetComboCell(2, row, links_.ChoiceList());
@@ -305,7 +307,8 @@ bool frmDqz::Check() {
     }
   }
   for (int row = 2; row <= Grid().MaxRows(); ++row) {
-    if (!IsLinkRow(row) || LawOf(row) != 3) continue;
+    // A gone link keeps the Strickler parameters it had: there is no collector to read again.
+    if (!IsLinkRow(row) || LawOf(row) != 3 || !NamesALeavingLink(row)) continue;
     if (StricklerCollector(row) != 0) continue;
     Grid().SetActiveCell(2, row);
     return false;
@@ -317,12 +320,14 @@ void frmDqz::WriteRows() {
   for (int row = 2; row <= Grid().MaxRows(); ++row) {
     canvas_.SetCurrentObject(Element());
     if (row == 3) {
-      canvas_.SetTag("NbDer", std::to_string(links_.Count() - 1));
+      // The branches held, a gone one included: the model then names it and the run says it is
+      // missing, where a count of the links alone would drop that branch unsaid.
+      canvas_.SetTag("NbDer", std::to_string(branches_));
       continue;
     }
     canvas_.SetTag(kLinkTags[row - 2], Std(Cell(row)));
     canvas_.SetTag(kTypeTags[row - 2], Std(Grid().Text(3, row)));
-    if (LawOf(row) == 3) StoreStrickler(row, StricklerCollector(row));
+    if (LawOf(row) == 3 && NamesALeavingLink(row)) StoreStrickler(row, StricklerCollector(row));
   }
 }
 

@@ -68,7 +68,11 @@ class frmDqz : public PropertyForm {
   void StoreStrickler(int row, Handle collector);
   void EditTable(int row);
 
+  // True when the row names one of the links leaving the node (not a gone one, nor nothing).
+  bool NamesALeavingLink(int row) const;
+
   OutgoingLinks links_;
+  int branches_ = 0;  // HeldBranches at load: the count shown and written in `NbDer`
   LawWindow lawWindow_;
   CurveEditor curveEditor_;
 };

@@ -114,6 +114,16 @@ int OutgoingLinks::PositionOf(const QString& text) const {
   return static_cast<int>(labels_.indexOf(text)) + 1;
 }
 
+int HeldBranches(Canvas& canvas, Handle overflow, int linkCount) {
+  canvas.SetCurrentObject(overflow);
+  int named = 0;
+  const char* const keys[] = {"IdDer_a", "IdDer_b", "IdDer_c"};
+  for (int b = 0; b < 3; ++b) {
+    if (!network::TrimBlanks(canvas.Tag(keys[b])).empty()) named = b + 1;
+  }
+  return named > std::max(linkCount - 1, 0) ? named : linkCount - 1;
+}
+
 void OutgoingLinks::Restore(Canvas& canvas) {
   if (Count() == 0) return;
   editing::RestoreLinksColor(canvas, Count(), links_);
@@ -487,8 +497,10 @@ frmDqq::frmDqq(ProgramContext& ctx, Canvas& canvas)
 }
 
 void frmDqq::AfterLinks() {
-  const int n = links_.Count();
-  // The captioned rows only: the identifier, the downstream link, the count and 3 branches.
+  branches_ = HeldBranches(canvas_, Element(), links_.Count());
+  // The captioned rows only: the identifier, the downstream link, the count and 3 branches;
+  // the table's Qamont and one column per branch.
+  const int n = branches_ + 1;
   Grid().SetMaxRows(std::clamp(n + 2, 2, 6));
   table_.SetMaxCols(std::clamp(n, 1, 4));
   const int width = (Grid().ColWidth(1) + Grid().ColWidth(2) - 900) / table_.MaxCols();
@@ -497,7 +509,7 @@ void frmDqq::AfterLinks() {
 
 void frmDqq::FillRows() {
   PointTableForm::FillRows();
-  Grid().SetText(2, 3, QString::number(links_.Count() - 1));
+  Grid().SetText(2, 3, QString::number(branches_));
 }
 
 void frmDqq::KeepFilledRows() {
@@ -533,7 +545,9 @@ bool frmDqq::Check() {
 void frmDqq::WriteRows() {
   PointTableForm::WriteRows();
   canvas_.SetCurrentObject(Element());
-  canvas_.SetTag("NbDer", std::to_string(links_.Count() - 1));
+  // The branches held, a gone one included: the model then names it and the run says it is
+  // missing, where a count of the links alone would drop its diverted discharges unsaid.
+  canvas_.SetTag("NbDer", std::to_string(branches_));
 }
 
 void frmDqq::Visu() {

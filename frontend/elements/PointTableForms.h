@@ -48,6 +48,12 @@ class OutgoingLinks {
   QStringList labels_;
 };
 
+// The branches an overflow's window holds: one per link leaving its node but the downstream one
+// (-1 when none leaves it); more when the overflow still names a branch whose link has gone (a
+// collector deleted or reconnected), so that the window shows that name, with its column of
+// discharges, and keeps them until the user picks another link.
+int HeldBranches(Canvas& canvas, Handle overflow, int linkCount);
+
 class PointTableForm : public PropertyForm {
  public:
   // Writes the table's columns as curves of "xy.crb" beside the page file and a page plotting
@@ -154,6 +160,8 @@ class frmDqq : public PointTableForm {
  private:
   // The filled rows kept: the table ends before its first empty Qamont, 10 rows at most.
   void KeepFilledRows();
+
+  int branches_ = 0;  // HeldBranches at load: the count shown and written in `NbDer`
 };
 
 }  // namespace ombreval::elements

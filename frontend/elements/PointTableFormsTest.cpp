@@ -305,7 +305,7 @@ class FlowSplitTest : public PointTableFormsTest {
     const Handle h = AddOnNode(n1, "Dqq_2", "8", "3");
     for (const auto& [key, value] : TagList{{"IdAval", "Cac_1"}, {"NbDer", "7"},
                                             {"IdDer_a", "Caf_1"}, {"IdDer_b", "Cac_2"},
-                                            {"IdDer_c", "old"}}) {
+                                            {"IdDer_c", ""}}) {
       canvas.SetTag(key, value);
     }
     return h;
@@ -339,7 +339,28 @@ TEST_F(FlowSplitTest, ThreeLeavingLinksGiveTwoBranchesAndThreeColumns) {
   EXPECT_EQ(TagOf(split, "NbPt"), "3");
   EXPECT_EQ(TagOf(split, "Z2"), "0.25");
   EXPECT_EQ(TagOf(split, "T2"), "<no tag>");
-  EXPECT_EQ(TagOf(split, "IdDer_c"), "old");  // no row for a third branch: kept
+  EXPECT_EQ(TagOf(split, "IdDer_c"), "");  // no row for a third branch
+}
+
+// A third branch named though no third link leaves the node (its collector deleted): the window
+// shows it, counts it and keeps its column; Ok writes them back.
+TEST_F(FlowSplitTest, ABranchWhoseLinkHasGoneIsShownCountedAndKept) {
+  canvas.SetCurrentObject(split);
+  for (const auto& [key, value] : TagList{{"IdDer_c", "old"}, {"NbPt", "2"}, {"X1", "0"},
+                                          {"Y1", "0"}, {"Z1", "0"}, {"T1", "0"}, {"X2", "3"},
+                                          {"Y2", "1"}, {"Z2", "0.5"}, {"T2", "1.5"}}) {
+    canvas.SetTag(key, value);
+  }
+  auto form = Open(split);
+  EXPECT_EQ(form->Grid().MaxRows(), 6);
+  EXPECT_EQ(form->Grid().Text(2, 3), QStringLiteral("3"));
+  EXPECT_EQ(form->Grid().Text(2, 6), QStringLiteral("old"));
+  ASSERT_EQ(form->Table().MaxCols(), 4);
+  EXPECT_EQ(form->Table().Text(4, 2), QStringLiteral("1.5"));
+  ASSERT_TRUE(form->Ok());
+  EXPECT_EQ(TagOf(split, "NbDer"), "3");
+  EXPECT_EQ(TagOf(split, "IdDer_c"), "old");
+  EXPECT_EQ(TagOf(split, "T2"), "1.5");
 }
 
 TEST_F(FlowSplitTest, OkChecksIdentifiersRowsOrderAndSums) {

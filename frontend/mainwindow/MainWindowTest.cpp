@@ -113,6 +113,7 @@ struct SettingCase {
   std::optional<const char*> value;  // nullopt: the key is removed
   std::function<double(const core::ProgramContext&, const NetworkDocument&)> read;
   double expected;
+  bool said = false;  // one box lists the value taken in place of the file's
 };
 
 TEST_F(MainWindowTest, SettingsTableGivesItsDefaultsAndLimits) {
@@ -133,17 +134,40 @@ TEST_F(MainWindowTest, SettingsTableGivesItsDefaultsAndLimits) {
   };
   const std::vector<SettingCase> cases{
       {"Paramètres", "Résolution Maxi", std::nullopt, extent, 1000},
-      {"Paramètres", "Résolution Maxi", "500", extent, 1000},
+      {"Paramètres", "Résolution Maxi", "500", extent, 1000, true},
       {"Paramètres", "Résolution Maxi", "25000.5", extent, 25000},
       {"Paramètres", "Résolution Maxi", "25001.5", extent, 25002},
       {"Paramètres", "Epaisseur de trait", "0", thick, 50},
       {"Paramètres", "Epaisseur de trait", std::nullopt, thick, 50},
       {"Paramètres", "Taille des symboles", "0", size, 120},
-      {"Paramètres", "Taille des symboles", "-5", size, -5},
+      {"Paramètres", "Taille des symboles", "-5", size, 20, true},
       {"Autres", "CoBack Ecran", " ", colour, 16777215},
       {"Autres", "CoBack Ecran", "255", colour, 255},
       {"Paramètres", "Position de la BO", "0", dock, 4},
       {"Paramètres", "Position de la BO", "2", dock, 2},
+      // Huge, negative, not a number, empty: held within the range the program can draw with.
+      {"Paramètres", "Résolution Maxi", "1e308", extent, 100000000, true},
+      {"Paramètres", "Résolution Maxi", "1e999", extent, 100000000, true},
+      {"Paramètres", "Résolution Maxi", "-3e9", extent, 1000, true},
+      {"Paramètres", "Résolution Maxi", "beaucoup", extent, 1000, true},
+      {"Paramètres", "Résolution Maxi", "", extent, 1000},
+      {"Paramètres", "Résolution Maxi", "100000000", extent, 100000000},
+      {"Paramètres", "Epaisseur de trait", "1e308", thick, 150, true},
+      {"Paramètres", "Epaisseur de trait", "-1", thick, 20, true},
+      {"Paramètres", "Epaisseur de trait", "nan", thick, 50, true},
+      {"Paramètres", "Epaisseur de trait", "", thick, 50},
+      {"Paramètres", "Taille des symboles", "1e308", size, 400, true},
+      {"Paramètres", "Taille des symboles", "inf", size, 120, true},
+      {"Paramètres", "Taille des symboles", "", size, 120},
+      {"Paramètres", "Taille des symboles", "400", size, 400},
+      {"Autres", "CoBack Ecran", "1e308", colour, 16777215, true},
+      {"Autres", "CoBack Ecran", "-1", colour, 0, true},
+      {"Autres", "CoBack Ecran", "blanc", colour, 16777215, true},
+      {"Paramètres", "Position de la BO", "1e308", dock, 4, true},
+      {"Paramètres", "Position de la BO", "-8", dock, 4, true},
+      {"Paramètres", "Position de la BO", "3", dock, 4, true},
+      {"Paramètres", "Position de la BO", "gauche", dock, 4, true},
+      {"Paramètres", "Position de la BO", "", dock, 4},
   };
   for (const SettingCase& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + (c.value ? *c.value : "(missing)"));
@@ -157,12 +181,23 @@ TEST_F(MainWindowTest, SettingsTableGivesItsDefaultsAndLimits) {
       file.removeKey(c.section, c.key);
       ASSERT_TRUE(file.save(ini.toStdString()));
     }
+    port.clear();
     core::ProgramContext fresh{port};
     canvas::Canvas m;
     canvasview::CanvasView v{m};
     NetworkDocument d{fresh, v, resources};
     ASSERT_TRUE(d.Load(folder, QStringLiteral("ombreval"), {}));
     EXPECT_EQ(c.read(fresh, d), c.expected);
+    ASSERT_EQ(port.boxes().size(), c.said ? 1u : 0u);
+    if (c.said) {
+      EXPECT_EQ(port.boxes().front().text,
+                QStringLiteral("Valeurs hors limites dans le fichier ombreval.ini :\r\n") +
+                    QString::fromUtf8(c.key) + QStringLiteral("=") +
+                    QString::fromUtf8(*c.value).trimmed() + QStringLiteral(" : ") +
+                    QString::number(c.expected, 'f', 0) + QStringLiteral(" retenu"));
+    }
+    // The first activation frames the drawing extent whatever it is.
+    EXPECT_TRUE(d.FirstActivation(folder));
   }
 }
 

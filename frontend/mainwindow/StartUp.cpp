@@ -6,9 +6,12 @@
 #include "platform/ui/UserInterface.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace ombreval::mainwindow {
 namespace {
@@ -30,7 +33,70 @@ std::int32_t RoundedLong(double value) {
   return static_cast<std::int32_t>(r);
 }
 
+// The leading number of a settings text; nullopt when the text holds none. A number beyond the
+// range of a double, which the tag reader takes as 0, is the largest double of its sign, so that
+// it is held at the top of its range like any other huge value.
+std::optional<double> LeadingNumber(const QString& text) {
+  static const QRegularExpression kNumber(
+      QStringLiteral("^[ \\t]*([+-]?)(\\d+\\.?\\d*|\\.\\d+)([EeDd]([+-]?)\\d+)?"));
+  const QRegularExpressionMatch m = kNumber.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  const double value = network::TextToNumber(text.toStdString());
+  if (value != 0.0) return value;
+  static const QRegularExpression kNonZero(QStringLiteral("[1-9]"));
+  const bool overflow = m.captured(2).contains(kNonZero) && !m.captured(3).isEmpty() &&
+                        m.captured(4) != QStringLiteral("-");
+  if (!overflow) return 0.0;
+  const double huge = std::numeric_limits<double>::max();
+  return m.captured(1) == QStringLiteral("-") ? -huge : huge;
+}
+
+QString SettingsBaseName(const QString& programName) {
+  QString base = programName;
+  const qsizetype dot = base.lastIndexOf(u'.');
+  if (dot > 0) base = base.left(dot);
+  return base;
+}
+
+QString Shown(double value) { return QString::fromStdString(network::DoubleToText(value)); }
+
 }  // namespace
+
+double ReadStartUpNumber(const StartUpNumber& setting, const QString& settingsFile,
+                         QStringList& corrections) {
+  const QString text =
+      core::IniRead(setting.section, setting.key, setting.bufferSize, settingsFile).trimmed();
+  if (text.isEmpty()) return setting.fallback;
+  const std::optional<double> number = LeadingNumber(text);
+  double value = setting.fallback;
+  if (number) {
+    value = setting.whole ? network::RoundHalfEven(*number) : *number;
+    if (value == 0.0 && setting.zeroIsFallback) return setting.fallback;
+    const double read = value;
+    if (setting.allowed.empty()) {
+      value = std::clamp(value, setting.minimum, setting.maximum);
+    } else if (std::find(setting.allowed.begin(), setting.allowed.end(), value) ==
+               setting.allowed.end()) {
+      value = setting.fallback;  // a code has no nearest neighbour
+    }
+    if (value == read) return value;
+  }
+  corrections.append(setting.key + QStringLiteral("=") + text + QStringLiteral(" : ") +
+                     Shown(value) + QStringLiteral(" retenu"));
+  return value;
+}
+
+// The ranges of the preferences dialog; the colours of 24 bits.
+const StartUpNumber kDrawExtent{kParametres, QStringLiteral("Résolution Maxi"), 80, 1000,
+                                100000000, 1000, false, true};
+const StartUpNumber kToolbarPlace{kParametres, QStringLiteral("Position de la BO"), 10, 1, 8, 4,
+                                  true, true, {1, 2, 4, 8}};
+const StartUpNumber kLinkThickness{kParametres, QStringLiteral("Epaisseur de trait"), 80, 20, 150,
+                                   50, true, false};
+const StartUpNumber kSymbolSize{kParametres, QStringLiteral("Taille des symboles"), 80, 20, 400,
+                                120, true, false};
+const StartUpNumber kBackColour{kAutres, QStringLiteral("CoBack Ecran"), 20, 0, 16777215,
+                                16777215, false, true};
 
 QString SettingsFilePath(const QString& programFolder, const QString& programName) {
   QString base = programName;
@@ -65,38 +131,34 @@ bool ParametrageApplicatif(core::ProgramContext& ctx, resources::CResDll& resour
 
   ctx.symbolsFolder = core::SymbolsFolderSetting(ini, ctx.programFolder);
   if (!core::FolderExists(ctx.symbolsFolder)) {
-    QString base = programName;
-    const qsizetype dot = base.lastIndexOf(u'.');
-    if (dot > 0) base = base.left(dot);
     ctx.ui().messageBox(
         QStringLiteral("Attention!\nLe nom du répertoire des symboles est mal défini dans le "
                        "fichier ") +
-            base + QStringLiteral(".ini"),
+            SettingsBaseName(programName) + QStringLiteral(".ini"),
         ui::kProgramTitle, ui::MessageIcon::None, ui::MessageButtons::Ok);
     return false;
   }
 
-  std::int32_t extent =
-      RoundedLong(SettingNumber(kParametres, QStringLiteral("Résolution Maxi"), 80, ini));
-  if (extent < 1000) extent = 1000;
+  // Values out of their range are held at its nearest bound, so that no drawing coordinate
+  // computed from them overflows; one box says which, and the file is left as the user wrote it.
+  QStringList corrections;
+  const auto extent = static_cast<std::int32_t>(ReadStartUpNumber(kDrawExtent, ini, corrections));
   ctx.view.drawExtentX = extent;
   ctx.view.drawExtentY = extent;
 
   settings.toolbarDockArea =
-      RoundedLong(SettingNumber(kParametres, QStringLiteral("Position de la BO"), 10, ini));
-  if (settings.toolbarDockArea == 0) settings.toolbarDockArea = 4;
-
-  ctx.view.curLinkThick = SettingNumber(kParametres, QStringLiteral("Epaisseur de trait"), 80, ini);
-  if (ctx.view.curLinkThick == 0.0) ctx.view.curLinkThick = 50.0;
-  ctx.view.curSymbolSize =
-      SettingNumber(kParametres, QStringLiteral("Taille des symboles"), 80, ini);
-  if (ctx.view.curSymbolSize == 0.0) ctx.view.curSymbolSize = 120.0;
-
-  const QString back = core::IniRead(kAutres, QStringLiteral("CoBack Ecran"), 20, ini).trimmed();
+      static_cast<std::int32_t>(ReadStartUpNumber(kToolbarPlace, ini, corrections));
+  ctx.view.curLinkThick = ReadStartUpNumber(kLinkThickness, ini, corrections);
+  ctx.view.curSymbolSize = ReadStartUpNumber(kSymbolSize, ini, corrections);
   ctx.view.backgroundColour =
-      back.isEmpty() ? 16777215u
-                     : static_cast<std::uint32_t>(RoundedLong(network::TextToNumber(
-                           back.toStdString())));
+      static_cast<std::uint32_t>(ReadStartUpNumber(kBackColour, ini, corrections));
+
+  if (!corrections.isEmpty()) {
+    ctx.ui().messageBox(QStringLiteral("Valeurs hors limites dans le fichier ") +
+                            SettingsBaseName(programName) + QStringLiteral(".ini :\r\n") +
+                            corrections.join(QStringLiteral("\r\n")),
+                        ui::kProgramTitle, ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
+  }
 
   ctx.view.pointBufferSize = 10000;
   ctx.calc = core::CalculationSettings{};

@@ -6,10 +6,11 @@
 //   [Paramètres] "Fichier Ressource"        the cursor bundle; a bare name lies in the program folder
 //                "Répertoire des symboles"  the symbols folder; blank: "Symboles" of the program
 //                                           folder; a bare name lies in the program folder
-//                "Résolution Maxi"          drawing extent (both ways), rounded, 1000 at least
-//                "Position de la BO"        docking area of the main toolbar band; 0 or missing: 4
-//                "Epaisseur de trait"       link thickness; 0 or missing: 50
-//                "Taille des symboles"      symbol size; 0 or missing: 120
+//                "Résolution Maxi"          drawing extent (both ways), rounded, 1000 to 10^8
+//                "Position de la BO"        docking area of the main toolbar band (1, 2, 4, 8);
+//                                           0 or missing: 4
+//                "Epaisseur de trait"       link thickness, 20 to 150; 0 or missing: 50
+//                "Taille des symboles"      symbol size, 20 to 400; 0 or missing: 120
 //                "Facteur d'affichage"      display factor of the background picture
 //   [Autres]     "CoBack Ecran"             canvas colour 0x00BBGGRR; blank: 16777215 (white)
 //                "FlashScreen"              show the about box at start-up
@@ -26,6 +27,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace ombreval::mainwindow {
 
@@ -39,6 +41,34 @@ QString MissingSettingsMessage(const QString& settingsFile);
 double SettingNumber(const QString& section, const QString& key, std::int32_t bufferSize,
                      const QString& settingsFile);
 
+// A numeric setting read at start-up and the range within which the program can use it.
+struct StartUpNumber {
+  QString section;
+  QString key;
+  std::int32_t bufferSize;
+  double minimum;
+  double maximum;
+  double fallback;      // a missing or blank key, or a text that holds no number
+  bool zeroIsFallback;  // "0" asks for the fallback
+  bool whole;           // rounded to a whole number, halves to even
+  std::vector<double> allowed = {};  // when not empty, the only values taken; else the fallback
+};
+
+// The leading number of the setting's text held within its range. A value taken other than the
+// file gives it (out of range, not a number, not an allowed one) appends "<key>=<text> : <value>
+// retenu" to `corrections`; a missing or blank key, and "0" where it asks for the fallback, do not.
+double ReadStartUpNumber(const StartUpNumber& setting, const QString& settingsFile,
+                         QStringList& corrections);
+
+// The numeric settings of start-up: "Résolution Maxi" 1000 to 100 000 000 (1000 when missing),
+// "Position de la BO" 1, 2, 4 or 8 (4), "Epaisseur de trait" 20 to 150 (50), "Taille des
+// symboles" 20 to 400 (120), "CoBack Ecran" 0 to 16777215 (white).
+extern const StartUpNumber kDrawExtent;
+extern const StartUpNumber kToolbarPlace;
+extern const StartUpNumber kLinkThickness;
+extern const StartUpNumber kSymbolSize;
+extern const StartUpNumber kBackColour;
+
 struct StartUpSettings {
   std::int32_t toolbarDockArea = 4;  // "Position de la BO"
 };
@@ -46,7 +76,9 @@ struct StartUpSettings {
 // Reads the settings file into the context (symbols folder, resource bundle, drawing extent,
 // symbol size, link thickness, canvas colour and the start-up values of the calculation, zoom and
 // calibration) and loads the cursor bundle. False, after the box naming the settings file, when
-// the symbols folder does not exist: nothing else is read then.
+// the symbols folder does not exist: nothing else is read then. Numbers out of their range are
+// taken at its nearest bound and listed in one box "Valeurs hors limites dans le fichier
+// <program>.ini :"; the file is left as it is.
 bool ParametrageApplicatif(core::ProgramContext& ctx, resources::CResDll& resourceDll,
                            StartUpSettings& settings, const QString& programName);
 

@@ -5,6 +5,9 @@
 
 #include "core/settings/GeneralProcedures.h"
 #include "elements/AllElementsWindow.h"
+#include "elements/PointTableDialog.h"
+#include "network/number_text.h"
+#include "platform/grid/GridWidget.h"
 #include "platform/toolbar/ToolbarWidget.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace ombreval::mainwindow {
@@ -67,6 +73,47 @@ class FrmMainEditingTest : public ::testing::Test {
     return nullptr;
   }
   std::size_t Count(const char* kind) { return window->MDraw1().FindAllByTag("iName", kind).size(); }
+  // The sample network of the diversion and the basin, opened in the shown window.
+  QWidget* OpenPrairie() {
+    const QString network = folder + QStringLiteral("/Prairie.mtf");
+    if (!QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/diversion-basin/Prairie.mtf"), network))
+      return nullptr;
+    QWidget* canvas = OpenShown();
+    if (canvas == nullptr) return nullptr;
+    QTest::qWait(10);  // the first activation
+    window->Document().pOpenMdFile(true, network);
+    return window->Canvas().viewport();
+  }
+  canvas::Handle ById(const char* id) {
+    const auto found = window->MDraw1().FindAllByTag("Id", id);
+    return found.empty() ? canvas::kNoObject : found.front();
+  }
+  std::string TagOf(canvas::Handle h, const char* key) { return window->MDraw1().TagOf(h, key); }
+  // Where an object is drawn on the screen: a symbol's centre; a link's middle.
+  QPoint PixelOf(canvas::Handle h) {
+    canvas::Canvas& model = window->MDraw1();
+    const canvas::CanvasObject& object = *model.Find(h);
+    const auto centre = [&](canvas::Handle o) {
+      const canvas::Rect r = model.Find(o)->bounds;
+      return canvasview::PointF{(r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0};
+    };
+    canvasview::PointF at = centre(h);
+    if (object.IsConnector()) {
+      const canvasview::PointF a = centre(object.ends[0]);
+      const canvasview::PointF b = centre(object.ends[1]);
+      at = {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+    }
+    const canvasview::PointF p = window->Canvas().View().DrawingToPixel(at);
+    return QPoint(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+  }
+  // Runs `act` on the modal window once it shows.
+  static void WhenShown(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      act(dialog);
+    });
+  }
 
   QTemporaryDir dir;
   QString folder;
@@ -345,6 +392,137 @@ TEST_F(FrmMainEditingTest, AClickPicksWhatIsDrawnUnderThePointerNotTheBoxAroundI
   QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, cases[0].at);
   EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text.toStdString();
   EXPECT_EQ(Count("5"), collectors + 1);
+  window->Context().quitAsked = true;
+}
+
+// The collector a flow-split overflow sends its branch into is deleted with the user's gesture;
+// the overflow's window, opened with the element editor, still names it, counts it, shows its
+// column of diverted discharges, and its Ok keeps the table in the overflow's tags.
+TEST_F(FrmMainEditingTest, AnOverflowKeepsTheBranchWhoseCollectorWasDeleted) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  canvas::Canvas& model = window->MDraw1();
+  const canvas::Handle overflow = ById("DEVERSOIR");
+  const canvas::Handle branch = ById("C_VERS_BASSIN");
+  ASSERT_NE(overflow, canvas::kNoObject);
+  ASSERT_NE(branch, canvas::kNoObject);
+  // Qamont and the discharges into the branch, as numbers (Ok writes "3" for "3.0").
+  const auto table = [&] {
+    std::vector<double> values;
+    for (const char* column : {"X", "Y"})
+      for (int i = 1; i <= 6; ++i)
+        values.push_back(network::TextToNumber(TagOf(overflow, (column + std::to_string(i)).c_str())));
+    return values;
+  };
+  const std::vector<double> before = table();
+  ASSERT_EQ(before.back(), 4.6);
+
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, PixelOf(branch));
+  ASSERT_TRUE(model.IsSelected(branch));
+  QTest::keyClick(canvas, Qt::Key_Delete);
+  ASSERT_FALSE(model.Exists(branch));
+  QTest::keyClick(canvas, Qt::Key_Escape);
+
+  bool shown = false;
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<elements::PointTableDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    shown = true;
+    const grid::GridModel& grid = dialog->GridView().Model();
+    EXPECT_EQ(grid.MaxRows(), 4);
+    EXPECT_EQ(grid.Text(2, 2), QStringLiteral("C_CONTINU"));
+    EXPECT_EQ(grid.Text(2, 3), QStringLiteral("1"));  // "Nombre de dérivation="
+    EXPECT_EQ(grid.Text(2, 4), QStringLiteral("C_VERS_BASSIN"));
+    const grid::GridModel& split = dialog->TableView().Model();
+    EXPECT_EQ(split.MaxCols(), 2);
+    EXPECT_EQ(split.Text(2, 0), QStringLiteral("Qd1  (m3/s)"));
+    EXPECT_EQ(split.Text(2, 6), QStringLiteral("4.6"));
+    dialog->Button("cmdOk").click();
+    if (dialog->isVisible()) dialog->Button("cmdAnnul").click();
+  });
+  ToolAction("DisplayManagerBand", "MDEDIT1")->trigger();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, PixelOf(overflow));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text.toStdString();
+  EXPECT_EQ(TagOf(overflow, "IdDer_a"), "C_VERS_BASSIN");
+  EXPECT_EQ(TagOf(overflow, "NbDer"), "1");
+  EXPECT_EQ(TagOf(overflow, "NbPt"), "6");
+  EXPECT_EQ(table(), before);
+  window->Context().quitAsked = true;
+}
+
+// A node deleted with the delete key takes its links with it; the status line says how many.
+TEST_F(FrmMainEditingTest, ADeletedNodeSaysHowManyLinksWentWithIt) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  canvas::Canvas& model = window->MDraw1();
+  // A node of the sample with four collectors, and one the user draws apart from the network.
+  const auto sampleNodes = model.FindAllByTag("iName", "99");
+  ToolAction("RESO_CREATE", "X_NOD")->trigger();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  canvas::Handle drawn = canvas::kNoObject;
+  for (const canvas::Handle h : model.FindAllByTag("iName", "99")) {
+    if (std::find(sampleNodes.begin(), sampleNodes.end(), h) == sampleNodes.end()) drawn = h;
+  }
+  ASSERT_NE(drawn, canvas::kNoObject);
+  const struct {
+    canvas::Handle node;
+    std::size_t links;
+    QString status;
+  } cases[] = {
+      {ById("N_RETOUR"), 4, QStringLiteral("4 liaisons supprimées avec le noeud N_RETOUR")},
+      {drawn, 0,
+       QStringLiteral("Aucune liaison supprimée avec le noeud ") +
+           QString::fromStdString(TagOf(drawn, "libell"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status.toStdString());
+    ASSERT_NE(c.node, canvas::kNoObject);
+    ASSERT_EQ(model.Find(c.node)->connectors.size(), c.links);
+    const std::size_t links = Count("5") + Count("2");
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    model.SelectNone();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, PixelOf(c.node));
+    ASSERT_EQ(model.SelectedCount(), 1u);
+    ASSERT_TRUE(model.IsSelected(c.node));
+    port.clear();
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    EXPECT_FALSE(model.Exists(c.node));
+    EXPECT_EQ(Count("5") + Count("2"), links - c.links);
+    ASSERT_FALSE(port.statusTexts.empty());
+    EXPECT_EQ(port.statusTexts.back(), c.status);
+  }
+  window->Context().quitAsked = true;
+}
+
+// Settings out of their range: one box at start-up, the window up with the values held within
+// their ranges, and the extent huge enough to overflow 32 bits drawn without harm.
+TEST_F(FrmMainEditingTest, StartUpHoldsSettingsOutOfRangeAndSaysItOnce) {
+  const QString p = QStringLiteral("Paramètres");
+  core::IniWrite(p, QStringLiteral("Résolution Maxi"), QStringLiteral("1e308"), ini);
+  core::IniWrite(p, QStringLiteral("Taille des symboles"), QStringLiteral("-5"), ini);
+  core::IniWrite(p, QStringLiteral("Epaisseur de trait"), QStringLiteral("épais"), ini);
+  ASSERT_NE(OpenShown(), nullptr);
+  QTest::qWait(10);  // the first activation
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes().front().text,
+            QStringLiteral("Valeurs hors limites dans le fichier ombreval.ini :\r\n"
+                           "Résolution Maxi=1e308 : 100000000 retenu\r\n"
+                           "Epaisseur de trait=épais : 50 retenu\r\n"
+                           "Taille des symboles=-5 : 20 retenu"));
+  EXPECT_EQ(port.boxes().front().icon, ui::MessageIcon::Exclamation);
+  EXPECT_TRUE(window->isVisible());
+  const core::ProgramContext& ctx = window->Context();
+  EXPECT_EQ(ctx.view.drawExtentX, 100000000);
+  EXPECT_EQ(ctx.view.drawExtentY, 100000000);
+  EXPECT_EQ(ctx.view.curSymbolSize, 20.0);
+  EXPECT_EQ(ctx.view.curLinkThick, 50.0);
+  const canvas::Rect area = window->MDraw1().Page().area;
+  EXPECT_GT(area.right, area.left);
+  EXPECT_GT(area.bottom, area.top);
+  // The file keeps what the user wrote.
+  EXPECT_EQ(core::IniRead(p, QStringLiteral("Résolution Maxi"), 80, ini), QStringLiteral("1e308"));
   window->Context().quitAsked = true;
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <set>
 #include <vector>
 
 namespace ombreval::editing {
@@ -57,6 +58,12 @@ void DelSelectedObjs(core::ProgramContext& ctx, canvasview::CanvasView& view) {
     selected.push_back(h);
   }
   canvas::Transaction edit(canvas, "Suppression");
+  // The links that go with a deleted node without the user having selected them: the status
+  // line says how many, since they vanish from the drawing with it.
+  const std::set<Handle> chosen(selected.begin(), selected.end());
+  int nodesDeleted = 0;
+  int linksWithNodes = 0;
+  std::string nodeName;
   for (Handle h : selected) {
     if (!canvas.Exists(h)) continue;  // gone with its node
     canvas.SetCurrentObject(h);
@@ -73,7 +80,11 @@ void DelSelectedObjs(core::ProgramContext& ctx, canvasview::CanvasView& view) {
         if (IsNode(canvas, end)) nodes.push_back(end);
       }
     } else if (code == network::kind::kNOD) {
+      ++nodesDeleted;
+      nodeName = network::TrimBlanks(canvas.Tag("libell"));
+      if (nodeName.empty()) nodeName = canvas.Tag("Id");
       for (Handle link : object.connectors) {
+        if (chosen.count(link) == 0) ++linksWithNodes;
         const canvas::CanvasObject& joined = *canvas.Find(link);
         const Handle far = joined.ends[0] == h ? joined.ends[1] : joined.ends[0];
         if (IsNode(canvas, far)) nodes.push_back(far);
@@ -91,6 +102,18 @@ void DelSelectedObjs(core::ProgramContext& ctx, canvasview::CanvasView& view) {
     }
   }
   edit.Commit();
+  if (nodesDeleted > 0) {
+    const QString links =
+        linksWithNodes == 0 ? QStringLiteral("Aucune liaison supprimée")
+        : linksWithNodes == 1
+            ? QStringLiteral("1 liaison supprimée")
+            : QString::number(linksWithNodes) + QStringLiteral(" liaisons supprimées");
+    const QString nodes = nodesDeleted == 1
+                              ? QStringLiteral(" avec le noeud ") + Text(nodeName)
+                              : QStringLiteral(" avec les ") + QString::number(nodesDeleted) +
+                                    QStringLiteral(" noeuds");
+    ctx.ui().showStatus(links + nodes);
+  }
 }
 
 std::int32_t GetHdlesByTag(Canvas& canvas, std::string_view key, std::string_view value,

@@ -28,7 +28,9 @@ std::string GetKindShortName(int kindCode);
 // object "ObjAlpha" are skipped and stay selected; each node losing a link or an element has its
 // `iLink` lowered by one (never below 0): both end nodes of a deleted link, the far nodes of the
 // links that go with a deleted node, the node carrying a deleted element. Deleting a calibration
-// symbol (kind 15) lowers its Id counter. Objects gone with a node already are skipped.
+// symbol (kind 15) lowers its Id counter. Objects gone with a node already are skipped. A node
+// goes with its links; when nodes were deleted the status line says how many links went with
+// them that were not selected themselves ("2 liaisons supprimées avec le noeud N1").
 void DelSelectedObjs(core::ProgramContext& ctx, canvasview::CanvasView& view);
 
 // Asks for an identifier and selects every object whose tag `key` ("Id" or "libell") carries it

@@ -161,7 +161,13 @@ void SetCanvasExtent(CanvasView& view, std::int32_t width, std::int32_t height) 
   canvas::PageSettings page = view.Model().Page();
   const auto left = static_cast<std::int32_t>(view.ControlLeft());
   const auto top = static_cast<std::int32_t>(view.ControlTop());
-  page.area = {left, top, left + width, top + height};
+  // The far corner held within 32 bits, whatever extent a network file or a setting gives.
+  const auto corner = [](std::int32_t origin, std::int32_t size) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::int64_t{origin} + size, std::numeric_limits<std::int32_t>::min(),
+        std::numeric_limits<std::int32_t>::max()));
+  };
+  page.area = {left, top, corner(left, width), corner(top, height)};
   view.Model().SetPage(page);
 }
 

@@ -270,6 +270,13 @@ TEST_F(ViewProcedures, SavedViewAndBackgroundPlacement) {
   SetCanvasExtent(view, 30000, 20000);
   EXPECT_DOUBLE_EQ(view.Settings().clientSize.x, 30000.0);
   EXPECT_EQ(canvas.Page().area, (canvas::Rect{0, 0, 30000, 20000}));
+  // An extent as large as 32 bits hold (a network file's "Xecran"), the canvas away from the
+  // window's corner: the far corner stays within 32 bits.
+  view.SetControlGeometry(120, 80, 800, 600);
+  SetCanvasExtent(view, INT32_MAX, INT32_MAX);
+  EXPECT_EQ(canvas.Page().area, (canvas::Rect{120, 80, INT32_MAX, INT32_MAX}));
+  view.SetControlGeometry(0, 0, 800, 800);
+  SetCanvasExtent(view, 30000, 20000);
 
   int placed = 0;
   view.Host().innerWidth = 9000;
