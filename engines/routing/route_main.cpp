@@ -1,5 +1,7 @@
 #include "routing_run.h"
 
+#include "messages.h"
+
 #include "fixed_field.h"
 #include "list_reader.h"
 
@@ -217,6 +219,8 @@ void open_operations(RoutingRun& run) {
 void read_option(RoutingRun& run) {
   require(run, "OPTION_C");
   run.option_c = integer_value(run, "OPTION_C");
+  // 1 diagnostic, any value above 1 sizing: below 1 names neither.
+  if (run.option_c < 1) messages::stop(run, messages::option_below_one(run.option_c));
   auto& out = run.listing();
   out.empty_lines(1);
   out.line(Record().blanks(10).text("option de calcul choisie: ").integer(run.option_c, 5).str());

@@ -2,9 +2,12 @@
 
 #include "fixed_field.h"
 #include "list_reader.h"
+#include "messages.h"
 
 #include <initializer_list>
+#include <map>
 #include <span>
+#include <utility>
 
 namespace ombreval::runoff {
 
@@ -110,6 +113,28 @@ void load_elements(RunoffRun& run) {
                  " numero de noeud hors limites :" + engines::format_integer(e.upstream, 5) +
                      engines::format_integer(e.downstream, 5),
                  cp(" revoir la définition du reseau"), ""});
+  }
+
+  // One name per element of a kind, as the front end keeps them: two would
+  // give two result rows of one name, and the routing engine finds the first.
+  std::map<std::pair<int, std::string>, int> first_of;
+  for (int i = 1; i <= count; ++i) {
+    const Element& e = run.element(i);
+    const auto [at, fresh] = first_of.emplace(std::make_pair(e.type, e.name), i);
+    if (!fresh)
+      messages::stop(run, messages::duplicate_name(e.name, module_keyword(e.type), at->second, i));
+  }
+
+  // Every element has its data record: a file that is empty or cut would read
+  // as zeros for each element beyond its end.
+  if (run.li2_unit != 0) {
+    auto& li2 = run.on<DirectFile>(run.li2_unit);
+    const std::int64_t records = li2.record_count();
+    if (records < count) {
+      const int first = static_cast<int>(records) + 1;
+      messages::stop(run, messages::element_record_missing(first, run.element(first).name,
+                                                           run.li2_name, records, count));
+    }
   }
 }
 

@@ -1,0 +1,72 @@
+#pragma once
+// The routing engine's messages about its inputs and its results, in one
+// place: each names the element, the file or the line at fault and the value
+// read, in the words of the engineer who prepared the data. Each message is
+// its lines, for `stop` (or for the log and the listing, for a warning).
+
+#include "routing_run.h"
+
+#include "fixed_field.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombreval::routing::messages {
+
+// The lines to the message log, then the fatal stop.
+[[noreturn]] inline void stop(RoutingRun& run, const std::vector<std::string>& lines) {
+  for (const auto& line : lines) run.log(line);
+  run.stop_on_error();
+}
+
+inline std::string value_text(double v) {
+  if (v != v) return " non numerique";
+  if (v > 1.0e300 || v < -1.0e300) return v > 0 ? " infini" : " -infini";
+  return engines::format_exponent(v, 12, 4);
+}
+
+inline std::string name_of(std::string_view name) { return std::string(engines::trim_right(name)); }
+
+// A result too large for its column would be written as a row of '*'.
+inline std::vector<std::string> result_too_wide(std::string_view element, std::string_view column,
+                                                double value, std::string_view file) {
+  return {" ** erreur: resultat trop grand pour le fichier " + std::string(file) + ", element " +
+              name_of(element),
+          "    " + std::string(column) + " =" + value_text(value) +
+              " : valeur trop grande pour son champ",
+          ""};
+}
+
+// OPTION_C: 1 diagnostic, any value above 1 sizing; below 1 means nothing.
+inline std::vector<std::string> option_below_one(int option) {
+  return {" ** erreur dans la lecture du fichier scenario **",
+          "    mot cle : OPTION_C  option de calcul incorrecte :" + engines::format_integer(option, 12) +
+              " (1 diagnostic, 2 dimensionnement)",
+          ""};
+}
+
+// The last line of a hydrological file, cut before the end of its discharge.
+inline std::vector<std::string> cut_last_line(std::string_view file, std::string_view hydrograph,
+                                              std::string_view line) {
+  return {" ** erreur: derniere ligne coupee dans le fichier hydrologique " + std::string(file),
+          "    hydrogramme " + name_of(hydrograph) + ", ligne : '" + std::string(line) + "'",
+          "    le fichier est incomplet : l ecrire de nouveau", ""};
+}
+
+// Two elements of one kind under one name in the element index.
+inline std::vector<std::string> duplicate_element(std::string_view name, int kind, int first,
+                                                  int second) {
+  return {" ** erreur: deux elements de meme nom et de meme type dans fichier LI1 : " + name_of(name),
+          "    type" + engines::format_integer(kind, 3) + ", indices" + engines::format_integer(first, 5) +
+              " et" + engines::format_integer(second, 5),
+          ""};
+}
+
+// A plan area below 0 in a basin's table of levels and areas.
+inline std::vector<std::string> negative_basin_area(std::string_view basin, int point, double area) {
+  return {" ** erreur: surface negative dans la table de la retenue : " + name_of(basin),
+          "    point" + engines::format_integer(point, 3) + " : surface =" + value_text(area), ""};
+}
+
+} // namespace ombreval::routing::messages
