@@ -8,6 +8,7 @@
 
 #include "fixed_field.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,57 @@ inline std::vector<std::string> duplicate_element(std::string_view name, int kin
 inline std::vector<std::string> negative_basin_area(std::string_view basin, int point, double area) {
   return {" ** erreur: surface negative dans la table de la retenue : " + name_of(basin),
           "    point" + engines::format_integer(point, 3) + " : surface =" + value_text(area), ""};
+}
+
+// The place of an operation in its file: the file, then the line (text
+// operations) or the record (binary table).
+inline std::string operation_place(std::string_view file, std::string_view unit, long long number) {
+  return "fichier " + std::string(file.empty() ? "des operations" : file) + ", " +
+         std::string(unit) + engines::format_integer(number, 6);
+}
+
+// A word as read, its control bytes shown as "?" so that the line stays one.
+inline std::string word_read(std::string_view word) {
+  std::string s(engines::trim_right(word));
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return "'" + s + "'";
+}
+
+// A text operations file read to its end without its END line.
+inline std::vector<std::string> missing_end(std::string_view file) {
+  return {" ** erreur: fichier des operations sans ligne END",
+          "    fichier " + std::string(file.empty() ? "des operations" : file) +
+              " lu jusqu a sa fin : sa derniere ligne doit etre END"};
+}
+
+// A keyword no element routine answers to.
+inline std::vector<std::string> unknown_keyword(std::string_view keyword, std::string_view place) {
+  std::vector<std::string> lines{"  MOT CLE NON RECONNU:  " + std::string(keyword)};
+  if (!place.empty()) {
+    const bool blank = engines::trim_right(keyword).empty();
+    lines.push_back("    " + std::string(place) + " : " +
+                    (blank ? std::string("aucun mot cle en colonnes 1 a 8")
+                           : "mot lu " + word_read(keyword)));
+  }
+  return lines;
+}
+
+// A text operation that cannot be read: where, which operation, why, and the
+// line as the engine reads it (its first 78 columns).
+inline std::vector<std::string> syntax_error(std::string_view place, std::string_view operation,
+                                             std::string_view why, std::string_view line,
+                                             std::size_t line_length) {
+  std::vector<std::string> lines{" ***ERREUR DE SYNTAXE",
+                                 "    " + std::string(place) + ", operation " +
+                                     (engines::trim(operation).empty() ? std::string("(sans mot cle)")
+                                                                       : std::string(engines::trim(operation))),
+                                 "    " + std::string(why)};
+  std::string read = "    ligne lue : " + word_read(line.substr(0, std::min<std::size_t>(line.size(), 78)));
+  if (line_length > 78)
+    read += " (ligne de " + std::to_string(line_length) + " caracteres : seules les 78 premieres colonnes sont lues)";
+  lines.push_back(read);
+  return lines;
 }
 
 } // namespace ombreval::routing::messages

@@ -207,6 +207,7 @@ void open_operations(RoutingRun& run) {
     const std::string name = name_record(run, "FOPS", name_width);
     if (!run.exists_in_folder(name)) file_missing(run, name);
     run.ops_unit = run.open_text_read(name);
+    run.ops_name = engines::trim_right(name);
     return;
   }
   run.fops_bin = true;
@@ -214,6 +215,7 @@ void open_operations(RoutingRun& run) {
   const std::string name = name_record(run, "FOPS_BIN", name_width);
   if (!run.exists_in_folder(name)) file_missing(run, name);
   run.ops_unit = run.open_direct(name, ops_record_size, DirectFile::Mode::read);
+  run.ops_name = engines::trim_right(name);
 }
 
 void read_option(RoutingRun& run) {

@@ -77,6 +77,22 @@ inline std::vector<std::string> no_gauge(int count) {
           ""};
 }
 
+// More hydrographs waiting at once, on the branches still open, than the
+// routing engine's registers hold.
+inline std::vector<std::string> too_many_open_branches(std::string_view node_label, int node,
+                                                       int registers) {
+  std::vector<std::string> lines;
+  if (node > 0)
+    lines.push_back(cp(" ** erreur détectée pour le noeud : ") + std::string(node_label) +
+                    " numero : " + engines::format_integer(node, 5) + " **");
+  lines.insert(lines.end(),
+               {" le reseau compte trop de branches ouvertes a la fois : plus de" +
+                    engines::format_integer(registers, 4) + " hydrogrammes",
+                " attendent en meme temps leur confluence ou leur condition aval",
+                " regrouper des branches plus en amont, ou decouper le reseau", ""});
+  return lines;
+}
+
 // A result too large for its column: the element, the column and the value,
 // then what the element's data were (`data`, when given).
 inline std::vector<std::string> result_too_wide(std::string_view what, std::string_view name,

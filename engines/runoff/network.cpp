@@ -372,15 +372,17 @@ void selem_search_node(RunoffRun& run, int& node) {
              cp(" anomalie détectée dans la structure du réseau"), cp(" revoir la structure du réseau")});
 }
 
-int select_indice(RunoffRun& run) {
+int select_indice(RunoffRun& run, int node) {
   for (int i = 1; i <= RunoffRun::index_pool_size; ++i) {
     if (!run.index_in_use[static_cast<std::size_t>(i)]) {
       run.index_in_use[static_cast<std::size_t>(i)] = true;
       return i;
     }
   }
-  fail(run, {cp(" erreur interne détectée dans routine select_indice"),
-             cp(" le nombre d'indices ouverts est supérieur à 100 "), ""});
+  const bool known = node >= 1 && node <= RunoffRun::max_nodes &&
+                     static_cast<std::size_t>(node) < run.nodes.size();
+  messages::stop(run, messages::too_many_open_branches(known ? run.node(node).label : std::string(),
+                                                       known ? node : 0, RunoffRun::index_pool_size));
 }
 
 void let_indice(RunoffRun& run, int index) {
@@ -461,7 +463,7 @@ void build_operations(RunoffRun& run) {
         ++run.error_count;
         run.stop_on_error();
       }
-      const int r = select_indice(run);
+      const int r = select_indice(run, current);
       ops_write(run, "AP", run.element(nd.one_node).name, 0, r, 0, 0, 0);
       nd.upstream_count = 1;
       nd.arrived = 1;
@@ -481,7 +483,7 @@ void build_operations(RunoffRun& run) {
       first_input = false;
     } else if (one && (one->type == type_hybv || one->type == type_hy)) {
       if (nd.slots[0] == 0) {
-        nd.slots[0] = select_indice(run);
+        nd.slots[0] = select_indice(run, current);
         ops_write(run, "AP", one->name, 0, nd.slots[0], 0, 0, 0);
       } else {
         ops_write(run, "AP", one->name, nd.slots[0], nd.slots[0], 0, 0, 0);
@@ -512,7 +514,7 @@ void build_operations(RunoffRun& run) {
       if (ref > 0) ++k;
     std::array<int, 4> regs{};
     regs[0] = r;
-    for (int j = 1; j < k; ++j) regs[static_cast<std::size_t>(j)] = select_indice(run);
+    for (int j = 1; j < k; ++j) regs[static_cast<std::size_t>(j)] = select_indice(run, current);
     ops_write(run, keyword_of(b), b.name, r, regs[0], regs[1], regs[2], regs[3]);
     mark_done();
     for (int j = 0; j < k; ++j) {

@@ -533,7 +533,8 @@ const Case binary_operation_cases[] = {
     {"TextFile", Base::binary, "net.ops", whole(sc::text_operations(text_ops)), {}},
     {"Noise", Base::binary, "net.ops", noise(4096, 11), {}},
     {"Garbled", Base::binary, "net.ops", garbled(12), {}},
-    {"UnknownKeyword", Base::binary, "net.ops", whole(sc::binary_operations(binary_ops_with({"\xff\x01", "A", {}, ""}))), {"MOT CLE NON RECONNU"}},
+    {"UnknownKeyword", Base::binary, "net.ops", whole(sc::binary_operations(binary_ops_with({"\xff\x01", "A", {}, ""}))),
+     {"  MOT CLE NON RECONNU:  \xff\x01      \r\n    fichier net.ops, enregistrement     7 : mot lu '\xff?'"}},
 };
 INSTANTIATE_TEST_SUITE_P(BinaryOperations, RoutingMalformedInput, testing::ValuesIn(binary_operation_cases),
                          case_name);
