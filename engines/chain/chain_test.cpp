@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -692,6 +693,69 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"TwoReachesOfOneName", "montana-storm", file_text(".LI1", "  R_ECOLE", "   R_NORD"),
                " deux elements de type QUAV portent ce nom : indices    2 et    5"}),
     [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
+
+// An operations table that does not keep the volumes (an outlet saved twice,
+// a register added into itself): quav runs and succeeds, and both its error
+// file (after the count, which stays 0) and its listing say how far the
+// volumes are out, in one warning line.
+struct ContinuityCase {
+  const char* name;
+  // Record number (from 2) where the operation goes, and the operation:
+  // keyword, name, five fields.
+  int at;
+  std::string keyword;
+  std::string element;
+  std::array<std::int32_t, 5> fields;
+  const char* percent;  // the error as the warning writes it
+};
+
+void PrintTo(const ContinuityCase& c, std::ostream* os) { *os << c.name; }
+
+class ChainContinuity : public ::testing::TestWithParam<ContinuityCase> {};
+
+TEST_P(ChainContinuity, AnErrorAboveOnePercentIsAWarningOfTheSuccessfulRun) {
+  const ContinuityCase& c = GetParam();
+  TestFolder dir;
+  copy_sample(dir, "montana-storm");
+  const std::string model = model_of(dir.path());
+  ASSERT_TRUE(run_chain(dir.path()));
+  EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
+
+  // The operation inserted into the table ruxenta wrote.
+  std::string ops = dir.read(model + ".ops");
+  std::int32_t last = 0;
+  std::memcpy(&last, ops.data(), 4);
+  std::string rec(128, '\0');
+  const std::string keyword = c.keyword + std::string(8 - c.keyword.size(), ' ');
+  const std::string element = c.element + std::string(16 - c.element.size(), ' ');
+  rec.replace(0, 8, keyword);
+  rec.replace(8, 16, element);
+  std::memcpy(rec.data() + 24, c.fields.data(), 20);
+  rec.replace(44, 16, element);
+  ops.insert(static_cast<std::size_t>(c.at - 1) * 128, rec);
+  ++last;
+  std::memcpy(ops.data(), &last, 4);
+  dir.write(model + ".ops", ops);
+
+  const auto q = run_program(QUAV_EXE, {}, dir.path().string());
+  ASSERT_TRUE(q.finished);
+  EXPECT_EQ(q.exit_status, 0);
+  const std::string warning = std::string(" ** attention: erreur de continuite des volumes de") +
+                              c.percent + " % des apports, soit";
+  const auto err = lines_of(dir.read("quav.err"));
+  ASSERT_EQ(err.size(), 2u) << dir.read("quav.err");
+  EXPECT_EQ(err[0], "    0");
+  EXPECT_EQ(err[1].rfind(warning, 0), 0u) << err[1];
+  EXPECT_NE(err[1].find(" m3 : superieure a 1 %, resultats a verifier (voir quav.log)"), std::string::npos);
+  EXPECT_NE(dir.read(model + ".out").find(err[1] + "\r\n"), std::string::npos);
+  EXPECT_TRUE(dir.exists(model + ".sor"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, ChainContinuity,
+    testing::Values(ContinuityCase{"OutletSavedTwice", 9, "SAVE", "AVAL", {1, 0, 10, 0, 0}, " -100.001"},
+                    ContinuityCase{"RegisterAddedIntoItself", 3, "SOM", "", {1, 1, 1, 0, 0}, "  -34.274"}),
+    [](const testing::TestParamInfo<ContinuityCase>& p) { return std::string(p.param.name); });
 
 // Inputs of the routing engine that ran in silence, each damaged in a sample
 // that runs whole otherwise: before ruxenta (the model files it hands on) or

@@ -121,4 +121,18 @@ inline std::vector<std::string> syntax_error(std::string_view place, std::string
   return lines;
 }
 
+// The volumes of a run that does not keep them: more than 1 % of the inflow
+// is missing or made up (a register added into itself, an outlet saved
+// twice). The run still succeeds; its results are not to be taken on trust.
+inline constexpr double continuity_warning_percent = 1.0;
+inline std::string continuity_warning(double error_m3, double percent) {
+  return engines::Record()
+             .text(" ** attention: erreur de continuite des volumes de")
+             .fixed(percent, 9, 3)
+             .text(" % des apports, soit")
+             .exponent(error_m3, 12, 4)
+             .text(" m3 : superieure a 1 %, resultats a verifier (voir quav.log)")
+             .take();
+}
+
 } // namespace ombreval::routing::messages

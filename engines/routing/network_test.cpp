@@ -143,7 +143,9 @@ TEST(RoutingNetwork, TextAndBinaryInputsGiveTheSameSavedHydrographsAndTables) {
   TestFolder text;
   copy_fixture(text, "network");
   quav(text);
-  EXPECT_EQ(text.read("quav.err"), "    0\r\n") << text.read("quav.log");
+  EXPECT_EQ(engines::testing_support::verdict_line(text.read("quav.err")), "    0\r\n") << text.read("quav.log");
+  // The network does not keep its volumes: the run says so after its verdict.
+  EXPECT_NE(text.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
   EXPECT_EQ(text.read("NET.deb"), expected_deb);
   EXPECT_EQ(text.read("NET.ext"), expected_ext);
   EXPECT_EQ(text.read("NET.sor"), expected_sor);
@@ -151,7 +153,9 @@ TEST(RoutingNetwork, TextAndBinaryInputsGiveTheSameSavedHydrographsAndTables) {
   TestFolder binary;
   make_binary(binary);
   quav(binary);
-  EXPECT_EQ(binary.read("quav.err"), "    0\r\n") << binary.read("quav.log");
+  EXPECT_EQ(engines::testing_support::verdict_line(binary.read("quav.err")), "    0\r\n") << binary.read("quav.log");
+  // The network does not keep its volumes: the run says so after its verdict.
+  EXPECT_NE(binary.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
   for (const char* ext : {".deb", ".ext", ".sor"})
     EXPECT_EQ(binary.read(std::string("NET") + ext), text.read(std::string("NET") + ext)) << ext;
 }
@@ -413,7 +417,10 @@ TEST(RoutingNetwork, HydrographsNoOperationTakesUpAreNamed) {
     copy_fixture(dir, "network");
     dir.write("net.ops", c.ops);
     quav(dir);
-    EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    EXPECT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n") << dir.read("quav.log");
+    // A hydrograph lost passes 1 % too: the run says so after its verdict.
+    EXPECT_EQ(dir.read("quav.err").find(engines::testing_support::continuity_warning) != std::string::npos,
+              c.lost);
     const std::string log = dir.read("quav.log");
     EXPECT_NE(log.find(unused), std::string::npos) << log;
     EXPECT_EQ(log.find(over) != std::string::npos, c.lost) << log;

@@ -338,6 +338,14 @@ void write_continuity(RoutingRun& run) {
               .fixed(percent, 9, 3)
               .text(" % des apports")
               .str());
+  // A restarted run begins with water held that it did not bring: its
+  // balance is no measure of the volumes kept, and no warning is given.
+  if (run.restart_flag <= 0 && std::fabs(percent) > messages::continuity_warning_percent) {
+    const std::string warning = messages::continuity_warning(error, percent);
+    out.line(warning);
+    out.empty_lines(1);
+    run.warn_in_verdict(warning);
+  }
   for (const auto& u : run.ledger.unused())
     run.log(" ** attention: hydrogramme ecrit par l operation " + u.label + " dans le registre " +
             std::to_string(u.reg) + " non utilise (ni lu, ni sauve, ni deverse a un exutoire)");

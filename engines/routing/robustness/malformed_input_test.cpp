@@ -238,7 +238,8 @@ void run_quav(const TestFolder& dir, Stdin stdin_kind = Stdin::null_device) {
   // A sanitizer's report, whatever status it leaves.
   ASSERT_EQ(r.errors.find("runtime error"), std::string::npos) << r.errors;
   ASSERT_EQ(r.errors.find("Sanitizer"), std::string::npos) << r.errors;
-  EXPECT_EQ(r.exit_status, dir.read("quav.err") == "    0\r\n" ? 0 : 1) << r.output;
+  EXPECT_EQ(r.exit_status, engines::testing_support::status_for_verdict(dir.read("quav.err")))
+      << r.output;
 }
 
 TEST(RoutingRobustness, SoundScenariosRun) {
@@ -286,7 +287,7 @@ TEST(RoutingRobustness, ExtremeButSoundInputsRun) {
     write_base(dir, e.base);
     dir.write(e.file, e.bytes);
     run_quav(dir);
-    EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    EXPECT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n") << dir.read("quav.log");
     expect_finite_outputs(dir);
   }
 }
