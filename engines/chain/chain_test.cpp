@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -587,6 +588,26 @@ std::function<void(const TestFolder&, const std::string&)> element_value(std::st
   };
 }
 
+// A model file cut after its first `keep` bytes.
+std::function<void(const TestFolder&, const std::string&)> file_cut(std::string ext,
+                                                                    std::size_t keep) {
+  return [=](const TestFolder& dir, const std::string& model) {
+    dir.write(model + ext, dir.read(model + ext).substr(0, keep));
+  };
+}
+
+// Every occurrence of a text in a model file replaced.
+std::function<void(const TestFolder&, const std::string&)> file_text(std::string ext,
+                                                                     std::string from,
+                                                                     std::string to) {
+  return [=](const TestFolder& dir, const std::string& model) {
+    std::string text = dir.read(model + ext);
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+    dir.write(model + ext, text);
+  };
+}
+
 // One line of a model file replaced.
 std::function<void(const TestFolder&, const std::string&)> file_line(std::string ext,
                                                                      std::size_t n,
@@ -614,7 +635,7 @@ TEST_P(ChainDamagedSamples, RuxentaStopsWithItsMessage) {
   EXPECT_EQ(r.errors.find("runtime error"), std::string::npos) << r.errors;
   EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
   EXPECT_NE(dir.read("ruxenta.log").find(d.message), std::string::npos) << dir.read("ruxenta.log");
-  EXPECT_FALSE(dir.exists(model + ".hys"));
+  for (const char* ext : {".hys", ".bv", ".hye"}) EXPECT_FALSE(dir.exists(model + ext)) << ext;
 }
 
 const float huge = 1.0e30f;
@@ -649,8 +670,149 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"GaugePointCountNegative", "gauge-event", file_line(".PLU", 4, "   -3"),
                "nombre de points du pluviographe P_MAIRIE negatif"},
         Damage{"GaugeDepthsFall", "gauge-event", file_line(".PLU", 9, "     15.00      1.00"),
-               "pluviographe P_MAIRIE : hauteurs cumulees decroissantes"}),
+               "pluviographe P_MAIRIE : hauteurs cumulees decroissantes"},
+        // Inputs that ran in silence: a gauge rain of no gauge (its gauge
+        // blocks unread, no rain at all), a result beyond its column, a
+        // calculation option below that of a diagnostic, element data that
+        // are empty or cut, two elements of one kind under one name.
+        Damage{"GaugeCountZero", "gauge-event", file_line(".PLU", 1, "    0    0"),
+               "pluie de type PR : nombre de pluviographes nul :    0 (1 a 20)"},
+        Damage{"AreaBeyondTheResults", "montana-storm", element_value("BV_NORD", 1, 1.0e38f),
+               " donnees du bv : surface =  0.1000E+39 ha"},
+        Damage{"AreaBeyondTheResultColumns", "montana-storm", element_value("BV_NORD", 1, 1.0e9f),
+               " qmax apport (m3/s) =  0.6684E+07 : valeur trop grande pour son champ du fichier "
+               "Decennale_Tilleuls.bv\r\n donnees du bv : surface =  0.1000E+10 ha"},
+        Damage{"CalculationOptionBelowZero", "montana-storm", file_line(".GEN", 1, "   -1"),
+               " option de calcul incorrecte :          -1 (0 diagnostic, 1 dimensionnement)"},
+        Damage{"ElementDataEmpty", "montana-storm", file_cut(".LI2", 0),
+               " ** erreur: enregistrement     1 absent du fichier LI2 (element BV_NORD)\r\n"
+               " le fichier Decennale_Tilleuls.li2 est vide"},
+        Damage{"ElementDataCut", "montana-storm", file_cut(".LI2", 6 * 812 + 300),
+               " ** erreur: enregistrement     7 absent du fichier LI2 (element BV_SUD)\r\n"
+               " le fichier Decennale_Tilleuls.li2 est coupe :     6 enregistrements"},
+        Damage{"TwoReachesOfOneName", "montana-storm", file_text(".LI1", "  R_ECOLE", "   R_NORD"),
+               " deux elements de type QUAV portent ce nom : indices    2 et    5"}),
     [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
+
+// An operations table that does not keep the volumes (an outlet saved twice,
+// a register added into itself): quav runs and succeeds, and both its error
+// file (after the count, which stays 0) and its listing say how far the
+// volumes are out, in one warning line.
+struct ContinuityCase {
+  const char* name;
+  // Record number (from 2) where the operation goes, and the operation:
+  // keyword, name, five fields.
+  int at;
+  std::string keyword;
+  std::string element;
+  std::array<std::int32_t, 5> fields;
+  const char* percent;  // the error as the warning writes it
+};
+
+void PrintTo(const ContinuityCase& c, std::ostream* os) { *os << c.name; }
+
+class ChainContinuity : public ::testing::TestWithParam<ContinuityCase> {};
+
+TEST_P(ChainContinuity, AnErrorAboveOnePercentIsAWarningOfTheSuccessfulRun) {
+  const ContinuityCase& c = GetParam();
+  TestFolder dir;
+  copy_sample(dir, "montana-storm");
+  const std::string model = model_of(dir.path());
+  ASSERT_TRUE(run_chain(dir.path()));
+  EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
+
+  // The operation inserted into the table ruxenta wrote.
+  std::string ops = dir.read(model + ".ops");
+  std::int32_t last = 0;
+  std::memcpy(&last, ops.data(), 4);
+  std::string rec(128, '\0');
+  const std::string keyword = c.keyword + std::string(8 - c.keyword.size(), ' ');
+  const std::string element = c.element + std::string(16 - c.element.size(), ' ');
+  rec.replace(0, 8, keyword);
+  rec.replace(8, 16, element);
+  std::memcpy(rec.data() + 24, c.fields.data(), 20);
+  rec.replace(44, 16, element);
+  ops.insert(static_cast<std::size_t>(c.at - 1) * 128, rec);
+  ++last;
+  std::memcpy(ops.data(), &last, 4);
+  dir.write(model + ".ops", ops);
+
+  const auto q = run_program(QUAV_EXE, {}, dir.path().string());
+  ASSERT_TRUE(q.finished);
+  EXPECT_EQ(q.exit_status, 0);
+  const std::string warning = std::string(" ** attention: erreur de continuite des volumes de") +
+                              c.percent + " % des apports, soit";
+  const auto err = lines_of(dir.read("quav.err"));
+  ASSERT_EQ(err.size(), 2u) << dir.read("quav.err");
+  EXPECT_EQ(err[0], "    0");
+  EXPECT_EQ(err[1].rfind(warning, 0), 0u) << err[1];
+  EXPECT_NE(err[1].find(" m3 : superieure a 1 %, resultats a verifier (voir quav.log)"), std::string::npos);
+  EXPECT_NE(dir.read(model + ".out").find(err[1] + "\r\n"), std::string::npos);
+  EXPECT_TRUE(dir.exists(model + ".sor"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, ChainContinuity,
+    testing::Values(ContinuityCase{"OutletSavedTwice", 9, "SAVE", "AVAL", {1, 0, 10, 0, 0}, " -100.001"},
+                    ContinuityCase{"RegisterAddedIntoItself", 3, "SOM", "", {1, 1, 1, 0, 0}, "  -34.274"}),
+    [](const testing::TestParamInfo<ContinuityCase>& p) { return std::string(p.param.name); });
+
+// Inputs of the routing engine that ran in silence, each damaged in a sample
+// that runs whole otherwise: before ruxenta (the model files it hands on) or
+// after it (the command file it wrote). ruxenta succeeds; quav stops with its
+// message and leaves no result file.
+struct RoutingDamage {
+  const char* name;
+  const char* sample;
+  bool after_ruxenta;
+  std::function<void(const TestFolder&, const std::string&)> apply;
+  const char* message;  // what quav's log must hold
+};
+
+void PrintTo(const RoutingDamage& d, std::ostream* os) { *os << d.name; }
+
+class ChainDamagedRoutingInputs : public ::testing::TestWithParam<RoutingDamage> {};
+
+TEST_P(ChainDamagedRoutingInputs, QuavStopsWithItsMessageAndLeavesNoResults) {
+  const RoutingDamage& d = GetParam();
+  TestFolder dir;
+  copy_sample(dir, d.sample);
+  const std::string model = model_of(dir.path());
+  if (!d.after_ruxenta) d.apply(dir, model);
+  const auto rux = run_program(RUXENTA_EXE, {}, dir.path().string());
+  ASSERT_TRUE(rux.finished);
+  ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n") << dir.read("ruxenta.log");
+  if (d.after_ruxenta) d.apply(dir, model);
+  const auto q = run_program(QUAV_EXE, {}, dir.path().string());
+  ASSERT_TRUE(q.finished);
+  EXPECT_EQ(q.exit_status, 1);
+  EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+  EXPECT_NE(dir.read("quav.log").find(d.message), std::string::npos) << dir.read("quav.log");
+  for (const char* ext : {".sor", ".deb", ".ext", ".res"})
+    EXPECT_FALSE(dir.exists(model + ext)) << ext;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, ChainDamagedRoutingInputs,
+    testing::Values(
+        // The basin's second point: level 56.5 m, a plan area of -1500 m2.
+        RoutingDamage{"BasinAreaNegative", "diversion-basin", false,
+                      element_value("BASSIN", 14, -1500.0f),
+                      " ** erreur: surface negative dans la table de la retenue : BASSIN\r\n"
+                      "    point  2 : surface = -0.1500E+04"},
+        RoutingDamage{"CalculationOptionBelowOne", "diversion-basin", true,
+                      file_text(".cmd", "*OPTION_C\r\n    1", "*OPTION_C\r\n    0"),
+                      "OPTION_C  option de calcul incorrecte :           0"},
+        // The injections cut in the middle of their last line: "240." and
+        // no discharge.
+        RoutingDamage{"InjectionsCutInTheirLastLine", "diversion-basin", true,
+                      [](const TestFolder& dir, const std::string& model) {
+                        const std::string app = dir.read(model + ".APP");
+                        dir.write(model + ".APP", app.substr(0, app.size() - 8));
+                      },
+                      " ** erreur: derniere ligne coupee dans le fichier hydrologique "
+                      "Projet_Prairie.app\r\n    hydrogramme HY_AMONT, ligne : '      240.    '"}),
+    [](const testing::TestParamInfo<RoutingDamage>& p) { return std::string(p.param.name); });
 
 } // namespace
 } // namespace ombreval::chain

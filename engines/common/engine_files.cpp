@@ -98,6 +98,7 @@ bool TextReader::next_line(std::string_view& line) {
   const std::size_t end = lf == std::string::npos ? content_.size() : lf + 1;
   const std::size_t size = end - next_;
   line = std::string_view(content_.data() + next_, lf == std::string::npos ? size : size - 1);
+  line_ended_ = lf != std::string::npos;
   next_ = end;
   bytes_read_ += size;
   position_ += size;

@@ -46,6 +46,10 @@ public:
   std::uint64_t position() const { return position_; }
   void seek(std::uint64_t offset);
   std::size_t bytes_read() const { return bytes_read_; }
+  // False when the line just read is the last of the file and lacks its line
+  // end: every line the system writes ends with one, so a file cut in the
+  // middle of its last line shows it here.
+  bool line_ended() const { return line_ended_; }
 
 private:
   static constexpr std::size_t block_size = 1 << 16;
@@ -62,6 +66,7 @@ private:
   std::string content_;  // the whole file, or the current blocks
   std::size_t next_ = 0;  // the next line's first byte in content_
   bool at_end_ = false;   // nothing more to read from the file
+  bool line_ended_ = true;
 };
 
 // Sequential text output, CR LF after every line. Lines gather in a buffer of

@@ -231,6 +231,7 @@ void EngineRun::run_files_open() {
   const int u = open_text_write(err);
   error_count = 1;
   on<TextWriter>(u).line(format_integer(error_count, 5));
+  for (const auto& line : verdict_warnings_) on<TextWriter>(u).line(line);
   clsdev(u);
   error_count = 0;
   // The log is emptied at every start and stays open on its unit to the end.
@@ -241,6 +242,7 @@ void EngineRun::run_files_close() {
   if (error_count > 0) console_free_line(" ** stop - erreurs detectees dans les donnees **");
   const int u = open_text_write(profile_.program + ".err");
   on<TextWriter>(u).line(format_integer(error_count, 5));
+  for (const auto& line : verdict_warnings_) on<TextWriter>(u).line(line);
   clsdev(u);
   if (log_unit_ != 0) clsdev(log_unit_);
 }

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ombreval::engines {
 
@@ -122,6 +123,10 @@ public:
   // that fails never leaves the results of an earlier run looking valid.
   void remove_outputs(std::string_view identifier,
                       std::initializer_list<std::string_view> extensions);
+  // A warning that the run's verdict carries: written into the error file
+  // after the count, which stays the first number, so the run still
+  // succeeds. For a result the engineer should not take on trust.
+  void warn_in_verdict(std::string line) { verdict_warnings_.push_back(std::move(line)); }
   [[noreturn]] void stop_on_error();
   // Writes the buffer's lines to the console up to the first blank one, then
   // blanks the buffer.
@@ -165,6 +170,7 @@ private:
   std::array<std::unique_ptr<UnitFile>, unit_count + 1> files_;
   std::array<std::string, msg_lines> msg_buffer_;
   int log_unit_ = 0;
+  std::vector<std::string> verdict_warnings_;
 };
 
 // -- string routines ---------------------------------------------------------

@@ -313,6 +313,9 @@ std::string format_integer(std::int64_t v, int width) { return Record().integer(
 std::string format_fixed(double v, int width, int decimals) {
   return Record().fixed(v, width, decimals).take();
 }
+bool fits_fixed(double v, int width, int decimals) {
+  return format_fixed(v, width, decimals).find('*') == std::string::npos;
+}
 std::string format_exponent(double v, int width, int digits) {
   return Record().exponent(v, width, digits).take();
 }

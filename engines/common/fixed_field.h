@@ -52,6 +52,9 @@ template <int Width, int Decimals> void append_fixed(std::string& out, double v)
 std::string format_integer(std::int64_t v, int width);
 std::string format_fixed(double v, int width, int decimals);
 std::string format_exponent(double v, int width, int digits);
+// False when Record::fixed would fill the field with '*': the value (or its
+// sign) does not fit in `width` columns with `decimals` decimals.
+bool fits_fixed(double v, int width, int decimals);
 
 // The field of `width` columns starting at column `start` (1-based). The end of
 // the line is the end of the field: what lies beyond it reads as blanks.

@@ -115,6 +115,18 @@ inline ProgramResult run_program(const std::string& program, const std::vector<s
   return result;
 }
 
+// The first line of an error file, with its line end: the verdict. A run
+// that succeeds with a warning (a continuity error above 1 %) writes it on
+// the lines after.
+inline std::string verdict_line(const std::string& err_bytes) {
+  const auto end = err_bytes.find('\n');
+  return end == std::string::npos ? err_bytes : err_bytes.substr(0, end + 1);
+}
+
+// The warning a run's error file holds after its verdict when the volumes are
+// out by more than 1 %.
+inline const std::string continuity_warning = " ** attention: erreur de continuite des volumes de";
+
 // The exit status an engine ends with for the error file it left (its bytes):
 // 0 when the first number is below 1, else 1 (an empty file included).
 inline int status_for_verdict(const std::string& err_bytes) {

@@ -13,6 +13,7 @@
 #include "basin.h"
 #include "element_data.h"
 #include "hydrographs.h"
+#include "messages.h"
 #include "operations.h"
 #include "results.h"
 #include "routing_run.h"
@@ -60,6 +61,19 @@ std::string_view table_fault_text(BasinTableFault fault) {
 
 // The height range and the volume divide the routing: a table without them
 // stops the run, naming the element.
+// A plan area below 0 is a slip in the data, not an empty basin: refused
+// with the point and the value rather than taken as 0. In binary data the
+// points beyond a table's count come with their level and their area below 0
+// (the front end writes -999 in both); those are cleared and padded, as the
+// element data are meant to be read.
+void refuse_negative_areas(RoutingRun& run, const TableValues& levels, const TableValues& areas,
+                           std::string_view name, bool binary) {
+  for (std::size_t j = 0; j < areas.size(); ++j)
+    if (areas[j] < 0.0f && !(binary && levels[j] < 0.0f))
+      messages::stop(run, messages::negative_basin_area(name, static_cast<int>(j) + 1,
+                                                        static_cast<double>(areas[j])));
+}
+
 void check_table(RoutingRun& run, const BasinTable& table, std::string_view name) {
   const BasinTableFault fault = basin_table_fault(table);
   if (fault != BasinTableFault::none) element_error(run, table_fault_text(fault), name);
@@ -198,6 +212,7 @@ SeriesData series_text(RoutingRun& run, const Operation& op, std::string_view ke
   dat_lookup(run, keyword, keyword, id);
   const TableValues z = ten_values(run, name);
   const TableValues s = ten_values(run, name);
+  refuse_negative_areas(run, z, s, name, false);
   SeriesData data{basin_table(z, s), {}};
   const std::string rec = next_record(run, name);
   for (int k = 0; k < count; ++k)
@@ -217,6 +232,7 @@ void elem_rs(RoutingRun& run, Operation& op) {
     TableValues s = values_at(rec, 48);
     data.values = {rec.get_f32(0), rec.get_f32(4), 0.0f};
     require_finite(run, data.values, name);
+    refuse_negative_areas(run, z, s, name, true);
     clear_negative(z);
     clear_negative(s);
     data.table = basin_table(z, s);
@@ -328,6 +344,7 @@ void rsp(RoutingRun& run, Operation& op) {
     laws.qd = values_at(rec, 124);
     for (const TableValues* v : {&z, &s, &laws.qf, &laws.qd}) require_finite(run, *v, name);
     require_finite(run, std::span(&z0, 1), name);
+    refuse_negative_areas(run, z, s, name, true);
     for (TableValues* v : {&z, &s, &laws.qf, &laws.qd}) clear_negative(*v);
     // Both laws are read at the basin's own levels.
     laws.hf = z;
@@ -342,6 +359,7 @@ void rsp(RoutingRun& run, Operation& op) {
     laws.hd = ten_values(run, name);
     laws.qd = ten_values(run, name);
     z0 = real_field(run, next_record(run, name), 1, 10, name);
+    refuse_negative_areas(run, z, s, name, false);
   }
   const BasinTable t = basin_table(z, s);
   pad_table(laws.hf, laws.qf);

@@ -1,9 +1,12 @@
 #include "element_data.h"
 
+#include "messages.h"
 #include "routing_run.h"
 
 #include "fixed_field.h"
 #include "list_reader.h"
+
+#include <unordered_map>
 
 namespace ombreval::routing {
 
@@ -165,6 +168,17 @@ void li1_index_load(RoutingRun& run) {
     engines::upcase(e.identifier, identifier_width);
     seen[static_cast<std::size_t>(index - 1)] = true;
     entries[static_cast<std::size_t>(index - 1)] = std::move(e);
+  }
+  // One name per element of a kind, as the front end keeps them: a second
+  // would never be found, and its results would stand under the first's name.
+  std::unordered_map<std::string, int> first_of;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ElementEntry& e = entries[i];
+    const auto [at, fresh] =
+        first_of.emplace(std::to_string(e.kind) + ":" + e.identifier, static_cast<int>(i) + 1);
+    if (!fresh)
+      messages::stop(run, messages::duplicate_element(e.identifier, e.kind, at->second,
+                                                      static_cast<int>(i) + 1));
   }
   run.element_index.assign(std::move(entries));
 }

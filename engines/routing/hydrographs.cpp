@@ -1,5 +1,6 @@
 #include "hydrographs.h"
 
+#include "messages.h"
 #include "routing_run.h"
 
 #include "fixed_field.h"
@@ -205,6 +206,11 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
     // Value records before the first name record of a file belong to no
     // hydrograph and are dropped.
     if (!pending) continue;
+    // Every record written has its time and its discharge whole, 20 columns,
+    // and a line end: a last line that stops short of them is a file cut in
+    // the middle, whose discharge would be read from what is left of it.
+    if (!in.line_ended() && engines::trim_right(line).size() < 2 * 10)
+      messages::stop(run, messages::cut_last_line(engines::trim_right(file_name), pending->name, line));
     if (pending->times.size() + 1 > static_cast<std::size_t>(RoutingRun::NPTS)) {
       run.log(Record()
                   .text(" ERREUR DANS SP SHYDR:NOMBRE TOTAL DE POINTS DS CHAQUE ")

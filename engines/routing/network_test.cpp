@@ -143,7 +143,9 @@ TEST(RoutingNetwork, TextAndBinaryInputsGiveTheSameSavedHydrographsAndTables) {
   TestFolder text;
   copy_fixture(text, "network");
   quav(text);
-  EXPECT_EQ(text.read("quav.err"), "    0\r\n") << text.read("quav.log");
+  EXPECT_EQ(engines::testing_support::verdict_line(text.read("quav.err")), "    0\r\n") << text.read("quav.log");
+  // The network does not keep its volumes: the run says so after its verdict.
+  EXPECT_NE(text.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
   EXPECT_EQ(text.read("NET.deb"), expected_deb);
   EXPECT_EQ(text.read("NET.ext"), expected_ext);
   EXPECT_EQ(text.read("NET.sor"), expected_sor);
@@ -151,7 +153,9 @@ TEST(RoutingNetwork, TextAndBinaryInputsGiveTheSameSavedHydrographsAndTables) {
   TestFolder binary;
   make_binary(binary);
   quav(binary);
-  EXPECT_EQ(binary.read("quav.err"), "    0\r\n") << binary.read("quav.log");
+  EXPECT_EQ(engines::testing_support::verdict_line(binary.read("quav.err")), "    0\r\n") << binary.read("quav.log");
+  // The network does not keep its volumes: the run says so after its verdict.
+  EXPECT_NE(binary.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
   for (const char* ext : {".deb", ".ext", ".sor"})
     EXPECT_EQ(binary.read(std::string("NET") + ext), text.read(std::string("NET") + ext)) << ext;
 }
@@ -272,6 +276,12 @@ std::string many_points(int n) {
   return s;
 }
 
+// The text padded with blanks to 199 999 characters, then an "x".
+std::string line_of_200000(std::string text) {
+  text.resize(199999, ' ');
+  return text + "x";
+}
+
 std::string ops_with(const std::string& line) {
   return crlf({"AP      BV1             0 2", line, "END"});
 }
@@ -280,15 +290,43 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RoutingNetworkFailure,
     testing::Values(
         FailureCase{"UnknownKeyword", "net.ops", ops_with("XYZ     A               1 2"),
-                    "  MOT CLE NON RECONNU:  XYZ     \r\n"},
+                    "  MOT CLE NON RECONNU:  XYZ     \r\n"
+                    "    fichier net.ops, ligne     2 : mot lu 'XYZ'\r\n"},
         FailureCase{"EndInMixedCase", "net.ops", ops_with("End"),
-                    "  MOT CLE NON RECONNU:  END     \r\n"},
+                    "  MOT CLE NON RECONNU:  END     \r\n"
+                    "    fichier net.ops, ligne     2 : mot lu 'END'\r\n"},
+        // Fields without a keyword: nothing to name but the line.
+        FailureCase{"NoKeyword", "net.ops", ops_with("                        1 2"),
+                    "  MOT CLE NON RECONNU:          \r\n"
+                    "    fichier net.ops, ligne     2 : aucun mot cle en colonnes 1 a 8\r\n"},
         FailureCase{"TextInAnIntegerField", "net.ops", ops_with("SAVE                    2 0 3 'A'"),
-                    " ***ERREUR DE SYNTAXE\r\n"},
+                    " ***ERREUR DE SYNTAXE\r\n"
+                    "    fichier net.ops, ligne     2, operation SAVE\r\n"
+                    "    champ 4 : ''A'' n est ni un entier ni une reference I1 a I5\r\n"
+                    "    ligne lue : 'SAVE                    2 0 3 'A''\r\n"},
         FailureCase{"FieldNumberSixteen", "net.ops", ops_with("TRNS    T               16:1"),
-                    " ***ERREUR DE SYNTAXE\r\n"},
+                    " ***ERREUR DE SYNTAXE\r\n"
+                    "    fichier net.ops, ligne     2, operation TRNS T\r\n"
+                    "    numero de champ incorrect : '16:' (1 a 15)\r\n"
+                    "    ligne lue : 'TRNS    T               16:1'\r\n"},
+        // A register beyond the integers, on a line of 200 000 characters:
+        // the cause, the place and the part of the line that is read.
+        FailureCase{"RegisterBeyondIntegersOnAVeryLongLine", "net.ops",
+                    ops_with(line_of_200000("AP      BV2             0 99999999999")),
+                    " ***ERREUR DE SYNTAXE\r\n"
+                    "    fichier net.ops, ligne     2, operation AP BV2\r\n"
+                    "    champ 2 : '99999999999' depasse les entiers (registre ou code de "
+                    "-2147483648 a 2147483647)\r\n"
+                    "    ligne lue : 'AP      BV2             0 99999999999' (ligne de 200000 caracteres : "
+                    "seules les 78 premieres colonnes sont lues)\r\n"},
         FailureCase{"NoEndLine", "net.ops", crlf({"AP      BV1             0 2"}),
-                    " ** erreur: fichier des operations sans ligne END\r\n"},
+                    " ** erreur: fichier des operations sans ligne END\r\n"
+                    "    fichier net.ops lu jusqu a sa fin : sa derniere ligne doit etre END\r\n"},
+        // Lines of blanks hold no operation: a file that ends with them and
+        // without END is read to its end.
+        FailureCase{"NoEndLineButBlankLines", "net.ops", crlf({"AP      BV1             0 2", "", "   "}),
+                    " ** erreur: fichier des operations sans ligne END\r\n"
+                    "    fichier net.ops lu jusqu a sa fin : sa derniere ligne doit etre END\r\n"},
         FailureCase{"HydrographNotFound", "net.ops", ops_with("AP      NOPE            0 3"),
                     " ERREUR:IL N EXISTE PAS,DANS LES FICHIERS EXTERNES ,D IDENTIFICATEUR NOMME: "
                     "NOPE            \r\n"},
@@ -379,7 +417,10 @@ TEST(RoutingNetwork, HydrographsNoOperationTakesUpAreNamed) {
     copy_fixture(dir, "network");
     dir.write("net.ops", c.ops);
     quav(dir);
-    EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    EXPECT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n") << dir.read("quav.log");
+    // A hydrograph lost passes 1 % too: the run says so after its verdict.
+    EXPECT_EQ(dir.read("quav.err").find(engines::testing_support::continuity_warning) != std::string::npos,
+              c.lost);
     const std::string log = dir.read("quav.log");
     EXPECT_NE(log.find(unused), std::string::npos) << log;
     EXPECT_EQ(log.find(over) != std::string::npos, c.lost) << log;

@@ -1,6 +1,7 @@
 #include "operations.h"
 
 #include "element_routines.h"
+#include "messages.h"
 #include "routing_run.h"
 
 #include "fixed_field.h"
@@ -84,8 +85,7 @@ void elem_dispatch(RoutingRun& run) {
     run.ledger.end_operation();
     return;
   }
-  run.log("  MOT CLE NON RECONNU:  " + op.keyword);
-  run.stop_on_error();
+  messages::stop(run, messages::unknown_keyword(op.keyword, run.operation_place));
 }
 
 namespace {
@@ -132,6 +132,7 @@ void read_binary(RoutingRun& run) {
       run.stop_on_error();
     }
     next_operation(run);
+    run.operation_place = messages::operation_place(run.ops_name, "enregistrement", r);
     Operation& op = run.operation;
     op.keyword = rec.get_text(0, Operation::keyword_width);
     op.identifier = rec.get_text(8, Operation::identifier_width);
@@ -144,14 +145,23 @@ void read_binary(RoutingRun& run) {
 
 // -- text operations ------------------------------------------------------------------
 
-[[noreturn]] void syntax_error(RoutingRun& run) {
-  run.log(" ***ERREUR DE SYNTAXE");
-  run.stop_on_error();
+// Where a text operation is being read, for its syntax errors: the file and
+// line, the operation (keyword and identifier) and the line itself.
+struct TextPlace {
+  RoutingRun& run;
+  TextReader& in;
+  int line_number = 0;
+  std::string operation;
+  std::string line;  // as read, whole
+  std::string place() const { return messages::operation_place(run.ops_name, "ligne", line_number); }
+};
+
+[[noreturn]] void syntax_error(const TextPlace& at, const std::string& why) {
+  messages::stop(at.run, messages::syntax_error(at.place(), at.operation, why, at.line, at.line.size()));
 }
 
 [[noreturn]] void missing_end(RoutingRun& run) {
-  run.log(" ** erreur: fichier des operations sans ligne END");
-  run.stop_on_error();
+  messages::stop(run, messages::missing_end(run.ops_name));
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -161,7 +171,8 @@ using FieldTexts = std::array<std::string, 16>;
 
 // Scans the fields of an operation from column 25 of `rec` on, going on to
 // the next lines where a "&" asks for it.
-FieldTexts scan_fields(RoutingRun& run, TextReader& in, std::string rec) {
+FieldTexts scan_fields(TextPlace& at, std::string rec) {
+  RoutingRun& run = at.run;
   FieldTexts fields;
   int counter = 0;       // number of the last field started
   int current = 0;       // field receiving characters
@@ -177,7 +188,9 @@ FieldTexts scan_fields(RoutingRun& run, TextReader& in, std::string rec) {
       // The rest of the line is ignored; the scan goes on at column 1 of the
       // next line, the character before "&" standing before it.
       std::string line;
-      if (!in.next_line(line)) missing_end(run);
+      if (!at.in.next_line(line)) missing_end(run);
+      ++at.line_number;
+      at.line = line;
       rec = engines::pad_record(line, ops_line_width);
       pos = 0;
       continue;
@@ -193,16 +206,19 @@ FieldTexts scan_fields(RoutingRun& run, TextReader& in, std::string rec) {
       int number = counter + 1;
       std::size_t skip = 0;
       if (pos + 1 < rec.size() && rec[pos + 1] == ':') {
-        if (c < '1' || c > '9') syntax_error(run);
+        if (c < '1' || c > '9')
+          syntax_error(at, "numero de champ incorrect : '" + rec.substr(pos, 2) + "' (1 a 15)");
         number = c - '0';
         skip = 2;
       } else if (pos + 2 < rec.size() && rec[pos + 2] == ':') {
-        if (!is_digit(c) || !is_digit(rec[pos + 1])) syntax_error(run);
+        if (!is_digit(c) || !is_digit(rec[pos + 1]))
+          syntax_error(at, "numero de champ incorrect : '" + rec.substr(pos, 3) + "' (1 a 15)");
         number = (c - '0') * 10 + (rec[pos + 1] - '0');
-        if (number < 10 || number > 15) syntax_error(run);
+        if (number < 10 || number > 15)
+          syntax_error(at, "numero de champ incorrect : '" + rec.substr(pos, 3) + "' (1 a 15)");
         skip = 3;
       }
-      if (number > 15) syntax_error(run);
+      if (number > 15) syntax_error(at, "plus de 15 champs dans l operation");
       counter = current = number;
       fields[static_cast<std::size_t>(current)].clear();
       fresh = true;
@@ -212,10 +228,11 @@ FieldTexts scan_fields(RoutingRun& run, TextReader& in, std::string rec) {
         continue;
       }
     }
-    if (current == 0) syntax_error(run);
+    if (current == 0) syntax_error(at, "caractere hors d un champ");
     auto& f = fields[static_cast<std::size_t>(current)];
     f.push_back(c);
-    if (f.size() > Operation::text_width) syntax_error(run);
+    if (f.size() > Operation::text_width)
+      syntax_error(at, "champ " + std::to_string(current) + " de plus de 40 caracteres : '" + f + "...'");
     // A text field that starts with an apostrophe keeps its blanks up to the
     // next apostrophe.
     if (c == '\'') {
@@ -241,9 +258,13 @@ int reference_to(const std::string& s, char letter) {
   return 0;
 }
 
-void convert_fields(RoutingRun& run, const FieldTexts& fields) {
+void convert_fields(const TextPlace& at, const FieldTexts& fields) {
+  RoutingRun& run = at.run;
   Operation& op = run.operation;
   const Operation& previous = run.previous_operation;
+  const auto unreadable = [&](int n, const std::string& s, std::string_view what) {
+    syntax_error(at, "champ " + std::to_string(n) + " : '" + s + "' " + std::string(what));
+  };
   for (int n = 1; n <= 15; ++n) {
     const std::string& s = fields[static_cast<std::size_t>(n)];
     if (s.empty()) continue;
@@ -251,23 +272,26 @@ void convert_fields(RoutingRun& run, const FieldTexts& fields) {
     if (n <= 5) {
       if (starts_number(s)) {
         const auto v = engines::read_integer(first10);
-        if (!v || *v < INT32_MIN || *v > INT32_MAX) syntax_error(run);
+        if (!v) unreadable(n, s, "n est pas un entier lisible (registre ou code)");
+        if (*v < INT32_MIN || *v > INT32_MAX)
+          unreadable(n, s, "depasse les entiers (registre ou code de -2147483648 a 2147483647)");
         op.integer(n) = static_cast<std::int32_t>(*v);
       } else if (const int k = reference_to(s, 'I')) {
         op.integer(n) = previous.integer(k);
       } else {
-        syntax_error(run);
+        unreadable(n, s, "n est ni un entier ni une reference I1 a I5");
       }
     } else if (n <= 10) {
       if (starts_number(s)) {
         const auto v = engines::read_real(first10);
-        if (!v || std::fabs(*v) > static_cast<double>(std::numeric_limits<float>::max()))
-          syntax_error(run);
+        if (!v) unreadable(n, s, "n est pas un reel lisible");
+        if (std::fabs(*v) > static_cast<double>(std::numeric_limits<float>::max()))
+          unreadable(n, s, "depasse les reels de simple precision");
         op.real(n) = static_cast<float>(*v);
       } else if (const int k = reference_to(s, 'R')) {
         op.real(n) = previous.real(5 + k);
       } else {
-        syntax_error(run);
+        unreadable(n, s, "n est ni un reel ni une reference R1 a R5");
       }
     } else {
       if (s.front() == '\'') {
@@ -278,7 +302,7 @@ void convert_fields(RoutingRun& run, const FieldTexts& fields) {
       } else if (const int k = reference_to(s, 'C')) {
         op.text(n) = previous.text(10 + k);
       } else {
-        syntax_error(run);
+        unreadable(n, s, "n est ni un texte entre apostrophes ni une reference C1 a C5");
       }
     }
   }
@@ -286,8 +310,10 @@ void convert_fields(RoutingRun& run, const FieldTexts& fields) {
 
 void read_text(RoutingRun& run) {
   auto& in = run.on<TextReader>(run.ops_unit);
+  TextPlace at{run, in, 0, {}, {}};
   std::string line;
   while (in.next_line(line)) {
+    ++at.line_number;
     const std::string rec = engines::pad_record(line, ops_line_width);
     auto& out = run.listing();
     out.empty_lines(3);
@@ -295,15 +321,22 @@ void read_text(RoutingRun& run) {
     out.line(rec);
     if (run.mode != 2) run.console_free_line(rec);
     if (rec[0] == '$') continue;
+    // A line of blanks holds no operation: the file goes on to its END line.
+    if (engines::trim_right(rec).empty()) continue;
     const std::string keyword = engines::pad_record(packed(rec.substr(0, 8)), 8);
     if (keyword == "END     " || keyword == "end     ") return;
     const std::string identifier =
         engines::pad_record(packed(rec.substr(8, 16)), Operation::identifier_width);
-    const FieldTexts fields = scan_fields(run, in, rec);
+    at.operation = std::string(engines::trim_right(keyword)) + " " +
+                   std::string(engines::trim_right(identifier));
+    at.line = line;
+    const int first_line = at.line_number;
+    const FieldTexts fields = scan_fields(at, rec);
     next_operation(run);
     run.operation.keyword = keyword;
     run.operation.identifier = identifier;
-    convert_fields(run, fields);
+    convert_fields(at, fields);
+    run.operation_place = messages::operation_place(run.ops_name, "ligne", first_line);
     elem_dispatch(run);
   }
   missing_end(run);

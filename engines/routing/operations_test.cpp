@@ -127,24 +127,56 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const testing::TestParamInfo<FieldCase>& p) { return std::string(p.param.name); });
 
-class TextOperationSyntax : public testing::TestWithParam<std::string> {};
+// The fields of a TRNS operation that cannot be read, and why: the message
+// names the file, the line, the operation, the cause and the line read.
+struct SyntaxCase {
+  std::string fields;
+  std::string why;
+};
 
-TEST_P(TextOperationSyntax, IsAFatalError) {
+void PrintTo(const SyntaxCase& c, std::ostream* os) { *os << c.fields; }
+
+class TextOperationSyntax : public testing::TestWithParam<SyntaxCase> {};
+
+TEST_P(TextOperationSyntax, IsAFatalErrorNamingItsPlaceAndCause) {
+  const SyntaxCase& c = GetParam();
   TestFolder dir;
-  dir.write("net.ops", crlf({op("TRNS", "T", GetParam()), "END"}));
+  dir.write("net.ops", crlf({"$ an operation below", op("TRNS", "T", c.fields), "END"}));
   {
     TestRun t(dir);
     t.run.mode = 0;
     t.run.ops_unit = t.run.open_text_read("net.ops");
+    t.run.ops_name = "net.ops";
     EXPECT_THROW(ops_read(t.run), FatalStop);
   }
-  EXPECT_EQ(dir.read("quav.log"), " ***ERREUR DE SYNTAXE\r\n");
+  EXPECT_EQ(dir.read("quav.log"), crlf({" ***ERREUR DE SYNTAXE",
+                                         "    fichier net.ops, ligne     2, operation TRNS T",
+                                         "    " + c.why,
+                                         "    ligne lue : '" + op("TRNS", "T", c.fields) + "'"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TextOperationSyntax,
-                         testing::Values("0:1", "16:1", "x:1", "15:'A' 1", "1.5", "3:'A B'",
-                                         "IS1", "6:RS1", "11:CS1", "11:NAME", "6:abc",
-                                         "11:" + long_text + "Y", "99999999999"));
+const std::string not_an_integer = " n est ni un entier ni une reference I1 a I5";
+const std::string not_a_real = " n est ni un reel ni une reference R1 a R5";
+const std::string not_a_text = " n est ni un texte entre apostrophes ni une reference C1 a C5";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextOperationSyntax,
+    testing::Values(SyntaxCase{"0:1", "numero de champ incorrect : '0:' (1 a 15)"},
+                    SyntaxCase{"16:1", "numero de champ incorrect : '16:' (1 a 15)"},
+                    SyntaxCase{"x:1", "numero de champ incorrect : 'x:' (1 a 15)"},
+                    SyntaxCase{"15:'A' 1", "plus de 15 champs dans l operation"},
+                    SyntaxCase{"1.5", "champ 1 : '1.5' n est pas un entier lisible (registre ou code)"},
+                    SyntaxCase{"3:'A B'", "champ 3 : ''A'" + not_an_integer},
+                    SyntaxCase{"IS1", "champ 1 : 'IS1'" + not_an_integer},
+                    SyntaxCase{"6:RS1", "champ 6 : 'RS1'" + not_a_real},
+                    SyntaxCase{"11:CS1", "champ 11 : 'CS1'" + not_a_text},
+                    SyntaxCase{"11:NAME", "champ 11 : 'NAME'" + not_a_text},
+                    SyntaxCase{"6:abc", "champ 6 : 'abc'" + not_a_real},
+                    SyntaxCase{"11:" + long_text + "Y",
+                               "champ 11 de plus de 40 caracteres : '" + long_text.substr(0, 40) + "'...'"},
+                    SyntaxCase{"99999999999",
+                               "champ 1 : '99999999999' depasse les entiers (registre ou code de "
+                               "-2147483648 a 2147483647)"}));
 
 } // namespace
 } // namespace ombreval::routing

@@ -1,5 +1,7 @@
 #include "results.h"
 
+#include "messages.h"
+
 #include "routing_run.h"
 
 #include "fixed_field.h"
@@ -236,6 +238,26 @@ struct Entry {
   float real(int k) const { return values.get_f32(4 * static_cast<std::size_t>(k)); }
 };
 
+// A table row being written: its record, and the first value that did not
+// fit its field (a field of '*' that no reader takes for a number).
+struct Row {
+  Record record;
+  std::optional<double> too_wide;
+  Row& blanks(int n) {
+    record.blanks(n);
+    return *this;
+  }
+  Row& text(std::string_view s) {
+    record.text(s);
+    return *this;
+  }
+  Row& fixed(double v, int width, int decimals) {
+    if (!too_wide && !engines::fits_fixed(v, width, decimals)) too_wide = v;
+    record.fixed(v, width, decimals);
+    return *this;
+  }
+};
+
 // One table: the kinds it lists (the first completely before the second),
 // its title, its heading block, the rows between two heading blocks and the
 // writer of a row.
@@ -244,20 +266,21 @@ struct Table {
   std::string_view title;
   std::span<const std::string_view> heading;
   int rows_per_page;
-  void (*row)(Record&, const Entry&);
+  void (*row)(Row&, const Entry&);
 };
 
 double d(float v) { return static_cast<double>(v); }
 
+
 // Collectors and channels grow when the upstream peak is above the reference
 // capacity; basins when the reference capacity is below the required one.
-void collector_diagnostic_row(Record& r, const Entry& e) {
+void collector_diagnostic_row(Row& r, const Entry& e) {
   r.blanks(4).text(e.identifier);
   const int decimals[] = {3, 3, 0, 3, 3, 0, 0};
   for (int k = 0; k < 7; ++k) r.fixed(d(e.real(k)), 12, decimals[k]);
 }
 
-void collector_sizing_row(Record& r, const Entry& e) {
+void collector_sizing_row(Row& r, const Entry& e) {
   r.blanks(4).text(e.identifier).blanks(4);
   r.fixed(d(e.real(0)), 12, 3).fixed(d(e.real(1)), 12, 0).fixed(d(e.real(2)), 12, 3);
   r.blanks(6).fixed(d(e.real(3)), 12, 3).blanks(7);
@@ -265,7 +288,7 @@ void collector_sizing_row(Record& r, const Entry& e) {
   else r.text("NON");
 }
 
-void channel_diagnostic_row(Record& r, const Entry& e) {
+void channel_diagnostic_row(Row& r, const Entry& e) {
   r.blanks(5).text(e.identifier);
   const int decimals[] = {3, 3, 0, 3, 3, 0};
   for (int k = 0; k < 6; ++k) {
@@ -274,7 +297,7 @@ void channel_diagnostic_row(Record& r, const Entry& e) {
   }
 }
 
-void channel_sizing_row(Record& r, const Entry& e) {
+void channel_sizing_row(Row& r, const Entry& e) {
   r.blanks(4).text(e.identifier).blanks(6);
   r.fixed(d(e.real(0)), 11, 3).blanks(1).fixed(d(e.real(1)), 11, 0).blanks(1);
   r.fixed(d(e.real(2)), 11, 3).blanks(6).fixed(d(e.real(3)), 11, 2).blanks(9);
@@ -282,7 +305,7 @@ void channel_sizing_row(Record& r, const Entry& e) {
   else r.text("NON");
 }
 
-void diversion_row(Record& r, const Entry& e) {
+void diversion_row(Row& r, const Entry& e) {
   // Record: the number of branches, then base, peaks, volume downstream, the
   // three branch peaks and the three branch volumes.
   const auto value = [&](int k) { return d(e.values.get_f32(4 + 4 * static_cast<std::size_t>(k))); };
@@ -292,13 +315,13 @@ void diversion_row(Record& r, const Entry& e) {
   for (int b = 0; b < branches; ++b) r.fixed(value(4 + b), 12, 3).fixed(value(7 + b), 12, 0);
 }
 
-void basin_diagnostic_row(Record& r, const Entry& e) {
+void basin_diagnostic_row(Row& r, const Entry& e) {
   r.blanks(4).text(e.identifier);
   const int decimals[] = {3, 3, 0, 3, 0, 0, 3, 3, 0};
   for (int k = 0; k < 9; ++k) r.blanks(1).fixed(d(e.real(k)), 11, decimals[k]);
 }
 
-void basin_sizing_row(Record& r, const Entry& e) {
+void basin_sizing_row(Row& r, const Entry& e) {
   r.blanks(5).text(e.identifier).blanks(5);
   r.fixed(d(e.real(0)), 11, 3).blanks(1).fixed(d(e.real(1)), 11, 0).blanks(1);
   r.fixed(d(e.real(2)), 11, 3).blanks(1).fixed(d(e.real(3)), 11, 0).blanks(6);
@@ -306,7 +329,7 @@ void basin_sizing_row(Record& r, const Entry& e) {
   else r.text("NON");
 }
 
-void diversion_basin_diagnostic_row(Record& r, const Entry& e) {
+void diversion_basin_diagnostic_row(Row& r, const Entry& e) {
   r.blanks(4).text(e.identifier);
   r.blanks(2).fixed(d(e.real(0)), 10, 3).blanks(2).fixed(d(e.real(1)), 10, 3);
   r.blanks(2).fixed(d(e.real(2)), 10, 0).blanks(1).fixed(d(e.real(3)), 10, 3);
@@ -315,7 +338,7 @@ void diversion_basin_diagnostic_row(Record& r, const Entry& e) {
   for (int k = 4; k < 11; ++k) r.fixed(d(e.real(k)), 10, decimals[k - 4]);
 }
 
-void diversion_basin_sizing_row(Record& r, const Entry& e) {
+void diversion_basin_sizing_row(Row& r, const Entry& e) {
   r.blanks(5).text(e.identifier).blanks(5);
   r.fixed(d(e.real(0)), 11, 3).blanks(1).fixed(d(e.real(1)), 11, 0).blanks(1);
   r.fixed(d(e.real(2)), 11, 3).fixed(d(e.real(3)), 11, 3).blanks(3);
@@ -398,10 +421,13 @@ void write_table(RoutingRun& run, TextWriter& out, const Table& table,
         out.line(Record().blanks(10).text(table.title).str());
         for (std::string_view l : table.heading) out.line(l);
       }
-      Record r;
+      Row r;
       r.text("\"");
       table.row(r, e);
-      out.line(r.str());
+      if (r.too_wide)
+        messages::stop(run, messages::result_too_wide(e.identifier, "valeur du tableau", *r.too_wide,
+                                                      run.file_name(".sor")));
+      out.line(r.record.str());
       ++rows;
     }
   }
@@ -456,6 +482,13 @@ void synth_results(RoutingRun& run) {
   const auto line = [&](std::string_view label, float v) {
     out.line(Record().blanks(10).text(label).fixed(d(v), 12, 0).str());
   };
+  const float stored = run.volume_runoff - run.volume_outlets - run.volume_overflow;
+  const std::pair<std::string_view, float> totals[] = {
+      {"exutoires aval (m3)", run.volume_outlets}, {"pertes sur chaussee (m3)", run.volume_overflow},
+      {"stockage en fin de simulation (m3)", stored}, {"apports de ruissellement (m3)", run.volume_runoff}};
+  for (const auto& [label, v] : totals)
+    if (!engines::fits_fixed(d(v), 12, 0))
+      messages::stop(run, messages::result_too_wide("BILAN GLOBAL", label, d(v), run.file_name(".sor")));
   out.empty_lines(3);
   out.line(Record().blanks(10).text("**** BILAN GLOBAL DES VOLUMES RUISSELES ****").str());
   out.empty_lines(3);

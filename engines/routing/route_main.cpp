@@ -1,5 +1,7 @@
 #include "routing_run.h"
 
+#include "messages.h"
+
 #include "fixed_field.h"
 #include "list_reader.h"
 
@@ -205,6 +207,7 @@ void open_operations(RoutingRun& run) {
     const std::string name = name_record(run, "FOPS", name_width);
     if (!run.exists_in_folder(name)) file_missing(run, name);
     run.ops_unit = run.open_text_read(name);
+    run.ops_name = engines::trim_right(name);
     return;
   }
   run.fops_bin = true;
@@ -212,11 +215,14 @@ void open_operations(RoutingRun& run) {
   const std::string name = name_record(run, "FOPS_BIN", name_width);
   if (!run.exists_in_folder(name)) file_missing(run, name);
   run.ops_unit = run.open_direct(name, ops_record_size, DirectFile::Mode::read);
+  run.ops_name = engines::trim_right(name);
 }
 
 void read_option(RoutingRun& run) {
   require(run, "OPTION_C");
   run.option_c = integer_value(run, "OPTION_C");
+  // 1 diagnostic, any value above 1 sizing: below 1 names neither.
+  if (run.option_c < 1) messages::stop(run, messages::option_below_one(run.option_c));
   auto& out = run.listing();
   out.empty_lines(1);
   out.line(Record().blanks(10).text("option de calcul choisie: ").integer(run.option_c, 5).str());
@@ -332,6 +338,14 @@ void write_continuity(RoutingRun& run) {
               .fixed(percent, 9, 3)
               .text(" % des apports")
               .str());
+  // A restarted run begins with water held that it did not bring: its
+  // balance is no measure of the volumes kept, and no warning is given.
+  if (run.restart_flag <= 0 && std::fabs(percent) > messages::continuity_warning_percent) {
+    const std::string warning = messages::continuity_warning(error, percent);
+    out.line(warning);
+    out.empty_lines(1);
+    run.warn_in_verdict(warning);
+  }
   for (const auto& u : run.ledger.unused())
     run.log(" ** attention: hydrogramme ecrit par l operation " + u.label + " dans le registre " +
             std::to_string(u.reg) + " non utilise (ni lu, ni sauve, ni deverse a un exutoire)");

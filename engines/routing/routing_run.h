@@ -75,6 +75,10 @@ public:
   // The operation being run, and the fields of the one before it.
   Operation operation;
   Operation previous_operation;
+  // Where the current operation was read ("fichier net.ops, ligne     3"),
+  // for the messages about it; the operations file's name.
+  std::string operation_place;
+  std::string ops_name;
 
   // Units (0: not open).
   int cmd_unit = 0;

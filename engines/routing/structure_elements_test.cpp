@@ -128,7 +128,9 @@ TEST(StructureNetwork, EveryLawAndBasinKindGivesItsReckonedHydrographs) {
   TestFolder dir;
   copy_fixture(dir);
   quav(dir);
-  ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  ASSERT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n") << dir.read("quav.log");
+  // The network does not keep its volumes: the run says so after its verdict.
+  EXPECT_NE(dir.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
   const auto saved = saved_hydrographs(dir.read("STR.deb"), 0.0, 25);
   for (const auto& [name, values] : reckoned) {
     SCOPED_TRACE(name);
@@ -254,7 +256,9 @@ TEST(StructureNetwork, BinaryDataGiveTheReckonedHydrographs) {
   ops.push_back("END");
   dir.write("str.ops", crlf(ops));
   quav(dir);
-  ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  ASSERT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n") << dir.read("quav.log");
+  // The network does not keep its volumes: the run says so after its verdict.
+  EXPECT_NE(dir.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
   const auto saved = saved_hydrographs(dir.read("STR.deb"), 0.0, 25);
   ASSERT_EQ(saved.size(), 9u);
   for (const auto& [name, got] : saved) {
@@ -269,7 +273,9 @@ TEST(StructureNetwork, SaveThenRestartContinuesTheHydrographs) {
   binary_basins(first);
   first.write("STR.cmd", crlf(command("0.", {"", "*SAVE", "1", "60."})));
   quav(first);
-  ASSERT_EQ(first.read("quav.err"), "    0\r\n") << first.read("quav.log");
+  ASSERT_EQ(engines::testing_support::verdict_line(first.read("quav.err")), "    0\r\n") << first.read("quav.log");
+  // The network does not keep its volumes: the run says so after its verdict.
+  EXPECT_NE(first.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
   const auto whole = saved_hydrographs(first.read("STR.deb"), 0.0, 25);
   // The saved state: level, downstream and overflow discharges at 60 minutes.
   const std::string state = first.read("STR.ini");

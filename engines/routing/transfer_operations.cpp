@@ -1,6 +1,7 @@
 #include "transfer_operations.h"
 
 #include "hydrographs.h"
+#include "messages.h"
 #include "operations.h"
 #include "results.h"
 #include "routing_run.h"
@@ -232,6 +233,20 @@ void elem_save(RoutingRun& run, Operation& op) {
   }
   const std::string name = saved_hydrograph_name(op.text(11), code);
   const bool to_ext = code == 10;
+  // Every value written has 10 columns and 3 decimals: one too wide would be
+  // a row of '*' that no reader takes for a number.
+  if (!q.empty()) {
+    const auto [low, high] = std::minmax_element(q.begin(), q.end());
+    const float last = run.tini + static_cast<float>(q.size() - 1) * run.dt;
+    const std::pair<std::string_view, double> written[] = {
+        {"debit (m3/s)", static_cast<double>(*high)},
+        {"debit (m3/s)", static_cast<double>(*low)},
+        {"temps (mn)", static_cast<double>(last)},
+        {"temps (mn)", static_cast<double>(run.tini)}};
+    for (const auto& [column, v] : written)
+      if (!engines::fits_fixed(v, 10, 3))
+        messages::stop(run, messages::result_too_wide(name, column, v, run.file_name(".deb")));
+  }
   auto& deb = run.on<TextWriter>(run.deb_unit);
   deb.line(hydrograph_name_line(engines::trim_right(name)));
   if (to_ext) run.on<TextWriter>(run.ext_unit).line(hydrograph_name_line(name));

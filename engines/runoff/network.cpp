@@ -2,9 +2,12 @@
 
 #include "fixed_field.h"
 #include "list_reader.h"
+#include "messages.h"
 
 #include <initializer_list>
+#include <map>
 #include <span>
+#include <utility>
 
 namespace ombreval::runoff {
 
@@ -110,6 +113,28 @@ void load_elements(RunoffRun& run) {
                  " numero de noeud hors limites :" + engines::format_integer(e.upstream, 5) +
                      engines::format_integer(e.downstream, 5),
                  cp(" revoir la définition du reseau"), ""});
+  }
+
+  // One name per element of a kind, as the front end keeps them: two would
+  // give two result rows of one name, and the routing engine finds the first.
+  std::map<std::pair<int, std::string>, int> first_of;
+  for (int i = 1; i <= count; ++i) {
+    const Element& e = run.element(i);
+    const auto [at, fresh] = first_of.emplace(std::make_pair(e.type, e.name), i);
+    if (!fresh)
+      messages::stop(run, messages::duplicate_name(e.name, module_keyword(e.type), at->second, i));
+  }
+
+  // Every element has its data record: a file that is empty or cut would read
+  // as zeros for each element beyond its end.
+  if (run.li2_unit != 0) {
+    auto& li2 = run.on<DirectFile>(run.li2_unit);
+    const std::int64_t records = li2.record_count();
+    if (records < count) {
+      const int first = static_cast<int>(records) + 1;
+      messages::stop(run, messages::element_record_missing(first, run.element(first).name,
+                                                           run.li2_name, records, count));
+    }
   }
 }
 
@@ -347,15 +372,17 @@ void selem_search_node(RunoffRun& run, int& node) {
              cp(" anomalie détectée dans la structure du réseau"), cp(" revoir la structure du réseau")});
 }
 
-int select_indice(RunoffRun& run) {
+int select_indice(RunoffRun& run, int node) {
   for (int i = 1; i <= RunoffRun::index_pool_size; ++i) {
     if (!run.index_in_use[static_cast<std::size_t>(i)]) {
       run.index_in_use[static_cast<std::size_t>(i)] = true;
       return i;
     }
   }
-  fail(run, {cp(" erreur interne détectée dans routine select_indice"),
-             cp(" le nombre d'indices ouverts est supérieur à 100 "), ""});
+  const bool known = node >= 1 && node <= RunoffRun::max_nodes &&
+                     static_cast<std::size_t>(node) < run.nodes.size();
+  messages::stop(run, messages::too_many_open_branches(known ? run.node(node).label : std::string(),
+                                                       known ? node : 0, RunoffRun::index_pool_size));
 }
 
 void let_indice(RunoffRun& run, int index) {
@@ -436,7 +463,7 @@ void build_operations(RunoffRun& run) {
         ++run.error_count;
         run.stop_on_error();
       }
-      const int r = select_indice(run);
+      const int r = select_indice(run, current);
       ops_write(run, "AP", run.element(nd.one_node).name, 0, r, 0, 0, 0);
       nd.upstream_count = 1;
       nd.arrived = 1;
@@ -456,7 +483,7 @@ void build_operations(RunoffRun& run) {
       first_input = false;
     } else if (one && (one->type == type_hybv || one->type == type_hy)) {
       if (nd.slots[0] == 0) {
-        nd.slots[0] = select_indice(run);
+        nd.slots[0] = select_indice(run, current);
         ops_write(run, "AP", one->name, 0, nd.slots[0], 0, 0, 0);
       } else {
         ops_write(run, "AP", one->name, nd.slots[0], nd.slots[0], 0, 0, 0);
@@ -487,7 +514,7 @@ void build_operations(RunoffRun& run) {
       if (ref > 0) ++k;
     std::array<int, 4> regs{};
     regs[0] = r;
-    for (int j = 1; j < k; ++j) regs[static_cast<std::size_t>(j)] = select_indice(run);
+    for (int j = 1; j < k; ++j) regs[static_cast<std::size_t>(j)] = select_indice(run, current);
     ops_write(run, keyword_of(b), b.name, r, regs[0], regs[1], regs[2], regs[3]);
     mark_done();
     for (int j = 0; j < k; ++j) {

@@ -32,8 +32,9 @@ void write_operations_table(RunoffRun& run);
 
 // The next node after `node` that is not done, going on from node 1.
 void selem_search_node(RunoffRun& run, int& node);
-// The lowest free register index, marked in use.
-int select_indice(RunoffRun& run);
+// The lowest free register index, marked in use; none left stops the run,
+// naming `node`, the node whose operations asked for it.
+int select_indice(RunoffRun& run, int node = 0);
 void let_indice(RunoffRun& run, int index);
 
 // One operation record at the next record number.

@@ -238,8 +238,49 @@ TEST(RegisterIndexPool, HandsOutTheLowestFreeIndexUpTo100) {
   EXPECT_THROW(select_indice(run), engines::FatalStop);
   run.close_all_units();
   EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")),
-            log_of({" erreur interne détectée dans routine select_indice",
-                    " le nombre d'indices ouverts est supérieur à 100 ", ""}));
+            log_of({" le reseau compte trop de branches ouvertes a la fois : plus de 100 hydrogrammes",
+                    " attendent en meme temps leur confluence ou leur condition aval",
+                    " regrouper des branches plus en amont, ou decouper le reseau", ""}));
+}
+
+// 125 head nodes, each with its injection, join five by five down to one
+// boundary: the heads all hold their hydrograph before the first confluence
+// can run, more than the routing engine's 100 registers. The run stops at the
+// head that asks for the 101st, said in the engineer's words.
+TEST(RegisterIndexPool, MoreBranchesOpenThanRegistersAreNamedAtTheirNode) {
+  FixtureNetwork net;
+  int index = 0;
+  int node = 0;
+  std::vector<int> level;
+  for (int k = 0; k < 125; ++k) {
+    ++node;
+    net.elements.push_back(hy(++index, "HY" + std::to_string(node), node));
+    level.push_back(node);
+  }
+  while (level.size() > 1) {
+    std::vector<int> next;
+    for (std::size_t k = 0; k < level.size(); k += 5) {
+      ++node;
+      for (std::size_t j = k; j < k + 5; ++j)
+        net.elements.push_back(cac(++index, "C" + std::to_string(level[j]), level[j], node));
+      next.push_back(node);
+    }
+    level = next;
+  }
+  ++node;
+  net.elements.push_back(cac(++index, "C" + std::to_string(level[0]), level[0], node));
+  net.elements.push_back(clav(++index, "AV", node));
+  net.nodes = node;
+  TestFolder dir;
+  testing_support::write_scenario(dir, scenario, net);
+  run_ruxenta(dir);
+  EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")),
+            log_of({node_line(101),
+                    " le reseau compte trop de branches ouvertes a la fois : plus de 100 hydrogrammes",
+                    " attendent en meme temps leur confluence ou leur condition aval",
+                    " regrouper des branches plus en amont, ou decouper le reseau", ""}));
+  EXPECT_FALSE(dir.exists(scenario + ".hys"));
 }
 
 TEST(RegisterIndexPool, NodeSearchGoesOnFromTheTop) {

@@ -4,6 +4,7 @@
 #include "fixed_field.h"
 #include "hydrology_fault.h"
 #include "list_reader.h"
+#include "messages.h"
 #include "runoff_faults.h"
 #include "whole_number.h"
 
@@ -128,6 +129,7 @@ void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain)
     stop_with_lines(run, {" ** erreur de donneees dans le fichier pluie **",
                           "    le nombre de pluvios  doit rester inferieur a 20 ", ""});
   if (count < 0) negative_count_error(run, "pluviographes");
+  if (count == 0) stop_with_lines(run, messages::no_gauge(count));
   rain.interpolation_mode = mode;
   for (int g = 1; g <= count; ++g) {
     // The gauge's identifier record: the front end writes the identifier

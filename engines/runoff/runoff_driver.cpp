@@ -6,12 +6,14 @@
 #include "whole_number.h"
 #include "gross_rain.h"
 #include "hydrology_fault.h"
+#include "messages.h"
 #include "rain_reader.h"
 #include "runoff_faults.h"
 #include "runoff_outputs.h"
 #include "runoff_parts.h"
 #include "transfer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -240,8 +242,33 @@ void log_continuity(RunoffRun& run, double in, double out, double stored, const 
                   .str());
 }
 
+// A result written into a field too narrow for it would read as a row of
+// '*': the run stops instead, naming the element, the column and the value.
+// Every field of the three outputs has 10 columns.
+void check_field(RunoffRun& run, std::string_view what, const std::string& name,
+                 std::string_view column, double v, int decimals, std::string_view extension,
+                 std::string_view data = {}) {
+  if (!engines::fits_fixed(v, 10, decimals))
+    messages::stop(run, messages::result_too_wide(what, name, column, v, run.file_name(extension), data));
+}
+
+// The same for a series, from its largest and its smallest value as written.
+template <class Written>
+void check_series(RunoffRun& run, std::string_view what, const std::string& name,
+                  std::string_view column, std::span<const float> v, Written written,
+                  std::string_view extension) {
+  if (v.empty()) return;
+  const auto [low, high] = std::minmax_element(v.begin(), v.end());
+  check_field(run, what, name, column, written(*high), 3, extension);
+  check_field(run, what, name, column, written(*low), 3, extension);
+}
+
 void write_hyeto(RunoffRun& run, std::span<const float> t, std::span<const float> v,
                  const std::string& name, bool gross) {
+  if (!t.empty())
+    check_field(run, "le bv", name, "temps (h)", static_cast<double>(t.back() / 3600.0f), 3, ".hye");
+  check_series(run, "le bv", name, gross ? "intensite de pluie brute (mm/h)" : "intensite de pluie nette (mm/h)", v,
+               [](float x) { return static_cast<double>(x * 3.6f * 1000000.0f); }, ".hye");
   auto& out = run.on<TextWriter>(run.hye_unit);
   out.line(hye_name_record(name, gross));
   for (std::size_t j = 0; j < t.size(); ++j)
@@ -391,11 +418,35 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
       row.qmax_out = at_outlet.maximum;
       row.tmax_out = at_outlet.time_of_maximum / 60.0f;
       row.volume_out = at_outlet.volume / 1000.0f;
+      const std::string data = messages::catchment_data(c.area, c.length, c.slope);
+      const auto cell = [&](std::string_view column, float v, int decimals) {
+        check_field(run, "le bv", c.name, column, static_cast<double>(v), decimals, ".bv", data);
+      };
+      cell("hbrut (mm)", row.hb_mm, 1);
+      cell("hnet (mm)", row.hn_mm, 1);
+      cell(caquot ? "qcaquot (m3/s)" : "cr", row.third, 2);
+      cell("qmax apport (m3/s)", row.qmax, 3);
+      cell("lag time (mn)", row.lag, 1);
+      cell("vruis apport (milliers de m3)", row.volume, 2);
+      cell("qmax aval (m3/s)", row.qmax_out, 3);
+      cell("tmax aval (mn)", row.tmax_out, 1);
+      cell("vruis aval (milliers de m3)", row.volume_out, 2);
       bv.line(bv_catchment_row(row));
       for (std::size_t j = 0; j < qout.size(); ++j) qout[j] += q[j];
       if (run.save_flag > 0) write_state(run, c.element, saved);
     }
     const auto total = hy::hyd_stats(qout, dt);
+    const auto outlet_cell = [&](std::string_view column, float v, int decimals,
+                                 std::string_view extension) {
+      check_field(run, "l'exutoire", g.name, column, static_cast<double>(v), decimals, extension);
+    };
+    outlet_cell("qmax aval (m3/s)", total.maximum, 3, ".bv");
+    outlet_cell("tmax aval (mn)", total.time_of_maximum / 60.0f, 1, ".bv");
+    outlet_cell("vruis aval (milliers de m3)", total.volume / 1000.0f, 2, ".bv");
+    outlet_cell("debit de base (m3/s)", g.qsec, 3, ".hys");
+    if (!t.empty()) outlet_cell("temps (mn)", t.back() / 60.0f, 3, ".hys");
+    check_series(run, "l'exutoire", g.name, "debit (m3/s)", qout,
+                 [](float x) { return static_cast<double>(x); }, ".hys");
     for (const auto& line :
          bv_outlet_rows(g.name, total.maximum, total.time_of_maximum / 60.0f, total.volume / 1000.0f))
       bv.line(line);

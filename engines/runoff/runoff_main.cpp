@@ -4,6 +4,7 @@
 
 #include "fixed_field.h"
 #include "list_reader.h"
+#include "messages.h"
 #include "network.h"
 #include "routing_inputs.h"
 #include "runoff_parts.h"
@@ -154,6 +155,9 @@ void read_general_file(RunoffRun& run) {
   if (!in.next_line(line)) gen_format_error(run, "");
   if (ListReader(line).integer(run.calc_option) != ListReader::Status::ok)
     gen_format_error(run, line);
+  // Any option above 0 sizes; below 0 the routing engine would receive an
+  // option below 1, which means nothing.
+  if (run.calc_option < 0) messages::stop(run, messages::calc_option_below_zero(run.calc_option, name));
 
   if (!in.next_line(line)) gen_format_error(run, "");
   const std::string line3 = engines::pad_record(line, 80);
@@ -217,6 +221,7 @@ void scenario_chain(RunoffRun& run) {
   run.li1_unit = run.open_text_read(li1);
   scenario_file_must_exist(run, li2);
   run.li2_unit = run.open_direct(li2, RunoffRun::element_record_size, DirectFile::Mode::read);
+  run.li2_name = li2;
   read_network(run);
   run.clsdev(run.li1_unit);
   run.li1_unit = 0;
@@ -363,6 +368,7 @@ void read_ctl(RunoffRun& run) {
   const std::string li2 = name_record(run, "FDAT_BIN", name_width);
   control_file_must_exist(run, li2);
   run.li2_unit = run.open_direct(li2, RunoffRun::element_record_size, DirectFile::Mode::read);
+  run.li2_name = li2;
   read_network_ctl(run);
 
   read_date0(run);

@@ -238,7 +238,8 @@ void run_quav(const TestFolder& dir, Stdin stdin_kind = Stdin::null_device) {
   // A sanitizer's report, whatever status it leaves.
   ASSERT_EQ(r.errors.find("runtime error"), std::string::npos) << r.errors;
   ASSERT_EQ(r.errors.find("Sanitizer"), std::string::npos) << r.errors;
-  EXPECT_EQ(r.exit_status, dir.read("quav.err") == "    0\r\n" ? 0 : 1) << r.output;
+  EXPECT_EQ(r.exit_status, engines::testing_support::status_for_verdict(dir.read("quav.err")))
+      << r.output;
 }
 
 TEST(RoutingRobustness, SoundScenariosRun) {
@@ -286,8 +287,48 @@ TEST(RoutingRobustness, ExtremeButSoundInputsRun) {
     write_base(dir, e.base);
     dir.write(e.file, e.bytes);
     run_quav(dir);
-    EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    EXPECT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n") << dir.read("quav.log");
     expect_finite_outputs(dir);
+  }
+}
+
+// Results too large for the columns of the files they go to: the run stops,
+// naming the element, the column and the value, and leaves no result file
+// (a row of '*' in them would pass for results).
+TEST(RoutingRobustness, ResultsBeyondTheirColumnsStopTheRun) {
+  struct Wide {
+    const char* what;
+    std::vector<sc::TextOperation> ops;
+    std::string message;
+  };
+  // 1999 steps of 1000 minutes: the last time, 1 999 000 minutes, does not
+  // fit the 10 columns of a saved hydrograph; 9.0E+05 m3/s over them (from 0
+  // at the start) brings more than the 12 columns of the volume balance hold.
+  const Wide cases[] = {
+      {"saved times", text_ops,
+       " ** erreur: resultat trop grand pour le fichier NET.deb, element OUT1\r\n"
+       "    temps (mn) =  0.1999E+07 : valeur trop grande pour son champ"},
+      {"volume balance", {{"AP", "HUGE", {"0", "2"}}},
+       " ** erreur: resultat trop grand pour le fichier NET.sor, element BILAN GLOBAL\r\n"
+       "    stockage en fin de simulation (m3) =  0.1079E+15 : valeur trop grande pour son champ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFolder dir;
+    write_base(dir, Base::text);
+    sc::CommandFile cmd;
+    cmd.hydrological_files = {"net.hys", "huge.hys"};
+    cmd.tfin = "1999000.";
+    cmd.dt = "1000.";
+    cmd.fdat = "net.dat";
+    cmd.fops = "net.ops";
+    dir.write("NET.cmd", cmd.text());
+    dir.write("huge.hys", sc::crlf({"'HUGE'", "     0.000     0.000", "  1000.000 9.000E+05", "2000000.00 9.000E+05"}));
+    dir.write("net.ops", sc::text_operations(c.ops));
+    run_quav(dir);
+    EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+    EXPECT_NE(dir.read("quav.log").find(c.message), std::string::npos) << dir.read("quav.log");
+    for (const char* ext : {"NET.sor", "NET.deb", "NET.ext", "NET.res"}) EXPECT_FALSE(dir.exists(ext)) << ext;
   }
 }
 
@@ -376,6 +417,9 @@ const Case command_cases[] = {
     {"DtTiny", Base::text, "NET.cmd", line(cmd_dt, "1e-30"), {too_many_points}},
     {"DtDenormal", Base::text, "NET.cmd", line(cmd_dt, "1e-45"), {too_many_points}},
     {"OptionNotANumber", Base::text, "NET.cmd", line(cmd_option, "'x'"), {"OPTION_C " + bad_value}},
+    // 1 diagnostic, any value above 1 sizing: below 1 names neither.
+    {"OptionZero", Base::text, "NET.cmd", line(cmd_option, "0"), {"OPTION_C  option de calcul incorrecte :           0"}},
+    {"OptionNegative", Base::text, "NET.cmd", line(cmd_option, "-2"), {"OPTION_C  option de calcul incorrecte :          -2"}},
     {"IdentifierClimbsOut", Base::text, "scenario.nom", whole("../NET\r\n"), {"identificateur de scenario incorrect"}},
     {"ScenarioNameNoise", Base::text, "scenario.nom", noise(300, 4), {}},
     {"ScenarioOfAnotherRun", Base::text, "NET.cmd", line(cmd_scenario, "OTHER"), {"doit correspondre"}},
@@ -411,7 +455,11 @@ std::string names(std::size_t n) {
 
 const Case hydrograph_cases[] = {
     {"Empty", Base::text, "net.hys", empty(), {no_hydrograph}},
-    {"Halved", Base::text, "net.hys", halved(), {no_hydrograph}},
+    {"Halved", Base::text, "net.hys", halved(), {"derniere ligne coupee dans le fichier hydrologique net.hys"}},
+    // Cut in its last line: of the discharge "0.5000" only "0" is left.
+    {"LastLineCut", Base::text, "net.hys", truncated(hydrographs.size() - 7),
+     {" ** erreur: derniere ligne coupee dans le fichier hydrologique net.hys\r\n"
+      "    hydrogramme BV2, ligne : '    35.000    0'"}},
     {"Noise", Base::text, "net.hys", noise(2048, 5), {}},
     {"Garbled1", Base::text, "net.hys", garbled(6), {}},
     {"Garbled2", Base::text, "net.hys", garbled(7), {}},
@@ -486,7 +534,8 @@ const Case binary_operation_cases[] = {
     {"TextFile", Base::binary, "net.ops", whole(sc::text_operations(text_ops)), {}},
     {"Noise", Base::binary, "net.ops", noise(4096, 11), {}},
     {"Garbled", Base::binary, "net.ops", garbled(12), {}},
-    {"UnknownKeyword", Base::binary, "net.ops", whole(sc::binary_operations(binary_ops_with({"\xff\x01", "A", {}, ""}))), {"MOT CLE NON RECONNU"}},
+    {"UnknownKeyword", Base::binary, "net.ops", whole(sc::binary_operations(binary_ops_with({"\xff\x01", "A", {}, ""}))),
+     {"  MOT CLE NON RECONNU:  \xff\x01      \r\n    fichier net.ops, enregistrement     7 : mot lu '\xff?'"}},
 };
 INSTANTIATE_TEST_SUITE_P(BinaryOperations, RoutingMalformedInput, testing::ValuesIn(binary_operation_cases),
                          case_name);
@@ -498,6 +547,9 @@ const Case element_index_cases[] = {
     {"IndexCountHuge", Base::binary, "net.li1", line(0, "999999999"), {"hors limites"}},
     {"IndexCountNegative", Base::binary, "net.li1", line(0, "-1"), {"hors limites"}},
     {"IndexRepeated", Base::binary, "net.li1", line(2, "1,'T1',0,13,2,3,0,0,0,0"), {"sans repetition"}},
+    {"NameRepeatedInAKind", Base::binary, "net.li1", line(2, "2,'c1',0,5,2,3,0,0,0,0"),
+     {" ** erreur: deux elements de meme nom et de meme type dans fichier LI1 : C1\r\n"
+      "    type  5, indices    1 et    2"}},
     {"IndexBeyondTheLimit", Base::binary, "net.li1", line(2, "2001,'T1',0,13,2,3,0,0,0,0"), {"hors limites"}},
     {"IndexNoise", Base::binary, "net.li1", noise(1024, 13), {}},
     {"IndexGarbled", Base::binary, "net.li1", garbled(14), {}},

@@ -1,0 +1,138 @@
+#pragma once
+// The routing engine's messages about its inputs and its results, in one
+// place: each names the element, the file or the line at fault and the value
+// read, in the words of the engineer who prepared the data. Each message is
+// its lines, for `stop` (or for the log and the listing, for a warning).
+
+#include "routing_run.h"
+
+#include "fixed_field.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombreval::routing::messages {
+
+// The lines to the message log, then the fatal stop.
+[[noreturn]] inline void stop(RoutingRun& run, const std::vector<std::string>& lines) {
+  for (const auto& line : lines) run.log(line);
+  run.stop_on_error();
+}
+
+inline std::string value_text(double v) {
+  if (v != v) return " non numerique";
+  if (v > 1.0e300 || v < -1.0e300) return v > 0 ? " infini" : " -infini";
+  return engines::format_exponent(v, 12, 4);
+}
+
+inline std::string name_of(std::string_view name) { return std::string(engines::trim_right(name)); }
+
+// A result too large for its column would be written as a row of '*'.
+inline std::vector<std::string> result_too_wide(std::string_view element, std::string_view column,
+                                                double value, std::string_view file) {
+  return {" ** erreur: resultat trop grand pour le fichier " + std::string(file) + ", element " +
+              name_of(element),
+          "    " + std::string(column) + " =" + value_text(value) +
+              " : valeur trop grande pour son champ",
+          ""};
+}
+
+// OPTION_C: 1 diagnostic, any value above 1 sizing; below 1 means nothing.
+inline std::vector<std::string> option_below_one(int option) {
+  return {" ** erreur dans la lecture du fichier scenario **",
+          "    mot cle : OPTION_C  option de calcul incorrecte :" + engines::format_integer(option, 12) +
+              " (1 diagnostic, 2 dimensionnement)",
+          ""};
+}
+
+// The last line of a hydrological file, cut before the end of its discharge.
+inline std::vector<std::string> cut_last_line(std::string_view file, std::string_view hydrograph,
+                                              std::string_view line) {
+  return {" ** erreur: derniere ligne coupee dans le fichier hydrologique " + std::string(file),
+          "    hydrogramme " + name_of(hydrograph) + ", ligne : '" + std::string(line) + "'",
+          "    le fichier est incomplet : l ecrire de nouveau", ""};
+}
+
+// Two elements of one kind under one name in the element index.
+inline std::vector<std::string> duplicate_element(std::string_view name, int kind, int first,
+                                                  int second) {
+  return {" ** erreur: deux elements de meme nom et de meme type dans fichier LI1 : " + name_of(name),
+          "    type" + engines::format_integer(kind, 3) + ", indices" + engines::format_integer(first, 5) +
+              " et" + engines::format_integer(second, 5),
+          ""};
+}
+
+// A plan area below 0 in a basin's table of levels and areas.
+inline std::vector<std::string> negative_basin_area(std::string_view basin, int point, double area) {
+  return {" ** erreur: surface negative dans la table de la retenue : " + name_of(basin),
+          "    point" + engines::format_integer(point, 3) + " : surface =" + value_text(area), ""};
+}
+
+// The place of an operation in its file: the file, then the line (text
+// operations) or the record (binary table).
+inline std::string operation_place(std::string_view file, std::string_view unit, long long number) {
+  return "fichier " + std::string(file.empty() ? "des operations" : file) + ", " +
+         std::string(unit) + engines::format_integer(number, 6);
+}
+
+// A word as read, its control bytes shown as "?" so that the line stays one.
+inline std::string word_read(std::string_view word) {
+  std::string s(engines::trim_right(word));
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return "'" + s + "'";
+}
+
+// A text operations file read to its end without its END line.
+inline std::vector<std::string> missing_end(std::string_view file) {
+  return {" ** erreur: fichier des operations sans ligne END",
+          "    fichier " + std::string(file.empty() ? "des operations" : file) +
+              " lu jusqu a sa fin : sa derniere ligne doit etre END"};
+}
+
+// A keyword no element routine answers to.
+inline std::vector<std::string> unknown_keyword(std::string_view keyword, std::string_view place) {
+  std::vector<std::string> lines{"  MOT CLE NON RECONNU:  " + std::string(keyword)};
+  if (!place.empty()) {
+    const bool blank = engines::trim_right(keyword).empty();
+    lines.push_back("    " + std::string(place) + " : " +
+                    (blank ? std::string("aucun mot cle en colonnes 1 a 8")
+                           : "mot lu " + word_read(keyword)));
+  }
+  return lines;
+}
+
+// A text operation that cannot be read: where, which operation, why, and the
+// line as the engine reads it (its first 78 columns).
+inline std::vector<std::string> syntax_error(std::string_view place, std::string_view operation,
+                                             std::string_view why, std::string_view line,
+                                             std::size_t line_length) {
+  std::vector<std::string> lines{" ***ERREUR DE SYNTAXE",
+                                 "    " + std::string(place) + ", operation " +
+                                     (engines::trim(operation).empty() ? std::string("(sans mot cle)")
+                                                                       : std::string(engines::trim(operation))),
+                                 "    " + std::string(why)};
+  std::string read = "    ligne lue : " + word_read(line.substr(0, std::min<std::size_t>(line.size(), 78)));
+  if (line_length > 78)
+    read += " (ligne de " + std::to_string(line_length) + " caracteres : seules les 78 premieres colonnes sont lues)";
+  lines.push_back(read);
+  return lines;
+}
+
+// The volumes of a run that does not keep them: more than 1 % of the inflow
+// is missing or made up (a register added into itself, an outlet saved
+// twice). The run still succeeds; its results are not to be taken on trust.
+inline constexpr double continuity_warning_percent = 1.0;
+inline std::string continuity_warning(double error_m3, double percent) {
+  return engines::Record()
+             .text(" ** attention: erreur de continuite des volumes de")
+             .fixed(percent, 9, 3)
+             .text(" % des apports, soit")
+             .exponent(error_m3, 12, 4)
+             .text(" m3 : superieure a 1 %, resultats a verifier (voir quav.log)")
+             .take();
+}
+
+} // namespace ombreval::routing::messages

@@ -1,0 +1,118 @@
+#pragma once
+// The runoff engine's messages about its inputs, in one place: each names the
+// element or the file at fault and the value read, in the words of the
+// engineer who prepared the data. The texts are written in UTF-8 and turned
+// into the code page of the engine's files here; the names put into them come
+// from the input files, already in that code page. Each message is its lines,
+// for `stop`.
+
+#include "fixed_field.h"
+#include "runoff_run.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombreval::runoff::messages {
+
+inline std::string cp(std::string_view utf8) { return windows_1252(utf8); }
+
+// The lines to the message log, then the fatal stop.
+[[noreturn]] inline void stop(RunoffRun& run, const std::vector<std::string>& lines) {
+  for (const auto& line : lines) run.log(line);
+  run.stop_on_error();
+}
+
+inline std::string value_text(double v) {
+  if (v != v) return " non numerique";
+  if (v > 1.0e300 || v < -1.0e300) return v > 0 ? " infini" : " -infini";
+  return engines::format_exponent(v, 12, 4);
+}
+
+// An element of the list whose data record the ".li2" file does not hold: the
+// file is empty or cut.
+inline std::vector<std::string> element_record_missing(int index, std::string_view element,
+                                                       std::string_view file,
+                                                       long long records, int elements) {
+  return {engines::Record()
+              .text(" ** erreur: enregistrement")
+              .integer(index, 6)
+              .text(" absent du fichier LI2 (element ")
+              .text(engines::trim_right(element))
+              .text(")")
+              .str(),
+          " le fichier " + std::string(engines::trim_right(file)) +
+              (records == 0 ? " est vide :" : " est coupe :") +
+              engines::format_integer(records, 6) + " enregistrements de 812 octets pour" +
+              engines::format_integer(elements, 6) + " elements",
+          ""};
+}
+
+// Two elements of one kind under one name: their results would be two rows of
+// one name, and the routing engine would find the first only.
+inline std::vector<std::string> duplicate_name(std::string_view name, std::string_view keyword,
+                                               int first, int second) {
+  return {cp(" ** erreur détectée pour l'element ") + std::string(name) + " **",
+          " deux elements de type " + std::string(engines::trim_right(keyword)) +
+              " portent ce nom : indices" + engines::format_integer(first, 5) + " et" +
+              engines::format_integer(second, 5),
+          cp(" revoir la définition du reseau"), ""};
+}
+
+// The calculation option of the general file: 0 diagnostic, 1 (or above)
+// sizing; the routing engine receives it plus 1.
+inline std::vector<std::string> calc_option_below_zero(int option, std::string_view file) {
+  return {" ** erreur dans le fichier " + std::string(file) + " :",
+          " option de calcul incorrecte :" + engines::format_integer(option, 12) +
+              " (0 diagnostic, 1 dimensionnement)",
+          ""};
+}
+
+// A gauge rain that declares no gauge: its gauge blocks would be left unread
+// and the network would receive no rain.
+inline std::vector<std::string> no_gauge(int count) {
+  return {" ** erreur de donnees dans le fichier pluie **",
+          " pluie de type PR : nombre de pluviographes nul :" + engines::format_integer(count, 5) +
+              " (1 a 20)",
+          ""};
+}
+
+// More hydrographs waiting at once, on the branches still open, than the
+// routing engine's registers hold.
+inline std::vector<std::string> too_many_open_branches(std::string_view node_label, int node,
+                                                       int registers) {
+  std::vector<std::string> lines;
+  if (node > 0)
+    lines.push_back(cp(" ** erreur détectée pour le noeud : ") + std::string(node_label) +
+                    " numero : " + engines::format_integer(node, 5) + " **");
+  lines.insert(lines.end(),
+               {" le reseau compte trop de branches ouvertes a la fois : plus de" +
+                    engines::format_integer(registers, 4) + " hydrogrammes",
+                " attendent en meme temps leur confluence ou leur condition aval",
+                " regrouper des branches plus en amont, ou decouper le reseau", ""});
+  return lines;
+}
+
+// A result too large for its column: the element, the column and the value,
+// then what the element's data were (`data`, when given).
+inline std::vector<std::string> result_too_wide(std::string_view what, std::string_view name,
+                                                std::string_view column, double value,
+                                                std::string_view file, std::string_view data = {}) {
+  std::vector<std::string> lines{
+      " ** erreur detectee pour " + std::string(what) + " " +
+          std::string(engines::trim_right(name)) + " **",
+      " " + std::string(column) + " =" + value_text(value) +
+          " : valeur trop grande pour son champ du fichier " + std::string(file)};
+  if (!data.empty()) lines.emplace_back(data);
+  lines.emplace_back(" revoir les donnees de l'element (surface, longueur, pente, coefficients) et la pluie");
+  lines.emplace_back("");
+  return lines;
+}
+
+// The data of a catchment, as a line of the message above.
+inline std::string catchment_data(double area_ha, double length_m, double slope) {
+  return " donnees du bv : surface =" + value_text(area_ha) + " ha  longueur =" +
+         value_text(length_m) + " m  pente =" + value_text(slope);
+}
+
+} // namespace ombreval::runoff::messages
