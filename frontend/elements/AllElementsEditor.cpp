@@ -10,6 +10,7 @@
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
+#include "network/TagText.h"
 #include "network/Topology.h"
 #include "network/number_text.h"
 #include "platform/ini/TextEncoding.h"
@@ -819,6 +820,14 @@ void AllElementsEditor::SaveIdentifier(int tab, int row) {
   const Handle element = RowHandle(tab, row);
   const QString& old = labels_[static_cast<std::size_t>(tab - 1)][row];
   const QString identifier = g.Text(1, row).trimmed();
+  if (network::HasControlCharacter(Std(identifier))) {
+    ctx_.ui().messageBox(kIdentifierControlCharacter, QStringLiteral("Erreur de saisie"),
+                         ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
+    loading_ = true;
+    g.SetText(1, row, old);
+    loading_ = false;
+    return;
+  }
   canvas_.SetCurrentObject(element);
   canvas_.SetTag("libell", Std(identifier));
   if (network::CountSameKindLabel(canvas_, TabKind(tab), Std(identifier)) >= 2) {

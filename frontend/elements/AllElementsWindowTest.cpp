@@ -135,6 +135,24 @@ TEST_F(AllElementsWindowTest, ValiderWritesAndCloses) {
   EXPECT_TRUE(alive.isNull());
 }
 
+// An identifier entered with a control character is refused when the rows are written: the box
+// says why and the element keeps its label.
+TEST_F(AllElementsWindowTest, ValiderRefusesAnIdentifierHoldingAControlCharacter) {
+  LastEditTab() = 1;
+  auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+  ASSERT_TRUE(window->Start());
+  window->show();
+  ASSERT_EQ(window->Editor().RowHandle(1, 1), bv);
+  window->Editor().EnterText(1, 1, QStringLiteral("Bv\u00019"));
+  MenuAction(*window, "mnSave")->trigger();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TagOf(bv, "libell"), "Bv_1");
+  ASSERT_FALSE(ui.boxes().empty());
+  EXPECT_EQ(ui.boxes().back().text,
+            QStringLiteral("L'identificateur ne doit contenir ni saut de ligne ni caractère de contrôle."));
+}
+
 TEST_F(AllElementsWindowTest, ValiderKeepsALinkCellOpenedAndLeftOutsideItsList) {
   const testing::Handle basin = AddOnNode(n2, "Rs_1", "10", "3");
   canvas.SetTag("IdAval", "Cac_1");  // a link that does not leave the basin's node

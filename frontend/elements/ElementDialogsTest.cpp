@@ -138,6 +138,36 @@ TEST_F(ElementDialogsTest, PropertyWindowsOpenOverTheMainWindowAndOnTheScreen) {
   }
 }
 
+// An identifier pasted with a line break or another control character in it is refused: it
+// would split the records of the engines' files written from it. The window stays open.
+TEST_F(ElementDialogsTest, AnIdentifierHoldingAControlCharacterIsRefused) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  for (const char* pasted : {"C\x0b" "AC", "C\x01" "2", "C_\xc2\x85" "2"}) {
+    SCOPED_TRACE(pasted);
+    ui.clear();
+    bool refused = false;
+    WhenShown([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PropertyDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      grid::GridWidget& view = dialog->GridView();
+      QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.CellRect(2, 1).center());
+      ui.setClipboardText(QString::fromUtf8(pasted));
+      QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+      ASSERT_EQ(dialog->Form().Grid().Text(2, 1), QString::fromUtf8(pasted));
+      dialog->OkButton().click();
+      refused = dialog->isVisible();
+      if (refused) dialog->CancelButton().click();
+    });
+    editing::EditSelectedElement(ctx, canvas, cac);
+    EXPECT_TRUE(refused);
+    ASSERT_FALSE(ui.boxes().empty());
+    EXPECT_EQ(ui.boxes().back().text,
+              QStringLiteral("L'identificateur ne doit contenir ni saut de ligne ni caractère de contrôle."));
+    EXPECT_EQ(ui.boxes().back().title, QStringLiteral("Erreur de saisie"));
+    EXPECT_EQ(TagOf(cac, "libell"), "Cac_1");
+  }
+}
+
 TEST_F(ElementDialogsTest, CancelWritesNothingAndListsReachTheForm) {
   RegisterElementWindows(ctx, canvas, nullptr);
   const auto before = TagsOf(bv);

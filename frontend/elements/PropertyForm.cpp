@@ -145,6 +145,12 @@ bool PropertyForm::CheckIdentifier(const QString& identifier) {
     grid_.SetActiveCell(2, 1);
     return false;
   }
+  if (network::HasControlCharacter(Std(identifier))) {
+    ctx_.ui().messageBox(kIdentifierControlCharacter, QStringLiteral("Erreur de saisie"),
+                         ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
+    grid_.SetActiveCell(2, 1);
+    return false;
+  }
   const std::string wanted = network::UpperCase(Std(identifier));
   for (const Handle h : canvas_.FindAllByTag("iName", std::to_string(kindCode_))) {
     if (h == element_) continue;

@@ -32,6 +32,11 @@ using grid::Colour;
 using grid::GridModel;
 
 // Colours of the cells, 0x00BBGGRR.
+// The box of an identifier that holds a line break or another control character: it would split
+// the records of the engines' files and of the exports written from it.
+inline const QString kIdentifierControlCharacter =
+    QStringLiteral("L'identificateur ne doit contenir ni saut de ligne ni caractère de contrôle.");
+
 inline constexpr Colour kIdentifierCyan = 0xFFFF80;  // RGB (128, 255, 255)
 inline constexpr Colour kCaptionGrey = 0xEBEBEB;     // RGB (235, 235, 235)
 inline constexpr Colour kListYellow = 0x80FFFF;      // RGB (255, 255, 128)

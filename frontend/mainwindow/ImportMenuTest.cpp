@@ -14,6 +14,14 @@
 
 #include <vector>
 
+// Readable failures of texts and lists of texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& lines, std::ostream* os) {
+  *os << "{";
+  for (const QString& line : lines) *os << "\n  \"" << line.toStdString() << '"';
+  *os << " }";
+}
+
 namespace ombreval::mainwindow {
 namespace {
 
@@ -256,6 +264,110 @@ TEST_F(ImportMenuTest, ANetworkImportedFromMapInfoTables) {
   std::vector<bool> expected;
   for (int i = 0; i < 4; ++i) expected.insert(expected.end(), oneImport.begin(), oneImport.end());
   EXPECT_EQ(busyStates, expected);
+}
+
+// Every line an import does not take is listed in its window with its number and the reason,
+// and the last line counts the elements made and the lines refused. A coordinate that is no
+// number places nothing at the origin; a coordinate beyond the drawing shows no box.
+TEST_F(ImportMenuTest, LinesNotImportedAreListedWithTheirReason) {
+  const QString done = QStringLiteral("<<< Traitement terminé >>>");
+  struct Case {
+    const char* what;
+    const char* item;
+    QByteArray table;
+    QStringList columns;
+    bool calibrated;      // a calibration symbol in the drawing: no question, no extent
+    QString caption;
+    QStringList lines;    // the window's lines before its closing lines
+    QStringList labels;   // the labels made, in order
+  };
+  const std::vector<Case> cases{
+      {"nodes", "MnuFi_Import_Txt_Nod",
+       "N1 1000 5000 35\n"
+       "N2 abc 4000\n"
+       "\n"
+       "N3 2000\n"
+       "N4 1e999 3000 33\n"
+       "N5 4000 2000 1e999\n"
+       "N\x0b" "6 3000 3000\n",
+       {"1", "2", "3", "4"}, false, QStringLiteral("Import des noeuds"),
+       {"Ligne 2 : coordonnée X 'abc' non numérique", "Ligne 4 : coordonnée Y absente",
+        "Ligne 5 : coordonnée X '1e999' hors limites", "Ligne 6 : cote Z '1e999' hors limites", "",
+        "2 éléments créés, 4 lignes refusées"},
+       {"N1", "N_6"}},
+      {"nodes beyond the drawing", "MnuFi_Import_Txt_Nod",
+       "N7 1000 5000\nN8 1e12 5000\n", {"1", "2", "3"}, true, QStringLiteral("Import des noeuds"),
+       {"Ligne 2 : coordonnées 1e12 5000 hors limites du dessin", "",
+        "1 éléments créés, 1 lignes refusées"},
+       {"N7"}},
+      {"a map of zeros", "MnuFi_Import_Txt_Nod", "N1 1000 5000\nN2 2000 4000\n",
+       {"0", "0", "0", "0"}, false, QStringLiteral("Import des noeuds"),
+       {"Ligne 1 : la table des colonnes ne désigne aucune colonne (que des zéros)",
+        "Ligne 2 : la table des colonnes ne désigne aucune colonne (que des zéros)", "",
+        "0 éléments créés, 2 lignes refusées"},
+       {}},
+      {"catchments", "MnuFi_Import_Txt_BV",
+       "bv1 1200 4800 2.5\nbv2 - 4700\nb\x01v3 1300 4600\n", {"1", "2", "3", "4"}, true,
+       QStringLiteral("Import des BV"),
+       {"Ligne 2 : coordonnée X '-' non numérique", "", "2 éléments créés, 1 lignes refusées"},
+       {"bv1", "B_V3"}},
+      {"collectors", "MnuFi_Import_Txt_CI",
+       "c1 Amont Aval 34 33 0.4 120 CI\n"
+       "c2 Amont Nulle 34 33 0.4 120 CI\n"
+       "c3 Amont amont 34 33 0.4 120 CI\n"
+       "c4 Aval Amont 1e999 33 0.4 120 CI\n"
+       "c5 Amont Aval 34 33 t1 200 PF\n"
+       "c6 - Aval 34 33 0.4 120\n"
+       "c\x0b" "7 Aval Amont 33 32 0.5 90 CI\n",
+       {"1", "2", "3", "4", "5", "6", "7", "8"}, true, QStringLiteral("Import des CI"),
+       {"Ligne 2 : noeud aval 'Nulle' inconnu",
+        "Ligne 3 : collecteur d'un noeud vers lui-même ('Amont')",
+        "Ligne 4 : Z radier amont '1e999' hors limites",
+        "Ligne 5 : type 'PF', autre type de collecteur", "Ligne 6 : noeud amont '-' inconnu", "",
+        "2 éléments créés, 4 lignes refusées, 1 lignes d'un autre type"},
+       {"C1", "C_7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    canvas::Canvas& canvas = document.Canvas();
+    canvas.Clear();
+    ctx.calibration = {};
+    for (const char* label : {"Amont", "Aval"}) {
+      canvas.AddPicture({0, 0, 100, 100});
+      canvas.SetTag("Id", std::string("Nod_") + label);
+      canvas.SetTag("libell", label);
+      canvas.SetTag("iName", "99");
+    }
+    if (c.calibrated) {
+      canvas.AddPicture({0, 0, 10, 10});
+      canvas.SetTag("iName", "15");
+    }
+    const QString table = Write(QString::fromLatin1(c.what).replace(u' ', u'_') + ".txt", c.table);
+    columns = c.columns;
+    port.clear();
+    port.textAnswers = {table};
+    if (!c.calibrated) port.textAnswers.push_back(QStringLiteral("2"));  // relative coordinates
+    document.Dispatch(c.item);
+    EXPECT_TRUE(port.boxes().empty()) << (port.boxes().empty() ? "" : port.boxes()[0].text.toStdString());
+    ui::MessageWindow* window = port.openMessageWindow(ui::MessageWindowKind::Log);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Caption(), c.caption);
+    EXPECT_EQ(window->Lines(), (c.lines + QStringList{QString(), done, QString()}));
+    // The elements made, none at the origin.
+    const char* kind = c.item == std::string("MnuFi_Import_Txt_BV") ? "1"
+                       : c.item == std::string("MnuFi_Import_Txt_CI") ? "5"
+                                                                      : "99";
+    QStringList labels;
+    for (const canvas::Handle h : canvas.FindAllByTag("iName", kind)) {
+      const std::string label = canvas.TagOf(h, "libell");
+      if (label == "Amont" || label == "Aval") continue;
+      labels << QString::fromStdString(label);
+      if (std::string(kind) != "5") {
+        EXPECT_FALSE(canvas.TagOf(h, "Xus") == "0" && canvas.TagOf(h, "Yus") == "0") << label;
+      }
+    }
+    EXPECT_EQ(labels, c.labels);
+  }
 }
 
 }  // namespace

@@ -152,6 +152,12 @@ void ScenarioMenu::Run(bool withRouting) {
     runs_.AfficheFicMsg(runLog);
     return;
   }
+  if (fileCount < kCompleteGeneration) {
+    // The generation stopped on a fault its box or the run log names: the engines would run on
+    // a model without some of its files.
+    runs_.AfficheFicMsg(runLog);
+    return;
+  }
   const bool runoffSucceeded = runs_.ExecModeleGen(prefix);
   if (withRouting && runoffSucceeded) {
     document_.Status(model::kRoutingRunning);

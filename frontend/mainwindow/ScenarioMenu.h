@@ -18,13 +18,16 @@ inline const QString kCoherenceTitle = QStringLiteral("Contrôle de cohérence")
 // keep 16 and 24 characters of them.
 inline constexpr int kMaxScenarioLength = 16;
 inline constexpr int kMaxPrefixLength = 24;
+// What GenModele returns after a complete generation (its eight steps).
+inline constexpr int kCompleteGeneration = 8;
 
 // What the run commands ask of the model room.
 class ModelRunService {
  public:
   virtual ~ModelRunService() = default;
   // Writes "scenario.nom", the run log's header and the model files of the prefix into the
-  // working folder; the number of model files written.
+  // working folder; kCompleteGeneration when every model file was written, less when the
+  // generation failed (no engine is run then).
   virtual int GenModele(canvas::Canvas& canvas, const QString& prefix) = 0;
   // The runoff run; true when the runoff engine succeeded.
   virtual bool ExecModeleGen(const QString& prefix) = 0;

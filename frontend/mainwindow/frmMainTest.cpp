@@ -20,6 +20,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -35,6 +38,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+
+// Readable failures of texts and lists of texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& lines, std::ostream* os) {
+  *os << "{";
+  for (const QString& line : lines) *os << "\n  \"" << line.toStdString() << '"';
+  *os << " }";
+}
 
 namespace ombreval::mainwindow {
 namespace {
@@ -588,6 +599,141 @@ TEST(FrmMainRun, TheSampleNetworkRunsFromTheScenarioMenu) {
     }
     window.Context().quitAsked = true;
     window.close();
+  }
+}
+
+// The fixture network as a damaged file would hold it: each row sets tags on the objects it
+// names, then a model generation from the scenario menu. Data the engines cannot be given stop
+// the generation with a box naming the fault; the run log lists only the files written, then
+// the fault; no engine runs on the incomplete model.
+TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
+  ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+  struct Damage {
+    const char* kind;  // iName of the object
+    const char* id;
+    const char* key;
+    const char* value;
+  };
+  const QString refused = QStringLiteral("Le modèle ne peut pas être généré :\n\n");
+  const QString stopped = QStringLiteral("Génération du modèle non réussie : aucun calcul lancé.");
+  const QString run = folder + QStringLiteral("/Etudes/Essai/Essai_Reseau");
+  const struct {
+    const char* what;
+    const char* item;
+    std::vector<Damage> damages;
+    QString box;              // "": no box
+    QStringList written;      // extensions listed in the run log, in order
+    QStringList tail;         // the run log's lines after them ("" for the intact network)
+  } cases[] = {
+      {"intact", "mnuScn_ModeleGen", {}, QString(),
+       {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC", ".APP", ".PLU"}, {}},
+      {"time step 0", "mnuScn_ModeleRun", {{"111", "Essai", "CalcDt", "0"}},
+       QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nRevoir 'Paramétrage d'un "
+                      "scénario..., Réseau/Paramétrage...'"),
+       {".NOD"}, {QString(), run + QStringLiteral(".GEN : non écrit"), stopped}},
+      {"time step no number", "mnuScn_ModeleGen", {{"111", "Essai", "CalcDt", "cinq"}},
+       QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nRevoir 'Paramétrage d'un "
+                      "scénario..., Réseau/Paramétrage...'"),
+       {".NOD"}, {QString(), run + QStringLiteral(".GEN : non écrit"), stopped}},
+      {"label holding a line break", "mnuScn_ModeleRun", {{"5", "C_HAUT", "libell", "C_\nHAUT"}},
+       refused + QStringLiteral("Id C_HAUT : libell 'C_<0a>HAUT' contient un caractère de contrôle"),
+       {}, {QStringLiteral("Id C_HAUT : libell 'C_<0a>HAUT' contient un caractère de contrôle"), stopped}},
+      {"node label holding a control character", "mnuScn_ModeleGen", {{"99", "N2", "libell", "N\x01" "2"}},
+       refused + QStringLiteral("Id N2 : libell 'N<01>2' contient un caractère de contrôle"),
+       {}, {QStringLiteral("Id N2 : libell 'N<01>2' contient un caractère de contrôle"), stopped}},
+      {"kind code out of range", "mnuScn_ModeleRun", {{"6", "C_OVO", "iName", "99999999999"}},
+       refused + QStringLiteral("C_OVO : code de type (iName) 99999999999 hors limites"),
+       {}, {QStringLiteral("C_OVO : code de type (iName) 99999999999 hors limites"), stopped}},
+      {"reach count out of range", "mnuScn_ModeleRun", {{"100", "TRONC_01", "NbColl", "100000000"}},
+       refused + QStringLiteral("TRONC_01 : NbColl = 100000000 hors limites (0 à 7)"),
+       {".NOD", ".GEN", ".LI1", ".LI2"},
+       {QString(), run + QStringLiteral(".BRN : non écrit"),
+        QStringLiteral("TRONC_01 : NbColl = 100000000 hors limites (0 à 7)"), stopped}},
+      {"injection count out of range", "mnuScn_ModeleGen", {{"4", "HY_AMONT", "NbPt", "-3"}},
+       refused + QStringLiteral("HY_AMONT : NbPt = -3 hors limites (0 à 14)"),
+       {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC"},
+       {QString(), run + QStringLiteral(".APP : non écrit"),
+        QStringLiteral("HY_AMONT : NbPt = -3 hors limites (0 à 14)"), stopped}},
+  };
+  ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Etudes")));
+  const QString network = folder + QStringLiteral("/Etudes/Reseau.mtf");
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(10);  // the first activation
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(folder + QStringLiteral("/Etudes/Essai")).removeRecursively();
+    // The drawing file holds one object a line, its tags as [key, value] pairs.
+    QFile fixture(QStringLiteral(OMBREVAL_MODEL_FIXTURE));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QStringList drawing = QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n'));
+    const auto pair = [](const QString& key, const QString& value) {
+      return QString::fromUtf8(QJsonDocument(QJsonArray{key, value}).toJson(QJsonDocument::Compact));
+    };
+    for (const Damage& d : c.damages) {
+      bool found = false;
+      for (QString& line : drawing) {
+        if (!line.contains(pair(QStringLiteral("iName"), QString::fromLatin1(d.kind))) ||
+            !line.contains(pair(QStringLiteral("Id"), QString::fromLatin1(d.id)))) {
+          continue;
+        }
+        const QRegularExpression tag(QStringLiteral("\\[\"") + QLatin1String(d.key) +
+                                     QStringLiteral("\",\"(?:[^\"\\\\]|\\\\.)*\"\\]"));
+        ASSERT_TRUE(line.contains(tag)) << d.key;
+        line.replace(tag, pair(QString::fromLatin1(d.key), QString::fromUtf8(d.value)));
+        found = true;
+      }
+      ASSERT_TRUE(found) << d.id;
+    }
+    QFile out(network);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(drawing.join(QLatin1Char('\n')).toUtf8());
+    out.close();
+
+    port.clear();
+    // The network of the row before, changed by its generation, is not saved.
+    if (window.MDraw1().ObjectCount() >= 1) port.messageAnswers = {ui::MessageAnswer::No};
+    window.Document().pOpenMdFile(true, network);
+    ASSERT_EQ(window.Context().activeScenarioId, QStringLiteral("Essai"))
+        << (port.recorded.empty() ? std::string() : port.recorded.back().text.toStdString());
+    port.clear();
+    window.Document().DropDown("mnuScn");
+    window.MenuAction(c.item)->trigger();
+
+    if (c.box.isEmpty()) {
+      EXPECT_TRUE(port.boxes().empty());
+    } else {
+      EXPECT_EQ(port.boxes().size(), 1u);
+      if (!port.boxes().empty()) {
+        EXPECT_EQ(port.boxes()[0].text, c.box);
+        EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Contrôle de cohérence"));
+      }
+    }
+    QStringList log;
+    ASSERT_TRUE(core::ReadTextLines(run + QStringLiteral(".msg"), log));
+    QStringList expected = log.mid(0, 4);
+    for (const QString& extension : c.written) expected << run + extension;
+    if (c.tail.isEmpty()) {
+      EXPECT_EQ(log.mid(0, expected.size()), expected);
+      // The runoff engine ran on the complete model.
+      EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Etudes/Essai/ruxenta.err")));
+    } else {
+      EXPECT_EQ(log, expected + c.tail);
+      EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Etudes/Essai/ruxenta.err")));
+      // No file of the model beyond those listed.
+      QStringList files = QDir(folder + QStringLiteral("/Etudes/Essai"))
+                              .entryList({QStringLiteral("Essai_Reseau.*")}, QDir::Files);
+      files.removeAll(QStringLiteral("Essai_Reseau.msg"));
+      QStringList listed;
+      for (const QString& extension : c.written) listed << QStringLiteral("Essai_Reseau") + extension;
+      files.sort();
+      listed.sort();
+      EXPECT_EQ(files, listed);
+    }
+    ui::MessageWindow* shown = port.openMessageWindow(ui::MessageWindowKind::Log);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Lines().mid(0, log.size()), log);
   }
 }
 

@@ -33,6 +33,9 @@ void DeleteModelFiles(const QString& folder, const QString& modelName) {
   }
 }
 
+// Faults shown in the box; the run log lists them all.
+constexpr int kShownFaults = 12;
+
 QString Describe(const std::exception& failure) {
   if (const auto* error = dynamic_cast<const core::OmbrevalError*>(&failure)) {
     return error->description();
@@ -119,25 +122,54 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     return 0;
   }
 
+  const QString kStopped = QStringLiteral("Génération du modèle non réussie : aucun calcul lancé.");
+  // The faults the engines must not be given: the box names them, nothing more is written.
+  const auto refuse = [&](const QStringList& faults) {
+    port.messageBox(QStringLiteral("Le modèle ne peut pas être généré :\n\n") +
+                        QStringList(faults.mid(0, kShownFaults)).join(QLatin1Char('\n')) +
+                        (faults.size() > kShownFaults
+                             ? QStringLiteral("\n... (") + QString::number(faults.size()) +
+                                   QStringLiteral(" défauts, voir le journal)")
+                             : QString()),
+                    QStringLiteral("Contrôle de cohérence"), ui::MessageIcon::Information,
+                    ui::MessageButtons::Ok);
+  };
+  if (const QStringList faults = CheckModelData(canvas); !faults.isEmpty()) {
+    refuse(faults);
+    core::AppendTextLines(log, faults + QStringList{kStopped});
+    return 1;
+  }
+
+  // A writer that returns false has shown its box and written nothing.
   struct Step {
     const char* extension;
-    std::function<void(ModelSession&, const QString&)> writer;
-    // An error in the element list or data is shown and the generation goes on.
+    std::function<bool(ModelSession&, const QString&)> writer;
+    // An error in the element list or data is shown and the generation goes on, but the
+    // generation has failed: the engines are not run on a model without it.
     const char* reportedAs = nullptr;
   };
   const Step steps[] = {
-      {".NOD", [](ModelSession& s, const QString& p) { GenFicNod(s, p); }},
-      {".GEN", [](ModelSession& s, const QString& p) { GenFicGen(s, p); }},
-      {".LI1", [](ModelSession& s, const QString& p) { GenFicLi1(s, p); }, "GenFicLi1"},
-      {".LI2", [](ModelSession& s, const QString& p) { GenFicLi2(s, p); }, "GenFicLi2"},
-      {".BRN", [](ModelSession& s, const QString& p) { GenFicBrn(s, p); }},
-      {".SEC", [](ModelSession& s, const QString& p) { GenFicSec(s, p); }},
-      {".APP", [](ModelSession& s, const QString& p) { GenFicApp(s, p); }},
-      {".PLU", [](ModelSession& s, const QString& p) { GenFicPlu(s, p); }},
+      {".NOD", [](ModelSession& s, const QString& p) { GenFicNod(s, p); return true; }},
+      {".GEN", [](ModelSession& s, const QString& p) { return GenFicGen(s, p); }},
+      {".LI1", [](ModelSession& s, const QString& p) { GenFicLi1(s, p); return true; }, "GenFicLi1"},
+      {".LI2", [](ModelSession& s, const QString& p) { GenFicLi2(s, p); return true; }, "GenFicLi2"},
+      {".BRN", [](ModelSession& s, const QString& p) { GenFicBrn(s, p); return true; }},
+      {".SEC", [](ModelSession& s, const QString& p) { GenFicSec(s, p); return true; }},
+      {".APP", [](ModelSession& s, const QString& p) { GenFicApp(s, p); return true; }},
+      {".PLU", [](ModelSession& s, const QString& p) { return GenFicPlu(s, p) == 1; }},
   };
 
   int step = 1;
+  int failedStep = 0;
   QStringList failures;
+  // Ends the generation at the current step: the run log names what failed after the files
+  // written, and no file is listed that was not written.
+  const auto stop = [&](const QStringList& lines) {
+    core::AppendTextLines(log, session.notes + QStringList{QString()} + failures + lines +
+                                   QStringList{kStopped});
+    port.showProgress(0);
+    return step;
+  };
   for (const Step& s : steps) {
     const QString extension = QString::fromLatin1(s.extension);
     // ".LI2" and ".BRN" share step 4: the gauge does not move between them.
@@ -146,23 +178,28 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     }
     const QString path = session.FilePath(extension);
     try {
-      s.writer(session, path);
+      if (!s.writer(session, path)) {
+        return stop({path + QStringLiteral(" : non écrit")});
+      }
+    } catch (const ModelRefusal& refusal) {
+      refuse(refusal.lines());
+      return stop(QStringList{path + QStringLiteral(" : non écrit")} + refusal.lines());
     } catch (const std::exception& failure) {
       failures << path + QStringLiteral(" : ") + Describe(failure);
-      if (s.reportedAs == nullptr) {
-        core::AppendTextLines(log, session.notes + QStringList{QString()} + failures);
-        port.showProgress(0);
-        return step;
-      }
+      if (s.reportedAs == nullptr) return stop({});
       network::ReportTrappedError(ctx, failure, s.reportedAs);
+      if (failedStep == 0) failedStep = step;
+      if (extension != QStringLiteral(".LI2")) ++step;
+      continue;
     }
     core::AppendTextLines(log, {path});
     if (extension != QStringLiteral(".LI2")) ++step;
   }
   port.showProgress(100);
-  core::AppendTextLines(log, QStringList{QString()} + session.notes + failures);
+  core::AppendTextLines(log, QStringList{QString()} + session.notes + failures +
+                                 (failedStep != 0 ? QStringList{kStopped} : QStringList{}));
   port.showProgress(0);
-  return step;
+  return failedStep != 0 ? failedStep : step;
 }
 
 }  // namespace ombreval::model

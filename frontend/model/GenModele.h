@@ -21,12 +21,6 @@ enum class NamedThing { Scenario, Network };
 // The box's text for a scenario or a network whose name IsValidModelName refuses.
 QString InvalidNameMessage(NamedThing thing);
 
-// Writes "scenario.nom", the run log's header and the model files "<model name>.NOD", ".GEN",
-// ".LI1", ".LI2", ".BRN", ".SEC", ".APP", ".PLU" (with ".Scn") into the run folder, after deleting
-// every earlier model file of that name. The active scenario is the context's; the catchments'
-// `sNodAm` tags receive their node numbers. Returns 8 after a complete generation, the step
-// reached when a failure ended it (the run log names the file and the error), and 0, after a box,
-// for an empty or unusable model name.
 // Opens a network drawing for a model generation without its window: the drawing replaces the
 // canvas, and the context takes what the generation needs from it: the calibration (records Pt1
 // to Pt3 of kind 150, else the identity), the active scenario (the marker of kind 112), the
@@ -35,6 +29,16 @@ QString InvalidNameMessage(NamedThing thing);
 bool OpenModelDrawing(canvas::Canvas& canvas, core::ProgramContext& ctx, const QString& path,
                       QString* error = nullptr);
 
+// Writes "scenario.nom", the run log's header and the model files "<model name>.NOD", ".GEN",
+// ".LI1", ".LI2", ".BRN", ".SEC", ".APP", ".PLU" (with ".Scn") into the run folder, after deleting
+// every earlier model file of that name. The active scenario is the context's; the catchments'
+// `sNodAm` tags receive their node numbers. Returns 8 after a complete generation; below 8 the
+// generation has failed and the engines must not run: 1 when the drawing holds data the engines
+// cannot be given (CheckModelData, a box names them, no model file written), else the step at
+// which a writer failed (a scenario badly set, a count out of range, a file that could not be
+// written; an element list or data that failed is shown and the later files are still written).
+// The run log lists only the files written, then what failed and "Génération du modèle non
+// réussie : aucun calcul lancé.". 0, after a box, for an empty or unusable model name.
 int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterface& port,
               const QString& runFolder, const QString& modelName);
 

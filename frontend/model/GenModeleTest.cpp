@@ -211,11 +211,12 @@ TEST_F(GenModeleTest, EarlierModelFilesGoFirstAndAFailingWriterEndsTheGeneration
                                   "scenario.nom"}));
   QStringList log;
   ASSERT_TRUE(core::ReadTextLines(Path(QStringLiteral("Essai_Reseau.msg")), log));
-  ASSERT_EQ(log.size(), 4 + 5 + 2);
+  ASSERT_EQ(log.size(), 4 + 5 + 3);
   EXPECT_EQ(log[8], Path(QStringLiteral("Essai_Reseau.BRN")));
   EXPECT_EQ(log[9], QString());
   EXPECT_TRUE(log[10].startsWith(Path(QStringLiteral("Essai_Reseau.SEC")) + QStringLiteral(" : écriture impossible")))
       << log[10].toStdString();
+  EXPECT_EQ(log[11], QStringLiteral("Génération du modèle non réussie : aucun calcul lancé."));
   EXPECT_EQ(ui.progressValues, (std::vector<int>{12, 25, 38, 50, 62, 0}));
   EXPECT_TRUE(ui.recorded.empty());
 }
@@ -268,24 +269,39 @@ TEST_F(GenModeleTest, AccentedNamesAndBlanksNameTheModelFiles) {
   EXPECT_TRUE(ReadBytes(Path(name + QStringLiteral(".GEN"))).startsWith("Essai_R\xE9seau Nord\r\n"));
 }
 
-TEST_F(GenModeleTest, BadReferencesAndABadlySetScenarioAreReportedAndTheGenerationGoesOn) {
+TEST_F(GenModeleTest, BadReferencesAreReportedAndTheGenerationGoesOn) {
   NetworkBuilder b(canvas);
   const canvas::Handle n1 = canvas.FindAllByTag("Id", "N1").front();
   b.OnNode(n1, "10", "3", "BASSIN_2", {{"IdAval", "C_INCONNU"}, {"IdSurv", ""}});
-  for (const canvas::Handle h : canvas.FindAllByTag("iName", "111")) b.Tag(h, {{"CalcDt", "0"}});
   EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 8);
-  ASSERT_EQ(ui.boxes().size(), 1u);
-  EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Contrôle de cohérence"));
-  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("Essai_Reseau.GEN"))));
+  EXPECT_TRUE(ui.boxes().empty());
   QStringList log;
   ASSERT_TRUE(core::ReadTextLines(Path(QStringLiteral("Essai_Reseau.msg")), log));
   ASSERT_EQ(log.size(), 4 + 8 + 2);
   EXPECT_EQ(log[13], QStringLiteral("BASSIN_2 : IdAval 'C_INCONNU' introuvable"));
 }
 
-TEST_F(GenModeleTest, AnElementListThatCannotBeWrittenIsShownAndTheGenerationGoesOn) {
+// The scenario's box, then the generation stops: the engines would find no run parameters.
+TEST_F(GenModeleTest, ABadlySetScenarioStopsTheGenerationAfterItsBox) {
+  NetworkBuilder b(canvas);
+  for (const canvas::Handle h : canvas.FindAllByTag("iName", "111")) b.Tag(h, {{"CalcDt", "0"}});
+  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 2);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Contrôle de cohérence"));
+  EXPECT_EQ(Files(), (QStringList{"Essai_Reseau.NOD", "Essai_Reseau.msg", "scenario.nom"}));
+  QStringList log;
+  ASSERT_TRUE(core::ReadTextLines(Path(QStringLiteral("Essai_Reseau.msg")), log));
+  EXPECT_EQ(log.mid(4), (QStringList{Path(QStringLiteral("Essai_Reseau.NOD")), QString(),
+                                     Path(QStringLiteral("Essai_Reseau.GEN")) + QStringLiteral(" : non écrit"),
+                                     QStringLiteral("Génération du modèle non réussie : aucun calcul lancé.")}));
+  EXPECT_EQ(ui.progressValues, (std::vector<int>{12, 25, 0}));
+}
+
+// The element list is shown and the later files are written, but the generation has failed: the
+// run log does not list the file it could not write.
+TEST_F(GenModeleTest, AnElementListThatCannotBeWrittenIsShownAndTheGenerationFails) {
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Essai_Reseau.LI1")));
-  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 8);
+  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 3);
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_EQ(ui.boxes()[0].icon, ui::MessageIcon::Exclamation);
   EXPECT_TRUE(ui.boxes()[0].text.endsWith(QStringLiteral("\rGenFicLi1"))) << ui.boxes()[0].text.toStdString();
@@ -293,9 +309,11 @@ TEST_F(GenModeleTest, AnElementListThatCannotBeWrittenIsShownAndTheGenerationGoe
   EXPECT_TRUE(QFile::exists(Path(QStringLiteral("Essai_Reseau.PLU"))));
   QStringList log;
   ASSERT_TRUE(core::ReadTextLines(Path(QStringLiteral("Essai_Reseau.msg")), log));
-  ASSERT_EQ(log.size(), 4 + 8 + 2);
-  EXPECT_EQ(log[6], Path(QStringLiteral("Essai_Reseau.LI1")));
-  EXPECT_TRUE(log[13].startsWith(Path(QStringLiteral("Essai_Reseau.LI1")) + QStringLiteral(" : ")));
+  ASSERT_EQ(log.size(), 4 + 7 + 3);
+  EXPECT_EQ(log[6], Path(QStringLiteral("Essai_Reseau.LI2")));
+  EXPECT_FALSE(log.contains(Path(QStringLiteral("Essai_Reseau.LI1"))));
+  EXPECT_TRUE(log[12].startsWith(Path(QStringLiteral("Essai_Reseau.LI1")) + QStringLiteral(" : ")));
+  EXPECT_EQ(log[13], QStringLiteral("Génération du modèle non réussie : aucun calcul lancé."));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "model/ModelNumbering.h"
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
+#include "network/TagText.h"
 #include "network/number_text.h"
 
 #include <QByteArray>
@@ -122,6 +123,27 @@ std::int32_t PointCount(const Tags& tags, std::string_view key) {
 
 std::string Numbered(std::string_view stem, int j) {
   return std::string(stem) + std::to_string(j);
+}
+
+// The name a record is known by in a refusal: its label, else its Id.
+QString RecordName(const Tags& tags) {
+  const QString label = tags.Trimmed("libell");
+  return label.isEmpty() ? tags.Trimmed("Id") : label;
+}
+
+// A count that drives the lines of a file (see ModelWriters.h).
+std::int32_t CheckedCount(const Tags& tags, std::string_view key) {
+  const QString text = tags.Trimmed(key);
+  if (text.isEmpty()) return 0;
+  bool ok = false;
+  const double value = QLocale::c().toDouble(text, &ok);
+  const auto limit = static_cast<std::int32_t>(tags.Object().tags.size());
+  if (ok && std::isfinite(value) && value == std::floor(value) && value >= 0.0 && value <= limit) {
+    return static_cast<std::int32_t>(value);
+  }
+  throw ModelRefusal({RecordName(tags) + QStringLiteral(" : ") + FromUtf8(key) +
+                      QStringLiteral(" = ") + text + QStringLiteral(" hors limites (0 à ") +
+                      QString::number(limit) + QStringLiteral(")")});
 }
 
 // Resolves the node and element references of the element list, noting those that name
@@ -286,7 +308,7 @@ void GaugeBlock(ModelSession& session, const Tags& rain, QStringList& lines) {
   const std::vector<canvas::Handle> gauges = session.canvas.FindAllByTag("iName", "12");
   if (gauges.empty()) return;
   lines << LongToField(static_cast<std::int32_t>(gauges.size()), 5) + LongToField(GaugeMode(rain), 5);
-  const std::int32_t rows = PointCount(rain, "NbPt");
+  const std::int32_t rows = CheckedCount(rain, "NbPt");
   std::vector<QStringList> table;
   for (std::int32_t k = 2; k <= rows; ++k) {
     table.push_back(rain.QText(Numbered("Pt", k)).split(QLatin1Char('\t')));
@@ -337,6 +359,54 @@ void OutsideRain(ModelSession& session, const Tags& rain, int kind, const QStrin
 }
 
 }  // namespace
+
+QStringList CheckModelData(const canvas::Canvas& canvas) {
+  QStringList faults;
+  const auto isControl = [](QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() <= 0x9F);
+  };
+  // A text with control characters is shown with their codes, which a box cannot show as they
+  // are: "<0a>" for a line feed.
+  const auto shown = [&isControl](const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+      out += isControl(c) ? QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                          : QString(c);
+    }
+    return out;
+  };
+  for (const auto& [handle, object] : canvas.Objects()) {
+    const std::optional<std::string_view> code = object.FindTag("iName");
+    if (!code.has_value()) continue;
+    const Tags tags(object);
+    const QString codeText = tags.Trimmed("iName");
+    if (codeText.isEmpty()) continue;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(codeText, &ok);
+    if (!(ok && std::isfinite(value) && value == std::floor(value) && std::fabs(value) <= 32767.0)) {
+      faults << shown(RecordName(tags)) + QStringLiteral(" : code de type (iName) ") +
+                    shown(codeText) + QStringLiteral(" hors limites");
+      continue;
+    }
+    const int kind = static_cast<int>(value);
+    // The name the model files give the object.
+    std::string_view key;
+    if (kind == 7 || kind == 12 || kind == 100 || kind == 101) {
+      key = "Id";
+    } else if (IsModelElementKind(kind) || kind == 99) {
+      key = "libell";
+    } else {
+      continue;
+    }
+    const QString name = tags.QText(key);
+    if (network::HasControlCharacter(tags.Text(key))) {
+      faults << QStringLiteral("Id ") + shown(tags.Trimmed("Id")) + QStringLiteral(" : ") +
+                    FromUtf8(key) + QStringLiteral(" '") + shown(name) +
+                    QStringLiteral("' contient un caractère de contrôle");
+    }
+  }
+  return faults;
+}
 
 QString EngineName(const QString& name) {
   QString text = core::TrimBlanks(name).left(16);
@@ -519,7 +589,7 @@ std::int32_t GenFicBrn(ModelSession& session, const QString& path) {
   for (const canvas::Handle h : reaches) {
     const Tags tags(ObjectOf(session.canvas, h));
     QString line = AlignText(tags.QText("Id"), 10, 2);
-    const std::int32_t collectors = tags.Integer("NbColl");
+    const std::int32_t collectors = CheckedCount(tags, "NbColl");
     for (std::int32_t j = 1; j <= collectors; ++j) {
       line += AlignText(tags.QText(Numbered("IdColl", j)), 10, 2);
     }
@@ -534,7 +604,7 @@ std::int32_t GenFicSec(ModelSession& session, const QString& path) {
   QStringList lines;
   for (const canvas::Handle h : sections) {
     const Tags tags(ObjectOf(session.canvas, h));
-    const std::int32_t points = tags.Integer("NbPt");
+    const std::int32_t points = CheckedCount(tags, "NbPt");
     QString heights;
     QString widths;
     for (std::int32_t j = 1; j <= points; ++j) {
@@ -559,7 +629,7 @@ std::int32_t GenFicApp(ModelSession& session, const QString& path) {
                      .left(16)
                      .replace(QLatin1Char('\''), QStringLiteral("''")) +
                  QStringLiteral("'");
-    const std::int32_t points = PointCount(tags, "NbPt");
+    const std::int32_t points = CheckedCount(tags, "NbPt");
     for (std::int32_t j = 1; j <= points; ++j) {
       // Discharges in m3/s to the litre per second.
       QString line = FormatFixed(tags.Number(Numbered("X", j)), 10, 0) +
@@ -618,7 +688,7 @@ int GenFicPlu(ModelSession& session, const QString& path) {
                      FormatFixed(rain.Number("Timax"), 10, 2);
         break;
       case 107: {
-        const std::int32_t points = PointCount(rain, "NbPt");
+        const std::int32_t points = CheckedCount(rain, "NbPt");
         lines << QStringLiteral("PPHY     ") + name << ActionZoneLine(session)
               << LongToField(points, 5);
         for (std::int32_t j = 1; j <= points; ++j) {

@@ -11,8 +11,28 @@
 #include <QString>
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace ombreval::model {
+
+// Data the engines cannot be given: the generation stops, its box and the run log name the
+// element at fault (one line each).
+class ModelRefusal : public std::runtime_error {
+ public:
+  explicit ModelRefusal(QStringList lines)
+      : std::runtime_error(lines.join(QLatin1Char('\n')).toStdString()), lines_(std::move(lines)) {}
+  const QStringList& lines() const { return lines_; }
+
+ private:
+  QStringList lines_;
+};
+
+// The faults of the drawing that would put a wrong model before the engines, one line each,
+// naming the object: a kind code (`iName`) that is no whole number within -32768..32767 (the
+// object would vanish from the model), and a name written into a model file (an element's
+// `libell`, an open channel's, a rain gauge's, a reach's or a section's `Id`) that holds a
+// control character, which would split or end the engines' records. Empty when none.
+QStringList CheckModelData(const canvas::Canvas& canvas);
 
 // The model files in the order of the generation, ".Scn" last (it is written beside ".PLU").
 inline constexpr const char* kModelExtensions[] = {".NOD", ".GEN", ".LI1", ".LI2", ".BRN",
@@ -38,6 +58,10 @@ bool GenFicGen(ModelSession& session, const QString& path);
 std::int32_t GenFicLi1(ModelSession& session, const QString& path);
 // ".LI2": one 812-byte record of little-endian reals per element. Returns the record count.
 std::int32_t GenFicLi2(ModelSession& session, const QString& path);
+// The counts that drive the lines of a file (a reach's `NbColl`, the `NbPt` of a section, an
+// injection or a rain record) are whole numbers from 0 to the number of the record's tags (every
+// item counted has a tag of its own): any other is refused (ModelRefusal naming the record); an
+// empty count is 0.
 // ".BRN": the reaches of collectors. Returns their number.
 std::int32_t GenFicBrn(ModelSession& session, const QString& path);
 // ".SEC": the collector sections. Returns their number.

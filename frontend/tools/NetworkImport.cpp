@@ -17,6 +17,8 @@
 #include "platform/ui/UserInterface.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -77,18 +79,146 @@ bool IsCalibrated(core::ProgramContext& ctx, Canvas& canvas) {
   return std::abs(ctx.calibration.xlamu - 1.0) > 0.000001;
 }
 
-// The non-blank lines of a table, each split once.
-std::vector<TableLine> SplitTable(core::ProgramContext& ctx, const QStringList& lines,
-                                  const QString& separator) {
-  std::vector<TableLine> rows;
+// A non-blank line of a table, split once, with its number in the file (from 1, blank lines
+// counted) for the lines an import lists.
+struct NumberedLine {
+  int number;
+  TableLine line;
+};
+
+std::vector<NumberedLine> SplitTable(core::ProgramContext& ctx, const QStringList& lines,
+                                     const QString& separator) {
+  std::vector<NumberedLine> rows;
   rows.reserve(static_cast<std::size_t>(lines.size()));
-  for (const QString& text : lines) {
-    if (!core::TrimBlanks(text).isEmpty()) rows.emplace_back(ctx, text, separator);
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString& text = lines[i];
+    if (!core::TrimBlanks(text).isEmpty()) {
+      rows.push_back({static_cast<int>(i + 1), TableLine(ctx, text, separator)});
+    }
   }
   return rows;
 }
 
-void CalageFromRows(core::ProgramContext& ctx, Canvas& canvas, const std::vector<TableLine>& rows,
+// The lines an import did not take, each with its number and the reason, shown when it ends in
+// the log window with the count of the elements made.
+class ImportReport {
+ public:
+  void Refuse(int line, const QString& reason) {
+    entries_ << Entry(line, reason);
+    ++refused_;
+  }
+  // A line of a mixed table that names another collector kind: left for that kind's import.
+  void OtherKind(int line, const QString& type) {
+    entries_ << Entry(line, QStringLiteral("type '") + type + QStringLiteral("', autre type de collecteur"));
+    ++otherKind_;
+  }
+  void Show(core::ProgramContext& ctx, const QString& title, std::int32_t made) const {
+    ui::MessageWindow& window = ctx.ui().messageWindow(ui::MessageWindowKind::Log);
+    window.Debut(title);
+    for (const QString& entry : entries_) window.AfficheMessage(entry);
+    if (!entries_.isEmpty()) window.AfficheMessage(QString());
+    QString count = QString::number(made) + QStringLiteral(" éléments créés, ") +
+                    QString::number(refused_) + QStringLiteral(" lignes refusées");
+    if (otherKind_ > 0) {
+      count += QStringLiteral(", ") + QString::number(otherKind_) +
+               QStringLiteral(" lignes d'un autre type");
+    }
+    window.AfficheMessage(count);
+    window.fIn(false);
+  }
+
+ private:
+  static QString Entry(int line, const QString& reason) {
+    return QStringLiteral("Ligne ") + QString::number(line) + QStringLiteral(" : ") + reason;
+  }
+  QStringList entries_;
+  std::int32_t refused_ = 0;
+  std::int32_t otherKind_ = 0;
+};
+
+// A map whose every row reads 0 (the dialog's "&Ok" on empty cells) designates no column: every
+// value would be empty and every element would land at the origin.
+bool DesignatesNoColumn(const ColumnMap& map) {
+  for (int row = 1; row <= map.Count(); ++row) {
+    if (map[row] != ColumnMap::kAbsent) return false;
+  }
+  return true;
+}
+const QString kNoColumn =
+    QStringLiteral("la table des colonnes ne désigne aucune colonne (que des zéros)");
+
+enum class Reading { Number, Absent, NotANumber, OutOfRange };
+
+// A number of a table field: the number its text starts with ("." as decimal point, an exponent
+// written with E or D). Scanned by hand: a large import reads several numbers a line.
+Reading ReadNumber(const QString& field, double& value) {
+  value = 0.0;
+  const QString text = field.trimmed();
+  if (text.isEmpty()) return Reading::Absent;
+  const auto digit = [&text](qsizetype i) {
+    return i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9');
+  };
+  qsizetype end = 0;
+  if (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-')) ++end;
+  bool digits = false;
+  while (digit(end)) {
+    ++end;
+    digits = true;
+  }
+  if (end < text.size() && text[end] == QLatin1Char('.')) {
+    ++end;
+    while (digit(end)) {
+      ++end;
+      digits = true;
+    }
+  }
+  if (!digits) return Reading::NotANumber;
+  QString number = text.left(end);
+  if (end < text.size() && QStringLiteral("EeDd").contains(text[end])) {
+    qsizetype e = end + 1;
+    if (e < text.size() && (text[e] == QLatin1Char('+') || text[e] == QLatin1Char('-'))) ++e;
+    if (digit(e)) {
+      while (digit(e)) ++e;
+      number = text.left(e);
+      number[end] = QLatin1Char('E');
+    }
+  }
+  const std::string ascii = number.toLatin1().toStdString();
+  const char* first = ascii.data() + (ascii.front() == '+' ? 1 : 0);
+  const auto [stop, error] = std::from_chars(first, ascii.data() + ascii.size(), value);
+  if (error != std::errc() || stop == first || !std::isfinite(value)) {
+    value = 0.0;
+    return Reading::OutOfRange;
+  }
+  return Reading::Number;
+}
+
+// Why a value read as `reading` is refused: "<what> absente", "... non numérique", "... hors
+// limites"; empty when it is a number.
+QString Refusal(Reading reading, const QString& what, const QString& field) {
+  switch (reading) {
+    case Reading::Number: return {};
+    case Reading::Absent: return what + QStringLiteral(" absente");
+    case Reading::NotANumber:
+      return what + QStringLiteral(" '") + field.trimmed() + QStringLiteral("' non numérique");
+    case Reading::OutOfRange:
+      return what + QStringLiteral(" '") + field.trimmed() + QStringLiteral("' hors limites");
+  }
+  return {};
+}
+
+// A label with its control characters (a stray line feed, a tab, a form feed of a GIS export)
+// turned into blanks, which the label rules then turn into "_": no such character enters the
+// network, where it would split the records of the engines' files.
+QString WithoutControlCharacters(QString label) {
+  for (QChar& c : label) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F)) c = QLatin1Char(' ');
+  }
+  return label;
+}
+
+void CalageFromRows(core::ProgramContext& ctx, Canvas& canvas, const std::vector<NumberedLine>& rows,
                     int xColumn, int yColumn);
 
 // What an import takes from the heap for each line of its table at the most, about: the line read
@@ -139,9 +269,14 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
   (nodes ? nodeMemory : catchmentMemory)
       .Prepare(static_cast<std::size_t>(lines.size()) * kind.heapBytes);
   // Each line split once: a line refused by the splitter shows its box once.
-  const std::vector<TableLine> rows = SplitTable(ctx, lines, separator);
+  const std::vector<NumberedLine> rows = SplitTable(ctx, lines, separator);
   if (nodes) CalageFromRows(ctx, canvas, rows, map[2], map[3]);
+  const bool noColumn = DesignatesNoColumn(map);
+  // A symbol is a square of CurSymbolSize drawing units around its point, whose sides must stay
+  // within the drawing's 32-bit units.
+  const double drawingLimit = 2147483647.0 - std::abs(ctx.view.curSymbolSize) - 1.0;
 
+  ImportReport report;
   std::int32_t counter = existing;
   std::int32_t read = 0;
   std::int32_t created = 0;
@@ -149,25 +284,63 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
     canvas::Transaction edit(canvas, kind.undoLabel);
     const canvasview::PictureBatch symbols;  // the symbol file looked at once, not at each element
     ui::EventPump events(ctx.ui());
-    for (const TableLine& line : rows) {
+    for (const NumberedLine& row : rows) {
+      const TableLine& line = row.line;
       ++read;
       ++counter;
       ctx.ui().showProgress(Percent(counter, total));
       events.Step();
 
-      QString label = line.Field(map[1]).trimmed();
-      const double x = line.Number(map[2]);
-      const double y = line.Number(map[3]);
+      if (noColumn) {
+        report.Refuse(row.number, kNoColumn);
+        continue;
+      }
+      // No element is placed at the origin for a coordinate the line does not give.
+      double x = 0.0;
+      double y = 0.0;
+      QString refusal = Refusal(ReadNumber(line.Field(map[2]), x), QStringLiteral("coordonnée X"),
+                                line.Field(map[2]));
+      if (refusal.isEmpty()) {
+        refusal = Refusal(ReadNumber(line.Field(map[3]), y), QStringLiteral("coordonnée Y"),
+                          line.Field(map[3]));
+      }
+      double z = 0.0;
+      const bool hasZ = nodes && line.Has(map[4]);
+      if (refusal.isEmpty() && hasZ) {
+        const Reading reading = ReadNumber(line.Field(map[4]), z);
+        // An empty or textual level reads 0, as it always has; only a number that no real holds
+        // is refused.
+        if (reading == Reading::OutOfRange) {
+          refusal = Refusal(reading, QStringLiteral("cote Z"), line.Field(map[4]));
+        }
+      }
+      if (!refusal.isEmpty()) {
+        report.Refuse(row.number, refusal);
+        continue;
+      }
       const std::int32_t xlog = network::XusToXlog(ctx.calibration, x, y);
       const std::int32_t ylog = network::YusToYlog(ctx.calibration, x, y);
+      if (std::abs(static_cast<double>(xlog)) > drawingLimit ||
+          std::abs(static_cast<double>(ylog)) > drawingLimit) {
+        report.Refuse(row.number, QStringLiteral("coordonnées ") + line.Field(map[2]).trimmed() +
+                                      QStringLiteral(" ") + line.Field(map[3]).trimmed() +
+                                      QStringLiteral(" hors limites du dessin"));
+        continue;
+      }
+
+      QString label = WithoutControlCharacters(line.Field(map[1])).trimmed();
       // The names of the element if it is made, written with the kind's tags.
       const QString id = QString::fromLatin1(kind.idPrefix) + QString::number(created + 1 + base);
       if (label.isEmpty() || label == QStringLiteral("-")) label = id;
       if (nodes || label.contains(QLatin1Char(' '))) label = NormalisedLabel(label);
       const imports::ElementNames names{Utf8(id), Utf8(label)};
-      const Handle h =
-          imports::clim_CreateSymbolInamed(ctx, canvas, symbol, xlog, ylog, kind.code, &names);
-      if (h < 1) continue;
+      QString failure;
+      const Handle h = imports::clim_CreateSymbolInamed(ctx, canvas, symbol, xlog, ylog, kind.code,
+                                                        &names, &failure);
+      if (h < 1) {
+        report.Refuse(row.number, QStringLiteral("symbole non créé (") + failure + QStringLiteral(")"));
+        continue;
+      }
       ++created;
 
       canvas.SetCurrentObject(h);
@@ -176,11 +349,11 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
       if (nodes) {
         canvas.SetTag("Xlog", network::IntegerToText(xlog));
         canvas.SetTag("Ylog", network::IntegerToText(ylog));
-        if (line.Has(map[4])) canvas.SetTag("Zus", NumberTag(line.Number(map[4])));
+        if (hasZ) canvas.SetTag("Zus", NumberTag(z));
       } else {
         static constexpr const char* kValues[] = {"S", "L", "m", "ci"};
-        for (int row = 4; row <= 7; ++row) {
-          if (line.Has(map[row])) canvas.SetTag(kValues[row - 4], Utf8(line.Field(map[row])));
+        for (int r = 4; r <= 7; ++r) {
+          if (line.Has(map[r])) canvas.SetTag(kValues[r - 4], Utf8(line.Field(map[r])));
         }
       }
     }
@@ -194,6 +367,7 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
   }
   RaiseCounter(ctx, kind.code, created + base);
   ctx.ui().showProgress(0);
+  report.Show(ctx, QString::fromLatin1(kind.undoLabel), created);
   return read;
 }
 
@@ -220,29 +394,38 @@ std::int32_t imp_CalageFromNodExtent(core::ProgramContext& ctx, Canvas& canvas,
                                      int xColumn, int yColumn) {
   QStringList lines;
   if (!core::ReadTextLines(tablePath, lines)) return 0;
-  const std::vector<TableLine> rows = SplitTable(ctx, lines, separator);
+  const std::vector<NumberedLine> rows = SplitTable(ctx, lines, separator);
   CalageFromRows(ctx, canvas, rows, xColumn, yColumn);
   return static_cast<std::int32_t>(rows.size());
 }
 
 namespace {
 
-void CalageFromRows(core::ProgramContext& ctx, Canvas& canvas, const std::vector<TableLine>& rows,
+void CalageFromRows(core::ProgramContext& ctx, Canvas& canvas, const std::vector<NumberedLine>& rows,
                     int xColumn, int yColumn) {
-  // No data line gives no extent: the calibration in force stays.
-  if (rows.empty() || IsCalibrated(ctx, canvas)) return;
+  if (IsCalibrated(ctx, canvas)) return;
   double minX = 999999999.0;
   double maxX = -999999999.0;
   double minY = 999999999.0;
   double maxY = -999999999.0;
-  for (const TableLine& line : rows) {
-    const double x = line.Number(xColumn);
-    const double y = line.Number(yColumn);
+  // Only the lines the import places give the extent: a coordinate that is no number would
+  // stretch it to the origin.
+  bool any = false;
+  for (const NumberedLine& row : rows) {
+    double x = 0.0;
+    double y = 0.0;
+    if (ReadNumber(row.line.Field(xColumn), x) != Reading::Number ||
+        ReadNumber(row.line.Field(yColumn), y) != Reading::Number) {
+      continue;
+    }
+    any = true;
     minX = std::min(minX, x);
     maxX = std::max(maxX, x);
     minY = std::min(minY, y);
     maxY = std::max(maxY, y);
   }
+  // No data line gives no extent: the calibration in force stays.
+  if (!any) return;
   const double w = ctx.view.drawExtentX;
   const double h = ctx.view.drawExtentY;
   const auto at = [](double v) { return static_cast<std::int32_t>(network::RoundHalfEven(v)); };
@@ -386,6 +569,9 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
                             : found->FirstAfter(canvas::kNoObject, [](Handle) { return true; });
   };
 
+  const bool noColumn = DesignatesNoColumn(map);
+  const QStringList captions = ColumnMapRows(mapKind);
+  ImportReport report;
   std::int32_t counter = existing;
   std::int32_t accepted = 0;
   std::int32_t created = 0;
@@ -395,7 +581,9 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
   try {
     canvas::Transaction edit(canvas, "Import des collecteurs");
     ui::EventPump events(ctx.ui());
-    for (const QString& text : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      const QString& text = lines[i];
+      const int number = static_cast<int>(i + 1);
       if (core::TrimBlanks(text).isEmpty()) continue;
       ++counter;
       ctx.ui().showProgress(Percent(counter, total));
@@ -409,17 +597,53 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
         for (QString& f : upper) f = f.toUpper();
         line = TableLine(upper);
       }
+      if (noColumn) {
+        report.Refuse(number, kNoColumn);
+        continue;
+      }
       QString type = line.Field(map[8]).toUpper();
       if (type.isEmpty()) type = code;
-      if (!type.contains(code)) continue;
+      if (!type.contains(code)) {
+        report.OtherKind(number, type);
+        continue;
+      }
       ++accepted;
 
       const QString up = line.Field(map[2]).trimmed();
       const QString down = line.Field(map[3]).trimmed();
-      if (up.isEmpty()) continue;
+      if (up.isEmpty() || down.isEmpty()) {
+        report.Refuse(number, up.isEmpty() ? QStringLiteral("noeud amont non renseigné")
+                                           : QStringLiteral("noeud aval non renseigné"));
+        continue;
+      }
       const Handle upNode = findNode(up);
       const Handle downNode = findNode(down);
-      if (upNode == canvas::kNoObject || downNode == canvas::kNoObject || upNode == downNode) {
+      if (upNode == canvas::kNoObject || downNode == canvas::kNoObject) {
+        report.Refuse(number, (upNode == canvas::kNoObject ? QStringLiteral("noeud amont '") + up
+                                                           : QStringLiteral("noeud aval '") + down) +
+                                  QStringLiteral("' inconnu"));
+        continue;
+      }
+      if (upNode == downNode) {
+        report.Refuse(number, QStringLiteral("collecteur d'un noeud vers lui-même ('") + up +
+                                  QStringLiteral("')"));
+        continue;
+      }
+      // The numbers of the line: a text reads 0, as it always has, but a number that no real
+      // holds is refused.
+      QString refusal;
+      std::array<double, 12> values{};
+      for (const int row : {4, 5, 6, 7, 9, 10, 11}) {
+        if (row == 6 && pipe->kind != network::kind::kCAC) continue;
+        if (ReadNumber(line.Field(map[row]), values[static_cast<std::size_t>(row)]) ==
+            Reading::OutOfRange) {
+          refusal = Refusal(Reading::OutOfRange, captions.value(row - 1).trimmed(),
+                            line.Field(map[row]));
+          break;
+        }
+      }
+      if (!refusal.isEmpty()) {
+        report.Refuse(number, refusal);
         continue;
       }
       // Read before the link is drawn (drawing it changes no node's tags all the same).
@@ -427,33 +651,36 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       const std::string downId = canvas.TagOf(downNode, "Id");
 
       QString section = line.Field(map[6]).trimmed();
-      if (pipe->kind == network::kind::kCAC) {
-        section = QString::fromStdString(NumberTag(line.Number(map[6])));
-      }
+      if (pipe->kind == network::kind::kCAC) section = QString::fromStdString(NumberTag(values[6]));
       ctx.attributes.lineStyle = 16;
       ctx.attributes.lineWidth = ctx.view.curLinkThick;
       ctx.attributes.lineColour = pipe->colour;
       // The names of the link if it is made, written with the kind's tags.
       const QString id = code + QStringLiteral("_") + QString::number(created + 1 + base);
-      QString label = line.Field(map[1]).trimmed();
+      QString label = WithoutControlCharacters(line.Field(map[1])).trimmed();
       if (label.isEmpty()) label = code + QStringLiteral("_") + QString::number(accepted);
       label = NormalisedLabel(label);
       const imports::ElementNames names{Utf8(id), Utf8(label)};
+      QString failure;
       const Handle link =
-          imports::clim_Draw_A_Link(ctx, canvas, pipe->kind, upNode, downNode, &names);
-      if (link < 1) continue;
+          imports::clim_Draw_A_Link(ctx, canvas, pipe->kind, upNode, downNode, &names, &failure);
+      if (link < 1) {
+        report.Refuse(number, QStringLiteral("collecteur non tracé (") + failure + QStringLiteral(")"));
+        continue;
+      }
       ++created;
 
       canvas.SetCurrentObject(link);
       canvas.SetTag("sNodAm", upId);
       canvas.SetTag("sNodAv", downId);
-      if (line.Has(map[4])) canvas.SetTag("ZRam", NumberTag(line.Number(map[4])));
-      if (line.Has(map[5])) canvas.SetTag("ZRav", NumberTag(line.Number(map[5])));
-      if (line.Has(map[7])) canvas.SetTag("L", NumberTag(line.Number(map[7])));
+      if (line.Has(map[4])) canvas.SetTag("ZRam", NumberTag(values[4]));
+      if (line.Has(map[5])) canvas.SetTag("ZRav", NumberTag(values[5]));
+      if (line.Has(map[7])) canvas.SetTag("L", NumberTag(values[7]));
       canvas.SetTag(pipe->sectionTag, Utf8(section));
       for (int row = 9; row <= 11; ++row) {
         if (line.Has(map[row])) {
-          canvas.SetTag(pipe->roughnessTags[row - 9], NumberTag(line.Number(map[row])));
+          canvas.SetTag(pipe->roughnessTags[row - 9],
+                        NumberTag(values[static_cast<std::size_t>(row)]));
         }
       }
     }
@@ -466,6 +693,7 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
   }
   RaiseCounter(ctx, pipe->kind, created + base);
   ctx.ui().showProgress(0);
+  report.Show(ctx, QStringLiteral("Import des ") + code, created);
   return accepted;
 }
 

@@ -174,14 +174,20 @@ TEST_F(NetworkImport, CancelledOrUnreadableImportsChangeNothing) {
   EXPECT_EQ(ctx.calibration.xlamu, 1.0);
 }
 
-TEST_F(NetworkImport, AMapOfZerosGivesEmptyLabelsAndZeroCoordinates) {
+// The dialog's "&Ok" on empty cells writes a map of zeros: no value can be read, and no element
+// is placed at the origin; each line is listed as refused.
+TEST_F(NetworkImport, AMapOfZerosPlacesNothingAndListsEveryLine) {
   Calibrate();
-  const QString table = Table("n.txt", "a 1000 2000 5\n");
-  EXPECT_EQ(imp_GenNod_TxtFile2Md(ctx, canvas, table, Path("n.Fld"), " ", Answer({})), 1);
-  const Handle node = OfKind(99).at(0);
-  EXPECT_EQ(Tag(node, "libell"), "NOD_1");
-  EXPECT_EQ(Tag(node, "Xus"), "0");
-  EXPECT_EQ(Tag(node, "Zus"), "<none>");
+  const QString table = Table("n.txt", "a 1000 2000 5\n\nb 1100 2000\n");
+  EXPECT_EQ(imp_GenNod_TxtFile2Md(ctx, canvas, table, Path("n.Fld"), " ", Answer({})), 2);
+  EXPECT_TRUE(OfKind(99).empty());
+  ui::MessageWindow* window = ui.openMessageWindow(ui::MessageWindowKind::Log);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Lines(),
+            (QStringList{"Ligne 1 : la table des colonnes ne désigne aucune colonne (que des zéros)",
+                         "Ligne 3 : la table des colonnes ne désigne aucune colonne (que des zéros)",
+                         "", "0 éléments créés, 2 lignes refusées", "", "<<< Traitement terminé >>>",
+                         ""}));
 }
 
 TEST_F(NetworkImport, ExtentCalibrationOfAnUncalibratedDrawing) {
@@ -275,8 +281,11 @@ TEST_F(NetworkImport, NodesFromAMidTable) {
   const Handle node = OfKind(99).at(0);
   EXPECT_EQ(Tag(node, "libell"), "N_1");
   EXPECT_EQ(Tag(node, "Zus"), "35.5");
-  EXPECT_EQ(Tag(OfKind(99).at(1), "libell"), "NOD_2");
-  EXPECT_EQ(Tag(OfKind(99).at(1), "Xus"), "0");
+  // The line without fields has no coordinates: it places no node at the origin.
+  EXPECT_EQ(OfKind(99).size(), 1u);
+  ASSERT_NE(ui.openMessageWindow(ui::MessageWindowKind::Log), nullptr);
+  EXPECT_EQ(ui.openMessageWindow(ui::MessageWindowKind::Log)->Lines().mid(0, 3),
+            (QStringList{"Ligne 2 : coordonnée X absente", "", "1 éléments créés, 1 lignes refusées"}));
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_EQ(ui.boxes()[0].text,
             QStringLiteral("Un 2eme guillemet manque pour l'element n 2,1100,2000"));

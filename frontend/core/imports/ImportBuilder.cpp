@@ -172,7 +172,13 @@ std::int32_t Round32(double value) {
   return static_cast<std::int32_t>(r);
 }
 
-void Report(core::ProgramContext& ctx, const std::exception& failure, const QString& tag) {
+void Report(core::ProgramContext& ctx, const std::exception& failure, const QString& tag,
+            QString* handedOver) {
+  if (handedOver != nullptr) {
+    const auto* own = dynamic_cast<const core::OmbrevalError*>(&failure);
+    *handedOver = own != nullptr ? own->description() : QString::fromUtf8(failure.what());
+    return;
+  }
   if (const auto* own = dynamic_cast<const core::OmbrevalError*>(&failure)) {
     core::ReportFailure(ctx, *own, tag);
   } else {
@@ -233,7 +239,7 @@ void CreateSymbolDefTags(core::ProgramContext& ctx, Canvas& canvas, int kind,
 
 Handle clim_CreateSymbolInamed(core::ProgramContext& ctx, Canvas& canvas,
                                const QString& symbolFile, double x, double y, int kind,
-                               const ElementNames* names) {
+                               const ElementNames* names, QString* handedOver) {
   const network::IdCounters counters = ctx.idCounters;
   try {
     canvas::Transaction edit(canvas, "Import");
@@ -262,13 +268,13 @@ Handle clim_CreateSymbolInamed(core::ProgramContext& ctx, Canvas& canvas,
     return symbol;
   } catch (const std::exception& failure) {
     ctx.idCounters = counters;
-    Report(ctx, failure, QStringLiteral("clim_CreateSymbolInamed"));
+    Report(ctx, failure, QStringLiteral("clim_CreateSymbolInamed"), handedOver);
     return canvas::kNoObject;
   }
 }
 
 Handle clim_Draw_A_Link(core::ProgramContext& ctx, Canvas& canvas, int kind, Handle upstream,
-                        Handle downstream, const ElementNames* names) {
+                        Handle downstream, const ElementNames* names, QString* handedOver) {
   if (upstream < 1 || downstream < 1 || upstream == downstream) return canvas::kNoObject;
   const network::IdCounters counters = ctx.idCounters;
   try {
@@ -290,7 +296,7 @@ Handle clim_Draw_A_Link(core::ProgramContext& ctx, Canvas& canvas, int kind, Han
     return link;
   } catch (const std::exception& failure) {
     ctx.idCounters = counters;
-    Report(ctx, failure, QStringLiteral("Draw_A_Link"));
+    Report(ctx, failure, QStringLiteral("Draw_A_Link"), handedOver);
     return canvas::kNoObject;
   }
 }

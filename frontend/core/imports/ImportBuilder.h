@@ -34,19 +34,21 @@ struct ElementNames {
 // side CurSymbolSize, then the kind's tags, then the symbol resized around its centre to the
 // zoom so that it looks as one drawn by hand. Sets MouseLogX/Y to the point and BoundsRect to
 // the first square. The new symbol is current; its handle, 0 after a failure reported under
-// "clim_CreateSymbolInamed".
+// "clim_CreateSymbolInamed", or, when `failure` is given, handed there for the importer to list
+// with its line (no box).
 canvas::Handle clim_CreateSymbolInamed(core::ProgramContext& ctx, canvas::Canvas& canvas,
                                        const QString& symbolFile, double x, double y, int kind,
-                                       const ElementNames* names = nullptr);
+                                       const ElementNames* names = nullptr,
+                                       QString* failure = nullptr);
 
 // Draws a link of the kind from the upstream node object to the downstream one, both ends
 // attached, with the current line style, colour and width (in drawing units), no end decoration
 // and the kind's tags. The link is current; its handle, 0 when an end is below 1 or both ends
 // are one object (nothing drawn, no counter raised), or after a failure reported under
-// "Draw_A_Link".
+// "Draw_A_Link" (or handed to `failure` when given, as above).
 canvas::Handle clim_Draw_A_Link(core::ProgramContext& ctx, canvas::Canvas& canvas, int kind,
                                 canvas::Handle upstream, canvas::Handle downstream,
-                                const ElementNames* names = nullptr);
+                                const ElementNames* names = nullptr, QString* failure = nullptr);
 
 // Writes the default tags of the kind on the current object and sets the current kind code. A
 // kind below 100 raises its counter, whatever it is; kinds 18 to 20, 22 to 98 and 100 and above

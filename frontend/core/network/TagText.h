@@ -20,6 +20,11 @@ std::string UpperCase(std::string_view text);
 // Equal once both are in upper case.
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 
+// True when the text (UTF-8) holds a control character: C0 (line breaks and tabs included), DEL
+// or C1. Such a character in an identifier would split or end a record of the files written from
+// it (the engines' input files, the text exports).
+bool HasControlCharacter(std::string_view text);
+
 // Remembers the current object of a canvas and makes it current again when it goes out of scope,
 // whatever the outcome, unless dismissed. An object deleted in the meantime leaves no object
 // current.
