@@ -12,6 +12,8 @@
 #include "network/TagQueries.h"
 #include "platform/ui/MessageWindowDialog.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "core/parameters/NetworkParameters.h"
+#include "rain/ScenarioWindows.h"
 #include "rain/StormLists.h"
 #include "tools/ColumnMapWindow.h"
 #include "tools/SelectionWindow.h"
@@ -24,6 +26,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -38,6 +41,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+
+// Readable failures of texts and lists of texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& lines, std::ostream* os) {
+  *os << "{";
+  for (const QString& line : lines) *os << "\n  \"" << line.toStdString() << '"';
+  *os << " }";
+}
 
 // Readable failures of texts and lists of texts.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -823,6 +835,211 @@ TEST_F(FrmMainTest, TheCapacityMapLeavesTheSavedZoomOfTheNetworkAsItWas) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(savedZoom(), before);
   window.close();
+}
+
+// The scenario list of the "&Scénario" menu, driven as the user does: clicks on the grid's cells,
+// keys, the list's menu.
+class FrmMainScenarioList : public FrmMainTest {
+ protected:
+  using Gestures = std::function<void(rain::ScenarioListDialog&)>;
+
+  void Scenario(const std::string& id) {
+    canvas::Canvas& canvas = window.MDraw1();
+    canvas::Transaction edit(canvas, "test");
+    core::NewLibraryObject(window.Context(), canvas);
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"Id", id}, {"UsId", id}, {"iName", "111"}, {"iGroup", "-1"}})
+      canvas.SetTag(key, value);
+    edit.Commit();
+  }
+  // Opens the list from the menu and hands it to the gestures; false when it did not open.
+  bool OpenList(const Gestures& gestures) {
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      auto* list = qobject_cast<rain::ScenarioListDialog*>(QApplication::activeModalWidget());
+      if (list == nullptr) return;
+      opened = true;
+      gestures(*list);
+      if (list->isVisible()) list->reject();  // a failed step must not leave the list waiting
+    });
+    QAction* item = window.MenuAction("mnuScn_Edit");
+    if (item == nullptr || !item->isEnabled()) return false;
+    item->trigger();  // the menu item the user clicks
+    return opened;
+  }
+  // The list as it opens: "<designation>|<title>" row by row.
+  QStringList Reopened() {
+    QStringList rows;
+    EXPECT_TRUE(OpenList([&rows](rain::ScenarioListDialog& list) {
+      const grid::GridModel& grid = list.Form().Grid();
+      for (int row = 1; row <= grid.MaxRows(); ++row)
+        rows << grid.Text(1, row) + QStringLiteral("|") + grid.Text(2, row);
+      Item(list, "mnClose")->trigger();
+    }));
+    return rows;
+  }
+  static QAction* Item(rain::ScenarioListDialog& list, const char* name) {
+    return list.Menu().findChild<QAction*>(QString::fromLatin1(name));
+  }
+  // The cell's editor when one is shown: a closed editor lingers hidden until deleted.
+  static QLineEdit* Editor(grid::GridWidget& grid) {
+    for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  }
+  // A click on a cell; on the cell already selected it opens the cell for typing, once the time
+  // of a double click has gone by.
+  static void Click(grid::GridWidget& grid, int col, int row) {
+    QApplication::processEvents();  // a grown list is laid out before the user sees its rows
+    const QModelIndex cell = grid.model()->index(row - 1, col - 1);
+    const bool selected =
+        grid.currentIndex() == cell && grid.selectionModel()->isSelected(cell);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(col, row).center());
+    if (selected) EXPECT_TRUE(QTest::qWaitFor([&grid] { return Editor(grid) != nullptr; }));
+  }
+  // Typing into the active cell: the first key opens its editor unless a click did; the end key
+  // closes it.
+  static void Type(grid::GridWidget& grid, const QString& text, Qt::Key end = Qt::Key_Return) {
+    QLineEdit* editor = Editor(grid);
+    if (editor == nullptr) {
+      QTest::keyClick(&grid, text.at(0).toLatin1());
+      editor = Editor(grid);
+      ASSERT_NE(editor, nullptr);
+      QTest::keyClicks(editor, text.mid(1));
+    } else {
+      QTest::keyClicks(editor, text);
+    }
+    QTest::keyClick(editor, end);
+    QApplication::processEvents();  // Enter hands the text over once the editor is done
+  }
+  QStringList Titles() const {
+    QStringList titles;
+    for (const auto& box : port.boxes()) titles << box.title;
+    return titles;
+  }
+};
+
+// A designation typed in a row renames that row's scenario, however the user reached the row; a
+// refused one puts back the row's own designation. Saved, reopened, the list shows the records.
+TEST_F(FrmMainScenarioList, ATypedDesignationRenamesTheScenarioOfItsRow) {
+  struct Case {
+    const char* path;
+    Gestures gestures;
+    QStringList reopened;
+    QStringList boxes;
+  };
+  const auto addAfterAutre = [this](rain::ScenarioListDialog& list) {
+    Click(list.GridView(), 1, 2);
+    port.messageAnswers = {ui::MessageAnswer::No};
+    Item(list, "mnAdd")->trigger();  // "Autre" is current: its data are offered, and refused
+    Click(list.GridView(), 1, 3);
+  };
+  const std::vector<Case> cases{
+      {"a click on the row",
+       [](rain::ScenarioListDialog& list) {
+         Click(list.GridView(), 1, 2);
+         Type(list.GridView(), QStringLiteral("Printemps"));
+       },
+       {"Base|Base", "Printemps|Autre"},
+       {}},
+      {"the arrows",
+       [](rain::ScenarioListDialog& list) {
+         Click(list.GridView(), 2, 1);
+         QTest::keyClick(&list.GridView(), Qt::Key_Down);
+         QTest::keyClick(&list.GridView(), Qt::Key_Left);
+         Type(list.GridView(), QStringLiteral("Printemps"));
+       },
+       {"Base|Base", "Printemps|Autre"},
+       {}},
+      {"a row just added",
+       [&](rain::ScenarioListDialog& list) {
+         addAfterAutre(list);
+         Type(list.GridView(), QStringLiteral("Printemps"));
+       },
+       {"Base|Base", "Autre|Autre", "Printemps|Scn-3"},
+       {"Ajout de scenario"}},
+      {"a row just added, the typing ended by Tab",
+       [&](rain::ScenarioListDialog& list) {
+         addAfterAutre(list);
+         Type(list.GridView(), QStringLiteral("Printemps"), Qt::Key_Tab);
+       },
+       {"Base|Base", "Autre|Autre", "Printemps|Scn-3"},
+       {"Ajout de scenario"}},
+      {"Tab onto a row, then a second rename of that row",
+       [](rain::ScenarioListDialog& list) {
+         Click(list.GridView(), 2, 1);
+         QTest::keyClick(&list.GridView(), Qt::Key_Tab);
+         QTest::keyClick(&list.GridView(), Qt::Key_Tab);  // column 1 of "Autre"
+         Type(list.GridView(), QStringLiteral("Printemps"));
+         Type(list.GridView(), QStringLiteral("Automne"));
+       },
+       {"Base|Base", "Automne|Autre"},
+       {}},
+      {"a refused name in a row just added",
+       [&](rain::ScenarioListDialog& list) {
+         addAfterAutre(list);
+         Type(list.GridView(), QStringLiteral("Base"));
+         EXPECT_EQ(list.Form().Grid().Text(1, 3), QStringLiteral("Scn-3"));
+       },
+       {"Base|Base", "Autre|Autre", "Scn-3|Scn-3"},
+       {"Ajout de scenario", "Contrôle de doublon"}},
+      {"a refused name after a rename of another row",
+       [](rain::ScenarioListDialog& list) {
+         Click(list.GridView(), 1, 1);
+         Type(list.GridView(), QStringLiteral("Hiver"));
+         Click(list.GridView(), 1, 2);
+         Type(list.GridView(), QStringLiteral("hiver"));
+         EXPECT_EQ(list.Form().Grid().Text(1, 2), QStringLiteral("Autre"));
+       },
+       {"Hiver|Base", "Autre|Autre"},
+       {"Contrôle de doublon"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    window.MDraw1().Clear();
+    port.clear();
+    Scenario("Base");
+    Scenario("Autre");
+    ASSERT_TRUE(OpenList([&](rain::ScenarioListDialog& list) {
+      c.gestures(list);
+      Item(list, "mnSave")->trigger();
+    }));
+    EXPECT_EQ(Titles(), c.boxes);
+    EXPECT_EQ(Reopened(), c.reopened);
+  }
+}
+
+// A network without a scenario: the row added, named by the user, keeps its name and the
+// parameters given under it.
+TEST_F(FrmMainScenarioList, AScenarioAddedThenNamedKeepsItsNameAndItsParameters) {
+  bool parameters = false;
+  ASSERT_TRUE(OpenList([&](rain::ScenarioListDialog& list) {
+    Item(list, "mnAdd")->trigger();
+    Click(list.GridView(), 1, 1);
+    Type(list.GridView(), QStringLiteral("Hiver"));
+    QTimer::singleShot(0, [&] {
+      auto* dialog =
+          qobject_cast<rain::ScenarioParameterDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      parameters = true;
+      EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Paramétrage du scénario Hiver"));
+      Click(dialog->ParameterView(), 1, 1);
+      Type(dialog->ParameterView(), QStringLiteral("240"));
+      dialog->Menu().findChild<QAction*>(QStringLiteral("mnSave"))->trigger();
+    });
+    grid::GridWidget& grid = list.GridView();  // "&Editer...", the window above armed first
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(3, 1).center());
+    Item(list, "mnSave")->trigger();
+  }));
+  EXPECT_TRUE(parameters);
+  EXPECT_EQ(Reopened(), QStringList{"Hiver|Scn-1"});
+  canvas::Canvas& canvas = window.MDraw1();
+  const canvas::Handle hiver = network::FindElementById(canvas, 111, "Hiver");
+  ASSERT_GT(hiver, 10);
+  canvas.SetCurrentObject(hiver);
+  EXPECT_EQ(canvas.Tag("CalcDuree"), "240");
+  EXPECT_EQ(network::FindElementById(canvas, 111, "Scn-1"), canvas::kNoObject);
+  EXPECT_TRUE(Titles().isEmpty());
 }
 
 }  // namespace

@@ -162,9 +162,11 @@ void DesignStorm(RecapSession& s, int rainKind, const QString& idPluie) {
   s.canvas.SetCurrentObject(record);
   const Current tags(s.canvas);
   RecapText& out = s.out;
+  // The title names the storm as the scenario chose it, then the place of its Montana set: the
+  // set's own identifier would name the coefficients, not the rain.
   if (rainKind == 104 || rainKind == 105) {
     out.Line((rainKind == 104 ? QStringLiteral("Pluie Caquot ") : QStringLiteral("Pluie simple triangle ")) +
-             tags.Raw("IdMonta") + QStringLiteral(" (") + tags.Raw("Design") + QStringLiteral(")"));
+             tags.Raw("Id") + QStringLiteral(" (") + tags.Raw("Design") + QStringLiteral(")"));
     out.Line(QStringLiteral("Période de retour      = ") + tags.Raw("Pret"));
     out.Line(QStringLiteral("Coef a et b de Montana = ") + FixedBare(tags.Number("Ca"), 10, 3) +
              QStringLiteral(", ") + FixedBare(tags.Number("Cb"), 10, 3));
@@ -175,8 +177,8 @@ void DesignStorm(RecapSession& s, int rainKind, const QString& idPluie) {
                FixedBare(tags.Number("Timax"), 10, 2));
     }
   } else if (rainKind == 106) {
-    out.Line(QStringLiteral("Pluie double triangle ") + tags.Raw("IdTot") + QStringLiteral(" (") +
-             tags.Raw("Design") + QStringLiteral(")"));
+    out.Line(QStringLiteral("Pluie double triangle ") + tags.Raw("Id") + QStringLiteral(" (") +
+             tags.Raw("DesignTot") + QStringLiteral(")"));
     out.Line(QStringLiteral("Période de retour de l'épisode total         = ") + tags.Raw("PretTot"));
     out.Line(QStringLiteral("Période de retour de l'épisode intense       = ") + tags.Raw("PretInt"));
     out.Line();

@@ -189,18 +189,19 @@ TEST_F(DataRecapTest, TheHeadDescribesEachRainOfTheActiveScenario) {
                   {{"IdMonta", "M"}, {"Design", "D"}, {"Pret", "20"}, {"Ca", "0.5"},
                    {"Cb", "0.65"}});
        },
-       Lines{"", "Pluie Caquot M (D)", "Période de retour      = 20",
+       Lines{"", "Pluie Caquot PC_1 (D)", "Période de retour      = 20",
              "Coef a et b de Montana = 0.500, 0.650"} +
            noCircle + Lines{""}},
-      {"double triangle",
+      {"double triangle, named by the storm and the place of its total episode's set",
        [](NetworkBuilder& n) {
-         n.Record("111", "Scn-1", {{"iPluie", "106"}, {"IdPluie", "PDT_1"}});
-         n.Record("106", "PDT_1",
-                  {{"IdTot", "MT"}, {"Design", "D"}, {"PretTot", "10"}, {"PretInt", "2"},
+         n.Record("111", "Scn-1", {{"iPluie", "106"}, {"IdPluie", "Décennale_2T"}});
+         n.Record("106", "Décennale_2T",
+                  {{"IdTot", "Mont2"}, {"DesignTot", "Paris"}, {"IdInt", "Mont3"},
+                   {"DesignInt", "Lyon"}, {"PretTot", "10"}, {"PretInt", "2"},
                    {"CaTot", "5"}, {"CbTot", "-0.5"}, {"CaInt", "4"}, {"CbInt", "-0.6"},
                    {"DureeTot", "240"}, {"DureeInt", "30"}, {"Timax", "100"}});
        },
-       Lines{"", "Pluie double triangle MT (D)",
+       Lines{"", "Pluie double triangle Décennale_2T (Paris)",
              "Période de retour de l'épisode total         = 10",
              "Période de retour de l'épisode intense       = 2", "",
              "Coef a et b de Montana  de l'épisode total   = 5.000, -.500",

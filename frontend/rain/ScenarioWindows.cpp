@@ -62,23 +62,22 @@ ScenarioListDialog::ScenarioListDialog(core::ProgramContext& ctx, canvas::Canvas
   grid_->setObjectName(QStringLiteral("Spread1"));
   ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
-  form_.RememberDesignation(form_.Grid().ActiveRow());
 
   WireRecordMenu(*this, form_, *menu_, *grid_);
   connect(grid_, &grid::GridWidget::buttonClicked, this, [this](int col, int row) {
     if (col == 3) form_.Edit(row);
   });
   connect(grid_, &QTableView::doubleClicked, this,
-          [this](const QModelIndex& index) { form_.RememberDesignation(index.row() + 1); });
+          [this](const QModelIndex& index) { form_.MakeCurrentRow(index.row() + 1); });
   connect(grid_, &grid::GridWidget::leaveCell, this,
           [this](int, int, int newCol, int newRow, bool*) {
-            if (newCol == 1) form_.RememberDesignation(newRow);
+            if (newCol == 1) form_.MakeCurrentRow(newRow);
           });
   connect(grid_, &grid::GridWidget::keyPressed, this,
           [this](int key, Qt::KeyboardModifiers modifiers) {
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
                 (modifiers & Qt::ControlModifier))
-              form_.RememberDesignation(form_.Grid().ActiveRow());
+              form_.MakeCurrentRow(form_.Grid().ActiveRow());
           });
   connect(grid_, &grid::GridWidget::cellChanged, this, [this](int col, int row) {
     if (col == 1) form_.DesignationChanged(row);

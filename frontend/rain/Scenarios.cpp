@@ -68,6 +68,10 @@ void frmScnSim_Param::FillRow(int row, const QString& designation) {
 
 void frmScnSim_Param::Load() {
   const int n = LoadBibInSpread(canvas_, kKindScenarioRecord, grid_);
+  rows_.clear();
+  // The grid lists the records in this same order.
+  for (const canvas::Handle h : canvas_.FindAllByTag("iName", std::to_string(kKindScenarioRecord)))
+    rows_.push_back({h, grid_.Text(1, static_cast<int>(rows_.size()) + 1)});
   for (int row = 1; row <= n; ++row) grid_.SetButtonCell(3, row, kEditCaption);
   grid_.SetRowHeight(-1, 14 * 15);
   core::SS_InitTextTip(grid_);
@@ -83,6 +87,12 @@ int frmScnSim_Param::OtherRowWith(const QString& designation, int row) const {
       return r;
   }
   return 0;
+}
+
+canvas::Handle frmScnSim_Param::RecordOfRow(int row) {
+  const canvas::Handle h = rows_[static_cast<std::size_t>(row - 1)].record;
+  if (h <= 10 || !canvas_.Exists(h)) return 0;
+  return TagOf(canvas_, h, "iName").trimmed() == QString::number(kKindScenarioRecord) ? h : 0;
 }
 
 void frmScnSim_Param::ReportDuplicate(int a, int b) {
@@ -112,7 +122,9 @@ void frmScnSim_Param::Add() {
   const QString designation = UniqueDesignation(row);
   FillRow(row, designation);
   canvas::Transaction edit(canvas_, "Ajout de scénario");
-  NewBibObj(ctx_, canvas_, kKindScenarioRecord, designation);
+  const canvas::Handle h = NewBibObj(ctx_, canvas_, kKindScenarioRecord, designation);
+  rows_.resize(static_cast<std::size_t>(row));
+  rows_.back() = {h, designation};
   if (grid_.MaxRows() > 1 && currentRow_ > 0) {
     const QString source = Designation(currentRow_);
     const QString prompt = QStringLiteral("Les données du scenario '") + source +
@@ -133,7 +145,9 @@ void frmScnSim_Param::Insert() {
   const QString designation = UniqueDesignation(row);
   FillRow(row, designation);
   canvas::Transaction edit(canvas_, "Insertion de scénario");
-  NewBibObj(ctx_, canvas_, kKindScenarioRecord, designation);
+  const canvas::Handle h = NewBibObj(ctx_, canvas_, kKindScenarioRecord, designation);
+  if (rows_.size() < static_cast<std::size_t>(row - 1)) rows_.resize(static_cast<std::size_t>(row - 1));
+  rows_.insert(rows_.begin() + (row - 1), ListedRecord{h, designation});
   if (grid_.MaxRows() > 1 && row != 1)
     CopyBibObjTags(ctx_, canvas_, kKindScenarioRecord, Designation(1), designation);
   edit.Commit();
@@ -171,23 +185,21 @@ void frmScnSim_Param::Edit(int row) {
   if (editor_) editor_();
 }
 
-void frmScnSim_Param::RememberDesignation(int row) {
+void frmScnSim_Param::MakeCurrentRow(int row) {
   if (row < 1 || row > grid_.MaxRows()) return;
   currentRow_ = row;
-  remembered_ = grid_.Text(1, row);
 }
 
 void frmScnSim_Param::DesignationChanged(int row) {
   if (row < 1 || row > grid_.MaxRows()) return;
+  // Rows pasted below the list name no record.
+  while (rows_.size() < static_cast<std::size_t>(row))
+    rows_.push_back({0, grid_.Text(1, static_cast<int>(rows_.size()) + 1)});
+  ListedRecord& listed = rows_[static_cast<std::size_t>(row - 1)];
   const QString designation = Designation(row);
-  const QString old = remembered_;
-  if (old.trimmed().isEmpty()) {
-    remembered_ = grid_.Text(1, row);
-    return;
-  }
-  const canvas::Handle h = network::FindElementById(canvas_, kKindScenarioRecord, Std(old));
+  const canvas::Handle h = RecordOfRow(row);
   if (h <= 10) {
-    remembered_ = grid_.Text(1, row);
+    listed = {0, grid_.Text(1, row)};
     return;
   }
   // A designation names the run folder and the model files: refused as the run would refuse it,
@@ -207,14 +219,14 @@ void frmScnSim_Param::DesignationChanged(int row) {
     refused = false;
   }
   if (refused) {
-    grid_.SetText(1, row, old);
+    grid_.SetText(1, row, listed.designation);
     return;
   }
   canvas::Transaction edit(canvas_, "Renommage de scénario");
   canvas_.SetCurrentObject(h);
   canvas_.SetTag("Id", Std(designation));
   edit.Commit();
-  remembered_ = designation;
+  listed = {h, designation};
 }
 
 // --- The parameters of one scenario --------------------------------------------------------------

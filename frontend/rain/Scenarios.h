@@ -57,11 +57,11 @@ class frmScnSim_Param {
   bool Save();
   // The "&Editer..." button of the row.
   void Edit(int row);
-  // The row's designation is remembered before the user edits it (double click, entering
-  // column 1, Ctrl+Enter); the row becomes the current row.
-  void RememberDesignation(int row);
-  // A designation cell edited: the record of the remembered designation takes the new one,
-  // unless it is refused (the old text is then put back in the cell).
+  // The row becomes the current row (double click, entering column 1, Ctrl+Enter): the one
+  // whose data "&Ajouter" offers to copy.
+  void MakeCurrentRow(int row);
+  // A designation cell edited: the row's own record takes the new designation, however the user
+  // reached the row, unless it is refused (the row's own designation is then put back).
   void DesignationChanged(int row);
 
  private:
@@ -72,6 +72,9 @@ class frmScnSim_Param {
   // The box of the duplicate check for the rows a and b.
   void ReportDuplicate(int a, int b);
   int OtherRowWith(const QString& designation, int row) const;
+  // The scenario record the row was loaded, added or inserted with; 0 when there is none (any
+  // more).
+  canvas::Handle RecordOfRow(int row);
 
   core::ProgramContext& ctx_;
   canvas::Canvas& canvas_;
@@ -79,7 +82,14 @@ class frmScnSim_Param {
   grid::GridModel grid_;
   core::GridForm form_;
   int currentRow_ = 0;
-  QString remembered_;
+  // Row by row, the record listed and the designation it has: a rename goes to the record of the
+  // row typed in, and a refused name puts back that row's own designation. A row pasted below
+  // the list stands for no record and renames nothing.
+  struct ListedRecord {
+    canvas::Handle record = 0;
+    QString designation;
+  };
+  std::vector<ListedRecord> rows_;
 };
 
 // --- The parameters of one scenario --------------------------------------------------------------

@@ -67,7 +67,7 @@ TEST_F(ScenarioListTest, NewScenariosTakeTheTagsOfAnotherButNeverItsRemovalMark)
   EXPECT_EQ(Tag(inserted, "UsId"), "Scn-2");
   EXPECT_FALSE(HasTag(inserted, "okDel"));
 
-  list.RememberDesignation(1);  // row 1 current: the added row is asked about it
+  list.MakeCurrentRow(1);  // row 1 current: the added row is asked about it
   ui.messageAnswers = {MessageAnswer::Yes};
   list.Add();
   const auto added = Scenario("Scn-4");
@@ -97,7 +97,6 @@ TEST_F(ScenarioListTest, ARenameChangesTheIdAtOnceUnlessAnotherScenarioOrTheRunR
     f.ctx.activeScenarioId = "A";
     frmScnSim_Param l(f.ctx, f.canvas, {});
     l.Load();
-    l.RememberDesignation(1);
     l.Grid().SetText(1, 1, c.typed);
     l.DesignationChanged(1);
     EXPECT_EQ(f.Tag(a, "Id"), c.id) << c.typed.toStdString();
