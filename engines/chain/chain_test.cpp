@@ -261,6 +261,57 @@ TEST(ChainAccentedNames, TheSampleRunsUnderTheNamesOfItsFilesOnDisk) {
   EXPECT_NE(dir.read(disk + ".out").find(page), std::string::npos);
 }
 
+// Element names in lower case and with accents, in the engines' code page
+// (Windows-1252): both engines upper-case every lower-case letter of that page,
+// not only a to z, so the tables name the elements as the front end looks for
+// them. Signs and the letters without a capital in the page (ß, µ) stay.
+TEST(ChainAccentedNames, ElementNamesAreUpperCasedInTheEnginesCodePage) {
+  const std::string model = "Decennale_Tilleuls";
+  const struct {
+    std::string sample;  // the name in the sample's element list
+    std::string typed;   // the name given instead, Windows-1252
+    std::string upper;   // as the engines write it
+  } names[] = {
+      {"BV_SUD", "BV_Pr\xE9s", "BV_PR\xC9S"},                            // é
+      {"EX_SUD", "Ex_Pr\xE9s", "EX_PR\xC9S"},
+      {"C_HAUT", "c_\xE0\xFE\xF7\xFF", "C_\xC0\xDE\xF7\x9F"},            // à þ ÷ ÿ
+      {"C_ECOLE", "C_\x9A\x9C\x9E\xDF\xB5", "C_\x8A\x8C\x8E\xDF\xB5"},   // š œ ž ß µ
+      {"C_AVAL", "C_Pr\xE9s", "C_PR\xC9S"},
+  };
+  TestFolder dir;
+  fs::copy(fs::path(EXAMPLES_DIR) / "montana-storm", dir.path(), fs::copy_options::recursive);
+  // The element list names each element right-aligned in columns 6 to 25.
+  std::string li1 = dir.read(model + ".LI1");
+  const auto column = [](const std::string& name, std::size_t width, bool right) {
+    const std::string blanks(width - name.size(), ' ');
+    return right ? blanks + name : name + blanks;
+  };
+  for (const auto& n : names) {
+    const auto at = li1.find(column(n.sample, 20, true));
+    ASSERT_NE(at, std::string::npos) << n.sample;
+    li1.replace(at, 20, column(n.typed, 20, true));
+  }
+  std::ofstream(dir / (model + ".LI1"), std::ios::binary) << li1;
+  ASSERT_TRUE(run_chain(dir.path()));
+
+  // The result tables are the sample's, under the upper-cased names.
+  std::string sor = read_file(fs::path(CHAIN_EXPECTED_DIR) / "montana-storm" / (model + ".sor"));
+  for (const auto& n : names) {
+    const auto at = sor.find("\"    " + column(n.sample, 16, false));
+    if (at == std::string::npos) continue;  // catchments and outlets have no row
+    sor.replace(at + 5, 16, column(n.upper, 16, false));
+  }
+  EXPECT_EQ(dir.read(model + ".sor"), sor);
+  // The catchment's balance row, the outlet's runoff hydrograph.
+  EXPECT_NE(dir.read(model + ".bv").find("  BV_PR\xC9S "), std::string::npos);
+  EXPECT_NE(dir.read(model + ".bv").find("  EX_PR\xC9S "), std::string::npos);
+  EXPECT_NE(dir.read(model + ".hys").find("'EX_PR\xC9S "), std::string::npos);
+  for (const auto& n : names) {
+    EXPECT_EQ(dir.read(model + ".out").find(n.typed), std::string::npos) << n.typed;
+    EXPECT_EQ(dir.read(model + ".hys").find(n.typed), std::string::npos) << n.typed;
+  }
+}
+
 // The benchmark network with every collector at 0.3 times its diameter: too
 // small for the storm, most collectors go under load and spill. Both engines
 // succeed and keep their water: each one's continuity error stays below

@@ -389,9 +389,25 @@ int line_has_text(std::string_view line) {
   return 0;
 }
 
+// Names reach the engines in Windows-1252, one byte a character: the front end
+// writes them so and upper-cases them by the same rule when it looks for an
+// element's results, so an accented name must come out of both alike.
+char upper_windows1252(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 'a' + 'A');
+  // à to þ, less ÷ (0xF7, no letter), lie 0x20 above À to Þ.
+  if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 0x20);
+  switch (b) {
+    case 0x9A: return static_cast<char>(0x8A);  // š to Š
+    case 0x9C: return static_cast<char>(0x8C);  // œ to Œ
+    case 0x9E: return static_cast<char>(0x8E);  // ž to Ž
+    case 0xFF: return static_cast<char>(0x9F);  // ÿ to Ÿ
+    default: return c;
+  }
+}
+
 void upcase(std::string& text, std::size_t n) {
-  for (std::size_t i = 0; i < n && i < text.size(); ++i)
-    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+  for (std::size_t i = 0; i < n && i < text.size(); ++i) text[i] = upper_windows1252(text[i]);
 }
 
 void blank_fill(std::string& text, std::size_t n) {

@@ -176,7 +176,10 @@ private:
 // -- string routines ---------------------------------------------------------
 // 1 when one of the first 80 characters is not a blank.
 int line_has_text(std::string_view line);
-// Letters a to z among the first n characters become A to Z.
+// The lower-case letters among the first n characters become upper case, by
+// Windows-1252: a to z, à to þ but ÷, and š œ ž ÿ. Other bytes (ß, µ, digits,
+// signs) stay as they are.
+char upper_windows1252(char c);
 void upcase(std::string& text, std::size_t n);
 // The first n characters become blanks.
 void blank_fill(std::string& text, std::size_t n);

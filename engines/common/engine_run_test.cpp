@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace ombreval::engines {
 namespace {
@@ -188,6 +189,28 @@ TEST(StringRoutines, UpcaseBlankFillAndLineHasText) {
   EXPECT_EQ(line_has_text(std::string(80, ' ')), 0);
   EXPECT_EQ(line_has_text(std::string(79, ' ') + "x"), 1);
   EXPECT_EQ(line_has_text(std::string(80, ' ') + "x"), 0);
+}
+
+// Every byte of Windows-1252: the lower-case letters of the page and only they
+// change, each to its capital.
+TEST(StringRoutines, UpcaseTakesTheLowerCaseLettersOfWindows1252) {
+  std::map<int, int> capital;
+  for (int c = 'a'; c <= 'z'; ++c) capital[c] = c - 0x20;
+  for (int c = 0xE0; c <= 0xFE; ++c)
+    if (c != 0xF7) capital[c] = c - 0x20;  // à..þ to À..Þ, not ÷
+  capital[0x9A] = 0x8A;                    // š Š
+  capital[0x9C] = 0x8C;                    // œ Œ
+  capital[0x9E] = 0x8E;                    // ž Ž
+  capital[0xFF] = 0x9F;                    // ÿ Ÿ
+  for (int c = 0; c < 256; ++c) {
+    std::string s(1, static_cast<char>(c));
+    upcase(s, 1);
+    const auto found = capital.find(c);
+    EXPECT_EQ(static_cast<unsigned char>(s[0]), found == capital.end() ? c : found->second) << c;
+  }
+  std::string name = "BV_Pr\xE9s \xE9";
+  upcase(name, 7);  // only the first n characters
+  EXPECT_EQ(name, "BV_PR\xC9S \xE9");
 }
 
 TEST(Banner, ShownOnlyForAQuestionMark) {

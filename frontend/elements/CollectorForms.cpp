@@ -1,6 +1,7 @@
 #include "elements/CollectorForms.h"
 
 #include "core/text/TextLine.h"
+#include "network/NameCase.h"
 #include "network/TagQueries.h"
 #include "platform/ui/UserInterface.h"
 
@@ -127,7 +128,9 @@ frmCao::frmCao(ProgramContext& ctx, Canvas& canvas)
 
 void frmCao::AfterOk(const QString& oldId, const QString& newId) {
   if (newId.isEmpty()) return;
-  if (core::TrimBlanks(oldId).toUpper() == core::TrimBlanks(newId).toUpper()) return;
+  if (network::UpperCaseName(core::TrimBlanks(oldId)) ==
+      network::UpperCaseName(core::TrimBlanks(newId)))
+    return;
   ctx_.ui().messageBox(QStringLiteral("Ne pas oublier de MajUsIdDansIgroup/option de sortie"),
                        ui::kProgramTitle, ui::MessageIcon::None, ui::MessageButtons::Ok);
 }

@@ -4,10 +4,13 @@
 #include "mainwindow/frmApropos.h"
 #include "mainwindow/frmPreference.h"
 #include "curves/windows/ResultWindows.h"
+#include "elements/PropertyDialog.h"
 #include "grid/GridWidget.h"
+#include "platform/toolbar/ToolbarWidget.h"
 
 #include "canvas/drawing_file.h"
 #include "core/files/TextFiles.h"
+#include "core/text/TextLine.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "platform/ui/MessageWindowDialog.h"
@@ -24,7 +27,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +35,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,14 +46,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-
-// Readable failures of texts and lists of texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& lines, std::ostream* os) {
-  *os << "{";
-  for (const QString& line : lines) *os << "\n  \"" << line.toStdString() << '"';
-  *os << " }";
-}
+#include <memory>
 
 // Readable failures of texts and lists of texts.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -801,6 +798,221 @@ TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
   // The page goes to the plotting program as "Trevanil.Mst" (no trevanil in this test's folder).
   EXPECT_TRUE(QFile::exists(ctx.workingFolder + QStringLiteral("/Trevanil.Mst")));
   EXPECT_EQ(canvas::SerializeDrawing(window.MDraw1()), before);
+  window.close();
+}
+
+// Acts once on the modal window of type T as soon as it shows, and closes it when the act left
+// it open; a window that never shows, or one of another type, fails the test and is closed, so
+// that nothing waits for ever.
+template <typename T>
+void OnModal(std::function<void(T*)> act) {
+  auto* timer = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* window = qobject_cast<T*>(modal)) {
+      timer->stop();
+      timer->deleteLater();
+      act(window);
+      if (window->isVisible()) window->close();  // an act cut short by a failure
+      return;
+    }
+    if (++*tries < 200) return;
+    timer->stop();
+    timer->deleteLater();
+    ADD_FAILURE() << "no " << T::staticMetaObject.className() << " shown";
+    if (modal) modal->close();
+  });
+  timer->start(10);
+}
+
+// Elements renamed in their dialogs, an open channel among them, and names with accents: the
+// model files, the engines' tables and every result view name and find the same element. The
+// sample's middle collector is made an open channel of a library section; the user renames it
+// "Fossé_Nord" (the dialog then reminds of the identifiers, which the user leaves alone), the
+// last collector "C_Prés_Straße", the first "C_PRÉS_STRASSE" (another name for the engines, whose
+// code page has no capital ß), a catchment "BV_Prés" and its outlet "Ex_Prés", and runs the
+// scenario.
+TEST_F(FrmMainTest, RenamedAndAccentedElementsKeepTheirResultsInEveryView) {
+  ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
+  QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.Document().pOpenMdFile(true, path);
+  core::ProgramContext& ctx = window.Context();
+  canvas::Canvas& net = window.MDraw1();
+  const auto byId = [&net](const char* id) { return net.FindAllByTag("Id", id).at(0); };
+  const canvas::Handle channel = byId("C_ECOLE");
+  const canvas::Handle accented = byId("C_AVAL");
+  const canvas::Handle upper = byId("C_HAUT");
+  const canvas::Handle catchment = byId("BV_SUD");
+  const canvas::Handle outlet = byId("EX_SUD");
+  net.SetCurrentObject(channel);
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"iName", "7"}, {"IdSect", "TRAP"}, {"Kmin", "30"}, {"Largeur", "10"}, {"Kmaj", "15"}})
+    net.SetTag(key, value);
+  net.SetCurrentObject(net.FindAllByTag("iName", "100").at(0));  // the reach through it
+  ASSERT_EQ(net.Tag("IdColl2"), "C_ECOLE");
+  net.SetTag("InameColl2", "7");
+  net.SetCurrentObject(canvas::kTemplate);
+  net.AddPrimitive(canvas::ObjectType::Ellipse, {0, 0, 10, 10});
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"Id", "TRAP"}, {"iName", "101"}, {"iGroup", "-1"}, {"NbPt", "4"}, {"X1", "2"},
+           {"X2", "4"}, {"X3", "6"}, {"X4", "10"}, {"Y1", "0"}, {"Y2", "0.5"}, {"Y3", "1"}, {"Y4", "2"}})
+    net.SetTag(key, value);
+
+  // The element editor on the chosen element; the name typed over row 1, then Ok.
+  const toolbar::Band* band = window.Bar().FindBand(QStringLiteral("DisplayManagerBand"));
+  QAction* editor = nullptr;
+  for (int i = 0; i < static_cast<int>(band->tools.size()); ++i)
+    if (band->tools[static_cast<std::size_t>(i)].name == QStringLiteral("MDEDIT1"))
+      editor = window.ToolbarView().ToolAction(band->name, i);
+  ASSERT_NE(editor, nullptr);
+  const auto rename = [&](canvas::Handle element, const QString& name) {
+    bool shown = false;
+    OnModal<elements::PropertyDialog>([&](elements::PropertyDialog* dialog) {
+      shown = true;
+      QWidget& grid = dialog->GridView();
+      QTest::keyClick(&grid, Qt::Key_Up);
+      for (const QChar c : name + QLatin1Char('\r')) {
+        QWidget* target = &grid;
+        for (QLineEdit* edit : grid.findChildren<QLineEdit*>())
+          if (edit->isVisible()) target = edit;
+        const int key = c == u'\r' ? int(Qt::Key_Return) : c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == u'\r' ? QString() : QString(c));
+        QApplication::sendEvent(target, &press);
+      }
+      QTest::mouseClick(&dialog->OkButton(), Qt::LeftButton);
+    });
+    net.SelectNone();
+    net.SetCurrentObject(element);
+    net.SetSelected(true);
+    ctx.currentElement = element;
+    editor->trigger();
+    EXPECT_TRUE(shown) << name.toStdString();
+    QTest::keyClick(window.Canvas().viewport(), Qt::Key_Escape);
+  };
+  port.clear();
+  rename(channel, QStringLiteral("Fossé_Nord"));
+  const QString reminder = QStringLiteral("Ne pas oublier de MajUsIdDansIgroup/option de sortie");
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].text, reminder);
+  rename(accented, QStringLiteral("C_Prés_Straße"));
+  rename(upper, QStringLiteral("C_PRÉS_STRASSE"));
+  rename(catchment, QStringLiteral("BV_Prés"));
+  rename(outlet, QStringLiteral("Ex_Prés"));
+  EXPECT_EQ(net.TagOf(channel, "libell"), "Fossé_Nord");
+  EXPECT_EQ(net.TagOf(channel, "Id"), "C_ECOLE");
+  EXPECT_EQ(net.TagOf(accented, "libell"), "C_Prés_Straße");
+  EXPECT_EQ(net.TagOf(upper, "libell"), "C_PRÉS_STRASSE");
+  EXPECT_EQ(port.boxes().size(), 1u) << port.boxes().back().text.toStdString();
+  EXPECT_EQ(net.TagOf(catchment, "libell"), "BV_Prés");
+  EXPECT_EQ(net.TagOf(outlet, "libell"), "Ex_Prés");
+
+  port.clear();
+  window.MenuAction("mnuScn_ModeleRun")->trigger();
+  const QString run = folder + QStringLiteral("/Decennale/");
+  const QString prefix = run + QStringLiteral("Decennale_Tilleuls");
+  QStringList runLog;
+  ASSERT_TRUE(core::ReadTextLines(prefix + ".msg", runLog));
+  ASSERT_TRUE(runLog.contains(QStringLiteral("Exécution réussie (Quav).")))
+      << runLog.join('\n').toStdString();
+  // The element list names each element as its dialog left it (Windows-1252, right-aligned).
+  QStringList list;
+  ASSERT_TRUE(core::ReadTextLines(prefix + ".LI1", list));
+  const auto listed = [&list](const QString& name) {
+    for (const QString& line : list)
+      if (line.mid(5, 20) == name.rightJustified(20)) return true;
+    return false;
+  };
+  for (const char* name : {"Fossé_Nord", "C_Prés_Straße", "C_PRÉS_STRASSE", "BV_Prés", "Ex_Prés"})
+    EXPECT_TRUE(listed(QString::fromUtf8(name))) << name << "\n" << list.join('\n').toStdString();
+  EXPECT_FALSE(listed(QStringLiteral("C_ECOLE")));
+  // The engines' tables under the names upper-cased as the front end does.
+  QStringList sor;
+  ASSERT_TRUE(core::ReadTextLines(prefix + ".sor", sor));
+  // The fill rate of a row: maximum upstream discharge over capacity, in percent.
+  const auto rate = [&sor](const QString& name) {
+    for (const QString& line : sor) {
+      const QString text = core::TrimBlanks(line.mid(1));
+      if (!line.startsWith(QLatin1Char('"')) || text.left(16).trimmed() != name) continue;
+      const QStringList f = text.mid(16).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      return f.size() > 3 ? 100.0 * f[1].toDouble() / f[3].toDouble() : -1.0;
+    }
+    return -1.0;
+  };
+  const std::pair<const char*, QString> rows[] = {{"C_ECOLE", QStringLiteral("FOSSÉ_NORD")},
+                                                  {"C_AVAL", QStringLiteral("C_PRÉS_STRAßE")},
+                                                  {"C_HAUT", QStringLiteral("C_PRÉS_STRASSE")}};
+  for (const auto& [id, name] : rows) EXPECT_GT(rate(name), 0.0) << sor.join('\n').toStdString();
+
+  // The capacity map gives each renamed collector the fill rate of its own row, colours it by that
+  // rate and names it in its tip.
+  QStringList tips;
+  bool mapShown = false;
+  window.Document().DropDown("mnuExploitation");
+  OnModal<curves::frmMapCapacite>([&](curves::frmMapCapacite* map) {
+    mapShown = true;
+    canvas::Canvas& drawn = map->MDraw1();
+    for (const auto& [id, name] : rows) {
+      SCOPED_TRACE(id);
+      const canvas::Handle h = drawn.FindAllByTag("Id", id).at(0);
+      const std::string taux = drawn.TagOf(h, "Taux");
+      EXPECT_FALSE(core::TrimBlanks(QString::fromStdString(taux)).isEmpty());
+      const double taken = std::atof(taux.c_str());
+      EXPECT_NEAR(taken, rate(name), 0.01);
+      EXPECT_EQ(drawn.Find(h)->attributes.lineColour,
+                static_cast<canvas::Colour>(curves::CoDeSaturation(taken, map->Map().scale.colours,
+                                                                   map->Map().scale.bounds)));
+      tips << map->Map().TipText(h).value_or(QString());
+    }
+    map->close();
+  });
+  window.Click("mnuExploit_ResCarto");
+  ASSERT_TRUE(mapShown);
+  ASSERT_EQ(tips.size(), 3);
+  EXPECT_TRUE(tips[0].startsWith(QStringLiteral("Désignation = Fossé_Nord\r\nTaux de remplissage (%) = ")));
+  EXPECT_TRUE(tips[1].startsWith(QStringLiteral("Désignation = C_Prés_Straße\r\nTaux de remplissage (%) = ")));
+  EXPECT_TRUE(tips[2].startsWith(QStringLiteral("Désignation = C_PRÉS_STRASSE\r\nTaux de remplissage (%) = ")));
+
+  // The result tables as the menu shows them.
+  window.Document().DropDown("mnuExploitation");
+  port.clear();
+  window.Document().Dispatch("mnuExploit_ResReso");
+  ASSERT_EQ(port.recorded.size(), 1u);
+  EXPECT_TRUE(port.recorded[0].text.contains(QStringLiteral("FOSSÉ_NORD")));
+  EXPECT_TRUE(port.recorded[0].text.contains(QStringLiteral("C_PRÉS_STRAßE")));
+  port.clear();
+  window.Document().Dispatch("mnuExploit_ResBV");
+  ASSERT_EQ(port.recorded.size(), 1u);
+  EXPECT_TRUE(port.recorded[0].text.contains(QStringLiteral("  BV_PRÉS ")));
+  EXPECT_TRUE(port.recorded[0].text.contains(QStringLiteral("  EX_PRÉS ")));
+
+  // The curve list of the runoff hydrographs offers the outlet under its name.
+  QStringList offered;
+  OnModal<tools::frmSelection>([&](tools::frmSelection* choice) {
+    for (int r = 1; r <= choice->Grid().MaxRows(); ++r) offered << choice->Grid().Text(1, r);
+    choice->close();
+  });
+  window.Document().Dispatch("mnuExploit_ResHys");
+  EXPECT_TRUE(offered.contains(QStringLiteral("EX_PRÉS"))) << offered.join(' ').toStdString();
+
+  // The profile of the reach finds its three collectors, the renamed ones included.
+  port.clear();
+  OnModal<curves::frmProf>([&](curves::frmProf* profile) {
+    profile->Grid().SetText(1, 1, "1");
+    EXPECT_TRUE(profile->cmdVisu_Click());
+    profile->close();
+  });
+  window.Click("mnuOpt_Bief_Profil");
+  QStringList curvesOfProfile;
+  ASSERT_TRUE(core::ReadTextLines(ctx.workingFolder + QStringLiteral("/Prof.Crb"), curvesOfProfile));
+  const qsizetype invert = curvesOfProfile.indexOf(QStringLiteral("'ZR_1'"));
+  ASSERT_GE(invert, 0);
+  EXPECT_EQ(curvesOfProfile.indexOf(QStringLiteral("'ZV_1'")), invert + 7) << "two points a collector";
   window.close();
 }
 

@@ -509,7 +509,8 @@ std::int32_t GenFicLi1(ModelSession& session, const QString& path) {
     ++index;
     const Tags tags(ObjectOf(canvas, h));
     const int kind = KindOf(tags.Object());
-    const QString name = tags.Trimmed(kind == 7 ? "Id" : "libell");
+    // Every kind goes by its label, the name its dialog edits and the result views look for.
+    const QString name = tags.Trimmed("libell");
     std::int32_t upstream = 0;
     std::int32_t downstream = 0;
     std::array<std::int32_t, 4> ref{};

@@ -101,7 +101,7 @@ TEST_F(ModelWritersTest, TheElementListNamesNumbersAndLinksEachKindAsTheEnginesR
       line(1, "           'BV NORD'", 1, 1, 3, 0),  // a blank: between apostrophes
       line(2, "                  R1", 2, 2, 3, 1),  // leaves the catchment: its node number
       line(3, "                 BVS", 1, 21, 1, 0),  // node of its sNodAm
-      line(4, "               Cao_1", 2, 7, 1, 2),  // an open channel goes by its Id
+      line(4, "               Foss\xE9", 2, 7, 1, 2),  // an open channel goes by its label too
       line(5, "                  MK", 1, 12, 2, 0),  // an output marker is a TRAC element
       line(6, "                  DQ", 3, 8, 2, 0, {4, 2, 0, 0}),  // one branch only
       line(7, "                  RS", 3, 10, 2, 0, {0, 0, 0, 0}),  // labels match exactly

@@ -1,5 +1,7 @@
 #include "network/TagText.h"
 
+#include "network/NameCase.h"
+
 #include <QString>
 
 namespace ombreval::network {
@@ -11,6 +13,27 @@ std::string TrimBlanks(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+QChar UpperCaseName(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= u'a' && u <= u'z') return QChar(static_cast<char16_t>(u - 0x20));
+  // à to þ, less ÷, lie 0x20 above À to Þ, as in Windows-1252.
+  if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return QChar(static_cast<char16_t>(u - 0x20));
+  switch (u) {
+    case 0x0161: return QChar(0x0160);  // š Š
+    case 0x0153: return QChar(0x0152);  // œ Œ
+    case 0x017E: return QChar(0x017D);  // ž Ž
+    case 0x00FF: return QChar(0x0178);  // ÿ Ÿ
+    default: return c;
+  }
+}
+
+QString UpperCaseName(const QString& text) {
+  QString upper = text;
+  for (QChar& c : upper) c = UpperCaseName(c);
+  return upper;
+}
+
+// By the engines' rule of NameCase.h.
 std::string UpperCase(std::string_view text) {
   bool ascii = true;
   for (char c : text) {
@@ -23,8 +46,7 @@ std::string UpperCase(std::string_view text) {
     }
     return upper;
   }
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-      .toUpper()
+  return UpperCaseName(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
       .toStdString();
 }
 
