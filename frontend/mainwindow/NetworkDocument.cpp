@@ -327,6 +327,7 @@ bool NetworkDocument::pSaveCurrMdFile(QString& name) {
   core::SaveParamReseau(ctx_, Canvas(), ScrollPosition());
   if (processEvents) processEvents();
   if (!name.trimmed().isEmpty()) {
+    if (!drawing::MayReplace(ctx_, name)) return false;
     try {
       canvas::WriteDrawingFile(Canvas(), FsPath(core::NormalizeSeparators(name.trimmed())));
     } catch (const std::exception& failure) {
