@@ -870,5 +870,30 @@ TEST_F(SaveMenusTest, ASaveTheSystemStopsSaysWhyAndKeepsTheWork) {
   EXPECT_NE(Bytes(network), old);
 }
 
+// "&Fermer" right after "Sauvegarder sous" has nothing to ask: the file holds the network. After
+// a change of the user's the question comes back.
+TEST_F(SaveMenusTest, ClosingWhatWasJustSavedAsksNothing) {
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  port.textAnswers.push_back(Path("Copie.mtf"));
+  Choose("mnuFile_SaveAs");
+  Choose("mnuFile_Close");
+  EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
+  EXPECT_TRUE(window.Context().networkFile.isEmpty());
+
+  port.textAnswers.push_back(Path("Copie.mtf"));
+  Choose("mnuFile_Open");
+  ASSERT_EQ(window.Context().networkFile, Path("Copie.mtf"));
+  QWidget* canvas = window.Canvas().viewport();
+  QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(canvas, Qt::Key_Right);  // a move of the user's
+  port.clear();
+  port.messageAnswers.push_back(ui::MessageAnswer::Cancel);
+  Choose("mnuFile_Close");
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Sauvegarde"));
+  EXPECT_EQ(window.Context().networkFile, Path("Copie.mtf"));
+}
+
 }  // namespace
 }  // namespace ombreval::mainwindow

@@ -220,6 +220,11 @@ void NetworkDocument::myMnuHelp() {
 // --- Network document ------------------------------------------------------------------------
 
 bool NetworkDocument::SaveBeforeReplacing(const QString& name) {
+  // Nothing to lose: the file holds the network as it is.
+  if (!name.trimmed().isEmpty() && savedRevision_ == Canvas().Revision()) {
+    Status(QString());
+    return true;
+  }
   const int answer = pMdSecurSave(name);
   if (answer == kAnswerCancel) return false;
   if (answer == kAnswerYes) {
@@ -306,6 +311,7 @@ bool NetworkDocument::OpenNetwork(const QString& name, bool recordRecent) {
   // which differs from the window that saved it (the toolbar docked elsewhere, another size):
   // when the view now cuts the network, the whole network is framed.
   FrameNetworkIfCut();
+  savedRevision_ = Canvas().Revision();
   Changed();
   return true;
 }
@@ -341,6 +347,7 @@ bool NetworkDocument::pSaveCurrMdFile(QString& name) {
   }
   ctx_.networkFile = name;
   if (!name.isEmpty() && core::FileExists(name)) SetCaption(name);
+  if (!name.isEmpty()) savedRevision_ = Canvas().Revision();
   return !name.isEmpty();
 }
 
@@ -386,6 +393,7 @@ void NetworkDocument::pCloseCurrFile() {
   view::Reinit(ctx_, view_);
   caption_.clear();
   ctx_.networkFile.clear();
+  savedRevision_.reset();
   ctx_.currentAction.clear();
   ctx_.idCounters.Reset();
   SetParamReseau();
@@ -684,6 +692,7 @@ void NetworkDocument::MenuSaveAs() {
   if (!drawing::SaveDrawing(ctx_, Canvas(), name) || name.trimmed().isEmpty()) return;
   ctx_.networkFile = name;
   SetCaption(name);
+  savedRevision_ = Canvas().Revision();
   saveZoomParam2IniFile();
 }
 

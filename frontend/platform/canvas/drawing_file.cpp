@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <map>
@@ -756,6 +757,8 @@ void WriteDrawingText(const Canvas& canvas, DrawingScope scope, std::string& out
   // a handle in the file is its rank among them.
   std::vector<const CanvasObject*> written;
   std::vector<Handle> handles;
+  // A highlighted object is written with its own attributes: the highlight is only shown.
+  std::deque<CanvasObject> own;
   for (const auto& [h, object] : canvas.Objects()) {
     if (scope == DrawingScope::Selection) {
       if (!canvas.IsSelected(h)) continue;
@@ -765,7 +768,13 @@ void WriteDrawingText(const Canvas& canvas, DrawingScope scope, std::string& out
       }
     }
     handles.push_back(h);
-    written.push_back(&object);
+    if (const Attributes* attributes = canvas.OwnAttributes(h)) {
+      own.push_back(object);
+      own.back().attributes = *attributes;
+      written.push_back(&own.back());
+    } else {
+      written.push_back(&object);
+    }
   }
   // Each group by the position of its first written member.
   std::map<Handle, int> groups;
