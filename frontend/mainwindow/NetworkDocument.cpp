@@ -220,11 +220,6 @@ void NetworkDocument::myMnuHelp() {
 // --- Network document ------------------------------------------------------------------------
 
 bool NetworkDocument::SaveBeforeReplacing(const QString& name) {
-  // Nothing to lose: the file holds the network as it is.
-  if (!name.trimmed().isEmpty() && savedRevision_ == Canvas().Revision()) {
-    Status(QString());
-    return true;
-  }
   const int answer = pMdSecurSave(name);
   if (answer == kAnswerCancel) return false;
   if (answer == kAnswerYes) {
@@ -697,7 +692,10 @@ void NetworkDocument::MenuSaveAs() {
 }
 
 void NetworkDocument::MenuClose() {
-  if (!SaveBeforeReplacing(ctx_.networkFile)) return;
+  // Nothing to lose when the file holds the network as it is: no question.
+  const bool saved =
+      !ctx_.networkFile.trimmed().isEmpty() && savedRevision_ == Canvas().Revision();
+  if (!saved && !SaveBeforeReplacing(ctx_.networkFile)) return;
   pCloseCurrFile();
 }
 
