@@ -515,6 +515,8 @@ void AllElementsEditor::LinkAvalHiLight(int position) {
   if (position < 1 || position >= static_cast<int>(linkAval_.size())) return;
   const Handle h = linkAval_[static_cast<std::size_t>(position)];
   if (h < 11 || !canvas_.Exists(h)) return;
+  // Shown, not edited: neither undone nor saved.
+  const canvas::Adjustment highlight(canvas_, true);
   canvas_.SetCurrentObject(h);
   canvas_.SetLineColour(editing::kHighlight);
 }
@@ -522,6 +524,8 @@ void AllElementsEditor::LinkAvalHiLight(int position) {
 void AllElementsEditor::ObjHiLight(int row, bool on) {
   if (!Exists(tabCur_, row)) return;
   hiLight_ = RowHandle(tabCur_, row);
+  // Shown, not edited: neither undone nor saved.
+  const canvas::Adjustment highlight(canvas_, on);
   canvas_.SetCurrentObject(hiLight_);
   if (canvas_.Type() == canvas::ObjectType::Connector) {
     if (on) {

@@ -133,10 +133,12 @@ void OutgoingLinks::Highlight(ProgramContext& ctx, Canvas& canvas, int position)
   Restore(canvas);
   const Handle link = Link(position);
   if (link <= 10 || !canvas.Exists(link)) return;
-  canvas::Transaction edit(canvas, "Surbrillance");
-  canvas.SetCurrentObject(link);
-  canvas.SetLineColour(65535);  // RGB (255, 255, 0)
-  edit.Commit();
+  {
+    // Shown, not edited: neither undone nor saved.
+    const canvas::Adjustment highlight(canvas, true);
+    canvas.SetCurrentObject(link);
+    canvas.SetLineColour(65535);  // RGB (255, 255, 0)
+  }
   ctx.ui().showStatus(Q(canvas.Tag("Id")));
 }
 

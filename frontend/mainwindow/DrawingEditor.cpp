@@ -319,19 +319,16 @@ void DrawingEditor::pHideInfoBulle(int mode, const QString& text) {
 void DrawingEditor::EndHighlight() {
   if (highlighted_ == canvas::kNoObject) return;
   canvas::Canvas& canvas = Canvas();
-  if (canvas.Exists(highlighted_)) {
+  // The collector's own colours come back (its kind's colour, as drawn), unless an undo has
+  // already put it back; a highlight is no edit of the user's.
+  if (canvas.Exists(highlighted_) && canvas.OwnAttributes(highlighted_) != nullptr) {
+    const canvas::Adjustment adjustment(canvas);
     const canvas::Handle keep = canvas.CurrentObject();
     canvas.SetCurrentObject(highlighted_);
-    // The collector's own colours come back (its kind's colour, as drawn).
     canvas.SetAttributes(highlightedAttributes_);
     if (canvas.Exists(keep) || keep < 10) canvas.SetCurrentObject(keep);
   }
   highlighted_ = canvas::kNoObject;
-  // The highlight's edit ends with the collector as it was: it leaves no undo entry.
-  if (highlightEditOpen_) {
-    highlightEditOpen_ = false;
-    canvas.CommitEdit();
-  }
 }
 
 void DrawingEditor::PointerOverObject(canvas::Handle handle, int state) {
@@ -353,10 +350,9 @@ void DrawingEditor::PointerOverObject(canvas::Handle handle, int state) {
       text += QStringLiteral("\r\nDam (m)= ") + core::FormatFixed(pct * 0.01 * length, 8, 2);
     if (state == 0) {
       EndHighlight();
-      // The yellow lasts while the pointer is over the collector, inside one edit that ends with
-      // the colour given back.
-      canvas.BeginEdit("Surlignage");
-      highlightEditOpen_ = true;
+      // The yellow lasts while the pointer is over the collector; shown only, it is neither
+      // undone nor saved.
+      const canvas::Adjustment highlight(canvas, true);
       highlighted_ = handle;
       canvas.SetCurrentObject(handle);
       highlightedAttributes_ = canvas.GetAttributes();

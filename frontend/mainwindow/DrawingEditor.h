@@ -169,7 +169,6 @@ class DrawingEditor {
   // gives its colour back when the pointer leaves.
   canvas::Handle highlighted_ = canvas::kNoObject;
   canvas::Attributes highlightedAttributes_;
-  bool highlightEditOpen_ = false;
   // The shape framed with the ellipse tool, until the mouse-up takes it.
   std::optional<canvas::Rect> framed_;
 };

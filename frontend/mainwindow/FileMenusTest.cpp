@@ -14,13 +14,16 @@
 #include "core/settings/GeneralProcedures.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -28,6 +31,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 
@@ -694,6 +698,201 @@ TEST_F(FileMenusTest, MainWindowItemOpensTheDialogAndShowsThePlan) {
   ASSERT_NE(window.Canvas().View().Settings().background, nullptr);
   EXPECT_EQ(window.Canvas().View().Settings().background->format, "png");
   window.Context().quitAsked = true;
+}
+
+
+// --- Saving the network ---------------------------------------------------------------------------
+
+// The main window on a small network "Reseau.mtf" opened from its File menu; the user's answers
+// come from the scripted port.
+class SaveMenusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.path();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), folder + "/ombreval.ini"));
+    QFile(folder + "/ombreval.ini").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
+    window.Context().setUi(port);
+    ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
+    network = Path("Reseau.mtf");
+    WriteNetwork(network, "Nod_1");
+    port.textAnswers.push_back(network);
+    Choose("mnuFile_Open");
+    ASSERT_EQ(window.Context().networkFile, network);
+    port.clear();
+  }
+  void TearDown() override { window.Context().quitAsked = true; }
+
+  QString Path(const char* name) const { return folder + QStringLiteral("/") + name; }
+  static std::filesystem::path Fs(const QString& path) { return path.toStdString(); }
+  // A network of two nodes and a collector, the first node named `first`.
+  static void WriteNetwork(const QString& path, const char* first) {
+    canvas::Canvas c;
+    const canvas::Handle a = c.AddPrimitive(canvas::ObjectType::Ellipse, {1000, 1000, 1200, 1200});
+    c.SetTag("Id", first);
+    c.SetTag("iName", "99");
+    const canvas::Handle b = c.AddPrimitive(canvas::ObjectType::Ellipse, {5000, 1000, 5200, 1200});
+    c.SetTag("Id", "Nod_2");
+    c.SetTag("iName", "99");
+    c.AddConnector(a, b);
+    c.SetTag("iName", "5");
+    canvas::WriteDrawingFile(c, Fs(path));
+  }
+  static QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // The user opens the File menu and picks the item.
+  void Choose(const char* item) {
+    QMenu* file = window.Menu("mnuFile");
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QAction* action = window.MenuAction(item);
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled()) << item;
+    action->trigger();
+  }
+  QString LastBoxText() const {
+    const auto boxes = port.boxes();
+    return boxes.empty() ? QString() : boxes.back().text;
+  }
+
+  QTemporaryDir dir;
+  QString folder;
+  QString network;
+  ui::ScriptedUserInterface port;
+  frmMain window;
+};
+
+// "twin.mtf" and "Twin.mtf" are two networks: saving, saving under a name and exporting a picture
+// write the file named and leave the other one byte for byte.
+TEST_F(SaveMenusTest, SavesLeaveTheFilesOfTheSameNameInAnotherCase) {
+  const QString twin = Path("twin.mtf");
+  WriteNetwork(twin, "Nod_Autre");
+  const QByteArray other = Bytes(twin);
+  port.textAnswers.push_back(Path("Twin.mtf"));
+  Choose("mnuFile_SaveAs");
+  EXPECT_EQ(window.Context().networkFile, Path("Twin.mtf"));
+  EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
+  EXPECT_EQ(Bytes(twin), other);
+  Choose("mnuFile_Save");
+  EXPECT_EQ(Bytes(twin), other);
+  canvas::Canvas saved;
+  canvas::ReadDrawingFile(saved, Fs(Path("Twin.mtf")), canvas::LoadMode::Replace);
+  EXPECT_NE(saved.FindFirstByTag("Id", "Nod_1"), canvas::kNoObject);
+
+  QFile picture(Path("plan.png"));
+  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+  picture.write("another picture");
+  picture.close();
+  port.textAnswers.push_back(Path("Plan.png"));
+  window.Click("MnuFi_Export_Emf");
+  EXPECT_FALSE(QImage(Path("Plan.png")).isNull());
+  EXPECT_EQ(Bytes(Path("plan.png")), QByteArray("another picture"));
+}
+
+// A write-protected file is replaced only when the user says so; a link stays a link and the file
+// it leads to is saved; the hidden file of a save that was killed goes with the next save.
+TEST_F(SaveMenusTest, AProtectedFileAsksAndALinkIsKept) {
+  const QByteArray old = Bytes(network);
+  QFile::setPermissions(network, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  port.messageAnswers.push_back(ui::MessageAnswer::No);
+  Choose("mnuFile_Save");
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Confirmation"));
+  EXPECT_EQ(port.boxes()[0].buttons, ui::MessageButtons::YesNo);
+  EXPECT_EQ(port.boxes()[0].text, QStringLiteral("Le fichier ") + network +
+                                      QStringLiteral(" est protégé en écriture.\rVoulez-vous le remplacer ?"));
+  EXPECT_EQ(Bytes(network), old);
+
+  port.clear();
+  port.messageAnswers.push_back(ui::MessageAnswer::Yes);
+  Choose("mnuFile_Save");
+  EXPECT_EQ(port.boxes().size(), 1u);
+  EXPECT_NE(Bytes(network), old);  // the parameter objects are in it now
+  EXPECT_FALSE(QFileInfo(network).permissions().testFlag(QFile::WriteOwner));
+
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("etudes")));
+  const QString real = Path("etudes/Reel.mtf");
+  WriteNetwork(real, "Nod_1");
+  const QString link = Path("Lien.mtf");
+  ASSERT_TRUE(QFile::link(QStringLiteral("etudes/Reel.mtf"), link));
+  const QString killed = Path("etudes/.Reel.mtf.Ab12Cd");
+  QFile partial(killed);
+  ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+  partial.write("{\"format\"");
+  partial.close();
+  port.clear();
+  port.textAnswers.push_back(link);
+  Choose("mnuFile_SaveAs");
+  EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(Bytes(real), QByteArray::fromStdString(canvas::SerializeDrawing(window.MDraw1())));
+  EXPECT_FALSE(QFile::exists(killed));
+}
+
+// A save the system stops (a full disk, the file-size limit) ends with a box naming the cause in
+// French; the program goes on with the network in memory and the file on disk as it was.
+TEST_F(SaveMenusTest, ASaveTheSystemStopsSaysWhyAndKeepsTheWork) {
+  const QByteArray old = Bytes(network);
+  const std::size_t nodes = window.MDraw1().FindAllByTag("iName", "99").size();
+  ASSERT_EQ(nodes, 2u);
+  if (QFile::exists(QStringLiteral("/dev/full"))) {
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Path("Plein.mtf")));
+    port.textAnswers.push_back(Path("Plein.mtf"));
+    Choose("mnuFile_SaveAs");
+    EXPECT_TRUE(LastBoxText().contains(QStringLiteral("plus de place sur le disque")))
+        << LastBoxText().toStdString();
+    EXPECT_EQ(window.Context().networkFile, network);
+  }
+
+  port.clear();
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 100;  // bytes
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  Choose("mnuFile_Save");
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_EQ(LastBoxText(), QStringLiteral("Erreur de sauvegarde de ") + network +
+                               QStringLiteral(" : fichier trop gros (limite de taille des "
+                                              "fichiers atteinte)"));
+  EXPECT_EQ(Bytes(network), old);
+  EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".Reseau*")}, QDir::Files | QDir::Hidden),
+            QStringList());
+  EXPECT_EQ(window.MDraw1().FindAllByTag("iName", "99").size(), nodes);
+  EXPECT_EQ(window.Context().networkFile, network);
+  // Once room is back, the same item saves.
+  port.clear();
+  Choose("mnuFile_Save");
+  EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
+  EXPECT_NE(Bytes(network), old);
+}
+
+// "&Fermer" right after "Sauvegarder sous" has nothing to ask: the file holds the network. After
+// a change of the user's the question comes back.
+TEST_F(SaveMenusTest, ClosingWhatWasJustSavedAsksNothing) {
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  port.textAnswers.push_back(Path("Copie.mtf"));
+  Choose("mnuFile_SaveAs");
+  Choose("mnuFile_Close");
+  EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
+  EXPECT_TRUE(window.Context().networkFile.isEmpty());
+
+  port.textAnswers.push_back(Path("Copie.mtf"));
+  Choose("mnuFile_Open");
+  ASSERT_EQ(window.Context().networkFile, Path("Copie.mtf"));
+  QWidget* canvas = window.Canvas().viewport();
+  QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(canvas, Qt::Key_Right);  // a move of the user's
+  port.clear();
+  port.messageAnswers.push_back(ui::MessageAnswer::Cancel);
+  Choose("mnuFile_Close");
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Sauvegarde"));
+  EXPECT_EQ(window.Context().networkFile, Path("Copie.mtf"));
 }
 
 }  // namespace

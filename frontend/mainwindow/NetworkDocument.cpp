@@ -306,6 +306,7 @@ bool NetworkDocument::OpenNetwork(const QString& name, bool recordRecent) {
   // which differs from the window that saved it (the toolbar docked elsewhere, another size):
   // when the view now cuts the network, the whole network is framed.
   FrameNetworkIfCut();
+  savedRevision_ = Canvas().Revision();
   Changed();
   return true;
 }
@@ -327,6 +328,7 @@ bool NetworkDocument::pSaveCurrMdFile(QString& name) {
   core::SaveParamReseau(ctx_, Canvas(), ScrollPosition());
   if (processEvents) processEvents();
   if (!name.trimmed().isEmpty()) {
+    if (!drawing::MayReplace(ctx_, name)) return false;
     try {
       canvas::WriteDrawingFile(Canvas(), FsPath(core::NormalizeSeparators(name.trimmed())));
     } catch (const std::exception& failure) {
@@ -340,6 +342,7 @@ bool NetworkDocument::pSaveCurrMdFile(QString& name) {
   }
   ctx_.networkFile = name;
   if (!name.isEmpty() && core::FileExists(name)) SetCaption(name);
+  if (!name.isEmpty()) savedRevision_ = Canvas().Revision();
   return !name.isEmpty();
 }
 
@@ -385,6 +388,7 @@ void NetworkDocument::pCloseCurrFile() {
   view::Reinit(ctx_, view_);
   caption_.clear();
   ctx_.networkFile.clear();
+  savedRevision_.reset();
   ctx_.currentAction.clear();
   ctx_.idCounters.Reset();
   SetParamReseau();
@@ -683,11 +687,15 @@ void NetworkDocument::MenuSaveAs() {
   if (!drawing::SaveDrawing(ctx_, Canvas(), name) || name.trimmed().isEmpty()) return;
   ctx_.networkFile = name;
   SetCaption(name);
+  savedRevision_ = Canvas().Revision();
   saveZoomParam2IniFile();
 }
 
 void NetworkDocument::MenuClose() {
-  if (!SaveBeforeReplacing(ctx_.networkFile)) return;
+  // Nothing to lose when the file holds the network as it is: no question.
+  const bool saved =
+      !ctx_.networkFile.trimmed().isEmpty() && savedRevision_ == Canvas().Revision();
+  if (!saved && !SaveBeforeReplacing(ctx_.networkFile)) return;
   pCloseCurrFile();
 }
 

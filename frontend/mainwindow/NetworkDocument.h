@@ -22,8 +22,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace ombreval::mainwindow {
@@ -200,6 +202,8 @@ class NetworkDocument {
   double rectWidth_ = 0.0;
   double rectHeight_ = 0.0;
   bool closeRequested_ = false;
+  // The canvas's revision when the network was last opened or saved (none: never).
+  std::optional<std::uint64_t> savedRevision_;
   // Whether the network held nodes when the menus were last set.
   bool nodes_ = false;
   std::map<std::string, std::function<void()>> commands_;

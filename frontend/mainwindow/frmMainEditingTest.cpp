@@ -3,6 +3,7 @@
 // toolbar and the mouse, one Ctrl+Z taking the last gesture back.
 #include "mainwindow/frmMain.h"
 
+#include "canvas/drawing_file.h"
 #include "core/settings/GeneralProcedures.h"
 #include "elements/AllElementsWindow.h"
 #include "elements/PointTableDialog.h"
@@ -524,6 +525,78 @@ TEST_F(FrmMainEditingTest, StartUpHoldsSettingsOutOfRangeAndSaysItOnce) {
   // The file keeps what the user wrote.
   EXPECT_EQ(core::IniRead(p, QStringLiteral("Résolution Maxi"), 80, ini), QStringLiteral("1e308"));
   window->Context().quitAsked = true;
+}
+
+// Ctrl+Z takes back the user's edits only: the symbols fitted to the zoom (F5) are the view's,
+// and the move it takes back puts the nodes where they were at the size they have now.
+TEST_F(FrmMainEditingTest, UndoTakesBackTheUsersEditsNotTheSymbolsOfTheZoom) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  ToolAction("RESO_CREATE", "X_NOD")->trigger();
+  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  ASSERT_EQ(Count("99"), 2u);
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  canvas::Canvas& model = window->MDraw1();
+  const canvas::Handle node = model.FindAllByTag("iName", "99").front();
+  const auto bounds = [&] {
+    model.SetCurrentObject(node);
+    return model.Bounds();
+  };
+  const canvas::Rect drawn = bounds();
+  QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(canvas, Qt::Key_Right);  // the user's move, 100 units
+  ASSERT_EQ(bounds().left, drawn.left + 100);
+  QTest::keyClick(canvas, Qt::Key_F5);  // the symbols to the zoom
+  const canvas::Rect fitted = bounds();
+  ASSERT_NE(fitted.right - fitted.left, drawn.right - drawn.left);
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  const canvas::Rect undone = bounds();
+  EXPECT_EQ(undone.right - undone.left, fitted.right - fitted.left);
+  EXPECT_NEAR(undone.left + undone.right, drawn.left + drawn.right, 1);
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Count("99"), 1u);  // then the second node drawn
+  window->Context().quitAsked = true;
+}
+
+// The collector under the pointer of the break tool is shown yellow, not coloured: the network
+// saved meanwhile (the window closed, the save accepted) holds its own colour, and the highlight
+// is nothing for Ctrl+Z.
+TEST_F(FrmMainEditingTest, AHighlightedCollectorIsSavedInItsOwnColour) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  ToolAction("RESO_CREATE", "X_NOD")->trigger();
+  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  ToolAction("RESO_CREATE", "X_CAC")->trigger();
+  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  ASSERT_EQ(Count("5"), 1u);
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  canvas::Canvas& model = window->MDraw1();
+  const canvas::Handle link = model.FindAllByTag("iName", "5").front();
+  model.SetCurrentObject(link);
+  const canvas::Colour own = model.GetAttributes().lineColour;
+  ASSERT_NE(own, 65535u);
+  const std::size_t undo = model.UndoCount();
+
+  ToolAction("DisplayManagerBand", "MDBREAK")->trigger();
+  const QPointF over(325, 230);
+  QMouseEvent move(QEvent::MouseMove, over, canvas->mapToGlobal(over), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(canvas, &move);
+  model.SetCurrentObject(link);
+  ASSERT_EQ(model.GetAttributes().lineColour, 65535u);
+  EXPECT_EQ(model.UndoCount(), undo);
+
+  const QString path = folder + QStringLiteral("/Surligne.mtf");
+  port.messageAnswers.push_back(ui::MessageAnswer::Yes);  // "Voulez-vous sauvegarder ..."
+  port.textAnswers.push_back(path);
+  window->close();
+  canvas::Canvas saved;
+  canvas::ReadDrawingFile(saved, path.toStdString(), canvas::LoadMode::Replace);
+  saved.SetCurrentObject(saved.FindAllByTag("iName", "5").front());
+  EXPECT_EQ(saved.GetAttributes().lineColour, own);
 }
 
 }  // namespace

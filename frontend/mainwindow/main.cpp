@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <clocale>
+#include <csignal>
 
 int main(int argc, char** argv) {
   // A large drawing's memory is kept for the next one.
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
   // Numbers are read and written with "." inside the program, whatever the user's settings.
   QLocale::setDefault(QLocale::c());
   std::setlocale(LC_NUMERIC, "C");
+  // A file written past the file-size limit fails with its error, reported by the writer,
+  // instead of ending the program with the user's work.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();

@@ -113,8 +113,8 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
   const QString log = session.FilePath(QStringLiteral(".msg"));
 
   DeleteModelFiles(runFolder, name);
-  if (!core::WriteTextFile(runFolder + QStringLiteral("/scenario.nom"), {name}) ||
-      !core::WriteTextFile(log, {QStringLiteral("<<< Début du traitement >>>"), QString(),
+  if (!core::WriteRunFile(runFolder + QStringLiteral("/scenario.nom"), {name}) ||
+      !core::WriteRunFile(log, {QStringLiteral("<<< Début du traitement >>>"), QString(),
                                  QStringLiteral("Fichiers mis en oeuvre pour le modèle ") +
                                      modelName + QStringLiteral(" :"),
                                  QString()})) {

@@ -89,7 +89,7 @@ std::pair<double, double> SymbolCentre(const canvas::CanvasObject& object,
 }
 
 void WriteLines(const QString& path, const QStringList& lines) {
-  if (!core::WriteTextFile(path, lines)) {
+  if (!core::WriteRunFile(path, lines)) {
     throw core::OmbrevalError(core::kErrPathFileAccess,
                               QStringLiteral("écriture impossible du fichier ") + path);
   }

@@ -56,14 +56,28 @@ bool SaveDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas, QStrin
                                       QStringLiteral("Mtf"), fileName);
   if (fileName.trimmed().isEmpty()) return false;
   ctx.workingFolder = core::GetDirPart(fileName);
+  if (!MayReplace(ctx, fileName)) return false;
   try {
     canvas::WriteDrawingFile(canvas, std::filesystem::path(fileName.toStdString()));
     return true;
   } catch (const std::exception& failure) {
-    ctx.ui().information(QStringLiteral("Erreur de sauvegarde : ") +
-                         QString::fromUtf8(failure.what()));
+    // The writer's message already says it is a save that failed, and names the file.
+    const QString why = QString::fromUtf8(failure.what());
+    const QString prefix = QStringLiteral("Erreur de sauvegarde");
+    ctx.ui().information(why.startsWith(prefix) ? why : prefix + QStringLiteral(" : ") + why);
     return false;
   }
+}
+
+bool MayReplace(core::ProgramContext& ctx, const QString& fileName) {
+  if (!canvas::IsWriteProtected(std::filesystem::path(fileName.trimmed().toStdString()))) {
+    return true;
+  }
+  return ctx.ui().askYesNoDefaultNo(QStringLiteral("Le fichier ") + fileName.trimmed() +
+                                        QStringLiteral(" est protégé en écriture.\r"
+                                                       "Voulez-vous le remplacer ?"),
+                                    QStringLiteral("Confirmation"), ui::MessageIcon::Question) ==
+         ui::MessageAnswer::Yes;
 }
 
 QString ExportDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas) {

@@ -17,10 +17,14 @@ namespace ombreval::drawing {
 // Saves the drawing file under the name chosen in the save dialog (the name proposed: the
 // given one, else the network file); the name chosen is handed back and its folder becomes the
 // working folder. The drawing file is written whatever the extension: pictures are exported by
-// ExportDrawing. False when the canvas is empty (no dialog), when the dialog is cancelled, or
-// after the box "Erreur de sauvegarde : " with the reason when the file could not be written
-// (the previous file is then kept whole).
+// ExportDrawing. False when the canvas is empty (no dialog), when the dialog is cancelled, when
+// the user keeps a write-protected file (MayReplace), or after the box "Erreur de sauvegarde"
+// with the reason when the file could not be written (the previous file is then kept whole).
 bool SaveDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas, QString& fileName);
+
+// Whether a save may replace the file: true unless it is write-protected and the user answers No
+// to the question "Le fichier ... est protégé en écriture. Voulez-vous le remplacer ?".
+bool MayReplace(core::ProgramContext& ctx, const QString& fileName);
 
 // Exports the drawing's page area as a picture under the name chosen in the export dialog, the
 // format following the name's last extension (EMF, WMF, BMP, PNG, SVG, PDF; EMF for a name

@@ -150,7 +150,8 @@ std::string CreateBiefFromSelection(core::ProgramContext& ctx, Canvas& canvas,
 
 void BiefCollHiLight(core::ProgramContext& ctx, Canvas& canvas, Handle reach,
                      std::int32_t& count, bool highlight) {
-  canvas::Transaction edit(canvas, "Surbrillance du bief");
+  // Shown, not edited: neither undone nor saved (see canvas::Adjustment).
+  const canvas::Adjustment adjustment(canvas, highlight);
   canvas.SetCurrentObject(reach);
   const std::int32_t collectors = network::TextToLong(canvas.Tag("NbColl"));
   ctx.pointCount = collectors;
@@ -169,22 +170,21 @@ void BiefCollHiLight(core::ProgramContext& ctx, Canvas& canvas, Handle reach,
       if (k == 5 || k == 6 || k == 7) canvas.SetLineColour(*LinkKindColour(k));
     }
   }
-  edit.Commit();
 }
 
 void RestoreLinksColor(Canvas& canvas, std::int32_t count, const HandleArray& links) {
-  canvas::Transaction edit(canvas, "Couleur des liaisons");
+  // The end of a highlight: no edit of the user's.
+  const canvas::Adjustment adjustment(canvas);
   for (std::int32_t j = 1; j <= count; ++j) {
     canvas.SetCurrentObject(links.at(static_cast<std::size_t>(j)));
     canvas.SetSelected(false);
     const int k = KindOf(canvas);
     if (k == 5 || k == 6 || k == 7 || k == 13) canvas.SetLineColour(*LinkKindColour(k));
   }
-  edit.Commit();
 }
 
 void HiLightLinks(Canvas& canvas, const HandleArray& links, bool highlight) {
-  canvas::Transaction edit(canvas, "Surbrillance");
+  const canvas::Adjustment adjustment(canvas, highlight);
   for (std::int32_t j = 1; j <= Upper(links); ++j) {
     canvas.SetCurrentObject(links[static_cast<std::size_t>(j)]);
     if (highlight) {
@@ -197,7 +197,6 @@ void HiLightLinks(Canvas& canvas, const HandleArray& links, bool highlight) {
     canvas.SetSelected(false);
     canvas.SetLineColour(*colour);
   }
-  edit.Commit();
 }
 
 }  // namespace ombreval::editing

@@ -88,15 +88,20 @@ class Gauge {
 };
 
 // Element symbols follow the symbol size; drawn shapes and data records keep their geometry.
-bool IsElementSymbol(const canvas::CanvasObject& object) {
-  if (!OfType(object.type, {ObjectType::Rectangle, ObjectType::Ellipse, ObjectType::Polyline,
-                            ObjectType::Picture})) {
+// An object of that type, carrying the tags of `tagged`.
+bool IsElementSymbol(ObjectType type, const canvas::CanvasObject& tagged) {
+  if (!OfType(type, {ObjectType::Rectangle, ObjectType::Ellipse, ObjectType::Polyline,
+                     ObjectType::Picture})) {
     return false;
   }
-  const std::optional<std::string_view> code = object.FindTag("iName");
+  const std::optional<std::string_view> code = tagged.FindTag("iName");
   if (!code) return false;
   const double k = network::TextToNumber(*code);
   return k > 0 && k < 100 && k != 17;
+}
+
+bool IsElementSymbol(const canvas::CanvasObject& object) {
+  return IsElementSymbol(object.type, object);
 }
 
 void SetTextHeight(Canvas& canvas, double height) {
@@ -281,14 +286,37 @@ void ClearNumberedTags(Canvas& canvas, Handle handle, std::int16_t count,
   edit.Commit();
 }
 
+namespace {
+
+// A symbol of half-size s (f·s for a catchment) centred where it stands.
+canvas::Rect SymbolBounds(const canvas::Rect& r, double s, const canvas::CanvasObject& tagged) {
+  const double cx = Round((static_cast<double>(r.left) + r.right) / 2);
+  const double cy = (static_cast<double>(r.top) + r.bottom) / 2;
+  const std::optional<std::string_view> code = tagged.FindTag("iName");
+  const double f = code.has_value() && *code == "1" ? 1.5 : 1.0;
+  return {Round(cx - f * s), Round(cy - f * s), Round(cx + f * s), Round(cy + f * s)};
+}
+
+// Maps a coordinate of [from0, from1] onto [to0, to1], as the canvas moves an object's points.
+std::int32_t Remap(std::int32_t v, std::int32_t from0, std::int32_t from1, std::int32_t to0,
+                   std::int32_t to1) {
+  const double span = static_cast<double>(from1) - from0;
+  if (span == 0.0) return static_cast<std::int32_t>(static_cast<std::int64_t>(v) - from0 + to0);
+  const double t = (static_cast<double>(v) - from0) / span;
+  return static_cast<std::int32_t>(std::llround(to0 + t * (static_cast<double>(to1) - to0)));
+}
+
+}  // namespace
+
 void RescaleNetworkSymbols(core::ProgramContext& ctx, canvasview::CanvasView& view, bool arrows) {
   Canvas& canvas = view.Model();
   const double n = static_cast<double>(canvas.ObjectCount());
   if (n < 2) return;
   ZoomDivisor(ctx);  // before anything changes
   double z = ctx.view.zoomFactor * 0.2;
-  canvas::Transaction edit(canvas, "Taille des symboles");
-  // The switch goes back with the drawing when the rescale fails.
+  // The symbols follow the view: no edit of the user's, nothing for Ctrl+Z to take back.
+  canvas::Adjustment adjustment(canvas);
+  // The switch goes back when the rescale fails.
   struct FlagGuard {
     bool& flag;
     bool done = false;
@@ -300,6 +328,7 @@ void RescaleNetworkSymbols(core::ProgramContext& ctx, canvasview::CanvasView& vi
   if (ctx.view.symbolScaleFlag) z = ctx.view.zoomFactor;
   if (z > kMaxSymbolZoom) z = kMaxSymbolZoom;
   const double s = ctx.view.curSymbolSize / z;
+  const double linkWidth = -(ctx.view.curLinkThick / z);
   {
     Gauge gauge(ctx, n);
     double i = 0;
@@ -310,20 +339,28 @@ void RescaleNetworkSymbols(core::ProgramContext& ctx, canvasview::CanvasView& vi
       if (found == nullptr) continue;
       const canvas::CanvasObject& object = *found;
       if (object.IsConnector()) {
-        if (object.attributes.lineWidth > 0) canvas.SetLineWidth(-(ctx.view.curLinkThick / z));
+        if (object.attributes.lineWidth > 0) canvas.SetLineWidth(linkWidth);
       } else if (IsElementSymbol(object)) {
-        const canvas::Rect r = object.bounds;
-        const double cx = Round((static_cast<double>(r.left) + r.right) / 2);
-        const double cy = (static_cast<double>(r.top) + r.bottom) / 2;
-        const std::optional<std::string_view> code = object.FindTag("iName");
-        const double f = code.has_value() && *code == "1" ? 1.5 : 1.0;
-        canvas.SetBounds({Round(cx - f * s), Round(cy - f * s), Round(cx + f * s),
-                          Round(cy + f * s)});
+        canvas.SetBounds(SymbolBounds(object.bounds, s, object));
       }
     }
   }
+  // What an undo puts back takes the same size, so that it matches the symbols around it.
+  canvas.AdjustSavedObjects([&](canvas::CanvasObject& saved, const canvas::CanvasObject& tagged) {
+    if (saved.IsConnector()) {
+      if (saved.attributes.lineWidth > 0) saved.attributes.lineWidth = linkWidth;
+      return;
+    }
+    if (!IsElementSymbol(saved.type, tagged)) return;
+    const canvas::Rect old = saved.bounds;
+    const canvas::Rect now = SymbolBounds(old, s, tagged);
+    for (canvas::Point& p : saved.points) {
+      p.x = Remap(p.x, old.left, old.right, now.left, now.right);
+      p.y = Remap(p.y, old.top, old.bottom, now.top, now.bottom);
+    }
+    saved.bounds = now;
+  });
   if (arrows) ShowLinkArrows(ctx, view);
-  edit.Commit();
   guard.done = true;
 }
 

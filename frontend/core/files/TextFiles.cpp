@@ -81,17 +81,22 @@ QString TextLineReader::readLine() {
 }
 
 bool WriteTextFile(const QString& path, const QStringList& lines) {
-  const QString target = NormalizeSeparators(path);
-  const QString existing = ResolveExistingPath(target);
-  QSaveFile file(target);
+  QSaveFile file(NormalizeSeparators(path));
   if (!file.open(QIODevice::WriteOnly)) return false;
   const QByteArray bytes = Encode(lines);
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     return false;
   }
-  if (!file.commit()) return false;
-  // A file of the same name in another letter case would shadow the one just written.
+  return file.commit();
+}
+
+bool WriteRunFile(const QString& path, const QStringList& lines) {
+  const QString target = NormalizeSeparators(path);
+  const QString existing = ResolveExistingPath(target);
+  if (!WriteTextFile(target, lines)) return false;
+  // The engines find their files without regard to letter case: another file of the same name
+  // in the run folder would shadow the one just written.
   if (!existing.isEmpty() && existing != target) QFile::remove(existing);
   return true;
 }

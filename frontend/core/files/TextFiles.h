@@ -2,7 +2,7 @@
 // Reading and writing the text files of the front end. A reader decodes the file as UTF-8 when
 // its bytes are valid UTF-8 and as Windows-1252 otherwise, and ends a line at CR LF, CR or LF.
 // Writers produce Windows-1252 with CR LF (characters outside it become "?"); a written file is
-// written whole or not at all, and a file of the same name in another letter case is replaced.
+// written whole or not at all.
 
 #include <QString>
 #include <QStringList>
@@ -32,8 +32,13 @@ bool ReadTextLines(const QString& path, QStringList& lines);
 QString DecodeFileBytes(const QByteArray& bytes);
 QByteArray EncodeWindows1252(const QString& text);
 
-// Writes the lines (each followed by CR LF) through a temporary file and a rename.
+// Writes the lines (each followed by CR LF) through a temporary file and a rename, under the name
+// given: no other file is removed or replaced (a file whose name differs in letter case only is
+// another document).
 bool WriteTextFile(const QString& path, const QStringList& lines);
+// The same for a file the engines read in a run folder: a file of the same name in another letter
+// case is removed once the new one is in place.
+bool WriteRunFile(const QString& path, const QStringList& lines);
 // Appends the lines (each followed by CR LF) in one write; the file is created when missing.
 bool AppendTextLines(const QString& path, const QStringList& lines);
 

@@ -43,19 +43,28 @@ TEST(TextFiles, ReadersDecodeEitherEncodingAndEveryLineEnd) {
   EXPECT_TRUE(reader.atEnd());
 }
 
-TEST(TextFiles, WritersUseWindows1252AndCrLfAndReplaceOtherCaseNames) {
+TEST(TextFiles, WritersUseWindows1252AndCrLfAndOnlyRunFilesReplaceOtherCaseNames) {
   QTemporaryDir tmp;
   QFile old(tmp.filePath("X.NOD"));
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
   old.write("ancien");
   old.close();
-  ASSERT_TRUE(WriteTextFile(tmp.filePath("x.nod"), {QStringLiteral("Paramètres"), QStringLiteral("∞")}));
+  // An engine file of a run folder: the engines would find either name.
+  ASSERT_TRUE(WriteRunFile(tmp.filePath("x.nod"), {QStringLiteral("Paramètres"), QStringLiteral("∞")}));
   EXPECT_EQ(Read(tmp.filePath("x.nod")), QByteArray("Param\xE8tres\r\n?\r\n"));
   EXPECT_FALSE(QFile::exists(tmp.filePath("X.NOD")));
   ASSERT_TRUE(AppendTextLines(tmp.filePath("X.nod"), {QStringLiteral("fin")}));
   EXPECT_EQ(Read(tmp.filePath("x.nod")), QByteArray("Param\xE8tres\r\n?\r\nfin\r\n"));
   EXPECT_FALSE(WriteTextFile(tmp.filePath("absent/y.txt"), {QStringLiteral("a")}));
   EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"x.nod"});
+  // A user's document is written under its name; the other one stays as it was.
+  QFile twin(tmp.filePath("courbes.crb"));
+  ASSERT_TRUE(twin.open(QIODevice::WriteOnly));
+  twin.write("autres courbes");
+  twin.close();
+  ASSERT_TRUE(WriteTextFile(tmp.filePath("Courbes.crb"), {QStringLiteral("a")}));
+  EXPECT_EQ(Read(tmp.filePath("courbes.crb")), QByteArray("autres courbes"));
+  EXPECT_EQ(Read(tmp.filePath("Courbes.crb")), QByteArray("a\r\n"));
 }
 
 }  // namespace

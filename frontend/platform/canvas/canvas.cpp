@@ -356,6 +356,7 @@ void Canvas::Erase(Handle h) {
   if (!object.IsConnector()) grid_.Erase(h, object.bounds);
   selection_.erase(h);
   objects_.erase(it);
+  ownAttributes_.erase(h);
   if (current_ == h) current_ = kNoObject;
   Notify(Change::Kind::Removed, h);
 }
@@ -383,6 +384,7 @@ void Canvas::DeleteObject(Handle h) {
 
 void Canvas::Clear() {
   for (const auto& entry : objects_) Touch(entry.first);
+  ownAttributes_.clear();
   if (!selection_.empty()) TouchSelection();
   objects_.clear();
   selection_.clear();
@@ -980,15 +982,53 @@ void Canvas::ChangeAttributes(F&& change) {
     }
     for (Handle h : targets) {
       Touch(h, false);
-      change(objects_.at(h));
+      CanvasObject& object = objects_.at(h);
+      NoteAttributes(h, object.attributes);
+      change(object);
       Notify(Change::Kind::Attributes, h);
     }
     return;
   }
   CanvasObject& object = CurrentReal();
   Touch(current_, false);
+  NoteAttributes(current_, object.attributes);
   change(object);
   Notify(Change::Kind::Attributes, current_);
+}
+
+void Canvas::NoteAttributes(Handle h, const Attributes& before) {
+  if (!adjustments_.empty() && adjustments_.back()) {
+    ownAttributes_.try_emplace(h, before);
+  } else if (!ownAttributes_.empty()) {
+    ownAttributes_.erase(h);
+  }
+}
+
+const Attributes* Canvas::OwnAttributes(Handle h) const {
+  const auto it = ownAttributes_.find(h);
+  return it == ownAttributes_.end() ? nullptr : &it->second;
+}
+
+void Canvas::BeginAdjustment(bool highlight) { adjustments_.push_back(highlight); }
+
+void Canvas::EndAdjustment() {
+  if (!adjustments_.empty()) adjustments_.pop_back();
+}
+
+void Canvas::AdjustSavedObjects(
+    const std::function<void(CanvasObject& saved, const CanvasObject& tagged)>& adapt) {
+  const auto each = [&](Saved& before) {
+    for (auto& [h, state] : before) {
+      if (!state) continue;
+      if (state->withTags) {
+        adapt(state->object, state->object);
+      } else if (const CanvasObject* live = Find(h)) {
+        adapt(state->object, *live);
+      }
+    }
+  };
+  for (UndoEntry& entry : undo_) each(entry.before);
+  for (OpenEdit& edit : edits_) each(edit.before);
 }
 
 const Attributes& Canvas::GetAttributes() const { return AttributeSource().attributes; }
@@ -1135,6 +1175,7 @@ std::vector<Handle> Canvas::Adopt(DrawingContent&& content) {
 std::vector<Handle> Canvas::ReplaceWith(DrawingContent&& content) {
   CheckContent(content);  // before anything changes: a bad content leaves the drawing as it was
   for (const auto& entry : objects_) Touch(entry.first);
+  ownAttributes_.clear();
   if (!selection_.empty()) TouchSelection();
   objects_.clear();
   selection_.clear();
@@ -1204,7 +1245,9 @@ void Canvas::Notify(Change::Kind kind, Handle h) const {
 // --- Edits and undo ---------------------------------------------------------------------------
 
 void Canvas::Touch(Handle h, bool tags) {
+  if (!adjustments_.empty()) return;  // the view's, not the user's
   if (edits_.empty()) {
+    ++revision_;
     // A change that no edit records: the entries of the undo list no longer apply.
     ClearUndo();
     return;
@@ -1241,6 +1284,10 @@ void Canvas::Touch(Handle h, bool tags) {
     }
     live->second.tags = std::move(kept);
   }
+  // A highlighted object is kept with its own attributes: an undo never brings a highlight back.
+  if (const auto own = ownAttributes_.find(h); own != ownAttributes_.end()) {
+    record->object.attributes = own->second;
+  }
   // A link made or deleted at it earlier in the edit: its list as the edit found it.
   SavedLinks& links = edits_.back().links;
   if (auto l = links.find(h); l != links.end()) {
@@ -1250,7 +1297,9 @@ void Canvas::Touch(Handle h, bool tags) {
 }
 
 void Canvas::TouchLinks(Handle h) {
+  if (!adjustments_.empty()) return;
   if (edits_.empty()) {
+    ++revision_;
     ClearUndo();
     return;
   }
@@ -1327,6 +1376,7 @@ void Canvas::CommitEdit() {
                                                             : std::next(it);
   }
   if (edit.before.empty() && edit.links.empty()) return;
+  ++revision_;
   undoObjects_ += edit.before.size();
   undo_.push_back(UndoEntry{std::move(edit.label), std::move(edit.before),
                             std::move(edit.links), std::move(edit.selection)});
@@ -1357,10 +1407,12 @@ bool Canvas::Undo() {
   undo_.pop_back();
   undoObjects_ -= entry.before.size();
   Restore(entry.before, entry.links, entry.selection);
+  ++revision_;
   return true;
 }
 
 void Canvas::RemoveRaw(Handle h) {
+  ownAttributes_.erase(h);
   auto it = objects_.find(h);
   if (it == objects_.end()) return;
   for (const TagView tag : it->second.tags) UnindexTag(h, tag.first, tag.second);
@@ -1391,7 +1443,10 @@ void Canvas::Restore(const Saved& before, const SavedLinks& links,
   // putting back the saved objects and lists leaves connectors and their ends agreeing.
   std::vector<std::pair<Handle, const SavedObject*>> saved;
   saved.reserve(before.size());
-  for (const auto& [h, state] : before) saved.emplace_back(h, state.get());
+  for (const auto& [h, state] : before) {
+    saved.emplace_back(h, state.get());
+    ownAttributes_.erase(h);  // back as it was kept, highlight or not
+  }
   std::sort(saved.begin(), saved.end());
   std::vector<std::pair<Handle, bool>> present;  // handle, there before the restore
   present.reserve(saved.size());

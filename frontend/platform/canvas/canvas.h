@@ -288,6 +288,28 @@ class Canvas {
   static constexpr std::size_t kMaxUndoEntries = 100;
   static constexpr std::size_t kMaxUndoObjects = 1'000'000;
 
+  // --- Adjustments: how the drawing is shown, not the user's edits ----------------------------
+  // Changes made while an adjustment is open (canvas::Adjustment, below) adapt the drawing to
+  // the view: symbols resized to the zoom, a collector highlighted and given back its colour.
+  // They leave no entry in the undo list and do not end it. In a highlighting adjustment the
+  // canvas also keeps the attributes each object had before its first change there: those stay
+  // the object's own, which the drawing file and the clipboard hold, until its attributes change
+  // outside a highlight or an undo puts the object back.
+  void BeginAdjustment(bool highlight);
+  void EndAdjustment();
+  bool Adjusting() const { return !adjustments_.empty(); }
+  // Adapts the objects that the undo list and the open edits keep, so that an undo puts them
+  // back as the view now wants them. `adapt` gets the kept object and the object whose tags
+  // apply to it (itself when it kept its tags, else the object in the drawing).
+  void AdjustSavedObjects(
+      const std::function<void(CanvasObject& saved, const CanvasObject& tagged)>& adapt);
+  // The attributes a highlighted object had before it was highlighted; null for any other.
+  const Attributes* OwnAttributes(Handle h) const;
+  // Counts the changes of the drawing's objects that are no adjustment: each edit kept in the
+  // undo list, each undo, each change that no edit records (a load). Equal counts at two moments
+  // mean that nothing the user did changed the drawing in between.
+  std::uint64_t Revision() const { return revision_; }
+
  private:
   // An object as it was before an edit changed it. When the edit changed only its geometry or
   // attributes, its tags are not kept (withTags false): they are those the object still has.
@@ -402,6 +424,26 @@ class Canvas {
   std::vector<OpenEdit> edits_;  // open edits, the innermost last
   std::deque<UndoEntry> undo_;   // the last entry is taken back first
   std::size_t undoObjects_ = 0;  // objects saved by the entries of undo_
+  std::uint64_t revision_ = 0;
+  std::vector<bool> adjustments_;  // open adjustments, true for a highlight; the innermost last
+  std::unordered_map<Handle, Attributes> ownAttributes_;  // of the highlighted objects
+  // Keeps or forgets an object's own attributes before they change (see OwnAttributes).
+  void NoteAttributes(Handle h, const Attributes& before);
+};
+
+// An adjustment of a canvas for one scope (see Canvas::BeginAdjustment): the symbols resized to
+// the zoom, or with `highlight` a collector drawn in the highlight colour.
+class Adjustment {
+ public:
+  explicit Adjustment(Canvas& canvas, bool highlight = false) : canvas_(canvas) {
+    canvas_.BeginAdjustment(highlight);
+  }
+  Adjustment(const Adjustment&) = delete;
+  Adjustment& operator=(const Adjustment&) = delete;
+  ~Adjustment() { canvas_.EndAdjustment(); }
+
+ private:
+  Canvas& canvas_;
 };
 
 // An edit of a canvas for one scope: opened by the constructor, kept by Commit, rolled back by

@@ -356,5 +356,60 @@ TEST(CanvasEdits, ViewsAreToldOfWhatUndoChanges) {
                                 std::pair{Change::Kind::Removed, added}));
 }
 
+
+// Adjustments adapt how the drawing is shown: no undo entry, the list kept, the revision kept; a
+// highlight is written with the object's own colour, and what an undo puts back is adapted too.
+TEST(CanvasEdits, AdjustmentsAreShownNotEdited) {
+  Drawing d;
+  d.c.ClearUndo();
+  {
+    Transaction edit(d.c, "Déplacement");
+    d.c.SetCurrentObject(d.n1);
+    d.c.SetBounds({100, -50, 200, 50});
+    edit.Commit();
+  }
+  const std::uint64_t revision = d.c.Revision();
+  const std::string own = SerializeDrawing(d.c);
+  {
+    const Adjustment highlight(d.c, true);
+    d.c.SetCurrentObject(d.l1);
+    d.c.SetLineColour(0x00FFFF);
+    d.c.SetLineColour(0x00FFFE);  // the own colour stays the first one
+  }
+  EXPECT_EQ(d.c.GetAttributes().lineColour, 0x00FFFEu);
+  ASSERT_NE(d.c.OwnAttributes(d.l1), nullptr);
+  EXPECT_EQ(d.c.OwnAttributes(d.l1)->lineColour, 0xFF0000u);
+  EXPECT_EQ(SerializeDrawing(d.c), own);
+  {
+    // The symbols resized to a zoom, and the copy the undo list keeps with them.
+    const Adjustment zoom(d.c);
+    d.c.SetCurrentObject(d.n1);
+    d.c.SetBounds({130, -20, 170, 20});
+    d.c.AdjustSavedObjects([](CanvasObject& saved, const CanvasObject& tagged) {
+      if (tagged.FindTag("Id") == std::optional<std::string_view>("N1")) {
+        saved.bounds = {-20, -20, 20, 20};
+      }
+    });
+  }
+  EXPECT_EQ(d.c.UndoCount(), 1u);
+  EXPECT_EQ(d.c.UndoLabel(), "Déplacement");
+  EXPECT_EQ(d.c.Revision(), revision);
+  // The user's own change of the colour ends the highlight's record.
+  {
+    Transaction edit(d.c, "Couleur");
+    d.c.SetCurrentObject(d.l1);
+    d.c.SetLineColour(0x00FF00);
+    edit.Commit();
+  }
+  EXPECT_EQ(d.c.OwnAttributes(d.l1), nullptr);
+  EXPECT_GT(d.c.Revision(), revision);
+  d.c.Undo();  // the colour
+  d.c.Undo();  // the move: back where it was, at the size of the zoom
+  d.c.SetCurrentObject(d.n1);
+  EXPECT_EQ(d.c.Bounds(), (Rect{-20, -20, 20, 20}));
+  d.c.SetCurrentObject(d.l1);
+  EXPECT_EQ(d.c.GetAttributes().lineColour, 0xFF0000u);
+}
+
 }  // namespace
 }  // namespace ombreval::canvas

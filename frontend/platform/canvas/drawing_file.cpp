@@ -1,6 +1,7 @@
 #include "canvas/drawing_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <map>
@@ -755,6 +757,8 @@ void WriteDrawingText(const Canvas& canvas, DrawingScope scope, std::string& out
   // a handle in the file is its rank among them.
   std::vector<const CanvasObject*> written;
   std::vector<Handle> handles;
+  // A highlighted object is written with its own attributes: the highlight is only shown.
+  std::deque<CanvasObject> own;
   for (const auto& [h, object] : canvas.Objects()) {
     if (scope == DrawingScope::Selection) {
       if (!canvas.IsSelected(h)) continue;
@@ -764,7 +768,13 @@ void WriteDrawingText(const Canvas& canvas, DrawingScope scope, std::string& out
       }
     }
     handles.push_back(h);
-    written.push_back(&object);
+    if (const Attributes* attributes = canvas.OwnAttributes(h)) {
+      own.push_back(object);
+      own.back().attributes = *attributes;
+      written.push_back(&own.back());
+    } else {
+      written.push_back(&object);
+    }
   }
   // Each group by the position of its first written member.
   std::map<Handle, int> groups;
@@ -1092,17 +1102,156 @@ DrawingContent ParseDrawing(std::string_view text) {
   return ParseInOrder(text);
 }
 
+std::string SystemErrorText(int error) {
+  switch (error) {
+    case ENOSPC: return "plus de place sur le disque";
+    case EDQUOT: return "quota du disque dépassé";
+    case EFBIG: return "fichier trop gros (limite de taille des fichiers atteinte)";
+    case EROFS: return "le support est en lecture seule";
+    case EACCES:
+    case EPERM: return "accès refusé";
+    case ENOENT: return "dossier introuvable";
+    case ENOTDIR: return "un élément du chemin n'est pas un dossier";
+    case EISDIR: return "le nom est celui d'un dossier";
+    case ENAMETOOLONG: return "nom de fichier trop long";
+    case ELOOP: return "trop de liens symboliques dans le chemin";
+    case EIO: return "erreur d'entrée-sortie du disque";
+    case EMFILE:
+    case ENFILE: return "trop de fichiers ouverts";
+    case EBUSY:
+    case ETXTBSY: return "fichier occupé";
+    default: return "erreur du système n° " + std::to_string(error);
+  }
+}
+
+fs::path FinalTarget(const fs::path& path) {
+  fs::path target = path;
+  std::error_code ec;
+  // As many links as the system itself follows in one path.
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
+bool IsWriteProtected(const fs::path& path) {
+  const fs::path target = FinalTarget(path);
+  struct stat s {};
+  if (::stat(target.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return false;
+  // No write permission for anyone is the read-only mark of the file itself, which counts even
+  // for a user the system would let write it; a medium mounted read-only is not the file's mark
+  // (the save then fails and says so).
+  if ((s.st_mode & 0222) == 0) return true;
+  return ::access(target.c_str(), W_OK) != 0 && errno == EACCES;
+}
+
+namespace {
+
+// A file written past the process's file-size limit raises SIGXFSZ, whose default action ends
+// the program with the network unsaved; ignored, the write fails with EFBIG and is reported.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, nullptr, &previous_); Ignore(); }
+  ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &previous_, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  static void Ignore() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+  }
+  struct sigaction previous_ {};
+};
+
+// The hidden file a save writes before renaming it over the target: "." + name + "." and six
+// characters of mkstemp.
+std::string HiddenPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
+bool IsHiddenPartialFile(const std::string& entry, const std::string& prefix) {
+  if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                     [](char c) {
+                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                              (c >= '0' && c <= '9');
+                     });
+}
+
+// The hidden files left by saves of this file that were killed before their rename.
+void RemovePartialFiles(const fs::path& folder, const fs::path& target) {
+  const std::string prefix = HiddenPrefix(target);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    if (IsHiddenPartialFile(it->path().filename().string(), prefix) &&
+        it->is_regular_file(ignored)) {
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
+// Writes the drawing to an open file descriptor; `reportAs` names the file in the messages.
+void WriteDrawingTo(const Canvas& canvas, int fd, const fs::path& reportAs) {
+  std::uintmax_t total = 0;
+  std::string piece;
+  // The text goes to the file piece by piece as it is written.
+  WriteDrawingText(canvas, DrawingScope::All, piece, [&](std::string& text) {
+    total += text.size();
+    if (total > kMaxDrawingFileBytes) SaveFailure(reportAs, "dessin trop gros pour être relu");
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        SaveFailure(reportAs, SystemErrorText(errno));
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    text.clear();
+  });
+}
+
+// A device or a pipe named as the file (through a link) is written as it stands: there is no
+// file to replace.
+void WriteInPlace(const Canvas& canvas, const fs::path& target, const fs::path& reportAs) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) SaveFailure(reportAs, SystemErrorText(errno));
+  try {
+    WriteDrawingTo(canvas, fd, reportAs);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) SaveFailure(reportAs, SystemErrorText(errno));
+}
+
+}  // namespace
+
 void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHooks& hooks) {
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  const FileSizeSignalIgnored noSignal;
+  // A link keeps being a link: the file it leads to is the one replaced.
+  const fs::path target = FinalTarget(path);
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) SaveFailure(path, SystemErrorText(EISDIR));
+  if (exists && !S_ISREG(old.st_mode)) {
+    WriteInPlace(canvas, target, path);
+    return;
+  }
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  RemovePartialFiles(folder, target);
+  std::string pattern = (folder / (HiddenPrefix(target) + "XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) SaveFailure(path, std::strerror(errno));
+  if (fd < 0) SaveFailure(path, SystemErrorText(errno));
   const fs::path temporary = pattern;
   try {
     // The new file keeps the permissions of the file it replaces, or takes the usual ones.
-    struct stat old {};
     mode_t mode = 0;
-    if (::stat(path.c_str(), &old) == 0) {
+    if (exists) {
       mode = old.st_mode & 07777;
     } else {
       const mode_t mask = ::umask(0);
@@ -1110,29 +1259,13 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
       mode = 0666 & ~mask;
     }
     ::fchmod(fd, mode);
-    // The text goes to the file piece by piece as it is written.
-    std::uintmax_t total = 0;
-    std::string piece;
-    WriteDrawingText(canvas, DrawingScope::All, piece, [&](std::string& text) {
-      total += text.size();
-      if (total > kMaxDrawingFileBytes) SaveFailure(path, "dessin trop gros pour être relu");
-      std::size_t done = 0;
-      while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-          if (errno == EINTR) continue;
-          SaveFailure(path, std::strerror(errno));
-        }
-        done += static_cast<std::size_t>(n);
-      }
-      text.clear();
-    });
-    if (::fsync(fd) != 0) SaveFailure(path, std::strerror(errno));
+    WriteDrawingTo(canvas, fd, path);
+    if (::fsync(fd) != 0) SaveFailure(path, SystemErrorText(errno));
     const int closed = ::close(fd);
     if (closed != 0) {
       const int error = errno;
       ::unlink(temporary.c_str());
-      SaveFailure(path, std::strerror(error));
+      SaveFailure(path, SystemErrorText(error));
     }
   } catch (...) {
     ::close(fd);
@@ -1141,7 +1274,9 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
   }
   try {
     if (hooks.beforeRename) hooks.beforeRename(temporary);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) SaveFailure(path, std::strerror(errno));
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+      SaveFailure(path, SystemErrorText(errno));
+    }
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
@@ -1151,18 +1286,6 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
-  }
-  // Readers find files without regard to letter case: a file of the same name in another case
-  // would hide or shadow the one just written.
-  std::error_code ec;
-  const std::string name = path.filename().string();
-  const std::string wanted = LowerCase(name);
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string other = it->path().filename().string();
-    if (other != name && LowerCase(other) == wanted) {
-      std::error_code ignored;
-      fs::remove(it->path(), ignored);
-    }
   }
 }
 

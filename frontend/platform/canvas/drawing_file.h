@@ -46,11 +46,24 @@ struct SaveHooks {
   std::function<void(const std::filesystem::path& temporary)> beforeRename;
 };
 
-// Writes the whole drawing atomically: a temporary file in the same folder, flushed to disk, then
-// renamed over the target. On failure the previous file is whole and the temporary file removed.
-// Once the new file is in place, a file of the same name in another letter case is removed.
+// Writes the whole drawing atomically: a hidden temporary file in the same folder, flushed to
+// disk, then renamed over the target. On failure (disk full, file-size limit, read-only medium)
+// the previous file is whole, the temporary file removed, and CanvasError names the cause in
+// French; the process's file-size signal is ignored meanwhile, so the limit is a failure like any
+// other. Through a symbolic link, the file the link leads to is replaced and the link kept; a
+// device named so is written as it stands. The hidden files of earlier saves of the same file
+// that were killed before their rename are removed. No other file is touched: a file whose name
+// differs in letter case only is another document and stays.
 void WriteDrawingFile(const Canvas& canvas, const std::filesystem::path& path,
                       const SaveHooks& hooks = {});
+
+// The file a path names once its symbolic links are followed (the path itself when none).
+std::filesystem::path FinalTarget(const std::filesystem::path& path);
+// True for an existing file marked read-only (no write permission), which a save may replace only
+// with the user's consent.
+bool IsWriteProtected(const std::filesystem::path& path);
+// The system's error number as the save messages give it, in French.
+std::string SystemErrorText(int error);
 
 enum class LoadMode {
   Replace,  // the file's drawing, page and template replace the canvas's

@@ -643,15 +643,88 @@ TEST_F(DrawingFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
   EXPECT_FALSE(fs::exists(seenTemporary));
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"reseau.mtf"});
 
-  // A file of the same name in another case goes once the new one is in place.
+  // A file of the same name in another case is another network: it stays as it was.
   WriteBytes(folder / "RESEAU.MTF", "old");
   WriteDrawingFile(canvas, path);
-  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"reseau.mtf"});
+  std::vector<std::string> entries = FolderEntries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"RESEAU.MTF", "reseau.mtf"}));
+  EXPECT_EQ(ReadBytes(folder / "RESEAU.MTF"), "old");
+  fs::remove(folder / "RESEAU.MTF");
   // A folder that does not exist: refused, nothing written.
   EXPECT_THROW(WriteDrawingFile(canvas, folder / "absent" / "x.mtf"), CanvasError);
   // The next save goes through.
   WriteDrawingFile(canvas, path);
   EXPECT_NE(ReadBytes(path), old);
+}
+
+// The save writes the file named and nothing else: through a link it replaces the file the link
+// leads to and keeps the link; the hidden file of a save killed before its rename goes with the
+// next save of that file, and only that one.
+TEST_F(DrawingFileTest, ASaveWritesTheFileNamedThroughItsLinks) {
+  Canvas canvas;
+  BuildFixture(canvas);
+  const std::string drawing = SerializeDrawing(canvas);
+  fs::create_directories(folder / "etudes");
+  WriteBytes(folder / "etudes" / "reseau.mtf", "old");
+  fs::create_symlink("etudes/reseau.mtf", folder / "lien.mtf");
+  const std::string killed = ".reseau.mtf.Ab12Cd";
+  const std::string others[] = {".reseau.mtf.Ab12C", ".autre.mtf.Ab12Cd", "reseau.mtf.Ab12Cd"};
+  WriteBytes(folder / "etudes" / killed, "partial");
+  for (const std::string& other : others) WriteBytes(folder / "etudes" / other, "user's");
+
+  WriteDrawingFile(canvas, folder / "lien.mtf");
+  EXPECT_TRUE(fs::is_symlink(folder / "lien.mtf"));
+  EXPECT_EQ(fs::read_symlink(folder / "lien.mtf"), fs::path("etudes/reseau.mtf"));
+  EXPECT_EQ(ReadBytes(folder / "etudes" / "reseau.mtf"), drawing);
+  EXPECT_FALSE(fs::exists(folder / "etudes" / killed));
+  for (const std::string& other : others) EXPECT_EQ(ReadBytes(folder / "etudes" / other), "user's");
+  EXPECT_EQ(FinalTarget(folder / "lien.mtf"), folder / "etudes/reseau.mtf");
+}
+
+// A save the system stops ends with the cause in French, the old file whole, no hidden file left
+// and the process alive: a full disk, the file-size limit (whose signal would otherwise end the
+// program), a read-only file's mark.
+TEST_F(DrawingFileTest, ASaveTheSystemStopsNamesTheCauseInFrench) {
+  Canvas canvas;
+  BuildFixture(canvas);
+  const fs::path path = folder / "reseau.mtf";
+  WriteBytes(path, "old");
+
+  if (fs::exists("/dev/full")) {
+    fs::create_symlink("/dev/full", folder / "plein.mtf");
+    try {
+      WriteDrawingFile(canvas, folder / "plein.mtf");
+      ADD_FAILURE() << "a full disk saved";
+    } catch (const CanvasError& e) {
+      EXPECT_NE(std::string(e.what()).find("plus de place sur le disque"), std::string::npos)
+          << e.what();
+    }
+    fs::remove(folder / "plein.mtf");
+  }
+
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  try {
+    WriteDrawingFile(canvas, path);
+  } catch (const CanvasError& e) {
+    message = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_NE(message.find("limite de taille des fichiers"), std::string::npos) << message;
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"reseau.mtf"});
+
+  EXPECT_FALSE(IsWriteProtected(path));
+  EXPECT_FALSE(IsWriteProtected(folder / "absent.mtf"));
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_TRUE(IsWriteProtected(path));
+  fs::create_symlink("reseau.mtf", folder / "lien.mtf");
+  EXPECT_TRUE(IsWriteProtected(folder / "lien.mtf"));
 }
 
 TEST_F(DrawingFileTest, AddModeGivesFreshHandlesAndJoinsTheNewLinks) {

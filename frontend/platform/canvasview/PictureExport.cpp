@@ -183,16 +183,6 @@ bool ExportPicture(const canvas::Canvas& model, const RectF& frame, const QStrin
     error = QStringLiteral("Impossible d'écrire le fichier %1").arg(path);
     return false;
   }
-  // Readers find files without regard to letter case: a file of the same name in another case
-  // would now shadow the new picture.
-  const QFileInfo target(path);
-  const QDir folder = target.absoluteDir();
-  for (const QString& other : folder.entryList(QDir::Files | QDir::Hidden)) {
-    if (other != target.fileName() &&
-        other.compare(target.fileName(), Qt::CaseInsensitive) == 0) {
-      QFile::remove(folder.filePath(other));
-    }
-  }
   return true;
 }
 

@@ -102,7 +102,7 @@ TEST(PictureExport, EveryFormatWritesAFileOfItsKind) {
   EXPECT_FALSE(PictureFormatOfPath(QStringLiteral("reseau.gif"), unused));
 }
 
-TEST(PictureExport, ReplacesAPictureOfTheSameNameInAnotherCase) {
+TEST(PictureExport, KeepsAPictureOfTheSameNameInAnotherCase) {
   EnsureApp();
   canvas::Canvas model;
   fixture::Build(model);
@@ -114,7 +114,11 @@ TEST(PictureExport, ReplacesAPictureOfTheSameNameInAnotherCase) {
   QString error;
   ASSERT_TRUE(ExportPicture(model, DrawingBounds(model, 0), dir.filePath(QStringLiteral("reseau.png")),
                             PictureFormat::Png, {}, error));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("reseau.png")});
+  // Another picture of the user's: left as it was.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+            (QStringList{QStringLiteral("RESEAU.PNG"), QStringLiteral("reseau.png")}));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("ancienne image"));
 }
 
 TEST(PictureExport, UnwritableTargetFailsAndLeavesNothing) {
