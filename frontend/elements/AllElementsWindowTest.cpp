@@ -4,7 +4,9 @@
 
 #include "curves/trevanil/CurveEditorWindow.h"
 #include "elements/ElementsFixture.h"
+#include "platform/grid/GridGestures.h"
 #include "platform/grid/GridWidget.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -151,6 +153,47 @@ TEST_F(AllElementsWindowTest, ValiderRefusesAnIdentifierHoldingAControlCharacter
   ASSERT_FALSE(ui.boxes().empty());
   EXPECT_EQ(ui.boxes().back().text,
             QStringLiteral("L'identificateur ne doit contenir ni saut de ligne ni caractère de contrôle."));
+}
+
+// Values typed after a click on the catchment's surface: after Right (on the grid or while
+// typing) Enter goes right, and Tab goes right too; "&Valider" stores them.
+TEST_F(AllElementsWindowTest, AfterLeftOrRightEnterGoesRight) {
+  struct Case {
+    const char* name;
+    int col;           // the cell clicked
+    const char* keys;  // as gestures::Keys writes them
+  };
+  const Case cases[] = {
+      {"the active cell clicked, Right while typing", 2, "8>\r340\r0.02\r"},
+      {"Left after the click", 3, "<8\r340\r0.02\r"},
+      {"with Tab", 2, "8\t340\t0.02\t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(bv);
+    canvas.SetTag("S", "5");
+    canvas.SetTag("L", "50");
+    canvas.SetTag("m", "0.005");
+    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+    ASSERT_TRUE(window->Start());
+    // Activated, the window puts itself above the others, which shows it again: it is put there
+    // first, so that it keeps the keyboard as it does on a desktop.
+    ui::SetFormTopmost(window, true);
+    window->resize(1200, 400);  // the cells clicked in view
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(window->isActiveWindow());
+    grid::GridWidget* view = window->GridOf(1);
+    grid::gestures::ClickCell(*view, c.col, 1);
+    grid::gestures::Keys(*view, QString::fromLatin1(c.keys));
+    MenuAction(*window, "mnSave")->trigger();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TagOf(bv, "S"), "8.00");
+    EXPECT_EQ(TagOf(bv, "L"), "340.00");
+    EXPECT_EQ(TagOf(bv, "m"), "0.02000");
+  }
 }
 
 TEST_F(AllElementsWindowTest, ValiderKeepsALinkCellOpenedAndLeftOutsideItsList) {

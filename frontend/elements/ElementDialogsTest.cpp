@@ -9,6 +9,8 @@
 #include "curves/trevanil/CurveEditorWindow.h"
 #include "elements/ElementsFixture.h"
 
+#include "platform/grid/GridGestures.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -109,6 +111,34 @@ TEST_F(ElementDialogsTest, EnterMovesDownTheValueColumn) {
   editing::EditSelectedElement(ctx, canvas, bv);
   EXPECT_EQ(shown, (QStringList{"12.00", "340.00", "0.01500", "0.40"}));
   EXPECT_EQ(TagOf(bv, "L"), "340.00");
+}
+
+// The values typed after a click on the catchment's surface, with Enter or with Tab, land
+// down the value column and never in a caption; Ok writes them.
+TEST_F(ElementDialogsTest, KeysAfterAClickFollowTheValueColumn) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  struct Case {
+    const char* name;
+    const char* keys;  // as gestures::Keys writes them
+  };
+  const Case cases[] = {{"Enter", "12\r340\r"}, {"Tab", "12\t340\t"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(bv);
+    canvas.SetTag("S", "5");
+    canvas.SetTag("L", "50");
+    WhenShown([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PropertyDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      grid::gestures::ClickCell(dialog->GridView(), 2, 2);  // "Surface (ha)=", the active cell
+      grid::gestures::Keys(dialog->GridView(), QString::fromLatin1(c.keys));
+      dialog->OkButton().click();
+    });
+    editing::EditSelectedElement(ctx, canvas, bv);
+    EXPECT_EQ(TagOf(bv, "S"), "12.00");
+    EXPECT_EQ(TagOf(bv, "L"), "340.00");
+  }
 }
 
 // A property window opens over the main window and wholly on the screen: at start-up (no place

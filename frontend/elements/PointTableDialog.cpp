@@ -34,7 +34,6 @@ PointTableDialog::PointTableDialog(ProgramContext& ctx, std::unique_ptr<PointTab
   form_->Load();
 
   grid_ = new grid::GridWidget(form_->Grid(), &ctx_.ui(), this);
-  grid_->SetEnterMove(grid::EnterMove::Down);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->horizontalHeader()->hide();
   grid_->verticalHeader()->hide();
@@ -53,7 +52,6 @@ PointTableDialog::PointTableDialog(ProgramContext& ctx, std::unique_ptr<PointTab
   grid_->setGeometry(0, 0, width + 2 * grid_->frameWidth(), height + 2 * grid_->frameWidth());
 
   table_ = new grid::GridWidget(form_->Table(), &ctx_.ui(), this);
-  table_->SetEnterMove(grid::EnterMove::Down);
   table_->setObjectName(QStringLiteral("Spread2"));
   table_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter) | Qt::Alignment::fromInt(Qt::TextWordWrap));
   table_->setWordWrap(true);

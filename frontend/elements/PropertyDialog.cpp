@@ -23,7 +23,6 @@ PropertyDialog::PropertyDialog(ProgramContext& ctx, std::unique_ptr<PropertyForm
 
   grid_ = new grid::GridWidget(form_->Grid(), &ctx_.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
-  grid_->SetEnterMove(grid::EnterMove::Down);
   grid_->horizontalHeader()->hide();
   grid_->verticalHeader()->hide();
   grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -86,6 +86,7 @@ RainListDialog::RainListDialog(core::ProgramContext& ctx, canvas::Canvas& canvas
   grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
+  grid_->SetEnterMove(grid::EnterMove::Stay);  // Enter picks the rain
   ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
 

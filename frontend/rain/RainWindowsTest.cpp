@@ -3,11 +3,13 @@
 #include "rain/RainWindows.h"
 
 #include "network/NetworkFixture.h"
+#include "platform/grid/GridGestures.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -148,6 +150,73 @@ TEST_F(RainWindowsTest, TheEventListOpensTheHeightGridOfItsRowAndTheSaveTakesIts
   EXPECT_EQ(canvas.Tag("NbPt"), "3");
   EXPECT_EQ(canvas.Tag("Pt3"), "10\t4");  // lines are kept trimmed
   EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
+}
+
+// Values typed after a click in the grids where Enter follows the last arrow key: after Left or
+// Right (pressed on the grid or while typing) Enter goes right, and the saves store the values
+// where they landed.
+TEST_F(RainWindowsTest, AfterLeftOrRightEnterGoesRightInTheMontanaSetsAndTheHeights) {
+  QTemporaryDir work;
+  ctx.workingFolder = work.path();
+  const canvas::Handle set = AddObject(
+      {0, 0, 10, 10}, {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"}, {"Pret", "10"},
+                       {"Ca", "5.9"}, {"Cb", "0.6"}});
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P1"}, {"libell", "P1"}});
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P2"}, {"libell", "P2"}});
+  const canvas::Handle event = AddObject(
+      {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "2"},
+                       {"Pt1", "Etat pluvio ->\t1\t1"}, {"Pt2", "0\t0\t0"}});
+  enum class Window { Montana, Heights };
+  struct Case {
+    const char* name;
+    Window window;
+    int col;           // the cell clicked
+    int row;
+    const char* keys;  // as gestures::Keys writes them
+    std::vector<std::pair<const char*, const char*>> tags;  // of the set or the event
+  };
+  const Case cases[] = {
+      {"Montana: Right while typing", Window::Montana, 2, 1, "Nice>\r20\r",
+       {{"Design", "Nice"}, {"Pret", "20"}, {"Ca", "5.9"}}},
+      {"Montana: Left after the click", Window::Montana, 3, 1, "<Nice\r20\r",
+       {{"Design", "Nice"}, {"Pret", "20"}, {"Ca", "5.9"}}},
+      {"heights: Right while typing in a new row", Window::Heights, 1, 3, "10>\r4\r6\r",
+       {{"NbPt", "3"}, {"Pt2", "0\t0\t0"}, {"Pt3", "10\t4\t6"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(set);
+    canvas.SetTag("Design", "Lyon");
+    canvas.SetTag("Pret", "10");
+    const auto type = [&c](grid::GridWidget& grid) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(grid.window()));
+      grid::gestures::ClickCell(grid, c.col, c.row);
+      grid::gestures::Keys(grid, QString::fromLatin1(c.keys));
+    };
+    if (c.window == Window::Montana) {
+      WhenShown<MontanaDialog>([&](MontanaDialog& dialog) {
+        type(dialog.GridView());
+        Item(dialog.Menu(), "mnSave")->trigger();
+        if (dialog.isVisible()) dialog.reject();  // the save refused
+      });
+      ShowMontana(ctx, canvas, nullptr);
+    } else {
+      WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
+        WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
+          Item(heights.Menu(), "mnAdd")->trigger();
+          type(heights.GridView());
+          Item(heights.Menu(), "mnSave")->trigger();
+          if (heights.isVisible()) heights.reject();  // the heights refused
+        });
+        grid::gestures::ClickCell(list.GridView(), 4, 1);
+        Item(list.Menu(), "mnSave")->trigger();
+        if (list.isVisible()) list.reject();
+      });
+      ShowGaugeEvents(ctx, canvas, nullptr);
+    }
+    canvas.SetCurrentObject(c.window == Window::Montana ? set : event);
+    for (const auto& [key, value] : c.tags) EXPECT_EQ(canvas.Tag(key), value) << key;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "rain/ScenarioWindows.h"
 
 #include "network/ElementLookups.h"
+#include "platform/grid/GridGestures.h"
 #include "rain/RainFixture.h"
 
 #include <QApplication>
@@ -78,6 +79,46 @@ TEST_F(ScenarioWindowsTest, TheListAddsRenamesAndOpensTheParametersOfARow) {
   EXPECT_EQ(ctx.calc.duration, 240.0);
   EXPECT_EQ(Tag(a, "UsId"), QStringLiteral("A"));
   EXPECT_EQ(Titles(), QStringList{"Ajout de scenario"});  // row 1 current: copy its tags?
+}
+
+// The parameters typed as the window opens, after a click on the duration, or with Tab, land
+// row after row, and "&Valider" stores them.
+TEST_F(ScenarioWindowsTest, TheParametersTypedLandRowAfterRow) {
+  const auto a = Record(111, "A");
+  struct Case {
+    const char* name;
+    bool click;        // on the duration first
+    const char* keys;  // as gestures::Keys writes them
+  };
+  const Case cases[] = {
+      {"typed as the window opens", false, "300\r5\r"},
+      {"after a click on the duration", true, "300\r5\r"},
+      {"with Tab", true, "300\t5\t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(a);
+    canvas.SetTag("CalcDuree", "60");
+    canvas.SetTag("CalcDt", "2");
+    bool shown = false;
+    WhenShown<ScenarioListDialog>([&](ScenarioListDialog& list) {
+      WhenShown<ScenarioParameterDialog>([&](ScenarioParameterDialog& parameters) {
+        shown = true;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&parameters));
+        grid::GridWidget& grid = parameters.ParameterView();
+        if (c.click) grid::gestures::ClickCell(grid, 1, 1);
+        grid::gestures::Keys(grid, QString::fromLatin1(c.keys));
+        Item(parameters.Menu(), "mnSave")->trigger();
+      });
+      Click(list.GridView(), 3, 1);
+      list.reject();
+    });
+    ShowScenarioList(ctx, canvas, nullptr);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Tag(a, "CalcDuree"), QStringLiteral("300"));
+    EXPECT_EQ(Tag(a, "CalcDt"), QStringLiteral("5"));
+    EXPECT_EQ(ctx.calc.timeStep, 5.0);
+  }
 }
 
 TEST_F(ScenarioWindowsTest, TheChoiceWindowMakesTheChosenScenarioActiveOrChangesNothing) {

@@ -89,7 +89,8 @@ TriangleStormDialog::TriangleStormDialog(core::ProgramContext& ctx, canvas::Canv
   width = std::max(width, WidthOf(*list_, false));
   setFixedWidth(width + 2 * kMargin);
   Arrange();
-  montana_.back()->setFocus();
+  // The keyboard opens in the first duration: the values typed first are the storm's own.
+  triangle_->setFocus();
   if (parent != nullptr) ui::PlaceFormAtCursor(this, parent);
 }
 
@@ -165,6 +166,7 @@ PitDialog::PitDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
   grid_ = new grid::GridWidget(form_.Spread1(), &ctx.ui(), this);
   grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
+  grid_->SetEnterMove(grid::EnterMove::Stay);  // the form moves on Enter (after Left: right)
   WidenToHeaders(*grid_);
   ArrangeMenuAndGrid(*this, menu_, grid_);
   connect(DialogMenuItem(*menu_, "mnVisu"), &QAction::triggered, this, [this, drawingWindow] {

@@ -6,6 +6,7 @@
 #include "rain/RainWindows.h"
 #include "curves/trevanil/ScaleDialog.h"
 #include "network/NetworkFixture.h"
+#include "platform/grid/GridGestures.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -123,6 +124,50 @@ TEST_F(StormEditorWindowsTest, TheDoubleTrianglesIntenseButtonFillsTheIntenseRow
   EXPECT_TRUE(shown);
   ASSERT_EQ(ui.recorded.size(), 1u);
   EXPECT_EQ(TagOf(h, "IdInt"), "");
+}
+
+// The double triangle opened from its list: the durations typed as the window opens, after a
+// click on the first one, or with Tab, land one under the other; the Montana rows keep their
+// sets.
+TEST_F(StormEditorWindowsTest, TheDoubleTrianglesDurationsTypedLandOneUnderTheOther) {
+  const canvas::Handle h = Storm("PDT_1", "106");
+  canvas.SetTag("IdTot", "M1");
+  canvas.SetTag("IdInt", "M2");
+  RegisterStormEditors(ctx, canvas, nullptr, {});
+  struct Case {
+    const char* name;
+    bool click;        // on the first duration first
+    const char* keys;  // as gestures::Keys writes them
+  };
+  const Case cases[] = {
+      {"typed as the window opens", false, "60\r30\r20\r"},
+      {"after a click on the first duration", true, "60\r30\r20\r"},
+      {"with Tab", true, "60\t30\t20\t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* key : {"DureeTot", "DureeInt", "Timax"}) canvas.SetTag(key, "");
+    bool edited = false;
+    WhenShown<StormListDialog>([&](StormListDialog& list) {
+      WhenShown<TriangleStormDialog>([&](TriangleStormDialog& editor) {
+        edited = true;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        if (c.click) grid::gestures::ClickCell(editor.TriangleView(), 2, 1);
+        grid::gestures::Keys(editor, QString::fromLatin1(c.keys));
+        Item(editor.Menu(), "mnSave")->trigger();
+        if (editor.isVisible()) editor.reject();  // the save refused
+      });
+      grid::gestures::ClickCell(list.GridView(), 3, 1);
+      list.reject();
+    });
+    ShowStormList(ctx, canvas, 106, nullptr);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(TagOf(h, "DureeTot"), "60");
+    EXPECT_EQ(TagOf(h, "DureeInt"), "30");
+    EXPECT_EQ(TagOf(h, "Timax"), "20");
+    EXPECT_EQ(TagOf(h, "IdTot"), "M1");
+    EXPECT_EQ(TagOf(h, "IdInt"), "M2");
+  }
 }
 
 TEST_F(StormEditorWindowsTest, TheItEditorsMenusAddAndVisuAndSaveReachTheRecord) {

@@ -36,6 +36,17 @@ QString ColumnLetters(int col) {
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// Enter as the grid answers it; Ctrl+Enter and Alt+Enter belong to the dialogs.
+bool IsPlainEnter(const QKeyEvent& event) {
+  return IsEnter(event.key()) && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool IsTab(int key) { return key == Qt::Key_Tab || key == Qt::Key_Backtab; }
+
+bool IsArrow(int key) {
+  return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
 }  // namespace
 
 // The model as Qt's views read it: Qt counts rows and columns from 0, the grid from 1.
@@ -246,22 +257,30 @@ class GridDelegate : public QStyledItemDelegate {
     painter->restore();
   }
 
-  // Enter in a cell being typed: the text is kept and the grid moves on, when the dialog asks
-  // for it. A number that its cell cannot take keeps the typing open, as Qt does.
+  // Keys in a cell being typed. An arrow moves the text cursor and still tells where Enter goes
+  // next, as the arrows of the grid do. Enter (where the grid moves on) and Tab keep the text and
+  // move on; a number that its cell cannot take keeps the typing open, as Qt does.
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* editor = qobject_cast<QWidget*>(object);
-    if (editor != nullptr && event->type() == QEvent::KeyPress &&
-        IsEnter(static_cast<QKeyEvent*>(event)->key()) &&
-        widget_->GetEnterMove() != EnterMove::Stay) {
-      if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !edit->hasAcceptableInput()) {
-        return true;
-      }
-      emit commitData(editor);
-      emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-      widget_->MoveAfterEnter();
+    if (editor == nullptr || event->type() != QEvent::KeyPress) {
+      return QStyledItemDelegate::eventFilter(object, event);
+    }
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (IsArrow(key.key())) widget_->NoteArrow(key.key());
+    const bool enter = IsPlainEnter(key) && widget_->GetEnterMove() != EnterMove::Stay;
+    if (!enter && !IsTab(key.key())) return QStyledItemDelegate::eventFilter(object, event);
+    if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !edit->hasAcceptableInput()) {
       return true;
     }
-    return QStyledItemDelegate::eventFilter(object, event);
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (enter) {
+      widget_->MoveAfterEnter();
+    } else {
+      const bool next = key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier);
+      if (!widget_->MoveToValueCell(next)) widget_->LeaveByTab(next);
+    }
+    return true;
   }
 
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -288,6 +307,7 @@ GridWidget::GridWidget(GridModel& model, ui::UserInterface* ui, QWidget* parent)
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+  setTabKeyNavigation(false);  // Tab goes from value cell to value cell: focusNextPrevChild
   horizontalHeader()->setHighlightSections(false);
   verticalHeader()->setHighlightSections(false);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -390,9 +410,51 @@ bool GridWidget::MoveAfterEnter() {
   return currentIndex() == next;  // the dialog may keep the focus on a refused cell
 }
 
+void GridWidget::NoteArrow(int key) {
+  if (key == Qt::Key_Left || key == Qt::Key_Right) enterGoesRight_ = true;
+  if (key == Qt::Key_Up || key == Qt::Key_Down) enterGoesRight_ = false;
+}
+
+bool GridWidget::MoveToValueCell(bool next) {
+  const int rows = table_->rowCount(QModelIndex());
+  const int cols = table_->columnCount(QModelIndex());
+  const QModelIndex current = currentIndex();
+  // Cells counted row after row; the search starts beside the active cell.
+  long long at = current.isValid() ? static_cast<long long>(current.row()) * cols + current.column()
+                                   : (next ? -1 : static_cast<long long>(rows) * cols);
+  for (at += next ? 1 : -1; at >= 0 && at < static_cast<long long>(rows) * cols;
+       at += next ? 1 : -1) {
+    const int row = static_cast<int>(at / cols);
+    const int col = static_cast<int>(at % cols);
+    if (isRowHidden(row) || isColumnHidden(col) || columnWidth(col) <= 0) continue;
+    const QModelIndex index = table_->index(row, col);
+    if (!(table_->flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) continue;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    return true;  // also when the dialog keeps the focus on a refused cell
+  }
+  return false;
+}
+
+void GridWidget::LeaveByTab(bool next) { QWidget::focusNextPrevChild(next); }
+
+bool GridWidget::focusNextPrevChild(bool next) {
+  if (state() != EditingState && MoveToValueCell(next)) return true;
+  return QWidget::focusNextPrevChild(next);
+}
+
+bool GridWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // A click on the active cell opens nothing but a list: the arrows that follow move from the
+  // cell and the keys typed go into it. The click still ticks a check box or pushes a button.
+  if (trigger == SelectedClicked && index.isValid() &&
+      model_.Format(index.column() + 1, index.row() + 1).type != CellType::Combo) {
+    trigger = NoEditTriggers;
+  }
+  return QTableView::edit(index, trigger, event);
+}
+
 void GridWidget::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
-  if (IsEnter(key) && enterMove_ != EnterMove::Stay) {
+  if (IsPlainEnter(*event) && enterMove_ != EnterMove::Stay) {
     // Enter on a cell not being typed moves on too; at the grid's edge it goes to the window
     // (its default button).
     if (state() != EditingState && MoveAfterEnter()) {
@@ -403,8 +465,7 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
     return;
   }
   emit keyPressed(key, event->modifiers());
-  if (key == Qt::Key_Left || key == Qt::Key_Right) enterGoesRight_ = true;
-  if (key == Qt::Key_Up || key == Qt::Key_Down) enterGoesRight_ = false;
+  if (IsArrow(key)) NoteArrow(key);
   if (event->key() == Qt::Key_V && (event->modifiers() & Qt::ControlModifier)) {
     if (pasteOnCtrlV_ && ui_) model_.Paste(ui_->clipboardText());
     event->accept();

@@ -5,10 +5,20 @@
 // user selects becomes the model's block selection ((-1) for whole rows or columns); the cell with
 // the focus is the model's active cell.
 //
-// Enter ends the typing in a cell and, as in a spreadsheet, moves on where the dialog says: down,
-// or on in the direction of the last arrow key (right after Left or Right, down after Up or
-// Down); at the grid's edge it stays. A grid that moves on Enter answers Enter itself and does not
-// report it as a key. Ctrl+V pastes the port's clipboard at the active cell unless the dialog handles the key itself
+// Keys, as in a spreadsheet and the same in every grid:
+// - a click makes a cell the active one and opens nothing (a list cell already active opens its
+//   list on a click, as its drop-down button would): the keys that follow move from it or type
+//   into it;
+// - Enter ends the typing in a cell, keeping the text, and moves on: down, or, in a grid whose
+//   window says so, on in the direction of the last arrow key (right after Left or Right, down
+//   after Up or Down), an arrow pressed while a cell is typed counting too; at the grid's edge it
+//   stays, and Enter on a cell not being typed then goes to the window (its default button).
+//   A grid that moves on Enter answers plain Enter itself and does not report it as a key;
+//   Ctrl+Enter is reported;
+// - Tab and Shift+Tab end the typing the same way and move to the next (previous) value cell,
+//   row after row, passing over captions, locked cells and buttons; past the last one the focus
+//   goes to the next control of the window.
+// Ctrl+V pastes the port's clipboard at the active cell unless the dialog handles the key itself
 // (SS_RecopieBloc) and turns that off.
 #pragma once
 
@@ -28,7 +38,7 @@ class CornerTitle;
 // Where Enter takes the active cell.
 enum class EnterMove {
   Stay,         // the cell keeps the focus (the dialog answers Enter itself)
-  Down,         // the cell below
+  Down,         // the cell below: every grid's rule unless its window sets another
   ByLastArrow,  // the cell to the right after Left or Right, the cell below otherwise
 };
 
@@ -39,6 +49,8 @@ class GridWidget : public QTableView {
   explicit GridWidget(GridModel& model, ui::UserInterface* ui = nullptr,
                       QWidget* parent = nullptr);
   ~GridWidget() override;
+
+  using QTableView::edit;
 
   GridModel& Model() const { return model_; }
   void SetPasteOnCtrlV(bool paste) { pasteOnCtrlV_ = paste; }
@@ -64,6 +76,8 @@ class GridWidget : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void selectionChanged(const QItemSelection& selected,
                         const QItemSelection& deselected) override;
@@ -78,6 +92,12 @@ class GridWidget : public QTableView {
   int MaxRowsShown() const;
   // Moves the active cell as Enter does; false when there is no cell to move to.
   bool MoveAfterEnter();
+  // An arrow key pressed in the grid or in the cell being typed: where Enter goes next.
+  void NoteArrow(int key);
+  // Makes the next (previous) value cell the active one; false when there is none.
+  bool MoveToValueCell(bool next);
+  // Gives the focus to the next (previous) control of the window.
+  void LeaveByTab(bool next);
 
   GridModel& model_;
   std::weak_ptr<const void> modelAlive_;  // the model may be destroyed first
@@ -86,7 +106,7 @@ class GridWidget : public QTableView {
   CornerTitle* corner_ = nullptr;
   int listener_ = 0;
   bool pasteOnCtrlV_ = true;
-  EnterMove enterMove_ = EnterMove::Stay;
+  EnterMove enterMove_ = EnterMove::Down;
   bool enterGoesRight_ = false;  // the last arrow key was Left or Right
   bool syncing_ = false;
 };

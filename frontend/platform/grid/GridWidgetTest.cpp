@@ -1,5 +1,6 @@
 #include "platform/grid/GridWidget.h"
 
+#include "platform/grid/GridGestures.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +210,93 @@ TEST(GridWidgetEnter, EnterMovesOnWhereTheDialogSays) {
     EXPECT_EQ(model.ActiveCol(), c.cells[3].first);
     EXPECT_EQ(model.ActiveRow(), c.cells[3].second);
   }
+}
+
+// The keys after a click on a cell, in a grid whose first column holds captions: a click
+// opens nothing, Enter keeps the typed text and moves on (right after an arrow Left or Right
+// where the window says so, an arrow pressed while typing counting too), Tab goes to the next
+// value cell and never into a caption, and past the last one to the next control.
+TEST(GridWidgetKeys, KeysAfterAClickLandWhereTheRuleSays) {
+  App();
+  struct Landed {
+    int col;
+    int row;
+    const char* text;
+  };
+  struct Case {
+    const char* name;
+    bool byLastArrow;  // else the grid's own rule
+    int col;           // the cell clicked
+    int row;
+    const char* keys;  // as gestures::Keys writes them
+    std::vector<Landed> landed;
+    int activeCol;  // 0: the focus has left the grid
+    int activeRow;
+  };
+  const Case cases[] = {
+      {"the active cell clicked, Enter goes down", false, 2, 1, "12\r34\r",
+       {{2, 1, "12.00"}, {2, 2, "34.00"}}, 2, 3},
+      {"Right after the click, Enter goes right", true, 2, 1, ">5\r6\r",
+       {{3, 1, "5.00"}, {4, 1, "6"}}, 4, 1},
+      {"Right while typing, Enter goes right", true, 2, 2, "7>\r8\r",
+       {{2, 2, "7.00"}, {3, 2, "8.00"}}, 4, 2},
+      {"Up after a Right, Enter goes down", true, 3, 3, ">^9\r",
+       {{4, 2, "9"}}, 4, 3},
+      {"Tab after typing passes over the caption", false, 4, 1, "x\t1\r",
+       {{4, 1, "x"}, {2, 2, "1.00"}}, 2, 3},
+      {"Tab on a cell not typed", false, 3, 1, "\t\t2\r", {{2, 2, "2.00"}}, 2, 3},
+      {"Tab past the last value cell", false, 4, 3, "z\t", {{4, 3, "z"}}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridModel model(4, 3);
+    for (int row = 1; row <= 3; ++row) model.SetText(1, row, QStringLiteral("Caption %1").arg(row));
+    model.SetLocked(1, -1, true);
+    model.SetNumberCell(2, -1, 2, 0.0, 1000.0);
+    model.SetNumberCell(3, -1, 2, 0.0, 1000.0);
+    model.SetActiveCell(2, 1);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new GridWidget(model);
+    if (c.byLastArrow) grid->SetEnterMove(EnterMove::ByLastArrow);
+    auto* after = new QLineEdit;
+    layout->addWidget(grid);
+    layout->addWidget(after);
+    window.resize(500, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    gestures::ClickCell(*grid, c.col, c.row);
+    gestures::Keys(*grid, QString::fromLatin1(c.keys));
+    for (const Landed& l : c.landed) {
+      EXPECT_EQ(model.Text(l.col, l.row), QString::fromLatin1(l.text)) << l.col << "," << l.row;
+    }
+    for (int row = 1; row <= 3; ++row) {
+      EXPECT_EQ(model.Text(1, row), QStringLiteral("Caption %1").arg(row));
+    }
+    if (c.activeCol == 0) {
+      EXPECT_EQ(QApplication::focusWidget(), after);
+    } else {
+      EXPECT_EQ(model.ActiveCol(), c.activeCol);
+      EXPECT_EQ(model.ActiveRow(), c.activeRow);
+    }
+  }
+}
+
+// Ctrl+Enter is the dialog's key (a list remembers a designation with it): reported, not moved.
+TEST(GridWidgetKeys, CtrlEnterIsReportedAndMovesNothing) {
+  App();
+  GridModel model(2, 3);
+  GridWidget grid(model);
+  grid.resize(300, 200);
+  grid.show();
+  model.SetActiveCell(1, 1);
+  QSignalSpy keys(&grid, &GridWidget::keyPressed);
+  QTest::keyClick(&grid, Qt::Key_Return, Qt::ControlModifier);  // Ctrl pressed, then Enter
+  ASSERT_FALSE(keys.isEmpty());
+  EXPECT_EQ(keys.back()[0].toInt(), int(Qt::Key_Return));
+  EXPECT_EQ(keys.back()[1].value<Qt::KeyboardModifiers>(), Qt::ControlModifier);
+  EXPECT_EQ(model.ActiveRow(), 1);
 }
 
 // The heading of the row titles shows whole in the grid's corner, whenever the form writes it.
