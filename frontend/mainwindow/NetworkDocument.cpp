@@ -684,6 +684,9 @@ void NetworkDocument::MenuSaveAs() {
   ctx_.networkFile = name;
   SetCaption(name);
   saveZoomParam2IniFile();
+  // The file now open under its new name is the one to find again, as after an opening.
+  recent_.RufAddFile(ctx_.networkFile);
+  Changed();
 }
 
 void NetworkDocument::MenuClose() {
