@@ -649,6 +649,17 @@ void DrawingEditor::KeyDown(int& key, int& shift) {
       case 'A':
         view::SelectAll(view_);
         break;
+      case 'U':
+        if (canvas.SelectedCount() > 0) {
+          RunGesture("Arrangement", [&] {
+            for (canvas::Handle h = canvas.FirstSelected(); h != canvas::kNoObject;
+                 h = canvas.NextSelected()) {
+              canvas.SetCurrentObject(h);
+              canvas.SetFinish(1);
+            }
+          });
+        }
+        break;
       case 'D':
         if (hooks_.localiseElement) {
           hooks_.localiseElement("Id");

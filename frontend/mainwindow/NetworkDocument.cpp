@@ -689,6 +689,9 @@ void NetworkDocument::MenuSaveAs() {
   SetCaption(name);
   savedRevision_ = Canvas().Revision();
   saveZoomParam2IniFile();
+  // The file now open under its new name is the one to find again, as after an opening.
+  recent_.RufAddFile(ctx_.networkFile);
+  Changed();
 }
 
 void NetworkDocument::MenuClose() {

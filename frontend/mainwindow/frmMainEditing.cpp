@@ -7,6 +7,7 @@
 #include "platform/toolbar/ToolbarWidget.h"
 #include "tools/TagEditWindow.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFontMetrics>
@@ -108,6 +109,37 @@ void frmMain::SetUpDrawingEditor() {
     document_->FollowNodes();
     ApplyDocument();
   });
+  // The keys the display tools show in their tooltips run the tool as its button does, wherever
+  // the focus stands in the window (the canvas hands on only the keys of the drawing).
+  const struct {
+    const char* tool;
+    Qt::Key key;
+  } toolKeys[] = {{"MDSHOWLNKARROW", Qt::Key_F},
+                  {"MdAscens", Qt::Key_F6},
+                  {"MdGrid", Qt::Key_F7},
+                  {"MdCoBack", Qt::Key_F8}};
+  for (const auto& k : toolKeys) {
+    auto* action = new QAction(this);
+    action->setObjectName(QStringLiteral("key_") + QString::fromUtf8(k.tool));
+    action->setShortcut(QKeySequence(k.key));
+    addAction(action);
+    const QString tool = QString::fromUtf8(k.tool);
+    connect(action, &QAction::triggered, this, [this, tool] {
+      const QString band = QStringLiteral("DisplayManagerBand");
+      const toolbar::Band* b = bar_.FindBand(band);
+      if (!b) return;
+      for (int i = 0; i < static_cast<int>(b->tools.size()); ++i) {
+        if (b->tools[static_cast<std::size_t>(i)].name == tool) {
+          bar_.Click(band, i);
+          break;
+        }
+      }
+    });
+  }
+  // Ctrl+U is the drawing's arrangement key while the canvas holds a selection; the menu's
+  // "S&auvegarder sous..." takes it otherwise.
+  canvas_->installEventFilter(this);
+  canvas_->viewport()->installEventFilter(this);
   connect(canvas_, &CanvasWidget::hotSpotEntered, this,
           [this](int h) { editor_->PointerOverObject(h, 0); });
   connect(canvas_, &CanvasWidget::hotSpotLeft, this,
@@ -162,6 +194,19 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
   editor_->KeyDown(key, shift);
   document_->FollowNodes();
   ApplyDocument();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && canvas_ &&
+      (watched == canvas_ || watched == canvas_->viewport())) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_U && key->modifiers() == Qt::ControlModifier &&
+        canvas_->isEnabled() && model_.SelectedCount() > 0) {
+      event->accept();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::SaveToolbarPosition() {

@@ -599,5 +599,119 @@ TEST_F(FrmMainEditingTest, AHighlightedCollectorIsSavedInItsOwnColour) {
   EXPECT_EQ(saved.GetAttributes().lineColour, own);
 }
 
+// The keys the toolbar and the menus show run their command wherever the focus stands in the
+// window: on the canvas after a click, or on the window itself.
+TEST_F(FrmMainEditingTest, TheShownFunctionKeysRunTheirToolWhereverTheFocusIs) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  constexpr std::uint32_t kGreen = 0x00C000;
+  canvas::Canvas& model = window->MDraw1();
+  const canvasview::CanvasView& view = window->Canvas().View();
+  const struct {
+    const char* where;
+    std::function<QWidget*()> focus;
+  } places[] = {
+      {"the canvas",
+       [&]() -> QWidget* {
+         QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(500, 400));
+         return QApplication::focusWidget();
+       }},
+      {"the window",
+       [&]() -> QWidget* {
+         window->setFocus();
+         return window.get();
+       }},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.where);
+    QWidget* focused = place.focus();
+    ASSERT_NE(focused, nullptr);
+    const int bars = view.Settings().scrollBars;
+    QTest::keyClick(focused, Qt::Key_F6);  // "Barres d'ascenseur (F6)"
+    EXPECT_NE(view.Settings().scrollBars, bars);
+    const bool grid = model.Page().grid;
+    QTest::keyClick(focused, Qt::Key_F7);  // "Grilles (F7)"
+    EXPECT_NE(model.Page().grid, grid);
+    const bool arrows = window->Context().view.showArrowsFlag;
+    QTest::keyClick(focused, Qt::Key_F);  // "Sens amont/aval des liaisons (touche F)"
+    EXPECT_NE(window->Context().view.showArrowsFlag, arrows);
+    port.clear();
+    port.colourAnswers = {kGreen};
+    QTest::keyClick(focused, Qt::Key_F8);  // "Couleur d'écran (F8)"
+    EXPECT_EQ(port.count(ui::RecordedKind::ChooseColour), 1);
+    EXPECT_EQ(model.Page().backColour, kGreen);
+    model.SetCurrentObject(canvas::kPage);
+    canvas::PageSettings page = model.Page();
+    page.backColour = 0xFFFFFF;
+    model.SetPage(page);
+  }
+  window->Context().quitAsked = true;
+}
+
+// Ctrl+U is the drawing's arrangement key while the canvas holds a selection, and the menu's
+// "S&auvegarder sous..." otherwise; the file saved so stands first among the recent files.
+TEST_F(FrmMainEditingTest, CtrlUArrangesTheSelectionOrSavesUnderANewName) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ToolAction("RESO_CREATE", "X_NOD")->trigger();
+  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  ASSERT_EQ(Count("99"), 2u);
+  canvas::Canvas& model = window->MDraw1();
+  QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+  ASSERT_GT(model.SelectedCount(), 0u);
+  port.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
+  EXPECT_EQ(port.count(ui::RecordedKind::SaveFile), 0);
+  for (const canvas::Handle h : model.FindAllByTag("iName", "99"))
+    EXPECT_EQ(model.Find(h)->attributes.finish, 1) << h;
+
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  ASSERT_EQ(model.SelectedCount(), 0u);
+  const QString path = folder + QStringLiteral("/Nouveau.mtf");
+  port.textAnswers = {path};
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
+  EXPECT_EQ(port.count(ui::RecordedKind::SaveFile), 1);
+  EXPECT_TRUE(QFile::exists(path));
+  window->Context().quitAsked = true;
+}
+
+// "S&auvegarder sous..." puts the file it wrote first in "&Derniers fichiers utilisés", as an
+// opening does; a cancelled dialog leaves the list as it was.
+TEST_F(FrmMainEditingTest, SaveAsPutsTheWrittenFileFirstAmongTheRecentFiles) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  ToolAction("RESO_CREATE", "X_NOD")->trigger();
+  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  // The first recent file as the menu shows it.
+  const auto first = [&]() -> QString {
+    for (const QAction* item : window->Menu("mnuRufList")->actions()) {
+      if (item->objectName() == QStringLiteral("mnuRUF(1)") && item->isVisible())
+        return item->data().toString();
+    }
+    return QString();
+  };
+  const QString before = first();
+  port.textAnswers = {std::nullopt};
+  window->MenuAction("mnuFile_SaveAs")->trigger();
+  EXPECT_EQ(first().toStdString(), before.toStdString());
+  for (const char* name : {"/Premier.mtf", "/Second.mtf", "/Premier.mtf"}) {
+    const QString path = folder + QString::fromUtf8(name);
+    port.textAnswers = {path};
+    window->MenuAction("mnuFile_SaveAs")->trigger();
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(first().toStdString(), path.toStdString());
+    EXPECT_EQ(window->Document().Recent().Items().front().toStdString(), path.toStdString());
+  }
+  window->Context().quitAsked = true;
+}
+
 }  // namespace
 }  // namespace ombreval::mainwindow

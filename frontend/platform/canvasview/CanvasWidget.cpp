@@ -384,12 +384,23 @@ void CanvasWidget::scrollContentsBy(int, int) {
 }
 
 void CanvasWidget::wheelEvent(QWheelEvent* event) {
-  // Shift+wheel scrolls sideways by the steps the plain wheel scrolls down, not by a page (the
-  // scroll bar's own Shift behaviour), so the drawing stays in sight.
+  // Ctrl+wheel scrolls down by the plain wheel's steps: the scroll bar's own Ctrl behaviour
+  // would jump a whole page and take the drawing out of sight.
   if (!event->modifiers().testFlag(Qt::ShiftModifier)) {
-    QAbstractScrollArea::wheelEvent(event);
+    if (!event->modifiers().testFlag(Qt::ControlModifier)) {
+      QAbstractScrollArea::wheelEvent(event);
+      return;
+    }
+    QWheelEvent plain(event->position(), event->globalPosition(), event->pixelDelta(),
+                      event->angleDelta(), event->buttons(),
+                      event->modifiers() & ~Qt::KeyboardModifiers(Qt::ControlModifier),
+                      event->phase(), event->inverted(), event->source());
+    QAbstractScrollArea::wheelEvent(&plain);
+    event->setAccepted(plain.isAccepted());
     return;
   }
+  // Shift+wheel scrolls sideways by the steps the plain wheel scrolls down, not by a page (the
+  // scroll bar's own Shift behaviour), so the drawing stays in sight.
   const QPoint delta = event->angleDelta();
   sidewaysWheel_ += delta.y() != 0 ? delta.y() : delta.x();
   const int notches = sidewaysWheel_ / 120;

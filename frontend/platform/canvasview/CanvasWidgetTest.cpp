@@ -279,8 +279,8 @@ TEST_F(CanvasWidgetTest, ScrollBarsMoveTheViewOrigin) {
   EXPECT_NEAR(widget->View().PixelToDrawing({0, 0}).x, 1500.0 / 4.8, 1e-9);
 }
 
-// The wheel scrolls by steps: down as it stands, sideways with Shift (a page would jump the
-// drawing out of sight).
+// The wheel scrolls by steps: down as it stands, and so with Ctrl, sideways with Shift (a page
+// would jump the drawing out of sight).
 TEST_F(CanvasWidgetTest, ShiftWheelScrollsSidewaysBySteps) {
   widget->View().Update([](ViewSettings& s) {
     s.scrollBars = 2;
@@ -301,6 +301,8 @@ TEST_F(CanvasWidgetTest, ShiftWheelScrollsSidewaysBySteps) {
       {Qt::ShiftModifier, {0, -60}, 0, 0},   // half a notch waits for the other half
       {Qt::ShiftModifier, {0, -60}, 1, 0},
       {Qt::NoModifier, {0, -120}, 0, 1},
+      {Qt::ControlModifier, {0, -120}, 0, 1},  // Ctrl: the same steps, never a page
+      {Qt::ControlModifier, {0, 240}, 0, -2},
   };
   for (const Case& c : cases) {
     across->setValue(500);
