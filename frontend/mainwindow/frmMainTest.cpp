@@ -1099,15 +1099,11 @@ class FrmMainScenarioList : public FrmMainTest {
       if (e->isVisible()) return e;
     return nullptr;
   }
-  // A click on a cell; on the cell already selected it opens the cell for typing, once the time
-  // of a double click has gone by.
+  // A click on a cell: it becomes the active one (a click opens no text cell; the first key typed
+  // does).
   static void Click(grid::GridWidget& grid, int col, int row) {
     QApplication::processEvents();  // a grown list is laid out before the user sees its rows
-    const QModelIndex cell = grid.model()->index(row - 1, col - 1);
-    const bool selected =
-        grid.currentIndex() == cell && grid.selectionModel()->isSelected(cell);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(col, row).center());
-    if (selected) EXPECT_TRUE(QTest::qWaitFor([&grid] { return Editor(grid) != nullptr; }));
   }
   // Typing into the active cell: the first key opens its editor unless a click did; the end key
   // closes it.
@@ -1180,13 +1176,20 @@ TEST_F(FrmMainScenarioList, ATypedDesignationRenamesTheScenarioOfItsRow) {
       {"Tab onto a row, then a second rename of that row",
        [](rain::ScenarioListDialog& list) {
          Click(list.GridView(), 2, 1);
-         QTest::keyClick(&list.GridView(), Qt::Key_Tab);
          QTest::keyClick(&list.GridView(), Qt::Key_Tab);  // column 1 of "Autre"
          Type(list.GridView(), QStringLiteral("Printemps"));
          Type(list.GridView(), QStringLiteral("Automne"));
        },
        {"Base|Base", "Automne|Autre"},
        {}},
+      {"a name pasted into a row just added",
+       [&](rain::ScenarioListDialog& list) {
+         addAfterAutre(list);
+         port.setClipboardText(QStringLiteral("Printemps"));
+         QTest::keyClick(&list.GridView(), Qt::Key_V, Qt::ControlModifier);
+       },
+       {"Base|Base", "Autre|Autre", "Printemps|Scn-3"},
+       {"Ajout de scenario"}},
       {"a refused name in a row just added",
        [&](rain::ScenarioListDialog& list) {
          addAfterAutre(list);

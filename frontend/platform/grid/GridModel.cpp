@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace ombreval::grid {
 namespace {
@@ -282,6 +284,7 @@ Block GridModel::Paste(const QString& text) {
   int lastCol = col0 - 1;
   const bool wasRedraw = redraw_;
   redraw_ = false;
+  std::vector<std::pair<int, int>> changed;
   for (int i = 0; i < lines.size(); ++i) {
     const QStringList fields = lines[i].split(u'\t');
     for (int j = 0; j < fields.size(); ++j) {
@@ -290,11 +293,16 @@ Block GridModel::Paste(const QString& text) {
       if (col > cols_) break;
       lastCol = std::max(lastCol, col);
       if (Format(col, row).locked) continue;
+      if (row <= rows_ && Text(col, row) == fields[j]) continue;
       SetText(col, row, fields[j]);
+      changed.emplace_back(col, row);
     }
   }
   redraw_ = wasRedraw;
   Notify(GridChange::Kind::All);
+  // The cells pasted are told one by one, as the cells typed are, so that a window keeping
+  // track of the rows the user changed counts them.
+  for (const auto& [col, row] : changed) Notify(GridChange::Kind::Cell, col, row);
   return {col0, row0, lastCol, row0 + static_cast<int>(lines.size()) - 1};
 }
 

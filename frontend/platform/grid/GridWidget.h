@@ -94,6 +94,8 @@ class GridWidget : public QTableView {
   bool MoveAfterEnter();
   // An arrow key pressed in the grid or in the cell being typed: where Enter goes next.
   void NoteArrow(int key);
+  // Ctrl+V: the port's clipboard pasted at the active cell, every changed cell told as typed.
+  void PasteClipboard();
   // Makes the next (previous) value cell the active one; false when there is none.
   bool MoveToValueCell(bool next);
   // Gives the focus to the next (previous) control of the window.
