@@ -1,5 +1,6 @@
 #include "curves/CurveEditor.h"
 
+#include "core/context/WorkFiles.h"
 #include "core/editing/SelectionEditing.h"
 #include "core/files/PathUtilities.h"
 #include "core/grid/GridRoutines.h"
@@ -113,6 +114,7 @@ void CurveEditor::Visu() {
   ctx_.handOver.lastPageFile = page;
   if (page.isEmpty()) return;
   ctx_.handOver.pageFile = ctx_.workingFolder + QStringLiteral("/Trevanil.Mst");
+  core::NoteNewWorkFile(ctx_, ctx_.handOver.pageFile);
   QFile::remove(ctx_.handOver.pageFile);
   QFile::copy(page, ctx_.handOver.pageFile);
   if (showDrawingWindow) showDrawingWindow();

@@ -1,5 +1,6 @@
 #include "curves/ReachProfile.h"
 
+#include "core/context/WorkFiles.h"
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
 #include "curves/AxisSteps.h"
@@ -221,6 +222,8 @@ bool WriteProfile(core::ProgramContext& ctx, canvas::Canvas& canvas, const QStri
   }
   const QString curves = ctx.workingFolder + QStringLiteral("/Prof.Crb");
   const QString page = ctx.workingFolder + QStringLiteral("/Prof.Mst");
+  core::NoteNewWorkFile(ctx, curves);
+  core::NoteNewWorkFile(ctx, page);
   QStringList missing;
   if (!pWriteProfCrb(canvas, ids, curves, missing)) return false;
   if (!missing.isEmpty())

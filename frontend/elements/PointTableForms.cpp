@@ -1,5 +1,6 @@
 #include "elements/PointTableForms.h"
 
+#include "core/context/WorkFiles.h"
 #include "core/editing/Reaches.h"
 #include "core/editing/SelectionEditing.h"
 #include "core/grid/GridRoutines.h"
@@ -341,6 +342,7 @@ void PointTableForm::Preview(const QString& title) {
   }
   if (!hand.lastPageFile.isEmpty()) {
     hand.pageFile = ctx_.workingFolder + QStringLiteral("/Trevanil.Mst");
+    core::NoteNewWorkFile(ctx_, hand.pageFile);
     QFile::remove(hand.pageFile);
     QFile::copy(hand.lastPageFile, hand.pageFile);
     if (pageViewer_) pageViewer_(hand.pageFile);

@@ -671,6 +671,52 @@ TEST_F(ExploitationTest, BothRunsOnASavedSampleLeaveTheirResultsForTheMenu) {
   EXPECT_TRUE(drawn);
 }
 
+// A run whose volumes are out by more than 1 %: the routing engine succeeds with a warning after
+// its count. The run log the command shows carries each engine's continuity line and the warning
+// after the routing run's success line. Stand-in engines write what the engines write.
+TEST_F(ExploitationTest, AContinuityWarningStandsInTheRunLogOfTheSuccessfulRun) {
+  const QString network = folder + QStringLiteral("/Etudes/Tilleuls.mtf");
+  QDir(folder).mkpath(QStringLiteral("Etudes"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/caquot/Tilleuls.mtf"), network));
+  document.pOpenMdFile(true, network);
+  ctx.programFolder = folder + QStringLiteral("/prog");
+  ASSERT_TRUE(QDir().mkpath(ctx.programFolder));
+  for (const char* engine : {"/ruxenta", "/quav"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_ENGINE_EXE), ctx.programFolder + QLatin1String(engine)));
+  const QString run = folder + QStringLiteral("/Etudes/Caquot10");
+  ASSERT_TRUE(QDir().mkpath(run));
+  const std::string runoffContinuity =
+      " erreur de continuite des volumes :  0.1520E+00 m3 soit    0.002 % de la pluie nette";
+  const std::string routingContinuity =
+      " erreur de continuite des volumes : -0.3427E+04 m3 soit  -34.274 % des apports";
+  const std::string warning =
+      " ** attention: erreur de continuite des volumes de  -34.274 % des apports, soit -0.3427E+04 m3 : "
+      "superieure a 1 %, resultats a verifier (voir quav.log)";
+  WriteBytes(run + QStringLiteral("/ruxenta.fake"), "err     0\nlog " + runoffContinuity + "\n");
+  WriteBytes(run + QStringLiteral("/quav.fake"), "err     0\nwrn " + warning + "\nlog " + routingContinuity +
+                                                     "\nout Caquot10_Tilleuls.sor\n");
+  EngineModelRuns engines(document);
+  ScenarioMenu menu(document, engines);
+
+  document.Dispatch("mnuScn_ModeleRun");
+  EXPECT_TRUE(port.boxes().empty());
+  const ui::MessageWindow* log = port.openMessageWindow(ui::MessageWindowKind::Log);
+  ASSERT_NE(log, nullptr);
+  const QStringList lines = log->Lines();
+  const std::string shown = lines.join(u'|').toStdString();
+  const qsizetype routed = lines.indexOf(QStringLiteral("Exécution réussie (Quav)."));
+  ASSERT_GE(routed, 0) << shown;
+  ASSERT_LT(routed + 1, lines.size());
+  EXPECT_EQ(lines[routed + 1], QString::fromStdString(warning)) << shown;
+  EXPECT_TRUE(lines.contains(run + QStringLiteral("/Caquot10_Tilleuls.sor"))) << shown;
+  const qsizetype generated = lines.indexOf(QStringLiteral("Génération réussie (Ruxenta)"));
+  ASSERT_GE(generated, 0) << shown;
+  EXPECT_EQ(lines.indexOf(QString::fromStdString(runoffContinuity)), generated + 2) << shown;
+  EXPECT_EQ(lines.last(4),
+            (QStringList{QString::fromStdString(routingContinuity), "", "<<< Traitement terminé >>>", ""}))
+      << shown;
+}
+
 // --- Preferences -------------------------------------------------------------------------------
 
 TEST_F(RunMenusTest, PreferencesAreCheckedOnOkAndWrittenAsTyped) {

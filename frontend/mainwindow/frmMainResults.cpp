@@ -1,5 +1,6 @@
 // The result views of the main window's menus: the reach list, the longitudinal profile (drawn
 // by the plotting program trevanil) and the capacity map.
+#include "core/context/WorkFiles.h"
 #include "core/system/SystemServices.h"
 #include "curves/windows/ResultWindows.h"
 #include "mainwindow/frmMain.h"
@@ -34,6 +35,7 @@ void frmMain::SetUpResultViews() {
     const QString shown = ctx_.workingFolder + QStringLiteral("/Trevanil.Mst");
     ctx_.handOver.pageFile = shown;
     ctx_.handOver.lastPageFile = page;
+    core::NoteNewWorkFile(ctx_, shown);
     QFile::remove(shown);
     if (!QFile::copy(page, shown)) return;
     // The plotting program is ours, beside this program; nothing else is looked for.

@@ -1016,6 +1016,57 @@ TEST_F(FrmMainTest, RenamedAndAccentedElementsKeepTheirResultsInEveryView) {
   window.close();
 }
 
+// The files the result views write under fixed names in the run folder (the profile's curves and
+// page, the page copy the plotting program draws, the routed hydrographs' copy) are the program's
+// work files: "&Quitter" deletes them, but not a file of such a name the user had there before.
+TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheResultViews) {
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.Document().pOpenMdFile(true, path);
+  core::ProgramContext& ctx = window.Context();
+  window.Document().DropDown("mnuExploitation");  // the run folder becomes the working folder
+  const QString run = ctx.workingFolder + QLatin1Char('/');
+  for (const char* result : {"Decennale_Tilleuls.sor", "Decennale_Tilleuls.deb"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/") +
+                                QLatin1String(result),
+                            run + QLatin1String(result)));
+  {
+    QFile users(run + QStringLiteral("Prof.Crb"));
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.write("les courbes de l'utilisateur\r\n");
+  }
+  QTimer::singleShot(50, [] {
+    auto* profile = qobject_cast<curves::frmProf*>(QApplication::activeModalWidget());
+    ASSERT_NE(profile, nullptr);
+    profile->Grid().SetText(1, 1, "1");
+    EXPECT_TRUE(profile->cmdVisu_Click());
+    profile->close();
+  });
+  window.Click("mnuOpt_Bief_Profil");
+  // The routed hydrographs' list closed without a choice.
+  QTimer::singleShot(0, [] {
+    QWidget* list = QApplication::activeModalWidget();
+    ASSERT_NE(list, nullptr);
+    list->close();
+  });
+  window.Document().DropDown("mnuExploitation");
+  window.Click("mnuExploit_ResDeb");
+  const QStringList work{"Trevanil.Mst", "Prof.Mst", "crb.Deb"};
+  for (const QString& name : work + QStringList{"Prof.Crb"})
+    ASSERT_TRUE(QFile::exists(run + name)) << name.toStdString();
+
+  port.clear();
+  port.messageAnswers = {ui::MessageAnswer::No};
+  window.Click("mnuFile_Quit");
+  EXPECT_TRUE(ctx.quitAsked);
+  for (const QString& name : work) EXPECT_FALSE(QFile::exists(run + name)) << name.toStdString();
+  for (const char* kept : {"Prof.Crb", "Decennale_Tilleuls.sor", "Decennale_Tilleuls.deb"})
+    EXPECT_TRUE(QFile::exists(run + QLatin1String(kept))) << kept;
+  EXPECT_TRUE(QFile::exists(path));
+}
+
 TEST_F(FrmMainTest, TheCapacityMapLeavesTheSavedZoomOfTheNetworkAsItWas) {
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
   ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));

@@ -81,10 +81,23 @@ bool ReadErrorCount(const QString& path, std::int16_t& count) {
   return ok;
 }
 
-// One engine run in the context's run folder; appends its block to the run log and gives the
-// verdict. controlWarning is set when the engine's control file lay in the run folder.
+// The warnings an error file holds after its count, one a line: a run whose volumes are out by
+// more than 1 % succeeds with a warning naming its continuity error. They leave the verdict as
+// the count gives it.
+QStringList ReadVerdictWarnings(const QString& path) {
+  QStringList lines;
+  if (!core::ReadTextLines(path, lines)) return {};
+  QStringList warnings;
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    if (!lines[i].trimmed().isEmpty()) warnings << lines[i];
+  }
+  return warnings;
+}
+
+// One engine run in the context's run folder; gives the verdict. controlFile is set when the
+// engine's control file lay in the run folder; warnings receives the error file's warnings.
 Verdict RunEngine(core::ProgramContext& ctx, const Engine& engine, const QString& prefix,
-                  bool& controlFile, QString& errorPath) {
+                  bool& controlFile, QString& errorPath, QStringList& warnings) {
   const QString folder = ctx.workingFolder;
   // The engines leave the scenario files for their control file when one lies in the folder.
   controlFile = !FindAnyCase(folder, engine.program + QStringLiteral(".ctl")).isEmpty();
@@ -105,6 +118,7 @@ Verdict RunEngine(core::ProgramContext& ctx, const Engine& engine, const QString
     errorPath = found.isEmpty() ? folder + QLatin1Char('/') + engine.program + QStringLiteral(".err") : found;
     return Verdict::ErrorFileUnreadable;
   }
+  warnings = ReadVerdictWarnings(found);
   return count >= 1 ? Verdict::Failure : Verdict::Success;
 }
 
@@ -114,10 +128,11 @@ QStringList ControlWarning(const QString& folder, const Engine& engine) {
           folder, QStringLiteral("Veuillez le déplacer dans un autre répertoire."), QString()};
 }
 
-// Appends the run block: an empty line, the verdict lines, an empty line, then the engine's
-// message log. True for a success.
+// Appends the run block: an empty line, the verdict lines with the error file's warnings after
+// the verdict's own line, an empty line, then the engine's message log. True for a success.
 bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QString& prefix,
-                    Verdict verdict, bool controlFile, const QString& errorPath) {
+                    Verdict verdict, bool controlFile, const QString& errorPath,
+                    const QStringList& warnings) {
   const QString folder = ctx.workingFolder;
   const QString runLog = folder + QLatin1Char('/') + prefix + QStringLiteral(".msg");
   QStringList block{QString()};
@@ -130,14 +145,16 @@ bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QStri
       block << engine.failure << QStringLiteral("Fichier d'erreur absent ou illisible : ") + errorPath;
       break;
     case Verdict::Failure:
-      block << engine.failure;
+      block << engine.failure << warnings;
       break;
     case Verdict::Success:
       success = true;
       if (controlFile) {
-        block << ControlWarning(folder, engine);
+        // The warnings follow the warning's text, before its closing empty line.
+        const QStringList lines = ControlWarning(folder, engine);
+        block << lines.first(lines.size() - 1) << warnings << lines.last();
       } else {
-        block << engine.success;
+        block << engine.success << warnings;
         if (&engine == &Routing()) {
           block << QString() << QStringLiteral("Les fichier suivants sont générés:") << QString();
           for (const char* extension : {".App", ".Hys", ".Deb", ".Lim", ".Sor"}) {
@@ -173,10 +190,11 @@ bool CleanUpAsked(const core::ProgramContext& ctx) {
 bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
   bool controlFile = false;
   QString errorPath;
+  QStringList warnings;
   ctx.ui().showStatus(kRunoffRunning);
-  const Verdict verdict = RunEngine(ctx, Runoff(), prefix, controlFile, errorPath);
+  const Verdict verdict = RunEngine(ctx, Runoff(), prefix, controlFile, errorPath, warnings);
   ctx.ui().showStatus(QString());
-  const bool success = AppendRunBlock(ctx, Runoff(), prefix, verdict, controlFile, errorPath);
+  const bool success = AppendRunBlock(ctx, Runoff(), prefix, verdict, controlFile, errorPath, warnings);
   // Inputs read from "ruxenta.ctl" are not this generation's: the routing run would route them.
   return success && !controlFile;
 }
@@ -184,8 +202,9 @@ bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
 void ExecModeleRun(core::ProgramContext& ctx, const QString& prefix) {
   bool controlFile = false;
   QString errorPath;
-  const Verdict verdict = RunEngine(ctx, Routing(), prefix, controlFile, errorPath);
-  AppendRunBlock(ctx, Routing(), prefix, verdict, controlFile, errorPath);
+  QStringList warnings;
+  const Verdict verdict = RunEngine(ctx, Routing(), prefix, controlFile, errorPath, warnings);
+  AppendRunBlock(ctx, Routing(), prefix, verdict, controlFile, errorPath, warnings);
 }
 
 void AfficheFicMsg(core::ProgramContext& ctx, const QString& runLogPath) {

@@ -1,7 +1,8 @@
 // The engine runs of a generated model and their verdicts: the runoff engine `ruxenta`, then the
 // routing engine `quav`, each started from the program folder in the run folder (the context's
-// working folder) and judged by the first number of its error file; each run appends its verdict
-// and the engine's message log to the run log "<prefix>.msg". Then the run log is shown in the
+// working folder) and judged by the first number of its error file; each run appends its verdict,
+// the warnings its error file holds after that number (a continuity error above 1 % of a run that
+// still succeeded) and the engine's message log to the run log "<prefix>.msg". Then the run log is shown in the
 // log window and the model files are cleaned away when the settings file asks for it.
 // Headless: the user is reached through the context's port (status text, log window, boxes).
 #pragma once

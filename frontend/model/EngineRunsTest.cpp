@@ -123,6 +123,25 @@ TEST(EngineRuns, VerdictAndRunLogBlockOfEachCase) {
       {"a failed routing run lists no result", "err     0\n",
        "err     1\nout Scn-1_Reseau.sor\nout Scn-1_Reseau.deb\n", {}, {}, both,
        {"", ok, "", "", kRoutingFailure, ""}},
+      {"a warning after a count of 0 follows the success line; the verdict stays a success",
+       "err     0\nwrn  ** attention: pluie nette a verifier\nlog  erreur de continuite des volumes :  0.1000E+01 m3 "
+       "soit    0.010 % de la pluie nette\n",
+       "err     0\nwrn  ** attention: erreur de continuite des volumes de  -34.274 % des apports, soit -0.1234E+04 m3 : "
+       "superieure a 1 %, resultats a verifier (voir quav.log)\n"
+       "log  erreur de continuite des volumes : -0.1234E+04 m3 soit  -34.274 % des apports\nout Scn-1_Reseau.sor\n",
+       {}, {}, both,
+       {"", ok, " ** attention: pluie nette a verifier", "",
+        " erreur de continuite des volumes :  0.1000E+01 m3 soit    0.010 % de la pluie nette", "", routed,
+        " ** attention: erreur de continuite des volumes de  -34.274 % des apports, soit -0.1234E+04 m3 : "
+        "superieure a 1 %, resultats a verifier (voir quav.log)",
+        "", listed, "", "<run>/Scn-1_Reseau.sor", "",
+        " erreur de continuite des volumes : -0.1234E+04 m3 soit  -34.274 % des apports"}},
+      {"a warning after a failure and after the control-file warning", "err     0\nwrn  ** attention: a\n",
+       "err     3\nwrn  ** attention: b\n", {"RUXENTA.CTL"}, {}, runoffOnly,
+       {"", "Ombreval a détecté l'existence du fichier 'ruxenta.ctl' dans le répertoire", "<run>",
+        "Veuillez le déplacer dans un autre répertoire.", " ** attention: a", "", ""}},
+      {"a warning after a failed routing run", "err     0\n", "err     2\nwrn  ** attention: b\n", {}, {}, both,
+       {"", ok, "", "", kRoutingFailure, " ** attention: b", ""}},
       {"stale results and engine logs are deleted before each run", "err     0\n", "err     0\n",
        {"SCN-1_RESEAU.HYS", "Scn-1_Reseau.lim", "scn-1_reseau.deb", "Scn-1_Reseau.Sor", "ruxenta.log", "QUAV.LOG",
         "quav.err"},

@@ -2,6 +2,7 @@
 // notes its name in "calls.txt" of its working folder, then follows "<name>.fake" there, one
 // order a line:
 //   err <text>   writes "<name>.err" holding the text (an empty text gives an empty file)
+//   wrn <line>   appends the line to "<name>.err", after its count (a warning of the verdict)
 //   log <line>   appends the line to "<name>.log"
 //   out <file>   writes the file (a result)
 // Without an "err" order no error file is written, as after an engine that died at its start.
@@ -17,6 +18,7 @@ int main(int, char** argv) {
     const std::string order = line.substr(0, 3);
     const std::string text = line.size() > 4 ? line.substr(4) : std::string();
     if (order == "err") std::ofstream(name + ".err", std::ios::binary) << text << (text.empty() ? "" : "\r\n");
+    if (order == "wrn") std::ofstream(name + ".err", std::ios::binary | std::ios::app) << text << "\r\n";
     if (order == "log") std::ofstream(name + ".log", std::ios::binary | std::ios::app) << text << "\r\n";
     if (order == "out") std::ofstream(text, std::ios::binary) << "resultat\r\n";
   }

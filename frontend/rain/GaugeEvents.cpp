@@ -1,5 +1,6 @@
 #include "rain/GaugeEvents.h"
 
+#include "core/context/WorkFiles.h"
 #include "core/parameters/NetworkParameters.h"
 #include "core/text/TextLine.h"
 #include "curves/PageGenerator.h"
@@ -438,6 +439,7 @@ bool frmPluHtCrb::Preview() {
   ctx_.handOver.lastPageFile = page;
   if (page.isEmpty()) return false;
   ctx_.handOver.pageFile = ctx_.workingFolder + QStringLiteral("/Trevanil.Mst");
+  core::NoteNewWorkFile(ctx_, ctx_.handOver.pageFile);
   QFile::remove(ctx_.handOver.pageFile);
   return QFile::copy(page, ctx_.handOver.pageFile);
 }

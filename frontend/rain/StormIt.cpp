@@ -1,5 +1,6 @@
 #include "rain/StormIt.h"
 
+#include "core/context/WorkFiles.h"
 #include "curves/PageGenerator.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -128,6 +129,7 @@ bool frmPit_Plus::Visu() {
   ctx_.handOver.lastPageFile = page;
   if (page.isEmpty()) return false;
   ctx_.handOver.pageFile = ctx_.workingFolder + QStringLiteral("/Trevanil.Mst");
+  core::NoteNewWorkFile(ctx_, ctx_.handOver.pageFile);
   QFile::remove(ctx_.handOver.pageFile);
   return QFile::copy(page, ctx_.handOver.pageFile);
 }
