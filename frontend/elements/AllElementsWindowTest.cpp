@@ -196,6 +196,31 @@ TEST_F(AllElementsWindowTest, AfterLeftOrRightEnterGoesRight) {
   }
 }
 
+// Values pasted with Ctrl+V into the catchment's row after a click are the user's as much as
+// typed ones: "&Valider" stores them.
+TEST_F(AllElementsWindowTest, ValiderStoresTheValuesPasted) {
+  LastEditTab() = 1;
+  auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+  ASSERT_TRUE(window->Start());
+  ui::SetFormTopmost(window, true);
+  window->resize(1200, 400);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  grid::GridWidget* view = window->GridOf(1);
+  ASSERT_EQ(window->Editor().RowHandle(1, 1), bv);
+  grid::gestures::ClickCell(*view, 2, 1);
+  ui.setClipboardText(QStringLiteral("8\t340\t0.02\r\n"));
+  grid::gestures::Press(*view, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(window->Editor().Grid(1).Text(2, 1), QStringLiteral("8.00"));
+  MenuAction(*window, "mnSave")->trigger();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TagOf(bv, "S"), "8.00");
+  EXPECT_EQ(TagOf(bv, "L"), "340.00");
+  EXPECT_EQ(TagOf(bv, "m"), "0.02000");
+}
+
 TEST_F(AllElementsWindowTest, ValiderKeepsALinkCellOpenedAndLeftOutsideItsList) {
   const testing::Handle basin = AddOnNode(n2, "Rs_1", "10", "3");
   canvas.SetTag("IdAval", "Cac_1");  // a link that does not leave the basin's node

@@ -292,10 +292,12 @@ Block GridModel::Paste(const QString& text) {
       const int row = row0 + i;
       if (col > cols_) break;
       lastCol = std::max(lastCol, col);
-      if (Format(col, row).locked) continue;
-      if (row <= rows_ && Text(col, row) == fields[j]) continue;
-      SetText(col, row, fields[j]);
-      changed.emplace_back(col, row);
+      // Each value is taken as if typed into its cell: a number is written with the cell's
+      // decimals, and a value the cell refuses (a locked cell, a text in a number cell, a button)
+      // leaves the cell as it was.
+      const QString before = Text(col, row);
+      if (!EnterText(col, row, fields[j])) continue;
+      if (Text(col, row) != before) changed.emplace_back(col, row);
     }
   }
   redraw_ = wasRedraw;

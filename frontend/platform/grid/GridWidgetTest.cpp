@@ -153,7 +153,7 @@ TEST_F(GridWidgetTest, CtrlVPastesTheClipboardAndBlocksReachTheModel) {
   QTest::keyClick(&widget, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(model.MaxRows(), 4);
   EXPECT_EQ(model.Text(1, 4), "c");
-  EXPECT_EQ(model.Text(2, 3), "2");
+  EXPECT_EQ(model.Text(2, 3), "2.00");  // as typed: the number cell's decimals
 
   widget.clearSelection();
   widget.selectColumn(1);
