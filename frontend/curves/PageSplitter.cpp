@@ -47,7 +47,7 @@ bool MstSplitPages(ui::UserInterface& ui, const QString& workingFolder, const QS
   int framesClosed = 0;
   std::vector<QString> written;
   auto flush = [&](PageFile& page) {
-    if (!core::WriteTextFile(page.path, page.lines)) {
+    if (!core::WriteRunFile(page.path, page.lines)) {
       throw core::OmbrevalError(core::kErrPathFileAccess,
                                 QStringLiteral("Ecriture impossible : ") + page.path);
     }

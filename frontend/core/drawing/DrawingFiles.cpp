@@ -61,10 +61,12 @@ bool SaveDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas, QStrin
     canvas::WriteDrawingFile(canvas, std::filesystem::path(fileName.toStdString()));
     return true;
   } catch (const std::exception& failure) {
-    // The writer's message already says it is a save that failed, and names the file.
-    const QString why = QString::fromUtf8(failure.what());
-    const QString prefix = QStringLiteral("Erreur de sauvegarde");
-    ctx.ui().information(why.startsWith(prefix) ? why : prefix + QStringLiteral(" : ") + why);
+    // The writer's message says it is a save that failed and names the file; the box gives the
+    // file and the cause after its own head.
+    QString why = QString::fromUtf8(failure.what());
+    const QString writers = QStringLiteral("Erreur de sauvegarde de ");
+    if (why.startsWith(writers)) why = why.mid(writers.size());
+    ctx.ui().information(QStringLiteral("Erreur de sauvegarde : ") + why);
     return false;
   }
 }
