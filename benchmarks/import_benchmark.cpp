@@ -1,7 +1,7 @@
 // Times the import of a large network from text tables (see import_benchmark_run.h), headless,
 // the window's events left out. Run by hand:
 //   import_benchmark [node count [drawing file to write the result to]]
-#include "tools/import_benchmark_run.h"
+#include "import_benchmark_run.h"
 
 #include "canvas/drawing_file.h"
 #include "canvas/large_blocks.h"

@@ -5,7 +5,7 @@
 //   window_import_benchmark [node count]
 #include "mainwindow/NetworkDocument.h"
 #include "mainwindow/frmMain.h"
-#include "tools/import_benchmark_run.h"
+#include "import_benchmark_run.h"
 
 #include "canvas/large_blocks.h"
 #include "view/CanvasViewProcedures.h"
