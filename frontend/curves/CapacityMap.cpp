@@ -177,7 +177,7 @@ void CapacityMap::pLoadSorToTags() {
   const QString result = ctx_.workingFolder + QLatin1Char('/') + prefix + QStringLiteral(".sor");
   if (getModeCalcFromSor(result) != (design() ? 1 : 0)) {
     ctx_.ui().information(
-        QStringLiteral("Attentention le mode de calcul actuel ne correspond pas aux") + kCrLf +
+        QStringLiteral("Attention le mode de calcul actuel ne correspond pas aux") + kCrLf +
             QStringLiteral("résultats de calcul contenus dans le fichier ") + prefix +
             QStringLiteral(".sor") + kCrLf + kCrLf +
             QStringLiteral("Quitter la synthèse cartographique puis Relancer l'exécution svp..."),

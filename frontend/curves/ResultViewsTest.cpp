@@ -204,7 +204,7 @@ TEST_F(MapFixture, DesignRowsAndModeMismatch) {
   again.prefix = "S_R";
   again.DessMapSource(canvas);
   ASSERT_EQ(ui.boxes().size(), 1u);
-  EXPECT_TRUE(ui.boxes()[0].text.startsWith("Attentention le mode de calcul actuel"));
+  EXPECT_TRUE(ui.boxes()[0].text.startsWith("Attention le mode de calcul actuel"));
   EXPECT_EQ(other.Find(c1)->FindTag("Taux"), std::nullopt);
 }
 

@@ -645,7 +645,7 @@ void AllElementsEditor::ButtonClicked(int col, int row) {
   QString page;
   bool four = false;
   if (tabCur_ == 4) {
-    titles = {QStringLiteral("Temps (mn)"), QStringLiteral("Debit (m3/s)"), {}, {}};
+    titles = {QStringLiteral("Temps (mn)"), QStringLiteral("Débit (m3/s)"), {}, {}};
     page = QStringLiteral("Hydrogramme");
   } else if (tabCur_ == 8) {
     four = true;
@@ -661,7 +661,7 @@ void AllElementsEditor::ButtonClicked(int col, int row) {
   } else if (tabCur_ == 11) {
     four = true;
     titles = {QStringLiteral("Z retenue (ngf)"), QStringLiteral("Surface au miroir (m2)"),
-              QStringLiteral("Debit de fuite (m3/s)"), QStringLiteral("Debit de surverse (m3/s)")};
+              QStringLiteral("Débit de fuite (m3/s)"), QStringLiteral("Débit de surverse (m3/s)")};
   } else {
     return;
   }

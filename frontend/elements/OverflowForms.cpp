@@ -262,7 +262,7 @@ void frmDqz::EditTable(int row) {
   hand.path = file;
   hand.kind = QStringLiteral("CrbX");
   hand.count = 10;
-  hand.text = {QStringLiteral("Cote (ngf)"), QStringLiteral("Debit (m3/s)"), QString(), QString()};
+  hand.text = {QStringLiteral("Cote (ngf)"), QStringLiteral("Débit (m3/s)"), QString(), QString()};
   // The link's table, 10 characters and 2 decimals a value.
   canvas_.SetCurrentObject(Element());
   QStringList lines{QStringLiteral("'CrbX'")};

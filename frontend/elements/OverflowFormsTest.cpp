@@ -95,7 +95,7 @@ TEST_F(OverflowFormsTest, TableGoesThroughTheCurveEditor) {
     EXPECT_EQ(QString::fromLatin1(file.readAll()),
               QStringLiteral("'CrbX'\r\n    100.00      0.00\r\n    101.00      1.00\r\n"));
     EXPECT_EQ(ctx.handOver.count, 10);
-    EXPECT_EQ(ctx.handOver.text[1], QStringLiteral("Debit (m3/s)"));
+    EXPECT_EQ(ctx.handOver.text[1], QStringLiteral("Débit (m3/s)"));
     EXPECT_EQ(ctx.handOver.pageTitle, QStringLiteral("Loi paramétrique Q=f(Z)"));
     core::WriteTextFile(ctx.handOver.path, {"'CrbX'", "    102.50      0.00",
                                             "    103.00      0.50", "    104.00      1.20"});

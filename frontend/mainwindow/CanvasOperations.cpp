@@ -196,7 +196,7 @@ void DrawingEditor::up_MdCreate() {
     network::HandleArray links;
     if (key.contains(QStringLiteral("X_RS"))) {
       if (network::GetTabLinkAval(canvas, ctx_.mouseDownElement, links) != 2) {
-        ctx_.ui().information(QStringLiteral("If faut 2 collecteurs en aval de ce noeud!"),
+        ctx_.ui().information(QStringLiteral("Il faut 2 collecteurs en aval de ce noeud!"),
                               QStringLiteral("Bassin"));
         return;
       }
@@ -204,7 +204,7 @@ void DrawingEditor::up_MdCreate() {
       const int n = network::GetTabLinkAval(canvas, ctx_.mouseDownElement, links);
       if (n < 2 || n > 4) {
         ctx_.ui().information(
-            QStringLiteral("If faut au moins 2 et au plus 4 collecteurs en aval de ce noeud!"),
+            QStringLiteral("Il faut au moins 2 et au plus 4 collecteurs en aval de ce noeud!"),
             QStringLiteral("Dérivation"));
         return;
       }

@@ -440,6 +440,33 @@ TEST_F(DrawingEditorTest, LinksAreDrawnNodeToNodeAsAChainWithOneUndoEach) {
   EXPECT_NE(ById("Cac_1"), canvas::kNoObject);
 }
 
+// A node with a single downstream link refuses the symbols that split the flow; the box says
+// why, spelt as the user reads it.
+TEST_F(DrawingEditorTest, SymbolsRefusedOnANodeSayWhatTheyNeed) {
+  Nodes({{2000, 2000}, {4000, 2000}});
+  Chain(QStringLiteral("X_CAC"), {{2000, 2000}, {4000, 2000}});
+  struct Case {
+    const char* tool;
+    const char* title;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"X_RS", "Bassin", "Il faut 2 collecteurs en aval de ce noeud!"},
+      {"X_DQQ", "Dérivation", "Il faut au moins 2 et au plus 4 collecteurs en aval de ce noeud!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    port.clear();
+    Create(QString::fromLatin1(c.tool));
+    ClickAt(2000, 2000);
+    const std::vector<ui::RecordedInteraction> boxes = port.boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QString::fromUtf8(c.title));
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.text));
+    EXPECT_FALSE(boxes[0].text.startsWith(QStringLiteral("If faut")));
+  }
+}
+
 TEST_F(DrawingEditorTest, PlacedSymbolsAreCheckedWhereTheyGo) {
   Nodes({{2000, 2000}, {4000, 2000}});
   Chain(QStringLiteral("X_CAC"), {{2000, 2000}, {4000, 2000}});
@@ -450,7 +477,7 @@ TEST_F(DrawingEditorTest, PlacedSymbolsAreCheckedWhereTheyGo) {
   ClickAt(3000, 2000);
   const std::vector<ui::RecordedInteraction> boxes = port.boxes();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, QStringLiteral("If faut 2 collecteurs en aval de ce noeud!"));
+  EXPECT_EQ(boxes[0].text, QStringLiteral("Il faut 2 collecteurs en aval de ce noeud!"));
   EXPECT_EQ(boxes[0].title, QStringLiteral("Bassin"));
   EXPECT_EQ(boxes[1].text, QStringLiteral("un obj ne peut pas être déposé sur un autre"));
   EXPECT_EQ(model.ObjectCount(), objects);

@@ -917,7 +917,7 @@ TEST_F(MainWindowTest, FileAndOptionDropDownsAndMenusWithoutNodes) {
   EXPECT_EQ(ctx.currentAction, QStringLiteral("ADDBIEF"));
   EXPECT_EQ(port.statusTexts.back(),
             QStringLiteral("Sélectionnez les collecteurs constitutifs du bief à créer (touche "
-                           "Entée pour finir)."));
+                           "Entrée pour finir)."));
 }
 
 }  // namespace

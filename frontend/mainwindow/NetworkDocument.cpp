@@ -762,7 +762,7 @@ void NetworkDocument::MenuNewReach() {
   view::SetEditMode(ctx_, view_);
   placing::SetKindCursor(ctx_, view_, resourceDll_, "X_BIEF");
   Status(QStringLiteral(
-      "Sélectionnez les collecteurs constitutifs du bief à créer (touche Entée pour finir)."));
+      "Sélectionnez les collecteurs constitutifs du bief à créer (touche Entrée pour finir)."));
   view::RefreshCanvas(view_);
 }
 

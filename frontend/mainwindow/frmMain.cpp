@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QLayout>
@@ -301,8 +302,12 @@ void frmMain::Click(const std::string& name) {
 }
 
 void frmMain::ApplyDocument() {
+  // The document's caption is the network file's path; the title bar names the network first,
+  // then the program, as the user looks for the network among the windows.
   const QString caption = document_->Caption();
-  setWindowTitle(caption.isEmpty() ? QStringLiteral("Ombreval") : caption);
+  setWindowTitle(caption.isEmpty()
+                     ? QStringLiteral("Ombreval")
+                     : QFileInfo(caption).fileName() + QStringLiteral(" - Ombreval"));
   for (const auto& [name, state] : document_->Menus().Items()) {
     QAction* action = MenuAction(name);
     if (!action) continue;

@@ -390,7 +390,7 @@ TEST_F(FrmMainTest, AnOpenedNetworkShowsItsNameScenarioAndRecentEntry) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QTest::qWait(10);  // the first activation
   window.Document().pOpenMdFile(true, path);
-  EXPECT_EQ(window.windowTitle(), path);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Réseau.mtf - Ombreval"));
   EXPECT_EQ(window.Panel("sbrSCN")->text(), QStringLiteral("Scn-1 (diag)"));
   EXPECT_TRUE(window.Panel("sbrSCN")->isVisible());
   EXPECT_TRUE(window.MenuAction("mnuPluie")->isEnabled());
@@ -407,7 +407,7 @@ TEST_F(FrmMainTest, AnOpenedNetworkShowsItsNameScenarioAndRecentEntry) {
   canvas::WriteDrawingFile(other, std::filesystem::path(second.toStdString()));
   port.messageAnswers = {ui::MessageAnswer::No};
   window.Document().pOpenMdFile(true, second);
-  EXPECT_EQ(window.windowTitle(), second);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Autre.mtf - Ombreval"));
   EXPECT_EQ(window.Panel("sbrSCN")->text(), QString());
   EXPECT_FALSE(window.Panel("sbrSCN")->isVisible());
   port.messageAnswers = {ui::MessageAnswer::No};

@@ -271,8 +271,7 @@ void frmPluHtCrb::SetRows(int rows) {
   grid_.SetLocked(1, 1, true);
   grid_.SetBackColour(-1, 1, kLightCyan);
   for (int c = 2; c <= GaugeCount() + 1; ++c) {
-    grid_.SetCheckBoxCell(c, 1);
-    grid_.SetCellTip(c, 1, QStringLiteral(" marche"));
+    grid_.SetCheckBoxCell(c, 1, QStringLiteral(" marche"));
   }
 }
 

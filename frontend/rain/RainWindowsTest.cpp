@@ -89,6 +89,32 @@ TEST_F(RainWindowsTest, MontanaRenameTypedInTheGridReachesTheStormsAndSaveCloses
   EXPECT_EQ(canvas.Tag("Ca"), "6.5");
 }
 
+// Every storm library's menu reads "&Enregistrer": the two triangle-rain lists once showed a
+// misspelt caption.
+TEST_F(RainWindowsTest, EveryStormListMenuSpellsItsSaveCommandAlike) {
+  struct Case {
+    int kind;
+    const char* title;
+  };
+  const Case cases[] = {{104, "Pluie Caquot (CAQ)"},
+                        {105, "Bibliothèque Pluie Simple Triangle (PST)"},
+                        {106, "Bibliothèque Pluie Double Triangle (PDT)"},
+                        {107, "Bibliothèque le la Pluie Synthétique (PIT)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    QStringList shownTexts;
+    WhenShown<StormListDialog>([&](StormListDialog& list) {
+      EXPECT_EQ(list.windowTitle(), QString::fromUtf8(c.title));
+      for (const QAction* action : list.Menu().actions()) shownTexts << action->text();
+      list.reject();
+    });
+    ShowStormList(ctx, canvas, c.kind, nullptr);
+    EXPECT_EQ(shownTexts, (QStringList{"&Ajouter", "&Insérer", "&Supprimer", "&Enregistrer",
+                                       "&Fermer"}));
+    EXPECT_FALSE(shownTexts.contains(QStringLiteral("&Enregister")));
+  }
+}
+
 TEST_F(RainWindowsTest, TheCaquotListOpensTheEditorWhoseButtonShowsTheSetsAndAClickPicksOne) {
   AddObject({0, 0, 10, 10}, {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"},
                              {"Pret", "10"}, {"Ca", "5.9"}, {"Cb", "0.6"}});
@@ -130,9 +156,14 @@ TEST_F(RainWindowsTest, TheEventListOpensTheHeightGridOfItsRowAndTheSaveTakesIts
                        {"Pt1", "Etat pluvio ->\t1\t0"}, {"Pt2", "0\t0\t"}});
   QString title;
   bool titleFits = false;
+  QStringList stateCaptions;
   WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
     WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
       title = heights.windowTitle();
+      // The gauge-state row: a check box per gauge, each captioned " marche".
+      const QAbstractItemModel& cells = *heights.GridView().model();
+      for (int col = 1; col < cells.columnCount(); ++col)
+        stateCaptions << cells.index(0, col).data().toString();
       // Room for the whole title beside the frame's buttons.
       titleFits = heights.width() >= heights.fontMetrics().horizontalAdvance(title) + 100;
       heights.Form().Add();
@@ -146,6 +177,7 @@ TEST_F(RainWindowsTest, TheEventListOpensTheHeightGridOfItsRowAndTheSaveTakesIts
   ShowGaugeEvents(ctx, canvas, nullptr);
   EXPECT_EQ(title, QStringLiteral("Evénement E1 - courbe des hauteurs cumulées H(t)"));
   EXPECT_TRUE(titleFits);
+  EXPECT_EQ(stateCaptions, (QStringList{" marche", " marche"}));
   canvas.SetCurrentObject(ev);
   EXPECT_EQ(canvas.Tag("NbPt"), "3");
   EXPECT_EQ(canvas.Tag("Pt3"), "10\t4");  // lines are kept trimmed

@@ -144,5 +144,28 @@ TEST_F(ScenarioWindowsTest, TheChoiceWindowMakesTheChosenScenarioActiveOrChanges
   EXPECT_EQ(ctx.activeScenarioId, QStringLiteral("S1"));
 }
 
+// Before any scenario was picked the cell is blank; once one is, it shows "<Id> : <UsId>".
+TEST_F(ScenarioWindowsTest, TheChoiceCellIsBlankBeforeAPickAndNamesThePickAfter) {
+  Record(111, "S1", {{"UsId", "Pluie"}, {"CalcMode", "2: mode dimensionnement"}});
+  const auto show = [](const QString&) {};
+  QString before = QStringLiteral("?");
+  WhenShown<ScenarioChoiceDialog>([&before](ScenarioChoiceDialog& choice) {
+    before = choice.GridView().model()->index(0, 0).data().toString();
+    choice.GridView().model()->setData(choice.GridView().model()->index(0, 0),
+                                       QStringLiteral("S1 : Pluie"));
+    QTest::mouseClick(&choice.OkButton(), Qt::LeftButton);
+  });
+  ShowScenarioChoice(ctx, canvas, {}, show, nullptr);
+  EXPECT_EQ(before, QString());
+
+  QString after;
+  WhenShown<ScenarioChoiceDialog>([&after](ScenarioChoiceDialog& choice) {
+    after = choice.GridView().model()->index(0, 0).data().toString();
+    QTest::mouseClick(&choice.CancelButton(), Qt::LeftButton);
+  });
+  ShowScenarioChoice(ctx, canvas, {}, show, nullptr);
+  EXPECT_EQ(after, QStringLiteral("S1 : Pluie"));
+}
+
 }  // namespace
 }  // namespace ombreval::rain

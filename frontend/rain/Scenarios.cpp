@@ -386,8 +386,12 @@ void frmScnSim_Param_Select::Load() {
     edit.Commit();
   }
   ctx_.currentElement = marker;
-  grid_.SetText(1, 1, TagOf(canvas_, marker, "Id").trimmed() + QStringLiteral(" : ") +
-                          TagOf(canvas_, marker, "UsId").trimmed());
+  // Before any pick the marker names nothing: the cell stays blank rather than showing the
+  // bare joint " : " of an item.
+  const QString id = TagOf(canvas_, marker, "Id").trimmed();
+  const QString title = TagOf(canvas_, marker, "UsId").trimmed();
+  grid_.SetText(1, 1, id.isEmpty() && title.isEmpty() ? QString()
+                                                      : id + QStringLiteral(" : ") + title);
   grid_.SetActiveCell(1, 1);
   core::SS_InitTextTip(grid_);
 }

@@ -239,7 +239,7 @@ TEST_F(ActiveScenarioTest, OpeningMakesTheMarkerAndConfirmingAnEmptyCellClearsTh
   const auto marker = Marker();
   ASSERT_GT(marker, 10);
   EXPECT_EQ(Tag(marker, "iGroup"), "-1");
-  EXPECT_EQ(form.Grid().Text(1, 1), " : ");
+  EXPECT_EQ(form.Grid().Text(1, 1), "");
   form.Ok();
   EXPECT_EQ(ctx.activeScenarioId, "");
   EXPECT_EQ(shown, "");

@@ -26,10 +26,10 @@ const StormListKind kLists[] = {
      QStringLiteral("&Enregistrer"), 434, true, true},
     {106, "frmPdtBib", QStringLiteral("Bibliothèque Pluie Double Triangle (PDT)"),
      QStringLiteral("Désignation de la PDT"), 2055, QStringLiteral("PDT_"),
-     QStringLiteral("&Enregister"), 434, true, true},
+     QStringLiteral("&Enregistrer"), 434, true, true},
     {107, "frmPitBib", QStringLiteral("Bibliothèque le la Pluie Synthétique (PIT)"),
      QStringLiteral("Désignation de la PIT"), 1695, QStringLiteral("PIT_"),
-     QStringLiteral("&Enregister"), 434, true, true},
+     QStringLiteral("&Enregistrer"), 434, true, true},
 };
 
 bool Same(const QString& a, const QString& b) {

@@ -37,7 +37,7 @@ struct StormListKind {
   QString column1;
   int column2Width = 0;  // twips
   QString prefix;        // of new designations ("PST_" then the row)
-  QString saveCaption;   // "&Enregistrer", or "&Enregister" as two of the lists have always shown
+  QString saveCaption;   // "&Enregistrer"
   int headerHeight = 0;  // twips
   bool statusOnClick = true;
   bool ownTips = true;

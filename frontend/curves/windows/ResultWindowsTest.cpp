@@ -243,7 +243,7 @@ TEST_F(Windows, MapInBothModes) {
     EXPECT_EQ(map.Spread2().Format(1, 1).backColour, 255u);
     EXPECT_EQ(map.Spread2().Format(1, 2).backColour, 0xDADADAu);
     ASSERT_EQ(ui.boxes().size(), 1u);  // the sample ran in diagnosis mode
-    EXPECT_TRUE(ui.boxes()[0].text.startsWith("Attentention le mode de calcul actuel"));
+    EXPECT_TRUE(ui.boxes()[0].text.startsWith("Attention le mode de calcul actuel"));
   }
   EXPECT_EQ(canvas::SerializeDrawing(canvas), before);
 }

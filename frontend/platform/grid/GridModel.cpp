@@ -160,8 +160,10 @@ void GridModel::SetButtonCell(int col, int row, const QString& caption) {
   Notify(GridChange::Kind::Format, col, row);
 }
 
-void GridModel::SetCheckBoxCell(int col, int row) {
-  StyleAt(col, row).type = CellType::CheckBox;
+void GridModel::SetCheckBoxCell(int col, int row, const QString& caption) {
+  CellStyle& s = StyleAt(col, row);
+  s.type = CellType::CheckBox;
+  if (!caption.isEmpty()) s.buttonText = caption;
   Notify(GridChange::Kind::Format, col, row);
 }
 

@@ -42,7 +42,7 @@ struct CellFormat {
   double minimum = -99999999999.0;
   double maximum = 99999999999.0;
   QStringList items;         // combo cells
-  QString buttonText;        // button cells
+  QString buttonText;        // button cells; check box cells: the caption beside the box
   bool locked = false;       // not editable by the user
   Colour backColour = kWhite;
   Colour textColour = kBlack;
@@ -110,7 +110,8 @@ class GridModel {
   // The entries of a drop-down list, tab-separated.
   void SetComboCell(int col, int row, const QString& tabSeparatedItems);
   void SetButtonCell(int col, int row, const QString& caption);
-  void SetCheckBoxCell(int col, int row);
+  // A check box cell; the caption, when given, is shown beside the box.
+  void SetCheckBoxCell(int col, int row, const QString& caption = {});
   void SetLocked(int col, int row, bool locked);
   void SetBackColour(int col, int row, Colour colour);
   void SetTextColour(int col, int row, Colour colour);

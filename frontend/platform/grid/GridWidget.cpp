@@ -70,7 +70,8 @@ class GridTableModel : public QAbstractTableModel {
     const QString text = grid_.Text(col, row);
     switch (role) {
       case Qt::DisplayRole:
-        if (f.type == CellType::CheckBox) return QVariant();
+        if (f.type == CellType::CheckBox)
+          return f.buttonText.isEmpty() ? QVariant() : QVariant(f.buttonText);
         if (f.type == CellType::Button) return f.buttonText;
         if (f.type == CellType::Number) {
           // A number cell shows its value with the cell's decimals, whatever text the dialog
