@@ -142,29 +142,55 @@ TEST_F(ElementDialogsTest, KeysAfterAClickFollowTheValueColumn) {
 }
 
 // A property window opens over the main window and wholly on the screen: at start-up (no place
-// saved yet: the screen's corner) and from a place saved off the screen.
+// saved yet: 0,0) centred over it, wherever the main window stands (maximized, at the screen's
+// corner or past it, as some window systems put a maximized window's frame), and from a place
+// saved off the screen.
 TEST_F(ElementDialogsTest, PropertyWindowsOpenOverTheMainWindowAndOnTheScreen) {
-  QWidget main;
-  const QRect screen = main.screen()->availableGeometry();
-  main.setGeometry(screen.x() + screen.width() / 2, screen.y() + screen.height() / 2,
-                   screen.width() / 2, screen.height() / 2);
-  main.show();
-  RegisterElementWindows(ctx, canvas, &main);
-  struct Saved {
-    int left;
-    int top;
-  };
-  for (const Saved saved : {Saved{0, 0}, Saved{screen.right() - 20, screen.bottom() - 20}}) {
-    ctx.propertyWindowLeft = saved.left;
-    ctx.propertyWindowTop = saved.top;
-    QRect shown;
-    WhenShown([&](QWidget* dialog) {
-      shown = dialog->frameGeometry();
-      qobject_cast<PropertyDialog*>(dialog)->reject();
-    });
-    editing::EditSelectedElement(ctx, canvas, bv);
-    EXPECT_TRUE(screen.contains(shown)) << saved.left;
-    EXPECT_TRUE(main.frameGeometry().contains(shown.center())) << saved.left;
+  enum class Main { HalfScreen, Maximized, AtTheCorner, PastTheCorner };
+  for (const Main placement :
+       {Main::HalfScreen, Main::Maximized, Main::AtTheCorner, Main::PastTheCorner}) {
+    SCOPED_TRACE(static_cast<int>(placement));
+    QWidget main;
+    const QRect screen = main.screen()->availableGeometry();
+    if (placement == Main::Maximized) {
+      main.showMaximized();
+    } else if (placement == Main::PastTheCorner) {
+      main.setGeometry(screen.adjusted(-8, -8, 8, 8));
+      main.show();
+    } else {
+      // At the corner, large enough for a property window to be centred over it.
+      main.setGeometry(placement == Main::AtTheCorner
+                           ? QRect(0, 0, screen.width() * 9 / 10, screen.height() * 9 / 10)
+                           : QRect(screen.x() + screen.width() / 2, screen.y() + screen.height() / 2,
+                                   screen.width() / 2, screen.height() / 2));
+      main.show();
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    RegisterElementWindows(ctx, canvas, &main);
+    struct Saved {
+      int left;
+      int top;
+    };
+    for (const Saved saved : {Saved{0, 0}, Saved{screen.right() - 20, screen.bottom() - 20}}) {
+      ctx.propertyWindowLeft = saved.left;
+      ctx.propertyWindowTop = saved.top;
+      QRect shown;
+      WhenShown([&](QWidget* dialog) {
+        shown = dialog->frameGeometry();
+        qobject_cast<PropertyDialog*>(dialog)->reject();
+      });
+      editing::EditSelectedElement(ctx, canvas, bv);
+      EXPECT_TRUE(screen.contains(shown)) << saved.left;
+      EXPECT_TRUE(main.frameGeometry().contains(shown.center())) << saved.left;
+      QRect centred = shown;
+      centred.moveCenter(main.frameGeometry().center());
+      if (saved.left == 0 && screen.contains(centred)) {
+        // Centred where the screen leaves room: its centre on the main window's, give or take
+        // the halves of the division.
+        EXPECT_LE((shown.center() - main.frameGeometry().center()).manhattanLength(), 2)
+            << shown.x() << "," << shown.y();
+      }
+    }
   }
 }
 

@@ -14,12 +14,14 @@
 #include "tools/SelectionWindow.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include "curves/TestPrinting.h"
@@ -78,6 +80,30 @@ class CurveWindowsTest : public ::testing::Test {
   ui::ScriptedUserInterface ui;
   core::ProgramContext ctx{ui};
 };
+
+// Opened from a dialog that stays on top (an element's property window), the drawing window
+// comes in front of it and is the active window, so that its keys reach the page at once.
+TEST_F(CurveWindowsTest, DrawingWindowComesToTheTopWhenShown) {
+  GeneratePage();
+  QDialog opener;
+  opener.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  opener.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+  Trevanil32 window(ctx, &opener);
+  window.resize(900, 650);
+  bool active = false;
+  bool onTop = false;
+  QTimer::singleShot(0, &window, [&] {
+    active = QTest::qWaitForWindowActive(&window);
+    onTop = window.isVisible() && window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    QTest::keyClick(&window.Canvas(), Qt::Key_F3);
+    window.close();
+  });
+  window.exec();
+  EXPECT_TRUE(active);
+  EXPECT_TRUE(onTop);  // in the opener's layer, not behind it
+  EXPECT_EQ(ctx.currentAction, QStringLiteral("ZOOMF"));
+}
 
 TEST_F(CurveWindowsTest, DrawingWindowKeysToolsAttributesUndoAndPictures) {
   GeneratePage();

@@ -95,6 +95,9 @@ Trevanil32::~Trevanil32() {
 
 void Trevanil32::Build() {
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  // Its openers (the property windows, the curve editor) stay on top: the page goes in the same
+  // layer, else it would open behind the window that asked for it.
+  ui::SetFormTopmost(this, true);
   menu_ = new QMenuBar(this);
   const auto item = [this](QMenu* menu, const char* name, const QString& caption, auto slot) {
     QAction* a = menu->addAction(caption);
@@ -159,6 +162,10 @@ void Trevanil32::GetTrevanilSize() {
 
 void Trevanil32::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Opened from a dialog that may itself stay on top: the page comes in front of it and takes
+  // the keys (F3, F4, Escape) at once.
+  raise();
+  activateWindow();
   if (!drawn_) {
     scaleResult_ = kScaleDefault;
     DrawPage();

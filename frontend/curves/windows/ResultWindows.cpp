@@ -185,6 +185,8 @@ frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source
   text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   text1_->setStyleSheet(QStringLiteral("background: #FFFFE1; border: 1px solid black;"));
+  // The pointer passes over the box to the collectors beneath it.
+  text1_->setAttribute(Qt::WA_TransparentForMouseEvents);
   text1_->hide();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -223,11 +225,18 @@ frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source
           [this](int key, int shift) { pMapKeyDown(key, shift); });
   connect(canvas_, &canvasview::CanvasWidget::mouseMoved, this, [this](int, int, double x, double y) {
     if (!Action(QStringLiteral("mnuOpt_inFo"))->isChecked()) return;
+    const canvasview::PointF px = canvas_->View().DrawingToPixel({x, y});
+    pointer_ = canvas_->viewport()->mapTo(this, QPoint(static_cast<int>(std::lround(px.x)),
+                                           static_cast<int>(std::lround(px.y))));
     const auto tolerance = static_cast<std::int32_t>(
         canvasview::CanvasWidget::kHitTolerancePx / std::max(1e-9, canvas_->View().PixelsPerUnitX()));
     const canvas::Handle h = map_.PickAt({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)},
                                          tolerance);
-    if (h == hovered_) return;
+    if (h == hovered_) {
+      // Along the same collector the box follows the pointer.
+      if (text1_->isVisible()) PlaceInfoBulle();
+      return;
+    }
     if (hovered_ != 0) pShowObjInfoBulle(hovered_, 1);
     hovered_ = h;
     if (h != 0) pShowObjInfoBulle(h, 0);
@@ -351,8 +360,21 @@ void frmMapCapacite::pShowObjInfoBulle(canvas::Handle object, int state) {
   if (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
   text1_->setPlainText(shown);
   ReSizeInfoBulle();
+  PlaceInfoBulle();
   text1_->raise();
   text1_->show();
+}
+
+void frmMapCapacite::PlaceInfoBulle() {
+  // As the main window's tag bubble: beside the pointer, on its side away from the canvas's
+  // edges, so that the box never covers the collector it describes.
+  const QRect area = canvas_->geometry();
+  QPoint at = pointer_ + QPoint(16, 16);
+  if (at.x() + text1_->width() > area.right()) at.setX(pointer_.x() - 16 - text1_->width());
+  if (at.y() + text1_->height() > area.bottom()) at.setY(pointer_.y() - 16 - text1_->height());
+  at.setX(std::max(at.x(), area.left()));
+  at.setY(std::max(at.y(), area.top()));
+  text1_->move(at);
 }
 
 void frmMapCapacite::ReSizeInfoBulle() {

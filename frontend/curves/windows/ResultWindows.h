@@ -10,6 +10,7 @@
 #include "platform/ui/UserInterface.h"
 
 #include <QDialog>
+#include <QPoint>
 
 #include <cstdint>
 #include <memory>
@@ -87,6 +88,7 @@ class frmMapCapacite : public QDialog {
   void ZoomAllBesideLegend();
   void FillLegendGrid();
   void ReSizeInfoBulle();
+  void PlaceInfoBulle();
 
   core::ProgramContext& ctx_;
   canvas::Canvas& source_;
@@ -103,6 +105,8 @@ class frmMapCapacite : public QDialog {
   QPlainTextEdit* text1_ = nullptr;
   QWidget* bar_ = nullptr;
   canvas::Handle hovered_ = 0;
+  // Where the pointer last moved on the canvas, in the window's pixels: the tip box stands beside it.
+  QPoint pointer_;
   bool shown_ = false;
   // The font dialog keeps its last choice of styles.
   ui::FontChoice lastFont_;

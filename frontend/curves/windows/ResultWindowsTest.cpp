@@ -25,6 +25,9 @@
 
 #include "canvasview/MetafileRecords.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -438,6 +441,39 @@ TEST_F(MapWindow, SaveAsWritesTheFormatItsNameGives) {
       canvasview::testing::ReadEmf(Bytes(dir.filePath("carte.emf")));
   ASSERT_TRUE(emf.valid);
   EXPECT_TRUE(emf.texts.contains("Alpha") && emf.texts.contains("Omega"));
+}
+
+// The tip box stands beside the pointer, as the main window's tag bubble does, never under it:
+// hovering each collector shows its results next to where the pointer rests.
+TEST_F(MapWindow, TheTipBoxStandsBesideThePointer) {
+  map->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(map.get()));
+  auto* view = map->findChild<canvasview::CanvasWidget*>("MDraw1");
+  ASSERT_NE(view, nullptr);
+  QWidget* area = view->viewport();
+  int hovered = 0;
+  for (const Handle h : M().FindAllByTag("iGroup", "2")) {
+    M().SetCurrentObject(h);
+    const canvas::Rect b = M().Bounds();
+    const auto c = view->View().DrawingToPixel({(b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0});
+    const QPoint at(static_cast<int>(std::lround(c.x)), static_cast<int>(std::lround(c.y)));
+    if (!area->rect().adjusted(4, 4, -4, -4).contains(at)) continue;
+    QTest::mouseMove(area, at);
+    QApplication::processEvents();
+    if (!map->Text1()->isVisible()) continue;
+    ++hovered;
+    const QPoint pointer = area->mapTo(map.get(), at);
+    const QRect tip = map->Text1()->geometry();
+    SCOPED_TRACE(map->Text1()->toPlainText().toStdString());
+    EXPECT_FALSE(tip.contains(pointer));
+    // One of its corners 16 pixels from the pointer along each axis, unless an edge of the
+    // canvas pulled it back.
+    const int dx = std::min(std::abs(tip.left() - pointer.x()), std::abs(tip.right() + 1 - pointer.x()));
+    const int dy = std::min(std::abs(tip.top() - pointer.y()), std::abs(tip.bottom() + 1 - pointer.y()));
+    EXPECT_LE(dx, 17) << pointer.x() << " " << tip.x();
+    EXPECT_LE(dy, 17) << pointer.y() << " " << tip.y();
+  }
+  EXPECT_GE(hovered, 2);
 }
 
 TEST_F(MapWindow, ZoomsFrameTheMapBesideTheLegendGrid) {

@@ -83,7 +83,12 @@ void KeepOverWindow(QWidget* window, const QWidget* reference) {
   if (reference != nullptr && reference->window()->isVisible()) {
     const QRect over = reference->window()->frameGeometry();
     const QRect frame = window->frameGeometry();
-    if (!LiesOver(ToRect(frame), ToRect(over))) {
+    // The place 0,0 is the one a window holds before it has a place of its own (the property
+    // windows' saved place at start-up): it lies over a maximized main window, or one at the
+    // screen's corner, yet it puts the window over the main window's menu bar. Before the
+    // window system frames the window, either its frame or its inside stands at 0,0.
+    const bool placed = frame.topLeft() != QPoint(0, 0) && window->geometry().topLeft() != QPoint(0, 0);
+    if (!placed || !LiesOver(ToRect(frame), ToRect(over))) {
       const WindowPoint p = CenteredOver(frame.width(), frame.height(), ToRect(over));
       window->move(p.x, p.y);
     }

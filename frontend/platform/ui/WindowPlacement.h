@@ -15,8 +15,9 @@ void CenterForm(QWidget* window);
 // by 1.1 times its own size when it would pass its right or bottom edge, and wholly on the screen.
 void PlaceFormAtCursor(QWidget* window, const QWidget* reference);
 // Each time the window shows, it opens over the reference (the main window) and wholly on the
-// screen: where it was put when it lies over the reference, else centred over it (a place never
-// saved is the screen's corner, over the desktop's menu bar).
+// screen: where it was put when it lies over the reference, else centred over it. A window at
+// 0,0 has no place of its own yet (a place never saved) and is centred over the reference too,
+// also when the reference is maximized or stands at the screen's corner.
 void OpenOverWindow(QWidget* window, const QWidget* reference);
 // The same, once, for a window shown already or about to be.
 void KeepOverWindow(QWidget* window, const QWidget* reference);
