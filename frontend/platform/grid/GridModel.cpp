@@ -275,7 +275,7 @@ Block GridModel::Resolved(const Block& b) const {
           b.row2 < 0 ? rows_ : b.row2};
 }
 
-Block GridModel::Paste(const QString& text) {
+Block GridModel::Paste(const QString& text, std::vector<std::pair<int, int>>* changedCells) {
   QString clean = text;
   clean.remove(u'\r');
   if (clean.endsWith(u'\n')) clean.chop(1);
@@ -307,6 +307,7 @@ Block GridModel::Paste(const QString& text) {
   // The cells pasted are told one by one, as the cells typed are, so that a window keeping
   // track of the rows the user changed counts them.
   for (const auto& [col, row] : changed) Notify(GridChange::Kind::Cell, col, row);
+  if (changedCells != nullptr) *changedCells = changed;
   return {col0, row0, lastCol, row0 + static_cast<int>(lines.size()) - 1};
 }
 

@@ -146,8 +146,9 @@ class GridModel {
   // --- Clipboard and export -------------------------------------------------------------------
   // Writes a spreadsheet's block (cells separated by tabs, rows by line ends) from the active
   // cell; locked cells keep their text, columns past the last are dropped, rows grow the grid.
-  // Returns the block written (empty text: nothing, col2 < col1).
-  Block Paste(const QString& text);
+  // Returns the block written (empty text: nothing, col2 < col1); `changed`, when given, receives
+  // the (col, row) of every cell whose text the paste changed.
+  Block Paste(const QString& text, std::vector<std::pair<int, int>>* changed = nullptr);
   // The cells of rows 1..MaxRows, columns 1..MaxCols, tab-separated, lines ended by CR LF.
   QString ExportText() const;
   // Writes ExportText to a file in Windows-1252, whole or not at all; false on failure.

@@ -479,31 +479,9 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
 // A paste fills the cells as the user's typing would: each cell whose text it changed is told
 // to the window as a typed one is, so that the window marks its row and saves it.
 void GridWidget::PasteClipboard() {
-  const QString text = ui_->clipboardText();
-  QString clean = text;
-  clean.remove(u'\r');
-  if (clean.endsWith(u'\n')) clean.chop(1);
-  const QStringList lines = clean.split(u'\n');
-  int width = 0;
-  for (const QString& line : lines) width = std::max(width, static_cast<int>(line.count(u'\t')) + 1);
-  // The texts the paste may overwrite, read before it, row by row from the active cell.
-  const int col0 = std::max(1, model_.ActiveCol());
-  const int row0 = std::max(1, model_.ActiveRow());
-  const int rows = static_cast<int>(lines.size());
-  std::vector<QString> before(static_cast<std::size_t>(rows) * static_cast<std::size_t>(width));
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < width; ++c) {
-      if (row0 + r <= model_.MaxRows() && col0 + c <= model_.MaxCols())
-        before[static_cast<std::size_t>(r * width + c)] = model_.Text(col0 + c, row0 + r);
-    }
-  }
-  const Block filled = model_.Paste(text);
-  for (int r = filled.row1; r <= filled.row2 && r - row0 < rows; ++r) {
-    for (int c = filled.col1; c <= filled.col2 && c - col0 < width; ++c) {
-      if (model_.Text(c, r) != before[static_cast<std::size_t>((r - row0) * width + (c - col0))])
-        emit cellChanged(c, r);
-    }
-  }
+  std::vector<std::pair<int, int>> changed;
+  model_.Paste(ui_->clipboardText(), &changed);
+  for (const auto& [col, row] : changed) emit cellChanged(col, row);
 }
 
 void GridWidget::mousePressEvent(QMouseEvent* event) {
