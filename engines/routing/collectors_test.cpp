@@ -316,6 +316,91 @@ TEST(CollectorNetwork, LossesAndOutletsReachTheBalance) {
       << r.sor;
 }
 
+// Collectors as a first network draws them before their values are typed:
+// flat (routed at the least slope, 0.0005) and some 3.9 km long, on a short
+// run. The water has not come through within the run: the outlet gets
+// nothing and the tables hold it as stored at the end. A sub-reach it has not
+// yet gone through hands nothing on, and the next one routes the same water
+// again; that water counts once, so the continuity closes. A conduit
+// surcharged from its start on a falling inflow, whose outflow falls from its
+// first value, counts its overflow loss once, below its inflow.
+TEST(CollectorNetwork, WaterNotYetThroughTheCollectorsCountsOnce) {
+  struct Case {
+    const char* name;
+    const char* tfin;
+    const char* dt;
+    std::string hydrograph;
+    std::string operations;
+    std::string data;
+    const char* delivered;  // the outlet's volume in the global balance
+  };
+  const std::string storm = "'BV1             '\r\n"
+                            "       0.0       0.0       0.0\r\n"
+                            "      20.0       0.3\r\n"
+                            "      60.0       0.0\r\n";
+  const std::string flat_pair = "AP      BV1             0 1\r\n"
+                                "CAC     C1              1 2\r\n"
+                                "CAC     C2              2 0\r\n"
+                                "END\r\n";
+  const std::string flat_data = "*CAC\r\n"
+                                "C1\r\n"
+                                "       1.0\r\n"
+                                "    3900.0       0.0      60.0       0.0\r\n"
+                                "       0.0\r\n"
+                                "C2\r\n"
+                                "       1.0\r\n"
+                                "    3900.0       0.0      60.0       0.0\r\n"
+                                "       0.0\r\n";
+  const Case cases[] = {
+      {"none out of C1 yet", "30", "2", storm, flat_pair, flat_data, "          0."},
+      {"none out of C2 yet", "90", "2", storm, flat_pair, flat_data, "          0."},
+      {"surcharged start, falling", "35", "5",
+       "'BV1             '\r\n"
+       "       0.0       4.0       0.0\r\n"
+       "       5.0       0.0\r\n",
+       "AP      BV1             0 1\r\n"
+       "CAC     C1              1 0\r\n"
+       "END\r\n",
+       "*CAC\r\n"
+       "C1\r\n"
+       "       0.8\r\n"
+       "     900.0     0.003      80.0       0.9\r\n"
+       "       2.0\r\n",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder dir;
+    dir.write("quav.ctl", crlf({"", "*SCENARIO", "NET", "", "*MODE", "1", "", "*TFIN", c.tfin, "",
+                                "*DT", c.dt, "", "*FHYDROL", "net.hys", "", "*FOPS", "net.ops", "",
+                                "*FDAT", "net.dat", "", "*OPTION_C", "1"}));
+    dir.write("net.hys", c.hydrograph);
+    dir.write("net.ops", c.operations);
+    dir.write("net.dat", c.data);
+    quav(dir);
+    const std::string log = dir.read("quav.log");
+    // The verdict alone: no continuity warning after it.
+    EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << log;
+    EXPECT_NE(log.find(" m3 soit    0.000 % des apports"), std::string::npos) << log;
+    EXPECT_EQ(log.find("bilan non ferme"), std::string::npos) << log;
+    const std::string sor = dir.read("NET.sor");
+    if (c.delivered)
+      EXPECT_NE(sor.find(std::string("exutoires aval (m3)                : ") + c.delivered),
+                std::string::npos)
+          << sor;
+    // The loss by overflow is no more than what came in (whole volumes, base
+    // flow included, as the listing's continuity gives them).
+    const std::string out = dir.read("NET.out");
+    const auto value = [&out](const std::string& label) {
+      const auto at = out.find(label);
+      return at == std::string::npos ? -1.0 : std::stod(out.substr(at + label.size(), 12));
+    };
+    const double in = value("volume apporte (m3)                          : ");
+    ASSERT_GT(in, 0.0) << out;
+    EXPECT_LE(value("volume perdu par debordement (m3)            : "), in) << out;
+  }
+}
+
 struct BadCase {
   const char* name;
   std::string from, to;  // one replacement in the text data

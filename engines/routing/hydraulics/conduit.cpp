@@ -434,13 +434,20 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
     }
 
     if (saving) state.saved[ks] = qout[save_at];
+    // An outflow that never rises above its first value (none at all, while
+    // the water has not yet come through this sub-reach) is not handed on:
+    // the next sub-reach routes this one's inflow again. This sub-reach's
+    // routing is then no part of the conduit's: what it holds at the end and
+    // what it spilled are held and spilled again by the sub-reach that routes
+    // the same water, and count once, there.
+    const bool handed_on = sub == reach.n || largest(qout.first(npt), 0.0f) != qout[0];
+    if (!handed_on) continue;
     result.vloss += static_cast<float>(vloss);
     const double content_end = excess > 0.0 ? reservoir.full_content(qin[npt - 1]) + excess
                                             : free_content(qin[npt - 1], q_free);
     result.stored_change += content_end + release.pending - content_start;
 
-    if (sub < reach.n && largest(qout.first(npt), 0.0f) != qout[0])
-      std::copy_n(qout.begin(), npt, qin.begin());
+    if (sub < reach.n) std::copy_n(qout.begin(), npt, qin.begin());
   }
   return result;
 }

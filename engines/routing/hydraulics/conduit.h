@@ -87,13 +87,16 @@ struct ConduitState {
 
 struct ConduitResult {
   float qps = 0.0f;    // full-pipe discharge of D, m3/s
-  float vloss = 0.0f;  // volume lost by overflow, all sub-reaches, m3
+  float vloss = 0.0f;  // volume lost by overflow, every sub-reach that counts (below), m3
   float dreq = 0.0f;   // required diameter when sizing, else D, m
   int n = 1;           // sub-reaches
   // What the sub-reaches hold at the end less what they held at the start,
   // m3, from their own storage laws (Muskingum storage K (x I + (1 - x) O)
   // below the full-pipe discharge, plus the surcharge reservoir above it):
   // the continuity check of the run compares it with inflow minus outflow.
+  // A sub-reach whose outflow is not handed on to the next one (it never
+  // rises above its first value) counts in neither this nor `vloss`: the next
+  // sub-reach routes the same water again.
   double stored_change = 0.0;
   // Work of the surcharge step, all sub-reaches: steps under load at either
   // end, and the sub-steps solved for them.

@@ -310,6 +310,52 @@ TEST(CondProp, OutflowsTooSmallToReportAreHeld) {
   }
 }
 
+// A sub-reach whose outflow never rises above its first value hands nothing
+// on: the next one routes the same inflow again. What such a sub-reach holds
+// and spills is held and spilled again downstream and counts once: the
+// trapezes of the inflow less those of the outflow are the loss plus what the
+// conduit holds more at the end, and the loss stays below the inflow. A long
+// flat conduit on a short run (the water not yet through, none out) and a
+// surcharged start on a falling inflow (the outflow falling from its first
+// value) show it.
+TEST(CondProp, SubReachesThatHandNothingOnCountOnce) {
+  struct Case {
+    const char* name;
+    std::vector<float> qin;
+    ConduitData data;
+    float dt;     // min
+    bool dry;     // no outflow at all within the run
+  };
+  // 0 to 0.3 m3/s at 20 min, back to 0 at 60 min, every 2 min.
+  const auto storm = [](float end) {
+    std::vector<float> q;
+    for (float time = 0.0f; time <= end; time += 2.0f)
+      q.push_back(time <= 20.0f ? 0.015f * time : std::max(0.0f, 0.3f - 0.0075f * (time - 20.0f)));
+    return q;
+  };
+  const Case cases[] = {
+      {"flat, 3900 m, 30 min", storm(30.0f), {1.0f, 3900.0f, 0.0f, 60.0f, 0.0f, 0.0f}, 2.0f, true},
+      {"flat, 3900 m, 90 min", storm(90.0f), {1.0f, 3900.0f, 0.0f, 60.0f, 0.0f, 0.0f}, 2.0f, false},
+      // 600 m3 in, spilling from the start; three sub-reaches of 300 m.
+      {"surcharged start, falling", {4.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+       {0.8f, 900.0f, 0.003f, 80.0f, 0.9f, 2.0f}, 5.0f, false},
+  };
+  for (const Case& c : cases) {
+    const auto volume = [&](const std::vector<float>& q) {
+      double v = 0.0;
+      for (std::size_t i = 1; i < q.size(); ++i)
+        v += 30.0 * static_cast<double>(c.dt) * (static_cast<double>(q[i - 1]) + static_cast<double>(q[i]));
+      return v;
+    };
+    const double in = volume(c.qin);
+    const Routed r = route(c.qin, c.data, 1, c.dt);
+    const double error = in - volume(r.qout) - static_cast<double>(r.result.vloss) - r.result.stored_change;
+    EXPECT_LT(std::fabs(error), 1e-5 * in) << c.name << ": " << error << " m3 of " << in;
+    EXPECT_LT(static_cast<double>(r.result.vloss), in) << c.name;
+    EXPECT_EQ(volume(r.qout) == 0.0, c.dry) << c.name;
+  }
+}
+
 TEST(CondProp, SizingBelowCapacityEqualsDiagnostic) {
   const std::vector<float> qin{0.1f, 0.3f, 0.6f, 0.9f, 0.7f, 0.5f, 0.3f, 0.1f, 0.1f};
   for (float length : {250.0f, 900.0f}) {
