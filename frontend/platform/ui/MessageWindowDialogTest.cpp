@@ -231,7 +231,7 @@ TEST_F(MessageWindowDialogTest, TheQtPortWithoutAPrinterPrintsIntoThePdfFileItsD
       static_cast<QDialog*>(dialog)->accept();  // the dialog's Save button
     });
     QString error;
-    EXPECT_TRUE(qt.printLines({"Journal", "Exécution réussie (Quav)."}, {}, "Journal", error));
+    EXPECT_TRUE(qt.printLines({"Journal", "Exécution réussie (Quav)."}, error));
     EXPECT_EQ(error, QString());
     EXPECT_EQ(title, "Imprimer dans un fichier PDF");
     EXPECT_EQ(filter, "Fichiers PDF (*.pdf)");
