@@ -804,6 +804,13 @@ TEST_F(FrmMainEditingTest, WithoutAPrinterImprimerPrintsIntoThePdfFileChosenInTh
     EXPECT_GE(PdfPages(bytes), c.minPages);
     EXPECT_LE(PdfPages(bytes), c.maxPages);
   }
+  // The printer setup has no printer to set: it says where printing goes, with no error.
+  port.clear();
+  window->MenuAction("mnuFile_PrtCfg")->trigger();
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].text,
+            QStringLiteral("Aucune imprimante n'est installée : l'impression se fera dans un fichier PDF."));
+  EXPECT_EQ(port.boxes()[0].icon, ui::MessageIcon::Information);
   editor->close();
   window->Context().quitAsked = true;
 }
