@@ -280,7 +280,9 @@ void AllElementsWindow::Print() {
     lines << cells.join(u'\t');
   }
   QString error;
-  if (!ctx_.ui().printLines(lines, widths, error)) ctx_.ui().exclamation(error);
+  if (!ctx_.ui().printLines(lines, widths, TabCaption(editor_->TabCur()), error)) {
+    ctx_.ui().exclamation(error);
+  }
 }
 
 void AllElementsWindow::resizeEvent(QResizeEvent* event) {

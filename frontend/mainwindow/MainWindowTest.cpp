@@ -760,6 +760,8 @@ TEST_F(MainWindowTest, PrintPutsTheViewOnOneSheetAndWantsAPrinter) {
   block(shown.left + w * 0.4, 0x0000FF);
   block(shown.right + w * 0.05, 0xFF0000);
 
+  // Without windows (no graphical application) there is neither printer nor PDF file: both
+  // commands say so. With windows, printing goes into a PDF file (frmMainEditingTest).
   for (const char* command : {"mnuFile_Print", "mnuFile_PrtCfg"}) {
     SCOPED_TRACE(command);
     port.clear();

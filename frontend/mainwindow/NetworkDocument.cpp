@@ -729,7 +729,7 @@ void NetworkDocument::MenuPrint() {
         canvasview::PrintView(Canvas(), shown, *sheet.painter, sheet.paper, sheet.resolution,
                               options);
       },
-      error);
+      ctx_.networkFile, error);
   if (!printed) ctx_.ui().exclamation(error);
 }
 

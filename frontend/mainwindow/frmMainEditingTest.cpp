@@ -5,11 +5,13 @@
 
 #include "canvas/drawing_file.h"
 #include "core/settings/GeneralProcedures.h"
+#include "elements/AllElementsEditor.h"
 #include "elements/AllElementsWindow.h"
 #include "elements/PointTableDialog.h"
 #include "network/number_text.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/toolbar/ToolbarWidget.h"
+#include "platform/ui/MessageWindowDialog.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QAction>
@@ -18,8 +20,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -710,6 +714,104 @@ TEST_F(FrmMainEditingTest, SaveAsPutsTheWrittenFileFirstAmongTheRecentFiles) {
     EXPECT_EQ(first().toStdString(), path.toStdString());
     EXPECT_EQ(window->Document().Recent().Items().front().toStdString(), path.toStdString());
   }
+  window->Context().quitAsked = true;
+}
+
+// The pages of a PDF file: its page objects ("/Type /Page", not the "/Pages" tree).
+int PdfPages(const QByteArray& pdf) {
+  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![A-Za-z])"));
+  int pages = 0;
+  for (auto it = page.globalMatch(QString::fromLatin1(pdf)); it.hasNext(); it.next()) ++pages;
+  return pages;
+}
+
+// With no printer installed, "&Imprimer" of the all-elements editor, of a listing window and of
+// the drawing asks for a PDF file in the save dialog, offering the document's name, and prints
+// into it what the printer would have printed (a listing longer than a page takes pages, the
+// drawing one sheet). Cancelled, nothing is written and nothing said; a file that cannot be
+// written is said in a box and leaves nothing behind, not even the temporary file.
+TEST_F(FrmMainEditingTest, WithoutAPrinterImprimerPrintsIntoThePdfFileChosenInTheSaveDialog) {
+  ASSERT_NE(OpenPrairie(), nullptr);
+  ASSERT_FALSE(port.printerInstalled);
+  elements::LastEditTab() = 0;
+  ToolAction("DisplayManagerBand", "MDEDITALL")->trigger();
+  QApplication::processEvents();
+  auto* editor = window->findChild<elements::AllElementsWindow*>(QStringLiteral("frmEdit"));
+  ASSERT_NE(editor, nullptr);
+  QAction* editorPrint = nullptr;
+  for (QAction* a : editor->menuBar()->actions())
+    if (a->objectName() == QStringLiteral("mnPrint")) editorPrint = a;
+  ASSERT_NE(editorPrint, nullptr);
+  ui::MessageWindow& log = port.messageWindow(ui::MessageWindowKind::Log);
+  ui::MessageWindowDialog logWindow(log);
+  log.Debut(QStringLiteral("Journal du modèle"));
+  for (int i = 1; i <= 150; ++i) log.AfficheMessage(QStringLiteral("Ligne %1\tcalculée").arg(i));
+  log.fIn(false);
+
+  struct Case {
+    const char* what;
+    std::function<void()> print;
+    QString offered;  // the file the save dialog offers
+    int minPages, maxPages;
+  };
+  const Case cases[] = {
+      {"editor", [&] { editorPrint->trigger(); },
+       elements::TabCaption(editor->Editor().TabCur()) + QStringLiteral(".pdf"), 1, 5},
+      {"listing", [&] { QTest::mouseClick(logWindow.Button("cmdImprimer"), Qt::LeftButton); },
+       QStringLiteral("Journal du modèle.pdf"), 2, 10},
+      {"drawing", [&] { window->MenuAction("mnuFile_Print")->trigger(); },
+       QDir(folder).filePath(QStringLiteral("Prairie.pdf")), 1, 1},
+  };
+  QTemporaryDir out;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString pdf = out.filePath(QString::fromLatin1(c.what) + QStringLiteral(".pdf"));
+    // A folder where the file should be: the written file cannot take its place.
+    const QString occupied = out.filePath(QString::fromLatin1(c.what) + QStringLiteral("-dossier.pdf"));
+    ASSERT_TRUE(QDir().mkpath(occupied));
+    for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional(occupied),
+                                                 std::optional(pdf)}) {
+      SCOPED_TRACE(answer.value_or(QStringLiteral("(annulé)")).toStdString());
+      port.clear();
+      port.textAnswers = {answer};
+      c.print();
+      ASSERT_EQ(port.count(ui::RecordedKind::SaveFile), 1);
+      const ui::FileDialogRequest& asked = port.recorded.front().fileRequest;
+      EXPECT_EQ(asked.title, QStringLiteral("Imprimer dans un fichier PDF"));
+      EXPECT_EQ(asked.filter, QStringLiteral("Fichiers PDF|*.pdf"));
+      EXPECT_EQ(asked.defaultExtension, QStringLiteral("pdf"));
+      EXPECT_EQ(asked.initialName, c.offered);
+      if (answer == occupied) {
+        ASSERT_EQ(port.boxes().size(), 1u);
+        EXPECT_TRUE(port.boxes()[0].text.startsWith(QStringLiteral("Impossible d'écrire le fichier PDF ")))
+            << port.boxes()[0].text.toStdString();
+      } else {
+        EXPECT_TRUE(port.boxes().empty());
+      }
+      // Nothing but the folders in the way and the files printed so far.
+      const QStringList left = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+      for (const QString& name : left) {
+        EXPECT_TRUE(name == QStringLiteral("editor.pdf") || name == QStringLiteral("listing.pdf") ||
+                    name == QStringLiteral("drawing.pdf")) << name.toStdString();
+      }
+      EXPECT_EQ(QFileInfo(pdf).isFile(), answer == pdf);
+    }
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    EXPECT_GE(PdfPages(bytes), c.minPages);
+    EXPECT_LE(PdfPages(bytes), c.maxPages);
+  }
+  // The printer setup has no printer to set: it says where printing goes, with no error.
+  port.clear();
+  window->MenuAction("mnuFile_PrtCfg")->trigger();
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].text,
+            QStringLiteral("Aucune imprimante n'est installée : l'impression se fera dans un fichier PDF."));
+  EXPECT_EQ(port.boxes()[0].icon, ui::MessageIcon::Information);
+  editor->close();
   window->Context().quitAsked = true;
 }
 

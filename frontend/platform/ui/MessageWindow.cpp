@@ -145,7 +145,7 @@ void MessageWindow::PrintList() {
   QStringList document;
   document << PrintHeading() << QString() << lines_;
   QString error;
-  if (!ui_.printLines(document, error)) {
+  if (!ui_.printLines(document, {}, caption_, error)) {
     ui_.messageBox(error, caption_, MessageIcon::Critical, MessageButtons::Ok);
   }
 }

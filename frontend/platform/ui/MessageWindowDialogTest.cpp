@@ -5,14 +5,17 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -187,7 +190,7 @@ TEST_F(MessageWindowDialogTest, TheQtPortPrintsTheListingToAPdfPrinter) {
   EXPECT_TRUE(file.readAll().startsWith("%PDF"));
 }
 
-TEST_F(MessageWindowDialogTest, TheQtPortMakesOneWindowPerKindAndReportsAMissingPrinter) {
+TEST_F(MessageWindowDialogTest, TheQtPortMakesOneWindowPerKind) {
   QtUserInterface qt;
   MessageWindow& log = qt.messageWindow(MessageWindowKind::Log);
   log.Debut("Journal");
@@ -197,11 +200,6 @@ TEST_F(MessageWindowDialogTest, TheQtPortMakesOneWindowPerKindAndReportsAMissing
     if (w->objectName() == "logMESSAGE" && w->isVisible()) ++shown;
   }
   EXPECT_EQ(shown, 1);
-  if (QPrinterInfo::availablePrinters().isEmpty()) {
-    QString error;
-    EXPECT_FALSE(qt.printLines({"x"}, error));
-    EXPECT_EQ(error, "Aucune imprimante n'est installée.");
-  }
   log.fIn(true);
   EXPECT_EQ(qt.openMessageWindow(MessageWindowKind::Log), nullptr);
   shown = 0;
@@ -209,6 +207,51 @@ TEST_F(MessageWindowDialogTest, TheQtPortMakesOneWindowPerKindAndReportsAMissing
     if (w->objectName() == "logMESSAGE" && w->isVisible()) ++shown;
   }
   EXPECT_EQ(shown, 0);
+}
+
+// Without a printer, the Qt port asks for a PDF file in its own save dialog and prints into it;
+// cancelled, it prints nothing and reports no failure.
+TEST_F(MessageWindowDialogTest, TheQtPortWithoutAPrinterPrintsIntoThePdfFileItsDialogGives) {
+  if (!QPrinterInfo::availablePrinters().isEmpty() || !QPrinterInfo::defaultPrinter().isNull()) {
+    GTEST_SKIP() << "a printer is installed";
+  }
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("journal.pdf"));
+  QtUserInterface qt;
+  for (const bool accepted : {false, true}) {
+    SCOPED_TRACE(accepted);
+    QString title, filter;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      title = dialog->windowTitle();
+      filter = dialog->nameFilters().join(";;");
+      if (!accepted) return dialog->reject();
+      dialog->selectFile(pdf);
+      static_cast<QDialog*>(dialog)->accept();  // the dialog's Save button
+    });
+    QString error;
+    EXPECT_TRUE(qt.printLines({"Journal", "Exécution réussie (Quav)."}, error));
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(title, "Imprimer dans un fichier PDF");
+    EXPECT_EQ(filter, "Fichiers PDF (*.pdf)");
+    QFile file(pdf);
+    EXPECT_EQ(file.exists(), accepted);
+    if (accepted) {
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    }
+  }
+  // The printer setup has nothing to set: it says where printing goes, as information.
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Aucune imprimante n'est installée : l'impression se fera dans un fichier PDF.");
+    EXPECT_EQ(box->icon(), QMessageBox::Information);
+    box->accept();
+  });
+  QString error;
+  EXPECT_TRUE(qt.setUpPrinter(error));
 }
 
 }  // namespace

@@ -157,10 +157,13 @@ TEST_F(MessageWindowTest, AFullListIsPrintedOrEmptiedAndTheNewLineKept) {
   EXPECT_EQ(doc.mid(1), (QStringList{"", "d", "e", "f"}));
 }
 
-TEST_F(MessageWindowTest, PrintingWithoutAPrinterShowsTheFailure) {
+// A print that fails (no printer in a program without windows; in one with windows, a PDF file
+// in a folder that does not exist) is said in a box titled with the window's caption.
+TEST_F(MessageWindowTest, PrintingThatFailsShowsTheFailure) {
   MessageWindow& w = Window(MessageWindowKind::Log);
   w.Debut("Journal du modèle");
   w.AfficheMessage("ligne");
+  ui.textAnswers.push_back(QStringLiteral("/dossier absent d'Ombreval/journal.pdf"));
   w.PrintList();
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_EQ(ui.boxes()[0].title, "Journal du modèle");

@@ -65,9 +65,10 @@ bool QtUserInterface::PrintsToPdf() const {
   return printer_ && printer_->outputFormat() == QPrinter::PdfFormat;
 }
 
-bool QtUserInterface::printSheet(const std::function<void(const PrintSheet&)>& paint,
-                                 QString& error) {
-  if (NoPrinterInstalled() && !PrintsToPdf()) return UserInterface::printSheet(paint, error);
+bool QtUserInterface::hasPrinter() const { return !NoPrinterInstalled() || PrintsToPdf(); }
+
+bool QtUserInterface::printSheetOnPrinter(const std::function<void(const PrintSheet&)>& paint,
+                                          QString& error) {
   QPrinter& printer = Printer();
   // Coordinates from the sheet's edge, as the margins are measured.
   printer.setFullPage(true);
@@ -84,8 +85,8 @@ bool QtUserInterface::printSheet(const std::function<void(const PrintSheet&)>& p
   return printed;
 }
 
-bool QtUserInterface::setUpPrinter(QString& error) {
-  if (NoPrinterInstalled()) return UserInterface::setUpPrinter(error);
+bool QtUserInterface::setUpPrinterDialog(QString& error) {
+  (void)error;
   QPrintDialog dialog(&Printer(), parent_);
   dialog.setWindowTitle(QStringLiteral("Configuration de l'impression"));
   dialog.exec();
@@ -129,11 +130,8 @@ MessageAnswer QtUserInterface::askYesNoDefaultNo(const QString& text, const QStr
 
 void QtUserInterface::processEvents() { QCoreApplication::processEvents(); }
 
-bool QtUserInterface::printLines(const QStringList& lines, const std::vector<int>& columnTwips,
-                                 QString& error) {
-  if (NoPrinterInstalled() && !PrintsToPdf()) {
-    return UserInterface::printLines(lines, columnTwips, error);
-  }
+bool QtUserInterface::printLinesOnPrinter(const QStringList& lines,
+                                          const std::vector<int>& columnTwips, QString& error) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QLabel notice(QStringLiteral("Impression en cours ..."), nullptr,
                 Qt::Window | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);

@@ -40,16 +40,6 @@ class QtUserInterface final : public UserInterface {
   MessageAnswer askYesNoDefaultNo(const QString& text, const QString& title,
                                   MessageIcon icon) override;
   void processEvents() override;
-  // Prints on the default printer, with the small window "Impression en cours ..." and the
-  // hourglass meanwhile; false when no printer is installed.
-  using UserInterface::printLines;
-  bool printLines(const QStringList& lines, const std::vector<int>& columnTwips,
-                  QString& error) override;
-  // One sheet on the printer the setup dialog chose (else the default one), with the hourglass
-  // meanwhile; false when no printer is installed.
-  bool printSheet(const std::function<void(const PrintSheet&)>& paint, QString& error) override;
-  // Qt's print dialog as the printer setup: the printer, its paper and orientation are kept.
-  bool setUpPrinter(QString& error) override;
   // The system's clipboard.
   void clearClipboard() override;
   void setClipboardText(const QString& text) override;
@@ -71,6 +61,18 @@ class QtUserInterface final : public UserInterface {
  protected:
   // Each message window gets its window on screen (MessageWindowDialog).
   std::unique_ptr<MessageWindow> createMessageWindow(MessageWindowKind kind) override;
+  // An installed printer, or the PDF file printToPdf named.
+  bool hasPrinter() const override;
+  // Prints on the default printer, with the small window "Impression en cours ..." and the
+  // hourglass meanwhile.
+  bool printLinesOnPrinter(const QStringList& lines, const std::vector<int>& columnTwips,
+                           QString& error) override;
+  // One sheet on the printer the setup dialog chose (else the default one), with the hourglass
+  // meanwhile.
+  bool printSheetOnPrinter(const std::function<void(const PrintSheet&)>& paint,
+                           QString& error) override;
+  // Qt's print dialog as the printer setup: the printer, its paper and orientation are kept.
+  bool setUpPrinterDialog(QString& error) override;
 
  private:
   QPrinter& Printer();

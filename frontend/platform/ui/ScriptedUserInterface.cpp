@@ -143,9 +143,10 @@ int ScriptedUserInterface::count(RecordedKind kind) const {
                     [kind](const RecordedInteraction& r) { return r.kind == kind; }));
 }
 
-bool ScriptedUserInterface::printLines(const QStringList& lines,
-                                       const std::vector<int>& columnTwips, QString& error) {
-  if (!printerInstalled) return UserInterface::printLines(lines, columnTwips, error);
+bool ScriptedUserInterface::printLinesOnPrinter(const QStringList& lines,
+                                                const std::vector<int>& columnTwips,
+                                                QString& error) {
+  (void)error;
   printedDocuments.push_back(lines);
   // Pages are drawn only where fonts can be: in a program with a graphical application.
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return true;
@@ -162,9 +163,9 @@ bool ScriptedUserInterface::printLines(const QStringList& lines,
   return true;
 }
 
-bool ScriptedUserInterface::printSheet(const std::function<void(const PrintSheet&)>& paint,
-                                       QString& error) {
-  if (!printerInstalled) return UserInterface::printSheet(paint, error);
+bool ScriptedUserInterface::printSheetOnPrinter(
+    const std::function<void(const PrintSheet&)>& paint, QString& error) {
+  (void)error;
   QImage sheet(595, 842, QImage::Format_RGB32);
   sheet.fill(Qt::white);
   QPainter painter(&sheet);

@@ -88,23 +88,15 @@ class ScriptedUserInterface final : public UserInterface {
   }
 
   // Printing: with a printer, every document printed is kept here, and (in a program with a
-  // graphical application) its pages drawn on A4 images at 72 dots per inch (595 x 842); without one (the default) printLines fails as on a
+  // graphical application) its pages drawn on A4 images at 72 dots per inch (595 x 842); without
+  // one (the default) printing goes into a PDF file asked through the save dialog, as on a
   // machine without a printer.
   bool printerInstalled = false;
   std::vector<QStringList> printedDocuments;
   std::vector<QImage> printedPages;
-  using UserInterface::printLines;
-  bool printLines(const QStringList& lines, const std::vector<int>& columnTwips,
-                  QString& error) override;
   // Sheets printed, drawn on A4 images at 72 dots per inch (595 x 842); setup dialogs shown.
   std::vector<QImage> printedSheets;
   int printerSetups = 0;
-  bool printSheet(const std::function<void(const PrintSheet&)>& paint, QString& error) override;
-  bool setUpPrinter(QString& error) override {
-    if (!printerInstalled) return UserInterface::setUpPrinter(error);
-    ++printerSetups;
-    return true;
-  }
 
   // The message boxes recorded so far, in order.
   std::vector<RecordedInteraction> boxes() const;
@@ -114,6 +106,17 @@ class ScriptedUserInterface final : public UserInterface {
     unscriptedAnswers = 0;
     statusTexts.clear();
     progressValues.clear();
+  }
+
+ protected:
+  bool hasPrinter() const override { return printerInstalled; }
+  bool printLinesOnPrinter(const QStringList& lines, const std::vector<int>& columnTwips,
+                           QString& error) override;
+  bool printSheetOnPrinter(const std::function<void(const PrintSheet&)>& paint,
+                           QString& error) override;
+  bool setUpPrinterDialog(QString&) override {
+    ++printerSetups;
+    return true;
   }
 
  private:

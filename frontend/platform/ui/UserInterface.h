@@ -32,6 +32,12 @@ inline const QString kProgramTitle = QStringLiteral("Ombreval");
 
 // What printing says on a machine without a printer.
 inline const QString kNoPrinter = QStringLiteral("Aucune imprimante n'est installée.");
+// The save dialog through which printing goes into a PDF file when there is no printer.
+inline const QString kPrintToPdfTitle = QStringLiteral("Imprimer dans un fichier PDF");
+inline const QString kPrintToPdfFilter = QStringLiteral("Fichiers PDF|*.pdf");
+// What the printer setup says when there is no printer to set up.
+inline const QString kPrintsToPdf =
+    QStringLiteral("Aucune imprimante n'est installée : l'impression se fera dans un fichier PDF.");
 
 enum class MessageIcon { None, Information, Exclamation, Critical, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -112,30 +118,26 @@ class UserInterface {
   virtual void processEvents() {}
   // Prints the lines as one document on the default printer, half an inch from the paper's
   // left and top edges; a tab in a line moves to the next of the columns whose widths (twips)
-  // are given, else to the next stop of 8 characters (PrintedLines.h). False with the failure's
-  // description when there is no printer. Without windows there is none.
-  virtual bool printLines(const QStringList& lines, const std::vector<int>& columnTwips,
-                          QString& error) {
-    (void)lines;
-    (void)columnTwips;
-    error = kNoPrinter;
-    return false;
+  // are given, else to the next stop of 8 characters (PrintedLines.h). Without a printer the
+  // document goes, laid out the same, into a PDF file the user chooses in a save dialog, which
+  // offers `documentName` (a name, or a file's path whose folder and base name it takes) with the
+  // extension ".pdf". True when printed or when the user cancelled the dialog; false with the
+  // failure's description (a printer that fails, a PDF file that cannot be written, a program
+  // without windows, where there is neither printer nor PDF).
+  bool printLines(const QStringList& lines, const std::vector<int>& columnTwips,
+                  const QString& documentName, QString& error);
+  bool printLines(const QStringList& lines, QString& error) {
+    return printLines(lines, {}, QString(), error);
   }
-  bool printLines(const QStringList& lines, QString& error) { return printLines(lines, {}, error); }
 
   // Prints one sheet that `paint` draws, on the printer the setup dialog chose (else the default
-  // one); false with the failure's description when there is no printer.
-  virtual bool printSheet(const std::function<void(const PrintSheet&)>& paint, QString& error) {
-    (void)paint;
-    error = kNoPrinter;
-    return false;
-  }
+  // one); without a printer, into a PDF file of one page chosen as printLines does. Same answer.
+  bool printSheet(const std::function<void(const PrintSheet&)>& paint,
+                  const QString& documentName, QString& error);
   // The printer-setup dialog: the printer, its paper and orientation, kept for the next prints.
-  // False with the failure's description when there is no printer.
-  virtual bool setUpPrinter(QString& error) {
-    error = kNoPrinter;
-    return false;
-  }
+  // Without a printer there is nothing to set up: a box says that printing goes into a PDF file
+  // (false with kNoPrinter in a program without windows, where it cannot).
+  bool setUpPrinter(QString& error);
 
   // --- Clipboard: in memory here; the Qt port uses the system's clipboard -------------------
   // Each writer replaces what the clipboard held, as a system clipboard does.
@@ -208,6 +210,27 @@ class UserInterface {
   }
 
  protected:
+  // The port's printer: whether one is there, and printing on it (as printLines and printSheet
+  // describe). Without windows there is none.
+  virtual bool hasPrinter() const { return false; }
+  virtual bool printLinesOnPrinter(const QStringList& lines, const std::vector<int>& columnTwips,
+                                   QString& error) {
+    (void)lines;
+    (void)columnTwips;
+    error = kNoPrinter;
+    return false;
+  }
+  virtual bool printSheetOnPrinter(const std::function<void(const PrintSheet&)>& paint,
+                                   QString& error) {
+    (void)paint;
+    error = kNoPrinter;
+    return false;
+  }
+  virtual bool setUpPrinterDialog(QString& error) {
+    error = kNoPrinter;
+    return false;
+  }
+
   // A window without a view; the Qt port gives each one its window on screen.
   virtual std::unique_ptr<MessageWindow> createMessageWindow(MessageWindowKind kind) {
     return std::make_unique<MessageWindow>(*this, kind);
@@ -218,6 +241,9 @@ class UserInterface {
   }
 
  private:
+  // Printing without a printer: the PDF file chosen in the save dialog; nullopt when cancelled.
+  std::optional<QString> askPdfFile(const QString& documentName);
+
   QString clipboardText_;
   QImage clipboardImage_;
   QString clipboardDataType_;
