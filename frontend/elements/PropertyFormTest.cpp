@@ -2,6 +2,7 @@
 
 #include "elements/ElementsFixture.h"
 #include "elements/TagCaptions.h"
+#include "canvas/drawing_file.h"
 #include "network/CoordinateTransform.h"
 
 #include <gtest/gtest.h>
@@ -253,12 +254,18 @@ TEST_F(PropertyFormTest, EachValueHasTheCaptionOfTheWindowShowingIt) {
       {n1, "libell", ""},  // a node has no window
       {n1, "Xlog", ""},
   };
+  // Asking for captions changes nothing of the network and says nothing.
+  const std::string before = canvas::SerializeDrawing(canvas);
+  const auto undo = canvas.UndoCount();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(TagOf(c.element, "Id")) + " " + c.key);
     canvas.SetCurrentObject(n2);
     EXPECT_EQ(ElementTagCaption(ctx, canvas, c.element, c.key), QString::fromUtf8(c.caption));
     EXPECT_EQ(canvas.CurrentObject(), n2);
   }
+  EXPECT_EQ(canvas::SerializeDrawing(canvas), before);
+  EXPECT_EQ(canvas.UndoCount(), undo);
+  EXPECT_TRUE(ui.recorded.empty());
 }
 
 }  // namespace
