@@ -4,19 +4,24 @@
 // scenario through "Génération du modèle + &Exécution" and saves the window and the log window
 // after the run (run.png, log.png); with --dialogs, the tag window after the check of forbidden
 // values (check.png, the window behind it: checked.png), the preferences dialog
-// (preferences.png) and the about box (about.png); run by hand:
-//   mainwindow_screenshot [--run] [--dialogs] <picture folder> [network file]
+// (preferences.png) and the about box (about.png); with --bubble <Id>, the tag bubble of the
+// element of that identifier, the pointer resting on it (bubble.png); run by hand:
+//   mainwindow_screenshot [--run] [--dialogs] [--bubble <Id>] <picture folder> [network file]
 #include "mainwindow/CoherenceChecks.h"
 #include "mainwindow/frmApropos.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmPreference.h"
 
+#include "canvasview/CanvasWidget.h"
 #include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
 #include "core/text/CurveLine.h"
 #include "curves/QuickViewer.h"
+#include "platform/toolbar/ToolbarWidget.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QFile>
 #include <QApplication>
 #include <QFileInfo>
@@ -36,12 +41,18 @@ int main(int argc, char** argv) {
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
   if (arguments.isEmpty()) {
-    std::fprintf(stderr, "usage: mainwindow_screenshot [--run] [--dialogs] [--recap] <picture folder> [network file]\n");
+    std::fprintf(stderr, "usage: mainwindow_screenshot [--run] [--dialogs] [--recap] [--bubble <Id>] "
+                         "<picture folder> [network file]\n");
     return 2;
   }
   const bool run = arguments.removeAll(QStringLiteral("--run")) > 0;
   const bool dialogs = arguments.removeAll(QStringLiteral("--dialogs")) > 0;
   const bool recap = arguments.removeAll(QStringLiteral("--recap")) > 0;
+  QString bubbleId;
+  if (const qsizetype at = arguments.indexOf(QStringLiteral("--bubble")); at >= 0 && at + 1 < arguments.size()) {
+    bubbleId = arguments.at(at + 1);
+    arguments.remove(at, 2);
+  }
   if (arguments.isEmpty()) return 2;
   const QString out = arguments.takeFirst();
   ombreval::mainwindow::frmMain window;
@@ -83,6 +94,29 @@ int main(int argc, char** argv) {
       QCoreApplication::processEvents();
       about.grab().save(out + QStringLiteral("/about.png"));
       about.close();
+    }
+    if (!bubbleId.isEmpty()) {
+      // "Info Bulle" on the display band, then the pointer resting on the element.
+      const ombreval::toolbar::Band* band =
+          window.Bar().FindBand(QStringLiteral("DisplayManagerBand"));
+      for (int i = 0; band != nullptr && i < static_cast<int>(band->tools.size()); ++i)
+        if (band->tools[static_cast<std::size_t>(i)].name == QStringLiteral("MYMDBUBLE"))
+          window.ToolbarView().ToolAction(band->name, i)->trigger();
+      ombreval::canvas::Canvas& net = window.MDraw1();
+      for (const ombreval::canvas::Handle h : net.FindAllByTag("Id", bubbleId.toStdString())) {
+        if (net.Objects().at(h).hidden) continue;
+        const ombreval::canvas::Rect b = net.Objects().at(h).bounds;
+        const auto at = window.Canvas().View().DrawingToPixel(
+            {(b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0});
+        QWidget* area = window.Canvas().viewport();
+        const QPoint pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+        QCursor::setPos(area->mapToGlobal(pixel));
+        QMouseEvent move(QEvent::MouseMove, QPointF(pixel), QPointF(area->mapToGlobal(pixel)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+      }
+      QCoreApplication::processEvents();
+      window.grab().save(out + QStringLiteral("/bubble.png"));
     }
     if (run) {
       window.MenuAction("mnuScn_ModeleRun")->trigger();

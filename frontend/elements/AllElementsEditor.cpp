@@ -226,6 +226,35 @@ QString TabCorner(int tab) {
   return corners.value(tab - 1);
 }
 
+QString RainLossParameterName(int model, int parameter) {
+  static const QStringList names[4] = {
+      {QStringLiteral("Coef. de ruissellement"), {}, {}},
+      {QStringLiteral("Coef. de perte initial (alpha)"), QStringLiteral("Coef. de recharge (beta)"),
+       {}},
+      {QStringLiteral("Vitesse d'infiltration à saturation fc"),
+       QStringLiteral("Vitesse d'infiltration à sec A"),
+       QStringLiteral("Capacité de stockage du sol T")},
+      {QStringLiteral("Capacité de rétention J(mm)"),
+       QStringLiteral("Durée caractéristique du BV (mn)"), {}}};
+  return model >= 1 && model <= 4 ? names[model - 1].value(parameter) : QString();
+}
+
+QString EditorColumnCaption(int kindCode, const std::string& key, int rainLossModel) {
+  // Tab 13 shows the simple nodal catchments (kind 21); kind 13 has no tab.
+  const int tab = kindCode == 21 ? 13 : kindCode;
+  if (tab < 1 || tab > kEditorTabs || kindCode == 13) return {};
+  for (const Column& column : Columns(tab)) {
+    if (key != column.tag) continue;
+    const QString caption = column.caption.trimmed();
+    if (!caption.isEmpty()) return caption;
+    // The rain-loss parameters' columns have no caption: their cells' tips name them.
+    if (key == "Fpluie1" || key == "Fpluie2" || key == "Fpluie3")
+      return RainLossParameterName(rainLossModel, key.back() - '1');
+    return {};
+  }
+  return {};
+}
+
 int& LastEditTab() {
   static int tab = 0;
   return tab;
@@ -716,17 +745,7 @@ void AllElementsEditor::KeyPressed(int key) {
 
 QString AllElementsEditor::CellTip(int col, int row) const {
   if (!IsCatchmentTab(tabCur_) || col < 7 || col > 9) return {};
-  static const QStringList tips[4] = {
-      {QStringLiteral("Coef. de ruissellement"), {}, {}},
-      {QStringLiteral("Coef. de perte initial (alpha)"), QStringLiteral("Coef. de recharge (beta)"),
-       {}},
-      {QStringLiteral("Vitesse d'infiltration à saturation fc"),
-       QStringLiteral("Vitesse d'infiltration à sec A"),
-       QStringLiteral("Capacité de stockage du sol T")},
-      {QStringLiteral("Capacité de rétention J(mm)"),
-       QStringLiteral("Durée caractéristique du BV (mn)"), {}}};
-  const int model = ModelNumber(Grid(tabCur_).Text(6, row), 4);
-  return model > 0 ? tips[model - 1].value(col - 7) : QString();
+  return RainLossParameterName(ModelNumber(Grid(tabCur_).Text(6, row), 4), col - 7);
 }
 
 // --- Saving -----------------------------------------------------------------------------------

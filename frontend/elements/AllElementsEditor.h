@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace ombreval::elements {
@@ -37,6 +38,13 @@ QString TabCorner(int tab);
 
 // The tab shown when the editor last closed (0 until it first closes); outlives the window.
 int& LastEditTab();
+// The name of the rain-loss model's parameter (0 to 2) that the catchment tabs show as the tip of
+// columns 7 to 9; empty where the model has no such parameter.
+QString RainLossParameterName(int model, int parameter);
+// The caption of the general editor's column that shows the tag for the element kind, trimmed
+// (for the rain-loss parameters, whose columns have none, the name of the row's model's
+// parameter); empty when the kind has no tab or its tab no column for the tag.
+QString EditorColumnCaption(int kindCode, const std::string& key, int rainLossModel);
 
 // What the editor opens outside itself; an empty hook says "Fonction non disponible".
 struct AllElementsHooks {

@@ -232,6 +232,20 @@ void frmBV::FillRows() {
   }
 }
 
+QString frmBV::TagCaption(const std::string& key) const {
+  if (key == "Fpluie1" || key == "Fpluie2" || key == "Fpluie3") {
+    const int model = ModelOf(Q(canvas_.Tag("Fpluie")));
+    if (model < 1 || model > 4) return {};
+    return QString::fromUtf8(kParameters[model - 1][key.back() - '1'].caption);
+  }
+  if (key == "K") {
+    const int model = ModelOf(Q(canvas_.Tag("Fruissel")));
+    if (model == 4) return kResponseTime;
+    if (model == 5) return kConcentrationTime;
+  }
+  return PropertyForm::TagCaption(key);
+}
+
 void frmBV::ListOpened(int col, int row) {
   if (col != 2 || core::TrimBlanks(Cell(row)).isEmpty()) return;
   if (row == 6) FpluieSave(ModelOf(Cell(6)));

@@ -32,6 +32,8 @@ class frmBV : public PropertyForm {
 
   void ListOpened(int col, int row) override;
   void ListClosed(int col, int row) override;
+  // The rain-loss parameters and `K` are captioned after the element's models.
+  QString TagCaption(const std::string& key) const override;
 
  protected:
   bool Check() override;

@@ -77,6 +77,13 @@ PropertyForm::PropertyForm(ProgramContext& ctx, Canvas& canvas, int kindCode, QS
   for (std::size_t i = 0; i < rows_.size(); ++i) FormatRow(static_cast<int>(i) + 2, rows_[i]);
 }
 
+QString PropertyForm::TagCaption(const std::string& key) const {
+  if (key == "libell") return grid_.Text(1, 1);
+  for (const PropertyRow& row : rows_)
+    if (row.tag == key) return row.caption;
+  return {};
+}
+
 void PropertyForm::FormatRow(int row, const PropertyRow& spec) {
   grid_.SetText(1, row, spec.caption);
   grid_.SetBackColour(1, row, spec.type == CellType::CheckBox ? grid::kWhite : kCaptionGrey);

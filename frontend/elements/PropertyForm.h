@@ -89,6 +89,10 @@ class PropertyForm {
   Handle Element() const { return element_; }
   const QString& OldIdentifier() const { return oldIdentifier_; }
 
+  // The caption of the row that shows the tag, as the window shows it ("Surface (ha)=" for `S`
+  // of a catchment, the identifier's for `libell`); empty when no row shows it. The canvas's
+  // current object, when its captions depend on its models, is the element.
+  virtual QString TagCaption(const std::string& key) const;
   // Fills the grid from the canvas's current object, which becomes the element edited.
   void Load();
   // Checks, then writes every row as one edit. True when written (the window closes); false

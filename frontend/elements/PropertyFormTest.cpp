@@ -1,6 +1,8 @@
 #include "elements/PropertyForm.h"
 
 #include "elements/ElementsFixture.h"
+#include "elements/TagCaptions.h"
+#include "canvas/drawing_file.h"
 #include "network/CoordinateTransform.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +209,63 @@ TEST_F(PropertyFormTest, WindowsCloseAsTheirKindDoes) {
   }
   EXPECT_EQ(MakePropertyForm(ctx, canvas, 99), nullptr);
   EXPECT_EQ(MakePropertyForm(ctx, canvas, 21), nullptr);
+}
+
+// The caption each value is read under outside its windows (the canvas's tag bubble): the row of
+// the kind's property window, after the element's models for a catchment; for a kind without a
+// window, its general editor's column; none for what no window shows.
+TEST_F(PropertyFormTest, EachValueHasTheCaptionOfTheWindowShowingIt) {
+  const Handle reach = Link(n3, n1, "Rou_1", "2", {{"S", "1"}, {"L", "10"}, {"m", "0.01"}});
+  const Handle gauge = AddObject({0, 0, 50, 50}, {{"Id", "P1"}, {"libell", "P1"}, {"iName", "12"},
+                                                  {"Xus", "1"}, {"Yus", "2"}});
+  const Handle holtan = AddObject({0, 0, 50, 50},
+                                  {{"Id", "Bv_2"}, {"iName", "1"}, {"Fpluie", "3. selon Holtan"},
+                                   {"Fruissel", "5. Tc (imposé)"}, {"K", "30"}});
+  const Handle simple = AddOnNode(n1, "Bvs_1", "21", "1");
+  canvas.SetTag("Fpluie", "2. selon Horner");
+  const Handle clav = AddOnNode(n3, "Cla_1", "14", "1");
+  struct Case {
+    Handle element;
+    const char* key;
+    const char* caption;  // empty: the tag keeps its name
+  };
+  const Case cases[] = {
+      {bv, "libell", "Identificateur (16 car. maxi)"},
+      {bv, "S", "Surface (ha)"},
+      {bv, "Fpluie", "Fonction de production de la pluie nette"},
+      {bv, "Fpluie1", "Coef de ruissellement"},  // model 1 has one parameter
+      {bv, "Fpluie2", ""},
+      {bv, "K", "Temps de réponse du BV (mn)"},
+      {holtan, "Fpluie3", "Stockage potentiel du sol T(mm)"},
+      {holtan, "K", "Temps de concentration Tc(mn)"},
+      {bv, "Xus", ""},
+      {bv, "sNodAm", ""},
+      {bv, "Id", ""},
+      {reach, "S", "Section moyenne du collecteur (m2)"},
+      {cac, "ZRam", "Cote radier amont (ngf)"},
+      {cao, "Kmaj", "Coef. Strickler du lit majeur (-)"},
+      {overflow, "NbDer", "Nombre de dérivation"},
+      {overflow, "X1", ""},
+      {gauge, "Xus", "Abscisse X (m)"},
+      {clav, "Export", "Export de l'hydrogramme"},
+      {simple, "Qsec", "Débit temps sec (m3/s)"},  // no window: the general editor's column
+      {simple, "Fpluie2", "Coef. de recharge (beta)"},
+      {simple, "libell", "Id. (16 car maxi)"},
+      {n1, "libell", ""},  // a node has no window
+      {n1, "Xlog", ""},
+  };
+  // Asking for captions changes nothing of the network and says nothing.
+  const std::string before = canvas::SerializeDrawing(canvas);
+  const auto undo = canvas.UndoCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(TagOf(c.element, "Id")) + " " + c.key);
+    canvas.SetCurrentObject(n2);
+    EXPECT_EQ(ElementTagCaption(ctx, canvas, c.element, c.key), QString::fromUtf8(c.caption));
+    EXPECT_EQ(canvas.CurrentObject(), n2);
+  }
+  EXPECT_EQ(canvas::SerializeDrawing(canvas), before);
+  EXPECT_EQ(canvas.UndoCount(), undo);
+  EXPECT_TRUE(ui.recorded.empty());
 }
 
 }  // namespace

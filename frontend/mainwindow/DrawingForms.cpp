@@ -294,10 +294,17 @@ void CalibrationForm::Form_Unload() {
 CalibrationPointForm::CalibrationPointForm(core::ProgramContext& ctx, canvas::Canvas& canvas)
     : ctx_(ctx), canvas_(canvas) {}
 
+QString CalibrationPointForm::TagCaption(const std::string& key) {
+  if (key == "Id") return QStringLiteral("Identificateur :");
+  if (key == "Xcal") return QStringLiteral("Abscisse X :");
+  if (key == "Ycal") return QStringLiteral("Ordonnée Y :");
+  return {};
+}
+
 void CalibrationPointForm::Form_Load() {
-  grid_.SetText(1, 1, QStringLiteral("Identificateur :"));
-  grid_.SetText(1, 2, QStringLiteral("Abscisse X :"));
-  grid_.SetText(1, 3, QStringLiteral("Ordonnée Y :"));
+  grid_.SetText(1, 1, TagCaption("Id"));
+  grid_.SetText(1, 2, TagCaption("Xcal"));
+  grid_.SetText(1, 3, TagCaption("Ycal"));
   grid_.SetLocked(1, 1, true);
   grid_.SetLocked(1, 2, true);
   grid_.SetLocked(1, 3, true);

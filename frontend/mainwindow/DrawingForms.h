@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <string>
 
 namespace ombreval::mainwindow {
 
@@ -103,6 +104,8 @@ class CalibrationPointForm {
   bool Accepted() const { return accepted_; }
 
   void Form_Load();
+  // The caption of the row showing the symbol's tag (`Id`, `Xcal`, `Ycal`); empty for another.
+  static QString TagCaption(const std::string& key);
   // "&Ok": true when the dialog closes.
   bool cmdOk_Click();
   // "&Annuler": the symbol just placed is removed.

@@ -1,5 +1,6 @@
 #include "mainwindow/NetworkDocument.h"
 
+#include "mainwindow/DrawingForms.h"
 #include "mainwindow/PreferenceForm.h"
 
 #include "canvas/drawing_file.h"
@@ -16,12 +17,14 @@
 #include "core/settings/GeneralProcedures.h"
 #include "core/text/TextLine.h"
 #include "core/view/CanvasViewProcedures.h"
+#include "elements/TagCaptions.h"
 #include "model/EngineRuns.h"
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
+#include "tools/ColumnMaps.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -32,6 +35,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 namespace ombreval::mainwindow {
 namespace {
@@ -191,6 +195,32 @@ void NetworkDocument::Unload() {
 
 void NetworkDocument::DeleteTemporaryFiles() { model::NettoieFicTmp(ctx_); }
 
+namespace {
+
+// The engineer reads an element's values under the captions its windows give them: its property
+// window, the general editor, or the import that fills them (nodes have no window of their own).
+// A tag that no window shows keeps its name.
+QString BubbleCaption(core::ProgramContext& ctx, canvas::Canvas& canvas, canvas::Handle element,
+                      const std::string& key) {
+  QString caption = elements::ElementTagCaption(ctx, canvas, element, key);
+  if (!caption.isEmpty()) return caption;
+  const int kind = static_cast<int>(network::TextToNumber(canvas.TagOf(element, "iName")));
+  std::optional<tools::ColumnMapKind> imported;
+  if (kind == 99) imported = tools::ColumnMapKind::Nodes;
+  if (kind == 1) imported = tools::ColumnMapKind::Catchments;
+  if (kind == 5 || kind == 6) imported = tools::ColumnMapKind::ClosedPipes;
+  if (kind == 7) imported = tools::ColumnMapKind::OpenPipes;
+  if (imported) caption = tools::ColumnMapTagCaption(*imported, key);
+  // A calibration symbol: the rows of the window that placed it, without their ":".
+  if (kind == 15) {
+    caption = CalibrationPointForm::TagCaption(key);
+    if (caption.endsWith(QLatin1Char(':'))) caption = caption.chopped(1).trimmed();
+  }
+  return caption.isEmpty() ? QString::fromStdString(key) : caption;
+}
+
+}  // namespace
+
 NetworkDocument::TagTooltip NetworkDocument::mTag2InfoBulle() {
   TagTooltip tip;
   canvas::Canvas& canvas = Canvas();
@@ -201,7 +231,7 @@ NetworkDocument::TagTooltip NetworkDocument::mTag2InfoBulle() {
   for (int i = 0; i < count; ++i) {
     const std::string key = canvas.TagKey(i);
     if (key == "iName" || key == "iGroup") continue;
-    const QString line = QString::fromStdString(key) + QStringLiteral(" : ") +
+    const QString line = BubbleCaption(ctx_, canvas, h, key) + QStringLiteral(" : ") +
                          QString::fromStdString(canvas.TagValue(i));
     tip.text += line + QStringLiteral("\r\n");
     tip.longest = std::max(tip.longest, static_cast<int>(line.size()));

@@ -151,6 +151,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
   text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   text1_->setGeometry(0, 0, Px(1600), Px(500));
+  // It stands beside the pointer: a pointer moved quickly onto it still moves over the canvas
+  // beneath, so the bubble keeps following the elements under it.
+  text1_->setAttribute(Qt::WA_TransparentForMouseEvents);
   text1_->hide();
 
   connect(canvas_, &canvasview::CanvasWidget::filesDropped, this,

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -372,6 +373,97 @@ TEST_F(FrmMainTest, TooltipBoxShowsTheTagsOfTheCurrentObject) {
   c.SetCurrentObject(canvas::kPage);
   window.mTag2InfoBulle();
   EXPECT_TRUE(window.TooltipBox()->isHidden());
+}
+
+// With "Info Bulle" on, the pointer resting on an element shows its values under the captions of
+// its windows (property window, general editor, or the node import for a node), one line each; a
+// value that no window shows keeps its tag's name.
+TEST_F(FrmMainTest, TheTagBubbleShowsTheValuesUnderTheirWindowsCaptions) {
+  const QString path = folder + QStringLiteral("/Prairie.mtf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/diversion-basin/Prairie.mtf"), path));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  port.textAnswers = {path};
+  window.MenuAction("mnuFile_Open")->trigger();
+  ASSERT_EQ(window.Context().networkFile, path);
+  const toolbar::Band* band = window.Bar().FindBand(QStringLiteral("DisplayManagerBand"));
+  ASSERT_NE(band, nullptr);
+  QAction* bubble = nullptr;
+  for (int i = 0; i < static_cast<int>(band->tools.size()); ++i)
+    if (band->tools[static_cast<std::size_t>(i)].name == QStringLiteral("MYMDBUBLE"))
+      bubble = window.ToolbarView().ToolAction(band->name, i);
+  ASSERT_NE(bubble, nullptr);
+  bubble->trigger();
+
+  struct Case {
+    const char* id;
+    std::vector<const char*> shown;    // whole lines of the bubble
+    std::vector<const char*> hidden;   // tags whose names no line may show
+  };
+  const std::vector<Case> cases = {
+      {"N_RETOUR",  // a node: no window of its own, the captions of the node import
+       {"Libellé du noeud : N_RETOUR", "Id : N_RETOUR", "Coord. X : 2400", "Coord. Y : 4700",
+        "Xlog : 7000", "iLink : 4"},
+       {"libell", "Xus", "Yus"}},
+      {"BV_PRAIRIE",  // the catchment window; its coordinates from the catchment import
+       {"Identificateur (16 car. maxi) : BV_PRAIRIE", "Surface (ha) : 8.5",
+        "Longueur de cheminement (m) : 420", "Coef. imperméabilisation (-) : 0.50",
+        "Fonction de production de la pluie nette : 1. CR constant (Coef. de Ruissellement)",
+        "Coef de ruissellement : 0.50", "Coord. Xc : 1950", "Temps de réponse du BV (mn) : 0",
+        "sNodAm : ", "Xlog : 2500", "Fpluie2 : 0"},
+       {"libell", "S", "Fpluie", "Fpluie1", "Xus", "K"}},
+      {"C_AMONT",  // a circular collector
+       {"Identificateur (16 car. maxi) : C_AMONT", "Cote radier amont (ngf) : 61.00",
+        "Diamètre (m) : 0.5", "Coef. Strickler (-) : 70", "sNodAm : N_RESEAU_AMONT",
+        "sNodAv : N_AMONT", "iBief : 0"},
+       {"ZRam", "Dn", "libell", "K"}},
+      {"DEVERSOIR",  // the flow-split overflow: its table's points keep their names
+       {"Identificateur (16 car maxi) : DEVERSOIR",
+        "Id. de l'élément aval (16 car maxi) : C_CONTINU", "Nombre de dérivation : 1",
+        "Id. de la dérivation 1 (16 car maxi) : C_VERS_BASSIN", "NbPt : 6", "X2 : 0.4"},
+       {"IdAval", "NbDer", "IdDer_a"}},
+      {"BASSIN",  // the basin with a constant outflow
+       {"Identificateur (16 car maxi) : BASSIN", "Id. de la restitution aval : C_FUITE",
+        "Id. du surverse : C_SURVERSE",
+        "Débit de fuite (m3/s) : 0.05", "Z initiale dans le bassin entre Z1 et Z10 (ngf) : 56"},
+       {"Qf", "Z0", "IdSurv"}},
+      {"Pt1",  // a calibration symbol: the rows of the window that placed it
+       {"Identificateur : Pt1", "Abscisse X : 1800", "Ordonnée Y : 5200", "libell : Pt1"},
+       {"Id", "Xcal", "Ycal"}},
+      {"RIVIERE",  // the downstream boundary
+       {"Identificateur (16 car. maxi) : RIVIERE", "Export de l'hydrogramme : 1",
+        "sNodAm : N_RIVIERE"},
+       {"Export", "libell"}},
+  };
+  canvas::Canvas& net = window.MDraw1();
+  const canvasview::CanvasView& view = window.Canvas().View();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    canvas::Handle h = canvas::kNoObject;  // the drawn object, not a record of the same Id
+    for (const canvas::Handle found : net.FindAllByTag("Id", c.id))
+      if (!net.Objects().at(found).hidden) h = found;
+    ASSERT_GT(h, 10);
+    const canvas::Rect b = net.Objects().at(h).bounds;
+    const canvasview::PointF at = view.DrawingToPixel(
+        {(b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0});
+    // The pointer goes off the elements, then rests on this one.
+    QWidget* canvasArea = window.Canvas().viewport();
+    for (const QPoint pixel : {QPoint(2, 2), QPoint(static_cast<int>(std::lround(at.x)),
+                                                    static_cast<int>(std::lround(at.y)))}) {
+      QCursor::setPos(canvasArea->mapToGlobal(pixel));
+      QTest::mouseMove(canvasArea, pixel);
+    }
+    ASSERT_FALSE(window.TooltipBox()->isHidden());
+    const QStringList lines =
+        window.TooltipBox()->toPlainText().split(QRegularExpression(QStringLiteral("\\r?\\n")));
+    for (const char* line : c.shown)
+      EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n"
+                                                           << lines.join('\n').toStdString();
+    for (const QString& line : lines)
+      for (const char* name : c.hidden)
+        EXPECT_FALSE(line.startsWith(QString::fromUtf8(name) + QStringLiteral(" : ")))
+            << line.toStdString();
+  }
 }
 
 TEST_F(FrmMainTest, AnOpenedNetworkShowsItsNameScenarioAndRecentEntry) {

@@ -80,6 +80,27 @@ QStringList ColumnMapRows(ColumnMapKind kind) {
   return {};
 }
 
+QString ColumnMapTagCaption(ColumnMapKind kind, const std::string& key) {
+  // The tag each row's value is written to by the importers; the node labels of a pipe's ends
+  // and its section type go to no tag of the pipe.
+  static const std::vector<std::string> kCatchments = {"libell", "Xus", "Yus", "S", "L", "m", "ci"};
+  static const std::vector<std::string> kNodes = {"libell", "Xus", "Yus", "Zus"};
+  static const std::vector<std::string> kClosed = {"libell", "", "", "ZRam", "ZRav", "Dn", "L",
+                                                   "", "K", "HD", "SR"};
+  static const std::vector<std::string> kOpen = {"libell", "", "", "ZRam", "ZRav", "IdSect", "L",
+                                                 "", "Kmin", "Largeur", "Kmaj"};
+  const std::vector<std::string>* tags = &kOpen;
+  if (kind == ColumnMapKind::Catchments) tags = &kCatchments;
+  if (kind == ColumnMapKind::Nodes) tags = &kNodes;
+  if (kind == ColumnMapKind::ClosedPipes) tags = &kClosed;
+  if (key.empty()) return {};
+  const QStringList rows = ColumnMapRows(kind);
+  for (std::size_t i = 0; i < tags->size(); ++i)
+    if ((*tags)[i] == key) return rows.value(static_cast<int>(i)).trimmed();
+  if (kind == ColumnMapKind::ClosedPipes && key == "IdSect") return rows.value(5).trimmed();
+  return {};
+}
+
 std::int16_t ReadColumnMapLines(const QStringList& lines, ColumnMap& map) {
   map = ColumnMap{};
   for (const QString& line : lines) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace ombreval::tools {
@@ -30,6 +31,9 @@ enum class ColumnMapKind {
 QString ColumnMapDialogName(ColumnMapKind kind);
 QString ColumnMapCaption(ColumnMapKind kind);
 QStringList ColumnMapRows(ColumnMapKind kind);
+// The caption of the row whose value the import writes into the tag, trimmed ("Coord. Z  (tn)"
+// for a node's `Zus`); empty when no row feeds that tag.
+QString ColumnMapTagCaption(ColumnMapKind kind, const std::string& key);
 
 // Shows the dialog of the kind modally on the context's hand-over values and returns when it has
 // closed. The program gives the window; tests answer through the form.
