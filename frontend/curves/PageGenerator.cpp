@@ -1,5 +1,6 @@
 #include "curves/PageGenerator.h"
 
+#include "core/context/WorkFiles.h"
 #include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
 #include "core/grid/GridRoutines.h"
@@ -39,6 +40,10 @@ QString SS2Mst(core::ProgramContext& ctx, grid::GridModel& grid, const QString& 
   const QString plotName = crbFile;
   const QString folder = core::GetDirPart(mstFile);
   crbFile = (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("xy.crb");
+  // Both are work files of the curve windows: quitting deletes them, unless the user had a file
+  // of that name there before.
+  core::NoteNewWorkFile(ctx, crbFile);
+  core::NoteNewWorkFile(ctx, mstFile);
 
   std::vector<CurveBlock> curves;
   std::vector<CurvePoint> lastPoints;

@@ -15,6 +15,7 @@
 
 #include "canvas/canvas.h"
 #include "core/context/ProgramContext.h"
+#include "network/TagText.h"
 #include "platform/grid/GridModel.h"
 
 #include <QString>
@@ -35,7 +36,7 @@ using grid::GridModel;
 // The box of an identifier that holds a line break or another control character: it would split
 // the records of the engines' files and of the exports written from it.
 inline const QString kIdentifierControlCharacter =
-    QStringLiteral("L'identificateur ne doit contenir ni saut de ligne ni caractère de contrôle.");
+    QString::fromUtf8(network::kIdentifierControlCharacterText);
 
 inline constexpr Colour kIdentifierCyan = 0xFFFF80;  // RGB (128, 255, 255)
 inline constexpr Colour kCaptionGrey = 0xEBEBEB;     // RGB (235, 235, 235)

@@ -216,13 +216,7 @@ void DrawingEditor::barMain_ToolClick(const QString& bandName, const QString& to
       ChooseBackColour();
     } else if (tool == QStringLiteral("MDSHOWLNKARROW")) {
       ctx_.view.showArrowsFlag = !ctx_.view.showArrowsFlag;
-      RunGesture("Flèches", [&] {
-        if (ctx_.view.showArrowsFlag) {
-          editing::ShowLinkArrows(ctx_, view_);
-        } else {
-          editing::HideLinkArrows(ctx_, Canvas());
-        }
-      });
+      editing::SwitchLinkArrows(ctx_, view_, ctx_.view.showArrowsFlag);
     } else if (tool == QStringLiteral("MYMDBUBLE")) {
       view::SetEditMode(ctx_, view_);
       text1_.visible = true;

@@ -542,10 +542,14 @@ TEST_F(ExploitationTest, DataRecapIsWrittenInTheRunFolderAndListed) {
   Save(QStringLiteral("Reseau.mtf"));
   const QString run = folder + QStringLiteral("/Etudes/Scn-1");
   document.DropDown("mnuExploitation");
+  // A listing of the user's whose name differs in letter case only is another file: it stays.
+  const QString users = run + QStringLiteral("/scn-1_reseau.txt");
+  WriteBytes(users, "ma liste\r\n");
   port.clear();
   document.Dispatch("mnuExploit_RecapData");
   const QString recap = run + QStringLiteral("/Scn-1_Reseau.Txt");
   ASSERT_TRUE(QFileInfo::exists(recap));
+  EXPECT_EQ(ReadBytes(users), "ma liste\r\n");
   ASSERT_EQ(port.recorded.size(), 1u);
   EXPECT_EQ(port.recorded[0].kind, ui::RecordedKind::Listing);
   EXPECT_EQ(port.recorded[0].title, QStringLiteral("Editer ") + recap);

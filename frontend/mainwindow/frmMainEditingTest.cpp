@@ -603,6 +603,62 @@ TEST_F(FrmMainEditingTest, AHighlightedCollectorIsSavedInItsOwnColour) {
   EXPECT_EQ(saved.GetAttributes().lineColour, own);
 }
 
+// The flow arrows are the view's too: showing or hiding them is nothing for Ctrl+Z, which takes
+// back the user's last edit with the links keeping the arrows as they are now. The network file
+// keeps the arrows, so the switch is a change that "&Fermer" asks to save.
+TEST_F(FrmMainEditingTest, TheFlowArrowsAreNoUndoStepAndAreSaved) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  ToolAction("RESO_CREATE", "X_NOD")->trigger();
+  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  ToolAction("RESO_CREATE", "X_CAC")->trigger();
+  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  ASSERT_EQ(Count("5"), 1u);
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  canvas::Canvas& model = window->MDraw1();
+  const canvas::Handle link = model.FindAllByTag("iName", "5").front();
+  const auto arrow = [&](canvas::Canvas& c, canvas::Handle h) {
+    c.SetCurrentObject(h);
+    return c.GetLineEnd(4).style == 5;
+  };
+  const auto width = [&] { return model.Find(link)->attributes.lineWidth; };
+  const bool drawn = arrow(model, link);
+  const double before = width();
+  QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+  window->MenuAction("MnAtlWei(4)")->trigger();  // the user's last edit: the lines widened
+  ASSERT_NE(width(), before);
+  const std::size_t undo = model.UndoCount();
+
+  QAction* arrows = ToolAction("DisplayManagerBand", "MDSHOWLNKARROW");
+  arrows->trigger();
+  ASSERT_NE(arrow(model, link), drawn);
+  EXPECT_EQ(model.UndoCount(), undo);
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(width(), before);  // the widths taken back
+  EXPECT_EQ(model.UndoCount(), undo - 1);
+  EXPECT_NE(arrow(model, link), drawn);  // the arrows as switched
+
+  const QString path = folder + QStringLiteral("/Fleches.mtf");
+  port.textAnswers = {path};
+  window->MenuAction("mnuFile_SaveAs")->trigger();
+  ASSERT_TRUE(QFile::exists(path));
+  arrows->trigger();
+  ASSERT_EQ(arrow(model, link), drawn);
+  port.clear();
+  port.messageAnswers = {ui::MessageAnswer::Yes};  // "Voulez-vous sauvegarder le réseau ..."
+  window->MenuAction("mnuFile_Close")->trigger();
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_TRUE(port.boxes()[0].text.startsWith(
+      QStringLiteral("Voulez-vous sauvegarder le réseau en cours ?")))
+      << port.boxes()[0].text.toStdString();
+  canvas::Canvas saved;
+  canvas::ReadDrawingFile(saved, path.toStdString(), canvas::LoadMode::Replace);
+  EXPECT_EQ(arrow(saved, saved.FindAllByTag("iName", "5").front()), drawn);
+  window->Context().quitAsked = true;
+}
+
 // The keys the toolbar and the menus show run their command wherever the focus stands in the
 // window: on the canvas after a click, or on the window itself.
 TEST_F(FrmMainEditingTest, TheShownFunctionKeysRunTheirToolWhereverTheFocusIs) {

@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmApropos.h"
 #include "mainwindow/frmPreference.h"
+#include "curves/trevanil/TrevanilWindow.h"
 #include "curves/windows/ResultWindows.h"
 #include "elements/PropertyDialog.h"
 #include "grid/GridWidget.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "core/parameters/NetworkParameters.h"
 #include "rain/ScenarioWindows.h"
+#include "rain/RainWindows.h"
+#include "rain/StormEditorWindows.h"
 #include "rain/StormLists.h"
 #include "tools/ColumnMapWindow.h"
 #include "tools/SelectionWindow.h"
@@ -1157,6 +1160,58 @@ TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheResultViews) {
   for (const char* kept : {"Prof.Crb", "Decennale_Tilleuls.sor", "Decennale_Tilleuls.deb"})
     EXPECT_TRUE(QFile::exists(run + QLatin1String(kept))) << kept;
   EXPECT_TRUE(QFile::exists(path));
+}
+
+// The curve windows write their curves and page under fixed names beside the page copy ("xy.crb",
+// "xy.mst"): work files too, deleted by "&Quitter" but for a file of such a name the user had.
+TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheCurveWindows) {
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.Document().pOpenMdFile(true, path);
+  core::ProgramContext& ctx = window.Context();
+  window.Document().DropDown("mnuExploitation");  // the run folder becomes the working folder
+  const QString run = ctx.workingFolder + QLatin1Char('/');
+  {
+    QFile users(run + QStringLiteral("xy.mst"));
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.write("la page de l'utilisateur\r\n");
+  }
+  bool drawn = false;
+  // A new I(t) storm of the rain menu, two points typed, then "&Visu" and its drawing window.
+  OnModal<rain::StormListDialog>([&](rain::StormListDialog* list) {
+    OnModal<rain::PitDialog>([&](rain::PitDialog* editor) {
+      rain::DialogMenuItem(editor->Menu(), "mnAdd")->trigger();
+      rain::DialogMenuItem(editor->Menu(), "mnAdd")->trigger();
+      QAbstractItemModel* points = editor->GridView().model();
+      const char* typed[2][2] = {{"0", "12"}, {"30", "48"}};
+      for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+          points->setData(points->index(r, c), QString::fromLatin1(typed[r][c]), Qt::EditRole);
+      OnModal<curves::Trevanil32>([&](curves::Trevanil32* drawing) {
+        drawn = true;
+        drawing->close();
+      });
+      rain::DialogMenuItem(editor->Menu(), "mnVisu")->trigger();
+      editor->close();
+    });
+    rain::DialogMenuItem(list->Menu(), "mnAdd")->trigger();
+    emit list->GridView().buttonClicked(3, list->Form().Grid().MaxRows());
+    list->close();
+  });
+  window.Document().Dispatch("mnuPlu_Proj_Synth");
+  ASSERT_TRUE(drawn);
+  for (const char* name : {"xy.crb", "xy.mst", "Trevanil.Mst"})
+    ASSERT_TRUE(QFile::exists(run + QLatin1String(name))) << name;
+
+  port.clear();
+  port.messageAnswers = {ui::MessageAnswer::No};
+  window.Click("mnuFile_Quit");
+  EXPECT_TRUE(ctx.quitAsked);
+  for (const char* name : {"xy.crb", "Trevanil.Mst"})
+    EXPECT_FALSE(QFile::exists(run + QLatin1String(name))) << name;
+  EXPECT_TRUE(QFile::exists(run + QStringLiteral("xy.mst")));
 }
 
 TEST_F(FrmMainTest, TheCapacityMapLeavesTheSavedZoomOfTheNetworkAsItWas) {

@@ -12,8 +12,6 @@
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -661,10 +659,9 @@ RecapResult WriteDataRecap(canvas::Canvas& canvas, core::ProgramContext& ctx) {
   if (ctx.activeScenarioId.isEmpty() && ctx.networkBaseName.isEmpty()) return RecapResult::NotRun;
   const QString path = core::NormalizeSeparators(RecapFilePath(ctx));
   const QStringList lines = RecapLines(canvas, ctx);
-  // An older recap whose name differs in letter case only is the same file to the user.
-  const QString existing = core::ResolveExistingPath(path);
+  // The user's listing, read by no engine: the file named and nothing else (a file whose name
+  // differs in letter case only is another file of the user's).
   if (!core::WriteTextFile(path, lines)) return RecapResult::Failed;
-  if (!existing.isEmpty() && existing != path) QFile::remove(existing);
   return RecapResult::Written;
 }
 

@@ -65,7 +65,8 @@ QString RecapFilePath(const core::ProgramContext& ctx);
 QStringList RecapLines(canvas::Canvas& canvas, core::ProgramContext& ctx);
 
 // The recap command's work: nothing (NotRun) when the scenario and the network base names are
-// both empty; otherwise writes the file of RecapFilePath whole, replacing an older one.
+// both empty; otherwise writes the file of RecapFilePath whole, replacing an older one of that
+// name only.
 enum class RecapResult { NotRun, Written, Failed };
 RecapResult WriteDataRecap(canvas::Canvas& canvas, core::ProgramContext& ctx);
 

@@ -390,14 +390,8 @@ QStringList CheckModelData(const canvas::Canvas& canvas) {
     }
     const int kind = static_cast<int>(value);
     // The name the model files give the object.
-    std::string_view key;
-    if (kind == 7 || kind == 12 || kind == 100 || kind == 101) {
-      key = "Id";
-    } else if (IsModelElementKind(kind) || kind == 99) {
-      key = "libell";
-    } else {
-      continue;
-    }
+    const std::string_view key = network::ModelNameTag(kind);
+    if (key.empty()) continue;
     const QString name = tags.QText(key);
     if (network::HasControlCharacter(tags.Text(key))) {
       faults << QStringLiteral("Id ") + shown(tags.Trimmed("Id")) + QStringLiteral(" : ") +

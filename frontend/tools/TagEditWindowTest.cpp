@@ -6,6 +6,7 @@
 #include "network/NetworkFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -106,6 +107,54 @@ TEST_F(TagEditWindowTest, EscapeClosesWithoutSavingAndTheCtrlKeysWork) {
   EXPECT_EQ(TagOf(element, "libell"), "C3");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(alive.isNull());
+}
+
+// A name pasted with a control character in it would make the model generation refuse the
+// network: "&Enregistrer" refuses it with the box of the property dialogs and writes nothing, and
+// the window stays on the line for the name to be mended. The name is `libell` for an element,
+// `Id` for a reach.
+TEST_F(TagEditWindowTest, ANameWithAControlCharacterIsRefusedAndNothingIsWritten) {
+  const Handle reach = AddObject(
+      {0, 0, 10, 10}, {{"Id", "Bief_1"}, {"UsId", "Bief_1"}, {"iName", "100"}, {"iGroup", "-1"}});
+  const struct {
+    Handle object;
+    int line;
+    const char* key;
+    const char* name;
+    const char* lastKey;  // the object's last line, changed too
+    const char* lastValue;
+  } cases[] = {{element, 1, "libell", "C3", "D", "0.8"},
+               {reach, 0, "Id", "Bief_1", "iGroup", "-1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    TagEditWindow* window = Open(c.object);
+    QPointer<TagEditWindow> alive = window;
+    window->List()->setCurrentRow(c.line);
+    ASSERT_EQ(window->KeyLabel()->text(), QString::fromLatin1(c.key) + QStringLiteral(" = "));
+    window->List()->setCurrentRow(window->List()->count() - 1);
+    QTest::keyClicks(window->ValueBox(), QStringLiteral("9"));  // another value, typed
+    window->List()->setCurrentRow(c.line);
+    window->ValueBox()->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("C\u0001 3"));
+    QTest::keyClick(window->ValueBox(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(window->ValueBox()->text(), QStringLiteral("C\u0001 3"));
+    ui.clear();
+    QTest::mouseClick(window->SaveButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].text,
+              QStringLiteral("L'identificateur ne doit contenir ni saut de ligne ni caractère de "
+                             "contrôle."));
+    EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+    EXPECT_EQ(TagOf(c.object, c.key), c.name);
+    EXPECT_EQ(TagOf(c.object, c.lastKey), c.lastValue);
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->KeyLabel()->text(), QString::fromLatin1(c.key) + QStringLiteral(" = "));
+    QTest::keyClick(window->List(), Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 }  // namespace

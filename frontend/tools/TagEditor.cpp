@@ -173,7 +173,9 @@ void TagEditor::SetValueText(const QString& text) {
 void TagEditor::Save() {
   if (closed_) return;
   StoreEditedLine();
-  if (element_ >= canvas::kFirstRealHandle && canvas_.Exists(element_)) {
+  const bool exists = element_ >= canvas::kFirstRealHandle && canvas_.Exists(element_);
+  if (exists && NameRefused()) return;
+  if (exists) {
     network::CurrentObjectKeeper keeper(canvas_);
     canvas::Transaction edit(canvas_, "Edition des tags");
     canvas_.SetCurrentObject(element_);
@@ -206,6 +208,33 @@ void TagEditor::Save() {
   }
   saved_ = true;
   Close();
+}
+
+bool TagEditor::NameRefused() {
+  const canvas::CanvasObject& object = *canvas_.Find(element_);
+  const std::optional<std::string_view> code = object.FindTag(network::tag::kKind);
+  const std::string_view nameKey = network::ModelNameTag(
+      code ? static_cast<int>(network::RoundHalfEven(network::TextToNumber(*code))) : 0);
+  if (nameKey.empty()) return false;
+  for (int row = 0; row < lines_.size(); ++row) {
+    QString key;
+    QString value;
+    const QString savedLabel = label1_;
+    const QString savedText = text1_;
+    DisplayKeysInCurLine(lines_[row], key, value);
+    label1_ = savedLabel;
+    text1_ = savedText;
+    if (key.toStdString() != nameKey || !network::HasControlCharacter(value.toStdString()))
+      continue;
+    // The model generation would refuse the network: the name is refused here, where it is typed,
+    // as the property dialogs refuse it; the line stays chosen for the user to mend.
+    ctx_.ui().messageBox(QString::fromUtf8(network::kIdentifierControlCharacterText),
+                         QStringLiteral("Erreur de saisie"), ui::MessageIcon::Exclamation,
+                         ui::MessageButtons::Ok);
+    ChooseLine(row);
+    return true;
+  }
+  return false;
 }
 
 void TagEditor::Close() {

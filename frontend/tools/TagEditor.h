@@ -6,8 +6,9 @@
 //
 // A line is split at its first " : " only, so a value holding a colon (a path, "12:30") survives.
 // Saving writes each line's value into the tag its key names: tags never move and a key the
-// object no longer has is not created. Values are written as typed, trimmed, unchecked. Saving is
-// one edit of the canvas; a node, a catchment or a rain gauge then follows its real coordinates.
+// object no longer has is not created. Values are written as typed, trimmed, unchecked but for
+// the object's name, which may hold no control character. Saving is one edit of the canvas; a
+// node, a catchment or a rain gauge then follows its real coordinates.
 // It also offers the message-window procedures of the front end (`Debut`, `AfficheMessage`,
 // `AfficheJauge`, `EffaceJauge`, `fIn`), `fIn` writing no closing line.
 #pragma once
@@ -59,7 +60,9 @@ class TagEditor {
   void ChooseLine(int row);
   // The text of `Text1` as the user typed it.
   void SetValueText(const QString& text);
-  // "&Enregistrer" (a double click on a line too): writes the values back and closes.
+  // "&Enregistrer" (a double click on a line too): writes the values back and closes; a name
+  // (the tag the model files name the object by) holding a control character is refused, and
+  // nothing is written.
   void Save();
   // Escape, or the window closed: closes without saving.
   void Close();
@@ -94,6 +97,8 @@ class TagEditor {
  private:
   // Writes the value being edited back into its line.
   void StoreEditedLine();
+  // A line gives the object's name a control character: refused with a box, that line chosen.
+  bool NameRefused();
   void Changed() {
     if (listener_) listener_();
   }

@@ -6,11 +6,13 @@
 #include "network/TagQueries.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,37 @@ TEST_F(TagToolWindowsTest, ValueChangerRunsTheChosenOption) {
   Child<QPushButton>(window, "Command1")->click();
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(network::CountElmByIname(canvas, 6), 1);
+}
+
+// "&Go Variable" writes its replacement into the reaches' names: one holding a control character
+// would make the model generation refuse the network, and is refused with the box of the property
+// dialogs, nothing changed and the window left open.
+TEST_F(TagToolWindowsTest, ValueChangerRefusesAReachNameWithAControlCharacter) {
+  const canvas::Handle reach = AddObject(
+      {0, 0, 10, 10}, {{"Id", "BIEF_1"}, {"UsId", "BIEF_1"}, {"iName", "100"}, {"iGroup", "-1"}});
+  frmTagsValChanger window(ctx, canvas);
+  window.show();
+  auto* searched = Child<QLineEdit>(window, "Text1");
+  auto* replacement = Child<QLineEdit>(window, "Text2");
+  QTest::keyClicks(searched, QStringLiteral("_1"));
+  QApplication::clipboard()->setText(QStringLiteral("_\u00012"));
+  replacement->setFocus();
+  QTest::keyClick(replacement, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(replacement->text(), QStringLiteral("_\u00012"));
+  ui.clear();
+  QTest::mouseClick(Child<QPushButton>(window, "cmdGovar"), Qt::LeftButton);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("L'identificateur ne doit contenir ni saut de ligne "
+                                               "ni caractère de contrôle."));
+  EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+  EXPECT_EQ(TagOf(reach, "Id"), "BIEF_1");
+  EXPECT_TRUE(window.isVisible());
+  // Typed without it, the replacement goes in.
+  replacement->clear();
+  QTest::keyClicks(replacement, QStringLiteral("_2"));
+  QTest::mouseClick(Child<QPushButton>(window, "cmdGovar"), Qt::LeftButton);
+  EXPECT_EQ(TagOf(reach, "Id"), "BIEF_2");
+  EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(TagToolWindowsTest, PickerTakesItsCaptionAndAnswersZeroOnCancel) {

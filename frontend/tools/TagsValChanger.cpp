@@ -1,6 +1,7 @@
 #include "tools/TagsValChanger.h"
 
 #include "core/settings/GeneralProcedures.h"
+#include "network/TagText.h"
 #include "platform/ui/UserInterface.h"
 #include "tools/TagsViewer.h"
 
@@ -102,6 +103,14 @@ bool TagsValChangerForm::GoVariable() { return Run(true); }
 bool TagsValChangerForm::Run(bool variable) {
   if (Blank(text1)) {
     ctx_.ui().plain(QStringLiteral("La valeur de l'option sélectionnée n'est pas renseignée ?"));
+    return false;
+  }
+  // "&Go Variable" writes the replacement into the reaches' names, which the model files would
+  // refuse with a control character: refused here as the property dialogs refuse such a name.
+  if (variable && !Blank(text2) && network::HasControlCharacter(text2.toStdString())) {
+    ctx_.ui().messageBox(QString::fromUtf8(network::kIdentifierControlCharacterText),
+                         QStringLiteral("Erreur de saisie"), ui::MessageIcon::Exclamation,
+                         ui::MessageButtons::Ok);
     return false;
   }
   if (!Blank(text2)) {

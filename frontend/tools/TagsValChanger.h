@@ -36,7 +36,8 @@ class TagsValChangerForm {
 
   // The tag key of the chosen option; empty with none.
   QString TagKey() const;
-  // "&Go" and "&Go Variable": true when the dialog closes.
+  // "&Go" and "&Go Variable": true when the dialog closes. "&Go Variable" refuses a replacement
+  // holding a control character (it would enter the reaches' names) with a box, changing nothing.
   bool Go();
   bool GoVariable();
 

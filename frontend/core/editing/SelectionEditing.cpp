@@ -8,6 +8,8 @@
 #include <cmath>
 #include <exception>
 #include <initializer_list>
+#include <optional>
+#include <string_view>
 
 namespace ombreval::editing {
 namespace {
@@ -399,9 +401,18 @@ void ScaleObject(Canvas& canvas, Handle handle, double fx, double fy) {
   edit.Commit();
 }
 
+namespace {
+
+// The arrowheads' size (drawing units) from the symbols'.
+double ArrowSize(core::ProgramContext& ctx, canvasview::CanvasView& view) {
+  return placing::GetSymbolSize(ctx, view) * (ctx.view.symbolScaleFlag ? 5 : 2.5);
+}
+
+}  // namespace
+
 void ShowLinkArrows(core::ProgramContext& ctx, canvasview::CanvasView& view) {
   Canvas& canvas = view.Model();
-  const double s = placing::GetSymbolSize(ctx, view) * (ctx.view.symbolScaleFlag ? 5 : 2.5);
+  const double s = ArrowSize(ctx, view);
   const std::vector<Handle> links = canvas.FindAllByTag("iGroup", "2");
   canvas::Transaction edit(canvas, "Flèches des liaisons");
   {
@@ -445,6 +456,44 @@ void HideLinkArrows(core::ProgramContext& ctx, Canvas& canvas) {
     }
   }
   edit.Commit();
+}
+
+void SwitchLinkArrows(core::ProgramContext& ctx, canvasview::CanvasView& view, bool show) {
+  Canvas& canvas = view.Model();
+  const double s = ArrowSize(ctx, view);
+  {
+    canvas::Adjustment adjustment(canvas);
+    if (show) {
+      ShowLinkArrows(ctx, view);
+    } else {
+      HideLinkArrows(ctx, canvas);
+    }
+    // The links that the undo list keeps get the same arrows, as the walks above give them.
+    canvas.AdjustSavedObjects([&](canvas::CanvasObject& saved, const canvas::CanvasObject& tagged) {
+      const std::optional<std::string_view> group = tagged.FindTag("iGroup");
+      if (!saved.IsConnector() || !group || *group != "2") return;
+      if (show) {
+        const canvas::Colour colour = saved.attributes.lineColour;
+        canvas::LineEnd start = saved.lineEnds[0];
+        start.style = 0;
+        saved.lineEnds.Set(0, start);
+        canvas::LineEnd arrow = saved.lineEnds[4];
+        arrow.style = 5;
+        arrow.colour = colour;
+        arrow.length = -s;
+        arrow.width = -s;
+        saved.lineEnds.Set(4, arrow);
+        saved.attributes.fillColour = colour;
+      } else {
+        for (std::size_t slot : {std::size_t{2}, std::size_t{4}}) {
+          canvas::LineEnd end = saved.lineEnds[slot];
+          end.style = 0;
+          saved.lineEnds.Set(slot, end);
+        }
+      }
+    });
+  }
+  canvas.CountAdjustmentAsChange();
 }
 
 std::int32_t CollectHandlesByTwoTags(Canvas& canvas, std::string_view value1,

@@ -89,6 +89,11 @@ void ScaleObject(canvas::Canvas& canvas, canvas::Handle handle, double fx, doubl
 // half-size of new symbols as the symbols are at their base size or not).
 void ShowLinkArrows(core::ProgramContext& ctx, canvasview::CanvasView& view);
 void HideLinkArrows(core::ProgramContext& ctx, canvas::Canvas& canvas);
+// The flow arrows of every link shown (ShowLinkArrows) or hidden (HideLinkArrows) as the view
+// wants them: no entry in the undo list, and an undo of an earlier edit puts the links back with
+// the arrows as they now are. The drawing file keeps the arrows, so the switch counts as a change
+// of the drawing (Canvas::Revision) for the save question.
+void SwitchLinkArrows(core::ProgramContext& ctx, canvasview::CanvasView& view, bool show);
 
 // Every object whose tag1 equals value1 and whose tag2, trimmed, equals value2 trimmed without
 // regard to case: handles 1..n (entry 0 holds 0), n returned; the current object is kept.

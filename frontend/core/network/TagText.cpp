@@ -65,6 +65,14 @@ void CurrentObjectKeeper::Restore() noexcept {
   }
 }
 
+std::string_view ModelNameTag(int kind) {
+  if (kind == 7 || kind == 12 || kind == 100 || kind == 101) return "Id";
+  // The model's elements are the kinds below the node's, but for the calibration points and the
+  // storm's action radius.
+  if ((kind > 0 && kind < 99 && kind != 15 && kind != 17) || kind == 99) return "libell";
+  return {};
+}
+
 bool HasControlCharacter(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);

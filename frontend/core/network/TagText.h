@@ -24,6 +24,13 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 // or C1. Such a character in an identifier would split or end a record of the files written from
 // it (the engines' input files, the text exports).
 bool HasControlCharacter(std::string_view text);
+// The box that refuses such an identifier wherever the user types one (UTF-8).
+inline constexpr char kIdentifierControlCharacterText[] =
+    "L'identificateur ne doit contenir ni saut de ligne ni caractère de contrôle.";
+// The tag whose text names an object of the kind in the model files, which refuse it with a
+// control character: `Id` for the open channels, rain gauges, reaches and sections, `libell` for
+// the model's other elements and the nodes; empty for any other kind.
+std::string_view ModelNameTag(int kind);
 
 // Remembers the current object of a canvas and makes it current again when it goes out of scope,
 // whatever the outcome, unless dismissed. An object deleted in the meantime leaves no object

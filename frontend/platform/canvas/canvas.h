@@ -306,9 +306,13 @@ class Canvas {
   // The attributes a highlighted object had before it was highlighted; null for any other.
   const Attributes* OwnAttributes(Handle h) const;
   // Counts the changes of the drawing's objects that are no adjustment: each edit kept in the
-  // undo list, each undo, each change that no edit records (a load). Equal counts at two moments
-  // mean that nothing the user did changed the drawing in between.
+  // undo list, each undo, each change that no edit records (a load), each adjustment counted
+  // below. Equal counts at two moments mean that nothing the user did changed the drawing in
+  // between.
   std::uint64_t Revision() const { return revision_; }
+  // Counts an adjustment that the drawing file keeps all the same (the flow arrows shown or
+  // hidden) as a change of the drawing, still with no entry in the undo list.
+  void CountAdjustmentAsChange() { ++revision_; }
 
  private:
   // An object as it was before an edit changed it. When the edit changed only its geometry or
