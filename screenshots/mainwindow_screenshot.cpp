@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         for (QWidget* w : QApplication::topLevelWidgets()) {
           if (w->isVisible() && w->windowTitle().startsWith(QStringLiteral("Editer "))) {
-            w->resize(1100, 500);
+            w->resize(1150, 900);
             QCoreApplication::processEvents();
             w->grab().save(out + QLatin1String(file));
             w->close();
