@@ -5,8 +5,11 @@
 // after the run (run.png, log.png); with --dialogs, the tag window after the check of forbidden
 // values (check.png, the window behind it: checked.png), the preferences dialog
 // (preferences.png) and the about box (about.png); with --bubble <Id>, the tag bubble of the
-// element of that identifier, the pointer resting on it (bubble.png); run by hand:
-//   mainwindow_screenshot [--run] [--dialogs] [--bubble <Id>] <picture folder> [network file]
+// element of that identifier, the pointer resting on it (bubble.png); with --run and --tables,
+// the run's result tables of the catchments and of the structures in the listing window
+// (bv.png, sor.png); run by hand:
+//   mainwindow_screenshot [--run] [--tables] [--dialogs] [--bubble <Id>] <picture folder>
+//                         [network file]
 #include "mainwindow/CoherenceChecks.h"
 #include "mainwindow/frmApropos.h"
 #include "mainwindow/frmMain.h"
@@ -33,6 +36,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <utility>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -41,13 +45,14 @@ int main(int argc, char** argv) {
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
   if (arguments.isEmpty()) {
-    std::fprintf(stderr, "usage: mainwindow_screenshot [--run] [--dialogs] [--recap] [--bubble <Id>] "
-                         "<picture folder> [network file]\n");
+    std::fprintf(stderr, "usage: mainwindow_screenshot [--run] [--tables] [--dialogs] [--recap] "
+                         "[--bubble <Id>] <picture folder> [network file]\n");
     return 2;
   }
   const bool run = arguments.removeAll(QStringLiteral("--run")) > 0;
   const bool dialogs = arguments.removeAll(QStringLiteral("--dialogs")) > 0;
   const bool recap = arguments.removeAll(QStringLiteral("--recap")) > 0;
+  const bool tables = arguments.removeAll(QStringLiteral("--tables")) > 0;
   QString bubbleId;
   if (const qsizetype at = arguments.indexOf(QStringLiteral("--bubble")); at >= 0 && at + 1 < arguments.size()) {
     bubbleId = arguments.at(at + 1);
@@ -152,6 +157,23 @@ int main(int argc, char** argv) {
       };
       ombreval::curves::VisuCrbQuorel(ctx, deb, windows);
       QFile::copy(deb, out + QStringLiteral("/crb.Deb"));
+    }
+    if (run && tables) {
+      // The result tables as "Exploitation" shows them, each in its listing window.
+      for (const auto& [item, file] : {std::pair{"mnuExploit_ResBV", "/bv.png"},
+                                       std::pair{"mnuExploit_ResReso", "/sor.png"}}) {
+        window.Document().DropDown("mnuExploitation");
+        window.MenuAction(item)->trigger();
+        QCoreApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w->isVisible() && w->windowTitle().startsWith(QStringLiteral("Editer "))) {
+            w->resize(1150, 900);
+            QCoreApplication::processEvents();
+            w->grab().save(out + QLatin1String(file));
+            w->close();
+          }
+        }
+      }
     }
     if (recap) {
       // The data recap of the active scenario in the listing window.

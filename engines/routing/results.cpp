@@ -184,12 +184,14 @@ constexpr std::string_view channel_sizing_heading[] = {
     "",
     "",
 };
+// Every caption ends over the last column of its values, the third line's too: "amont" of the
+// base discharge over that discharge, not over the name.
 constexpr std::string_view diversion_heading[] = {
     "",
     "",
     " designation                debit       debit       debit      volume       debit      volume       debit      volume       debit      volume",
     "                          de base     maximum     maximum    ruissele     maximum    ruissele     maximum    ruissele     maximum    ruissele",
-    "                    amont       amont        aval        aval     deriv.1     deriv.1     deriv.2     deriv.2     deriv.3     deriv.3",
+    "                            amont       amont        aval        aval     deriv.1     deriv.1     deriv.2     deriv.2     deriv.3     deriv.3",
     "",
     "                           (m3/s)      (m3/s)      (m3/s)        (m3)      (m3/s)        (m3)      (m3/s)        (m3)      (m3/s)        (m3)",
     "",

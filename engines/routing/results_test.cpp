@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,8 +75,8 @@ class ResultTables : public testing::TestWithParam<const char*> {};
 // collector rows, 46 diversion rows and 40 basin rows; the first kind of a
 // table listed whole before the second; sizing rows with OUI and the new
 // value, or NON alone; the global balance after the last table.
-TEST_P(ResultTables, AreWrittenFromTheIndexAndTheResultRecords) {
-  const std::string option = GetParam();
+// The tables of the fixture's records for the option ("diagnostic" or "sizing").
+std::string written_tables(const std::string& option) {
   TestFolder dir;
   TestRun t(dir, 289);
   RoutingRun& run = t.run;
@@ -95,7 +96,53 @@ TEST_P(ResultTables, AreWrittenFromTheIndexAndTheResultRecords) {
   run.volume_overflow = 3456.0f;
   synth_results(run);
   t.close();
-  EXPECT_EQ(dir.read("IDT.sor"), file_bytes(tables / (option + ".sor")));
+  return dir.read("IDT.sor");
+}
+
+TEST_P(ResultTables, AreWrittenFromTheIndexAndTheResultRecords) {
+  const std::string option = GetParam();
+  EXPECT_EQ(written_tables(option), file_bytes(tables / (option + ".sor")));
+}
+
+// The diversions' heading read column by column: a row holds the name in its first 21
+// columns, then values of 12; each column's captions, joined, are those of its values, in
+// either option (the diversions' table is the same in both).
+TEST_P(ResultTables, EveryCaptionOfTheDiversionsStandsOverItsValues) {
+  std::istringstream in(written_tables(GetParam()));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  const auto title = std::find(lines.begin(), lines.end(),
+                               "          **** ORGANES DE DERIVATION ****");
+  ASSERT_LT(title + 9, lines.end());
+  std::vector<std::string> columns;
+  for (std::size_t k = 0; k < 10; ++k) {
+    std::string words;
+    for (int i = 3; i <= 7; ++i) {
+      const std::string& line = *(title + i);
+      const std::size_t from = 21 + 12 * k;
+      std::string cell = from < line.size() ? line.substr(from, 12) : "";
+      cell.erase(0, cell.find_first_not_of(' '));
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      if (!cell.empty()) words += (words.empty() ? "" : " ") + cell;
+    }
+    columns.push_back(words);
+  }
+  EXPECT_EQ(columns, (std::vector<std::string>{
+                         "debit de base amont (m3/s)", "debit maximum amont (m3/s)",
+                         "debit maximum aval (m3/s)", "volume ruissele aval (m3)",
+                         "debit maximum deriv.1 (m3/s)", "volume ruissele deriv.1 (m3)",
+                         "debit maximum deriv.2 (m3/s)", "volume ruissele deriv.2 (m3)",
+                         "debit maximum deriv.3 (m3/s)", "volume ruissele deriv.3 (m3)"}));
+  // The first row's values end where their captions do.
+  const std::string& row = *(title + 9);
+  ASSERT_EQ(row.rfind("\"    D", 0), 0u) << row;
+  for (std::size_t k = 1; 21 + 12 * k <= row.size(); ++k) {
+    EXPECT_NE(row[21 + 12 * k - 1], ' ') << row;
+    EXPECT_EQ(row[21 + 12 * k - 12], ' ') << row;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, ResultTables, testing::Values("diagnostic", "sizing"));

@@ -141,6 +141,35 @@ std::vector<Hydrograph> read_hys(const std::string& text) {
   return out;
 }
 
+// The words of the ".bv" heading that stand over each column of values: a row's name takes 18
+// columns, each of its nine values 12; the names, "apport"/"aval" and the units, joined.
+std::vector<std::string> bv_heading_columns(const std::string& bv) {
+  std::vector<std::string> lines;
+  std::istringstream in(bv);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  const auto names = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("  exutoire ", 0) == 0;
+  });
+  std::vector<std::string> columns;
+  if (lines.end() - names < 3) return columns;
+  for (std::size_t k = 0; k < 9; ++k) {
+    std::string words;
+    for (int i = 0; i < 3; ++i) {
+      const std::string& line = *(names + i);
+      const std::size_t from = 18 + 12 * k;
+      std::string cell = from < line.size() ? line.substr(from, 12) : "";
+      cell.erase(0, cell.find_first_not_of(' '));
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      if (!cell.empty()) words += (words.empty() ? "" : " ") + cell;
+    }
+    columns.push_back(words);
+  }
+  return columns;
+}
+
 struct RainCase {
   const char* kind;
   std::vector<std::string> rain;
@@ -211,6 +240,15 @@ TEST(RunoffChain, EveryKindOfRainRunsThroughRuxentaAndQuavRunsOnItsOutputs) {
     }
     for (const char* name : {"  BV1  ", "  BV2  ", "  BV3  ", "  BV4  ", "  BV5  "})
       EXPECT_NE(bv.find(name), std::string::npos) << name;
+    // Each word of the heading stands over its own values: "(m3/s)" under "qmax", not under
+    // "cr" or "qcaquot" before it.
+    EXPECT_EQ(bv_heading_columns(bv),
+              (std::vector<std::string>{"hbrut (mm)", "hnet (mm)",
+                                        c.caquot ? "qcaquot (m3/s)" : "cr",
+                                        "qmax apport (m3/s)", "lag time apport (mn)",
+                                        "vruis apport (mm3)", "qmax aval (m3/s)",
+                                        "tmax aval (mn)", "vruis aval (mm3)"}))
+        << bv;
 
     // The routing engine takes the command file, the operations and the
     // runoff hydrographs that ruxenta left.

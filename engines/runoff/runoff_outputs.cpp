@@ -32,11 +32,14 @@ std::string hye_value_record(float time_s, float intensity_m_s) {
 }
 
 std::vector<std::string> bv_heading(bool caquot) {
+  // Every word of the heading ends in the last column of its values: a row's name takes 18
+  // columns, each value 12, so "apport" and "(m3/s)" stand under "qmax", not under the column
+  // before it.
   std::string names =
       "  exutoire               hbrut        hnet     qcaquot        qmax    lag time       vruis"
       "        qmax        tmax       vruis";
   std::string units =
-      "                  (mm)        (mm)      (m3/s)      (m3/s)        (mn)       (mm3)"
+      "                          (mm)        (mm)      (m3/s)      (m3/s)        (mn)       (mm3)"
       "      (m3/s)        (mn)       (mm3)";
   if (!caquot) {
     names.replace(names.find("     qcaquot"), 12, "          cr");
@@ -48,7 +51,7 @@ std::vector<std::string> bv_heading(bool caquot) {
           "      *** bilan des apports hydrologiques ***",
           "",
           names,
-          "                                                    apport      apport      apport"
+          "                                                            apport      apport      apport"
           "        aval        aval        aval",
           units,
           ""};

@@ -359,6 +359,40 @@ TEST_F(ElementDialogsTest, FlowSplitTableEndsAtTheFirstEmptyQamont) {
   }
 }
 
+// The number of branches of an overflow reads as the whole number it is ("1", never "1.00"),
+// in both overflow windows, with one branch or two.
+TEST_F(ElementDialogsTest, TheNumberOfBranchesShowsAsAWholeNumber) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const struct {
+    const char* kind;  // parametric 8 (frmDqq), geometric 9 (frmDqz)
+    bool thirdLink;    // a third collector leaving the node (kept for the later cases)
+    QString shown;
+  } cases[] = {{"8", false, QStringLiteral("1")}, {"9", false, QStringLiteral("1")},
+               {"8", true, QStringLiteral("2")}, {"9", true, QStringLiteral("2")}};
+  Handle n4 = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + (c.thirdLink ? ", two branches" : ", one branch"));
+    if (c.thirdLink && n4 == 0) {
+      n4 = AddNode("N4", 3000, 3000);
+      AddLink(n2, n4, "Cac_2", "5");
+    }
+    const Handle element =
+        std::string(c.kind) == "8" ? overflow : AddOnNode(n2, "Dqz_" + std::to_string(n4), "9", "3");
+    QString label, shown;
+    WhenShown([&](QWidget* widget) {
+      auto* grid = widget->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      ASSERT_NE(grid, nullptr);
+      // What the user reads in the third row's two cells, the caption and the count.
+      label = grid->model()->index(2, 0).data(Qt::DisplayRole).toString();
+      shown = grid->model()->index(2, 1).data(Qt::DisplayRole).toString();
+      widget->close();
+    });
+    editing::EditSelectedElement(ctx, canvas, element);
+    EXPECT_EQ(label, QStringLiteral("Nombre de dérivation="));
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
 TEST_F(ElementDialogsTest, GeometricOverflowButtonOpensTheLawWindow) {
   RegisterElementWindows(ctx, canvas, nullptr);
   const Handle dqz = AddOnNode(n1, "Dqz_1", "9", "3");

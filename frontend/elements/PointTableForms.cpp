@@ -469,6 +469,7 @@ std::vector<PropertyRow> SplitRows() {
   PropertyRow count;
   count.caption = QStringLiteral("Nombre de dérivation=");
   count.tag = "NbDer";
+  count.decimals = 0;  // a count of branches: a whole number, never "1.00"
   count.maxLength = 2;
   return {LinkRow(QStringLiteral("Id. de l'élément aval (16 car maxi)="), "IdAval"), count,
           LinkRow(QStringLiteral("Id. de la dérivation 1 (16 car maxi)="), "IdDer_a"),

@@ -792,6 +792,34 @@ TEST_F(SaveMenusTest, SavesLeaveTheFilesOfTheSameNameInAnotherCase) {
   EXPECT_EQ(Bytes(Path("plan.png")), QByteArray("another picture"));
 }
 
+// The picture export's dialog names in its title the kind of file the user chose in it: a
+// metafile is exported as a metafile, a PNG as an image; a dialog left opens on the metafile.
+TEST_F(SaveMenusTest, ThePictureDialogsTitleNamesTheKindOfFileChosen) {
+  const QString metafile = QStringLiteral("Exporter le dessin en fichier metafile de Windows");
+  const struct {
+    const char* name;
+    QString title;
+  } cases[] = {
+      {"plan.emf", metafile},
+      {"plan.wmf", metafile},
+      {"plan.bmp", QStringLiteral("Exporter le dessin en image BMP")},
+      {"plan.png", QStringLiteral("Exporter le dessin en image PNG")},
+      {"plan.svg", QStringLiteral("Exporter le dessin en image SVG")},
+      {"plan.pdf", QStringLiteral("Exporter le dessin en fichier PDF")},
+      {"Plan.PNG", QStringLiteral("Exporter le dessin en image PNG")},
+      {nullptr, metafile},  // left without a name
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name ? c.name : "cancelled");
+    port.clear();
+    port.textAnswers.push_back(c.name ? std::optional<QString>(Path(c.name)) : std::nullopt);
+    Choose("MnuFi_Export_Emf");
+    ASSERT_EQ(port.count(RecordedKind::SaveFile), 1);
+    EXPECT_EQ(port.recorded[0].title, c.title);
+    EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
+  }
+}
+
 // A write-protected file is replaced only when the user says so; a link stays a link and the file
 // it leads to is saved; the hidden file of a save that was killed goes with the next save.
 TEST_F(SaveMenusTest, AProtectedFileAsksAndALinkIsKept) {

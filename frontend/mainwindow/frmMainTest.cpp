@@ -29,6 +29,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -703,6 +704,89 @@ TEST(FrmMainRun, TheSampleNetworkRunsFromTheScenarioMenu) {
     }
     window.Context().quitAsked = true;
     window.close();
+  }
+}
+
+// The words of a result table's heading that stand over each column of its values: a row holds
+// its name in `nameWidth` columns, then values `width` columns wide; the words of one column,
+// from every heading line, joined by blanks.
+QStringList HeadingColumns(const QStringList& heading, int nameWidth, int width, int count) {
+  QStringList columns;
+  for (int k = 0; k < count; ++k) {
+    QStringList words;
+    for (const QString& line : heading) {
+      const QString cell = line.mid(nameWidth + k * width, width).trimmed();
+      if (!cell.isEmpty()) words << cell;
+    }
+    columns << words.join(QLatin1Char(' '));
+  }
+  return columns;
+}
+
+// The samples run from the scenario menu, then their result tables from the Exploitation menu:
+// each word of a table's heading, units included, stands over its own values ("(m3/s)" over
+// "qmax", not over "cr" before it), the runoff coefficient's form, the Caquot form and the
+// routing engine's diversions alike.
+TEST(FrmMainRun, TheResultTablesShowEveryUnitOverItsColumn) {
+  const QStringList bvTail{"qmax apport (m3/s)", "lag time apport (mn)", "vruis apport (mm3)",
+                           "qmax aval (m3/s)",   "tmax aval (mn)",       "vruis aval (mm3)"};
+  const struct {
+    const char* sample;   // the folder of examples/ and its network file
+    const char* item;     // the table's menu item
+    QString marker;       // the line the heading is found by
+    int skip;             // the heading's first line after the marker
+    int lines;            // the heading's lines
+    int nameWidth;        // the columns of a row's name
+    QStringList columns;  // the words over each column of values
+  } cases[] = {
+      {"montana-storm/Tilleuls.mtf", "mnuExploit_ResBV", QStringLiteral("  exutoire "), 0, 3, 18,
+       QStringList{"hbrut (mm)", "hnet (mm)", "cr"} + bvTail},
+      {"caquot/Tilleuls.mtf", "mnuExploit_ResBV", QStringLiteral("  exutoire "), 0, 3, 18,
+       QStringList{"hbrut (mm)", "hnet (mm)", "qcaquot (m3/s)"} + bvTail},
+      {"diversion-basin/Prairie.mtf", "mnuExploit_ResReso",
+       QStringLiteral("          **** ORGANES DE DERIVATION ****"), 3, 5, 21,
+       {"debit de base amont (m3/s)", "debit maximum amont (m3/s)", "debit maximum aval (m3/s)",
+        "volume ruissele aval (m3)", "debit maximum deriv.1 (m3/s)",
+        "volume ruissele deriv.1 (m3)", "debit maximum deriv.2 (m3/s)",
+        "volume ruissele deriv.2 (m3)", "debit maximum deriv.3 (m3/s)",
+        "volume ruissele deriv.3 (m3)"}},
+  };
+  FrmMainTest::SetUpTestSuite();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sample);
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), folder + "/ombreval.ini"));
+    QFile(folder + "/ombreval.ini").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+    const QString network = folder + "/" + QFileInfo(QString::fromLatin1(c.sample)).fileName();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/") + QLatin1String(c.sample),
+                            network));
+    QFile(network).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+
+    ui::ScriptedUserInterface port;
+    frmMain window;
+    window.Context().setUi(port);
+    ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
+    window.Document().pOpenMdFile(true, network);
+    window.MenuAction("mnuScn_ModeleRun")->trigger();
+    window.Document().DropDown("mnuExploitation");
+    port.clear();
+    QAction* table = window.MenuAction(c.item);
+    ASSERT_TRUE(table->isEnabled());
+    table->trigger();
+    ASSERT_EQ(port.count(ui::RecordedKind::Listing), 1);
+    const QStringList shown = port.recorded.back().text.split(QLatin1Char('\n'));
+    const qsizetype marker = shown.indexOf(QRegularExpression(
+        QStringLiteral("^") + QRegularExpression::escape(c.marker) + QStringLiteral(".*")));
+    ASSERT_GE(marker, 0) << port.recorded.back().text.toStdString();
+    const QStringList heading = shown.mid(marker + c.skip, c.lines);
+    EXPECT_EQ(HeadingColumns(heading, c.nameWidth, 12, static_cast<int>(c.columns.size())),
+              c.columns)
+        << heading.join('\n').toStdString();
+    window.Context().quitAsked = true;
   }
 }
 

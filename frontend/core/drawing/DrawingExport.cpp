@@ -102,11 +102,18 @@ bool ExportSelectionOrNetwork(core::ProgramContext& ctx, const canvas::Canvas& c
 }
 
 QString ShowPictureSaveDialog(core::ProgramContext& ctx) {
+  // The title names the kind of file chosen: the metafiles keep the export's own title, the
+  // other kinds are no metafile.
+  const QString metafile = QStringLiteral("Exporter le dessin en fichier metafile de Windows");
   return core::ShowSaveFileDialog(
-             ctx, QStringLiteral("Exporter le dessin en fichier metafile de Windows"),
+             ctx, metafile,
              QStringLiteral("Fichier Emf|*.emf|Fichier Wmf|*.wmf|Fichier Bmp|*.bmp|"
                             "Fichier Png|*.png|Fichier Svg|*.svg|Fichier Pdf|*.pdf"),
-             QStringLiteral("emf"), QStringLiteral("*.emf"))
+             QStringLiteral("emf"), QStringLiteral("*.emf"),
+             {metafile, metafile, QStringLiteral("Exporter le dessin en image BMP"),
+              QStringLiteral("Exporter le dessin en image PNG"),
+              QStringLiteral("Exporter le dessin en image SVG"),
+              QStringLiteral("Exporter le dessin en fichier PDF")})
       .trimmed();
 }
 

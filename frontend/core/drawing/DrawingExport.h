@@ -43,10 +43,12 @@ bool ExportEmfReso(core::ProgramContext& ctx, const canvas::Canvas& network, con
 bool ExportSelectionOrNetwork(core::ProgramContext& ctx, const canvas::Canvas& canvas,
                               const QString& path, QString& error);
 
-// The save dialog of the picture exports, "Exporter le dessin en fichier metafile de Windows":
-// the enhanced metafile first (the name proposed), then the Windows metafile, the bitmap, and
-// PNG, SVG and PDF; the picture's format then follows the extension of the name chosen. The
-// name, empty when the dialog was cancelled or left without a name.
+// The save dialog of the picture exports: the enhanced metafile first (the name proposed), then
+// the Windows metafile, the bitmap, and PNG, SVG and PDF; the picture's format then follows the
+// extension of the name chosen. Its title names the kind chosen: "Exporter le dessin en fichier
+// metafile de Windows" for the two metafiles, "Exporter le dessin en image PNG" (BMP, SVG) and
+// "Exporter le dessin en fichier PDF" for the others. The name, empty when the dialog was
+// cancelled or left without a name.
 QString ShowPictureSaveDialog(core::ProgramContext& ctx);
 
 // Puts the whole network, framed on its extent, on the clipboard in the canvas's own format

@@ -30,7 +30,14 @@ QString ShowOpenFileDialog(ProgramContext& ctx, const QString& title, const QStr
 
 QString ShowSaveFileDialog(ProgramContext& ctx, const QString& title, const QString& filter,
                            const QString& defaultExtension, const QString& initialName) {
-  return Chosen(ctx.ui().saveFileDialog({title, filter, defaultExtension, initialName}));
+  return ShowSaveFileDialog(ctx, title, filter, defaultExtension, initialName, {});
+}
+
+QString ShowSaveFileDialog(ProgramContext& ctx, const QString& title, const QString& filter,
+                           const QString& defaultExtension, const QString& initialName,
+                           const QStringList& filterTitles) {
+  return Chosen(
+      ctx.ui().saveFileDialog({title, filter, defaultExtension, initialName, filterTitles}));
 }
 
 }  // namespace ombreval::core

@@ -4,6 +4,7 @@
 #include "core/context/ProgramContext.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace ombreval::core {
 
@@ -15,5 +16,10 @@ QString ShowOpenFileDialog(ProgramContext& ctx, const QString& title, const QStr
 // The chosen path; empty when cancelled or when the name still holds "*" or "?".
 QString ShowSaveFileDialog(ProgramContext& ctx, const QString& title, const QString& filter,
                            const QString& defaultExtension, const QString& initialName);
+// The same with a title for each pair of the filter, shown while that pair is chosen; a pair
+// without one shows `title`.
+QString ShowSaveFileDialog(ProgramContext& ctx, const QString& title, const QString& filter,
+                           const QString& defaultExtension, const QString& initialName,
+                           const QStringList& filterTitles);
 
 }  // namespace ombreval::core

@@ -218,6 +218,29 @@ TEST_F(CurveWindowsTest, EscapeUnselectsEveryObjectAndTheChosenFontReachesTheNex
   EXPECT_DOUBLE_EQ(std::abs(text->attributes.text.height), 14.0 * 20.0 / 15.0);
 }
 
+// "&Sauvegarder sous..." of the drawing window: the dialog's title names the kind of file chosen
+// in it, the metafiles as metafiles, the other kinds as what they are.
+TEST_F(CurveWindowsTest, ThePictureDialogsTitleNamesTheKindOfFileChosen) {
+  GeneratePage();
+  Trevanil32 window(ctx);
+  window.resize(900, 650);
+  window.show();
+  const QString metafile = QStringLiteral("Exporter le dessin en fichier metafile de Windows");
+  const std::pair<const char*, QString> cases[] = {
+      {"page.emf", metafile},
+      {"page.wmf", metafile},
+      {"page.png", QStringLiteral("Exporter le dessin en image PNG")},
+      {"page.pdf", QStringLiteral("Exporter le dessin en fichier PDF")}};
+  for (const auto& [name, title] : cases) {
+    ui.clear();
+    ui.textAnswers.push_back(dir.filePath(QString::fromLatin1(name)));
+    window.Command(QStringLiteral("mnuFi_SaveAs"))->trigger();
+    ASSERT_EQ(ui.count(ui::RecordedKind::SaveFile), 1) << name;
+    EXPECT_EQ(ui.recorded[0].title, title) << name;
+    EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(name)))) << name;
+  }
+}
+
 TEST_F(CurveWindowsTest, PageGlyphsComeFromTheSymbolsFolderOfTheContext) {
   // "CADRE.wmf" in the symbols folder: the frame's box is its picture, over the whole frame.
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Symboles")));

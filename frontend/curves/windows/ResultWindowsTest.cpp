@@ -414,15 +414,25 @@ TEST_F(MapWindow, CopyPasteAndExportOfTheSelection) {
 
 TEST_F(MapWindow, SaveAsWritesTheFormatItsNameGives) {
   // The formats of the main window's picture export, the enhanced metafile first; the
-  // extension names the format.
-  const std::pair<const char*, QByteArray> formats[] = {
-      {"carte.svg", "<svg"}, {"carte.png", "\x89PNG"}, {"carte.bmp", "BM"}, {"carte.pdf", "%PDF"},
-      {"carte.emf", QByteArray("\x01\0\0\0", 4)}, {"carte.wmf", "\xd7\xcd\xc6\x9a"}};
-  for (const auto& [name, head] : formats) {
+  // extension names the format, and the dialog's title the kind chosen in it.
+  const QString metafile = QStringLiteral("Exporter le dessin en fichier metafile de Windows");
+  const struct {
+    const char* name;
+    QByteArray head;
+    QString title;
+  } formats[] = {
+      {"carte.svg", "<svg", QStringLiteral("Exporter le dessin en image SVG")},
+      {"carte.png", "\x89PNG", QStringLiteral("Exporter le dessin en image PNG")},
+      {"carte.bmp", "BM", QStringLiteral("Exporter le dessin en image BMP")},
+      {"carte.pdf", "%PDF", QStringLiteral("Exporter le dessin en fichier PDF")},
+      {"carte.emf", QByteArray("\x01\0\0\0", 4), metafile},
+      {"carte.wmf", "\xd7\xcd\xc6\x9a", metafile}};
+  for (const auto& [name, head, title] : formats) {
     ui.textAnswers.push_back(dir.filePath(name));
     Trigger("mnuSaveAs");
     const QByteArray bytes = Bytes(dir.filePath(name));
     EXPECT_TRUE(head == "<svg" ? bytes.left(400).contains(head) : bytes.startsWith(head)) << name;
+    EXPECT_EQ(ui.recorded.back().title, title) << name;
   }
   ui.textAnswers.push_back(std::nullopt);
   Trigger("mnuSaveAs");

@@ -254,7 +254,13 @@ QString ToQtFilter(const QString& pipeFilter) {
 namespace {
 
 void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
-  dialog.setWindowTitle(request.title);
+  // The title names the type of file chosen in the dialog; it starts on the first pair.
+  dialog.setWindowTitle(request.TitleOfFilter(0));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, request](const QString& chosen) {
+                     dialog.setWindowTitle(
+                         request.TitleOfFilter(dialog.nameFilters().indexOf(chosen)));
+                   });
   // Files are offered whatever the case of their extension ("*.Plu" shows "x.PLU"), as on the
   // original platform: Qt's own dialog matches patterns without regard to case, a desktop's
   // native one may not.

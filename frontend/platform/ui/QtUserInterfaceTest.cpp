@@ -5,6 +5,7 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
@@ -102,6 +103,37 @@ TEST(QtUserInterface, OpenDialogOffersFilesWhateverTheCaseOfTheirExtension) {
   EXPECT_FALSE(answer.has_value());
   offered.sort();
   EXPECT_EQ(offered, (QStringList{"orage.PLU", "pluie.plu"}));
+}
+
+// The save dialog's title follows the type of file the user picks in its list of types.
+TEST(QtUserInterface, SaveDialogsTitleFollowsTheTypeChosen) {
+  App();
+  QTemporaryDir dir;
+  QStringList titles;
+  QTimer::singleShot(0, [&titles] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    titles << dialog->windowTitle();
+    // Down twice to the PNG, once more to the PDF, then up twice to the WMF, which shows the
+    // dialog's own title.
+    for (const auto& [key, times] : {std::pair{Qt::Key_Down, 2}, std::pair{Qt::Key_Down, 1},
+                                     std::pair{Qt::Key_Up, 2}}) {
+      for (int i = 0; i < times; ++i) QTest::keyClick(types, key);
+      titles << dialog->windowTitle();
+    }
+    dialog->reject();
+  });
+  QtUserInterface port;
+  FileDialogRequest request{QStringLiteral("Exporter"),
+                            QStringLiteral("Fichier Emf|*.emf|Fichier Wmf|*.wmf|"
+                                           "Fichier Png|*.png|Fichier Pdf|*.pdf"),
+                            QStringLiteral("emf"), dir.path() + QStringLiteral("/*.emf")};
+  request.filterTitles = {QStringLiteral("Métafichier EMF"), QString(),
+                          QStringLiteral("Image PNG"), QStringLiteral("Fichier PDF")};
+  EXPECT_FALSE(port.saveFileDialog(request).has_value());
+  EXPECT_EQ(titles, (QStringList{"Métafichier EMF", "Image PNG", "Fichier PDF", "Exporter"}));
 }
 
 TEST(QtUserInterface, ListingWindowIsReadOnlyAndKeepsTheText) {

@@ -56,24 +56,27 @@ std::optional<QString> ScriptedUserInterface::askText(const QString& prompt, con
   return nextText();
 }
 
-std::optional<QString> ScriptedUserInterface::openFileDialog(const FileDialogRequest& request) {
+std::optional<QString> ScriptedUserInterface::fileDialog(RecordedKind kind,
+                                                         const FileDialogRequest& request) {
+  const std::optional<QString> answer = nextText();
   RecordedInteraction r;
-  r.kind = RecordedKind::OpenFile;
-  r.title = request.title;
+  r.kind = kind;
+  // The user picks the type of the file before naming it: the title is that type's, or the
+  // first pair's (where the dialog starts) for a name no pattern takes or a cancelled dialog.
+  const qsizetype chosen = answer ? request.FilterOfName(*answer) : -1;
+  r.title = request.TitleOfFilter(chosen >= 0 ? chosen : 0);
   r.text = request.initialName;
   r.fileRequest = request;
   recorded.push_back(r);
-  return nextText();
+  return answer;
+}
+
+std::optional<QString> ScriptedUserInterface::openFileDialog(const FileDialogRequest& request) {
+  return fileDialog(RecordedKind::OpenFile, request);
 }
 
 std::optional<QString> ScriptedUserInterface::saveFileDialog(const FileDialogRequest& request) {
-  RecordedInteraction r;
-  r.kind = RecordedKind::SaveFile;
-  r.title = request.title;
-  r.text = request.initialName;
-  r.fileRequest = request;
-  recorded.push_back(r);
-  return nextText();
+  return fileDialog(RecordedKind::SaveFile, request);
 }
 
 std::optional<QString> ScriptedUserInterface::chooseFolder(const QString& title,

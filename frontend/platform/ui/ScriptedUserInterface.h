@@ -5,6 +5,8 @@
 // windows show from messageWindow(kind) and answers their questions through messageAnswers.
 // An empty queue gives the "cancel" answer (Ok for a box with only OK, No for Yes/No, nothing
 // for dialogs) and counts it in unscriptedAnswers, so a test sees a question it did not expect.
+// A file dialog's recorded title is the one it showed when answered: the title of the filter
+// pair that takes the name given, as the user chooses the type of the file before naming it.
 
 #include "platform/ui/UserInterface.h"
 
@@ -121,6 +123,7 @@ class ScriptedUserInterface final : public UserInterface {
 
  private:
   std::optional<QString> nextText();
+  std::optional<QString> fileDialog(RecordedKind kind, const FileDialogRequest& request);
 };
 
 }  // namespace ombreval::ui

@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace ombreval::ui {
@@ -131,6 +132,30 @@ bool UserInterface::setUpPrinter(QString& error) {
   }
   information(kPrintsToPdf);
   return true;
+}
+
+QString FileDialogRequest::TitleOfFilter(qsizetype index) const {
+  if (index >= 0 && index < filterTitles.size() && !filterTitles[index].isEmpty()) {
+    return filterTitles[index];
+  }
+  return title;
+}
+
+qsizetype FileDialogRequest::FilterOfName(const QString& name) const {
+  const QString file = QFileInfo(name).fileName();
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    // A pair may hold several patterns, separated by ";" or blanks ("*.emf;*.wmf").
+    const QStringList patterns =
+        parts[i + 1].split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
+    for (const QString& pattern : patterns) {
+      const QRegularExpression match(
+          QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
+          QRegularExpression::CaseInsensitiveOption);
+      if (match.match(file).hasMatch()) return i / 2;
+    }
+  }
+  return -1;
 }
 
 }  // namespace ombreval::ui

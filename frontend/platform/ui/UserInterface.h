@@ -50,6 +50,15 @@ struct FileDialogRequest {
   QString filter;
   QString defaultExtension;  // added to a name typed without one (no dot)
   QString initialName;       // a name or a pattern such as "*.mtf"
+  // The title shown while each pair of the filter is the one chosen, in the filter's order, so
+  // that the title names the kind of file being written; a pair without one shows `title`.
+  QStringList filterTitles;
+
+  // The title shown while pair `index` (0 for the first) is chosen.
+  QString TitleOfFilter(qsizetype index) const;
+  // The first pair whose patterns take the file name, compared without regard to case; -1 for
+  // none.
+  qsizetype FilterOfName(const QString& name) const;
 };
 
 struct FontChoice {

@@ -99,9 +99,9 @@ F = lambda v, d: f"{v:10.{d}f}"
 hye, bv, hys = [], ["", "", "", "      *** bilan des apports hydrologiques ***", ""], []
 bv.append("  exutoire               hbrut        hnet          cr        qmax    lag time       vruis"
           "        qmax        tmax       vruis")
-bv.append("                                                    apport      apport      apport"
+bv.append("                                                            apport      apport      apport"
           "        aval        aval        aval")
-bv.append("                  (mm)        (mm)" + " " * 12 + "      (m3/s)        (mn)       (mm3)"
+bv.append("                          (mm)        (mm)" + " " * 12 + "      (m3/s)        (mn)       (mm3)"
           "      (m3/s)        (mn)       (mm3)")
 bv.append("")
 for outlet, qsec, members in OUTLETS:
