@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace ombreval::mainwindow {
@@ -78,6 +79,11 @@ class FrmMainEditingTest : public ::testing::Test {
     return nullptr;
   }
   std::size_t Count(const char* kind) { return window->MDraw1().FindAllByTag("iName", kind).size(); }
+  // Chooses a creation tool and clicks the points on the canvas, as the user draws.
+  void Draw(QWidget* canvas, const char* tool, std::initializer_list<QPoint> points) {
+    ToolAction("RESO_CREATE", tool)->trigger();
+    for (const QPoint p : points) QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  }
   // The sample network of the diversion and the basin, opened in the shown window.
   QWidget* OpenPrairie() {
     const QString network = folder + QStringLiteral("/Prairie.mtf");
@@ -143,13 +149,9 @@ TEST_F(FrmMainEditingTest, TheToolbarIsDockedWhereTheSettingsSayAndItsPlaceIsWri
 TEST_F(FrmMainEditingTest, ANetworkIsDrawnWithTheToolbarAndTheMouse) {
   QWidget* canvas = OpenShown();
   ASSERT_NE(canvas, nullptr);
-  ToolAction("RESO_CREATE", "X_NOD")->trigger();
-  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260), QPoint(650, 420)})
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  Draw(canvas, "X_NOD", {QPoint(200, 200), QPoint(450, 260), QPoint(650, 420)});
   EXPECT_EQ(Count("99"), 3u);
-  ToolAction("RESO_CREATE", "X_CAC")->trigger();
-  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260), QPoint(650, 420)})
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  Draw(canvas, "X_CAC", {QPoint(200, 200), QPoint(450, 260), QPoint(650, 420)});
   EXPECT_EQ(Count("5"), 2u);
   QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Count("5"), 1u);
@@ -234,12 +236,8 @@ TEST_F(FrmMainEditingTest, TheDrawingMenusDrawWithTheMouseAndTheTextPopUpShows) 
 TEST_F(FrmMainEditingTest, TheGeneralEditorOpensAboveAndFollowsTheCanvasPresses) {
   QWidget* canvas = OpenShown();
   ASSERT_NE(canvas, nullptr);
-  ToolAction("RESO_CREATE", "X_NOD")->trigger();
-  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260), QPoint(650, 420)})
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
-  ToolAction("RESO_CREATE", "X_CAC")->trigger();
-  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260), QPoint(650, 420)})
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  Draw(canvas, "X_NOD", {QPoint(200, 200), QPoint(450, 260), QPoint(650, 420)});
+  Draw(canvas, "X_CAC", {QPoint(200, 200), QPoint(450, 260), QPoint(650, 420)});
   ASSERT_EQ(Count("5"), 2u);
 
   elements::LastEditTab() = 0;
@@ -289,9 +287,7 @@ TEST_F(FrmMainEditingTest, TheCurrentElementGoesWithItsObjectAndWithItsNetwork) 
     QTest::keyClick(canvas, Qt::Key_Escape);
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
   };
-  ToolAction("RESO_CREATE", "X_NOD")->trigger();
-  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  Draw(canvas, "X_NOD", {QPoint(200, 200), QPoint(450, 260)});
   ToolAction("DisplayManagerBand", "MDDELETE")->trigger();
   QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(450, 260));
   QTest::keyClick(canvas, Qt::Key_Delete);
@@ -536,9 +532,7 @@ TEST_F(FrmMainEditingTest, StartUpHoldsSettingsOutOfRangeAndSaysItOnce) {
 TEST_F(FrmMainEditingTest, UndoTakesBackTheUsersEditsNotTheSymbolsOfTheZoom) {
   QWidget* canvas = OpenShown();
   ASSERT_NE(canvas, nullptr);
-  ToolAction("RESO_CREATE", "X_NOD")->trigger();
-  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  Draw(canvas, "X_NOD", {QPoint(200, 200), QPoint(450, 260)});
   ASSERT_EQ(Count("99"), 2u);
   QTest::keyClick(canvas, Qt::Key_Escape);
   canvas::Canvas& model = window->MDraw1();
@@ -569,12 +563,8 @@ TEST_F(FrmMainEditingTest, UndoTakesBackTheUsersEditsNotTheSymbolsOfTheZoom) {
 TEST_F(FrmMainEditingTest, AHighlightedCollectorIsSavedInItsOwnColour) {
   QWidget* canvas = OpenShown();
   ASSERT_NE(canvas, nullptr);
-  ToolAction("RESO_CREATE", "X_NOD")->trigger();
-  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
-  ToolAction("RESO_CREATE", "X_CAC")->trigger();
-  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  Draw(canvas, "X_NOD", {QPoint(200, 200), QPoint(450, 260)});
+  Draw(canvas, "X_CAC", {QPoint(200, 200), QPoint(450, 260)});
   ASSERT_EQ(Count("5"), 1u);
   QTest::keyClick(canvas, Qt::Key_Escape);
   canvas::Canvas& model = window->MDraw1();
@@ -609,12 +599,8 @@ TEST_F(FrmMainEditingTest, AHighlightedCollectorIsSavedInItsOwnColour) {
 TEST_F(FrmMainEditingTest, TheFlowArrowsAreNoUndoStepAndAreSaved) {
   QWidget* canvas = OpenShown();
   ASSERT_NE(canvas, nullptr);
-  ToolAction("RESO_CREATE", "X_NOD")->trigger();
-  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
-  ToolAction("RESO_CREATE", "X_CAC")->trigger();
-  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  Draw(canvas, "X_NOD", {QPoint(200, 200), QPoint(450, 260)});
+  Draw(canvas, "X_CAC", {QPoint(200, 200), QPoint(450, 260)});
   ASSERT_EQ(Count("5"), 1u);
   QTest::keyClick(canvas, Qt::Key_Escape);
   canvas::Canvas& model = window->MDraw1();
@@ -717,9 +703,7 @@ TEST_F(FrmMainEditingTest, CtrlUArrangesTheSelectionOrSavesUnderANewName) {
   ASSERT_NE(canvas, nullptr);
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  ToolAction("RESO_CREATE", "X_NOD")->trigger();
-  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  Draw(canvas, "X_NOD", {QPoint(200, 200), QPoint(450, 260)});
   QTest::keyClick(canvas, Qt::Key_Escape);
   ASSERT_EQ(Count("99"), 2u);
   canvas::Canvas& model = window->MDraw1();
@@ -746,9 +730,7 @@ TEST_F(FrmMainEditingTest, CtrlUArrangesTheSelectionOrSavesUnderANewName) {
 TEST_F(FrmMainEditingTest, SaveAsPutsTheWrittenFileFirstAmongTheRecentFiles) {
   QWidget* canvas = OpenShown();
   ASSERT_NE(canvas, nullptr);
-  ToolAction("RESO_CREATE", "X_NOD")->trigger();
-  for (const QPoint p : {QPoint(200, 200), QPoint(450, 260)})
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p);
+  Draw(canvas, "X_NOD", {QPoint(200, 200), QPoint(450, 260)});
   QTest::keyClick(canvas, Qt::Key_Escape);
   // The first recent file as the menu shows it.
   const auto first = [&]() -> QString {

@@ -91,6 +91,23 @@ class FrmMainTest : public ::testing::Test {
   }
 
  protected:
+  // The montana-storm sample copied to path and opened in the shown window, its run folder made
+  // the working folder as "Exploitation" does; that folder with a closing "/", empty on failure.
+  QString OpenInItsRunFolder(const QString& path) {
+    if (!QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path))
+      return {};
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return {};
+    window.Document().pOpenMdFile(true, path);
+    window.Document().DropDown("mnuExploitation");
+    return window.Context().workingFolder + QLatin1Char('/');
+  }
+  // A file of the user's own, under a name the program also writes.
+  static bool WriteUsersFile(const QString& path) {
+    QFile users(path);
+    return users.open(QIODevice::WriteOnly) && users.write("le fichier de l'utilisateur\r\n") > 0;
+  }
+
   QTemporaryDir dir;
   QString folder;
   ui::ScriptedUserInterface port;
@@ -1200,22 +1217,14 @@ TEST_F(FrmMainTest, RenamedAndAccentedElementsKeepTheirResultsInEveryView) {
 // work files: "&Quitter" deletes them, but not a file of such a name the user had there before.
 TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheResultViews) {
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.Document().pOpenMdFile(true, path);
+  const QString run = OpenInItsRunFolder(path);
+  ASSERT_FALSE(run.isEmpty());
   core::ProgramContext& ctx = window.Context();
-  window.Document().DropDown("mnuExploitation");  // the run folder becomes the working folder
-  const QString run = ctx.workingFolder + QLatin1Char('/');
   for (const char* result : {"Decennale_Tilleuls.sor", "Decennale_Tilleuls.deb"})
     ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/") +
                                 QLatin1String(result),
                             run + QLatin1String(result)));
-  {
-    QFile users(run + QStringLiteral("Prof.Crb"));
-    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
-    users.write("les courbes de l'utilisateur\r\n");
-  }
+  ASSERT_TRUE(WriteUsersFile(run + QStringLiteral("Prof.Crb")));
   QTimer::singleShot(50, [] {
     auto* profile = qobject_cast<curves::frmProf*>(QApplication::activeModalWidget());
     ASSERT_NE(profile, nullptr);
@@ -1250,18 +1259,10 @@ TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheResultViews) {
 // "xy.mst"): work files too, deleted by "&Quitter" but for a file of such a name the user had.
 TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheCurveWindows) {
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.Document().pOpenMdFile(true, path);
+  const QString run = OpenInItsRunFolder(path);
+  ASSERT_FALSE(run.isEmpty());
   core::ProgramContext& ctx = window.Context();
-  window.Document().DropDown("mnuExploitation");  // the run folder becomes the working folder
-  const QString run = ctx.workingFolder + QLatin1Char('/');
-  {
-    QFile users(run + QStringLiteral("xy.mst"));
-    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
-    users.write("la page de l'utilisateur\r\n");
-  }
+  ASSERT_TRUE(WriteUsersFile(run + QStringLiteral("xy.mst")));
   bool drawn = false;
   // A new I(t) storm of the rain menu, two points typed, then "&Visu" and its drawing window.
   OnModal<rain::StormListDialog>([&](rain::StormListDialog* list) {
