@@ -638,6 +638,9 @@ void DrawingEditor::KeyDown(int& key, int& shift) {
         EndHighlight();
         canvas.Undo();
         ForgetRemovedElement();
+        // An undone choice of the active scenario puts its former marker back: the scenario the
+        // runs, the result views and the status panel work on follows it.
+        document_.ReadActiveScenario();
         view_.Refresh();
         break;
       case 'A':

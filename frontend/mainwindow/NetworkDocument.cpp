@@ -344,14 +344,17 @@ bool NetworkDocument::OpenNetwork(const QString& name, bool recordRecent) {
 void NetworkDocument::ReadActiveScenario() {
   canvas::Canvas& canvas = Canvas();
   ctx_.activeScenarioId.clear();
+  statusbar::StatusBarModel& bar = status_.Bar();
   const canvas::Handle h = network::FindHandleByTag(canvas, "iName", "112");
-  if (h > 10) {
-    canvas.SetCurrentObject(h);
-    ctx_.activeScenarioId = QString::fromStdString(canvas.Tag("Id")).trimmed();
-    statusbar::StatusBarModel& bar = status_.Bar();
-    bar.SetVisible(QStringLiteral("sbrSCN"), true);
-    bar.SetText(QStringLiteral("sbrSCN"), ctx_.activeScenarioId + core::GetCalcModeLabel(ctx_, canvas));
+  if (h <= 10) {
+    bar.SetVisible(QStringLiteral("sbrSCN"), false);
+    bar.SetText(QStringLiteral("sbrSCN"), QString());
+    return;
   }
+  canvas.SetCurrentObject(h);
+  ctx_.activeScenarioId = QString::fromStdString(canvas.Tag("Id")).trimmed();
+  bar.SetVisible(QStringLiteral("sbrSCN"), true);
+  bar.SetText(QStringLiteral("sbrSCN"), ctx_.activeScenarioId + core::GetCalcModeLabel(ctx_, canvas));
 }
 
 bool NetworkDocument::pSaveCurrMdFile(QString& name) {

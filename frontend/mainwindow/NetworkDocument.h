@@ -133,6 +133,10 @@ class NetworkDocument {
   // After a gesture on the canvas: when the network has gained its first node or lost its last
   // one, the menus follow (pMnuManager).
   void FollowNodes();
+  // The active scenario is the one the canvas's marker names: read at opening, and again after
+  // the canvas's undo, which may have put back the marker of an earlier choice. The status
+  // panel shows it; without a marker there is none.
+  void ReadActiveScenario();
   // Recomputes the items of a drop-down as it opens (mnuFile, mnuOption, mnuPluie).
   void DropDown(const std::string& menu);
   // Runs the command of an item ("mnuRUF(i)" for a recent file); true when the window is to
@@ -166,7 +170,6 @@ class NetworkDocument {
   // The view origin, saved with the network as its scroll position.
   core::ScrollPosition ScrollPosition() const;
   void SetCaption(const QString& caption);
-  void ReadActiveScenario();
   // Nothing of the network shown before outlives it: its current element (a handle that may name
   // another object now) and its texts in the status bar.
   void ForgetFormerNetwork();

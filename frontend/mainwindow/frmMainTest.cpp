@@ -1540,5 +1540,69 @@ TEST_F(FrmMainScenarioList, AScenarioAddedThenNamedKeepsItsNameAndItsParameters)
   EXPECT_TRUE(Titles().isEmpty());
 }
 
+
+// Two scenarios of the sample run one after the other, each into its own run folder; the choice
+// of the active scenario then undone with Ctrl+Z on the canvas: the status bar and every result
+// view follow the scenario the network names again (the one its next save keeps and its next run
+// computes), never the one whose choice was undone.
+TEST_F(FrmMainTest, AnUndoneScenarioChoiceLeavesTheViewsOnTheScenarioTheNetworkNames) {
+  ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
+  QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.Document().pOpenMdFile(true, path);
+  canvas::Canvas& net = window.MDraw1();
+  const auto choose = [&](const QString& item) {
+    OnModal<rain::ScenarioChoiceDialog>([&item](rain::ScenarioChoiceDialog* choice) {
+      QAbstractItemModel& cells = *choice->GridView().model();
+      cells.setData(cells.index(0, 0), item);  // the item picked in the cell's list
+      QTest::mouseClick(&choice->OkButton(), Qt::LeftButton);
+    });
+    window.Document().DropDown("mnuScn");
+    window.MenuAction("mnuScn_Select")->trigger();
+  };
+  const auto run = [&] {
+    window.Document().DropDown("mnuScn");
+    window.MenuAction("mnuScn_ModeleRun")->trigger();
+  };
+  // The structure table the Exploitation menu shows: the path in its title.
+  const auto shownTable = [&]() -> QString {
+    port.clear();
+    window.Document().DropDown("mnuExploitation");
+    if (!window.MenuAction("mnuExploit_ResReso")->isEnabled()) return QStringLiteral("(disabled)");
+    window.Click("mnuExploit_ResReso");
+    for (const auto& r : port.recorded)
+      if (r.kind == ui::RecordedKind::Listing) return r.title;
+    return QStringLiteral("(none)");
+  };
+  const QString decennale = QStringLiteral("Decennale : Pluie de projet décennale double triangle");
+  const QString orage = QStringLiteral("Orage0607 : ");
+  std::string orageTitle;
+  for (const canvas::Handle h : net.FindAllByTag("iName", "111"))
+    if (net.TagOf(h, "Id") == "Orage0607") orageTitle = net.TagOf(h, "UsId");
+  ASSERT_FALSE(orageTitle.empty());
+
+  run();
+  const QString decennaleTable = QStringLiteral("Editer ") + folder + "/Decennale/Decennale_Tilleuls.sor";
+  ASSERT_EQ(shownTable(), decennaleTable);
+  choose(orage + QString::fromStdString(orageTitle));
+  EXPECT_EQ(shownTable(), QStringLiteral("(disabled)")) << "no run of Orage0607 yet";
+  run();
+  const QString orageTable = QStringLiteral("Editer ") + folder + "/Orage0607/Orage0607_Tilleuls.sor";
+  ASSERT_EQ(shownTable(), orageTable);
+  choose(decennale);
+  EXPECT_EQ(shownTable(), decennaleTable);
+
+  // The choice undone: the network names Orage0607 again.
+  QTest::keyClick(window.Canvas().viewport(), Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(net.TagOf(net.FindAllByTag("iName", "112").at(0), "Id"), "Orage0607");
+  EXPECT_EQ(window.Panel("sbrSCN")->text(), QStringLiteral("Orage0607 (diag)"));
+  EXPECT_EQ(shownTable(), orageTable);
+  window.close();
+}
+
 }  // namespace
 }  // namespace ombreval::mainwindow
