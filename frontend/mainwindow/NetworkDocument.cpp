@@ -397,6 +397,9 @@ int NetworkDocument::pMdSecurSave(const QString& name) {
 void NetworkDocument::ForgetFormerNetwork() {
   ctx_.currentElement = 0;
   ctx_.activeScenarioId.clear();
+  // The name of the results' files: the next network's run or Exploitation menu gives its own,
+  // a network never saved has none.
+  ctx_.networkBaseName.clear();
   statusbar::StatusBarModel& bar = status_.Bar();
   bar.SetVisible(QStringLiteral("sbrSCN"), false);
   bar.SetText(QStringLiteral("sbrSCN"), QString());

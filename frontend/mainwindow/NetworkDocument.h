@@ -171,7 +171,7 @@ class NetworkDocument {
   core::ScrollPosition ScrollPosition() const;
   void SetCaption(const QString& caption);
   // Nothing of the network shown before outlives it: its current element (a handle that may name
-  // another object now) and its texts in the status bar.
+  // another object now), the base name its result files bear and its texts in the status bar.
   void ForgetFormerNetwork();
   // The canvas keeps the settings' background colour whatever the drawing file stored.
   void KeepSettingsBackColour();

@@ -853,5 +853,30 @@ TEST_F(FrmMainEditingTest, WithoutAPrinterImprimerPrintsIntoThePdfFileChosenInTh
   window->Context().quitAsked = true;
 }
 
+
+// A network closed, then a new one drawn and not saved yet: the data recap of the Exploitation
+// menu neither names the new drawing after the closed network nor writes it into the closed
+// network's run folder.
+TEST_F(FrmMainEditingTest, ANewDrawingAfterAClosedNetworkIsNotRecappedUnderItsName) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  core::ProgramContext& ctx = window->Context();
+  window->Document().DropDown("mnuExploitation");  // the run folder of the sample's scenario
+  const QString runFolder = ctx.workingFolder;
+  ASSERT_TRUE(runFolder.endsWith(QStringLiteral("/Projet"))) << runFolder.toStdString();
+  const QStringList before = QDir(runFolder).entryList(QDir::Files);
+  window->Click("mnuFile_Close");
+  ASSERT_TRUE(ctx.networkFile.isEmpty());
+  Draw(canvas, "X_NOD", {QPoint(200, 200), QPoint(450, 260)});
+  ASSERT_TRUE(window->MenuAction("mnuExploitation")->isEnabled());
+  port.clear();
+  window->Document().DropDown("mnuExploitation");
+  window->Click("mnuExploit_RecapData");
+  EXPECT_EQ(QDir(runFolder).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString(),
+            before.join(QLatin1Char(' ')).toStdString());
+  for (const auto& r : port.recorded)
+    EXPECT_FALSE(r.text.contains(QStringLiteral("Prairie"))) << r.title.toStdString();
+}
+
 }  // namespace
 }  // namespace ombreval::mainwindow
