@@ -1604,5 +1604,56 @@ TEST_F(FrmMainTest, AnUndoneScenarioChoiceLeavesTheViewsOnTheScenarioTheNetworkN
   window.close();
 }
 
+// A full run of the sample, then its scenario given a time step of 0 in its parameter window and
+// run again: the generation stops before the engines, and the Exploitation menu offers no runoff
+// result of the earlier run as if it were this one's.
+TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesNoRunoffResultOfTheRunBefore) {
+  ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
+  QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.Document().pOpenMdFile(true, path);
+  const auto run = [&] {
+    window.Document().DropDown("mnuScn");
+    window.MenuAction("mnuScn_ModeleRun")->trigger();
+  };
+  const auto offered = [&] {
+    window.Document().DropDown("mnuExploitation");
+    QStringList items;
+    for (const char* item : {"mnuExploit_ResHys", "mnuExploit_ResBV", "mnuExploit_ResDeb",
+                             "mnuExploit_ResReso", "mnuExploit_ResCarto"})
+      if (window.MenuAction(item)->isEnabled()) items << QString::fromLatin1(item);
+    return items;
+  };
+  run();
+  ASSERT_EQ(offered(), (QStringList{"mnuExploit_ResHys", "mnuExploit_ResBV", "mnuExploit_ResDeb",
+                                    "mnuExploit_ResReso", "mnuExploit_ResCarto"}));
+  bool parameters = false;
+  ASSERT_TRUE(OpenList([&](rain::ScenarioListDialog& list) {
+    QTimer::singleShot(0, [&] {
+      auto* dialog =
+          qobject_cast<rain::ScenarioParameterDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      parameters = true;
+      Click(dialog->ParameterView(), 1, 2);  // "Pas de temps de calcul (mn)"
+      Type(dialog->ParameterView(), QStringLiteral("0"));
+      dialog->Menu().findChild<QAction*>(QStringLiteral("mnSave"))->trigger();
+    });
+    grid::GridWidget& grid = list.GridView();  // "&Editer..." of the row of Decennale
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(3, 1).center());
+    Item(list, "mnSave")->trigger();
+  }));
+  ASSERT_TRUE(parameters);
+  port.clear();
+  run();
+  ASSERT_EQ(Titles(), QStringList{"Contrôle de cohérence"});  // the time step refused
+  // The routed results stay as a generation leaves them; the runoff results are gone with it.
+  EXPECT_EQ(offered(), (QStringList{"mnuExploit_ResDeb", "mnuExploit_ResReso", "mnuExploit_ResCarto"}));
+  window.close();
+}
+
 }  // namespace
 }  // namespace ombreval::mainwindow
