@@ -322,5 +322,69 @@ TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
   EXPECT_TRUE(ui.boxes().empty());
 }
 
+// A French keyboard types "," as the decimal point: the Montana coefficients and the gauge heights
+// keep the value typed, where a comma once read as a thousands separator turned 6,5 into 65.
+TEST_F(RainWindowsTest, ADecimalCommaTypedKeepsItsPlaceInTheNumber) {
+  QTemporaryDir work;
+  ctx.workingFolder = work.path();
+  const canvas::Handle set = AddObject(
+      {0, 0, 10, 10}, {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"}, {"Pret", "10"},
+                       {"Ca", "5.9"}, {"Cb", "0.6"}});
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P1"}, {"libell", "P1"}});
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P2"}, {"libell", "P2"}});
+  const canvas::Handle event = AddObject(
+      {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "2"},
+                       {"Pt1", "Etat pluvio ->\t1\t1"}, {"Pt2", "0\t0\t0"}});
+  enum class Window { Montana, Heights };
+  struct Case {
+    const char* name;
+    Window window;
+    int col;           // the cell clicked
+    int row;
+    const char* keys;  // as gestures::Keys writes them
+    bool clickAway;    // the typing left by a click on the designation
+    const char* tag;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"Montana a, then a click elsewhere", Window::Montana, 4, 1, "6,5", true, "Ca", "6.5"},
+      {"Montana b, then Enter", Window::Montana, 5, 1, "-0,55\r", false, "Cb", "-0.55"},
+      {"heights of a new row", Window::Heights, 1, 3, "10,5>\r4,2\r6\r", false, "Pt3",
+       "10.5\t4.2\t6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto type = [&c](grid::GridWidget& grid) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(grid.window()));
+      grid::gestures::ClickCell(grid, c.col, c.row);
+      grid::gestures::Keys(grid, QString::fromLatin1(c.keys));
+      if (c.clickAway) grid::gestures::ClickCell(grid, 2, c.row);
+    };
+    if (c.window == Window::Montana) {
+      WhenShown<MontanaDialog>([&](MontanaDialog& dialog) {
+        type(dialog.GridView());
+        Item(dialog.Menu(), "mnSave")->trigger();
+        if (dialog.isVisible()) dialog.reject();  // the save refused
+      });
+      ShowMontana(ctx, canvas, nullptr);
+    } else {
+      WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
+        WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
+          Item(heights.Menu(), "mnAdd")->trigger();
+          type(heights.GridView());
+          Item(heights.Menu(), "mnSave")->trigger();
+          if (heights.isVisible()) heights.reject();  // the heights refused
+        });
+        grid::gestures::ClickCell(list.GridView(), 4, 1);
+        Item(list.Menu(), "mnSave")->trigger();
+        if (list.isVisible()) list.reject();
+      });
+      ShowGaugeEvents(ctx, canvas, nullptr);
+    }
+    canvas.SetCurrentObject(c.window == Window::Montana ? set : event);
+    EXPECT_EQ(canvas.Tag(c.tag), c.value);
+  }
+}
+
 }  // namespace
 }  // namespace ombreval::rain
