@@ -322,8 +322,9 @@ TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
   EXPECT_TRUE(ui.boxes().empty());
 }
 
-// A French keyboard types "," as the decimal point: the Montana coefficients and the gauge heights
-// keep the value typed, where a comma once read as a thousands separator turned 6,5 into 65.
+// Decimals typed keep their place: a French keyboard types "," as the decimal point, and the
+// Montana coefficients and the gauge heights keep the value typed, where a comma once read as a
+// thousands separator turned 6,5 into 65.
 TEST_F(RainWindowsTest, ADecimalCommaTypedKeepsItsPlaceInTheNumber) {
   QTemporaryDir work;
   ctx.workingFolder = work.path();
@@ -349,6 +350,8 @@ TEST_F(RainWindowsTest, ADecimalCommaTypedKeepsItsPlaceInTheNumber) {
   const Case cases[] = {
       {"Montana a, then a click elsewhere", Window::Montana, 4, 1, "6,5", true, "Ca", "6.5"},
       {"Montana b, then Enter", Window::Montana, 5, 1, "-0,55\r", false, "Cb", "-0.55"},
+      // A half-year storm: the return period once took no decimals and 0.5 became 5.
+      {"Montana return period", Window::Montana, 3, 1, "0.5\r", false, "Pret", "0.5"},
       {"heights of a new row", Window::Heights, 1, 3, "10,5>\r4,2\r6\r", false, "Pt3",
        "10.5\t4.2\t6"},
   };
