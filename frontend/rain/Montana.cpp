@@ -76,7 +76,7 @@ frmMontana::frmMontana(core::ProgramContext& ctx, canvas::Canvas& canvas)
   grid_.SetTextCell(1, -1, 30);
   grid_.SetTextCell(2, -1, 60);
   // The coefficients are numbers: the storms receive them as the set stores them.
-  grid_.SetNumberCell(3, -1, 0, 0.0, 100000.0);
+  grid_.SetNumberCell(3, -1, 2, 0.0, 100000.0);  // years: a half-year storm is 0.5
   grid_.SetNumberCell(4, -1, 4, -99999999.0, 99999999.0);
   grid_.SetNumberCell(5, -1, 4, -99999999.0, 99999999.0);
   form_.width = 9800;

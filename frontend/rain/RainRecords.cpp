@@ -5,6 +5,7 @@
 #include "core/text/TextLine.h"
 #include "network/ElementLookups.h"
 #include "network/TagText.h"
+#include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
 #include <QFileInfo>
@@ -31,6 +32,12 @@ std::string TagOf(Canvas& canvas, Handle h, const char* key) {
 }
 
 }  // namespace
+
+std::string CellNumberText(const QString& cell) {
+  QString text = cell;
+  text.replace(u',', u'.');
+  return network::DoubleToText(network::TextToNumber(text.toStdString()));
+}
 
 Handle NewBibObj(ProgramContext& ctx, Canvas& canvas, int kindCode, const QString& id) {
   canvas::Transaction edit(canvas, "Nouvel enregistrement");

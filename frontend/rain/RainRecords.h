@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace ombreval::rain {
@@ -49,6 +50,11 @@ inline constexpr int kKindSection = 101;
 inline constexpr int kKindMontana = 102;
 inline constexpr int kKindGaugeEvent = 103;
 inline constexpr int kKindScenario = 111;
+
+// The number a grid cell holds, written as the records store numbers ("." decimal point): the
+// cell's leading number, 0 when there is none. A "," typed as the decimal point (a French
+// keyboard's) is the point: 12,5 is 12.5, not 12.
+std::string CellNumberText(const QString& cell);
 
 // A new record of the kind (core::NewLibraryObject) with `Id` and `UsId` the identifier, `iName`
 // the kind and `iGroup` -1, in this order. A handle of 10 or less is returned with no tag written.

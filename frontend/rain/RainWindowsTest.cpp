@@ -251,5 +251,143 @@ TEST_F(RainWindowsTest, AfterLeftOrRightEnterGoesRightInTheMontanaSetsAndTheHeig
   }
 }
 
+// A value typed and not yet validated (no Enter, no Tab) when the user clicks "&Enregistrer" on
+// the menu bar, or presses its Alt+E, is saved as if Enter had been pressed: the click leaves the
+// focus in the cell, and the grid read by the save once missed it. A number its cell cannot take
+// yet keeps the typing open and the save waits for it.
+TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
+  const canvas::Handle set = AddObject(
+      {0, 0, 10, 10}, {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"}, {"Pret", "10"},
+                       {"Ca", "5.9"}, {"Cb", "0.6"}});
+  const canvas::Handle storm = AddObject(
+      {0, 0, 10, 10}, {{"Id", "PST_1"}, {"UsId", "PST_1"}, {"iName", "105"}, {"iGroup", "-1"}});
+  enum class Window { Montana, SimpleTriangles };
+  struct Case {
+    const char* name;
+    Window window;
+    int col;           // the cell clicked in row 1
+    const char* keys;  // as gestures::Keys writes them, Enter never last
+    bool shortcut;     // Alt+E rather than a click on "&Enregistrer"
+    const char* saved;
+    const char* tag;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"Montana coefficient, clicked save", Window::Montana, 4, "6.25", false, "", "Ca", "6.25"},
+      {"Montana coefficient, Alt+E", Window::Montana, 5, "-0.75", true, "", "Cb", "-0.75"},
+      {"Montana designation, clicked save", Window::Montana, 2, "Nice", false, "", "Design",
+       "Nice"},
+      {"Montana coefficient not whole, then finished", Window::Montana, 4, "-", false, "7", "Ca",
+       "-7"},
+      {"storm comment, clicked save", Window::SimpleTriangles, 2, "Orage", false, "",
+       "UsId", "Orage"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto save = [&c](QDialog& dialog, QMenuBar& bar, grid::GridWidget& grid) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      grid::gestures::ClickCell(grid, c.col, 1);
+      grid::gestures::Keys(grid, QString::fromLatin1(c.keys));
+      const auto press = [&] {
+        if (c.shortcut) {
+          grid::gestures::Press(grid, Qt::Key_E, Qt::AltModifier);
+        } else {
+          QTest::mouseClick(&bar, Qt::LeftButton, {},
+                            bar.actionGeometry(Item(bar, "mnSave")).center());
+        }
+      };
+      press();
+      if (*c.saved != '\0') {
+        EXPECT_TRUE(dialog.isVisible());  // the save waits for a whole number
+        grid::gestures::Keys(grid, QString::fromLatin1(c.saved));
+        press();
+      }
+      EXPECT_FALSE(dialog.isVisible());
+      if (dialog.isVisible()) dialog.reject();
+    };
+    if (c.window == Window::Montana) {
+      WhenShown<MontanaDialog>([&](MontanaDialog& dialog) {
+        save(dialog, dialog.Menu(), dialog.GridView());
+      });
+      ShowMontana(ctx, canvas, nullptr);
+    } else {
+      WhenShown<StormListDialog>([&](StormListDialog& dialog) {
+        save(dialog, dialog.Menu(), dialog.GridView());
+      });
+      ShowStormList(ctx, canvas, 105, nullptr);
+    }
+    canvas.SetCurrentObject(c.window == Window::Montana ? set : storm);
+    EXPECT_EQ(canvas.Tag(c.tag), c.value);
+  }
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
+// Decimals typed keep their place: a French keyboard types "," as the decimal point, and the
+// Montana coefficients and the gauge heights keep the value typed, where a comma once read as a
+// thousands separator turned 6,5 into 65.
+TEST_F(RainWindowsTest, ADecimalCommaTypedKeepsItsPlaceInTheNumber) {
+  QTemporaryDir work;
+  ctx.workingFolder = work.path();
+  const canvas::Handle set = AddObject(
+      {0, 0, 10, 10}, {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"}, {"Pret", "10"},
+                       {"Ca", "5.9"}, {"Cb", "0.6"}});
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P1"}, {"libell", "P1"}});
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P2"}, {"libell", "P2"}});
+  const canvas::Handle event = AddObject(
+      {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "2"},
+                       {"Pt1", "Etat pluvio ->\t1\t1"}, {"Pt2", "0\t0\t0"}});
+  enum class Window { Montana, Heights };
+  struct Case {
+    const char* name;
+    Window window;
+    int col;           // the cell clicked
+    int row;
+    const char* keys;  // as gestures::Keys writes them
+    bool clickAway;    // the typing left by a click on the designation
+    const char* tag;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"Montana a, then a click elsewhere", Window::Montana, 4, 1, "6,5", true, "Ca", "6.5"},
+      {"Montana b, then Enter", Window::Montana, 5, 1, "-0,55\r", false, "Cb", "-0.55"},
+      // A half-year storm: the return period once took no decimals and 0.5 became 5.
+      {"Montana return period", Window::Montana, 3, 1, "0.5\r", false, "Pret", "0.5"},
+      {"heights of a new row", Window::Heights, 1, 3, "10,5>\r4,2\r6\r", false, "Pt3",
+       "10.5\t4.2\t6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto type = [&c](grid::GridWidget& grid) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(grid.window()));
+      grid::gestures::ClickCell(grid, c.col, c.row);
+      grid::gestures::Keys(grid, QString::fromLatin1(c.keys));
+      if (c.clickAway) grid::gestures::ClickCell(grid, 2, c.row);
+    };
+    if (c.window == Window::Montana) {
+      WhenShown<MontanaDialog>([&](MontanaDialog& dialog) {
+        type(dialog.GridView());
+        Item(dialog.Menu(), "mnSave")->trigger();
+        if (dialog.isVisible()) dialog.reject();  // the save refused
+      });
+      ShowMontana(ctx, canvas, nullptr);
+    } else {
+      WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
+        WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
+          Item(heights.Menu(), "mnAdd")->trigger();
+          type(heights.GridView());
+          Item(heights.Menu(), "mnSave")->trigger();
+          if (heights.isVisible()) heights.reject();  // the heights refused
+        });
+        grid::gestures::ClickCell(list.GridView(), 4, 1);
+        Item(list.Menu(), "mnSave")->trigger();
+        if (list.isVisible()) list.reject();
+      });
+      ShowGaugeEvents(ctx, canvas, nullptr);
+    }
+    canvas.SetCurrentObject(c.window == Window::Montana ? set : event);
+    EXPECT_EQ(canvas.Tag(c.tag), c.value);
+  }
+}
+
 }  // namespace
 }  // namespace ombreval::rain

@@ -210,5 +210,73 @@ TEST_F(StormEditorWindowsTest, TheItEditorsMenusAddAndVisuAndSaveReachTheRecord)
   EXPECT_EQ(TagOf(h, "Y2"), "48");
 }
 
+// A French keyboard types "," as the decimal point: the durations of a simple triangle and the
+// points of an I(t) storm keep their decimals, where the leading number once dropped them
+// (12,5 mm/h saved as 12).
+TEST_F(StormEditorWindowsTest, ADecimalCommaTypedKeepsTheDecimals) {
+  QTemporaryDir work;
+  ctx.workingFolder = work.path();
+  const canvas::Handle pst = Storm("PST_1", "105");
+  canvas.SetTag("IdMonta", "M1");
+  const canvas::Handle pit = Storm("PIT_1", "107");
+  RegisterStormEditors(ctx, canvas, nullptr, {});
+  struct Step {
+    int col;
+    int row;
+    const char* keys;  // as gestures::Keys writes them
+  };
+  struct Case {
+    const char* name;
+    int kind;
+    canvas::Handle storm;
+    std::vector<Step> steps;
+    std::vector<std::pair<const char*, const char*>> tags;
+  };
+  const Case cases[] = {
+      {"simple triangle durations", 105, pst, {{2, 1, "62,5\r"}, {2, 2, "7,5\r"}},
+       {{"Duree", "62.5"}, {"Timax", "7.5"}, {"IdMonta", "M1"}}},
+      {"I(t) points", 107, pit,
+       {{1, 1, "0\r"}, {2, 1, "12,5\r"}, {1, 2, "30,5\r"}, {2, 2, "48,25\r"}},
+       {{"NbPt", "2"}, {"Y1", "12.5"}, {"X2", "30.5"}, {"Y2", "48.25"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto type = [&c](QDialog& editor, grid::GridWidget& grid) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+      for (const Step& s : c.steps) {
+        grid::gestures::ClickCell(grid, s.col, s.row);
+        grid::gestures::Keys(grid, QString::fromLatin1(s.keys));
+      }
+      QApplication::processEvents();  // Qt writes a cell left by Enter once the key is handled
+    };
+    bool edited = false;
+    WhenShown<StormListDialog>([&](StormListDialog& list) {
+      if (c.kind == 105) {
+        WhenShown<TriangleStormDialog>([&](TriangleStormDialog& editor) {
+          edited = true;
+          type(editor, editor.TriangleView());
+          Item(editor.Menu(), "mnSave")->trigger();
+          if (editor.isVisible()) editor.reject();  // the save refused
+        });
+      } else {
+        WhenShown<PitDialog>([&](PitDialog& editor) {
+          edited = true;
+          Item(editor.Menu(), "mnAdd")->trigger();
+          Item(editor.Menu(), "mnAdd")->trigger();
+          type(editor, editor.GridView());
+          Item(editor.Menu(), "mnSave")->trigger();
+          if (editor.isVisible()) editor.reject();  // the save refused
+        });
+      }
+      grid::gestures::ClickCell(list.GridView(), 3, 1);
+      list.reject();
+    });
+    ShowStormList(ctx, canvas, c.kind, nullptr);
+    ASSERT_TRUE(edited);
+    for (const auto& [key, value] : c.tags) EXPECT_EQ(TagOf(c.storm, key), value) << key;
+  }
+  EXPECT_TRUE(ui.boxes().empty()) << ui.boxes().front().text.toStdString();
+}
+
 }  // namespace
 }  // namespace ombreval::rain

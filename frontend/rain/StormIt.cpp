@@ -4,6 +4,7 @@
 #include "curves/PageGenerator.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
+#include "rain/RainRecords.h"
 
 #include <QFile>
 
@@ -16,9 +17,9 @@ namespace {
 constexpr int kKindPit = 107;
 const QString kLineBreak = QStringLiteral("\r\n");
 
-double NumberOf(const QString& text) { return network::TextToNumber(text.toStdString()); }
+std::string Number(const QString& text) { return CellNumberText(text); }
 
-std::string Number(const QString& text) { return network::DoubleToText(NumberOf(text)); }
+double NumberOf(const QString& text) { return network::TextToNumber(Number(text)); }
 
 std::string Key(const char* prefix, int i) { return prefix + std::to_string(i); }
 
@@ -48,6 +49,13 @@ bool pSaveSpread2Pit(core::ProgramContext& ctx, canvas::Canvas& canvas, const co
     return false;
   }
   if (!core::SS_ControleComplet(ctx, form, grid)) return false;
+  // A decimal comma is the point, for the order check as for the values written.
+  for (int r = 1; r <= n; ++r) {
+    for (int c = 1; c <= 2; ++c) {
+      const QString text = grid.Text(c, r);
+      if (text.contains(u',')) grid.SetText(c, r, QString(text).replace(u',', u'.'));
+    }
+  }
   int row = 0;
   if (!core::SS_ControleCroissant(grid, 1, row)) {
     ctx.ui().information(QStringLiteral("Les temps doivent être croissants !") + kLineBreak +

@@ -21,9 +21,7 @@ const QString kMontanaHeaders[] = {QStringLiteral("Identif. de Montana"),
                                    QStringLiteral("Coefficient a"), QStringLiteral("Coefficient b")};
 const int kMontanaWidths[] = {1800, 3000, 1500, 1400, 1400};
 
-std::string Number(const QString& text) {
-  return network::DoubleToText(network::TextToNumber(text.toStdString()));
-}
+std::string Number(const QString& text) { return CellNumberText(text); }
 
 void SetUpMontanaColumns(grid::GridModel& grid) {
   for (int c = 1; c <= 5; ++c) {

@@ -86,18 +86,18 @@ TEST_F(TriangleStormsTest, TheSimpleTriangleSavesThePickedSetTrimmedAndItsNumber
   form.PickRow(2);
   EXPECT_FALSE(form.PickerShown());
   EXPECT_EQ(ui.statusTexts.back(), QStringLiteral("Mont2"));
-  form.SSTriangle().SetText(2, 1, QStringLiteral("12,5"));  // read up to the comma
+  form.SSTriangle().SetText(2, 1, QStringLiteral("12,5"));  // the comma as decimal point
   form.SSTriangle().SetText(2, 2, QStringLiteral("4"));
   form.MontanaRow(1).SetText(2, 1, QStringLiteral(" Lyon "));
   ASSERT_TRUE(form.Save());
   EXPECT_EQ(TagsOf(h), (TagList{{"iGroup", "-1"}, {"iName", "105"}, {"Id", "PST_1"},
-                                {"Duree", "12"}, {"Timax", "4"}, {"IdMonta", "Mont2"},
+                                {"Duree", "12.5"}, {"Timax", "4"}, {"IdMonta", "Mont2"},
                                 {"Design", "Lyon"}, {"Pret", "10"}, {"Ca", "6.1"},
                                 {"Cb", "-0.55"}}));
 
   frmPst_Plus again(ctx, canvas);
   again.Load();
-  EXPECT_EQ(again.SSTriangle().Text(2, 1), QStringLiteral("12"));
+  EXPECT_EQ(again.SSTriangle().Text(2, 1), QStringLiteral("12.5"));
   EXPECT_EQ(again.MontanaRow(1).Text(5, 1), QStringLiteral("-0.55"));
   // Escape in the list keeps the row as it was and shows its identifier.
   again.ShowPicker(1);

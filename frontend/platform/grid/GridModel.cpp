@@ -87,7 +87,8 @@ bool GridModel::EnterText(int col, int row, const QString& text) {
         break;
       }
       bool ok = false;
-      const double value = text.trimmed().toDouble(&ok);  // C locale: "." decimal point
+      // "." is the decimal point; a value pasted from a French sheet has a ",".
+      const double value = text.trimmed().replace(u',', u'.').toDouble(&ok);
       if (!ok || !std::isfinite(value) || value < f.minimum || value > f.maximum) return false;
       stored = QString::number(value, 'f', std::clamp(f.decimals, 0, 15));
       break;

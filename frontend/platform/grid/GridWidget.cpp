@@ -48,6 +48,21 @@ bool IsArrow(int key) {
   return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
+// The numbers are stored with "." as decimal point; a French keyboard types ",". The comma typed
+// becomes the point at once: read as a group separator, 6,5 would be fixed up into 65.
+class DecimalValidator : public QDoubleValidator {
+ public:
+  using QDoubleValidator::QDoubleValidator;
+  State validate(QString& input, int& pos) const override {
+    input.replace(u',', u'.');
+    return QDoubleValidator::validate(input, pos);
+  }
+  void fixup(QString& input) const override {
+    input.replace(u',', u'.');
+    QDoubleValidator::fixup(input);
+  }
+};
+
 }  // namespace
 
 // The model as Qt's views read it: Qt counts rows and columns from 0, the grid from 1.
@@ -188,7 +203,7 @@ class GridDelegate : public QStyledItemDelegate {
       }
       case CellType::Number: {
         auto* edit = new QLineEdit(parent);
-        auto* validator = new QDoubleValidator(f.minimum, f.maximum, f.decimals, edit);
+        auto* validator = new DecimalValidator(f.minimum, f.maximum, f.decimals, edit);
         validator->setLocale(QLocale::c());
         validator->setNotation(QDoubleValidator::StandardNotation);
         edit->setValidator(validator);
@@ -438,6 +453,18 @@ bool GridWidget::MoveToValueCell(bool next) {
 }
 
 void GridWidget::LeaveByTab(bool next) { QWidget::focusNextPrevChild(next); }
+
+bool GridWidget::CommitTyping() {
+  if (state() != EditingState) return true;
+  QWidget* editor = indexWidget(currentIndex());
+  if (editor == nullptr) return true;
+  if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !edit->hasAcceptableInput()) {
+    return false;
+  }
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+  return true;
+}
 
 bool GridWidget::focusNextPrevChild(bool next) {
   if (state() != EditingState && MoveToValueCell(next)) return true;

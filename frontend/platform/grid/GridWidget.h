@@ -63,6 +63,10 @@ class GridWidget : public QTableView {
   int TextWidthTwips(const QString& text) const;
   // The rectangle of a cell in the viewport, for tests and screenshots.
   QRect CellRect(int col, int row) const;
+  // The text being typed in a cell written into it, as Enter would write it; false when the
+  // cell cannot take it (a number not yet whole), and the typing then stays open. A window calls
+  // it before a command that reads the grid: a value typed and not yet validated is the user's.
+  bool CommitTyping();
 
  signals:
   void cellClicked(int col, int row);

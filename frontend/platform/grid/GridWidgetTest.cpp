@@ -155,6 +155,12 @@ TEST_F(GridWidgetTest, CtrlVPastesTheClipboardAndBlocksReachTheModel) {
   EXPECT_EQ(model.Text(1, 4), "c");
   EXPECT_EQ(model.Text(2, 3), "2.00");  // as typed: the number cell's decimals
 
+  // A value copied from a sheet written with a decimal comma keeps its decimals.
+  model.SetActiveCell(2, 1);
+  ui.setClipboardText("6,5\r\n");
+  QTest::keyClick(&widget, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(model.Text(2, 1), "6.50");
+
   widget.clearSelection();
   widget.selectColumn(1);
   ASSERT_EQ(model.SelectionCount(), 1);
