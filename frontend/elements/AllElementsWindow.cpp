@@ -95,6 +95,10 @@ AllElementsWindow::AllElementsWindow(core::ProgramContext& ctx, canvas::Canvas& 
 
   QMenuBar* bar = menuBar();
   bar->addAction(QStringLiteral("&Valider"), this, [this] {
+    // A click on the menu bar leaves the keyboard in the cell being typed: its text is the
+    // user's last change and goes in with the others.
+    const int tab = editor_->TabCur();
+    if (tab >= 1 && !GridOf(tab)->CommitTyping()) return;
     if (editor_->Save()) {
       Refresh();
       close();

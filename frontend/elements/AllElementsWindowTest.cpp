@@ -308,5 +308,48 @@ TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEdito
   window->close();
 }
 
+
+// A value still being typed when "&Valider" is clicked (the menu bar takes no keyboard, so the
+// cell stays open) is written with the others: alone on its tab, or after a change on another
+// tab left by a click on its tab.
+TEST_F(AllElementsWindowTest, ValiderWritesTheValueStillBeingTyped) {
+  struct Case { const char* name; bool switchTab; };
+  for (const Case c : {Case{"same tab", false}, Case{"switched tab", true}}) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(bv);
+    canvas.SetTag("S", "5");
+    canvas.SetCurrentObject(cac);
+    canvas.SetTag("Dn", "1");
+    LastEditTab() = 1;
+    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+    ASSERT_TRUE(window->Start());
+    ui::SetFormTopmost(window, true);
+    window->resize(1200, 400);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    grid::GridWidget* view = window->GridOf(1);
+    grid::gestures::ClickCell(*view, 2, 1);
+    grid::gestures::Keys(*view, QStringLiteral("8.5"));
+    if (c.switchTab) {
+      QTest::mouseClick(window->TabButton(5), Qt::LeftButton);
+      ASSERT_EQ(window->Editor().TabCur(), 5);
+      int row = 0;
+      for (int r = 1; r <= window->Editor().Grid(5).MaxRows(); ++r)
+        if (window->Editor().RowHandle(5, r) == cac) row = r;
+      ASSERT_GT(row, 0);
+      grid::gestures::ClickCell(*window->GridOf(5), 4, row);
+      grid::gestures::Keys(*window->GridOf(5), QStringLiteral("1.25"));
+    }
+    QAction* valider = MenuAction(*window, "mnSave");
+    QTest::mouseClick(window->menuBar(), Qt::LeftButton, {},
+                      window->menuBar()->actionGeometry(valider).center());
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TagOf(bv, "S"), "8.50");
+    if (c.switchTab) EXPECT_EQ(TagOf(cac, "Dn"), "1.25");
+  }
+}
+
 }  // namespace
 }  // namespace ombreval::elements

@@ -476,6 +476,19 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
+bool GridWidget::CommitTyping() {
+  if (state() != EditingState) return true;
+  // The editor is the viewport's child that holds the keyboard.
+  for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+    if (w->parentWidget() != viewport()) continue;
+    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->hasAcceptableInput()) return false;
+    commitData(w);
+    closeEditor(w, QAbstractItemDelegate::NoHint);
+    return true;
+  }
+  return true;
+}
+
 // A paste fills the cells as the user's typing would: each cell whose text it changed is told
 // to the window as a typed one is, so that the window marks its row and saves it.
 void GridWidget::PasteClipboard() {
