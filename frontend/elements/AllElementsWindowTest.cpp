@@ -4,6 +4,7 @@
 
 #include "curves/trevanil/CurveEditorWindow.h"
 #include "elements/ElementsFixture.h"
+#include "network/number_text.h"
 #include "platform/grid/GridGestures.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/WindowPlacement.h"
@@ -348,6 +349,74 @@ TEST_F(AllElementsWindowTest, ValiderWritesTheValueStillBeingTyped) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TagOf(bv, "S"), "8.50");
     if (c.switchTab) EXPECT_EQ(TagOf(cac, "Dn"), "1.25");
+  }
+}
+
+
+// The hydrograph's point table in the curve editor: a value still being typed when a command of
+// the menu bar is clicked (the menu bar takes no keyboard, so the cell stays open) is the
+// table's before "&Enregistrer" writes it and before "&Ajouter" adds a row under it.
+TEST_F(AllElementsWindowTest, CurveEditorCommandsTakeTheValueStillBeingTyped) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  const testing::Handle hy = AddOnNode(n1, "Hy_1", "4", "3");
+  struct Case {
+    const char* name;
+    bool addRow;
+  };
+  for (const Case c : {Case{"typed then Enregistrer", false}, Case{"typed then Ajouter", true}}) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(hy);
+    for (const auto& [key, value] : testing::TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0.1"},
+                                                     {"X2", "60"}, {"Y2", "0.5"}}) {
+      canvas.SetTag(key, value);
+    }
+    LastEditTab() = 4;
+    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+    ASSERT_TRUE(window->Start());
+    ui::SetFormTopmost(window, true);
+    window->resize(1200, 400);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(window->Editor().RowHandle(4, 1), hy);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      auto* editor = qobject_cast<curves::frmCrbx*>(QApplication::activeModalWidget());
+      ASSERT_NE(editor, nullptr);
+      shown = true;
+      editor->activateWindow();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }));
+      grid::GridWidget& view = editor->Spread1();
+      grid::gestures::ClickCell(view, 2, 2);
+      grid::gestures::Keys(view, QStringLiteral("0.75"));
+      QMenuBar* bar = editor->findChild<QMenuBar*>();
+      const auto choose = [&](const char* command) {
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(editor->Command(QString::fromLatin1(command))).center());
+      };
+      if (c.addRow) {
+        choose("mnAdd");
+        grid::gestures::Keys(view, QStringLiteral("90\t0.2\r"));
+      }
+      choose("mnSave");
+      if (editor->isVisible()) {
+        ADD_FAILURE() << "the editor stayed open";
+        editor->reject();
+      }
+    });
+    grid::gestures::ClickCell(*window->GridOf(4), 4, 1);  // "Courbe Hy"
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ui.boxes().empty());
+    const auto number = [&](const char* tag) { return network::TextToNumber(TagOf(hy, tag)); };
+    EXPECT_EQ(number("X2"), 60);
+    EXPECT_EQ(number("Y2"), 0.75);
+    EXPECT_EQ(TagOf(hy, "NbPt"), c.addRow ? "3" : "2");
+    if (c.addRow) {
+      EXPECT_EQ(number("X3"), 90);
+      EXPECT_EQ(number("Y3"), 0.2);
+    }
+    window->close();
   }
 }
 
