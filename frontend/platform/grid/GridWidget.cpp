@@ -477,8 +477,8 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 bool GridWidget::CommitTyping() {
-  // The editor is the viewport's child that holds the keyboard (the view's state may have been
-  // reset meanwhile by a change of the model's sizes).
+  // The editor is the viewport's child that holds the keyboard (found so rather than by the
+  // view's state, which a change told by the model may have reset while the cell stays open).
   for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
     if (w->parentWidget() != viewport()) continue;
     if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->hasAcceptableInput()) return false;
