@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QMenuBar>
 #include <QPointer>
@@ -310,12 +311,27 @@ TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEdito
 }
 
 
-// A value still being typed when "&Valider" is clicked (the menu bar takes no keyboard, so the
-// cell stays open) is written with the others: alone on its tab, or after a change on another
-// tab left by a click on its tab.
-TEST_F(AllElementsWindowTest, ValiderWritesTheValueStillBeingTyped) {
-  struct Case { const char* name; bool switchTab; };
-  for (const Case c : {Case{"same tab", false}, Case{"switched tab", true}}) {
+// A value still being typed when a command of the menu bar is clicked (the menu bar takes no
+// keyboard, so the cell stays open) is the user's last change: "&Valider" writes it with the
+// others, alone on its tab or after a change on another tab left by a click on its tab, and
+// "&Sauvegarder_tout_en_fichier" exports it with the grid.
+TEST_F(AllElementsWindowTest, MenuCommandsTakeTheValueStillBeingTyped) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  ctx.networkFile = dir.filePath(QStringLiteral("Reseau.mtf"));
+  {
+    QFile network(ctx.networkFile);  // the export is named after the network file on disk
+    ASSERT_TRUE(network.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    const char* name;
+    const char* command;
+    bool switchTab;
+  };
+  const Case cases[] = {{"Valider on the same tab", "mnSave", false},
+                        {"Valider after another tab", "mnSave", true},
+                        {"export", "mnuSave2Txt", false}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     canvas.SetCurrentObject(bv);
     canvas.SetTag("S", "5");
@@ -330,28 +346,35 @@ TEST_F(AllElementsWindowTest, ValiderWritesTheValueStillBeingTyped) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     grid::GridWidget* view = window->GridOf(1);
-    grid::gestures::ClickCell(*view, 2, 1);
+    grid::gestures::ClickCell(*view, 2, 1);  // the catchment's "Surface (ha)"
     grid::gestures::Keys(*view, QStringLiteral("8.5"));
     if (c.switchTab) {
       QTest::mouseClick(window->TabButton(5), Qt::LeftButton);
       ASSERT_EQ(window->Editor().TabCur(), 5);
-      int row = 0;
-      for (int r = 1; r <= window->Editor().Grid(5).MaxRows(); ++r)
-        if (window->Editor().RowHandle(5, r) == cac) row = r;
-      ASSERT_GT(row, 0);
-      grid::gestures::ClickCell(*window->GridOf(5), 4, row);
+      ASSERT_EQ(window->Editor().RowHandle(5, 1), cac);
+      grid::gestures::ClickCell(*window->GridOf(5), 4, 1);  // "Diamètre (m)"
       grid::gestures::Keys(*window->GridOf(5), QStringLiteral("1.25"));
     }
-    QAction* valider = MenuAction(*window, "mnSave");
+    QPointer<AllElementsWindow> alive = window;
+    QAction* command = MenuAction(*window, c.command);
     QTest::mouseClick(window->menuBar(), Qt::LeftButton, {},
-                      window->menuBar()->actionGeometry(valider).center());
+                      window->menuBar()->actionGeometry(command).center());
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(TagOf(bv, "S"), "8.50");
-    if (c.switchTab) EXPECT_EQ(TagOf(cac, "Dn"), "1.25");
+    if (QString::fromLatin1(c.command) == QStringLiteral("mnSave")) {
+      EXPECT_TRUE(alive.isNull());
+      EXPECT_EQ(TagOf(bv, "S"), "8.50");
+      if (c.switchTab) EXPECT_EQ(TagOf(cac, "Dn"), "1.25");
+    } else {
+      QFile exported(dir.filePath(QStringLiteral("Reseau.Txt")));
+      ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+      const QString text = QString::fromLatin1(exported.readAll());
+      EXPECT_TRUE(text.contains(QStringLiteral("Bv_1\t8.50\t"))) << text.left(300).toStdString();
+      EXPECT_EQ(TagOf(bv, "S"), "5");
+      window->close();
+    }
   }
 }
-
 
 // The hydrograph's point table in the curve editor: a value still being typed when a command of
 // the menu bar is clicked (the menu bar takes no keyboard, so the cell stays open) is the
