@@ -310,7 +310,6 @@ TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEdito
   window->close();
 }
 
-
 // A value still being typed when a command of the menu bar is clicked (the menu bar takes no
 // keyboard, so the cell stays open) is the user's last change: "&Valider" writes it with the
 // others, alone on its tab or after a change on another tab left by a click on its tab, and
@@ -415,8 +414,8 @@ TEST_F(AllElementsWindowTest, CurveEditorCommandsTakeTheValueStillBeingTyped) {
       grid::gestures::Keys(view, QStringLiteral("0.75"));
       QMenuBar* bar = editor->findChild<QMenuBar*>();
       const auto choose = [&](const char* command) {
-        QTest::mouseClick(bar, Qt::LeftButton, {},
-                          bar->actionGeometry(editor->Command(QString::fromLatin1(command))).center());
+        QAction* action = editor->Command(QString::fromLatin1(command));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
       };
       if (c.addRow) {
         choose("mnAdd");
