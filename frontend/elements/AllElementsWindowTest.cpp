@@ -4,12 +4,14 @@
 
 #include "curves/trevanil/CurveEditorWindow.h"
 #include "elements/ElementsFixture.h"
+#include "network/number_text.h"
 #include "platform/grid/GridGestures.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QMenuBar>
 #include <QPointer>
@@ -306,6 +308,138 @@ TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEdito
   EXPECT_EQ(shown.section('|', 1).toDouble(), 0.5);
   EXPECT_EQ(TagOf(hy, "Y2"), "0.5");
   window->close();
+}
+
+// A value still being typed when a command of the menu bar is clicked (the menu bar takes no
+// keyboard, so the cell stays open) is the user's last change: "&Valider" writes it with the
+// others, alone on its tab or after a change on another tab left by a click on its tab, and
+// "&Sauvegarder_tout_en_fichier" exports it with the grid.
+TEST_F(AllElementsWindowTest, MenuCommandsTakeTheValueStillBeingTyped) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  ctx.networkFile = dir.filePath(QStringLiteral("Reseau.mtf"));
+  {
+    QFile network(ctx.networkFile);  // the export is named after the network file on disk
+    ASSERT_TRUE(network.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    const char* name;
+    const char* command;
+    bool switchTab;
+  };
+  const Case cases[] = {{"Valider on the same tab", "mnSave", false},
+                        {"Valider after another tab", "mnSave", true},
+                        {"export", "mnuSave2Txt", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(bv);
+    canvas.SetTag("S", "5");
+    canvas.SetCurrentObject(cac);
+    canvas.SetTag("Dn", "1");
+    LastEditTab() = 1;
+    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+    ASSERT_TRUE(window->Start());
+    ui::SetFormTopmost(window, true);
+    window->resize(1200, 400);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    grid::GridWidget* view = window->GridOf(1);
+    grid::gestures::ClickCell(*view, 2, 1);  // the catchment's "Surface (ha)"
+    grid::gestures::Keys(*view, QStringLiteral("8.5"));
+    if (c.switchTab) {
+      QTest::mouseClick(window->TabButton(5), Qt::LeftButton);
+      ASSERT_EQ(window->Editor().TabCur(), 5);
+      ASSERT_EQ(window->Editor().RowHandle(5, 1), cac);
+      grid::gestures::ClickCell(*window->GridOf(5), 4, 1);  // "Diamètre (m)"
+      grid::gestures::Keys(*window->GridOf(5), QStringLiteral("1.25"));
+    }
+    QPointer<AllElementsWindow> alive = window;
+    QAction* command = MenuAction(*window, c.command);
+    QTest::mouseClick(window->menuBar(), Qt::LeftButton, {},
+                      window->menuBar()->actionGeometry(command).center());
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (QString::fromLatin1(c.command) == QStringLiteral("mnSave")) {
+      EXPECT_TRUE(alive.isNull());
+      EXPECT_EQ(TagOf(bv, "S"), "8.50");
+      if (c.switchTab) EXPECT_EQ(TagOf(cac, "Dn"), "1.25");
+    } else {
+      QFile exported(dir.filePath(QStringLiteral("Reseau.Txt")));
+      ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+      const QString text = QString::fromLatin1(exported.readAll());
+      EXPECT_TRUE(text.contains(QStringLiteral("Bv_1\t8.50\t"))) << text.left(300).toStdString();
+      EXPECT_EQ(TagOf(bv, "S"), "5");
+      window->close();
+    }
+  }
+}
+
+// The hydrograph's point table in the curve editor: a value still being typed when a command of
+// the menu bar is clicked (the menu bar takes no keyboard, so the cell stays open) is the
+// table's before "&Enregistrer" writes it and before "&Ajouter" adds a row under it.
+TEST_F(AllElementsWindowTest, CurveEditorCommandsTakeTheValueStillBeingTyped) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  const testing::Handle hy = AddOnNode(n1, "Hy_1", "4", "3");
+  struct Case {
+    const char* name;
+    bool addRow;
+  };
+  for (const Case c : {Case{"typed then Enregistrer", false}, Case{"typed then Ajouter", true}}) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(hy);
+    for (const auto& [key, value] : testing::TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0.1"},
+                                                     {"X2", "60"}, {"Y2", "0.5"}}) {
+      canvas.SetTag(key, value);
+    }
+    LastEditTab() = 4;
+    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+    ASSERT_TRUE(window->Start());
+    ui::SetFormTopmost(window, true);
+    window->resize(1200, 400);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(window->Editor().RowHandle(4, 1), hy);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      auto* editor = qobject_cast<curves::frmCrbx*>(QApplication::activeModalWidget());
+      ASSERT_NE(editor, nullptr);
+      shown = true;
+      editor->activateWindow();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }));
+      grid::GridWidget& view = editor->Spread1();
+      grid::gestures::ClickCell(view, 2, 2);
+      grid::gestures::Keys(view, QStringLiteral("0.75"));
+      QMenuBar* bar = editor->findChild<QMenuBar*>();
+      const auto choose = [&](const char* command) {
+        QAction* action = editor->Command(QString::fromLatin1(command));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
+      };
+      if (c.addRow) {
+        choose("mnAdd");
+        grid::gestures::Keys(view, QStringLiteral("90\t0.2\r"));
+      }
+      choose("mnSave");
+      if (editor->isVisible()) {
+        ADD_FAILURE() << "the editor stayed open";
+        editor->reject();
+      }
+    });
+    grid::gestures::ClickCell(*window->GridOf(4), 4, 1);  // "Courbe Hy"
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ui.boxes().empty());
+    const auto number = [&](const char* tag) { return network::TextToNumber(TagOf(hy, tag)); };
+    EXPECT_EQ(number("X2"), 60);
+    EXPECT_EQ(number("Y2"), 0.75);
+    EXPECT_EQ(TagOf(hy, "NbPt"), c.addRow ? "3" : "2");
+    if (c.addRow) {
+      EXPECT_EQ(number("X3"), 90);
+      EXPECT_EQ(number("Y3"), 0.2);
+    }
+    window->close();
+  }
 }
 
 }  // namespace

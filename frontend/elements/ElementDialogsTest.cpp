@@ -519,5 +519,31 @@ TEST_F(ElementDialogsTest, SectionLibraryMenuAndCurveButton) {
   EXPECT_TRUE(ctx.currentAction.isEmpty());
 }
 
+
+// A section named in the row just added, still being typed when "&Enregistrer" is clicked (the
+// menu bar takes no keyboard, so the cell stays open), is made as one named with Enter is.
+TEST_F(ElementDialogsTest, SectionLibrarySavesTheNameStillBeingTyped) {
+  Section("Ovo");
+  SectionLibraryDialog dialog(ctx, canvas, SectionCurveEditor(ctx, canvas, nullptr));
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  const auto choose = [&](const char* name) {
+    for (QAction* action : dialog.Menu().actions()) {
+      if (action->objectName() == QLatin1String(name)) {
+        QTest::mouseClick(&dialog.Menu(), Qt::LeftButton, {},
+                          dialog.Menu().actionGeometry(action).center());
+      }
+    }
+  };
+  choose("mnuAdd");
+  ASSERT_EQ(dialog.Form().SectionCount(), 2);
+  grid::gestures::ClickCell(dialog.GridView(), 1, 2);
+  grid::gestures::Keys(dialog.GridView(), QStringLiteral("T180"));
+  choose("mnuSave");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(canvas.FindAllByTag("Id", "T180").size(), 1u);
+}
+
 }  // namespace
 }  // namespace ombreval::elements

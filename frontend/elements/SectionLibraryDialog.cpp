@@ -37,19 +37,26 @@ SectionLibraryDialog::SectionLibraryDialog(core::ProgramContext& ctx, canvas::Ca
   layout->setMenuBar(menu_);
   layout->addWidget(grid_);
 
-  connect(actions[0], &QAction::triggered, this, [this] {
+  // A click on the menu bar leaves the keyboard in the cell being typed: each command first
+  // takes its text into the grid, as Enter would.
+  const auto command = [this](QAction* action, auto slot) {
+    connect(action, &QAction::triggered, this, [this, slot] {
+      if (grid_->CommitTyping()) slot();
+    });
+  };
+  command(actions[0], [this] {
     form_.Add();
     ApplySize();
   });
-  connect(actions[1], &QAction::triggered, this, [this] {
+  command(actions[1], [this] {
     form_.Insert();
     ApplySize();
   });
-  connect(actions[2], &QAction::triggered, this, [this] {
+  command(actions[2], [this] {
     form_.Delete();
     grid_->setFocus();
   });
-  connect(actions[3], &QAction::triggered, this, [this] {
+  command(actions[3], [this] {
     form_.Save();
     accept();
   });

@@ -503,6 +503,19 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
+bool GridWidget::CommitTyping() {
+  // The editor is the viewport's child that holds the keyboard (found so rather than by the
+  // view's state, which a change told by the model may have reset while the cell stays open).
+  for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+    if (w->parentWidget() != viewport()) continue;
+    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->hasAcceptableInput()) return false;
+    commitData(w);
+    closeEditor(w, QAbstractItemDelegate::NoHint);
+    return true;
+  }
+  return true;
+}
+
 // A paste fills the cells as the user's typing would: each cell whose text it changed is told
 // to the window as a typed one is, so that the window marks its row and saves it.
 void GridWidget::PasteClipboard() {
