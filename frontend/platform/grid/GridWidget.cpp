@@ -454,18 +454,6 @@ bool GridWidget::MoveToValueCell(bool next) {
 
 void GridWidget::LeaveByTab(bool next) { QWidget::focusNextPrevChild(next); }
 
-bool GridWidget::CommitTyping() {
-  if (state() != EditingState) return true;
-  QWidget* editor = indexWidget(currentIndex());
-  if (editor == nullptr) return true;
-  if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !edit->hasAcceptableInput()) {
-    return false;
-  }
-  commitData(editor);
-  closeEditor(editor, QAbstractItemDelegate::NoHint);
-  return true;
-}
-
 bool GridWidget::focusNextPrevChild(bool next) {
   if (state() != EditingState && MoveToValueCell(next)) return true;
   return QWidget::focusNextPrevChild(next);

@@ -59,10 +59,6 @@ class GridWidget : public QTableView {
 
   static int TwipsToPixels(int twips) { return (twips + 7) / 15; }
   static int PixelsToTwips(int pixels) { return pixels * 15; }
-  // The cell being typed, written to the grid and closed as Enter leaves it, without moving: for
-  // a command reached without the focus leaving the cell (a menu bar item, a shortcut). False,
-  // and the cell left open, when its text is a number the cell cannot take.
-  bool CommitTyping();
   // The width of a text in the grid's font, in twips (the sizing routines measure with it).
   int TextWidthTwips(const QString& text) const;
   // The rectangle of a cell in the viewport, for tests and screenshots.
