@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace ombreval::rain {
 namespace {
@@ -89,11 +90,15 @@ TEST_F(ScenarioWindowsTest, TheParametersTypedLandRowAfterRow) {
     const char* name;
     bool click;        // on the duration first
     const char* keys;  // as gestures::Keys writes them
+    const char* duration = "300";
+    const char* step = "5";
   };
   const Case cases[] = {
       {"typed as the window opens", false, "300\r5\r"},
       {"after a click on the duration", true, "300\r5\r"},
       {"with Tab", true, "300\t5\t"},
+      // A French keyboard's decimal point: half a minute, not a step of 0.
+      {"with a decimal comma", true, "120,5\r0,5\r", "120.5", "0.5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,9 +120,9 @@ TEST_F(ScenarioWindowsTest, TheParametersTypedLandRowAfterRow) {
     });
     ShowScenarioList(ctx, canvas, nullptr);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(Tag(a, "CalcDuree"), QStringLiteral("300"));
-    EXPECT_EQ(Tag(a, "CalcDt"), QStringLiteral("5"));
-    EXPECT_EQ(ctx.calc.timeStep, 5.0);
+    EXPECT_EQ(Tag(a, "CalcDuree"), QString::fromLatin1(c.duration));
+    EXPECT_EQ(Tag(a, "CalcDt"), QString::fromLatin1(c.step));
+    EXPECT_EQ(ctx.calc.timeStep, std::stod(c.step));
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <string>
 
 namespace ombreval::rain {
 
@@ -282,14 +283,18 @@ void frmScnSim_Param_Plus::Load() {
 
 void frmScnSim_Param_Plus::Validate() {
   const canvas::Handle h = ctx_.handOver.scenarioHandle;
-  ctx_.calc.duration = network::TextToNumber(Std(spread1_.Text(1, 1)));
-  ctx_.calc.timeStep = network::TextToNumber(Std(spread1_.Text(1, 2)));
+  // A French keyboard types "," for the decimal point: "0,5" is half a minute, where the number
+  // would stop at the comma and give a step of 0. The text is otherwise kept as typed.
+  const std::string duration = Std(QString(spread1_.Text(1, 1)).replace(u',', u'.'));
+  const std::string step = Std(QString(spread1_.Text(1, 2)).replace(u',', u'.'));
+  ctx_.calc.duration = network::TextToNumber(duration);
+  ctx_.calc.timeStep = network::TextToNumber(step);
   ctx_.calc.mode = static_cast<std::int16_t>(IndexOfMode(spread1_.Text(1, 3)));
   if (h < 1 || !canvas_.Exists(h)) return;
   canvas::Transaction edit(canvas_, "Paramétrage du scénario");
   canvas_.SetCurrentObject(h);
-  canvas_.SetTag("CalcDuree", Std(spread1_.Text(1, 1)));
-  canvas_.SetTag("CalcDt", Std(spread1_.Text(1, 2)));
+  canvas_.SetTag("CalcDuree", duration);
+  canvas_.SetTag("CalcDt", step);
   canvas_.SetTag("CalcMode", Std(spread1_.Text(1, 3)));
   canvas_.SetTag("IdPluie", Std(RainCaption()));
   canvas_.SetTag("UsIdPluie", Std(spread0_.Text(2, 1)));
