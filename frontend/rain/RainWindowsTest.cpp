@@ -41,6 +41,33 @@ class RainWindowsTest : public network::testing::NetworkFixture {
   static QAction* Item(QMenuBar& menu, const char* name) {
     return menu.findChild<QAction*>(QString::fromLatin1(name));
   }
+
+  enum class Window { Montana, Heights };
+  // Opens the Montana sets, or a new row of the heights of the first gauge event, lets `type`
+  // type into the grid, then saves through the menus; a window that refused is closed.
+  void TypeAndSave(Window window, const std::function<void(grid::GridWidget&)>& type) {
+    if (window == Window::Montana) {
+      WhenShown<MontanaDialog>([&](MontanaDialog& dialog) {
+        type(dialog.GridView());
+        Item(dialog.Menu(), "mnSave")->trigger();
+        if (dialog.isVisible()) dialog.reject();  // the save refused
+      });
+      ShowMontana(ctx, canvas, nullptr);
+      return;
+    }
+    WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
+      WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
+        Item(heights.Menu(), "mnAdd")->trigger();
+        type(heights.GridView());
+        Item(heights.Menu(), "mnSave")->trigger();
+        if (heights.isVisible()) heights.reject();  // the heights refused
+      });
+      grid::gestures::ClickCell(list.GridView(), 4, 1);
+      Item(list.Menu(), "mnSave")->trigger();
+      if (list.isVisible()) list.reject();
+    });
+    ShowGaugeEvents(ctx, canvas, nullptr);
+  }
 };
 
 TEST_F(RainWindowsTest, ThePickerShowsOkSelectionAndHandsThePickedRainOver) {
@@ -198,7 +225,6 @@ TEST_F(RainWindowsTest, AfterLeftOrRightEnterGoesRightInTheMontanaSetsAndTheHeig
   const canvas::Handle event = AddObject(
       {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "2"},
                        {"Pt1", "Etat pluvio ->\t1\t1"}, {"Pt2", "0\t0\t0"}});
-  enum class Window { Montana, Heights };
   struct Case {
     const char* name;
     Window window;
@@ -225,27 +251,7 @@ TEST_F(RainWindowsTest, AfterLeftOrRightEnterGoesRightInTheMontanaSetsAndTheHeig
       grid::gestures::ClickCell(grid, c.col, c.row);
       grid::gestures::Keys(grid, QString::fromLatin1(c.keys));
     };
-    if (c.window == Window::Montana) {
-      WhenShown<MontanaDialog>([&](MontanaDialog& dialog) {
-        type(dialog.GridView());
-        Item(dialog.Menu(), "mnSave")->trigger();
-        if (dialog.isVisible()) dialog.reject();  // the save refused
-      });
-      ShowMontana(ctx, canvas, nullptr);
-    } else {
-      WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
-        WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
-          Item(heights.Menu(), "mnAdd")->trigger();
-          type(heights.GridView());
-          Item(heights.Menu(), "mnSave")->trigger();
-          if (heights.isVisible()) heights.reject();  // the heights refused
-        });
-        grid::gestures::ClickCell(list.GridView(), 4, 1);
-        Item(list.Menu(), "mnSave")->trigger();
-        if (list.isVisible()) list.reject();
-      });
-      ShowGaugeEvents(ctx, canvas, nullptr);
-    }
+    TypeAndSave(c.window, type);
     canvas.SetCurrentObject(c.window == Window::Montana ? set : event);
     for (const auto& [key, value] : c.tags) EXPECT_EQ(canvas.Tag(key), value) << key;
   }
@@ -336,7 +342,6 @@ TEST_F(RainWindowsTest, ADecimalCommaTypedKeepsItsPlaceInTheNumber) {
   const canvas::Handle event = AddObject(
       {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "2"},
                        {"Pt1", "Etat pluvio ->\t1\t1"}, {"Pt2", "0\t0\t0"}});
-  enum class Window { Montana, Heights };
   struct Case {
     const char* name;
     Window window;
@@ -363,27 +368,7 @@ TEST_F(RainWindowsTest, ADecimalCommaTypedKeepsItsPlaceInTheNumber) {
       grid::gestures::Keys(grid, QString::fromLatin1(c.keys));
       if (c.clickAway) grid::gestures::ClickCell(grid, 2, c.row);
     };
-    if (c.window == Window::Montana) {
-      WhenShown<MontanaDialog>([&](MontanaDialog& dialog) {
-        type(dialog.GridView());
-        Item(dialog.Menu(), "mnSave")->trigger();
-        if (dialog.isVisible()) dialog.reject();  // the save refused
-      });
-      ShowMontana(ctx, canvas, nullptr);
-    } else {
-      WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
-        WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
-          Item(heights.Menu(), "mnAdd")->trigger();
-          type(heights.GridView());
-          Item(heights.Menu(), "mnSave")->trigger();
-          if (heights.isVisible()) heights.reject();  // the heights refused
-        });
-        grid::gestures::ClickCell(list.GridView(), 4, 1);
-        Item(list.Menu(), "mnSave")->trigger();
-        if (list.isVisible()) list.reject();
-      });
-      ShowGaugeEvents(ctx, canvas, nullptr);
-    }
+    TypeAndSave(c.window, type);
     canvas.SetCurrentObject(c.window == Window::Montana ? set : event);
     EXPECT_EQ(canvas.Tag(c.tag), c.value);
   }
