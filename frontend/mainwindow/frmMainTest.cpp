@@ -94,13 +94,24 @@ class FrmMainTest : public ::testing::Test {
   // The montana-storm sample copied to path and opened in the shown window, its run folder made
   // the working folder as "Exploitation" does; that folder with a closing "/", empty on failure.
   QString OpenInItsRunFolder(const QString& path) {
-    if (!QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path))
-      return {};
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) return {};
-    window.Document().pOpenMdFile(true, path);
+    if (!OpenTilleuls(path)) return {};
     window.Document().DropDown("mnuExploitation");
     return window.Context().workingFolder + QLatin1Char('/');
+  }
+  // The montana-storm sample copied to path, writable, and opened in the shown window.
+  bool OpenTilleuls(const QString& path) {
+    if (!QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path))
+      return false;
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return false;
+    window.Document().pOpenMdFile(true, path);
+    return true;
+  }
+  // The engines beside the program, so that a run from the menus computes.
+  bool CopyTheEngines() {
+    return QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta") &&
+           QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav");
   }
   // A file of the user's own, under a name the program also writes.
   static bool WriteUsersFile(const QString& path) {
@@ -812,8 +823,7 @@ TEST(FrmMainRun, TheResultTablesShowEveryUnitOverItsColumn) {
 // the generation with a box naming the fault; the run log lists only the files written, then
 // the fault; no engine runs on the incomplete model.
 TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
-  ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+  ASSERT_TRUE(CopyTheEngines());
   struct Damage {
     const char* kind;  // iName of the object
     const char* id;
@@ -1030,14 +1040,9 @@ void OnModal(std::function<void(T*)> act) {
 // code page has no capital ß), a catchment "BV_Prés" and its outlet "Ex_Prés", and runs the
 // scenario.
 TEST_F(FrmMainTest, RenamedAndAccentedElementsKeepTheirResultsInEveryView) {
-  ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+  ASSERT_TRUE(CopyTheEngines());
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
-  QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.Document().pOpenMdFile(true, path);
+  ASSERT_TRUE(OpenTilleuls(path));
   core::ProgramContext& ctx = window.Context();
   canvas::Canvas& net = window.MDraw1();
   const auto byId = [&net](const char* id) { return net.FindAllByTag("Id", id).at(0); };
@@ -1546,14 +1551,9 @@ TEST_F(FrmMainScenarioList, AScenarioAddedThenNamedKeepsItsNameAndItsParameters)
 // view follow the scenario the network names again (the one its next save keeps and its next run
 // computes), never the one whose choice was undone.
 TEST_F(FrmMainTest, AnUndoneScenarioChoiceLeavesTheViewsOnTheScenarioTheNetworkNames) {
-  ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+  ASSERT_TRUE(CopyTheEngines());
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
-  QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.Document().pOpenMdFile(true, path);
+  ASSERT_TRUE(OpenTilleuls(path));
   canvas::Canvas& net = window.MDraw1();
   const auto choose = [&](const QString& item) {
     OnModal<rain::ScenarioChoiceDialog>([&item](rain::ScenarioChoiceDialog* choice) {
@@ -1608,14 +1608,9 @@ TEST_F(FrmMainTest, AnUndoneScenarioChoiceLeavesTheViewsOnTheScenarioTheNetworkN
 // run again: the generation stops before the engines, and the Exploitation menu offers no runoff
 // result of the earlier run as if it were this one's.
 TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesNoRunoffResultOfTheRunBefore) {
-  ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+  ASSERT_TRUE(CopyTheEngines());
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
-  QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.Document().pOpenMdFile(true, path);
+  ASSERT_TRUE(OpenTilleuls(path));
   const auto run = [&] {
     window.Document().DropDown("mnuScn");
     window.MenuAction("mnuScn_ModeleRun")->trigger();
