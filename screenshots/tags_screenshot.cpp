@@ -1,4 +1,4 @@
-// Starts the main window on a network and labels it through "&Etiquetter les elm selon leur
+// Starts the main window on a network and labels it through "&Etiqueter les elm selon leur
 // type..." (the nodes, then every link), then saves pictures of the labelled network and of the
 // tag tools' windows (the tag viewer and its scan, the value changer, the kind picker), for
 // looking at them under Xvfb; run by hand:

@@ -52,7 +52,7 @@ constexpr ToolText kCreateTools[] = {
     {"X_HY", "Injection d'hydrogramme", nullptr},
     {"X_BV", "Placer un bassin versant", "&Bassin versant"},
     {"X_QUAV", "Placer un routage", "Ro&utage hydrologique"},
-    {"X_HYBV", "Placer Exutoire  BV", "&Exutoire de  BV"},
+    {"X_HYBV", "Placer Exutoire BV", "&Exutoire de BV"},
     {"X_HY", "Placer une injection d'hydrogramme", "Injection d' &hydrogramme"},
     {"X_DQQ", "Placer Derivation type QQ", "&Déversoir type &QQ"},
     {"X_DQZ", "Placer Derivation type QZ", "&Déversoir type Q&Z"},

@@ -100,7 +100,7 @@ void ImportMenu::ImportNodes(const QString& source) {
   const bool mif = source == kMapInfo;
   const QString chosen =
       AskFile(source,
-              QStringLiteral("Charger un fichier Mapinfo Mif contenant des sympboles (points, "
+              QStringLiteral("Charger un fichier Mapinfo Mif contenant des symboles (points, "
                              "noeuds, ...)"),
               QStringLiteral("Charger un fichier texte contenant des noeuds à importer"));
   if (chosen.isEmpty()) return;

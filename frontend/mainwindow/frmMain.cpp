@@ -306,11 +306,13 @@ void frmMain::Click(const std::string& name) {
 
 void frmMain::ApplyDocument() {
   // The document's caption is the network file's path; the title bar names the network first,
-  // then the program, as the user looks for the network among the windows.
+  // then the program, as the user looks for the network among the windows. A network not yet
+  // saved is captioned with the program's own name, which the title does not repeat.
   const QString caption = document_->Caption();
-  setWindowTitle(caption.isEmpty()
-                     ? QStringLiteral("Ombreval")
-                     : QFileInfo(caption).fileName() + QStringLiteral(" - Ombreval"));
+  const QString program = QStringLiteral("Ombreval");
+  setWindowTitle(caption.trimmed().isEmpty() || caption.compare(program, Qt::CaseInsensitive) == 0
+                     ? program
+                     : QFileInfo(caption).fileName() + QStringLiteral(" - ") + program);
   for (const auto& [name, state] : document_->Menus().Items()) {
     QAction* action = MenuAction(name);
     if (!action) continue;

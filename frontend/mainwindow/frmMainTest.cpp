@@ -24,6 +24,7 @@
 #include "tools/ColumnMapWindow.h"
 #include "tools/SelectionWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -51,6 +52,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 // Readable failures of texts and lists of texts.
@@ -1334,6 +1336,91 @@ TEST_F(FrmMainTest, TheCapacityMapLeavesTheSavedZoomOfTheNetworkAsItWas) {
   window.Click("mnuExploit_ResCarto");
   EXPECT_TRUE(shown);
   EXPECT_EQ(savedZoom(), before);
+  window.close();
+}
+
+// Every word a window shows: its title, its menu items and their tips, its buttons and labels.
+QStringList WordsShown(const QWidget& shown) {
+  QStringList words{shown.windowTitle()};
+  for (const QAction* action : shown.findChildren<QAction*>()) words << action->text() << action->toolTip();
+  for (const QAbstractButton* button : shown.findChildren<QAbstractButton*>()) words << button->text();
+  for (const QLabel* label : shown.findChildren<QLabel*>()) words << label->text();
+  return words;
+}
+
+// The texts of the windows as the user finds them, misspelt words corrected where they show: the
+// main window without a network and its menus, the storm lists and the I(t) editor of the rain
+// menu, the MapInfo import's file dialog, the plotting window, the run log of a run from the
+// menu and the capacity map of its results.
+TEST_F(FrmMainTest, TheWordsOnScreenAreSpeltRight) {
+  std::map<QString, QStringList> shown;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  shown["title"] = QStringList{window.windowTitle()};
+  shown["main"] = WordsShown(window);
+  for (const auto& [command, list] : {std::pair{"mnuPlu_Proj_2Tri", "PDT list"},
+                                      std::pair{"mnuPlu_Proj_Synth", "PIT list"}}) {
+    OnModal<rain::StormListDialog>([&, list](rain::StormListDialog* dialog) {
+      shown[QString::fromLatin1(list)] = WordsShown(*dialog);
+      dialog->close();
+    });
+    window.Document().Dispatch(command);
+  }
+  OnModal<rain::PitDialog>([&](rain::PitDialog* editor) {
+    shown["I(t) editor"] = WordsShown(*editor);
+    editor->close();
+  });
+  window.Context().currentElement = 0;
+  rain::StormEditors()[107]();
+  port.clear();
+  port.textAnswers.push_back(std::nullopt);
+  window.Document().Dispatch("MnuFi_Import_Mif_Nod");
+  ASSERT_FALSE(port.recorded.empty());
+  shown["MIF import"] = QStringList{port.recorded[0].fileRequest.title};
+  curves::Trevanil32 plotting(window.Context());
+  shown["plotting"] = WordsShown(plotting);
+
+  ASSERT_TRUE(CopyTheEngines());
+  ASSERT_TRUE(OpenTilleuls(folder + QStringLiteral("/Tilleuls.mtf")));
+  port.clear();
+  window.MenuAction("mnuScn_ModeleRun")->trigger();
+  const ui::MessageWindow& log = port.messageWindow(ui::MessageWindowKind::Log);
+  shown["run log"] = QStringList{log.Caption()} + log.Lines();
+  window.Document().DropDown("mnuExploitation");
+  OnModal<curves::frmMapCapacite>([&](curves::frmMapCapacite* map) {
+    shown["capacity map"] = WordsShown(*map);
+    map->close();
+  });
+  window.Click("mnuExploit_ResCarto");
+
+  const struct {
+    const char* where;
+    const char* misspelt;
+    const char* shown;
+  } cases[] = {
+      {"title", "Ombreval - Ombreval", "Ombreval"},
+      {"PIT list", "Bibliothèque le la", "Bibliothèque de la Pluie Synthétique (PIT)"},
+      {"PDT list", "Bibliotheque", "Bibliothèque Pluie Double Triangle (PDT)"},
+      {"I(t) editor", "&Inséréer", "&Insérer"},
+      {"main", "caratère", "&Police de caractère..."},
+      {"plotting", "caratère", "&Police de caractère..."},
+      {"capacity map", "caratère", "&Police de caractère..."},
+      {"main", "Etiquetter", "&Etiqueter les elm selon leur type..."},
+      {"MIF import", "sympboles",
+       "Charger un fichier Mapinfo Mif contenant des symboles (points, noeuds, ...)"},
+      {"main", "Doule point", "&4 (Tiret et Double point)   _.._.._"},
+      {"main", "Exutoire de  BV", "&Exutoire de BV"},
+      {"main", "Exutoire  BV", "Placer Exutoire BV"},
+      {"run log", "Les fichier suivants", "Les fichiers suivants sont générés:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.where) + ": " + c.shown);
+    ASSERT_EQ(shown.count(QString::fromLatin1(c.where)), 1u);
+    const QStringList& words = shown[QString::fromLatin1(c.where)];
+    EXPECT_TRUE(words.contains(QString::fromUtf8(c.shown))) << words.join('\n').toStdString();
+    for (const QString& word : words)
+      EXPECT_FALSE(word.contains(QString::fromUtf8(c.misspelt))) << word.toStdString();
+  }
   window.close();
 }
 

@@ -156,7 +156,7 @@ bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QStri
       } else {
         block << engine.success << warnings;
         if (&engine == &Routing()) {
-          block << QString() << QStringLiteral("Les fichier suivants sont générés:") << QString();
+          block << QString() << QStringLiteral("Les fichiers suivants sont générés:") << QString();
           for (const char* extension : {".App", ".Hys", ".Deb", ".Lim", ".Sor"}) {
             const QString result = FindAnyCase(folder, prefix + QLatin1String(extension));
             if (!result.isEmpty()) block << result;

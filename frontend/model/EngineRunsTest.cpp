@@ -90,7 +90,7 @@ TEST(EngineRuns, VerdictAndRunLogBlockOfEachCase) {
   };
   const QString ok = QStringLiteral("Génération réussie (Ruxenta)");
   const QString routed = QStringLiteral("Exécution réussie (Quav).");
-  const QString listed = QStringLiteral("Les fichier suivants sont générés:");
+  const QString listed = QStringLiteral("Les fichiers suivants sont générés:");
   const QStringList both{QStringLiteral("ruxenta"), QStringLiteral("quav")};
   const QStringList runoffOnly{QStringLiteral("ruxenta")};
   const Case cases[] = {
@@ -284,7 +284,7 @@ TEST(EngineRuns, EverySampleDrawnGeneratedAndRunEndToEnd) {
     for (const char* e : {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC", ".APP", ".PLU"}) expected << run + prefix + e;
     expected << "" << "" << "Génération réussie (Ruxenta)" << "";
     expected << Lines(run + "ruxenta.log");
-    expected << "" << "Exécution réussie (Quav)." << "" << "Les fichier suivants sont générés:" << "";
+    expected << "" << "Exécution réussie (Quav)." << "" << "Les fichiers suivants sont générés:" << "";
     for (const char* e : {".APP", ".hys", ".deb", ".sor"}) expected << run + prefix + e;
     expected << "";
     expected << Lines(run + "quav.log");

@@ -126,7 +126,7 @@ TEST_F(RainWindowsTest, EveryStormListMenuSpellsItsSaveCommandAlike) {
   const Case cases[] = {{104, "Pluie Caquot (CAQ)"},
                         {105, "Bibliothèque Pluie Simple Triangle (PST)"},
                         {106, "Bibliothèque Pluie Double Triangle (PDT)"},
-                        {107, "Bibliothèque le la Pluie Synthétique (PIT)"}};
+                        {107, "Bibliothèque de la Pluie Synthétique (PIT)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     QStringList shownTexts;

@@ -159,7 +159,7 @@ PitDialog::PitDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
   setWindowTitle(frmPit_Plus::Caption());
   menu_ = MakeDialogMenu(*this, {{"mnVisu", QStringLiteral("&Visu")},
                                  {"mnAdd", QStringLiteral("&Ajouter")},
-                                 {"mnIns", QStringLiteral("&Inséréer")},
+                                 {"mnIns", QStringLiteral("&Insérer")},
                                  {"mnDel", QStringLiteral("&Supprimer")},
                                  {"mnSave", QStringLiteral("&Enregistrer")}});
   form_.Load();

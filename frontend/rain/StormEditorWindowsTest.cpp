@@ -188,7 +188,7 @@ TEST_F(StormEditorWindowsTest, TheItEditorsMenusAddAndVisuAndSaveReachTheRecord)
       EXPECT_EQ(editor.windowTitle(), QStringLiteral("Pluie de projet I(t)"));
       QStringList captions;
       for (QAction* action : editor.Menu().actions()) captions << action->text();
-      EXPECT_EQ(captions, (QStringList{"&Visu", "&Ajouter", "&Inséréer", "&Supprimer",
+      EXPECT_EQ(captions, (QStringList{"&Visu", "&Ajouter", "&Insérer", "&Supprimer",
                                        "&Enregistrer"}));
       Item(editor.Menu(), "mnAdd")->trigger();
       Item(editor.Menu(), "mnAdd")->trigger();

@@ -28,7 +28,7 @@ bool pSaveSpread2Pit(core::ProgramContext& ctx, canvas::Canvas& canvas, const co
 
 class frmPit_Plus {
  public:
-  // Rows "&Ajouter" appends up to; "&Inséréer" knows no limit.
+  // Rows "&Ajouter" appends up to; "&Insérer" knows no limit.
   static constexpr int kPointLimit = 100;
 
   frmPit_Plus(core::ProgramContext& ctx, canvas::Canvas& canvas);
@@ -40,7 +40,7 @@ class frmPit_Plus {
 
   void Load();
   void Add();     // "&Ajouter"
-  void Insert();  // "&Inséréer"
+  void Insert();  // "&Insérer"
   void Delete();  // "&Supprimer"
   bool Save();    // "&Enregistrer": true when written (the window then closes)
   // "&Visu": writes "xy.crb" and "xy.mst" of the grid in the working folder and copies the page

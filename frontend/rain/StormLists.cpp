@@ -27,7 +27,7 @@ const StormListKind kLists[] = {
     {106, "frmPdtBib", QStringLiteral("Bibliothèque Pluie Double Triangle (PDT)"),
      QStringLiteral("Désignation de la PDT"), 2055, QStringLiteral("PDT_"),
      QStringLiteral("&Enregistrer"), 434, true, true},
-    {107, "frmPitBib", QStringLiteral("Bibliothèque le la Pluie Synthétique (PIT)"),
+    {107, "frmPitBib", QStringLiteral("Bibliothèque de la Pluie Synthétique (PIT)"),
      QStringLiteral("Désignation de la PIT"), 1695, QStringLiteral("PIT_"),
      QStringLiteral("&Enregistrer"), 434, true, true},
 };

@@ -126,7 +126,7 @@ TEST_F(StormListsTest, TheFourListsFollowTheirTableAndTheEditorOpensOnTheRowsSto
   };
   for (const Case& c : {Case{104, "Pluie Caquot (CAQ)", "CAQ_1"},
                         Case{106, "Bibliothèque Pluie Double Triangle (PDT)", "PDT_1"},
-                        Case{107, "Bibliothèque le la Pluie Synthétique (PIT)", "PIT_1"}}) {
+                        Case{107, "Bibliothèque de la Pluie Synthétique (PIT)", "PIT_1"}}) {
     frmStormBib list = List(c.kind);
     list.Load();
     EXPECT_EQ(list.Form().caption, c.caption);

@@ -130,7 +130,7 @@ void Trevanil32::Build() {
   item(attrib, "mnuOpt_Attrib_Dess_CoLine", QStringLiteral("Couleur de &ligne..."), [this] { LineColour(); });
   item(attrib, "mnuOpt_Attrib_Dess_WtLine", QStringLiteral("&Epaisseur de ligne (en pixel)..."),
        [this] { LineWidth(); });
-  item(attrib, "mnuOpt_Attrib_Text_Font", QStringLiteral("&Police de caratère..."), [this] { Font(); });
+  item(attrib, "mnuOpt_Attrib_Text_Font", QStringLiteral("&Police de caractère..."), [this] { Font(); });
   item(attrib, "mnuOpt_Attrib_Text_Co", QStringLiteral("&Couleur de texte..."), [this] { TextColour(); });
   item(attrib, "mnuOpt_Attrib_Text_Size", QStringLiteral("&Taille de texte (en point)..."),
        [this] { TextSize(); });

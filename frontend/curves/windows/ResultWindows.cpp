@@ -164,7 +164,7 @@ frmMapCapacite::frmMapCapacite(core::ProgramContext& ctx, canvas::Canvas& source
        [this] { mnuOpt_PlaceTxt_Click(); });
   QMenu* attrib = option->addMenu(QStringLiteral("&Attribut de texte"));
   attrib->setObjectName(QStringLiteral("mnuOpt_AttribTxt"));
-  item(attrib, "mnuOpt_AttribTxt_Font", QStringLiteral("&Police de caratère..."),
+  item(attrib, "mnuOpt_AttribTxt_Font", QStringLiteral("&Police de caractère..."),
        [this] { mnuOpt_AttribTxt_Font_Click(); });
   item(attrib, "mnuOpt_AttribTxt_Taille", QStringLiteral("&Orientation (en degré)"),
        [this] { mnuOpt_AttribTxt_Taille_Click(); });
