@@ -88,8 +88,21 @@ int main(int argc, char** argv) {
       item->trigger();
       Settle();
     }
+    // The pointer brought over the collector's middle, as the user does: the tip box shows
+    // where the window puts it, beside the pointer.
     const auto found = map.MDraw1().FindAllByTag("Id", a[7].toStdString());
-    if (!found.empty()) map.pShowObjInfoBulle(found[0], 0);
+    auto* canvas = map.findChild<canvasview::CanvasWidget*>(QStringLiteral("MDraw1"));
+    const canvas::CanvasObject* collector = found.empty() ? nullptr : map.MDraw1().Find(found[0]);
+    if (canvas && collector) {
+      const canvas::Rect& r = collector->bounds;
+      const canvasview::PointF px = canvas->View().DrawingToPixel(
+          {(static_cast<double>(r.left) + r.right) / 2.0, (static_cast<double>(r.top) + r.bottom) / 2.0});
+      const QPoint at(static_cast<int>(px.x), static_cast<int>(px.y));
+      QWidget* viewport = canvas->viewport();
+      QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(viewport->mapToGlobal(at)),
+                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(viewport, &move);
+    }
     Settle();
     return map.grab().save(a[8]) ? 0 : 1;
   }
