@@ -12,6 +12,7 @@
 #include "diversion.h"
 #include "element_data.h"
 #include "hydrographs.h"
+#include "messages.h"
 #include "operations.h"
 #include "results.h"
 #include "routing_run.h"
@@ -68,9 +69,14 @@ int law_type_value(float v) {
 
 // Steps 5 to 7 of both diversions: the inflow shared by the tables (x, Qav,
 // Qd), the registers, the summaries, the outlet volumes and the result record.
+// An inflow above the table's last point gets the last point's shares, which
+// add up to that point; the rest of it goes on downstream, lest it be lost.
+// `named` says so in the log for a table of the user's (DQ), naming the
+// largest such inflow; a DH table, built by the engine up to 0.99 of the
+// inflow's peak at least, sends on its last per cent in silence.
 void share(RoutingRun& run, const Operation& op, int m, std::span<const float> qin,
            const TableValues& x, const TableValues& qav,
-           const std::array<TableValues, max_branches>& qd, int n) {
+           const std::array<TableValues, max_branches>& qd, int n, bool named) {
   auto down = hydrograph(run);
   engines::nterpn(run, x, qav, qin, down);
   std::array<std::vector<float>, max_branches> branch;
@@ -79,6 +85,15 @@ void share(RoutingRun& run, const Operation& op, int m, std::span<const float> q
     branch[b] = hydrograph(run);
     engines::nterpn(run, x, qd[b], qin, branch[b]);
   }
+  const float top = x.back();
+  float beyond = 0.0f;
+  for (std::size_t k = 0; k < qin.size() && k < down.size(); ++k) {
+    if (!(qin[k] > top)) continue;
+    down[k] += qin[k] - top;
+    beyond = std::max(beyond, qin[k]);
+  }
+  if (named && beyond > 0.0f)
+    run.log(messages::inflow_beyond_table(op.identifier, d(beyond), d(top)));
   // A diversion sends on no more than arrives: the branches take what their
   // law asks, up to the inflow, in turn; the downstream flow the rest of it
   // at most. A law asking for more is named once.
@@ -407,7 +422,7 @@ void elem_dq(RoutingRun& run, Operation& op) {
 
   auto qin = hydrograph(run);
   reg_get(run, qin, op.integer(1));
-  share(run, op, m, qin, t.qam, t.qav, t.qd, t.n);
+  share(run, op, m, qin, t.qam, t.qav, t.qd, t.n, true);
 }
 
 void elem_dh(RoutingRun& run, Operation& op) {
@@ -479,7 +494,7 @@ void elem_dh(RoutingRun& run, Operation& op) {
   list_dh_table(run, t);
 
   reg_get(run, qin, op.integer(1));
-  share(run, op, m, qin, t.qt, t.qav, t.qd, t.n);
+  share(run, op, m, qin, t.qt, t.qav, t.qd, t.n, false);
 }
 
 } // namespace ombreval::routing

@@ -135,4 +135,14 @@ inline std::string continuity_warning(double error_m3, double percent) {
              .take();
 }
 
+// A flow divider's inflow above the last point of its table: the largest
+// such inflow and the last point, the surplus having gone on downstream.
+inline std::string inflow_beyond_table(std::string_view divider, double inflow, double last_point) {
+  return " ** attention: la derivation " + name_of(divider) + " recoit jusqu a " +
+         std::string(engines::trim(engines::format_fixed(inflow, 12, 3))) +
+         " m3/s, au-dela du dernier point de sa table (" +
+         std::string(engines::trim(engines::format_fixed(last_point, 12, 3))) +
+         " m3/s) : le surplus passe a l aval";
+}
+
 } // namespace ombreval::routing::messages

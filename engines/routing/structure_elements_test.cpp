@@ -545,5 +545,59 @@ TEST(StructureNetwork, BaseWarningIsLoggedAndNeverWaits) {
             crlf({" ** attention qbase.>qf **"}));
 }
 
+// An inflow above the last point of a DQ table: the branches keep the table's
+// last discharges and the rest of the inflow goes on downstream, so that no
+// water is lost; the log names the diversion and the largest inflow beyond
+// its table, once. The fixture's inflow rises to 4 m3/s, the tables end at 2.
+TEST(StructureNetwork, InflowAboveItsTableGoesOnDownstream) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> dat;
+    std::string ops;
+    double branch_peak;  // the last point's diverted discharge, m3/s
+  };
+  const Case cases[] = {
+      {"one branch", {"*DQ", "DQ1", "   0.00    0.50    2.00", "    1", "   0.00    0.10    1.00"},
+       crlf({"AP      QIN             0 2", "DQ      DQ1             2 3 4",
+             "SAVE                    3 4 0 11:'DQAV'", "SAVE                    4 4 0 11:'DQD1'",
+             "END"}),
+       1.0},
+      {"no branch", {"*DQ", "DQ1", "   0.00    1.00    2.00", "    0"},
+       crlf({"AP      QIN             0 2", "DQ      DQ1             2 3",
+             "SAVE                    3 4 0 11:'DQAV'", "END"}),
+       0.0},
+  };
+  const std::string beyond = " ** attention: la derivation DQ1 recoit jusqu a 4.000 m3/s, au-dela du"
+                             " dernier point de sa table (2.000 m3/s) : le surplus passe a l aval";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFolder dir;
+    copy_fixture(dir);
+    dir.write("str.dat", crlf(c.dat));
+    dir.write("str.ops", c.ops);
+    quav(dir);
+    ASSERT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n")
+        << dir.read("quav.log");
+    EXPECT_EQ(dir.read("quav.err").find(engines::testing_support::continuity_warning),
+              std::string::npos);
+    const std::string log = dir.read("quav.log");
+    EXPECT_EQ(engines::testing_support::log_messages(log), crlf({beyond})) << log;
+    const auto p = log.find(" soit");
+    ASSERT_NE(p, std::string::npos) << log;
+    EXPECT_LT(std::fabs(std::stod(log.substr(p + 5, 9))), 0.05) << log;
+    // Every instant's inflow (0.05 m3/s, 4 at 35 min, 0.05 from 95 min) is
+    // shared whole: the branch at most its last point, the rest downstream.
+    const auto saved = saved_hydrographs(dir.read("STR.deb"), 0.0, 25);
+    for (int i = 0; i < 25; ++i) {
+      const double t = 5.0 * i;
+      const double inflow = t <= 35.0 ? 0.05 + 3.95 * t / 35.0
+                                      : std::max(0.05, 4.0 - 3.95 * (t - 35.0) / 60.0);
+      const double branch = c.branch_peak > 0.0 ? saved.at("DQD1")[static_cast<std::size_t>(i)] : 0.0;
+      EXPECT_NEAR(saved.at("DQAV")[static_cast<std::size_t>(i)] + branch, inflow, 0.001) << t;
+      EXPECT_LE(branch, c.branch_peak + 1.0e-4) << t;
+    }
+  }
+}
+
 } // namespace
 } // namespace ombreval::routing

@@ -69,37 +69,65 @@ public:
         crown_to_overflow_(static_cast<double>(h) - static_cast<double>(d)),
         linear_gain_(qw_ / t_ / area_),
         quadratic_gain_(qw_ / std::sqrt(area_ * hreq_)),
-        crown_time_(area_ * t_ / qw_) {}
+        crown_time_(area_ * t_ / qw_),
+        overflow_content_(area_ * crown_to_overflow_),
+        overflow_outflow_(qw_ * (1.0 + std::sqrt(crown_to_overflow_ / hreq_))),
+        overflow_root_(std::sqrt(overflow_content_)) {}
 
   double full_content(float inflow) const {
     return full_inflow_ * static_cast<double>(inflow) + full_outflow_;
   }
   double free_excess(float q) const { return free_time_ * (static_cast<double>(q) - qw_); }
 
+  // A state's flows, with the roots its slope is reckoned from.
   struct Flow {
-    double out;    // m3/s through the conduit
-    double over;   // m3/s over the overflow level
-    double slope;  // d(out + over)/dE, 1/s
+    double excess;
+    double out;         // m3/s through the conduit
+    double over;        // m3/s over the overflow level
+    double root;        // sqrt(level above the crown / hreq) on the quadratic law, else 0
+    double spill_root;  // sqrt(level above the overflow level) when it spills, else 0
+    bool quadratic;     // on the quadratic surcharge law
+    bool spilling;
   };
   Flow flow(double excess) const {
-    if (excess <= 0.0) return {qw_ + excess / free_time_, 0.0, 1.0 / free_time_};
+    if (excess <= 0.0) return {excess, qw_ + excess / free_time_, 0.0, 0.0, 0.0, false, false};
     const double above = excess / area_;
-    Flow f{};
+    Flow f{excess, 0.0, 0.0, 0.0, 0.0, false, false};
     if (above >= static_cast<double>(linear_law_limit)) {
-      const double root = std::sqrt(above / hreq_);
-      f.out = qw_ * (1.0 + root);
-      f.slope = qw_ / (2.0 * root * hreq_) / area_;
+      f.root = std::sqrt(above / hreq_);
+      f.out = qw_ * (1.0 + f.root);
+      f.quadratic = true;
     } else {
       f.out = qw_ * (1.0 + above / t_);
-      f.slope = linear_gain_;
     }
     const double spill = above - crown_to_overflow_;
     if (spill > 0.0) {
-      const double root = std::sqrt(spill);
-      f.over = static_cast<double>(weir) * spill * root;
-      f.slope += 1.5 * static_cast<double>(weir) * root / area_;
+      f.spill_root = std::sqrt(spill);
+      f.over = static_cast<double>(weir) * spill * f.spill_root;
+      f.spilling = true;
     }
     return f;
+  }
+  // d(out + over)/dE, 1/s.
+  double slope(const Flow& f) const {
+    if (f.excess <= 0.0) return 1.0 / free_time_;
+    double slope = f.quadratic ? qw_ / (2.0 * f.root * hreq_) / area_ : linear_gain_;
+    if (f.spilling) slope += 1.5 * static_cast<double>(weir) * f.spill_root / area_;
+    return slope;
+  }
+  // Whether 1 / slope(f), the state's own time, is surely at or above x, told
+  // without its divisions: slope(f) x below 1 by more than their rounding.
+  bool time_at_least(const Flow& f, double x) const {
+    const double w = static_cast<double>(weir);
+    if (f.excess <= 0.0) return false;
+    // slope = rate / per, by the law the state is on.
+    const double rate =
+        f.quadratic ? qw_ + (f.spilling ? 3.0 * w * f.spill_root * f.root * hreq_ : 0.0)
+                    : linear_gain_ * area_ + (f.spilling ? 1.5 * w * f.spill_root : 0.0);
+    const double per = f.quadratic ? 2.0 * f.root * hreq_ * area_ : area_;
+    const double left = x * rate;
+    const double right = (1.0 - 1.0e-8) * per;
+    return left <= right && left > 1.0e-200 && right < 1.0e200;
   }
 
   // The excess e at the end of a sub-step of `dt` seconds that solves
@@ -109,8 +137,27 @@ public:
   // above the overflow level, Newton's method on s = sqrt(z - H), in which
   // the balance is convex and rising, so that from above the root (the last
   // step's root, else a bound of it) it comes down to it without overshooting.
+  //
+  // Under load the pieces below the root are mostly far below it: a c that
+  // lies beyond a piece's end by more than the rounding of these tests goes
+  // past that piece without its divisions and roots, to the same root.
   double solve(double rhs, double dt) {
     const double c = rhs - dt * qw_;
+    const double margin = 1.0 + 1.0e-9;
+    // The c at which the linear law's root reaches its limit above the crown,
+    // and that at which the quadratic law's reaches the overflow level:
+    // sqrt(e)^2 + b sqrt(e) = c at sqrt(e) = r = sqrt(Sres (H - d)).
+    const double linear_end =
+        static_cast<double>(linear_law_limit) * area_ * (1.0 + dt * linear_gain_);
+    if (c > linear_end * margin && c < 1.0e100 && linear_end > 1.0e-100) {
+      const double b = dt * quadratic_gain_;
+      const double quadratic_end = overflow_content_ + b * overflow_root_;
+      if (c > quadratic_end * margin) return spilling(rhs, dt);
+      const double s = 2.0 * c / (b + std::sqrt(b * b + 4.0 * c));
+      const double quadratic = s * s;
+      if (quadratic / area_ <= crown_to_overflow_) return quadratic;
+      return spilling(rhs, dt);
+    }
     const double free = c / (1.0 + dt / free_time_);
     if (free <= 0.0) return free;
     const double linear = c / (1.0 + dt * linear_gain_);
@@ -139,32 +186,53 @@ public:
   // the inflow within seconds does not swing. Each sub-step holds the water
   // exactly: the content changes by the inflow less the outflow and the
   // spill.
+  //
+  // A state under load whose time constants all pass half the step takes
+  // one sub-step weighed by halves, and one whose flows change little over
+  // the step one sub-step: both are told without the divisions that reckon
+  // the count, by margins far beyond their rounding. The flows at the step's
+  // start are those the last step ended with.
   Step advance(double excess, float i0, float i1, double step_seconds) {
-    const Flow start = flow(excess);
-    const double tau = std::min({free_time_, crown_time_, 1.0 / start.slope});
-    const double wanted = std::ceil(step_seconds / (2.0 * tau));
-    int m = wanted >= max_sub_steps ? max_sub_steps : std::max(1, static_cast<int>(wanted));
+    const Flow start = last_end_valid_ && excess == last_end_.excess ? last_end_ : flow(excess);
     const double total_start = start.out + start.over;
-    if (excess > 0.0 && m > 1) {
+    int m = 1;
+    double theta = 0.5;
+    const double half_step = 0.5 * step_seconds * (1.0 + 1.0e-8);
+    const bool slow = !(free_time_ >= half_step && crown_time_ >= half_step &&
+                        time_at_least(start, half_step));
+    if (slow) {
+      const double tau = std::min({free_time_, crown_time_, 1.0 / slope(start)});
       const double scale = std::max(
           {total_start, static_cast<double>(i0), static_cast<double>(i1), qw_});
       const double change =
           std::max(last_change_, std::fabs(static_cast<double>(i1) - static_cast<double>(i0)));
-      const double need = std::ceil(change / (change_per_sub_step * scale));
-      if (!(need > 1.0)) m = 1;
-      else if (need < m) m = static_cast<int>(need);
+      if (excess > 0.0 && change <= change_per_sub_step * scale) {
+        // One sub-step (the change over the count's divisor is at most 1,
+        // rounded or not), however short tau; a division by 1 is exact.
+        theta = std::max(0.5, 1.0 - tau / step_seconds);
+      } else {
+        const double wanted = std::ceil(step_seconds / (2.0 * tau));
+        m = wanted >= max_sub_steps ? max_sub_steps : std::max(1, static_cast<int>(wanted));
+        if (excess > 0.0 && m > 1) {
+          const double need = std::ceil(change / (change_per_sub_step * scale));
+          if (!(need > 1.0)) m = 1;
+          else if (need < m) m = static_cast<int>(need);
+        }
+        theta = std::max(0.5, 1.0 - tau / (step_seconds / m));
+      }
     }
     Flow end{};
-    const Step s = sub_steps(excess, start, i0, i1, step_seconds, tau, m, end);
+    const Step s = sub_steps(excess, start, i0, i1, step_seconds, theta, m, end);
     last_change_ = std::fabs(end.out + end.over - total_start);
+    last_end_ = end;
+    last_end_valid_ = true;
     return s;
   }
 
 private:
-  Step sub_steps(double excess, Flow start, float i0, float i1, double step_seconds, double tau,
+  Step sub_steps(double excess, Flow start, float i0, float i1, double step_seconds, double theta,
                  int m, Flow& end) {
     const double dt = step_seconds / m;
-    const double theta = std::max(0.5, 1.0 - tau / dt);
     Step s{excess, 0.0, 0.0, 0.0f, m};
     float ia = i0;
     for (int j = 1; j <= m; ++j) {
@@ -193,31 +261,43 @@ private:
   // it without overshooting; from below, its first step lands above it. It
   // starts from the last step's root, near the new one while the level moves
   // little, else from a bound.
+  //
+  // This is the innermost loop of a network under load, a chain of
+  // divisions and roots: g and its slope share their root, g(0) is reckoned
+  // once per sub-reach, and the cube root of the bound is taken only when a
+  // comparison with it cannot be settled by cubes.
   double spilling(double rhs, double dt) {
     const double hd = crown_to_overflow_;
     const double w = static_cast<double>(weir);
+    struct Balance {
+      double value;  // g(s)
+      double root;   // sqrt((H - d + s^2) / hreq)
+    };
     const auto g = [&](double s) {
       const double above = hd + s * s;
-      return area_ * above + dt * (qw_ * (1.0 + std::sqrt(above / hreq_)) + w * s * s * s) - rhs;
+      const double root = std::sqrt(above / hreq_);
+      return Balance{area_ * above + dt * (qw_ * (1.0 + root) + w * s * s * s) - rhs, root};
     };
-    const auto rise = [&](double s) {
-      const double above = hd + s * s;
-      return 2.0 * area_ * s + dt * (qw_ * s / (hreq_ * std::sqrt(above / hreq_)) + 3.0 * w * s * s);
+    const auto rise = [&](double s, const Balance& b) {
+      return 2.0 * area_ * s + dt * (qw_ * s / (hreq_ * b.root) + 3.0 * w * s * s);
     };
-    const double short_of = -g(0.0);
+    // g(0): no spill, and qw (1 + sqrt((H - d) / hreq)) through the conduit.
+    const double short_of = -(overflow_content_ + dt * overflow_outflow_ - rhs);
     if (!(short_of > 0.0)) return area_ * hd;
     // Each rising term alone bounds the root from above.
-    const double bound = std::min(std::sqrt(short_of / area_), std::cbrt(short_of / (w * dt)));
-    double s = bound;
-    if (last_spill_ > 0.0 && last_spill_ < bound) {
+    const Bound bound(short_of, area_, w * dt);
+    double s = 0.0;
+    if (last_spill_ > 0.0 && bound.above(last_spill_)) {
       s = last_spill_;
-      const double value = g(s);
-      if (value < 0.0) s = std::min(s - value / rise(s), bound);
+      const Balance b = g(s);
+      if (b.value < 0.0) s = bound.at_most(s - b.value / rise(s, b));
+    } else {
+      s = bound.value();
     }
     for (int iteration = 0; iteration < 100; ++iteration) {
-      const double value = g(s);
-      if (value <= 0.0) break;
-      const double ds = value / rise(s);
+      const Balance b = g(s);
+      if (b.value <= 0.0) break;
+      const double ds = b.value / rise(s, b);
       s -= ds;
       if (!(ds > 1.0e-13 * s)) break;
     }
@@ -225,6 +305,51 @@ private:
     last_spill_ = s;
     return area_ * (hd + s * s);
   }
+
+  // The bound min(sqrt(short / Sres), cbrt(short / (w dt))) of the root, each
+  // term reckoned only when a comparison with it cannot be settled by the
+  // square or the cube of the value weighed against it: those stray from the
+  // true ones by a few units of their last place, the roots by less than one,
+  // far within the margin.
+  class Bound {
+  public:
+    Bound(double short_of, double area, double weir_dt)
+        : short_(short_of), area_(area), weir_dt_(weir_dt) {}
+    // The bound, exactly as std::min gives it.
+    double value() const {
+      const double a = std::sqrt(short_ / area_);
+      if (settled(a) && a * a * a * weir_dt_ < short_ * (1.0 - margin)) return a;
+      return std::min(a, std::cbrt(short_ / weir_dt_));
+    }
+    // v < the bound.
+    bool above(double v) const {
+      if (settled(v)) {
+        if (v * v * area_ >= short_ * (1.0 + margin) || v * v * v * weir_dt_ >= short_ * (1.0 + margin))
+          return false;
+        if (v * v * area_ < short_ * (1.0 - margin) && v * v * v * weir_dt_ < short_ * (1.0 - margin))
+          return true;
+      }
+      return v < value();
+    }
+    // std::min(v, the bound).
+    double at_most(double v) const {
+      if (settled(v) && v * v * area_ < short_ * (1.0 - margin) &&
+          v * v * v * weir_dt_ < short_ * (1.0 - margin))
+        return v;
+      return std::min(v, value());
+    }
+
+  private:
+    static constexpr double margin = 1.0e-8;
+    // Where the squares, the cubes and the products keep their full precision.
+    bool settled(double v) const {
+      return v > 1.0e-60 && v < 1.0e60 && short_ > 1.0e-200 && short_ < 1.0e200 &&
+             area_ > 1.0e-60 && area_ < 1.0e60 && weir_dt_ > 1.0e-60 && weir_dt_ < 1.0e60;
+    }
+    double short_;
+    double area_;
+    double weir_dt_;
+  };
 
   double qw_;    // working full-pipe discharge
   double area_;  // plan area of the reservoir, m2
@@ -237,8 +362,13 @@ private:
   double linear_gain_;        // d(out)/dE of the linear law, 1/s
   double quadratic_gain_;     // qw / sqrt(Sres hreq): out = qw + gain sqrt(E)
   double crown_time_;         // s
+  double overflow_content_;   // m3: Sres (H - d)
+  double overflow_outflow_;   // m3/s: the surcharge law's outflow at the overflow level
+  double overflow_root_;      // sqrt(m3): sqrt(Sres (H - d))
   double last_spill_ = 0.0;   // the last root above the overflow level, sqrt(m)
   double last_change_ = 0.0;  // change of outflow and spill over the last loaded step, m3/s
+  Flow last_end_{};           // the flows the last loaded step ended with
+  bool last_end_valid_ = false;
 };
 
 } // namespace
