@@ -27,6 +27,7 @@ namespace {
 using engines::testing_support::crlf;
 namespace fs = std::filesystem;
 using engines::testing_support::run_program;
+using engines::testing_support::SubFolder;
 using engines::testing_support::TestFolder;
 
 std::string read_file(const fs::path& p) {
@@ -601,6 +602,33 @@ TEST(ChainFailedRuns, AnUnwritableErrorFileIsReportedOnStandardError) {
         << r.errors;
     EXPECT_NE(r.errors.find("un dossier porte ce nom"), std::string::npos) << r.errors;
   }
+}
+
+// Every file the engines write in a run folder replaces what stands under its
+// name: a symbolic link planted there in place of a run file or a result is
+// replaced by the engine's own file, and the file it pointed to, outside the
+// run folder, is left as it was.
+TEST(ChainFailedRuns, LinksPlantedInTheRunFolderAreReplacedNotWrittenThrough) {
+  TestFolder top;
+  const SubFolder dir(top, "run");
+  const SubFolder outside(top, "outside");
+  fs::copy(fs::path(EXAMPLES_DIR) / "montana-storm", dir.path(), fs::copy_options::recursive);
+  const std::string model = model_of(dir.path());
+  std::vector<std::string> names{"quav.err", "quav.log", "ruxenta.err", "ruxenta.log"};
+  for (const char* ext : {".cmd", ".ops", ".hys", ".bv", ".hye", ".out", ".sor", ".deb", ".ext", ".res"})
+    names.push_back(model + ext);
+  for (const auto& name : names) {
+    outside.write(name, "kept " + name + "\r\n");
+    fs::create_symlink(outside / name, dir / name);
+  }
+  ASSERT_TRUE(run_chain(dir.path()));
+  for (const auto& name : names) {
+    EXPECT_EQ(outside.read(name), "kept " + name + "\r\n") << name;
+    EXPECT_FALSE(fs::is_symlink(dir / name)) << name;
+  }
+  EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
+  EXPECT_EQ(dir.read(model + ".sor"),
+            read_file(fs::path(CHAIN_EXPECTED_DIR) / "montana-storm" / (model + ".sor")));
 }
 
 // -- damaged samples ----------------------------------------------------------
