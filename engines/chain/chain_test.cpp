@@ -769,6 +769,14 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ElementDataCut", "montana-storm", file_cut(".LI2", 6 * 812 + 300),
                " ** erreur: enregistrement     7 absent du fichier LI2 (element BV_SUD)\r\n"
                " le fichier Decennale_Tilleuls.li2 est coupe :     6 enregistrements"},
+        // Fixed columns: a section's height wider than its column.
+        Damage{"SectionHeightWiderThanItsColumn", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".SEC", crlf({"'OVOIDE'", "     0.000     0.500  123456.789",
+                                                 "     0.000     0.800     0.800"}));
+               },
+               " ** erreur: nombre plus large que sa colonne dans le fichier "
+               "Decennale_Tilleuls.sec, ligne 2, champ 3 (colonnes 21 a 30) : '  123456.789'"},
         Damage{"TwoReachesOfOneName", "montana-storm", file_text(".LI1", "  R_ECOLE", "   R_NORD"),
                " deux elements de type QUAV portent ce nom : indices    2 et    5"}),
     [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
@@ -892,7 +900,26 @@ INSTANTIATE_TEST_SUITE_P(
                         dir.write(model + ".APP", app.substr(0, app.size() - 8));
                       },
                       " ** erreur: derniere ligne coupee dans le fichier hydrologique "
-                      "Projet_Prairie.app\r\n    hydrogramme HY_AMONT, ligne : '      240.    '"}),
+                      "Projet_Prairie.app\r\n    hydrogramme HY_AMONT, ligne : '      240.    '"},
+        // Fixed columns: a base flow wider than its column ("0.030e2" read
+        // as 0.030), a number written after the last field.
+        RoutingDamage{"InjectionWiderThanItsColumn", "diversion-basin", false,
+                      file_line(".APP", 1, "        0.     0.000     0.030e2"),
+                      " ** erreur: nombre plus large que sa colonne dans le fichier "
+                      "Projet_Prairie.app, ligne 2, champ 3 (colonnes 21 a 30) : '     0.030e2'"},
+        RoutingDamage{"InjectionTextAfterTheLastField", "diversion-basin", false,
+                      file_line(".APP", 1, "        0.     0.000     0.030  123456"),
+                      " ** erreur: texte apres le dernier champ dans le fichier "
+                      "Projet_Prairie.app, ligne 2, champ 3 (colonnes 21 a 30) : "
+                      "'     0.030  123456'"},
+        RoutingDamage{"RunoffDischargeWiderThanItsColumn", "diversion-basin", true,
+                      [](const TestFolder& dir, const std::string& model) {
+                        auto lines = lines_of(dir.read(model + ".hys"));
+                        lines.at(2) = lines.at(2).substr(0, 10) + "  123456.789";
+                        dir.write(model + ".hys", crlf(lines));
+                      },
+                      " ** erreur: nombre plus large que sa colonne dans le fichier "
+                      "Projet_Prairie.hys, ligne 3, champ 2 (colonnes 11 a 20) : '  123456.789'"}),
     [](const testing::TestParamInfo<RoutingDamage>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -183,7 +183,9 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
   auto& in = run.on<TextReader>(unit);
   std::optional<PendingHydrograph> pending;
   std::string_view line;
+  long line_number = 0;
   while (in.next_line(line)) {
+    ++line_number;
     if (auto name = hydrograph_name_record(line)) {
       if (pending) finish(run, *pending);
       if (run.library.size() + 1 > HydrographLibrary::max_hydrographs) {
@@ -195,6 +197,12 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
       pending.emplace();
       pending->name = *name;
       continue;
+    }
+    // A value wider than its column, or written after the last one, would be
+    // read as another value: the line is refused, its field named.
+    if (const auto overrun = engines::fixed_line_overrun(line, 10, 3)) {
+      run.log(engines::overrun_message(file_name, line_number, 10, *overrun));
+      run.stop_on_error();
     }
     const auto point = hydrograph_value_record(line);
     if (!point) {
