@@ -198,12 +198,6 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
       pending->name = *name;
       continue;
     }
-    // A value wider than its column, or written after the last one, would be
-    // read as another value: the line is refused, its field named.
-    if (const auto overrun = engines::fixed_line_overrun(line, 10, 3)) {
-      run.log(engines::overrun_message(file_name, line_number, 10, *overrun));
-      run.stop_on_error();
-    }
     const auto point = hydrograph_value_record(line);
     if (!point) {
       run.log(" ERREUR DANS SP SHYDR:ENREGISTREMENT ILLISIBLE DANS LE FICHIER " +
@@ -214,6 +208,12 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
     // Value records before the first name record of a file belong to no
     // hydrograph and are dropped.
     if (!pending) continue;
+    // A value wider than its column, or written after the last one, would be
+    // read as another value: the line is refused, its field named.
+    if (const auto overrun = engines::fixed_line_overrun(line, 10, 3)) {
+      run.log(engines::overrun_message(file_name, line_number, 10, *overrun));
+      run.stop_on_error();
+    }
     // Every record written has its time and its discharge whole, 20 columns,
     // and a line end: a last line that stops short of them is a file cut in
     // the middle, whose discharge would be read from what is left of it.
