@@ -406,6 +406,36 @@ void run_controlled(const fs::path& folder) {
   ASSERT_TRUE(succeeded(folder / "quav.err")) << read_file(folder / "quav.log");
 }
 
+// An operation (keyword, name, five fields) inserted into a binary
+// operations table as record `at` (from 2), the count in record 1 raised.
+void insert_operation(const fs::path& file, int at, const std::string& keyword_text,
+                      const std::string& name, const std::array<std::int32_t, 5>& fields) {
+  std::string ops = read_file(file);
+  std::int32_t last = 0;
+  std::memcpy(&last, ops.data(), 4);
+  std::string rec(128, '\0');
+  const std::string keyword = keyword_text + std::string(8 - keyword_text.size(), ' ');
+  const std::string element = name + std::string(16 - name.size(), ' ');
+  rec.replace(0, 8, keyword);
+  rec.replace(8, 16, element);
+  std::memcpy(rec.data() + 24, fields.data(), 20);
+  rec.replace(44, 16, element);
+  ops.insert(static_cast<std::size_t>(at - 1) * 128, rec);
+  ++last;
+  std::memcpy(ops.data(), &last, 4);
+  write_to(file, ops);
+}
+
+// The continuity error (%) that an engine's log gives after " soit".
+double logged_continuity(const std::string& log) {
+  const auto p = log.find(" soit");
+  if (p == std::string::npos) {
+    ADD_FAILURE() << "no continuity line: " << log;
+    return NAN;
+  }
+  return std::stod(log.substr(p + 5, 9));
+}
+
 class ChainControlFiles : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -525,6 +555,29 @@ TEST_F(ChainControlFiles, ARestartFromTheSavedStatesGivesTheSecondHalf) {
 // by a few litres per second from the whole run's.
 TEST_F(ChainControlFiles, ARestartWithTheDesbordesLagGivesTheSecondHalfOfTheRunoff) {
   restart_case(top, 1.0f, false);
+}
+
+// A restarted run counts the water it started with: both engines close their
+// balance, and say it, as a first run does, when the error passes 1 % (here
+// an outlet saved twice in the restarted routing).
+TEST_F(ChainControlFiles, ARestartedRunSaysWhenItsContinuityPassesOnePercent) {
+  restart_case(top, 3.0f, false);
+  const fs::path again = top / "restart";
+  EXPECT_LT(std::fabs(logged_continuity(read_file(again / "quav.log"))), 0.1)
+      << read_file(again / "quav.log");
+  EXPECT_LT(std::fabs(logged_continuity(read_file(again / "ruxenta.log"))), 0.1)
+      << read_file(again / "ruxenta.log");
+  EXPECT_EQ(read_file(again / "quav.err"), "    0\r\n");
+  EXPECT_EQ(read_file(again / "ruxenta.err"), "    0\r\n");
+
+  insert_operation(again / (basin_model + ".ops"), 19, "SAVE", "RIVIERE", {1, 0, 10, 0, 0});
+  run_engine(QUAV_EXE, again);
+  const auto err = lines_of(read_file(again / "quav.err"));
+  ASSERT_EQ(err.size(), 2u) << read_file(again / "quav.err");
+  EXPECT_EQ(err[0], "    0");
+  EXPECT_EQ(err[1].rfind(" ** attention: erreur de continuite des volumes de", 0), 0u) << err[1];
+  // The outlet's water counted twice, the water held at the restart with it.
+  EXPECT_LT(logged_continuity(read_file(again / "quav.log")), -100.0);
 }
 
 
@@ -808,21 +861,7 @@ TEST_P(ChainContinuity, AnErrorAboveOnePercentIsAWarningOfTheSuccessfulRun) {
   ASSERT_TRUE(run_chain(dir.path()));
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
 
-  // The operation inserted into the table ruxenta wrote.
-  std::string ops = dir.read(model + ".ops");
-  std::int32_t last = 0;
-  std::memcpy(&last, ops.data(), 4);
-  std::string rec(128, '\0');
-  const std::string keyword = c.keyword + std::string(8 - c.keyword.size(), ' ');
-  const std::string element = c.element + std::string(16 - c.element.size(), ' ');
-  rec.replace(0, 8, keyword);
-  rec.replace(8, 16, element);
-  std::memcpy(rec.data() + 24, c.fields.data(), 20);
-  rec.replace(44, 16, element);
-  ops.insert(static_cast<std::size_t>(c.at - 1) * 128, rec);
-  ++last;
-  std::memcpy(ops.data(), &last, 4);
-  dir.write(model + ".ops", ops);
+  insert_operation(dir / (model + ".ops"), c.at, c.keyword, c.element, c.fields);
 
   const auto q = run_program(QUAV_EXE, {}, dir.path().string());
   ASSERT_TRUE(q.finished);

@@ -338,9 +338,9 @@ void write_continuity(RoutingRun& run) {
               .fixed(percent, 9, 3)
               .text(" % des apports")
               .str());
-  // A restarted run begins with water held that it did not bring: its
-  // balance is no measure of the volumes kept, and no warning is given.
-  if (run.restart_flag <= 0 && std::fabs(percent) > messages::continuity_warning_percent) {
+  // A restarted run counts the water it started with: what its elements held
+  // at the restart is in their change of storage.
+  if (std::fabs(percent) > messages::continuity_warning_percent) {
     const std::string warning = messages::continuity_warning(error, percent);
     out.line(warning);
     out.empty_lines(1);

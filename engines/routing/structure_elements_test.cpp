@@ -286,7 +286,11 @@ TEST(StructureNetwork, SaveThenRestartContinuesTheHydrographs) {
   second.write("rst.ini", state);
   second.write("STR.cmd", crlf(command("60.", {"", "*RSTART", "1", "rst.ini"})));
   quav(second);
-  ASSERT_EQ(second.read("quav.err"), "    0\r\n") << second.read("quav.log");
+  ASSERT_EQ(engines::testing_support::verdict_line(second.read("quav.err")), "    0\r\n")
+      << second.read("quav.log");
+  // The restarted run counts the water it started with, and says as well
+  // that the network does not keep its volumes.
+  EXPECT_NE(second.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
   const auto continued = saved_hydrographs(second.read("STR.deb"), 60.0, 13);
   for (const std::string name : {"RSAV", "RSOV", "RPAV", "RPOV"}) {
     SCOPED_TRACE(name);

@@ -115,4 +115,17 @@ inline std::string catchment_data(double area_ha, double length_m, double slope)
          value_text(length_m) + " m  pente =" + value_text(slope);
 }
 
+// The continuity error above 1 % of the net rain: a warning of a run that
+// still succeeds, after the count of "ruxenta.err" and in the log.
+inline constexpr double continuity_warning_percent = 1.0;
+inline std::string continuity_warning(double error_m3, double percent) {
+  return engines::Record()
+      .text(" ** attention: erreur de continuite des volumes de")
+      .fixed(percent, 9, 3)
+      .text(" % de la pluie nette, soit")
+      .exponent(error_m3, 12, 4)
+      .text(" m3 : superieure a 1 %, resultats a verifier (voir ruxenta.log)")
+      .take();
+}
+
 } // namespace ombreval::runoff::messages

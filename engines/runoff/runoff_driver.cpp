@@ -214,14 +214,13 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
 }
 
 // In the log: the continuity error, and above 0.5 % of the net rain the
-// catchments whose own balance misses by more than 0.1 % of it. A restarted
-// run starts with water on its way that this run did not bring: no line.
+// catchments whose own balance misses by more than 0.1 % of it. Above 1 %
+// the run still succeeds, and one warning line after the count of the error
+// file says so. A restarted run counts the water it started with: what the
+// transfers and the flow paths held at the restart is in their change of
+// storage.
 template <class Gaps>
 void log_continuity(RunoffRun& run, double in, double out, double stored, const Gaps& gaps) {
-  if (run.restart_flag > 0) {
-    run.log(" continuite des volumes non calculee (reprise d un etat sauve)");
-    return;
-  }
   const double error = in - out - stored;
   const double percent = in > 0.0 ? 100.0 * error / in : 0.0;
   run.log(engines::Record()
@@ -231,6 +230,11 @@ void log_continuity(RunoffRun& run, double in, double out, double stored, const 
               .fixed(percent, 9, 3)
               .text(" % de la pluie nette")
               .str());
+  if (std::fabs(percent) > messages::continuity_warning_percent) {
+    const std::string warning = messages::continuity_warning(error, percent);
+    run.log(warning);
+    run.warn_in_verdict(warning);
+  }
   if (!(std::fabs(percent) > 0.5)) return;
   run.log(" ** attention: erreur de continuite superieure a 0.5 % de la pluie nette");
   for (const auto& g : gaps)
