@@ -313,6 +313,28 @@ TEST(ChainAccentedNames, ElementNamesAreUpperCasedInTheEnginesCodePage) {
   }
 }
 
+// Names are unique within a kind only: a collector named after a catchment
+// (C_HAUT renamed BV_NORD) is another element, for both engines, and the
+// results are the sample's under that name.
+TEST(ChainNames, ACatchmentAndACollectorOfOneNameAreTwoElements) {
+  const std::string model = "Decennale_Tilleuls";
+  TestFolder dir;
+  fs::copy(fs::path(EXAMPLES_DIR) / "montana-storm", dir.path(), fs::copy_options::recursive);
+  std::string li1 = dir.read(model + ".LI1");
+  const auto at = li1.find("              C_HAUT");
+  ASSERT_NE(at, std::string::npos);
+  li1.replace(at, 20, "             BV_NORD");
+  dir.write(model + ".LI1", li1);
+  ASSERT_TRUE(run_chain(dir.path()));
+
+  std::string sor = read_file(fs::path(CHAIN_EXPECTED_DIR) / "montana-storm" / (model + ".sor"));
+  for (auto row = sor.find("\"    C_HAUT          "); row != std::string::npos;
+       row = sor.find("\"    C_HAUT          ", row + 1))
+    sor.replace(row + 5, 16, "BV_NORD         ");
+  EXPECT_EQ(dir.read(model + ".sor"), sor);
+  EXPECT_NE(dir.read(model + ".bv").find("  BV_NORD "), std::string::npos);
+}
+
 // The benchmark network with every collector at 0.3 times its diameter: too
 // small for the storm, most collectors go under load and spill. Both engines
 // succeed and keep their water: each one's continuity error stays below
@@ -846,7 +868,7 @@ struct ContinuityCase {
   std::string keyword;
   std::string element;
   std::array<std::int32_t, 5> fields;
-  const char* percent;  // the error as the warning writes it, to two decimals
+  double percent;  // the error, %
 };
 
 void PrintTo(const ContinuityCase& c, std::ostream* os) { *os << c.name; }
@@ -866,13 +888,14 @@ TEST_P(ChainContinuity, AnErrorAboveOnePercentIsAWarningOfTheSuccessfulRun) {
   const auto q = run_program(QUAV_EXE, {}, dir.path().string());
   ASSERT_TRUE(q.finished);
   EXPECT_EQ(q.exit_status, 0);
-  // The error to two decimals: the third moves with the rounding of the routing.
-  const std::string warning = std::string(" ** attention: erreur de continuite des volumes de") +
-                              c.percent;
+  // The error as a number, within the rounding of the routing.
+  const std::string warning = " ** attention: erreur de continuite des volumes de";
   const auto err = lines_of(dir.read("quav.err"));
   ASSERT_EQ(err.size(), 2u) << dir.read("quav.err");
   EXPECT_EQ(err[0], "    0");
-  EXPECT_EQ(err[1].rfind(warning, 0), 0u) << err[1];
+  ASSERT_EQ(err[1].rfind(warning, 0), 0u) << err[1];
+  EXPECT_NEAR(std::stod(err[1].substr(warning.size(), 9)), c.percent, 0.01) << err[1];
+  EXPECT_NEAR(logged_continuity(dir.read("quav.log")), c.percent, 0.01);
   EXPECT_NE(err[1].find(" % des apports, soit"), std::string::npos);
   EXPECT_NE(err[1].find(" m3 : superieure a 1 %, resultats a verifier (voir quav.log)"), std::string::npos);
   EXPECT_NE(dir.read(model + ".out").find(err[1] + "\r\n"), std::string::npos);
@@ -881,8 +904,8 @@ TEST_P(ChainContinuity, AnErrorAboveOnePercentIsAWarningOfTheSuccessfulRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, ChainContinuity,
-    testing::Values(ContinuityCase{"OutletSavedTwice", 9, "SAVE", "AVAL", {1, 0, 10, 0, 0}, " -100.00"},
-                    ContinuityCase{"RegisterAddedIntoItself", 3, "SOM", "", {1, 1, 1, 0, 0}, "  -34.27"}),
+    testing::Values(ContinuityCase{"OutletSavedTwice", 9, "SAVE", "AVAL", {1, 0, 10, 0, 0}, -100.0},
+                    ContinuityCase{"RegisterAddedIntoItself", 3, "SOM", "", {1, 1, 1, 0, 0}, -34.27}),
     [](const testing::TestParamInfo<ContinuityCase>& p) { return std::string(p.param.name); });
 
 // Inputs of the routing engine that ran in silence, each damaged in a sample
