@@ -335,6 +335,24 @@ TEST(ChainNames, ACatchmentAndACollectorOfOneNameAreTwoElements) {
   EXPECT_NE(dir.read(model + ".bv").find("  BV_NORD "), std::string::npos);
 }
 
+// A design storm whose centre lies so far that its disc holds no catchment:
+// the run succeeds with no rain, and says so after its verdict.
+TEST(ChainRain, AStormThatReachesNoCatchmentIsAWarning) {
+  TestFolder dir;
+  fs::copy(fs::path(EXAMPLES_DIR) / "montana-storm", dir.path(), fs::copy_options::recursive);
+  const std::string model = model_of(dir.path());
+  auto plu = lines_of(dir.read(model + ".PLU"));
+  plu.at(1) = "  9999999.     2250.     1000.";
+  dir.write(model + ".PLU", crlf(plu));
+  run_engine(RUXENTA_EXE, dir.path());
+  const auto err = lines_of(dir.read("ruxenta.err"));
+  ASSERT_EQ(err.size(), 2u) << dir.read("ruxenta.err");
+  EXPECT_EQ(err[0], "    0");
+  EXPECT_EQ(err[1], " ** attention: la pluie T10_DT n arrose aucun bv : centre X =  0.1000E+08 Y =  "
+                    "0.2250E+04, rayon d action =  0.1000E+04 m");
+  EXPECT_NE(dir.read("ruxenta.log").find(err[1]), std::string::npos);
+}
+
 // The benchmark network with every collector at 0.3 times its diameter: too
 // small for the storm, most collectors go under load and spill. Both engines
 // succeed and keep their water: each one's continuity error stays below
@@ -844,6 +862,27 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ElementDataCut", "montana-storm", file_cut(".LI2", 6 * 812 + 300),
                " ** erreur: enregistrement     7 absent du fichier LI2 (element BV_SUD)\r\n"
                " le fichier Decennale_Tilleuls.li2 est coupe :     6 enregistrements"},
+        // Design storms: an action radius of 0, a Montana b of 0 or above,
+        // durations or heights that do not fit, the storm and its values named.
+        Damage{"StormRadiusZero", "montana-storm", file_line(".PLU", 1, "     1400.     2250.        0."),
+               " pluie T10_DT : rayon d action =  0.0000E+00 m : il doit etre superieur a 0"},
+        Damage{"MontanaBAboveZero", "montana-storm", file_line(".PLU", 2, "    15.000      .800"),
+               " pluie T10_DT : coefficients de Montana de l episode total a =  0.1500E+02 b =  "
+               "0.8000E+00\r\n b doit etre negatif"},
+        Damage{"MontanaBZero", "montana-storm", file_line(".PLU", 3, "     5.900        0."),
+               " pluie T10_DT : coefficients de Montana de l episode intense a =  0.5900E+01 b =  "
+               "0.0000E+00"},
+        Damage{"IntenseDurationAboveTheTotal", "montana-storm",
+               file_line(".PLU", 4, "    240.00    300.00     60.00"),
+               " incoherence entre les donnees de duree de temps \r\n"
+               " pluie T10_DT : D =  0.2400E+03 d =  0.3000E+03 tp =  0.6000E+02"},
+        Damage{"StormDurationsZero", "montana-storm", file_line(".PLU", 4, "        0.        0.        0."),
+               " incoherence entre les donnees de duree de temps \r\n"
+               " pluie T10_DT : D =  0.0000E+00 d =  0.0000E+00 tp =  0.0000E+00"},
+        Damage{"MontanaATotalZero", "montana-storm", file_line(".PLU", 2, "        0.     -.800"),
+               " Haut pluie totale sup.haut. pluie duree intense\r\n"
+               " pluie T10_DT : a total =  0.0000E+00 b total = -0.8000E+00 a intense =  0.5900E+01 "
+               "b intense = -0.5900E+00 D =  0.2400E+03 d =  0.3000E+02"},
         // Fixed columns: a section's height wider than its column.
         Damage{"SectionHeightWiderThanItsColumn", "montana-storm",
                [](const TestFolder& dir, const std::string& model) {

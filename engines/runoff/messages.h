@@ -128,4 +128,49 @@ inline std::string continuity_warning(double error_m3, double percent) {
       .take();
 }
 
+// A design storm's action radius of 0 or below.
+inline std::vector<std::string> storm_radius(std::string_view storm, double radius) {
+  return {" ** erreur de donnees pour la pluie de projet **",
+          " pluie " + std::string(engines::trim_right(storm)) + " : rayon d action =" +
+              value_text(radius) + " m : il doit etre superieur a 0",
+          ""};
+}
+
+// A Montana coefficient b of 0 or above.
+inline std::vector<std::string> montana_b(std::string_view storm, std::string_view episode,
+                                          double a, double b) {
+  return {" ** erreur de donnees pour la pluie de projet **",
+          " pluie " + std::string(engines::trim_right(storm)) + " : coefficients de Montana" +
+              std::string(episode) + " a =" + value_text(a) + " b =" + value_text(b),
+          " b doit etre negatif (intensite decroissante avec la duree)", ""};
+}
+
+// A named value of a message.
+struct Figure {
+  const char* name;
+  double value;
+};
+
+// A design storm's fault as the numerics give it, then the storm and the
+// values read.
+inline std::vector<std::string> storm_fault(const std::vector<std::string>& fault,
+                                            std::string_view storm,
+                                            const std::vector<Figure>& figures) {
+  std::vector<std::string> lines = fault;
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string values = " pluie " + std::string(engines::trim_right(storm)) + " :";
+  for (const auto& f : figures) values += std::string(" ") + f.name + " =" + value_text(f.value);
+  lines.push_back(values);
+  lines.emplace_back("");
+  return lines;
+}
+
+// A design storm whose disc holds no catchment.
+inline std::string storm_reaches_nothing(std::string_view storm, double x, double y,
+                                         double radius) {
+  return " ** attention: la pluie " + std::string(engines::trim_right(storm)) +
+         " n arrose aucun bv : centre X =" + value_text(x) + " Y =" + value_text(y) +
+         ", rayon d action =" + value_text(radius) + " m";
+}
+
 } // namespace ombreval::runoff::messages

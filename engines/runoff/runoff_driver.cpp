@@ -295,6 +295,21 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
   if (rain.type == hy::RainType::radar && run.dt != 5.0f)
     stop_with_lines(run, {" ** erreur pour la pluie de type radar :",
                           " le pas de temps doit etre egal a 5 mn", ""});
+  // A design storm whose disc holds no catchment gives no rain at all: the
+  // run goes on, and says so after its verdict.
+  if ((rain.type == hy::RainType::simple_triangle || rain.type == hy::RainType::double_triangle ||
+       rain.type == hy::RainType::hyetograph) &&
+      !rain.series.empty()) {
+    bool reached = false;
+    for (const auto& g : groups)
+      for (const auto& c : g.catchments) reached = reached || hy::in_storm_disc(rain, c.x, c.y);
+    if (!reached) {
+      const std::string warning = messages::storm_reaches_nothing(
+          rain.name, rain.series.front().x, rain.series.front().y, rain.radius);
+      run.log(warning);
+      run.warn_in_verdict(warning);
+    }
+  }
   const double steps = (static_cast<double>(run.tfin) - static_cast<double>(run.tini)) /
                        static_cast<double>(run.dt);
   const int npt = engines::whole_part_held(steps + 1.0, 0, max_runoff_points + 1)
