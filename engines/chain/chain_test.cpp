@@ -1002,6 +1002,17 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       " ** erreur: derniere ligne coupee dans le fichier hydrologique "
                       "Projet_Prairie.app\r\n    hydrogramme HY_AMONT, ligne : '      240.    '"},
+        // Values no formula is meant for: a Strickler coefficient below 1
+        // (the collector would hold its water), an invert level beyond
+        // 10,000 m.
+        RoutingDamage{"StricklerBelowOne", "diversion-basin", false,
+                      element_value("C_AMONT", 5, 5.0e-4f),
+                      " *** erreur dans les donnees de l ouvrage C_AMONT         \r\n"
+                      "     coefficient de strickler inferieur a 1 : K =  0.5000E-03"},
+        RoutingDamage{"InvertLevelBeyondTenThousandMetres", "diversion-basin", false,
+                      element_value("C_ARRIVEE", 1, 58000.0f),
+                      " *** erreur dans les donnees de l ouvrage C_ARRIVEE       \r\n"
+                      "     cote radier hors de -10000 a 10000 m : amont =  0.5800E+05 m, aval ="},
         // Fixed columns: a base flow wider than its column ("0.030e2" read
         // as 0.030), a number written after the last field.
         RoutingDamage{"InjectionWiderThanItsColumn", "diversion-basin", false,

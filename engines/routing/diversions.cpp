@@ -341,6 +341,7 @@ Collector read_collector(RoutingRun& run, bool circular, std::string name) {
     c.k = data.k;
   }
   if (!all_positive({c.length, c.k})) stop_bad_dimensions(run, shown);
+  check_strickler(run, shown, "coefficient de strickler", c.k);
   if (!all_finite({c.slope})) stop_unreadable_data(run, shown);
   return c;
 }

@@ -135,4 +135,23 @@ inline std::string continuity_warning(double error_m3, double percent) {
              .take();
 }
 
+// A Strickler coefficient below 1: a bed that holds its water so that the
+// routing would take it for a reservoir (the water lost from the balance).
+inline std::vector<std::string> strickler_below_one(std::string_view element, std::string_view what,
+                                                    double k) {
+  return {" *** erreur dans les donnees de l ouvrage " + engines::pad_record(element, 16),
+          "     " + std::string(what) + " inferieur a 1 : K =" + value_text(k), ""};
+}
+
+// Invert levels beyond what any ground holds: a value typed in the wrong unit
+// or a field misread.
+inline constexpr double max_level = 10000.0;
+inline std::vector<std::string> level_out_of_range(std::string_view element, double upstream,
+                                                   double downstream) {
+  return {" *** erreur dans les donnees de l ouvrage " + engines::pad_record(element, 16),
+          "     cote radier hors de -10000 a 10000 m : amont =" + value_text(upstream) +
+              " m, aval =" + value_text(downstream) + " m",
+          ""};
+}
+
 } // namespace ombreval::routing::messages
