@@ -154,4 +154,13 @@ inline std::vector<std::string> level_out_of_range(std::string_view element, dou
           ""};
 }
 
+// A negative discharge in a diversion's table of diverted discharges.
+inline std::vector<std::string> negative_diverted(std::string_view element, int branch, int point,
+                                                  double q) {
+  return {" ** erreur: debit derive negatif dans la table de la derivation : " + name_of(element),
+          "    derivation" + engines::format_integer(branch, 2) + ", point" +
+              engines::format_integer(point, 3) + " : debit =" + value_text(q),
+          ""};
+}
+
 } // namespace ombreval::routing::messages
