@@ -1013,6 +1013,21 @@ INSTANTIATE_TEST_SUITE_P(
                       element_value("C_ARRIVEE", 1, 58000.0f),
                       " *** erreur dans les donnees de l ouvrage C_ARRIVEE       \r\n"
                       "     cote radier hors de -10000 a 10000 m : amont =  0.5800E+05 m, aval ="},
+        // The command file: a keyword misspelt, a line that belongs to no
+        // keyword, a step of 0 (the file and the times named).
+        RoutingDamage{"CommandKeywordUnknown", "diversion-basin", true,
+                      file_text(".cmd", "*OPTION_C\r\n", "*OPTIONS_C\r\n"),
+                      "  MOT CLE NON RECONNU:  OPTIONS_C\r\n"
+                      "    fichier Projet_Prairie.cmd, ligne    29 : mot lu 'OPTIONS_C'"},
+        RoutingDamage{"CommandJunkLine", "diversion-basin", true,
+                      file_text(".cmd", "*OPTION_C\r\n    1\r\n", "*OPTION_C\r\n    1\r\n    2\r\n"),
+                      "    fichier Projet_Prairie.cmd, ligne    31 : ligne qui n est ni un mot cle ni "
+                      "une valeur attendue : '    2'"},
+        RoutingDamage{"CommandStepZero", "diversion-basin", true,
+                      file_text(".cmd", "*DT\r\n     2.000\r\n", "*DT\r\n     0.000\r\n"),
+                      " ** erreur: pas de temps ou duree incorrects\r\n"
+                      "    mots cles TFIN, TINI et DT du fichier Projet_Prairie.cmd : TFIN =  "
+                      "0.2400E+03 TINI =  0.0000E+00 DT =  0.0000E+00"},
         // Fixed columns: a base flow wider than its column ("0.030e2" read
         // as 0.030), a number written after the last field.
         RoutingDamage{"InjectionWiderThanItsColumn", "diversion-basin", false,

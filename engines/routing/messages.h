@@ -163,4 +163,19 @@ inline std::vector<std::string> negative_diverted(std::string_view element, int 
           ""};
 }
 
+// A line of the command file that is neither a keyword record, a value of the
+// keyword before it nor blank.
+inline std::vector<std::string> junk_line(std::string_view place, std::string_view line) {
+  return {" ** erreur dans la lecture du fichier scenario **",
+          "    " + std::string(place) + " : ligne qui n est ni un mot cle ni une valeur attendue : " +
+              word_read(line.substr(0, std::min<std::size_t>(line.size(), 78))),
+          ""};
+}
+
+// The run's times as the command file gives them.
+inline std::string time_grid_values(std::string_view file, double tfin, double tini, double dt) {
+  return "    mots cles TFIN, TINI et DT du fichier " + std::string(file) + " : TFIN =" +
+         value_text(tfin) + " TINI =" + value_text(tini) + " DT =" + value_text(dt);
+}
+
 } // namespace ombreval::routing::messages

@@ -78,10 +78,82 @@ void remove_outputs(RoutingRun& run) {
   run.remove_outputs(run.identifier, {".out", ".sor", ".deb", ".ext", ".res"});
 }
 
+// The keywords of the command file, as `cmd_find` compares them, and the
+// value records each one takes (-1: file names up to a record of blanks; for
+// RSTART and SAVE one more when the first value is above 0).
+struct CommandKeyword {
+  std::string_view word;
+  int values;
+};
+constexpr CommandKeyword command_keywords[] = {
+    {"SCENARIO", 1}, {"MODE", 1}, {"TFIN", 1},     {"DT", 1},        {"TINI", 1},
+    {"FHYDROL", -1}, {"FDAT", 1}, {"FDAT_BIN", 3}, {"FOPS", 1},      {"FOPS_BIN", 1},
+    {"OPTION_C", 1}, {"RSTART", 1}, {"SAVE", 1}};
+
+// A keyword the engine does not know, or a line that is neither a keyword
+// record, a value of the keyword before it nor blank, would be passed over in
+// silence: a keyword misspelt is then taken as absent (its default used, or
+// the run stopped for a required one without naming the line at fault).
+void check_command_file(RoutingRun& run) {
+  auto& in = run.on<TextReader>(run.cmd_unit);
+  in.rewind();
+  std::string line;
+  long number = 0;
+  int values_left = 0;   // value records still owed to the keyword before
+  bool names = false;    // FHYDROL: file names up to a blank record
+  bool one_more = false; // RSTART, SAVE: a second record when the first is above 0
+  while (in.next_line(line)) {
+    ++number;
+    const std::string rec = engines::pad_record(line, 80);
+    const std::string place = "fichier " + run.cmd_name + ", ligne" + engines::format_integer(number, 6);
+    if (rec[0] == '*') {
+      std::string packed;
+      for (std::size_t i = 1; i < rec.size() && packed.size() < 8; ++i)
+        if (rec[i] != ' ') packed.push_back(rec[i]);
+      packed.resize(8, ' ');
+      engines::upcase(packed, 8);
+      const CommandKeyword* found = nullptr;
+      for (const auto& k : command_keywords)
+        if (engines::pad_record(k.word, 8) == packed) found = &k;
+      if (!found) {
+        // The word as written, its blanks dropped, for the message.
+        std::string word;
+        for (std::size_t i = 1; i < line.size() && i < 80; ++i)
+          if (line[i] != ' ') word.push_back(line[i]);
+        engines::upcase(word, word.size());
+        messages::stop(run, messages::unknown_keyword(word, place));
+      }
+      names = found->values < 0;
+      values_left = std::max(found->values, 0);
+      one_more = found->word == "RSTART" || found->word == "SAVE";
+      continue;
+    }
+    const bool blank = !engines::line_has_text(rec);
+    if (names) {
+      names = !blank;
+      continue;
+    }
+    if (values_left > 0) {
+      --values_left;
+      if (one_more) {
+        one_more = false;
+        // A flag that cannot be read is reported by the keyword's own reading.
+        int flag = 0;
+        if (ListReader(line).integer(flag) != ListReader::Status::ok || flag > 0) values_left = 1;
+      }
+      continue;
+    }
+    if (!blank) messages::stop(run, messages::junk_line(place, line));
+  }
+  in.rewind();
+}
+
 void find_scenario(RoutingRun& run) {
   if (run.exists_in_folder("quav.ctl")) {
     run.source = RoutingRun::ScenarioSource::control_file;
     run.cmd_unit = run.open_text_read("quav.ctl");
+    run.cmd_name = "quav.ctl";
+    check_command_file(run);
     return;
   }
   if (run.exists_in_folder("scenario.nom")) {
@@ -104,7 +176,11 @@ void find_scenario(RoutingRun& run) {
   // A command file that does not exist reads as an empty one: the first
   // required keyword is then missing.
   const std::string cmd = run.file_name(".cmd");
-  if (run.exists_in_folder(cmd)) run.cmd_unit = run.open_text_read(cmd);
+  run.cmd_name = cmd;
+  if (run.exists_in_folder(cmd)) {
+    run.cmd_unit = run.open_text_read(cmd);
+    check_command_file(run);
+  }
 }
 
 void read_scenario_record(RoutingRun& run) {
@@ -145,6 +221,7 @@ void set_time_grid(RoutingRun& run) {
   if (!(run.dt > 0.0f) || !(run.tfin >= run.tini) || !std::isfinite(run.tfin) ||
       !std::isfinite(run.tini) || !std::isfinite(run.dt)) {
     run.log(" ** erreur: pas de temps ou duree incorrects");
+    run.log(messages::time_grid_values(run.cmd_name, run.tfin, run.tini, run.dt));
     run.stop_on_error();
   }
   // Truncation, in single precision as the engine computes it.
