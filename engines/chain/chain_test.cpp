@@ -819,6 +819,19 @@ INSTANTIATE_TEST_SUITE_P(
         // an integer, a concentration time whose ordinates would.
         Damage{"StepOverflowsThePointCount", "montana-storm", file_line(".GEN", 3, "    1e-30"),
                "points de calcul : mots cles TFIN, TINI et DT du fichier Decennale_Tilleuls.gen"},
+        // Times that give no grid: the file and the values named.
+        Damage{"GeneralStepBelowZero", "montana-storm", file_line(".GEN", 3, "    -1"),
+               " ** erreur: pas de temps ou duree incorrects\r\n"
+               "    mots cles TFIN, TINI et DT du fichier Decennale_Tilleuls.gen : TFIN =  "
+               "0.3000E+03 TINI =  0.0000E+00 DT = -0.1000E+01"},
+        Damage{"GeneralDurationZero", "montana-storm", file_line(".GEN", 2, "0."),
+               " ** erreur: pas de temps ou duree incorrects\r\n"
+               "    mots cles TFIN, TINI et DT du fichier Decennale_Tilleuls.gen : TFIN =  "
+               "0.0000E+00 TINI =  0.0000E+00 DT =  0.2000E+01"},
+        Damage{"GeneralDurationBelowZero", "montana-storm", file_line(".GEN", 2, "-99999."),
+               " ** erreur: pas de temps ou duree incorrects\r\n"
+               "    mots cles TFIN, TINI et DT du fichier Decennale_Tilleuls.gen : TFIN = "
+               "-0.1000E+06 TINI =  0.0000E+00 DT =  0.2000E+01"},
         Damage{"SocoseTimeOverflowsItsOrdinates", "montana-storm", element_value("BV_SUD", 10, huge),
                "temps de reponse trop grand"},
         Damage{"ProductionCodeBeyondIntegers", "montana-storm", element_value("BV_NORD", 5, huge),

@@ -173,4 +173,10 @@ inline std::string storm_reaches_nothing(std::string_view storm, double x, doubl
          ", rayon d action =" + value_text(radius) + " m";
 }
 
+// The run's times as the general file (or the control file) gives them.
+inline std::string time_grid_values(std::string_view file, double tfin, double tini, double dt) {
+  return "    mots cles TFIN, TINI et DT du fichier " + std::string(file) + " : TFIN =" +
+         value_text(tfin) + " TINI =" + value_text(tini) + " DT =" + value_text(dt);
+}
+
 } // namespace ombreval::runoff::messages

@@ -125,6 +125,7 @@ void check_time_grid(RunoffRun& run, std::string_view file) {
   if (!(run.dt > 0.0f && run.tfin >= run.tini && std::isfinite(run.dt) &&
         std::isfinite(run.tfin) && std::isfinite(run.tini))) {
     run.log(" ** erreur: pas de temps ou duree incorrects");
+    run.log(messages::time_grid_values(file, run.tfin, run.tini, run.dt));
     run.stop_on_error();
   }
   // The count of time points, worked out in double precision: a step tiny
@@ -133,6 +134,13 @@ void check_time_grid(RunoffRun& run, std::string_view file) {
   const double points = (static_cast<double>(run.tfin) - static_cast<double>(run.tini)) /
                             static_cast<double>(run.dt) +
                         1.0;
+  // A run of no length leaves a single point: no step to compute, and the
+  // routing engine refuses it.
+  if (points < 2.0) {
+    run.log(" ** erreur: pas de temps ou duree incorrects");
+    run.log(messages::time_grid_values(file, run.tfin, run.tini, run.dt));
+    run.stop_on_error();
+  }
   if (points <= static_cast<double>(max_runoff_points)) return;
   run.log(" ** erreur: pas de temps ou duree incorrects");
   run.log(engines::Record()
