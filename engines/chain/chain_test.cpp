@@ -832,6 +832,12 @@ INSTANTIATE_TEST_SUITE_P(
                " ** erreur: pas de temps ou duree incorrects\r\n"
                "    mots cles TFIN, TINI et DT du fichier Decennale_Tilleuls.gen : TFIN = "
                "-0.1000E+06 TINI =  0.0000E+00 DT =  0.2000E+01"},
+        // A "scenario.nom" that names no scenario.
+        Damage{"ScenarioNameEmpty", "montana-storm",
+               [](const TestFolder& dir, const std::string&) { dir.write("scenario.nom", "\r\n"); },
+               "  ** fichier .gen non trouve ** \r\n"
+               " ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario"
+               " (premiere ligne vide)"},
         Damage{"SocoseTimeOverflowsItsOrdinates", "montana-storm", element_value("BV_SUD", 10, huge),
                "temps de reponse trop grand"},
         Damage{"ProductionCodeBeyondIntegers", "montana-storm", element_value("BV_NORD", 5, huge),

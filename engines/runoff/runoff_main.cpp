@@ -96,6 +96,17 @@ void find_scenario_id(RunoffRun& run) {
     const int u = run.open_text_read("scenario.nom");
     run.on<TextReader>(u).next_line(id);
     run.clsdev(u);
+    // Without an identifier every file would be looked for as ".gen", ".nod"
+    // and so on: the refusal names the file that gave none.
+    if (engines::trim(id.substr(0, std::min<std::size_t>(id.size(), RunoffRun::id_width))).empty()) {
+      run.log("  ** fichier .gen non trouve ** ");
+      run.log(" ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario"
+              " (premiere ligne vide)");
+      run.set_msg(0, "  ** fichier .gen non trouve ** ");
+      run.set_msg(1, "");
+      run.msg_flush();
+      run.stop_on_error();
+    }
   } else {
     run.set_msg(0, " taper identificateur de scenario (8caracteres max)");
     run.set_msg(1, " xxxxxxxx");
