@@ -1032,6 +1032,11 @@ INSTANTIATE_TEST_SUITE_P(
                       element_value("C_ARRIVEE", 1, 58000.0f),
                       " *** erreur dans les donnees de l ouvrage C_ARRIVEE       \r\n"
                       "     cote radier hors de -10000 a 10000 m : amont =  0.5800E+05 m, aval ="},
+        // An operations table of no record.
+        RoutingDamage{"OperationsTableEmpty", "diversion-basin", true, file_cut(".ops", 0),
+                      " ** erreur: fichier des operations illisible\r\n"
+                      "    fichier Projet_Prairie.ops :           0 octets, moins que son premier "
+                      "enregistrement de 128 octets"},
         // The command file: a keyword misspelt, a line that belongs to no
         // keyword, a step of 0 (the file and the times named).
         RoutingDamage{"CommandKeywordUnknown", "diversion-basin", true,
