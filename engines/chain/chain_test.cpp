@@ -910,6 +910,22 @@ INSTANTIATE_TEST_SUITE_P(
                },
                " ** erreur: nombre plus large que sa colonne dans le fichier "
                "Decennale_Tilleuls.sec, ligne 2, champ 3 (colonnes 21 a 30) : '  123456.789'"},
+        // Element data that are not whole records; a node given twice; an
+        // element list of no element; a loop of collectors.
+        Damage{"ElementDataNotWholeRecords", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".LI2", dir.read(model + ".LI2") + std::string(100, '\0'));
+               },
+               " ** erreur: le fichier Decennale_Tilleuls.li2 n est pas fait d enregistrements "
+               "entiers :       10656 octets, pas un multiple de 812"},
+        Damage{"NodeGivenTwice", "montana-storm",
+               file_text(".NOD", "         2         3     1370.", "         1         3     1370."),
+               " noeud donne deux fois dans le fichier des noeuds : entrees    1 et    2"},
+        Damage{"ElementListOfNoElement", "montana-storm", file_line(".LI1", 0, "    0"),
+               " le fichier Decennale_Tilleuls.li1 ne donne aucun element : nombre d'elements :    0"},
+        Damage{"CollectorsInALoop", "montana-storm",
+               file_text(".LI1", "C_AVAL    2    5         3         4", "C_AVAL    2    5         3         2"),
+               " le noeud N_\xC9" "COLE numero :    2 est sur une boucle de liaisons"},
         Damage{"TwoReachesOfOneName", "montana-storm", file_text(".LI1", "  R_ECOLE", "   R_NORD"),
                " deux elements de type QUAV portent ce nom : indices    2 et    5"}),
     [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
@@ -1032,6 +1048,13 @@ INSTANTIATE_TEST_SUITE_P(
                       element_value("C_ARRIVEE", 1, 58000.0f),
                       " *** erreur dans les donnees de l ouvrage C_ARRIVEE       \r\n"
                       "     cote radier hors de -10000 a 10000 m : amont =  0.5800E+05 m, aval ="},
+        // Element data that are not whole records.
+        RoutingDamage{"ElementDataNotWholeRecords", "diversion-basin", true,
+                      [](const TestFolder& dir, const std::string& model) {
+                        dir.write(model + ".LI2", dir.read(model + ".LI2") + std::string(4, '\0'));
+                      },
+                      " ** erreur: le fichier Projet_Prairie.li2 n est pas fait d enregistrements "
+                      "entiers :"},
         // An operations table of no record.
         RoutingDamage{"OperationsTableEmpty", "diversion-basin", true, file_cut(".ops", 0),
                       " ** erreur: fichier des operations illisible\r\n"

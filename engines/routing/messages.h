@@ -178,4 +178,14 @@ inline std::string time_grid_values(std::string_view file, double tfin, double t
          value_text(tfin) + " TINI =" + value_text(tini) + " DT =" + value_text(dt);
 }
 
+// A file of fixed-size records whose size is not a whole number of them.
+inline std::vector<std::string> partial_record(std::string_view file, long long bytes,
+                                               std::size_t record_size) {
+  return {" ** erreur: le fichier " + std::string(engines::trim_right(file)) +
+              " n est pas fait d enregistrements entiers :" + engines::format_integer(bytes, 12) +
+              " octets, pas un multiple de" +
+              engines::format_integer(static_cast<long long>(record_size), 4),
+          ""};
+}
+
 } // namespace ombreval::routing::messages

@@ -272,7 +272,14 @@ void open_element_data(RoutingRun& run) {
     }
     switch (k) {
     case 0: run.li1_unit = run.open_text_read(name); break;
-    case 1: run.li2_unit = run.open_direct(name, state_record_size, DirectFile::Mode::read); break;
+    case 1: {
+      run.li2_unit = run.open_direct(name, state_record_size, DirectFile::Mode::read);
+      // A file of whole records only: bytes left over are a record cut short.
+      const auto bytes = run.on<DirectFile>(run.li2_unit).byte_count();
+      if (bytes % static_cast<std::int64_t>(state_record_size) != 0)
+        messages::stop(run, messages::partial_record(name, bytes, state_record_size));
+      break;
+    }
     default: run.sc1_unit = run.open_text_read(name, true); break;
     }
   }

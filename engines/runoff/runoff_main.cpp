@@ -241,6 +241,7 @@ void scenario_chain(RunoffRun& run) {
   scenario_file_must_exist(run, li2);
   run.li2_unit = run.open_direct(li2, RunoffRun::element_record_size, DirectFile::Mode::read);
   run.li2_name = li2;
+  run.li1_name = li1;
   read_network(run);
   run.clsdev(run.li1_unit);
   run.li1_unit = 0;
@@ -388,6 +389,7 @@ void read_ctl(RunoffRun& run) {
   control_file_must_exist(run, li2);
   run.li2_unit = run.open_direct(li2, RunoffRun::element_record_size, DirectFile::Mode::read);
   run.li2_name = li2;
+  run.li1_name = std::string(engines::trim_right(li1));
   read_network_ctl(run);
 
   read_date0(run);
