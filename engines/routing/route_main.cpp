@@ -79,16 +79,18 @@ void remove_outputs(RoutingRun& run) {
 }
 
 // The keywords of the command file, as `cmd_find` compares them, and the
-// value records each one takes (-1: file names up to a record of blanks; for
-// RSTART and SAVE one more when the first value is above 0).
+// value records each one takes: "f" a free-format value (read on from the
+// next record when the record is blank), "r" a record as it stands (a name),
+// "*" file names up to a record of blanks. RSTART and SAVE take a second
+// value when their flag is above 0: a name for RSTART, a time for SAVE.
 struct CommandKeyword {
   std::string_view word;
-  int values;
+  std::string_view values;
 };
 constexpr CommandKeyword command_keywords[] = {
-    {"SCENARIO", 1}, {"MODE", 1}, {"TFIN", 1},     {"DT", 1},        {"TINI", 1},
-    {"FHYDROL", -1}, {"FDAT", 1}, {"FDAT_BIN", 3}, {"FOPS", 1},      {"FOPS_BIN", 1},
-    {"OPTION_C", 1}, {"RSTART", 1}, {"SAVE", 1}};
+    {"SCENARIO", "r"}, {"MODE", "f"},   {"TFIN", "f"},       {"DT", "f"},       {"TINI", "f"},
+    {"FHYDROL", "*"},  {"FDAT", "r"},   {"FDAT_BIN", "rrr"}, {"FOPS", "r"},     {"FOPS_BIN", "r"},
+    {"OPTION_C", "f"}, {"RSTART", "f"}, {"SAVE", "f"}};
 
 // A keyword the engine does not know, or a line that is neither a keyword
 // record, a value of the keyword before it nor blank, would be passed over in
@@ -99,9 +101,8 @@ void check_command_file(RoutingRun& run) {
   in.rewind();
   std::string line;
   long number = 0;
-  int values_left = 0;   // value records still owed to the keyword before
-  bool names = false;    // FHYDROL: file names up to a blank record
-  bool one_more = false; // RSTART, SAVE: a second record when the first is above 0
+  std::string owed;            // the values still owed to the keyword before, in order
+  std::string_view flagged;    // RSTART or SAVE while its flag is owed
   while (in.next_line(line)) {
     ++number;
     const std::string rec = engines::pad_record(line, 80);
@@ -123,27 +124,30 @@ void check_command_file(RoutingRun& run) {
         engines::upcase(word, word.size());
         messages::stop(run, messages::unknown_keyword(word, place));
       }
-      names = found->values < 0;
-      values_left = std::max(found->values, 0);
-      one_more = found->word == "RSTART" || found->word == "SAVE";
+      owed = std::string(found->values);
+      flagged = found->word == "RSTART" || found->word == "SAVE" ? found->word : std::string_view{};
       continue;
     }
     const bool blank = !engines::line_has_text(rec);
-    if (names) {
-      names = !blank;
+    if (owed.empty()) {
+      if (!blank) messages::stop(run, messages::junk_line(place, line));
       continue;
     }
-    if (values_left > 0) {
-      --values_left;
-      if (one_more) {
-        one_more = false;
-        // A flag that cannot be read is reported by the keyword's own reading.
-        int flag = 0;
-        if (ListReader(line).integer(flag) != ListReader::Status::ok || flag > 0) values_left = 1;
-      }
+    const char kind = owed.front();
+    if (kind == '*') {
+      if (blank) owed.clear();
       continue;
     }
-    if (!blank) messages::stop(run, messages::junk_line(place, line));
+    // A free-format read passes over blank records to its value.
+    if (kind == 'f' && blank) continue;
+    owed.erase(0, 1);
+    if (!flagged.empty()) {
+      // A flag that cannot be read is reported by the keyword's own reading.
+      int flag = 0;
+      if (ListReader(line).integer(flag) != ListReader::Status::ok || flag > 0)
+        owed = flagged == "RSTART" ? "r" : "f";
+      flagged = {};
+    }
   }
   in.rewind();
 }

@@ -119,6 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "    fichier DEMO.cmd, ligne     5 : mot lu 'MODEX'\r\n"},
         // A line that is neither a keyword record (a keyword must stand in
         // column 1), a value of the keyword before it nor blank.
+        // A free-format value may stand after blank records; a name may not.
+        FatalCase{"ValueAfterABlankRecordAndAStrayLine",
+                  with(command("DEMO"), "*MODE", {"*MODE", "", "1", "2"}),
+                  " ** erreur dans la lecture du fichier scenario **\r\n"
+                  "    fichier DEMO.cmd, ligne     8 : ligne qui n est ni un mot cle ni une valeur"
+                  " attendue : '2'\r\n\r\n"},
         FatalCase{"KeywordNotInColumnOne",
                   with(command("DEMO"), "*MODE", {" *TFIN", "9", "*MODE"}),
                   " ** erreur dans la lecture du fichier scenario **\r\n"
