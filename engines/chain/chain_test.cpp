@@ -27,6 +27,7 @@ namespace {
 using engines::testing_support::crlf;
 namespace fs = std::filesystem;
 using engines::testing_support::run_program;
+using engines::testing_support::SubFolder;
 using engines::testing_support::TestFolder;
 
 std::string read_file(const fs::path& p) {
@@ -312,6 +313,46 @@ TEST(ChainAccentedNames, ElementNamesAreUpperCasedInTheEnginesCodePage) {
   }
 }
 
+// Names are unique within a kind only: a collector named after a catchment
+// (C_HAUT renamed BV_NORD) is another element, for both engines, and the
+// results are the sample's under that name.
+TEST(ChainNames, ACatchmentAndACollectorOfOneNameAreTwoElements) {
+  const std::string model = "Decennale_Tilleuls";
+  TestFolder dir;
+  fs::copy(fs::path(EXAMPLES_DIR) / "montana-storm", dir.path(), fs::copy_options::recursive);
+  std::string li1 = dir.read(model + ".LI1");
+  const auto at = li1.find("              C_HAUT");
+  ASSERT_NE(at, std::string::npos);
+  li1.replace(at, 20, "             BV_NORD");
+  dir.write(model + ".LI1", li1);
+  ASSERT_TRUE(run_chain(dir.path()));
+
+  std::string sor = read_file(fs::path(CHAIN_EXPECTED_DIR) / "montana-storm" / (model + ".sor"));
+  for (auto row = sor.find("\"    C_HAUT          "); row != std::string::npos;
+       row = sor.find("\"    C_HAUT          ", row + 1))
+    sor.replace(row + 5, 16, "BV_NORD         ");
+  EXPECT_EQ(dir.read(model + ".sor"), sor);
+  EXPECT_NE(dir.read(model + ".bv").find("  BV_NORD "), std::string::npos);
+}
+
+// A design storm whose centre lies so far that its disc holds no catchment:
+// the run succeeds with no rain, and says so after its verdict.
+TEST(ChainRain, AStormThatReachesNoCatchmentIsAWarning) {
+  TestFolder dir;
+  fs::copy(fs::path(EXAMPLES_DIR) / "montana-storm", dir.path(), fs::copy_options::recursive);
+  const std::string model = model_of(dir.path());
+  auto plu = lines_of(dir.read(model + ".PLU"));
+  plu.at(1) = "  9999999.     2250.     1000.";
+  dir.write(model + ".PLU", crlf(plu));
+  run_engine(RUXENTA_EXE, dir.path());
+  const auto err = lines_of(dir.read("ruxenta.err"));
+  ASSERT_EQ(err.size(), 2u) << dir.read("ruxenta.err");
+  EXPECT_EQ(err[0], "    0");
+  EXPECT_EQ(err[1], " ** attention: la pluie T10_DT n arrose aucun bv : centre X =  0.1000E+08 Y =  "
+                    "0.2250E+04, rayon d action =  0.1000E+04 m");
+  EXPECT_NE(dir.read("ruxenta.log").find(err[1]), std::string::npos);
+}
+
 // The benchmark network with every collector at 0.3 times its diameter: too
 // small for the storm, most collectors go under load and spill. Both engines
 // succeed and keep their water: each one's continuity error stays below
@@ -403,6 +444,36 @@ void run_controlled(const fs::path& folder) {
   ASSERT_TRUE(succeeded(folder / "ruxenta.err")) << read_file(folder / "ruxenta.log");
   run_engine(QUAV_EXE, folder);
   ASSERT_TRUE(succeeded(folder / "quav.err")) << read_file(folder / "quav.log");
+}
+
+// An operation (keyword, name, five fields) inserted into a binary
+// operations table as record `at` (from 2), the count in record 1 raised.
+void insert_operation(const fs::path& file, int at, const std::string& keyword_text,
+                      const std::string& name, const std::array<std::int32_t, 5>& fields) {
+  std::string ops = read_file(file);
+  std::int32_t last = 0;
+  std::memcpy(&last, ops.data(), 4);
+  std::string rec(128, '\0');
+  const std::string keyword = keyword_text + std::string(8 - keyword_text.size(), ' ');
+  const std::string element = name + std::string(16 - name.size(), ' ');
+  rec.replace(0, 8, keyword);
+  rec.replace(8, 16, element);
+  std::memcpy(rec.data() + 24, fields.data(), 20);
+  rec.replace(44, 16, element);
+  ops.insert(static_cast<std::size_t>(at - 1) * 128, rec);
+  ++last;
+  std::memcpy(ops.data(), &last, 4);
+  write_to(file, ops);
+}
+
+// The continuity error (%) that an engine's log gives after " soit".
+double logged_continuity(const std::string& log) {
+  const auto p = log.find(" soit");
+  if (p == std::string::npos) {
+    ADD_FAILURE() << "no continuity line: " << log;
+    return NAN;
+  }
+  return std::stod(log.substr(p + 5, 9));
 }
 
 class ChainControlFiles : public ::testing::Test {
@@ -526,6 +597,29 @@ TEST_F(ChainControlFiles, ARestartWithTheDesbordesLagGivesTheSecondHalfOfTheRuno
   restart_case(top, 1.0f, false);
 }
 
+// A restarted run counts the water it started with: both engines close their
+// balance, and say it, as a first run does, when the error passes 1 % (here
+// an outlet saved twice in the restarted routing).
+TEST_F(ChainControlFiles, ARestartedRunSaysWhenItsContinuityPassesOnePercent) {
+  restart_case(top, 3.0f, false);
+  const fs::path again = top / "restart";
+  EXPECT_LT(std::fabs(logged_continuity(read_file(again / "quav.log"))), 0.1)
+      << read_file(again / "quav.log");
+  EXPECT_LT(std::fabs(logged_continuity(read_file(again / "ruxenta.log"))), 0.1)
+      << read_file(again / "ruxenta.log");
+  EXPECT_EQ(read_file(again / "quav.err"), "    0\r\n");
+  EXPECT_EQ(read_file(again / "ruxenta.err"), "    0\r\n");
+
+  insert_operation(again / (basin_model + ".ops"), 19, "SAVE", "RIVIERE", {1, 0, 10, 0, 0});
+  run_engine(QUAV_EXE, again);
+  const auto err = lines_of(read_file(again / "quav.err"));
+  ASSERT_EQ(err.size(), 2u) << read_file(again / "quav.err");
+  EXPECT_EQ(err[0], "    0");
+  EXPECT_EQ(err[1].rfind(" ** attention: erreur de continuite des volumes de", 0), 0u) << err[1];
+  // The outlet's water counted twice, the water held at the restart with it.
+  EXPECT_LT(logged_continuity(read_file(again / "quav.log")), -100.0);
+}
+
 
 // -- failed runs --------------------------------------------------------------
 
@@ -601,6 +695,33 @@ TEST(ChainFailedRuns, AnUnwritableErrorFileIsReportedOnStandardError) {
         << r.errors;
     EXPECT_NE(r.errors.find("un dossier porte ce nom"), std::string::npos) << r.errors;
   }
+}
+
+// Every file the engines write in a run folder replaces what stands under its
+// name: a symbolic link planted there in place of a run file or a result is
+// replaced by the engine's own file, and the file it pointed to, outside the
+// run folder, is left as it was.
+TEST(ChainFailedRuns, LinksPlantedInTheRunFolderAreReplacedNotWrittenThrough) {
+  TestFolder top;
+  const SubFolder dir(top, "run");
+  const SubFolder outside(top, "outside");
+  fs::copy(fs::path(EXAMPLES_DIR) / "montana-storm", dir.path(), fs::copy_options::recursive);
+  const std::string model = model_of(dir.path());
+  std::vector<std::string> names{"quav.err", "quav.log", "ruxenta.err", "ruxenta.log"};
+  for (const char* ext : {".cmd", ".ops", ".hys", ".bv", ".hye", ".out", ".sor", ".deb", ".ext", ".res"})
+    names.push_back(model + ext);
+  for (const auto& name : names) {
+    outside.write(name, "kept " + name + "\r\n");
+    fs::create_symlink(outside / name, dir / name);
+  }
+  ASSERT_TRUE(run_chain(dir.path()));
+  for (const auto& name : names) {
+    EXPECT_EQ(outside.read(name), "kept " + name + "\r\n") << name;
+    EXPECT_FALSE(fs::is_symlink(dir / name)) << name;
+  }
+  EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
+  EXPECT_EQ(dir.read(model + ".sor"),
+            read_file(fs::path(CHAIN_EXPECTED_DIR) / "montana-storm" / (model + ".sor")));
 }
 
 // -- damaged samples ----------------------------------------------------------
@@ -698,6 +819,25 @@ INSTANTIATE_TEST_SUITE_P(
         // an integer, a concentration time whose ordinates would.
         Damage{"StepOverflowsThePointCount", "montana-storm", file_line(".GEN", 3, "    1e-30"),
                "points de calcul : mots cles TFIN, TINI et DT du fichier Decennale_Tilleuls.gen"},
+        // Times that give no grid: the file and the values named.
+        Damage{"GeneralStepBelowZero", "montana-storm", file_line(".GEN", 3, "    -1"),
+               " ** erreur: pas de temps ou duree incorrects\r\n"
+               "    mots cles TFIN, TINI et DT du fichier Decennale_Tilleuls.gen : TFIN =  "
+               "0.3000E+03 TINI =  0.0000E+00 DT = -0.1000E+01"},
+        Damage{"GeneralDurationZero", "montana-storm", file_line(".GEN", 2, "0."),
+               " ** erreur: pas de temps ou duree incorrects\r\n"
+               "    mots cles TFIN, TINI et DT du fichier Decennale_Tilleuls.gen : TFIN =  "
+               "0.0000E+00 TINI =  0.0000E+00 DT =  0.2000E+01"},
+        Damage{"GeneralDurationBelowZero", "montana-storm", file_line(".GEN", 2, "-99999."),
+               " ** erreur: pas de temps ou duree incorrects\r\n"
+               "    mots cles TFIN, TINI et DT du fichier Decennale_Tilleuls.gen : TFIN = "
+               "-0.1000E+06 TINI =  0.0000E+00 DT =  0.2000E+01"},
+        // A "scenario.nom" that names no scenario.
+        Damage{"ScenarioNameEmpty", "montana-storm",
+               [](const TestFolder& dir, const std::string&) { dir.write("scenario.nom", "\r\n"); },
+               "  ** fichier .gen non trouve ** \r\n"
+               " ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario"
+               " (premiere ligne vide)"},
         Damage{"SocoseTimeOverflowsItsOrdinates", "montana-storm", element_value("BV_SUD", 10, huge),
                "temps de reponse trop grand"},
         Damage{"ProductionCodeBeyondIntegers", "montana-storm", element_value("BV_NORD", 5, huge),
@@ -741,6 +881,51 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ElementDataCut", "montana-storm", file_cut(".LI2", 6 * 812 + 300),
                " ** erreur: enregistrement     7 absent du fichier LI2 (element BV_SUD)\r\n"
                " le fichier Decennale_Tilleuls.li2 est coupe :     6 enregistrements"},
+        // Design storms: an action radius of 0, a Montana b of 0 or above,
+        // durations or heights that do not fit, the storm and its values named.
+        Damage{"StormRadiusZero", "montana-storm", file_line(".PLU", 1, "     1400.     2250.        0."),
+               " pluie T10_DT : rayon d action =  0.0000E+00 m : il doit etre superieur a 0"},
+        Damage{"MontanaBAboveZero", "montana-storm", file_line(".PLU", 2, "    15.000      .800"),
+               " pluie T10_DT : coefficients de Montana de l episode total a =  0.1500E+02 b =  "
+               "0.8000E+00\r\n b doit etre negatif"},
+        Damage{"MontanaBZero", "montana-storm", file_line(".PLU", 3, "     5.900        0."),
+               " pluie T10_DT : coefficients de Montana de l episode intense a =  0.5900E+01 b =  "
+               "0.0000E+00"},
+        Damage{"IntenseDurationAboveTheTotal", "montana-storm",
+               file_line(".PLU", 4, "    240.00    300.00     60.00"),
+               " incoherence entre les donnees de duree de temps \r\n"
+               " pluie T10_DT : D =  0.2400E+03 d =  0.3000E+03 tp =  0.6000E+02"},
+        Damage{"StormDurationsZero", "montana-storm", file_line(".PLU", 4, "        0.        0.        0."),
+               " incoherence entre les donnees de duree de temps \r\n"
+               " pluie T10_DT : D =  0.0000E+00 d =  0.0000E+00 tp =  0.0000E+00"},
+        Damage{"MontanaATotalZero", "montana-storm", file_line(".PLU", 2, "        0.     -.800"),
+               " Haut pluie totale sup.haut. pluie duree intense\r\n"
+               " pluie T10_DT : a total =  0.0000E+00 b total = -0.8000E+00 a intense =  0.5900E+01 "
+               "b intense = -0.5900E+00 D =  0.2400E+03 d =  0.3000E+02"},
+        // Fixed columns: a section's height wider than its column.
+        Damage{"SectionHeightWiderThanItsColumn", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".SEC", crlf({"'OVOIDE'", "     0.000     0.500  123456.789",
+                                                 "     0.000     0.800     0.800"}));
+               },
+               " ** erreur: nombre plus large que sa colonne dans le fichier "
+               "Decennale_Tilleuls.sec, ligne 2, champ 3 (colonnes 21 a 30) : '  123456.789'"},
+        // Element data that are not whole records; a node given twice; an
+        // element list of no element; a loop of collectors.
+        Damage{"ElementDataNotWholeRecords", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".LI2", dir.read(model + ".LI2") + std::string(100, '\0'));
+               },
+               " ** erreur: le fichier Decennale_Tilleuls.li2 n est pas fait d enregistrements "
+               "entiers :       10656 octets, pas un multiple de 812"},
+        Damage{"NodeGivenTwice", "montana-storm",
+               file_text(".NOD", "         2         3     1370.", "         1         3     1370."),
+               " noeud donne deux fois dans le fichier des noeuds : entrees    1 et    2"},
+        Damage{"ElementListOfNoElement", "montana-storm", file_line(".LI1", 0, "    0"),
+               " le fichier Decennale_Tilleuls.li1 ne donne aucun element : nombre d'elements :    0"},
+        Damage{"CollectorsInALoop", "montana-storm",
+               file_text(".LI1", "C_AVAL    2    5         3         4", "C_AVAL    2    5         3         2"),
+               " le noeud N_\xC9" "COLE numero :    2 est sur une boucle de liaisons"},
         Damage{"TwoReachesOfOneName", "montana-storm", file_text(".LI1", "  R_ECOLE", "   R_NORD"),
                " deux elements de type QUAV portent ce nom : indices    2 et    5"}),
     [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
@@ -757,7 +942,7 @@ struct ContinuityCase {
   std::string keyword;
   std::string element;
   std::array<std::int32_t, 5> fields;
-  const char* percent;  // the error as the warning writes it, to two decimals
+  double percent;  // the error, %
 };
 
 void PrintTo(const ContinuityCase& c, std::ostream* os) { *os << c.name; }
@@ -772,32 +957,19 @@ TEST_P(ChainContinuity, AnErrorAboveOnePercentIsAWarningOfTheSuccessfulRun) {
   ASSERT_TRUE(run_chain(dir.path()));
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
 
-  // The operation inserted into the table ruxenta wrote.
-  std::string ops = dir.read(model + ".ops");
-  std::int32_t last = 0;
-  std::memcpy(&last, ops.data(), 4);
-  std::string rec(128, '\0');
-  const std::string keyword = c.keyword + std::string(8 - c.keyword.size(), ' ');
-  const std::string element = c.element + std::string(16 - c.element.size(), ' ');
-  rec.replace(0, 8, keyword);
-  rec.replace(8, 16, element);
-  std::memcpy(rec.data() + 24, c.fields.data(), 20);
-  rec.replace(44, 16, element);
-  ops.insert(static_cast<std::size_t>(c.at - 1) * 128, rec);
-  ++last;
-  std::memcpy(ops.data(), &last, 4);
-  dir.write(model + ".ops", ops);
+  insert_operation(dir / (model + ".ops"), c.at, c.keyword, c.element, c.fields);
 
   const auto q = run_program(QUAV_EXE, {}, dir.path().string());
   ASSERT_TRUE(q.finished);
   EXPECT_EQ(q.exit_status, 0);
-  // The error to two decimals: the third moves with the rounding of the routing.
-  const std::string warning = std::string(" ** attention: erreur de continuite des volumes de") +
-                              c.percent;
+  // The error as a number, within the rounding of the routing.
+  const std::string warning = " ** attention: erreur de continuite des volumes de";
   const auto err = lines_of(dir.read("quav.err"));
   ASSERT_EQ(err.size(), 2u) << dir.read("quav.err");
   EXPECT_EQ(err[0], "    0");
-  EXPECT_EQ(err[1].rfind(warning, 0), 0u) << err[1];
+  ASSERT_EQ(err[1].rfind(warning, 0), 0u) << err[1];
+  EXPECT_NEAR(std::stod(err[1].substr(warning.size(), 9)), c.percent, 0.01) << err[1];
+  EXPECT_NEAR(logged_continuity(dir.read("quav.log")), c.percent, 0.01);
   EXPECT_NE(err[1].find(" % des apports, soit"), std::string::npos);
   EXPECT_NE(err[1].find(" m3 : superieure a 1 %, resultats a verifier (voir quav.log)"), std::string::npos);
   EXPECT_NE(dir.read(model + ".out").find(err[1] + "\r\n"), std::string::npos);
@@ -806,8 +978,8 @@ TEST_P(ChainContinuity, AnErrorAboveOnePercentIsAWarningOfTheSuccessfulRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, ChainContinuity,
-    testing::Values(ContinuityCase{"OutletSavedTwice", 9, "SAVE", "AVAL", {1, 0, 10, 0, 0}, " -100.00"},
-                    ContinuityCase{"RegisterAddedIntoItself", 3, "SOM", "", {1, 1, 1, 0, 0}, "  -34.27"}),
+    testing::Values(ContinuityCase{"OutletSavedTwice", 9, "SAVE", "AVAL", {1, 0, 10, 0, 0}, -100.0},
+                    ContinuityCase{"RegisterAddedIntoItself", 3, "SOM", "", {1, 1, 1, 0, 0}, -34.27}),
     [](const testing::TestParamInfo<ContinuityCase>& p) { return std::string(p.param.name); });
 
 // Inputs of the routing engine that ran in silence, each damaged in a sample
@@ -864,7 +1036,64 @@ INSTANTIATE_TEST_SUITE_P(
                         dir.write(model + ".APP", app.substr(0, app.size() - 8));
                       },
                       " ** erreur: derniere ligne coupee dans le fichier hydrologique "
-                      "Projet_Prairie.app\r\n    hydrogramme HY_AMONT, ligne : '      240.    '"}),
+                      "Projet_Prairie.app\r\n    hydrogramme HY_AMONT, ligne : '      240.    '"},
+        // Values no formula is meant for: a Strickler coefficient below 1
+        // (the collector would hold its water), an invert level beyond
+        // 10,000 m.
+        RoutingDamage{"StricklerBelowOne", "diversion-basin", false,
+                      element_value("C_AMONT", 5, 5.0e-4f),
+                      " *** erreur dans les donnees de l ouvrage C_AMONT         \r\n"
+                      "     coefficient de strickler inferieur a 1 : K =  0.5000E-03"},
+        RoutingDamage{"InvertLevelBeyondTenThousandMetres", "diversion-basin", false,
+                      element_value("C_ARRIVEE", 1, 58000.0f),
+                      " *** erreur dans les donnees de l ouvrage C_ARRIVEE       \r\n"
+                      "     cote radier hors de -10000 a 10000 m : amont =  0.5800E+05 m, aval ="},
+        // Element data that are not whole records.
+        RoutingDamage{"ElementDataNotWholeRecords", "diversion-basin", true,
+                      [](const TestFolder& dir, const std::string& model) {
+                        dir.write(model + ".LI2", dir.read(model + ".LI2") + std::string(4, '\0'));
+                      },
+                      " ** erreur: le fichier Projet_Prairie.li2 n est pas fait d enregistrements "
+                      "entiers :"},
+        // An operations table of no record.
+        RoutingDamage{"OperationsTableEmpty", "diversion-basin", true, file_cut(".ops", 0),
+                      " ** erreur: fichier des operations illisible\r\n"
+                      "    fichier Projet_Prairie.ops :           0 octets, moins que son premier "
+                      "enregistrement de 128 octets"},
+        // The command file: a keyword misspelt, a line that belongs to no
+        // keyword, a step of 0 (the file and the times named).
+        RoutingDamage{"CommandKeywordUnknown", "diversion-basin", true,
+                      file_text(".cmd", "*OPTION_C\r\n", "*OPTIONS_C\r\n"),
+                      "  MOT CLE NON RECONNU:  OPTIONS_C\r\n"
+                      "    fichier Projet_Prairie.cmd, ligne    29 : mot lu 'OPTIONS_C'"},
+        RoutingDamage{"CommandJunkLine", "diversion-basin", true,
+                      file_text(".cmd", "*OPTION_C\r\n    1\r\n", "*OPTION_C\r\n    1\r\n    2\r\n"),
+                      "    fichier Projet_Prairie.cmd, ligne    31 : ligne qui n est ni un mot cle ni "
+                      "une valeur attendue : '    2'"},
+        RoutingDamage{"CommandStepZero", "diversion-basin", true,
+                      file_text(".cmd", "*DT\r\n     2.000\r\n", "*DT\r\n     0.000\r\n"),
+                      " ** erreur: pas de temps ou duree incorrects\r\n"
+                      "    mots cles TFIN, TINI et DT du fichier Projet_Prairie.cmd : TFIN =  "
+                      "0.2400E+03 TINI =  0.0000E+00 DT =  0.0000E+00"},
+        // Fixed columns: a base flow wider than its column ("0.030e2" read
+        // as 0.030), a number written after the last field.
+        RoutingDamage{"InjectionWiderThanItsColumn", "diversion-basin", false,
+                      file_line(".APP", 1, "        0.     0.000     0.030e2"),
+                      " ** erreur: nombre plus large que sa colonne dans le fichier "
+                      "Projet_Prairie.app, ligne 2, champ 3 (colonnes 21 a 30) : '     0.030e2'"},
+        RoutingDamage{"InjectionTextAfterTheLastField", "diversion-basin", false,
+                      file_line(".APP", 1, "        0.     0.000     0.030  123456"),
+                      " ** erreur: texte apres le dernier champ dans le fichier "
+                      "Projet_Prairie.app, ligne 2, champ 3 (colonnes 21 a 30) : "
+                      "'     0.030  123456'"},
+        RoutingDamage{"RunoffDischargeWiderThanItsColumn", "diversion-basin", true,
+                      [](const TestFolder& dir, const std::string& model) {
+                        auto lines = lines_of(dir.read(model + ".hys"));
+                        lines.at(2) = lines.at(2).substr(0, 10) + "  123456.789";
+                        dir.write(model + ".hys", crlf(lines));
+                      },
+                      " ** erreur: nombre plus large que sa colonne dans le fichier "
+                      "Projet_Prairie.hys, ligne 3, champ 2 (colonnes 11 a 20) : '  123456.789'"}),
     [](const testing::TestParamInfo<RoutingDamage>& p) { return std::string(p.param.name); });
 
 } // namespace

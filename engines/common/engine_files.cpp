@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <stdio.h>  // getdelim
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 
 namespace ombreval::engines {
@@ -135,22 +137,51 @@ namespace {
 // A file written anew replaces the old one rather than emptying it: emptying
 // a file that still has data on its way to the disk makes some file systems
 // (ext4) push that data out first, which costs a run more than its own work.
-// The new file has the same name and receives the same bytes; a link of that
-// name is still written through.
+// The new file has the same name and receives the same bytes.
 void remove_before_replacing(const fs::path& path) {
   std::error_code ec;
   if (fs::is_regular_file(fs::symlink_status(path, ec))) fs::remove(path, ec);
 }
 
+// A symbolic link under the name of a file to write is removed first: a run
+// folder may hold a link planted there to a file outside it, and an engine
+// writes its own files only. The link, not what it points to, goes.
+void remove_link(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(path, ec))) fs::remove(path, ec);
+}
+
+// Opens a file for writing that is never reached through a link: the name
+// is created anew or opened as the file it is.
+std::FILE* open_own_file(const fs::path& path, int flags, const char* mode) {
+  const int fd = ::open(path.c_str(), flags | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, mode);
+  if (!f) ::close(fd);
+  return f;
+}
+
 } // namespace
 
 std::unique_ptr<TextWriter> TextWriter::open(const fs::path& path, Mode mode) {
+  // What a link showed stays the start of a file appended to.
+  std::string kept;
+  if (mode == Mode::append && fs::is_symlink(path)) {
+    if (std::FILE* old = std::fopen(path.c_str(), "rb")) {
+      read_all(old, kept);
+      std::fclose(old);
+    }
+  }
+  remove_link(path);
   if (mode == Mode::replace) remove_before_replacing(path);
-  std::FILE* f = std::fopen(path.c_str(), mode == Mode::append ? "ab" : "wb");
+  std::FILE* f = mode == Mode::append ? open_own_file(path, O_WRONLY | O_APPEND, "ab")
+                                      : open_own_file(path, O_WRONLY | O_TRUNC, "wb");
   if (!f) return nullptr;
   // The writer buffers for itself: the stream passes its writes straight on.
   std::setvbuf(f, nullptr, _IONBF, 0);
-  return std::unique_ptr<TextWriter>(new TextWriter(f));
+  std::unique_ptr<TextWriter> writer(new TextWriter(f));
+  if (!kept.empty()) ::fwrite_unlocked(kept.data(), 1, kept.size(), f);
+  return writer;
 }
 
 TextWriter::~TextWriter() {
@@ -184,15 +215,26 @@ void TextWriter::flush() {
 std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t record_size,
                                              Mode mode) {
   std::FILE* f = nullptr;
+  // Records updated in a file reached through a link start from what the
+  // link showed and are written to a file of the run's own (see remove_link).
+  std::string kept;
+  bool relinked = false;
+  if (mode != Mode::read && fs::is_symlink(path)) {
+    if (mode == Mode::update) {
+      if (std::FILE* old = std::fopen(path.c_str(), "rb")) {
+        read_all(old, kept);
+        std::fclose(old);
+      }
+    }
+    remove_link(path);
+    relinked = true;
+  }
   switch (mode) {
   case Mode::read: f = std::fopen(path.c_str(), "rb"); break;
-  case Mode::update:
-    f = std::fopen(path.c_str(), "r+b");
-    if (!f) f = std::fopen(path.c_str(), "w+b");
-    break;
+  case Mode::update: f = open_own_file(path, O_RDWR, "r+b"); break;
   case Mode::replace:
     remove_before_replacing(path);
-    f = std::fopen(path.c_str(), "w+b");
+    f = open_own_file(path, O_RDWR | O_TRUNC, "w+b");
     break;
   }
   if (!f || record_size == 0) {
@@ -202,6 +244,10 @@ std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t r
   std::unique_ptr<DirectFile> file(new DirectFile(f, record_size));
   std::string content;
   if (!read_all(f, content)) return nullptr;
+  if (relinked) {
+    content = std::move(kept);
+    file->changed_ = !content.empty();
+  }
   const auto* first = reinterpret_cast<const std::byte*>(content.data());
   file->bytes_.assign(first, first + content.size());
   return file;

@@ -127,6 +127,8 @@ public:
   // record beyond the end leaves zeros in the records between.
   bool write(std::int64_t record, std::span<const std::byte> data);
   std::int64_t record_count();
+  // The size of the file in bytes, a last record cut short included.
+  std::int64_t byte_count() const { return static_cast<std::int64_t>(bytes_.size()); }
   // Writes the records to the file now; false when it cannot be written.
   bool flush();
 

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace ombreval::engines {
 namespace {
 
+using testing_support::SubFolder;
 using testing_support::TestFolder;
 
 TEST(TextFiles, ReaderDropsCarriageReturnsAndWriterEndsLinesWithCrLf) {
@@ -141,6 +144,46 @@ TEST(TextFiles, ReplacingWritesANewFile) {
   }
   EXPECT_EQ(dir.read("out.txt"), "new\r\n");
   EXPECT_EQ(dir.read("old.bin"), std::string("\x07\0\0\0", 4));
+}
+
+// A symbolic link standing under the name of a file to write is replaced by
+// the file, in every mode of writing: the file it points to is never written.
+// A file updated in place or appended to starts from what the link showed.
+TEST(TextFiles, ALinkUnderTheNameIsReplacedNeverWrittenThrough) {
+  TestFolder dir;
+  const SubFolder outside(dir, "outside");
+  BinaryRecord seven(4);
+  seven.put_i32(0, 7);
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> write;
+    std::string expected;  // in the folder afterwards
+  } rows[] = {
+      {"replace.txt", [](const auto& p) { TextWriter::open(p)->line("new"); }, "new\r\n"},
+      {"append.txt",
+       [](const auto& p) { TextWriter::open(p, TextWriter::Mode::append)->line("new"); },
+       "outside\r\nnew\r\n"},
+      {"replace.bin",
+       [&](const auto& p) { DirectFile::open(p, 4, DirectFile::Mode::replace)->write(1, seven.bytes()); },
+       std::string("\x07\0\0\0", 4)},
+      {"update.bin",
+       [&](const auto& p) { DirectFile::open(p, 4, DirectFile::Mode::update)->write(3, seven.bytes()); },
+       std::string("outside\r\x07\0\0\0", 12)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    outside.write(row.name, "outside\r\n");
+    std::filesystem::create_symlink(outside / row.name, dir / row.name);
+    row.write(dir / row.name);
+    EXPECT_EQ(outside.read(row.name), "outside\r\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / row.name));
+    EXPECT_EQ(dir.read(row.name), row.expected);
+  }
+  // A link that points nowhere is replaced as well.
+  std::filesystem::create_symlink(outside / "nowhere", dir / "dangling.txt");
+  TextWriter::open(dir / "dangling.txt")->line("new");
+  EXPECT_FALSE(std::filesystem::exists(outside / "nowhere"));
+  EXPECT_EQ(dir.read("dangling.txt"), "new\r\n");
 }
 
 TEST(DirectFiles, RecordsAreNumberedFromOneAndLittleEndian) {

@@ -514,6 +514,58 @@ bool read_reals(std::string_view line, int width, int count, double* out) {
   return true;
 }
 
+namespace {
+
+bool blank_at(std::string_view line, std::size_t i) {
+  return i >= line.size() || line[i] == ' ' || line[i] == '\t' || line[i] == '\r';
+}
+
+// A character that can only go on a number begun before it: a digit, the
+// point, an exponent letter. A sign may begin the next field's number.
+bool continues_number(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == 'd' || c == 'D';
+}
+
+// From `from` to the next blank (or the end of the line).
+std::size_t word_end(std::string_view line, std::size_t from) {
+  while (!blank_at(line, from)) ++from;
+  return from;
+}
+
+} // namespace
+
+std::optional<FieldOverrun> fixed_line_overrun(std::string_view line, int width, int count) {
+  if (width <= 0 || count <= 0) return std::nullopt;
+  const auto w = static_cast<std::size_t>(width);
+  const auto end = w * static_cast<std::size_t>(count);
+  for (int k = 1; k <= count; ++k) {
+    const std::size_t last = w * static_cast<std::size_t>(k) - 1;  // the field's last column
+    if (last + 1 >= line.size() || blank_at(line, last)) continue;
+    const char next = line[last + 1];
+    if (k < count ? !continues_number(next) : blank_at(line, last + 1)) continue;
+    const std::size_t from = last + 1 - w;
+    return FieldOverrun{k, false, std::string(line.substr(from, word_end(line, last + 1) - from))};
+  }
+  for (std::size_t i = end; i < line.size(); ++i) {
+    if (blank_at(line, i)) continue;
+    const std::size_t from = end - w;
+    return FieldOverrun{count, true, std::string(line.substr(from, word_end(line, i) - from))};
+  }
+  return std::nullopt;
+}
+
+std::string overrun_message(std::string_view file, long line_number, int width,
+                            const FieldOverrun& overrun) {
+  const int first = (overrun.field - 1) * width + 1;
+  std::string m = overrun.after_last ? " ** erreur: texte apres le dernier champ"
+                                     : " ** erreur: nombre plus large que sa colonne";
+  m += " dans le fichier " + std::string(trim_right(file)) + ", ligne " +
+       std::to_string(line_number) + ", champ " + std::to_string(overrun.field) + " (colonnes " +
+       std::to_string(first) + " a " + std::to_string(first + width - 1) + ") : '" +
+       std::string(trim_right(overrun.text).substr(0, 78)) + "'";
+  return m;
+}
+
 std::optional<std::int64_t> read_integer(std::string_view field_text) {
   std::array<char, 64> buf{};
   std::size_t n = 0;

@@ -112,5 +112,42 @@ TEST(FixedField, RecordChainsFields) {
   EXPECT_EQ(r.str(), "          mode :     2|ab  |abc");
 }
 
+// A line of fixed fields that holds more than its fields read is found, the
+// field named: a number wider than its column, text after the last field.
+TEST(FixedRead, ALineThatHoldsMoreThanItsFieldsIsFound) {
+  const struct {
+    const char* line;
+    int field;  // 0: nothing found
+    bool after_last;
+    const char* text;
+  } rows[] = {
+      {"     0.000     0.000     0.050", 0, false, ""},
+      {"     0.000     0.000", 0, false, ""},
+      {"     0.000     0.000     0.050    ", 0, false, ""},
+      {"     0.000-12345.678", 0, false, ""},           // a sign begins the next number
+      {"1.2345E+03-1.234E-03", 0, false, ""},
+      {"     0.000     0.000     9.999e37", 3, false, "     9.999e37"},
+      {"     0.000     0.000     0.050  123456", 3, true, "     0.050  123456"},
+      {"  123456.789     0.000", 1, false, "  123456.789"},
+      {"     9.999e37     0.000", 1, false, "     9.999e37"},
+      {"     0.000     0.000     0.050\t x", 3, true, "     0.050\t x"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    const auto found = fixed_line_overrun(row.line, 10, 3);
+    if (row.field == 0) {
+      EXPECT_FALSE(found) << found->text;
+      continue;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->field, row.field);
+    EXPECT_EQ(found->after_last, row.after_last);
+    EXPECT_EQ(found->text, row.text);
+  }
+  EXPECT_EQ(overrun_message("demo.hys", 2, 10, *fixed_line_overrun("     0.000     0.000     9.999e37", 10, 3)),
+            " ** erreur: nombre plus large que sa colonne dans le fichier demo.hys, ligne 2, "
+            "champ 3 (colonnes 21 a 30) : '     9.999e37'");
+}
+
 } // namespace
 } // namespace ombreval::engines

@@ -1,5 +1,7 @@
 #include "collector_data.h"
 
+#include "messages.h"
+
 #include "engine_files.h"
 #include "fixed_field.h"
 #include "routing_run.h"
@@ -140,6 +142,16 @@ bool section_values_valid(const SectionTable& table) {
     last = table.h[j];
   }
   return true;
+}
+
+void check_strickler(RoutingRun& run, std::string_view name, std::string_view what, float k) {
+  if (k < 1.0f) messages::stop(run, messages::strickler_below_one(name, what, k));
+}
+
+void check_levels(RoutingRun& run, std::string_view name, float upstream, float downstream) {
+  const auto within = [](float z) { return std::fabs(z) <= messages::max_level; };
+  if (!within(upstream) || !within(downstream))
+    messages::stop(run, messages::level_out_of_range(name, upstream, downstream));
 }
 
 void stop_unreadable_data(RoutingRun& run, std::string_view name) {

@@ -79,6 +79,10 @@ inline float invert_slope(float upstream, float downstream, float length) {
 // Each writes its lines to the message log, naming the element, then stops.
 [[noreturn]] void stop_unreadable_data(RoutingRun& run, std::string_view name);
 [[noreturn]] void stop_bad_dimensions(RoutingRun& run, std::string_view name);
+// A Strickler coefficient below 1 (`what` names it as the listing does).
+void check_strickler(RoutingRun& run, std::string_view name, std::string_view what, float k);
+// Invert levels beyond 10,000 m either way, or not numbers.
+void check_levels(RoutingRun& run, std::string_view name, float upstream, float downstream);
 [[noreturn]] void stop_empty_section(RoutingRun& run, std::string_view name);
 [[noreturn]] void stop_beyond_tables(RoutingRun& run, std::string_view name);
 [[noreturn]] void stop_no_major_bed(RoutingRun& run, std::string_view name);

@@ -162,6 +162,7 @@ void elem_cac(RoutingRun& run, Operation& op) {
     read_cac_binary(binary_data(run, ModuleType::cac, name, element_index), d);
     if (!all_positive({d.d, d.length, d.k}) || d.length > max_length)
       stop_bad_dimensions(run, name);
+    check_levels(run, name, d.upstream, d.downstream);
     d.slope = invert_slope(d.upstream, d.downstream, d.length);
   } else {
     if (read_cac_text(text_data(run, "CAC", name), d) != DataRead::ok)
@@ -169,6 +170,7 @@ void elem_cac(RoutingRun& run, Operation& op) {
     if (!all_positive({d.d, d.length, d.k}) || d.length > max_length)
       stop_bad_dimensions(run, name);
   }
+  check_strickler(run, name, "coefficient de strickler", d.k);
   if (!all_finite({d.slope, d.overflow, d.surface})) stop_unreadable_data(run, name);
 
   name_line(run, name);
@@ -204,6 +206,7 @@ void elem_caf(RoutingRun& run, Operation& op) {
     read_caf_binary(binary_data(run, ModuleType::caf, name, element_index), d);
     if (!all_positive({d.length, d.k}) || d.length > max_length)
       stop_bad_dimensions(run, name);
+    check_levels(run, name, d.upstream, d.downstream);
     d.slope = invert_slope(d.upstream, d.downstream, d.length);
   } else {
     if (read_caf_text(text_data(run, "CAF", name), d) != DataRead::ok)
@@ -211,6 +214,7 @@ void elem_caf(RoutingRun& run, Operation& op) {
     if (!all_positive({d.length, d.k}) || d.length > max_length)
       stop_bad_dimensions(run, name);
   }
+  check_strickler(run, name, "coefficient de strickler", d.k);
   if (!all_finite({d.slope, d.overflow, d.surface})) stop_unreadable_data(run, name);
   fetch_section(run, d.section, d.table, name);
   const ClosedSection g = sec_closed(d.table);
@@ -262,6 +266,7 @@ void elem_cao(RoutingRun& run, Operation& op) {
     read_cao_binary(binary_data(run, ModuleType::cao, name, element_index), d);
     if (!all_positive({d.length, d.kmin}) || d.length > max_length)
       stop_bad_dimensions(run, name);
+    check_levels(run, name, d.upstream, d.downstream);
     d.slope = invert_slope(d.upstream, d.downstream, d.length);
   } else {
     if (read_cao_text(text_data(run, "CAO", name), d) != DataRead::ok)
@@ -270,6 +275,10 @@ void elem_cao(RoutingRun& run, Operation& op) {
       stop_bad_dimensions(run, name);
   }
   if (!all_finite({d.slope, d.bmaj, d.kmaj})) stop_unreadable_data(run, name);
+  check_strickler(run, name, "coefficient de strickler", d.kmin);
+  // A major bed of no Strickler coefficient is no major bed; one below 1 is
+  // a bed that holds its water.
+  if (d.kmaj > 0.0f) check_strickler(run, name, "coef. strickler lit maj.", d.kmaj);
   fetch_section(run, d.section, d.table, name);
   pad_section(d.table);
   const MinorBed bed = minor_bed(d.table);

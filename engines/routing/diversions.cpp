@@ -17,6 +17,7 @@
 #include "results.h"
 #include "routing_run.h"
 #include "section_table.h"
+#include "messages.h"
 #include "structure_data.h"
 #include "transfer_operations.h"
 
@@ -178,6 +179,13 @@ DqData dq_text(RoutingRun& run, const Operation& op, std::string_view name) {
   data.n = integer_field(run, rec, 1, 5, name);
   if (data.n < 0 || data.n > max_branches) element_error(run, branch_count_text, name);
   for (int i = 0; i < data.n; ++i) data.qd[static_cast<std::size_t>(i)] = ten_values(run, name);
+  // Text data mark no unused point: a negative discharge diverted would take
+  // water the inflow never brought.
+  for (int i = 0; i < data.n; ++i)
+    for (std::size_t j = 0; j < table_points; ++j)
+      if (data.qd[static_cast<std::size_t>(i)][j] < 0.0f)
+        messages::stop(run, messages::negative_diverted(name, i + 1, static_cast<int>(j) + 1,
+                                                        data.qd[static_cast<std::size_t>(i)][j]));
   return data;
 }
 
@@ -356,6 +364,7 @@ Collector read_collector(RoutingRun& run, bool circular, std::string name) {
     c.k = data.k;
   }
   if (!all_positive({c.length, c.k})) stop_bad_dimensions(run, shown);
+  check_strickler(run, shown, "coefficient de strickler", c.k);
   if (!all_finite({c.slope})) stop_unreadable_data(run, shown);
   return c;
 }

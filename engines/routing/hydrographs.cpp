@@ -183,7 +183,9 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
   auto& in = run.on<TextReader>(unit);
   std::optional<PendingHydrograph> pending;
   std::string_view line;
+  long line_number = 0;
   while (in.next_line(line)) {
+    ++line_number;
     if (auto name = hydrograph_name_record(line)) {
       if (pending) finish(run, *pending);
       if (run.library.size() + 1 > HydrographLibrary::max_hydrographs) {
@@ -206,6 +208,12 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
     // Value records before the first name record of a file belong to no
     // hydrograph and are dropped.
     if (!pending) continue;
+    // A value wider than its column, or written after the last one, would be
+    // read as another value: the line is refused, its field named.
+    if (const auto overrun = engines::fixed_line_overrun(line, 10, 3)) {
+      run.log(engines::overrun_message(file_name, line_number, 10, *overrun));
+      run.stop_on_error();
+    }
     // Every record written has its time and its discharge whole, 20 columns,
     // and a line end: a last line that stops short of them is a file cut in
     // the middle, whose discharge would be read from what is left of it.

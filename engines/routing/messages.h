@@ -145,4 +145,57 @@ inline std::string inflow_beyond_table(std::string_view divider, double inflow, 
          " m3/s) : le surplus passe a l aval";
 }
 
+// A Strickler coefficient below 1: a bed that holds its water so that the
+// routing would take it for a reservoir (the water lost from the balance).
+inline std::vector<std::string> strickler_below_one(std::string_view element, std::string_view what,
+                                                    double k) {
+  return {" *** erreur dans les donnees de l ouvrage " + engines::pad_record(element, 16),
+          "     " + std::string(what) + " inferieur a 1 : K =" + value_text(k), ""};
+}
+
+// Invert levels beyond what any ground holds: a value typed in the wrong unit
+// or a field misread.
+inline constexpr double max_level = 10000.0;
+inline std::vector<std::string> level_out_of_range(std::string_view element, double upstream,
+                                                   double downstream) {
+  return {" *** erreur dans les donnees de l ouvrage " + engines::pad_record(element, 16),
+          "     cote radier hors de -10000 a 10000 m : amont =" + value_text(upstream) +
+              " m, aval =" + value_text(downstream) + " m",
+          ""};
+}
+
+// A negative discharge in a diversion's table of diverted discharges.
+inline std::vector<std::string> negative_diverted(std::string_view element, int branch, int point,
+                                                  double q) {
+  return {" ** erreur: debit derive negatif dans la table de la derivation : " + name_of(element),
+          "    derivation" + engines::format_integer(branch, 2) + ", point" +
+              engines::format_integer(point, 3) + " : debit =" + value_text(q),
+          ""};
+}
+
+// A line of the command file that is neither a keyword record, a value of the
+// keyword before it nor blank.
+inline std::vector<std::string> junk_line(std::string_view place, std::string_view line) {
+  return {" ** erreur dans la lecture du fichier scenario **",
+          "    " + std::string(place) + " : ligne qui n est ni un mot cle ni une valeur attendue : " +
+              word_read(line.substr(0, std::min<std::size_t>(line.size(), 78))),
+          ""};
+}
+
+// The run's times as the command file gives them.
+inline std::string time_grid_values(std::string_view file, double tfin, double tini, double dt) {
+  return "    mots cles TFIN, TINI et DT du fichier " + std::string(file) + " : TFIN =" +
+         value_text(tfin) + " TINI =" + value_text(tini) + " DT =" + value_text(dt);
+}
+
+// A file of fixed-size records whose size is not a whole number of them.
+inline std::vector<std::string> partial_record(std::string_view file, long long bytes,
+                                               std::size_t record_size) {
+  return {" ** erreur: le fichier " + std::string(engines::trim_right(file)) +
+              " n est pas fait d enregistrements entiers :" + engines::format_integer(bytes, 12) +
+              " octets, pas un multiple de" +
+              engines::format_integer(static_cast<long long>(record_size), 4),
+          ""};
+}
+
 } // namespace ombreval::routing::messages

@@ -115,6 +115,9 @@ void read_binary(RoutingRun& run) {
   BinaryRecord rec(ops_record_size);
   if (!ops.read(1, rec.bytes())) {
     run.log(" ** erreur: fichier des operations illisible");
+    run.log("    fichier " + run.ops_name + " :" + engines::format_integer(ops.byte_count(), 12) +
+            " octets, moins que son premier enregistrement de" +
+            engines::format_integer(static_cast<std::int64_t>(ops_record_size), 4) + " octets");
     run.stop_on_error();
   }
   // Record 1 holds the number of the last record used.

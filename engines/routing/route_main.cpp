@@ -78,10 +78,86 @@ void remove_outputs(RoutingRun& run) {
   run.remove_outputs(run.identifier, {".out", ".sor", ".deb", ".ext", ".res"});
 }
 
+// The keywords of the command file, as `cmd_find` compares them, and the
+// value records each one takes: "f" a free-format value (read on from the
+// next record when the record is blank), "r" a record as it stands (a name),
+// "*" file names up to a record of blanks. RSTART and SAVE take a second
+// value when their flag is above 0: a name for RSTART, a time for SAVE.
+struct CommandKeyword {
+  std::string_view word;
+  std::string_view values;
+};
+constexpr CommandKeyword command_keywords[] = {
+    {"SCENARIO", "r"}, {"MODE", "f"},   {"TFIN", "f"},       {"DT", "f"},       {"TINI", "f"},
+    {"FHYDROL", "*"},  {"FDAT", "r"},   {"FDAT_BIN", "rrr"}, {"FOPS", "r"},     {"FOPS_BIN", "r"},
+    {"OPTION_C", "f"}, {"RSTART", "f"}, {"SAVE", "f"}};
+
+// A keyword the engine does not know, or a line that is neither a keyword
+// record, a value of the keyword before it nor blank, would be passed over in
+// silence: a keyword misspelt is then taken as absent (its default used, or
+// the run stopped for a required one without naming the line at fault).
+void check_command_file(RoutingRun& run) {
+  auto& in = run.on<TextReader>(run.cmd_unit);
+  in.rewind();
+  std::string line;
+  long number = 0;
+  std::string owed;            // the values still owed to the keyword before, in order
+  std::string_view flagged;    // RSTART or SAVE while its flag is owed
+  while (in.next_line(line)) {
+    ++number;
+    const std::string rec = engines::pad_record(line, 80);
+    const std::string place = "fichier " + run.cmd_name + ", ligne" + engines::format_integer(number, 6);
+    if (rec[0] == '*') {
+      std::string packed;
+      for (std::size_t i = 1; i < rec.size() && packed.size() < 8; ++i)
+        if (rec[i] != ' ') packed.push_back(rec[i]);
+      packed.resize(8, ' ');
+      engines::upcase(packed, 8);
+      const CommandKeyword* found = nullptr;
+      for (const auto& k : command_keywords)
+        if (engines::pad_record(k.word, 8) == packed) found = &k;
+      if (!found) {
+        // The word as written, its blanks dropped, for the message.
+        std::string word;
+        for (std::size_t i = 1; i < line.size() && i < 80; ++i)
+          if (line[i] != ' ') word.push_back(line[i]);
+        engines::upcase(word, word.size());
+        messages::stop(run, messages::unknown_keyword(word, place));
+      }
+      owed = std::string(found->values);
+      flagged = found->word == "RSTART" || found->word == "SAVE" ? found->word : std::string_view{};
+      continue;
+    }
+    const bool blank = !engines::line_has_text(rec);
+    if (owed.empty()) {
+      if (!blank) messages::stop(run, messages::junk_line(place, line));
+      continue;
+    }
+    const char kind = owed.front();
+    if (kind == '*') {
+      if (blank) owed.clear();
+      continue;
+    }
+    // A free-format read passes over blank records to its value.
+    if (kind == 'f' && blank) continue;
+    owed.erase(0, 1);
+    if (!flagged.empty()) {
+      // A flag that cannot be read is reported by the keyword's own reading.
+      int flag = 0;
+      if (ListReader(line).integer(flag) != ListReader::Status::ok || flag > 0)
+        owed = flagged == "RSTART" ? "r" : "f";
+      flagged = {};
+    }
+  }
+  in.rewind();
+}
+
 void find_scenario(RoutingRun& run) {
   if (run.exists_in_folder("quav.ctl")) {
     run.source = RoutingRun::ScenarioSource::control_file;
     run.cmd_unit = run.open_text_read("quav.ctl");
+    run.cmd_name = "quav.ctl";
+    check_command_file(run);
     return;
   }
   if (run.exists_in_folder("scenario.nom")) {
@@ -104,7 +180,11 @@ void find_scenario(RoutingRun& run) {
   // A command file that does not exist reads as an empty one: the first
   // required keyword is then missing.
   const std::string cmd = run.file_name(".cmd");
-  if (run.exists_in_folder(cmd)) run.cmd_unit = run.open_text_read(cmd);
+  run.cmd_name = cmd;
+  if (run.exists_in_folder(cmd)) {
+    run.cmd_unit = run.open_text_read(cmd);
+    check_command_file(run);
+  }
 }
 
 void read_scenario_record(RoutingRun& run) {
@@ -145,6 +225,7 @@ void set_time_grid(RoutingRun& run) {
   if (!(run.dt > 0.0f) || !(run.tfin >= run.tini) || !std::isfinite(run.tfin) ||
       !std::isfinite(run.tini) || !std::isfinite(run.dt)) {
     run.log(" ** erreur: pas de temps ou duree incorrects");
+    run.log(messages::time_grid_values(run.cmd_name, run.tfin, run.tini, run.dt));
     run.stop_on_error();
   }
   // Truncation, in single precision as the engine computes it.
@@ -195,7 +276,14 @@ void open_element_data(RoutingRun& run) {
     }
     switch (k) {
     case 0: run.li1_unit = run.open_text_read(name); break;
-    case 1: run.li2_unit = run.open_direct(name, state_record_size, DirectFile::Mode::read); break;
+    case 1: {
+      run.li2_unit = run.open_direct(name, state_record_size, DirectFile::Mode::read);
+      // A file of whole records only: bytes left over are a record cut short.
+      const auto bytes = run.on<DirectFile>(run.li2_unit).byte_count();
+      if (bytes % static_cast<std::int64_t>(state_record_size) != 0)
+        messages::stop(run, messages::partial_record(name, bytes, state_record_size));
+      break;
+    }
     default: run.sc1_unit = run.open_text_read(name, true); break;
     }
   }
@@ -338,9 +426,9 @@ void write_continuity(RoutingRun& run) {
               .fixed(percent, 9, 3)
               .text(" % des apports")
               .str());
-  // A restarted run begins with water held that it did not bring: its
-  // balance is no measure of the volumes kept, and no warning is given.
-  if (run.restart_flag <= 0 && std::fabs(percent) > messages::continuity_warning_percent) {
+  // A restarted run counts the water it started with: what its elements held
+  // at the restart is in their change of storage.
+  if (std::fabs(percent) > messages::continuity_warning_percent) {
     const std::string warning = messages::continuity_warning(error, percent);
     out.line(warning);
     out.empty_lines(1);

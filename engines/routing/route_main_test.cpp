@@ -115,8 +115,21 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"NoCommandFile", {}, missing_scenario},
         FatalCase{"MissingMode",
                   with(command("DEMO"), "*MODE", {"*MODEX", "1"}),
+                  "  MOT CLE NON RECONNU:  MODEX\r\n"
+                  "    fichier DEMO.cmd, ligne     5 : mot lu 'MODEX'\r\n"},
+        // A line that is neither a keyword record (a keyword must stand in
+        // column 1), a value of the keyword before it nor blank.
+        // A free-format value may stand after blank records; a name may not.
+        FatalCase{"ValueAfterABlankRecordAndAStrayLine",
+                  with(command("DEMO"), "*MODE", {"*MODE", "", "1", "2"}),
                   " ** erreur dans la lecture du fichier scenario **\r\n"
-                  "    mot cle : MODE non trouve\r\n\r\n"},
+                  "    fichier DEMO.cmd, ligne     8 : ligne qui n est ni un mot cle ni une valeur"
+                  " attendue : '2'\r\n\r\n"},
+        FatalCase{"KeywordNotInColumnOne",
+                  with(command("DEMO"), "*MODE", {" *TFIN", "9", "*MODE"}),
+                  " ** erreur dans la lecture du fichier scenario **\r\n"
+                  "    fichier DEMO.cmd, ligne     5 : ligne qui n est ni un mot cle ni une valeur"
+                  " attendue : ' *TFIN'\r\n\r\n"},
         FatalCase{"TooManyPoints", command("DEMO", "10000", "5"),
                   " ** erreur: nombre max. de points doit etre inferieur a 2000\r\n"
                   "  nombre de points :  2001\r\n"},
@@ -139,14 +152,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "erreur detectee: tsav doit etre compris entre tini et tfin\r\n"
                   " tsav :    120.00 tini :     10.000 tfin :    100.000\r\n"},
         FatalCase{"StepNotAboveZero", command("DEMO", "100", "0"),
-                  " ** erreur: pas de temps ou duree incorrects\r\n"},
+                  " ** erreur: pas de temps ou duree incorrects\r\n"
+                  "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN =  0.1000E+03 TINI =  "
+                  "0.0000E+00 DT =  0.0000E+00\r\n"},
+        FatalCase{"StepBelowZero", command("DEMO", "100", "-5"),
+                  " ** erreur: pas de temps ou duree incorrects\r\n"
+                  "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN =  0.1000E+03 TINI =  "
+                  "0.0000E+00 DT = -0.5000E+01\r\n"},
+        FatalCase{"EndBelowZero", command("DEMO", "-240", "5"),
+                  " ** erreur: pas de temps ou duree incorrects\r\n"
+                  "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN = -0.2400E+03 TINI =  "
+                  "0.0000E+00 DT =  0.5000E+01\r\n"},
         FatalCase{"EndBeforeStart",
                   [] {
                     auto c = command("DEMO", "100", "5");
                     c.insert(c.end(), {"", "*TINI", "200"});
                     return c;
                   }(),
-                  " ** erreur: pas de temps ou duree incorrects\r\n"},
+                  " ** erreur: pas de temps ou duree incorrects\r\n"
+                  "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN =  0.1000E+03 TINI =  "
+                  "0.2000E+03 DT =  0.5000E+01\r\n"},
         // A step that leaves a single point of time: nothing to route.
         FatalCase{"StepLongerThanTheRun", command("DEMO", "60", "100"),
                   " ** erreur: pas de temps ou duree incorrects\r\n"
@@ -167,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RoutingDriver, KeywordsMatchWithoutCaseOnEightColumnsAndTheFirstWins) {
   TestFolder dir;
   write_inputs(dir);
-  dir.write("quav.ctl", crlf({"*scenario", "CTL", " *TFIN", "9", "* mode", "2", "*TFIN", "60",
+  dir.write("quav.ctl", crlf({"*scenario", "CTL", "* mode", "2", "*TFIN", "60",
                               "*TFIN", "30", "*DT", "5", "*FDAT", "demo.dat", "*FOPS_BINX",
                               "none", "*FOPS", "demo.ops", "*OPTION_CX", "2"}));
   // Control-file mode: scenario.nom is not read, the SCENARIO record names the files.

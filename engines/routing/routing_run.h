@@ -80,6 +80,9 @@ public:
   std::string operation_place;
   std::string ops_name;
 
+  // The command file's name ("<identifier>.cmd" or "quav.ctl"), for messages.
+  std::string cmd_name;
+
   // Units (0: not open).
   int cmd_unit = 0;
   int out_unit = 0;   // listing

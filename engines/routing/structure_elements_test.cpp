@@ -286,7 +286,11 @@ TEST(StructureNetwork, SaveThenRestartContinuesTheHydrographs) {
   second.write("rst.ini", state);
   second.write("STR.cmd", crlf(command("60.", {"", "*RSTART", "1", "rst.ini"})));
   quav(second);
-  ASSERT_EQ(second.read("quav.err"), "    0\r\n") << second.read("quav.log");
+  ASSERT_EQ(engines::testing_support::verdict_line(second.read("quav.err")), "    0\r\n")
+      << second.read("quav.log");
+  // The restarted run counts the water it started with, and says as well
+  // that the network does not keep its volumes.
+  EXPECT_NE(second.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
   const auto continued = saved_hydrographs(second.read("STR.deb"), 60.0, 13);
   for (const std::string name : {"RSAV", "RSOV", "RPAV", "RPOV"}) {
     SCOPED_TRACE(name);
@@ -357,6 +361,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "DQ      DQ1             9 3 4 5 6",
                  crlf({" ** erreur: l operation DQ DQ1 lit le registre 9 qu aucune operation"
                        " precedente n a ecrit"})},
+        // Text data mark no unused point: a negative diverted discharge
+        // is refused (binary data clear it, as the front end's marker).
+        StopCase{"DqNegativeDivertedDischarge",
+                 {"*DQ", "DQ1", "   0.00    1.00    2.00", "    1", "   0.00    0.50   -0.20"},
+                 "DQ      DQ1             2 3 4 5 6",
+                 crlf({" ** erreur: debit derive negatif dans la table de la derivation : DQ1",
+                       "    derivation 1, point  3 : debit = -0.2000E+00", ""})},
         StopCase{"DhLawOfUnknownType", {"*DH", "DH1", "    0    7"},
                  "DH      DH1             2 3 4 5 6", crlf({" mauvais no de type de derivation"})},
         StopCase{"DhStricklerOnAnOpenChannel",

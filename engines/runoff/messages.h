@@ -115,4 +115,78 @@ inline std::string catchment_data(double area_ha, double length_m, double slope)
          value_text(length_m) + " m  pente =" + value_text(slope);
 }
 
+// The continuity error above 1 % of the net rain: a warning of a run that
+// still succeeds, after the count of "ruxenta.err" and in the log.
+inline constexpr double continuity_warning_percent = 1.0;
+inline std::string continuity_warning(double error_m3, double percent) {
+  return engines::Record()
+      .text(" ** attention: erreur de continuite des volumes de")
+      .fixed(percent, 9, 3)
+      .text(" % de la pluie nette, soit")
+      .exponent(error_m3, 12, 4)
+      .text(" m3 : superieure a 1 %, resultats a verifier (voir ruxenta.log)")
+      .take();
+}
+
+// A design storm's action radius of 0 or below.
+inline std::vector<std::string> storm_radius(std::string_view storm, double radius) {
+  return {" ** erreur de donnees pour la pluie de projet **",
+          " pluie " + std::string(engines::trim_right(storm)) + " : rayon d action =" +
+              value_text(radius) + " m : il doit etre superieur a 0",
+          ""};
+}
+
+// A Montana coefficient b of 0 or above.
+inline std::vector<std::string> montana_b(std::string_view storm, std::string_view episode,
+                                          double a, double b) {
+  return {" ** erreur de donnees pour la pluie de projet **",
+          " pluie " + std::string(engines::trim_right(storm)) + " : coefficients de Montana" +
+              std::string(episode) + " a =" + value_text(a) + " b =" + value_text(b),
+          " b doit etre negatif (intensite decroissante avec la duree)", ""};
+}
+
+// A named value of a message.
+struct Figure {
+  const char* name;
+  double value;
+};
+
+// A design storm's fault as the numerics give it, then the storm and the
+// values read.
+inline std::vector<std::string> storm_fault(const std::vector<std::string>& fault,
+                                            std::string_view storm,
+                                            const std::vector<Figure>& figures) {
+  std::vector<std::string> lines = fault;
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string values = " pluie " + std::string(engines::trim_right(storm)) + " :";
+  for (const auto& f : figures) values += std::string(" ") + f.name + " =" + value_text(f.value);
+  lines.push_back(values);
+  lines.emplace_back("");
+  return lines;
+}
+
+// A design storm whose disc holds no catchment.
+inline std::string storm_reaches_nothing(std::string_view storm, double x, double y,
+                                         double radius) {
+  return " ** attention: la pluie " + std::string(engines::trim_right(storm)) +
+         " n arrose aucun bv : centre X =" + value_text(x) + " Y =" + value_text(y) +
+         ", rayon d action =" + value_text(radius) + " m";
+}
+
+// The run's times as the general file (or the control file) gives them.
+inline std::string time_grid_values(std::string_view file, double tfin, double tini, double dt) {
+  return "    mots cles TFIN, TINI et DT du fichier " + std::string(file) + " : TFIN =" +
+         value_text(tfin) + " TINI =" + value_text(tini) + " DT =" + value_text(dt);
+}
+
+// A file of fixed-size records whose size is not a whole number of them.
+inline std::vector<std::string> partial_record(std::string_view file, long long bytes,
+                                               std::size_t record_size) {
+  return {" ** erreur: le fichier " + std::string(engines::trim_right(file)) +
+              " n est pas fait d enregistrements entiers :" + engines::format_integer(bytes, 12) +
+              " octets, pas un multiple de" +
+              engines::format_integer(static_cast<long long>(record_size), 4),
+          ""};
+}
+
 } // namespace ombreval::runoff::messages

@@ -8,6 +8,7 @@
 #include <map>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace ombreval::runoff {
 
@@ -135,6 +136,11 @@ void load_elements(RunoffRun& run) {
       messages::stop(run, messages::element_record_missing(first, run.element(first).name,
                                                            run.li2_name, records, count));
     }
+    // A file of whole records only: bytes left over are a record cut short,
+    // or a file of another layout.
+    if (li2.byte_count() % static_cast<std::int64_t>(RunoffRun::element_record_size) != 0)
+      messages::stop(run, messages::partial_record(run.li2_name, li2.byte_count(),
+                                                   RunoffRun::element_record_size));
   }
 }
 
@@ -167,8 +173,15 @@ void mixing_and_loose_nodes(RunoffRun& run) {
     }
   }
   for (int k = 1; k <= run.node_count; ++k)
-    if (run.node(k).flag == 0)
+    if (run.node(k).flag == 0) {
+      // An element list of no element leaves every node loose: the list is
+      // the cause, not the node.
+      if (run.element_count == 0)
+        fail(run, {node_line(run, k), cp("noeud isole, non connecté au reseau"),
+                   " le fichier " + run.li1_name + " ne donne aucun element : nombre d'elements :" +
+                       engines::format_integer(run.element_count, 5)});
       fail(run, {node_line(run, k), cp("noeud isole, non connecté au reseau")});
+    }
 }
 
 // The downstream links of a branching element, branch 1 first, without a gap.
@@ -278,9 +291,34 @@ void deliver(RunoffRun& run, int node, int index) {
 
 std::string keyword_of(const Element& e) { return std::string(module_keyword(e.type)); }
 
+// A node that lies on a loop of links: from a node not done, go up a link
+// that comes from another node not done until a node comes round again.
+int loop_node(RunoffRun& run) {
+  std::vector<int> seen(static_cast<std::size_t>(run.node_count) + 1, 0);
+  int node = 0;
+  for (int k = 1; k <= run.node_count && node == 0; ++k)
+    if (run.node(k).flag == 0) node = k;
+  for (int step = 1; node != 0; ++step) {
+    if (seen[static_cast<std::size_t>(node)] != 0) return node;
+    seen[static_cast<std::size_t>(node)] = step;
+    int next = 0;
+    for (int i = 1; i <= run.element_count && next == 0; ++i) {
+      const Element& e = run.element(i);
+      if (e.cls == class_link && e.downstream == node && e.upstream >= 1 &&
+          e.upstream <= run.node_count && run.node(e.upstream).flag == 0)
+        next = e.upstream;
+    }
+    node = next;
+  }
+  return 0;
+}
+
 [[noreturn]] void loop_error(RunoffRun& run) {
   log_text(run, " probleme de bouclage dans la table des operations");
   log_text(run, "revoir la structure du reseau");
+  if (const int k = loop_node(run); k != 0)
+    run.log(" le noeud " + std::string(engines::trim_right(run.node(k).label)) + " numero :" +
+            engines::format_integer(k, 5) + " est sur une boucle de liaisons");
   run.log("");
   for (int k = 1; k <= run.node_count; ++k)
     run.console_free_line(Record()
@@ -312,6 +350,9 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
   for (auto& nd : run.nodes) nd = NodeEntry{};
 
   std::string line;
+  // The entry that gave each node: a node given twice leaves another without
+  // its entry, whose label and place would be blank.
+  std::vector<int> given(static_cast<std::size_t>(n + m) + 1, 0);
   for (int entry = 1; entry <= n + m; ++entry) {
     // Empty records between entries are skipped, as a free-format read does.
     do {
@@ -331,6 +372,13 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     if (k < 1 || k > n + m)
       fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
                  " numero de noeud hors limites", cp(" revoir la définition du reseau"), ""});
+    int& first = given[static_cast<std::size_t>(k)];
+    if (first != 0)
+      fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
+                 " noeud donne deux fois dans le fichier des noeuds : entrees" +
+                     engines::format_integer(first, 5) + " et" + engines::format_integer(entry, 5),
+                 cp(" revoir la définition du reseau"), ""});
+    first = entry;
     std::string label;
     if (with_labels && r.text(label) != ListReader::Status::ok) label.clear();
     run.node(k).label = engines::pad_record(label, 16);

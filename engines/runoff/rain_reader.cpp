@@ -265,6 +265,13 @@ void read_radar(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain) 
   read_radar_images(run, images, rain);
 }
 
+// Montana's law a t^b gives an intensity that falls with the duration: a b of
+// 0 or above makes a longer rain ever more intense.
+void check_montana(RunoffRun& run, const std::string& storm, std::string_view episode, float a,
+                   float b) {
+  if (!(b < 0.0f)) messages::stop(run, messages::montana_b(storm, episode, a, b));
+}
+
 } // namespace
 
 bool find_rain_scenario(TextReader& in, std::string& type_code, std::string& name) {
@@ -292,24 +299,46 @@ void read_rain(RunoffRun& run, int rain_unit) {
                           "   scenario " + fit(run.scenario_id, 8) + "  non trouve "});
   BlockReader block(run, in, code);
   hydrology::RainStore& rain = *store;
+  rain.name = std::string(engines::trim_right(name));
   try {
     if (code == "PPST" || code == "PPDT" || code == "PPHY") {
       hydrology::RainSeries centre;
       block.group(centre.x, centre.y, rain.radius);
+      // A disc of no radius gives rain to no catchment.
+      if (!(rain.radius > 0.0f)) messages::stop(run, messages::storm_radius(name, rain.radius));
       hydrology::RainSeries s;
       if (code == "PPST") {
         rain.type = hydrology::RainType::simple_triangle;
         float a = 0, b = 0, d = 0, tp = 0;
         block.group(a, b);
         block.group(d, tp);
-        s = hydrology::simple_triangle(a, b, d, tp);
+        check_montana(run, name, "", a, b);
+        try {
+          s = hydrology::simple_triangle(a, b, d, tp);
+        } catch (const hydrology::HydrologyFault& f) {
+          messages::stop(run, messages::storm_fault(f.lines(), name,
+                                                    {{"D", d}, {"tp", tp}}));
+        }
       } else if (code == "PPDT") {
         rain.type = hydrology::RainType::double_triangle;
         float at = 0, bt = 0, ai = 0, bi = 0, d = 0, di = 0, tp = 0;
         block.group(at, bt);
         block.group(ai, bi);
         block.group(d, di, tp);
-        s = hydrology::double_triangle(at, bt, ai, bi, d, di, tp);
+        check_montana(run, name, " de l episode total", at, bt);
+        check_montana(run, name, " de l episode intense", ai, bi);
+        try {
+          s = hydrology::double_triangle(at, bt, ai, bi, d, di, tp);
+        } catch (const hydrology::HydrologyFault& f) {
+          const bool durations = f.lines().size() > 1 &&
+                                 f.lines()[1].find("duree de temps") != std::string::npos;
+          messages::stop(run, messages::storm_fault(
+                                  f.lines(), name,
+                                  durations ? std::vector<messages::Figure>{{"D", d}, {"d", di}, {"tp", tp}}
+                                            : std::vector<messages::Figure>{{"a total", at}, {"b total", bt},
+                                                                            {"a intense", ai}, {"b intense", bi},
+                                                                            {"D", d}, {"d", di}}));
+        }
       } else {
         rain.type = hydrology::RainType::hyetograph;
         int n = 0;
@@ -330,6 +359,7 @@ void read_rain(RunoffRun& run, int rain_unit) {
     } else if (code == "CAQ ") {
       rain.type = hydrology::RainType::caquot;
       block.group(rain.caquot_a, rain.caquot_b);
+      check_montana(run, name, "", rain.caquot_a, rain.caquot_b);
       // The Caquot formula raises a / 6.6 to a fractional power.
       if (!(rain.caquot_a > 0.0f) || 1.0f + 0.287f * rain.caquot_b == 0.0f)
         stop_with_lines(run, {" ** erreur de donnees pour la pluie de projet **",

@@ -142,7 +142,8 @@ TEST(RainReader, ErrorsStopTheRunWithTheirMessage) {
        " ** erreur detectee ds le fichier pluie **\r\n type de pluie :PPXX non reconnu\r\n\r\n"},
       {"peak after the end", {"PPST 'a'", "0 0 1", "5 -0.5", "100 101"},
        " ** erreur de donnees pour la pluie de projet **\r\n"
-       " incoherence entre les donnees de duree de temps \r\n\r\n"},
+       " incoherence entre les donnees de duree de temps \r\n"
+       " pluie A : D =  0.1000E+03 tp =  0.1010E+03\r\n\r\n"},
       {"too many gauges", {"PR 'a'", "21 0"},
        " ** erreur de donneees dans le fichier pluie **\r\n"
        "    le nombre de pluvios  doit rester inferieur a 20 \r\n\r\n"},

@@ -100,11 +100,20 @@ void convert_sections(RunoffRun& run) {
   std::string name;
   std::string heights;
   std::string widths;
+  long line_number = 0;
   while (in.next_line(name)) {
     name = engines::pad_record(name, 80);
     if (name[0] != '\'') break;
     // A section cut short by the end of the file ends the conversion.
     if (!in.next_line(heights) || !in.next_line(widths)) break;
+    line_number += 3;
+    // A value wider than its column, or written after the last one, would be
+    // read as another value: the line is refused, its field named.
+    for (const auto& [line, at] : {std::pair{&heights, line_number - 1}, std::pair{&widths, line_number}})
+      if (const auto overrun = engines::fixed_line_overrun(*line, 10, 20)) {
+        run.log(engines::overrun_message(run.file_name(".sec"), at, 10, *overrun));
+        run.stop_on_error();
+      }
     std::array<float, 20> x{};
     std::array<float, 20> y{};
     if (!read_values(heights, x) || !read_values(widths, y)) {

@@ -214,14 +214,13 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
 }
 
 // In the log: the continuity error, and above 0.5 % of the net rain the
-// catchments whose own balance misses by more than 0.1 % of it. A restarted
-// run starts with water on its way that this run did not bring: no line.
+// catchments whose own balance misses by more than 0.1 % of it. Above 1 %
+// the run still succeeds, and one warning line after the count of the error
+// file says so. A restarted run counts the water it started with: what the
+// transfers and the flow paths held at the restart is in their change of
+// storage.
 template <class Gaps>
 void log_continuity(RunoffRun& run, double in, double out, double stored, const Gaps& gaps) {
-  if (run.restart_flag > 0) {
-    run.log(" continuite des volumes non calculee (reprise d un etat sauve)");
-    return;
-  }
   const double error = in - out - stored;
   const double percent = in > 0.0 ? 100.0 * error / in : 0.0;
   run.log(engines::Record()
@@ -231,6 +230,11 @@ void log_continuity(RunoffRun& run, double in, double out, double stored, const 
               .fixed(percent, 9, 3)
               .text(" % de la pluie nette")
               .str());
+  if (std::fabs(percent) > messages::continuity_warning_percent) {
+    const std::string warning = messages::continuity_warning(error, percent);
+    run.log(warning);
+    run.warn_in_verdict(warning);
+  }
   if (!(std::fabs(percent) > 0.5)) return;
   run.log(" ** attention: erreur de continuite superieure a 0.5 % de la pluie nette");
   for (const auto& g : gaps)
@@ -291,6 +295,21 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
   if (rain.type == hy::RainType::radar && run.dt != 5.0f)
     stop_with_lines(run, {" ** erreur pour la pluie de type radar :",
                           " le pas de temps doit etre egal a 5 mn", ""});
+  // A design storm whose disc holds no catchment gives no rain at all: the
+  // run goes on, and says so after its verdict.
+  if ((rain.type == hy::RainType::simple_triangle || rain.type == hy::RainType::double_triangle ||
+       rain.type == hy::RainType::hyetograph) &&
+      !rain.series.empty()) {
+    bool reached = false;
+    for (const auto& g : groups)
+      for (const auto& c : g.catchments) reached = reached || hy::in_storm_disc(rain, c.x, c.y);
+    if (!reached) {
+      const std::string warning = messages::storm_reaches_nothing(
+          rain.name, rain.series.front().x, rain.series.front().y, rain.radius);
+      run.log(warning);
+      run.warn_in_verdict(warning);
+    }
+  }
   const double steps = (static_cast<double>(run.tfin) - static_cast<double>(run.tini)) /
                        static_cast<double>(run.dt);
   const int npt = engines::whole_part_held(steps + 1.0, 0, max_runoff_points + 1)

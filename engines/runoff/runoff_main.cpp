@@ -96,6 +96,17 @@ void find_scenario_id(RunoffRun& run) {
     const int u = run.open_text_read("scenario.nom");
     run.on<TextReader>(u).next_line(id);
     run.clsdev(u);
+    // Without an identifier every file would be looked for as ".gen", ".nod"
+    // and so on: the refusal names the file that gave none.
+    if (engines::trim(id.substr(0, std::min<std::size_t>(id.size(), RunoffRun::id_width))).empty()) {
+      run.log("  ** fichier .gen non trouve ** ");
+      run.log(" ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario"
+              " (premiere ligne vide)");
+      run.set_msg(0, "  ** fichier .gen non trouve ** ");
+      run.set_msg(1, "");
+      run.msg_flush();
+      run.stop_on_error();
+    }
   } else {
     run.set_msg(0, " taper identificateur de scenario (8caracteres max)");
     run.set_msg(1, " xxxxxxxx");
@@ -125,6 +136,7 @@ void check_time_grid(RunoffRun& run, std::string_view file) {
   if (!(run.dt > 0.0f && run.tfin >= run.tini && std::isfinite(run.dt) &&
         std::isfinite(run.tfin) && std::isfinite(run.tini))) {
     run.log(" ** erreur: pas de temps ou duree incorrects");
+    run.log(messages::time_grid_values(file, run.tfin, run.tini, run.dt));
     run.stop_on_error();
   }
   // The count of time points, worked out in double precision: a step tiny
@@ -133,6 +145,13 @@ void check_time_grid(RunoffRun& run, std::string_view file) {
   const double points = (static_cast<double>(run.tfin) - static_cast<double>(run.tini)) /
                             static_cast<double>(run.dt) +
                         1.0;
+  // A run of no length leaves a single point: no step to compute, and the
+  // routing engine refuses it.
+  if (points < 2.0) {
+    run.log(" ** erreur: pas de temps ou duree incorrects");
+    run.log(messages::time_grid_values(file, run.tfin, run.tini, run.dt));
+    run.stop_on_error();
+  }
   if (points <= static_cast<double>(max_runoff_points)) return;
   run.log(" ** erreur: pas de temps ou duree incorrects");
   run.log(engines::Record()
@@ -222,6 +241,7 @@ void scenario_chain(RunoffRun& run) {
   scenario_file_must_exist(run, li2);
   run.li2_unit = run.open_direct(li2, RunoffRun::element_record_size, DirectFile::Mode::read);
   run.li2_name = li2;
+  run.li1_name = li1;
   read_network(run);
   run.clsdev(run.li1_unit);
   run.li1_unit = 0;
@@ -369,6 +389,7 @@ void read_ctl(RunoffRun& run) {
   control_file_must_exist(run, li2);
   run.li2_unit = run.open_direct(li2, RunoffRun::element_record_size, DirectFile::Mode::read);
   run.li2_name = li2;
+  run.li1_name = std::string(engines::trim_right(li1));
   read_network_ctl(run);
 
   read_date0(run);

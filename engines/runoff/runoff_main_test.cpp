@@ -205,9 +205,16 @@ struct GeneralCase {
 TEST(RunoffDriver, ATimeGridWithoutAStepIsRefused) {
   // The step is the fourth line of the general file; an end before the start
   // is refused the same way.
-  for (const auto& [line3, step] : {std::pair{"    120.00", "      0.00"},
-                                    std::pair{"    120.00", "     -5.00"},
-                                    std::pair{"  120   200   01/03/2007  06:00", "      5.00"}}) {
+  // The file and the values read are named.
+  const struct {
+    const char* line3;
+    const char* step;
+    const char* values;
+  } rows[] = {{"    120.00", "      0.00", "TFIN =  0.1200E+03 TINI =  0.0000E+00 DT =  0.0000E+00"},
+              {"    120.00", "     -5.00", "TFIN =  0.1200E+03 TINI =  0.0000E+00 DT = -0.5000E+01"},
+              {"  120   200   01/03/2007  06:00", "      5.00",
+               "TFIN =  0.1200E+03 TINI =  0.2000E+03 DT =  0.5000E+01"}};
+  for (const auto& [line3, step, values] : rows) {
     SCOPED_TRACE(std::string(line3) + " / " + step);
     TestFolder dir;
     testing_support::write_scenario(dir, scenario, demo_network(), line3);
@@ -215,7 +222,9 @@ TEST(RunoffDriver, ATimeGridWithoutAStepIsRefused) {
     RunoffRun run = quiet_run(dir);
     runoff_main(run, "");
     EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
-    EXPECT_EQ(dir.read("ruxenta.log"), " ** erreur: pas de temps ou duree incorrects\r\n");
+    EXPECT_EQ(dir.read("ruxenta.log"), " ** erreur: pas de temps ou duree incorrects\r\n"
+                                       "    mots cles TFIN, TINI et DT du fichier " + scenario +
+                                           ".gen : " + values + "\r\n");
   }
 }
 

@@ -147,6 +147,7 @@ public:
   int li1_unit = 0;  // element list
   int li2_unit = 0;  // element data, 812-byte records, open to the end
   std::string li2_name;  // its name, for the messages
+  std::string li1_name;  // the element list's name, for the messages
   int ops_unit = 0;  // operations table, 128-byte records (open only to write it out)
   int cmd_unit = 0;  // routing command file
   int sec_unit = 0;  // sections

@@ -397,7 +397,7 @@ const std::string non_finite = "hors des limites";
 const Case command_cases[] = {
     {"CommandFileMissing", Base::text, "NET.cmd", removed(), {"SCENARIO non trouve"}},
     {"CommandFileEmpty", Base::text, "NET.cmd", empty(), {"SCENARIO non trouve"}},
-    {"CommandFileHalved", Base::text, "NET.cmd", halved(), {"non trouve"}},
+    {"CommandFileHalved", Base::text, "NET.cmd", halved(), {"MOT CLE NON RECONNU:  FHYDRO"}},
     {"CommandFileEndsAfterKeyword", Base::text, "NET.cmd", truncated(62), {"DT " + bad_value}},
     {"CommandFileNoise", Base::text, "NET.cmd", noise(4096, 1), {}},
     {"CommandFileGarbled1", Base::text, "NET.cmd", garbled(1), {}},
@@ -427,7 +427,7 @@ const Case command_cases[] = {
     {"HydrologicalFileIsAFolder", Base::text, "NET.cmd", line(cmd_fhydrol, "."), {"FICHIER HYDROLOGIQUE NON TROUVE"}},
     {"ElementDataMissing", Base::text, "NET.cmd", line(cmd_fdat, "absent.dat"), {not_found}},
     {"OperationsMissing", Base::text, "NET.cmd", line(cmd_fops, "absent.ops"), {not_found}},
-    {"OperationsKeywordMisspelt", Base::text, "NET.cmd", line(cmd_fops - 1, "*FOOPS"), {"FOPS_BIN non trouve"}},
+    {"OperationsKeywordMisspelt", Base::text, "NET.cmd", line(cmd_fops - 1, "*FOOPS"), {"MOT CLE NON RECONNU:  FOOPS", "fichier NET.cmd, ligne    23 : mot lu 'FOOPS'"}},
     {"SaveWithTextData", Base::text, "NET.cmd", inserted(cmd_option + 2, "*SAVE\r\n1\r\n30."), {"sans FDAT_BIN"}},
     {"SaveTimeOutsideTheRun", Base::binary, "NET.cmd", line(cmd_save, "1000."), {"tsav doit etre compris"}},
     {"SaveTimeNotANumber", Base::binary, "NET.cmd", line(cmd_save, "3O."), {"SAVE " + bad_value}},

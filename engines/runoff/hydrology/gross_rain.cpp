@@ -70,6 +70,13 @@ int find_bv_crb(const RainStore& rain, const std::string& name) {
        " bv non trouve dans le fichier des connectivites (.crb)"});
 }
 
+bool in_storm_disc(const RainStore& rain, float x, float y) {
+  if (rain.series.empty()) return false;
+  const RainSeries& s = rain.series.front();
+  const float d = std::sqrt((x - s.x) * (x - s.x) + (y - s.y) * (y - s.y));
+  return d <= rain.radius;
+}
+
 std::vector<float> sprod_pb(const RainStore& rain, float x, float y,
                             std::span<const float> grid_times, const std::string& name) {
   const std::size_t npt = grid_times.size();
@@ -78,8 +85,7 @@ std::vector<float> sprod_pb(const RainStore& rain, float x, float y,
   case RainType::double_triangle:
   case RainType::hyetograph: {
     const RainSeries& s = rain.series.at(0);
-    const float d = std::sqrt((x - s.x) * (x - s.x) + (y - s.y) * (y - s.y));
-    if (d <= rain.radius) return nterp2_pp(s.t, s.v, grid_times);
+    if (in_storm_disc(rain, x, y)) return nterp2_pp(s.t, s.v, grid_times);
     return std::vector<float>(npt, 0.0f);
   }
   case RainType::gauges: {

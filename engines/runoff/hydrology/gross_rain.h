@@ -23,6 +23,10 @@ std::vector<float> nterp2_pr(std::span<const float> x, std::span<const float> y,
 int find_bv_crb(const RainStore& rain, const std::string& name);
 
 // Gross rain Pb(1..NPT) at the catchment whose node stands at (x, y).
+// True when (x, y) lies within a design storm's action radius of its centre:
+// the catchment there gets the storm, any other none.
+bool in_storm_disc(const RainStore& rain, float x, float y);
+
 std::vector<float> sprod_pb(const RainStore& rain, float x, float y,
                             std::span<const float> grid_times, const std::string& name);
 

@@ -64,6 +64,7 @@ private:
 
 struct RainStore {
   RainType type = RainType::none;
+  std::string name;                 // the rain scenario's name, as the rain file gives it
   float radius = 0.0f;              // design storms: action radius around the centre, m
   int interpolation_mode = 0;       // gauges: 0 nearest gauge, else inverse square distance
   std::vector<RainSeries> series;   // design storms: one; gauges: one per gauge
