@@ -438,6 +438,13 @@ TEST_F(MainWindowTest, QuitAsksOnceAndDeletesOnlyOurTemporaryFiles) {
   Start();
   document.pOpenMdFile(true, path);
   document.AddTemporaryFile(ours);
+  {
+    // An edit since the opening: quitting has something to lose.
+    canvas::Transaction edit(model, "Edition");
+    model.SetCurrentObject(model.FindAllByTag("Id", "Nod_2").at(0));
+    model.SetTag("libell", "Aval");
+    edit.Commit();
+  }
   port.clear();
   port.messageAnswers = {MessageAnswer::Cancel};
   EXPECT_FALSE(document.Dispatch("mnuFile_Quit"));

@@ -174,6 +174,7 @@ bool NetworkDocument::FirstActivation(const QString& currentFolder) {
 bool NetworkDocument::QueryClose() {
   if (ctx_.quitAsked) return true;
   if (ctx_.networkFile.trimmed().isEmpty() && !HasElements()) return true;
+  if (FileHoldsTheNetwork()) return true;
   const ui::MessageAnswer a = ctx_.ui().messageBox(
       QStringLiteral("Voulez-vous sauvegarder le réseau en cours ?"),
       QStringLiteral("fichier en cours : ") + ctx_.networkFile, ui::MessageIcon::Question,
@@ -357,8 +358,15 @@ void NetworkDocument::ReadActiveScenario() {
   bar.SetText(QStringLiteral("sbrSCN"), ctx_.activeScenarioId + core::GetCalcModeLabel(ctx_, canvas));
 }
 
-bool NetworkDocument::pSaveCurrMdFile(QString& name) {
+void NetworkDocument::WriteParameterObjects() {
+  // What the file is to hold of the settings and the view, written by the program on its own: no
+  // edit of the user's, nothing for Ctrl+Z to take back, and the undo list stays.
+  const canvas::Adjustment parameters(Canvas());
   core::SaveParamReseau(ctx_, Canvas(), ScrollPosition());
+}
+
+bool NetworkDocument::pSaveCurrMdFile(QString& name) {
+  WriteParameterObjects();
   if (processEvents) processEvents();
   if (!name.trimmed().isEmpty()) {
     if (!drawing::MayReplace(ctx_, name)) return false;
@@ -416,6 +424,8 @@ void NetworkDocument::KeepSettingsBackColour() {
 
 void NetworkDocument::pCloseCurrFile() {
   ForgetFormerNetwork();
+  // Closing, as loading, ends the undo list: nothing of the closed network is to be taken back.
+  Canvas().ClearUndo();
   Canvas().Clear();
   view_.Update([](canvasview::ViewSettings& s) {
     s.background.reset();
@@ -553,6 +563,9 @@ void NetworkDocument::getParamReseau() {
 void NetworkDocument::SetParamReseau() {
   ctx_.calc = core::CalculationSettings{};
   canvas::Canvas& canvas = Canvas();
+  // The defaults a network without parameters takes, written by the program on its own: the
+  // user's undo list stays.
+  const canvas::Adjustment defaults(canvas);
   core::NewLibraryObject(ctx_, canvas);
   canvas.SetTag("Id", "ParamReseau");
   canvas.SetTag("CalcMode", "0");
@@ -666,7 +679,8 @@ void NetworkDocument::RegisterCommands() {
   AddCommand("mnuFile_Print", [this] { MenuPrint(); });
   AddCommand("mnuFile_PrtCfg", [this] { MenuPrinterSetup(); });
   AddCommand("mnuFile_Quit", [this] {
-    if (Canvas().ObjectCount() >= 2) {
+    // Nothing to lose when the file holds the network as it is: no question.
+    if (Canvas().ObjectCount() >= 2 && !FileHoldsTheNetwork()) {
       const int answer = pMdSecurSave(ctx_.networkFile);
       bool keep = answer == kAnswerCancel;
       if (answer == kAnswerYes) {
@@ -718,7 +732,7 @@ void NetworkDocument::MenuSave() {
 void NetworkDocument::MenuSaveAs() {
   // The parameter objects and the view are brought up to date before the drawing is written,
   // so the new file holds them as they are now.
-  core::SaveParamReseau(ctx_, Canvas(), ScrollPosition());
+  WriteParameterObjects();
   QString name;
   if (!drawing::SaveDrawing(ctx_, Canvas(), name) || name.trimmed().isEmpty()) return;
   ctx_.networkFile = name;
@@ -730,11 +744,13 @@ void NetworkDocument::MenuSaveAs() {
   Changed();
 }
 
+bool NetworkDocument::FileHoldsTheNetwork() const {
+  return !ctx_.networkFile.trimmed().isEmpty() && savedRevision_ == view_.Model().Revision();
+}
+
 void NetworkDocument::MenuClose() {
   // Nothing to lose when the file holds the network as it is: no question.
-  const bool saved =
-      !ctx_.networkFile.trimmed().isEmpty() && savedRevision_ == Canvas().Revision();
-  if (!saved && !SaveBeforeReplacing(ctx_.networkFile)) return;
+  if (!FileHoldsTheNetwork() && !SaveBeforeReplacing(ctx_.networkFile)) return;
   pCloseCurrFile();
 }
 

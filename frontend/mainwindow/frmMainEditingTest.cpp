@@ -8,6 +8,7 @@
 #include "elements/AllElementsEditor.h"
 #include "elements/AllElementsWindow.h"
 #include "elements/PointTableDialog.h"
+#include "network/CoordinateTransform.h"
 #include "network/number_text.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/toolbar/ToolbarWidget.h"
@@ -35,6 +36,9 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
 #include <memory>
 
 namespace ombreval::mainwindow {
@@ -876,6 +880,73 @@ TEST_F(FrmMainEditingTest, ANewDrawingAfterAClosedNetworkIsNotRecappedUnderItsNa
             before.join(QLatin1Char(' ')).toStdString());
   for (const auto& r : port.recorded)
     EXPECT_FALSE(r.text.contains(QStringLiteral("Prairie"))) << r.title.toStdString();
+}
+
+// The questions "Voulez-vous sauvegarder..." asked so far.
+int SaveQuestions(const ui::ScriptedUserInterface& port) {
+  int n = 0;
+  for (const auto& r : port.boxes())
+    if (r.text.contains(QStringLiteral("Voulez-vous sauvegarder"))) ++n;
+  return n;
+}
+
+// What the program writes on its own (the engines' numbering of a generation, the parameter
+// objects of a save) leaves the user's undo list as it was, and leaves the network unchanged:
+// "Fermer" after a run and "Quitter" after a save ask nothing. Ctrl+Shift+Z, the usual redo key
+// where there is no redo, does nothing.
+TEST_F(FrmMainEditingTest, WhatTheProgramWritesOnItsOwnLeavesTheUndoListAndAsksNothing) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+  const canvas::Handle node = window->MDraw1().FindAllByTag("iName", "99").at(0);
+  const auto at = [&] { return window->MDraw1().Find(node)->bounds; };
+  const canvas::Rect opened = at();
+  const auto run = [&](const char* item) {
+    window->Document().DropDown("mnuScn");
+    window->MenuAction(item)->trigger();
+  };
+
+  // Opened and run, nothing edited: "Fermer" asks nothing.
+  run("mnuScn_ModeleRun");
+  ASSERT_FALSE(TagOf(ById("BV_PRAIRIE"), "sNodAm").empty()) << "the engines' numbering written";
+  port.clear();
+  window->Click("mnuFile_Close");
+  EXPECT_EQ(SaveQuestions(port), 0);
+  ASSERT_EQ(window->MDraw1().FindAllByTag("iName", "99").size(), 0u) << "closed";
+
+  port.textAnswers = {folder + QStringLiteral("/Prairie.mtf")};
+  window->Click("mnuFile_Open");
+  const canvas::Handle reopened = window->MDraw1().FindAllByTag("iName", "99").at(0);
+  const auto now = [&] { return window->MDraw1().Find(reopened)->bounds; };
+  ASSERT_EQ(now(), opened);
+  QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(canvas, Qt::Key_Right);
+  const canvas::Rect moved = now();
+  ASSERT_NE(moved, opened);
+  // "Génération du modèle", then Ctrl+Z: the move is taken back.
+  run("mnuScn_ModeleGen");
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(now(), opened) << "undone after a generation";
+
+  // Two moves; Ctrl+Shift+Z changes nothing, Ctrl+Z takes back the last one.
+  QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(canvas, Qt::Key_Right);
+  QTest::keyClick(canvas, Qt::Key_Right);
+  const canvas::Rect twice = now();
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(now(), twice) << "Ctrl+Shift+Z";
+  // A save, then Ctrl+Z: the last move is taken back.
+  window->Click("mnuFile_Save");
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(now(), moved) << "undone after a save";
+
+  // Saved as it is: "Quitter" asks nothing.
+  window->Click("mnuFile_Save");
+  port.clear();
+  window->Click("mnuFile_Quit");
+  EXPECT_EQ(SaveQuestions(port), 0);
+  window->Context().quitAsked = true;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "canvas/canvas.h"
 
 #include <algorithm>
+#include <cassert>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -1174,7 +1175,16 @@ std::vector<Handle> Canvas::Adopt(DrawingContent&& content) {
 
 std::vector<Handle> Canvas::ReplaceWith(DrawingContent&& content) {
   CheckContent(content);  // before anything changes: a bad content leaves the drawing as it was
-  for (const auto& entry : objects_) Touch(entry.first);
+  {
+    // A load is the one change outside an edit that ends the undo list by rule.
+    loading_ = true;
+    struct Loaded {
+      bool& flag;
+      ~Loaded() { flag = false; }
+    } loaded{loading_};
+    ClearUndo();
+    for (const auto& entry : objects_) Touch(entry.first);
+  }
   ownAttributes_.clear();
   if (!selection_.empty()) TouchSelection();
   objects_.clear();
@@ -1244,12 +1254,21 @@ void Canvas::Notify(Change::Kind kind, Handle h) const {
 
 // --- Edits and undo ---------------------------------------------------------------------------
 
+void Canvas::ChangeOutsideEdits() {
+  // Only a load replaces the drawing outside an edit. Any other change made by the program on
+  // its own is a view adjustment or part of an edit: one that is neither would silently take the
+  // user's undo away, which a debug build refuses at once.
+  assert((loading_ || undo_.empty()) &&
+         "canvas changed outside any edit or adjustment: the undo list would be lost");
+  ++revision_;
+  // A change that no edit records: the entries of the undo list no longer apply.
+  ClearUndo();
+}
+
 void Canvas::Touch(Handle h, bool tags) {
   if (!adjustments_.empty()) return;  // the view's, not the user's
   if (edits_.empty()) {
-    ++revision_;
-    // A change that no edit records: the entries of the undo list no longer apply.
-    ClearUndo();
+    ChangeOutsideEdits();
     return;
   }
   Saved& before = edits_.back().before;
@@ -1299,8 +1318,7 @@ void Canvas::Touch(Handle h, bool tags) {
 void Canvas::TouchLinks(Handle h) {
   if (!adjustments_.empty()) return;
   if (edits_.empty()) {
-    ++revision_;
-    ClearUndo();
+    ChangeOutsideEdits();
     return;
   }
   OpenEdit& edit = edits_.back();

@@ -27,9 +27,13 @@
 //   - What is undone: objects (creation, deletion, tags, geometry, attributes, connectors) and,
 //     when the edit changed it, the selection. The page settings, the attribute template, the
 //     current colour and the tool are settings of the canvas, not content: never undone.
-//   - A change made while no edit is open is not recorded and ends the undo list (the entries
-//     could no longer be taken back over it): loading a drawing, for instance. Code that edits
-//     the network opens an edit so that the user can undo it.
+//   - Loading a drawing (`ReplaceWith`) is the one change made outside an edit: it is not
+//     recorded and empties the undo list. Every other change the program makes is either part
+//     of an edit (code that edits the network opens one, so that the user can undo it) or a
+//     view adjustment (below), never recorded and never ending the list: what the program writes
+//     on its own (the engines' numbering, the parameter objects a save rewrites) never takes the
+//     user's undo away. A change outside both still ends the list (its entries could no longer
+//     be taken back over it), and a debug build stops on it when the list held entries.
 //   - Handles are never reused: an object created by an edit that is rolled back or undone
 //     leaves its handle unused; an object deleted and brought back keeps its handle.
 #pragma once
@@ -385,6 +389,8 @@ class Canvas {
   void Touch(Handle h, bool tags = true);
   // Called before a link is made or deleted at object h: records its list of connectors.
   void TouchLinks(Handle h);
+  // A change of an object while no edit and no adjustment is open (see the head of this file).
+  void ChangeOutsideEdits();
   // True when the object is as saved (tags compared only when saved).
   bool Unchanged(Handle h, const std::unique_ptr<SavedObject>& saved);
   void TouchSelection();
@@ -429,14 +435,15 @@ class Canvas {
   std::deque<UndoEntry> undo_;   // the last entry is taken back first
   std::size_t undoObjects_ = 0;  // objects saved by the entries of undo_
   std::uint64_t revision_ = 0;
+  bool loading_ = false;  // within ReplaceWith
   std::vector<bool> adjustments_;  // open adjustments, true for a highlight; the innermost last
   std::unordered_map<Handle, Attributes> ownAttributes_;  // of the highlighted objects
   // Keeps or forgets an object's own attributes before they change (see OwnAttributes).
   void NoteAttributes(Handle h, const Attributes& before);
 };
 
-// An adjustment of a canvas for one scope (see Canvas::BeginAdjustment): the symbols resized to
-// the zoom, or with `highlight` a collector drawn in the highlight colour.
+// An adjustment of a canvas for one scope (see Canvas::BeginAdjustment): what the program writes
+// on its own, or with `highlight` a collector drawn in the highlight colour.
 class Adjustment {
  public:
   explicit Adjustment(Canvas& canvas, bool highlight = false) : canvas_(canvas) {

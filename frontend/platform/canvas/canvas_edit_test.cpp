@@ -316,10 +316,22 @@ TEST(CanvasEdits, WhatTheUndoListKeeps) {
   d.c.SetLineColour(0x123456);
   d.c.SetPage(PageSettings{});
   EXPECT_EQ(d.c.UndoCount(), 1u);
-  // A change of an object outside an edit ends it.
+  // Neither do the program's own writes made as adjustments.
+  {
+    const Adjustment numbering(d.c);
+    d.c.SetCurrentObject(d.n1);
+    d.c.SetTag("sNodAm", "7");
+  }
+  EXPECT_EQ(d.c.UndoCount(), 1u);
+  // A change of an object outside both would take the user's undo away: a debug build stops on
+  // it; otherwise it ends the list, whose entries no longer apply.
   d.c.SetCurrentObject(d.n1);
-  d.c.SetTag("Id", "X");
+  EXPECT_DEBUG_DEATH(d.c.SetTag("Id", "X"), "outside any edit or adjustment");
+#ifdef NDEBUG
   EXPECT_EQ(d.c.UndoCount(), 0u);
+#else
+  d.c.ClearUndo();
+#endif
   // Undo inside an open edit is refused; the list keeps its last entries only.
   for (int i = 0; i < static_cast<int>(Canvas::kMaxUndoEntries) + 5; ++i) {
     Transaction edit(d.c, "Etiquette " + std::to_string(i));
@@ -409,6 +421,23 @@ TEST(CanvasEdits, AdjustmentsAreShownNotEdited) {
   EXPECT_EQ(d.c.Bounds(), (Rect{-20, -20, 20, 20}));
   d.c.SetCurrentObject(d.l1);
   EXPECT_EQ(d.c.GetAttributes().lineColour, 0xFF0000u);
+}
+
+// A load replaces the drawing outside any edit: it empties the undo list by rule, with no stop.
+TEST(CanvasEdits, ALoadEmptiesTheUndoList) {
+  Drawing d;
+  {
+    Transaction edit(d.c, "Suppression");
+    d.c.DeleteObject(d.l2);
+    edit.Commit();
+  }
+  ASSERT_EQ(d.c.UndoCount(), 1u);
+  const std::uint64_t revision = d.c.Revision();
+  Drawing other;
+  d.c.ReplaceWith(ParseDrawing(SerializeDrawing(other.c)));
+  EXPECT_EQ(d.c.UndoCount(), 0u);
+  EXPECT_FALSE(d.c.Undo());
+  EXPECT_GT(d.c.Revision(), revision);
 }
 
 }  // namespace
