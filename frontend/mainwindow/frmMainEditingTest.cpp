@@ -949,5 +949,37 @@ TEST_F(FrmMainEditingTest, WhatTheProgramWritesOnItsOwnLeavesTheUndoListAndAsksN
   window->Context().quitAsked = true;
 }
 
+// The symbols fitted to the zoom (F5) are shown, not saved: the network saved after "Zoom -"
+// twice and F5 reopens with its symbols at the size they had before F5.
+TEST_F(FrmMainEditingTest, TheSymbolsFittedToTheZoomAreNotSaved) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  const auto sizes = [&] {
+    std::map<std::string, std::pair<std::int32_t, std::int32_t>> all;
+    for (const auto& [h, object] : window->MDraw1().Objects()) {
+      const std::optional<std::string_view> id = object.FindTag("Id");
+      const std::optional<std::string_view> kind = object.FindTag("iName");
+      if (!id || !kind || object.IsConnector() || network::TextToNumber(*kind) >= 100) continue;
+      all[std::string(*id)] = {object.bounds.right - object.bounds.left,
+                               object.bounds.bottom - object.bounds.top};
+    }
+    return all;
+  };
+  const auto before = sizes();
+  ASSERT_FALSE(before.empty());
+  ToolAction("DisplayManagerBand", "ZoomM")->trigger();
+  ToolAction("DisplayManagerBand", "ZoomM")->trigger();
+  QTest::keyClick(canvas, Qt::Key_F5);
+  ASSERT_NE(sizes(), before) << "F5 fits the symbols to the zoom";
+  window->Click("mnuFile_Save");
+  port.clear();
+  window->Click("mnuFile_Close");
+  port.textAnswers = {folder + QStringLiteral("/Prairie.mtf")};
+  window->Click("mnuFile_Open");
+  ASSERT_EQ(window->Context().networkFile, folder + QStringLiteral("/Prairie.mtf"));
+  EXPECT_EQ(sizes(), before);
+  window->Context().quitAsked = true;
+}
+
 }  // namespace
 }  // namespace ombreval::mainwindow

@@ -440,5 +440,67 @@ TEST(CanvasEdits, ALoadEmptiesTheUndoList) {
   EXPECT_GT(d.c.Revision(), revision);
 }
 
+// The sizes an adjustment gives (the symbols fitted to the zoom, the links' widths) are shown,
+// never saved: the file holds each object at its own size, about where it now stands, until the
+// user gives it another size.
+TEST(CanvasEdits, TheSizesFittedToTheZoomAreShownNotSaved) {
+  Drawing d;
+  const std::string own = SerializeDrawing(d.c);
+  const auto written = [&](Handle h) {
+    Canvas read;
+    const std::vector<Handle> handles = read.ReplaceWith(ParseDrawing(SerializeDrawing(d.c)));
+    std::size_t i = 0;
+    for (const auto& entry : d.c.Objects()) {
+      if (entry.first == h) break;
+      ++i;
+    }
+    return *read.Find(handles.at(i));
+  };
+  {
+    const Adjustment zoom(d.c, Adjustment::FitToZoom{});
+    d.c.SetCurrentObject(d.n1);
+    d.c.SetBounds({-200, -200, 200, 200});
+    d.c.SetCurrentObject(d.l1);
+    d.c.SetLineWidth(-12.5);
+  }
+  d.c.SetCurrentObject(d.n1);
+  ASSERT_EQ(d.c.Bounds(), (Rect{-200, -200, 200, 200}));
+  EXPECT_EQ(SerializeDrawing(d.c), own);
+  // Moved by the user: written where it now stands, at its own size.
+  {
+    Transaction edit(d.c, "Déplacement");
+    d.c.SetCurrentObject(d.n1);
+    d.c.MoveBy(300, 10);
+    edit.Commit();
+  }
+  EXPECT_EQ(written(d.n1).bounds, (Rect{250, -40, 350, 60}));
+  EXPECT_EQ(written(d.l1).attributes.lineWidth, 1.0);
+  // Fitted once more (F5 twice): still its own size.
+  {
+    const Adjustment zoom(d.c, Adjustment::FitToZoom{});
+    d.c.SetCurrentObject(d.n1);
+    d.c.SetBounds({280, -20, 320, 40});
+  }
+  EXPECT_EQ(written(d.n1).bounds, (Rect{250, -40, 350, 60}));
+  // Resized by the user: that size is its own.
+  {
+    Transaction edit(d.c, "Taille du symbole");
+    d.c.SetCurrentObject(d.n1);
+    d.c.SetBounds({290, -10, 310, 30});
+    d.c.SetCurrentObject(d.l1);
+    d.c.SetLineWidth(3.0);
+    edit.Commit();
+  }
+  EXPECT_EQ(written(d.n1).bounds, (Rect{290, -10, 310, 30}));
+  EXPECT_EQ(written(d.l1).attributes.lineWidth, 3.0);
+  // What the program writes on its own otherwise (a parameter object placed anew) is written.
+  {
+    const Adjustment aside(d.c);
+    d.c.SetCurrentObject(d.n3);
+    d.c.SetBounds({1900, -100, 2100, 100});
+  }
+  EXPECT_EQ(written(d.n3).bounds, (Rect{1900, -100, 2100, 100}));
+}
+
 }  // namespace
 }  // namespace ombreval::canvas
