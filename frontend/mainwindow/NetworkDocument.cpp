@@ -56,6 +56,27 @@ double TagNumber(canvas::Canvas& canvas, const char* key) {
   return network::TextToNumber(canvas.Tag(key));
 }
 
+// The largest zoom (drawing units per pixel) whose view over a screen of 65536 pixels still lies
+// within the drawing's 32-bit coordinates; the smallest is the settings file's "Zoom Ini" floor.
+constexpr double kMaxZoom = 32768.0;
+constexpr double kMinZoom = 0.00001;
+
+// A view the canvas can show: a zoom within those bounds, an origin within the coordinates.
+bool WorkableView(double zoom, double originX, double originY) {
+  constexpr double kLimit = 2147483647.0;
+  return zoom >= kMinZoom && zoom <= kMaxZoom && std::fabs(originX) <= kLimit &&
+         std::fabs(originY) <= kLimit;
+}
+
+// A georeference whose conversions both ways can work: every term a number, the drawing-to-real
+// divisor XLAMU and the real-to-drawing divisor not 0.
+bool WorkableCalibration(const core::CalibrationTerms& t) {
+  for (const double term : {t.xori, t.yori, t.xmucos, t.xmusin, t.xlamu, t.xlacos, t.xlasin})
+    if (!std::isfinite(term)) return false;
+  const double inverse = t.xmucos * t.xlacos + t.xmusin * t.xlasin;
+  return t.xlamu != 0.0 && inverse != 0.0 && std::isfinite(inverse);
+}
+
 std::filesystem::path FsPath(const QString& path) {
   return std::filesystem::path(path.toStdString());
 }
@@ -464,13 +485,21 @@ void NetworkDocument::InitAnewMdFile() {
     s.background.reset();
     s.backgroundRect = {};
   });
+  unworkableView_.clear();
   getParamCalage();
   getParamReseau();
   core::MoveDataObjectsToDataPoint(ctx_, Canvas(), 100, 1000, ctx_.view.drawExtentX,
                                       ctx_.view.drawExtentY);
-  view::SetViewOriginScale(view_, ctx_.view.zoomFactor, ctx_.view.zoomFactor, rectWidth_,
-                           rectHeight_);
-  if (view::CountObjectsInView(ctx_, view_) == 0) view::ZoomAll(ctx_, view_);
+  if (!unworkableView_.isEmpty()) {
+    view::ZoomAll(ctx_, view_);
+    ctx_.ui().exclamation(QStringLiteral("La vue enregistrée dans le réseau ne peut servir :\n") +
+                          unworkableView_ +
+                          QStringLiteral("\n\nLe réseau s'affiche en entier."));
+  } else {
+    view::SetViewOriginScale(view_, ctx_.view.zoomFactor, ctx_.view.zoomFactor, rectWidth_,
+                             rectHeight_);
+    if (view::CountObjectsInView(ctx_, view_) == 0) view::ZoomAll(ctx_, view_);
+  }
   pMnuManager();
 }
 
@@ -521,7 +550,7 @@ void NetworkDocument::getParamCalage() {
       const std::string text = network::TrimBlanks(canvas.Tag(key));
       if (!text.empty()) term = network::TextToNumber(text);
     };
-    core::CalibrationTerms& t = ctx_.calibration;
+    core::CalibrationTerms t = ctx_.calibration;
     take("XORI", t.xori);
     take("YORI", t.yori);
     take("XMUCOS", t.xmucos);
@@ -529,6 +558,21 @@ void NetworkDocument::getParamCalage() {
     take("XLAMU", t.xlamu);
     take("XLACOS", t.xlacos);
     take("XLASIN", t.xlasin);
+    if (WorkableCalibration(t)) {
+      ctx_.calibration = t;
+    } else {
+      // A damaged file: its terms would turn every place into 0 or no number. The network opens
+      // with the drawing's own coordinates, and says so.
+      QStringList terms;
+      for (const char* key : {"XORI", "YORI", "XMUCOS", "XMUSIN", "XLAMU", "XLACOS", "XLASIN"})
+        terms << QString::fromLatin1(key) + QStringLiteral(" = ") +
+                     QString::fromStdString(network::TrimBlanks(canvas.Tag(key)));
+      network::InitCalageDefaut(ctx_);
+      ctx_.ui().exclamation(
+          QStringLiteral("Le géoréférencement enregistré dans le réseau ne peut servir :\n") +
+          terms.join(QStringLiteral(", ")) +
+          QStringLiteral("\n\nLe réseau s'ouvre sans géoréférencement (coordonnées du dessin)."));
+    }
   }
   calibration::RegenPtsCalage(ctx_, canvas);
 }
@@ -552,11 +596,23 @@ void NetworkDocument::getParamReseau() {
   if (canvas::IsRealHandle(z)) {
     canvas.SetCurrentObject(z);
     const double zoom = TagNumber(canvas, "zZoom");
-    // A zoom of 0 would make the view divide by zero; a stored factor that small reads as 1, as
-    // the settings file's "Zoom Ini" does.
-    ctx_.view.zoomFactor = zoom < 0.00001 ? 1.0 : zoom;
-    rectWidth_ = TagNumber(canvas, "zDx");
-    rectHeight_ = TagNumber(canvas, "zDy");
+    const double x = TagNumber(canvas, "zDx");
+    const double y = TagNumber(canvas, "zDy");
+    if (WorkableView(zoom, x, y)) {
+      ctx_.view.zoomFactor = zoom;
+      rectWidth_ = x;
+      rectHeight_ = y;
+    } else {
+      // A damaged file: a zoom of 0, below 0 or no number would make the view divide by it or
+      // draw nothing, a huge one would leave the drawing's coordinates. The view is reset to the
+      // whole network once it is loaded.
+      unworkableView_ = QStringLiteral("zZoom = ") +
+                        QString::fromStdString(network::TrimBlanks(canvas.Tag("zZoom"))) +
+                        QStringLiteral(", zDx = ") +
+                        QString::fromStdString(network::TrimBlanks(canvas.Tag("zDx"))) +
+                        QStringLiteral(", zDy = ") +
+                        QString::fromStdString(network::TrimBlanks(canvas.Tag("zDy")));
+    }
   }
 }
 

@@ -209,6 +209,8 @@ class NetworkDocument {
   QString caption_ = QStringLiteral("Ombreval");
   double rectWidth_ = 0.0;
   double rectHeight_ = 0.0;
+  // The saved view of the network being opened, when it cannot be shown (else empty).
+  QString unworkableView_;
   bool closeRequested_ = false;
   // The canvas's revision when the network was last opened or saved (none: never).
   std::optional<std::uint64_t> savedRevision_;

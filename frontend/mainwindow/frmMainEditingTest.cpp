@@ -981,5 +981,77 @@ TEST_F(FrmMainEditingTest, TheSymbolsFittedToTheZoomAreNotSaved) {
   window->Context().quitAsked = true;
 }
 
+// A damaged file whose saved view or georeference cannot work opens with the whole network in
+// view (or the drawing's own coordinates), and a box names the value.
+TEST_F(FrmMainEditingTest, ADamagedViewOrGeoreferenceOpensResetWithABoxNamingIt) {
+  ASSERT_NE(OpenShown(), nullptr);
+  QFile sample(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/diversion-basin/Prairie.mtf"));
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(sample.readAll());
+  struct Case {
+    const char* name;
+    std::vector<std::pair<QString, QString>> replaced;
+    QString named;  // in the box
+  };
+  const std::vector<Case> cases{
+      {"zoom nan", {{"\"zZoom\",\"1.4453125\"", "\"zZoom\",\"nan\""}}, "zZoom = nan"},
+      {"zoom 0", {{"\"zZoom\",\"1.4453125\"", "\"zZoom\",\"0\""}}, "zZoom = 0"},
+      {"zoom -3", {{"\"zZoom\",\"1.4453125\"", "\"zZoom\",\"-3\""}}, "zZoom = -3"},
+      {"zoom 1e300", {{"\"zZoom\",\"1.4453125\"", "\"zZoom\",\"1e300\""}}, "zZoom = 1e300"},
+      // The terms the network carries, without the calibration points they come from.
+      {"georeference 0",
+       {{"[\"iGroup\",\"-1\"],[\"Id\",\"Pt1\"]", "[\"iGroup\",\"-1\"],[\"Id\",\"Px1\"]"},
+        {"\"XORI\",\"-1700\"", "\"XORI\",\"0\""},
+        {"\"YORI\",\"-5300\"", "\"YORI\",\"0\""},
+        {"\"XMUCOS\",\"10\"", "\"XMUCOS\",\"0\""},
+        {"\"XLAMU\",\"100\"", "\"XLAMU\",\"0\""},
+        {"\"XLACOS\",\"10\"", "\"XLACOS\",\"0\""}},
+       "XLAMU = 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString damaged = text;
+    for (const auto& [from, to] : c.replaced) {
+      ASSERT_TRUE(damaged.contains(from)) << from.toStdString();
+      damaged.replace(from, to);
+    }
+    const QString path = folder + QStringLiteral("/Abime.mtf");
+    QFile::remove(path);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(damaged.toUtf8());
+    out.close();
+    port.clear();
+    port.textAnswers = {path};  // a question to save the network before is answered No
+    window->Click("mnuFile_Open");
+    ASSERT_EQ(window->Context().networkFile, path);
+    int named = 0;
+    for (const auto& r : port.boxes())
+      if (r.text.contains(c.named)) ++named;
+    EXPECT_EQ(named, 1);
+    const double zoom = window->Context().view.zoomFactor;
+    EXPECT_TRUE(std::isfinite(zoom) && zoom > 0 && zoom < 1e6) << zoom;
+    // The whole network is in view.
+    const canvas::Rect seen = [&] {
+      const auto& v = window->Canvas().View();
+      const canvasview::PointF a = v.PixelToDrawing({0, 0});
+      const canvasview::PointF b = v.PixelToDrawing(
+          {static_cast<double>(window->Canvas().viewport()->width()),
+           static_cast<double>(window->Canvas().viewport()->height())});
+      return canvas::Rect{static_cast<std::int32_t>(a.x), static_cast<std::int32_t>(a.y),
+                          static_cast<std::int32_t>(b.x), static_cast<std::int32_t>(b.y)};
+    }();
+    for (const canvas::Handle h : window->MDraw1().FindAllByTag("iName", "99")) {
+      const canvas::Rect r = window->MDraw1().Find(h)->bounds;
+      EXPECT_TRUE(r.left >= seen.left && r.right <= seen.right && r.top >= seen.top &&
+                  r.bottom <= seen.bottom);
+    }
+    const core::CalibrationTerms& t = window->Context().calibration;
+    EXPECT_NE(t.xlamu, 0.0);
+    EXPECT_TRUE(std::isfinite(network::XlogToXus(t, 1000, 1000)));
+  }
+  window->Context().quitAsked = true;
+}
+
 }  // namespace
 }  // namespace ombreval::mainwindow
