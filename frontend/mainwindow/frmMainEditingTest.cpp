@@ -1053,5 +1053,55 @@ TEST_F(FrmMainEditingTest, ADamagedViewOrGeoreferenceOpensResetWithABoxNamingIt)
   window->Context().quitAsked = true;
 }
 
+// Element values that no calculation takes, in a drawing opened from the file: a ground level or
+// an area that is no number and a collector naming a node the network lacks are listed by
+// "Les données interdites"; two nodes of one Id by "Les doublons".
+TEST_F(FrmMainEditingTest, ForbiddenValuesAndDuplicatesOfADamagedFileAreListed) {
+  ASSERT_NE(OpenShown(), nullptr);
+  QFile sample(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/diversion-basin/Prairie.mtf"));
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  QStringList lines = QString::fromUtf8(sample.readAll()).split(QLatin1Char('\n'));
+  const struct {
+    const char* object;  // the line of the object whose Id this is
+    const char* from;
+    const char* to;
+  } damages[] = {
+      {"N_AMONT", R"(["libell","N_AMONT"])", R"(["libell","N_AMONT"],["Zus","nan"])"},
+      {"BV_PRAIRIE", R"(["S","8.5"])", R"(["S","nan"])"},
+      {"C_AMONT", R"(["sNodAm","N_RESEAU_AMONT"])", R"(["sNodAm","N_NULLE_PART"])"},
+      {"N_RIVIERE", R"(["Id","N_RIVIERE"])", R"(["Id","N_RETOUR"])"},
+  };
+  for (const auto& d : damages) {
+    const QString id = QStringLiteral("[\"Id\",\"") + QLatin1String(d.object) + QStringLiteral("\"]");
+    int changed = 0;
+    for (QString& line : lines) {
+      if (!line.contains(id) || !line.contains(QLatin1String(d.from))) continue;
+      line.replace(QLatin1String(d.from), QLatin1String(d.to));
+      ++changed;
+    }
+    ASSERT_EQ(changed, 1) << d.object;
+  }
+  const QString path = folder + QStringLiteral("/Abime.mtf");
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(lines.join(QLatin1Char('\n')).toUtf8());
+  out.close();
+  port.textAnswers = {path};
+  window->Click("mnuFile_Open");
+  ASSERT_EQ(window->Context().networkFile, path);
+
+  window->Document().DropDown("mnuExploitation");
+  window->Click("mnuExploit_Coherence_D0");
+  const QStringList forbidden = port.messageWindow(ui::MessageWindowKind::Tag).Lines();
+  for (const char* expected : {"Id : N_AMONT : cote du sol non numérique (nan)",
+                               "Id : BV_PRAIRIE : surface non numérique (nan)",
+                               "Id : C_AMONT : noeud inconnu (N_NULLE_PART)"})
+    EXPECT_TRUE(forbidden.contains(QString::fromUtf8(expected))) << expected;
+  window->Click("mnuExploit_Coherence_Doublon");
+  const QStringList duplicates = port.messageWindow(ui::MessageWindowKind::Tag).Lines();
+  EXPECT_EQ(duplicates.count(QStringLiteral("Id : N_RETOUR : 2 doublons")), 2) << duplicates.join('\n').toStdString();
+  window->Context().quitAsked = true;
+}
+
 }  // namespace
 }  // namespace ombreval::mainwindow
