@@ -1,6 +1,7 @@
 #include "mainwindow/CoherenceChecks.h"
 
 #include "core/view/CanvasViewProcedures.h"
+#include "model/TextExports.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "network/Topology.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -90,8 +92,46 @@ class CheckRun {
 
   double Number(const char* key) const { return network::TextToNumber(canvas_.Tag(key)); }
 
+  // The tag holds a text that is no number ("nan", "abc"): no calculation takes it. A blank
+  // tag is a value left out, not a wrong one.
+  bool NoNumber(const char* key) const {
+    const std::string text = Trimmed(canvas_.Tag(key));
+    if (text.empty()) return false;
+    const std::optional<double> number = model::StrictNumber(text);
+    return !number || !std::isfinite(*number);
+  }
+
+  // A collector's end names a node that the network does not hold (compared as the engines
+  // compare names, without regard to letter case).
+  bool UnknownNode(const std::string& node) {
+    if (node.empty()) return false;
+    for (const canvas::Handle n : canvas_.FindAllByTag("Id", node, {true}))
+      if (canvas_.TagOf(n, "iName") == "99") return false;
+    return true;
+  }
+
   void ForbiddenValues(int kind, canvas::Handle h, const std::string& id) {
     const QString head = QStringLiteral("Id : ") + Q(id);
+    const auto noNumber = [&](const char* key, const QString& what) {
+      if (!NoNumber(key)) return;
+      Report(h, head + QStringLiteral(" : ") + what + QStringLiteral(" non numérique (") +
+                    Q(Trimmed(canvas_.Tag(key))) + QStringLiteral(")"));
+      canvas_.SetCurrentObject(h);
+    };
+    if (kind == 99) {
+      noNumber("Zus", QStringLiteral("cote du sol"));
+      return;
+    }
+    if (kind == 1 || kind == 21) noNumber("S", QStringLiteral("surface"));
+    if (kind == 5 || kind == 6 || kind == 7) {
+      for (const char* key : {"sNodAm", "sNodAv"}) {
+        canvas_.SetCurrentObject(h);
+        const std::string node = Trimmed(canvas_.Tag(key));
+        if (UnknownNode(node))
+          Report(h, head + QStringLiteral(" : noeud inconnu (") + Q(node) + QStringLiteral(")"));
+      }
+      canvas_.SetCurrentObject(h);
+    }
     if (kind == 1 || kind == 21) {
       if (Number("m") < kSmallestSlope) Report(h, head + QStringLiteral(" : pente nulle"));
     } else if (kind == 5 || (kind == 2 && canvas_.HasTag("Dn"))) {

@@ -635,6 +635,8 @@ void DrawingEditor::KeyDown(int& key, int& shift) {
         RunGesture("Coller", [&] { Call(hooks_.pasteElements, QStringLiteral("Coller")); });
         break;
       case 'Z':
+        // There is no redo: Ctrl+Shift+Z, the usual redo key, must not take one more step back.
+        if ((shift & (kShift | kAlt)) != 0) break;
         EndHighlight();
         canvas.Undo();
         ForgetRemovedElement();

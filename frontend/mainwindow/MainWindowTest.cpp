@@ -438,6 +438,13 @@ TEST_F(MainWindowTest, QuitAsksOnceAndDeletesOnlyOurTemporaryFiles) {
   Start();
   document.pOpenMdFile(true, path);
   document.AddTemporaryFile(ours);
+  {
+    // An edit since the opening: quitting has something to lose.
+    canvas::Transaction edit(model, "Edition");
+    model.SetCurrentObject(model.FindAllByTag("Id", "Nod_2").at(0));
+    model.SetTag("libell", "Aval");
+    edit.Commit();
+  }
   port.clear();
   port.messageAnswers = {MessageAnswer::Cancel};
   EXPECT_FALSE(document.Dispatch("mnuFile_Quit"));
@@ -477,7 +484,7 @@ TEST_F(MainWindowTest, NetworkParametersAreReadBackUnderTheirContract) {
        {{"Id", "ParamReseau"}, {"CalcMode", "0"}, {"CalcDuree", "300"}, {"CalcDt", "0"},
         {"SymbolSize", "80"}, {"LinkThick", "20"}, {"Xecran", "0"}, {"Yecran", "30000.5"},
         {"XORI", "0"}, {"YORI", " "}, {"XLAMU", "2"}},
-       {{"Id", "ZoomFactors"}, {"iGroup", "-1"}, {"zZoom", "0"}, {"zDx", "150"}, {"zDy", "250"}}});
+       {{"Id", "ZoomFactors"}, {"iGroup", "-1"}, {"zZoom", "0.5"}, {"zDx", "150"}, {"zDy", "250"}}});
   Start();
   ctx.calibration.xori = 7;
   ctx.calibration.yori = 9;
@@ -494,7 +501,7 @@ TEST_F(MainWindowTest, NetworkParametersAreReadBackUnderTheirContract) {
   EXPECT_EQ(ctx.calibration.yori, 9);
   EXPECT_EQ(ctx.calibration.xlamu, 2);
   document.getParamReseau();  // the zoom before the view is fitted to the network
-  EXPECT_EQ(ctx.view.zoomFactor, 1.0);  // a stored zoom of 0 reads 1
+  EXPECT_EQ(ctx.view.zoomFactor, 0.5);
   EXPECT_EQ(document.RectWidth(), 150);
   EXPECT_EQ(document.RectHeight(), 250);
 }

@@ -56,6 +56,27 @@ double TagNumber(canvas::Canvas& canvas, const char* key) {
   return network::TextToNumber(canvas.Tag(key));
 }
 
+// The largest zoom (drawing units per pixel) whose view over a screen of 65536 pixels still lies
+// within the drawing's 32-bit coordinates; the smallest is the settings file's "Zoom Ini" floor.
+constexpr double kMaxZoom = 32768.0;
+constexpr double kMinZoom = 0.00001;
+
+// A view the canvas can show: a zoom within those bounds, an origin within the coordinates.
+bool WorkableView(double zoom, double originX, double originY) {
+  constexpr double kLimit = 2147483647.0;
+  return zoom >= kMinZoom && zoom <= kMaxZoom && std::fabs(originX) <= kLimit &&
+         std::fabs(originY) <= kLimit;
+}
+
+// A georeference whose conversions both ways can work: every term a number, the drawing-to-real
+// divisor XLAMU and the real-to-drawing divisor not 0.
+bool WorkableCalibration(const core::CalibrationTerms& t) {
+  for (const double term : {t.xori, t.yori, t.xmucos, t.xmusin, t.xlamu, t.xlacos, t.xlasin})
+    if (!std::isfinite(term)) return false;
+  const double inverse = t.xmucos * t.xlacos + t.xmusin * t.xlasin;
+  return t.xlamu != 0.0 && inverse != 0.0 && std::isfinite(inverse);
+}
+
 std::filesystem::path FsPath(const QString& path) {
   return std::filesystem::path(path.toStdString());
 }
@@ -174,6 +195,7 @@ bool NetworkDocument::FirstActivation(const QString& currentFolder) {
 bool NetworkDocument::QueryClose() {
   if (ctx_.quitAsked) return true;
   if (ctx_.networkFile.trimmed().isEmpty() && !HasElements()) return true;
+  if (FileHoldsTheNetwork()) return true;
   const ui::MessageAnswer a = ctx_.ui().messageBox(
       QStringLiteral("Voulez-vous sauvegarder le réseau en cours ?"),
       QStringLiteral("fichier en cours : ") + ctx_.networkFile, ui::MessageIcon::Question,
@@ -357,8 +379,15 @@ void NetworkDocument::ReadActiveScenario() {
   bar.SetText(QStringLiteral("sbrSCN"), ctx_.activeScenarioId + core::GetCalcModeLabel(ctx_, canvas));
 }
 
-bool NetworkDocument::pSaveCurrMdFile(QString& name) {
+void NetworkDocument::WriteParameterObjects() {
+  // What the file is to hold of the settings and the view, written by the program on its own: no
+  // edit of the user's, nothing for Ctrl+Z to take back, and the undo list stays.
+  const canvas::Adjustment parameters(Canvas());
   core::SaveParamReseau(ctx_, Canvas(), ScrollPosition());
+}
+
+bool NetworkDocument::pSaveCurrMdFile(QString& name) {
+  WriteParameterObjects();
   if (processEvents) processEvents();
   if (!name.trimmed().isEmpty()) {
     if (!drawing::MayReplace(ctx_, name)) return false;
@@ -416,6 +445,8 @@ void NetworkDocument::KeepSettingsBackColour() {
 
 void NetworkDocument::pCloseCurrFile() {
   ForgetFormerNetwork();
+  // Closing, as loading, ends the undo list: nothing of the closed network is to be taken back.
+  Canvas().ClearUndo();
   Canvas().Clear();
   view_.Update([](canvasview::ViewSettings& s) {
     s.background.reset();
@@ -454,13 +485,21 @@ void NetworkDocument::InitAnewMdFile() {
     s.background.reset();
     s.backgroundRect = {};
   });
+  unworkableView_.clear();
   getParamCalage();
   getParamReseau();
   core::MoveDataObjectsToDataPoint(ctx_, Canvas(), 100, 1000, ctx_.view.drawExtentX,
                                       ctx_.view.drawExtentY);
-  view::SetViewOriginScale(view_, ctx_.view.zoomFactor, ctx_.view.zoomFactor, rectWidth_,
-                           rectHeight_);
-  if (view::CountObjectsInView(ctx_, view_) == 0) view::ZoomAll(ctx_, view_);
+  if (!unworkableView_.isEmpty()) {
+    view::ZoomAll(ctx_, view_);
+    ctx_.ui().exclamation(QStringLiteral("La vue enregistrée dans le réseau ne peut servir :\n") +
+                          unworkableView_ +
+                          QStringLiteral("\n\nLe réseau s'affiche en entier."));
+  } else {
+    view::SetViewOriginScale(view_, ctx_.view.zoomFactor, ctx_.view.zoomFactor, rectWidth_,
+                             rectHeight_);
+    if (view::CountObjectsInView(ctx_, view_) == 0) view::ZoomAll(ctx_, view_);
+  }
   pMnuManager();
 }
 
@@ -511,7 +550,7 @@ void NetworkDocument::getParamCalage() {
       const std::string text = network::TrimBlanks(canvas.Tag(key));
       if (!text.empty()) term = network::TextToNumber(text);
     };
-    core::CalibrationTerms& t = ctx_.calibration;
+    core::CalibrationTerms t = ctx_.calibration;
     take("XORI", t.xori);
     take("YORI", t.yori);
     take("XMUCOS", t.xmucos);
@@ -519,6 +558,21 @@ void NetworkDocument::getParamCalage() {
     take("XLAMU", t.xlamu);
     take("XLACOS", t.xlacos);
     take("XLASIN", t.xlasin);
+    if (WorkableCalibration(t)) {
+      ctx_.calibration = t;
+    } else {
+      // A damaged file: its terms would turn every place into 0 or no number. The network opens
+      // with the drawing's own coordinates, and says so.
+      QStringList terms;
+      for (const char* key : {"XORI", "YORI", "XMUCOS", "XMUSIN", "XLAMU", "XLACOS", "XLASIN"})
+        terms << QString::fromLatin1(key) + QStringLiteral(" = ") +
+                     QString::fromStdString(network::TrimBlanks(canvas.Tag(key)));
+      network::InitCalageDefaut(ctx_);
+      ctx_.ui().exclamation(
+          QStringLiteral("Le géoréférencement enregistré dans le réseau ne peut servir :\n") +
+          terms.join(QStringLiteral(", ")) +
+          QStringLiteral("\n\nLe réseau s'ouvre sans géoréférencement (coordonnées du dessin)."));
+    }
   }
   calibration::RegenPtsCalage(ctx_, canvas);
 }
@@ -542,17 +596,32 @@ void NetworkDocument::getParamReseau() {
   if (canvas::IsRealHandle(z)) {
     canvas.SetCurrentObject(z);
     const double zoom = TagNumber(canvas, "zZoom");
-    // A zoom of 0 would make the view divide by zero; a stored factor that small reads as 1, as
-    // the settings file's "Zoom Ini" does.
-    ctx_.view.zoomFactor = zoom < 0.00001 ? 1.0 : zoom;
-    rectWidth_ = TagNumber(canvas, "zDx");
-    rectHeight_ = TagNumber(canvas, "zDy");
+    const double x = TagNumber(canvas, "zDx");
+    const double y = TagNumber(canvas, "zDy");
+    if (WorkableView(zoom, x, y)) {
+      ctx_.view.zoomFactor = zoom;
+      rectWidth_ = x;
+      rectHeight_ = y;
+    } else {
+      // A damaged file: a zoom of 0, below 0 or no number would make the view divide by it or
+      // draw nothing, a huge one would leave the drawing's coordinates. The view is reset to the
+      // whole network once it is loaded.
+      unworkableView_ = QStringLiteral("zZoom = ") +
+                        QString::fromStdString(network::TrimBlanks(canvas.Tag("zZoom"))) +
+                        QStringLiteral(", zDx = ") +
+                        QString::fromStdString(network::TrimBlanks(canvas.Tag("zDx"))) +
+                        QStringLiteral(", zDy = ") +
+                        QString::fromStdString(network::TrimBlanks(canvas.Tag("zDy")));
+    }
   }
 }
 
 void NetworkDocument::SetParamReseau() {
   ctx_.calc = core::CalculationSettings{};
   canvas::Canvas& canvas = Canvas();
+  // The defaults a network without parameters takes, written by the program on its own: the
+  // user's undo list stays.
+  const canvas::Adjustment defaults(canvas);
   core::NewLibraryObject(ctx_, canvas);
   canvas.SetTag("Id", "ParamReseau");
   canvas.SetTag("CalcMode", "0");
@@ -666,7 +735,8 @@ void NetworkDocument::RegisterCommands() {
   AddCommand("mnuFile_Print", [this] { MenuPrint(); });
   AddCommand("mnuFile_PrtCfg", [this] { MenuPrinterSetup(); });
   AddCommand("mnuFile_Quit", [this] {
-    if (Canvas().ObjectCount() >= 2) {
+    // Nothing to lose when the file holds the network as it is: no question.
+    if (Canvas().ObjectCount() >= 2 && !FileHoldsTheNetwork()) {
       const int answer = pMdSecurSave(ctx_.networkFile);
       bool keep = answer == kAnswerCancel;
       if (answer == kAnswerYes) {
@@ -718,7 +788,7 @@ void NetworkDocument::MenuSave() {
 void NetworkDocument::MenuSaveAs() {
   // The parameter objects and the view are brought up to date before the drawing is written,
   // so the new file holds them as they are now.
-  core::SaveParamReseau(ctx_, Canvas(), ScrollPosition());
+  WriteParameterObjects();
   QString name;
   if (!drawing::SaveDrawing(ctx_, Canvas(), name) || name.trimmed().isEmpty()) return;
   ctx_.networkFile = name;
@@ -730,11 +800,13 @@ void NetworkDocument::MenuSaveAs() {
   Changed();
 }
 
+bool NetworkDocument::FileHoldsTheNetwork() const {
+  return !ctx_.networkFile.trimmed().isEmpty() && savedRevision_ == view_.Model().Revision();
+}
+
 void NetworkDocument::MenuClose() {
   // Nothing to lose when the file holds the network as it is: no question.
-  const bool saved =
-      !ctx_.networkFile.trimmed().isEmpty() && savedRevision_ == Canvas().Revision();
-  if (!saved && !SaveBeforeReplacing(ctx_.networkFile)) return;
+  if (!FileHoldsTheNetwork() && !SaveBeforeReplacing(ctx_.networkFile)) return;
   pCloseCurrFile();
 }
 

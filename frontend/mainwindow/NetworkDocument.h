@@ -164,6 +164,11 @@ class NetworkDocument {
   // Asks whether the open network is to be saved before it is replaced or closed and saves it on
   // Yes. False when the user cancelled the question or the save.
   bool SaveBeforeReplacing(const QString& name);
+  // The network was opened or saved under its file name and nothing changed it since: leaving
+  // it loses nothing.
+  bool FileHoldsTheNetwork() const;
+  // ParamReseau and ZoomFactors brought up to date before a save (a view adjustment).
+  void WriteParameterObjects();
   // The network holds a network element (kind 1 to 99).
   bool HasElements();
   bool CaptionNamesFile() const;
@@ -204,6 +209,8 @@ class NetworkDocument {
   QString caption_ = QStringLiteral("Ombreval");
   double rectWidth_ = 0.0;
   double rectHeight_ = 0.0;
+  // The saved view of the network being opened, when it cannot be shown (else empty).
+  QString unworkableView_;
   bool closeRequested_ = false;
   // The canvas's revision when the network was last opened or saved (none: never).
   std::optional<std::uint64_t> savedRevision_;

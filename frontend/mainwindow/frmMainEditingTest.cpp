@@ -8,6 +8,7 @@
 #include "elements/AllElementsEditor.h"
 #include "elements/AllElementsWindow.h"
 #include "elements/PointTableDialog.h"
+#include "network/CoordinateTransform.h"
 #include "network/number_text.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/toolbar/ToolbarWidget.h"
@@ -35,6 +36,9 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
 #include <memory>
 
 namespace ombreval::mainwindow {
@@ -876,6 +880,227 @@ TEST_F(FrmMainEditingTest, ANewDrawingAfterAClosedNetworkIsNotRecappedUnderItsNa
             before.join(QLatin1Char(' ')).toStdString());
   for (const auto& r : port.recorded)
     EXPECT_FALSE(r.text.contains(QStringLiteral("Prairie"))) << r.title.toStdString();
+}
+
+// The questions "Voulez-vous sauvegarder..." asked so far.
+int SaveQuestions(const ui::ScriptedUserInterface& port) {
+  int n = 0;
+  for (const auto& r : port.boxes())
+    if (r.text.contains(QStringLiteral("Voulez-vous sauvegarder"))) ++n;
+  return n;
+}
+
+// What the program writes on its own (the engines' numbering of a generation, the parameter
+// objects of a save) leaves the user's undo list as it was, and leaves the network unchanged:
+// "Fermer" after a run and "Quitter" after a save ask nothing. Ctrl+Shift+Z, the usual redo key
+// where there is no redo, does nothing.
+TEST_F(FrmMainEditingTest, WhatTheProgramWritesOnItsOwnLeavesTheUndoListAndAsksNothing) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+  const canvas::Handle node = window->MDraw1().FindAllByTag("iName", "99").at(0);
+  const auto at = [&] { return window->MDraw1().Find(node)->bounds; };
+  const canvas::Rect opened = at();
+  const auto run = [&](const char* item) {
+    window->Document().DropDown("mnuScn");
+    window->MenuAction(item)->trigger();
+  };
+
+  // Opened and run, nothing edited: "Fermer" asks nothing.
+  run("mnuScn_ModeleRun");
+  ASSERT_FALSE(TagOf(ById("BV_PRAIRIE"), "sNodAm").empty()) << "the engines' numbering written";
+  port.clear();
+  window->Click("mnuFile_Close");
+  EXPECT_EQ(SaveQuestions(port), 0);
+  ASSERT_EQ(window->MDraw1().FindAllByTag("iName", "99").size(), 0u) << "closed";
+
+  port.textAnswers = {folder + QStringLiteral("/Prairie.mtf")};
+  window->Click("mnuFile_Open");
+  const canvas::Handle reopened = window->MDraw1().FindAllByTag("iName", "99").at(0);
+  const auto now = [&] { return window->MDraw1().Find(reopened)->bounds; };
+  ASSERT_EQ(now(), opened);
+  QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(canvas, Qt::Key_Right);
+  const canvas::Rect moved = now();
+  ASSERT_NE(moved, opened);
+  // "Génération du modèle", then Ctrl+Z: the move is taken back.
+  run("mnuScn_ModeleGen");
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(now(), opened) << "undone after a generation";
+
+  // Two moves; Ctrl+Shift+Z changes nothing, Ctrl+Z takes back the last one.
+  QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(canvas, Qt::Key_Right);
+  QTest::keyClick(canvas, Qt::Key_Right);
+  const canvas::Rect twice = now();
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(now(), twice) << "Ctrl+Shift+Z";
+  // A save, then Ctrl+Z: the last move is taken back.
+  window->Click("mnuFile_Save");
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(now(), moved) << "undone after a save";
+
+  // Saved as it is: "Quitter" asks nothing.
+  window->Click("mnuFile_Save");
+  port.clear();
+  window->Click("mnuFile_Quit");
+  EXPECT_EQ(SaveQuestions(port), 0);
+  window->Context().quitAsked = true;
+}
+
+// The symbols fitted to the zoom (F5) are shown, not saved: the network saved after "Zoom -"
+// twice and F5 reopens with its symbols at the size they had before F5.
+TEST_F(FrmMainEditingTest, TheSymbolsFittedToTheZoomAreNotSaved) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  const auto sizes = [&] {
+    std::map<std::string, std::pair<std::int32_t, std::int32_t>> all;
+    for (const auto& [h, object] : window->MDraw1().Objects()) {
+      const std::optional<std::string_view> id = object.FindTag("Id");
+      const std::optional<std::string_view> kind = object.FindTag("iName");
+      if (!id || !kind || object.IsConnector() || network::TextToNumber(*kind) >= 100) continue;
+      all[std::string(*id)] = {object.bounds.right - object.bounds.left,
+                               object.bounds.bottom - object.bounds.top};
+    }
+    return all;
+  };
+  const auto before = sizes();
+  ASSERT_FALSE(before.empty());
+  ToolAction("DisplayManagerBand", "ZoomM")->trigger();
+  ToolAction("DisplayManagerBand", "ZoomM")->trigger();
+  QTest::keyClick(canvas, Qt::Key_F5);
+  ASSERT_NE(sizes(), before) << "F5 fits the symbols to the zoom";
+  window->Click("mnuFile_Save");
+  port.clear();
+  window->Click("mnuFile_Close");
+  port.textAnswers = {folder + QStringLiteral("/Prairie.mtf")};
+  window->Click("mnuFile_Open");
+  ASSERT_EQ(window->Context().networkFile, folder + QStringLiteral("/Prairie.mtf"));
+  EXPECT_EQ(sizes(), before);
+  window->Context().quitAsked = true;
+}
+
+// A damaged file whose saved view or georeference cannot work opens with the whole network in
+// view (or the drawing's own coordinates), and a box names the value.
+TEST_F(FrmMainEditingTest, ADamagedViewOrGeoreferenceOpensResetWithABoxNamingIt) {
+  ASSERT_NE(OpenShown(), nullptr);
+  QFile sample(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/diversion-basin/Prairie.mtf"));
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(sample.readAll());
+  struct Case {
+    const char* name;
+    std::vector<std::pair<QString, QString>> replaced;
+    QString named;  // in the box
+  };
+  const std::vector<Case> cases{
+      {"zoom nan", {{"\"zZoom\",\"1.4453125\"", "\"zZoom\",\"nan\""}}, "zZoom = nan"},
+      {"zoom 0", {{"\"zZoom\",\"1.4453125\"", "\"zZoom\",\"0\""}}, "zZoom = 0"},
+      {"zoom -3", {{"\"zZoom\",\"1.4453125\"", "\"zZoom\",\"-3\""}}, "zZoom = -3"},
+      {"zoom 1e300", {{"\"zZoom\",\"1.4453125\"", "\"zZoom\",\"1e300\""}}, "zZoom = 1e300"},
+      // The terms the network carries, without the calibration points they come from.
+      {"georeference 0",
+       {{"[\"iGroup\",\"-1\"],[\"Id\",\"Pt1\"]", "[\"iGroup\",\"-1\"],[\"Id\",\"Px1\"]"},
+        {"\"XORI\",\"-1700\"", "\"XORI\",\"0\""},
+        {"\"YORI\",\"-5300\"", "\"YORI\",\"0\""},
+        {"\"XMUCOS\",\"10\"", "\"XMUCOS\",\"0\""},
+        {"\"XLAMU\",\"100\"", "\"XLAMU\",\"0\""},
+        {"\"XLACOS\",\"10\"", "\"XLACOS\",\"0\""}},
+       "XLAMU = 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString damaged = text;
+    for (const auto& [from, to] : c.replaced) {
+      ASSERT_TRUE(damaged.contains(from)) << from.toStdString();
+      damaged.replace(from, to);
+    }
+    const QString path = folder + QStringLiteral("/Abime.mtf");
+    QFile::remove(path);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(damaged.toUtf8());
+    out.close();
+    port.clear();
+    port.textAnswers = {path};  // a question to save the network before is answered No
+    window->Click("mnuFile_Open");
+    ASSERT_EQ(window->Context().networkFile, path);
+    int named = 0;
+    for (const auto& r : port.boxes())
+      if (r.text.contains(c.named)) ++named;
+    EXPECT_EQ(named, 1);
+    const double zoom = window->Context().view.zoomFactor;
+    EXPECT_TRUE(std::isfinite(zoom) && zoom > 0 && zoom < 1e6) << zoom;
+    // The whole network is in view.
+    const canvas::Rect seen = [&] {
+      const auto& v = window->Canvas().View();
+      const canvasview::PointF a = v.PixelToDrawing({0, 0});
+      const canvasview::PointF b = v.PixelToDrawing(
+          {static_cast<double>(window->Canvas().viewport()->width()),
+           static_cast<double>(window->Canvas().viewport()->height())});
+      return canvas::Rect{static_cast<std::int32_t>(a.x), static_cast<std::int32_t>(a.y),
+                          static_cast<std::int32_t>(b.x), static_cast<std::int32_t>(b.y)};
+    }();
+    for (const canvas::Handle h : window->MDraw1().FindAllByTag("iName", "99")) {
+      const canvas::Rect r = window->MDraw1().Find(h)->bounds;
+      EXPECT_TRUE(r.left >= seen.left && r.right <= seen.right && r.top >= seen.top &&
+                  r.bottom <= seen.bottom);
+    }
+    const core::CalibrationTerms& t = window->Context().calibration;
+    EXPECT_NE(t.xlamu, 0.0);
+    EXPECT_TRUE(std::isfinite(network::XlogToXus(t, 1000, 1000)));
+  }
+  window->Context().quitAsked = true;
+}
+
+// Element values that no calculation takes, in a drawing opened from the file: a ground level or
+// an area that is no number and a collector naming a node the network lacks are listed by
+// "Les données interdites"; two nodes of one Id by "Les doublons".
+TEST_F(FrmMainEditingTest, ForbiddenValuesAndDuplicatesOfADamagedFileAreListed) {
+  ASSERT_NE(OpenShown(), nullptr);
+  QFile sample(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/diversion-basin/Prairie.mtf"));
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  QStringList lines = QString::fromUtf8(sample.readAll()).split(QLatin1Char('\n'));
+  const struct {
+    const char* object;  // the line of the object whose Id this is
+    const char* from;
+    const char* to;
+  } damages[] = {
+      {"N_AMONT", R"(["libell","N_AMONT"])", R"(["libell","N_AMONT"],["Zus","nan"])"},
+      {"BV_PRAIRIE", R"(["S","8.5"])", R"(["S","nan"])"},
+      {"C_AMONT", R"(["sNodAm","N_RESEAU_AMONT"])", R"(["sNodAm","N_NULLE_PART"])"},
+      {"N_RIVIERE", R"(["Id","N_RIVIERE"])", R"(["Id","N_RETOUR"])"},
+  };
+  for (const auto& d : damages) {
+    const QString id = QStringLiteral("[\"Id\",\"") + QLatin1String(d.object) + QStringLiteral("\"]");
+    int changed = 0;
+    for (QString& line : lines) {
+      if (!line.contains(id) || !line.contains(QLatin1String(d.from))) continue;
+      line.replace(QLatin1String(d.from), QLatin1String(d.to));
+      ++changed;
+    }
+    ASSERT_EQ(changed, 1) << d.object;
+  }
+  const QString path = folder + QStringLiteral("/Abime.mtf");
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(lines.join(QLatin1Char('\n')).toUtf8());
+  out.close();
+  port.textAnswers = {path};
+  window->Click("mnuFile_Open");
+  ASSERT_EQ(window->Context().networkFile, path);
+
+  window->Document().DropDown("mnuExploitation");
+  window->Click("mnuExploit_Coherence_D0");
+  const QStringList forbidden = port.messageWindow(ui::MessageWindowKind::Tag).Lines();
+  for (const char* expected : {"Id : N_AMONT : cote du sol non numérique (nan)",
+                               "Id : BV_PRAIRIE : surface non numérique (nan)",
+                               "Id : C_AMONT : noeud inconnu (N_NULLE_PART)"})
+    EXPECT_TRUE(forbidden.contains(QString::fromUtf8(expected))) << expected;
+  window->Click("mnuExploit_Coherence_Doublon");
+  const QStringList duplicates = port.messageWindow(ui::MessageWindowKind::Tag).Lines();
+  EXPECT_EQ(duplicates.count(QStringLiteral("Id : N_RETOUR : 2 doublons")), 2) << duplicates.join('\n').toStdString();
+  window->Context().quitAsked = true;
 }
 
 }  // namespace

@@ -440,6 +440,9 @@ std::int32_t GenFicNod(ModelSession& session, const QString& path) {
     lines << pointLine(i, node.Integer("iLink"), node);
   }
   network::CurrentObjectKeeper keeper(canvas);
+  // The engines' numbering that each generation writes anew is no edit of the user's: nothing
+  // for Ctrl+Z to take back, and the user's undo list stays.
+  const canvas::Adjustment writtenAside(canvas);
   for (std::size_t j = 1; j <= catchments.size(); ++j) {
     const std::int32_t number = n + static_cast<std::int32_t>(j);
     canvas.SetCurrentObject(catchments[j - 1]);

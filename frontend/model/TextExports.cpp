@@ -219,6 +219,9 @@ ExportOutcome ExportTxtBv(canvas::Canvas& canvas, core::ProgramContext& ctx, int
   const network::HandleArray handles = OfKind(canvas, kind);
   if (handles.empty()) return outcome;
   QStringList lines;
+  // The place written into the catchments' tags follows their symbols: no edit of the user's,
+  // nothing for Ctrl+Z to take back, and the user's undo list stays.
+  const canvas::Adjustment places(canvas);
   for (const Handle h : handles) {
     canvas.SetCurrentObject(h);
     QString row = Right(LabelOf(canvas, true), 20);

@@ -316,8 +316,9 @@ void RescaleNetworkSymbols(core::ProgramContext& ctx, canvasview::CanvasView& vi
   if (n < 2) return;
   ZoomDivisor(ctx);  // before anything changes
   double z = ctx.view.zoomFactor * 0.2;
-  // The symbols follow the view: no edit of the user's, nothing for Ctrl+Z to take back.
-  canvas::Adjustment adjustment(canvas);
+  // The symbols follow the view: no edit of the user's, nothing for Ctrl+Z to take back, and
+  // the file keeps their own sizes.
+  canvas::Adjustment adjustment(canvas, canvas::Adjustment::FitToZoom{});
   // The switch goes back when the rescale fails.
   struct FlagGuard {
     bool& flag;

@@ -54,6 +54,31 @@ canvas::Handle AddDataPointSquare(ProgramContext& ctx, canvas::Canvas& canvas) {
   return h;
 }
 
+// The parameter object of that Id, current on return: the one the network holds, put back as a
+// fresh one would stand (other copies deleted), or a new one. Rewritten in place, it keeps its
+// handle, so that the entries of the undo list that hold it still name the one object: an undo
+// never brings back a second copy beside the one a save rewrote.
+canvas::Handle ParameterObject(ProgramContext& ctx, canvas::Canvas& canvas, std::string_view id) {
+  canvas::Handle kept = canvas::kNoObject;
+  for (const canvas::Handle h : canvas.FindAllByTag("Id", id)) {
+    if (kept == canvas::kNoObject && !canvas.Find(h)->IsConnector()) {
+      kept = h;
+    } else if (canvas.Exists(h)) {
+      canvas.DeleteObject(h);
+    }
+  }
+  if (kept == canvas::kNoObject) return AddDataPointSquare(ctx, canvas);
+  const double s = ctx.view.curSymbolSize;
+  const double x = ctx.view.drawExtentX;
+  const double y = ctx.view.drawExtentY;
+  canvas.SetCurrentObject(kept);
+  canvas.SetType(canvas::ObjectType::Rectangle);
+  canvas.SetBounds({ToLogical(x - s), ToLogical(y - s), ToLogical(x + s), ToLogical(y + s)});
+  canvas.SetLineColour(ctx.view.backgroundColour);
+  canvas.SetHidden(true);
+  return kept;
+}
+
 }  // namespace
 
 canvas::Handle NewLibraryObject(ProgramContext& ctx, canvas::Canvas& canvas) {
@@ -61,8 +86,7 @@ canvas::Handle NewLibraryObject(ProgramContext& ctx, canvas::Canvas& canvas) {
 }
 
 void SaveParamReseau(ProgramContext& ctx, canvas::Canvas& canvas, ScrollPosition scroll) {
-  DelObjById(canvas, kParamReseau);
-  AddDataPointSquare(ctx, canvas);
+  ParameterObject(ctx, canvas, kParamReseau);
   const CalibrationTerms& t = ctx.calibration;
   const std::pair<const char*, std::string> parameters[] = {
       {"Id", kParamReseau},
@@ -83,8 +107,7 @@ void SaveParamReseau(ProgramContext& ctx, canvas::Canvas& canvas, ScrollPosition
   };
   for (const auto& [key, value] : parameters) canvas.SetTag(key, value);
 
-  DelObjById(canvas, kZoomFactors);
-  AddDataPointSquare(ctx, canvas);
+  ParameterObject(ctx, canvas, kZoomFactors);
   const std::pair<const char*, std::string> zoom[] = {
       {"Id", kZoomFactors},
       {"iGroup", "-1"},

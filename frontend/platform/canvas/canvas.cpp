@@ -1,6 +1,7 @@
 #include "canvas/canvas.h"
 
 #include <algorithm>
+#include <cassert>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -997,7 +998,7 @@ void Canvas::ChangeAttributes(F&& change) {
 }
 
 void Canvas::NoteAttributes(Handle h, const Attributes& before) {
-  if (!adjustments_.empty() && adjustments_.back()) {
+  if (!adjustments_.empty() && (adjustments_.back() & kHighlightAdjustment) != 0) {
     ownAttributes_.try_emplace(h, before);
   } else if (!ownAttributes_.empty()) {
     ownAttributes_.erase(h);
@@ -1009,10 +1010,51 @@ const Attributes* Canvas::OwnAttributes(Handle h) const {
   return it == ownAttributes_.end() ? nullptr : &it->second;
 }
 
-void Canvas::BeginAdjustment(bool highlight) { adjustments_.push_back(highlight); }
+std::optional<CanvasObject> Canvas::AsOwn(Handle h) const {
+  const CanvasObject* live = Find(h);
+  if (live == nullptr) return std::nullopt;
+  std::optional<CanvasObject> own;
+  if (const Attributes* attributes = OwnAttributes(h)) {
+    own.emplace(*live);
+    own->attributes = *attributes;
+  }
+  const auto size = ownSizes_.find(h);
+  if (size == ownSizes_.end()) return own;
+  const OwnSize& s = size->second;
+  const Rect& b = live->bounds;
+  const bool resized =
+      !live->IsConnector() && (b.right - b.left != s.width || b.bottom - b.top != s.height);
+  const bool widened = (own ? own->attributes.lineWidth : live->attributes.lineWidth) != s.lineWidth;
+  if (!resized && !widened) return own;
+  if (!own) own.emplace(*live);
+  own->attributes.lineWidth = s.lineWidth;
+  if (resized) {
+    // About the present centre, as the fitting to the zoom resized it.
+    const std::int64_t twiceX = static_cast<std::int64_t>(b.left) + b.right;
+    const std::int64_t twiceY = static_cast<std::int64_t>(b.top) + b.bottom;
+    const Rect to{static_cast<std::int32_t>((twiceX - s.width) / 2),
+                  static_cast<std::int32_t>((twiceY - s.height) / 2),
+                  static_cast<std::int32_t>((twiceX - s.width) / 2 + s.width),
+                  static_cast<std::int32_t>((twiceY - s.height) / 2 + s.height)};
+    for (Point& p : own->points) {
+      p.x = Remap(p.x, b.left, b.right, to.left, to.right);
+      p.y = Remap(p.y, b.top, b.bottom, to.top, to.bottom);
+    }
+    own->bounds = to;
+  }
+  return own;
+}
+
+void Canvas::BeginAdjustment(bool highlight, bool fitting) {
+  adjustments_.push_back(static_cast<std::uint8_t>((highlight ? kHighlightAdjustment : 0) |
+                                                   (fitting ? kFittingAdjustment : 0)));
+  if (fitting) ++fitting_;
+}
 
 void Canvas::EndAdjustment() {
-  if (!adjustments_.empty()) adjustments_.pop_back();
+  if (adjustments_.empty()) return;
+  if ((adjustments_.back() & kFittingAdjustment) != 0) --fitting_;
+  adjustments_.pop_back();
 }
 
 void Canvas::AdjustSavedObjects(
@@ -1174,8 +1216,18 @@ std::vector<Handle> Canvas::Adopt(DrawingContent&& content) {
 
 std::vector<Handle> Canvas::ReplaceWith(DrawingContent&& content) {
   CheckContent(content);  // before anything changes: a bad content leaves the drawing as it was
-  for (const auto& entry : objects_) Touch(entry.first);
+  {
+    // A load is the one change outside an edit that ends the undo list by rule.
+    loading_ = true;
+    struct Loaded {
+      bool& flag;
+      ~Loaded() { flag = false; }
+    } loaded{loading_};
+    ClearUndo();
+    for (const auto& entry : objects_) Touch(entry.first);
+  }
   ownAttributes_.clear();
+  ownSizes_.clear();
   if (!selection_.empty()) TouchSelection();
   objects_.clear();
   selection_.clear();
@@ -1244,12 +1296,30 @@ void Canvas::Notify(Change::Kind kind, Handle h) const {
 
 // --- Edits and undo ---------------------------------------------------------------------------
 
+void Canvas::ChangeOutsideEdits() {
+  // Only a load replaces the drawing outside an edit. Any other change made by the program on
+  // its own is a view adjustment or part of an edit: one that is neither would silently take the
+  // user's undo away, which a debug build refuses at once.
+  assert((loading_ || undo_.empty()) &&
+         "canvas changed outside any edit or adjustment: the undo list would be lost");
+  ++revision_;
+  // A change that no edit records: the entries of the undo list no longer apply.
+  ClearUndo();
+}
+
 void Canvas::Touch(Handle h, bool tags) {
-  if (!adjustments_.empty()) return;  // the view's, not the user's
+  if (!adjustments_.empty()) {
+    // The view's, not the user's; fitted to the zoom, the object keeps its own size for the file.
+    if (auto live = objects_.find(h); fitting_ > 0 && live != objects_.end()) {
+      const CanvasObject& object = live->second;
+      ownSizes_.try_emplace(h, OwnSize{object.bounds.right - object.bounds.left,
+                                       object.bounds.bottom - object.bounds.top,
+                                       object.attributes.lineWidth});
+    }
+    return;
+  }
   if (edits_.empty()) {
-    ++revision_;
-    // A change that no edit records: the entries of the undo list no longer apply.
-    ClearUndo();
+    ChangeOutsideEdits();
     return;
   }
   Saved& before = edits_.back().before;
@@ -1299,8 +1369,7 @@ void Canvas::Touch(Handle h, bool tags) {
 void Canvas::TouchLinks(Handle h) {
   if (!adjustments_.empty()) return;
   if (edits_.empty()) {
-    ++revision_;
-    ClearUndo();
+    ChangeOutsideEdits();
     return;
   }
   OpenEdit& edit = edits_.back();
@@ -1369,6 +1438,20 @@ void Canvas::CommitEdit() {
   // and deleted within the edit).
   for (auto it = edit.before.begin(); it != edit.before.end();) {
     it = Unchanged(it->first, it->second) ? edit.before.erase(it) : std::next(it);
+  }
+  // A size the user gave is the object's own from now on.
+  if (!ownSizes_.empty()) {
+    for (const auto& [h, state] : edit.before) {
+      const CanvasObject* live = Find(h);
+      if (state == nullptr || live == nullptr) continue;
+      const Rect& was = state->object.bounds;
+      const Rect& is = live->bounds;
+      if (was.right - was.left != is.right - is.left ||
+          was.bottom - was.top != is.bottom - is.top ||
+          state->object.attributes.lineWidth != live->attributes.lineWidth) {
+        ownSizes_.erase(h);
+      }
+    }
   }
   for (auto it = edit.links.begin(); it != edit.links.end();) {
     const CanvasObject* live = Find(it->first);

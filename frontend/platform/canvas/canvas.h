@@ -27,9 +27,13 @@
 //   - What is undone: objects (creation, deletion, tags, geometry, attributes, connectors) and,
 //     when the edit changed it, the selection. The page settings, the attribute template, the
 //     current colour and the tool are settings of the canvas, not content: never undone.
-//   - A change made while no edit is open is not recorded and ends the undo list (the entries
-//     could no longer be taken back over it): loading a drawing, for instance. Code that edits
-//     the network opens an edit so that the user can undo it.
+//   - Loading a drawing (`ReplaceWith`) is the one change made outside an edit: it is not
+//     recorded and empties the undo list. Every other change the program makes is either part
+//     of an edit (code that edits the network opens one, so that the user can undo it) or a
+//     view adjustment (below), never recorded and never ending the list: what the program writes
+//     on its own (the engines' numbering, the parameter objects a save rewrites) never takes the
+//     user's undo away. A change outside both still ends the list (its entries could no longer
+//     be taken back over it), and a debug build stops on it when the list held entries.
 //   - Handles are never reused: an object created by an edit that is rolled back or undone
 //     leaves its handle unused; an object deleted and brought back keeps its handle.
 #pragma once
@@ -295,7 +299,9 @@ class Canvas {
   // canvas also keeps the attributes each object had before its first change there: those stay
   // the object's own, which the drawing file and the clipboard hold, until its attributes change
   // outside a highlight or an undo puts the object back.
-  void BeginAdjustment(bool highlight);
+  // A fitting adjustment resizes objects to the zoom: each keeps the size it had before for the
+  // drawing file (see AsOwn).
+  void BeginAdjustment(bool highlight, bool fitting = false);
   void EndAdjustment();
   bool Adjusting() const { return !adjustments_.empty(); }
   // Adapts the objects that the undo list and the open edits keep, so that an undo puts them
@@ -305,6 +311,12 @@ class Canvas {
       const std::function<void(CanvasObject& saved, const CanvasObject& tagged)>& adapt);
   // The attributes a highlighted object had before it was highlighted; null for any other.
   const Attributes* OwnAttributes(Handle h) const;
+  // The object as the drawing file and the clipboard hold it, when the view shows it otherwise:
+  // with its own attributes while highlighted, and at its own size (a symbol's width and height
+  // about its present centre, a link's line width) when a fitting adjustment (the symbols fitted
+  // to the zoom) resized it since. An edit that changes that size makes the new one its own.
+  // Nothing when the object is held as it is shown.
+  std::optional<CanvasObject> AsOwn(Handle h) const;
   // Counts the changes of the drawing's objects that are no adjustment: each edit kept in the
   // undo list, each undo, each change that no edit records (a load), each adjustment counted
   // below. Equal counts at two moments mean that nothing the user did changed the drawing in
@@ -385,6 +397,8 @@ class Canvas {
   void Touch(Handle h, bool tags = true);
   // Called before a link is made or deleted at object h: records its list of connectors.
   void TouchLinks(Handle h);
+  // A change of an object while no edit and no adjustment is open (see the head of this file).
+  void ChangeOutsideEdits();
   // True when the object is as saved (tags compared only when saved).
   bool Unchanged(Handle h, const std::unique_ptr<SavedObject>& saved);
   void TouchSelection();
@@ -429,19 +443,34 @@ class Canvas {
   std::deque<UndoEntry> undo_;   // the last entry is taken back first
   std::size_t undoObjects_ = 0;  // objects saved by the entries of undo_
   std::uint64_t revision_ = 0;
-  std::vector<bool> adjustments_;  // open adjustments, true for a highlight; the innermost last
+  bool loading_ = false;  // within ReplaceWith
+  // Open adjustments, the innermost last: kHighlightAdjustment and kFittingAdjustment bits.
+  static constexpr std::uint8_t kHighlightAdjustment = 1;
+  static constexpr std::uint8_t kFittingAdjustment = 2;
+  std::vector<std::uint8_t> adjustments_;
+  int fitting_ = 0;  // fitting adjustments open
   std::unordered_map<Handle, Attributes> ownAttributes_;  // of the highlighted objects
+  // The size of each object before the first fitting adjustment that touched it (see AsOwn).
+  struct OwnSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    double lineWidth = 0.0;
+  };
+  std::unordered_map<Handle, OwnSize> ownSizes_;
   // Keeps or forgets an object's own attributes before they change (see OwnAttributes).
   void NoteAttributes(Handle h, const Attributes& before);
 };
 
-// An adjustment of a canvas for one scope (see Canvas::BeginAdjustment): the symbols resized to
-// the zoom, or with `highlight` a collector drawn in the highlight colour.
+// An adjustment of a canvas for one scope (see Canvas::BeginAdjustment): what the program writes
+// on its own, or with `highlight` a collector drawn in the highlight colour.
 class Adjustment {
  public:
   explicit Adjustment(Canvas& canvas, bool highlight = false) : canvas_(canvas) {
     canvas_.BeginAdjustment(highlight);
   }
+  // The symbols resized to the zoom: shown, while the file keeps their own sizes.
+  struct FitToZoom {};
+  Adjustment(Canvas& canvas, FitToZoom) : canvas_(canvas) { canvas_.BeginAdjustment(false, true); }
   Adjustment(const Adjustment&) = delete;
   Adjustment& operator=(const Adjustment&) = delete;
   ~Adjustment() { canvas_.EndAdjustment(); }

@@ -316,10 +316,22 @@ TEST(CanvasEdits, WhatTheUndoListKeeps) {
   d.c.SetLineColour(0x123456);
   d.c.SetPage(PageSettings{});
   EXPECT_EQ(d.c.UndoCount(), 1u);
-  // A change of an object outside an edit ends it.
+  // Neither do the program's own writes made as adjustments.
+  {
+    const Adjustment numbering(d.c);
+    d.c.SetCurrentObject(d.n1);
+    d.c.SetTag("sNodAm", "7");
+  }
+  EXPECT_EQ(d.c.UndoCount(), 1u);
+  // A change of an object outside both would take the user's undo away: a debug build stops on
+  // it; otherwise it ends the list, whose entries no longer apply.
   d.c.SetCurrentObject(d.n1);
-  d.c.SetTag("Id", "X");
+  EXPECT_DEBUG_DEATH(d.c.SetTag("Id", "X"), "outside any edit or adjustment");
+#ifdef NDEBUG
   EXPECT_EQ(d.c.UndoCount(), 0u);
+#else
+  d.c.ClearUndo();
+#endif
   // Undo inside an open edit is refused; the list keeps its last entries only.
   for (int i = 0; i < static_cast<int>(Canvas::kMaxUndoEntries) + 5; ++i) {
     Transaction edit(d.c, "Etiquette " + std::to_string(i));
@@ -409,6 +421,85 @@ TEST(CanvasEdits, AdjustmentsAreShownNotEdited) {
   EXPECT_EQ(d.c.Bounds(), (Rect{-20, -20, 20, 20}));
   d.c.SetCurrentObject(d.l1);
   EXPECT_EQ(d.c.GetAttributes().lineColour, 0xFF0000u);
+}
+
+// A load replaces the drawing outside any edit: it empties the undo list by rule, with no stop.
+TEST(CanvasEdits, ALoadEmptiesTheUndoList) {
+  Drawing d;
+  {
+    Transaction edit(d.c, "Suppression");
+    d.c.DeleteObject(d.l2);
+    edit.Commit();
+  }
+  ASSERT_EQ(d.c.UndoCount(), 1u);
+  const std::uint64_t revision = d.c.Revision();
+  Drawing other;
+  d.c.ReplaceWith(ParseDrawing(SerializeDrawing(other.c)));
+  EXPECT_EQ(d.c.UndoCount(), 0u);
+  EXPECT_FALSE(d.c.Undo());
+  EXPECT_GT(d.c.Revision(), revision);
+}
+
+// The sizes an adjustment gives (the symbols fitted to the zoom, the links' widths) are shown,
+// never saved: the file holds each object at its own size, about where it now stands, until the
+// user gives it another size.
+TEST(CanvasEdits, TheSizesFittedToTheZoomAreShownNotSaved) {
+  Drawing d;
+  const std::string own = SerializeDrawing(d.c);
+  const auto written = [&](Handle h) {
+    Canvas read;
+    const std::vector<Handle> handles = read.ReplaceWith(ParseDrawing(SerializeDrawing(d.c)));
+    std::size_t i = 0;
+    for (const auto& entry : d.c.Objects()) {
+      if (entry.first == h) break;
+      ++i;
+    }
+    return *read.Find(handles.at(i));
+  };
+  {
+    const Adjustment zoom(d.c, Adjustment::FitToZoom{});
+    d.c.SetCurrentObject(d.n1);
+    d.c.SetBounds({-200, -200, 200, 200});
+    d.c.SetCurrentObject(d.l1);
+    d.c.SetLineWidth(-12.5);
+  }
+  d.c.SetCurrentObject(d.n1);
+  ASSERT_EQ(d.c.Bounds(), (Rect{-200, -200, 200, 200}));
+  EXPECT_EQ(SerializeDrawing(d.c), own);
+  // Moved by the user: written where it now stands, at its own size.
+  {
+    Transaction edit(d.c, "Déplacement");
+    d.c.SetCurrentObject(d.n1);
+    d.c.MoveBy(300, 10);
+    edit.Commit();
+  }
+  EXPECT_EQ(written(d.n1).bounds, (Rect{250, -40, 350, 60}));
+  EXPECT_EQ(written(d.l1).attributes.lineWidth, 1.0);
+  // Fitted once more (F5 twice): still its own size.
+  {
+    const Adjustment zoom(d.c, Adjustment::FitToZoom{});
+    d.c.SetCurrentObject(d.n1);
+    d.c.SetBounds({280, -20, 320, 40});
+  }
+  EXPECT_EQ(written(d.n1).bounds, (Rect{250, -40, 350, 60}));
+  // Resized by the user: that size is its own.
+  {
+    Transaction edit(d.c, "Taille du symbole");
+    d.c.SetCurrentObject(d.n1);
+    d.c.SetBounds({290, -10, 310, 30});
+    d.c.SetCurrentObject(d.l1);
+    d.c.SetLineWidth(3.0);
+    edit.Commit();
+  }
+  EXPECT_EQ(written(d.n1).bounds, (Rect{290, -10, 310, 30}));
+  EXPECT_EQ(written(d.l1).attributes.lineWidth, 3.0);
+  // What the program writes on its own otherwise (a parameter object placed anew) is written.
+  {
+    const Adjustment aside(d.c);
+    d.c.SetCurrentObject(d.n3);
+    d.c.SetBounds({1900, -100, 2100, 100});
+  }
+  EXPECT_EQ(written(d.n3).bounds, (Rect{1900, -100, 2100, 100}));
 }
 
 }  // namespace

@@ -757,7 +757,8 @@ void WriteDrawingText(const Canvas& canvas, DrawingScope scope, std::string& out
   // a handle in the file is its rank among them.
   std::vector<const CanvasObject*> written;
   std::vector<Handle> handles;
-  // A highlighted object is written with its own attributes: the highlight is only shown.
+  // An object is written as its own (Canvas::AsOwn): a highlight, the symbols fitted to the
+  // zoom are only shown.
   std::deque<CanvasObject> own;
   for (const auto& [h, object] : canvas.Objects()) {
     if (scope == DrawingScope::Selection) {
@@ -768,9 +769,8 @@ void WriteDrawingText(const Canvas& canvas, DrawingScope scope, std::string& out
       }
     }
     handles.push_back(h);
-    if (const Attributes* attributes = canvas.OwnAttributes(h)) {
-      own.push_back(object);
-      own.back().attributes = *attributes;
+    if (std::optional<CanvasObject> kept = canvas.AsOwn(h)) {
+      own.push_back(std::move(*kept));
       written.push_back(&own.back());
     } else {
       written.push_back(&object);
