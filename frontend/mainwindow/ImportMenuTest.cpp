@@ -370,5 +370,26 @@ TEST_F(ImportMenuTest, LinesNotImportedAreListedWithTheirReason) {
   }
 }
 
+// A column map found beside a MapInfo table whatever the case of its name is written back under
+// that name: no second map in another case stands beside it, and no other file goes.
+TEST_F(ImportMenuTest, AColumnMapIsWrittenBackUnderTheNameItWasFoundWith) {
+  Write(QStringLiteral("pipes.mif"), "Version 300\n");
+  Write(QStringLiteral("pipes.mid"), "\"n 1\",1000,5000,35\r\n\"n 2\",2000,4000,34\r\n");
+  Write(QStringLiteral("pipes.fld"), "1\r\n2\r\n3\r\n");
+  Write(QStringLiteral("PIPES.TXT"), "les notes de l'utilisateur\r\n");
+  columns = {"1", "2", "3", "4"};
+  port.textAnswers = {Tables() + QStringLiteral("/pipes.mif"), QStringLiteral("2")};
+  document.Dispatch("MnuFi_Import_Mif_Nod");
+  EXPECT_EQ(port.statusTexts.back(), QStringLiteral("ok 2 NOD ont été importés."));
+  QStringList entries = QDir(Tables()).entryList(QDir::Files | QDir::Hidden);
+  entries.sort();
+  EXPECT_EQ(entries, (QStringList{"PIPES.TXT", "pipes.fld", "pipes.mid", "pipes.mif"}));
+  QFile map(Tables() + QStringLiteral("/pipes.fld"));
+  ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+  EXPECT_EQ(map.readAll(), QByteArray("1\r\n2\r\n3\r\n4\r\n"));
+  // Both nodes were placed through the map written.
+  EXPECT_EQ(network::CountElmByIname(document.Canvas(), 99), 2);
+}
+
 }  // namespace
 }  // namespace ombreval::mainwindow
