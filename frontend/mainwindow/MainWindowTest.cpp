@@ -606,7 +606,7 @@ TEST(StatusProgressTest, OutOfRangeValuesAreIgnoredAndZeroHides) {
 
 // --- Recent files ------------------------------------------------------------------------------
 
-TEST_F(MainWindowTest, RecentFilesKeepTheirOrderCaseAndMaximum) {
+TEST_F(MainWindowTest, RecentFilesKeepTheirOrderNamesAndMaximum) {
   const auto path = [&](const char* n) { return QStringLiteral("/etudes/") + QString::fromUtf8(n); };
   RecentFiles r;
   r.RufLoadList(ini);
@@ -616,13 +616,17 @@ TEST_F(MainWindowTest, RecentFilesKeepTheirOrderCaseAndMaximum) {
   QStringList keys;
   for (int i = 1; i <= 4; ++i) keys << Setting(QStringLiteral("Fichiers recents"), QString::number(i));
   EXPECT_EQ(keys, r.Items());  // written at once
-  r.RufAddFile(QStringLiteral("/ETUDES/C.MTF"));  // again, in another case
-  EXPECT_EQ(r.Items(),
-            (QStringList{QStringLiteral("/ETUDES/C.MTF"), path("e.mtf"), path("d.mtf"), path("b.mtf")}));
+  r.RufAddFile(path("c.mtf"));  // again: it comes first
+  EXPECT_EQ(r.Items(), (QStringList{path("c.mtf"), path("e.mtf"), path("d.mtf"), path("b.mtf")}));
+  // A name that differs in letter case only is another network, with its own entry, inserted
+  // before the entries as the settings file holds them.
+  r.RufAddFile(QStringLiteral("/etudes/C.MTF"));
+  EXPECT_EQ(r.Items(), (QStringList{QStringLiteral("/etudes/C.MTF"), path("e.mtf"), path("d.mtf"),
+                                    path("c.mtf")}));
   EXPECT_EQ(r.RufCount(), 4);
   r.RufSaveList();
   EXPECT_EQ(Setting(QStringLiteral("Fichiers recents"), QStringLiteral("1")),
-            QStringLiteral("/ETUDES/C.MTF"));
+            QStringLiteral("/etudes/C.MTF"));
 }
 
 TEST_F(MainWindowTest, RecentFilesCountAboveTheMaximumIsCorrectedAtLoading) {

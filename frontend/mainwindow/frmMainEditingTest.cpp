@@ -755,6 +755,34 @@ TEST_F(FrmMainEditingTest, SaveAsPutsTheWrittenFileFirstAmongTheRecentFiles) {
   window->Context().quitAsked = true;
 }
 
+// "Plan.mtf" then "Sauvegarder sous" "plAN.mtf": two networks, both kept in "&Derniers fichiers
+// utilisés"; the menu opens each.
+TEST_F(FrmMainEditingTest, RecentFilesKeepNamesThatDifferInCaseOnly) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  Draw(canvas, "X_NOD", {QPoint(200, 200), QPoint(450, 260)});
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  const QString plan = folder + QStringLiteral("/Plan.mtf");
+  const QString other = folder + QStringLiteral("/plAN.mtf");
+  for (const QString& path : {plan, other}) {
+    port.textAnswers = {path};
+    window->MenuAction("mnuFile_SaveAs")->trigger();
+    ASSERT_TRUE(QFile::exists(path));
+  }
+  const QStringList items = window->Document().Recent().Items();
+  ASSERT_GE(items.size(), 2);
+  EXPECT_EQ(items[0].toStdString(), other.toStdString());
+  EXPECT_EQ(items[1].toStdString(), plan.toStdString());
+  QStringList shown;
+  for (const QAction* item : window->Menu("mnuRufList")->actions()) {
+    if (item->objectName().startsWith(QStringLiteral("mnuRUF(")) && item->isVisible())
+      shown << item->data().toString();
+  }
+  EXPECT_TRUE(shown.contains(plan)) << shown.join(u'|').toStdString();
+  EXPECT_TRUE(shown.contains(other)) << shown.join(u'|').toStdString();
+  window->Context().quitAsked = true;
+}
+
 // The pages of a PDF file: its page objects ("/Type /Page", not the "/Pages" tree).
 int PdfPages(const QByteArray& pdf) {
   static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![A-Za-z])"));
