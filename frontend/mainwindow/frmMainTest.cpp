@@ -1415,6 +1415,46 @@ class FrmMainScenarioList : public FrmMainTest {
   }
 };
 
+// The active scenario renamed in the list ("Decennale" typed "Hiver2", Enter, "Enregistrer") stays
+// the active one: the status panel, the marker record and the run follow its new name.
+TEST_F(FrmMainScenarioList, TheActiveScenarioRenamedStaysTheActiveOne) {
+  ASSERT_TRUE(CopyTheEngines());
+  ASSERT_TRUE(OpenTilleuls(folder + QStringLiteral("/Tilleuls.mtf")));
+  ASSERT_EQ(window.Context().activeScenarioId, QStringLiteral("Decennale"));
+  port.clear();
+  ASSERT_TRUE(OpenList([](rain::ScenarioListDialog& list) {
+    const grid::GridModel& grid = list.Form().Grid();
+    int row = 0;
+    for (int r = 1; r <= grid.MaxRows(); ++r)
+      if (grid.Text(1, r) == QStringLiteral("Decennale")) row = r;
+    ASSERT_GT(row, 0);
+    Click(list.GridView(), 1, row);
+    Type(list.GridView(), QStringLiteral("Hiver2"));
+    Item(list, "mnSave")->trigger();
+    Item(list, "mnClose")->trigger();
+  }));
+  EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text.toStdString();
+  EXPECT_EQ(window.Context().activeScenarioId, QStringLiteral("Hiver2"));
+  EXPECT_EQ(window.Panel("sbrSCN")->text(), QStringLiteral("Hiver2 (diag)"));
+  canvas::Canvas& canvas = window.MDraw1();
+  const canvas::Handle marker = network::FindHandleByTag(canvas, "iName", "112");
+  ASSERT_GT(marker, 10);
+  EXPECT_EQ(canvas.TagOf(marker, "Id"), "Hiver2");
+
+  port.clear();
+  window.Document().DropDown("mnuScn");
+  EXPECT_EQ(window.MenuAction("mnuScn_ModeleGen")->text(), QStringLiteral("Génération du &modèle Hiver2"));
+  window.MenuAction("mnuScn_ModeleGen")->trigger();
+  for (const auto& box : port.boxes()) {
+    EXPECT_FALSE(box.text.contains(QStringLiteral("Un scénario de pluie doit être défini")))
+        << box.text.toStdString();
+  }
+  // The runoff engine ran on the renamed scenario's model.
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Hiver2/Hiver2_Tilleuls.GEN")));
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Hiver2/ruxenta.err")));
+  window.Context().quitAsked = true;
+}
+
 // A designation typed in a row renames that row's scenario, however the user reached the row; a
 // refused one puts back the row's own designation. Saved, reopened, the list shows the records.
 TEST_F(FrmMainScenarioList, ATypedDesignationRenamesTheScenarioOfItsRow) {
