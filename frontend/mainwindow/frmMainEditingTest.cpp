@@ -497,9 +497,10 @@ TEST_F(FrmMainEditingTest, ADeletedNodeSaysHowManyLinksWentWithIt) {
   window->Context().quitAsked = true;
 }
 
-// Settings out of their range: one box at start-up, the window up with the values held within
-// their ranges, and the extent huge enough to overflow 32 bits drawn without harm.
-TEST_F(FrmMainEditingTest, StartUpHoldsSettingsOutOfRangeAndSaysItOnce) {
+// Settings the program cannot work with: one box at start-up naming each, the window up with
+// the values taken in their place, and the extent beyond the canvas's coordinates drawn at the
+// largest they hold without harm.
+TEST_F(FrmMainEditingTest, StartUpHoldsSettingsThatCannotWorkAndSaysItOnce) {
   const QString p = QStringLiteral("Paramètres");
   core::IniWrite(p, QStringLiteral("Résolution Maxi"), QStringLiteral("1e308"), ini);
   core::IniWrite(p, QStringLiteral("Taille des symboles"), QStringLiteral("-5"), ini);
@@ -508,22 +509,41 @@ TEST_F(FrmMainEditingTest, StartUpHoldsSettingsOutOfRangeAndSaysItOnce) {
   QTest::qWait(10);  // the first activation
   ASSERT_EQ(port.boxes().size(), 1u);
   EXPECT_EQ(port.boxes().front().text,
-            QStringLiteral("Valeurs hors limites dans le fichier ombreval.ini :\r\n"
-                           "Résolution Maxi=1e308 : 100000000 retenu\r\n"
+            QStringLiteral("Valeurs inutilisables dans le fichier ombreval.ini :\r\n"
+                           "Résolution Maxi=1e308 : 2147483647 retenu\r\n"
                            "Epaisseur de trait=épais : 50 retenu\r\n"
-                           "Taille des symboles=-5 : 20 retenu"));
+                           "Taille des symboles=-5 : 120 retenu"));
   EXPECT_EQ(port.boxes().front().icon, ui::MessageIcon::Exclamation);
   EXPECT_TRUE(window->isVisible());
   const core::ProgramContext& ctx = window->Context();
-  EXPECT_EQ(ctx.view.drawExtentX, 100000000);
-  EXPECT_EQ(ctx.view.drawExtentY, 100000000);
-  EXPECT_EQ(ctx.view.curSymbolSize, 20.0);
+  EXPECT_EQ(ctx.view.drawExtentX, 2147483647);
+  EXPECT_EQ(ctx.view.drawExtentY, 2147483647);
+  EXPECT_EQ(ctx.view.curSymbolSize, 120.0);
   EXPECT_EQ(ctx.view.curLinkThick, 50.0);
   const canvas::Rect area = window->MDraw1().Page().area;
   EXPECT_GT(area.right, area.left);
   EXPECT_GT(area.bottom, area.top);
   // The file keeps what the user wrote.
   EXPECT_EQ(core::IniRead(p, QStringLiteral("Résolution Maxi"), 80, ini), QStringLiteral("1e308"));
+  window->Context().quitAsked = true;
+}
+
+// Values the preference window's ranges do not hold but the program works with start without a
+// box: "Résolution Maxi=500", which the program always took (raised to 1000), thick lines, small
+// symbols.
+TEST_F(FrmMainEditingTest, StartUpTakesTheValuesThatWorkWithoutABox) {
+  const QString p = QStringLiteral("Paramètres");
+  core::IniWrite(p, QStringLiteral("Résolution Maxi"), QStringLiteral("500"), ini);
+  core::IniWrite(p, QStringLiteral("Taille des symboles"), QStringLiteral("10"), ini);
+  core::IniWrite(p, QStringLiteral("Epaisseur de trait"), QStringLiteral("300"), ini);
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  QTest::qWait(10);  // the first activation
+  EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text.toStdString();
+  const core::ProgramContext& ctx = window->Context();
+  EXPECT_EQ(ctx.view.drawExtentX, 1000);
+  EXPECT_EQ(ctx.view.curSymbolSize, 10.0);
+  EXPECT_EQ(ctx.view.curLinkThick, 300.0);
   window->Context().quitAsked = true;
 }
 

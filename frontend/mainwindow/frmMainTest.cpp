@@ -6,6 +6,7 @@
 #include "curves/trevanil/TrevanilWindow.h"
 #include "curves/windows/ResultWindows.h"
 #include "elements/PropertyDialog.h"
+#include "grid/GridGestures.h"
 #include "grid/GridWidget.h"
 #include "platform/toolbar/ToolbarWidget.h"
 
@@ -563,16 +564,56 @@ TEST_F(FrmMainTest, PreferencesDialogCancelLeavesTheSettingsAndOkStaysOpenOnABad
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Paramètres des objets dessin"));
     EXPECT_EQ(dialog.cmdOk()->text(), QStringLiteral("&Ok"));
     dialog.show();
-    dialog.Form().Spread1().SetText(1, 3, QStringLiteral("500"));
-    dialog.cmdOk()->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    grid::gestures::ClickCell(dialog.Spread1(), 1, 1);
+    grid::gestures::Keys(dialog.Spread1(), QStringLiteral("-5\r"));
+    QTest::mouseClick(dialog.cmdOk(), Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible()) << "refused: the dialog stays open";
     ASSERT_EQ(port.boxes().size(), 1u);
     EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+    EXPECT_EQ(port.boxes()[0].text, QStringLiteral("Taille des symboles (20 à 400)\rrevoir ligne 1"));
     dialog.cmdAnnul()->click();
     EXPECT_FALSE(dialog.isVisible());
   }
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
+}
+
+// The preference window takes what the program works with, beyond the guidance of its labels,
+// and refuses what start-up would hold: what it writes never brings the start-up's box.
+TEST_F(FrmMainTest, PreferencesWrittenByOkStartWithoutABox) {
+  struct Case {
+    QString symbols;
+    QString extent;
+  };
+  for (const Case& c : {Case{QStringLiteral("10"), QStringLiteral("500")},
+                        Case{QStringLiteral("1000"), QStringLiteral("2147483647")}}) {
+    SCOPED_TRACE(c.extent.toStdString());
+    port.clear();
+    {
+      frmPreference dialog(window.Document(), port, &window);
+      dialog.show();
+      dialog.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      grid::gestures::ClickCell(dialog.Spread1(), 1, 1);
+      grid::gestures::Keys(dialog.Spread1(), c.symbols + QStringLiteral("\r"));
+      grid::gestures::ClickCell(dialog.Spread1(), 1, 3);
+      grid::gestures::Keys(dialog.Spread1(), c.extent + QStringLiteral("\r"));
+      QTest::mouseClick(dialog.cmdOk(), Qt::LeftButton);
+      EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text.toStdString();
+      EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_EQ(window.Context().view.drawExtentX, c.extent.toInt());
+    EXPECT_EQ(window.Context().view.curSymbolSize, c.symbols.toDouble());
+    // The next start.
+    ui::ScriptedUserInterface next;
+    frmMain started;
+    started.Context().setUi(next);
+    ASSERT_TRUE(started.Load(folder, QStringLiteral("ombreval"), {}));
+    EXPECT_TRUE(next.boxes().empty()) << next.boxes().front().text.toStdString();
+    EXPECT_EQ(started.Context().view.curSymbolSize, c.symbols.toDouble());
+    started.Context().quitAsked = true;
+  }
 }
 
 // The sample network run from the menu with the real engines beside the program: the gauge of the
