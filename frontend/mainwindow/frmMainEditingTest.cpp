@@ -803,6 +803,41 @@ TEST_F(FrmMainEditingTest, RecentFilesKeepNamesThatDifferInCaseOnly) {
   window->Context().quitAsked = true;
 }
 
+// A simple catchment placed from "Apport de débit au noeud" says in the status line that no engine
+// computes it; "Génération du modèle" refuses it by its name, before any engine runs.
+TEST_F(FrmMainEditingTest, ASimpleCatchmentIsSaidNotComputedAndRefusedByTheGeneration) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  canvas::Canvas& model = window->MDraw1();
+  const canvas::Handle node = ById("N_RETOUR");
+  ASSERT_NE(node, canvas::kNoObject);
+  ToolAction("RESO_CREATE", "X_BVSIM")->trigger();
+  QAction* tool = ToolAction("RESO_CREATE_BV_S", "X_BVS");
+  ASSERT_NE(tool, nullptr);
+  tool->trigger();
+  port.clear();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, PixelOf(node));
+  const auto made = model.FindAllByTag("iName", "21");
+  ASSERT_EQ(made.size(), 1u);
+  const QString said = QStringLiteral("Bassin versant simple posé au noeud N_RETOUR : aucun moteur "
+                                      "ne le calcule, la génération du modèle le refusera.");
+  EXPECT_NE(std::find(port.statusTexts.begin(), port.statusTexts.end(), said), port.statusTexts.end());
+  QTest::keyClick(canvas, Qt::Key_Escape);
+
+  port.clear();
+  window->Document().DropDown("mnuScn");
+  window->MenuAction("mnuScn_ModeleGen")->trigger();
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].text,
+            QStringLiteral("Le modèle ne peut pas être généré :\n\n") +
+                QString::fromStdString(TagOf(made[0], "Id")) +
+                QStringLiteral(" : bassin versant simple (posé au noeud N_RETOUR) qu'aucun moteur "
+                               "ne calcule ; remplacez-le par un bassin versant, son routage et "
+                               "son exutoire"));
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Projet/ruxenta.err")));
+  window->Context().quitAsked = true;
+}
+
 // The pages of a PDF file: its page objects ("/Type /Page", not the "/Pages" tree).
 int PdfPages(const QByteArray& pdf) {
   static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![A-Za-z])"));

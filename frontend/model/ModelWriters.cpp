@@ -7,6 +7,7 @@
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
 #include "network/TagText.h"
+#include "network/kinds.h"
 #include "network/number_text.h"
 
 #include <QByteArray>
@@ -389,6 +390,15 @@ QStringList CheckModelData(const canvas::Canvas& canvas) {
       continue;
     }
     const int kind = static_cast<int>(value);
+    if (kind == network::kind::kBVS) {
+      // Written to the model files, it would stop the runoff engine in the middle of the run
+      // with a bare class code: refused here, before any engine runs, in words the user knows.
+      faults << shown(tags.Trimmed("Id")) + QStringLiteral(" : bassin versant simple (posé au noeud ") +
+                    shown(tags.Trimmed("sNodAm")) +
+                    QStringLiteral(") qu'aucun moteur ne calcule ; remplacez-le par un bassin "
+                                   "versant, son routage et son exutoire");
+      continue;
+    }
     // The name the model files give the object.
     const std::string_view key = network::ModelNameTag(kind);
     if (key.empty()) continue;
