@@ -924,6 +924,8 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
     QFile fixture(QStringLiteral(OMBREVAL_MODEL_FIXTURE));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     QStringList drawing = QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n'));
+    // The fixture's simple catchment, which no engine computes and the run refuses, taken out.
+    drawing.removeIf([](const QString& line) { return line.contains(QStringLiteral("[\"iName\",\"21\"]")); });
     const auto pair = [](const QString& key, const QString& value) {
       return QString::fromUtf8(QJsonDocument(QJsonArray{key, value}).toJson(QJsonDocument::Compact));
     };

@@ -390,15 +390,6 @@ QStringList CheckModelData(const canvas::Canvas& canvas) {
       continue;
     }
     const int kind = static_cast<int>(value);
-    if (kind == network::kind::kBVS) {
-      // Written to the model files, it would stop the runoff engine in the middle of the run
-      // with a bare class code: refused here, before any engine runs, in words the user knows.
-      faults << shown(tags.Trimmed("Id")) + QStringLiteral(" : bassin versant simple (posé au noeud ") +
-                    shown(tags.Trimmed("sNodAm")) +
-                    QStringLiteral(") qu'aucun moteur ne calcule ; remplacez-le par un bassin "
-                                   "versant, son routage et son exutoire");
-      continue;
-    }
     // The name the model files give the object.
     const std::string_view key = network::ModelNameTag(kind);
     if (key.empty()) continue;
@@ -408,6 +399,19 @@ QStringList CheckModelData(const canvas::Canvas& canvas) {
                     FromUtf8(key) + QStringLiteral(" '") + shown(name) +
                     QStringLiteral("' contient un caractère de contrôle");
     }
+  }
+  return faults;
+}
+
+QStringList SimpleCatchmentFaults(const canvas::Canvas& canvas) {
+  QStringList faults;
+  for (const auto& [handle, object] : canvas.Objects()) {
+    const Tags tags(object);
+    if (tags.Trimmed("iName") != QString::number(network::kind::kBVS)) continue;
+    faults << tags.Trimmed("Id") + QStringLiteral(" : bassin versant simple (posé au noeud ") +
+                  tags.Trimmed("sNodAm") +
+                  QStringLiteral(") qu'aucun moteur ne calcule ; remplacez-le par un bassin "
+                                 "versant, son routage et son exutoire");
   }
   return faults;
 }
