@@ -100,7 +100,8 @@ bool CurveEditor::Save() {
                             ctx_.handOver.id.toStdString());
   }
   int bad = 0;
-  if (!WriteCurveFile(path_, {curve}, bad)) {
+  // The curve file was read wherever the case of its name: it is written back under that name.
+  if (!WriteCurveFile(core::RewritePath(path_), {curve}, bad)) {
     ctx_.ui().information(QStringLiteral("Ecriture impossible : ") + path_, caption_);
     return false;
   }

@@ -213,6 +213,13 @@ void DrawingEditor::up_MdCreate() {
     RunGesture("Création", [&] {
       placing::Draw_A_Symbol(ctx_, view_, x, y, key.toStdString());
     });
+    if (key == QStringLiteral("X_BVS")) {
+      // Drawn and kept, but no engine computes it: the user learns it now, not from a failed run.
+      document_.Status(QStringLiteral("Bassin versant simple posé au noeud ") +
+                       QString::fromStdString(canvas.TagOf(ctx_.mouseDownElement, "libell")) +
+                       QStringLiteral(" : aucun moteur ne le calcule, la génération du modèle le "
+                                      "refusera."));
+    }
   } else if (key == QStringLiteral("X_RAYON")) {
     CreateActionRadius();
   }

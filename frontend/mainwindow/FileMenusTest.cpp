@@ -846,7 +846,7 @@ TEST_F(SaveMenusTest, AProtectedFileAsksAndALinkIsKept) {
   WriteNetwork(real, "Nod_1");
   const QString link = Path("Lien.mtf");
   ASSERT_TRUE(QFile::link(QStringLiteral("etudes/Reel.mtf"), link));
-  const QString killed = Path("etudes/.Reel.mtf.Ab12Cd");
+  const QString killed = Path("etudes/.Reel.mtf.~ombreval-Ab12Cd.partiel");
   QFile partial(killed);
   ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
   partial.write("{\"format\"");
@@ -857,6 +857,36 @@ TEST_F(SaveMenusTest, AProtectedFileAsksAndALinkIsKept) {
   EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(Bytes(real), QByteArray::fromStdString(canvas::SerializeDrawing(window.MDraw1())));
+  EXPECT_FALSE(QFile::exists(killed));
+}
+
+// "Sauvegarder" saves the network and leaves the user's own hidden files beside it as they were, however
+// they are named; only the hidden file of a save that was killed goes.
+TEST_F(SaveMenusTest, ASaveKeepsTheUsersHiddenFilesBesideTheNetwork) {
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const QString users[] = {Path(".Reseau.mtf.backup"), Path(".Reseau.mtf.avant2"),
+                           Path(".Reseau.mtf.Ab12Cd")};
+  for (const QString& path : users) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("copie de l'utilisateur");
+  }
+  const QString killed = Path(".Reseau.mtf.~ombreval-Xy34Zw.partiel");
+  {
+    QFile file(killed);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"format\"");
+  }
+  const QByteArray old = Bytes(network);
+  Choose("mnuFile_Save");
+  EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
+  EXPECT_EQ(Bytes(network), QByteArray::fromStdString(canvas::SerializeDrawing(window.MDraw1())));
+  EXPECT_NE(Bytes(network), old);  // the save went through
+  for (const QString& path : users) {
+    EXPECT_EQ(Bytes(path), QByteArray("copie de l'utilisateur")) << path.toStdString();
+  }
   EXPECT_FALSE(QFile::exists(killed));
 }
 

@@ -4,10 +4,13 @@
 #include "core/files/PathUtilities.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/TagQueries.h"
+#include "network/kinds.h"
 #include "platform/ui/UserInterface.h"
 #include "tools/NetworkImport.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 namespace ombreval::mainwindow {
 
@@ -87,6 +90,15 @@ std::int32_t ImportMenu::Busy(const std::function<std::int32_t()>& importer) {
   return importer();
 }
 
+std::int32_t ImportMenu::Made(int kind, const std::function<std::int32_t()>& importer) {
+  // The status line counts the elements the import made, not the lines it read: a line refused
+  // is no element of the network.
+  canvas::Canvas& canvas = document_.Canvas();
+  const std::int32_t before = network::CountElmByIname(canvas, kind);
+  Busy(importer);
+  return std::max(network::CountElmByIname(canvas, kind) - before, 0);
+}
+
 bool ImportMenu::NodesPresent(const QString& title, const QString& text) {
   core::ProgramContext& ctx = document_.Context();
   if (network::nbNodInCont(ctx, document_.Canvas()) > 0) return true;
@@ -131,8 +143,9 @@ void ImportMenu::ImportNodes(const QString& source) {
   if (choice != QStringLiteral("2")) return;
   const QString map = Join(parts.folder, parts.baseName + QStringLiteral(".Fld"));
   document_.Status(QStringLiteral("Importation des NOD en cours..."));
-  const std::int32_t n = Busy(
-      [&] { return importers_.nodes(table, map, mif ? QStringLiteral(",") : QStringLiteral(" ")); });
+  const std::int32_t n = Made(network::kind::kNOD, [&] {
+    return importers_.nodes(table, map, mif ? QStringLiteral(",") : QStringLiteral(" "));
+  });
   view::RefreshCanvas(document_.View());
   view::ZoomAll(ctx, document_.View());
   // The zoom on the network's bounds leaves the outer symbols half cut at the window's edge.
@@ -159,7 +172,7 @@ void ImportMenu::ImportCatchments(const QString& source) {
   const QString table = mif ? Join(parts.folder, parts.baseName + QStringLiteral(".Mid")) : chosen;
   const QString map = Join(parts.folder, parts.baseName + QStringLiteral(".Fld"));
   document_.Status(QStringLiteral("Importation de BV en cours..."));
-  const std::int32_t n = Busy([&] {
+  const std::int32_t n = Made(network::kind::kBV, [&] {
     return importers_.catchments(table, map, mif ? QStringLiteral(",") : QStringLiteral(" "));
   });
   view::RefreshCanvas(document_.View());
@@ -202,7 +215,10 @@ void ImportMenu::pImportCana(const QString& source, const QString& code) {
   const QString table = mif ? Join(folder, baseName + QStringLiteral(".MID")) : path;
   const QString map = Join(folder, baseName + QStringLiteral(".Fld"));
   document_.Status(QStringLiteral("Importation des ") + code);
-  const std::int32_t n = Busy([&] {
+  const int kind = code == QStringLiteral("CI")   ? network::kind::kCAC
+                   : code == QStringLiteral("PF") ? network::kind::kCAF
+                                                  : network::kind::kCAO;
+  const std::int32_t n = Made(kind, [&] {
     return importers_.pipes(code, table, map, mif ? QStringLiteral(",") : QStringLiteral(" "));
   });
   view::RefreshCanvas(document_.View());

@@ -59,6 +59,8 @@ class ImportMenu {
   void ShowColumnMap(tools::ColumnMapKind kind);
   // Runs an importer with the user's input held off.
   std::int32_t Busy(const std::function<std::int32_t()>& importer);
+  // Runs an importer through Busy; the number of elements of the kind it made.
+  std::int32_t Made(int kind, const std::function<std::int32_t()>& importer);
 
   NetworkDocument& document_;
   tools::ColumnMapOpener opener_;

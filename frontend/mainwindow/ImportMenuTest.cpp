@@ -56,20 +56,32 @@ class ImportMenuTest : public ::testing::Test {
     c.SetTag("Id", "Nod_1");
     c.SetTag("iName", "99");
   }
-  // Replaces the importers by recorders.
+  // `count` elements of the kind, as an importer makes them.
+  void Make(const char* kind, int count) {
+    canvas::Canvas& c = document.Canvas();
+    for (int i = 0; i < count; ++i) {
+      c.AddPicture({0, 0, 100, 100});
+      c.SetTag("iName", kind);
+    }
+  }
+  // Replaces the importers by recorders, each making fewer elements than the lines it says it
+  // read: the status counts the elements made.
   void Record() {
     ImportMenu::Importers& calls = menu.Calls();
     calls.nodes = [this](const QString& t, const QString& m, const QString& s) {
       calls_ << QStringLiteral("nodes ") + t + "|" + m + "|" + s;
-      return 3;
+      Make("99", 3);
+      return 5;
     };
     calls.catchments = [this](const QString& t, const QString& m, const QString& s) {
       calls_ << QStringLiteral("bv ") + t + "|" + m + "|" + s;
-      return 2;
+      Make("1", 2);
+      return 6;
     };
     calls.pipes = [this](const QString& c, const QString& t, const QString& m, const QString& s) {
       calls_ << c + " " + t + "|" + m + "|" + s;
-      return 4;
+      Make(c == QStringLiteral("CI") ? "5" : c == QStringLiteral("PF") ? "6" : "7", 4);
+      return 7;
     };
     calls.midNodeCopy = [this](const QString& mid, const QString& copy) {
       calls_ << QStringLiteral("copy ") + mid + "|" + copy;
@@ -292,8 +304,9 @@ TEST_F(ImportMenuTest, LinesNotImportedAreListedWithTheirReason) {
        "N\x0b" "6 3000 3000\n",
        {"1", "2", "3", "4"}, false, QStringLiteral("Import des noeuds"),
        {"Ligne 2 : coordonnée X 'abc' non numérique", "Ligne 4 : coordonnée Y absente",
-        "Ligne 5 : coordonnée X '1e999' hors limites", "Ligne 6 : cote Z '1e999' hors limites", "",
-        "2 éléments créés, 4 lignes refusées"},
+        "Ligne 5 : coordonnée X '1e999' hors limites", "Ligne 6 : cote Z '1e999' hors limites",
+        "Ligne 7 : libellé avec caractère de contrôle, N_6 retenu", "",
+        "2 éléments créés, 4 lignes refusées, 1 lignes importées avec une valeur modifiée"},
        {"N1", "N_6"}},
       {"nodes beyond the drawing", "MnuFi_Import_Txt_Nod",
        "N7 1000 5000\nN8 1e12 5000\n", {"1", "2", "3"}, true, QStringLiteral("Import des noeuds"),
@@ -309,7 +322,9 @@ TEST_F(ImportMenuTest, LinesNotImportedAreListedWithTheirReason) {
       {"catchments", "MnuFi_Import_Txt_BV",
        "bv1 1200 4800 2.5\nbv2 - 4700\nb\x01v3 1300 4600\n", {"1", "2", "3", "4"}, true,
        QStringLiteral("Import des BV"),
-       {"Ligne 2 : coordonnée X '-' non numérique", "", "2 éléments créés, 1 lignes refusées"},
+       {"Ligne 2 : coordonnée X '-' non numérique",
+        "Ligne 3 : libellé avec caractère de contrôle, B_V3 retenu", "",
+        "2 éléments créés, 1 lignes refusées, 1 lignes importées avec une valeur modifiée"},
        {"bv1", "B_V3"}},
       {"collectors", "MnuFi_Import_Txt_CI",
        "c1 Amont Aval 34 33 0.4 120 CI\n"
@@ -323,8 +338,10 @@ TEST_F(ImportMenuTest, LinesNotImportedAreListedWithTheirReason) {
        {"Ligne 2 : noeud aval 'Nulle' inconnu",
         "Ligne 3 : collecteur d'un noeud vers lui-même ('Amont')",
         "Ligne 4 : Z radier amont '1e999' hors limites",
-        "Ligne 5 : type 'PF', autre type de collecteur", "Ligne 6 : noeud amont '-' inconnu", "",
-        "2 éléments créés, 4 lignes refusées, 1 lignes d'un autre type"},
+        "Ligne 5 : type 'PF', autre type de collecteur", "Ligne 6 : noeud amont '-' inconnu",
+        "Ligne 7 : libellé avec caractère de contrôle, C_7 retenu", "",
+        "2 éléments créés, 4 lignes refusées, 1 lignes importées avec une valeur modifiée, 1 "
+        "lignes d'un autre type"},
        {"C1", "C_7"}},
   };
   for (const Case& c : cases) {
@@ -368,6 +385,75 @@ TEST_F(ImportMenuTest, LinesNotImportedAreListedWithTheirReason) {
     }
     EXPECT_EQ(labels, c.labels);
   }
+}
+
+// The status line counts the nodes made, not the lines read; a line imported with a value dropped
+// or changed is listed with its number and the reason: a level that is no number (while a level
+// no real holds refuses the line), a label of control bytes, a label already taken, a label
+// longer than the model files hold.
+TEST_F(ImportMenuTest, TheStatusCountsTheElementsMadeAndChangedValuesAreListed) {
+  canvas::Canvas& canvas = document.Canvas();
+  canvas.AddPicture({0, 0, 10, 10});
+  canvas.SetTag("iName", "15");  // calibrated: no question
+  const QString table = Write(QStringLiteral("Noeuds.txt"),
+                              "N_IMP1 1000 5000 35\n"
+                              "N_IMP2 abc 4000\n"
+                              "N_IMP3 2000 4000 xyz\n"
+                              "n_imp1 3000 3000 30\n"
+                              "N_IMP5 1e999 3000\n"
+                              "\x01\x02 4000 2000 31\n"
+                              "UN_NOM_BIEN_TROP_LONG_POUR_LE_MODELE 5000 1000 29\n"
+                              "N_IMP8 6000 1000 1e400\n");
+  columns = {"1", "2", "3", "4"};
+  port.textAnswers = {table};
+  document.Dispatch("MnuFi_Import_Txt_Nod");
+  EXPECT_TRUE(port.boxes().empty());
+  ASSERT_FALSE(port.statusTexts.empty());
+  EXPECT_EQ(port.statusTexts.back(), QStringLiteral("ok 5 NOD ont été importés."));
+  ui::MessageWindow* window = port.openMessageWindow(ui::MessageWindowKind::Log);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Lines(),
+            (QStringList{
+                "Ligne 2 : coordonnée X 'abc' non numérique",
+                "Ligne 3 : cote Z 'xyz' non numérique, 0 retenu",
+                "Ligne 4 : libellé N_IMP1 déjà pris, NOD_3 retenu",
+                "Ligne 5 : coordonnée X '1e999' hors limites",
+                "Ligne 6 : libellé avec caractère de contrôle, NOD_4 retenu",
+                "Ligne 7 : libellé UN_NOM_BIEN_TROP_LONG_POUR_LE_MODELE coupé à 16 caractères, "
+                "UN_NOM_BIEN_TROP retenu",
+                "Ligne 8 : cote Z '1e400' hors limites",
+                "",
+                "5 éléments créés, 3 lignes refusées, 4 lignes importées avec une valeur modifiée",
+                "",
+                "<<< Traitement terminé >>>",
+                ""}));
+  QStringList labels;
+  for (const canvas::Handle h : canvas.FindAllByTag("iName", "99")) {
+    labels << QString::fromStdString(canvas.TagOf(h, "libell"));
+  }
+  EXPECT_EQ(labels, (QStringList{"N_IMP1", "N_IMP3", "NOD_3", "NOD_4", "UN_NOM_BIEN_TROP"}));
+  EXPECT_EQ(canvas.TagOf(network::FindHandleById(canvas, "Nod_2"), "Zus"), "0");
+}
+
+// A column map found beside a MapInfo table whatever the case of its name is written back under
+// that name: no second map in another case stands beside it, and no other file goes.
+TEST_F(ImportMenuTest, AColumnMapIsWrittenBackUnderTheNameItWasFoundWith) {
+  Write(QStringLiteral("pipes.mif"), "Version 300\n");
+  Write(QStringLiteral("pipes.mid"), "\"n 1\",1000,5000,35\r\n\"n 2\",2000,4000,34\r\n");
+  Write(QStringLiteral("pipes.fld"), "1\r\n2\r\n3\r\n");
+  Write(QStringLiteral("PIPES.TXT"), "les notes de l'utilisateur\r\n");
+  columns = {"1", "2", "3", "4"};
+  port.textAnswers = {Tables() + QStringLiteral("/pipes.mif"), QStringLiteral("2")};
+  document.Dispatch("MnuFi_Import_Mif_Nod");
+  EXPECT_EQ(port.statusTexts.back(), QStringLiteral("ok 2 NOD ont été importés."));
+  QStringList entries = QDir(Tables()).entryList(QDir::Files | QDir::Hidden);
+  entries.sort();
+  EXPECT_EQ(entries, (QStringList{"PIPES.TXT", "pipes.fld", "pipes.mid", "pipes.mif"}));
+  QFile map(Tables() + QStringLiteral("/pipes.fld"));
+  ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+  EXPECT_EQ(map.readAll(), QByteArray("1\r\n2\r\n3\r\n4\r\n"));
+  // Both nodes were placed through the map written.
+  EXPECT_EQ(network::CountElmByIname(document.Canvas(), 99), 2);
 }
 
 }  // namespace

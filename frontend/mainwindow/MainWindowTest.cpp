@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -134,40 +135,51 @@ TEST_F(MainWindowTest, SettingsTableGivesItsDefaultsAndLimits) {
   };
   const std::vector<SettingCase> cases{
       {"Paramètres", "Résolution Maxi", std::nullopt, extent, 1000},
-      {"Paramètres", "Résolution Maxi", "500", extent, 1000, true},
+      // Raised to 1000 as the program always did, without a word.
+      {"Paramètres", "Résolution Maxi", "500", extent, 1000},
+      {"Paramètres", "Résolution Maxi", "-3e9", extent, 1000},
+      {"Paramètres", "Résolution Maxi", "0", extent, 1000},
       {"Paramètres", "Résolution Maxi", "25000.5", extent, 25000},
       {"Paramètres", "Résolution Maxi", "25001.5", extent, 25002},
+      {"Paramètres", "Résolution Maxi", "", extent, 1000},
+      // Beyond the guidance of the preference window, still drawn.
+      {"Paramètres", "Résolution Maxi", "500000000", extent, 500000000},
+      {"Paramètres", "Résolution Maxi", "2147483647", extent, 2147483647},
       {"Paramètres", "Epaisseur de trait", "0", thick, 50},
       {"Paramètres", "Epaisseur de trait", std::nullopt, thick, 50},
+      {"Paramètres", "Epaisseur de trait", "", thick, 50},
+      {"Paramètres", "Epaisseur de trait", "10", thick, 10},
+      {"Paramètres", "Epaisseur de trait", "400", thick, 400},
       {"Paramètres", "Taille des symboles", "0", size, 120},
-      {"Paramètres", "Taille des symboles", "-5", size, 20, true},
+      {"Paramètres", "Taille des symboles", "", size, 120},
+      {"Paramètres", "Taille des symboles", "5", size, 5},
+      {"Paramètres", "Taille des symboles", "1000", size, 1000},
       {"Autres", "CoBack Ecran", " ", colour, 16777215},
       {"Autres", "CoBack Ecran", "255", colour, 255},
+      {"Autres", "CoBack Ecran", "16777215", colour, 16777215},
       {"Paramètres", "Position de la BO", "0", dock, 4},
       {"Paramètres", "Position de la BO", "2", dock, 2},
-      // Huge, negative, not a number, empty: held within the range the program can draw with.
-      {"Paramètres", "Résolution Maxi", "1e308", extent, 100000000, true},
-      {"Paramètres", "Résolution Maxi", "1e999", extent, 100000000, true},
-      {"Paramètres", "Résolution Maxi", "-3e9", extent, 1000, true},
+      {"Paramètres", "Position de la BO", "", dock, 4},
+      // What cannot work: no number, a size below 0, a drawing space beyond the canvas's 32-bit
+      // coordinates, a colour beyond 24 bits, a docking area that does not exist.
       {"Paramètres", "Résolution Maxi", "beaucoup", extent, 1000, true},
-      {"Paramètres", "Résolution Maxi", "", extent, 1000},
-      {"Paramètres", "Résolution Maxi", "100000000", extent, 100000000},
-      {"Paramètres", "Epaisseur de trait", "1e308", thick, 150, true},
-      {"Paramètres", "Epaisseur de trait", "-1", thick, 20, true},
+      {"Paramètres", "Résolution Maxi", "2147483648", extent, 2147483647, true},
+      {"Paramètres", "Résolution Maxi", "1e308", extent, 2147483647, true},
+      {"Paramètres", "Résolution Maxi", "1e999", extent, 2147483647, true},
+      {"Paramètres", "Epaisseur de trait", "-1", thick, 50, true},
       {"Paramètres", "Epaisseur de trait", "nan", thick, 50, true},
-      {"Paramètres", "Epaisseur de trait", "", thick, 50},
-      {"Paramètres", "Taille des symboles", "1e308", size, 400, true},
+      {"Paramètres", "Epaisseur de trait", "1e308", thick, 50, true},
+      {"Paramètres", "Taille des symboles", "-5", size, 120, true},
       {"Paramètres", "Taille des symboles", "inf", size, 120, true},
-      {"Paramètres", "Taille des symboles", "", size, 120},
-      {"Paramètres", "Taille des symboles", "400", size, 400},
+      {"Paramètres", "Taille des symboles", "1e308", size, 120, true},
+      {"Autres", "CoBack Ecran", "16777216", colour, 16777215, true},
       {"Autres", "CoBack Ecran", "1e308", colour, 16777215, true},
-      {"Autres", "CoBack Ecran", "-1", colour, 0, true},
+      {"Autres", "CoBack Ecran", "-1", colour, 16777215, true},
       {"Autres", "CoBack Ecran", "blanc", colour, 16777215, true},
       {"Paramètres", "Position de la BO", "1e308", dock, 4, true},
       {"Paramètres", "Position de la BO", "-8", dock, 4, true},
       {"Paramètres", "Position de la BO", "3", dock, 4, true},
       {"Paramètres", "Position de la BO", "gauche", dock, 4, true},
-      {"Paramètres", "Position de la BO", "", dock, 4},
   };
   for (const SettingCase& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + (c.value ? *c.value : "(missing)"));
@@ -191,13 +203,51 @@ TEST_F(MainWindowTest, SettingsTableGivesItsDefaultsAndLimits) {
     ASSERT_EQ(port.boxes().size(), c.said ? 1u : 0u);
     if (c.said) {
       EXPECT_EQ(port.boxes().front().text,
-                QStringLiteral("Valeurs hors limites dans le fichier ombreval.ini :\r\n") +
+                QStringLiteral("Valeurs inutilisables dans le fichier ombreval.ini :\r\n") +
                     QString::fromUtf8(c.key) + QStringLiteral("=") +
                     QString::fromUtf8(*c.value).trimmed() + QStringLiteral(" : ") +
                     QString::number(c.expected, 'f', 0) + QStringLiteral(" retenu"));
     }
     // The first activation frames the drawing extent whatever it is.
     EXPECT_TRUE(d.FirstActivation(folder));
+  }
+}
+
+// A settings file that is empty, or that cannot be read, starts on the defaults and says so in
+// the box of the values held.
+TEST_F(MainWindowTest, AnEmptyOrUnreadableSettingsFileSaysSo) {
+  struct Case {
+    const char* what;
+    QFileDevice::Permissions permissions;
+    QString line;
+  };
+  std::vector<Case> cases{{"empty", QFile::ReadOwner | QFile::WriteOwner,
+                           QStringLiteral("le fichier est vide : valeurs par défaut retenues")}};
+  // The owner of every file reads it whatever its permissions: no unreadable file for root.
+  if (::geteuid() != 0) {
+    cases.push_back({"unreadable", QFile::WriteOwner,
+                     QStringLiteral("le fichier ne peut pas être lu : valeurs par défaut retenues")});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("\r\n  \r\n");
+    file.close();
+    file.setPermissions(c.permissions);
+    port.clear();
+    core::ProgramContext fresh{port};
+    canvas::Canvas m;
+    canvasview::CanvasView v{m};
+    NetworkDocument d{fresh, v, resources};
+    ASSERT_TRUE(d.Load(folder, QStringLiteral("ombreval"), {}));
+    ASSERT_EQ(port.boxes().size(), 1u);
+    EXPECT_EQ(port.boxes().front().text,
+              QStringLiteral("Valeurs inutilisables dans le fichier ombreval.ini :\r\n") + c.line);
+    EXPECT_EQ(fresh.view.drawExtentX, 1000);
+    EXPECT_EQ(fresh.view.curSymbolSize, 120.0);
+    EXPECT_EQ(fresh.view.curLinkThick, 50.0);
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   }
 }
 
@@ -613,7 +663,7 @@ TEST(StatusProgressTest, OutOfRangeValuesAreIgnoredAndZeroHides) {
 
 // --- Recent files ------------------------------------------------------------------------------
 
-TEST_F(MainWindowTest, RecentFilesKeepTheirOrderCaseAndMaximum) {
+TEST_F(MainWindowTest, RecentFilesKeepTheirOrderNamesAndMaximum) {
   const auto path = [&](const char* n) { return QStringLiteral("/etudes/") + QString::fromUtf8(n); };
   RecentFiles r;
   r.RufLoadList(ini);
@@ -623,13 +673,17 @@ TEST_F(MainWindowTest, RecentFilesKeepTheirOrderCaseAndMaximum) {
   QStringList keys;
   for (int i = 1; i <= 4; ++i) keys << Setting(QStringLiteral("Fichiers recents"), QString::number(i));
   EXPECT_EQ(keys, r.Items());  // written at once
-  r.RufAddFile(QStringLiteral("/ETUDES/C.MTF"));  // again, in another case
-  EXPECT_EQ(r.Items(),
-            (QStringList{QStringLiteral("/ETUDES/C.MTF"), path("e.mtf"), path("d.mtf"), path("b.mtf")}));
+  r.RufAddFile(path("c.mtf"));  // again: it comes first
+  EXPECT_EQ(r.Items(), (QStringList{path("c.mtf"), path("e.mtf"), path("d.mtf"), path("b.mtf")}));
+  // A name that differs in letter case only is another network, with its own entry, inserted
+  // before the entries as the settings file holds them.
+  r.RufAddFile(QStringLiteral("/etudes/C.MTF"));
+  EXPECT_EQ(r.Items(), (QStringList{QStringLiteral("/etudes/C.MTF"), path("e.mtf"), path("d.mtf"),
+                                    path("c.mtf")}));
   EXPECT_EQ(r.RufCount(), 4);
   r.RufSaveList();
   EXPECT_EQ(Setting(QStringLiteral("Fichiers recents"), QStringLiteral("1")),
-            QStringLiteral("/ETUDES/C.MTF"));
+            QStringLiteral("/etudes/C.MTF"));
 }
 
 TEST_F(MainWindowTest, RecentFilesCountAboveTheMaximumIsCorrectedAtLoading) {

@@ -1,5 +1,7 @@
 #include "mainwindow/PreferenceForm.h"
 
+#include "mainwindow/StartUp.h"
+
 #include "core/editing/SelectionEditing.h"
 #include "core/settings/GeneralProcedures.h"
 #include "core/view/CanvasViewProcedures.h"
@@ -18,15 +20,16 @@ struct PreferenceRow {
   const char* label;
   const char* section;  // "P" [Paramètres], "A" [Autres]
   const char* key;
-  double minimum;  // a truth value when minimum > maximum
-  double maximum;
+  // The setting whose rule the value follows (the one start-up reads it by); none for a truth
+  // value. The ranges of the labels are guidance for the user, not limits.
+  const StartUpNumber* number;
 };
 
-constexpr PreferenceRow kRows[] = {
-    {"Taille des symboles (20 à 400)", "P", "Taille des symboles", 20, 400},
-    {"Epaisseur des traits (20 à 150)", "P", "Epaisseur de trait", 20, 150},
-    {"Espace de travail (1000 à 100 000 000)", "P", "Résolution Maxi", 1000, 100000000},
-    {"Afficher le logo au démarrage", "A", "FlashScreen", 1, 0},
+const PreferenceRow kRows[] = {
+    {"Taille des symboles (20 à 400)", "P", "Taille des symboles", &kSymbolSize},
+    {"Epaisseur des traits (20 à 150)", "P", "Epaisseur de trait", &kLinkThickness},
+    {"Espace de travail (1000 à 100 000 000)", "P", "Résolution Maxi", &kDrawExtent},
+    {"Afficher le logo au démarrage", "A", "FlashScreen", nullptr},
 };
 
 QString Section(const PreferenceRow& row) { return row.section[0] == 'P' ? kParametres : kAutres; }
@@ -68,11 +71,14 @@ bool PreferenceForm::cmdOk_Click() {
     const PreferenceRow& row = kRows[r - 1];
     const QString text = grid_.Text(1, r);
     bool valid = false;
-    if (row.minimum > row.maximum) {
+    if (row.number == nullptr) {
       valid = ReadTruthValue(text).has_value();
-    } else if (const auto v = WholeNumber(text)) {
-      valid = *v >= row.minimum && *v <= row.maximum;
-      values[r - 1] = *v;
+    } else if (!text.trimmed().isEmpty()) {
+      // Refused as start-up would hold it, so that a value written here never brings the
+      // start-up's box; the value is taken as typed for the rest of the session.
+      const SettingReading reading = ReadSettingNumber(*row.number, text, false);
+      valid = !reading.held;
+      values[r - 1] = reading.value;
     }
     if (!valid) {
       ctx.ui().messageBox(QString::fromUtf8(row.label) + QStringLiteral("\rrevoir ligne ") +

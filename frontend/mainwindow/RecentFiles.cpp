@@ -3,6 +3,8 @@
 #include "core/settings/GeneralProcedures.h"
 #include "network/number_text.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +18,15 @@ std::int16_t ReadCount(const QString& key, const QString& ini) {
   const double v = network::RoundHalfEven(
       network::TextToNumber(core::IniRead(kSection, key, 10, ini).toStdString()));
   return static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
+}
+
+// Two entries name one file when their paths are the same, or lead to the same existing file
+// (through a link or "..": one network, one entry). Names that differ in letter case only are two
+// networks on this system, each with its own entry.
+bool SameFile(const QString& a, const QString& b) {
+  if (a == b) return true;
+  const QString first = QFileInfo(a).canonicalFilePath();
+  return !first.isEmpty() && first == QFileInfo(b).canonicalFilePath();
 }
 
 }  // namespace
@@ -52,9 +63,8 @@ void RecentFiles::RufLoadList(const QString& settingsFile) {
 }
 
 void RecentFiles::RufAddFile(const QString& path) {
-  const QString upper = path.toUpper();
   for (qsizetype i = 0; i < items_.size(); ++i) {
-    if (items_[i].toUpper() == upper) {
+    if (SameFile(items_[i], path)) {
       for (qsizetype j = i; j > 0; --j) items_[j] = items_[j - 1];
       items_[0] = path;
       break;
@@ -83,7 +93,7 @@ void RecentFiles::RufIncCount() {
 }
 
 void RecentFiles::RufShiftKeys(const QString& path) {
-  if (path.toUpper() == Key(1).toUpper()) return;
+  if (SameFile(path, Key(1))) return;
   for (int i = max_ - 1; i >= 1; --i) WriteKey(QString::number(i + 1), Key(i));
   core::IniWrite(kSection, QStringLiteral("1"), path, ini_);
   items_[0] = path;

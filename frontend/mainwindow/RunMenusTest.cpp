@@ -741,11 +741,16 @@ TEST_F(RunMenusTest, PreferencesAreCheckedOnOkAndWrittenAsTyped) {
     QString text;
     QString label;
   };
+  // Refused: what start-up would hold, and a drawing space of nothing.
   const std::vector<Bad> bad{
-      {1, QStringLiteral("19"), QStringLiteral("Taille des symboles (20 à 400)")},
+      {1, QStringLiteral("-1"), QStringLiteral("Taille des symboles (20 à 400)")},
       {1, QStringLiteral("abc"), QStringLiteral("Taille des symboles (20 à 400)")},
-      {2, QStringLiteral("151"), QStringLiteral("Epaisseur des traits (20 à 150)")},
-      {3, QStringLiteral("500"), QStringLiteral("Espace de travail (1000 à 100 000 000)")},
+      {1, QString(), QStringLiteral("Taille des symboles (20 à 400)")},
+      {2, QStringLiteral("-0.5"), QStringLiteral("Epaisseur des traits (20 à 150)")},
+      {2, QStringLiteral("3e9"), QStringLiteral("Epaisseur des traits (20 à 150)")},
+      {3, QStringLiteral("0"), QStringLiteral("Espace de travail (1000 à 100 000 000)")},
+      {3, QStringLiteral("2147483648"), QStringLiteral("Espace de travail (1000 à 100 000 000)")},
+      {3, QStringLiteral("beaucoup"), QStringLiteral("Espace de travail (1000 à 100 000 000)")},
       {4, QStringLiteral("peut-être"), QStringLiteral("Afficher le logo au démarrage")},
   };
   for (const Bad& b : bad) {

@@ -4,6 +4,7 @@
 #include "core/parameters/NetworkParameters.h"
 #include "model/EngineRuns.h"
 #include "model/GenModele.h"
+#include "model/ModelWriters.h"
 #include "network/TagQueries.h"
 #include "platform/ui/UserInterface.h"
 
@@ -147,6 +148,12 @@ void ScenarioMenu::DropDown() {
 void ScenarioMenu::Run(bool withRouting) {
   core::ProgramContext& ctx = document_.Context();
   if (ErreurDeCoherence(document_, ctx.activeScenarioId)) return;
+  // An element no engine computes would stop the runoff engine halfway with a bare class code:
+  // refused here, by its name, before anything is written or run.
+  if (const QStringList faults = model::SimpleCatchmentFaults(document_.Canvas()); !faults.isEmpty()) {
+    Box(ctx, QStringLiteral("Le modèle ne peut pas être généré :\n\n") + faults.join(QLatin1Char('\n')));
+    return;
+  }
   const core::PathParts parts = core::SplitPathName(ctx.networkFile);
   const QString runFolder = ScenarioRunFolder(ctx);
   if (!core::FolderExists(runFolder) && !core::MakeFolder(runFolder)) {

@@ -6,6 +6,7 @@
 #include "platform/ui/UserInterface.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -62,41 +63,68 @@ QString Shown(double value) { return QString::fromStdString(network::DoubleToTex
 
 }  // namespace
 
+SettingReading ReadSettingNumber(const StartUpNumber& setting, const QString& text,
+                                 bool atStartUp) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return {setting.fallback, false};
+  const std::optional<double> number = LeadingNumber(trimmed);
+  if (!number) return {setting.fallback, true};
+  double value = setting.whole ? network::RoundHalfEven(*number) : *number;
+  if (atStartUp) {
+    if (value == 0.0 && setting.zeroIsFallback) return {setting.fallback, false};
+    value = std::max(value, setting.raisedTo);
+  }
+  if (value > setting.maximum) {
+    return {setting.heldAtMaximum ? setting.maximum : setting.fallback, true};
+  }
+  if (value < setting.minimum) return {setting.fallback, true};
+  if (!setting.allowed.empty() &&
+      std::find(setting.allowed.begin(), setting.allowed.end(), value) == setting.allowed.end()) {
+    return {setting.fallback, true};  // a code has no nearest neighbour
+  }
+  return {value, false};
+}
+
 double ReadStartUpNumber(const StartUpNumber& setting, const QString& settingsFile,
                          QStringList& corrections) {
   const QString text =
       core::IniRead(setting.section, setting.key, setting.bufferSize, settingsFile).trimmed();
-  if (text.isEmpty()) return setting.fallback;
-  const std::optional<double> number = LeadingNumber(text);
-  double value = setting.fallback;
-  if (number) {
-    value = setting.whole ? network::RoundHalfEven(*number) : *number;
-    if (value == 0.0 && setting.zeroIsFallback) return setting.fallback;
-    const double read = value;
-    if (setting.allowed.empty()) {
-      value = std::clamp(value, setting.minimum, setting.maximum);
-    } else if (std::find(setting.allowed.begin(), setting.allowed.end(), value) ==
-               setting.allowed.end()) {
-      value = setting.fallback;  // a code has no nearest neighbour
-    }
-    if (value == read) return value;
+  const SettingReading reading = ReadSettingNumber(setting, text, true);
+  if (reading.held) {
+    corrections.append(setting.key + QStringLiteral("=") + text + QStringLiteral(" : ") +
+                       Shown(reading.value) + QStringLiteral(" retenu"));
   }
-  corrections.append(setting.key + QStringLiteral("=") + text + QStringLiteral(" : ") +
-                     Shown(value) + QStringLiteral(" retenu"));
-  return value;
+  return reading.value;
 }
 
-// The ranges of the preferences dialog; the colours of 24 bits.
-const StartUpNumber kDrawExtent{kParametres, QStringLiteral("Résolution Maxi"), 80, 1000,
-                                100000000, 1000, false, true};
+namespace {
+// The drawing's coordinates are 32-bit integers: no extent or size beyond them can be drawn.
+constexpr double kLargestCoordinate = std::numeric_limits<std::int32_t>::max();
+}  // namespace
+
+const StartUpNumber kDrawExtent{kParametres, QStringLiteral("Résolution Maxi"), 80, 1,
+                                kLargestCoordinate, 1000, false, true, {}, 1000, true};
 const StartUpNumber kToolbarPlace{kParametres, QStringLiteral("Position de la BO"), 10, 1, 8, 4,
                                   true, true, {1, 2, 4, 8}};
-const StartUpNumber kLinkThickness{kParametres, QStringLiteral("Epaisseur de trait"), 80, 20, 150,
-                                   50, true, false};
-const StartUpNumber kSymbolSize{kParametres, QStringLiteral("Taille des symboles"), 80, 20, 400,
-                                120, true, false};
+const StartUpNumber kLinkThickness{kParametres, QStringLiteral("Epaisseur de trait"), 80, 0,
+                                   kLargestCoordinate, 50, true, false};
+const StartUpNumber kSymbolSize{kParametres, QStringLiteral("Taille des symboles"), 80, 0,
+                                kLargestCoordinate, 120, true, false};
 const StartUpNumber kBackColour{kAutres, QStringLiteral("CoBack Ecran"), 20, 0, 16777215,
                                 16777215, false, true};
+
+QString SettingsBoxHead(const QString& programName) {
+  return QStringLiteral("Valeurs inutilisables dans le fichier ") + SettingsBaseName(programName) +
+         QStringLiteral(".ini :");
+}
+
+QString EmptySettingsLine() {
+  return QStringLiteral("le fichier est vide : valeurs par défaut retenues");
+}
+
+QString UnreadableSettingsLine() {
+  return QStringLiteral("le fichier ne peut pas être lu : valeurs par défaut retenues");
+}
 
 QString SettingsFilePath(const QString& programFolder, const QString& programName) {
   QString base = programName;
@@ -139,9 +167,18 @@ bool ParametrageApplicatif(core::ProgramContext& ctx, resources::CResDll& resour
     return false;
   }
 
-  // Values out of their range are held at its nearest bound, so that no drawing coordinate
-  // computed from them overflows; one box says which, and the file is left as the user wrote it.
+  // Only values the program cannot work with are held; one box says which and what is taken,
+  // and the file is left as the user wrote it. A file that says nothing says so too: every value
+  // is then a default, which the user would otherwise not know.
   QStringList corrections;
+  {
+    QFile file(core::ResolveExistingPath(ini));
+    if (!file.open(QIODevice::ReadOnly)) {
+      corrections.append(UnreadableSettingsLine());
+    } else if (file.readAll().trimmed().isEmpty() && file.error() == QFileDevice::NoError) {
+      corrections.append(EmptySettingsLine());
+    }
+  }
   const auto extent = static_cast<std::int32_t>(ReadStartUpNumber(kDrawExtent, ini, corrections));
   ctx.view.drawExtentX = extent;
   ctx.view.drawExtentY = extent;
@@ -154,8 +191,7 @@ bool ParametrageApplicatif(core::ProgramContext& ctx, resources::CResDll& resour
       static_cast<std::uint32_t>(ReadStartUpNumber(kBackColour, ini, corrections));
 
   if (!corrections.isEmpty()) {
-    ctx.ui().messageBox(QStringLiteral("Valeurs hors limites dans le fichier ") +
-                            SettingsBaseName(programName) + QStringLiteral(".ini :\r\n") +
+    ctx.ui().messageBox(SettingsBoxHead(programName) + QStringLiteral("\r\n") +
                             corrections.join(QStringLiteral("\r\n")),
                         ui::kProgramTitle, ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
   }

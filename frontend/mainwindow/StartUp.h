@@ -6,11 +6,12 @@
 //   [Paramètres] "Fichier Ressource"        the cursor bundle; a bare name lies in the program folder
 //                "Répertoire des symboles"  the symbols folder; blank: "Symboles" of the program
 //                                           folder; a bare name lies in the program folder
-//                "Résolution Maxi"          drawing extent (both ways), rounded, 1000 to 10^8
+//                "Résolution Maxi"          drawing extent (both ways), rounded, raised to 1000,
+//                                           at most 2147483647
 //                "Position de la BO"        docking area of the main toolbar band (1, 2, 4, 8);
 //                                           0 or missing: 4
-//                "Epaisseur de trait"       link thickness, 20 to 150; 0 or missing: 50
-//                "Taille des symboles"      symbol size, 20 to 400; 0 or missing: 120
+//                "Epaisseur de trait"       link thickness, 0 and up; 0 or missing: 50
+//                "Taille des symboles"      symbol size, 0 and up; 0 or missing: 120
 //                "Facteur d'affichage"      display factor of the background picture
 //   [Autres]     "CoBack Ecran"             canvas colour 0x00BBGGRR; blank: 16777215 (white)
 //                "FlashScreen"              show the about box at start-up
@@ -27,6 +28,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace ombreval::mainwindow {
@@ -41,33 +43,55 @@ QString MissingSettingsMessage(const QString& settingsFile);
 double SettingNumber(const QString& section, const QString& key, std::int32_t bufferSize,
                      const QString& settingsFile);
 
-// A numeric setting read at start-up and the range within which the program can use it.
+// A numeric setting of the settings file and the values the program can work with. The ranges
+// the preference window shows are guidance for the user, not limits: a value is held only when
+// the program cannot work with it (no number, a size below 0, a drawing space beyond the canvas's
+// 32-bit coordinates, a colour beyond 24 bits, a docking area that does not exist).
 struct StartUpNumber {
   QString section;
   QString key;
   std::int32_t bufferSize;
-  double minimum;
-  double maximum;
-  double fallback;      // a missing or blank key, or a text that holds no number
-  bool zeroIsFallback;  // "0" asks for the fallback
+  double minimum;       // below it the value cannot work
+  double maximum;       // above it the value cannot work
+  double fallback;      // a missing or blank key; a value that cannot work, unless held at maximum
+  bool zeroIsFallback;  // "0" asks for the fallback at start-up
   bool whole;           // rounded to a whole number, halves to even
   std::vector<double> allowed = {};  // when not empty, the only values taken; else the fallback
+  // At start-up a smaller value is raised to it, as the program always did.
+  double raisedTo = -std::numeric_limits<double>::infinity();
+  bool heldAtMaximum = false;  // a value above the maximum is taken at it, not at the fallback
 };
 
-// The leading number of the setting's text held within its range. A value taken other than the
-// file gives it (out of range, not a number, not an allowed one) appends "<key>=<text> : <value>
-// retenu" to `corrections`; a missing or blank key, and "0" where it asks for the fallback, do not.
+// What the program makes of a setting's text. At start-up "0" asks for the fallback where the
+// setting says so and a small value is raised (`raisedTo`); the preference window takes the value
+// as typed. `held` is true when the text gives no value the program can work with: `value` then
+// stands in for it.
+struct SettingReading {
+  double value = 0.0;
+  bool held = false;
+};
+SettingReading ReadSettingNumber(const StartUpNumber& setting, const QString& text, bool atStartUp);
+
+// The setting read at start-up. A value held appends "<key>=<text> : <value> retenu" to
+// `corrections`; a missing or blank key, "0" where it asks for the fallback and a value raised as
+// the program always raised it do not.
 double ReadStartUpNumber(const StartUpNumber& setting, const QString& settingsFile,
                          QStringList& corrections);
 
-// The numeric settings of start-up: "Résolution Maxi" 1000 to 100 000 000 (1000 when missing),
-// "Position de la BO" 1, 2, 4 or 8 (4), "Epaisseur de trait" 20 to 150 (50), "Taille des
-// symboles" 20 to 400 (120), "CoBack Ecran" 0 to 16777215 (white).
+// The numeric settings of start-up: "Résolution Maxi" (1000 when missing, raised to 1000, at most
+// 2147483647), "Position de la BO" 1, 2, 4 or 8 (0 or missing: 4), "Epaisseur de trait" and
+// "Taille des symboles" 0 and up (0 or missing: 50 and 120), "CoBack Ecran" 0 to 16777215 (white).
 extern const StartUpNumber kDrawExtent;
 extern const StartUpNumber kToolbarPlace;
 extern const StartUpNumber kLinkThickness;
 extern const StartUpNumber kSymbolSize;
 extern const StartUpNumber kBackColour;
+
+// The head of the one box that lists the values held at start-up, and its lines for a settings
+// file that is empty or cannot be read (every value then takes its default).
+QString SettingsBoxHead(const QString& programName);
+QString EmptySettingsLine();
+QString UnreadableSettingsLine();
 
 struct StartUpSettings {
   std::int32_t toolbarDockArea = 4;  // "Position de la BO"

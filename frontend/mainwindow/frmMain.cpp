@@ -125,6 +125,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
   // data records into another network file.
   document_->AddCommand("mnuScn_Edit", [this] {
     rain::ShowScenarioList(ctx_, model_, this);
+    // The active scenario may have been renamed there: the status panel shows its new name.
+    document_->ReadActiveScenario();
     ApplyDocument();
   });
   document_->AddCommand("mnuScn_Select", [this] {

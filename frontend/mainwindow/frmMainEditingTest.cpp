@@ -501,9 +501,10 @@ TEST_F(FrmMainEditingTest, ADeletedNodeSaysHowManyLinksWentWithIt) {
   window->Context().quitAsked = true;
 }
 
-// Settings out of their range: one box at start-up, the window up with the values held within
-// their ranges, and the extent huge enough to overflow 32 bits drawn without harm.
-TEST_F(FrmMainEditingTest, StartUpHoldsSettingsOutOfRangeAndSaysItOnce) {
+// Settings the program cannot work with: one box at start-up naming each, the window up with
+// the values taken in their place, and the extent beyond the canvas's coordinates drawn at the
+// largest they hold without harm.
+TEST_F(FrmMainEditingTest, StartUpHoldsSettingsThatCannotWorkAndSaysItOnce) {
   const QString p = QStringLiteral("Paramètres");
   core::IniWrite(p, QStringLiteral("Résolution Maxi"), QStringLiteral("1e308"), ini);
   core::IniWrite(p, QStringLiteral("Taille des symboles"), QStringLiteral("-5"), ini);
@@ -512,22 +513,41 @@ TEST_F(FrmMainEditingTest, StartUpHoldsSettingsOutOfRangeAndSaysItOnce) {
   QTest::qWait(10);  // the first activation
   ASSERT_EQ(port.boxes().size(), 1u);
   EXPECT_EQ(port.boxes().front().text,
-            QStringLiteral("Valeurs hors limites dans le fichier ombreval.ini :\r\n"
-                           "Résolution Maxi=1e308 : 100000000 retenu\r\n"
+            QStringLiteral("Valeurs inutilisables dans le fichier ombreval.ini :\r\n"
+                           "Résolution Maxi=1e308 : 2147483647 retenu\r\n"
                            "Epaisseur de trait=épais : 50 retenu\r\n"
-                           "Taille des symboles=-5 : 20 retenu"));
+                           "Taille des symboles=-5 : 120 retenu"));
   EXPECT_EQ(port.boxes().front().icon, ui::MessageIcon::Exclamation);
   EXPECT_TRUE(window->isVisible());
   const core::ProgramContext& ctx = window->Context();
-  EXPECT_EQ(ctx.view.drawExtentX, 100000000);
-  EXPECT_EQ(ctx.view.drawExtentY, 100000000);
-  EXPECT_EQ(ctx.view.curSymbolSize, 20.0);
+  EXPECT_EQ(ctx.view.drawExtentX, 2147483647);
+  EXPECT_EQ(ctx.view.drawExtentY, 2147483647);
+  EXPECT_EQ(ctx.view.curSymbolSize, 120.0);
   EXPECT_EQ(ctx.view.curLinkThick, 50.0);
   const canvas::Rect area = window->MDraw1().Page().area;
   EXPECT_GT(area.right, area.left);
   EXPECT_GT(area.bottom, area.top);
   // The file keeps what the user wrote.
   EXPECT_EQ(core::IniRead(p, QStringLiteral("Résolution Maxi"), 80, ini), QStringLiteral("1e308"));
+  window->Context().quitAsked = true;
+}
+
+// Values the preference window's ranges do not hold but the program works with start without a
+// box: "Résolution Maxi=500", which the program always took (raised to 1000), thick lines, small
+// symbols.
+TEST_F(FrmMainEditingTest, StartUpTakesTheValuesThatWorkWithoutABox) {
+  const QString p = QStringLiteral("Paramètres");
+  core::IniWrite(p, QStringLiteral("Résolution Maxi"), QStringLiteral("500"), ini);
+  core::IniWrite(p, QStringLiteral("Taille des symboles"), QStringLiteral("10"), ini);
+  core::IniWrite(p, QStringLiteral("Epaisseur de trait"), QStringLiteral("300"), ini);
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  QTest::qWait(10);  // the first activation
+  EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text.toStdString();
+  const core::ProgramContext& ctx = window->Context();
+  EXPECT_EQ(ctx.view.drawExtentX, 1000);
+  EXPECT_EQ(ctx.view.curSymbolSize, 10.0);
+  EXPECT_EQ(ctx.view.curLinkThick, 300.0);
   window->Context().quitAsked = true;
 }
 
@@ -756,6 +776,69 @@ TEST_F(FrmMainEditingTest, SaveAsPutsTheWrittenFileFirstAmongTheRecentFiles) {
     EXPECT_EQ(first().toStdString(), path.toStdString());
     EXPECT_EQ(window->Document().Recent().Items().front().toStdString(), path.toStdString());
   }
+  window->Context().quitAsked = true;
+}
+
+// "Plan.mtf" then "Sauvegarder sous" "plAN.mtf": two networks, both kept in "&Derniers fichiers
+// utilisés"; the menu opens each.
+TEST_F(FrmMainEditingTest, RecentFilesKeepNamesThatDifferInCaseOnly) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  Draw(canvas, "X_NOD", {QPoint(200, 200), QPoint(450, 260)});
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  const QString plan = folder + QStringLiteral("/Plan.mtf");
+  const QString other = folder + QStringLiteral("/plAN.mtf");
+  for (const QString& path : {plan, other}) {
+    port.textAnswers = {path};
+    window->MenuAction("mnuFile_SaveAs")->trigger();
+    ASSERT_TRUE(QFile::exists(path));
+  }
+  const QStringList items = window->Document().Recent().Items();
+  ASSERT_GE(items.size(), 2);
+  EXPECT_EQ(items[0].toStdString(), other.toStdString());
+  EXPECT_EQ(items[1].toStdString(), plan.toStdString());
+  QStringList shown;
+  for (const QAction* item : window->Menu("mnuRufList")->actions()) {
+    if (item->objectName().startsWith(QStringLiteral("mnuRUF(")) && item->isVisible())
+      shown << item->data().toString();
+  }
+  EXPECT_TRUE(shown.contains(plan)) << shown.join(u'|').toStdString();
+  EXPECT_TRUE(shown.contains(other)) << shown.join(u'|').toStdString();
+  window->Context().quitAsked = true;
+}
+
+// A simple catchment placed from "Apport de débit au noeud" says in the status line that no engine
+// computes it; "Génération du modèle" refuses it by its name, before any engine runs.
+TEST_F(FrmMainEditingTest, ASimpleCatchmentIsSaidNotComputedAndRefusedByTheGeneration) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  canvas::Canvas& model = window->MDraw1();
+  const canvas::Handle node = ById("N_RETOUR");
+  ASSERT_NE(node, canvas::kNoObject);
+  ToolAction("RESO_CREATE", "X_BVSIM")->trigger();
+  QAction* tool = ToolAction("RESO_CREATE_BV_S", "X_BVS");
+  ASSERT_NE(tool, nullptr);
+  tool->trigger();
+  port.clear();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, PixelOf(node));
+  const auto made = model.FindAllByTag("iName", "21");
+  ASSERT_EQ(made.size(), 1u);
+  const QString said = QStringLiteral("Bassin versant simple posé au noeud N_RETOUR : aucun moteur "
+                                      "ne le calcule, la génération du modèle le refusera.");
+  EXPECT_NE(std::find(port.statusTexts.begin(), port.statusTexts.end(), said), port.statusTexts.end());
+  QTest::keyClick(canvas, Qt::Key_Escape);
+
+  port.clear();
+  window->Document().DropDown("mnuScn");
+  window->MenuAction("mnuScn_ModeleGen")->trigger();
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].text,
+            QStringLiteral("Le modèle ne peut pas être généré :\n\n") +
+                QString::fromStdString(TagOf(made[0], "Id")) +
+                QStringLiteral(" : bassin versant simple (posé au noeud N_RETOUR) qu'aucun moteur "
+                               "ne calcule ; remplacez-le par un bassin versant, son routage et "
+                               "son exutoire"));
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Projet/ruxenta.err")));
   window->Context().quitAsked = true;
 }
 

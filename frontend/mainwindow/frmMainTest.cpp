@@ -6,6 +6,7 @@
 #include "curves/trevanil/TrevanilWindow.h"
 #include "curves/windows/ResultWindows.h"
 #include "elements/PropertyDialog.h"
+#include "grid/GridGestures.h"
 #include "grid/GridWidget.h"
 #include "platform/toolbar/ToolbarWidget.h"
 
@@ -565,16 +566,56 @@ TEST_F(FrmMainTest, PreferencesDialogCancelLeavesTheSettingsAndOkStaysOpenOnABad
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Paramètres des objets dessin"));
     EXPECT_EQ(dialog.cmdOk()->text(), QStringLiteral("&Ok"));
     dialog.show();
-    dialog.Form().Spread1().SetText(1, 3, QStringLiteral("500"));
-    dialog.cmdOk()->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    grid::gestures::ClickCell(dialog.Spread1(), 1, 1);
+    grid::gestures::Keys(dialog.Spread1(), QStringLiteral("-5\r"));
+    QTest::mouseClick(dialog.cmdOk(), Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible()) << "refused: the dialog stays open";
     ASSERT_EQ(port.boxes().size(), 1u);
     EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+    EXPECT_EQ(port.boxes()[0].text, QStringLiteral("Taille des symboles (20 à 400)\rrevoir ligne 1"));
     dialog.cmdAnnul()->click();
     EXPECT_FALSE(dialog.isVisible());
   }
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
+}
+
+// The preference window takes what the program works with, beyond the guidance of its labels,
+// and refuses what start-up would hold: what it writes never brings the start-up's box.
+TEST_F(FrmMainTest, PreferencesWrittenByOkStartWithoutABox) {
+  struct Case {
+    QString symbols;
+    QString extent;
+  };
+  for (const Case& c : {Case{QStringLiteral("10"), QStringLiteral("500")},
+                        Case{QStringLiteral("1000"), QStringLiteral("2147483647")}}) {
+    SCOPED_TRACE(c.extent.toStdString());
+    port.clear();
+    {
+      frmPreference dialog(window.Document(), port, &window);
+      dialog.show();
+      dialog.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      grid::gestures::ClickCell(dialog.Spread1(), 1, 1);
+      grid::gestures::Keys(dialog.Spread1(), c.symbols + QStringLiteral("\r"));
+      grid::gestures::ClickCell(dialog.Spread1(), 1, 3);
+      grid::gestures::Keys(dialog.Spread1(), c.extent + QStringLiteral("\r"));
+      QTest::mouseClick(dialog.cmdOk(), Qt::LeftButton);
+      EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text.toStdString();
+      EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_EQ(window.Context().view.drawExtentX, c.extent.toInt());
+    EXPECT_EQ(window.Context().view.curSymbolSize, c.symbols.toDouble());
+    // The next start.
+    ui::ScriptedUserInterface next;
+    frmMain started;
+    started.Context().setUi(next);
+    ASSERT_TRUE(started.Load(folder, QStringLiteral("ombreval"), {}));
+    EXPECT_TRUE(next.boxes().empty()) << next.boxes().front().text.toStdString();
+    EXPECT_EQ(started.Context().view.curSymbolSize, c.symbols.toDouble());
+    started.Context().quitAsked = true;
+  }
 }
 
 // The sample network run from the menu with the real engines beside the program: the gauge of the
@@ -885,6 +926,8 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
     QFile fixture(QStringLiteral(OMBREVAL_MODEL_FIXTURE));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     QStringList drawing = QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n'));
+    // The fixture's simple catchment, which no engine computes and the run refuses, taken out.
+    drawing.removeIf([](const QString& line) { return line.contains(QStringLiteral("[\"iName\",\"21\"]")); });
     const auto pair = [](const QString& key, const QString& value) {
       return QString::fromUtf8(QJsonDocument(QJsonArray{key, value}).toJson(QJsonDocument::Compact));
     };
@@ -1501,6 +1544,46 @@ class FrmMainScenarioList : public FrmMainTest {
     return titles;
   }
 };
+
+// The active scenario renamed in the list ("Decennale" typed "Hiver2", Enter, "Enregistrer") stays
+// the active one: the status panel, the marker record and the run follow its new name.
+TEST_F(FrmMainScenarioList, TheActiveScenarioRenamedStaysTheActiveOne) {
+  ASSERT_TRUE(CopyTheEngines());
+  ASSERT_TRUE(OpenTilleuls(folder + QStringLiteral("/Tilleuls.mtf")));
+  ASSERT_EQ(window.Context().activeScenarioId, QStringLiteral("Decennale"));
+  port.clear();
+  ASSERT_TRUE(OpenList([](rain::ScenarioListDialog& list) {
+    const grid::GridModel& grid = list.Form().Grid();
+    int row = 0;
+    for (int r = 1; r <= grid.MaxRows(); ++r)
+      if (grid.Text(1, r) == QStringLiteral("Decennale")) row = r;
+    ASSERT_GT(row, 0);
+    Click(list.GridView(), 1, row);
+    Type(list.GridView(), QStringLiteral("Hiver2"));
+    Item(list, "mnSave")->trigger();
+    Item(list, "mnClose")->trigger();
+  }));
+  EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text.toStdString();
+  EXPECT_EQ(window.Context().activeScenarioId, QStringLiteral("Hiver2"));
+  EXPECT_EQ(window.Panel("sbrSCN")->text(), QStringLiteral("Hiver2 (diag)"));
+  canvas::Canvas& canvas = window.MDraw1();
+  const canvas::Handle marker = network::FindHandleByTag(canvas, "iName", "112");
+  ASSERT_GT(marker, 10);
+  EXPECT_EQ(canvas.TagOf(marker, "Id"), "Hiver2");
+
+  port.clear();
+  window.Document().DropDown("mnuScn");
+  EXPECT_EQ(window.MenuAction("mnuScn_ModeleGen")->text(), QStringLiteral("Génération du &modèle Hiver2"));
+  window.MenuAction("mnuScn_ModeleGen")->trigger();
+  for (const auto& box : port.boxes()) {
+    EXPECT_FALSE(box.text.contains(QStringLiteral("Un scénario de pluie doit être défini")))
+        << box.text.toStdString();
+  }
+  // The runoff engine ran on the renamed scenario's model.
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Hiver2/Hiver2_Tilleuls.GEN")));
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Hiver2/ruxenta.err")));
+  window.Context().quitAsked = true;
+}
 
 // A designation typed in a row renames that row's scenario, however the user reached the row; a
 // refused one puts back the row's own designation. Saved, reopened, the list shows the records.

@@ -7,6 +7,7 @@
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
 #include "network/TagText.h"
+#include "network/kinds.h"
 #include "network/number_text.h"
 
 #include <QByteArray>
@@ -398,6 +399,19 @@ QStringList CheckModelData(const canvas::Canvas& canvas) {
                     FromUtf8(key) + QStringLiteral(" '") + shown(name) +
                     QStringLiteral("' contient un caractère de contrôle");
     }
+  }
+  return faults;
+}
+
+QStringList SimpleCatchmentFaults(const canvas::Canvas& canvas) {
+  QStringList faults;
+  for (const auto& [handle, object] : canvas.Objects()) {
+    const Tags tags(object);
+    if (tags.Trimmed("iName") != QString::number(network::kind::kBVS)) continue;
+    faults << tags.Trimmed("Id") + QStringLiteral(" : bassin versant simple (posé au noeud ") +
+                  tags.Trimmed("sNodAm") +
+                  QStringLiteral(") qu'aucun moteur ne calcule ; remplacez-le par un bassin "
+                                 "versant, son routage et son exutoire");
   }
   return faults;
 }

@@ -33,6 +33,10 @@ class ModelRefusal : public std::runtime_error {
 // `libell`, an open channel's, a rain gauge's, a reach's or a section's `Id`) that holds a
 // control character, which would split or end the engines' records. Empty when none.
 QStringList CheckModelData(const canvas::Canvas& canvas);
+// The simple catchments standing on their node ("Apport de débit au noeud"), one line each naming
+// it and its node: no engine computes them (the runoff engine stops on their class code), so a
+// run is refused before the model is written. Empty when none.
+QStringList SimpleCatchmentFaults(const canvas::Canvas& canvas);
 
 // The model files in the order of the generation, ".Scn" last (it is written beside ".PLU").
 inline constexpr const char* kModelExtensions[] = {".NOD", ".GEN", ".LI1", ".LI2", ".BRN",

@@ -226,8 +226,24 @@ void frmScnSim_Param::DesignationChanged(int row) {
   canvas::Transaction edit(canvas_, "Renommage de scénario");
   canvas_.SetCurrentObject(h);
   canvas_.SetTag("Id", Std(designation));
+  FollowRenamedScenario(listed.designation, designation);
   edit.Commit();
   listed = {h, designation};
+}
+
+void frmScnSim_Param::FollowRenamedScenario(const QString& before, const QString& after) {
+  // The active scenario is named by the marker record and by the context: renamed, it stays the
+  // active one under its new name, or the run would look for a scenario that no longer exists.
+  const QString old = before.trimmed();
+  if (old.isEmpty()) return;
+  const canvas::Handle marker = network::FindHandleByTag(canvas_, "iName", "112");
+  if (marker > 10 && TagOf(canvas_, marker, "Id").trimmed().compare(old, Qt::CaseInsensitive) == 0) {
+    canvas_.SetCurrentObject(marker);
+    canvas_.SetTag("Id", Std(after));
+  }
+  if (ctx_.activeScenarioId.trimmed().compare(old, Qt::CaseInsensitive) == 0) {
+    ctx_.activeScenarioId = after;
+  }
 }
 
 // --- The parameters of one scenario --------------------------------------------------------------

@@ -61,11 +61,13 @@ class frmScnSim_Param {
   // whose data "&Ajouter" offers to copy.
   void MakeCurrentRow(int row);
   // A designation cell edited: the row's own record takes the new designation, however the user
-  // reached the row, unless it is refused (the row's own designation is then put back).
+  // reached the row, unless it is refused (the row's own designation is then put back). The
+  // active scenario renamed stays the active one under its new name (marker record and context).
   void DesignationChanged(int row);
 
  private:
   QString Designation(int row) const;
+  void FollowRenamedScenario(const QString& before, const QString& after);
   // The row's candidate designation "Scn-<row>", "-1" appended while another row has it.
   QString UniqueDesignation(int row);
   void FillRow(int row, const QString& designation);

@@ -101,7 +101,8 @@ TEST_F(ScenarioListTest, ARenameChangesTheIdAtOnceUnlessAnotherScenarioOrTheRunR
     l.DesignationChanged(1);
     EXPECT_EQ(f.Tag(a, "Id"), c.id) << c.typed.toStdString();
     EXPECT_EQ(f.Tag(a, "UsId"), "A");
-    EXPECT_EQ(f.ctx.activeScenarioId, "A");
+    // The active scenario follows its new name.
+    EXPECT_EQ(f.ctx.activeScenarioId, c.id);
     EXPECT_EQ(l.Grid().Text(1, 1), c.title.isEmpty() ? c.typed : QString("A"));
     EXPECT_EQ(f.Titles(), c.title.isEmpty() ? QStringList() : QStringList{c.title});
   }

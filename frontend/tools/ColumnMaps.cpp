@@ -152,7 +152,8 @@ void ColumnMapForm::Load() {
 bool ColumnMapForm::pGetPositionDesChampsDeLaTable(const QString& path) {
   QStringList lines;
   for (int r = 1; r <= rows_; ++r) lines << NumberText(LeadingNumber(grid_.Text(kDataCol, r)));
-  if (core::WriteTextFile(path, lines)) return true;
+  // The map is read wherever the case of its name: it is written back under the name found.
+  if (core::RewriteTextFile(path, lines)) return true;
   ctx_.ui().exclamation(QStringLiteral("écriture impossible du fichier ") + path, Caption());
   return false;
 }

@@ -16,11 +16,14 @@
 #include "platform/ui/EventPump.h"
 #include "platform/ui/UserInterface.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <vector>
 
 namespace ombreval::tools {
@@ -107,10 +110,21 @@ class ImportReport {
     entries_ << Entry(line, reason);
     ++refused_;
   }
+  // A line imported with one of its values dropped or changed: listed, and counted once.
+  void Change(int line, const QString& reason) {
+    changes_.push_back({line, reason});
+    entries_ << Entry(line, reason);
+    if (line != lastChanged_) ++changed_;
+    lastChanged_ = line;
+  }
   // A line of a mixed table that names another collector kind: left for that kind's import.
   void OtherKind(int line, const QString& type) {
     entries_ << Entry(line, QStringLiteral("type '") + type + QStringLiteral("', autre type de collecteur"));
     ++otherKind_;
+  }
+  // The changes noted apart for a line, once it is imported.
+  void Take(const ImportReport& noted) {
+    for (const auto& [line, reason] : noted.changes_) Change(line, reason);
   }
   void Show(core::ProgramContext& ctx, const QString& title, std::int32_t made) const {
     ui::MessageWindow& window = ctx.ui().messageWindow(ui::MessageWindowKind::Log);
@@ -119,6 +133,10 @@ class ImportReport {
     if (!entries_.isEmpty()) window.AfficheMessage(QString());
     QString count = QString::number(made) + QStringLiteral(" éléments créés, ") +
                     QString::number(refused_) + QStringLiteral(" lignes refusées");
+    if (changed_ > 0) {
+      count += QStringLiteral(", ") + QString::number(changed_) +
+               QStringLiteral(" lignes importées avec une valeur modifiée");
+    }
     if (otherKind_ > 0) {
       count += QStringLiteral(", ") + QString::number(otherKind_) +
                QStringLiteral(" lignes d'un autre type");
@@ -134,6 +152,9 @@ class ImportReport {
   QStringList entries_;
   std::int32_t refused_ = 0;
   std::int32_t otherKind_ = 0;
+  std::int32_t changed_ = 0;
+  int lastChanged_ = 0;
+  std::vector<std::pair<int, QString>> changes_;
 };
 
 // A map whose every row reads 0 (the dialog's "&Ok" on empty cells) designates no column: every
@@ -218,6 +239,62 @@ QString WithoutControlCharacters(QString label) {
   return label;
 }
 
+// The names the model files hold: longer ones would be cut there and could meet another.
+constexpr qsizetype kNameLength = 16;
+
+// The labels of one import, checked as the engines will read them: control characters become
+// blanks, a label is cut to the characters the model files hold, and a label that an element of
+// the kind (or an earlier line) has already, compared without case as the engines compare names,
+// gives way to the element's own name. Each change is listed with its line.
+class ImportLabels {
+ public:
+  ImportLabels(Canvas& canvas, int kind) {
+    for (const Handle h : canvas.FindAllByTag("iName", std::to_string(kind))) {
+      taken_.insert(Key(QString::fromStdString(canvas.TagOf(h, "libell"))));
+    }
+  }
+  // The label of the line's field; `fallback` names an element without a label (and one
+  // labelled "-" where `dashIsNone`), `normalise` turns a label into its written form.
+  QString Take(int line, const QString& field, const QString& fallback, bool dashIsNone,
+               const std::function<QString(const QString&)>& normalise, ImportReport& report) {
+    const QString read = field.trimmed();
+    QString label = WithoutControlCharacters(field).trimmed();
+    const bool controls = label != read;
+    if (label.isEmpty() || (dashIsNone && label == QStringLiteral("-"))) label = fallback;
+    label = normalise(label);
+    if (controls) {
+      report.Change(line, QStringLiteral("libellé avec caractère de contrôle, ") + label +
+                              QStringLiteral(" retenu"));
+    }
+    if (label.size() > kNameLength) {
+      const QString cut = label.left(kNameLength);
+      report.Change(line, QStringLiteral("libellé ") + label + QStringLiteral(" coupé à ") +
+                              QString::number(kNameLength) + QStringLiteral(" caractères, ") +
+                              cut + QStringLiteral(" retenu"));
+      label = cut;
+    }
+    if (taken_.contains(Key(label))) {
+      const QString own = normalise(fallback).left(kNameLength);
+      report.Change(line, QStringLiteral("libellé ") + label + QStringLiteral(" déjà pris, ") +
+                              own + QStringLiteral(" retenu"));
+      label = own;
+    }
+    taken_.insert(Key(label));
+    return label;
+  }
+
+ private:
+  static QString Key(const QString& label) { return label.trimmed().toUpper(); }
+  QSet<QString> taken_;
+};
+
+// A number of the line that is no number reads 0, as it always has: the line is imported and the
+// change listed.
+void NoteNotANumber(ImportReport& report, int line, const QString& what, const QString& field) {
+  report.Change(line, what + QStringLiteral(" '") + field.trimmed() +
+                          QStringLiteral("' non numérique, 0 retenu"));
+}
+
 void CalageFromRows(core::ProgramContext& ctx, Canvas& canvas, const std::vector<NumberedLine>& rows,
                     int xColumn, int yColumn);
 
@@ -277,6 +354,7 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
   const double drawingLimit = 2147483647.0 - std::abs(ctx.view.curSymbolSize) - 1.0;
 
   ImportReport report;
+  ImportLabels labels(canvas, kind.code);
   std::int32_t counter = existing;
   std::int32_t read = 0;
   std::int32_t created = 0;
@@ -305,6 +383,7 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
                           line.Field(map[3]));
       }
       double z = 0.0;
+      bool zText = false;
       const bool hasZ = nodes && line.Has(map[4]);
       if (refusal.isEmpty() && hasZ) {
         const Reading reading = ReadNumber(line.Field(map[4]), z);
@@ -313,6 +392,7 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
         if (reading == Reading::OutOfRange) {
           refusal = Refusal(reading, QStringLiteral("cote Z"), line.Field(map[4]));
         }
+        zText = reading == Reading::NotANumber;
       }
       if (!refusal.isEmpty()) {
         report.Refuse(row.number, refusal);
@@ -328,11 +408,15 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
         continue;
       }
 
-      QString label = WithoutControlCharacters(line.Field(map[1])).trimmed();
       // The names of the element if it is made, written with the kind's tags.
       const QString id = QString::fromLatin1(kind.idPrefix) + QString::number(created + 1 + base);
-      if (label.isEmpty() || label == QStringLiteral("-")) label = id;
-      if (nodes || label.contains(QLatin1Char(' '))) label = NormalisedLabel(label);
+      ImportReport noted;  // the line's changes, listed once it is made
+      const QString label = labels.Take(
+          row.number, line.Field(map[1]), id, true,
+          [nodes](const QString& text) {
+            return nodes || text.contains(QLatin1Char(' ')) ? NormalisedLabel(text) : text;
+          },
+          noted);
       const imports::ElementNames names{Utf8(id), Utf8(label)};
       QString failure;
       const Handle h = imports::clim_CreateSymbolInamed(ctx, canvas, symbol, xlog, ylog, kind.code,
@@ -342,6 +426,8 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
         continue;
       }
       ++created;
+      if (zText) NoteNotANumber(report, row.number, QStringLiteral("cote Z"), line.Field(map[4]));
+      report.Take(noted);
 
       canvas.SetCurrentObject(h);
       canvas.SetTag("Xus", NumberTag(x));
@@ -572,6 +658,7 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
   const bool noColumn = DesignatesNoColumn(map);
   const QStringList captions = ColumnMapRows(mapKind);
   ImportReport report;
+  ImportLabels labels(canvas, pipe->kind);
   std::int32_t counter = existing;
   std::int32_t accepted = 0;
   std::int32_t created = 0;
@@ -633,14 +720,16 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       // holds is refused.
       QString refusal;
       std::array<double, 12> values{};
+      std::vector<int> textual;  // the rows whose text is no number
       for (const int row : {4, 5, 6, 7, 9, 10, 11}) {
         if (row == 6 && pipe->kind != network::kind::kCAC) continue;
-        if (ReadNumber(line.Field(map[row]), values[static_cast<std::size_t>(row)]) ==
-            Reading::OutOfRange) {
+        const Reading reading = ReadNumber(line.Field(map[row]), values[static_cast<std::size_t>(row)]);
+        if (reading == Reading::OutOfRange) {
           refusal = Refusal(Reading::OutOfRange, captions.value(row - 1).trimmed(),
                             line.Field(map[row]));
           break;
         }
+        if (reading == Reading::NotANumber && line.Has(map[row])) textual.push_back(row);
       }
       if (!refusal.isEmpty()) {
         report.Refuse(number, refusal);
@@ -657,9 +746,10 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       ctx.attributes.lineColour = pipe->colour;
       // The names of the link if it is made, written with the kind's tags.
       const QString id = code + QStringLiteral("_") + QString::number(created + 1 + base);
-      QString label = WithoutControlCharacters(line.Field(map[1])).trimmed();
-      if (label.isEmpty()) label = code + QStringLiteral("_") + QString::number(accepted);
-      label = NormalisedLabel(label);
+      ImportReport noted;  // the line's changes, listed once it is made
+      const QString label =
+          labels.Take(number, line.Field(map[1]), code + QStringLiteral("_") + QString::number(accepted),
+                      false, [](const QString& text) { return NormalisedLabel(text); }, noted);
       const imports::ElementNames names{Utf8(id), Utf8(label)};
       QString failure;
       const Handle link =
@@ -669,6 +759,10 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
         continue;
       }
       ++created;
+      for (const int row : textual) {
+        NoteNotANumber(report, number, captions.value(row - 1).trimmed(), line.Field(map[row]));
+      }
+      report.Take(noted);
 
       canvas.SetCurrentObject(link);
       canvas.SetTag("sNodAm", upId);

@@ -120,6 +120,11 @@ QString ResolveExistingPath(const QString& path) {
   return current;
 }
 
+QString RewritePath(const QString& path) {
+  const QString existing = ResolveExistingPath(path);
+  return existing.isEmpty() || QFileInfo(existing).isDir() ? NormalizeSeparators(path) : existing;
+}
+
 QString FirstMatchingFile(const QString& pathOrPattern) {
   const QString p = NormalizeSeparators(pathOrPattern);
   if (p.isEmpty()) return QString();
@@ -223,8 +228,7 @@ void AppendFileToFile(const QString& source, const QString& target) {
     out += line;
     out += "\r\n";
   }
-  const QString existing = ResolveExistingPath(target);
-  QFile file(existing.isEmpty() ? NormalizeSeparators(target) : existing);
+  QFile file(RewritePath(target));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
     throw OmbrevalError(kErrPathFileAccess,
                         QStringLiteral("Erreur d'accès au fichier : %1").arg(target));

@@ -28,6 +28,11 @@ QString GetFileNamePart(const QString& path);
 // The path of the existing file or folder that the path names, each component matched without
 // regard to case when no exact match exists; empty when there is none. Separators become "/".
 QString ResolveExistingPath(const QString& path);
+// The name under which a file that the program found without regard to case and then rewrites (a
+// column map, the settings, a curve file edited) is written: the existing file's own name when
+// one exists in any case, the path as given otherwise. The next reading then finds what was
+// written, and no second file of that name in another case appears beside it.
+QString RewritePath(const QString& path);
 // The first normal file matching the path, whose file name may hold the wildcards * and ?
 // (compared without regard to case, in name order); empty when none.
 QString FirstMatchingFile(const QString& pathOrPattern);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace ombreval::core {
 namespace {
 
@@ -66,6 +68,22 @@ TEST_F(FilesOnDisk, ExistingFilesAreFoundWithoutRegardToCase) {
   EXPECT_FALSE(FolderExists(at("run/x.nod")));
   EXPECT_FALSE(FileExists(at("run/*.nod")));  // wildcards never match an existing file
   EXPECT_FALSE(FileExists(QString()));
+}
+
+// A file found whatever the case of its name is written back under the name found; a name that
+// matches no file, or a folder, is written as given.
+TEST_F(FilesOnDisk, AFileFoundInAnyCaseIsRewrittenUnderItsOwnName) {
+  ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("Tables")));
+  ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("carte.fld")));
+  Write(at("Tables/pipes.fld"), "1");
+  const std::vector<std::pair<QString, QString>> rows{
+      {at("Tables/pipes.Fld"), at("Tables/pipes.fld")},
+      {at("tables/PIPES.FLD"), at("Tables/pipes.fld")},
+      {at("Tables/pipes.fld"), at("Tables/pipes.fld")},
+      {at("Tables/autre.Fld"), at("Tables/autre.Fld")},
+      {at("Carte.Fld"), at("Carte.Fld")},
+  };
+  for (const auto& [given, written] : rows) EXPECT_EQ(RewritePath(given), written) << given.toStdString();
 }
 
 TEST_F(FilesOnDisk, BaseNameAndExtensionComeFromTheFileOnDisk) {

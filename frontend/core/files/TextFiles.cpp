@@ -34,12 +34,6 @@ QByteArray Encode(const QStringList& lines) {
   return out;
 }
 
-// The path to write: an existing file of that name in any case is the one written.
-QString TargetPath(const QString& path) {
-  const QString existing = ResolveExistingPath(path);
-  return existing.isEmpty() ? NormalizeSeparators(path) : existing;
-}
-
 }  // namespace
 
 QString DecodeFileBytes(const QByteArray& bytes) {
@@ -91,6 +85,10 @@ bool WriteTextFile(const QString& path, const QStringList& lines) {
   return file.commit();
 }
 
+bool RewriteTextFile(const QString& path, const QStringList& lines) {
+  return WriteTextFile(RewritePath(path), lines);
+}
+
 bool WriteRunFile(const QString& path, const QStringList& lines) {
   const QString target = NormalizeSeparators(path);
   const QString existing = ResolveExistingPath(target);
@@ -102,7 +100,7 @@ bool WriteRunFile(const QString& path, const QStringList& lines) {
 }
 
 bool AppendTextLines(const QString& path, const QStringList& lines) {
-  QFile file(TargetPath(path));
+  QFile file(RewritePath(path));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
   const qint64 before = file.size();
   const QByteArray bytes = Encode(lines);

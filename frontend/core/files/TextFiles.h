@@ -36,10 +36,14 @@ QByteArray EncodeWindows1252(const QString& text);
 // given: no other file is removed or replaced (a file whose name differs in letter case only is
 // another document).
 bool WriteTextFile(const QString& path, const QStringList& lines);
+// The same for a file the program found without regard to case and writes back (a column map, a
+// curve file edited): written under the name it was found with (RewritePath).
+bool RewriteTextFile(const QString& path, const QStringList& lines);
 // The same for a file the engines read in a run folder: a file of the same name in another letter
 // case is removed once the new one is in place.
 bool WriteRunFile(const QString& path, const QStringList& lines);
-// Appends the lines (each followed by CR LF) in one write; the file is created when missing.
+// Appends the lines (each followed by CR LF) in one write to the file found without regard to
+// case (RewritePath); the file is created when missing.
 bool AppendTextLines(const QString& path, const QStringList& lines);
 
 }  // namespace ombreval::core

@@ -10,10 +10,7 @@ namespace {
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // The settings file as it exists on disk, in any letter case; else the path as given.
-std::string SettingsPath(const QString& settingsFile) {
-  const QString existing = ResolveExistingPath(settingsFile);
-  return Utf8(existing.isEmpty() ? NormalizeSeparators(settingsFile) : existing);
-}
+std::string SettingsPath(const QString& settingsFile) { return Utf8(RewritePath(settingsFile)); }
 
 }  // namespace
 

@@ -1168,17 +1168,28 @@ class FileSizeSignalIgnored {
   struct sigaction previous_ {};
 };
 
-// The hidden file a save writes before renaming it over the target: "." + name + "." and six
-// characters of mkstemp.
-std::string HiddenPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+// The hidden file a save writes before renaming it over the target:
+// "." + name + ".~ombreval-" + six characters of mkstemps + ".partiel". Only a file of that exact
+// form is taken for a save's leftover: a user keeps hidden copies beside a network
+// (".Reseau.mtf.backup", ".Reseau.mtf.avant2") that a looser form would take for one.
+constexpr std::string_view kPartialMark = ".~ombreval-";
+constexpr std::string_view kPartialSuffix = ".partiel";
+constexpr std::size_t kPartialRandom = 6;  // the "XXXXXX" of mkstemps
+
+std::string HiddenPrefix(const fs::path& target) {
+  return "." + target.filename().string() + std::string(kPartialMark);
+}
 
 bool IsHiddenPartialFile(const std::string& entry, const std::string& prefix) {
-  if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
-  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
-                     [](char c) {
-                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                              (c >= '0' && c <= '9');
-                     });
+  if (entry.size() != prefix.size() + kPartialRandom + kPartialSuffix.size() ||
+      entry.compare(0, prefix.size(), prefix) != 0 ||
+      entry.compare(entry.size() - kPartialSuffix.size(), kPartialSuffix.size(), kPartialSuffix) != 0) {
+    return false;
+  }
+  const auto first = entry.begin() + static_cast<std::ptrdiff_t>(prefix.size());
+  return std::all_of(first, first + static_cast<std::ptrdiff_t>(kPartialRandom), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
 }
 
 // The hidden files left by saves of this file that were killed before their rename.
@@ -1244,8 +1255,9 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
   }
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   RemovePartialFiles(folder, target);
-  std::string pattern = (folder / (HiddenPrefix(target) + "XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());
+  std::string pattern =
+      (folder / (HiddenPrefix(target) + "XXXXXX" + std::string(kPartialSuffix))).string();
+  const int fd = ::mkstemps(pattern.data(), static_cast<int>(kPartialSuffix.size()));
   if (fd < 0) SaveFailure(path, SystemErrorText(errno));
   const fs::path temporary = pattern;
   try {

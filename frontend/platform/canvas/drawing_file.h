@@ -52,7 +52,8 @@ struct SaveHooks {
 // French; the process's file-size signal is ignored meanwhile, so the limit is a failure like any
 // other. Through a symbolic link, the file the link leads to is replaced and the link kept; a
 // device named so is written as it stands. The hidden files of earlier saves of the same file
-// that were killed before their rename are removed. No other file is touched: a file whose name
+// that were killed before their rename are removed; they bear a mark of their own
+// (".<name>.~ombreval-XXXXXX.partiel"), so that no file of the user's is taken for one. No other file is touched: a file whose name
 // differs in letter case only is another document and stays.
 void WriteDrawingFile(const Canvas& canvas, const std::filesystem::path& path,
                       const SaveHooks& hooks = {});

@@ -660,7 +660,7 @@ TEST_F(DrawingFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
 
 // The save writes the file named and nothing else: through a link it replaces the file the link
 // leads to and keeps the link; the hidden file of a save killed before its rename goes with the
-// next save of that file, and only that one.
+// next save of that file, and only that one: the user's own hidden files stay.
 TEST_F(DrawingFileTest, ASaveWritesTheFileNamedThroughItsLinks) {
   Canvas canvas;
   BuildFixture(canvas);
@@ -668,8 +668,17 @@ TEST_F(DrawingFileTest, ASaveWritesTheFileNamedThroughItsLinks) {
   fs::create_directories(folder / "etudes");
   WriteBytes(folder / "etudes" / "reseau.mtf", "old");
   fs::create_symlink("etudes/reseau.mtf", folder / "lien.mtf");
-  const std::string killed = ".reseau.mtf.Ab12Cd";
-  const std::string others[] = {".reseau.mtf.Ab12C", ".autre.mtf.Ab12Cd", "reseau.mtf.Ab12Cd"};
+  const std::string killed = ".reseau.mtf.~ombreval-Ab12Cd.partiel";
+  // The user's own hidden copies beside the network, whatever they look like, and the leftovers
+  // of saves of other files.
+  const std::string others[] = {".reseau.mtf.backup",
+                                ".reseau.mtf.avant2",
+                                ".reseau.mtf.Ab12Cd",
+                                ".reseau.mtf.~ombreval-Ab12C.partiel",
+                                ".reseau.mtf.~ombreval-Ab12Cd.partiel.old",
+                                ".reseau.mtf.~ombreval-Ab1-Cd.partiel",
+                                ".autre.mtf.~ombreval-Ab12Cd.partiel",
+                                "reseau.mtf.~ombreval-Ab12Cd.partiel"};
   WriteBytes(folder / "etudes" / killed, "partial");
   for (const std::string& other : others) WriteBytes(folder / "etudes" / other, "user's");
 
