@@ -356,7 +356,8 @@ TEST_F(GridWidgetTest, ADropDownKeepsItsTextUntilTheUserPicks) {
 // the grid; what they read is kept.
 class CommandWindow : public QDialog {
  public:
-  explicit CommandWindow(GridModel& model) : grid(new GridWidget(model)) {
+  explicit CommandWindow(GridModel& model, GridWidget* view = nullptr)
+      : grid(view != nullptr ? view : new GridWidget(model)) {
     auto* layout = new QVBoxLayout(this);
     menu = new QMenuBar(this);
     QAction* validate = menu->addAction(QStringLiteral("&Valider"));
@@ -472,20 +473,29 @@ TEST(GridWidgetCommands, ANumberNotYetWholeHoldsTheCommand) {
   EXPECT_EQ(window.read, QStringLiteral("|-4.00|"));
 }
 
-// A change the model tells while a cell is open (its sizes, its redraw) may reset the view's
-// state; the cell being typed is still the one that holds the keyboard, and a command takes it.
+// A grid whose view state is reset while its cell stays open, as a change told by the model may
+// reset it (Qt's view then no longer says it is editing).
+class GridForgettingItsEditing : public GridWidget {
+ public:
+  using GridWidget::GridWidget;
+  void ForgetEditing() { setState(NoState); }
+};
+
+// The cell being typed is the one that holds the keyboard, whatever the view's state says: a
+// command still takes it.
 TEST(GridWidgetCommands, ACellStillOpenAfterTheViewStateIsResetIsTaken) {
   App();
   GridModel model(3, 2);
-  CommandWindow window(model);
+  auto* grid = new GridForgettingItsEditing(model);
+  CommandWindow window(model, grid);
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  gestures::ClickCell(*window.grid, 1, 1);
-  gestures::Keys(*window.grid, QStringLiteral("Ya"));
-  ASSERT_NE(window.grid->viewport()->findChild<QLineEdit*>(), nullptr);
-  model.SetColWidth(2, 2000);  // the window widens a column while the user types
-  ASSERT_EQ(QApplication::focusWidget(), window.grid->viewport()->findChild<QLineEdit*>());
+  gestures::ClickCell(*grid, 1, 1);
+  gestures::Keys(*grid, QStringLiteral("Ya"));
+  ASSERT_NE(grid->viewport()->findChild<QLineEdit*>(), nullptr);
+  grid->ForgetEditing();
+  ASSERT_EQ(QApplication::focusWidget(), grid->viewport()->findChild<QLineEdit*>());
   gestures::PressAlt(window, 'o');
   EXPECT_EQ(window.read, QStringLiteral("Ya||"));
 }
