@@ -503,7 +503,8 @@ QWidget* GridWidget::TypedCell() const {
   // The editor is the viewport's child that holds the keyboard (found so rather than by the
   // view's state, which a change told by the model may have reset while the cell stays open).
   for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
-    if (w->parentWidget() == viewport()) return w;
+    // A closed editor is hidden until it is deleted, and may still hold the keyboard meanwhile.
+    if (w->parentWidget() == viewport()) return w->isVisible() ? w : nullptr;
   }
   return nullptr;
 }
