@@ -1,5 +1,6 @@
 #include "elements/AllElementsEditor.h"
 
+#include "core/grid/GridRoutines.h"
 #include "elements/CatchmentForm.h"
 #include "elements/PropertyForm.h"
 
@@ -824,8 +825,8 @@ void AllElementsEditor::SaveRow(int tab, int row) {
     if (model == 1 || model == 2) canvas_.SetTag("Fpluie3", "");
   }
   if (tab == 12) {
-    const double x = network::TextToNumber(Std(g.Text(2, row)));
-    const double y = network::TextToNumber(Std(g.Text(3, row)));
+    const double x = core::TypedNumber(g.Text(2, row));
+    const double y = core::TypedNumber(g.Text(3, row));
     if (std::abs(x - oldX) > 0.01 || std::abs(y - oldY) > 0.01) {
       const std::int32_t lx = network::XusToXlog(ctx_.calibration, x, y);
       const std::int32_t ly = network::YusToYlog(ctx_.calibration, x, y);

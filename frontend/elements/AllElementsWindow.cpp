@@ -95,18 +95,14 @@ AllElementsWindow::AllElementsWindow(core::ProgramContext& ctx, canvas::Canvas& 
 
   QMenuBar* bar = menuBar();
   bar->addAction(QStringLiteral("&Valider"), this, [this] {
-    if (!CommitTyping()) return;
     if (editor_->Save()) {
       Refresh();
       close();
     }
   })->setObjectName(QStringLiteral("mnSave"));
-  bar->addAction(QStringLiteral("&Imprimer"), this, [this] {
-    if (CommitTyping()) Print();
-  })
+  bar->addAction(QStringLiteral("&Imprimer"), this, [this] { Print(); })
       ->setObjectName(QStringLiteral("mnPrint"));
   bar->addAction(QStringLiteral("&Sauvegarder_tout_en_fichier"), this, [this] {
-    if (!CommitTyping()) return;
     editor_->ExportText();
     ShowTab(editor_->TabCur());
   })->setObjectName(QStringLiteral("mnuSave2Txt"));
@@ -212,13 +208,6 @@ bool AllElementsWindow::Start() {
   LayOut();
   Refresh();
   return true;
-}
-
-// A click on the menu bar leaves the keyboard in the cell being typed: its text is the user's
-// last change, taken into the grid before a command reads the grid.
-bool AllElementsWindow::CommitTyping() {
-  const int tab = editor_->TabCur();
-  return tab < 1 || GridOf(tab)->CommitTyping();
 }
 
 void AllElementsWindow::ShowTab(int tab) {

@@ -46,7 +46,6 @@ class AllElementsWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool CommitTyping();
   void ShowTab(int tab);
   void LayOut();
   void PlaceFrozen(int tab);

@@ -157,6 +157,42 @@ TEST_F(AllElementsWindowTest, ValiderRefusesAnIdentifierHoldingAControlCharacter
             QStringLiteral("L'identificateur ne doit contenir ni saut de ligne ni caractère de contrôle."));
 }
 
+// The identifier typed after a click on it (in the column that stays in view when the grid
+// scrolls sideways) reads as typed, its first key once, and "&Valider" stores it, clicked on the
+// menu bar or pressed with Alt+V.
+TEST_F(AllElementsWindowTest, AnIdentifierTypedReadsAsTyped) {
+  for (const bool altKey : {false, true}) {
+    SCOPED_TRACE(altKey ? "Alt+V" : "Valider clicked");
+    canvas.SetCurrentObject(bv);
+    canvas.SetTag("libell", "Bv_1");
+    LastEditTab() = 1;
+    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+    ASSERT_TRUE(window->Start());
+    ui::SetFormTopmost(window, true);
+    window->resize(1200, 400);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(window->Editor().RowHandle(1, 1), bv);
+    auto* frozen = window->findChild<grid::GridWidget*>(QStringLiteral("Frozen1"));
+    ASSERT_NE(frozen, nullptr);
+    grid::gestures::ClickCell(*frozen, 1, 1);  // "Bv_1", where the user sees it
+    grid::gestures::Keys(*frozen, QStringLiteral("Ya\r"));
+    EXPECT_EQ(window->Editor().Grid(1).Text(1, 1), QStringLiteral("Ya"));
+    QPointer<AllElementsWindow> alive = window;
+    if (altKey) {
+      grid::gestures::PressAlt(*window, 'v');
+    } else {
+      grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
+    }
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(TagOf(bv, "libell"), "Ya");
+    if (!alive.isNull()) window->close();
+  }
+}
+
 // Values typed after a click on the catchment's surface: after Right (on the grid or while
 // typing) Enter goes right, and Tab goes right too; "&Valider" stores them.
 TEST_F(AllElementsWindowTest, AfterLeftOrRightEnterGoesRight) {

@@ -8,10 +8,12 @@
 #include "core/editing/ElementEditing.h"
 #include "curves/trevanil/CurveEditorWindow.h"
 #include "elements/ElementsFixture.h"
+#include "network/number_text.h"
 
 #include "platform/grid/GridGestures.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -327,6 +329,103 @@ TEST_F(ElementDialogsTest, AListCellOpenedAndLeftKeepsAValueOutsideItsList) {
   }
 }
 
+// A link picked in a list cell of the flow split is its branch when "&Ok" follows, clicked or
+// pressed with Alt+O (which moves no keyboard), the link picked with the mouse or with the keys.
+TEST_F(ElementDialogsTest, ALinkPickedInAListCellIsKeptByOk) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  AddLink(n2, n3, "Cac_7", "5");
+  canvas.SetCurrentObject(overflow);
+  for (const auto& [key, value] :
+       TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}}) {
+    canvas.SetTag(key, value);
+  }
+  const struct {
+    const char* name;
+    bool byKeys;
+    bool altKey;
+  } cases[] = {{"picked with the mouse, Ok clicked", false, false},
+               {"picked with the mouse, Alt+O", false, true},
+               {"picked with the keys, Ok clicked", true, false},
+               {"picked with the keys, Alt+O", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(overflow);
+    canvas.SetTag("NbDer", "2");
+    canvas.SetTag("IdDer_a", "");
+    canvas.SetTag("IdDer_b", "Cao_1");
+    const std::size_t boxes = ui.recorded.size();
+    bool closed = false;
+    WhenShown([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PointTableDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      // Row 4: "Id. de la dérivation 1 (16 car maxi)=".
+      grid::gestures::PickInList(dialog->GridView(), 2, 4, QStringLiteral("Cac_7"), c.byKeys);
+      if (c.altKey) {
+        grid::gestures::PressAlt(*dialog, 'o');
+      } else {
+        grid::gestures::ClickButton(dialog->Button("cmdOk"));
+      }
+      closed = !dialog->isVisible();
+      if (!closed) dialog->Button("cmdAnnul").click();
+    });
+    editing::EditSelectedElement(ctx, canvas, overflow);
+    EXPECT_TRUE(closed) << (ui.recorded.size() > boxes ? ui.recorded.back().text.toStdString()
+                                                       : std::string());
+    EXPECT_EQ(TagOf(overflow, "IdDer_a"), "Cac_7");
+  }
+}
+
+// A value typed and not yet validated (no Enter) is the window's when its "&Ok" follows, clicked
+// or pressed with Alt+O (which moves no keyboard), in each element window with a grid: the
+// property grid and both grids of a point-table window. A decimal comma is the point.
+TEST_F(ElementDialogsTest, AValueTypedIsKeptByOkClickedOrPressed) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  canvas.SetCurrentObject(overflow);
+  for (const auto& [key, value] :
+       TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}}) {
+    canvas.SetTag(key, value);
+  }
+  const struct {
+    const char* name;
+    Handle element;
+    const char* grid;  // the grid's object name
+    int col;
+    int row;
+    const char* keys;
+    bool altKey;
+    const char* tag;
+    double value;
+  } cases[] = {
+      {"collector's diameter, Ok clicked", cac, "Spread1", 2, 4, "1,5", false, "Dn", 1.5},
+      {"collector's diameter, Alt+O", cac, "Spread1", 2, 4, "1,25", true, "Dn", 1.25},
+      {"flow split's table, Ok clicked", overflow, "Spread2", 2, 2, "0,75", false, "Y2", 0.75},
+      {"flow split's table, Alt+O", overflow, "Spread2", 1, 2, "2,5", true, "X2", 2.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool closed = false;
+    WhenShown([&](QWidget* dialog) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      auto* view = dialog->findChild<grid::GridWidget*>(QString::fromLatin1(c.grid));
+      ASSERT_NE(view, nullptr);
+      grid::gestures::ClickCell(*view, c.col, c.row);
+      grid::gestures::Keys(*view, QString::fromLatin1(c.keys));
+      if (c.altKey) {
+        grid::gestures::PressAlt(*dialog, 'o');
+      } else {
+        grid::gestures::ClickButton(*dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")));
+      }
+      closed = !dialog->isVisible();
+      if (!closed) qobject_cast<QDialog*>(dialog)->reject();
+    });
+    editing::EditSelectedElement(ctx, canvas, c.element);
+    EXPECT_TRUE(closed) << (ui.recorded.empty() ? std::string()
+                                                : ui.recorded.back().text.toStdString());
+    EXPECT_EQ(network::TextToNumber(TagOf(c.element, c.tag)), c.value);
+  }
+}
+
 // The flow split keeps its table up to the first empty Qamont: a row inserted and left empty cuts
 // it there. The save empties the old points of all four columns, the hidden ones too.
 TEST_F(ElementDialogsTest, FlowSplitTableEndsAtTheFirstEmptyQamont) {
@@ -521,28 +620,38 @@ TEST_F(ElementDialogsTest, SectionLibraryMenuAndCurveButton) {
 
 
 // A section named in the row just added, still being typed when "&Enregistrer" is clicked (the
-// menu bar takes no keyboard, so the cell stays open), is made as one named with Enter is.
+// menu bar takes no keyboard, so the cell stays open) or pressed with Alt+E, is made as one named
+// with Enter is.
 TEST_F(ElementDialogsTest, SectionLibrarySavesTheNameStillBeingTyped) {
   Section("Ovo");
-  SectionLibraryDialog dialog(ctx, canvas, SectionCurveEditor(ctx, canvas, nullptr));
-  dialog.show();
-  dialog.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-  const auto choose = [&](const char* name) {
-    for (QAction* action : dialog.Menu().actions()) {
-      if (action->objectName() == QLatin1String(name)) {
-        QTest::mouseClick(&dialog.Menu(), Qt::LeftButton, {},
-                          dialog.Menu().actionGeometry(action).center());
+  for (const bool altKey : {false, true}) {
+    SCOPED_TRACE(altKey ? "Alt+E" : "Enregistrer clicked");
+    const QString name = altKey ? QStringLiteral("T200") : QStringLiteral("T180");
+    SectionLibraryDialog dialog(ctx, canvas, SectionCurveEditor(ctx, canvas, nullptr));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const auto choose = [&](const char* name) {
+      for (QAction* action : dialog.Menu().actions()) {
+        if (action->objectName() == QLatin1String(name)) {
+          QTest::mouseClick(&dialog.Menu(), Qt::LeftButton, {},
+                            dialog.Menu().actionGeometry(action).center());
+        }
       }
+    };
+    choose("mnuAdd");
+    const int row = dialog.Form().SectionCount();
+    ASSERT_GE(row, 2);
+    grid::gestures::ClickCell(dialog.GridView(), 1, row);
+    grid::gestures::Keys(dialog.GridView(), name);
+    if (altKey) {
+      grid::gestures::PressAlt(dialog, 'e');
+    } else {
+      choose("mnuSave");
     }
-  };
-  choose("mnuAdd");
-  ASSERT_EQ(dialog.Form().SectionCount(), 2);
-  grid::gestures::ClickCell(dialog.GridView(), 1, 2);
-  grid::gestures::Keys(dialog.GridView(), QStringLiteral("T180"));
-  choose("mnuSave");
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(canvas.FindAllByTag("Id", "T180").size(), 1u);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(canvas.FindAllByTag("Id", name.toStdString()).size(), 1u);
+  }
 }
 
 }  // namespace

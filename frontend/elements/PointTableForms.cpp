@@ -28,7 +28,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string Std(const QString& text) { return text.toStdString(); }
 
 double CellNumber(const GridModel& grid, int col, int row) {
-  return network::TextToNumber(Std(grid.Text(col, row)));
+  return core::TypedNumber(grid.Text(col, row));
 }
 
 // A count tag read as a number, rounded to a whole number (halves to even), never negative.

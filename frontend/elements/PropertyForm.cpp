@@ -1,5 +1,6 @@
 #include "elements/PropertyForm.h"
 
+#include "core/grid/GridRoutines.h"
 #include "elements/CatchmentForm.h"
 #include "elements/CollectorForms.h"
 #include "elements/OverflowForms.h"
@@ -136,7 +137,7 @@ void PropertyForm::WriteRows() {
 void PropertyForm::AfterOk(const QString&, const QString&) {}
 
 double PropertyForm::Number(int row) const {
-  return network::TextToNumber(Std(Cell(row)));
+  return core::TypedNumber(Cell(row));
 }
 
 void PropertyForm::InputError(const QString& message, int row) {

@@ -37,12 +37,8 @@ SectionLibraryDialog::SectionLibraryDialog(core::ProgramContext& ctx, canvas::Ca
   layout->setMenuBar(menu_);
   layout->addWidget(grid_);
 
-  // A click on the menu bar leaves the keyboard in the cell being typed: each command first
-  // takes its text into the grid, as Enter would.
   const auto command = [this](QAction* action, auto slot) {
-    connect(action, &QAction::triggered, this, [this, slot] {
-      if (grid_->CommitTyping()) slot();
-    });
+    connect(action, &QAction::triggered, this, slot);
   };
   command(actions[0], [this] {
     form_.Add();

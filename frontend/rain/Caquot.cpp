@@ -1,5 +1,6 @@
 #include "rain/Caquot.h"
 
+#include "core/grid/GridRoutines.h"
 #include "core/text/TextLine.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -87,7 +88,7 @@ bool frmCaq_Plus::Save() {
   const canvas::Handle h = ctx_.currentElement;
   if (h <= 10 || !canvas_.Exists(h)) return false;
   const auto number = [this](int col) {
-    return network::DoubleToText(network::TextToNumber(ssMontana_.Text(col, 1).toStdString()));
+    return network::DoubleToText(core::TypedNumber(ssMontana_.Text(col, 1)));
   };
   canvas::Transaction edit(canvas_, "Pluie Caquot");
   canvas_.SetCurrentObject(h);

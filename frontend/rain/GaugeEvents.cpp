@@ -1,6 +1,7 @@
 #include "rain/GaugeEvents.h"
 
 #include "core/context/WorkFiles.h"
+#include "core/grid/GridRoutines.h"
 #include "core/parameters/NetworkParameters.h"
 #include "core/text/TextLine.h"
 #include "curves/PageGenerator.h"
@@ -403,7 +404,7 @@ bool frmPluHtCrb::Validate() {
   // The state row counts as time 0; equal times pass.
   double previous = 0.0;
   for (int r = 2; r <= rows; ++r) {
-    const double t = network::TextToNumber(grid_.Text(1, r).toStdString());
+    const double t = core::TypedNumber(grid_.Text(1, r));
     if (t < previous) {
       ctx_.ui().information(QStringLiteral("Les temps doivent être croissants !\r\n revoir ligne  ") +
                                 QString::number(r - 1),

@@ -1,5 +1,6 @@
 #include "rain/Montana.h"
 
+#include "core/grid/GridRoutines.h"
 #include "core/parameters/NetworkParameters.h"
 #include "core/settings/GeneralProcedures.h"
 #include "core/text/TextLine.h"
@@ -20,7 +21,7 @@ constexpr int kRowsShown = 20;
 
 QString Number(const QString& cell) {
   return QString::fromStdString(
-      network::DoubleToText(network::TextToNumber(cell.toStdString())));
+      network::DoubleToText(core::TypedNumber(cell)));
 }
 
 bool SameId(canvas::Canvas& canvas, const char* key, const QString& id) {

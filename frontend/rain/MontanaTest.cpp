@@ -75,21 +75,21 @@ TEST_F(MontanaTest, SaveWritesTheSetsAndRefreshesEveryStormUsingThem) {
   form.Grid().SetText(3, 1, QStringLiteral("20"));
   form.Grid().SetText(4, 1, QStringLiteral("4.5"));
   form.Grid().SetText(5, 1, QStringLiteral("0.55"));
-  form.Grid().SetText(4, 2, QStringLiteral("6,5"));
+  form.Grid().SetText(4, 2, QStringLiteral("6,5"));  // the decimal comma is the point
   ui.clear();
   ASSERT_TRUE(form.Save());
   EXPECT_FALSE(canvas.Exists(gone));
   EXPECT_EQ(TagsOf(m1), (TagList{{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"},
-                                 {"Pret", "10"}, {"Ca", "6"}, {"Cb", "0.6"}}));
+                                 {"Pret", "10"}, {"Ca", "6.5"}, {"Cb", "0.6"}}));
   const canvas::Handle m2 = network::testing::TestNetwork::canvas.FindAllByTag("Id", "M2")[0];
   EXPECT_EQ(TagsOf(m2), (TagList{{"iName", "102"}, {"Id", "M2"}, {"Design", ""},
                                  {"Pret", "20"}, {"Ca", "4.5"}, {"Cb", "0.55"}}));
   for (const canvas::Handle h : {caq1, caq2}) {
-    EXPECT_EQ(TagOf(h, "Ca"), "6");
+    EXPECT_EQ(TagOf(h, "Ca"), "6.5");
     EXPECT_EQ(TagOf(h, "Cb"), "0.6");
   }
   EXPECT_EQ(TagOf(tri, "Ca"), "4.5");
-  for (const char* key : {"CaTot", "CaInt"}) EXPECT_EQ(TagOf(dbl, key), "6");
+  for (const char* key : {"CaTot", "CaInt"}) EXPECT_EQ(TagOf(dbl, key), "6.5");
   EXPECT_EQ(canvas.UndoCount(), 1u);
 }
 

@@ -1,5 +1,6 @@
 #include "rain/RainRecords.h"
 
+#include "core/grid/GridRoutines.h"
 #include "core/parameters/NetworkParameters.h"
 #include "core/system/SystemServices.h"
 #include "core/text/TextLine.h"
@@ -34,9 +35,7 @@ std::string TagOf(Canvas& canvas, Handle h, const char* key) {
 }  // namespace
 
 std::string CellNumberText(const QString& cell) {
-  QString text = cell;
-  text.replace(u',', u'.');
-  return network::DoubleToText(network::TextToNumber(text.toStdString()));
+  return network::DoubleToText(core::TypedNumber(cell));
 }
 
 Handle NewBibObj(ProgramContext& ctx, Canvas& canvas, int kindCode, const QString& id) {

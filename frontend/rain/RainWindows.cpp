@@ -17,41 +17,9 @@
 
 namespace ombreval::rain {
 
-namespace {
-
-// A click on the menu bar (or its Alt+letter) leaves the focus where it is: the cell being typed
-// would keep its text unwritten while the command reads the grid. The text is written first, as
-// Enter writes it; a number its cell cannot take yet keeps the typing open and the command waits.
-class TypingBeforeMenu : public QObject {
- public:
-  TypingBeforeMenu(QDialog& dialog, QObject* parent) : QObject(parent), dialog_(dialog) {}
-
- protected:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::Shortcut:
-        for (grid::GridWidget* grid : dialog_.findChildren<grid::GridWidget*>()) {
-          if (!grid->CommitTyping()) return true;
-        }
-        break;
-      default:
-        break;
-    }
-    return QObject::eventFilter(object, event);
-  }
-
- private:
-  QDialog& dialog_;
-};
-
-}  // namespace
-
 QMenuBar* MakeDialogMenu(QDialog& dialog,
                          std::initializer_list<std::pair<const char*, QString>> items) {
   auto* menu = new QMenuBar(&dialog);
-  menu->installEventFilter(new TypingBeforeMenu(dialog, menu));
   for (const auto& [name, caption] : items) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));

@@ -149,6 +149,44 @@ TEST_F(ScenarioWindowsTest, TheChoiceWindowMakesTheChosenScenarioActiveOrChanges
   EXPECT_EQ(ctx.activeScenarioId, QStringLiteral("S1"));
 }
 
+// The scenario picked in the cell is the one chosen when "&Ok" follows, clicked or pressed with
+// Alt+O (which moves no keyboard), picked with the mouse or with the keys.
+TEST_F(ScenarioWindowsTest, TheScenarioPickedIsChosenByOkClickedOrPressed) {
+  Record(111, "S1", {{"UsId", "Pluie"}, {"CalcMode", "2: mode dimensionnement"}});
+  Record(111, "S2", {{"UsId", "Orage"}, {"CalcMode", "1: mode diagnostic"}});
+  const struct {
+    const char* name;
+    bool byKeys;
+    bool altKey;
+    const char* picked;
+    const char* id;
+  } cases[] = {{"picked with the mouse, Ok clicked", false, false, "S1 : Pluie", "S1"},
+               {"picked with the mouse, Alt+O", false, true, "S2 : Orage", "S2"},
+               {"picked with the keys, Ok clicked", true, false, "S1 : Pluie", "S1"},
+               {"picked with the keys, Alt+O", true, true, "S2 : Orage", "S2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString panel = QStringLiteral("?");
+    const auto show = [&panel](const QString& text) { panel = text; };
+    bool closed = false;
+    WhenShown<ScenarioChoiceDialog>([&](ScenarioChoiceDialog& choice) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&choice));
+      grid::gestures::PickInList(choice.GridView(), 1, 1, QString::fromLatin1(c.picked), c.byKeys);
+      if (c.altKey) {
+        grid::gestures::PressAlt(choice, 'o');
+      } else {
+        grid::gestures::ClickButton(choice.OkButton());
+      }
+      closed = !choice.isVisible();
+      if (!closed) choice.reject();
+    });
+    ShowScenarioChoice(ctx, canvas, {}, show, nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ctx.activeScenarioId, QString::fromLatin1(c.id));
+    EXPECT_TRUE(panel.startsWith(QString::fromLatin1(c.id) + u' ')) << panel.toStdString();
+  }
+}
+
 // Before any scenario was picked the cell is blank; once one is, it shows "<Id> : <UsId>".
 TEST_F(ScenarioWindowsTest, TheChoiceCellIsBlankBeforeAPickAndNamesThePickAfter) {
   Record(111, "S1", {{"UsId", "Pluie"}, {"CalcMode", "2: mode dimensionnement"}});

@@ -8,6 +8,7 @@
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
+#include "platform/grid/GridModel.h"
 #include "platform/ui/UserInterface.h"
 
 #include <QFile>
@@ -299,10 +300,9 @@ void frmScnSim_Param_Plus::Load() {
 
 void frmScnSim_Param_Plus::Validate() {
   const canvas::Handle h = ctx_.handOver.scenarioHandle;
-  // A French keyboard types "," for the decimal point: "0,5" is half a minute, where the number
-  // would stop at the comma and give a step of 0. The text is otherwise kept as typed.
-  const std::string duration = Std(QString(spread1_.Text(1, 1)).replace(u',', u'.'));
-  const std::string step = Std(QString(spread1_.Text(1, 2)).replace(u',', u'.'));
+  // "0,5" typed is half a minute (the grid's decimal comma); the text is otherwise kept as typed.
+  const std::string duration = Std(grid::TypedNumberText(spread1_.Text(1, 1)));
+  const std::string step = Std(grid::TypedNumberText(spread1_.Text(1, 2)));
   ctx_.calc.duration = network::TextToNumber(duration);
   ctx_.calc.timeStep = network::TextToNumber(step);
   ctx_.calc.mode = static_cast<std::int16_t>(IndexOfMode(spread1_.Text(1, 3)));

@@ -9,6 +9,7 @@
 #include "platform/grid/GridGestures.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -276,6 +277,47 @@ TEST_F(StormEditorWindowsTest, ADecimalCommaTypedKeepsTheDecimals) {
     for (const auto& [key, value] : c.tags) EXPECT_EQ(TagOf(c.storm, key), value) << key;
   }
   EXPECT_TRUE(ui.boxes().empty()) << ui.boxes().front().text.toStdString();
+}
+
+// A time typed with a decimal comma in the I(t) editor is the same number for "&Visu" (the curve
+// file the drawing window reads) as for "&Enregistrer".
+TEST_F(StormEditorWindowsTest, ADecimalCommaTypedIsTheSameNumberForVisuAndTheSave) {
+  QTemporaryDir work;
+  ctx.workingFolder = work.path();
+  const canvas::Handle h = Storm("PIT_1", "107");
+  QByteArray curve;
+  RegisterStormEditors(ctx, canvas, nullptr, [&](QWidget*) {
+    QFile file(work.filePath(QStringLiteral("xy.crb")));
+    if (file.open(QIODevice::ReadOnly)) curve = file.readAll();
+  });
+  bool edited = false;
+  WhenShown<StormListDialog>([&](StormListDialog& list) {
+    WhenShown<PitDialog>([&](PitDialog& editor) {
+      edited = true;
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+      grid::gestures::ClickMenu(editor.Menu(), "mnAdd");
+      grid::gestures::ClickMenu(editor.Menu(), "mnAdd");
+      grid::GridWidget& grid = editor.GridView();
+      grid::gestures::ClickCell(grid, 1, 1);
+      grid::gestures::Keys(grid, QStringLiteral("0\r"));
+      grid::gestures::ClickCell(grid, 2, 1);
+      grid::gestures::Keys(grid, QStringLiteral("12\r"));
+      grid::gestures::ClickCell(grid, 1, 2);
+      grid::gestures::Keys(grid, QStringLiteral("20,5\r"));
+      grid::gestures::ClickCell(grid, 2, 2);
+      grid::gestures::Keys(grid, QStringLiteral("48\r"));
+      grid::gestures::ClickMenu(editor.Menu(), "mnVisu");
+      grid::gestures::ClickMenu(editor.Menu(), "mnSave");
+      if (editor.isVisible()) editor.reject();  // the save refused
+    });
+    grid::gestures::ClickCell(list.GridView(), 3, 1);
+    list.reject();
+  });
+  ShowStormList(ctx, canvas, 107, nullptr);
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(TagOf(h, "X2"), "20.5");
+  ASSERT_FALSE(curve.isEmpty());
+  EXPECT_TRUE(curve.contains("20.5")) << curve.toStdString();
 }
 
 }  // namespace

@@ -49,13 +49,6 @@ bool pSaveSpread2Pit(core::ProgramContext& ctx, canvas::Canvas& canvas, const co
     return false;
   }
   if (!core::SS_ControleComplet(ctx, form, grid)) return false;
-  // A decimal comma is the point, for the order check as for the values written.
-  for (int r = 1; r <= n; ++r) {
-    for (int c = 1; c <= 2; ++c) {
-      const QString text = grid.Text(c, r);
-      if (text.contains(u',')) grid.SetText(c, r, QString(text).replace(u',', u'.'));
-    }
-  }
   int row = 0;
   if (!core::SS_ControleCroissant(grid, 1, row)) {
     ctx.ui().information(QStringLiteral("Les temps doivent être croissants !") + kLineBreak +

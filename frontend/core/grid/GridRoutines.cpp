@@ -21,7 +21,7 @@ constexpr double kStepRounding = 1e-9;         // the binary rounding of a typed
 constexpr double kMinimumSpread = 0.00001;     // SS_GetTabXY
 const QString kCr = QStringLiteral("\r");
 
-double NumberOf(const QString& text) { return network::TextToNumber(text.toStdString()); }
+double NumberOf(const QString& text) { return TypedNumber(text); }
 
 QString NumberText(double value) {
   return std::isfinite(value) ? QString::fromStdString(network::DoubleToText(value))
@@ -41,6 +41,10 @@ void ActivateIfShown(const GridForm& form, GridModel& grid, int col, int row) {
 }
 
 }  // namespace
+
+double TypedNumber(const QString& cell) {
+  return network::TextToNumber(grid::TypedNumberText(cell).toStdString());
+}
 
 void SS_AjusteColonne(GridForm& form, GridModel& grid, int col) {
   QString candidate = grid.Text(col, 0);

@@ -41,6 +41,10 @@ struct GridForm {
   bool gridVisible = true;
 };
 
+// A number typed in a grid cell read as the dialogs read numbers (the leading number, 0 for
+// none), its decimal comma taken as the point (the grid's rule, grid::TypedNumberText).
+double TypedNumber(const QString& cell);
+
 // --- Sizing and appearance ----------------------------------------------------------------------
 // Widens the column to its longest text (the header's when the grid has no rows) plus one "X";
 // never narrows it.

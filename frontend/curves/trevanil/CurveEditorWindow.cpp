@@ -24,14 +24,10 @@ frmCrbx::frmCrbx(core::ProgramContext& ctx, canvas::Canvas* mainCanvas, QWidget*
   editor_.SetCaption(caption);
   editor_.Open();
   auto* bar = new QMenuBar(this);
-  // A click on the menu bar leaves the keyboard in the cell being typed: each command first
-  // takes its text into the grid, as Enter would.
   const auto add = [&](const char* name, const QString& text, auto slot) {
     QAction* a = bar->addAction(text);
     a->setObjectName(QString::fromLatin1(name));
-    connect(a, &QAction::triggered, this, [this, slot] {
-      if (view_->CommitTyping()) slot();
-    });
+    connect(a, &QAction::triggered, this, slot);
   };
   add("mnVisu", QStringLiteral("&Visu"), [this] {
     editor_.Visu();

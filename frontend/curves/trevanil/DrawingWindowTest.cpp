@@ -9,6 +9,7 @@
 #include "curves/trevanil/CurveEditorWindow.h"
 #include "curves/trevanil/ScaleDialog.h"
 #include "curves/trevanil/TrevanilWindow.h"
+#include "platform/grid/GridGestures.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tools/SelectionWindow.h"
@@ -355,6 +356,35 @@ TEST_F(CurveWindowsTest, ScaleDialog) {
   }
   EXPECT_EQ(result, kScaleCancelled);
   EXPECT_EQ(Bytes(ctx.handOver.pageFile), before);
+}
+
+// A scale typed and not yet validated (no Enter) is the one "&Dessiner" draws, clicked or
+// pressed with Alt+D (which moves no keyboard).
+TEST_F(CurveWindowsTest, AScaleTypedIsDrawnByDessinerClickedOrPressed) {
+  GeneratePage();
+  for (const bool altKey : {false, true}) {
+    SCOPED_TRACE(altKey ? "Alt+D" : "Dessiner clicked");
+    const QString typed = altKey ? QStringLiteral("75") : QStringLiteral("60");
+    int result = 1;
+    {
+      frmEchDef dialog(ctx, result);
+      dialog.show();
+      dialog.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      auto* view = dialog.findChild<grid::GridWidget*>();
+      ASSERT_NE(view, nullptr);
+      grid::gestures::ClickCell(*view, 2, 2);  // Xmax
+      grid::gestures::Keys(*view, typed);
+      if (altKey) {
+        grid::gestures::PressAlt(dialog, 'd');
+      } else {
+        grid::gestures::ClickButton(*dialog.Button(1));
+      }
+    }
+    EXPECT_EQ(result, kScaleNew);
+    frmEchDef dialog(ctx, result);
+    EXPECT_EQ(dialog.Grid().Text(2, 2), typed);
+  }
 }
 
 class CurveEditorTest : public CurveWindowsTest {

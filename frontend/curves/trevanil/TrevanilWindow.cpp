@@ -9,6 +9,7 @@
 #include "curves/PageDrawing.h"
 #include "curves/trevanil/ScaleDialog.h"
 #include "network/number_text.h"
+#include "platform/grid/GridModel.h"
 #include "platform/ui/UserInterface.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -37,8 +38,7 @@ void WithPixelZoom(core::ProgramContext& ctx, F&& f) {
 
 std::optional<double> NumberAnswer(const std::optional<QString>& answer) {
   if (!answer || answer->trimmed().isEmpty()) return std::nullopt;
-  QString t = answer->trimmed();
-  t.replace(QLatin1Char(','), QLatin1Char('.'));  // "0,5" typed the French way
+  const QString t = grid::TypedNumberText(answer->trimmed());  // "0,5" typed the French way
   bool ok = false;
   const double v = t.toDouble(&ok);
   if (!ok) return std::nullopt;  // not a number: nothing changes

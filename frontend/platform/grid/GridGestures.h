@@ -1,13 +1,22 @@
-// The user's hands on a grid, for the tests of the windows that show grids: a click on a cell
-// and keys sent where the keyboard is (the grid, or the cell being typed once a key opened it).
-// Header only; the test links Qt Test.
+// The user's hands on a grid, for the tests of the windows that show grids: a click on a cell,
+// keys sent where the keyboard is (the grid, or the cell being typed once a key opened it), an
+// entry picked in a list cell, and the window's commands as the user gives them (a menu bar item
+// clicked, a button clicked, an Alt+letter). Header only; the test links Qt Test.
 #pragma once
 
 #include "platform/grid/GridWidget.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QPointer>
 #include <QString>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace ombreval::grid::gestures {
 
@@ -39,6 +48,83 @@ inline void Keys(QWidget& fallback, const QString& keys) {
       default: QTest::keyClicks(target, QString(c)); break;
     }
   }
+}
+
+// Alt+letter where the keyboard is, as the user presses a button's or a menu's access key. A
+// button so pressed shows itself pushed for a moment and is clicked after it: the gesture ends
+// once it has been.
+inline void PressAlt(QWidget& fallback, char letter) {
+  const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  QWidget* window = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->window()
+                                                           : fallback.window();
+  Press(fallback, static_cast<Qt::Key>(Qt::Key_A + (upper - 'A')), Qt::AltModifier);
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    QPointer<QAbstractButton> alive = button;
+    if (button->isDown()) QTest::qWaitFor([&alive] { return alive.isNull() || !alive->isDown(); });
+  }
+}
+
+// A click on a menu bar item (the item's own place on the bar, not its action triggered).
+inline void ClickMenu(QMenuBar& bar, const char* objectName) {
+  QAction* action = bar.findChild<QAction*>(QString::fromLatin1(objectName));
+  if (action == nullptr) {
+    ADD_FAILURE() << "no menu item " << objectName;
+    return;
+  }
+  QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(action).center());
+}
+
+// A click on a button of the window.
+inline void ClickButton(QAbstractButton& button) {
+  QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+}
+
+// The list of the cell being typed, when a list cell is open.
+inline QComboBox* OpenList(GridWidget& grid) {
+  for (QComboBox* combo : grid.viewport()->findChildren<QComboBox*>()) {
+    if (combo->isVisible()) return combo;
+  }
+  return nullptr;
+}
+
+// Picks `item` in the list cell (col, row) as the user does: a click makes the cell the active
+// one and a second click opens its list; the entry is then clicked in the list shown, or, with
+// `byKeys`, the list is opened with F4 and the entry reached with the arrows and taken with Enter.
+// The cell stays open afterwards, with the entry picked, as it does for the user.
+inline void PickInList(GridWidget& grid, int col, int row, const QString& item,
+                       bool byKeys = false) {
+  if (grid.Model().ActiveCol() != col || grid.Model().ActiveRow() != row) {
+    ClickCell(grid, col, row);
+  }
+  ClickCell(grid, col, row);
+  // A click on the active cell opens it once no double click can follow.
+  QTest::qWaitFor([&grid] { return OpenList(grid) != nullptr; });
+  QComboBox* combo = OpenList(grid);
+  if (combo == nullptr) {
+    ADD_FAILURE() << "the list of cell " << col << "," << row << " did not open";
+    return;
+  }
+  const int target = combo->findText(item);
+  if (target < 0) {
+    ADD_FAILURE() << "no entry " << item.toStdString() << " in the list";
+    return;
+  }
+  QAbstractItemView* list = combo->view();
+  if (byKeys) {
+    QTest::keyClick(combo, Qt::Key_F4);
+    for (int guard = 0; guard < combo->count() + 1 && list->currentIndex().row() != target;
+         ++guard) {
+      QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+    }
+    QTest::keyClick(list, Qt::Key_Return);
+    return;
+  }
+  combo->showPopup();  // as its drop-down arrow does
+  const QModelIndex entry = list->model()->index(target, combo->modelColumn());
+  list->scrollTo(entry);
+  const QPoint at = list->visualRect(entry).center();
+  QTest::mouseMove(list->viewport(), at);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 }  // namespace ombreval::grid::gestures

@@ -21,6 +21,11 @@ constexpr long long kMaxCells = 4'000'000;
 
 }  // namespace
 
+QString TypedNumberText(const QString& typed) {
+  QString text = typed;
+  return text.replace(u',', u'.');
+}
+
 GridModel::GridModel(int maxCols, int maxRows) { Resize(maxCols, maxRows); }
 
 void GridModel::Resize(int cols, int rows) {
@@ -87,8 +92,7 @@ bool GridModel::EnterText(int col, int row, const QString& text) {
         break;
       }
       bool ok = false;
-      // "." is the decimal point; a value pasted from a French sheet has a ",".
-      const double value = text.trimmed().replace(u',', u'.').toDouble(&ok);
+      const double value = TypedNumberText(text.trimmed()).toDouble(&ok);
       if (!ok || !std::isfinite(value) || value < f.minimum || value > f.maximum) return false;
       stored = QString::number(value, 'f', std::clamp(f.decimals, 0, 15));
       break;

@@ -34,6 +34,12 @@ inline constexpr Colour kButtonFace = 0xC0C0C0;  // the system's button-face gre
 
 enum class CellType { Text, Number, Combo, Button, CheckBox };
 
+// The text of a number the user typed, with "." as its decimal point: a French keyboard types ","
+// for it, and a reader that stopped at the comma would take "20,5" for 20 (or, taking it for a
+// group separator, for 205). Every reader of a number typed in a grid takes the text through
+// this; the rest of the text is left as it was typed.
+QString TypedNumberText(const QString& typed);
+
 // The resolved format of one cell.
 struct CellFormat {
   CellType type = CellType::Text;

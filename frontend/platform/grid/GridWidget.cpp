@@ -49,16 +49,17 @@ bool IsArrow(int key) {
 }
 
 // The numbers are stored with "." as decimal point; a French keyboard types ",". The comma typed
-// becomes the point at once: read as a group separator, 6,5 would be fixed up into 65.
+// becomes the point at once (the grid's one reading of a typed number): read as a group
+// separator, 6,5 would be fixed up into 65.
 class DecimalValidator : public QDoubleValidator {
  public:
   using QDoubleValidator::QDoubleValidator;
   State validate(QString& input, int& pos) const override {
-    input.replace(u',', u'.');
+    input = TypedNumberText(input);
     return QDoubleValidator::validate(input, pos);
   }
   void fixup(QString& input) const override {
-    input.replace(u',', u'.');
+    input = TypedNumberText(input);
     QDoubleValidator::fixup(input);
   }
 };
@@ -92,7 +93,7 @@ class GridTableModel : public QAbstractTableModel {
           // A number cell shows its value with the cell's decimals, whatever text the dialog
           // loaded into it (a tag keeps a length to the last digit); the text itself is kept.
           bool ok = false;
-          const double value = text.trimmed().toDouble(&ok);
+          const double value = TypedNumberText(text.trimmed()).toDouble(&ok);
           if (ok) return QString::number(value, 'f', std::clamp(f.decimals, 0, 15));
         }
         return text;
@@ -334,9 +335,12 @@ GridWidget::GridWidget(GridModel& model, ui::UserInterface* ui, QWidget* parent)
   ApplyTips();
   ShowActiveCell();
   corner_ = new CornerTitle(this);
+  commandWatch_ = new CommandWatch(*this);
+  QCoreApplication::instance()->installEventFilter(commandWatch_);
 }
 
 GridWidget::~GridWidget() {
+  delete commandWatch_;  // before the grid it watches for goes
   if (!modelAlive_.expired()) model_.RemoveListener(listener_);
 }
 
@@ -489,18 +493,59 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTableView::keyPressEvent(event);
+  // A key that opened the cell went into it. Qt leaves such a key ignored, and it would go on to
+  // the parent: a grid laid over another one (a column kept in view) would have the one below
+  // open its own cell with the same key, typed twice.
+  if (state() == EditingState) event->accept();
 }
 
-bool GridWidget::CommitTyping() {
+QWidget* GridWidget::TypedCell() const {
   // The editor is the viewport's child that holds the keyboard (found so rather than by the
   // view's state, which a change told by the model may have reset while the cell stays open).
   for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
-    if (w->parentWidget() != viewport()) continue;
-    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->hasAcceptableInput()) return false;
-    commitData(w);
-    closeEditor(w, QAbstractItemDelegate::NoHint);
-    return true;
+    // A closed editor is hidden until it is deleted, and may still hold the keyboard meanwhile.
+    if (w->parentWidget() == viewport()) return w->isVisible() ? w : nullptr;
   }
+  return nullptr;
+}
+
+bool GridWidget::CommitTyping() {
+  QWidget* editor = TypedCell();
+  if (editor == nullptr) return true;
+  if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !edit->hasAcceptableInput()) {
+    return false;
+  }
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+  return true;
+}
+
+CommandWatch::CommandWatch(GridWidget& grid) : QObject(&grid), grid_(grid) {}
+
+bool CommandWatch::eventFilter(QObject* object, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::Shortcut && type != QEvent::Close) {
+    return false;
+  }
+  if (grid_.TypedCell() == nullptr) return false;
+  QWidget* window = grid_.window();
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (type == QEvent::Close) {
+    if (widget != window) return false;
+  } else if (type != QEvent::Shortcut) {
+    // A press in the grid itself is the grid's own gesture (another cell, a scroll bar), and a
+    // press in another window (the cell's own drop-down list) no command of this one.
+    if (widget == nullptr || widget->window() != window || widget == &grid_ ||
+        grid_.isAncestorOf(widget)) {
+      return false;
+    }
+  }
+  // A shortcut (a button's or a menu's Alt+letter, a command's key) fires only where the
+  // keyboard is, that is from the cell being typed.
+  if (grid_.CommitTyping()) return false;
+  // A number its cell cannot take yet keeps the typing open, and the command waits.
+  if (type == QEvent::Close) event->ignore();
   return true;
 }
 

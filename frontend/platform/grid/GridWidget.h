@@ -34,6 +34,21 @@ namespace ombreval::grid {
 
 class GridTableModel;
 class CornerTitle;
+class GridWidget;
+
+// Watches the commands of a grid's window for the grid: a mouse press on any other control of
+// the window (its menu bar, a button), a shortcut (a button's or a menu's Alt+letter) and the
+// window's closing first take the value still being typed or picked in a cell.
+class CommandWatch : public QObject {
+ public:
+  explicit CommandWatch(GridWidget& grid);
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
+
+ private:
+  GridWidget& grid_;
+};
 
 // Where Enter takes the active cell.
 enum class EnterMove {
@@ -63,9 +78,10 @@ class GridWidget : public QTableView {
   int TextWidthTwips(const QString& text) const;
   // The rectangle of a cell in the viewport, for tests and screenshots.
   QRect CellRect(int col, int row) const;
-  // The text being typed in a cell written into it, as Enter would write it; false when the
-  // cell cannot take it (a number not yet whole), and the typing then stays open. A window calls
-  // it before a command that reads the grid: a value typed and not yet validated is the user's.
+  // The text being typed (or the entry picked) in a cell written into it, as Enter would write
+  // it; false when the cell cannot take it (a number not yet whole), and the typing then stays
+  // open. The grid calls it itself before any command of its window (see CommandWatch): a value
+  // typed and not yet validated is the user's. A window never needs to call it.
   bool CommitTyping();
 
  signals:
@@ -89,6 +105,9 @@ class GridWidget : public QTableView {
  private:
   friend class GridDelegate;
   friend class GridTableModel;
+  friend class CommandWatch;
+  // The editor of the cell being typed when it holds the keyboard; null otherwise.
+  QWidget* TypedCell() const;
   void OnModelChange(const GridChange& change);
   void ApplySizes();
   void ApplyTips();
@@ -110,6 +129,7 @@ class GridWidget : public QTableView {
   ui::UserInterface* ui_;
   GridTableModel* table_;
   CornerTitle* corner_ = nullptr;
+  CommandWatch* commandWatch_ = nullptr;
   int listener_ = 0;
   bool pasteOnCtrlV_ = true;
   EnterMove enterMove_ = EnterMove::Down;

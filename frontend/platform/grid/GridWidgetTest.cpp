@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -347,6 +350,154 @@ TEST_F(GridWidgetTest, ADropDownKeepsItsTextUntilTheUserPicks) {
     EXPECT_EQ(model.Text(1, 2).toStdString(), c.kept) << c.stored << " " << c.downKeys;
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor
   }
+}
+
+// A window over a grid, as the data dialogs are: a menu bar, a button and the closing each read
+// the grid; what they read is kept.
+class CommandWindow : public QDialog {
+ public:
+  explicit CommandWindow(GridModel& model, GridWidget* view = nullptr)
+      : grid(view != nullptr ? view : new GridWidget(model)) {
+    auto* layout = new QVBoxLayout(this);
+    menu = new QMenuBar(this);
+    QAction* validate = menu->addAction(QStringLiteral("&Valider"));
+    validate->setObjectName(QStringLiteral("mnSave"));
+    connect(validate, &QAction::triggered, this, [this] { Read(); });
+    layout->setMenuBar(menu);
+    layout->addWidget(grid);
+    ok = new QPushButton(QStringLiteral("&Ok"), this);
+    ok->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, [this] { Read(); });
+    layout->addWidget(ok);
+    auto* other = new QLineEdit(this);  // something else that takes the keyboard
+    layout->addWidget(other);
+    resize(500, 300);
+  }
+  void Read() {
+    const GridModel& m = grid->Model();
+    read = m.Text(1, 1) + u'|' + m.Text(2, 1) + u'|' + m.Text(3, 1);
+  }
+  GridWidget* grid;
+  QMenuBar* menu;
+  QPushButton* ok;
+  QString read;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    Read();
+    QDialog::closeEvent(event);
+  }
+};
+
+// The value still being typed, or the entry just picked in a list cell, is the user's: every
+// command of the window takes it first, given with the mouse or with its Alt key, and so does the
+// window's closing. A typed number reads its decimal comma as the point.
+TEST(GridWidgetCommands, TheValueTypedOrPickedIsTakenBeforeAnyCommand) {
+  App();
+  enum class Entry { Typed, Number, PickedByMouse, PickedByKeys };
+  enum class Command { MenuClicked, MenuAltKey, ButtonClicked, ButtonAltKey, Closed };
+  const struct {
+    const char* name;
+    Entry entry;
+    const char* read;
+  } entries[] = {
+      {"text typed", Entry::Typed, "Ya||"},
+      {"number typed with a comma", Entry::Number, "|20.50|"},
+      {"entry picked with the mouse", Entry::PickedByMouse, "||Fosse"},
+      {"entry picked with the keys", Entry::PickedByKeys, "||Fosse"},
+  };
+  const struct {
+    const char* name;
+    Command command;
+  } commands[] = {
+      {"menu item clicked", Command::MenuClicked}, {"menu Alt+V", Command::MenuAltKey},
+      {"button clicked", Command::ButtonClicked},  {"button Alt+O", Command::ButtonAltKey},
+      {"window closed", Command::Closed},
+  };
+  for (const auto& e : entries) {
+    for (const auto& c : commands) {
+      SCOPED_TRACE(std::string(e.name) + ", " + c.name);
+      GridModel model(3, 2);
+      model.SetNumberCell(2, -1, 2, 0.0, 1000.0);
+      model.SetComboCell(3, -1, "Ovo\tFosse\tCircu");
+      CommandWindow window(model);
+      window.show();
+      window.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+      GridWidget& grid = *window.grid;
+      switch (e.entry) {
+        case Entry::Typed:
+          gestures::ClickCell(grid, 1, 1);
+          gestures::Keys(grid, QStringLiteral("Ya"));
+          break;
+        case Entry::Number:
+          gestures::ClickCell(grid, 2, 1);
+          gestures::Keys(grid, QStringLiteral("20,5"));
+          break;
+        case Entry::PickedByMouse:
+        case Entry::PickedByKeys:
+          gestures::PickInList(grid, 3, 1, QStringLiteral("Fosse"), e.entry == Entry::PickedByKeys);
+          ASSERT_NE(gestures::OpenList(grid), nullptr);  // the cell is still open
+          break;
+      }
+      switch (c.command) {
+        case Command::MenuClicked: gestures::ClickMenu(*window.menu, "mnSave"); break;
+        case Command::MenuAltKey: gestures::PressAlt(window, 'v'); break;
+        case Command::ButtonClicked: gestures::ClickButton(*window.ok); break;
+        case Command::ButtonAltKey: gestures::PressAlt(window, 'o'); break;
+        case Command::Closed: window.close(); break;
+      }
+      EXPECT_EQ(window.read.toStdString(), e.read);
+      EXPECT_EQ(window.read.section(u'|', 0, 0), model.Text(1, 1));  // kept in the grid too
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+}
+
+// A number its cell cannot take yet ("-" alone) keeps the typing open, and the command waits.
+TEST(GridWidgetCommands, ANumberNotYetWholeHoldsTheCommand) {
+  App();
+  GridModel model(3, 2);
+  model.SetNumberCell(2, -1, 2, -1000.0, 1000.0);
+  CommandWindow window(model);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  gestures::ClickCell(*window.grid, 2, 1);
+  gestures::Keys(*window.grid, QStringLiteral("-"));
+  gestures::PressAlt(window, 'o');
+  gestures::ClickMenu(*window.menu, "mnSave");
+  EXPECT_TRUE(window.read.isEmpty());
+  gestures::Keys(*window.grid, QStringLiteral("4"));
+  gestures::PressAlt(window, 'o');
+  EXPECT_EQ(window.read, QStringLiteral("|-4.00|"));
+}
+
+// A grid whose view state is reset while its cell stays open, as a change told by the model may
+// reset it (Qt's view then no longer says it is editing).
+class GridForgettingItsEditing : public GridWidget {
+ public:
+  using GridWidget::GridWidget;
+  void ForgetEditing() { setState(NoState); }
+};
+
+// The cell being typed is the one that holds the keyboard, whatever the view's state says: a
+// command still takes it.
+TEST(GridWidgetCommands, ACellStillOpenAfterTheViewStateIsResetIsTaken) {
+  App();
+  GridModel model(3, 2);
+  auto* grid = new GridForgettingItsEditing(model);
+  CommandWindow window(model, grid);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  gestures::ClickCell(*grid, 1, 1);
+  gestures::Keys(*grid, QStringLiteral("Ya"));
+  ASSERT_NE(grid->viewport()->findChild<QLineEdit*>(), nullptr);
+  grid->ForgetEditing();
+  ASSERT_EQ(QApplication::focusWidget(), grid->viewport()->findChild<QLineEdit*>());
+  gestures::PressAlt(window, 'o');
+  EXPECT_EQ(window.read, QStringLiteral("Ya||"));
 }
 
 // A window's models are often its members, destroyed before its child views:
