@@ -402,11 +402,9 @@ TEST_F(MainWindowTest, GarbledRecentFileChangesNothingAndTheNextSaveRewritesTheO
   document.Recent().RufAddFile(bad);
   const std::string before = ReadBytes(bad);
   port.clear();
-  port.messageAnswers.push_back(MessageAnswer::No);  // the save question of the open
-  document.Dispatch("mnuRUF(1)");
-  ASSERT_EQ(port.boxes().size(), 2u);
-  EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Sauvegarde"));
-  EXPECT_TRUE(port.boxes()[1].text.contains(QStringLiteral("refusé")));
+  document.Dispatch("mnuRUF(1)");  // the network open is unchanged: no save question
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_TRUE(port.boxes()[0].text.contains(QStringLiteral("refusé")));
   EXPECT_EQ(ctx.networkFile, good);
   EXPECT_EQ(document.Caption(), good);
   EXPECT_EQ(model.ObjectCount(), 1u);

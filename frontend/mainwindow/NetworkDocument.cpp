@@ -272,6 +272,8 @@ void NetworkDocument::myMnuHelp() {
 // --- Network document ------------------------------------------------------------------------
 
 bool NetworkDocument::SaveBeforeReplacing(const QString& name) {
+  // Nothing to lose when the file holds the network as it is: no question.
+  if (FileHoldsTheNetwork()) return true;
   const int answer = pMdSecurSave(name);
   if (answer == kAnswerCancel) return false;
   if (answer == kAnswerYes) {
@@ -805,8 +807,7 @@ bool NetworkDocument::FileHoldsTheNetwork() const {
 }
 
 void NetworkDocument::MenuClose() {
-  // Nothing to lose when the file holds the network as it is: no question.
-  if (!FileHoldsTheNetwork() && !SaveBeforeReplacing(ctx_.networkFile)) return;
+  if (!SaveBeforeReplacing(ctx_.networkFile)) return;
   pCloseCurrFile();
 }
 

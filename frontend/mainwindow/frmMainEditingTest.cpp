@@ -1024,8 +1024,13 @@ TEST_F(FrmMainEditingTest, WhatTheProgramWritesOnItsOwnLeavesTheUndoListAndAsksN
   QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(now(), moved) << "undone after a save";
 
-  // Saved as it is: "Quitter" asks nothing.
+  // Saved as it is: opening a network, then "Quitter", ask nothing.
   window->Click("mnuFile_Save");
+  port.clear();
+  port.textAnswers = {folder + QStringLiteral("/Prairie.mtf")};
+  window->Click("mnuFile_Open");
+  EXPECT_EQ(SaveQuestions(port), 0) << "Ouvrir";
+  ASSERT_FALSE(window->MDraw1().FindAllByTag("iName", "99").empty()) << "opened";
   port.clear();
   window->Click("mnuFile_Quit");
   EXPECT_EQ(SaveQuestions(port), 0);
