@@ -9,6 +9,7 @@
 #include "elements/AllElementsWindow.h"
 #include "elements/PointTableDialog.h"
 #include "network/number_text.h"
+#include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/toolbar/ToolbarWidget.h"
 #include "platform/ui/MessageWindowDialog.h"
@@ -39,6 +40,8 @@
 
 namespace ombreval::mainwindow {
 namespace {
+
+using gestures::WhenShown;
 
 class FrmMainEditingTest : public ::testing::Test {
  protected:
@@ -91,7 +94,7 @@ class FrmMainEditingTest : public ::testing::Test {
       return nullptr;
     QWidget* canvas = OpenShown();
     if (canvas == nullptr) return nullptr;
-    QTest::qWait(10);  // the first activation
+    if (!QTest::qWaitFor([&] { return window->FirstActivated(); })) return nullptr;
     window->Document().pOpenMdFile(true, network);
     return window->Canvas().viewport();
   }
@@ -116,14 +119,6 @@ class FrmMainEditingTest : public ::testing::Test {
     }
     const canvasview::PointF p = window->Canvas().View().DrawingToPixel(at);
     return QPoint(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
-  }
-  // Runs `act` on the modal window once it shows.
-  static void WhenShown(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-      QWidget* dialog = QApplication::activeModalWidget();
-      ASSERT_NE(dialog, nullptr);
-      act(dialog);
-    });
   }
 
   QTemporaryDir dir;
@@ -360,7 +355,7 @@ TEST_F(FrmMainEditingTest, AClickPicksWhatIsDrawnUnderThePointerNotTheBoxAroundI
   ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"),
                           network));
   ASSERT_NE(OpenShown(), nullptr);
-  QTest::qWait(10);  // the first activation
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->FirstActivated(); }));
   window->Document().pOpenMdFile(true, network);
   canvas::Canvas& model = window->MDraw1();
   const auto byId = [&](const char* id) { return model.FindAllByTag("Id", id).front(); };
@@ -505,7 +500,7 @@ TEST_F(FrmMainEditingTest, StartUpHoldsSettingsOutOfRangeAndSaysItOnce) {
   core::IniWrite(p, QStringLiteral("Taille des symboles"), QStringLiteral("-5"), ini);
   core::IniWrite(p, QStringLiteral("Epaisseur de trait"), QStringLiteral("épais"), ini);
   ASSERT_NE(OpenShown(), nullptr);
-  QTest::qWait(10);  // the first activation
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->FirstActivated(); }));
   ASSERT_EQ(port.boxes().size(), 1u);
   EXPECT_EQ(port.boxes().front().text,
             QStringLiteral("Valeurs hors limites dans le fichier ombreval.ini :\r\n"

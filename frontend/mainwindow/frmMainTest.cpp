@@ -7,6 +7,7 @@
 #include "curves/windows/ResultWindows.h"
 #include "elements/PropertyDialog.h"
 #include "grid/GridWidget.h"
+#include "platform/grid/DialogGestures.h"
 #include "platform/toolbar/ToolbarWidget.h"
 
 #include "canvas/drawing_file.h"
@@ -53,16 +54,10 @@
 #include <functional>
 #include <memory>
 
-// Readable failures of texts and lists of texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& lines, std::ostream* os) {
-  *os << "{";
-  for (const QString& line : lines) *os << "\n  \"" << line.toStdString() << '"';
-  *os << " }";
-}
-
 namespace ombreval::mainwindow {
 namespace {
+
+using gestures::WhenShown;
 
 // Counts the paint events of the widgets it watches.
 struct PaintCounter : QObject {
@@ -512,7 +507,7 @@ TEST_F(FrmMainTest, AnOpenedNetworkShowsItsNameScenarioAndRecentEntry) {
   canvas::WriteDrawingFile(c, std::filesystem::path(path.toStdString()));
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QTest::qWait(10);  // the first activation
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.FirstActivated(); }));
   window.Document().pOpenMdFile(true, path);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Réseau.mtf - Ombreval"));
   EXPECT_EQ(window.Panel("sbrSCN")->text(), QStringLiteral("Scn-1 (diag)"));
@@ -599,7 +594,7 @@ TEST(FrmMainView, TheOpenedSampleNetworkLiesWhollyInTheCanvas) {
                             fromCommandLine ? QStringList{network} : QStringList{}));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(10);  // the first activation
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.FirstActivated(); }));
     if (!fromCommandLine) window.Document().pOpenMdFile(true, network);
     ASSERT_EQ(window.Context().networkFile, network);
 
@@ -667,7 +662,7 @@ TEST(FrmMainRun, TheSampleNetworkRunsFromTheScenarioMenu) {
     ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(10);  // the first activation
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.FirstActivated(); }));
     window.Document().pOpenMdFile(true, network);
     ASSERT_EQ(window.Context().activeScenarioId, c.scenario);
 
@@ -875,7 +870,7 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
   const QString network = folder + QStringLiteral("/Etudes/Reseau.mtf");
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QTest::qWait(10);  // the first activation
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.FirstActivated(); }));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     QDir(folder + QStringLiteral("/Etudes/Essai")).removeRecursively();
@@ -1007,31 +1002,6 @@ TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
   window.close();
 }
 
-// Acts once on the modal window of type T as soon as it shows, and closes it when the act left
-// it open; a window that never shows, or one of another type, fails the test and is closed, so
-// that nothing waits for ever.
-template <typename T>
-void OnModal(std::function<void(T*)> act) {
-  auto* timer = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* window = qobject_cast<T*>(modal)) {
-      timer->stop();
-      timer->deleteLater();
-      act(window);
-      if (window->isVisible()) window->close();  // an act cut short by a failure
-      return;
-    }
-    if (++*tries < 200) return;
-    timer->stop();
-    timer->deleteLater();
-    ADD_FAILURE() << "no " << T::staticMetaObject.className() << " shown";
-    if (modal) modal->close();
-  });
-  timer->start(10);
-}
-
 // Elements renamed in their dialogs, an open channel among them, and names with accents: the
 // model files, the engines' tables and every result view name and find the same element. The
 // sample's middle collector is made an open channel of a library section; the user renames it
@@ -1074,9 +1044,9 @@ TEST_F(FrmMainTest, RenamedAndAccentedElementsKeepTheirResultsInEveryView) {
   ASSERT_NE(editor, nullptr);
   const auto rename = [&](canvas::Handle element, const QString& name) {
     bool shown = false;
-    OnModal<elements::PropertyDialog>([&](elements::PropertyDialog* dialog) {
+    WhenShown<elements::PropertyDialog>([&](elements::PropertyDialog& dialog) {
       shown = true;
-      QWidget& grid = dialog->GridView();
+      QWidget& grid = dialog.GridView();
       QTest::keyClick(&grid, Qt::Key_Up);
       for (const QChar c : name + QLatin1Char('\r')) {
         QWidget* target = &grid;
@@ -1086,7 +1056,7 @@ TEST_F(FrmMainTest, RenamedAndAccentedElementsKeepTheirResultsInEveryView) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == u'\r' ? QString() : QString(c));
         QApplication::sendEvent(target, &press);
       }
-      QTest::mouseClick(&dialog->OkButton(), Qt::LeftButton);
+      QTest::mouseClick(&dialog.OkButton(), Qt::LeftButton);
     });
     net.SelectNone();
     net.SetCurrentObject(element);
@@ -1155,9 +1125,9 @@ TEST_F(FrmMainTest, RenamedAndAccentedElementsKeepTheirResultsInEveryView) {
   QStringList tips;
   bool mapShown = false;
   window.Document().DropDown("mnuExploitation");
-  OnModal<curves::frmMapCapacite>([&](curves::frmMapCapacite* map) {
+  WhenShown<curves::frmMapCapacite>([&](curves::frmMapCapacite& map) {
     mapShown = true;
-    canvas::Canvas& drawn = map->MDraw1();
+    canvas::Canvas& drawn = map.MDraw1();
     for (const auto& [id, name] : rows) {
       SCOPED_TRACE(id);
       const canvas::Handle h = drawn.FindAllByTag("Id", id).at(0);
@@ -1166,11 +1136,11 @@ TEST_F(FrmMainTest, RenamedAndAccentedElementsKeepTheirResultsInEveryView) {
       const double taken = std::atof(taux.c_str());
       EXPECT_NEAR(taken, rate(name), 0.01);
       EXPECT_EQ(drawn.Find(h)->attributes.lineColour,
-                static_cast<canvas::Colour>(curves::CoDeSaturation(taken, map->Map().scale.colours,
-                                                                   map->Map().scale.bounds)));
-      tips << map->Map().TipText(h).value_or(QString());
+                static_cast<canvas::Colour>(curves::CoDeSaturation(taken, map.Map().scale.colours,
+                                                                   map.Map().scale.bounds)));
+      tips << map.Map().TipText(h).value_or(QString());
     }
-    map->close();
+    map.close();
   });
   window.Click("mnuExploit_ResCarto");
   ASSERT_TRUE(mapShown);
@@ -1194,19 +1164,19 @@ TEST_F(FrmMainTest, RenamedAndAccentedElementsKeepTheirResultsInEveryView) {
 
   // The curve list of the runoff hydrographs offers the outlet under its name.
   QStringList offered;
-  OnModal<tools::frmSelection>([&](tools::frmSelection* choice) {
-    for (int r = 1; r <= choice->Grid().MaxRows(); ++r) offered << choice->Grid().Text(1, r);
-    choice->close();
+  WhenShown<tools::frmSelection>([&](tools::frmSelection& choice) {
+    for (int r = 1; r <= choice.Grid().MaxRows(); ++r) offered << choice.Grid().Text(1, r);
+    choice.close();
   });
   window.Document().Dispatch("mnuExploit_ResHys");
   EXPECT_TRUE(offered.contains(QStringLiteral("EX_PRÉS"))) << offered.join(' ').toStdString();
 
   // The profile of the reach finds its three collectors, the renamed ones included.
   port.clear();
-  OnModal<curves::frmProf>([&](curves::frmProf* profile) {
-    profile->Grid().SetText(1, 1, "1");
-    EXPECT_TRUE(profile->cmdVisu_Click());
-    profile->close();
+  WhenShown<curves::frmProf>([&](curves::frmProf& profile) {
+    profile.Grid().SetText(1, 1, "1");
+    EXPECT_TRUE(profile.cmdVisu_Click());
+    profile.close();
   });
   window.Click("mnuOpt_Bief_Profil");
   QStringList curvesOfProfile;
@@ -1270,25 +1240,25 @@ TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheCurveWindows) {
   ASSERT_TRUE(WriteUsersFile(run + QStringLiteral("xy.mst")));
   bool drawn = false;
   // A new I(t) storm of the rain menu, two points typed, then "&Visu" and its drawing window.
-  OnModal<rain::StormListDialog>([&](rain::StormListDialog* list) {
-    OnModal<rain::PitDialog>([&](rain::PitDialog* editor) {
-      rain::DialogMenuItem(editor->Menu(), "mnAdd")->trigger();
-      rain::DialogMenuItem(editor->Menu(), "mnAdd")->trigger();
-      QAbstractItemModel* points = editor->GridView().model();
+  WhenShown<rain::StormListDialog>([&](rain::StormListDialog& list) {
+    WhenShown<rain::PitDialog>([&](rain::PitDialog& editor) {
+      rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
+      rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
+      QAbstractItemModel* points = editor.GridView().model();
       const char* typed[2][2] = {{"0", "12"}, {"30", "48"}};
       for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c)
           points->setData(points->index(r, c), QString::fromLatin1(typed[r][c]), Qt::EditRole);
-      OnModal<curves::Trevanil32>([&](curves::Trevanil32* drawing) {
+      WhenShown<curves::Trevanil32>([&](curves::Trevanil32& drawing) {
         drawn = true;
-        drawing->close();
+        drawing.close();
       });
-      rain::DialogMenuItem(editor->Menu(), "mnVisu")->trigger();
-      editor->close();
+      rain::DialogMenuItem(editor.Menu(), "mnVisu")->trigger();
+      editor.close();
     });
-    rain::DialogMenuItem(list->Menu(), "mnAdd")->trigger();
-    emit list->GridView().buttonClicked(3, list->Form().Grid().MaxRows());
-    list->close();
+    rain::DialogMenuItem(list.Menu(), "mnAdd")->trigger();
+    emit list.GridView().buttonClicked(3, list.Form().Grid().MaxRows());
+    list.close();
   });
   window.Document().Dispatch("mnuPlu_Proj_Synth");
   ASSERT_TRUE(drawn);
@@ -1556,10 +1526,10 @@ TEST_F(FrmMainTest, AnUndoneScenarioChoiceLeavesTheViewsOnTheScenarioTheNetworkN
   ASSERT_TRUE(OpenTilleuls(path));
   canvas::Canvas& net = window.MDraw1();
   const auto choose = [&](const QString& item) {
-    OnModal<rain::ScenarioChoiceDialog>([&item](rain::ScenarioChoiceDialog* choice) {
-      QAbstractItemModel& cells = *choice->GridView().model();
+    WhenShown<rain::ScenarioChoiceDialog>([&item](rain::ScenarioChoiceDialog& choice) {
+      QAbstractItemModel& cells = *choice.GridView().model();
       cells.setData(cells.index(0, 0), item);  // the item picked in the cell's list
-      QTest::mouseClick(&choice->OkButton(), Qt::LeftButton);
+      QTest::mouseClick(&choice.OkButton(), Qt::LeftButton);
     });
     window.Document().DropDown("mnuScn");
     window.MenuAction("mnuScn_Select")->trigger();

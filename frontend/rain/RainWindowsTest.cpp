@@ -3,6 +3,7 @@
 #include "rain/RainWindows.h"
 
 #include "network/NetworkFixture.h"
+#include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 namespace ombreval::rain {
 namespace {
 
+using gestures::WhenShown;
+
 QApplication& App() {
   static int argc = 1;
   static char name[] = "ombreval_rain_qt_test";
@@ -30,14 +33,6 @@ QApplication& App() {
 class RainWindowsTest : public network::testing::NetworkFixture {
  protected:
   RainWindowsTest() { App(); }
-  template <class Dialog>
-  static void WhenShown(std::function<void(Dialog&)> act) {
-    QTimer::singleShot(0, [act] {
-      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      act(*dialog);
-    });
-  }
   static QAction* Item(QMenuBar& menu, const char* name) {
     return menu.findChild<QAction*>(QString::fromLatin1(name));
   }
