@@ -37,10 +37,6 @@ QString SettingsFilePath(const QString& programFolder, const QString& programNam
 // The box shown, and the program ended, when the settings file is missing.
 QString MissingSettingsMessage(const QString& settingsFile);
 
-// The leading number of a settings value (0 when there is none).
-double SettingNumber(const QString& section, const QString& key, std::int32_t bufferSize,
-                     const QString& settingsFile);
-
 // A numeric setting read at start-up and the range within which the program can use it.
 struct StartUpNumber {
   QString section;
