@@ -1,5 +1,6 @@
 #include "elements/AllElementsEditor.h"
 
+#include "core/text/StringConversions.h"
 #include "elements/CatchmentForm.h"
 #include "elements/PropertyForm.h"
 
@@ -31,8 +32,8 @@ namespace {
 using canvas::Handle;
 using grid::CellType;
 
-std::string Std(const QString& text) { return text.toStdString(); }
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+using core::Q;
+using core::Std;
 
 // How a column is filled from its tag and written back.
 enum class In { Text, Number, RainLoss, Runoff, Param, KCell, Section, Link, Button };
