@@ -640,6 +640,40 @@ TEST_F(FrmMainEditingTest, TheFlowArrowsAreNoUndoStepAndAreSaved) {
   window->Context().quitAsked = true;
 }
 
+// Either way, showing the flow arrows or hiding them: Ctrl+Z then takes back the lines widened
+// before, and the links, those the undo list gives back included, keep the arrows as switched.
+TEST_F(FrmMainEditingTest, CtrlZAfterShowingOrHidingTheFlowArrowsKeepsThemAsSwitched) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  Draw(canvas, "X_NOD", {QPoint(200, 200), QPoint(450, 260)});
+  Draw(canvas, "X_CAC", {QPoint(200, 200), QPoint(450, 260)});
+  ASSERT_EQ(Count("5"), 1u);
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  canvas::Canvas& model = window->MDraw1();
+  const canvas::Handle link = model.FindAllByTag("iName", "5").front();
+  const auto shown = [&] {
+    model.SetCurrentObject(link);
+    return model.GetLineEnd(4).style == 5;
+  };
+  const auto width = [&] { return model.Find(link)->attributes.lineWidth; };
+  QAction* arrows = ToolAction("DisplayManagerBand", "MDSHOWLNKARROW");
+  for (const bool show : {false, true}) {
+    SCOPED_TRACE(show ? "shown" : "hidden");
+    if (shown() == show) arrows->trigger();
+    ASSERT_NE(shown(), show);
+    const double before = width();
+    QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+    window->MenuAction("MnAtlWei(4)")->trigger();
+    ASSERT_NE(width(), before);
+    arrows->trigger();
+    ASSERT_EQ(shown(), show);
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(width(), before);
+    EXPECT_EQ(shown(), show);
+  }
+  window->Context().quitAsked = true;
+}
+
 // The keys the toolbar and the menus show run their command wherever the focus stands in the
 // window: on the canvas after a click, or on the window itself.
 TEST_F(FrmMainEditingTest, TheShownFunctionKeysRunTheirToolWhereverTheFocusIs) {
