@@ -38,7 +38,15 @@ inline void OnModal(std::function<QWidget*(QWidget*)> find, std::function<void(Q
   auto* timer = new QTimer;
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
-  const auto attempt = [timer, clock, find, act, what, within] {
+  // A test that ended before its dialog came (a failed assertion) leaves the rest to nobody: the
+  // act never reaches a dialog of the next test.
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const auto attempt = [timer, clock, find, act, what, within, test] {
+    if (::testing::UnitTest::GetInstance()->current_test_info() != test) {
+      timer->stop();
+      timer->deleteLater();
+      return;
+    }
     QWidget* modal = QApplication::activeModalWidget();
     if (QWidget* dialog = modal != nullptr ? find(modal) : nullptr) {
       timer->stop();
