@@ -111,7 +111,7 @@ TEST(QtUserInterface, OpenDialogOffersFilesWhateverTheCaseOfTheirExtension) {
   QtUserInterface port;
   const auto answer = port.openFileDialog(
       {QStringLiteral("Pluie"), QStringLiteral("Fichier Plu|*.Plu"), QStringLiteral("Plu"),
-       dir.path() + QStringLiteral("/*.Plu")});
+       dir.path() + QStringLiteral("/*.Plu"), {}});
   EXPECT_FALSE(answer.has_value());
   offered.sort();
   EXPECT_EQ(offered, (QStringList{"orage.PLU", "pluie.plu"}));
@@ -141,7 +141,7 @@ TEST(QtUserInterface, SaveDialogsTitleFollowsTheTypeChosen) {
   FileDialogRequest request{QStringLiteral("Exporter"),
                             QStringLiteral("Fichier Emf|*.emf|Fichier Wmf|*.wmf|"
                                            "Fichier Png|*.png|Fichier Pdf|*.pdf"),
-                            QStringLiteral("emf"), dir.path() + QStringLiteral("/*.emf")};
+                            QStringLiteral("emf"), dir.path() + QStringLiteral("/*.emf"), {}};
   request.filterTitles = {QStringLiteral("Métafichier EMF"), QString(),
                           QStringLiteral("Image PNG"), QStringLiteral("Fichier PDF")};
   EXPECT_FALSE(port.saveFileDialog(request).has_value());
