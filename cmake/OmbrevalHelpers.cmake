@@ -4,6 +4,13 @@ set(OMBREVAL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion
     -Wsign-conversion -Wnull-dereference -Wdouble-promotion -Wformat=2
     -Wimplicit-fallthrough)
+# GCC 12 inlines libstdc++'s string concatenation ("text" + std::string) at -O2 and above and
+# then warns that the copy inside may overlap (-Wrestrict, GCC bug 105329): a false warning on
+# correct code, raised from the library's header wherever our code joins strings so. The
+# compilers that have the fix keep the check.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND OMBREVAL_WARNINGS -Wno-restrict)
+endif()
 
 if(OMBREVAL_SANITIZE)
   # float-cast-overflow is not part of "undefined" in GCC: a real read from a
@@ -13,7 +20,9 @@ if(OMBREVAL_SANITIZE)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
-# ombreval_defaults(<target>): warnings and language level for a target of ours.
+# ombreval_defaults(<target>): warnings and language level for a target of ours; with
+# OMBREVAL_WERROR (the test command sets it) a warning of ours is an error. Qt's and GoogleTest's
+# headers come through their imported targets as system headers, outside both.
 function(ombreval_defaults target)
   target_compile_options(${target} PRIVATE ${OMBREVAL_WARNINGS})
   if(OMBREVAL_WERROR)

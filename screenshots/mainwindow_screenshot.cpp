@@ -104,9 +104,9 @@ int main(int argc, char** argv) {
       // "Info Bulle" on the display band, then the pointer resting on the element.
       const ombreval::toolbar::Band* band =
           window.Bar().FindBand(QStringLiteral("DisplayManagerBand"));
-      for (int i = 0; band != nullptr && i < static_cast<int>(band->tools.size()); ++i)
-        if (band->tools[static_cast<std::size_t>(i)].name == QStringLiteral("MYMDBUBLE"))
-          window.ToolbarView().ToolAction(band->name, i)->trigger();
+      for (int tool = 0; band != nullptr && tool < static_cast<int>(band->tools.size()); ++tool)
+        if (band->tools[static_cast<std::size_t>(tool)].name == QStringLiteral("MYMDBUBLE"))
+          window.ToolbarView().ToolAction(band->name, tool)->trigger();
       ombreval::canvas::Canvas& net = window.MDraw1();
       for (const ombreval::canvas::Handle h : net.FindAllByTag("Id", bubbleId.toStdString())) {
         if (net.Objects().at(h).hidden) continue;

@@ -131,10 +131,6 @@ void EngineRun::clear_units() {
   in_use_.fill(false);
 }
 
-bool EngineRun::unit_in_use(int unit) const {
-  return unit >= 1 && unit <= unit_count && in_use_[static_cast<std::size_t>(unit)];
-}
-
 void EngineRun::attach(int unit, std::unique_ptr<UnitFile> file) {
   files_.at(static_cast<std::size_t>(unit)) = std::move(file);
 }

@@ -91,7 +91,6 @@ public:
   void close_all_units();
   // Marks every unit free without closing anything: a fresh run's start.
   void clear_units();
-  bool unit_in_use(int unit) const;
   // Puts an opened file on the unit.
   void attach(int unit, std::unique_ptr<UnitFile> file);
   UnitFile* file_on(int unit) const;

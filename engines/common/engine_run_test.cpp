@@ -1,4 +1,5 @@
 #include "engine_run.h"
+#include "engine_files.h"
 #include "interpolate.h"
 #include "test_folder.h"
 
@@ -7,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace ombreval::engines {
 namespace {
@@ -191,23 +194,41 @@ TEST(StringRoutines, UpcaseBlankFillAndLineHasText) {
   EXPECT_EQ(line_has_text(std::string(80, ' ') + "x"), 0);
 }
 
-// Every byte of Windows-1252: the lower-case letters of the page and only they
-// change, each to its capital.
+// Every byte of Windows-1252: the lower-case letters of the page and only they change, each to
+// its capital. The letters are written out as a reader knows them, lower case above upper case,
+// and each byte is read through the page (`windows1252_to_utf8`), so that the expectation owes
+// nothing to the arithmetic of the code page the function uses.
 TEST(StringRoutines, UpcaseTakesTheLowerCaseLettersOfWindows1252) {
-  std::map<int, int> capital;
-  for (int c = 'a'; c <= 'z'; ++c) capital[c] = c - 0x20;
-  for (int c = 0xE0; c <= 0xFE; ++c)
-    if (c != 0xF7) capital[c] = c - 0x20;  // à..þ to À..Þ, not ÷
-  capital[0x9A] = 0x8A;                    // š Š
-  capital[0x9C] = 0x8C;                    // œ Œ
-  capital[0x9E] = 0x8E;                    // ž Ž
-  capital[0xFF] = 0x9F;                    // ÿ Ÿ
+  const std::string lower = "abcdefghijklmnopqrstuvwxyzàáâãäåæçèéêëìíîïðñòóôõöøùúûüýþšœžÿ";
+  const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŠŒŽŸ";
+  // The characters of a UTF-8 text, one string each.
+  const auto characters = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t n = 1;
+      while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+      out.push_back(text.substr(i, n));
+      i += n;
+    }
+    return out;
+  };
+  const std::vector<std::string> small = characters(lower);
+  const std::vector<std::string> capitals = characters(upper);
+  ASSERT_EQ(small.size(), capitals.size());
+  std::map<std::string, std::string> capital;
+  for (std::size_t i = 0; i < small.size(); ++i) capital[small[i]] = capitals[i];
+
+  int changed = 0;
   for (int c = 0; c < 256; ++c) {
     std::string s(1, static_cast<char>(c));
+    const std::string before = windows1252_to_utf8(s);
     upcase(s, 1);
-    const auto found = capital.find(c);
-    EXPECT_EQ(static_cast<unsigned char>(s[0]), found == capital.end() ? c : found->second) << c;
+    const auto found = capital.find(before);
+    EXPECT_EQ(windows1252_to_utf8(s), found == capital.end() ? before : found->second)
+        << before << " (byte " << c << ")";
+    if (found != capital.end()) ++changed;
   }
+  EXPECT_EQ(changed, static_cast<int>(small.size()));  // every letter is a byte of the page
   std::string name = "BV_Pr\xE9s \xE9";
   upcase(name, 7);  // only the first n characters
   EXPECT_EQ(name, "BV_PR\xC9S \xE9");

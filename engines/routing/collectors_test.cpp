@@ -384,10 +384,11 @@ TEST(CollectorNetwork, WaterNotYetThroughTheCollectorsCountsOnce) {
     EXPECT_NE(log.find(" m3 soit    0.000 % des apports"), std::string::npos) << log;
     EXPECT_EQ(log.find("bilan non ferme"), std::string::npos) << log;
     const std::string sor = dir.read("NET.sor");
-    if (c.delivered)
+    if (c.delivered) {
       EXPECT_NE(sor.find(std::string("exutoires aval (m3)                : ") + c.delivered),
                 std::string::npos)
           << sor;
+    }
     // The loss by overflow is no more than what came in (whole volumes, base
     // flow included, as the listing's continuity gives them).
     const std::string out = dir.read("NET.out");

@@ -39,7 +39,8 @@ inline std::vector<std::string> result_too_wide(std::string_view element, std::s
           ""};
 }
 
-// OPTION_C: 1 diagnostic, any value above 1 sizing; below 1 means nothing.
+// OPTION_C below 1, which names no calculation: the message offers the two values a scenario
+// uses, 1 diagnostic and 2 sizing (the engine takes any value above 1 as sizing).
 inline std::vector<std::string> option_below_one(int option) {
   return {" ** erreur dans la lecture du fichier scenario **",
           "    mot cle : OPTION_C  option de calcul incorrecte :" + engines::format_integer(option, 12) +

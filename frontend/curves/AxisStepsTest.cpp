@@ -6,7 +6,7 @@
 
 #include "core/context/PendingError.h"
 
-#include "curves/TestPrinting.h"
+#include "platform/grid/TestPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "curves/CapacityMap.h"
 
+#include "core/text/StringConversions.h"
 #include "canvas/drawing_file.h"
 #include "core/drawing/DrawingFiles.h"
 #include "core/files/ErrorReport.h"
@@ -25,7 +26,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-std::string Std(const QString& text) { return text.toStdString(); }
+using core::Std;
 double Number(const QString& text) { return network::TextToNumber(Std(text)); }
 QString Tag(canvas::Canvas& c, const char* key) { return QString::fromStdString(c.Tag(key)); }
 

@@ -2,7 +2,7 @@
 // messages of a page that cannot be drawn whole.
 #include "curves/PageDrawing.h"
 
-#include "curves/TestPrinting.h"
+#include "platform/grid/TestPrinting.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QDir>

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "curves/TestPrinting.h"
+#include "platform/grid/TestPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "canvasview/CanvasPainter.h"
 #include "canvasview/MetafileDevice.h"
-#include "curves/TestPrinting.h"
+#include "platform/grid/TestPrinting.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "curves/ReachProfile.h"
 
+#include "core/text/StringConversions.h"
 #include "core/context/WorkFiles.h"
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
@@ -26,7 +27,7 @@ double Num(const std::string& text) { return network::TextToNumber(text); }
 std::string TrimStd(const std::string& text) {
   return core::TrimBlanks(QString::fromStdString(text)).toStdString();
 }
-QString Q(const char* text) { return QString::fromUtf8(text); }
+using core::Q;
 
 // A number as the page statements write it: a blank before a positive value, "-" before a
 // negative one, no useless decimals.

@@ -1,6 +1,7 @@
 #include "elements/AllElementsEditor.h"
 
 #include "core/grid/GridRoutines.h"
+#include "core/text/StringConversions.h"
 #include "elements/CatchmentForm.h"
 #include "elements/PropertyForm.h"
 
@@ -32,8 +33,8 @@ namespace {
 using canvas::Handle;
 using grid::CellType;
 
-std::string Std(const QString& text) { return text.toStdString(); }
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+using core::Q;
+using core::Std;
 
 // How a column is filled from its tag and written back.
 enum class In { Text, Number, RainLoss, Runoff, Param, KCell, Section, Link, Button };

@@ -399,7 +399,9 @@ TEST_F(AllElementsWindowTest, MenuCommandsTakeTheValueStillBeingTyped) {
     if (QString::fromLatin1(c.command) == QStringLiteral("mnSave")) {
       EXPECT_TRUE(alive.isNull());
       EXPECT_EQ(TagOf(bv, "S"), "8.50");
-      if (c.switchTab) EXPECT_EQ(TagOf(cac, "Dn"), "1.25");
+      if (c.switchTab) {
+        EXPECT_EQ(TagOf(cac, "Dn"), "1.25");
+      }
     } else {
       QFile exported(dir.filePath(QStringLiteral("Reseau.Txt")));
       ASSERT_TRUE(exported.open(QIODevice::ReadOnly));

@@ -1,5 +1,6 @@
 #include "elements/CatchmentForm.h"
 
+#include "core/text/StringConversions.h"
 #include "core/text/TextLine.h"
 #include "network/number_text.h"
 
@@ -9,28 +10,8 @@ namespace ombreval::elements {
 
 namespace {
 
-using grid::CellType;
-
-std::string Std(const QString& text) { return text.toStdString(); }
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-PropertyRow Row(QString caption, std::string tag, int decimals, double minimum, double maximum) {
-  PropertyRow row;
-  row.caption = std::move(caption);
-  row.tag = std::move(tag);
-  row.decimals = decimals;
-  row.minimum = minimum;
-  row.maximum = maximum;
-  return row;
-}
-
-PropertyRow List(QString caption, std::string tag) {
-  PropertyRow row;
-  row.caption = std::move(caption);
-  row.tag = std::move(tag);
-  row.type = CellType::Combo;
-  return row;
-}
+using core::Q;
+using core::Std;
 
 // Rows 7 to 9 of each rain-loss model: caption and remembered-value tag (empty: not used).
 struct ParameterRow {
@@ -82,16 +63,16 @@ int frmBV::ModelOf(const QString& text) {
 frmBV::frmBV(ProgramContext& ctx, Canvas& canvas)
     : PropertyForm(ctx, canvas, 1, QStringLiteral("frmBV"),
                    QStringLiteral("Identificateur (16 car. maxi) ="),
-                   {Row(QStringLiteral("Surface (ha)="), "S", 2, 0, 9999999999.99),
-                    Row(QStringLiteral("Longueur de cheminement (m)="), "L", 2, 0, 9999999999.99),
-                    Row(QStringLiteral("Pente moyenne (-)="), "m", 5, -99.99999, 99.99999),
-                    Row(QStringLiteral("Coef. imperméabilisation (-)="), "ci", 2, 0, 1),
-                    List(QStringLiteral("Fonction de production de la pluie nette"), "Fpluie"),
-                    Row(QString(), "Fpluie1", 3, -999.999, 999.999),
-                    Row(QString(), "Fpluie2", 3, -999.999, 999.999),
-                    Row(QString(), "Fpluie3", 3, 0, 99999999.999),
-                    List(QStringLiteral("Fonction de production du ruissellement "), "Fruissel"),
-                    Row(QStringLiteral("Temps de réponse du BV (mn)="), "K", 2, -99999.99,
+                   {NumberRow(QStringLiteral("Surface (ha)="), "S", 2, 0, 9999999999.99),
+                    NumberRow(QStringLiteral("Longueur de cheminement (m)="), "L", 2, 0, 9999999999.99),
+                    NumberRow(QStringLiteral("Pente moyenne (-)="), "m", 5, -99.99999, 99.99999),
+                    NumberRow(QStringLiteral("Coef. imperméabilisation (-)="), "ci", 2, 0, 1),
+                    ListRow(QStringLiteral("Fonction de production de la pluie nette"), "Fpluie"),
+                    NumberRow(QString(), "Fpluie1", 3, -999.999, 999.999),
+                    NumberRow(QString(), "Fpluie2", 3, -999.999, 999.999),
+                    NumberRow(QString(), "Fpluie3", 3, 0, 99999999.999),
+                    ListRow(QStringLiteral("Fonction de production du ruissellement "), "Fruissel"),
+                    NumberRow(QStringLiteral("Temps de réponse du BV (mn)="), "K", 2, -99999.99,
                         99999.99)}) {
   SetCaptionText(QStringLiteral("Bassin Versant"));
   firstActiveRow_ = 2;

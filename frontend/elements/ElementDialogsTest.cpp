@@ -10,6 +10,7 @@
 #include "elements/ElementsFixture.h"
 #include "network/number_text.h"
 
+#include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 namespace ombreval::elements {
 namespace {
 
+using gestures::WhenShown;
 using testing::ElementsFixture;
 using testing::Handle;
 using testing::TagList;
@@ -59,14 +61,6 @@ void TypeInGrid(QWidget& grid, const QString& keys) {
 class ElementDialogsTest : public ElementsFixture {
  protected:
   ElementDialogsTest() { App(); }
-  // Runs `act` on the modal dialog once it shows.
-  static void WhenShown(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-      QWidget* dialog = QApplication::activeModalWidget();
-      ASSERT_NE(dialog, nullptr);
-      act(dialog);
-    });
-  }
 };
 
 TEST_F(ElementDialogsTest, EditingAnElementOpensItsWindowAndOkWritesTheGrid) {

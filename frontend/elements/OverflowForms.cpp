@@ -1,5 +1,6 @@
 #include "elements/OverflowForms.h"
 
+#include "core/text/StringConversions.h"
 #include "core/editing/SelectionEditing.h"
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
@@ -13,8 +14,8 @@ namespace ombreval::elements {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string Std(const QString& text) { return text.toStdString(); }
+using core::Q;
+using core::Std;
 bool Blank(const QString& text) { return core::TrimBlanks(text).isEmpty(); }
 
 const QString kEditor = QStringLiteral("Editeur DQZ");

@@ -1,5 +1,6 @@
 #include "elements/PointTableForms.h"
 
+#include "core/text/StringConversions.h"
 #include "core/context/WorkFiles.h"
 #include "core/editing/Reaches.h"
 #include "core/editing/SelectionEditing.h"
@@ -24,8 +25,8 @@ namespace {
 
 using grid::CellType;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string Std(const QString& text) { return text.toStdString(); }
+using core::Q;
+using core::Std;
 
 double CellNumber(const GridModel& grid, int col, int row) {
   return core::TypedNumber(grid.Text(col, row));
@@ -50,25 +51,12 @@ QString RowNote(int row) {
          QString::number(row);
 }
 
-PropertyRow NumberRow(QString caption, std::string tag, int decimals, double minimum,
-                   double maximum, int heightRows = 1) {
-  PropertyRow row;
-  row.caption = std::move(caption);
-  row.tag = std::move(tag);
-  row.decimals = decimals;
-  row.minimum = minimum;
-  row.maximum = maximum;
+// A number the tag stores as a number; a caption on two lines takes `heightRows` 2.
+PropertyRow ValueRow(QString caption, std::string tag, int decimals, double minimum,
+                     double maximum, int heightRows = 1) {
+  PropertyRow row = NumberRow(std::move(caption), std::move(tag), decimals, minimum, maximum);
   row.writeAs = WriteAs::Number;
   row.heightRows = heightRows;
-  return row;
-}
-
-PropertyRow LinkRow(QString caption, std::string tag) {
-  PropertyRow row;
-  row.caption = std::move(caption);
-  row.tag = std::move(tag);
-  row.type = CellType::Combo;
-  row.writeAs = WriteAs::Text;
   return row;
 }
 
@@ -356,9 +344,9 @@ void PointTableForm::Visu() {}
 
 frmHy::frmHy(ProgramContext& ctx, Canvas& canvas)
     : PointTableForm(ctx, canvas, 4, QStringLiteral("frmHy"),
-                     {NumberRow(QStringLiteral("Débit de temps sec (m3/s)="), "Qsec", 3, 0,
+                     {ValueRow(QStringLiteral("Débit de temps sec (m3/s)="), "Qsec", 3, 0,
                              99999999.999),
-                      NumberRow(QStringLiteral("Surface au miroir équivalente du réseau amont (m2)="),
+                      ValueRow(QStringLiteral("Surface au miroir équivalente du réseau amont (m2)="),
                              "SR", 2, 0, 99999999.99, 3)},
                      100, {QStringLiteral("Temps (mn)"), QStringLiteral("Débit (m3/s)")}) {
   SetCaptionText(QStringLiteral("Injection d'Hydrogramme"));
@@ -380,16 +368,16 @@ namespace {
 std::vector<PropertyRow> BasinRows(int kindCode) {
   const bool constant = kindCode == 10;
   std::vector<PropertyRow> rows{
-      LinkRow(constant ? QStringLiteral("Id. de la restitution aval=")
+      ListRow(constant ? QStringLiteral("Id. de la restitution aval=")
                        : QStringLiteral("Id. de la restitution aval (16 car maxi)="),
               "IdAval"),
-      LinkRow(constant ? QStringLiteral("Id. du surverse=")
+      ListRow(constant ? QStringLiteral("Id. du surverse=")
                        : QStringLiteral("Id. du surverse (16 car maxi)="),
               "IdSurv")};
   if (constant) {
-    rows.push_back(NumberRow(QStringLiteral("Débit de fuite (m3/s)="), "Qf", 3, 0, 99999.999));
+    rows.push_back(ValueRow(QStringLiteral("Débit de fuite (m3/s)="), "Qf", 3, 0, 99999.999));
   }
-  rows.push_back(NumberRow(QStringLiteral("Z initiale dans le bassin entre Z1 et Z10 (ngf)="), "Z0",
+  rows.push_back(ValueRow(QStringLiteral("Z initiale dans le bassin entre Z1 et Z10 (ngf)="), "Z0",
                         2, -99999999.99, 99999999.99, 2));
   return rows;
 }
@@ -471,10 +459,10 @@ std::vector<PropertyRow> SplitRows() {
   count.tag = "NbDer";
   count.decimals = 0;  // a count of branches: a whole number, never "1.00"
   count.maxLength = 2;
-  return {LinkRow(QStringLiteral("Id. de l'élément aval (16 car maxi)="), "IdAval"), count,
-          LinkRow(QStringLiteral("Id. de la dérivation 1 (16 car maxi)="), "IdDer_a"),
-          LinkRow(QStringLiteral("Id. de la dérivation 2 (16 car maxi)="), "IdDer_b"),
-          LinkRow(QStringLiteral("Id. de la dérivation 3 (16 car maxi)="), "IdDer_c")};
+  return {ListRow(QStringLiteral("Id. de l'élément aval (16 car maxi)="), "IdAval"), count,
+          ListRow(QStringLiteral("Id. de la dérivation 1 (16 car maxi)="), "IdDer_a"),
+          ListRow(QStringLiteral("Id. de la dérivation 2 (16 car maxi)="), "IdDer_b"),
+          ListRow(QStringLiteral("Id. de la dérivation 3 (16 car maxi)="), "IdDer_c")};
 }
 
 bool Blank(const QString& text) { return core::TrimBlanks(text).isEmpty(); }

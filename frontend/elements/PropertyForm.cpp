@@ -1,6 +1,7 @@
 #include "elements/PropertyForm.h"
 
 #include "core/grid/GridRoutines.h"
+#include "core/text/StringConversions.h"
 #include "elements/CatchmentForm.h"
 #include "elements/CollectorForms.h"
 #include "elements/OverflowForms.h"
@@ -23,8 +24,8 @@ namespace {
 
 using grid::CellType;
 
-std::string Std(const QString& text) { return text.toStdString(); }
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+using core::Q;
+using core::Std;
 
 }  // namespace
 
@@ -215,26 +216,36 @@ void PropertyForm::Unload() {
 
 namespace {
 
-constexpr double kBig = 99999999.99;
-
-PropertyRow NumberRow(QString caption, std::string tag, int decimals, double minimum,
-                      double maximum) {
+PropertyRow RowOf(QString caption, std::string tag, CellType type) {
   PropertyRow row;
   row.caption = std::move(caption);
   row.tag = std::move(tag);
+  row.type = type;
+  return row;
+}
+
+}  // namespace
+
+PropertyRow NumberRow(QString caption, std::string tag, int decimals, double minimum,
+                      double maximum) {
+  PropertyRow row = RowOf(std::move(caption), std::move(tag), CellType::Number);
   row.decimals = decimals;
   row.minimum = minimum;
   row.maximum = maximum;
   return row;
 }
 
-PropertyRow CheckRow(QString caption, std::string tag) {
-  PropertyRow row;
-  row.caption = std::move(caption);
-  row.tag = std::move(tag);
-  row.type = CellType::CheckBox;
-  return row;
+PropertyRow ListRow(QString caption, std::string tag) {
+  return RowOf(std::move(caption), std::move(tag), CellType::Combo);
 }
+
+PropertyRow CheckRow(QString caption, std::string tag) {
+  return RowOf(std::move(caption), std::move(tag), CellType::CheckBox);
+}
+
+namespace {
+
+constexpr double kBig = 99999999.99;
 
 const QString kIdCaption = QStringLiteral("Identificateur (16 car maxi)=");
 const QString kIdCaptionDot = QStringLiteral("Identificateur (16 car. maxi)=");

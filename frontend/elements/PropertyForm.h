@@ -150,6 +150,13 @@ class PropertyForm {
   QString oldIdentifier_;
 };
 
+// The rows the kinds' windows are made of: a number shown with `decimals` decimals and held within
+// [minimum, maximum]; a list of choices; a check box.
+PropertyRow NumberRow(QString caption, std::string tag, int decimals, double minimum,
+                      double maximum);
+PropertyRow ListRow(QString caption, std::string tag);
+PropertyRow CheckRow(QString caption, std::string tag);
+
 // Links: their identifier is named by the overflows and basins standing on their upstream node.
 bool IsLinkKind(int kindCode);
 // A link's new identifier carried into the `IdAval`, `IdSurv`, `IdDer_a/b/c` of the overflows and

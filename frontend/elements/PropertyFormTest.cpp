@@ -4,8 +4,15 @@
 #include "elements/TagCaptions.h"
 #include "canvas/drawing_file.h"
 #include "network/CoordinateTransform.h"
+#include "network/ElementFactory.h"
+#include "network/kinds.h"
+#include "network/number_text.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <string>
 
 namespace ombreval::elements {
 namespace {
@@ -24,6 +31,63 @@ class PropertyFormTest : public ElementsFixture {
     return form;
   }
 };
+
+// An element just placed, of every kind with a window: OK in its window, nothing typed, accepts the
+// values the element came with and writes back the same values for every reader (a number may
+// come back with the window's decimals, a model choice as the whole text of its list item: the
+// readers take the leading number), except where the window asks for what no default can give (a
+// curve, the elements downstream). The element's default tags and the window's rows and checks
+// are held to each other, not to a table written again here.
+TEST(PropertyFormDefaults, ANewElementsValuesPassItsWindowUnchanged) {
+  const QString curve = QStringLiteral("Il faut au moins 2 lignes dans une courbe !");
+  const QString downstream = QStringLiteral("Renseignez tous les identificateurs nécessaires.");
+  const std::map<std::string, QString> asked = {
+      {"X_HY", curve}, {"X_RS", curve}, {"X_RSP", curve},
+      {"X_DQQ", downstream}, {"X_DQZ", downstream}};
+  const auto sameForReaders = [](const TagList& a, const TagList& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const auto& [keyA, valueA] = a[i];
+      const auto& [keyB, valueB] = b[i];
+      if (keyA != keyB) return false;
+      const auto numeric = [](const std::string& v) {
+        return !v.empty() && (std::isdigit(static_cast<unsigned char>(v[0])) || v[0] == '-');
+      };
+      if (valueA != valueB && !(numeric(valueA) && numeric(valueB) &&
+                                network::TextToNumber(valueA) == network::TextToNumber(valueB)))
+        return false;
+    }
+    return true;
+  };
+  for (const int code : PropertyFormKinds()) {
+    const network::KindInfo* kind = network::FindKindByCode(code);
+    ASSERT_NE(kind, nullptr) << code;
+    const std::string key(kind->key);
+    SCOPED_TRACE(key);
+    network::testing::TestNetwork net;
+    ASSERT_TRUE(network::InitCalageDefaut(net.ctx));
+    const Handle n1 = net.AddNode("N1", 1000, 1000);
+    const Handle n2 = net.AddNode("N2", 3000, 1000);
+    net.ctx.mouseLogX = 1000;
+    net.ctx.mouseLogY = 1000;
+    net.ctx.mouseDownElement = n1;
+    const Handle element = kind->group == network::group::kLink
+                               ? net.canvas.AddConnector(n1, n2)
+                               : net.canvas.AddPicture({950, 950, 1050, 1050});
+    network::CreateElement(net.ctx, net.canvas, kind->key, false);
+    const TagList before = net.TagsOf(element);
+    auto form = MakePropertyForm(net.ctx, net.canvas, code);
+    net.canvas.SetCurrentObject(element);
+    form->Load();
+    const auto refusal = asked.find(key);
+    EXPECT_EQ(form->Ok(), refusal == asked.end());
+    const QString shown = net.ui.boxes().empty() ? QString() : net.ui.boxes().front().text;
+    EXPECT_EQ(shown.toStdString(),
+              (refusal == asked.end() ? QString() : refusal->second).toStdString());
+    EXPECT_PRED2(sameForReaders, net.TagsOf(element), before);
+    form->Unload();
+  }
+}
 
 TEST_F(PropertyFormTest, IdentifierRule) {
   const Handle otherKind = Link(n3, n1, "Rou_1", "2", {{"S", "1"}, {"L", "10"}, {"m", "0.01"}});

@@ -1,5 +1,6 @@
 #include "mainwindow/CoherenceChecks.h"
 
+#include "core/text/StringConversions.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "model/TextExports.h"
 #include "network/ElementLookups.h"
@@ -27,7 +28,7 @@ constexpr int kLastKind = 110;
 constexpr double kSmallestSlope = 1e-8;
 constexpr double kSmallestDiameter = 0.001;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+using core::Q;
 
 std::string Trimmed(const std::string& text) { return network::TrimBlanks(text); }
 

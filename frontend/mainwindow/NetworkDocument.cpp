@@ -264,11 +264,6 @@ NetworkDocument::TagTooltip NetworkDocument::mTag2InfoBulle() {
   return tip;
 }
 
-void NetworkDocument::myMnuHelp() {
-  ctx_.ui().messageBox(QStringLiteral("A propos de Pluvastre..."), QString(), ui::MessageIcon::None,
-                       ui::MessageButtons::Ok);
-}
-
 // --- Network document ------------------------------------------------------------------------
 
 bool NetworkDocument::SaveBeforeReplacing(const QString& name) {

@@ -98,8 +98,6 @@ class NetworkDocument {
     int lines = 0;
   };
   TagTooltip mTag2InfoBulle();
-  // The plain box "A propos de Pluvastre..." without title or icon.
-  void myMnuHelp();
 
   // --- Network document -----------------------------------------------------------------------
   // Opens the file named (recent files, command line) or chosen in the dialog (nameGiven false).

@@ -137,12 +137,6 @@ QString MissingSettingsMessage(const QString& settingsFile) {
   return settingsFile + QStringLiteral("\r\n\r\nCe fichier de paramétrage est requis !");
 }
 
-double SettingNumber(const QString& section, const QString& key, std::int32_t bufferSize,
-                     const QString& settingsFile) {
-  return network::TextToNumber(
-      core::IniRead(section, key, bufferSize, settingsFile).toStdString());
-}
-
 bool ParametrageApplicatif(core::ProgramContext& ctx, resources::CResDll& resourceDll,
                            StartUpSettings& settings, const QString& programName) {
   const QString& ini = ctx.settingsFile;

@@ -39,10 +39,6 @@ QString SettingsFilePath(const QString& programFolder, const QString& programNam
 // The box shown, and the program ended, when the settings file is missing.
 QString MissingSettingsMessage(const QString& settingsFile);
 
-// The leading number of a settings value (0 when there is none).
-double SettingNumber(const QString& section, const QString& key, std::int32_t bufferSize,
-                     const QString& settingsFile);
-
 // A numeric setting of the settings file and the values the program can work with. The ranges
 // the preference window shows are guidance for the user, not limits: a value is held only when
 // the program cannot work with it (no number, a size below 0, a drawing space beyond the canvas's

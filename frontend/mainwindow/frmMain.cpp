@@ -411,6 +411,7 @@ void frmMain::FirstActivation() {
   const bool goOn = document_->FirstActivation(QDir::currentPath());
   ApplyDocument();
   statusBar()->show();
+  firstActivated_ = true;
   if (!goOn) close();
 }
 

@@ -60,6 +60,9 @@ class frmMain : public QMainWindow {
             const QStringList& commandLine);
 
   NetworkDocument& Document() { return *document_; }
+  // True once the first activation after the load has run (the start-up settings applied, a
+  // network named on the command line opened): until then the window takes no command.
+  bool FirstActivated() const { return firstActivated_; }
   core::ProgramContext& Context() { return ctx_; }
   canvas::Canvas& MDraw1() { return model_; }
   canvas::Canvas& MDraw2() { return scratch_; }
@@ -134,6 +137,7 @@ class frmMain : public QMainWindow {
   QPointer<elements::AllElementsWindow> allElementsWindow_;  // frmEdit while it is open
   QDialog* calibrationDialog_ = nullptr;
   bool firstActivationDone_ = false;
+  bool firstActivated_ = false;
   bool loaded_ = false;
   bool closing_ = false;
 };

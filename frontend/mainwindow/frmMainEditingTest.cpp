@@ -10,6 +10,7 @@
 #include "elements/PointTableDialog.h"
 #include "network/CoordinateTransform.h"
 #include "network/number_text.h"
+#include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/toolbar/ToolbarWidget.h"
 #include "platform/ui/MessageWindowDialog.h"
@@ -43,6 +44,8 @@
 
 namespace ombreval::mainwindow {
 namespace {
+
+using gestures::WhenShown;
 
 class FrmMainEditingTest : public ::testing::Test {
  protected:
@@ -95,7 +98,7 @@ class FrmMainEditingTest : public ::testing::Test {
       return nullptr;
     QWidget* canvas = OpenShown();
     if (canvas == nullptr) return nullptr;
-    QTest::qWait(10);  // the first activation
+    if (!QTest::qWaitFor([&] { return window->FirstActivated(); })) return nullptr;
     window->Document().pOpenMdFile(true, network);
     return window->Canvas().viewport();
   }
@@ -120,14 +123,6 @@ class FrmMainEditingTest : public ::testing::Test {
     }
     const canvasview::PointF p = window->Canvas().View().DrawingToPixel(at);
     return QPoint(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
-  }
-  // Runs `act` on the modal window once it shows.
-  static void WhenShown(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-      QWidget* dialog = QApplication::activeModalWidget();
-      ASSERT_NE(dialog, nullptr);
-      act(dialog);
-    });
   }
 
   QTemporaryDir dir;
@@ -364,7 +359,7 @@ TEST_F(FrmMainEditingTest, AClickPicksWhatIsDrawnUnderThePointerNotTheBoxAroundI
   ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"),
                           network));
   ASSERT_NE(OpenShown(), nullptr);
-  QTest::qWait(10);  // the first activation
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->FirstActivated(); }));
   window->Document().pOpenMdFile(true, network);
   canvas::Canvas& model = window->MDraw1();
   const auto byId = [&](const char* id) { return model.FindAllByTag("Id", id).front(); };
@@ -510,7 +505,7 @@ TEST_F(FrmMainEditingTest, StartUpHoldsSettingsThatCannotWorkAndSaysItOnce) {
   core::IniWrite(p, QStringLiteral("Taille des symboles"), QStringLiteral("-5"), ini);
   core::IniWrite(p, QStringLiteral("Epaisseur de trait"), QStringLiteral("épais"), ini);
   ASSERT_NE(OpenShown(), nullptr);
-  QTest::qWait(10);  // the first activation
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->FirstActivated(); }));
   ASSERT_EQ(port.boxes().size(), 1u);
   EXPECT_EQ(port.boxes().front().text,
             QStringLiteral("Valeurs inutilisables dans le fichier ombreval.ini :\r\n"
@@ -666,6 +661,40 @@ TEST_F(FrmMainEditingTest, TheFlowArrowsAreNoUndoStepAndAreSaved) {
   canvas::Canvas saved;
   canvas::ReadDrawingFile(saved, path.toStdString(), canvas::LoadMode::Replace);
   EXPECT_EQ(arrow(saved, saved.FindAllByTag("iName", "5").front()), drawn);
+  window->Context().quitAsked = true;
+}
+
+// Either way, showing the flow arrows or hiding them: Ctrl+Z then takes back the lines widened
+// before, and the links, those the undo list gives back included, keep the arrows as switched.
+TEST_F(FrmMainEditingTest, CtrlZAfterShowingOrHidingTheFlowArrowsKeepsThemAsSwitched) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  Draw(canvas, "X_NOD", {QPoint(200, 200), QPoint(450, 260)});
+  Draw(canvas, "X_CAC", {QPoint(200, 200), QPoint(450, 260)});
+  ASSERT_EQ(Count("5"), 1u);
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  canvas::Canvas& model = window->MDraw1();
+  const canvas::Handle link = model.FindAllByTag("iName", "5").front();
+  const auto shown = [&] {
+    model.SetCurrentObject(link);
+    return model.GetLineEnd(4).style == 5;
+  };
+  const auto width = [&] { return model.Find(link)->attributes.lineWidth; };
+  QAction* arrows = ToolAction("DisplayManagerBand", "MDSHOWLNKARROW");
+  for (const bool show : {false, true}) {
+    SCOPED_TRACE(show ? "shown" : "hidden");
+    if (shown() == show) arrows->trigger();
+    ASSERT_NE(shown(), show);
+    const double before = width();
+    QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+    window->MenuAction("MnAtlWei(4)")->trigger();
+    ASSERT_NE(width(), before);
+    arrows->trigger();
+    ASSERT_EQ(shown(), show);
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(width(), before);
+    EXPECT_EQ(shown(), show);
+  }
   window->Context().quitAsked = true;
 }
 

@@ -5,6 +5,7 @@
 #include "canvas/drawing_file.h"
 #include "core/files/TextFiles.h"
 #include "model/GenModele.h"
+#include "platform/grid/TestPrinting.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QDir>
@@ -13,9 +14,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-// Texts in failure messages as text, not as bytes.
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace ombreval::model {
 namespace {

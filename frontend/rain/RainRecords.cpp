@@ -1,6 +1,7 @@
 #include "rain/RainRecords.h"
 
 #include "core/grid/GridRoutines.h"
+#include "core/text/StringConversions.h"
 #include "core/parameters/NetworkParameters.h"
 #include "core/system/SystemServices.h"
 #include "core/text/TextLine.h"
@@ -18,8 +19,8 @@ namespace ombreval::rain {
 
 namespace {
 
-std::string Std(const QString& text) { return text.toStdString(); }
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+using core::Q;
+using core::Std;
 std::string KindText(int kindCode) { return std::to_string(kindCode); }
 
 // Every record of the kind, in the canvas's order (the current object is left alone).

@@ -38,6 +38,22 @@ QAction* DialogMenuItem(QMenuBar& menu, const char* name) {
   return menu.findChild<QAction*>(QString::fromLatin1(name));
 }
 
+QMenuBar* MakeRecordMenu(QDialog& dialog, const QString& saveCaption, const char* closeItem) {
+  return MakeDialogMenu(dialog, {{"mnAdd", QStringLiteral("&Ajouter")},
+                                 {"mnIns", QStringLiteral("&Insérer")},
+                                 {"mnDel", QStringLiteral("&Supprimer")},
+                                 {"mnSave", saveCaption},
+                                 {closeItem, QStringLiteral("&Fermer")}});
+}
+
+grid::GridWidget* AddGridUnderMenu(QDialog& dialog, QMenuBar* menu, grid::GridModel& model,
+                                   ui::UserInterface& ui) {
+  auto* grid = new grid::GridWidget(model, &ui, &dialog);
+  grid->setObjectName(QStringLiteral("Spread1"));
+  ArrangeMenuAndGrid(dialog, menu, grid);
+  return grid;
+}
+
 void WidenToHeaders(grid::GridWidget& grid) {
   grid::GridModel& model = grid.Model();
   for (int col = 1; col <= model.MaxCols(); ++col) {
@@ -120,16 +136,10 @@ MontanaDialog::MontanaDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, 
   setObjectName(QStringLiteral("frmMontana"));
   setModal(true);
   setWindowTitle(frmMontana::Caption());
-  menu_ = MakeDialogMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
-                                 {"mnIns", QStringLiteral("&Insérer")},
-                                 {"mnDel", QStringLiteral("&Supprimer")},
-                                 {"mnSave", QStringLiteral("&Enregistrer")},
-                                 {"mnQuit", QStringLiteral("&Fermer")}});
-  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
+  menu_ = MakeRecordMenu(*this, QStringLiteral("&Enregistrer"), "mnQuit");
+  grid_ = AddGridUnderMenu(*this, menu_, form_.Grid(), ctx.ui());
   grid_->SetEnterMove(grid::EnterMove::ByLastArrow);
-  grid_->setObjectName(QStringLiteral("Spread1"));
   grid_->SetPasteOnCtrlV(false);
-  ArrangeMenuAndGrid(*this, menu_, grid_);
   form_.Load();
 
   WireRecordList(*this, form_, *menu_, *grid_, "mnQuit");
@@ -146,14 +156,8 @@ StormListDialog::StormListDialog(core::ProgramContext& ctx, canvas::Canvas& canv
   setObjectName(QString::fromLatin1(kind.window));
   setModal(true);
   setWindowTitle(kind.caption);
-  menu_ = MakeDialogMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
-                                 {"mnIns", QStringLiteral("&Insérer")},
-                                 {"mnDel", QStringLiteral("&Supprimer")},
-                                 {"mnSave", kind.saveCaption},
-                                 {"mnClose", QStringLiteral("&Fermer")}});
-  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
-  grid_->setObjectName(QStringLiteral("Spread1"));
-  ArrangeMenuAndGrid(*this, menu_, grid_);
+  menu_ = MakeRecordMenu(*this, kind.saveCaption);
+  grid_ = AddGridUnderMenu(*this, menu_, form_.Grid(), ctx.ui());
   form_.Load();
   WireRecordList(*this, form_, *menu_, *grid_);
   connect(grid_, &grid::GridWidget::buttonClicked, this,
@@ -239,14 +243,8 @@ RadarDialog::RadarDialog(core::ProgramContext& ctx, canvas::Canvas& canvas, QWid
   setObjectName(QStringLiteral("frmPradarBib"));
   setModal(true);
   setWindowTitle(frmPradarBib::Caption());
-  menu_ = MakeDialogMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
-                                 {"mnIns", QStringLiteral("&Insérer")},
-                                 {"mnDel", QStringLiteral("&Supprimer")},
-                                 {"mnSave", QStringLiteral("&Enregistrer")},
-                                 {"mnClose", QStringLiteral("&Fermer")}});
-  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
-  grid_->setObjectName(QStringLiteral("Spread1"));
-  ArrangeMenuAndGrid(*this, menu_, grid_);
+  menu_ = MakeRecordMenu(*this);
+  grid_ = AddGridUnderMenu(*this, menu_, form_.Grid(), ctx.ui());
   form_.Load();
   WireRecordList(*this, form_, *menu_, *grid_);
   connect(grid_, &grid::GridWidget::buttonClicked, this,
@@ -260,14 +258,8 @@ GaugeEventsDialog::GaugeEventsDialog(core::ProgramContext& ctx, canvas::Canvas& 
   setObjectName(QStringLiteral("frmPrealBib"));
   setModal(true);
   setWindowTitle(frmPrealBib::Caption());
-  menu_ = MakeDialogMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
-                                 {"mnIns", QStringLiteral("&Insérer")},
-                                 {"mnDel", QStringLiteral("&Supprimer")},
-                                 {"mnSave", QStringLiteral("&Enregistrer")},
-                                 {"mnClose", QStringLiteral("&Fermer")}});
-  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
-  grid_->setObjectName(QStringLiteral("Spread1"));
-  ArrangeMenuAndGrid(*this, menu_, grid_);
+  menu_ = MakeRecordMenu(*this);
+  grid_ = AddGridUnderMenu(*this, menu_, form_.Grid(), ctx.ui());
   form_.Load();
   WireRecordList(*this, form_, *menu_, *grid_);
   connect(grid_, &grid::GridWidget::buttonClicked, this,

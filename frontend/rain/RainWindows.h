@@ -30,6 +30,13 @@ QMenuBar* MakeDialogMenu(QDialog& dialog,
 QAction* DialogMenuItem(QMenuBar& menu, const char* name);
 // The dialog's menu bar above its one widget (a grid, or an area holding grids), no margins.
 void ArrangeMenuAndGrid(QDialog& dialog, QMenuBar* menu, QWidget* content);
+// The menu of a record list: "&Ajouter", "&Insérer", "&Supprimer", the save item captioned
+// `saveCaption` and "&Fermer", named `closeItem`.
+QMenuBar* MakeRecordMenu(QDialog& dialog, const QString& saveCaption = QStringLiteral("&Enregistrer"),
+                         const char* closeItem = "mnClose");
+// The dialog's one grid "Spread1", showing `model`, under its menu bar.
+grid::GridWidget* AddGridUnderMenu(QDialog& dialog, QMenuBar* menu, grid::GridModel& model,
+                                   ui::UserInterface& ui);
 // Every shown column at least as wide as its header's text: an engineer reads the headers whole.
 void WidenToHeaders(grid::GridWidget& grid);
 

@@ -3,6 +3,7 @@
 #include "rain/RainWindows.h"
 
 #include "network/NetworkFixture.h"
+#include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 namespace ombreval::rain {
 namespace {
 
+using gestures::WhenShown;
+
 QApplication& App() {
   static int argc = 1;
   static char name[] = "ombreval_rain_qt_test";
@@ -30,14 +33,6 @@ QApplication& App() {
 class RainWindowsTest : public network::testing::NetworkFixture {
  protected:
   RainWindowsTest() { App(); }
-  template <class Dialog>
-  static void WhenShown(std::function<void(Dialog&)> act) {
-    QTimer::singleShot(0, [act] {
-      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      act(*dialog);
-    });
-  }
   static QAction* Item(QMenuBar& menu, const char* name) {
     return menu.findChild<QAction*>(QString::fromLatin1(name));
   }
@@ -267,10 +262,10 @@ TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
                        {"Ca", "5.9"}, {"Cb", "0.6"}});
   const canvas::Handle storm = AddObject(
       {0, 0, 10, 10}, {{"Id", "PST_1"}, {"UsId", "PST_1"}, {"iName", "105"}, {"iGroup", "-1"}});
-  enum class Window { Montana, SimpleTriangles };
+  enum class Editor { Montana, SimpleTriangles };
   struct Case {
     const char* name;
-    Window window;
+    Editor window;
     int col;           // the cell clicked in row 1
     const char* keys;  // as gestures::Keys writes them, Enter never last
     bool shortcut;     // Alt+E rather than a click on "&Enregistrer"
@@ -279,13 +274,13 @@ TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
     const char* value;
   };
   const Case cases[] = {
-      {"Montana coefficient, clicked save", Window::Montana, 4, "6.25", false, "", "Ca", "6.25"},
-      {"Montana coefficient, Alt+E", Window::Montana, 5, "-0.75", true, "", "Cb", "-0.75"},
-      {"Montana designation, clicked save", Window::Montana, 2, "Nice", false, "", "Design",
+      {"Montana coefficient, clicked save", Editor::Montana, 4, "6.25", false, "", "Ca", "6.25"},
+      {"Montana coefficient, Alt+E", Editor::Montana, 5, "-0.75", true, "", "Cb", "-0.75"},
+      {"Montana designation, clicked save", Editor::Montana, 2, "Nice", false, "", "Design",
        "Nice"},
-      {"Montana coefficient not whole, then finished", Window::Montana, 4, "-", false, "7", "Ca",
+      {"Montana coefficient not whole, then finished", Editor::Montana, 4, "-", false, "7", "Ca",
        "-7"},
-      {"storm comment, clicked save", Window::SimpleTriangles, 2, "Orage", false, "",
+      {"storm comment, clicked save", Editor::SimpleTriangles, 2, "Orage", false, "",
        "UsId", "Orage"},
   };
   for (const Case& c : cases) {
@@ -311,7 +306,7 @@ TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
       EXPECT_FALSE(dialog.isVisible());
       if (dialog.isVisible()) dialog.reject();
     };
-    if (c.window == Window::Montana) {
+    if (c.window == Editor::Montana) {
       WhenShown<MontanaDialog>([&](MontanaDialog& dialog) {
         save(dialog, dialog.Menu(), dialog.GridView());
       });
@@ -322,7 +317,7 @@ TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
       });
       ShowStormList(ctx, canvas, 105, nullptr);
     }
-    canvas.SetCurrentObject(c.window == Window::Montana ? set : storm);
+    canvas.SetCurrentObject(c.window == Editor::Montana ? set : storm);
     EXPECT_EQ(canvas.Tag(c.tag), c.value);
   }
   EXPECT_TRUE(ui.boxes().empty());

@@ -1,10 +1,12 @@
 #include "rain/RenameRefs.h"
 
+#include "core/text/StringConversions.h"
+
 namespace ombreval::rain {
 
 namespace {
 
-std::string Std(const QString& text) { return text.toStdString(); }
+using core::Std;
 
 }  // namespace
 

@@ -53,14 +53,8 @@ ScenarioListDialog::ScenarioListDialog(core::ProgramContext& ctx, canvas::Canvas
   ui::OpenOverWindow(this, parent);
   setModal(true);
   setWindowTitle(frmScnSim_Param::Caption());
-  menu_ = MakeDialogMenu(*this, {{"mnAdd", QStringLiteral("&Ajouter")},
-                                 {"mnIns", QStringLiteral("&Insérer")},
-                                 {"mnDel", QStringLiteral("&Supprimer")},
-                                 {"mnSave", QStringLiteral("&Enregistrer")},
-                                 {"mnClose", QStringLiteral("&Fermer")}});
-  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
-  grid_->setObjectName(QStringLiteral("Spread1"));
-  ArrangeMenuAndGrid(*this, menu_, grid_);
+  menu_ = MakeRecordMenu(*this);
+  grid_ = AddGridUnderMenu(*this, menu_, form_.Grid(), ctx.ui());
   form_.Load();
 
   WireRecordMenu(*this, form_, *menu_, *grid_);

@@ -3,6 +3,7 @@
 #include "rain/ScenarioWindows.h"
 
 #include "network/ElementLookups.h"
+#include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
 #include "rain/RainFixture.h"
 
@@ -20,6 +21,8 @@
 namespace ombreval::rain {
 namespace {
 
+using gestures::WhenShown;
+
 QApplication& App() {
   static int argc = 1;
   static char name[] = "ombreval_rain_scenarios_qt_test";
@@ -31,14 +34,6 @@ QApplication& App() {
 class ScenarioWindowsTest : public ::testing::Test, protected RainFixture {
  protected:
   ScenarioWindowsTest() { App(); }
-  template <class Dialog>
-  static void WhenShown(std::function<void(Dialog&)> act) {
-    QTimer::singleShot(0, [act] {
-      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      act(*dialog);
-    });
-  }
   static QAction* Item(QMenuBar& menu, const char* name) {
     return menu.findChild<QAction*>(QString::fromLatin1(name));
   }

@@ -1,5 +1,6 @@
 #include "rain/Scenarios.h"
 
+#include "core/text/StringConversions.h"
 #include "rain/RainRecords.h"
 
 #include "core/settings/GeneralProcedures.h"
@@ -26,7 +27,7 @@ const QString kBrowse = QStringLiteral("Parcourir...");
 const QString kCheckTitle = QStringLiteral("Contrôle de cohérence");
 const QString kEditCaption = QStringLiteral("&Editer...");
 
-std::string Std(const QString& text) { return text.toStdString(); }
+using core::Std;
 
 QString TagOf(canvas::Canvas& canvas, canvas::Handle h, const char* key) {
   canvas.SetCurrentObject(h);

@@ -6,6 +6,7 @@
 #include "rain/RainWindows.h"
 #include "curves/trevanil/ScaleDialog.h"
 #include "network/NetworkFixture.h"
+#include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 namespace ombreval::rain {
 namespace {
 
+using gestures::WhenShown;
+
 QApplication& App() {
   static int argc = 1;
   static char name[] = "ombreval_rain_storm_editors_qt_test";
@@ -41,14 +44,6 @@ class StormEditorWindowsTest : public network::testing::NetworkFixture {
                                  {"Pret", "10"}, {"Ca", "6.1"}, {"Cb", "-0.55"}});
   }
   ~StormEditorWindowsTest() override { UnregisterStormEditors(); }
-  template <class Dialog>
-  static void WhenShown(std::function<void(Dialog&)> act) {
-    QTimer::singleShot(0, [act] {
-      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      act(*dialog);
-    });
-  }
   static QAction* Item(QMenuBar& menu, const char* name) {
     return menu.findChild<QAction*>(QString::fromLatin1(name));
   }

@@ -409,11 +409,33 @@ double ArrowSize(core::ProgramContext& ctx, canvasview::CanvasView& view) {
   return placing::GetSymbolSize(ctx, view) * (ctx.view.symbolScaleFlag ? 5 : 2.5);
 }
 
-}  // namespace
+// The flow arrow of one link, through `get` and `set` of its line ends and `fill` of its fill
+// colour: shown, no mark at the start and an arrowhead of size `s` in the line's colour at the
+// end; hidden, no mark at either end. The links of the drawing and the copies that the undo list
+// keeps of them get it alike.
+template <class Get, class Set, class Fill>
+void SetFlowArrow(bool show, canvas::Colour colour, double s, Get get, Set set, Fill fill) {
+  const auto unmarked = [&](int slot) {
+    canvas::LineEnd end = get(slot);
+    end.style = 0;
+    set(slot, end);
+  };
+  if (!show) {
+    for (int slot : {2, 4}) unmarked(slot);
+    return;
+  }
+  unmarked(0);
+  canvas::LineEnd arrow = get(4);
+  arrow.style = 5;
+  arrow.colour = colour;
+  arrow.length = -s;
+  arrow.width = -s;
+  set(4, arrow);
+  fill(colour);
+}
 
-void ShowLinkArrows(core::ProgramContext& ctx, canvasview::CanvasView& view) {
-  Canvas& canvas = view.Model();
-  const double s = ArrowSize(ctx, view);
+// Every link of the drawing with its flow arrow shown or hidden: one undo entry.
+void SetLinkArrows(core::ProgramContext& ctx, Canvas& canvas, bool show, double s) {
   const std::vector<Handle> links = canvas.FindAllByTag("iGroup", "2");
   canvas::Transaction edit(canvas, "Flèches des liaisons");
   {
@@ -423,40 +445,24 @@ void ShowLinkArrows(core::ProgramContext& ctx, canvasview::CanvasView& view) {
       ++i;
       gauge.Step(i);
       canvas.SetCurrentObject(h);
-      const canvas::Colour colour = canvas.GetAttributes().lineColour;
-      canvas::LineEnd start = canvas.GetLineEnd(0);
-      start.style = 0;
-      canvas.SetLineEnd(0, start);
-      canvas::LineEnd arrow = canvas.GetLineEnd(4);
-      arrow.style = 5;
-      arrow.colour = colour;
-      arrow.length = -s;
-      arrow.width = -s;
-      canvas.SetLineEnd(4, arrow);
-      canvas.SetFillColour(colour);
+      SetFlowArrow(
+          show, canvas.GetAttributes().lineColour, s,
+          [&](int slot) { return canvas.GetLineEnd(slot); },
+          [&](int slot, const canvas::LineEnd& end) { canvas.SetLineEnd(slot, end); },
+          [&](canvas::Colour colour) { canvas.SetFillColour(colour); });
     }
   }
   edit.Commit();
 }
 
+}  // namespace
+
+void ShowLinkArrows(core::ProgramContext& ctx, canvasview::CanvasView& view) {
+  SetLinkArrows(ctx, view.Model(), true, ArrowSize(ctx, view));
+}
+
 void HideLinkArrows(core::ProgramContext& ctx, Canvas& canvas) {
-  const std::vector<Handle> links = canvas.FindAllByTag("iGroup", "2");
-  canvas::Transaction edit(canvas, "Flèches des liaisons");
-  {
-    Gauge gauge(ctx, static_cast<double>(links.size()));
-    double i = 0;
-    for (Handle h : links) {
-      ++i;
-      gauge.Step(i);
-      canvas.SetCurrentObject(h);
-      for (int slot : {2, 4}) {
-        canvas::LineEnd end = canvas.GetLineEnd(slot);
-        end.style = 0;
-        canvas.SetLineEnd(slot, end);
-      }
-    }
-  }
-  edit.Commit();
+  SetLinkArrows(ctx, canvas, false, 0.0);
 }
 
 void SwitchLinkArrows(core::ProgramContext& ctx, canvasview::CanvasView& view, bool show) {
@@ -464,34 +470,18 @@ void SwitchLinkArrows(core::ProgramContext& ctx, canvasview::CanvasView& view, b
   const double s = ArrowSize(ctx, view);
   {
     canvas::Adjustment adjustment(canvas);
-    if (show) {
-      ShowLinkArrows(ctx, view);
-    } else {
-      HideLinkArrows(ctx, canvas);
-    }
-    // The links that the undo list keeps get the same arrows, as the walks above give them.
+    SetLinkArrows(ctx, canvas, show, s);
+    // The links that the undo list keeps get the same arrows, as the walk above gives them.
     canvas.AdjustSavedObjects([&](canvas::CanvasObject& saved, const canvas::CanvasObject& tagged) {
       const std::optional<std::string_view> group = tagged.FindTag("iGroup");
       if (!saved.IsConnector() || !group || *group != "2") return;
-      if (show) {
-        const canvas::Colour colour = saved.attributes.lineColour;
-        canvas::LineEnd start = saved.lineEnds[0];
-        start.style = 0;
-        saved.lineEnds.Set(0, start);
-        canvas::LineEnd arrow = saved.lineEnds[4];
-        arrow.style = 5;
-        arrow.colour = colour;
-        arrow.length = -s;
-        arrow.width = -s;
-        saved.lineEnds.Set(4, arrow);
-        saved.attributes.fillColour = colour;
-      } else {
-        for (std::size_t slot : {std::size_t{2}, std::size_t{4}}) {
-          canvas::LineEnd end = saved.lineEnds[slot];
-          end.style = 0;
-          saved.lineEnds.Set(slot, end);
-        }
-      }
+      SetFlowArrow(
+          show, saved.attributes.lineColour, s,
+          [&](int slot) { return saved.lineEnds[static_cast<std::size_t>(slot)]; },
+          [&](int slot, const canvas::LineEnd& end) {
+            saved.lineEnds.Set(static_cast<std::size_t>(slot), end);
+          },
+          [&](canvas::Colour colour) { saved.attributes.fillColour = colour; });
     });
   }
   canvas.CountAdjustmentAsChange();

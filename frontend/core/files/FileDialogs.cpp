@@ -18,7 +18,7 @@ QString Chosen(const std::optional<QString>& answer) {
 QString ShowOpenFileDialog(ProgramContext& ctx, const QString& title, const QString& filter,
                            const QString& defaultExtension, const QString& initialName) {
   const QString name =
-      Chosen(ctx.ui().openFileDialog({title, filter, defaultExtension, initialName}));
+      Chosen(ctx.ui().openFileDialog({title, filter, defaultExtension, initialName, {}}));
   if (name.isEmpty()) return QString();
   if (!FileExists(name)) {
     ctx.ui().plain(QStringLiteral("Le fic sélectionné n'existe pas, recommencer svp..."));

@@ -104,10 +104,6 @@ class UserInputRefusal final : public QObject {
 
 }  // namespace
 
-void ProcessPendingEvents() {
-  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
-}
-
 ProcessOutcome RunProcessAndWait(ProgramContext& ctx, const QString& program,
                                  const QStringList& arguments, const QString& workingFolder) {
   const platform::ProcessRequest request = Request(program, arguments, workingFolder);

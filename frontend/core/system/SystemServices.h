@@ -47,7 +47,4 @@ QString BrowseForFolder(ProgramContext& ctx, const QString& title, const QString
 // Makes the folder (found without regard to case) the current folder of the process.
 bool SetCurrentDir(const QString& folder);
 
-// Processes the pending events of the application when there is one; used while waiting.
-void ProcessPendingEvents();
-
 }  // namespace ombreval::core

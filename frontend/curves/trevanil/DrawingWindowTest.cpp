@@ -25,7 +25,7 @@
 #include <QTimer>
 #include <QTest>
 
-#include "curves/TestPrinting.h"
+#include "platform/grid/TestPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "curves/trevanil/TrevanilWindow.h"
 
 #include "canvasview/CanvasWidget.h"
-#include "curves/TestPrinting.h"
+#include "platform/grid/TestPrinting.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QApplication>

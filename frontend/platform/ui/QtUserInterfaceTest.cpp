@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -75,23 +77,33 @@ TEST(QtUserInterface, FiltersAreTranslatedForQt) {
   EXPECT_EQ(ToQtFilter(QString()), QString());
 }
 
-// A file of the filter's extension in another case is offered; another extension is not.
+// A file of the filter's extension in another case is offered; another extension is not. The
+// dialog opens on an empty folder; the user goes to the folder of the files, and the offer is read
+// once the dialog's file system model says that folder is loaded whole.
 TEST(QtUserInterface, OpenDialogOffersFilesWhateverTheCaseOfTheirExtension) {
   App();
   QTemporaryDir dir;
+  const QString rain = dir.path() + QStringLiteral("/pluies");
+  ASSERT_TRUE(QDir().mkpath(rain));
   for (const char* name : {"orage.PLU", "pluie.plu", "notes.txt"}) {
-    QFile file(dir.path() + QLatin1Char('/') + QString::fromLatin1(name));
+    QFile file(rain + QLatin1Char('/') + QString::fromLatin1(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
   QStringList offered;
-  QTimer::singleShot(0, [&offered] {
+  QTimer::singleShot(0, [&offered, &rain] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return list->model()->rowCount(list->rootIndex()) >= 2; }, 5000));
-    QTest::qWait(200);  // the file system model fills in the background
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr);
+    bool loaded = false;
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, dialog, [&](const QString& path) {
+      if (QDir(path) == QDir(rain)) loaded = true;
+    });
+    dialog->setDirectory(rain);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
+    QCoreApplication::processEvents();  // the rows of the last files read
     for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
       offered << list->model()->index(r, 0, list->rootIndex()).data().toString();
     dialog->reject();
@@ -99,7 +111,7 @@ TEST(QtUserInterface, OpenDialogOffersFilesWhateverTheCaseOfTheirExtension) {
   QtUserInterface port;
   const auto answer = port.openFileDialog(
       {QStringLiteral("Pluie"), QStringLiteral("Fichier Plu|*.Plu"), QStringLiteral("Plu"),
-       dir.path() + QStringLiteral("/*.Plu")});
+       dir.path() + QStringLiteral("/*.Plu"), {}});
   EXPECT_FALSE(answer.has_value());
   offered.sort();
   EXPECT_EQ(offered, (QStringList{"orage.PLU", "pluie.plu"}));
@@ -129,7 +141,7 @@ TEST(QtUserInterface, SaveDialogsTitleFollowsTheTypeChosen) {
   FileDialogRequest request{QStringLiteral("Exporter"),
                             QStringLiteral("Fichier Emf|*.emf|Fichier Wmf|*.wmf|"
                                            "Fichier Png|*.png|Fichier Pdf|*.pdf"),
-                            QStringLiteral("emf"), dir.path() + QStringLiteral("/*.emf")};
+                            QStringLiteral("emf"), dir.path() + QStringLiteral("/*.emf"), {}};
   request.filterTitles = {QStringLiteral("Métafichier EMF"), QString(),
                           QStringLiteral("Image PNG"), QStringLiteral("Fichier PDF")};
   EXPECT_FALSE(port.saveFileDialog(request).has_value());

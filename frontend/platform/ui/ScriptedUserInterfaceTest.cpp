@@ -17,7 +17,7 @@ TEST(ScriptedUserInterface, RecordsBoxesAndAnswersFromTheScript) {
   EXPECT_EQ(ui.askText(QStringLiteral("Nom"), QStringLiteral("Saisie"), QString()),
             std::optional<QString>(QStringLiteral("réponse")));
   EXPECT_EQ(ui.openFileDialog({QStringLiteral("Ouvrir"), QStringLiteral("mtf|*.mtf"),
-                               QStringLiteral("mtf"), QStringLiteral("*.mtf")}),
+                               QStringLiteral("mtf"), QStringLiteral("*.mtf"), {}}),
             std::nullopt);
   EXPECT_EQ(ui.unscriptedAnswers, 0);
 

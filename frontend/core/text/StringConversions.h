@@ -1,0 +1,16 @@
+// The two string types the front end joins: Qt's QString (the windows, the files' names) and
+// std::string (the canvas's tags, the network model, the engines' texts). Both hold UTF-8 text on
+// the std::string side, so a text goes back and forth unchanged.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace ombreval::core {
+
+inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+inline QString Q(const char* text) { return QString::fromUtf8(text); }
+inline std::string Std(const QString& text) { return text.toStdString(); }
+
+}  // namespace ombreval::core

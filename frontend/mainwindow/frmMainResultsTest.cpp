@@ -1,0 +1,441 @@
+// The result views of the main window, offscreen: the quick curve views, the result tables and
+// windows, the capacity map and the profile, renamed elements in every view, and the work files
+// removed on quitting.
+#include "mainwindow/frmMainFixture.h"
+
+namespace ombreval::mainwindow {
+namespace {
+
+using fixture::FrmMainTest;
+using fixture::PaintCounter;
+using gestures::WhenShown;
+
+// The quick viewer behind "&Visu rapide de courbe Quorel" and the routed hydrographs: the
+// selection list of the file's curves, then the drawing window on the ticked ones.
+TEST_F(FrmMainTest, QuickCurveViewsOpenTheSelectionListThenTheDrawing) {
+  struct Seen {
+    QString list;
+    int rows = 0;
+    QString drawing;
+    bool drawn = false;
+  };
+  const auto whenShown = [](Seen& seen) {
+    QTimer::singleShot(0, [&seen] {
+      auto* list = qobject_cast<tools::frmSelection*>(QApplication::activeModalWidget());
+      ASSERT_NE(list, nullptr);
+      seen.list = list->windowTitle();
+      seen.rows = list->Grid().MaxRows();
+      QTimer::singleShot(0, [&seen] {
+        QWidget* drawing = QApplication::activeModalWidget();
+        ASSERT_NE(drawing, nullptr);
+        seen.drawing = drawing->windowTitle();
+        seen.drawn = true;
+        drawing->close();
+      });
+      list->Command(QStringLiteral("mnSelection"))->trigger();
+      list->Command(QStringLiteral("mnDessiner"))->trigger();
+    });
+  };
+  core::ProgramContext& ctx = window.Context();
+  const QString curves = "'Q1'\r\n         0       1.5\r\n        60       2.5\r\n'Q2'\r\n         0       0.5\r\n        60       1.0\r\n";
+  const auto write = [](const QString& path, const QString& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toLatin1());
+  };
+  const QString mine = folder + QStringLiteral("/apports.hys");
+  write(mine, curves);
+
+  port.textAnswers.push_back(mine);
+  Seen util;
+  whenShown(util);
+  window.Document().Dispatch("mnuUtil_Trevanil");
+  ASSERT_FALSE(port.recorded.empty());
+  EXPECT_EQ(port.recorded[0].fileRequest.title, QStringLiteral("Charger un fichier crb d'Quorel"));
+  EXPECT_EQ(port.recorded[0].fileRequest.initialName, QStringLiteral("*.deb"));
+  EXPECT_EQ(util.rows, 2);
+  EXPECT_TRUE(util.drawn);
+  // The file shown last is proposed next time, its extension the default one; no answer, no view.
+  port.clear();
+  port.textAnswers.push_back(std::nullopt);
+  window.Document().Dispatch("mnuUtil_Trevanil");
+  ASSERT_EQ(port.recorded.size(), 1u);
+  EXPECT_EQ(port.recorded[0].fileRequest.initialName, mine);
+  EXPECT_EQ(port.recorded[0].fileRequest.defaultExtension, QStringLiteral("hys"));
+
+  // "&Hydrogramme de routage" of a run of Scn-1.
+  ctx.networkFile = folder + QStringLiteral("/Reseau.mtf");
+  ctx.activeScenarioId = QStringLiteral("Scn-1");
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Scn-1")));
+  write(folder + QStringLiteral("/Scn-1/Scn-1_Reseau.Deb"), curves);
+  window.Document().DropDown("mnuExploitation");
+  Seen routed;
+  whenShown(routed);
+  window.Document().Dispatch("mnuExploit_ResDeb");
+  EXPECT_EQ(routed.rows, 2);
+  EXPECT_TRUE(routed.drawn);
+  EXPECT_EQ(routed.drawing, QStringLiteral("Hydrogramme de routage"));
+}
+
+// The reach list, the profile and the capacity map open from their menus over the sample.
+TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.Document().pOpenMdFile(true, path);
+  core::ProgramContext& ctx = window.Context();
+  window.Document().DropDown("mnuExploitation");  // the run folder becomes the working folder
+  QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/"
+                             "Decennale_Tilleuls.sor"),
+              ctx.workingFolder + QStringLiteral("/Decennale_Tilleuls.sor"));
+  const std::string before = canvas::SerializeDrawing(window.MDraw1());
+  QString seen;
+  const auto closeModal = [&seen](auto check) {
+    QTimer::singleShot(50, [&seen, check] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        seen = modal->objectName();
+        check(modal);
+        modal->close();
+      }
+    });
+  };
+  closeModal([](QWidget* w) {
+    auto* list = qobject_cast<curves::frmBiefLst*>(w);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Grid().Text(1, 1), "1");
+  });
+  window.Click("mnuOpt_Bief_Old");
+  EXPECT_EQ(seen, "frmBiefLst");
+  closeModal([](QWidget* w) {
+    auto* map = qobject_cast<curves::frmMapCapacite*>(w);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->windowTitle(), "Synthèse cartographique - Mode diagnostic");
+    map->MDraw1().SetCurrentObject(map->MDraw1().FindAllByTag("Id", "C_HAUT").at(0));
+    EXPECT_EQ(map->MDraw1().Tag("Taux"), "   46.82");
+  });
+  window.Click("mnuExploit_ResCarto");
+  EXPECT_TRUE(port.boxes().empty());
+  EXPECT_EQ(seen, "frmMapCapacite");
+  closeModal([](QWidget* w) {
+    auto* profile = qobject_cast<curves::frmProf*>(w);
+    ASSERT_NE(profile, nullptr);
+    profile->Grid().SetText(1, 1, "1");
+    EXPECT_TRUE(profile->cmdVisu_Click());
+  });
+  port.clear();
+  window.Click("mnuOpt_Bief_Profil");
+  EXPECT_EQ(seen, "frmProf");
+  // The page goes to the plotting program as "Trevanil.Mst" (no trevanil in this test's folder).
+  EXPECT_TRUE(QFile::exists(ctx.workingFolder + QStringLiteral("/Trevanil.Mst")));
+  EXPECT_EQ(canvas::SerializeDrawing(window.MDraw1()), before);
+  window.close();
+}
+
+// Elements renamed in their dialogs, an open channel among them, and names with accents: the
+// model files, the engines' tables and every result view name and find the same element. The
+// sample's middle collector is made an open channel of a library section; the user renames it
+// "Fossé_Nord" (the dialog then reminds of the identifiers, which the user leaves alone), the
+// last collector "C_Prés_Straße", the first "C_PRÉS_STRASSE" (another name for the engines, whose
+// code page has no capital ß), a catchment "BV_Prés" and its outlet "Ex_Prés", and runs the
+// scenario.
+TEST_F(FrmMainTest, RenamedAndAccentedElementsKeepTheirResultsInEveryView) {
+  ASSERT_TRUE(CopyTheEngines());
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(OpenTilleuls(path));
+  core::ProgramContext& ctx = window.Context();
+  canvas::Canvas& net = window.MDraw1();
+  const auto byId = [&net](const char* id) { return net.FindAllByTag("Id", id).at(0); };
+  const canvas::Handle channel = byId("C_ECOLE");
+  const canvas::Handle accented = byId("C_AVAL");
+  const canvas::Handle upper = byId("C_HAUT");
+  const canvas::Handle catchment = byId("BV_SUD");
+  const canvas::Handle outlet = byId("EX_SUD");
+  net.SetCurrentObject(channel);
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"iName", "7"}, {"IdSect", "TRAP"}, {"Kmin", "30"}, {"Largeur", "10"}, {"Kmaj", "15"}})
+    net.SetTag(key, value);
+  net.SetCurrentObject(net.FindAllByTag("iName", "100").at(0));  // the reach through it
+  ASSERT_EQ(net.Tag("IdColl2"), "C_ECOLE");
+  net.SetTag("InameColl2", "7");
+  net.SetCurrentObject(canvas::kTemplate);
+  net.AddPrimitive(canvas::ObjectType::Ellipse, {0, 0, 10, 10});
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"Id", "TRAP"}, {"iName", "101"}, {"iGroup", "-1"}, {"NbPt", "4"}, {"X1", "2"},
+           {"X2", "4"}, {"X3", "6"}, {"X4", "10"}, {"Y1", "0"}, {"Y2", "0.5"}, {"Y3", "1"}, {"Y4", "2"}})
+    net.SetTag(key, value);
+
+  // The element editor on the chosen element; the name typed over row 1, then Ok.
+  const toolbar::Band* band = window.Bar().FindBand(QStringLiteral("DisplayManagerBand"));
+  QAction* editor = nullptr;
+  for (int i = 0; i < static_cast<int>(band->tools.size()); ++i)
+    if (band->tools[static_cast<std::size_t>(i)].name == QStringLiteral("MDEDIT1"))
+      editor = window.ToolbarView().ToolAction(band->name, i);
+  ASSERT_NE(editor, nullptr);
+  const auto rename = [&](canvas::Handle element, const QString& name) {
+    bool shown = false;
+    WhenShown<elements::PropertyDialog>([&](elements::PropertyDialog& dialog) {
+      shown = true;
+      QWidget& grid = dialog.GridView();
+      QTest::keyClick(&grid, Qt::Key_Up);
+      for (const QChar c : name + QLatin1Char('\r')) {
+        QWidget* target = &grid;
+        for (QLineEdit* edit : grid.findChildren<QLineEdit*>())
+          if (edit->isVisible()) target = edit;
+        const int key = c == u'\r' ? int(Qt::Key_Return) : c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == u'\r' ? QString() : QString(c));
+        QApplication::sendEvent(target, &press);
+      }
+      QTest::mouseClick(&dialog.OkButton(), Qt::LeftButton);
+    });
+    net.SelectNone();
+    net.SetCurrentObject(element);
+    net.SetSelected(true);
+    ctx.currentElement = element;
+    editor->trigger();
+    EXPECT_TRUE(shown) << name.toStdString();
+    QTest::keyClick(window.Canvas().viewport(), Qt::Key_Escape);
+  };
+  port.clear();
+  rename(channel, QStringLiteral("Fossé_Nord"));
+  const QString reminder = QStringLiteral("Ne pas oublier de MajUsIdDansIgroup/option de sortie");
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].text, reminder);
+  rename(accented, QStringLiteral("C_Prés_Straße"));
+  rename(upper, QStringLiteral("C_PRÉS_STRASSE"));
+  rename(catchment, QStringLiteral("BV_Prés"));
+  rename(outlet, QStringLiteral("Ex_Prés"));
+  EXPECT_EQ(net.TagOf(channel, "libell"), "Fossé_Nord");
+  EXPECT_EQ(net.TagOf(channel, "Id"), "C_ECOLE");
+  EXPECT_EQ(net.TagOf(accented, "libell"), "C_Prés_Straße");
+  EXPECT_EQ(net.TagOf(upper, "libell"), "C_PRÉS_STRASSE");
+  EXPECT_EQ(port.boxes().size(), 1u) << port.boxes().back().text.toStdString();
+  EXPECT_EQ(net.TagOf(catchment, "libell"), "BV_Prés");
+  EXPECT_EQ(net.TagOf(outlet, "libell"), "Ex_Prés");
+
+  port.clear();
+  window.MenuAction("mnuScn_ModeleRun")->trigger();
+  const QString run = folder + QStringLiteral("/Decennale/");
+  const QString prefix = run + QStringLiteral("Decennale_Tilleuls");
+  QStringList runLog;
+  ASSERT_TRUE(core::ReadTextLines(prefix + ".msg", runLog));
+  ASSERT_TRUE(runLog.contains(QStringLiteral("Exécution réussie (Quav).")))
+      << runLog.join('\n').toStdString();
+  // The element list names each element as its dialog left it (Windows-1252, right-aligned).
+  QStringList list;
+  ASSERT_TRUE(core::ReadTextLines(prefix + ".LI1", list));
+  const auto listed = [&list](const QString& name) {
+    for (const QString& line : list)
+      if (line.mid(5, 20) == name.rightJustified(20)) return true;
+    return false;
+  };
+  for (const char* name : {"Fossé_Nord", "C_Prés_Straße", "C_PRÉS_STRASSE", "BV_Prés", "Ex_Prés"})
+    EXPECT_TRUE(listed(QString::fromUtf8(name))) << name << "\n" << list.join('\n').toStdString();
+  EXPECT_FALSE(listed(QStringLiteral("C_ECOLE")));
+  // The engines' tables under the names upper-cased as the front end does.
+  QStringList sor;
+  ASSERT_TRUE(core::ReadTextLines(prefix + ".sor", sor));
+  // The fill rate of a row: maximum upstream discharge over capacity, in percent.
+  const auto rate = [&sor](const QString& name) {
+    for (const QString& line : sor) {
+      const QString text = core::TrimBlanks(line.mid(1));
+      if (!line.startsWith(QLatin1Char('"')) || text.left(16).trimmed() != name) continue;
+      const QStringList f = text.mid(16).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      return f.size() > 3 ? 100.0 * f[1].toDouble() / f[3].toDouble() : -1.0;
+    }
+    return -1.0;
+  };
+  const std::pair<const char*, QString> rows[] = {{"C_ECOLE", QStringLiteral("FOSSÉ_NORD")},
+                                                  {"C_AVAL", QStringLiteral("C_PRÉS_STRAßE")},
+                                                  {"C_HAUT", QStringLiteral("C_PRÉS_STRASSE")}};
+  for (const auto& [id, name] : rows) EXPECT_GT(rate(name), 0.0) << sor.join('\n').toStdString();
+
+  // The capacity map gives each renamed collector the fill rate of its own row, colours it by that
+  // rate and names it in its tip.
+  QStringList tips;
+  bool mapShown = false;
+  window.Document().DropDown("mnuExploitation");
+  WhenShown<curves::frmMapCapacite>([&](curves::frmMapCapacite& map) {
+    mapShown = true;
+    canvas::Canvas& drawn = map.MDraw1();
+    for (const auto& [id, name] : rows) {
+      SCOPED_TRACE(id);
+      const canvas::Handle h = drawn.FindAllByTag("Id", id).at(0);
+      const std::string taux = drawn.TagOf(h, "Taux");
+      EXPECT_FALSE(core::TrimBlanks(QString::fromStdString(taux)).isEmpty());
+      const double taken = std::atof(taux.c_str());
+      EXPECT_NEAR(taken, rate(name), 0.01);
+      EXPECT_EQ(drawn.Find(h)->attributes.lineColour,
+                static_cast<canvas::Colour>(curves::CoDeSaturation(taken, map.Map().scale.colours,
+                                                                   map.Map().scale.bounds)));
+      tips << map.Map().TipText(h).value_or(QString());
+    }
+    map.close();
+  });
+  window.Click("mnuExploit_ResCarto");
+  ASSERT_TRUE(mapShown);
+  ASSERT_EQ(tips.size(), 3);
+  EXPECT_TRUE(tips[0].startsWith(QStringLiteral("Désignation = Fossé_Nord\r\nTaux de remplissage (%) = ")));
+  EXPECT_TRUE(tips[1].startsWith(QStringLiteral("Désignation = C_Prés_Straße\r\nTaux de remplissage (%) = ")));
+  EXPECT_TRUE(tips[2].startsWith(QStringLiteral("Désignation = C_PRÉS_STRASSE\r\nTaux de remplissage (%) = ")));
+
+  // The result tables as the menu shows them.
+  window.Document().DropDown("mnuExploitation");
+  port.clear();
+  window.Document().Dispatch("mnuExploit_ResReso");
+  ASSERT_EQ(port.recorded.size(), 1u);
+  EXPECT_TRUE(port.recorded[0].text.contains(QStringLiteral("FOSSÉ_NORD")));
+  EXPECT_TRUE(port.recorded[0].text.contains(QStringLiteral("C_PRÉS_STRAßE")));
+  port.clear();
+  window.Document().Dispatch("mnuExploit_ResBV");
+  ASSERT_EQ(port.recorded.size(), 1u);
+  EXPECT_TRUE(port.recorded[0].text.contains(QStringLiteral("  BV_PRÉS ")));
+  EXPECT_TRUE(port.recorded[0].text.contains(QStringLiteral("  EX_PRÉS ")));
+
+  // The curve list of the runoff hydrographs offers the outlet under its name.
+  QStringList offered;
+  WhenShown<tools::frmSelection>([&](tools::frmSelection& choice) {
+    for (int r = 1; r <= choice.Grid().MaxRows(); ++r) offered << choice.Grid().Text(1, r);
+    choice.close();
+  });
+  window.Document().Dispatch("mnuExploit_ResHys");
+  EXPECT_TRUE(offered.contains(QStringLiteral("EX_PRÉS"))) << offered.join(' ').toStdString();
+
+  // The profile of the reach finds its three collectors, the renamed ones included.
+  port.clear();
+  WhenShown<curves::frmProf>([&](curves::frmProf& profile) {
+    profile.Grid().SetText(1, 1, "1");
+    EXPECT_TRUE(profile.cmdVisu_Click());
+    profile.close();
+  });
+  window.Click("mnuOpt_Bief_Profil");
+  QStringList curvesOfProfile;
+  ASSERT_TRUE(core::ReadTextLines(ctx.workingFolder + QStringLiteral("/Prof.Crb"), curvesOfProfile));
+  const qsizetype invert = curvesOfProfile.indexOf(QStringLiteral("'ZR_1'"));
+  ASSERT_GE(invert, 0);
+  EXPECT_EQ(curvesOfProfile.indexOf(QStringLiteral("'ZV_1'")), invert + 7) << "two points a collector";
+  window.close();
+}
+
+// The files the result views write under fixed names in the run folder (the profile's curves and
+// page, the page copy the plotting program draws, the routed hydrographs' copy) are the program's
+// work files: "&Quitter" deletes them, but not a file of such a name the user had there before.
+TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheResultViews) {
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  const QString run = OpenInItsRunFolder(path);
+  ASSERT_FALSE(run.isEmpty());
+  core::ProgramContext& ctx = window.Context();
+  for (const char* result : {"Decennale_Tilleuls.sor", "Decennale_Tilleuls.deb"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/") +
+                                QLatin1String(result),
+                            run + QLatin1String(result)));
+  ASSERT_TRUE(WriteUsersFile(run + QStringLiteral("Prof.Crb")));
+  QTimer::singleShot(50, [] {
+    auto* profile = qobject_cast<curves::frmProf*>(QApplication::activeModalWidget());
+    ASSERT_NE(profile, nullptr);
+    profile->Grid().SetText(1, 1, "1");
+    EXPECT_TRUE(profile->cmdVisu_Click());
+    profile->close();
+  });
+  window.Click("mnuOpt_Bief_Profil");
+  // The routed hydrographs' list closed without a choice.
+  QTimer::singleShot(0, [] {
+    QWidget* list = QApplication::activeModalWidget();
+    ASSERT_NE(list, nullptr);
+    list->close();
+  });
+  window.Document().DropDown("mnuExploitation");
+  window.Click("mnuExploit_ResDeb");
+  const QStringList work{"Trevanil.Mst", "Prof.Mst", "crb.Deb"};
+  for (const QString& name : work + QStringList{"Prof.Crb"})
+    ASSERT_TRUE(QFile::exists(run + name)) << name.toStdString();
+
+  port.clear();
+  port.messageAnswers = {ui::MessageAnswer::No};
+  window.Click("mnuFile_Quit");
+  EXPECT_TRUE(ctx.quitAsked);
+  for (const QString& name : work) EXPECT_FALSE(QFile::exists(run + name)) << name.toStdString();
+  for (const char* kept : {"Prof.Crb", "Decennale_Tilleuls.sor", "Decennale_Tilleuls.deb"})
+    EXPECT_TRUE(QFile::exists(run + QLatin1String(kept))) << kept;
+  EXPECT_TRUE(QFile::exists(path));
+}
+
+// The curve windows write their curves and page under fixed names beside the page copy ("xy.crb",
+// "xy.mst"): work files too, deleted by "&Quitter" but for a file of such a name the user had.
+TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheCurveWindows) {
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  const QString run = OpenInItsRunFolder(path);
+  ASSERT_FALSE(run.isEmpty());
+  core::ProgramContext& ctx = window.Context();
+  ASSERT_TRUE(WriteUsersFile(run + QStringLiteral("xy.mst")));
+  bool drawn = false;
+  // A new I(t) storm of the rain menu, two points typed, then "&Visu" and its drawing window.
+  WhenShown<rain::StormListDialog>([&](rain::StormListDialog& list) {
+    WhenShown<rain::PitDialog>([&](rain::PitDialog& editor) {
+      rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
+      rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
+      QAbstractItemModel* points = editor.GridView().model();
+      const char* typed[2][2] = {{"0", "12"}, {"30", "48"}};
+      for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+          points->setData(points->index(r, c), QString::fromLatin1(typed[r][c]), Qt::EditRole);
+      WhenShown<curves::Trevanil32>([&](curves::Trevanil32& drawing) {
+        drawn = true;
+        drawing.close();
+      });
+      rain::DialogMenuItem(editor.Menu(), "mnVisu")->trigger();
+      editor.close();
+    });
+    rain::DialogMenuItem(list.Menu(), "mnAdd")->trigger();
+    emit list.GridView().buttonClicked(3, list.Form().Grid().MaxRows());
+    list.close();
+  });
+  window.Document().Dispatch("mnuPlu_Proj_Synth");
+  ASSERT_TRUE(drawn);
+  for (const char* name : {"xy.crb", "xy.mst", "Trevanil.Mst"})
+    ASSERT_TRUE(QFile::exists(run + QLatin1String(name))) << name;
+
+  port.clear();
+  port.messageAnswers = {ui::MessageAnswer::No};
+  window.Click("mnuFile_Quit");
+  EXPECT_TRUE(ctx.quitAsked);
+  for (const char* name : {"xy.crb", "Trevanil.Mst"})
+    EXPECT_FALSE(QFile::exists(run + QLatin1String(name))) << name;
+  EXPECT_TRUE(QFile::exists(run + QStringLiteral("xy.mst")));
+}
+
+TEST_F(FrmMainTest, TheCapacityMapLeavesTheSavedZoomOfTheNetworkAsItWas) {
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.Document().pOpenMdFile(true, path);
+  core::ProgramContext& ctx = window.Context();
+  window.Document().DropDown("mnuExploitation");  // the run folder becomes the working folder
+  QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/"
+                             "Decennale_Tilleuls.sor"),
+              ctx.workingFolder + QStringLiteral("/Decennale_Tilleuls.sor"));
+  const auto savedZoom = [&] {
+    window.Click("mnuFile_Save");
+    canvas::Canvas saved;
+    canvas::ReadDrawingFile(saved, std::filesystem::path(path.toStdString()), canvas::LoadMode::Replace);
+    saved.SetCurrentObject(network::FindHandleByTwoTags(saved, "iGroup", "-1", "Id", "ZoomFactors"));
+    return saved.Tag("zZoom");
+  };
+  const std::string before = savedZoom();
+  ASSERT_FALSE(before.empty());
+  bool shown = false;
+  QTimer::singleShot(50, [&shown] {
+    if (QWidget* map = QApplication::activeModalWidget()) {
+      shown = map->objectName() == QStringLiteral("frmMapCapacite");
+      map->close();
+    }
+  });
+  window.Click("mnuExploit_ResCarto");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(savedZoom(), before);
+  window.close();
+}
+
+}  // namespace
+}  // namespace ombreval::mainwindow

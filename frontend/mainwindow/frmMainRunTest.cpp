@@ -1,0 +1,337 @@
+// Runs from the main window's menus, offscreen: the samples generated and run by the engines, their
+// result tables, and a generation refused before the engines.
+#include "mainwindow/frmMainFixture.h"
+
+namespace ombreval::mainwindow {
+namespace {
+
+using fixture::FrmMainTest;
+using fixture::PaintCounter;
+using gestures::WhenShown;
+
+// The sample network run from the scenario menu, under its own names and under the names a French
+// engineer gives: a network "Réseau Nord.mtf" and a scenario "Été_2024". Both engines run, the run
+// log says so, and the data recap is written under the names.
+TEST(FrmMainRun, TheSampleNetworkRunsFromTheScenarioMenu) {
+  const struct {
+    QString network;   // the network file's base name
+    QString scenario;  // the scenario's identifier
+  } cases[] = {
+      {QStringLiteral("Tilleuls"), QStringLiteral("Decennale")},
+      {QStringLiteral("Réseau Nord"), QStringLiteral("Été_2024")},
+  };
+  FrmMainTest::SetUpTestSuite();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.network.toStdString());
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), folder + "/ombreval.ini"));
+    QFile(folder + "/ombreval.ini").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+    ASSERT_TRUE(QDir(folder).mkdir(c.network));
+    const QString network = folder + "/" + c.network + "/" + c.network + ".mtf";
+    {
+      QFile sample(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"));
+      ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+      QByteArray drawing = sample.readAll();
+      drawing.replace("[\"Id\",\"Decennale\"]", "[\"Id\",\"" + c.scenario.toUtf8() + "\"]");
+      QFile out(network);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(drawing);
+    }
+
+    frmMain window;  // the window's own port: boxes and the log window are real windows
+    ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.FirstActivated(); }));
+    window.Document().pOpenMdFile(true, network);
+    ASSERT_EQ(window.Context().activeScenarioId, c.scenario);
+
+    std::vector<QString> statuses;
+    std::vector<int> gauge;
+    window.UserInterface().setStatusHandlers(
+        [&](const QString& text) {
+          statuses.push_back(text);
+          window.Document().StatusBar().SetStatus(text);
+        },
+        [&](int value) {
+          gauge.push_back(value);
+          window.Document().StatusBar().SetProgress(value);
+        });
+    // A box would wait for a click that never comes: close it and let the test fail.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "box: " << modal->windowTitle().toStdString();
+        modal->close();
+      }
+    });
+    watchdog.start(200);
+    window.MenuAction("mnuScn_ModeleRun")->trigger();
+    watchdog.stop();
+
+    EXPECT_EQ(gauge, (std::vector<int>{12, 25, 38, 50, 62, 75, 88, 100, 0}));
+    EXPECT_FALSE(window.Panel("pnlProgress")->isVisible());
+    EXPECT_EQ(statuses, (std::vector<QString>{"calcul de ruissellement en cours...", "",
+                                              "calcul de routage d'hydrogramme en cours...", ""}));
+    const QString run = folder + "/" + c.network + "/" + c.scenario + "/";
+    const QString prefix = c.scenario + "_" + c.network;
+    for (const char* extension : {".hys", ".sor", ".deb", ".out"}) {
+      EXPECT_TRUE(QFile::exists(run + prefix + QLatin1String(extension))) << extension;
+    }
+    QStringList runLog;
+    ASSERT_TRUE(core::ReadTextLines(run + prefix + ".msg", runLog));
+    EXPECT_TRUE(runLog.contains(QStringLiteral("Exécution réussie (Quav)."))) << runLog.join('\n').toStdString();
+
+    ui::MessageWindowDialog* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<ui::MessageWindowDialog*>(w); d && d->isVisible()) shown = d;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Génération du modèle ") + c.scenario);
+    QStringList listed;
+    for (int i = 0; i < shown->List()->count(); ++i) listed << shown->List()->item(i)->text();
+    const QStringList closing{QString(), QStringLiteral("<<< Traitement terminé >>>"), QString()};
+    EXPECT_EQ(listed, runLog + closing);
+    shown->close();
+
+    // The data recap of the run's names, from the Exploitation menu.
+    window.Document().DropDown("mnuExploitation");
+    watchdog.start(200);
+    window.MenuAction("mnuExploit_RecapData")->trigger();
+    watchdog.stop();
+    QStringList recap;
+    ASSERT_TRUE(core::ReadTextLines(run + prefix + ".Txt", recap));
+    EXPECT_TRUE(recap.contains(QStringLiteral("Scénario : ") + c.scenario)) << recap.join('\n').toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w != &window && w->isVisible()) w->close();
+    }
+    window.Context().quitAsked = true;
+    window.close();
+  }
+}
+
+// The words of a result table's heading that stand over each column of its values: a row holds
+// its name in `nameWidth` columns, then values `width` columns wide; the words of one column,
+// from every heading line, joined by blanks.
+QStringList HeadingColumns(const QStringList& heading, int nameWidth, int width, int count) {
+  QStringList columns;
+  for (int k = 0; k < count; ++k) {
+    QStringList words;
+    for (const QString& line : heading) {
+      const QString cell = line.mid(nameWidth + k * width, width).trimmed();
+      if (!cell.isEmpty()) words << cell;
+    }
+    columns << words.join(QLatin1Char(' '));
+  }
+  return columns;
+}
+
+// The samples run from the scenario menu, then their result tables from the Exploitation menu:
+// each word of a table's heading, units included, stands over its own values ("(m3/s)" over
+// "qmax", not over "cr" before it), the runoff coefficient's form, the Caquot form and the
+// routing engine's diversions alike.
+TEST(FrmMainRun, TheResultTablesShowEveryUnitOverItsColumn) {
+  const QStringList bvTail{"qmax apport (m3/s)", "lag time apport (mn)", "vruis apport (mm3)",
+                           "qmax aval (m3/s)",   "tmax aval (mn)",       "vruis aval (mm3)"};
+  const struct {
+    const char* sample;   // the folder of examples/ and its network file
+    const char* item;     // the table's menu item
+    QString marker;       // the line the heading is found by
+    int skip;             // the heading's first line after the marker
+    int lines;            // the heading's lines
+    int nameWidth;        // the columns of a row's name
+    QStringList columns;  // the words over each column of values
+  } cases[] = {
+      {"montana-storm/Tilleuls.mtf", "mnuExploit_ResBV", QStringLiteral("  exutoire "), 0, 3, 18,
+       QStringList{"hbrut (mm)", "hnet (mm)", "cr"} + bvTail},
+      {"caquot/Tilleuls.mtf", "mnuExploit_ResBV", QStringLiteral("  exutoire "), 0, 3, 18,
+       QStringList{"hbrut (mm)", "hnet (mm)", "qcaquot (m3/s)"} + bvTail},
+      {"diversion-basin/Prairie.mtf", "mnuExploit_ResReso",
+       QStringLiteral("          **** ORGANES DE DERIVATION ****"), 3, 5, 21,
+       {"debit de base amont (m3/s)", "debit maximum amont (m3/s)", "debit maximum aval (m3/s)",
+        "volume ruissele aval (m3)", "debit maximum deriv.1 (m3/s)",
+        "volume ruissele deriv.1 (m3)", "debit maximum deriv.2 (m3/s)",
+        "volume ruissele deriv.2 (m3)", "debit maximum deriv.3 (m3/s)",
+        "volume ruissele deriv.3 (m3)"}},
+  };
+  FrmMainTest::SetUpTestSuite();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sample);
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), folder + "/ombreval.ini"));
+    QFile(folder + "/ombreval.ini").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
+    const QString network = folder + "/" + QFileInfo(QString::fromLatin1(c.sample)).fileName();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/") + QLatin1String(c.sample),
+                            network));
+    QFile(network).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+
+    ui::ScriptedUserInterface port;
+    frmMain window;
+    window.Context().setUi(port);
+    ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
+    window.Document().pOpenMdFile(true, network);
+    window.MenuAction("mnuScn_ModeleRun")->trigger();
+    window.Document().DropDown("mnuExploitation");
+    port.clear();
+    QAction* table = window.MenuAction(c.item);
+    ASSERT_TRUE(table->isEnabled());
+    table->trigger();
+    ASSERT_EQ(port.count(ui::RecordedKind::Listing), 1);
+    const QStringList shown = port.recorded.back().text.split(QLatin1Char('\n'));
+    const qsizetype marker = shown.indexOf(QRegularExpression(
+        QStringLiteral("^") + QRegularExpression::escape(c.marker) + QStringLiteral(".*")));
+    ASSERT_GE(marker, 0) << port.recorded.back().text.toStdString();
+    const QStringList heading = shown.mid(marker + c.skip, c.lines);
+    EXPECT_EQ(HeadingColumns(heading, c.nameWidth, 12, static_cast<int>(c.columns.size())),
+              c.columns)
+        << heading.join('\n').toStdString();
+    window.Context().quitAsked = true;
+  }
+}
+
+// The fixture network as a damaged file would hold it: each row sets tags on the objects it
+// names, then a model generation from the scenario menu. Data the engines cannot be given stop
+// the generation with a box naming the fault; the run log lists only the files written, then
+// the fault; no engine runs on the incomplete model.
+TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
+  ASSERT_TRUE(CopyTheEngines());
+  struct Damage {
+    const char* kind;  // iName of the object
+    const char* id;
+    const char* key;
+    const char* value;
+  };
+  const QString refused = QStringLiteral("Le modèle ne peut pas être généré :\n\n");
+  const QString stopped = QStringLiteral("Génération du modèle non réussie : aucun calcul lancé.");
+  const QString run = folder + QStringLiteral("/Etudes/Essai/Essai_Reseau");
+  const struct {
+    const char* what;
+    const char* item;
+    std::vector<Damage> damages;
+    QString box;              // "": no box
+    QStringList written;      // extensions listed in the run log, in order
+    QStringList tail;         // the run log's lines after them ("" for the intact network)
+  } cases[] = {
+      {"intact", "mnuScn_ModeleGen", {}, QString(),
+       {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC", ".APP", ".PLU"}, {}},
+      {"time step 0", "mnuScn_ModeleRun", {{"111", "Essai", "CalcDt", "0"}},
+       QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nRevoir 'Paramétrage d'un "
+                      "scénario..., Réseau/Paramétrage...'"),
+       {".NOD"}, {QString(), run + QStringLiteral(".GEN : non écrit"), stopped}},
+      {"time step no number", "mnuScn_ModeleGen", {{"111", "Essai", "CalcDt", "cinq"}},
+       QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nRevoir 'Paramétrage d'un "
+                      "scénario..., Réseau/Paramétrage...'"),
+       {".NOD"}, {QString(), run + QStringLiteral(".GEN : non écrit"), stopped}},
+      {"label holding a line break", "mnuScn_ModeleRun", {{"5", "C_HAUT", "libell", "C_\nHAUT"}},
+       refused + QStringLiteral("Id C_HAUT : libell 'C_<0a>HAUT' contient un caractère de contrôle"),
+       {}, {QStringLiteral("Id C_HAUT : libell 'C_<0a>HAUT' contient un caractère de contrôle"), stopped}},
+      {"node label holding a control character", "mnuScn_ModeleGen", {{"99", "N2", "libell", "N\x01" "2"}},
+       refused + QStringLiteral("Id N2 : libell 'N<01>2' contient un caractère de contrôle"),
+       {}, {QStringLiteral("Id N2 : libell 'N<01>2' contient un caractère de contrôle"), stopped}},
+      {"kind code out of range", "mnuScn_ModeleRun", {{"6", "C_OVO", "iName", "99999999999"}},
+       refused + QStringLiteral("C_OVO : code de type (iName) 99999999999 hors limites"),
+       {}, {QStringLiteral("C_OVO : code de type (iName) 99999999999 hors limites"), stopped}},
+      {"reach count out of range", "mnuScn_ModeleRun", {{"100", "TRONC_01", "NbColl", "100000000"}},
+       refused + QStringLiteral("TRONC_01 : NbColl = 100000000 hors limites (0 à 7)"),
+       {".NOD", ".GEN", ".LI1", ".LI2"},
+       {QString(), run + QStringLiteral(".BRN : non écrit"),
+        QStringLiteral("TRONC_01 : NbColl = 100000000 hors limites (0 à 7)"), stopped}},
+      {"injection count out of range", "mnuScn_ModeleGen", {{"4", "HY_AMONT", "NbPt", "-3"}},
+       refused + QStringLiteral("HY_AMONT : NbPt = -3 hors limites (0 à 14)"),
+       {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC"},
+       {QString(), run + QStringLiteral(".APP : non écrit"),
+        QStringLiteral("HY_AMONT : NbPt = -3 hors limites (0 à 14)"), stopped}},
+  };
+  ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Etudes")));
+  const QString network = folder + QStringLiteral("/Etudes/Reseau.mtf");
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.FirstActivated(); }));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(folder + QStringLiteral("/Etudes/Essai")).removeRecursively();
+    // The drawing file holds one object a line, its tags as [key, value] pairs.
+    QFile fixture(QStringLiteral(OMBREVAL_MODEL_FIXTURE));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QStringList drawing = QString::fromUtf8(fixture.readAll()).split(QLatin1Char('\n'));
+    // The fixture's simple catchment, which no engine computes and the run refuses, taken out.
+    drawing.removeIf([](const QString& line) { return line.contains(QStringLiteral("[\"iName\",\"21\"]")); });
+    const auto pair = [](const QString& key, const QString& value) {
+      return QString::fromUtf8(QJsonDocument(QJsonArray{key, value}).toJson(QJsonDocument::Compact));
+    };
+    for (const Damage& d : c.damages) {
+      bool found = false;
+      for (QString& line : drawing) {
+        if (!line.contains(pair(QStringLiteral("iName"), QString::fromLatin1(d.kind))) ||
+            !line.contains(pair(QStringLiteral("Id"), QString::fromLatin1(d.id)))) {
+          continue;
+        }
+        const QRegularExpression tag(QStringLiteral("\\[\"") + QLatin1String(d.key) +
+                                     QStringLiteral("\",\"(?:[^\"\\\\]|\\\\.)*\"\\]"));
+        ASSERT_TRUE(line.contains(tag)) << d.key;
+        line.replace(tag, pair(QString::fromLatin1(d.key), QString::fromUtf8(d.value)));
+        found = true;
+      }
+      ASSERT_TRUE(found) << d.id;
+    }
+    QFile out(network);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(drawing.join(QLatin1Char('\n')).toUtf8());
+    out.close();
+
+    port.clear();
+    // The network of the row before, changed by its generation, is not saved.
+    if (window.MDraw1().ObjectCount() >= 1) port.messageAnswers = {ui::MessageAnswer::No};
+    window.Document().pOpenMdFile(true, network);
+    ASSERT_EQ(window.Context().activeScenarioId, QStringLiteral("Essai"))
+        << (port.recorded.empty() ? std::string() : port.recorded.back().text.toStdString());
+    port.clear();
+    window.Document().DropDown("mnuScn");
+    window.MenuAction(c.item)->trigger();
+
+    if (c.box.isEmpty()) {
+      EXPECT_TRUE(port.boxes().empty());
+    } else {
+      EXPECT_EQ(port.boxes().size(), 1u);
+      if (!port.boxes().empty()) {
+        EXPECT_EQ(port.boxes()[0].text, c.box);
+        EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Contrôle de cohérence"));
+      }
+    }
+    QStringList log;
+    ASSERT_TRUE(core::ReadTextLines(run + QStringLiteral(".msg"), log));
+    QStringList expected = log.mid(0, 4);
+    for (const QString& extension : c.written) expected << run + extension;
+    if (c.tail.isEmpty()) {
+      EXPECT_EQ(log.mid(0, expected.size()), expected);
+      // The runoff engine ran on the complete model.
+      EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Etudes/Essai/ruxenta.err")));
+    } else {
+      EXPECT_EQ(log, expected + c.tail);
+      EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Etudes/Essai/ruxenta.err")));
+      // No file of the model beyond those listed.
+      QStringList files = QDir(folder + QStringLiteral("/Etudes/Essai"))
+                              .entryList({QStringLiteral("Essai_Reseau.*")}, QDir::Files);
+      files.removeAll(QStringLiteral("Essai_Reseau.msg"));
+      QStringList listed;
+      for (const QString& extension : c.written) listed << QStringLiteral("Essai_Reseau") + extension;
+      files.sort();
+      listed.sort();
+      EXPECT_EQ(files, listed);
+    }
+    ui::MessageWindow* shown = port.openMessageWindow(ui::MessageWindowKind::Log);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Lines().mid(0, log.size()), log);
+  }
+}
+
+}  // namespace
+}  // namespace ombreval::mainwindow
