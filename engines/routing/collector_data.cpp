@@ -149,7 +149,7 @@ void check_strickler(RoutingRun& run, std::string_view name, std::string_view wh
 }
 
 void check_levels(RoutingRun& run, std::string_view name, float upstream, float downstream) {
-  const auto within = [](float z) { return std::fabs(z) <= messages::max_level; };
+  const auto within = [](float z) { return static_cast<double>(std::fabs(z)) <= messages::max_level; };
   if (!within(upstream) || !within(downstream))
     messages::stop(run, messages::level_out_of_range(name, upstream, downstream));
 }

@@ -625,9 +625,9 @@ TEST_F(ElementDialogsTest, SectionLibrarySavesTheNameStillBeingTyped) {
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    const auto choose = [&](const char* name) {
+    const auto choose = [&](const char* item) {
       for (QAction* action : dialog.Menu().actions()) {
-        if (action->objectName() == QLatin1String(name)) {
+        if (action->objectName() == QLatin1String(item)) {
           QTest::mouseClick(&dialog.Menu(), Qt::LeftButton, {},
                             dialog.Menu().actionGeometry(action).center());
         }

@@ -749,7 +749,7 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       ImportReport noted;  // the line's changes, listed once it is made
       const QString label =
           labels.Take(number, line.Field(map[1]), code + QStringLiteral("_") + QString::number(accepted),
-                      false, [](const QString& text) { return NormalisedLabel(text); }, noted);
+                      false, [](const QString& typed) { return NormalisedLabel(typed); }, noted);
       const imports::ElementNames names{Utf8(id), Utf8(label)};
       QString failure;
       const Handle link =

@@ -60,7 +60,10 @@ inline void PressAlt(QWidget& fallback, char letter) {
   Press(fallback, static_cast<Qt::Key>(Qt::Key_A + (upper - 'A')), Qt::AltModifier);
   for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
     QPointer<QAbstractButton> alive = button;
-    if (button->isDown()) QTest::qWaitFor([&alive] { return alive.isNull() || !alive->isDown(); });
+    if (button->isDown()) {
+      // A button still down after the wait fails the test through the command it did not run.
+      (void)QTest::qWaitFor([&alive] { return alive.isNull() || !alive->isDown(); });
+    }
   }
 }
 
@@ -98,7 +101,7 @@ inline void PickInList(GridWidget& grid, int col, int row, const QString& item,
   }
   ClickCell(grid, col, row);
   // A click on the active cell opens it once no double click can follow.
-  QTest::qWaitFor([&grid] { return OpenList(grid) != nullptr; });
+  (void)QTest::qWaitFor([&grid] { return OpenList(grid) != nullptr; });  // checked just below
   QComboBox* combo = OpenList(grid);
   if (combo == nullptr) {
     ADD_FAILURE() << "the list of cell " << col << "," << row << " did not open";
