@@ -287,7 +287,9 @@ TEST(EngineRuns, EverySampleDrawnGeneratedAndRunEndToEnd) {
     expected << "";
     expected << Lines(run + "quav.log");
     EXPECT_EQ(Lines(run + prefix + ".msg"), expected);
-    EXPECT_EQ(port.openMessageWindow(MessageWindowKind::Log)->Caption(),
+    const ui::MessageWindow* logWindow = port.openMessageWindow(MessageWindowKind::Log);
+    ASSERT_NE(logWindow, nullptr);
+    EXPECT_EQ(logWindow->Caption(),
               "Génération du modèle " + ctx.activeScenarioId);
 
     for (const char* e : {".sor", ".deb"}) {

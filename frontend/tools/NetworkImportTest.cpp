@@ -283,8 +283,9 @@ TEST_F(NetworkImport, NodesFromAMidTable) {
   EXPECT_EQ(Tag(node, "Zus"), "35.5");
   // The line without fields has no coordinates: it places no node at the origin.
   EXPECT_EQ(OfKind(99).size(), 1u);
-  ASSERT_NE(ui.openMessageWindow(ui::MessageWindowKind::Log), nullptr);
-  EXPECT_EQ(ui.openMessageWindow(ui::MessageWindowKind::Log)->Lines().mid(0, 3),
+  const ui::MessageWindow* logWindow = ui.openMessageWindow(ui::MessageWindowKind::Log);
+  ASSERT_NE(logWindow, nullptr);
+  EXPECT_EQ(logWindow->Lines().mid(0, 3),
             (QStringList{"Ligne 2 : coordonnée X absente", "", "1 éléments créés, 1 lignes refusées"}));
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_EQ(ui.boxes()[0].text,

@@ -38,6 +38,7 @@ class TagToolsTest : public ::testing::Test, public network::testing::TestNetwor
  protected:
   ui::MessageWindow* TagWindow() { return ui.openMessageWindow(ui::MessageWindowKind::Tag); }
   QStringList TagLines() { return TagWindow() ? TagWindow()->Lines() : QStringList(); }
+  QString TagCaption() { return TagWindow() ? TagWindow()->Caption() : QString(); }
   QString LastStatus() { return ui.statusTexts.empty() ? QString() : ui.statusTexts.back(); }
   std::vector<QString> BoxTexts() {
     std::vector<QString> texts;
@@ -140,7 +141,7 @@ TEST_F(TagToolsTest, ScanOfOneNodeListsItsTagsButTheFourCategoryAndDrawingOnes) 
   AddNode("Nod_1", 100, 200);
   EXPECT_TRUE(Viewer(QStringLiteral("SCAN"), QStringLiteral("99 : NOD  (les noeuds)")));
   ASSERT_NE(TagWindow(), nullptr);
-  EXPECT_EQ(TagWindow()->Caption(), QStringLiteral("Données des iName = 99"));
+  EXPECT_EQ(TagCaption(), QStringLiteral("Données des iName = 99"));
   EXPECT_EQ(TagLines(), (QStringList{kStars + QStringLiteral(" n° 1"), QStringLiteral("Id : Nod_1"),
                                      QStringLiteral("libell : Nod_1"), QStringLiteral("Xus : 100"),
                                      QStringLiteral("Yus : -200"), QString(), kEnd,
@@ -153,7 +154,7 @@ TEST_F(TagToolsTest, ScanByGroupHeadsEachObjectAndCountsThem) {
   Collector(a, b, "Cac_1");
   Collector(b, a, "Caf_1", "6");
   EXPECT_TRUE(Viewer(QStringLiteral("SCAN"), QStringLiteral(" 2 : elements binodaux"), true));
-  EXPECT_EQ(TagWindow()->Caption(), QStringLiteral("Données des iGroup = 2"));
+  EXPECT_EQ(TagCaption(), QStringLiteral("Données des iGroup = 2"));
   const QStringList lines = TagLines();
   EXPECT_TRUE(lines.contains(kStars + QStringLiteral(" n° 2")));
   EXPECT_TRUE(lines.contains(QStringLiteral("Id : Caf_1")));
@@ -168,12 +169,12 @@ TEST_F(TagToolsTest, EmptyDrawingOffersThePromptAloneAndFindsNothing) {
   EXPECT_EQ(form.text, kPromptEntry);
   // The prompt itself names nothing to be found.
   EXPECT_TRUE(form.Go());
-  EXPECT_EQ(TagWindow()->Caption(), QStringLiteral("Données des iName = ??"));
+  EXPECT_EQ(TagCaption(), QStringLiteral("Données des iName = ??"));
   EXPECT_EQ(TagLines(), (QStringList{kNotFound, QString(), kEnd}));
   ui.clear();
   form.text = QStringLiteral("17:");
   EXPECT_TRUE(form.Go());
-  EXPECT_EQ(TagWindow()->Caption(), QStringLiteral("Données des iName = 17"));
+  EXPECT_EQ(TagCaption(), QStringLiteral("Données des iName = 17"));
   EXPECT_EQ(TagLines(), (QStringList{kNotFound, QString(), kEnd}));
 }
 
@@ -366,7 +367,7 @@ TEST_F(TagToolsTest, ValueChangerRewritesTheCategoryOfEveryObjectHoldingTheValue
   form.text1 = QStringLiteral("5");
   form.text2 = QStringLiteral("6");
   EXPECT_TRUE(form.Go());
-  EXPECT_EQ(TagWindow()->Caption(), QStringLiteral("Données des iName = 5 => 6"));
+  EXPECT_EQ(TagCaption(), QStringLiteral("Données des iName = 5 => 6"));
   EXPECT_EQ(TagLines(), (QStringList{QStringLiteral("1 changed"), QStringLiteral("2 changed"),
                                      QStringLiteral("3 changed"), QString(), kEnd,
                                      QStringLiteral("3 obj ont été traités")}));
@@ -379,7 +380,7 @@ TEST_F(TagToolsTest, ValueChangerRewritesTheCategoryOfEveryObjectHoldingTheValue
     EXPECT_TRUE(form.Go());
     EXPECT_EQ(TagLines(), (QStringList{kNotFound, QString(), kEnd}));
   }
-  EXPECT_EQ(TagWindow()->Caption(), QStringLiteral("Données des  = 5"));
+  EXPECT_EQ(TagCaption(), QStringLiteral("Données des  = 5"));
   EXPECT_EQ(TagOf(l1, "iName"), "6");
 }
 
@@ -429,7 +430,7 @@ TEST_F(TagToolsTest, GoVariableReplacesEveryOccurrenceInTheReachIds) {
     form.text2 = QString::fromLatin1(c.replacement);
     EXPECT_TRUE(form.GoVariable());
     for (std::size_t i = 0; i < reaches.size(); ++i) EXPECT_EQ(IdOf(reaches[i]), c.after[i]);
-    EXPECT_EQ(TagWindow()->Caption(), QStringLiteral("Données des iName 100"));
+    EXPECT_EQ(TagCaption(), QStringLiteral("Données des iName 100"));
     EXPECT_EQ(TagLines().back(), QString::number(reaches.size()) + QStringLiteral(" obj ont été traités"));
   }
   canvas.Clear();
