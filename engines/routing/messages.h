@@ -7,6 +7,7 @@
 #include "routing_run.h"
 
 #include "fixed_field.h"
+#include "shared_messages.h"
 
 #include <algorithm>
 #include <string>
@@ -21,11 +22,9 @@ namespace ombreval::routing::messages {
   run.stop_on_error();
 }
 
-inline std::string value_text(double v) {
-  if (v != v) return " non numerique";
-  if (v > 1.0e300 || v < -1.0e300) return v > 0 ? " infini" : " -infini";
-  return engines::format_exponent(v, 12, 4);
-}
+using engines::messages::partial_record;
+using engines::messages::time_grid_values;
+using engines::messages::value_text;
 
 inline std::string name_of(std::string_view name) { return std::string(engines::trim_right(name)); }
 
@@ -183,20 +182,6 @@ inline std::vector<std::string> junk_line(std::string_view place, std::string_vi
           ""};
 }
 
-// The run's times as the command file gives them.
-inline std::string time_grid_values(std::string_view file, double tfin, double tini, double dt) {
-  return "    mots cles TFIN, TINI et DT du fichier " + std::string(file) + " : TFIN =" +
-         value_text(tfin) + " TINI =" + value_text(tini) + " DT =" + value_text(dt);
-}
 
-// A file of fixed-size records whose size is not a whole number of them.
-inline std::vector<std::string> partial_record(std::string_view file, long long bytes,
-                                               std::size_t record_size) {
-  return {" ** erreur: le fichier " + std::string(engines::trim_right(file)) +
-              " n est pas fait d enregistrements entiers :" + engines::format_integer(bytes, 12) +
-              " octets, pas un multiple de" +
-              engines::format_integer(static_cast<long long>(record_size), 4),
-          ""};
-}
 
 } // namespace ombreval::routing::messages
