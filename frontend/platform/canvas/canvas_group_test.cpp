@@ -57,7 +57,11 @@ TEST_F(CanvasGroups, AGroupIsSelectedAndMovedAsOneAndItsMembersStillFound) {
   EXPECT_EQ(Selection(), (std::vector<Handle>{a, legend}));
   // Moving one member moves the group; the link follows node a.
   canvas.SetCurrentObject(legend);
-  canvas.MoveBy(10, 20);
+  {
+    Transaction edit(canvas, "Déplacer");
+    canvas.MoveBy(10, 20);
+    edit.Commit();
+  }
   EXPECT_EQ(canvas.Find(a)->bounds, (Rect{10, 20, 110, 120}));
   EXPECT_EQ(canvas.Find(legend)->bounds, (Rect{10, 220, 410, 320}));
   EXPECT_EQ(canvas.Find(ab)->bounds, (Rect{60, 50, 1050, 70}));
@@ -69,10 +73,18 @@ TEST_F(CanvasGroups, AGroupIsSelectedAndMovedAsOneAndItsMembersStillFound) {
 
   // A group joined by another object takes it in; ungrouping one member releases them all.
   Select({b, legend});
-  EXPECT_EQ(canvas.GroupSelection(), a);
+  {
+    Transaction edit(canvas, "Groupe");
+    EXPECT_EQ(canvas.GroupSelection(), a);
+    edit.Commit();
+  }
   EXPECT_EQ(canvas.GroupMembers(b), (std::vector<Handle>{a, b, legend}));
   canvas.SetCurrentObject(b);
-  EXPECT_EQ(canvas.Ungroup(), 3u);
+  {
+    Transaction edit(canvas, "Dissocier");
+    EXPECT_EQ(canvas.Ungroup(), 3u);
+    edit.Commit();
+  }
   for (Handle h : {a, b, legend}) EXPECT_EQ(canvas.Find(h)->group, kNoObject);
   canvas.SetCurrentObject(kSelection);
   EXPECT_EQ(canvas.Ungroup(), 0u);
