@@ -5,6 +5,7 @@
 #include "core/drawing/DrawingFiles.h"
 #include "core/files/ErrorReport.h"
 #include "core/files/TextFiles.h"
+#include "core/grid/GridRoutines.h"
 #include "core/text/TextLine.h"
 #include "ini/IniFile.h"
 #include "network/ElementLookups.h"
@@ -50,7 +51,8 @@ int ReadScale(const QString& settingsFile, ColourScale& scale) {
 std::optional<std::int16_t> ParseBoundText(const QString& text) {
   const auto percent = text.indexOf(QLatin1Char('%'));
   const QString number = percent >= 0 ? text.left(percent) : text;
-  const double value = network::RoundHalfEven(Number(number));
+  // Typed in the dialog's grid, the decimal comma of a French keyboard included.
+  const double value = network::RoundHalfEven(core::TypedNumber(number));
   if (value < std::numeric_limits<std::int16_t>::min() ||
       value > std::numeric_limits<std::int16_t>::max())
     return std::nullopt;

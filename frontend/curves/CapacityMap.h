@@ -40,8 +40,8 @@ std::int32_t CoDeSaturation(double rate, const std::vector<std::int32_t>& colour
 // leaves m below that count. Throws core::OmbrevalError for a number beyond its type.
 int ReadScale(const QString& settingsFile, ColourScale& scale);
 
-// A bound typed in the dialog: the number before the first "%" (or of the whole text), rounded
-// halves to even; a text without a number gives 0. Nothing when it lies outside -32768..32767.
+// A bound typed in the dialog: the number before the first "%" (or of the whole text), its
+// decimal comma read as the point, rounded halves to even; a text without a number gives 0. Nothing when it lies outside -32768..32767.
 std::optional<std::int16_t> ParseBoundText(const QString& text);
 
 // One row of the colour-scale dialog, top (highest class) first.

@@ -6,6 +6,7 @@
 #include "canvasview/DrawingTools.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/NetworkFixture.h"
+#include "platform/grid/GridGestures.h"
 #include "platform/grid/GridWidget.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -92,6 +94,82 @@ TEST_F(Windows, ColourScaleDialog) {
   EXPECT_TRUE(Bytes(ctx.settingsFile).contains("Co2=65535,12\r\n"));
 }
 
+// How the user ends a dialog after typing in its grid: its command clicked, its Alt key, a menu
+// bar item clicked, or the way out that keeps nothing (Escape, the window's close box).
+enum class End { Click, AltKey, Menu, Escape, CloseBox };
+
+// Opens the dialog as the user finds it: shown and active.
+void ShowActive(QDialog& dialog) {
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+}
+
+// Ends the dialog as the case says; `command` is the button that Click and AltKey give,
+// `menuItem` the menu bar item of Menu.
+void EndDialog(QDialog& dialog, End end, const char* command, char altLetter,
+               const char* menuItem = nullptr) {
+  auto* grid = dialog.findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+  switch (end) {
+    case End::Click:
+      grid::gestures::ClickButton(*dialog.findChild<QPushButton*>(QString::fromLatin1(command)));
+      break;
+    case End::AltKey:
+      grid::gestures::PressAlt(*grid, altLetter);
+      break;
+    case End::Menu:
+      grid::gestures::ClickMenu(*dialog.findChild<QMenuBar*>(), menuItem);
+      break;
+    case End::Escape:
+      // The first Escape leaves the cell as it was, the second the window.
+      grid::gestures::Press(*grid, Qt::Key_Escape);
+      grid::gestures::Press(*grid, Qt::Key_Escape);
+      break;
+    case End::CloseBox:
+      dialog.close();
+      break;
+  }
+}
+
+// A bound typed in the colour scale (a click on its cell, the keys, no Enter) is the one "&Ok"
+// writes, clicked or pressed with Alt+O, and its decimal comma is the point; Escape and the close
+// box write nothing.
+TEST_F(Windows, ColourScaleKeepsTheBoundTypedByOkClickedOrPressed) {
+  const QByteArray original = Bytes(ctx.settingsFile);
+  const struct {
+    End end;
+    const char* keys;
+    const char* written;  // the second class's line; empty: the file as it was
+  } cases[] = {{End::Click, "60,7", "Co2=65535,61\r\n"},
+               {End::AltKey, "45", "Co2=65535,45\r\n"},
+               {End::AltKey, "39,6%", "Co2=65535,40\r\n"},
+               {End::Escape, "60", ""},
+               {End::CloseBox, "60", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.end)) + " " + c.keys);
+    Write(ctx.settingsFile, original);
+    ctx.currentAction = QStringLiteral("0");
+    {
+      frmCoEchelle dialog(ctx);
+      ShowActive(dialog);
+      auto* grid = dialog.findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      ASSERT_NE(grid, nullptr);
+      grid::gestures::ClickCell(*grid, 2, 2);  // the middle class, 50%
+      grid::gestures::Keys(*grid, QString::fromUtf8(c.keys));
+      EndDialog(dialog, c.end, "cmdOk", 'o');
+      EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_TRUE(ui.boxes().empty()) << ui.boxes().front().text.toStdString();
+    if (*c.written == 0) {
+      EXPECT_EQ(Bytes(ctx.settingsFile), original);
+      EXPECT_EQ(ctx.currentAction, "0");
+    } else {
+      EXPECT_TRUE(Bytes(ctx.settingsFile).contains(c.written)) << Bytes(ctx.settingsFile).toStdString();
+      EXPECT_EQ(ctx.currentAction, "1");
+    }
+  }
+}
+
 TEST_F(Windows, ReachListHighlightsAndDeletes) {
   const Handle n1 = AddNode("N1", 0, 0), n2 = AddNode("N2", 1000, 0);
   const Handle c1 = AddLink(n1, n2, "C1", "5"), c2 = AddLink(n1, n2, "C2", "5"),
@@ -126,6 +204,39 @@ TEST_F(Windows, ReachListHighlightsAndDeletes) {
   }
   EXPECT_EQ(canvas.FindAllByTag("iName", "100").size(), 2u);
   EXPECT_EQ(ctx.currentAction, "");
+}
+
+// A reach's mark typed "0" (a click on its row, the key, no Enter) deletes the reach by "&Ok"
+// clicked or pressed with Alt+O and by "&Enregistrer" clicked on the menu bar; Escape and the
+// close box delete nothing.
+TEST_F(Windows, ReachListKeepsTheMarkTypedByOkOrEnregistrer) {
+  const Handle n1 = AddNode("N1", 0, 0), n2 = AddNode("N2", 1000, 0);
+  const Handle c1 = AddLink(n1, n2, "C1", "5"), c2 = AddLink(n1, n2, "C2", "5");
+  (void)c1;
+  (void)c2;
+  const struct {
+    End end;
+    bool deleted;
+  } cases[] = {{End::Click, true}, {End::AltKey, true}, {End::Menu, true},
+               {End::Escape, false}, {End::CloseBox, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.end));
+    for (const Handle h : canvas.FindAllByTag("iName", "100")) canvas.DeleteObject(h);
+    Reach("1", "C1");
+    Reach("2", "C2");
+    {
+      frmBiefLst list(ctx, canvas);
+      ShowActive(list);
+      auto* grid = list.findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      ASSERT_NE(grid, nullptr);
+      grid::gestures::ClickCell(*grid, 1, 2);
+      grid::gestures::Keys(*grid, QStringLiteral("0"));
+      EndDialog(list, c.end, "cmdOk", 'o', "mnSave");
+      EXPECT_FALSE(list.isVisible());
+    }
+    EXPECT_EQ(canvas.FindAllByTag("libell", "Bief2").empty(), c.deleted);
+    EXPECT_EQ(canvas.FindAllByTag("libell", "Bief1").size(), 1u);
+  }
 }
 
 TEST_F(Windows, ProfileDialogRows) {
