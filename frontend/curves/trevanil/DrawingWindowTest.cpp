@@ -359,13 +359,22 @@ TEST_F(CurveWindowsTest, ScaleDialog) {
 }
 
 // A scale typed and not yet validated (no Enter) is the one "&Dessiner" draws, clicked or
-// pressed with Alt+D (which moves no keyboard).
+// pressed with Alt+D (which moves no keyboard), its decimal comma read as the point (20,5 is
+// drawn 20.5, not 20). Escape and the close box, as "&Annuler", leave the page as it was.
 TEST_F(CurveWindowsTest, AScaleTypedIsDrawnByDessinerClickedOrPressed) {
   GeneratePage();
-  for (const bool altKey : {false, true}) {
-    SCOPED_TRACE(altKey ? "Alt+D" : "Dessiner clicked");
-    const QString typed = altKey ? QStringLiteral("75") : QStringLiteral("60");
-    int result = 1;
+  enum class End { Click, AltKey, Escape, CloseBox };
+  const struct {
+    End end;
+    const char* typed;
+    const char* drawn;  // Xmax as the page holds it afterwards
+    int result;
+  } cases[] = {{End::Click, "60", "60", kScaleNew},        {End::AltKey, "75", "75", kScaleNew},
+               {End::Click, "20,5", "20.5", kScaleNew},    {End::AltKey, "80,25", "80.25", kScaleNew},
+               {End::Escape, "33", "80.25", kScaleDefault}, {End::CloseBox, "33", "80.25", kScaleDefault}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.end)) + " " + c.typed);
+    int result = kScaleDefault;
     {
       frmEchDef dialog(ctx, result);
       dialog.show();
@@ -374,16 +383,21 @@ TEST_F(CurveWindowsTest, AScaleTypedIsDrawnByDessinerClickedOrPressed) {
       auto* view = dialog.findChild<grid::GridWidget*>();
       ASSERT_NE(view, nullptr);
       grid::gestures::ClickCell(*view, 2, 2);  // Xmax
-      grid::gestures::Keys(*view, typed);
-      if (altKey) {
-        grid::gestures::PressAlt(dialog, 'd');
-      } else {
-        grid::gestures::ClickButton(*dialog.Button(1));
+      grid::gestures::Keys(*view, QString::fromLatin1(c.typed));
+      switch (c.end) {
+        case End::Click: grid::gestures::ClickButton(*dialog.Button(1)); break;
+        case End::AltKey: grid::gestures::PressAlt(dialog, 'd'); break;
+        case End::Escape:  // the first leaves the cell as it was, the second the window
+          grid::gestures::Press(*view, Qt::Key_Escape);
+          grid::gestures::Press(*view, Qt::Key_Escape);
+          break;
+        case End::CloseBox: dialog.close(); break;
       }
+      EXPECT_FALSE(dialog.isVisible());
     }
-    EXPECT_EQ(result, kScaleNew);
+    EXPECT_EQ(result, c.result);
     frmEchDef dialog(ctx, result);
-    EXPECT_EQ(dialog.Grid().Text(2, 2), typed);
+    EXPECT_EQ(dialog.Grid().Text(2, 2), QString::fromLatin1(c.drawn));
   }
 }
 

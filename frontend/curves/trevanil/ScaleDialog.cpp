@@ -19,6 +19,12 @@ const char* const kLabels[2][6] = {
     {"Echelle des Y", "Ymin", "Ymax", "Unité Y", "Libellé tous les n Uy",
      "Horizontale tous les n Uy"}};
 
+// A value of the grid as the page reads it: a number with "." as its decimal point (the comma
+// a French keyboard types would end the number, 20,5 drawn as 20), or a date, which holds none.
+QString TypedValue(const grid::GridModel& grid, int col, int row) {
+  return grid::TypedNumberText(grid.Text(col, row).trimmed());
+}
+
 }  // namespace
 
 void FillScaleGrid(grid::GridModel& grid, const ScaleStatement& s) {
@@ -32,16 +38,16 @@ void FillScaleGrid(grid::GridModel& grid, const ScaleStatement& s) {
 }
 
 ScaleStatement ScaleFromGrid(const grid::GridModel& grid, ScaleStatement s) {
-  s.xMin = grid.Text(2, 1).trimmed();
-  s.xMax = grid.Text(2, 2).trimmed();
-  s.xStep = grid.Text(2, 3).trimmed();
-  s.xLabels = grid.Text(2, 4).trimmed();
-  s.vGrid = grid.Text(2, 5).trimmed();
-  s.yMin = grid.Text(4, 1).trimmed();
-  s.yMax = grid.Text(4, 2).trimmed();
-  s.yStep = grid.Text(4, 3).trimmed();
-  s.yLabels = grid.Text(4, 4).trimmed();
-  s.hGrid = grid.Text(4, 5).trimmed();
+  s.xMin = TypedValue(grid, 2, 1);
+  s.xMax = TypedValue(grid, 2, 2);
+  s.xStep = TypedValue(grid, 2, 3);
+  s.xLabels = TypedValue(grid, 2, 4);
+  s.vGrid = TypedValue(grid, 2, 5);
+  s.yMin = TypedValue(grid, 4, 1);
+  s.yMax = TypedValue(grid, 4, 2);
+  s.yStep = TypedValue(grid, 4, 3);
+  s.yLabels = TypedValue(grid, 4, 4);
+  s.hGrid = TypedValue(grid, 4, 5);
   return s;
 }
 
@@ -101,7 +107,7 @@ QPushButton* frmEchDef::Button(int number) const {
 void frmEchDef::CheckCell(int col, int row) {
   if (row != 2 || (col != 2 && col != 4)) return;
   const QString message =
-      ScaleLimitsMessage(col == 2 ? 'X' : 'Y', grid_.Text(col, 1), grid_.Text(col, 2));
+      ScaleLimitsMessage(col == 2 ? 'X' : 'Y', TypedValue(grid_, col, 1), TypedValue(grid_, col, 2));
   if (!message.isEmpty()) ctx_.ui().information(message, QStringLiteral("Définition des Echelles"));
 }
 
