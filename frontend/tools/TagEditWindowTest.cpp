@@ -4,6 +4,7 @@
 #include "tools/TagEditWindow.h"
 
 #include "network/NetworkFixture.h"
+#include "platform/grid/GridGestures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -86,6 +87,60 @@ TEST_F(TagEditWindowTest, ALineClickedAndTypedIsSavedByTheButton) {
   EXPECT_EQ(TagOf(element, "libell"), "C-3");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(alive.isNull());  // released on closing
+}
+
+// A value typed as the user types it (a click on the line, a click in the value box, Ctrl+A, the
+// keys, no Enter) is the one "&Enregistrer" writes, clicked or pressed with Alt+E. A number typed
+// with a decimal comma into a tag holding a number is the number: the element reads 0.5, not 0.
+// A name and a text tag keep what was typed; Escape and the close box write nothing.
+TEST_F(TagEditWindowTest, AValueTypedIsSavedByEnregistrerClickedOrPressed) {
+  enum class End { Click, AltKey, Escape, CloseBox };
+  const struct {
+    const char* name;
+    const char* key;
+    const char* keys;
+    End end;
+    const char* written;
+  } cases[] = {
+      {"a diameter, clicked", "D", "0,5", End::Click, "0.5"},
+      {"a diameter, Alt+E", "D", "1,25", End::AltKey, "1.25"},
+      {"a point typed", "D", "0.75", End::AltKey, "0.75"},
+      {"a name that looks like a number", "libell", "12,5", End::Click, "12,5"},
+      {"a text tag", "Obs", "1,5", End::Click, "1,5"},
+      {"no number", "D", "1,5 m", End::Click, "1,5 m"},
+      {"Escape", "D", "0,5", End::Escape, "0.8"},
+      {"close box", "D", "0,5", End::CloseBox, "0.8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Handle named = AddObject({0, 0, 80, 80}, {{"Id", "Cac_7"}, {"libell", "12"}, {"iName", "5"},
+                                                    {"D", "0.8"}, {"Obs", "sans objet"}});
+    TagEditWindow* window = Open(named);
+    QPointer<TagEditWindow> alive = window;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QListWidget* list = window->List();
+    const QList<QListWidgetItem*> lines =
+        list->findItems(QString::fromLatin1(c.key) + kTagLineSeparator, Qt::MatchStartsWith);
+    ASSERT_EQ(lines.size(), 1);
+    list->scrollToItem(lines[0]);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(lines[0]).center());
+    ASSERT_EQ(window->KeyLabel()->text(), QString::fromLatin1(c.key) + QStringLiteral(" = "));
+    QTest::mouseClick(window->ValueBox(), Qt::LeftButton);
+    grid::gestures::Press(*window->ValueBox(), Qt::Key_A, Qt::ControlModifier);
+    grid::gestures::Keys(*window->ValueBox(), QString::fromLatin1(c.keys));
+    switch (c.end) {
+      case End::Click: grid::gestures::ClickButton(*window->SaveButton()); break;
+      case End::AltKey: grid::gestures::PressAlt(*window, 'e'); break;
+      case End::Escape: grid::gestures::Press(*window, Qt::Key_Escape); break;
+      case End::CloseBox: window->close(); break;
+    }
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(TagOf(named, c.key), c.written);
+    if (!alive.isNull()) window->close();
+    canvas.DeleteObject(named);
+  }
 }
 
 TEST_F(TagEditWindowTest, EscapeClosesWithoutSavingAndTheCtrlKeysWork) {

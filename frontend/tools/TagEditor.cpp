@@ -6,7 +6,10 @@
 #include "network/Topology.h"
 #include "network/kinds.h"
 #include "network/number_text.h"
+#include "platform/grid/GridModel.h"
 #include "platform/ui/UserInterface.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +67,33 @@ bool FollowRealCoordinates(core::ProgramContext& ctx, canvas::Canvas& canvas, Ha
   if (node) network::MajLongLiens(canvas, element);
   canvas.SetCurrentObject(element);
   return true;
+}
+
+// A whole text that is a number as the tags store one: "." as its decimal point.
+bool IsStoredNumber(const QString& text) {
+  static const QRegularExpression number(
+      QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?\s*$)"));
+  return number.match(text).hasMatch();
+}
+
+// The tags that name objects (the element's own name, the identifiers of the objects it links):
+// a text, whatever it looks like.
+bool IsNameKey(const QString& key) {
+  return key.startsWith(QLatin1String("Id")) || key.startsWith(QLatin1String("UsId")) ||
+         key == QLatin1String("libell");
+}
+
+// The value typed for a tag as it is written. A number typed with the decimal comma of a French
+// keyboard ("0,5") into a tag that holds a number is written with the point, as in the property
+// grids: every reader of the tag stops at the comma, and the element would read 0. A name, a text
+// tag and any other value keep what was typed.
+QString TypedTagValue(const QString& key, const QString& stored, const QString& typed) {
+  if (typed == stored || !typed.contains(QLatin1Char(',')) || IsNameKey(key) ||
+      !IsStoredNumber(stored)) {
+    return typed;
+  }
+  const QString number = grid::TypedNumberText(typed);
+  return IsStoredNumber(number) ? number : typed;
 }
 
 }  // namespace
@@ -195,7 +225,8 @@ void TagEditor::Save() {
       const std::string tagKey = key.toStdString();
       canvas_.SetCurrentObject(element_);
       if (!canvas_.HasTag(tagKey)) continue;
-      canvas_.SetTag(tagKey, value.trimmed().toStdString());
+      const QString stored = QString::fromStdString(canvas_.Tag(tagKey));
+      canvas_.SetTag(tagKey, TypedTagValue(key, stored, value.trimmed()).toStdString());
     }
     if (kind == network::kind::kNOD) {
       UpdateNodeFromXYus(ctx_, canvas_, element_);

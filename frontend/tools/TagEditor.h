@@ -7,7 +7,8 @@
 // A line is split at its first " : " only, so a value holding a colon (a path, "12:30") survives.
 // Saving writes each line's value into the tag its key names: tags never move and a key the
 // object no longer has is not created. Values are written as typed, trimmed, unchecked but for
-// the object's name, which may hold no control character. Saving is one edit of the canvas; a
+// the object's name, which may hold no control character, and for a number typed with a decimal
+// comma into a tag holding a number, written with the point. Saving is one edit of the canvas; a
 // node, a catchment or a rain gauge then follows its real coordinates.
 // It also offers the message-window procedures of the front end (`Debut`, `AfficheMessage`,
 // `AfficheJauge`, `EffaceJauge`, `fIn`), `fIn` writing no closing line.
