@@ -4,7 +4,9 @@
 
 #include "network/NetworkFixture.h"
 #include "network/TagQueries.h"
+#include "platform/grid/GridGestures.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -44,6 +46,40 @@ class TagToolWindowsTest : public ::testing::Test, public network::testing::Test
     return items;
   }
   canvasview::CanvasView view{canvas};
+
+  // How the user ends a tag tool's window after typing: its command clicked, its Alt key, or
+  // Escape.
+  enum class End { Click, AltKey, Escape };
+
+  // Shows the window active, as the user finds it.
+  static void ShowActive(QDialog& window) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  // A click in the box, its text selected with Ctrl+A, then the keys, no Enter.
+  static void TypeInto(QWidget& box, const QString& keys) {
+    QTest::mouseClick(&box, Qt::LeftButton);
+    grid::gestures::Press(box, Qt::Key_A, Qt::ControlModifier);
+    grid::gestures::Keys(box, keys);
+  }
+  // The entry picked in the combo box's list with the mouse.
+  static void PickEntry(QComboBox& combo, const QString& entry) {
+    const int target = combo.findText(entry);
+    ASSERT_GE(target, 0) << entry.toStdString();
+    combo.showPopup();  // as its drop-down arrow does
+    QAbstractItemView* list = combo.view();
+    const QModelIndex index = list->model()->index(target, combo.modelColumn());
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+  }
+  static void EndWindow(QDialog& window, End end, const char* command, char letter) {
+    switch (end) {
+      case End::Click: grid::gestures::ClickButton(*Child<QPushButton>(window, command)); break;
+      case End::AltKey: grid::gestures::PressAlt(window, letter); break;
+      case End::Escape: grid::gestures::Press(window, Qt::Key_Escape); break;
+    }
+  }
 };
 
 TEST_F(TagToolWindowsTest, ViewerShowsTheListOfTheOptionAndScans) {
@@ -182,6 +218,101 @@ TEST_F(TagToolWindowsTest, PickerTakesItsCaptionAndAnswersZeroOnCancel) {
   again.show();
   Child<QPushButton>(again, "cmdCancel")->click();
   EXPECT_EQ(ctx.currentKindCode, 0);
+}
+
+// The values typed in the value changer's two boxes are the ones "&Go" runs, clicked or reached
+// with Alt+G (which "&Go Variable" shares: the key goes to "&Go" first, and Space runs it);
+// Escape changes nothing.
+TEST_F(TagToolWindowsTest, ValueChangerRunsTheValuesTyped) {
+  const struct {
+    End end;
+    int typed;  // the new kind typed for the collector
+    int kind;   // the kind it then has
+  } cases[] = {{End::Click, 6, 6}, {End::AltKey, 7, 7}, {End::Escape, 8, 7}};
+  int kind = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.end));
+    frmTagsValChanger window(ctx, canvas);
+    ShowActive(window);
+    QRadioButton* byName = Child<QRadioButton>(window, "Option3");
+    QTest::mouseClick(byName, Qt::LeftButton, {}, QPoint(6, byName->height() / 2));  // its circle
+    ASSERT_EQ(window.Form().option, TagsValChangerForm::Option::Name);
+    TypeInto(*Child<QLineEdit>(window, "Text1"), QString::number(kind));
+    TypeInto(*Child<QLineEdit>(window, "Text2"), QString::number(c.typed));
+    EndWindow(window, c.end, "Command1", 'g');
+    if (c.end == End::AltKey) {
+      ASSERT_EQ(QApplication::focusWidget(), Child<QPushButton>(window, "Command1"));
+      grid::gestures::Press(window, Qt::Key_Space);
+    }
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(network::CountElmByIname(canvas, c.kind), 1);
+    EXPECT_EQ(network::CountElmByIname(canvas, c.typed), c.typed == c.kind ? 1 : 0);
+    kind = c.kind;
+  }
+}
+
+// The kind typed in the viewer's box, or picked in its list, is the one "&Go" scans, clicked or
+// pressed with Alt+G.
+TEST_F(TagToolWindowsTest, ViewerScansTheKindTypedOrPicked) {
+  const struct {
+    const char* typed;   // empty: picked
+    const char* picked;
+    End end;
+    const char* found;
+  } cases[] = {{" 5 : CAC", "", End::Click, "1 obj ont été traités"},
+               {"99 : NOD", "", End::AltKey, "2 obj ont été traités"},
+               {"", " 5 : CAC  (Collecteur circulaire)", End::AltKey, "1 obj ont été traités"},
+               {"", "99 : NOD  (les noeuds)", End::Click, "2 obj ont été traités"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + c.picked);
+    ctx.currentAction = QStringLiteral("SCAN");
+    ui.clear();
+    frmTagsViewer window(ctx, view);
+    ShowActive(window);
+    auto* combo = Child<QComboBox>(window, "cboTags");
+    if (*c.typed != 0) {
+      TypeInto(*combo->lineEdit(), QString::fromLatin1(c.typed));
+    } else {
+      // The list first left on another entry, so that the pick is what changes it.
+      combo->setCurrentIndex(combo->count() - 1);
+      PickEntry(*combo, QString::fromLatin1(c.picked));
+    }
+    EndWindow(window, c.end, "cmdGo", 'g');
+    EXPECT_FALSE(window.isVisible());
+    const ui::MessageWindow* tags = ui.openMessageWindow(ui::MessageWindowKind::Tag);
+    ASSERT_NE(tags, nullptr);
+    ASSERT_FALSE(tags->Lines().isEmpty());
+    EXPECT_EQ(tags->Lines().back(), QString::fromUtf8(c.found));
+  }
+}
+
+// The kind typed in the picker's box, or picked in its list, is its answer by "&Ok", clicked or
+// pressed with Alt+O; Escape answers 0 as "&Annuler" does.
+TEST_F(TagToolWindowsTest, PickerAnswersTheKindTypedOrPicked) {
+  const struct {
+    const char* typed;  // empty: picked
+    const char* picked;
+    End end;
+    int kind;
+  } cases[] = {{"99 : NOD", "", End::Click, 99},
+               {" 5 : CAC", "", End::AltKey, 5},
+               {"", "-99 : Tous les éléments du réseau", End::AltKey, -99},
+               {"99 : NOD", "", End::Escape, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + c.picked);
+    ctx.currentKindCode = 1;
+    frmGet_InameFromCbo window(ctx, canvas);
+    ShowActive(window);
+    auto* combo = Child<QComboBox>(window, "cboTags");
+    if (*c.typed != 0) {
+      TypeInto(*combo->lineEdit(), QString::fromLatin1(c.typed));
+    } else {
+      PickEntry(*combo, QString::fromUtf8(c.picked));
+    }
+    EndWindow(window, c.end, "cmdGo", 'o');
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(ctx.currentKindCode, c.kind);
+  }
 }
 
 }  // namespace
