@@ -12,9 +12,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -348,8 +350,9 @@ TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEdito
 
 // A value still being typed when a command of the menu bar is clicked (the menu bar takes no
 // keyboard, so the cell stays open) is the user's last change: "&Valider" writes it with the
-// others, alone on its tab or after a change on another tab left by a click on its tab, and
-// "&Sauvegarder_tout_en_fichier" exports it with the grid.
+// others, alone on its tab, after a change on another tab left by a click on its tab, after the
+// grid was scrolled sideways or a column header clicked, and "&Sauvegarder_tout_en_fichier"
+// exports it with the grid. "&Quitter" and the close box write nothing.
 TEST_F(AllElementsWindowTest, MenuCommandsTakeTheValueStillBeingTyped) {
   QTemporaryDir dir;
   ctx.workingFolder = dir.path();
@@ -358,14 +361,19 @@ TEST_F(AllElementsWindowTest, MenuCommandsTakeTheValueStillBeingTyped) {
     QFile network(ctx.networkFile);  // the export is named after the network file on disk
     ASSERT_TRUE(network.open(QIODevice::WriteOnly));
   }
+  enum class Between { Nothing, AnotherTab, Scroll, Header };
   struct Case {
     const char* name;
-    const char* command;
-    bool switchTab;
+    const char* command;  // a menu bar item; empty: the close box
+    Between between;
   };
-  const Case cases[] = {{"Valider on the same tab", "mnSave", false},
-                        {"Valider after another tab", "mnSave", true},
-                        {"export", "mnuSave2Txt", false}};
+  const Case cases[] = {{"Valider on the same tab", "mnSave", Between::Nothing},
+                        {"Valider after another tab", "mnSave", Between::AnotherTab},
+                        {"Valider after a scroll", "mnSave", Between::Scroll},
+                        {"Valider after a header click", "mnSave", Between::Header},
+                        {"export", "mnuSave2Txt", Between::Nothing},
+                        {"Quitter", "mnQuit", Between::Nothing},
+                        {"close box", "", Between::Nothing}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     canvas.SetCurrentObject(bv);
@@ -383,25 +391,52 @@ TEST_F(AllElementsWindowTest, MenuCommandsTakeTheValueStillBeingTyped) {
     grid::GridWidget* view = window->GridOf(1);
     grid::gestures::ClickCell(*view, 2, 1);  // the catchment's "Surface (ha)"
     grid::gestures::Keys(*view, QStringLiteral("8.5"));
-    if (c.switchTab) {
-      QTest::mouseClick(window->TabButton(5), Qt::LeftButton);
-      ASSERT_EQ(window->Editor().TabCur(), 5);
-      ASSERT_EQ(window->Editor().RowHandle(5, 1), cac);
-      grid::gestures::ClickCell(*window->GridOf(5), 4, 1);  // "Diamètre (m)"
-      grid::gestures::Keys(*window->GridOf(5), QStringLiteral("1.25"));
+    switch (c.between) {
+      case Between::Nothing:
+        break;
+      case Between::AnotherTab:
+        QTest::mouseClick(window->TabButton(5), Qt::LeftButton);
+        ASSERT_EQ(window->Editor().TabCur(), 5);
+        ASSERT_EQ(window->Editor().RowHandle(5, 1), cac);
+        grid::gestures::ClickCell(*window->GridOf(5), 4, 1);  // "Diamètre (m)"
+        grid::gestures::Keys(*window->GridOf(5), QStringLiteral("1.25"));
+        break;
+      case Between::Scroll: {
+        // A click in the scroll bar's track, past its handle: a page to the right.
+        QScrollBar* bar = view->horizontalScrollBar();
+        window->resize(500, 400);
+        ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible() && bar->maximum() > 0; }));
+        const int before = bar->value();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 20, bar->height() / 2));
+        ASSERT_GT(bar->value(), before);
+        break;
+      }
+      case Between::Header: {
+        QHeaderView* header = view->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(3) + 5, header->height() / 2));
+        break;
+      }
     }
     QPointer<AllElementsWindow> alive = window;
-    QAction* command = MenuAction(*window, c.command);
-    QTest::mouseClick(window->menuBar(), Qt::LeftButton, {},
-                      window->menuBar()->actionGeometry(command).center());
+    const QString command = QString::fromLatin1(c.command);
+    if (command.isEmpty()) {
+      window->close();
+    } else {
+      QTest::mouseClick(window->menuBar(), Qt::LeftButton, {},
+                        window->menuBar()->actionGeometry(MenuAction(*window, c.command)).center());
+    }
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (QString::fromLatin1(c.command) == QStringLiteral("mnSave")) {
+    if (command == QStringLiteral("mnSave")) {
       EXPECT_TRUE(alive.isNull());
       EXPECT_EQ(TagOf(bv, "S"), "8.50");
-      if (c.switchTab) {
+      if (c.between == Between::AnotherTab) {
         EXPECT_EQ(TagOf(cac, "Dn"), "1.25");
       }
+    } else if (command != QStringLiteral("mnuSave2Txt")) {
+      EXPECT_TRUE(alive.isNull());
+      EXPECT_EQ(TagOf(bv, "S"), "5");
     } else {
       QFile exported(dir.filePath(QStringLiteral("Reseau.Txt")));
       ASSERT_TRUE(exported.open(QIODevice::ReadOnly));

@@ -372,7 +372,8 @@ TEST_F(ElementDialogsTest, ALinkPickedInAListCellIsKeptByOk) {
 
 // A value typed and not yet validated (no Enter) is the window's when its "&Ok" follows, clicked
 // or pressed with Alt+O (which moves no keyboard), in each element window with a grid: the
-// property grid and both grids of a point-table window. A decimal comma is the point.
+// property grid and both grids of a point-table window, also after a click on the window's other
+// grid. A decimal comma is the point. Escape and the close box, as "Annuler", write nothing.
 TEST_F(ElementDialogsTest, AValueTypedIsKeptByOkClickedOrPressed) {
   RegisterElementWindows(ctx, canvas, nullptr);
   canvas.SetCurrentObject(overflow);
@@ -380,6 +381,7 @@ TEST_F(ElementDialogsTest, AValueTypedIsKeptByOkClickedOrPressed) {
        TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}}) {
     canvas.SetTag(key, value);
   }
+  enum class End { OkClicked, AltO, OtherGridThenOk, Escape, CloseBox };
   const struct {
     const char* name;
     Handle element;
@@ -387,14 +389,18 @@ TEST_F(ElementDialogsTest, AValueTypedIsKeptByOkClickedOrPressed) {
     int col;
     int row;
     const char* keys;
-    bool altKey;
+    End end;
     const char* tag;
     double value;
   } cases[] = {
-      {"collector's diameter, Ok clicked", cac, "Spread1", 2, 4, "1,5", false, "Dn", 1.5},
-      {"collector's diameter, Alt+O", cac, "Spread1", 2, 4, "1,25", true, "Dn", 1.25},
-      {"flow split's table, Ok clicked", overflow, "Spread2", 2, 2, "0,75", false, "Y2", 0.75},
-      {"flow split's table, Alt+O", overflow, "Spread2", 1, 2, "2,5", true, "X2", 2.5},
+      {"collector's diameter, Ok clicked", cac, "Spread1", 2, 4, "1,5", End::OkClicked, "Dn", 1.5},
+      {"collector's diameter, Alt+O", cac, "Spread1", 2, 4, "1,25", End::AltO, "Dn", 1.25},
+      {"collector's diameter, Escape", cac, "Spread1", 2, 4, "3", End::Escape, "Dn", 1.25},
+      {"collector's diameter, close box", cac, "Spread1", 2, 4, "3", End::CloseBox, "Dn", 1.25},
+      {"flow split's table, Ok clicked", overflow, "Spread2", 2, 2, "0,75", End::OkClicked, "Y2", 0.75},
+      {"flow split's table, Alt+O", overflow, "Spread2", 1, 2, "2,5", End::AltO, "X2", 2.5},
+      {"flow split's table, then its first grid", overflow, "Spread2", 1, 2, "3,5",
+       End::OtherGridThenOk, "X2", 3.5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -405,10 +411,22 @@ TEST_F(ElementDialogsTest, AValueTypedIsKeptByOkClickedOrPressed) {
       ASSERT_NE(view, nullptr);
       grid::gestures::ClickCell(*view, c.col, c.row);
       grid::gestures::Keys(*view, QString::fromLatin1(c.keys));
-      if (c.altKey) {
-        grid::gestures::PressAlt(*dialog, 'o');
-      } else {
-        grid::gestures::ClickButton(*dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")));
+      auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("cmdOk"));
+      switch (c.end) {
+        case End::OkClicked: grid::gestures::ClickButton(*ok); break;
+        case End::AltO: grid::gestures::PressAlt(*dialog, 'o'); break;
+        case End::OtherGridThenOk: {
+          auto* other = dialog->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+          ASSERT_NE(other, nullptr);
+          grid::gestures::ClickCell(*other, 2, 1);
+          grid::gestures::ClickButton(*ok);
+          break;
+        }
+        case End::Escape:  // the first leaves the cell as it was, the second the window
+          grid::gestures::Press(*view, Qt::Key_Escape);
+          grid::gestures::Press(*view, Qt::Key_Escape);
+          break;
+        case End::CloseBox: dialog->close(); break;
       }
       closed = !dialog->isVisible();
       if (!closed) qobject_cast<QDialog*>(dialog)->reject();
@@ -615,12 +633,19 @@ TEST_F(ElementDialogsTest, SectionLibraryMenuAndCurveButton) {
 
 // A section named in the row just added, still being typed when "&Enregistrer" is clicked (the
 // menu bar takes no keyboard, so the cell stays open) or pressed with Alt+E, is made as one named
-// with Enter is.
+// with Enter is. Escape and the close box make none.
 TEST_F(ElementDialogsTest, SectionLibrarySavesTheNameStillBeingTyped) {
   Section("Ovo");
-  for (const bool altKey : {false, true}) {
-    SCOPED_TRACE(altKey ? "Alt+E" : "Enregistrer clicked");
-    const QString name = altKey ? QStringLiteral("T200") : QStringLiteral("T180");
+  enum class End { Clicked, AltE, Escape, CloseBox };
+  const struct {
+    End end;
+    const char* name;
+    bool made;
+  } cases[] = {{End::Clicked, "T180", true}, {End::AltE, "T200", true},
+               {End::Escape, "T220", false}, {End::CloseBox, "T240", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromLatin1(c.name);
     SectionLibraryDialog dialog(ctx, canvas, SectionCurveEditor(ctx, canvas, nullptr));
     dialog.show();
     dialog.activateWindow();
@@ -638,13 +663,18 @@ TEST_F(ElementDialogsTest, SectionLibrarySavesTheNameStillBeingTyped) {
     ASSERT_GE(row, 2);
     grid::gestures::ClickCell(dialog.GridView(), 1, row);
     grid::gestures::Keys(dialog.GridView(), name);
-    if (altKey) {
-      grid::gestures::PressAlt(dialog, 'e');
-    } else {
-      choose("mnuSave");
+    switch (c.end) {
+      case End::Clicked: choose("mnuSave"); break;
+      case End::AltE: grid::gestures::PressAlt(dialog, 'e'); break;
+      case End::Escape:  // the first leaves the cell as it was, the second the window
+        grid::gestures::Press(dialog.GridView(), Qt::Key_Escape);
+        grid::gestures::Press(dialog.GridView(), Qt::Key_Escape);
+        break;
+      case End::CloseBox: dialog.close(); break;
     }
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(canvas.FindAllByTag("Id", name.toStdString()).size(), 1u);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), c.made ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_EQ(canvas.FindAllByTag("Id", name.toStdString()).size(), c.made ? 1u : 0u);
   }
 }
 
