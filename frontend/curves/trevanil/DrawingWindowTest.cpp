@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPushButton>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -421,6 +422,63 @@ class CurveEditorTest : public CurveWindowsTest {
   canvas::Canvas mainCanvas;
   canvas::Handle element = 0;
 };
+
+// A point typed and not yet validated (no Enter) is the curve's for "&Enregistrer", clicked on
+// the menu bar or pressed with Alt+E, and for "&Visu", which draws it; a decimal comma is the
+// point. Escape and the close box write nothing.
+TEST_F(CurveEditorTest, APointTypedIsTheCurvesForEnregistrerAndVisu) {
+  enum class End { SaveClicked, AltE, VisuClicked, Escape, CloseBox };
+  const struct {
+    End end;
+    const char* keys;
+    QByteArray line;  // the curve's second point as the file (or the drawn curve) holds it
+  } cases[] = {{End::SaveClicked, "2,5", "    10.000     2.500\r\n"},
+               {End::AltE, "3,25", "    10.000     3.250\r\n"},
+               {End::VisuClicked, "4,5", "    10.000     4.500\r\n"},
+               {End::Escape, "9", "    10.000     2.000\r\n"},
+               {End::CloseBox, "9", "    10.000     2.000\r\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.end)) + " " + c.keys);
+    Write(QStringLiteral("tmp.crb"), kOld);
+    ctx.handOver.count = 10;
+    ui.clear();
+    frmCrbx editor(ctx, &mainCanvas, nullptr, QStringLiteral("Loi Q=f(h)"));
+    QByteArray drawn;
+    editor.showDrawingWindow = [&] {
+      QDir folder(dir.path());
+      for (const QString& name : folder.entryList({QStringLiteral("*.crb")}, QDir::Files)) {
+        if (name != QLatin1String("tmp.crb")) drawn = Bytes(folder.filePath(name));
+      }
+    };
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    grid::GridWidget& view = editor.Spread1();
+    grid::gestures::ClickCell(view, 2, 2);
+    grid::gestures::Keys(view, QString::fromLatin1(c.keys));
+    QMenuBar* bar = editor.findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    switch (c.end) {
+      case End::SaveClicked: grid::gestures::ClickMenu(*bar, "mnSave"); break;
+      case End::AltE: grid::gestures::PressAlt(view, 'e'); break;
+      case End::VisuClicked: grid::gestures::ClickMenu(*bar, "mnVisu"); break;
+      case End::Escape:  // the first leaves the cell as it was, the second the window
+        grid::gestures::Press(view, Qt::Key_Escape);
+        grid::gestures::Press(view, Qt::Key_Escape);
+        break;
+      case End::CloseBox: editor.close(); break;
+    }
+    EXPECT_TRUE(ui.boxes().empty()) << ui.boxes().front().text.toStdString();
+    if (c.end == End::VisuClicked) {
+      EXPECT_TRUE(drawn.contains(c.line)) << drawn.toStdString();
+      EXPECT_EQ(Bytes(file), QByteArray(kOld));
+      editor.reject();
+    } else {
+      EXPECT_FALSE(editor.isVisible());
+      EXPECT_TRUE(Bytes(file).contains(c.line)) << Bytes(file).toStdString();
+    }
+  }
+}
 
 TEST_F(CurveEditorTest, SaveChecksBeforeWriting) {
   struct Case {
