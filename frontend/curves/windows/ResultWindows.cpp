@@ -5,9 +5,9 @@
 #include "core/drawing/DrawingExport.h"
 #include "core/drawing/DrawingFiles.h"
 #include "core/editing/SelectionEditing.h"
+#include "core/grid/GridRoutines.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "curves/ReachProfile.h"
-#include "network/number_text.h"
 #include "platform/grid/GridBlockGesture.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/WindowPlacement.h"
@@ -492,7 +492,8 @@ void frmMapCapacite::mnuOpt_AttribTxt_Taille_Click() {
       ctx_.ui().askText(QStringLiteral("Entrez l'angle à appliquer en degré"),
                         QStringLiteral("Définition de l'angle d'orientation des textes"), QString());
   if (!answer || answer->isEmpty()) return;
-  editing::SetSelTextAngle(map_, network::TextToNumber(answer->toStdString()));
+  // A typed number: "22,5" from a French keyboard is 22.5 degrees, not 22.
+  editing::SetSelTextAngle(map_, core::TypedNumber(*answer));
 }
 
 void frmMapCapacite::mnuOpt_Group_Click() { editing::GroupSelected(ctx_, map_); }
