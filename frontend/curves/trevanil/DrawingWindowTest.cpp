@@ -315,6 +315,7 @@ TEST_F(CurveWindowsTest, ScaleDialog) {
     const char* start;  // the box's text begins so; empty: no box
   } checks[] = {{2, "20", "10", "Incohérence entre les valeurs Xmin et Xmax :"},
                 {2, "20", "20", ""},
+                {2, "20,7", "20,5", "Incohérence entre les valeurs Xmin et Xmax :"},
                 {4, "3", "1", "Incohérence entre les valeurs Ymin et Ymax :"},
                 {2, "02/02/2000", "01/02/2000", "Incohérence entre les dates Xmin et Xmax :"}};
   for (const Check& c : checks) {
