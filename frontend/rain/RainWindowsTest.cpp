@@ -7,6 +7,7 @@
 #include "network/NetworkFixture.h"
 #include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
+#include "platform/grid/TestPrinting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -92,6 +93,55 @@ TEST_F(RainWindowsTest, ThePickerShowsOkSelectionAndHandsThePickedRainOver) {
   WhenShown<RainListDialog>([](RainListDialog& dialog) { dialog.reject(); });  // Escape
   ShowRainList(ctx, canvas, nullptr);
   EXPECT_TRUE(ctx.handOver.status.isEmpty());
+}
+
+// The rain list's cells take no typing: the value picked is the row clicked, and it is the one
+// handed over by "&Ok_Sélection" clicked or pressed with Alt+O, by Enter and by a double click;
+// Escape and the window's X hand nothing over.
+TEST_F(RainWindowsTest, TheRainListHandsOverTheRowClickedByEveryCommand) {
+  AddObject({0, 0, 10, 10}, {{"Id", "P1"}, {"UsId", "Orage"}, {"iName", "103"}, {"iMode", "1"}});
+  AddObject({0, 0, 10, 10}, {{"Id", "CAQ_1"}, {"UsId", "Décennale"}, {"iName", "104"}});
+  enum class Command { SelectClicked, SelectAltKey, Enter, DoubleClick, Escape, Closed };
+  const struct {
+    const char* name;
+    Command command;
+    const char* status;
+    const char* rain;
+  } cases[] = {
+      {"Ok_Sélection clicked", Command::SelectClicked, "ScnPluieSelected", "CAQ_1"},
+      {"Ok_Sélection pressed with Alt+O", Command::SelectAltKey, "ScnPluieSelected", "CAQ_1"},
+      {"Enter", Command::Enter, "ScnPluieSelected", "CAQ_1"},
+      {"a double click", Command::DoubleClick, "ScnPluieSelected", "CAQ_1"},
+      {"Escape", Command::Escape, "", ""},
+      {"the window closed by its X", Command::Closed, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx.handOver.text = {};
+    bool closed = false;
+    WhenShown<RainListDialog>([&](RainListDialog& dialog) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      grid::GridWidget& grid = dialog.GridView();
+      grid::gestures::ClickCell(grid, 2, 2);
+      switch (c.command) {
+        case Command::SelectClicked: grid::gestures::ClickMenu(dialog.Menu(), "mnuSelect"); break;
+        case Command::SelectAltKey: grid::gestures::PressAlt(dialog, 'o'); break;
+        case Command::Enter: grid::gestures::Press(dialog, Qt::Key_Return); break;
+        case Command::DoubleClick:
+          QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(2, 2).center());
+          break;
+        case Command::Escape: grid::gestures::Press(dialog, Qt::Key_Escape); break;
+        case Command::Closed: dialog.close(); break;
+      }
+      closed = !dialog.isVisible();
+      if (!closed) dialog.reject();
+    });
+    ShowRainList(ctx, canvas, nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ctx.handOver.status, QString::fromLatin1(c.status));
+    EXPECT_EQ(ctx.handOver.text[0], QString::fromLatin1(c.rain));
+  }
+  EXPECT_TRUE(ui.boxes().empty());
 }
 
 TEST_F(RainWindowsTest, MontanaRenameTypedInTheGridReachesTheStormsAndSaveCloses) {
@@ -416,13 +466,16 @@ TEST_F(RainWindowsTest, TheHeightTypedIsWhatValiderWritesAndVisuDraws) {
       {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "3"},
                        {"Pt1", "Etat pluvio ->\t1\t1"}, {"Pt2", "0\t0\t0"},
                        {"Pt3", "10\t8\t8"}});
-  enum class Command { ValiderClicked, ValiderAltKey, VisuClicked, Closed, Escape };
+  enum class Command { ValiderClicked, ValiderAltKey, VisuClicked, CheckBoxThenValider, Closed,
+                       Escape };
   const struct {
     const char* name;
     Command command;
     const char* kept;  // the event's second line
   } cases[] = {
       {"Valider clicked", Command::ValiderClicked, "0\t4.5\t0"},
+      {"the other gauge's box clicked, then Valider", Command::CheckBoxThenValider,
+       "0\t4.5\t0"},
       {"Valider pressed with Alt+V", Command::ValiderAltKey, "0\t4.5\t0"},
       {"Visu clicked, then Fermer", Command::VisuClicked, "0\t0\t0"},
       {"the window closed by its X", Command::Closed, "0\t0\t0"},
@@ -431,6 +484,7 @@ TEST_F(RainWindowsTest, TheHeightTypedIsWhatValiderWritesAndVisuDraws) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     canvas.SetCurrentObject(event);
+    canvas.SetTag("Pt1", "Etat pluvio ->\t1\t1");
     canvas.SetTag("Pt2", "0\t0\t0");
     QByteArray drawn;
     const auto drawingWindow = [&](QWidget*) {
@@ -449,6 +503,16 @@ TEST_F(RainWindowsTest, TheHeightTypedIsWhatValiderWritesAndVisuDraws) {
           case Command::VisuClicked:
             grid::gestures::ClickMenu(heights.Menu(), "mnVisu");
             grid::gestures::ClickMenu(heights.Menu(), "mnQuit");
+            break;
+          case Command::CheckBoxThenValider:
+            {
+              // The box itself, at the left of its caption.
+              const QRect cell = heights.GridView().CellRect(3, 1);
+              QTest::mouseClick(heights.GridView().viewport(), Qt::LeftButton, {},
+                                QPoint(cell.left() + cell.height() / 2, cell.center().y()));
+            }
+            EXPECT_EQ(heights.Form().Grid().Text(3, 1), QStringLiteral("0"));
+            grid::gestures::ClickMenu(heights.Menu(), "mnSave");
             break;
           case Command::Closed: heights.close(); break;
           case Command::Escape:
