@@ -140,10 +140,11 @@ TEST_F(PluImportDialogTest, TheImportRefusalNamesTheNetworkOnALineOfItsOwn) {
 
 // A designation or a comment typed in a row, no Enter after it, is what "&Enregistrer" keeps,
 // clicked or pressed with Alt+E: the designation renames the record and the scenario naming it,
-// the comment is the record's. The window closed by its X keeps the designation typed, as Enter
-// would (a designation renames at once); Escape ends the typing and keeps nothing.
+// the comment is the record's; a file typed is the one "E&diter" looks for. The window closed by
+// its X keeps the designation typed, as Enter would (a designation renames at once); Escape ends
+// the typing and keeps nothing.
 TEST_F(PluImportDialogTest, WhatIsTypedIsKeptBySaveClickedOrPressed) {
-  enum class Command { SaveClicked, SaveAltKey, Closed, Escape };
+  enum class Command { SaveClicked, SaveAltKey, EditClicked, EditAltKey, Closed, Escape };
   const struct {
     const char* name;
     int col;  // in row 2, the record "ev2"
@@ -151,6 +152,7 @@ TEST_F(PluImportDialogTest, WhatIsTypedIsKeptBySaveClickedOrPressed) {
     Command command;
     const char* id;       // of the record of row 2 afterwards
     const char* comment;  // its UsId
+    const char* box = "";
   } cases[] = {
       {"designation, save clicked", 1, "Orage", Command::SaveClicked, "Orage", "ev2"},
       {"designation, Alt+E", 1, "Orage", Command::SaveAltKey, "Orage", "ev2"},
@@ -158,6 +160,10 @@ TEST_F(PluImportDialogTest, WhatIsTypedIsKeptBySaveClickedOrPressed) {
       {"comment, Alt+E", 2, "Averse", Command::SaveAltKey, "ev2", "Averse"},
       {"designation, the window closed by its X", 1, "Orage", Command::Closed, "Orage", "ev2"},
       {"designation, Escape", 1, "Orage", Command::Escape, "ev2", "ev2"},
+      {"file, E&diter clicked", 3, "/pluies/orage.plu", Command::EditClicked, "ev2", "ev2",
+       "fichier introuvable:\r/pluies/orage.plu"},
+      {"file, Alt+D", 3, "/pluies/orage.plu", Command::EditAltKey, "ev2", "ev2",
+       "fichier introuvable:\r/pluies/orage.plu"},
   };
   const canvas::Handle record = canvas.FindAllByTag("Id", "ev2").at(0);
   for (const auto& c : cases) {
@@ -167,6 +173,7 @@ TEST_F(PluImportDialogTest, WhatIsTypedIsKeptBySaveClickedOrPressed) {
     canvas.SetTag("UsId", "ev2");
     canvas.SetCurrentObject(scenario);
     canvas.SetTag("IdPluie", "ev2");
+    const std::size_t boxes = ui.boxes().size();
     {
       PluImportDialog dialog(ctx, canvas);
       dialog.show();
@@ -179,18 +186,25 @@ TEST_F(PluImportDialogTest, WhatIsTypedIsKeptBySaveClickedOrPressed) {
       switch (c.command) {
         case Command::SaveClicked: grid::gestures::ClickMenu(dialog.Menu(), "mnSave"); break;
         case Command::SaveAltKey: grid::gestures::PressAlt(dialog, 'e'); break;
+        case Command::EditClicked: grid::gestures::ClickMenu(dialog.Menu(), "mnEdit"); break;
+        case Command::EditAltKey: grid::gestures::PressAlt(dialog, 'd'); break;
         case Command::Closed: dialog.close(); break;
         case Command::Escape: grid::gestures::Press(dialog, Qt::Key_Escape); break;
       }
-      if (c.command != Command::Escape) {
-        EXPECT_FALSE(dialog.isVisible());
-      }
+      const bool stays = c.command == Command::Escape || c.command == Command::EditClicked ||
+                         c.command == Command::EditAltKey;
+      EXPECT_EQ(dialog.isVisible(), stays);
     }
     EXPECT_EQ(TagOf(record, "Id"), c.id);
     EXPECT_EQ(TagOf(record, "UsId"), c.comment);
     EXPECT_EQ(TagOf(scenario, "IdPluie"), c.id);
+    if (*c.box == '\0') {
+      EXPECT_EQ(ui.boxes().size(), boxes);
+    } else {
+      ASSERT_EQ(ui.boxes().size(), boxes + 1);
+      EXPECT_EQ(ui.boxes().back().text, QString::fromLatin1(c.box));
+    }
   }
-  EXPECT_TRUE(ui.boxes().empty());
 }
 
 }  // namespace
