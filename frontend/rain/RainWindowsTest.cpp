@@ -222,6 +222,56 @@ TEST_F(RainWindowsTest, TheCaquotListOpensTheEditorWhoseButtonShowsTheSetsAndACl
   EXPECT_EQ(canvas.Tag("Ca"), "5.9");
 }
 
+// The Caquot editor's cells take no typing: the value picked is the set clicked in the list its
+// "..." button shows, and it is the one "&Enregistrer" stores, clicked or pressed with Alt+E;
+// "&Fermer" and the window's X store nothing.
+TEST_F(RainWindowsTest, TheCaquotSetPickedIsWhatTheSaveStoresClickedOrPressed) {
+  for (const char* id : {"M1", "M2"}) {
+    AddObject({0, 0, 10, 10}, {{"iName", "102"}, {"Id", id}, {"Design", "Lyon"}, {"Pret", "10"},
+                               {"Ca", "5.9"}, {"Cb", "0.6"}});
+  }
+  const canvas::Handle storm = AddObject(
+      {0, 0, 10, 10}, {{"Id", "CAQ_1"}, {"UsId", "CAQ_1"}, {"iName", "104"}, {"iGroup", "-1"}});
+  ctx.currentElement = storm;
+  ctx.handOver.id = QStringLiteral("CAQ_1");
+  enum class Command { SaveClicked, SaveAltKey, CloseClicked, Closed };
+  const struct {
+    const char* name;
+    Command command;
+    const char* kept;
+  } cases[] = {
+      {"Enregistrer clicked", Command::SaveClicked, "M2"},
+      {"Enregistrer pressed with Alt+E", Command::SaveAltKey, "M2"},
+      {"Fermer clicked", Command::CloseClicked, "M1"},
+      {"the window closed by its X", Command::Closed, "M1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(storm);
+    canvas.SetTag("IdMonta", "M1");
+    bool closed = false;
+    WhenShown<CaquotDialog>([&](CaquotDialog& editor) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+      grid::gestures::ClickCell(editor.MontanaView(), 6, 1);
+      ASSERT_FALSE(editor.ListView().isHidden());
+      grid::gestures::ClickCell(editor.ListView(), 1, 2);
+      ASSERT_FALSE(editor.MontanaView().isHidden());
+      switch (c.command) {
+        case Command::SaveClicked: grid::gestures::ClickMenu(editor.Menu(), "mnSave"); break;
+        case Command::SaveAltKey: grid::gestures::PressAlt(editor, 'e'); break;
+        case Command::CloseClicked: grid::gestures::ClickMenu(editor.Menu(), "mnClose"); break;
+        case Command::Closed: editor.close(); break;
+      }
+      closed = !editor.isVisible();
+      if (!closed) editor.reject();
+    });
+    ShowCaquot(ctx, canvas, nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(TagOf(storm, "IdMonta"), c.kept);
+  }
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
 TEST_F(RainWindowsTest, TheEventListOpensTheHeightGridOfItsRowAndTheSaveTakesItsHeights) {
   QTemporaryDir work;
   ctx.workingFolder = work.path();
