@@ -587,6 +587,38 @@ TEST_F(RainWindowsTest, TheHeightTypedIsWhatValiderWritesAndVisuDraws) {
   EXPECT_TRUE(ui.boxes().empty());
 }
 
+// The height grid's "Vi&su" and "&Supprimer" share their access key: Alt+S draws the curve each
+// time it is pressed, the value typed first included, where every second press deleted the row.
+TEST_F(RainWindowsTest, AltSRedrawsTheHeightsEveryTimeAndDeletesNoRow) {
+  QTemporaryDir work;
+  ctx.workingFolder = work.path();
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P1"}, {"libell", "P1"}});
+  AddObject({0, 0, 10, 10},
+            {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "3"},
+             {"Pt1", "Etat pluvio ->\t1"}, {"Pt2", "0\t0"}, {"Pt3", "10\t8"}});
+  QList<QByteArray> drawn;
+  int rows = 0;
+  WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
+    WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&heights));
+      grid::gestures::ClickCell(heights.GridView(), 2, 3);
+      grid::gestures::Keys(heights.GridView(), QStringLiteral("8,5"));
+      for (int press = 0; press < 3; ++press) grid::gestures::PressAlt(heights, 's');
+      rows = heights.Form().Grid().MaxRows();
+      heights.reject();
+    });
+    grid::gestures::ClickCell(list.GridView(), 4, 1);
+    list.reject();
+  });
+  ShowGaugeEvents(ctx, canvas, nullptr, [&](QWidget*) {
+    QFile file(work.filePath(QStringLiteral("xy.crb")));
+    drawn << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+  });
+  EXPECT_EQ(rows, 3);
+  ASSERT_EQ(drawn.size(), 3);
+  for (const QByteArray& curve : drawn) EXPECT_TRUE(curve.contains("8.5")) << curve.toStdString();
+}
+
 // The radar events keep the comment and the identifier typed, no Enter after them, when
 // "&Enregistrer" is clicked or pressed with Alt+E.
 TEST_F(RainWindowsTest, TheRadarEventsKeepWhatIsTypedBySaveClickedOrPressed) {
