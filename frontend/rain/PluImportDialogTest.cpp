@@ -4,6 +4,8 @@
 #include "rain/PluImportDialog.h"
 
 #include "network/NetworkFixture.h"
+#include "platform/grid/GridGestures.h"
+#include "platform/grid/TestPrinting.h"
 
 #include <QApplication>
 #include <QFile>
@@ -134,6 +136,75 @@ TEST_F(PluImportDialogTest, TheImportRefusalNamesTheNetworkOnALineOfItsOwn) {
                          "Vous devez supprimer ou renommer cette pluie dans",
                          "la base Zav ou dans le fichier pluie."}));
   EXPECT_EQ(dialog.GridView().Model().MaxRows(), 2);
+}
+
+// A designation or a comment typed in a row, no Enter after it, is what "&Enregistrer" keeps,
+// clicked or pressed with Alt+E: the designation renames the record and the scenario naming it,
+// the comment is the record's; a file typed is the one "E&diter" looks for. The window closed by
+// its X keeps the designation typed, as Enter would (a designation renames at once); Escape ends
+// the typing and keeps nothing.
+TEST_F(PluImportDialogTest, WhatIsTypedIsKeptBySaveClickedOrPressed) {
+  enum class Command { SaveClicked, SaveAltKey, EditClicked, EditAltKey, Closed, Escape };
+  const struct {
+    const char* name;
+    int col;  // in row 2, the record "ev2"
+    const char* keys;
+    Command command;
+    const char* id;       // of the record of row 2 afterwards
+    const char* comment;  // its UsId
+    const char* box = "";
+  } cases[] = {
+      {"designation, save clicked", 1, "Orage", Command::SaveClicked, "Orage", "ev2"},
+      {"designation, Alt+E", 1, "Orage", Command::SaveAltKey, "Orage", "ev2"},
+      {"comment, save clicked", 2, "Averse", Command::SaveClicked, "ev2", "Averse"},
+      {"comment, Alt+E", 2, "Averse", Command::SaveAltKey, "ev2", "Averse"},
+      {"designation, the window closed by its X", 1, "Orage", Command::Closed, "Orage", "ev2"},
+      {"designation, Escape", 1, "Orage", Command::Escape, "ev2", "ev2"},
+      {"file, E&diter clicked", 3, "/pluies/orage.plu", Command::EditClicked, "ev2", "ev2",
+       "fichier introuvable:\r/pluies/orage.plu"},
+      {"file, Alt+D", 3, "/pluies/orage.plu", Command::EditAltKey, "ev2", "ev2",
+       "fichier introuvable:\r/pluies/orage.plu"},
+  };
+  const canvas::Handle record = canvas.FindAllByTag("Id", "ev2").at(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(record);
+    canvas.SetTag("Id", "ev2");
+    canvas.SetTag("UsId", "ev2");
+    canvas.SetCurrentObject(scenario);
+    canvas.SetTag("IdPluie", "ev2");
+    const std::size_t boxes = ui.boxes().size();
+    {
+      PluImportDialog dialog(ctx, canvas);
+      dialog.show();
+      dialog.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      grid::GridWidget& grid = dialog.GridView();
+      grid::gestures::ClickCell(grid, c.col, 2);
+      QApplication::processEvents();  // the click is told to the form once the grid took it
+      grid::gestures::Keys(grid, QString::fromLatin1(c.keys));
+      switch (c.command) {
+        case Command::SaveClicked: grid::gestures::ClickMenu(dialog.Menu(), "mnSave"); break;
+        case Command::SaveAltKey: grid::gestures::PressAlt(dialog, 'e'); break;
+        case Command::EditClicked: grid::gestures::ClickMenu(dialog.Menu(), "mnEdit"); break;
+        case Command::EditAltKey: grid::gestures::PressAlt(dialog, 'd'); break;
+        case Command::Closed: dialog.close(); break;
+        case Command::Escape: grid::gestures::Press(dialog, Qt::Key_Escape); break;
+      }
+      const bool stays = c.command == Command::Escape || c.command == Command::EditClicked ||
+                         c.command == Command::EditAltKey;
+      EXPECT_EQ(dialog.isVisible(), stays);
+    }
+    EXPECT_EQ(TagOf(record, "Id"), c.id);
+    EXPECT_EQ(TagOf(record, "UsId"), c.comment);
+    EXPECT_EQ(TagOf(scenario, "IdPluie"), c.id);
+    if (*c.box == '\0') {
+      EXPECT_EQ(ui.boxes().size(), boxes);
+    } else {
+      ASSERT_EQ(ui.boxes().size(), boxes + 1);
+      EXPECT_EQ(ui.boxes().back().text, QString::fromLatin1(c.box));
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -17,6 +18,32 @@
 
 namespace ombreval::rain {
 
+namespace {
+
+// Two items of one menu bar may share their access key (the height grid's "Vi&su" and
+// "&Supprimer"). Qt runs them in turn, one per press, so that the key pressed again to redraw
+// deleted a row; the key runs the first item that has it, every time.
+class SharedAccessKey : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return false;
+    const auto& shortcut = *static_cast<QShortcutEvent*>(event);
+    auto* bar = qobject_cast<QMenuBar*>(watched);
+    if (!shortcut.isAmbiguous() || bar == nullptr) return false;
+    for (QAction* action : bar->actions()) {
+      if (QKeySequence::mnemonic(action->text()) != shortcut.key()) continue;
+      if (action->isEnabled() && action->isVisible()) action->trigger();
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 QMenuBar* MakeDialogMenu(QDialog& dialog,
                          std::initializer_list<std::pair<const char*, QString>> items) {
   auto* menu = new QMenuBar(&dialog);
@@ -24,6 +51,7 @@ QMenuBar* MakeDialogMenu(QDialog& dialog,
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
   }
+  menu->installEventFilter(new SharedAccessKey(menu));
   return menu;
 }
 

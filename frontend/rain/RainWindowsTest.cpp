@@ -2,14 +2,19 @@
 // edits reach the canvas, a pick answers through the hand-over.
 #include "rain/RainWindows.h"
 
+#include "network/CoordinateTransform.h"
+#include "network/ElementFactory.h"
 #include "network/NetworkFixture.h"
 #include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
+#include "platform/grid/TestPrinting.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -90,6 +95,55 @@ TEST_F(RainWindowsTest, ThePickerShowsOkSelectionAndHandsThePickedRainOver) {
   EXPECT_TRUE(ctx.handOver.status.isEmpty());
 }
 
+// The rain list's cells take no typing: the value picked is the row clicked, and it is the one
+// handed over by "&Ok_Sélection" clicked or pressed with Alt+O, by Enter and by a double click;
+// Escape and the window's X hand nothing over.
+TEST_F(RainWindowsTest, TheRainListHandsOverTheRowClickedByEveryCommand) {
+  AddObject({0, 0, 10, 10}, {{"Id", "P1"}, {"UsId", "Orage"}, {"iName", "103"}, {"iMode", "1"}});
+  AddObject({0, 0, 10, 10}, {{"Id", "CAQ_1"}, {"UsId", "Décennale"}, {"iName", "104"}});
+  enum class Command { SelectClicked, SelectAltKey, Enter, DoubleClick, Escape, Closed };
+  const struct {
+    const char* name;
+    Command command;
+    const char* status;
+    const char* rain;
+  } cases[] = {
+      {"Ok_Sélection clicked", Command::SelectClicked, "ScnPluieSelected", "CAQ_1"},
+      {"Ok_Sélection pressed with Alt+O", Command::SelectAltKey, "ScnPluieSelected", "CAQ_1"},
+      {"Enter", Command::Enter, "ScnPluieSelected", "CAQ_1"},
+      {"a double click", Command::DoubleClick, "ScnPluieSelected", "CAQ_1"},
+      {"Escape", Command::Escape, "", ""},
+      {"the window closed by its X", Command::Closed, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx.handOver.text = {};
+    bool closed = false;
+    WhenShown<RainListDialog>([&](RainListDialog& dialog) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      grid::GridWidget& grid = dialog.GridView();
+      grid::gestures::ClickCell(grid, 2, 2);
+      switch (c.command) {
+        case Command::SelectClicked: grid::gestures::ClickMenu(dialog.Menu(), "mnuSelect"); break;
+        case Command::SelectAltKey: grid::gestures::PressAlt(dialog, 'o'); break;
+        case Command::Enter: grid::gestures::Press(dialog, Qt::Key_Return); break;
+        case Command::DoubleClick:
+          QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(2, 2).center());
+          break;
+        case Command::Escape: grid::gestures::Press(dialog, Qt::Key_Escape); break;
+        case Command::Closed: dialog.close(); break;
+      }
+      closed = !dialog.isVisible();
+      if (!closed) dialog.reject();
+    });
+    ShowRainList(ctx, canvas, nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ctx.handOver.status, QString::fromLatin1(c.status));
+    EXPECT_EQ(ctx.handOver.text[0], QString::fromLatin1(c.rain));
+  }
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
 TEST_F(RainWindowsTest, MontanaRenameTypedInTheGridReachesTheStormsAndSaveCloses) {
   AddObject({0, 0, 10, 10},
             {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"}, {"Pret", "10"}, {"Ca", "5.9"},
@@ -166,6 +220,56 @@ TEST_F(RainWindowsTest, TheCaquotListOpensTheEditorWhoseButtonShowsTheSetsAndACl
   canvas.SetCurrentObject(canvas.FindAllByTag("Id", "CAQ_1").at(0));
   EXPECT_EQ(canvas.Tag("IdMonta"), "M1");
   EXPECT_EQ(canvas.Tag("Ca"), "5.9");
+}
+
+// The Caquot editor's cells take no typing: the value picked is the set clicked in the list its
+// "..." button shows, and it is the one "&Enregistrer" stores, clicked or pressed with Alt+E;
+// "&Fermer" and the window's X store nothing.
+TEST_F(RainWindowsTest, TheCaquotSetPickedIsWhatTheSaveStoresClickedOrPressed) {
+  for (const char* id : {"M1", "M2"}) {
+    AddObject({0, 0, 10, 10}, {{"iName", "102"}, {"Id", id}, {"Design", "Lyon"}, {"Pret", "10"},
+                               {"Ca", "5.9"}, {"Cb", "0.6"}});
+  }
+  const canvas::Handle storm = AddObject(
+      {0, 0, 10, 10}, {{"Id", "CAQ_1"}, {"UsId", "CAQ_1"}, {"iName", "104"}, {"iGroup", "-1"}});
+  ctx.currentElement = storm;
+  ctx.handOver.id = QStringLiteral("CAQ_1");
+  enum class Command { SaveClicked, SaveAltKey, CloseClicked, Closed };
+  const struct {
+    const char* name;
+    Command command;
+    const char* kept;
+  } cases[] = {
+      {"Enregistrer clicked", Command::SaveClicked, "M2"},
+      {"Enregistrer pressed with Alt+E", Command::SaveAltKey, "M2"},
+      {"Fermer clicked", Command::CloseClicked, "M1"},
+      {"the window closed by its X", Command::Closed, "M1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(storm);
+    canvas.SetTag("IdMonta", "M1");
+    bool closed = false;
+    WhenShown<CaquotDialog>([&](CaquotDialog& editor) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+      grid::gestures::ClickCell(editor.MontanaView(), 6, 1);
+      ASSERT_FALSE(editor.ListView().isHidden());
+      grid::gestures::ClickCell(editor.ListView(), 1, 2);
+      ASSERT_FALSE(editor.MontanaView().isHidden());
+      switch (c.command) {
+        case Command::SaveClicked: grid::gestures::ClickMenu(editor.Menu(), "mnSave"); break;
+        case Command::SaveAltKey: grid::gestures::PressAlt(editor, 'e'); break;
+        case Command::CloseClicked: grid::gestures::ClickMenu(editor.Menu(), "mnClose"); break;
+        case Command::Closed: editor.close(); break;
+      }
+      closed = !editor.isVisible();
+      if (!closed) editor.reject();
+    });
+    ShowCaquot(ctx, canvas, nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(TagOf(storm, "IdMonta"), c.kept);
+  }
+  EXPECT_TRUE(ui.boxes().empty());
 }
 
 TEST_F(RainWindowsTest, TheEventListOpensTheHeightGridOfItsRowAndTheSaveTakesItsHeights) {
@@ -280,15 +384,19 @@ TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
        "Nice"},
       {"Montana coefficient not whole, then finished", Editor::Montana, 4, "-", false, "7", "Ca",
        "-7"},
+      {"Montana coefficient with a decimal comma, Alt+E", Editor::Montana, 4, "20,5", true, "",
+       "Ca", "20.5"},
       {"storm comment, clicked save", Editor::SimpleTriangles, 2, "Orage", false, "",
        "UsId", "Orage"},
+      {"storm comment, Alt+E", Editor::SimpleTriangles, 2, "Averse", true, "", "UsId", "Averse"},
+      {"storm designation, Alt+E", Editor::SimpleTriangles, 1, "PST_9", true, "", "Id", "PST_9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto save = [&c](QDialog& dialog, QMenuBar& bar, grid::GridWidget& grid) {
       ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
       grid::gestures::ClickCell(grid, c.col, 1);
-      grid::gestures::Keys(grid, QString::fromLatin1(c.keys));
+      grid::gestures::Keys(grid, QString::fromUtf8(c.keys));
       const auto press = [&] {
         if (c.shortcut) {
           grid::gestures::Press(grid, Qt::Key_E, Qt::AltModifier);
@@ -319,6 +427,287 @@ TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
     }
     canvas.SetCurrentObject(c.window == Editor::Montana ? set : storm);
     EXPECT_EQ(canvas.Tag(c.tag), c.value);
+  }
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
+// The gauge events keep the designation typed and the method picked, neither ended by Enter,
+// when "&Enregistrer" is clicked or pressed with Alt+E; an identifier typed is the one whose
+// heights "&Editer..." then opens.
+TEST_F(RainWindowsTest, TheGaugeEventsKeepWhatIsTypedOrPickedBySaveClickedOrPressed) {
+  QTemporaryDir work;
+  ctx.workingFolder = work.path();
+  const canvas::Handle event = AddObject(
+      {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"Design", "Lyon"}, {"iModePluie", "1"}});
+  enum class Entry { Typed, PickedByMouse, PickedByKeys };
+  enum class Command { SaveClicked, SaveAltKey, EditClicked };
+  const struct {
+    const char* name;
+    Entry entry;
+    int col;  // in row 1
+    const char* text;
+    Command command;
+    const char* tag;
+    const char* value;
+  } cases[] = {
+      {"designation typed, save clicked", Entry::Typed, 2, "Orage", Command::SaveClicked,
+       "Design", "Orage"},
+      {"designation typed, Alt+E", Entry::Typed, 2, "Orage", Command::SaveAltKey, "Design",
+       "Orage"},
+      {"method picked with the mouse, save clicked", Entry::PickedByMouse, 3,
+       "2. Distance pondérée", Command::SaveClicked, "iModePluie", "2"},
+      {"method picked with the keys, Alt+E", Entry::PickedByKeys, 3, "2. Distance pondérée",
+       Command::SaveAltKey, "iModePluie", "2"},
+      {"identifier typed, then its heights edited", Entry::Typed, 1, "E9", Command::EditClicked,
+       "Id", "E9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(event);
+    canvas.SetTag("Id", "E1");
+    canvas.SetTag("Design", "Lyon");
+    canvas.SetTag("iModePluie", "1");
+    QString heightsTitle;
+    bool closed = false;
+    WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+      grid::GridWidget& grid = list.GridView();
+      if (c.entry == Entry::Typed) {
+        grid::gestures::ClickCell(grid, c.col, 1);
+        grid::gestures::Keys(grid, QString::fromUtf8(c.text));
+      } else {
+        grid::gestures::PickInList(grid, c.col, 1, QString::fromUtf8(c.text),
+                                   c.entry == Entry::PickedByKeys);
+      }
+      switch (c.command) {
+        case Command::SaveClicked: grid::gestures::ClickMenu(list.Menu(), "mnSave"); break;
+        case Command::SaveAltKey: grid::gestures::PressAlt(list, 'e'); break;
+        case Command::EditClicked:
+          WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
+            heightsTitle = heights.windowTitle();
+            heights.reject();
+          });
+          grid::gestures::ClickCell(grid, 4, 1);
+          grid::gestures::ClickMenu(list.Menu(), "mnSave");
+          break;
+      }
+      closed = !list.isVisible();
+      if (!closed) list.reject();
+    });
+    ShowGaugeEvents(ctx, canvas, nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(TagOf(event, c.tag), c.value);
+    if (c.command == Command::EditClicked) {
+      EXPECT_EQ(heightsTitle, QStringLiteral("Evénement E9 - courbe des hauteurs cumulées H(t)"));
+    }
+  }
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
+// A height typed in the grid of a gauge event, its decimal comma read as the point and no Enter
+// after it, is what "&Valider" writes, clicked or pressed with Alt+V, and what "Vi&su" draws.
+// The window closed by its X, or the typing ended by Escape, keeps nothing, as "&Fermer" does.
+TEST_F(RainWindowsTest, TheHeightTypedIsWhatValiderWritesAndVisuDraws) {
+  QTemporaryDir work;
+  ctx.workingFolder = work.path();
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P1"}, {"libell", "P1"}});
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P2"}, {"libell", "P2"}});
+  const canvas::Handle event = AddObject(
+      {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "3"},
+                       {"Pt1", "Etat pluvio ->\t1\t1"}, {"Pt2", "0\t0\t0"},
+                       {"Pt3", "10\t8\t8"}});
+  enum class Command { ValiderClicked, ValiderAltKey, VisuClicked, CheckBoxThenValider, Closed,
+                       Escape };
+  const struct {
+    const char* name;
+    Command command;
+    const char* kept;  // the event's second line
+  } cases[] = {
+      {"Valider clicked", Command::ValiderClicked, "0\t4.5\t0"},
+      {"the other gauge's box clicked, then Valider", Command::CheckBoxThenValider,
+       "0\t4.5\t0"},
+      {"Valider pressed with Alt+V", Command::ValiderAltKey, "0\t4.5\t0"},
+      {"Visu clicked, then Fermer", Command::VisuClicked, "0\t0\t0"},
+      {"the window closed by its X", Command::Closed, "0\t0\t0"},
+      {"Escape, then Fermer", Command::Escape, "0\t0\t0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(event);
+    canvas.SetTag("Pt1", "Etat pluvio ->\t1\t1");
+    canvas.SetTag("Pt2", "0\t0\t0");
+    QByteArray drawn;
+    const auto drawingWindow = [&](QWidget*) {
+      QFile file(work.filePath(QStringLiteral("xy.crb")));
+      if (file.open(QIODevice::ReadOnly)) drawn = file.readAll();
+    };
+    bool heightsClosed = false;
+    WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
+      WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&heights));
+        grid::gestures::ClickCell(heights.GridView(), 2, 2);
+        grid::gestures::Keys(heights.GridView(), QStringLiteral("4,5"));
+        switch (c.command) {
+          case Command::ValiderClicked: grid::gestures::ClickMenu(heights.Menu(), "mnSave"); break;
+          case Command::ValiderAltKey: grid::gestures::PressAlt(heights, 'v'); break;
+          case Command::VisuClicked:
+            grid::gestures::ClickMenu(heights.Menu(), "mnVisu");
+            grid::gestures::ClickMenu(heights.Menu(), "mnQuit");
+            break;
+          case Command::CheckBoxThenValider:
+            {
+              // The box itself, at the left of its caption.
+              const QRect cell = heights.GridView().CellRect(3, 1);
+              QTest::mouseClick(heights.GridView().viewport(), Qt::LeftButton, {},
+                                QPoint(cell.left() + cell.height() / 2, cell.center().y()));
+            }
+            EXPECT_EQ(heights.Form().Grid().Text(3, 1), QStringLiteral("0"));
+            grid::gestures::ClickMenu(heights.Menu(), "mnSave");
+            break;
+          case Command::Closed: heights.close(); break;
+          case Command::Escape:
+            grid::gestures::Press(heights, Qt::Key_Escape);
+            grid::gestures::ClickMenu(heights.Menu(), "mnQuit");
+            break;
+        }
+        heightsClosed = !heights.isVisible();
+        if (!heightsClosed) heights.reject();
+      });
+      grid::gestures::ClickCell(list.GridView(), 4, 1);
+      grid::gestures::ClickMenu(list.Menu(), "mnSave");
+      if (list.isVisible()) list.reject();
+    });
+    ShowGaugeEvents(ctx, canvas, nullptr, drawingWindow);
+    EXPECT_TRUE(heightsClosed);
+    EXPECT_EQ(TagOf(event, "Pt2"), c.kept);
+    if (c.command == Command::VisuClicked) {
+      EXPECT_TRUE(drawn.contains("4.5")) << drawn.toStdString();
+    }
+  }
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
+// The height grid's "Vi&su" and "&Supprimer" share their access key: Alt+S draws the curve each
+// time it is pressed, the value typed first included, where every second press deleted the row.
+TEST_F(RainWindowsTest, AltSRedrawsTheHeightsEveryTimeAndDeletesNoRow) {
+  QTemporaryDir work;
+  ctx.workingFolder = work.path();
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P1"}, {"libell", "P1"}});
+  AddObject({0, 0, 10, 10},
+            {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "3"},
+             {"Pt1", "Etat pluvio ->\t1"}, {"Pt2", "0\t0"}, {"Pt3", "10\t8"}});
+  QList<QByteArray> drawn;
+  int rows = 0;
+  WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
+    WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&heights));
+      grid::gestures::ClickCell(heights.GridView(), 2, 3);
+      grid::gestures::Keys(heights.GridView(), QStringLiteral("8,5"));
+      for (int press = 0; press < 3; ++press) grid::gestures::PressAlt(heights, 's');
+      rows = heights.Form().Grid().MaxRows();
+      heights.reject();
+    });
+    grid::gestures::ClickCell(list.GridView(), 4, 1);
+    list.reject();
+  });
+  ShowGaugeEvents(ctx, canvas, nullptr, [&](QWidget*) {
+    QFile file(work.filePath(QStringLiteral("xy.crb")));
+    drawn << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+  });
+  EXPECT_EQ(rows, 3);
+  ASSERT_EQ(drawn.size(), 3);
+  for (const QByteArray& curve : drawn) EXPECT_TRUE(curve.contains("8.5")) << curve.toStdString();
+}
+
+// The radar events keep the comment and the identifier typed, no Enter after them, when
+// "&Enregistrer" is clicked or pressed with Alt+E.
+TEST_F(RainWindowsTest, TheRadarEventsKeepWhatIsTypedBySaveClickedOrPressed) {
+  const canvas::Handle radar =
+      AddObject({0, 0, 10, 10}, {{"iName", "108"}, {"iGroup", "-1"}, {"Id", "R1"},
+                                 {"UsId", "Lyon"}});
+  const struct {
+    const char* name;
+    int col;  // in row 1
+    const char* keys;
+    bool altKey;
+    const char* tag;
+    const char* value;
+  } cases[] = {
+      {"comment, save clicked", 2, "Orage", false, "UsId", "Orage"},
+      {"comment, Alt+E", 2, "Averse", true, "UsId", "Averse"},
+      {"identifier, Alt+E", 1, "R9", true, "Id", "R9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool closed = false;
+    WhenShown<RadarDialog>([&](RadarDialog& list) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+      grid::gestures::ClickCell(list.GridView(), c.col, 1);
+      grid::gestures::Keys(list.GridView(), QString::fromUtf8(c.keys));
+      if (c.altKey) {
+        grid::gestures::PressAlt(list, 'e');
+      } else {
+        grid::gestures::ClickMenu(list.Menu(), "mnSave");
+      }
+      closed = !list.isVisible();
+      if (!closed) list.reject();
+    });
+    ShowRadarEvents(ctx, canvas, nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(TagOf(radar, c.tag), c.value);
+  }
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
+// The action radius and centre typed, a decimal comma read as the point and no Enter after
+// them, are what "&Ok" applies, clicked or pressed with Alt+O; the window closed by its X, or the
+// typing ended by Escape, changes nothing.
+TEST_F(RainWindowsTest, TheActionRadiusTypedIsWhatOkAppliesClickedOrPressed) {
+  network::CalageFromPts(ctx.calibration, {{{1000, 5000}, {2000, 5000}, {1000, 4000}}},
+                         {{{0, 0}, {1000, 0}, {0, 1000}}});
+  enum class Command { OkClicked, OkAltKey, Closed, Escape };
+  const struct {
+    const char* name;
+    int row;  // of the value typed
+    const char* keys;
+    Command command;
+    const char* tag;
+    const char* value;
+  } cases[] = {
+      {"radius, Ok clicked", 1, "120,5", Command::OkClicked, "Rayon", "120.5"},
+      {"radius, Alt+O", 1, "120,5", Command::OkAltKey, "Rayon", "120.5"},
+      {"centre, Alt+O", 2, "1250", Command::OkAltKey, "Xus", "1250"},
+      {"radius, the window closed by its X", 1, "120,5", Command::Closed, "Rayon", "141.42"},
+      {"radius, Escape", 1, "120,5", Command::Escape, "Rayon", "141.42"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(canvas::kTemplate);
+    const canvas::Handle circle =
+        canvas.AddPrimitive(canvas::ObjectType::Ellipse, {100, 100, 300, 300});
+    network::SetRayonTags(ctx.calibration, canvas, circle);
+    canvas.SetCurrentObject(circle);
+    canvas.SetTag("Rayon", "141.42");
+    {
+      ActionRadiusDialog dialog(ctx, canvas);
+      dialog.show();
+      dialog.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      auto* grid = dialog.findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      ASSERT_NE(grid, nullptr);
+      grid::gestures::ClickCell(*grid, 2, c.row);
+      grid::gestures::Keys(*grid, QString::fromLatin1(c.keys));
+      switch (c.command) {
+        case Command::OkClicked:
+          grid::gestures::ClickButton(*dialog.findChild<QPushButton*>(QStringLiteral("cmdOk")));
+          break;
+        case Command::OkAltKey: grid::gestures::PressAlt(dialog, 'o'); break;
+        case Command::Closed: dialog.close(); break;
+        case Command::Escape: grid::gestures::Press(dialog, Qt::Key_Escape); break;
+      }
+      EXPECT_EQ(dialog.isVisible(), c.command == Command::Escape);  // Escape ends the typing only
+    }
+    EXPECT_EQ(TagOf(circle, c.tag), c.value);
   }
   EXPECT_TRUE(ui.boxes().empty());
 }

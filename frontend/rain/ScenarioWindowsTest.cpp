@@ -5,6 +5,7 @@
 #include "network/ElementLookups.h"
 #include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
+#include "platform/grid/TestPrinting.h"
 #include "rain/RainFixture.h"
 
 #include <QApplication>
@@ -121,6 +122,87 @@ TEST_F(ScenarioWindowsTest, TheParametersTypedLandRowAfterRow) {
   }
 }
 
+// The list and the parameters keep what is typed or picked, no Enter after it, when their save
+// is clicked on the menu bar or pressed with its Alt key; the parameters closed by their X, or
+// the typing ended by Escape, keep nothing, as "&Fermer" does.
+TEST_F(ScenarioWindowsTest, WhatIsTypedOrPickedIsKeptBySaveClickedOrPressed) {
+  const auto a = Record(111, "A");
+  enum class Window { List, Parameters };
+  enum class Command { SaveClicked, SaveAltKey, Closed, Escape };
+  const struct {
+    const char* name;
+    Window window;
+    int col;
+    int row;
+    const char* keys;  // typed; null: `picked` picked in the list cell with the keys
+    const char* picked;
+    Command command;
+    const char* tag;
+    const char* value;
+  } cases[] = {
+      {"list title, Enregistrer clicked", Window::List, 2, 1, "Pluie", nullptr,
+       Command::SaveClicked, "UsId", "Pluie"},
+      {"list title, Alt+E", Window::List, 2, 1, "Pluie", nullptr, Command::SaveAltKey, "UsId",
+       "Pluie"},
+      {"list designation, Alt+E", Window::List, 1, 1, "B", nullptr, Command::SaveAltKey, "Id",
+       "B"},
+      {"duration, Valider clicked", Window::Parameters, 1, 1, "300", nullptr,
+       Command::SaveClicked, "CalcDuree", "300"},
+      {"step with a decimal comma, Alt+V", Window::Parameters, 1, 2, "0,5", nullptr,
+       Command::SaveAltKey, "CalcDt", "0.5"},
+      {"mode picked, Alt+V", Window::Parameters, 1, 3, nullptr, "2: mode dimensionnement",
+       Command::SaveAltKey, "CalcMode", "2: mode dimensionnement"},
+      {"duration, the window closed by its X", Window::Parameters, 1, 1, "300", nullptr,
+       Command::Closed, "CalcDuree", "60"},
+      {"duration, Escape then Fermer", Window::Parameters, 1, 1, "300", nullptr,
+       Command::Escape, "CalcDuree", "60"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(a);
+    canvas.SetTag("Id", "A");
+    canvas.SetTag("UsId", "A");
+    canvas.SetTag("CalcDuree", "60");
+    canvas.SetTag("CalcDt", "2");
+    canvas.SetTag("CalcMode", "");
+    const auto give = [&c](QDialog& dialog, grid::GridWidget& grid, QMenuBar& menu, char alt,
+                           const char* close) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      if (c.keys != nullptr) {
+        grid::gestures::ClickCell(grid, c.col, c.row);
+        grid::gestures::Keys(grid, QString::fromLatin1(c.keys));
+      } else {
+        grid::gestures::PickInList(grid, c.col, c.row, QString::fromLatin1(c.picked), true);
+      }
+      switch (c.command) {
+        case Command::SaveClicked: grid::gestures::ClickMenu(menu, "mnSave"); break;
+        case Command::SaveAltKey: grid::gestures::PressAlt(dialog, alt); break;
+        case Command::Closed: dialog.close(); break;
+        case Command::Escape:
+          grid::gestures::Press(dialog, Qt::Key_Escape);
+          EXPECT_TRUE(dialog.isVisible());  // Escape ends the typing only
+          grid::gestures::ClickMenu(menu, close);
+          break;
+      }
+      EXPECT_FALSE(dialog.isVisible());
+    };
+    WhenShown<ScenarioListDialog>([&](ScenarioListDialog& list) {
+      if (c.window == Window::List) {
+        give(list, list.GridView(), list.Menu(), 'e', "mnClose");
+      } else {
+        WhenShown<ScenarioParameterDialog>([&](ScenarioParameterDialog& parameters) {
+          give(parameters, parameters.ParameterView(), parameters.Menu(), 'v', "mnClose");
+        });
+        Click(list.GridView(), 3, 1);
+      }
+      if (list.isVisible()) list.reject();
+    });
+    ShowScenarioList(ctx, canvas, nullptr);
+    EXPECT_EQ(Tag(a, c.tag), QString::fromLatin1(c.value));
+  }
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
 TEST_F(ScenarioWindowsTest, TheChoiceWindowMakesTheChosenScenarioActiveOrChangesNothing) {
   Record(111, "S1", {{"UsId", "Pluie"}, {"CalcMode", "2: mode dimensionnement"}});
   QString panel = QStringLiteral("?");
@@ -145,20 +227,27 @@ TEST_F(ScenarioWindowsTest, TheChoiceWindowMakesTheChosenScenarioActiveOrChanges
 }
 
 // The scenario picked in the cell is the one chosen when "&Ok" follows, clicked or pressed with
-// Alt+O (which moves no keyboard), picked with the mouse or with the keys.
+// Alt+O (which moves no keyboard), picked with the mouse or with the keys; "&Annuler" pressed with
+// Alt+A, or the window closed by its X, chooses nothing.
 TEST_F(ScenarioWindowsTest, TheScenarioPickedIsChosenByOkClickedOrPressed) {
   Record(111, "S1", {{"UsId", "Pluie"}, {"CalcMode", "2: mode dimensionnement"}});
   Record(111, "S2", {{"UsId", "Orage"}, {"CalcMode", "1: mode diagnostic"}});
+  enum class Command { OkClicked, OkAltKey, CancelAltKey, Closed };
   const struct {
     const char* name;
     bool byKeys;
-    bool altKey;
+    Command command;
     const char* picked;
-    const char* id;
-  } cases[] = {{"picked with the mouse, Ok clicked", false, false, "S1 : Pluie", "S1"},
-               {"picked with the mouse, Alt+O", false, true, "S2 : Orage", "S2"},
-               {"picked with the keys, Ok clicked", true, false, "S1 : Pluie", "S1"},
-               {"picked with the keys, Alt+O", true, true, "S2 : Orage", "S2"}};
+    const char* id;  // the active scenario afterwards; the panel names it when Ok chose it
+  } cases[] = {
+      {"picked with the mouse, Ok clicked", false, Command::OkClicked, "S1 : Pluie", "S1"},
+      {"picked with the mouse, Alt+O", false, Command::OkAltKey, "S2 : Orage", "S2"},
+      {"picked with the keys, Ok clicked", true, Command::OkClicked, "S1 : Pluie", "S1"},
+      {"picked with the keys, Alt+O", true, Command::OkAltKey, "S2 : Orage", "S2"},
+      {"picked with the mouse, Alt+A", false, Command::CancelAltKey, "S1 : Pluie", "S2"},
+      {"picked with the keys, the window closed by its X", true, Command::Closed, "S1 : Pluie",
+       "S2"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QString panel = QStringLiteral("?");
@@ -167,10 +256,11 @@ TEST_F(ScenarioWindowsTest, TheScenarioPickedIsChosenByOkClickedOrPressed) {
     WhenShown<ScenarioChoiceDialog>([&](ScenarioChoiceDialog& choice) {
       ASSERT_TRUE(QTest::qWaitForWindowActive(&choice));
       grid::gestures::PickInList(choice.GridView(), 1, 1, QString::fromLatin1(c.picked), c.byKeys);
-      if (c.altKey) {
-        grid::gestures::PressAlt(choice, 'o');
-      } else {
-        grid::gestures::ClickButton(choice.OkButton());
+      switch (c.command) {
+        case Command::OkClicked: grid::gestures::ClickButton(choice.OkButton()); break;
+        case Command::OkAltKey: grid::gestures::PressAlt(choice, 'o'); break;
+        case Command::CancelAltKey: grid::gestures::PressAlt(choice, 'a'); break;
+        case Command::Closed: choice.close(); break;
       }
       closed = !choice.isVisible();
       if (!closed) choice.reject();
@@ -178,7 +268,11 @@ TEST_F(ScenarioWindowsTest, TheScenarioPickedIsChosenByOkClickedOrPressed) {
     ShowScenarioChoice(ctx, canvas, {}, show, nullptr);
     EXPECT_TRUE(closed);
     EXPECT_EQ(ctx.activeScenarioId, QString::fromLatin1(c.id));
-    EXPECT_TRUE(panel.startsWith(QString::fromLatin1(c.id) + u' ')) << panel.toStdString();
+    if (c.command == Command::OkClicked || c.command == Command::OkAltKey) {
+      EXPECT_TRUE(panel.startsWith(QString::fromLatin1(c.id) + u' ')) << panel.toStdString();
+    } else {
+      EXPECT_EQ(panel, QStringLiteral("?"));
+    }
   }
 }
 

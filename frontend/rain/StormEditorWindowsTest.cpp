@@ -243,7 +243,6 @@ TEST_F(StormEditorWindowsTest, ADecimalCommaTypedKeepsTheDecimals) {
         grid::gestures::ClickCell(grid, s.col, s.row);
         grid::gestures::Keys(grid, QString::fromLatin1(s.keys));
       }
-      QApplication::processEvents();  // Qt writes a cell left by Enter once the key is handled
     };
     bool edited = false;
     WhenShown<StormListDialog>([&](StormListDialog& list) {

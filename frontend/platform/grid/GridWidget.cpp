@@ -276,8 +276,11 @@ class GridDelegate : public QStyledItemDelegate {
   }
 
   // Keys in a cell being typed. An arrow moves the text cursor and still tells where Enter goes
-  // next, as the arrows of the grid do. Enter (where the grid moves on) and Tab keep the text and
-  // move on; a number that its cell cannot take keeps the typing open, as Qt does.
+  // next, as the arrows of the grid do. Enter and Tab keep the text and move on; a number that
+  // its cell cannot take keeps the typing open, as Qt does. In a grid whose window answers Enter
+  // itself (it moves the cell, or picks the row), the window hears the key once the cell holds
+  // the text: Qt would write the cell only after the key was handled, so that the window read the
+  // old value, and then a second time from an editor the window's move had already closed.
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* editor = qobject_cast<QWidget*>(object);
     if (editor == nullptr || event->type() != QEvent::KeyPress) {
@@ -285,14 +288,17 @@ class GridDelegate : public QStyledItemDelegate {
     }
     const auto& key = *static_cast<QKeyEvent*>(event);
     if (IsArrow(key.key())) widget_->NoteArrow(key.key());
-    const bool enter = IsPlainEnter(key) && widget_->GetEnterMove() != EnterMove::Stay;
+    const bool enter = IsPlainEnter(key);
     if (!enter && !IsTab(key.key())) return QStyledItemDelegate::eventFilter(object, event);
     if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !edit->hasAcceptableInput()) {
       return true;
     }
     emit commitData(editor);
     emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (enter) {
+    if (enter && widget_->GetEnterMove() == EnterMove::Stay) {
+      QKeyEvent told(key.type(), key.key(), key.modifiers(), key.text());
+      QCoreApplication::sendEvent(widget_, &told);
+    } else if (enter) {
       widget_->MoveAfterEnter();
     } else {
       const bool next = key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier);

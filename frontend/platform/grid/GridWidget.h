@@ -14,7 +14,8 @@
 //   after Up or Down), an arrow pressed while a cell is typed counting too; at the grid's edge it
 //   stays, and Enter on a cell not being typed then goes to the window (its default button).
 //   A grid that moves on Enter answers plain Enter itself and does not report it as a key;
-//   Ctrl+Enter is reported;
+//   Ctrl+Enter is reported. Where the window answers Enter itself (EnterMove::Stay), the key is
+//   reported once the cell holds the text typed;
 // - Tab and Shift+Tab end the typing the same way and move to the next (previous) value cell,
 //   row after row, passing over captions, locked cells and buttons; past the last one the focus
 //   goes to the next control of the window.

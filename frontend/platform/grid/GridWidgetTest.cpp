@@ -1,6 +1,7 @@
 #include "platform/grid/GridWidget.h"
 
 #include "platform/grid/GridGestures.h"
+#include "platform/grid/TestPrinting.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QApplication>
@@ -471,6 +472,71 @@ TEST(GridWidgetCommands, ANumberNotYetWholeHoldsTheCommand) {
   gestures::Keys(*window.grid, QStringLiteral("4"));
   gestures::PressAlt(window, 'o');
   EXPECT_EQ(window.read, QStringLiteral("|-4.00|"));
+}
+
+// The warnings Qt prints while a test gesture runs.
+QStringList* qtWarnings = nullptr;
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtWarningMsg && qtWarnings != nullptr) qtWarnings->append(text);
+}
+
+// In a grid whose window answers Enter itself (it moves the cell on, or takes the row), the
+// window hears Enter once the cell holds what was typed, and the cell is written once: Qt wrote
+// it only after the key was handled, so that the window read the old value, then again from an
+// editor the window's move had closed ("commitData called with an editor that does not belong to
+// this view"). A number not yet whole keeps the typing open, as Enter does in every grid.
+TEST(GridWidgetEnter, AWindowAnsweringEnterHearsItOnceTheCellHoldsTheValueTyped) {
+  App();
+  const struct {
+    const char* name;
+    int col;
+    const char* keys;
+    bool moves;        // the window moves the cell on Enter (a grid's last row: it cannot)
+    const char* read;  // by the window when it hears Enter; "?" when it does not
+    const char* kept;
+    bool open;         // the cell still being typed afterwards
+  } cases[] = {
+      {"text, the window moves on", 1, "Ya\r", true, "Ya", "Ya", false},
+      {"text, the window stays", 1, "Ya\r", false, "Ya", "Ya", false},
+      {"number with a comma, the window moves on", 2, "20,5\r", true, "20.50", "20.50", false},
+      {"number not yet whole", 2, "-\r", true, "?", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridModel model(2, 3);
+    model.SetNumberCell(2, -1, 2, -1000.0, 1000.0);
+    GridWidget grid(model);
+    grid.SetEnterMove(EnterMove::Stay);
+    grid.resize(300, 200);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    QString read = QStringLiteral("?");
+    int changes = 0;
+    QObject::connect(&grid, &GridWidget::keyPressed, [&](int key, Qt::KeyboardModifiers) {
+      if (key != Qt::Key_Return) return;
+      read = model.Text(c.col, model.ActiveRow());
+      if (c.moves) model.SetActiveCell(c.col, model.ActiveRow() + 1);
+    });
+    QObject::connect(&grid, &GridWidget::cellChanged, [&changes] { ++changes; });
+    QStringList warnings;
+    qtWarnings = &warnings;
+    const QtMessageHandler before = qInstallMessageHandler(KeepWarning);
+    gestures::ClickCell(grid, c.col, 1);
+    gestures::Keys(grid, QString::fromLatin1(c.keys));
+    QApplication::processEvents();  // anything Qt left to do after the key
+    qInstallMessageHandler(before);
+    qtWarnings = nullptr;
+    EXPECT_EQ(read, QString::fromLatin1(c.read));
+    EXPECT_EQ(model.Text(c.col, 1), QString::fromLatin1(c.kept));
+    EXPECT_EQ(changes, *c.kept != '\0' ? 1 : 0);
+    EXPECT_EQ(grid.viewport()->findChild<QLineEdit*>() != nullptr &&
+                  grid.viewport()->findChild<QLineEdit*>()->isVisible(),
+              c.open);
+    EXPECT_EQ(model.ActiveRow(), c.moves && !c.open ? 2 : 1);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // A grid whose view state is reset while its cell stays open, as a change told by the model may
