@@ -15,8 +15,6 @@
 namespace ombreval::mainwindow {
 namespace {
 
-double Number(const QString& text) { return network::TextToNumber(text.toStdString()); }
-
 QString Point(int row) { return QStringLiteral("Pt%1").arg(row); }
 
 // The calibration symbol of a point, real objects only; 0 when none.
@@ -234,8 +232,8 @@ bool CalibrationForm::pCheckCalageRow(int row) {
     grid_.SetActiveCell(1, row);
     return false;
   }
-  const double x = Number(grid_.Text(1, row));
-  const double y = Number(grid_.Text(2, row));
+  const double x = core::TypedNumber(grid_.Text(1, row));
+  const double y = core::TypedNumber(grid_.Text(2, row));
   canvas.SetCurrentObject(h);
   canvas.SetTag("iName", "15");
   canvas.SetTag("Id", Point(row).toStdString());
@@ -325,8 +323,8 @@ bool CalibrationPointForm::cmdOk_Click() {
   if (canvas_.CurrentObject() > 10) {
     canvas_.SetTag("iName", "15");
     canvas_.SetTag("Id", ctx_.handOver.id.toStdString());
-    canvas_.SetTag("Xcal", network::DoubleToText(Number(grid_.Text(2, 2))));
-    canvas_.SetTag("Ycal", network::DoubleToText(Number(grid_.Text(2, 3))));
+    canvas_.SetTag("Xcal", network::DoubleToText(core::TypedNumber(grid_.Text(2, 2))));
+    canvas_.SetTag("Ycal", network::DoubleToText(core::TypedNumber(grid_.Text(2, 3))));
   }
   accepted_ = true;
   return true;

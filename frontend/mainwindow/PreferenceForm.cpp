@@ -34,10 +34,11 @@ const PreferenceRow kRows[] = {
 
 QString Section(const PreferenceRow& row) { return row.section[0] == 'P' ? kParametres : kAutres; }
 
-// The whole text as a number; nullopt when it is not one.
+// The whole text as a number, its decimal comma taken as the point as in every typed number;
+// nullopt when it is not one.
 std::optional<double> WholeNumber(const QString& text) {
   bool ok = false;
-  const double v = text.trimmed().toDouble(&ok);
+  const double v = grid::TypedNumberText(text.trimmed()).toDouble(&ok);
   if (!ok || !std::isfinite(v)) return std::nullopt;
   return v;
 }
@@ -67,21 +68,27 @@ PreferenceForm::PreferenceForm(NetworkDocument& document) : document_(document) 
 bool PreferenceForm::cmdOk_Click() {
   core::ProgramContext& ctx = document_.Context();
   double values[3] = {};
+  QString texts[4];
   for (int r = 1; r <= 4; ++r) {
     const PreferenceRow& row = kRows[r - 1];
-    const QString text = grid_.Text(1, r);
+    // A number typed with the decimal comma is read, and written, with the point: start-up reads
+    // the settings file's numbers up to a comma, and would take "150,5" for 150.
+    const QString text = grid::TypedNumberText(grid_.Text(1, r).trimmed());
     bool valid = false;
     if (row.number == nullptr) {
       valid = ReadTruthValue(text).has_value();
-    } else if (!text.trimmed().isEmpty()) {
+    } else if (!text.isEmpty()) {
       // Refused as start-up would hold it, so that a value written here never brings the
       // start-up's box; the value is taken as typed for the rest of the session.
       const SettingReading reading = ReadSettingNumber(*row.number, text, false);
       valid = !reading.held;
       values[r - 1] = reading.value;
     }
+    texts[r - 1] = text;
     if (!valid) {
-      ctx.ui().messageBox(QString::fromUtf8(row.label) + QStringLiteral("\rrevoir ligne ") +
+      // The value refused is shown as it was read, beside its row's meaning.
+      ctx.ui().messageBox(QString::fromUtf8(row.label) + QStringLiteral(" : \"") +
+                              grid_.Text(1, r) + QStringLiteral("\"\rrevoir ligne ") +
                               QString::number(r),
                           QStringLiteral("Erreur de saisie"), ui::MessageIcon::Exclamation,
                           ui::MessageButtons::Ok);
@@ -98,8 +105,7 @@ bool PreferenceForm::cmdOk_Click() {
   ctx.view.drawExtentY = extent;
   for (int r = 1; r <= 4; ++r) {
     const PreferenceRow& row = kRows[r - 1];
-    core::IniWrite(Section(row), QString::fromUtf8(row.key), grid_.Text(1, r).trimmed(),
-                   settingsFile_);
+    core::IniWrite(Section(row), QString::fromUtf8(row.key), texts[r - 1], settingsFile_);
   }
   canvasview::CanvasView& view = document_.View();
   view::SetCanvasExtent(view, extent, extent);

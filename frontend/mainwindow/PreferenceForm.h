@@ -26,7 +26,8 @@ class PreferenceForm {
 
   grid::GridModel& Spread1() { return grid_; }
   // cmdOk_Click: true when the values were stored and applied (the dialog closes); false after
-  // the box "Erreur de saisie" naming the row, with that cell active.
+  // the box "Erreur de saisie" naming the row and its value, with that cell active. A number is
+  // read, and written, with its decimal comma as the point.
   bool cmdOk_Click();
 
  private:

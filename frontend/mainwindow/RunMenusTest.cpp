@@ -759,7 +759,8 @@ TEST_F(RunMenusTest, PreferencesAreCheckedOnOkAndWrittenAsTyped) {
     port.clear();
     EXPECT_FALSE(form.cmdOk_Click()) << b.row;
     ASSERT_EQ(port.boxes().size(), 1u);
-    EXPECT_EQ(port.boxes()[0].text, b.label + QStringLiteral("\rrevoir ligne ") + QString::number(b.row));
+    EXPECT_EQ(port.boxes()[0].text, b.label + QStringLiteral(" : \"") + b.text +
+                                        QStringLiteral("\"\rrevoir ligne ") + QString::number(b.row));
     EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Erreur de saisie"));
     EXPECT_EQ(form.Spread1().ActiveRow(), b.row);
     EXPECT_EQ(ReadBytes(ini), before);
@@ -803,7 +804,8 @@ TEST_F(RunMenusTest, SplashScreenAtTheFirstActivationWhenTheSettingsAskForIt) {
 TEST(TruthValueTest, Spellings) {
   const std::vector<std::pair<QString, std::optional<bool>>> rows{
       {"True", true}, {"vrai", true}, {"-1", true}, {"1", true}, {"False", false},
-      {"FAUX", false}, {"0", false}, {"", std::nullopt}, {"oui", std::nullopt}};
+      {"FAUX", false}, {"0", false}, {"0,0", false}, {"1,5", true}, {"", std::nullopt},
+      {"oui", std::nullopt}};
   for (const auto& [text, value] : rows) EXPECT_EQ(ReadTruthValue(text), value) << text.toStdString();
 }
 

@@ -11,6 +11,7 @@
 #include "network/CoordinateTransform.h"
 #include "network/number_text.h"
 #include "platform/grid/DialogGestures.h"
+#include "platform/grid/GridGestures.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/toolbar/ToolbarWidget.h"
 #include "platform/ui/MessageWindowDialog.h"
@@ -24,8 +25,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -229,6 +233,121 @@ TEST_F(FrmMainEditingTest, TheDrawingMenusDrawWithTheMouseAndTheTextPopUpShows) 
   ASSERT_NE(popUp, nullptr);
   EXPECT_TRUE(popUp->isVisible());
   popUp->hide();
+  window->Context().quitAsked = true;
+}
+
+// The coordinates typed and not yet validated (no Enter) are the ones "&Ok" takes, clicked or
+// pressed with Alt+O from the cell being typed, in the window of a point just placed and in the
+// window of the three points; a decimal comma is the point.
+TEST_F(FrmMainEditingTest, ACalibrationCoordinateTypedIsKeptByOkClickedOrPressed) {
+  const struct {
+    const char* name;
+    bool altKey;
+  } cases[] = {{"Ok clicked", false}, {"Alt+O", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* canvas = OpenShown();
+    ASSERT_NE(canvas, nullptr);
+    const auto ok = [&c](QWidget& dialog) {
+      if (c.altKey) {
+        grid::gestures::PressAlt(dialog, 'o');
+      } else {
+        grid::gestures::ClickButton(*dialog.findChild<QPushButton*>(QStringLiteral("cmdOk")));
+      }
+    };
+    ToolAction("RESO_CREATE", "X_CALAGE")->trigger();
+    auto* points = window->findChild<QDialog*>(QStringLiteral("frmCalage"));
+    ASSERT_NE(points, nullptr);
+    // Each point placed on the canvas is given its real coordinates in its own window.
+    const struct {
+      QPoint at;
+      const char* x;
+      const char* y;
+    } placed[] = {{QPoint(200, 200), "20,5", "30,5"},
+                  {QPoint(500, 200), "1000", "30"},
+                  {QPoint(200, 450), "20", "1000,25"}};
+    for (const auto& p : placed) {
+      bool closed = false;
+      WhenShown([&](QWidget* dialog) {
+        ASSERT_EQ(dialog->objectName(), QStringLiteral("frmInfoCalage"));
+        // A modal window comes up as the active one (offscreen, the main window's activation by
+        // the click may still be on its way).
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
+        auto* grid = dialog->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+        ASSERT_NE(grid, nullptr);
+        grid::gestures::ClickCell(*grid, 2, 2);
+        grid::gestures::Keys(*grid, QString::fromLatin1(p.x));
+        grid::gestures::ClickCell(*grid, 2, 3);
+        grid::gestures::Keys(*grid, QString::fromLatin1(p.y));
+        ok(*dialog);
+        closed = !dialog->isVisible();
+      });
+      QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p.at);
+      EXPECT_TRUE(closed) << p.x;
+    }
+    ASSERT_NE(ById("Pt3"), canvas::kNoObject);
+    EXPECT_EQ(network::TextToNumber(TagOf(ById("Pt1"), "Xcal")), 20.5);
+    EXPECT_EQ(network::TextToNumber(TagOf(ById("Pt1"), "Ycal")), 30.5);
+    EXPECT_EQ(network::TextToNumber(TagOf(ById("Pt3"), "Ycal")), 1000.25);
+    // The first point's X typed again in the window of the three points.
+    points->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([points] { return QApplication::activeWindow() == points; }));
+    auto* grid = points->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+    ASSERT_NE(grid, nullptr);
+    grid::gestures::ClickCell(*grid, 1, 1);
+    grid::gestures::Keys(*grid, QStringLiteral("10,5"));
+    const QPointer<QDialog> shown(points);
+    ok(*points);
+    EXPECT_TRUE(shown.isNull() || !shown->isVisible()) << "the window closes";
+    EXPECT_EQ(network::TextToNumber(TagOf(ById("Pt1"), "Xcal")), 10.5);
+    EXPECT_EQ(network::TextToNumber(TagOf(ById("Pt1"), "Ycal")), 30.5);
+    window->Context().quitAsked = true;
+  }
+}
+
+// The free number ticked is the reach's number when "&Ok" follows, clicked or pressed with Alt+O;
+// the box ticked with the mouse or with Space.
+TEST_F(FrmMainEditingTest, AReachNumberTickedIsTakenByOkClickedOrPressed) {
+  ASSERT_NE(OpenShown(), nullptr);
+  const struct {
+    const char* name;
+    int row;
+    bool space;
+    bool altKey;
+  } cases[] = {{"box clicked, Ok clicked", 7, false, false}, {"Space, Alt+O", 12, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool closed = false;
+    WhenShown([&](QWidget* dialog) {
+      ASSERT_EQ(dialog->objectName(), QStringLiteral("frmBiefUserCreate"));
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      auto* grid = dialog->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      ASSERT_NE(grid, nullptr);
+      grid->scrollTo(grid->model()->index(c.row - 1, 0));
+      if (c.space) {
+        grid::gestures::ClickCell(*grid, 1, c.row);
+        grid::gestures::Press(*grid, Qt::Key_Space);
+      } else {
+        QStyleOptionViewItem option;
+        option.initFrom(grid);
+        option.rect = grid->CellRect(1, c.row);
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        const QPoint box =
+            grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box);
+      }
+      if (c.altKey) {
+        grid::gestures::PressAlt(*dialog, 'o');
+      } else {
+        grid::gestures::ClickButton(*dialog->findChild<QPushButton*>(QStringLiteral("Command1")));
+      }
+      closed = !dialog->isVisible();
+    });
+    window->Context().windows.reachNumberWindow();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(window->Context().handOver.newReachNumber, c.row);
+  }
   window->Context().quitAsked = true;
 }
 

@@ -2,6 +2,8 @@
 // panels, and what the document shows reaching the window.
 #include "mainwindow/frmMainFixture.h"
 
+#include "core/settings/GeneralProcedures.h"
+
 namespace ombreval::mainwindow {
 namespace {
 
@@ -328,12 +330,87 @@ TEST_F(FrmMainTest, PreferencesDialogCancelLeavesTheSettingsAndOkStaysOpenOnABad
     EXPECT_TRUE(dialog.isVisible()) << "refused: the dialog stays open";
     ASSERT_EQ(port.boxes().size(), 1u);
     EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Erreur de saisie"));
-    EXPECT_EQ(port.boxes()[0].text, QStringLiteral("Taille des symboles (20 à 400)\rrevoir ligne 1"));
+    EXPECT_EQ(port.boxes()[0].text,
+              QStringLiteral("Taille des symboles (20 à 400) : \"-5\"\rrevoir ligne 1"));
     dialog.cmdAnnul()->click();
     EXPECT_FALSE(dialog.isVisible());
   }
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
+}
+
+// A preference typed and not yet validated (no Enter) is the one "&Ok" takes, clicked or pressed
+// with Alt+O from the cell being typed; a decimal comma is the point, read and written. A value
+// refused keeps the window open on it, the box naming it; the close button and Escape keep nothing.
+TEST_F(FrmMainTest, APreferenceTypedIsKeptByOkClickedOrPressed) {
+  enum class Command { OkClicked, AltO, CloseButton, Escape };
+  const struct {
+    const char* name;
+    int row;
+    const char* keys;
+    Command command;
+    const char* key;      // the settings key of the row
+    const char* written;  // what the settings file then holds; null: the file is unchanged
+    double symbols;       // the symbol size the program then works with
+    int extent;           // its drawing space
+    const char* box;      // the refusal, when the window stays open
+  } cases[] = {
+      {"symbol size, Ok clicked", 1, "150,5", Command::OkClicked, "Taille des symboles", "150.5",
+       150.5, 20000, nullptr},
+      {"drawing space, Alt+O", 3, "1500,6", Command::AltO, "Résolution Maxi", "1500.6", 150.5,
+       1501, nullptr},
+      {"splash screen, Alt+O", 4, "1", Command::AltO, "FlashScreen", "1", 150.5, 1501, nullptr},
+      {"line thickness, Enter then Alt+O", 2, "80\r", Command::AltO, "Epaisseur de trait", "80",
+       150.5, 1501, nullptr},
+      {"refused, Alt+O", 2, "-3,5", Command::AltO, "Epaisseur de trait", nullptr, 150.5, 1501,
+       "Epaisseur des traits (20 à 150) : \"-3,5\"\rrevoir ligne 2"},
+      {"refused, Ok clicked", 1, "abc", Command::OkClicked, "Taille des symboles", nullptr, 150.5,
+       1501, "Taille des symboles (20 à 400) : \"abc\"\rrevoir ligne 1"},
+      {"close button", 1, "300", Command::CloseButton, "Taille des symboles", nullptr, 150.5, 1501,
+       nullptr},
+      {"Escape", 3, "3000", Command::Escape, "Résolution Maxi", nullptr, 150.5, 1501, nullptr},
+  };
+  const QString ini = folder + "/ombreval.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    port.clear();
+    const QString section = c.row == 4 ? QStringLiteral("Autres") : QStringLiteral("Paramètres");
+    const QString before = core::IniRead(section, QString::fromUtf8(c.key), 80, ini);
+    bool closed = false;
+    QString cell;
+    WhenShown<frmPreference>([&](frmPreference& dialog) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      grid::gestures::ClickCell(dialog.Spread1(), 1, c.row);
+      grid::gestures::Keys(dialog.Spread1(), QString::fromUtf8(c.keys));
+      switch (c.command) {
+        case Command::OkClicked: grid::gestures::ClickButton(*dialog.cmdOk()); break;
+        case Command::AltO: grid::gestures::PressAlt(dialog, 'o'); break;
+        case Command::CloseButton: dialog.close(); break;
+        case Command::Escape:
+          // The first Escape leaves the cell being typed, the second the window.
+          grid::gestures::Press(dialog, Qt::Key_Escape);
+          grid::gestures::Press(dialog, Qt::Key_Escape);
+          break;
+      }
+      closed = !dialog.isVisible();
+      cell = dialog.Spread1().Model().Text(1, c.row);
+      if (!closed) dialog.cmdAnnul()->click();
+    });
+    window.MenuAction("mnuPreference")->trigger();
+    EXPECT_EQ(closed, c.box == nullptr);
+    if (c.box != nullptr) {
+      ASSERT_EQ(port.boxes().size(), 1u);
+      EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+      EXPECT_EQ(port.boxes()[0].text, QString::fromUtf8(c.box));
+      EXPECT_EQ(cell, QString::fromUtf8(c.keys)) << "the value refused stays in its cell";
+    } else {
+      EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text.toStdString();
+    }
+    EXPECT_EQ(core::IniRead(section, QString::fromUtf8(c.key), 80, ini),
+              c.written != nullptr ? QString::fromUtf8(c.written) : before);
+    EXPECT_EQ(window.Context().view.curSymbolSize, c.symbols);
+    EXPECT_EQ(window.Context().view.drawExtentX, c.extent);
+  }
 }
 
 // The preference window takes what the program works with, beyond the guidance of its labels,

@@ -1,6 +1,7 @@
 #include "tools/ColumnMaps.h"
 
 #include "core/files/TextFiles.h"
+#include "core/grid/GridRoutines.h"
 #include "core/text/TextLine.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -151,7 +152,8 @@ void ColumnMapForm::Load() {
 
 bool ColumnMapForm::pGetPositionDesChampsDeLaTable(const QString& path) {
   QStringList lines;
-  for (int r = 1; r <= rows_; ++r) lines << NumberText(LeadingNumber(grid_.Text(kDataCol, r)));
+  // The column typed is read as every typed number is, its decimal comma the point.
+  for (int r = 1; r <= rows_; ++r) lines << NumberText(core::TypedNumber(grid_.Text(kDataCol, r)));
   // The map is read wherever the case of its name: it is written back under the name found.
   if (core::RewriteTextFile(path, lines)) return true;
   ctx_.ui().exclamation(QStringLiteral("écriture impossible du fichier ") + path, Caption());

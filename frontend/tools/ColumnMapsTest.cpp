@@ -2,12 +2,14 @@
 #include "tools/ColumnMapWindow.h"
 
 #include "core/files/TextFiles.h"
+#include "platform/grid/GridGestures.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,53 @@ TEST_F(ColumnMaps, TheWindowWritesOnOkAndCancelsWhenClosed) {
     dialog.close();
   }
   EXPECT_EQ(ctx.handOver.answer, 0);
+}
+
+// A column typed and not yet validated (no Enter) is the one "&Ok" writes, clicked or pressed with
+// Alt+O from the cell being typed; a decimal comma is the point. The close button and Escape
+// cancel: nothing is written.
+TEST_F(ColumnMaps, AColumnTypedIsWrittenByOkClickedOrPressed) {
+  int argc = 0;
+  if (QApplication::instance() == nullptr) new QApplication(argc, nullptr);
+  enum class Command { OkClicked, AltO, CloseButton, Escape };
+  const struct {
+    const char* name;
+    const char* keys;
+    Command command;
+    int answer;
+    QByteArray written;  // the map file afterwards
+  } cases[] = {
+      {"Ok clicked", "20,5", Command::OkClicked, 4, "4\r\n20.5\r\n0\r\n0\r\n"},
+      {"Alt+O", "3", Command::AltO, 4, "4\r\n3\r\n0\r\n0\r\n"},
+      {"close button", "6", Command::CloseButton, 0, "4\n1\n"},
+      {"Escape", "6", Command::Escape, 0, "4\n1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString map = Path("Noeuds.Fld");
+    Write(map, "4\n1\n");
+    ctx.handOver.path = map;
+    ctx.handOver.answer = -1;
+    frmParamImport dialog(ctx, ColumnMapKind::Nodes);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    grid::gestures::ClickCell(dialog.GridView(), 1, 2);
+    grid::gestures::Keys(dialog.GridView(), QString::fromLatin1(c.keys));
+    switch (c.command) {
+      case Command::OkClicked: grid::gestures::ClickButton(*dialog.OkButton()); break;
+      case Command::AltO: grid::gestures::PressAlt(dialog, 'o'); break;
+      case Command::CloseButton: dialog.close(); break;
+      case Command::Escape:
+        // The first Escape leaves the cell being typed, the second the window.
+        grid::gestures::Press(dialog, Qt::Key_Escape);
+        grid::gestures::Press(dialog, Qt::Key_Escape);
+        break;
+    }
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(ctx.handOver.answer, c.answer);
+    EXPECT_EQ(Bytes(map), c.written);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "tools/SelectionList.h"
 #include "tools/SelectionWindow.h"
 
+#include "platform/grid/GridGestures.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTemporaryDir>
 
@@ -160,6 +164,60 @@ TEST_F(SelectionListTest, AFinishedBlockReversesEachOfItsRowsOnce) {
     QString ticks;
     for (int r = 1; r <= 5; ++r) ticks += window.Grid().Text(2, r) == QLatin1String("1") ? '1' : '0';
     EXPECT_EQ(ticks, QLatin1String(c.ticks)) << static_cast<int>(c.gesture);
+  }
+}
+
+// A row ticked by the user is the one "&Visu" or "&Export" writes, given by a menu click or by its
+// Alt key; Escape and "&fermer" write nothing.
+TEST_F(SelectionListTest, ARowTickedIsWrittenByTheMenuClickedOrPressed) {
+  ctx.handOver.path = Write(QStringLiteral("c.deb"), "'A'\r\n'B'\r\n'C'\r\n");
+  ctx.handOver.status = dir.filePath(QStringLiteral("IdCrb.Tmp"));
+  ctx.handOver.id = QStringLiteral("deb");
+  enum class Tick { BoxClicked, Space };
+  enum class Command { VisuClicked, AltV, Escape, FermerClicked };
+  const struct {
+    const char* name;
+    int row;
+    Tick tick;
+    Command command;
+    QByteArray written;
+  } cases[] = {
+      {"box clicked, Visu clicked", 2, Tick::BoxClicked, Command::VisuClicked, "B\r\n"},
+      {"Space, Alt+V", 3, Tick::Space, Command::AltV, "C\r\n"},
+      {"box clicked, Escape", 1, Tick::BoxClicked, Command::Escape, "<missing>"},
+      {"Space, fermer clicked", 2, Tick::Space, Command::FermerClicked, "<missing>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmSelection window(ctx);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid::GridWidget& view = window.GridView();
+    if (c.tick == Tick::BoxClicked) {
+      QStyleOptionViewItem option;
+      option.initFrom(&view);
+      option.rect = view.CellRect(2, c.row);
+      option.features = QStyleOptionViewItem::HasCheckIndicator;
+      const QPoint box =
+          view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view).center();
+      QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box);
+    } else {
+      grid::gestures::ClickCell(view, 1, c.row);
+      grid::gestures::Keys(view, QStringLiteral(">"));
+      grid::gestures::Press(view, Qt::Key_Space);
+    }
+    ASSERT_EQ(window.Grid().Text(2, c.row), QStringLiteral("1"));
+    QMenuBar* bar = window.findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    switch (c.command) {
+      case Command::VisuClicked: grid::gestures::ClickMenu(*bar, "mnDessiner"); break;
+      case Command::AltV: grid::gestures::PressAlt(window, 'v'); break;
+      case Command::Escape: grid::gestures::Press(window, Qt::Key_Escape); break;
+      case Command::FermerClicked: grid::gestures::ClickMenu(*bar, "mnClose"); break;
+    }
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(Bytes(ctx.handOver.status), c.written);
   }
 }
 

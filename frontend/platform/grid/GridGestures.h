@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QList>
 #include <QMenuBar>
 #include <QPointer>
 #include <QString>
@@ -55,12 +56,17 @@ inline void Keys(QWidget& fallback, const QString& keys) {
 // once it has been.
 inline void PressAlt(QWidget& fallback, char letter) {
   const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-  QWidget* window = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->window()
-                                                           : fallback.window();
+  const QPointer<QWidget> window = QApplication::focusWidget() != nullptr
+                                      ? QApplication::focusWidget()->window()
+                                      : fallback.window();
   Press(fallback, static_cast<Qt::Key>(Qt::Key_A + (upper - 'A')), Qt::AltModifier);
-  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-    QPointer<QAbstractButton> alive = button;
-    if (button->isDown()) {
+  if (window.isNull()) return;
+  // Every button watched before any wait: the command may close a window that deletes itself,
+  // and its buttons with it, while the test waits for the first one.
+  QList<QPointer<QAbstractButton>> buttons;
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) buttons.append(button);
+  for (const QPointer<QAbstractButton>& alive : buttons) {
+    if (!alive.isNull() && alive->isDown()) {
       // A button still down after the wait fails the test through the command it did not run.
       (void)QTest::qWaitFor([&alive] { return alive.isNull() || !alive->isDown(); });
     }
