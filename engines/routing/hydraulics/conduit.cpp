@@ -287,15 +287,21 @@ private:
     // Each rising term alone bounds the root from above.
     const Bound bound(short_of, area_, w * dt);
     double s = 0.0;
+    // Started from the last root at or above the new one, the loop's first
+    // balance is the one just reckoned there.
+    Balance b{0.0, 0.0};
+    bool known = false;
     if (last_spill_ > 0.0 && bound.above(last_spill_)) {
       s = last_spill_;
-      const Balance b = g(s);
+      b = g(s);
       if (b.value < 0.0) s = bound.at_most(s - b.value / rise(s, b));
+      else known = true;
     } else {
       s = bound.value();
     }
     for (int iteration = 0; iteration < 100; ++iteration) {
-      const Balance b = g(s);
+      if (!known) b = g(s);
+      known = false;
       if (b.value <= 0.0) break;
       const double ds = b.value / rise(s, b);
       s -= ds;
