@@ -299,7 +299,9 @@ TEST_F(FrmMainEditingTest, ACalibrationCoordinateTypedIsKeptByOkClickedOrPressed
     grid::gestures::Keys(*grid, QStringLiteral("10,5"));
     const QPointer<QDialog> shown(points);
     ok(*points);
-    EXPECT_TRUE(shown.isNull() || !shown->isVisible()) << "the window closes";
+    if (QDialog* stillThere = shown.data()) {
+      EXPECT_FALSE(stillThere->isVisible()) << "the window closes";
+    }
     EXPECT_EQ(network::TextToNumber(TagOf(ById("Pt1"), "Xcal")), 10.5);
     EXPECT_EQ(network::TextToNumber(TagOf(ById("Pt1"), "Ycal")), 30.5);
     window->Context().quitAsked = true;
