@@ -4,6 +4,7 @@
 #include "core/grid/GridRoutines.h"
 #include "core/placing/Placing.h"
 #include "core/text/TextLine.h"
+#include "core/text/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/CoordinateTransform.h"
 #include "network/TagQueries.h"
@@ -15,7 +16,8 @@
 namespace ombreval::mainwindow {
 namespace {
 
-double Number(const QString& text) { return network::TextToNumber(text.toStdString()); }
+// A coordinate the user typed in the grid ("1234,5" typed the French way is 1234.5).
+double Number(const QString& text) { return core::TypedNumber(text); }
 
 QString Point(int row) { return QStringLiteral("Pt%1").arg(row); }
 
@@ -314,7 +316,10 @@ void CalibrationPointForm::Form_Load() {
 
 bool CalibrationPointForm::cmdOk_Click() {
   for (int r = 1; r <= 3; ++r) {
-    if (grid_.Text(2, r).trimmed().isEmpty()) {
+    // A coordinate that is no number is asked for as a blank one: read as 0, it would place the
+    // network far from where the point lies.
+    const QString text = grid_.Text(2, r);
+    if (text.trimmed().isEmpty() || (r > 1 && !core::LeadingTypedNumber(text))) {
       ctx_.ui().exclamation(
           QStringLiteral("Renseignez les coordonnées X,Y du point ") + ctx_.handOver.id,
           Caption());
