@@ -4,6 +4,7 @@
 
 #include "core/editing/SelectionEditing.h"
 #include "core/settings/GeneralProcedures.h"
+#include "core/text/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -67,9 +68,14 @@ PreferenceForm::PreferenceForm(NetworkDocument& document) : document_(document) 
 bool PreferenceForm::cmdOk_Click() {
   core::ProgramContext& ctx = document_.Context();
   double values[3] = {};
+  QString texts[4];
   for (int r = 1; r <= 4; ++r) {
     const PreferenceRow& row = kRows[r - 1];
-    const QString text = grid_.Text(1, r);
+    // A number typed the French way ("120,5") is read, and written to the settings file that
+    // start-up reads, with its decimal point.
+    const QString text =
+        row.number != nullptr ? core::TypedNumberText(grid_.Text(1, r)) : grid_.Text(1, r);
+    texts[r - 1] = text.trimmed();
     bool valid = false;
     if (row.number == nullptr) {
       valid = ReadTruthValue(text).has_value();
@@ -98,8 +104,7 @@ bool PreferenceForm::cmdOk_Click() {
   ctx.view.drawExtentY = extent;
   for (int r = 1; r <= 4; ++r) {
     const PreferenceRow& row = kRows[r - 1];
-    core::IniWrite(Section(row), QString::fromUtf8(row.key), grid_.Text(1, r).trimmed(),
-                   settingsFile_);
+    core::IniWrite(Section(row), QString::fromUtf8(row.key), texts[r - 1], settingsFile_);
   }
   canvasview::CanvasView& view = document_.View();
   view::SetCanvasExtent(view, extent, extent);
