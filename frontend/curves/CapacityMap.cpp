@@ -5,8 +5,8 @@
 #include "core/drawing/DrawingFiles.h"
 #include "core/files/ErrorReport.h"
 #include "core/files/TextFiles.h"
-#include "core/grid/GridRoutines.h"
 #include "core/text/TextLine.h"
+#include "core/text/TypedNumber.h"
 #include "ini/IniFile.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
@@ -51,8 +51,7 @@ int ReadScale(const QString& settingsFile, ColourScale& scale) {
 std::optional<std::int16_t> ParseBoundText(const QString& text) {
   const auto percent = text.indexOf(QLatin1Char('%'));
   const QString number = percent >= 0 ? text.left(percent) : text;
-  // Typed in the dialog's grid, the decimal comma of a French keyboard included.
-  const double value = network::RoundHalfEven(core::TypedNumber(number));
+  const double value = network::RoundHalfEven(core::TypedNumber(number));  // typed in the scale's grid
   if (value < std::numeric_limits<std::int16_t>::min() ||
       value > std::numeric_limits<std::int16_t>::max())
     return std::nullopt;

@@ -57,7 +57,8 @@ TEST(ColourScale, DialogRowsAndWriteBack) {
   EXPECT_EQ(rows[0].bound, "80%");
 
   const struct { const char* text; int bound; } bounds[] = {
-      {"75", 75}, {"75%", 75}, {"12.5%", 12}, {"13.5", 14}, {"60,7%", 61}, {"abc", 0}, {"-32768", -32768}};
+      {"75", 75}, {"75%", 75}, {"12.5%", 12}, {"13.5", 14}, {"13,5", 14}, {"12,5%", 12},
+      {"60,7%", 61}, {"abc", 0}, {"-32768", -32768}};
   for (const auto& c : bounds) {
     ASSERT_TRUE(ParseBoundText(c.text).has_value()) << c.text;
     EXPECT_EQ(*ParseBoundText(c.text), c.bound) << c.text;

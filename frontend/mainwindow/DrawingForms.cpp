@@ -4,6 +4,7 @@
 #include "core/grid/GridRoutines.h"
 #include "core/placing/Placing.h"
 #include "core/text/TextLine.h"
+#include "core/text/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/CoordinateTransform.h"
 #include "network/TagQueries.h"
@@ -312,7 +313,10 @@ void CalibrationPointForm::Form_Load() {
 
 bool CalibrationPointForm::cmdOk_Click() {
   for (int r = 1; r <= 3; ++r) {
-    if (grid_.Text(2, r).trimmed().isEmpty()) {
+    // A coordinate that is no number is asked for as a blank one: read as 0, it would place the
+    // network far from where the point lies.
+    const QString text = grid_.Text(2, r);
+    if (text.trimmed().isEmpty() || (r > 1 && !core::LeadingTypedNumber(text))) {
       ctx_.ui().exclamation(
           QStringLiteral("Renseignez les coordonnées X,Y du point ") + ctx_.handOver.id,
           Caption());

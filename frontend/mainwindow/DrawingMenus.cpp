@@ -5,12 +5,11 @@
 #include "core/drawing/DrawingFiles.h"
 #include "core/editing/SelectionEditing.h"
 #include "core/text/TextLine.h"
+#include "core/text/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
 
-#include <QLocale>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <string>
@@ -22,16 +21,11 @@ namespace {
 // Screen twips per pixel, vertically: the unit of the program-wide line width.
 constexpr double kTwipsPerPixelY = 15.0;
 
-// The number at the start of an answer, 0 when there is none ("2.5 mm" gives 2.5), as the
-// input boxes' answers have always been read.
-double LeadingNumber(const QString& text) {
-  static const QRegularExpression number(
-      QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?))"));
-  const QRegularExpressionMatch match = number.match(text);
-  if (!match.hasMatch()) return 0.0;
-  bool ok = false;
-  const double value = QLocale::c().toDouble(match.captured(1), &ok);
-  return ok && std::isfinite(value) ? value : 0.0;
+// The number at the start of an answer ("2,5 mm" gives 2.5), as the input boxes' answers have
+// always been read; nullopt when the answer does not begin with a number: a width, an angle or a
+// size the user did not give is left as it is rather than made 0.
+std::optional<double> AnsweredNumber(const std::optional<QString>& answer) {
+  return answer ? core::LeadingTypedNumber(*answer) : std::nullopt;
 }
 
 bool Blank(const std::optional<QString>& answer) { return !answer || answer->trimmed().isEmpty(); }
@@ -213,8 +207,9 @@ void DrawingMenus::LineWidth(int item) {
         ctx.ui().askText(QStringLiteral("Entrez l'épaisseur désirée (en nombre réel > 0)."),
                          QStringLiteral("Epaisseur variable de dessin"),
                          core::FormatFixed(current, 5, 2));
-    if (!answer || answer->isEmpty()) return;
-    width = LeadingNumber(*answer);
+    const std::optional<double> typed = AnsweredNumber(answer);
+    if (!typed) return;
+    width = *typed;
   }
   canvas.SetCurrentObject(target);
   {
@@ -262,8 +257,9 @@ void DrawingMenus::TextAngle() {
   const std::optional<QString> answer = Ctx().ui().askText(
       QStringLiteral("Entrez l'angle en degré à appliquer au texte sélectionné"),
       QStringLiteral("Définition de l'angle d'orientation des textes"), QString());
-  if (Blank(answer)) return;
-  editing::SetSelTextAngle(Canvas(), LeadingNumber(*answer));
+  const std::optional<double> degrees = AnsweredNumber(answer);
+  if (!degrees) return;
+  editing::SetSelTextAngle(Canvas(), *degrees);
 }
 
 void DrawingMenus::TextAlignment(int item) {
@@ -303,8 +299,9 @@ void DrawingMenus::PopUpTextSize() {
       QStringLiteral("Entrez la taille exprimé en nombre réel à appliquer au texte sélectionné"),
       QStringLiteral("Définition de la taille des textes"),
       QString::fromStdString(network::DoubleToText(ctx.attributes.fontSize)));
-  if (Blank(answer)) return;
-  ctx.attributes.fontSize = LeadingNumber(*answer);
+  const std::optional<double> points = AnsweredNumber(answer);
+  if (!points) return;
+  ctx.attributes.fontSize = *points;
   editing::SetSelTextSize(ctx, canvas, ctx.attributes.fontSize);
 }
 

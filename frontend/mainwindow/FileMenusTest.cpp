@@ -12,6 +12,7 @@
 #include "canvasview/MetafileDevice.h"
 #include "canvasview/MetafileRecords.h"
 #include "core/settings/GeneralProcedures.h"
+#include "platform/grid/GridGestures.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QAction>
@@ -674,6 +675,34 @@ TEST_F(FileMenusTest, DialogWindowShowsTheFormAndHandsTheChoiceBack) {
   second.show();
   QTest::mouseClick(second.cmdCancel(), Qt::LeftButton);
   EXPECT_TRUE(ctx.handOver.path.isEmpty());
+}
+
+// The factor typed in the dialog's box the French way ("1,5") is the plan's factor, whether
+// "&Ouvrir" is clicked or pressed with Alt+O.
+TEST_F(FileMenusTest, AFactorTypedWithADecimalCommaIsThePlansFactor) {
+  const QString plan = Plan(QStringLiteral("plan.png"), "PNG");
+  for (const bool altKey : {false, true}) {
+    SCOPED_TRACE(altKey ? "Alt+O" : "Ouvrir clicked");
+    ctx.view.displayFactor = 1.0;
+    ImpfileForm form(ctx);
+    form.Load();
+    frmImpfileDlg dialog(form);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.txtFileSpec()->setText(plan);
+    QTest::mouseClick(dialog.txtZoom(), Qt::LeftButton);
+    QTest::keyClick(dialog.txtZoom(), Qt::Key_A, Qt::ControlModifier);
+    grid::gestures::Keys(dialog, QStringLiteral("1,5"));
+    if (altKey) {
+      grid::gestures::PressAlt(dialog, 'o');
+    } else {
+      grid::gestures::ClickButton(*dialog.cmdOpen());
+    }
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ctx.handOver.path, plan);
+    EXPECT_EQ(ctx.view.displayFactor, 1.5);
+  }
 }
 
 // The main window's item opens the dialog; the plan chosen there lies behind its canvas.

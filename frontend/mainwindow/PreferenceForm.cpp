@@ -4,6 +4,7 @@
 
 #include "core/editing/SelectionEditing.h"
 #include "core/settings/GeneralProcedures.h"
+#include "core/text/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -34,22 +35,13 @@ const PreferenceRow kRows[] = {
 
 QString Section(const PreferenceRow& row) { return row.section[0] == 'P' ? kParametres : kAutres; }
 
-// The whole text as a number, its decimal comma taken as the point as in every typed number;
-// nullopt when it is not one.
-std::optional<double> WholeNumber(const QString& text) {
-  bool ok = false;
-  const double v = grid::TypedNumberText(text.trimmed()).toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 }  // namespace
 
 std::optional<bool> ReadTruthValue(const QString& text) {
   const QString t = text.trimmed().toUpper();
   if (t == QStringLiteral("TRUE") || t == QStringLiteral("VRAI")) return true;
   if (t == QStringLiteral("FALSE") || t == QStringLiteral("FAUX")) return false;
-  if (const auto v = WholeNumber(t)) return *v != 0.0;
+  if (const auto v = core::WholeTypedNumber(t)) return *v != 0.0;
   return std::nullopt;
 }
 
@@ -73,7 +65,7 @@ bool PreferenceForm::cmdOk_Click() {
     const PreferenceRow& row = kRows[r - 1];
     // A number typed with the decimal comma is read, and written, with the point: start-up reads
     // the settings file's numbers up to a comma, and would take "150,5" for 150.
-    const QString text = grid::TypedNumberText(grid_.Text(1, r).trimmed());
+    const QString text = core::TypedNumberText(grid_.Text(1, r).trimmed());
     bool valid = false;
     if (row.number == nullptr) {
       valid = ReadTruthValue(text).has_value();

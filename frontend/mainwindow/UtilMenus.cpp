@@ -3,6 +3,7 @@
 #include "canvasview/DrawingTools.h"
 #include "core/editing/NetworkEditing.h"
 #include "core/settings/GeneralProcedures.h"
+#include "core/text/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
@@ -11,9 +12,9 @@
 #include "platform/ui/UserInterface.h"
 #include "tools/KindPicker.h"
 
-#include <QLocale>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace ombreval::mainwindow {
@@ -128,10 +129,9 @@ void UtilMenus::DelObjByIname() {
                                         QStringLiteral("DelObjByIname"), {});
   // Only a number deletes: a cancelled, blank or other answer must not fall back on the
   // deletion of the selection that a typed 0 asks for.
-  bool ok = false;
-  const double number = QLocale::c().toDouble(answer, &ok);
-  if (!ok || !std::isfinite(number)) return;
-  const double k = network::RoundHalfEven(number);
+  const std::optional<double> number = core::WholeTypedNumber(answer);
+  if (!number) return;
+  const double k = network::RoundHalfEven(*number);
   if (std::abs(k) > 2147483647.0) return;  // no kind code is that large
   canvas::Canvas& canvas = document_.Canvas();
   if (k != 0.0) {

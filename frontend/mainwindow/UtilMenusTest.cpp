@@ -97,6 +97,7 @@ TEST_F(UtilMenusTest, DeletionByKindCodeDeletesOnlyForANumber) {
     std::vector<QString> boxes;
   } cases[] = {
       {QStringLiteral("16"), 0, 3, {QStringLiteral("Ok 2 objIname = 16 ont été supprimés.")}},
+      {QStringLiteral("16,0"), 0, 3, {QStringLiteral("Ok 2 objIname = 16 ont été supprimés.")}},
       {std::nullopt, 2, 3, {}},
       {QStringLiteral(""), 2, 3, {}},
       {QStringLiteral("seize"), 2, 3, {}},

@@ -44,6 +44,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <memory>
 
 namespace ombreval::mainwindow {
@@ -350,6 +352,157 @@ TEST_F(FrmMainEditingTest, AReachNumberTickedIsTakenByOkClickedOrPressed) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(window->Context().handOver.newReachNumber, c.row);
   }
+  window->Context().quitAsked = true;
+}
+
+// The input boxes of the menus read a number typed the French way ("2,5") as the number, and an
+// answer that is no number changes nothing: each item clicked with the mouse through its menus
+// (the text pop-up on a right click of the text), the box answered through the port.
+TEST_F(FrmMainEditingTest, TheMenusInputBoxesTakeTheDecimalCommaAndNoNumberChangesNothing) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  canvas::Canvas& model = window->MDraw1();
+  model.SetCurrentObject(canvas::kTemplate);
+  const canvas::Handle shape = model.AddPrimitive(canvas::ObjectType::Ellipse, {100, 100, 900, 900});
+  const canvas::Handle text = model.AddText({2000, 2000, 4000, 2400}, "Exutoire");
+  for (const char* id : {"Mrk_1", "Mrk_2"}) {
+    model.SetCurrentObject(canvas::kTemplate);
+    model.AddPrimitive(canvas::ObjectType::Ellipse, {5000, 5000, 5200, 5200});
+    model.SetTag("Id", id);
+    model.SetTag("iName", "16");
+    model.SetTag("iGroup", "1");
+  }
+  core::ProgramContext& ctx = window->Context();
+  const auto lineWidth = [&] { return model.Find(shape)->attributes.lineWidth; };
+  const auto angle = [&] { return model.Find(text)->attributes.text.angle; };
+  const auto fontSize = [&] { return ctx.attributes.fontSize; };
+  const auto markers = [&] { return static_cast<double>(window->MDraw1().FindAllByTag("iName", "16").size()); };
+  const std::vector<const char*> widthItem = {"mnuMyUtil", "mnuMyUtil_Tmp", "MnuAttribDessin",
+                                              "MnAtLineWei", "MnAtlWei(7)"};
+  const std::vector<const char*> angleItem = {"mnuMyUtil", "mnuMyUtil_Tmp", "MnuAttribText",
+                                              "TxtFOrmat_Ori"};
+  const std::vector<const char*> popUpSize = {"mnuPopUp_txt", "mnuPopUp_txt_Size"};
+  const std::vector<const char*> popUpAngle = {"mnuPopUp_txt", "mnuPopUp_txt_Ori"};
+  const std::vector<const char*> kindItem = {"mnuMyUtil", "mnuMyUtil_Tst2"};
+  const struct {
+    const char* name;
+    canvas::Handle selected;
+    const std::vector<const char*>& items;
+    const char* answer;
+    std::function<double()> value;
+    double expected;
+  } cases[] = {
+      {"text size, pop-up", text, popUpSize, "10,5", fontSize, 10.5},
+      {"text size, no number", text, popUpSize, "abc", fontSize, 10.5},
+      {"text angle, pop-up", text, popUpAngle, "22,5", angle, 22.5},
+      {"text angle, no number", text, popUpAngle, "abc", angle, 22.5},
+      {"line width", shape, widthItem, "2,5 mm", lineWidth, 2.5},
+      {"line width, no number", shape, widthItem, "abc", lineWidth, 2.5},
+      {"text angle", text, angleItem, "-12,5", angle, -12.5},
+      {"kind code to delete", text, kindItem, "16,0", markers, 0},
+  };
+  bool myUtilShown = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model.SelectNone();
+    model.SetCurrentObject(c.selected);
+    model.SetSelected(true);
+    port.clear();
+    port.textAnswers.push_back(QString::fromUtf8(c.answer));
+    const bool popUp = c.items.front() == std::string_view("mnuPopUp_txt");
+    if (popUp) {
+      QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, PixelOf(text));
+    } else if (!myUtilShown) {
+      // The "myUtil" menu shows on Ctrl+Shift+Alt+F12, as the user brings it.
+      QTest::keyClick(canvas, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+      myUtilShown = true;
+    }
+    // The menu bar's entry, or the pop-up, then each menu's entry down to the item.
+    QMenu* open = popUp ? window->Menu(c.items.front()) : nullptr;
+    if (open != nullptr) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return open->isVisible(); }));
+    }
+    for (std::size_t i = popUp ? 1 : 0; i < c.items.size(); ++i) {
+      QAction* item = window->MenuAction(c.items[i]);
+      ASSERT_NE(item, nullptr) << c.items[i];
+      if (open == nullptr) {
+        QMenuBar* bar = window->menuBar();
+        ASSERT_TRUE(item->isVisible()) << c.items[i];
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(item).center());
+      } else {
+        QTest::mouseClick(open, Qt::LeftButton, Qt::NoModifier, open->actionGeometry(item).center());
+      }
+      if (QMenu* sub = item->menu()) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sub->isVisible(); })) << c.items[i];
+        open = sub;
+      }
+    }
+    ASSERT_EQ(port.count(ui::RecordedKind::AskText), 1);
+    EXPECT_DOUBLE_EQ(c.value(), c.expected);
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  }
+  window->Context().quitAsked = true;
+}
+
+// A coordinate typed the French way in the window of a calibration point keeps its decimals,
+// whether "&Ok" is clicked or pressed with Alt+O; a coordinate that is no number is asked for.
+TEST_F(FrmMainEditingTest, ACalibrationPointTypedWithADecimalCommaKeepsItsDecimals) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  ToolAction("RESO_CREATE", "X_CALAGE")->trigger();
+  auto* calibration = window->findChild<QDialog*>(QStringLiteral("frmCalage"));
+  ASSERT_NE(calibration, nullptr);
+  const struct {
+    const char* name;
+    bool altKey;
+    QPoint at;
+    const char* id;
+    const char* x;
+    bool kept;
+  } cases[] = {{"Ok clicked", false, {200, 200}, "Pt1", "1000,5", true},
+               {"Alt+O", true, {500, 300}, "Pt2", "1000,5", true},
+               {"no number", false, {700, 150}, "Pt3", "abc", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    port.clear();
+    bool shown = false;
+    WhenShown([&](QWidget* modal) {
+      ASSERT_EQ(modal->objectName(), QStringLiteral("frmInfoCalage"));
+      shown = true;
+      modal->activateWindow();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == modal; }));
+      auto* grid = modal->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      ASSERT_NE(grid, nullptr);
+      grid::gestures::ClickCell(*grid, 2, 2);
+      grid::gestures::Keys(*grid, QString::fromUtf8(c.x));
+      grid::gestures::ClickCell(*grid, 2, 3);
+      grid::gestures::Keys(*grid, QStringLiteral("2000,25"));
+      if (c.altKey) {
+        grid::gestures::PressAlt(*grid, 'o');
+      } else {
+        grid::gestures::ClickButton(*modal->findChild<QPushButton*>(QStringLiteral("cmdOk")));
+      }
+      if (!c.kept) {
+        EXPECT_TRUE(modal->isVisible());
+        EXPECT_EQ(grid->Model().ActiveRow(), 2);
+        grid::gestures::ClickButton(*modal->findChild<QPushButton*>(QStringLiteral("cmdAnnuler")));
+      }
+    });
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, c.at);
+    EXPECT_TRUE(shown);
+    const canvas::Handle point = ById(c.id);
+    if (!c.kept) {
+      EXPECT_EQ(point, canvas::kNoObject);
+      ASSERT_EQ(port.boxes().size(), 1u);
+      EXPECT_EQ(port.boxes()[0].text,
+                QStringLiteral("Renseignez les coordonnées X,Y du point ") + QString::fromUtf8(c.id));
+      continue;
+    }
+    ASSERT_NE(point, canvas::kNoObject);
+    EXPECT_EQ(TagOf(point, "Xcal"), "1000.5");
+    EXPECT_EQ(TagOf(point, "Ycal"), "2000.25");
+  }
+  calibration->close();
   window->Context().quitAsked = true;
 }
 

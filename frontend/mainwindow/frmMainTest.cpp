@@ -414,14 +414,17 @@ TEST_F(FrmMainTest, APreferenceTypedIsKeptByOkClickedOrPressed) {
 }
 
 // The preference window takes what the program works with, beyond the guidance of its labels,
-// and refuses what start-up would hold: what it writes never brings the start-up's box.
+// and refuses what start-up would hold: what it writes never brings the start-up's box. A size
+// typed the French way is the size, now and at the next start.
 TEST_F(FrmMainTest, PreferencesWrittenByOkStartWithoutABox) {
   struct Case {
     QString symbols;
     QString extent;
+    double symbolSize;
   };
-  for (const Case& c : {Case{QStringLiteral("10"), QStringLiteral("500")},
-                        Case{QStringLiteral("1000"), QStringLiteral("2147483647")}}) {
+  for (const Case& c : {Case{QStringLiteral("10"), QStringLiteral("500"), 10},
+                        Case{QStringLiteral("1000"), QStringLiteral("2147483647"), 1000},
+                        Case{QStringLiteral("120,6"), QStringLiteral("5000"), 120.6}}) {
     SCOPED_TRACE(c.extent.toStdString());
     port.clear();
     {
@@ -438,14 +441,14 @@ TEST_F(FrmMainTest, PreferencesWrittenByOkStartWithoutABox) {
       EXPECT_FALSE(dialog.isVisible());
     }
     EXPECT_EQ(window.Context().view.drawExtentX, c.extent.toInt());
-    EXPECT_EQ(window.Context().view.curSymbolSize, c.symbols.toDouble());
+    EXPECT_EQ(window.Context().view.curSymbolSize, c.symbolSize);
     // The next start.
     ui::ScriptedUserInterface next;
     frmMain started;
     started.Context().setUi(next);
     ASSERT_TRUE(started.Load(folder, QStringLiteral("ombreval"), {}));
     EXPECT_TRUE(next.boxes().empty()) << next.boxes().front().text.toStdString();
-    EXPECT_EQ(started.Context().view.curSymbolSize, c.symbols.toDouble());
+    EXPECT_EQ(started.Context().view.curSymbolSize, c.symbolSize);
     started.Context().quitAsked = true;
   }
 }

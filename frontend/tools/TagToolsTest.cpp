@@ -124,7 +124,7 @@ TEST(EntryCodeTest, OnlyANumberWithinSixteenBitsIsACode) {
     const char* value;
     std::optional<std::int16_t> code;
   } cases[] = {{"05", 5},          {"21", 21},        {"-99", -99},     {"2.5", 2},
-               {"3.5", 4},         {"32767", 32767},  {"-32768", -32768}, {"32768", std::nullopt},
+               {"3.5", 4},         {"3,5", 4},        {" 21,0 ", 21},         {"32767", 32767},  {"-32768", -32768}, {"32768", std::nullopt},
                {"-40000", std::nullopt}, {"??", std::nullopt}, {"12a", std::nullopt},
                {"", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}};
   for (const Case& c : cases) {

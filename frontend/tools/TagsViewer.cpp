@@ -4,12 +4,12 @@
 #include "core/editing/ElementEditing.h"
 #include "core/files/ErrorReport.h"
 #include "core/files/FileDialogs.h"
+#include "core/text/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
-#include <QLocale>
 
 #include <cmath>
 #include <string>
@@ -132,10 +132,10 @@ std::optional<QString> EntryValue(const QString& text) {
 }
 
 std::optional<std::int16_t> EntryCode(const QString& value) {
-  bool ok = false;
-  const double number = QLocale::c().toDouble(value.trimmed(), &ok);
-  if (!ok || !std::isfinite(number)) return std::nullopt;
-  const double whole = network::RoundHalfEven(number);
+  // A code typed in the list's box: a number typed the French way is a number too.
+  const std::optional<double> number = core::WholeTypedNumber(value);
+  if (!number) return std::nullopt;
+  const double whole = network::RoundHalfEven(*number);
   if (whole < -32768.0 || whole > 32767.0) return std::nullopt;
   return static_cast<std::int16_t>(whole);
 }

@@ -42,10 +42,6 @@ void ActivateIfShown(const GridForm& form, GridModel& grid, int col, int row) {
 
 }  // namespace
 
-double TypedNumber(const QString& cell) {
-  return network::TextToNumber(grid::TypedNumberText(cell).toStdString());
-}
-
 void SS_AjusteColonne(GridForm& form, GridModel& grid, int col) {
   QString candidate = grid.Text(col, 0);
   if (grid.MaxRows() > 0) {

@@ -11,6 +11,7 @@
 
 #include "canvas/canvas.h"
 #include "core/context/ProgramContext.h"
+#include "core/text/TypedNumber.h"
 #include "platform/grid/GridModel.h"
 
 #include <QString>
@@ -41,9 +42,8 @@ struct GridForm {
   bool gridVisible = true;
 };
 
-// A number typed in a grid cell read as the dialogs read numbers (the leading number, 0 for
-// none), its decimal comma taken as the point (the grid's rule, grid::TypedNumberText).
-double TypedNumber(const QString& cell);
+// A number typed in a grid cell is read by core::TypedNumber (core/text/TypedNumber.h): the
+// leading number, 0 for none, its decimal comma taken as the point.
 
 // --- Sizing and appearance ----------------------------------------------------------------------
 // Widens the column to its longest text (the header's when the grid has no rows) plus one "X";

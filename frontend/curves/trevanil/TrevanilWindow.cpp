@@ -5,11 +5,11 @@
 #include "core/editing/SelectionEditing.h"
 #include "core/files/PathUtilities.h"
 #include "core/text/TextLine.h"
+#include "core/text/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "curves/PageDrawing.h"
 #include "curves/trevanil/ScaleDialog.h"
 #include "network/number_text.h"
-#include "platform/grid/GridModel.h"
 #include "platform/ui/UserInterface.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -36,13 +36,10 @@ void WithPixelZoom(core::ProgramContext& ctx, F&& f) {
   ctx.view.zoomFactor = zoom;
 }
 
+// The answer as a number ("0,5" typed the French way); nullopt, and nothing changes, for a
+// cancelled box or an answer that is not a number.
 std::optional<double> NumberAnswer(const std::optional<QString>& answer) {
-  if (!answer || answer->trimmed().isEmpty()) return std::nullopt;
-  const QString t = grid::TypedNumberText(answer->trimmed());  // "0,5" typed the French way
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (!ok) return std::nullopt;  // not a number: nothing changes
-  return v;
+  return answer ? core::WholeTypedNumber(*answer) : std::nullopt;
 }
 
 }  // namespace

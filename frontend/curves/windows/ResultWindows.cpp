@@ -5,7 +5,7 @@
 #include "core/drawing/DrawingExport.h"
 #include "core/drawing/DrawingFiles.h"
 #include "core/editing/SelectionEditing.h"
-#include "core/grid/GridRoutines.h"
+#include "core/text/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "curves/ReachProfile.h"
 #include "platform/grid/GridBlockGesture.h"
@@ -491,9 +491,10 @@ void frmMapCapacite::mnuOpt_AttribTxt_Taille_Click() {
   const std::optional<QString> answer =
       ctx_.ui().askText(QStringLiteral("Entrez l'angle à appliquer en degré"),
                         QStringLiteral("Définition de l'angle d'orientation des textes"), QString());
-  if (!answer || answer->isEmpty()) return;
-  // A typed number: "22,5" from a French keyboard is 22.5 degrees, not 22.
-  editing::SetSelTextAngle(map_, core::TypedNumber(*answer));
+  // The leading number, as the main window reads its angle; no number changes nothing.
+  const std::optional<double> degrees = answer ? core::LeadingTypedNumber(*answer) : std::nullopt;
+  if (!degrees) return;
+  editing::SetSelTextAngle(map_, *degrees);
 }
 
 void frmMapCapacite::mnuOpt_Group_Click() { editing::GroupSelected(ctx_, map_); }

@@ -454,11 +454,13 @@ TEST_F(MapWindow, LegendTextsTakeTheToolAngleAndFont) {
   EXPECT_EQ(M().Tool(), canvasview::kDrawText);
   EXPECT_EQ(TextOf(canvas::kTemplate).frame, canvas::TextFrame::Standard);
 
-  // Angle: the number of the answer on the selected texts; empty or cancelled changes nothing.
+  // Angle: the number of the answer on the selected texts, its decimal comma taken as the point;
+  // no number, empty or cancelled changes nothing.
   Select({alpha});
   const std::pair<std::optional<QString>, double> angles[] = {
-      {QStringLiteral("45"), 45.0}, {QStringLiteral("22,5"), 22.5},
-      {QStringLiteral("-30.5 deg"), -30.5}, {QStringLiteral(""), -30.5}, {std::nullopt, -30.5}};
+      {QStringLiteral("45"), 45.0},        {QStringLiteral("-30.5 deg"), -30.5},
+      {QStringLiteral("22,5"), 22.5},      {QStringLiteral("abc"), 22.5},
+      {QStringLiteral(""), 22.5},          {std::nullopt, 22.5}};
   for (const auto& [answer, expected] : angles) {
     ui.textAnswers.push_back(answer);
     Trigger("mnuOpt_AttribTxt_Taille");

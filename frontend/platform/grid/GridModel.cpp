@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,11 +21,6 @@ constexpr int kMaxColsLimit = 4'000;
 constexpr long long kMaxCells = 4'000'000;
 
 }  // namespace
-
-QString TypedNumberText(const QString& typed) {
-  QString text = typed;
-  return text.replace(u',', u'.');
-}
 
 GridModel::GridModel(int maxCols, int maxRows) { Resize(maxCols, maxRows); }
 
@@ -91,10 +87,9 @@ bool GridModel::EnterText(int col, int row, const QString& text) {
         stored.clear();
         break;
       }
-      bool ok = false;
-      const double value = TypedNumberText(text.trimmed()).toDouble(&ok);
-      if (!ok || !std::isfinite(value) || value < f.minimum || value > f.maximum) return false;
-      stored = QString::number(value, 'f', std::clamp(f.decimals, 0, 15));
+      const std::optional<double> value = core::WholeTypedNumber(text);
+      if (!value || *value < f.minimum || *value > f.maximum) return false;
+      stored = QString::number(*value, 'f', std::clamp(f.decimals, 0, 15));
       break;
     }
     case CellType::Combo:

@@ -13,6 +13,7 @@
 // Qt Core only.
 #pragma once
 
+#include "core/text/TypedNumber.h"
 #include "platform/Lifetime.h"
 
 #include <QString>
@@ -34,11 +35,10 @@ inline constexpr Colour kButtonFace = 0xC0C0C0;  // the system's button-face gre
 
 enum class CellType { Text, Number, Combo, Button, CheckBox };
 
-// The text of a number the user typed, with "." as its decimal point: a French keyboard types ","
-// for it, and a reader that stopped at the comma would take "20,5" for 20 (or, taking it for a
-// group separator, for 205). Every reader of a number typed in a grid takes the text through
-// this; the rest of the text is left as it was typed.
-QString TypedNumberText(const QString& typed);
+// The text of a number the user typed, with "." as its decimal point: the rule of every number
+// the user types (core/text/TypedNumber.h), the one piece of the foundation the grid takes in.
+// Every reader of a number typed in a grid takes the text through this.
+using core::TypedNumberText;
 
 // The resolved format of one cell.
 struct CellFormat {

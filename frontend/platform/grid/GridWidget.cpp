@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace ombreval::grid {
@@ -92,9 +93,8 @@ class GridTableModel : public QAbstractTableModel {
         if (f.type == CellType::Number) {
           // A number cell shows its value with the cell's decimals, whatever text the dialog
           // loaded into it (a tag keeps a length to the last digit); the text itself is kept.
-          bool ok = false;
-          const double value = TypedNumberText(text.trimmed()).toDouble(&ok);
-          if (ok) return QString::number(value, 'f', std::clamp(f.decimals, 0, 15));
+          if (const std::optional<double> value = core::WholeTypedNumber(text))
+            return QString::number(*value, 'f', std::clamp(f.decimals, 0, 15));
         }
         return text;
       case Qt::EditRole:

@@ -1,0 +1,35 @@
+// The one rule of a number the user types: in a grid cell, an input box or a box of a window.
+// A French keyboard types "," for the decimal point, so the comma is taken as the point wherever
+// the user types a number; a reader that stopped at the comma would take "20,5" for 20 (or,
+// taking it for a group separator, for 205). Every comma is a point: there are no thousands
+// separators, and "1,234,5" is no number as a whole ("1.234" as a leading number). Blanks are left
+// as typed; each reader says what it does with them.
+//
+// The program's own files and tags are read by network::TextToNumber, which takes the point only.
+//
+// Qt Core and the tag number rules only: the grid model of the platform takes its numbers
+// through this too, so it links nothing else of the foundation.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace ombreval::core {
+
+// The typed text with "." as its decimal point; the rest of the text as it was typed.
+QString TypedNumberText(const QString& typed);
+
+// The whole text as a finite number (blanks around it allowed); nullopt when it is not one.
+// For a box whose value is a number and nothing else (a grid's number cell, a code).
+std::optional<double> WholeTypedNumber(const QString& typed);
+
+// The number the text begins with ("2,5 mm" gives 2.5), as the input boxes and the dialogs have
+// always read numbers; nullopt when the text does not begin with a number (blanks and tabs
+// skipped) or the number lies beyond the range of a double.
+std::optional<double> LeadingTypedNumber(const QString& typed);
+
+// The leading number, 0 when there is none: the dialogs' reading of a cell, where a blank cell is 0.
+double TypedNumber(const QString& typed);
+
+}  // namespace ombreval::core

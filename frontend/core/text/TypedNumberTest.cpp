@@ -1,0 +1,60 @@
+#include "core/text/TypedNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace ombreval::core {
+namespace {
+
+// One table for the three readings of a typed text, the invalid rows among the valid ones.
+TEST(TypedNumber, TheDecimalCommaIsThePointInEveryReading) {
+  struct Row {
+    QString typed;
+    std::optional<double> whole;    // WholeTypedNumber
+    std::optional<double> leading;  // LeadingTypedNumber; TypedNumber gives it, or 0
+  };
+  const std::optional<double> none;
+  const Row rows[] = {
+      {"20,5", 20.5, 20.5},
+      {"20.5", 20.5, 20.5},
+      {" -2,5 ", -2.5, -2.5},
+      {"\t2,5", 2.5, 2.5},
+      {",5", 0.5, 0.5},
+      {"-,5", -0.5, -0.5},
+      {"2,", 2.0, 2.0},
+      {"1,5E3", 1500.0, 1500.0},
+      {"1,5D2", none, 150.0},     // the program's files write D exponents; a box is read whole
+      {"2,5 mm", none, 2.5},      // an input box's answer: its leading number
+      {"1,234,5", none, 1.234},   // no thousands separator: a second comma ends the number
+      {"1 234", none, 1.0},
+      {"0", 0.0, 0.0},
+      {"-0,0", -0.0, -0.0},
+      {"", none, none},
+      {"   ", none, none},
+      {"abc", none, none},
+      {",", none, none},
+      {"-", none, none},
+      {"+", none, none},
+      {"e5", none, none},
+      {"mm 2", none, none},
+      {"1E999", none, none},      // beyond a double
+      {"inf", none, none},
+      {"nan", none, none},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed.toStdString());
+    EXPECT_EQ(WholeTypedNumber(r.typed), r.whole);
+    EXPECT_EQ(LeadingTypedNumber(r.typed), r.leading);
+    EXPECT_EQ(TypedNumber(r.typed), r.leading.value_or(0.0));
+  }
+}
+
+TEST(TypedNumber, TheTextKeepsAllButItsCommas) {
+  EXPECT_EQ(TypedNumberText(" 1,5 mm "), QStringLiteral(" 1.5 mm "));
+  EXPECT_EQ(TypedNumberText("1,234,5"), QStringLiteral("1.234.5"));
+  EXPECT_EQ(TypedNumberText("abc"), QStringLiteral("abc"));
+}
+
+}  // namespace
+}  // namespace ombreval::core
