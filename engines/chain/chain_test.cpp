@@ -992,7 +992,29 @@ struct RoutingDamage {
   bool after_ruxenta;
   std::function<void(const TestFolder&, const std::string&)> apply;
   const char* message;  // what quav's log must hold
+  // What the sample needs before ruxenta for the damage to apply after it.
+  std::function<void(const TestFolder&, const std::string&)> prepare = {};
 };
+
+// The sample's collector C_AVAL made a closed collector of the section
+// OVOIDE, given in the sections file: ruxenta writes its ".sc1".
+void closed_collector_of_a_section(const TestFolder& dir, const std::string& model) {
+  std::string li1 = dir.read(model + ".LI1");
+  const std::string circular = "C_AVAL    2    5";
+  const auto at = li1.find(circular);
+  ASSERT_NE(at, std::string::npos);
+  li1.replace(at, circular.size(), "C_AVAL    2    6");
+  dir.write(model + ".LI1", li1);
+  // Circular: invert levels, D, L, K, H, S; closed: invert levels, the
+  // section's name in 16 characters, L, K, H, S.
+  std::string li2 = dir.read(model + ".LI2");
+  const auto record = static_cast<std::size_t>(element_record(dir, model, "C_AVAL") - 1) * 812;
+  std::string closed = li2.substr(record, 8) + "OVOIDE          " + li2.substr(record + 12, 16);
+  li2.replace(record, closed.size(), closed);
+  dir.write(model + ".LI2", li2);
+  dir.write(model + ".SEC", crlf({"'OVOIDE'", "     0.000     0.300     0.600     0.900     1.200",
+                                  "     0.000     0.600     0.900     0.900     0.500"}));
+}
 
 void PrintTo(const RoutingDamage& d, std::ostream* os) { *os << d.name; }
 
@@ -1003,6 +1025,7 @@ TEST_P(ChainDamagedRoutingInputs, QuavStopsWithItsMessageAndLeavesNoResults) {
   TestFolder dir;
   copy_sample(dir, d.sample);
   const std::string model = model_of(dir.path());
+  if (d.prepare) d.prepare(dir, model);
   if (!d.after_ruxenta) d.apply(dir, model);
   const auto rux = run_program(RUXENTA_EXE, {}, dir.path().string());
   ASSERT_TRUE(rux.finished);
@@ -1093,7 +1116,21 @@ INSTANTIATE_TEST_SUITE_P(
                         dir.write(model + ".hys", crlf(lines));
                       },
                       " ** erreur: nombre plus large que sa colonne dans le fichier "
-                      "Projet_Prairie.hys, ligne 3, champ 2 (colonnes 11 a 20) : '  123456.789'"}),
+                      "Projet_Prairie.hys, ligne 3, champ 2 (colonnes 11 a 20) : '  123456.789'"},
+        // A section's height wider than its 7 columns ("1234.567" read as
+        // 1234.56), a width written after the last field.
+        RoutingDamage{"SectionCurveHeightWiderThanItsColumn", "montana-storm", true,
+                      file_line(".sc1", 1, "   0.00    0.13 1234.567"),
+                      " ** erreur: nombre plus large que sa colonne dans le fichier "
+                      "Decennale_Tilleuls.sc1, ligne 2, champ 3 (colonnes 17 a 23) : '1234.567'",
+                      closed_collector_of_a_section},
+        RoutingDamage{"SectionCurveTextAfterTheLastField", "montana-storm", true,
+                      file_line(".sc1", 2,
+                                "   0.00    0.60    0.90    0.90    0.50    0.50    0.50    0.50"
+                                "    0.50    0.50  0.25"),
+                      " ** erreur: texte apres le dernier champ dans le fichier "
+                      "Decennale_Tilleuls.sc1, ligne 3, champ 10 (colonnes 73 a 79) : '   0.50  0.25'",
+                      closed_collector_of_a_section}),
     [](const testing::TestParamInfo<RoutingDamage>& p) { return std::string(p.param.name); });
 
 } // namespace
