@@ -832,6 +832,13 @@ INSTANTIATE_TEST_SUITE_P(
                " ** erreur: pas de temps ou duree incorrects\r\n"
                "    mots cles TFIN, TINI et DT du fichier Decennale_Tilleuls.gen : TFIN = "
                "-0.1000E+06 TINI =  0.0000E+00 DT =  0.2000E+01"},
+        // A duration longer than the 15 characters it is read from: 300
+        // minutes read as 3.
+        Damage{"GeneralDurationLongerThanItsField", "montana-storm",
+               file_line(".GEN", 2, "    3.0000000000000E+02"),
+               " ** erreur: nombre plus long que ses 15 caracteres dans le fichier "
+               "Decennale_Tilleuls.gen, ligne 3 : '3.0000000000000E+02'\r\n"
+               " erreur de format detecte dans le fichier .GEN :"},
         // A "scenario.nom" that names no scenario.
         Damage{"ScenarioNameEmpty", "montana-storm",
                [](const TestFolder& dir, const std::string&) { dir.write("scenario.nom", "\r\n"); },
