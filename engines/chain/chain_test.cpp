@@ -989,6 +989,63 @@ INSTANTIATE_TEST_SUITE_P(
                     ContinuityCase{"RegisterAddedIntoItself", 3, "SOM", "", {1, 1, 1, 0, 0}, -34.27}),
     [](const testing::TestParamInfo<ContinuityCase>& p) { return std::string(p.param.name); });
 
+// Catchments so small that their discharge stays below the 0.0001 m3/s under
+// which the transfer gives none: the rain they get never reaches their
+// outlet. ruxenta runs and succeeds; its error file (after the count, which
+// stays 0) and its log say how far the volumes are out, in one warning line,
+// and its results are written for quav to route.
+struct RunoffContinuityCase {
+  const char* name;
+  float area;      // ha, of each of the sample's three catchments
+  double percent;  // the error, % of the net rain
+};
+
+void PrintTo(const RunoffContinuityCase& c, std::ostream* os) { *os << c.name; }
+
+class ChainRunoffContinuity : public ::testing::TestWithParam<RunoffContinuityCase> {};
+
+TEST_P(ChainRunoffContinuity, AnErrorAboveOnePercentIsAWarningOfTheSuccessfulRun) {
+  const RunoffContinuityCase& c = GetParam();
+  TestFolder dir;
+  copy_sample(dir, "montana-storm");
+  const std::string model = model_of(dir.path());
+  for (const char* bv : {"BV_NORD", "BV_ECOLE", "BV_SUD"}) element_value(bv, 1, c.area)(dir, model);
+
+  const auto rux = run_program(RUXENTA_EXE, {}, dir.path().string());
+  ASSERT_TRUE(rux.finished);
+  EXPECT_EQ(rux.exit_status, 0);
+  const std::string warning = " ** attention: erreur de continuite des volumes de";
+  const auto err = lines_of(dir.read("ruxenta.err"));
+  ASSERT_EQ(err.size(), 2u) << dir.read("ruxenta.err");
+  EXPECT_EQ(err[0], "    0");
+  ASSERT_EQ(err[1].rfind(warning, 0), 0u) << err[1];
+  EXPECT_NEAR(std::stod(err[1].substr(warning.size(), 9)), c.percent, 0.01) << err[1];
+  EXPECT_NE(err[1].find(" % de la pluie nette, soit"), std::string::npos);
+  EXPECT_NE(err[1].find(" m3 : superieure a 1 %, resultats a verifier (voir ruxenta.log)"),
+            std::string::npos);
+  const std::string log = dir.read("ruxenta.log");
+  EXPECT_NE(log.find(err[1] + "\r\n"), std::string::npos) << log;
+  const std::string balance = " erreur de continuite des volumes :";
+  const auto at = log.find(balance);
+  ASSERT_NE(at, std::string::npos) << log;
+  const auto percent_at = log.find(" soit", at);
+  ASSERT_NE(percent_at, std::string::npos) << log;
+  EXPECT_NEAR(std::stod(log.substr(percent_at + 5, 9)), c.percent, 0.01) << log;
+
+  // The results are there, and quav routes them.
+  for (const char* ext : {".hys", ".bv", ".hye", ".cmd"}) EXPECT_TRUE(dir.exists(model + ext)) << ext;
+  const auto q = run_program(QUAV_EXE, {}, dir.path().string());
+  ASSERT_TRUE(q.finished);
+  EXPECT_EQ(lines_of(dir.read("quav.err")).at(0), "    0") << dir.read("quav.log");
+  EXPECT_TRUE(dir.exists(model + ".sor"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallCatchments, ChainRunoffContinuity,
+    testing::Values(RunoffContinuityCase{"RoofSized", 0.05f, 2.671},
+                    RunoffContinuityCase{"CourtyardSized", 0.005f, 55.850}),
+    [](const testing::TestParamInfo<RunoffContinuityCase>& p) { return std::string(p.param.name); });
+
 // Inputs of the routing engine that ran in silence, each damaged in a sample
 // that runs whole otherwise: before ruxenta (the model files it hands on) or
 // after it (the command file it wrote). ruxenta succeeds; quav stops with its
