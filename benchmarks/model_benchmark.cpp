@@ -3,8 +3,12 @@
 // collector, 50 sections, 100 reaches of collectors, a design storm of 200 points): the model
 // written writer by writer with each one's time, then by the whole generation; both engines run
 // as the front end runs them, each also alone for comparison; the capacity map of the results.
-// Each step's time is printed. Run by hand on a RelWithDebInfo build; not a test:
-//   model_benchmark [folder [engine runs]]
+// Each step's time is printed, and each engine's continuity line. Run by hand on a
+// RelWithDebInfo build; not a test:
+//   model_benchmark [--enlarged] [folder [engine runs]]
+// --enlarged: the collectors enlarged (1.5 m and the relief collectors 1.0 m, for 0.8 and 0.5),
+// so that they carry their water on to the flow dividers instead of spilling it: each divider
+// then receives more than the last point of its table (2 m3/s).
 
 #include "canvas/large_blocks.h"
 #include "core/context/ProgramContext.h"
@@ -58,7 +62,24 @@ double EngineAlone(const QString& folder, const char* program) {
   return Since(start);
 }
 
-void BuildNetwork(canvas::Canvas& canvas) {
+// The continuity line of an engine's log ("erreur de continuite des volumes : ..."), or a dash.
+QString ContinuityLine(const QString& folder, const char* engine) {
+  QFile file(folder + QLatin1Char('/') + QLatin1String(engine) + QStringLiteral(".log"));
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("-");
+  while (!file.atEnd()) {
+    const QString line = QString::fromLatin1(file.readLine()).trimmed();
+    if (line.startsWith(QStringLiteral("erreur de continuite des volumes :"))) return line;
+  }
+  return QStringLiteral("-");
+}
+
+// The collectors' diameters, m.
+struct Diameters {
+  const char* main = "0.8";
+  const char* relief = "0.5";
+};
+
+void BuildNetwork(canvas::Canvas& canvas, const Diameters& diameters) {
   NetworkBuilder b(canvas);
   constexpr int kNodes = 500;
   std::vector<canvas::Handle> nodes;
@@ -90,11 +111,11 @@ void BuildNetwork(canvas::Canvas& canvas) {
     if (divider && !last) {
       // The divided flow leaves the node by a relief collector of its own.
       b.Link(nodes[static_cast<std::size_t>(i)], nodes[static_cast<std::size_t>(i + 1)], "5", "D" + n,
-             {{"ZRam", "50"}, {"ZRav", "49.5"}, {"Dn", "0.5"}, {"L", "200"}, {"K", "70"}});
+             {{"ZRam", "50"}, {"ZRav", "49.5"}, {"Dn", diameters.relief}, {"L", "200"}, {"K", "70"}});
     }
     if (i + 1 < kNodes) {
       b.Link(nodes[static_cast<std::size_t>(i)], nodes[static_cast<std::size_t>(i + 1)], "5", "C" + n,
-             {{"ZRam", "50"}, {"ZRav", "49.5"}, {"Dn", "0.8"}, {"L", "200"}, {"K", "70"}});
+             {{"ZRam", "50"}, {"ZRav", "49.5"}, {"Dn", diameters.main}, {"L", "200"}, {"K", "70"}});
     } else {
       b.OnNode(nodes[static_cast<std::size_t>(i)], "14", "1", "AVAL", {{"Export", "1"}});
     }
@@ -125,6 +146,12 @@ void BuildNetwork(canvas::Canvas& canvas) {
 int main(int argc, char** argv) {
   ombreval::canvas::KeepFreedMemory();  // as the program does
   QCoreApplication app(argc, argv);
+  Diameters diameters;
+  if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("--enlarged")) {
+    diameters = {"1.5", "1.0"};
+    --argc;
+    ++argv;
+  }
   QTemporaryDir temporary;
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
   QDir().mkpath(folder);
@@ -134,7 +161,7 @@ int main(int argc, char** argv) {
   ctx.activeScenarioId = QStringLiteral("BENCH");
   canvas::Canvas canvas;
   const auto built = std::chrono::steady_clock::now();
-  BuildNetwork(canvas);
+  BuildNetwork(canvas, diameters);
   std::printf("network: %zu objects, built in %.1f ms\n", canvas.ObjectCount(),
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built).count());
 
@@ -194,6 +221,8 @@ int main(int argc, char** argv) {
               median(runoffRoad), median(runoffAlone), repeats);
   std::printf("quav      %8.2f ms from the front end, %8.2f ms alone (medians of %d)\n",
               median(routingRoad), median(routingAlone), repeats);
+  std::printf("ruxenta   %s\nquav      %s\n", qPrintable(ContinuityLine(folder, "ruxenta")),
+              qPrintable(ContinuityLine(folder, "quav")));
 
   // The capacity map of the results, as its window opens it.
   ctx.settingsFile = QStringLiteral(DEFAULT_INI);

@@ -832,6 +832,13 @@ INSTANTIATE_TEST_SUITE_P(
                " ** erreur: pas de temps ou duree incorrects\r\n"
                "    mots cles TFIN, TINI et DT du fichier Decennale_Tilleuls.gen : TFIN = "
                "-0.1000E+06 TINI =  0.0000E+00 DT =  0.2000E+01"},
+        // A duration longer than the 15 characters it is read from: 300
+        // minutes read as 3.
+        Damage{"GeneralDurationLongerThanItsField", "montana-storm",
+               file_line(".GEN", 2, "    3.0000000000000E+02"),
+               " ** erreur: nombre plus long que ses 15 caracteres dans le fichier "
+               "Decennale_Tilleuls.gen, ligne 3 : '3.0000000000000E+02'\r\n"
+               " erreur de format detecte dans le fichier .GEN :"},
         // A "scenario.nom" that names no scenario.
         Damage{"ScenarioNameEmpty", "montana-storm",
                [](const TestFolder& dir, const std::string&) { dir.write("scenario.nom", "\r\n"); },
@@ -982,6 +989,63 @@ INSTANTIATE_TEST_SUITE_P(
                     ContinuityCase{"RegisterAddedIntoItself", 3, "SOM", "", {1, 1, 1, 0, 0}, -34.27}),
     [](const testing::TestParamInfo<ContinuityCase>& p) { return std::string(p.param.name); });
 
+// Catchments so small that their discharge stays below the 0.0001 m3/s under
+// which the transfer gives none: the rain they get never reaches their
+// outlet. ruxenta runs and succeeds; its error file (after the count, which
+// stays 0) and its log say how far the volumes are out, in one warning line,
+// and its results are written for quav to route.
+struct RunoffContinuityCase {
+  const char* name;
+  float area;      // ha, of each of the sample's three catchments
+  double percent;  // the error, % of the net rain
+};
+
+void PrintTo(const RunoffContinuityCase& c, std::ostream* os) { *os << c.name; }
+
+class ChainRunoffContinuity : public ::testing::TestWithParam<RunoffContinuityCase> {};
+
+TEST_P(ChainRunoffContinuity, AnErrorAboveOnePercentIsAWarningOfTheSuccessfulRun) {
+  const RunoffContinuityCase& c = GetParam();
+  TestFolder dir;
+  copy_sample(dir, "montana-storm");
+  const std::string model = model_of(dir.path());
+  for (const char* bv : {"BV_NORD", "BV_ECOLE", "BV_SUD"}) element_value(bv, 1, c.area)(dir, model);
+
+  const auto rux = run_program(RUXENTA_EXE, {}, dir.path().string());
+  ASSERT_TRUE(rux.finished);
+  EXPECT_EQ(rux.exit_status, 0);
+  const std::string warning = " ** attention: erreur de continuite des volumes de";
+  const auto err = lines_of(dir.read("ruxenta.err"));
+  ASSERT_EQ(err.size(), 2u) << dir.read("ruxenta.err");
+  EXPECT_EQ(err[0], "    0");
+  ASSERT_EQ(err[1].rfind(warning, 0), 0u) << err[1];
+  EXPECT_NEAR(std::stod(err[1].substr(warning.size(), 9)), c.percent, 0.01) << err[1];
+  EXPECT_NE(err[1].find(" % de la pluie nette, soit"), std::string::npos);
+  EXPECT_NE(err[1].find(" m3 : superieure a 1 %, resultats a verifier (voir ruxenta.log)"),
+            std::string::npos);
+  const std::string log = dir.read("ruxenta.log");
+  EXPECT_NE(log.find(err[1] + "\r\n"), std::string::npos) << log;
+  const std::string balance = " erreur de continuite des volumes :";
+  const auto at = log.find(balance);
+  ASSERT_NE(at, std::string::npos) << log;
+  const auto percent_at = log.find(" soit", at);
+  ASSERT_NE(percent_at, std::string::npos) << log;
+  EXPECT_NEAR(std::stod(log.substr(percent_at + 5, 9)), c.percent, 0.01) << log;
+
+  // The results are there, and quav routes them.
+  for (const char* ext : {".hys", ".bv", ".hye", ".cmd"}) EXPECT_TRUE(dir.exists(model + ext)) << ext;
+  const auto q = run_program(QUAV_EXE, {}, dir.path().string());
+  ASSERT_TRUE(q.finished);
+  EXPECT_EQ(lines_of(dir.read("quav.err")).at(0), "    0") << dir.read("quav.log");
+  EXPECT_TRUE(dir.exists(model + ".sor"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallCatchments, ChainRunoffContinuity,
+    testing::Values(RunoffContinuityCase{"RoofSized", 0.05f, 2.671},
+                    RunoffContinuityCase{"CourtyardSized", 0.005f, 55.850}),
+    [](const testing::TestParamInfo<RunoffContinuityCase>& p) { return std::string(p.param.name); });
+
 // Inputs of the routing engine that ran in silence, each damaged in a sample
 // that runs whole otherwise: before ruxenta (the model files it hands on) or
 // after it (the command file it wrote). ruxenta succeeds; quav stops with its
@@ -992,7 +1056,29 @@ struct RoutingDamage {
   bool after_ruxenta;
   std::function<void(const TestFolder&, const std::string&)> apply;
   const char* message;  // what quav's log must hold
+  // What the sample needs before ruxenta for the damage to apply after it.
+  std::function<void(const TestFolder&, const std::string&)> prepare = {};
 };
+
+// The sample's collector C_AVAL made a closed collector of the section
+// OVOIDE, given in the sections file: ruxenta writes its ".sc1".
+void closed_collector_of_a_section(const TestFolder& dir, const std::string& model) {
+  std::string li1 = dir.read(model + ".LI1");
+  const std::string circular = "C_AVAL    2    5";
+  const auto at = li1.find(circular);
+  ASSERT_NE(at, std::string::npos);
+  li1.replace(at, circular.size(), "C_AVAL    2    6");
+  dir.write(model + ".LI1", li1);
+  // Circular: invert levels, D, L, K, H, S; closed: invert levels, the
+  // section's name in 16 characters, L, K, H, S.
+  std::string li2 = dir.read(model + ".LI2");
+  const auto record = static_cast<std::size_t>(element_record(dir, model, "C_AVAL") - 1) * 812;
+  std::string closed = li2.substr(record, 8) + "OVOIDE          " + li2.substr(record + 12, 16);
+  li2.replace(record, closed.size(), closed);
+  dir.write(model + ".LI2", li2);
+  dir.write(model + ".SEC", crlf({"'OVOIDE'", "     0.000     0.300     0.600     0.900     1.200",
+                                  "     0.000     0.600     0.900     0.900     0.500"}));
+}
 
 void PrintTo(const RoutingDamage& d, std::ostream* os) { *os << d.name; }
 
@@ -1003,6 +1089,7 @@ TEST_P(ChainDamagedRoutingInputs, QuavStopsWithItsMessageAndLeavesNoResults) {
   TestFolder dir;
   copy_sample(dir, d.sample);
   const std::string model = model_of(dir.path());
+  if (d.prepare) d.prepare(dir, model);
   if (!d.after_ruxenta) d.apply(dir, model);
   const auto rux = run_program(RUXENTA_EXE, {}, dir.path().string());
   ASSERT_TRUE(rux.finished);
@@ -1093,7 +1180,21 @@ INSTANTIATE_TEST_SUITE_P(
                         dir.write(model + ".hys", crlf(lines));
                       },
                       " ** erreur: nombre plus large que sa colonne dans le fichier "
-                      "Projet_Prairie.hys, ligne 3, champ 2 (colonnes 11 a 20) : '  123456.789'"}),
+                      "Projet_Prairie.hys, ligne 3, champ 2 (colonnes 11 a 20) : '  123456.789'"},
+        // A section's height wider than its 7 columns ("1234.567" read as
+        // 1234.56), a width written after the last field.
+        RoutingDamage{"SectionCurveHeightWiderThanItsColumn", "montana-storm", true,
+                      file_line(".sc1", 1, "   0.00    0.13 1234.567"),
+                      " ** erreur: nombre plus large que sa colonne dans le fichier "
+                      "Decennale_Tilleuls.sc1, ligne 2, champ 3 (colonnes 17 a 23) : '1234.567'",
+                      closed_collector_of_a_section},
+        RoutingDamage{"SectionCurveTextAfterTheLastField", "montana-storm", true,
+                      file_line(".sc1", 2,
+                                "   0.00    0.60    0.90    0.90    0.50    0.50    0.50    0.50"
+                                "    0.50    0.50  0.25"),
+                      " ** erreur: texte apres le dernier champ dans le fichier "
+                      "Decennale_Tilleuls.sc1, ligne 3, champ 10 (colonnes 73 a 79) : '   0.50  0.25'",
+                      closed_collector_of_a_section}),
     [](const testing::TestParamInfo<RoutingDamage>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine_files.h"
 
+#include "fixed_field.h"
+
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -103,6 +105,7 @@ bool TextReader::next_line(std::string_view& line) {
   line_ended_ = lf != std::string::npos;
   next_ = end;
   bytes_read_ += size;
+  line_start_ = position_;
   position_ += size;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return true;
@@ -119,6 +122,25 @@ bool TextReader::next_line(std::string& line) {
 }
 
 void TextReader::rewind() { seek(0); }
+
+long TextReader::line_number() {
+  const std::uint64_t wanted = line_start_;
+  rewind();
+  long n = 0;
+  std::string_view line;
+  while (next_line(line)) {
+    ++n;
+    if (line_start_ >= wanted) break;
+  }
+  return n;
+}
+
+std::optional<std::string> overrun_refusal(TextReader& in, std::string_view line, int width,
+                                           int count, int stride) {
+  const auto overrun = fixed_line_overrun(line, width, count, stride);
+  if (!overrun) return std::nullopt;
+  return overrun_message(in.name(), in.line_number(), *overrun);
+}
 
 void TextReader::seek(std::uint64_t offset) {
   position_ = offset;

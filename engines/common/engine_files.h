@@ -50,6 +50,12 @@ public:
   // end: every line the system writes ends with one, so a file cut in the
   // middle of its last line shows it here.
   bool line_ended() const { return line_ended_; }
+  // The number (from 1) of the line last read, for a message: the file is
+  // read again from its start up to that line, where the reader then stands.
+  long line_number();
+  // The file's name as the run was given it, for messages.
+  const std::string& name() const { return name_; }
+  void set_name(std::string_view name) { name_ = name; }
 
 private:
   static constexpr std::size_t block_size = 1 << 16;
@@ -67,7 +73,15 @@ private:
   std::size_t next_ = 0;  // the next line's first byte in content_
   bool at_end_ = false;   // nothing more to read from the file
   bool line_ended_ = true;
+  std::uint64_t line_start_ = 0;  // the byte offset of the line last read
+  std::string name_;
 };
+
+// The refusal of `line`, the line just read from `in`, when it holds more
+// than its `count` fields of `width` columns read (see fixed_line_overrun):
+// it names the file, the line and the field. Nothing for a sound line.
+std::optional<std::string> overrun_refusal(TextReader& in, std::string_view line, int width,
+                                           int count, int stride = 0);
 
 // Sequential text output, CR LF after every line. Lines gather in a buffer of
 // the writer's own and reach the file in large writes.

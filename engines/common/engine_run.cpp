@@ -157,6 +157,7 @@ int EngineRun::open_text_read(std::string_view name, bool in_memory) {
   if (!path) not_found(*this, name);
   auto file = in_memory ? TextReader::open_in_memory(*path) : TextReader::open(*path);
   if (!file) not_found(*this, name);
+  file->set_name(trim_right(name));
   const int unit = opndev();
   attach(unit, std::move(file));
   return unit;

@@ -534,35 +534,53 @@ std::size_t word_end(std::string_view line, std::size_t from) {
 
 } // namespace
 
-std::optional<FieldOverrun> fixed_line_overrun(std::string_view line, int width, int count) {
+std::optional<FieldOverrun> fixed_line_overrun(std::string_view line, int width, int count,
+                                               int stride) {
+  if (stride < width) stride = width;
   if (width <= 0 || count <= 0) return std::nullopt;
   const auto w = static_cast<std::size_t>(width);
-  const auto end = w * static_cast<std::size_t>(count);
+  const auto s = static_cast<std::size_t>(stride);
+  const auto at = [&](int k, std::size_t to) {
+    const std::size_t from = s * static_cast<std::size_t>(k - 1);
+    FieldOverrun o;
+    o.field = k;
+    o.first_column = static_cast<int>(from) + 1;
+    o.last_column = static_cast<int>(from + w);
+    o.text = std::string(line.substr(from, to - from));
+    return o;
+  };
   for (int k = 1; k <= count; ++k) {
-    const std::size_t last = w * static_cast<std::size_t>(k) - 1;  // the field's last column
-    if (last + 1 >= line.size() || blank_at(line, last)) continue;
+    const std::size_t last = s * static_cast<std::size_t>(k - 1) + w - 1;  // the field's last column
+    if (last + 1 >= line.size()) break;
+    // A skipped column after the field is read by nobody: what stands there
+    // is lost, whatever it is.
+    const std::size_t next_field = s * static_cast<std::size_t>(k);
+    if (k < count) {
+      for (std::size_t i = last + 1; i < next_field && i < line.size(); ++i)
+        if (!blank_at(line, i)) return at(k, word_end(line, i));
+    }
+    if (blank_at(line, last)) continue;
     const char next = line[last + 1];
-    if (k < count ? !continues_number(next) : blank_at(line, last + 1)) continue;
-    const std::size_t from = last + 1 - w;
-    return FieldOverrun{k, false, std::string(line.substr(from, word_end(line, last + 1) - from))};
+    if (k < count ? s > w || !continues_number(next) : blank_at(line, last + 1)) continue;
+    return at(k, word_end(line, last + 1));
   }
+  const std::size_t end = s * static_cast<std::size_t>(count - 1) + w;
   for (std::size_t i = end; i < line.size(); ++i) {
     if (blank_at(line, i)) continue;
-    const std::size_t from = end - w;
-    return FieldOverrun{count, true, std::string(line.substr(from, word_end(line, i) - from))};
+    FieldOverrun o = at(count, word_end(line, i));
+    o.after_last = true;
+    return o;
   }
   return std::nullopt;
 }
 
-std::string overrun_message(std::string_view file, long line_number, int width,
-                            const FieldOverrun& overrun) {
-  const int first = (overrun.field - 1) * width + 1;
+std::string overrun_message(std::string_view file, long line_number, const FieldOverrun& overrun) {
   std::string m = overrun.after_last ? " ** erreur: texte apres le dernier champ"
                                      : " ** erreur: nombre plus large que sa colonne";
   m += " dans le fichier " + std::string(trim_right(file)) + ", ligne " +
        std::to_string(line_number) + ", champ " + std::to_string(overrun.field) + " (colonnes " +
-       std::to_string(first) + " a " + std::to_string(first + width - 1) + ") : '" +
-       std::string(trim_right(overrun.text).substr(0, 78)) + "'";
+       std::to_string(overrun.first_column) + " a " + std::to_string(overrun.last_column) +
+       ") : '" + std::string(trim_right(overrun.text).substr(0, 78)) + "'";
   return m;
 }
 

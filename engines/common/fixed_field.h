@@ -71,20 +71,25 @@ std::optional<double> read_real(std::string_view field_text, int implied_decimal
 // them holds no number. Meant for value records read by the thousand.
 bool read_reals(std::string_view line, int width, int count, double* out);
 
-// What a line of `count` adjacent fields of `width` columns holds that no field
-// reads: a number wider than its column (its characters run on into the
-// next field's first column, or past the last field), or text after the last
-// field. Read field by field, such a line would give a value other than the
-// one written (the "e37" of "9.999e37" dropped) without a word.
+// What a line of `count` fields of `width` columns holds that no field reads:
+// a number wider than its column (its characters run on into the next
+// field's first column, into a skipped column, or past the last field), or
+// text after the last field. The fields begin every `stride` columns from
+// column 1: adjacent when `stride` is `width` (or less), else the columns
+// between them are skipped, read by nobody. Read field by field, such a line
+// would give a value other than the one written (the "e37" of "9.999e37"
+// dropped) without a word.
 struct FieldOverrun {
-  int field = 0;          // from 1: the field that runs on, or the last field
+  int field = 0;            // from 1: the field that runs on, or the last field
+  int first_column = 0;     // the field's columns, from 1
+  int last_column = 0;
   bool after_last = false;  // text after the last field, parted from it by blanks
-  std::string text;       // the field and what runs on from it, up to the next blank
+  std::string text;         // the field and what runs on from it, up to the next blank
 };
-std::optional<FieldOverrun> fixed_line_overrun(std::string_view line, int width, int count);
+std::optional<FieldOverrun> fixed_line_overrun(std::string_view line, int width, int count,
+                                               int stride = 0);
 // The refusal of such a line, naming the file, the line (from 1) and the field.
-std::string overrun_message(std::string_view file, long line_number, int width,
-                            const FieldOverrun& overrun);
+std::string overrun_message(std::string_view file, long line_number, const FieldOverrun& overrun);
 
 // Reads an integer from a fixed field: blanks ignored, empty reads 0.
 std::optional<std::int64_t> read_integer(std::string_view field_text);

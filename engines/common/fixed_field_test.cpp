@@ -144,9 +144,43 @@ TEST(FixedRead, ALineThatHoldsMoreThanItsFieldsIsFound) {
     EXPECT_EQ(found->after_last, row.after_last);
     EXPECT_EQ(found->text, row.text);
   }
-  EXPECT_EQ(overrun_message("demo.hys", 2, 10, *fixed_line_overrun("     0.000     0.000     9.999e37", 10, 3)),
+  EXPECT_EQ(overrun_message("demo.hys", 2, *fixed_line_overrun("     0.000     0.000     9.999e37", 10, 3)),
             " ** erreur: nombre plus large que sa colonne dans le fichier demo.hys, ligne 2, "
             "champ 3 (colonnes 21 a 30) : '     9.999e37'");
+}
+
+// Fields of 7 columns with one skipped column after each (the section and
+// table records): whatever stands in a skipped column is read by nobody.
+TEST(FixedRead, ALineOfFieldsWithSkippedColumnsThatHoldsMoreIsFound) {
+  const struct {
+    const char* line;
+    int field;  // 0: nothing found
+    bool after_last;
+    const char* text;
+  } rows[] = {
+      {"   0.00    0.50    1.00 ", 0, false, ""},
+      {"   0.00    0.50    1.00", 0, false, ""},
+      {"   0.00-123.45    1.00", 1, false, "   0.00-123.45"},  // the sign would be lost
+      {"1234.567   0.50    1.00 ", 1, false, "1234.567"},
+      {"   0.001234.567    1.00 ", 1, false, "   0.001234.567"},
+      {"   0.00    0.50 1234.567", 3, false, "1234.567"},
+      {"   0.00    0.50    1.00  x", 3, true, "   1.00  x"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    const auto found = fixed_line_overrun(row.line, 7, 3, 8);
+    if (row.field == 0) {
+      EXPECT_FALSE(found) << found->text;
+      continue;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->field, row.field);
+    EXPECT_EQ(found->after_last, row.after_last);
+    EXPECT_EQ(found->text, row.text);
+  }
+  EXPECT_EQ(overrun_message("net.sc1", 3, *fixed_line_overrun("   0.00 1234.567", 7, 10, 8)),
+            " ** erreur: nombre plus large que sa colonne dans le fichier net.sc1, ligne 3, "
+            "champ 2 (colonnes 9 a 15) : '1234.567'");
 }
 
 } // namespace

@@ -214,7 +214,7 @@ SeriesData series_text(RoutingRun& run, const Operation& op, std::string_view ke
   const TableValues s = ten_values(run, name);
   refuse_negative_areas(run, z, s, name, false);
   SeriesData data{basin_table(z, s), {}};
-  const std::string rec = next_record(run, name);
+  const std::string rec = next_record(run, name, 10, count);
   for (int k = 0; k < count; ++k)
     data.values[static_cast<std::size_t>(k)] = real_field(run, rec, 1 + 10 * k, 10, name);
   return data;
@@ -358,7 +358,7 @@ void rsp(RoutingRun& run, Operation& op) {
     laws.qf = ten_values(run, name);
     laws.hd = ten_values(run, name);
     laws.qd = ten_values(run, name);
-    z0 = real_field(run, next_record(run, name), 1, 10, name);
+    z0 = real_field(run, next_record(run, name, 10, 1), 1, 10, name);
     refuse_negative_areas(run, z, s, name, false);
   }
   const BasinTable t = basin_table(z, s);

@@ -22,10 +22,17 @@ constexpr int value_width = 10;
 // "800" is 0.08 m); the other kinds with none.
 constexpr int cac_implied_decimals = 4;
 
-// The next record's first `n` fields of 10 columns.
-DataRead read_values(TextReader& dat, int implied, std::initializer_list<float*> out) {
+// The next record's `n` fields of 10 columns. A record that holds more than
+// they read (a number wider than its column, text after the last field) is
+// refused: `refusal` names the file, the line and the field.
+DataRead read_values(TextReader& dat, int implied, std::initializer_list<float*> out,
+                     std::string* refusal) {
   std::string line;
   if (!dat.next_line(line)) return DataRead::missing;
+  if (auto found = engines::overrun_refusal(dat, line, value_width, static_cast<int>(out.size()))) {
+    if (refusal) *refusal = std::move(*found);
+    return DataRead::overrun;
+  }
   int start = 1;
   for (float* v : out) {
     const auto x = engines::read_real(engines::field(line, start, value_width), implied);
@@ -42,6 +49,7 @@ DataRead from_section(SectionRead r) {
   switch (r) {
   case SectionRead::ok: return DataRead::ok;
   case SectionRead::missing: return DataRead::missing;
+  case SectionRead::overrun: return DataRead::overrun;
   case SectionRead::bad_value: break;
   }
   return DataRead::bad_value;
@@ -64,13 +72,13 @@ std::string name16(std::string_view name) { return engines::pad_record(name, 16)
 
 } // namespace
 
-DataRead read_cac_text(TextReader& dat, CircularData& d) {
-  return in_turn([&] { return read_values(dat, cac_implied_decimals, {&d.d}); },
+DataRead read_cac_text(TextReader& dat, CircularData& d, std::string* refusal) {
+  return in_turn([&] { return read_values(dat, cac_implied_decimals, {&d.d}, refusal); },
                  [&] {
                    return read_values(dat, cac_implied_decimals,
-                                      {&d.length, &d.slope, &d.k, &d.overflow});
+                                      {&d.length, &d.slope, &d.k, &d.overflow}, refusal);
                  },
-                 [&] { return read_values(dat, cac_implied_decimals, {&d.surface}); });
+                 [&] { return read_values(dat, cac_implied_decimals, {&d.surface}, refusal); });
 }
 
 void read_cac_binary(const BinaryRecord& r, CircularData& d) {
@@ -83,10 +91,11 @@ void read_cac_binary(const BinaryRecord& r, CircularData& d) {
   d.surface = r.get_f32(24);
 }
 
-DataRead read_caf_text(TextReader& dat, ClosedData& d) {
-  return in_turn([&] { return from_section(secrd(dat, d.table, d.section)); },
-                 [&] { return read_values(dat, 0, {&d.length, &d.slope, &d.k, &d.overflow}); },
-                 [&] { return read_values(dat, 0, {&d.surface}); });
+DataRead read_caf_text(TextReader& dat, ClosedData& d, std::string* refusal) {
+  return in_turn(
+      [&] { return from_section(secrd(dat, d.table, d.section, refusal)); },
+      [&] { return read_values(dat, 0, {&d.length, &d.slope, &d.k, &d.overflow}, refusal); },
+      [&] { return read_values(dat, 0, {&d.surface}, refusal); });
 }
 
 void read_caf_binary(const BinaryRecord& r, ClosedData& d) {
@@ -100,10 +109,10 @@ void read_caf_binary(const BinaryRecord& r, ClosedData& d) {
   d.surface = r.get_f32(36);
 }
 
-DataRead read_cao_text(TextReader& dat, ChannelInput& d) {
-  return in_turn([&] { return from_section(secrd(dat, d.table, d.section)); },
-                 [&] { return read_values(dat, 0, {&d.length, &d.slope, &d.kmin}); },
-                 [&] { return read_values(dat, 0, {&d.bmaj, &d.kmaj}); });
+DataRead read_cao_text(TextReader& dat, ChannelInput& d, std::string* refusal) {
+  return in_turn([&] { return from_section(secrd(dat, d.table, d.section, refusal)); },
+                 [&] { return read_values(dat, 0, {&d.length, &d.slope, &d.kmin}, refusal); },
+                 [&] { return read_values(dat, 0, {&d.bmaj, &d.kmaj}, refusal); });
 }
 
 void read_cao_binary(const BinaryRecord& r, ChannelInput& d) {
@@ -156,6 +165,15 @@ void check_levels(RoutingRun& run, std::string_view name, float upstream, float 
 
 void stop_unreadable_data(RoutingRun& run, std::string_view name) {
   stop_with(run, name, "enregistrement manquant ou valeur illisible");
+}
+
+void stop_unread_data(RoutingRun& run, std::string_view name, DataRead status,
+                      const std::string& refusal) {
+  if (status == DataRead::overrun) {
+    run.log(refusal);
+    run.stop_on_error();
+  }
+  stop_unreadable_data(run, name);
 }
 
 void stop_bad_dimensions(RoutingRun& run, std::string_view name) {

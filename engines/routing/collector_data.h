@@ -19,7 +19,10 @@ namespace ombreval::routing {
 
 class RoutingRun;
 
-enum class DataRead { ok, missing, bad_value };
+// `overrun`: a record holds more than its fields read (a number wider than
+// its column, text after the last field); the reader's `refusal` then names
+// the file, the line and the field.
+enum class DataRead { ok, missing, bad_value, overrun };
 
 // Circular collector. Text: D; L, I, K, H; S, each in 10 columns, a field
 // without a decimal point having its last four digits as decimals ("800" is
@@ -34,7 +37,8 @@ struct CircularData {
   float overflow = 0.0f;
   float surface = 0.0f;
 };
-DataRead read_cac_text(engines::TextReader& dat, CircularData& data);
+DataRead read_cac_text(engines::TextReader& dat, CircularData& data,
+                       std::string* refusal = nullptr);
 void read_cac_binary(const engines::BinaryRecord& record, CircularData& data);
 
 // Closed collector of any section. Text: the section (inline or a reference);
@@ -51,7 +55,8 @@ struct ClosedData {
   float overflow = 0.0f;
   float surface = 0.0f;
 };
-DataRead read_caf_text(engines::TextReader& dat, ClosedData& data);
+DataRead read_caf_text(engines::TextReader& dat, ClosedData& data,
+                       std::string* refusal = nullptr);
 void read_caf_binary(const engines::BinaryRecord& record, ClosedData& data);
 
 // Open channel. Text: the section; L, I, Kmin; Bmaj, Kmaj. Binary: invert
@@ -67,7 +72,8 @@ struct ChannelInput {
   float bmaj = 0.0f;
   float kmaj = 0.0f;
 };
-DataRead read_cao_text(engines::TextReader& dat, ChannelInput& data);
+DataRead read_cao_text(engines::TextReader& dat, ChannelInput& data,
+                       std::string* refusal = nullptr);
 void read_cao_binary(const engines::BinaryRecord& record, ChannelInput& data);
 
 // The slope of binary data: the fall of the invert over the length.
@@ -78,6 +84,10 @@ inline float invert_slope(float upstream, float downstream, float length) {
 // -- the fatal path ----------------------------------------------------------
 // Each writes its lines to the message log, naming the element, then stops.
 [[noreturn]] void stop_unreadable_data(RoutingRun& run, std::string_view name);
+// The stop after a read of text data that did not succeed: the refusal of a
+// record that holds more than its fields read, else stop_unreadable_data.
+[[noreturn]] void stop_unread_data(RoutingRun& run, std::string_view name, DataRead status,
+                                   const std::string& refusal);
 [[noreturn]] void stop_bad_dimensions(RoutingRun& run, std::string_view name);
 // A Strickler coefficient below 1 (`what` names it as the listing does).
 void check_strickler(RoutingRun& run, std::string_view name, std::string_view what, float k);

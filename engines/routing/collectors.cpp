@@ -82,7 +82,10 @@ void fetch_section(RoutingRun& run, SectionSource& source, SectionTable& table,
   if (!source.is_reference) return;
   auto& file = run.on<engines::TextReader>(run.fdat_bin ? run.sc1_unit : run.dat_unit);
   schsec(run, file, run.fdat_bin, source.identifier);
-  if (read_section_table(file, table) != SectionRead::ok) stop_unreadable_data(run, name);
+  std::string refusal;
+  const SectionRead r = read_section_table(file, table, &refusal);
+  if (r == SectionRead::overrun) stop_unread_data(run, name, DataRead::overrun, refusal);
+  if (r != SectionRead::ok) stop_unreadable_data(run, name);
 }
 
 // The conduit part shared by CAC and CAF: registers, routing, summaries,
@@ -165,8 +168,9 @@ void elem_cac(RoutingRun& run, Operation& op) {
     check_levels(run, name, d.upstream, d.downstream);
     d.slope = invert_slope(d.upstream, d.downstream, d.length);
   } else {
-    if (read_cac_text(text_data(run, "CAC", name), d) != DataRead::ok)
-      stop_unreadable_data(run, name);
+    std::string refusal;
+    if (const DataRead r = read_cac_text(text_data(run, "CAC", name), d, &refusal); r != DataRead::ok)
+      stop_unread_data(run, name, r, refusal);
     if (!all_positive({d.d, d.length, d.k}) || d.length > max_length)
       stop_bad_dimensions(run, name);
   }
@@ -209,8 +213,9 @@ void elem_caf(RoutingRun& run, Operation& op) {
     check_levels(run, name, d.upstream, d.downstream);
     d.slope = invert_slope(d.upstream, d.downstream, d.length);
   } else {
-    if (read_caf_text(text_data(run, "CAF", name), d) != DataRead::ok)
-      stop_unreadable_data(run, name);
+    std::string refusal;
+    if (const DataRead r = read_caf_text(text_data(run, "CAF", name), d, &refusal); r != DataRead::ok)
+      stop_unread_data(run, name, r, refusal);
     if (!all_positive({d.length, d.k}) || d.length > max_length)
       stop_bad_dimensions(run, name);
   }
@@ -269,8 +274,9 @@ void elem_cao(RoutingRun& run, Operation& op) {
     check_levels(run, name, d.upstream, d.downstream);
     d.slope = invert_slope(d.upstream, d.downstream, d.length);
   } else {
-    if (read_cao_text(text_data(run, "CAO", name), d) != DataRead::ok)
-      stop_unreadable_data(run, name);
+    std::string refusal;
+    if (const DataRead r = read_cao_text(text_data(run, "CAO", name), d, &refusal); r != DataRead::ok)
+      stop_unread_data(run, name, r, refusal);
     if (!all_positive({d.length, d.kmin}) || d.length > max_length)
       stop_bad_dimensions(run, name);
   }

@@ -175,7 +175,7 @@ DqData dq_text(RoutingRun& run, const Operation& op, std::string_view name) {
   std::string id = op.identifier;
   dat_lookup(run, "DQ", "DQ", id);
   data.qam = ten_values(run, name);
-  const std::string rec = next_record(run, name);
+  const std::string rec = next_record(run, name, 5, 1);
   data.n = integer_field(run, rec, 1, 5, name);
   if (data.n < 0 || data.n > max_branches) element_error(run, branch_count_text, name);
   for (int i = 0; i < data.n; ++i) data.qd[static_cast<std::size_t>(i)] = ten_values(run, name);
@@ -227,7 +227,7 @@ void law_text(RoutingRun& run, Branch& branch, std::string_view name) {
   switch (branch.law.type) {
   case law_weir:
   case law_orifice: {
-    const std::string rec = next_record(run, name);
+    const std::string rec = next_record(run, name, 10, 3);
     for (int k = 0; k < 3; ++k)
       p[static_cast<std::size_t>(k)] = real_field(run, rec, 1 + 10 * k, 10, name);
     const bool weir = branch.law.type == law_weir;
@@ -262,6 +262,10 @@ void law_text(RoutingRun& run, Branch& branch, std::string_view name) {
   }
   case law_strickler: {
     const std::string rec = next_record(run, name);
+    // The threshold's 10 columns are checked; the collector's type and name
+    // stand further on, in columns 15 to 20 and 25 to 40.
+    refuse_overrun(run, std::string_view(rec).substr(0, std::min<std::size_t>(rec.size(), 14)),
+                   10, 1);
     p[10] = real_field(run, rec, 1, 10, name);
     branch.collector_type = std::string(engines::trim(engines::field(rec, 15, 6)));
     branch.collector_name = engines::pad_record(engines::field(rec, 25, 16), 16);
@@ -335,8 +339,10 @@ Collector read_collector(RoutingRun& run, bool circular, std::string name) {
     if (run.fdat_bin) {
       read_cac_binary(rec, data);
       data.slope = invert_slope(data.upstream, data.downstream, data.length);
-    } else if (read_cac_text(dat, data) != DataRead::ok) {
-      stop_unreadable_data(run, shown);
+    } else {
+      std::string refusal;
+      if (const DataRead r = read_cac_text(dat, data, &refusal); r != DataRead::ok)
+        stop_unread_data(run, shown, r, refusal);
     }
     if (!all_positive({data.d})) stop_bad_dimensions(run, shown);
     c.d = data.d;
@@ -348,14 +354,19 @@ Collector read_collector(RoutingRun& run, bool circular, std::string name) {
     if (run.fdat_bin) {
       read_caf_binary(rec, data);
       data.slope = invert_slope(data.upstream, data.downstream, data.length);
-    } else if (read_caf_text(dat, data) != DataRead::ok) {
-      stop_unreadable_data(run, shown);
+    } else {
+      std::string refusal;
+      if (const DataRead r = read_caf_text(dat, data, &refusal); r != DataRead::ok)
+        stop_unread_data(run, shown, r, refusal);
     }
     // A referenced section stands in the ".sc1" file (binary data) or among
     // the sections of the text element data.
     if (data.section.is_reference) {
       schsec(run, dat, run.fdat_bin, data.section.identifier);
-      if (read_section_table(dat, data.table) != SectionRead::ok) stop_unreadable_data(run, shown);
+      std::string refusal;
+      const SectionRead r = read_section_table(dat, data.table, &refusal);
+      if (r == SectionRead::overrun) stop_unread_data(run, shown, DataRead::overrun, refusal);
+      if (r != SectionRead::ok) stop_unreadable_data(run, shown);
     }
     if (!section_values_valid(data.table)) stop_empty_section(run, shown);
     c.section = data.table;
@@ -458,14 +469,14 @@ void elem_dh(RoutingRun& run, Operation& op) {
     auto& out = run.listing();
     out.empty_lines(2);
     out.line("     donnees de base concernant la branche aval");
-    std::string rec = next_record(run, name);
+    std::string rec = next_record(run, name, 5, 2);
     branches[0].law.type = integer_field(run, rec, 6, 5, name);
     law_text(run, branches[0], name);
-    rec = next_record(run, name);
+    rec = next_record(run, name, 5, 1);
     n = integer_field(run, rec, 1, 5, name);
     if (n < 0 || n > max_branches) element_error(run, branch_count_text, name);
     for (int k = 0; k < n; ++k) {
-      rec = next_record(run, name);
+      rec = next_record(run, name, 5, 2);
       const int i = integer_field(run, rec, 1, 5, name);
       if (i < 1 || i > n) element_error(run, branch_number_text, name);
       auto& branch = branches[static_cast<std::size_t>(i)];

@@ -211,7 +211,7 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
     // A value wider than its column, or written after the last one, would be
     // read as another value: the line is refused, its field named.
     if (const auto overrun = engines::fixed_line_overrun(line, 10, 3)) {
-      run.log(engines::overrun_message(file_name, line_number, 10, *overrun));
+      run.log(engines::overrun_message(file_name, line_number, *overrun));
       run.stop_on_error();
     }
     // Every record written has its time and its discharge whole, 20 columns,

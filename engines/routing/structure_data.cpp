@@ -28,8 +28,23 @@ std::string next_record(RoutingRun& run, std::string_view name) {
   return line;
 }
 
+void refuse_overrun(RoutingRun& run, std::string_view record, int width, int count, int stride) {
+  auto& dat = run.on<TextReader>(run.dat_unit);
+  if (const auto refusal = engines::overrun_refusal(dat, record, width, count, stride)) {
+    run.log(*refusal);
+    run.stop_on_error();
+  }
+}
+
+std::string next_record(RoutingRun& run, std::string_view name, int width, int count) {
+  std::string line = next_record(run, name);
+  refuse_overrun(run, line, width, count);
+  return line;
+}
+
 TableValues ten_values(RoutingRun& run, std::string_view name) {
   const std::string rec = next_record(run, name);
+  refuse_overrun(run, rec, section_value_width, section_points, section_value_stride);
   const auto v = read_section_values(rec);
   if (!v) element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
   for (float x : *v)

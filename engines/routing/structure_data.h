@@ -38,6 +38,14 @@ template <class Table> bool falls(const Table& x) {
 
 // The next record of the text element data; a missing one is fatal.
 std::string next_record(RoutingRun& run, std::string_view name);
+// The same, a record of `count` adjacent fields of `width` columns: one that
+// holds more than its fields read (a number wider than its column, text after
+// the last field) is refused, naming the file, the line and the field.
+std::string next_record(RoutingRun& run, std::string_view name, int width, int count);
+// That refusal for `record`, the record of the text element data just read,
+// of `count` fields of `width` columns, one every `stride` columns.
+void refuse_overrun(RoutingRun& run, std::string_view record, int width, int count,
+                    int stride = 0);
 // A record of ten values in fields of 7 columns with one skipped column
 // between them (a field without a decimal point is a whole number).
 TableValues ten_values(RoutingRun& run, std::string_view name);

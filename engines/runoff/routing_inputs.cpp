@@ -111,7 +111,7 @@ void convert_sections(RunoffRun& run) {
     // read as another value: the line is refused, its field named.
     for (const auto& [line, at] : {std::pair{&heights, line_number - 1}, std::pair{&widths, line_number}})
       if (const auto overrun = engines::fixed_line_overrun(*line, 10, 20)) {
-        run.log(engines::overrun_message(run.file_name(".sec"), at, 10, *overrun));
+        run.log(engines::overrun_message(run.file_name(".sec"), at, *overrun));
         run.stop_on_error();
       }
     std::array<float, 20> x{};

@@ -183,6 +183,13 @@ void read_general_file(RunoffRun& run) {
   std::array<std::string, 4> fields;
   const int count = split_fields(line3, ' ', fields, 20);
   auto real_field = [&](const std::string& f) {
+    // A number is read from its first 15 characters: one written longer
+    // would be read as another number, without a word.
+    if (engines::fixed_line_overrun(f, 15, 1)) {
+      run.log(" ** erreur: nombre plus long que ses 15 caracteres dans le fichier " + name +
+              ", ligne 3 : '" + std::string(engines::trim(f)) + "'");
+      gen_format_error(run, line3);
+    }
     const auto v = engines::read_real(std::string_view(f).substr(0, 15));
     if (!v) gen_format_error(run, line3);
     return static_cast<float>(*v);

@@ -15,9 +15,18 @@ using engines::TextReader;
 
 namespace {
 
-constexpr int value_width = 7;    // columns of one value
-constexpr int value_stride = 8;   // one column skipped between two values
+constexpr int value_width = section_value_width;    // columns of one value
+constexpr int value_stride = section_value_stride;  // one column skipped between two values
 constexpr std::size_t record_width = 80;
+
+// The value record just read from `source` holds more than its fields read:
+// its refusal goes to `refusal`.
+bool overrun(TextReader& source, std::string_view record, std::string* refusal) {
+  auto found = engines::overrun_refusal(source, record, value_width, section_points, value_stride);
+  if (!found) return false;
+  if (refusal) *refusal = std::move(*found);
+  return true;
+}
 
 } // namespace
 
@@ -100,10 +109,13 @@ void schsec(engines::EngineRun& run, TextReader& source, bool binary_data, std::
   run.stop_on_error();
 }
 
-SectionRead read_section_table(TextReader& source, SectionTable& table) {
+SectionRead read_section_table(TextReader& source, SectionTable& table, std::string* refusal) {
   std::string heights;
   std::string widths;
-  if (!source.next_line(heights) || !source.next_line(widths)) return SectionRead::missing;
+  if (!source.next_line(heights)) return SectionRead::missing;
+  if (overrun(source, heights, refusal)) return SectionRead::overrun;
+  if (!source.next_line(widths)) return SectionRead::missing;
+  if (overrun(source, widths, refusal)) return SectionRead::overrun;
   const auto h = read_section_values(heights);
   const auto b = read_section_values(widths);
   if (!h || !b) return SectionRead::bad_value;
@@ -112,7 +124,8 @@ SectionRead read_section_table(TextReader& source, SectionTable& table) {
   return SectionRead::ok;
 }
 
-SectionRead secrd(TextReader& dat, SectionTable& table, SectionSource& source) {
+SectionRead secrd(TextReader& dat, SectionTable& table, SectionSource& source,
+                  std::string* refusal) {
   std::string first;
   if (!dat.next_line(first)) return SectionRead::missing;
   const std::string rec = pad_record(first, record_width);
@@ -123,8 +136,10 @@ SectionRead secrd(TextReader& dat, SectionTable& table, SectionSource& source) {
   }
   source.is_reference = false;
   source.identifier.assign(section_id_width, ' ');
+  if (overrun(dat, first, refusal)) return SectionRead::overrun;
   std::string widths;
   if (!dat.next_line(widths)) return SectionRead::missing;
+  if (overrun(dat, widths, refusal)) return SectionRead::overrun;
   const auto h = read_section_values(rec);
   const auto b = read_section_values(widths);
   if (!h || !b) return SectionRead::bad_value;

@@ -18,6 +18,9 @@ namespace ombreval::routing {
 
 inline constexpr int section_points = 10;
 inline constexpr std::size_t section_id_width = 16;
+// A value record: fields of 7 columns, one every 8 columns.
+inline constexpr int section_value_width = 7;
+inline constexpr int section_value_stride = 8;
 
 using SectionValues = std::array<float, section_points>;
 
@@ -70,9 +73,13 @@ void schsec(engines::EngineRun& run, engines::TextReader& source, bool binary_da
 
 // Reads the heights record and the widths record that follow the current
 // position. Status `missing` at the end of the file, `bad_value` when a field
-// is not a number. The table is not padded.
-enum class SectionRead { ok, missing, bad_value };
-SectionRead read_section_table(engines::TextReader& source, SectionTable& table);
+// is not a number, `overrun` when a record holds more than its fields read (a
+// number wider than its 7 columns, running on into the skipped column, or
+// text after the last field): `refusal` then names the file, the line and the
+// field. The table is not padded.
+enum class SectionRead { ok, missing, bad_value, overrun };
+SectionRead read_section_table(engines::TextReader& source, SectionTable& table,
+                               std::string* refusal = nullptr);
 
 // `secrd`: the first record of a CAF or CAO block of the text element data.
 // Column 1 an apostrophe: a reference, identifier in columns 2 to 17, table
@@ -82,6 +89,7 @@ struct SectionSource {
   bool is_reference = false;
   std::string identifier = std::string(section_id_width, ' ');
 };
-SectionRead secrd(engines::TextReader& dat, SectionTable& table, SectionSource& source);
+SectionRead secrd(engines::TextReader& dat, SectionTable& table, SectionSource& source,
+                  std::string* refusal = nullptr);
 
 } // namespace ombreval::routing

@@ -560,6 +560,60 @@ const Case element_index_cases[] = {
 INSTANTIATE_TEST_SUITE_P(ElementIndex, RoutingMalformedInput, testing::ValuesIn(element_index_cases),
                          case_name);
 
+// Text element data of each kind with one record that holds more than its
+// fields read. Values of 10 columns, of 7 columns with a skipped column (the
+// tables, the sections) and integers of 5 columns.
+struct OverrunRow {
+  const char* keyword;
+  const char* what;
+  std::vector<std::string> dat;
+  std::string message;
+};
+const std::string wider = " ** erreur: nombre plus large que sa colonne dans le fichier net.dat, ";
+const std::string after_last = " ** erreur: texte apres le dernier champ dans le fichier net.dat, ";
+const std::string caf_lengths = "     120.0     0.003      70.0       2.0";
+const OverrunRow overrun_rows[] = {
+    {"CAC", "DiameterWiderThanItsColumn", {"*CAC", "C1", "   0.80000001", caf_lengths, "       1.0"},
+     wider + "ligne 3, champ 1 (colonnes 1 a 10) : '   0.80000001'"},
+    {"CAC", "TextAfterTheLastField", {"*CAC", "C1", "       0.8", caf_lengths + "  123456", "       1.0"},
+     after_last + "ligne 4, champ 4 (colonnes 31 a 40) : '       2.0  123456'"},
+    // "1234.567" read as 1234.56: the 7 of the skipped column lost.
+    {"CAF", "SectionHeightWiderThanItsColumn",
+     {"*CAF", "C1", "   0.00    1.00 1234.567", "   0.00    1.20    1.20", caf_lengths, "       1.0"},
+     wider + "ligne 3, champ 3 (colonnes 17 a 23) : '1234.567'"},
+    // A section of the data file, named by the collector.
+    {"CAF", "NamedSectionWidthWiderThanItsColumn",
+     {"'S1'", "   0.00    1.00    2.00", "   0.00    1.20-1.20", "*CAF", "C1", "'S1'", caf_lengths,
+      "       1.0"},
+     wider + "ligne 3, champ 2 (colonnes 9 a 15) : '   1.20-1.20'"},
+    {"CAO", "StricklerWiderThanItsColumn",
+     {"*CAO", "C1", "   0.00    1.00    2.00", "   2.00    4.00    8.00", "     120.0     0.003      70.01234",
+      "      20.0      15.0"},
+     wider + "ligne 5, champ 3 (colonnes 21 a 30) : '      70.01234'"},
+    {"DQ", "InflowWiderThanItsColumn",
+     {"*DQ", "C1", "   0.00    1.00    2.001", "    1", "   0.00    0.20    0.50"},
+     wider + "ligne 3, champ 3 (colonnes 17 a 23) : '   2.001'"},
+    {"DQ", "TextAfterTheBranchCount",
+     {"*DQ", "C1", "   0.00    1.00    2.00", "    1  x", "   0.00    0.20    0.50"},
+     after_last + "ligne 4, champ 1 (colonnes 1 a 5) : '    1  x'"},
+    // Law type 12 read as 1.
+    {"DH", "LawTypeWiderThanItsColumn", {"*DH", "C1", "    1    12", "       0.5       2.0       1.5"},
+     wider + "ligne 3, champ 2 (colonnes 6 a 10) : '    12'"},
+    // The threshold of a Strickler law, before the collector's type and name.
+    {"DH", "ThresholdWiderThanItsColumn", {"*DH", "C1", "    1    3", "      0.501   CAC       C2"},
+     wider + "ligne 4, champ 1 (colonnes 1 a 10) : '      0.501'"},
+    {"RS", "TextAfterTheLastField",
+     {"*RS", "C1", "  10.00   10.50   11.00", "1000.00 1500.00 2000.00", "       0.2      10.5  x"},
+     after_last + "ligne 5, champ 2 (colonnes 11 a 20) : '      10.5  x'"},
+    {"RSP", "InitialLevelWiderThanItsColumn",
+     {"*RSP", "C1", "  10.00   10.50   11.00", "1000.00 1500.00 2000.00", "  10.00   11.00",
+      "   0.00    0.05", "  10.00   13.00", "   0.00    4.00", "      10.25"},
+     wider + "ligne 9, champ 1 (colonnes 1 a 10) : '      10.25'"},
+    {"RD", "InitialLevelWiderThanItsColumn",
+     {"*RD", "C1", "  10.00   10.50   11.00", "1000.00 1500.00 2000.00", "       0.5       0.2      10.55"},
+     wider + "ligne 5, champ 3 (colonnes 21 a 30) : '      10.55'"},
+};
+
 // The element routines. Their rows add an operation of the kind on element
 // C1 to the sound scenario (whose element data hold no valid record of any
 // kind) and damage what the routine reads.
@@ -611,6 +665,12 @@ std::vector<Case> element_cases() {
                           "   0.00    0.05    0.08    0.15", "  10.00   13.00", "   0.00    4.00",
                           "      10.2"})),
           {"cotes decroissantes dans une loi de fuite ou de surverse : C1"});
+    // Text data: a value wider than its column, or text after the last field
+    // of a record, would be read as another value: the file, the line and
+    // the field are named.
+    for (const auto& w : overrun_rows)
+      if (kw == w.keyword)
+        add(k, w.what, Base::text, "net.dat", whole(sc::crlf(w.dat)), {w.message});
     // Text data: an element the data do not hold, data that are noise or cut.
     add(k, "NotInTheData", Base::text, "net.dat", whole(sc::crlf({"*" + kw, "OTHER", "   1.0"})),
         {"non trouve dans fichier .dat"});
