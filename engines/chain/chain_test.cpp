@@ -917,6 +917,14 @@ INSTANTIATE_TEST_SUITE_P(
                },
                " ** erreur: nombre plus large que sa colonne dans le fichier "
                "Decennale_Tilleuls.sec, ligne 2, champ 3 (colonnes 21 a 30) : '  123456.789'"},
+        // A section value that fits its column in the sections but not the
+        // narrower column of the curves written for the routing engine.
+        Damage{"SectionValueTooWideForTheCurveFile", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".SEC", crlf({"'OVOIDE'", "     0.000     0.500 12345.678",
+                                                 "     0.000     0.800     0.800"}));
+               },
+               " ** erreur: valeur de section trop large pour les 7 colonnes du fichier .sc1 :  0.1235E+05"},
         // Element data that are not whole records; a node given twice; an
         // element list of no element; a loop of collectors.
         Damage{"ElementDataNotWholeRecords", "montana-storm",

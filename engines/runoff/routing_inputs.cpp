@@ -1,6 +1,7 @@
 #include "routing_inputs.h"
 
 #include "fixed_field.h"
+#include "shared_messages.h"
 #include "runoff_run.h"
 #include "runoff_utilities.h"
 
@@ -123,6 +124,18 @@ void convert_sections(RunoffRun& run) {
       run.stop_on_error();
     }
     const ReducedCurve c = reduce_curve(x, y);
+    // The routing engine reads the curves in columns of 7 with 2 decimals: a
+    // value that needs more would be written as stars, which it reads as no
+    // number without naming the section. The section is refused here.
+    for (const auto* values : {&c.x, &c.y})
+      for (std::size_t i = 0; i < static_cast<std::size_t>(c.n); ++i)
+        if (!engines::fits_fixed((*values)[i], 7, 2)) {
+          log_text(run, " ** erreur: valeur de section trop large pour les 7 colonnes du fichier .sc1 :" +
+                            engines::messages::value_text((*values)[i]));
+          run.log(" section : " + std::string(engines::trim_right(name)));
+          run.log("");
+          run.stop_on_error();
+        }
     lines.push_back(name);
     lines.push_back(values_record(c.x, c.n));
     lines.push_back(values_record(c.y, c.n));
