@@ -126,6 +126,8 @@ const std::vector<Kind> data_kinds = {
 // registers 3 to 9. Every element's identifier is its kind and its number.
 std::vector<sc::TextOperation> step(const std::string& keyword, int n, int hydrograph) {
   const std::string id = keyword + std::to_string(n);
+  // The first inflow starts the trunk: register 1 is read by no operation before it is written.
+  if (keyword == "AP" && n == 0) return {{"AP", "H" + std::to_string(hydrograph), {"0", "1"}}};
   if (keyword == "AP") return {{"AP", "H" + std::to_string(hydrograph), {"0", "3"}}, {"SOM", "", {"1", "1", "3"}}};
   if (keyword == "TRNS") return {{"TRNS", id, {"1", "1"}}};
   if (keyword == "SAVE") return {{"SAVE", "", {"1", "1", n / 4 % 25 == 0 ? "10" : "0", "11:'S" + std::to_string(n) + "'"}}};
