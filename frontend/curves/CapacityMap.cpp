@@ -6,7 +6,7 @@
 #include "core/files/ErrorReport.h"
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
-#include "core/text/TypedNumber.h"
+#include "platform/grid/TypedNumber.h"
 #include "ini/IniFile.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
@@ -51,7 +51,7 @@ int ReadScale(const QString& settingsFile, ColourScale& scale) {
 std::optional<std::int16_t> ParseBoundText(const QString& text) {
   const auto percent = text.indexOf(QLatin1Char('%'));
   const QString number = percent >= 0 ? text.left(percent) : text;
-  const double value = network::RoundHalfEven(core::TypedNumber(number));  // typed in the scale's grid
+  const double value = network::RoundHalfEven(grid::TypedNumber(number));  // typed in the scale's grid
   if (value < std::numeric_limits<std::int16_t>::min() ||
       value > std::numeric_limits<std::int16_t>::max())
     return std::nullopt;

@@ -73,7 +73,7 @@ bool CurveEditor::Save() {
     if (joined.isEmpty()) break;
     CurvePoint p{};
     for (int c = 1; c <= columns_; ++c) {
-      p[static_cast<std::size_t>(c - 1)] = core::TypedNumber(grid_.Text(c, r).trimmed());
+      p[static_cast<std::size_t>(c - 1)] = grid::TypedNumber(grid_.Text(c, r).trimmed());
     }
     curve.points.push_back(p);
   }

@@ -826,8 +826,8 @@ void AllElementsEditor::SaveRow(int tab, int row) {
     if (model == 1 || model == 2) canvas_.SetTag("Fpluie3", "");
   }
   if (tab == 12) {
-    const double x = core::TypedNumber(g.Text(2, row));
-    const double y = core::TypedNumber(g.Text(3, row));
+    const double x = grid::TypedNumber(g.Text(2, row));
+    const double y = grid::TypedNumber(g.Text(3, row));
     if (std::abs(x - oldX) > 0.01 || std::abs(y - oldY) > 0.01) {
       const std::int32_t lx = network::XusToXlog(ctx_.calibration, x, y);
       const std::int32_t ly = network::YusToYlog(ctx_.calibration, x, y);

@@ -29,7 +29,7 @@ using core::Q;
 using core::Std;
 
 double CellNumber(const GridModel& grid, int col, int row) {
-  return core::TypedNumber(grid.Text(col, row));
+  return grid::TypedNumber(grid.Text(col, row));
 }
 
 // A count tag read as a number, rounded to a whole number (halves to even), never negative.

@@ -138,7 +138,7 @@ void PropertyForm::WriteRows() {
 void PropertyForm::AfterOk(const QString&, const QString&) {}
 
 double PropertyForm::Number(int row) const {
-  return core::TypedNumber(Cell(row));
+  return grid::TypedNumber(Cell(row));
 }
 
 void PropertyForm::InputError(const QString& message, int row) {

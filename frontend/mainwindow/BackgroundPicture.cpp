@@ -3,7 +3,7 @@
 #include "canvas/drawing_file.h"
 #include "canvasview/PictureExport.h"
 #include "core/settings/GeneralProcedures.h"
-#include "core/text/TypedNumber.h"
+#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -147,7 +147,7 @@ bool ImpfileForm::Open() {
   ctx_.handOver.status = filter_;
   const int mode = static_cast<int>(Number(placement_.left(1)));
   ctx_.view.backgroundMode = static_cast<std::int16_t>(mode == 1 ? 1 : 2);
-  ctx_.view.displayFactor = core::TypedNumber(factorBox_);  // typed by the user: "1,5" is 1.5
+  ctx_.view.displayFactor = grid::TypedNumber(factorBox_);  // typed by the user: "1,5" is 1.5
   ctx_.handOver.path = pathBox_.trimmed();
   return true;
 }

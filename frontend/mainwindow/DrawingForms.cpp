@@ -4,7 +4,7 @@
 #include "core/grid/GridRoutines.h"
 #include "core/placing/Placing.h"
 #include "core/text/TextLine.h"
-#include "core/text/TypedNumber.h"
+#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/CoordinateTransform.h"
 #include "network/TagQueries.h"
@@ -233,8 +233,8 @@ bool CalibrationForm::pCheckCalageRow(int row) {
     grid_.SetActiveCell(1, row);
     return false;
   }
-  const double x = core::TypedNumber(grid_.Text(1, row));
-  const double y = core::TypedNumber(grid_.Text(2, row));
+  const double x = grid::TypedNumber(grid_.Text(1, row));
+  const double y = grid::TypedNumber(grid_.Text(2, row));
   canvas.SetCurrentObject(h);
   canvas.SetTag("iName", "15");
   canvas.SetTag("Id", Point(row).toStdString());
@@ -316,7 +316,7 @@ bool CalibrationPointForm::cmdOk_Click() {
     // A coordinate that is no number is asked for as a blank one: read as 0, it would place the
     // network far from where the point lies.
     const QString text = grid_.Text(2, r);
-    if (text.trimmed().isEmpty() || (r > 1 && !core::LeadingTypedNumber(text))) {
+    if (text.trimmed().isEmpty() || (r > 1 && !grid::LeadingTypedNumber(text))) {
       ctx_.ui().exclamation(
           QStringLiteral("Renseignez les coordonnées X,Y du point ") + ctx_.handOver.id,
           Caption());
@@ -327,8 +327,8 @@ bool CalibrationPointForm::cmdOk_Click() {
   if (canvas_.CurrentObject() > 10) {
     canvas_.SetTag("iName", "15");
     canvas_.SetTag("Id", ctx_.handOver.id.toStdString());
-    canvas_.SetTag("Xcal", network::DoubleToText(core::TypedNumber(grid_.Text(2, 2))));
-    canvas_.SetTag("Ycal", network::DoubleToText(core::TypedNumber(grid_.Text(2, 3))));
+    canvas_.SetTag("Xcal", network::DoubleToText(grid::TypedNumber(grid_.Text(2, 2))));
+    canvas_.SetTag("Ycal", network::DoubleToText(grid::TypedNumber(grid_.Text(2, 3))));
   }
   accepted_ = true;
   return true;

@@ -5,7 +5,7 @@
 #include "core/drawing/DrawingFiles.h"
 #include "core/editing/SelectionEditing.h"
 #include "core/text/TextLine.h"
-#include "core/text/TypedNumber.h"
+#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
@@ -25,7 +25,7 @@ constexpr double kTwipsPerPixelY = 15.0;
 // always been read; nullopt when the answer does not begin with a number: a width, an angle or a
 // size the user did not give is left as it is rather than made 0.
 std::optional<double> AnsweredNumber(const std::optional<QString>& answer) {
-  return answer ? core::LeadingTypedNumber(*answer) : std::nullopt;
+  return answer ? grid::LeadingTypedNumber(*answer) : std::nullopt;
 }
 
 bool Blank(const std::optional<QString>& answer) { return !answer || answer->trimmed().isEmpty(); }

@@ -4,7 +4,7 @@
 
 #include "core/editing/SelectionEditing.h"
 #include "core/settings/GeneralProcedures.h"
-#include "core/text/TypedNumber.h"
+#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -41,7 +41,7 @@ std::optional<bool> ReadTruthValue(const QString& text) {
   const QString t = text.trimmed().toUpper();
   if (t == QStringLiteral("TRUE") || t == QStringLiteral("VRAI")) return true;
   if (t == QStringLiteral("FALSE") || t == QStringLiteral("FAUX")) return false;
-  if (const auto v = core::WholeTypedNumber(t)) return *v != 0.0;
+  if (const auto v = grid::WholeTypedNumber(t)) return *v != 0.0;
   return std::nullopt;
 }
 
@@ -65,7 +65,7 @@ bool PreferenceForm::cmdOk_Click() {
     const PreferenceRow& row = kRows[r - 1];
     // A number typed with the decimal comma is read, and written, with the point: start-up reads
     // the settings file's numbers up to a comma, and would take "150,5" for 150.
-    const QString text = core::TypedNumberText(grid_.Text(1, r).trimmed());
+    const QString text = grid::TypedNumberText(grid_.Text(1, r).trimmed());
     bool valid = false;
     if (row.number == nullptr) {
       valid = ReadTruthValue(text).has_value();

@@ -3,7 +3,7 @@
 #include "canvasview/DrawingTools.h"
 #include "core/editing/NetworkEditing.h"
 #include "core/settings/GeneralProcedures.h"
-#include "core/text/TypedNumber.h"
+#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
@@ -129,7 +129,7 @@ void UtilMenus::DelObjByIname() {
                                         QStringLiteral("DelObjByIname"), {});
   // Only a number deletes: a cancelled, blank or other answer must not fall back on the
   // deletion of the selection that a typed 0 asks for.
-  const std::optional<double> number = core::WholeTypedNumber(answer);
+  const std::optional<double> number = grid::WholeTypedNumber(answer);
   if (!number) return;
   const double k = network::RoundHalfEven(*number);
   if (std::abs(k) > 2147483647.0) return;  // no kind code is that large

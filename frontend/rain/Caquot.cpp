@@ -88,7 +88,7 @@ bool frmCaq_Plus::Save() {
   const canvas::Handle h = ctx_.currentElement;
   if (h <= 10 || !canvas_.Exists(h)) return false;
   const auto number = [this](int col) {
-    return network::DoubleToText(core::TypedNumber(ssMontana_.Text(col, 1)));
+    return network::DoubleToText(grid::TypedNumber(ssMontana_.Text(col, 1)));
   };
   canvas::Transaction edit(canvas_, "Pluie Caquot");
   canvas_.SetCurrentObject(h);

@@ -404,7 +404,7 @@ bool frmPluHtCrb::Validate() {
   // The state row counts as time 0; equal times pass.
   double previous = 0.0;
   for (int r = 2; r <= rows; ++r) {
-    const double t = core::TypedNumber(grid_.Text(1, r));
+    const double t = grid::TypedNumber(grid_.Text(1, r));
     if (t < previous) {
       ctx_.ui().information(QStringLiteral("Les temps doivent être croissants !\r\n revoir ligne  ") +
                                 QString::number(r - 1),

@@ -21,7 +21,7 @@ constexpr int kRowsShown = 20;
 
 QString Number(const QString& cell) {
   return QString::fromStdString(
-      network::DoubleToText(core::TypedNumber(cell)));
+      network::DoubleToText(grid::TypedNumber(cell)));
 }
 
 bool SameId(canvas::Canvas& canvas, const char* key, const QString& id) {

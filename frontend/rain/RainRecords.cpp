@@ -36,7 +36,7 @@ std::string TagOf(Canvas& canvas, Handle h, const char* key) {
 }  // namespace
 
 std::string CellNumberText(const QString& cell) {
-  return network::DoubleToText(core::TypedNumber(cell));
+  return network::DoubleToText(grid::TypedNumber(cell));
 }
 
 Handle NewBibObj(ProgramContext& ctx, Canvas& canvas, int kindCode, const QString& id) {

@@ -153,7 +153,7 @@ void ColumnMapForm::Load() {
 bool ColumnMapForm::pGetPositionDesChampsDeLaTable(const QString& path) {
   QStringList lines;
   // The column typed is read as every typed number is, its decimal comma the point.
-  for (int r = 1; r <= rows_; ++r) lines << NumberText(core::TypedNumber(grid_.Text(kDataCol, r)));
+  for (int r = 1; r <= rows_; ++r) lines << NumberText(grid::TypedNumber(grid_.Text(kDataCol, r)));
   // The map is read wherever the case of its name: it is written back under the name found.
   if (core::RewriteTextFile(path, lines)) return true;
   ctx_.ui().exclamation(QStringLiteral("écriture impossible du fichier ") + path, Caption());

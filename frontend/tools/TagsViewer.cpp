@@ -4,7 +4,7 @@
 #include "core/editing/ElementEditing.h"
 #include "core/files/ErrorReport.h"
 #include "core/files/FileDialogs.h"
-#include "core/text/TypedNumber.h"
+#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
@@ -133,7 +133,7 @@ std::optional<QString> EntryValue(const QString& text) {
 
 std::optional<std::int16_t> EntryCode(const QString& value) {
   // A code typed in the list's box: a number typed the French way is a number too.
-  const std::optional<double> number = core::WholeTypedNumber(value);
+  const std::optional<double> number = grid::WholeTypedNumber(value);
   if (!number) return std::nullopt;
   const double whole = network::RoundHalfEven(*number);
   if (whole < -32768.0 || whole > 32767.0) return std::nullopt;

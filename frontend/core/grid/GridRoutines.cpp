@@ -21,7 +21,7 @@ constexpr double kStepRounding = 1e-9;         // the binary rounding of a typed
 constexpr double kMinimumSpread = 0.00001;     // SS_GetTabXY
 const QString kCr = QStringLiteral("\r");
 
-double NumberOf(const QString& text) { return TypedNumber(text); }
+double NumberOf(const QString& text) { return grid::TypedNumber(text); }
 
 QString NumberText(double value) {
   return std::isfinite(value) ? QString::fromStdString(network::DoubleToText(value))

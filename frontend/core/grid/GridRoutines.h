@@ -11,7 +11,7 @@
 
 #include "canvas/canvas.h"
 #include "core/context/ProgramContext.h"
-#include "core/text/TypedNumber.h"
+#include "platform/grid/TypedNumber.h"
 #include "platform/grid/GridModel.h"
 
 #include <QString>
@@ -42,7 +42,7 @@ struct GridForm {
   bool gridVisible = true;
 };
 
-// A number typed in a grid cell is read by core::TypedNumber (core/text/TypedNumber.h): the
+// A number typed in a grid cell is read by grid::TypedNumber (platform/grid/TypedNumber.h): the
 // leading number, 0 for none, its decimal comma taken as the point.
 
 // --- Sizing and appearance ----------------------------------------------------------------------

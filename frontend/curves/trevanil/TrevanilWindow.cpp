@@ -5,7 +5,7 @@
 #include "core/editing/SelectionEditing.h"
 #include "core/files/PathUtilities.h"
 #include "core/text/TextLine.h"
-#include "core/text/TypedNumber.h"
+#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "curves/PageDrawing.h"
 #include "curves/trevanil/ScaleDialog.h"
@@ -39,7 +39,7 @@ void WithPixelZoom(core::ProgramContext& ctx, F&& f) {
 // The answer as a number ("0,5" typed the French way); nullopt, and nothing changes, for a
 // cancelled box or an answer that is not a number.
 std::optional<double> NumberAnswer(const std::optional<QString>& answer) {
-  return answer ? core::WholeTypedNumber(*answer) : std::nullopt;
+  return answer ? grid::WholeTypedNumber(*answer) : std::nullopt;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "core/drawing/DrawingExport.h"
 #include "core/drawing/DrawingFiles.h"
 #include "core/editing/SelectionEditing.h"
-#include "core/text/TypedNumber.h"
+#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "curves/ReachProfile.h"
 #include "platform/grid/GridBlockGesture.h"
@@ -492,7 +492,7 @@ void frmMapCapacite::mnuOpt_AttribTxt_Taille_Click() {
       ctx_.ui().askText(QStringLiteral("Entrez l'angle à appliquer en degré"),
                         QStringLiteral("Définition de l'angle d'orientation des textes"), QString());
   // The leading number, as the main window reads its angle; no number changes nothing.
-  const std::optional<double> degrees = answer ? core::LeadingTypedNumber(*answer) : std::nullopt;
+  const std::optional<double> degrees = answer ? grid::LeadingTypedNumber(*answer) : std::nullopt;
   if (!degrees) return;
   editing::SetSelTextAngle(map_, *degrees);
 }

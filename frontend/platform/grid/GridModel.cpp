@@ -87,7 +87,7 @@ bool GridModel::EnterText(int col, int row, const QString& text) {
         stored.clear();
         break;
       }
-      const std::optional<double> value = core::WholeTypedNumber(text);
+      const std::optional<double> value = grid::WholeTypedNumber(text);
       if (!value || *value < f.minimum || *value > f.maximum) return false;
       stored = QString::number(*value, 'f', std::clamp(f.decimals, 0, 15));
       break;

@@ -13,7 +13,7 @@
 // Qt Core only.
 #pragma once
 
-#include "core/text/TypedNumber.h"
+#include "platform/grid/TypedNumber.h"
 #include "platform/Lifetime.h"
 
 #include <QString>
@@ -34,11 +34,6 @@ inline constexpr Colour kBlack = 0x000000;
 inline constexpr Colour kButtonFace = 0xC0C0C0;  // the system's button-face grey
 
 enum class CellType { Text, Number, Combo, Button, CheckBox };
-
-// The text of a number the user typed, with "." as its decimal point: the rule of every number
-// the user types (core/text/TypedNumber.h), the one piece of the foundation the grid takes in.
-// Every reader of a number typed in a grid takes the text through this.
-using core::TypedNumberText;
 
 // The resolved format of one cell.
 struct CellFormat {

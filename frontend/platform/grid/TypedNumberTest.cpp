@@ -1,10 +1,10 @@
-#include "core/text/TypedNumber.h"
+#include "platform/grid/TypedNumber.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-namespace ombreval::core {
+namespace ombreval::grid {
 namespace {
 
 // One table for the three readings of a typed text, the invalid rows among the valid ones.
@@ -57,4 +57,4 @@ TEST(TypedNumber, TheTextKeepsAllButItsCommas) {
 }
 
 }  // namespace
-}  // namespace ombreval::core
+}  // namespace ombreval::grid

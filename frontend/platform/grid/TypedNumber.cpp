@@ -1,4 +1,4 @@
-#include "core/text/TypedNumber.h"
+#include "platform/grid/TypedNumber.h"
 
 #include "network/number_text.h"
 
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace ombreval::core {
+namespace ombreval::grid {
 
 QString TypedNumberText(const QString& typed) {
   QString text = typed;
@@ -39,4 +39,4 @@ double TypedNumber(const QString& typed) {
   return network::TextToNumber(TypedNumberText(typed).toStdString());
 }
 
-}  // namespace ombreval::core
+}  // namespace ombreval::grid

@@ -7,15 +7,16 @@
 //
 // The program's own files and tags are read by network::TextToNumber, which takes the point only.
 //
-// Qt Core and the tag number rules only: the grid model of the platform takes its numbers
-// through this too, so it links nothing else of the foundation.
+// The grid owns this rule: its cells read their numbers through it, and every window, input box
+// and form that reads a typed number calls it, never a copy. Qt Core and the network's number
+// reader (standard library only).
 #pragma once
 
 #include <QString>
 
 #include <optional>
 
-namespace ombreval::core {
+namespace ombreval::grid {
 
 // The typed text with "." as its decimal point; the rest of the text as it was typed.
 QString TypedNumberText(const QString& typed);
@@ -32,4 +33,4 @@ std::optional<double> LeadingTypedNumber(const QString& typed);
 // The leading number, 0 when there is none: the dialogs' reading of a cell, where a blank cell is 0.
 double TypedNumber(const QString& typed);
 
-}  // namespace ombreval::core
+}  // namespace ombreval::grid
