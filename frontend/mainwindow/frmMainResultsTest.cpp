@@ -80,15 +80,12 @@ TEST_F(FrmMainTest, QuickCurveViewsOpenTheSelectionListThenTheDrawing) {
 // The reach list, the profile and the capacity map open from their menus over the sample.
 TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.Document().pOpenMdFile(true, path);
+  const QString runFolder = OpenInItsRunFolder(path);
+  ASSERT_FALSE(runFolder.isEmpty());
   core::ProgramContext& ctx = window.Context();
-  window.Document().DropDown("mnuExploitation");  // the run folder becomes the working folder
   QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/"
                              "Decennale_Tilleuls.sor"),
-              ctx.workingFolder + QStringLiteral("/Decennale_Tilleuls.sor"));
+              runFolder + QStringLiteral("Decennale_Tilleuls.sor"));
   const std::string before = canvas::SerializeDrawing(window.MDraw1());
   QString seen;
   const auto closeModal = [&seen](auto check) {
@@ -406,15 +403,11 @@ TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheCurveWindows) {
 
 TEST_F(FrmMainTest, TheCapacityMapLeavesTheSavedZoomOfTheNetworkAsItWas) {
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), path));
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.Document().pOpenMdFile(true, path);
-  core::ProgramContext& ctx = window.Context();
-  window.Document().DropDown("mnuExploitation");  // the run folder becomes the working folder
+  const QString runFolder = OpenInItsRunFolder(path);
+  ASSERT_FALSE(runFolder.isEmpty());
   QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/"
                              "Decennale_Tilleuls.sor"),
-              ctx.workingFolder + QStringLiteral("/Decennale_Tilleuls.sor"));
+              runFolder + QStringLiteral("Decennale_Tilleuls.sor"));
   const auto savedZoom = [&] {
     window.Click("mnuFile_Save");
     canvas::Canvas saved;
