@@ -1,16 +1,16 @@
 #include "curves/CapacityMap.h"
 
-#include "core/text/StringConversions.h"
 #include "canvas/drawing_file.h"
 #include "core/drawing/DrawingFiles.h"
 #include "core/files/ErrorReport.h"
 #include "core/files/TextFiles.h"
+#include "core/text/StringConversions.h"
 #include "core/text/TextLine.h"
-#include "platform/grid/TypedNumber.h"
 #include "ini/IniFile.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
+#include "platform/grid/TypedNumber.h"
 #include "ui/UserInterface.h"
 
 #include <cmath>

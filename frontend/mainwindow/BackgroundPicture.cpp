@@ -3,9 +3,9 @@
 #include "canvas/drawing_file.h"
 #include "canvasview/PictureExport.h"
 #include "core/settings/GeneralProcedures.h"
-#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/number_text.h"
+#include "platform/grid/TypedNumber.h"
 #include "platform/ui/UserInterface.h"
 
 #include <QDir>

@@ -4,11 +4,11 @@
 #include "core/grid/GridRoutines.h"
 #include "core/placing/Placing.h"
 #include "core/text/TextLine.h"
-#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/CoordinateTransform.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
+#include "platform/grid/TypedNumber.h"
 #include "platform/ui/UserInterface.h"
 
 #include <cmath>

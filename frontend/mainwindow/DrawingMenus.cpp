@@ -5,11 +5,10 @@
 #include "core/drawing/DrawingFiles.h"
 #include "core/editing/SelectionEditing.h"
 #include "core/text/TextLine.h"
-#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
-
+#include "platform/grid/TypedNumber.h"
 
 #include <cmath>
 #include <string>

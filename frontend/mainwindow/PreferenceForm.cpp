@@ -4,9 +4,9 @@
 
 #include "core/editing/SelectionEditing.h"
 #include "core/settings/GeneralProcedures.h"
-#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/number_text.h"
+#include "platform/grid/TypedNumber.h"
 #include "platform/ui/UserInterface.h"
 
 #include <cmath>

@@ -3,12 +3,12 @@
 #include "canvasview/DrawingTools.h"
 #include "core/editing/NetworkEditing.h"
 #include "core/settings/GeneralProcedures.h"
-#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "network/Topology.h"
 #include "network/number_text.h"
+#include "platform/grid/TypedNumber.h"
 #include "platform/ui/UserInterface.h"
 #include "tools/KindPicker.h"
 

@@ -4,10 +4,10 @@
 #include "core/editing/ElementEditing.h"
 #include "core/files/ErrorReport.h"
 #include "core/files/FileDialogs.h"
-#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
+#include "platform/grid/TypedNumber.h"
 #include "platform/ui/UserInterface.h"
 
 

@@ -11,8 +11,8 @@
 
 #include "canvas/canvas.h"
 #include "core/context/ProgramContext.h"
-#include "platform/grid/TypedNumber.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/TypedNumber.h"
 
 #include <QString>
 #include <QStringList>

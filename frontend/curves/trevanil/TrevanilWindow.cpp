@@ -5,11 +5,11 @@
 #include "core/editing/SelectionEditing.h"
 #include "core/files/PathUtilities.h"
 #include "core/text/TextLine.h"
-#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "curves/PageDrawing.h"
 #include "curves/trevanil/ScaleDialog.h"
 #include "network/number_text.h"
+#include "platform/grid/TypedNumber.h"
 #include "platform/ui/UserInterface.h"
 #include "platform/ui/WindowPlacement.h"
 

@@ -5,11 +5,11 @@
 #include "core/drawing/DrawingExport.h"
 #include "core/drawing/DrawingFiles.h"
 #include "core/editing/SelectionEditing.h"
-#include "platform/grid/TypedNumber.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "curves/ReachProfile.h"
 #include "platform/grid/GridBlockGesture.h"
 #include "platform/grid/GridWidget.h"
+#include "platform/grid/TypedNumber.h"
 #include "platform/ui/WindowPlacement.h"
 #include "ui/UserInterface.h"
 

@@ -10,11 +10,11 @@
 // The row count grows when a cell past the last row is written (a program write, an entry or a
 // paste); a column past the last one is not written.
 //
-// Qt Core only.
+// Qt Core, and the network's number reader through the rule of a typed number.
 #pragma once
 
-#include "platform/grid/TypedNumber.h"
 #include "platform/Lifetime.h"
+#include "platform/grid/TypedNumber.h"
 
 #include <QString>
 #include <QStringList>
