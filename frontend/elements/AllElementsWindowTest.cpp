@@ -5,6 +5,7 @@
 #include "curves/trevanil/CurveEditorWindow.h"
 #include "elements/ElementsFixture.h"
 #include "network/number_text.h"
+#include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/WindowPlacement.h"
@@ -19,7 +20,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -335,11 +335,9 @@ TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEdito
   window->show();
   ASSERT_EQ(window->Editor().RowHandle(4, 1), hy);
   QString shown;
-  QTimer::singleShot(0, [&] {
-    auto* editor = qobject_cast<curves::frmCrbx*>(QApplication::activeModalWidget());
-    ASSERT_NE(editor, nullptr);
-    shown = editor->Grid().Text(1, 0) + "|" + editor->Grid().Text(2, 2);
-    editor->reject();
+  gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& editor) {
+    shown = editor.Grid().Text(1, 0) + "|" + editor.Grid().Text(2, 2);
+    editor.reject();
   });
   window->Editor().ButtonClicked(4, 1);
   EXPECT_EQ(shown.section('|', 0, 0), QStringLiteral("Temps (mn)"));
@@ -476,9 +474,8 @@ TEST_F(AllElementsWindowTest, CurveEditorCommandsTakeTheValueStillBeingTyped) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ASSERT_EQ(window->Editor().RowHandle(4, 1), hy);
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-      auto* editor = qobject_cast<curves::frmCrbx*>(QApplication::activeModalWidget());
-      ASSERT_NE(editor, nullptr);
+    gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& dialog) {
+      curves::frmCrbx* editor = &dialog;
       shown = true;
       editor->activateWindow();
       ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }));

@@ -12,6 +12,7 @@
 #include "canvasview/MetafileDevice.h"
 #include "canvasview/MetafileRecords.h"
 #include "core/settings/GeneralProcedures.h"
+#include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
@@ -36,10 +37,10 @@
 
 #include <filesystem>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace ombreval::mainwindow {
 namespace {
+
+using gestures::WhenShown;
 
 using ui::RecordedKind;
 
@@ -713,9 +714,8 @@ TEST_F(FileMenusTest, MainWindowItemOpensTheDialogAndShowsThePlan) {
   ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
   window.show();
   QString opened;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<frmImpfileDlg*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
+  WhenShown<frmImpfileDlg>([&](frmImpfileDlg& chooser) {
+    frmImpfileDlg* dialog = &chooser;
     opened = dialog->windowTitle();
     dialog->txtFileSpec()->setText(plan);
     dialog->cmdOpen()->click();

@@ -537,14 +537,7 @@ TEST_F(FrmMainEditingTest, TheCurrentElementGoesWithItsObjectAndWithItsNetwork) 
   ASSERT_NE(canvas, nullptr);
   // A property dialog that the element editor would open is closed and counted.
   int opened = 0;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      ++opened;
-      modal->close();
-    }
-  });
-  closer.start(20);
+  const gestures::ModalWatch closer([&opened](QWidget*) { ++opened; });
   // "Editeur élémentaire" with no element chosen since: no box, no dialog.
   const auto editorTool = [&](const char* after) {
     SCOPED_TRACE(after);
@@ -811,7 +804,7 @@ TEST_F(FrmMainEditingTest, StartUpTakesTheValuesThatWorkWithoutABox) {
   core::IniWrite(p, QStringLiteral("Epaisseur de trait"), QStringLiteral("300"), ini);
   QWidget* canvas = OpenShown();
   ASSERT_NE(canvas, nullptr);
-  QTest::qWait(10);  // the first activation
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->FirstActivated(); }));
   EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text.toStdString();
   const core::ProgramContext& ctx = window->Context();
   EXPECT_EQ(ctx.view.drawExtentX, 1000);

@@ -18,9 +18,7 @@ TEST_F(FrmMainTest, TheRainMenuOpensTheRainListTheMontanaSetsAndTheStormLists) {
       {"mnuPlu_Real_PlvExt", "frmPluImport"}, {"mnuPlu_Real_Hyeto", "frmPluImport"}};
   for (const auto& [command, dialogName] : commands) {
     QString opened;
-    QTimer::singleShot(0, [&opened] {
-      QWidget* dialog = QApplication::activeModalWidget();
-      ASSERT_NE(dialog, nullptr);
+    WhenShown([&opened](QWidget* dialog) {
       opened = dialog->objectName();
       dialog->close();
     });
@@ -37,9 +35,7 @@ TEST_F(FrmMainTest, TheOutsideRainItemsOpenTheirLibraries) {
       {"mnuPlu_Real_Hyeto", "Bibliothèque des hyétogrammes externes"}};
   for (const auto& [command, title] : commands) {
     QString shown;
-    QTimer::singleShot(0, [&shown] {
-      QWidget* dialog = QApplication::activeModalWidget();
-      ASSERT_NE(dialog, nullptr);
+    WhenShown([&shown](QWidget* dialog) {
       shown = dialog->windowTitle();
       dialog->close();
     });
@@ -56,9 +52,7 @@ TEST_F(FrmMainTest, TheStormListsEditorsAreTheTriangleAndItEditors) {
   for (const auto& [kind, dialogName] : editors) {
     ASSERT_EQ(rain::StormEditors().count(kind), 1u) << kind;
     QString opened;
-    QTimer::singleShot(0, [&opened] {
-      QWidget* dialog = QApplication::activeModalWidget();
-      ASSERT_NE(dialog, nullptr);
+    WhenShown([&opened](QWidget* dialog) {
       opened = dialog->objectName();
       dialog->close();
     });
@@ -86,15 +80,12 @@ class FrmMainScenarioList : public FrmMainTest {
   // Opens the list from the menu and hands it to the gestures; false when it did not open.
   bool OpenList(const Gestures& gestures) {
     bool opened = false;
-    QTimer::singleShot(0, [&] {
-      auto* list = qobject_cast<rain::ScenarioListDialog*>(QApplication::activeModalWidget());
-      if (list == nullptr) return;
-      opened = true;
-      gestures(*list);
-      if (list->isVisible()) list->reject();  // a failed step must not leave the list waiting
-    });
     QAction* item = window.MenuAction("mnuScn_Edit");
     if (item == nullptr || !item->isEnabled()) return false;
+    WhenShown<rain::ScenarioListDialog>([&](rain::ScenarioListDialog& list) {
+      opened = true;
+      gestures(list);
+    });
     item->trigger();  // the menu item the user clicks
     return opened;
   }
@@ -292,10 +283,8 @@ TEST_F(FrmMainScenarioList, AScenarioAddedThenNamedKeepsItsNameAndItsParameters)
     Item(list, "mnAdd")->trigger();
     Click(list.GridView(), 1, 1);
     Type(list.GridView(), QStringLiteral("Hiver"));
-    QTimer::singleShot(0, [&] {
-      auto* dialog =
-          qobject_cast<rain::ScenarioParameterDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
+    WhenShown<rain::ScenarioParameterDialog>([&](rain::ScenarioParameterDialog& shown) {
+      rain::ScenarioParameterDialog* dialog = &shown;
       parameters = true;
       EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Paramétrage du scénario Hiver"));
       Click(dialog->ParameterView(), 1, 1);
@@ -399,10 +388,8 @@ TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesNoRunoffResultOfTheRunBefore
                                     "mnuExploit_ResReso", "mnuExploit_ResCarto"}));
   bool parameters = false;
   ASSERT_TRUE(OpenList([&](rain::ScenarioListDialog& list) {
-    QTimer::singleShot(0, [&] {
-      auto* dialog =
-          qobject_cast<rain::ScenarioParameterDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
+    WhenShown<rain::ScenarioParameterDialog>([&](rain::ScenarioParameterDialog& shown) {
+      rain::ScenarioParameterDialog* dialog = &shown;
       parameters = true;
       Click(dialog->ParameterView(), 1, 2);  // "Pas de temps de calcul (mn)"
       Type(dialog->ParameterView(), QStringLiteral("0"));

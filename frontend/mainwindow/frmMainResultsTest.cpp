@@ -20,14 +20,11 @@ TEST_F(FrmMainTest, QuickCurveViewsOpenTheSelectionListThenTheDrawing) {
     bool drawn = false;
   };
   const auto whenShown = [](Seen& seen) {
-    QTimer::singleShot(0, [&seen] {
-      auto* list = qobject_cast<tools::frmSelection*>(QApplication::activeModalWidget());
-      ASSERT_NE(list, nullptr);
+    WhenShown<tools::frmSelection>([&seen](tools::frmSelection& shown) {
+      tools::frmSelection* list = &shown;
       seen.list = list->windowTitle();
       seen.rows = list->Grid().MaxRows();
-      QTimer::singleShot(0, [&seen] {
-        QWidget* drawing = QApplication::activeModalWidget();
-        ASSERT_NE(drawing, nullptr);
+      WhenShown([&seen](QWidget* drawing) {  // the window after the list
         seen.drawing = drawing->windowTitle();
         seen.drawn = true;
         drawing->close();
@@ -89,12 +86,10 @@ TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
   const std::string before = canvas::SerializeDrawing(window.MDraw1());
   QString seen;
   const auto closeModal = [&seen](auto check) {
-    QTimer::singleShot(50, [&seen, check] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        seen = modal->objectName();
-        check(modal);
-        modal->close();
-      }
+    WhenShown([&seen, check](QWidget* modal) {
+      seen = modal->objectName();
+      check(modal);
+      modal->close();
     });
   };
   closeModal([](QWidget* w) {
@@ -327,20 +322,15 @@ TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheResultViews) {
                                 QLatin1String(result),
                             run + QLatin1String(result)));
   ASSERT_TRUE(WriteUsersFile(run + QStringLiteral("Prof.Crb")));
-  QTimer::singleShot(50, [] {
-    auto* profile = qobject_cast<curves::frmProf*>(QApplication::activeModalWidget());
-    ASSERT_NE(profile, nullptr);
+  WhenShown<curves::frmProf>([](curves::frmProf& shown) {
+    curves::frmProf* profile = &shown;
     profile->Grid().SetText(1, 1, "1");
     EXPECT_TRUE(profile->cmdVisu_Click());
     profile->close();
   });
   window.Click("mnuOpt_Bief_Profil");
   // The routed hydrographs' list closed without a choice.
-  QTimer::singleShot(0, [] {
-    QWidget* list = QApplication::activeModalWidget();
-    ASSERT_NE(list, nullptr);
-    list->close();
-  });
+  WhenShown([](QWidget* list) { list->close(); });
   window.Document().DropDown("mnuExploitation");
   window.Click("mnuExploit_ResDeb");
   const QStringList work{"Trevanil.Mst", "Prof.Mst", "crb.Deb"};
@@ -418,11 +408,9 @@ TEST_F(FrmMainTest, TheCapacityMapLeavesTheSavedZoomOfTheNetworkAsItWas) {
   const std::string before = savedZoom();
   ASSERT_FALSE(before.empty());
   bool shown = false;
-  QTimer::singleShot(50, [&shown] {
-    if (QWidget* map = QApplication::activeModalWidget()) {
-      shown = map->objectName() == QStringLiteral("frmMapCapacite");
-      map->close();
-    }
+  WhenShown([&shown](QWidget* map) {
+    shown = map->objectName() == QStringLiteral("frmMapCapacite");
+    map->close();
   });
   window.Click("mnuExploit_ResCarto");
   EXPECT_TRUE(shown);

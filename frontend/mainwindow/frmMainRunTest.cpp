@@ -62,16 +62,13 @@ TEST(FrmMainRun, TheSampleNetworkRunsFromTheScenarioMenu) {
           window.Document().StatusBar().SetProgress(value);
         });
     // A box would wait for a click that never comes: close it and let the test fail.
-    QTimer watchdog;
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        ADD_FAILURE() << "box: " << modal->windowTitle().toStdString();
-        modal->close();
-      }
-    });
-    watchdog.start(200);
-    window.MenuAction("mnuScn_ModeleRun")->trigger();
-    watchdog.stop();
+    const auto noBox = [](QWidget* modal) {
+      ADD_FAILURE() << "box: " << modal->windowTitle().toStdString();
+    };
+    {
+      const gestures::ModalWatch watchdog(noBox);
+      window.MenuAction("mnuScn_ModeleRun")->trigger();
+    }
 
     EXPECT_EQ(gauge, (std::vector<int>{12, 25, 38, 50, 62, 75, 88, 100, 0}));
     EXPECT_FALSE(window.Panel("pnlProgress")->isVisible());
@@ -100,9 +97,10 @@ TEST(FrmMainRun, TheSampleNetworkRunsFromTheScenarioMenu) {
 
     // The data recap of the run's names, from the Exploitation menu.
     window.Document().DropDown("mnuExploitation");
-    watchdog.start(200);
-    window.MenuAction("mnuExploit_RecapData")->trigger();
-    watchdog.stop();
+    {
+      const gestures::ModalWatch watchdog(noBox);
+      window.MenuAction("mnuExploit_RecapData")->trigger();
+    }
     QStringList recap;
     ASSERT_TRUE(core::ReadTextLines(run + prefix + ".Txt", recap));
     EXPECT_TRUE(recap.contains(QStringLiteral("Scénario : ") + c.scenario)) << recap.join('\n').toStdString();

@@ -87,10 +87,8 @@ TEST_F(FrmMainTest, TheNetworkImportsDoNotRepaintTheNetworkAtEveryLine) {
   const auto import = [&](const char* command, const QStringList& answers) {
     port.clear();
     for (const QString& a : answers) port.textAnswers.push_back(a);
-    QTimer::singleShot(0, [&counter] {
-      auto* dialog = qobject_cast<tools::frmParamImport*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      dialog->OkButton()->click();
+    WhenShown<tools::frmParamImport>([&counter](tools::frmParamImport& dialog) {
+      dialog.OkButton()->click();
       counter.paints = 0;
     });
     counter.paints = -1000;

@@ -2,6 +2,7 @@
 // opens its window over the window's own canvas, modal or not as the tool is.
 #include "mainwindow/frmMain.h"
 
+#include "platform/grid/DialogGestures.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,8 @@
 
 namespace ombreval::mainwindow {
 namespace {
+
+using gestures::WhenShown;
 
 class FrmMainUtilTest : public ::testing::Test {
  public:
@@ -71,18 +74,18 @@ TEST_F(FrmMainUtilTest, ModelessToolsOpenAndReleaseThemselves) {
 
 TEST_F(FrmMainUtilTest, LabelsWaitForTheViewerAndThePickerAnswersTheRegeneration) {
   // The modal viewer: the nodes picked and "&Go" pressed once it shows.
-  QTimer::singleShot(0, [] {
+  WhenShown([](QWidget* shown) {
     QDialog* viewer = Open("frmTagsViewer");
-    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(viewer, shown);
     EXPECT_TRUE(viewer->isModal());
     viewer->findChild<QAbstractButton*>(QStringLiteral("cmdGo"))->click();
   });
   window.Click("mnuUtil_EtiqObjById");
   EXPECT_EQ(port.statusTexts.back(), QStringLiteral(" ok 2 étiquettes ont été placés."));
 
-  QTimer::singleShot(0, [] {
+  WhenShown([](QWidget* shown) {
     QDialog* picker = Open("frmGet_InameFromCbo");
-    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker, shown);
     EXPECT_EQ(picker->windowTitle(), QStringLiteral("Id. regen"));
     picker->findChild<QComboBox*>(QStringLiteral("cboTags"))->setEditText(QStringLiteral("99 :"));
     picker->findChild<QAbstractButton*>(QStringLiteral("cmdGo"))->click();

@@ -9,6 +9,7 @@
 #include "curves/trevanil/CurveEditorWindow.h"
 #include "curves/trevanil/ScaleDialog.h"
 #include "curves/trevanil/TrevanilWindow.h"
+#include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -34,6 +35,8 @@
 
 namespace ombreval::curves {
 namespace {
+
+using gestures::WhenShown;
 
 class CurveWindowsTest : public ::testing::Test {
  protected:
@@ -95,7 +98,7 @@ TEST_F(CurveWindowsTest, DrawingWindowComesToTheTopWhenShown) {
   window.resize(900, 650);
   bool active = false;
   bool onTop = false;
-  QTimer::singleShot(0, &window, [&] {
+  WhenShown<Trevanil32>([&](Trevanil32&) {
     active = QTest::qWaitForWindowActive(&window);
     onTop = window.isVisible() && window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     QTest::keyClick(&window.Canvas(), Qt::Key_F3);

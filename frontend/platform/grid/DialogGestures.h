@@ -87,4 +87,26 @@ inline void WhenShown(std::function<void(QWidget*)> act,
                   std::move(act), "modal window", within);
 }
 
+// Closes every modal window that comes up while it lives, once `seen` has looked at it: for a
+// stretch of a test in which no window may open (`seen` fails the test) or whose windows are only
+// counted. Without it such a window would wait for a click that never comes.
+class ModalWatch {
+ public:
+  explicit ModalWatch(std::function<void(QWidget*)> seen) : seen_(std::move(seen)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        seen_(modal);
+        modal->close();
+      }
+    });
+    timer_.start(10);
+  }
+  ModalWatch(const ModalWatch&) = delete;
+  ModalWatch& operator=(const ModalWatch&) = delete;
+
+ private:
+  std::function<void(QWidget*)> seen_;
+  QTimer timer_;
+};
+
 }  // namespace ombreval::gestures

@@ -1,5 +1,6 @@
 #include "platform/ui/MessageWindowDialog.h"
 
+#include "platform/grid/DialogGestures.h"
 #include "platform/ui/QtUserInterface.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
@@ -21,6 +22,8 @@
 
 namespace ombreval::ui {
 namespace {
+
+using gestures::WhenShown;
 
 QApplication& App() {
   static int argc = 1;
@@ -221,9 +224,8 @@ TEST_F(MessageWindowDialogTest, TheQtPortWithoutAPrinterPrintsIntoThePdfFileItsD
   for (const bool accepted : {false, true}) {
     SCOPED_TRACE(accepted);
     QString title, filter;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
+    WhenShown<QFileDialog>([&](QFileDialog& chooser) {
+      QFileDialog* dialog = &chooser;
       title = dialog->windowTitle();
       filter = dialog->nameFilters().join(";;");
       if (!accepted) return dialog->reject();
@@ -243,9 +245,8 @@ TEST_F(MessageWindowDialogTest, TheQtPortWithoutAPrinterPrintsIntoThePdfFileItsD
     }
   }
   // The printer setup has nothing to set: it says where printing goes, as information.
-  QTimer::singleShot(0, [] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
+  WhenShown<QMessageBox>([](QMessageBox& shownBox) {
+    QMessageBox* box = &shownBox;
     EXPECT_EQ(box->text(), "Aucune imprimante n'est installée : l'impression se fera dans un fichier PDF.");
     EXPECT_EQ(box->icon(), QMessageBox::Information);
     box->accept();

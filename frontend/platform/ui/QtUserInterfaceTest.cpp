@@ -1,3 +1,4 @@
+#include "platform/grid/DialogGestures.h"
 #include "platform/ui/ListingWindow.h"
 #include "platform/ui/QtTranslation.h"
 #include "platform/ui/QtUserInterface.h"
@@ -25,6 +26,8 @@
 
 namespace ombreval::ui {
 namespace {
+
+using gestures::WhenShown;
 
 QApplication& App() {
   static int argc = 1;
@@ -90,9 +93,8 @@ TEST(QtUserInterface, OpenDialogOffersFilesWhateverTheCaseOfTheirExtension) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
   QStringList offered;
-  QTimer::singleShot(0, [&offered, &rain] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
+  WhenShown<QFileDialog>([&offered, &rain](QFileDialog& chooser) {
+    QFileDialog* dialog = &chooser;
     auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
     ASSERT_NE(list, nullptr);
     auto* files = dialog->findChild<QFileSystemModel*>();
@@ -122,9 +124,8 @@ TEST(QtUserInterface, SaveDialogsTitleFollowsTheTypeChosen) {
   App();
   QTemporaryDir dir;
   QStringList titles;
-  QTimer::singleShot(0, [&titles] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
+  WhenShown<QFileDialog>([&titles](QFileDialog& chooser) {
+    QFileDialog* dialog = &chooser;
     auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     ASSERT_NE(types, nullptr);
     titles << dialog->windowTitle();
@@ -224,9 +225,8 @@ TEST(QtUserInterface, BoxesAreWideEnoughForTheirTitle) {
   const QString title = QStringLiteral("Cartographie de la capacité de remplissage");
   int width = 0;
   int needed = 0;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
+  WhenShown<QMessageBox>([&](QMessageBox& shownBox) {
+    QMessageBox* box = &shownBox;
     width = box->width();
     needed = box->fontMetrics().horizontalAdvance(title) + 100;
     box->button(QMessageBox::Ok)->click();
@@ -240,9 +240,8 @@ TEST(QtUserInterface, BoxesAreWideEnoughForTheirTitle) {
 TEST(QtUserInterface, BoxButtonsReadInFrench) {
   ASSERT_TRUE(InstallQtFrench(App()));
   QStringList shown;
-  QTimer::singleShot(0, [&shown] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
+  WhenShown<QMessageBox>([&shown](QMessageBox& shownBox) {
+    QMessageBox* box = &shownBox;
     for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
       shown << box->button(b)->text().remove(QLatin1Char('&'));
     QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
