@@ -10,6 +10,7 @@
 #include "core/files/ErrorReport.h"
 #include "core/placing/Placing.h"
 #include "core/settings/GeneralProcedures.h"
+#include "core/text/StringConversions.h"
 #include "core/text/TextLine.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/CoordinateTransform.h"
@@ -39,7 +40,7 @@ const QString kCreateBand = QStringLiteral("RESO_CREATE");
 
 std::int32_t Round32(double v) { return static_cast<std::int32_t>(network::RoundHalfEven(v)); }
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
+using core::Q;
 
 bool IsOneOf(const QString& key, std::initializer_list<const char*> keys) {
   for (const char* k : keys) {
@@ -487,11 +488,11 @@ void DrawingEditor::MouseUp(int button, int shift, double x, double y) {
       }
     } else if (action == QStringLiteral("ADDBIEF")) {
       if (left && ctx_.currentElement > 10 && canvas.Exists(ctx_.currentElement))
-        Status(Text(Canvas().TagOf(ctx_.currentElement, "libell")));
+        Status(Q(Canvas().TagOf(ctx_.currentElement, "libell")));
     } else if (canvas.SelectedCount() == 1 && ctx_.currentElement > 10 &&
                canvas.Exists(ctx_.currentElement)) {
       canvas.SetCurrentObject(ctx_.currentElement);
-      Status(Text(Canvas().TagOf(ctx_.currentElement, "libell")));
+      Status(Q(Canvas().TagOf(ctx_.currentElement, "libell")));
       const int kind = KindOf(ctx_.currentElement);
       if (kind != 99 && kind != 1 && kind != 5 && kind != 6 && kind != 7 &&
           hooks_.attachToNearestNod)

@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 
+#include "core/text/StringConversions.h"
 #include "curves/trevanil/QuickViewerWindow.h"
 #include "elements/ElementWindows.h"
 #include "rain/ScenarioWindows.h"
@@ -49,9 +50,7 @@
 namespace ombreval::mainwindow {
 namespace {
 
-QString Utf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using core::Q;
 
 // Twips of the window's design at 15 to the pixel.
 constexpr int Px(int twips) { return twips / 15; }
@@ -244,7 +243,7 @@ void frmMain::BuildMenus() {
     QAction* action = nullptr;
     switch (def.kind) {
       case MenuKind::Menu: {
-        QMenu* menu = new QMenu(Utf8(def.caption), this);
+        QMenu* menu = new QMenu(Q(def.caption), this);
         menu->setObjectName(QString::fromStdString(name));
         if (parentMenu) {
           parentMenu->addMenu(menu);
@@ -263,9 +262,9 @@ void frmMain::BuildMenus() {
         action = parentMenu->addSeparator();
         break;
       case MenuKind::Command:
-        action = new QAction(Utf8(def.caption), this);
+        action = new QAction(Q(def.caption), this);
         if (!def.shortcut.empty())
-          action->setShortcut(QKeySequence(Utf8(def.shortcut)));
+          action->setShortcut(QKeySequence(Q(def.shortcut)));
         if (parentMenu) {
           parentMenu->addAction(action);
         } else {

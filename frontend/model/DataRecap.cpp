@@ -3,6 +3,7 @@
 #include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
 #include "core/parameters/NetworkParameters.h"
+#include "core/text/StringConversions.h"
 #include "core/text/TextLine.h"
 #include "model/ModelWriters.h"
 #include "network/CoordinateTransform.h"
@@ -29,7 +30,7 @@ constexpr double kMaxRows = 10000.0;
 // Real objects of the canvas have handles above 10.
 constexpr Handle kFirstRealHandle = 11;
 
-QString FromTag(const std::string& text) { return QString::fromStdString(text); }
+using core::Q;
 
 // The tags of the canvas's current object, in the listing's value forms.
 class Current {
@@ -37,12 +38,12 @@ class Current {
   explicit Current(canvas::Canvas& canvas) : canvas_(canvas) {}
 
   // As stored; empty for a missing tag.
-  QString Raw(const std::string& key) const { return FromTag(canvas_.Tag(key)); }
+  QString Raw(const std::string& key) const { return Q(canvas_.Tag(key)); }
   QString Trimmed(const std::string& key) const { return core::TrimBlanks(Raw(key)); }
   double Number(const std::string& key) const { return network::TextToNumber(canvas_.Tag(key)); }
   // The number in general format: 5, 0.005, 60, -1.5.
   QString NumberText(const std::string& key) const {
-    return FromTag(network::DoubleToText(Number(key)));
+    return Q(network::DoubleToText(Number(key)));
   }
   // A count of rows or items: rounded, held within 0..kMaxRows.
   int Count(const std::string& key) const {
@@ -129,13 +130,13 @@ void SubItem(RecapSession& s, const QString& label, const QString& value) {
 QString StricklerOf(canvas::Canvas& canvas, const QString& id) {
   const std::string wanted = id.toStdString();
   const std::string byId = network::GetCollectorK(canvas, wanted);
-  if (byId != "-999") return FromTag(byId);
+  if (byId != "-999") return Q(byId);
   network::CurrentObjectKeeper keeper(canvas);
   for (const int kind : {5, 6, 7}) {
     const Handle h = network::FindElementByLabel(canvas, kind, wanted);
     if (h < kFirstRealHandle) continue;
     canvas.SetCurrentObject(h);
-    return FromTag(canvas.Tag(kind == 7 ? "Kmin" : "K"));
+    return Q(canvas.Tag(kind == 7 ? "Kmin" : "K"));
   }
   return QStringLiteral("-999");
 }
@@ -464,7 +465,7 @@ void RecapDqq(RecapSession& s, int kind) {
     const double rounded = network::RoundHalfEven(t.Number("NbDer"));
     const int n = static_cast<int>(std::clamp(rounded, -1.0, 4.0));
     Item(s, QStringLiteral("  Nombre de dérivation              = "),
-         FromTag(network::DoubleToText(rounded)));
+         Q(network::DoubleToText(rounded)));
     if (n >= 1 && n <= 3) {
       static const char* const kLabels[] = {"  Identifiant de la 1ère dérivation = ",
                                             "  Identifiant de la 2ème dérivation = ",
@@ -518,7 +519,7 @@ void RecapDqz(RecapSession& s, int kind) {
     s.out.Line();
     const double diversions = network::RoundHalfEven(t.Number("NbDer"));
     Item(s, QStringLiteral("  Nombre de dérivation          = "),
-         FromTag(network::DoubleToText(diversions)));
+         Q(network::DoubleToText(diversions)));
     s.out.Line();
     const int listed = static_cast<int>(std::clamp(diversions, 0.0, kMaxRows));
     for (int d = 1; d <= listed; ++d) {

@@ -2,6 +2,7 @@
 
 #include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
+#include "core/text/StringConversions.h"
 #include "core/text/TextLine.h"
 #include "model/ModelNumbering.h"
 #include "network/CoordinateTransform.h"
@@ -37,9 +38,7 @@ constexpr int kSlots = 203;
 constexpr float kUnusedPoint = -999.0f;  // a point beyond a curve's point count
 constexpr double kNoActionRadius = 9999999.0;  // m: the design storm covers everything
 
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using core::Q;
 
 // A drawing coordinate read from a tag, rounded and held in the 32-bit range.
 std::int32_t DrawingUnit(double value) {
@@ -62,7 +61,7 @@ class Tags {
     }
     return object_.FindTag(key).value_or(std::string_view());
   }
-  QString QText(std::string_view key) const { return FromUtf8(Text(key)); }
+  QString QText(std::string_view key) const { return Q(Text(key)); }
   QString Trimmed(std::string_view key) const { return core::TrimBlanks(QText(key)); }
   double Number(std::string_view key) const { return network::TextToNumber(Text(key)); }
   std::int32_t Integer(std::string_view key) const { return network::TextToLong(Text(key)); }
@@ -142,7 +141,7 @@ std::int32_t CheckedCount(const Tags& tags, std::string_view key) {
   if (ok && std::isfinite(value) && value == std::floor(value) && value >= 0.0 && value <= limit) {
     return static_cast<std::int32_t>(value);
   }
-  throw ModelRefusal({RecordName(tags) + QStringLiteral(" : ") + FromUtf8(key) +
+  throw ModelRefusal({RecordName(tags) + QStringLiteral(" : ") + Q(key) +
                       QStringLiteral(" = ") + text + QStringLiteral(" hors limites (0 à ") +
                       QString::number(limit) + QStringLiteral(")")});
 }
@@ -170,8 +169,8 @@ class References {
  private:
   void Missing(const QString& name, std::string_view key, std::string_view value) {
     if (network::TrimBlanks(value).empty()) return;
-    session_.notes << name + QStringLiteral(" : ") + FromUtf8(key) + QStringLiteral(" '") +
-                          FromUtf8(value) + QStringLiteral("' introuvable");
+    session_.notes << name + QStringLiteral(" : ") + Q(key) + QStringLiteral(" '") +
+                          Q(value) + QStringLiteral("' introuvable");
   }
   ModelSession& session_;
   const ModelNumbering& numbering_;
@@ -396,7 +395,7 @@ QStringList CheckModelData(const canvas::Canvas& canvas) {
     const QString name = tags.QText(key);
     if (network::HasControlCharacter(tags.Text(key))) {
       faults << QStringLiteral("Id ") + shown(tags.Trimmed("Id")) + QStringLiteral(" : ") +
-                    FromUtf8(key) + QStringLiteral(" '") + shown(name) +
+                    Q(key) + QStringLiteral(" '") + shown(name) +
                     QStringLiteral("' contient un caractère de contrôle");
     }
   }

@@ -4,6 +4,7 @@
 #include "core/editing/ElementEditing.h"
 #include "core/files/ErrorReport.h"
 #include "core/files/FileDialogs.h"
+#include "core/text/StringConversions.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
@@ -20,7 +21,7 @@ namespace {
 
 using canvas::Handle;
 
-QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+using core::Q;
 
 std::int32_t CountTag(canvas::Canvas& canvas, const char* key, std::int16_t value) {
   const std::string text = std::to_string(value);
@@ -168,7 +169,7 @@ std::int32_t ScanObjByTag(core::ProgramContext& ctx, canvasview::CanvasView& vie
       for (int i = 0; i < canvas.TagCount(); ++i) {
         const std::string key = canvas.TagKey(i);
         if (key == "iGroup" || key == "iName" || key == "Ylog" || key == "Xlog") continue;
-        window->AfficheMessage(Utf8(key) + QStringLiteral(" : ") + Utf8(canvas.TagValue(i)));
+        window->AfficheMessage(Q(key) + QStringLiteral(" : ") + Q(canvas.TagValue(i)));
       }
     } else if (labels) {
       handles.push_back(h);

@@ -3,6 +3,7 @@
 #include "core/files/ErrorReport.h"
 #include "core/placing/Placing.h"
 #include "core/settings/GeneralProcedures.h"
+#include "core/text/StringConversions.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
@@ -33,9 +34,7 @@ bool IsNode(const Canvas& canvas, Handle h) {
   return canvas.Exists(h) && TextToNumber(canvas.TagOf(h, "iName")) == network::kind::kNOD;
 }
 
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using core::Q;
 
 }  // namespace
 
@@ -109,7 +108,7 @@ void DelSelectedObjs(core::ProgramContext& ctx, canvasview::CanvasView& view) {
             ? QStringLiteral("1 liaison supprimée")
             : QString::number(linksWithNodes) + QStringLiteral(" liaisons supprimées");
     const QString nodes = nodesDeleted == 1
-                              ? QStringLiteral(" avec le noeud ") + Text(nodeName)
+                              ? QStringLiteral(" avec le noeud ") + Q(nodeName)
                               : QStringLiteral(" avec les ") + QString::number(nodesDeleted) +
                                     QStringLiteral(" noeuds");
     ctx.ui().showStatus(links + nodes);
@@ -151,9 +150,9 @@ void LocaliseElement(core::ProgramContext& ctx, canvasview::CanvasView& view,
   for (std::int32_t i = 1; i <= n; ++i) {
     canvas.SetCurrentObject(found[static_cast<std::size_t>(i)]);
     canvas.SetSelected(true);
-    report += QStringLiteral("\r") + Text(network::TrimBlanks(canvas.Tag(key))) +
+    report += QStringLiteral("\r") + Q(network::TrimBlanks(canvas.Tag(key))) +
               QStringLiteral(" type ") +
-              Text(GetKindShortName(TextToLong(canvas.Tag("iName"))));
+              Q(GetKindShortName(TextToLong(canvas.Tag("iName"))));
   }
   const canvas::Rect r = canvas.Bounds();  // the last one found
   std::int64_t w = static_cast<std::int64_t>(r.right) - r.left;

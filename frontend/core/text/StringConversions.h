@@ -6,11 +6,15 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 namespace ombreval::core {
 
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }
 inline QString Q(const char* text) { return QString::fromUtf8(text); }
+inline QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 inline std::string Std(const QString& text) { return text.toStdString(); }
 
 }  // namespace ombreval::core
