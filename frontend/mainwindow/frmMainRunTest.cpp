@@ -247,6 +247,19 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
        {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC"},
        {QString(), run + QStringLiteral(".APP : non écrit"),
         QStringLiteral("HY_AMONT : NbPt = -3 hors limites (0 à 14)"), stopped}},
+      // The engines read each value from its columns: one wider would be read cut.
+      {"injection time too wide for its column", "mnuScn_ModeleRun", {{"4", "HY_AMONT", "X2", "1e12"}},
+       refused + QStringLiteral("HY_AMONT : X2 = 1000000000000 ne tient pas dans les 10 colonnes de son champ"),
+       {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC"},
+       {QString(), run + QStringLiteral(".APP : non écrit"),
+        QStringLiteral("HY_AMONT : X2 = 1000000000000 ne tient pas dans les 10 colonnes de son champ"),
+        stopped}},
+      {"duration too wide for its column", "mnuScn_ModeleGen", {{"111", "Essai", "CalcDuree", "123456789"}},
+       refused + QStringLiteral("Essai : CalcDuree = 123456789 ne tient pas dans les 10 colonnes de son champ"),
+       {".NOD"},
+       {QString(), run + QStringLiteral(".GEN : non écrit"),
+        QStringLiteral("Essai : CalcDuree = 123456789 ne tient pas dans les 10 colonnes de son champ"),
+        stopped}},
   };
   ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Etudes")));
   const QString network = folder + QStringLiteral("/Etudes/Reseau.mtf");

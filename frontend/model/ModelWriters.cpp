@@ -20,6 +20,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,7 +28,6 @@
 namespace ombreval::model {
 
 using core::AlignText;
-using core::FormatFixed;
 using core::LongToField;
 
 namespace {
@@ -129,6 +129,20 @@ std::string Numbered(std::string_view stem, int j) {
 QString RecordName(const Tags& tags) {
   const QString label = tags.Trimmed("libell");
   return label.isEmpty() ? tags.Trimmed("Id") : label;
+}
+
+// A value in its column of an engine file, or the generation refused naming whose value it is and
+// the value (core::FixedFieldFor says why).
+QString Column(const QString& owner, const QString& what, double value, std::int16_t width,
+               std::int16_t decimals) {
+  if (std::optional<QString> field = core::FixedFieldFor(value, width, decimals)) return *field;
+  throw ModelRefusal({owner + QStringLiteral(" : ") + what + QStringLiteral(" = ") +
+                      QString::number(value, 'g', 15) +
+                      QStringLiteral(" ne tient pas dans les ") + QString::number(width) +
+                      QStringLiteral(" colonnes de son champ")});
+}
+QString Column(const Tags& tags, std::string_view key, std::int16_t width, std::int16_t decimals) {
+  return Column(RecordName(tags), Q(key), tags.Number(key), width, decimals);
 }
 
 // A count that drives the lines of a file (see ModelWriters.h).
@@ -289,13 +303,16 @@ QByteArray ElementRecord(const Tags& tags, int kind) {
 // Design storms: the centre of the zone of action and its radius.
 QString ActionZoneLine(const ModelSession& session) {
   const ActionZone zone = GetRayonXYus(session.canvas, session.ctx);
-  return FormatFixed(zone.x, 10, 0) + FormatFixed(zone.y, 10, 0) + FormatFixed(zone.radius, 10, 1);
+  const QString owner = QStringLiteral("Zone d'action de la pluie");
+  return Column(owner, QStringLiteral("X"), zone.x, 10, 0) +
+         Column(owner, QStringLiteral("Y"), zone.y, 10, 0) +
+         Column(owner, QStringLiteral("Rayon"), zone.radius, 10, 1);
 }
 
 // Montana coefficients keep three decimals: b = -0.635 written -0.64 would move the
 // intensities by 2 %.
 QString Coefficients(const Tags& rain, std::string_view a, std::string_view b) {
-  return FormatFixed(rain.Number(a), 10, 3) + FormatFixed(rain.Number(b), 10, 3);
+  return Column(rain, a, 10, 3) + Column(rain, b, 10, 3);
 }
 
 // The averaging mode of a gauge event for the engine: 0 Thiessen, 1 weighted distance.
@@ -317,14 +334,18 @@ void GaugeBlock(ModelSession& session, const Tags& rain, QStringList& lines) {
     const Tags gauge(ObjectOf(session.canvas, gauges[g - 1]));
     const auto [x, y] = SymbolCentre(gauge.Object(), session.ctx.calibration);
     lines << AlignText(QStringLiteral("'") + gauge.QText("Id") + QStringLiteral("'"), 10, 2);
-    lines << FormatFixed(x, 10, 0) + FormatFixed(y, 10, 0);
+    const QString name = gauge.Trimmed("Id");
+    lines << Column(name, QStringLiteral("X"), x, 10, 0) + Column(name, QStringLiteral("Y"), y, 10, 0);
     lines << LongToField(rows - 1, 5);
+    std::int32_t k = 1;
     for (const QStringList& row : table) {
+      const QString point = QStringLiteral("Pt") + QString::number(++k);
       const double time = network::TextToNumber(row.value(0).toStdString());
       const double value = row.size() > static_cast<qsizetype>(g)
                                ? network::TextToNumber(row[static_cast<qsizetype>(g)].toStdString())
                                : 0.0;
-      lines << FormatFixed(time, 10, 2) + FormatFixed(value, 10, 2);
+      lines << Column(RecordName(rain), point, time, 10, 2) +
+                   Column(RecordName(rain), point + QStringLiteral(" (") + name + QLatin1Char(')'), value, 10, 2);
     }
     lines << QString();
   }
@@ -445,8 +466,10 @@ std::int32_t GenFicNod(ModelSession& session, const QString& path) {
                     LongToField(static_cast<std::int32_t>(catchments.size()), 10)};
   const auto pointLine = [&](std::int32_t number, std::int32_t link, const Tags& tags) {
     const auto [x, y] = SymbolCentre(tags.Object(), session.ctx.calibration);
-    return LongToField(number, 10) + LongToField(link, 10) + FormatFixed(x, 10, 0) +
-           FormatFixed(y, 10, 0) + EngineNameField(tags.QText("libell"), 20);
+    const QString name = RecordName(tags);
+    return LongToField(number, 10) + LongToField(link, 10) +
+           Column(name, QStringLiteral("X"), x, 10, 0) + Column(name, QStringLiteral("Y"), y, 10, 0) +
+           EngineNameField(tags.QText("libell"), 20);
   };
   for (std::int32_t i = 1; i <= n; ++i) {
     const Tags node(ObjectOf(canvas, numbering.Nodes()[static_cast<std::size_t>(i - 1)]));
@@ -503,8 +526,9 @@ bool GenFicGen(ModelSession& session, const QString& path) {
   session.ctx.calc.mode = calcMode;
   session.ctx.calc.duration = duration;
   session.ctx.calc.timeStep = step;
-  WriteLines(path, {session.modelName, LongToField(calcMode, 5), FormatFixed(duration, 10, 2),
-                    FormatFixed(step, 10, 2)});
+  WriteLines(path, {session.modelName, LongToField(calcMode, 5),
+                    Column(active, QStringLiteral("CalcDuree"), duration, 10, 2),
+                    Column(active, QStringLiteral("CalcDt"), step, 10, 2)});
   return true;
 }
 
@@ -619,8 +643,8 @@ std::int32_t GenFicSec(ModelSession& session, const QString& path) {
     QString heights;
     QString widths;
     for (std::int32_t j = 1; j <= points; ++j) {
-      heights += FormatFixed(tags.Number(Numbered("Y", j)), 10, 3);
-      widths += FormatFixed(tags.Number(Numbered("X", j)), 10, 3);
+      heights += Column(tags, Numbered("Y", j), 10, 3);
+      widths += Column(tags, Numbered("X", j), 10, 3);
     }
     lines << QStringLiteral("'") + tags.QText("Id") + QStringLiteral("'") << heights << widths;
   }
@@ -643,9 +667,8 @@ std::int32_t GenFicApp(ModelSession& session, const QString& path) {
     const std::int32_t points = CheckedCount(tags, "NbPt");
     for (std::int32_t j = 1; j <= points; ++j) {
       // Discharges in m3/s to the litre per second.
-      QString line = FormatFixed(tags.Number(Numbered("X", j)), 10, 0) +
-                     FormatFixed(tags.Number(Numbered("Y", j)), 10, 3);
-      if (j == 1) line += FormatFixed(tags.Number("Qsec"), 10, 3);
+      QString line = Column(tags, Numbered("X", j), 10, 0) + Column(tags, Numbered("Y", j), 10, 3);
+      if (j == 1) line += Column(tags, "Qsec", 10, 3);
       lines << line;
     }
   }
@@ -689,22 +712,20 @@ int GenFicPlu(ModelSession& session, const QString& path) {
       case 105:
         lines << QStringLiteral("PPST     ") + name << ActionZoneLine(session)
               << Coefficients(rain, "Ca", "Cb")
-              << FormatFixed(rain.Number("Duree"), 10, 2) + FormatFixed(rain.Number("Timax"), 10, 2);
+              << Column(rain, "Duree", 10, 2) + Column(rain, "Timax", 10, 2);
         break;
       case 106:
         lines << QStringLiteral("PPDT     ") + name << ActionZoneLine(session)
               << Coefficients(rain, "CaTot", "CbTot") << Coefficients(rain, "CaInt", "CbInt")
-              << FormatFixed(rain.Number("DureeTot"), 10, 2) +
-                     FormatFixed(rain.Number("DureeInt"), 10, 2) +
-                     FormatFixed(rain.Number("Timax"), 10, 2);
+              << Column(rain, "DureeTot", 10, 2) + Column(rain, "DureeInt", 10, 2) +
+                     Column(rain, "Timax", 10, 2);
         break;
       case 107: {
         const std::int32_t points = CheckedCount(rain, "NbPt");
         lines << QStringLiteral("PPHY     ") + name << ActionZoneLine(session)
               << LongToField(points, 5);
         for (std::int32_t j = 1; j <= points; ++j) {
-          lines << FormatFixed(rain.Number(Numbered("X", j)), 10, 2) +
-                       FormatFixed(rain.Number(Numbered("Y", j)), 10, 2);
+          lines << Column(rain, Numbered("X", j), 10, 2) + Column(rain, Numbered("Y", j), 10, 2);
         }
         break;
       }

@@ -288,4 +288,11 @@ QString FormatFixed(double value, std::int16_t width, std::int16_t decimals) {
   return RightAlign(integerText, room) + QLatin1Char('.') + decDigits;
 }
 
+std::optional<QString> FixedFieldFor(double value, std::int16_t width, std::int16_t decimals) {
+  if (!std::isfinite(value)) return std::nullopt;
+  QString text = FormatFixed(value, width, decimals);
+  if (text.size() > width) return std::nullopt;
+  return text;
+}
+
 }  // namespace ombreval::core

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace ombreval::ui {
 class UserInterface;
@@ -73,6 +74,13 @@ QString IntToField(std::int16_t value, std::int16_t width);
 QString LongToField(std::int32_t value, std::int32_t width);
 // The value with the decimals (halves away from zero, "." always written) right-aligned in the
 // width; the integer part takes width - decimals - 1 characters and is never cut.
+//
+// The rule of a value too wide for its column: the files a person reads (curves, pages, exports)
+// get the value whole, wider than its column, and a value that is no number is written 0. An
+// engine file must not: the engines read each field from its columns, so a wider value would be
+// read cut and move every field after it. Its writers take `FixedFieldFor`, which gives no text
+// for such a value, and refuse the generation naming the element and the value.
 QString FormatFixed(double value, std::int16_t width, std::int16_t decimals);
+std::optional<QString> FixedFieldFor(double value, std::int16_t width, std::int16_t decimals);
 
 }  // namespace ombreval::core

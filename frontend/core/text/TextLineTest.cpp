@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 namespace ombreval::core {
 namespace {
 
@@ -62,7 +65,19 @@ TEST(Formatters, FormatFixedRoundsHalvesAwayFromZeroAndNeverCuts) {
   };
   for (const Row& r : rows) {
     EXPECT_EQ(FormatFixed(r.value, r.width, r.decimals), r.expected) << r.value;
+    // An engine file's field: the same text while it fits, none otherwise.
+    const std::optional<QString> field = FixedFieldFor(r.value, r.width, r.decimals);
+    EXPECT_EQ(field.value_or(QStringLiteral("<none>")),
+              r.expected.size() <= r.width ? r.expected : QStringLiteral("<none>"))
+        << r.value;
   }
+  // A value that is no number is written 0 where a person reads it; an engine file gets none.
+  for (const double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    EXPECT_EQ(FormatFixed(v, 10, 3), QStringLiteral("     0.000")) << v;
+    EXPECT_FALSE(FixedFieldFor(v, 10, 3).has_value()) << v;
+  }
+  EXPECT_EQ(FixedFieldFor(-9999.999, 10, 3), QStringLiteral(" -9999.999"));
+  EXPECT_FALSE(FixedFieldFor(-999999.999, 10, 3).has_value());
 }
 
 TEST(SplitFields, BlanksSeparatorsAndQuotes) {
