@@ -10,6 +10,20 @@
 // one table per family of elements, one row per element in the order the
 // operations ran, then the global balance of the runoff volumes.
 //
+// The front end's capacity map reads these tables back by position, not by
+// heading (frontend/curves/CapacityMap.cpp, `pLoadSorToTags`): the header line
+// "mode de calcul (diag. ou dimens.) :" by the word after its colon
+// (DIAGNOSTIC or another), then every row that begins with a double quote, the
+// element's name in the 16 columns after the quote and its leading blanks, and
+// the values after it by their rank among the blank-separated fields. For
+// collectors and channels (CollectorDiagnostic, ChannelDiagnostic): base flow,
+// upstream peak, upstream volume, capacity, downstream peak, downstream volume,
+// volume lost; in sizing (CollectorSizing, ChannelSizing): upstream peak,
+// upstream volume, reference capacity, diameter or section, "OUI" or "NON",
+// new diameter or section. A field added, moved, dropped or run into its
+// neighbour in these rows, or another row begun with a quote, changes what the
+// map shows: change that reader with it.
+//
 // An element routine, before it reads its registers:
 //   const int m = index_entry(run, IndexKind::cac, op.identifier, {in, out, 0, 0, 0, 0});
 // and once its values are known:

@@ -197,7 +197,10 @@ void CapacityMap::pLoadSorToTags() {
   for (int i = 1; i <= n && i <= lines.size(); ++i) {
     ctx_.ui().showProgress(static_cast<int>(std::lround((1.0 - double(i) / n) * 100.0)));
     const QString line = core::TrimBlanks(lines[i - 1]);
-    // The engine writes its names in a column of 16 characters.
+    // The row as the routing engine writes it (engines/routing/results.h, whose head says what
+    // each rank holds): the values are read by their rank among the blank-separated fields, not by
+    // their heading, so a field added, moved or dropped there is changed here with it. The engine
+    // writes its names in a column of 16 characters.
     const QString name = core::TrimBlanks(line.left(16));
     QStringList f;
     core::SplitFields(ctx_.ui(), core::TrimBlanks(line.mid(16)), f);
