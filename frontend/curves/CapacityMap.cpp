@@ -45,7 +45,13 @@ std::int32_t CoDeSaturation(double rate, const std::vector<std::int32_t>& colour
 }
 
 int ReadScale(const QString& settingsFile, ColourScale& scale) {
-  return static_cast<int>(drawing::ReadColourScale(settingsFile, scale.colours, scale.bounds));
+  return static_cast<int>(
+      drawing::ReadColourScale(settingsFile, scale.colours, scale.bounds, &scale.held));
+}
+
+QString HeldScaleMessage(const QString& settingsFile, const QString& held) {
+  return QStringLiteral("Valeur inutilisable dans la section [Co Echelle] du fichier ") +
+         settingsFile + QStringLiteral(" :") + kCrLf + held;
 }
 
 std::optional<std::int16_t> ParseBoundText(const QString& text) {
@@ -142,6 +148,7 @@ void CapacityMap::DrawCoEch(const QString& settingsFile) {
   legendBoxes.assign(1, 0);
   legendLabels.assign(1, 0);
   const int n = ReadScale(settingsFile, scale);
+  if (!scale.held.isEmpty()) ctx_.ui().plain(HeldScaleMessage(settingsFile, scale.held));
   if (n != scale.count()) {
     ctx_.ui().plain(QStringLiteral("Incoherence de 'Nombre de Co', revoir dans la section [Co "
                                    "Echelle] du fichier ") + settingsFile);

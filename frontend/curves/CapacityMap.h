@@ -26,6 +26,7 @@ inline const QString kMapTitle = QStringLiteral("Cartographie de la capacité de
 struct ColourScale {
   std::vector<std::int32_t> colours{0};
   std::vector<std::int16_t> bounds{0};
+  QString held;  // the first entry of the file held when read, with the value taken; or empty
   int count() const { return static_cast<int>(colours.size()) - 1; }
 };
 
@@ -37,8 +38,10 @@ std::int32_t CoDeSaturation(double rate, const std::vector<std::int32_t>& colour
 
 // Reads the scale as the map and the dialog use it: the classes read (entries 1..m). Returns
 // the count the section announces ("Nombre de Co"); a section whose entries stop before it
-// leaves m below that count. Throws core::OmbrevalError for a number beyond its type.
+// leaves m below that count. A number beyond its type, or no number, is held (see `held`).
 int ReadScale(const QString& settingsFile, ColourScale& scale);
+// The box naming an entry of the section held when read.
+QString HeldScaleMessage(const QString& settingsFile, const QString& held);
 
 // A bound typed in the dialog: the number before the first "%" (or of the whole text), its
 // decimal comma read as the point, rounded halves to even; a text without a number gives 0. Nothing when it lies outside -32768..32767.

@@ -5,6 +5,7 @@
 #include "model/TextExports.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
+#include "network/kinds.h"
 #include "network/Topology.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -165,17 +166,18 @@ class CheckRun {
     if (Trimmed(id).empty()) return;
     const bool link = Trimmed(canvas_.Tag("iGroup")) == "2";
     const std::string label = canvas_.Tag("libell");
-    int count = static_cast<int>(network::CountByTag(canvas_, "Id", id));
-    std::vector<canvas::Handle> members;
-    if (count >= 2) {
-      members = canvas_.FindAllByTag("Id", id);
-    } else if (!link && kind < 100 && !Trimmed(label).empty()) {
-      const KindLabels& labels = LabelsOf(kind);
-      const auto counted = labels.counts.find(network::UpperCase(label));
-      count = counted == labels.counts.end() ? 0 : counted->second;
-      if (count >= 2) {
-        const auto same = labels.members.find(Q(label).toUpper());
-        if (same != labels.members.end()) members = *same;
+    std::vector<canvas::Handle> members = OnePerPoint(canvas_.FindAllByTag("Id", id));
+    int count = static_cast<int>(members.size());
+    if (count < 2) {
+      members.clear();
+      if (!link && kind < 100 && !Trimmed(label).empty()) {
+        const KindLabels& labels = LabelsOf(kind);
+        const auto counted = labels.counts.find(network::UpperCase(label));
+        count = counted == labels.counts.end() ? 0 : counted->second;
+        if (count >= 2) {
+          const auto same = labels.members.find(Q(label).toUpper());
+          if (same != labels.members.end()) members = *same;
+        }
       }
     }
     if (count < 2) return;
@@ -187,6 +189,26 @@ class CheckRun {
     found_ += count;
     window_.AfficheMessage(QStringLiteral("Id : ") + Q(id) + QStringLiteral(" : ") +
                            QString::number(count) + QStringLiteral(" doublons"));
+  }
+
+  // A calibration point is drawn as its symbol and kept as its record under the same Id: the
+  // pair is one point. Each record that has a symbol of its Id is left out of the members.
+  std::vector<canvas::Handle> OnePerPoint(std::vector<canvas::Handle> members) {
+    const auto kindIs = [this](canvas::Handle h, int kind) {
+      return Trimmed(canvas_.TagOf(h, "iName")) == std::to_string(kind);
+    };
+    std::size_t symbols = 0;
+    for (const canvas::Handle h : members)
+      if (kindIs(h, network::kind::kCALAGE)) ++symbols;
+    std::vector<canvas::Handle> kept;
+    for (const canvas::Handle h : members) {
+      if (symbols > 0 && kindIs(h, network::kind::kCalibrationRecord)) {
+        --symbols;
+        continue;
+      }
+      kept.push_back(h);
+    }
+    return kept;
   }
 
   // The labels of a kind's elements, gathered once for the whole check: counted element by

@@ -304,8 +304,11 @@ TEST_F(MainWindowTest, CommandLineNamingNoNetworkEndsThroughTheShutdown) {
     d.Unload();
     EXPECT_EQ(Setting(QStringLiteral("Paramètres"), QStringLiteral("Position de la BO")),
               QStringLiteral("4"));
+    // No network was opened: the recent files stay as they were.
     EXPECT_EQ(Setting(QStringLiteral("Fichiers recents"), QStringLiteral("nbFichiers")),
-              QStringLiteral("1"));
+              QStringLiteral("0"));
+    EXPECT_EQ(platform::IniFile::Load(ini.toStdString()).value("Fichiers recents", "1"),
+              std::nullopt);
   }
 }
 

@@ -487,6 +487,7 @@ void NetworkDocument::InitAnewMdFile() {
   getParamReseau();
   core::MoveDataObjectsToDataPoint(ctx_, Canvas(), 100, 1000, ctx_.view.drawExtentX,
                                       ctx_.view.drawExtentY);
+  ReportUnworkableKinds();
   if (!unworkableView_.isEmpty()) {
     view::ZoomAll(ctx_, view_);
     ctx_.ui().exclamation(QStringLiteral("La vue enregistrée dans le réseau ne peut servir :\n") +
@@ -585,8 +586,22 @@ void NetworkDocument::getParamReseau() {
     if ((v = TagNumber(canvas, "CalcDt")) > 0) ctx_.calc.timeStep = v;
     if ((v = TagNumber(canvas, "SymbolSize")) > 0) ctx_.view.curSymbolSize = v;
     if ((v = TagNumber(canvas, "LinkThick")) > 0) ctx_.view.curLinkThick = v;
-    if ((v = TagNumber(canvas, "Xecran")) > 0) ctx_.view.drawExtentX = RoundedLong(v);
-    if ((v = TagNumber(canvas, "Yecran")) > 0) ctx_.view.drawExtentY = RoundedLong(v);
+    // A drawing space beyond the canvas's 32-bit coordinates is a damaged file: the network
+    // takes the settings' space, and the view box names the value.
+    const auto extent = [&](const char* key, std::int32_t& taken) {
+      const double e = TagNumber(canvas, key);
+      if (!(e > 0)) return;
+      if (network::RoundHalfEven(e) > std::numeric_limits<std::int32_t>::max()) {
+        NoteUnworkableView(QString::fromLatin1(key) + QStringLiteral(" = ") +
+                           QString::fromStdString(network::TrimBlanks(canvas.Tag(key))));
+        QStringList unsaid;
+        taken = static_cast<std::int32_t>(ReadStartUpNumber(kDrawExtent, ctx_.settingsFile, unsaid));
+        return;
+      }
+      taken = RoundedLong(e);
+    };
+    extent("Xecran", ctx_.view.drawExtentX);
+    extent("Yecran", ctx_.view.drawExtentY);
   }
   const canvas::Handle z =
       network::FindHandleByTwoTags(canvas, "iGroup", "-1", "Id", "ZoomFactors");
@@ -603,14 +618,49 @@ void NetworkDocument::getParamReseau() {
       // A damaged file: a zoom of 0, below 0 or no number would make the view divide by it or
       // draw nothing, a huge one would leave the drawing's coordinates. The view is reset to the
       // whole network once it is loaded.
-      unworkableView_ = QStringLiteral("zZoom = ") +
-                        QString::fromStdString(network::TrimBlanks(canvas.Tag("zZoom"))) +
-                        QStringLiteral(", zDx = ") +
-                        QString::fromStdString(network::TrimBlanks(canvas.Tag("zDx"))) +
-                        QStringLiteral(", zDy = ") +
-                        QString::fromStdString(network::TrimBlanks(canvas.Tag("zDy")));
+      NoteUnworkableView(QStringLiteral("zZoom = ") +
+                         QString::fromStdString(network::TrimBlanks(canvas.Tag("zZoom"))) +
+                         QStringLiteral(", zDx = ") +
+                         QString::fromStdString(network::TrimBlanks(canvas.Tag("zDx"))) +
+                         QStringLiteral(", zDy = ") +
+                         QString::fromStdString(network::TrimBlanks(canvas.Tag("zDy"))));
     }
   }
+}
+
+void NetworkDocument::ReportUnworkableKinds() {
+  // A kind code is a whole number from 1 to 1000 (elements below 100, data records from 100):
+  // any other text makes the object no element, while the links and records of the network may
+  // still name it. The box names the first few.
+  constexpr qsizetype kNamed = 10;
+  QStringList named;
+  qsizetype others = 0;
+  for (const auto& [handle, object] : Canvas().Objects()) {
+    const std::optional<std::string_view> code = object.FindTag("iName");
+    if (!code) continue;
+    const std::string text = network::TrimBlanks(std::string(*code));
+    const bool digits = !text.empty() && text.size() <= 4 &&
+                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (text.empty() || (digits && std::stoi(text) >= 1 && std::stoi(text) <= 1000)) continue;
+    if (named.size() == kNamed) {
+      ++others;
+      continue;
+    }
+    const std::optional<std::string_view> id = object.FindTag("Id");
+    named << QStringLiteral("Id = ") + QString::fromStdString(std::string(id.value_or(""))) +
+                 QStringLiteral(", iName = ") + QString::fromStdString(text);
+  }
+  if (named.isEmpty()) return;
+  if (others > 0) named << QStringLiteral("et %1 autres").arg(others);
+  ctx_.ui().exclamation(
+      QStringLiteral("Le type (iName) d'objets enregistrés dans le réseau ne peut servir :\n") +
+      named.join(QStringLiteral("\n")) +
+      QStringLiteral("\n\nCes objets ne comptent pas comme éléments du réseau."));
+}
+
+void NetworkDocument::NoteUnworkableView(const QString& values) {
+  if (!unworkableView_.isEmpty()) unworkableView_ += QStringLiteral(", ");
+  unworkableView_ += values;
 }
 
 void NetworkDocument::SetParamReseau() {

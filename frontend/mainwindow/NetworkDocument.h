@@ -117,6 +117,10 @@ class NetworkDocument {
   // --- Network parameters and view ------------------------------------------------------------
   void InitAnewMdFile();
   void getParamCalage();
+  // Names in a box the objects whose kind code (`iName`) is no kind.
+  void ReportUnworkableKinds();
+  // Adds "key = value" texts to the values of the saved view that cannot serve.
+  void NoteUnworkableView(const QString& values);
   void getParamReseau();
   void SetParamReseau();
   // Whether every element of the network lies whole in the part of the drawing the canvas shows.

@@ -124,7 +124,9 @@ void RecentFiles::RufGetMaxCount() {
 }
 
 void RecentFiles::RufSaveList() {
-  if (ini_.isEmpty()) return;
+  // Item 1 without a caption is the menu's place for a first file, not a file: a list that
+  // recorded none stays in the settings file as it was.
+  if (ini_.isEmpty() || (items_.size() == 1 && items_.front().isEmpty())) return;
   core::IniWrite(kSection, QStringLiteral("nbFichiers"), QString::number(items_.size()), ini_);
   for (qsizetype i = 0; i < items_.size(); ++i)
     core::IniWrite(kSection, QString::number(i + 1), items_[i], ini_);

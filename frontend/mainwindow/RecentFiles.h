@@ -20,7 +20,7 @@ class RecentFiles {
   // the top and takes the path as given; a new one goes on top, the oldest dropping out when the
   // list is full. A new entry reaches the settings file at once; a reordering at shutdown.
   void RufAddFile(const QString& path);
-  // Writes the items back: "nbFichiers" and one key per item.
+  // Writes the items back: "nbFichiers" and one key per item; nothing while no file is recorded.
   void RufSaveList();
 
   // The captions of the items, item 1 first.

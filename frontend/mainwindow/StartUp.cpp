@@ -3,6 +3,7 @@
 #include "core/files/PathUtilities.h"
 #include "core/settings/GeneralProcedures.h"
 #include "network/number_text.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/UserInterface.h"
 
 #include <QDir>
@@ -122,6 +123,10 @@ QString EmptySettingsLine() {
   return QStringLiteral("le fichier est vide : valeurs par défaut retenues");
 }
 
+QString NoSectionSettingsLine() {
+  return QStringLiteral("le fichier ne contient aucune section : valeurs par défaut retenues");
+}
+
 QString UnreadableSettingsLine() {
   return QStringLiteral("le fichier ne peut pas être lu : valeurs par défaut retenues");
 }
@@ -169,8 +174,17 @@ bool ParametrageApplicatif(core::ProgramContext& ctx, resources::CResDll& resour
     QFile file(core::ResolveExistingPath(ini));
     if (!file.open(QIODevice::ReadOnly)) {
       corrections.append(UnreadableSettingsLine());
-    } else if (file.readAll().trimmed().isEmpty() && file.error() == QFileDevice::NoError) {
-      corrections.append(EmptySettingsLine());
+    } else {
+      const QByteArray bytes = file.readAll();
+      if (file.error() == QFileDevice::NoError) {
+        const platform::IniFile read = platform::IniFile::FromBytes(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (read.blank()) {
+          corrections.append(EmptySettingsLine());
+        } else if (!read.holdsSection()) {
+          corrections.append(NoSectionSettingsLine());
+        }
+      }
     }
   }
   const auto extent = static_cast<std::int32_t>(ReadStartUpNumber(kDrawExtent, ini, corrections));

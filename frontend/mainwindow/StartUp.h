@@ -84,9 +84,10 @@ extern const StartUpNumber kSymbolSize;
 extern const StartUpNumber kBackColour;
 
 // The head of the one box that lists the values held at start-up, and its lines for a settings
-// file that is empty or cannot be read (every value then takes its default).
+// file that is empty, holds no section or cannot be read (every value then takes its default).
 QString SettingsBoxHead(const QString& programName);
 QString EmptySettingsLine();
+QString NoSectionSettingsLine();
 QString UnreadableSettingsLine();
 
 struct StartUpSettings {

@@ -1365,6 +1365,63 @@ TEST_F(FrmMainEditingTest, TheSymbolsFittedToTheZoomAreNotSaved) {
   window->Context().quitAsked = true;
 }
 
+// The settings file as an editor may leave it: read past a byte order mark, and said when it
+// holds nothing or no section. "Quitter" with no network opened leaves the file as it was, its
+// recent files and its sections.
+TEST_F(FrmMainEditingTest, TheSettingsFileIsReadPastItsMarkAndKeptByQuittingWithoutANetwork) {
+  QFile shipped(QStringLiteral(OMBREVAL_DEFAULT_INI));
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  QByteArray text = shipped.readAll();  // Windows-1252
+  text.replace("Taille des symboles=120", "Taille des symboles=90");
+  const QByteArray mark("\xEF\xBB\xBF");
+  const QByteArray utf8 = QString::fromLatin1(text).toUtf8();
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    double symbolSize;
+    QString said;  // the line of the start-up box, none when empty
+  };
+  const std::vector<Case> cases{
+      {"as shipped", text, 90, {}},
+      {"a mark before its Windows-1252 text", mark + text, 90, {}},
+      {"a mark before its UTF-8 text", mark + utf8, 90, {}},
+      {"a mark alone", mark + "\r\n", 120,
+       QStringLiteral("le fichier est vide : valeurs par défaut retenues")},
+      {"no section", "Taille des symboles=90\r\n", 120,
+       QStringLiteral("le fichier ne contient aucune section : valeurs par défaut retenues")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      QFile file(ini);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(c.bytes);
+    }
+    port.clear();
+    ASSERT_NE(OpenShown(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->FirstActivated(); }));
+    EXPECT_EQ(window->Context().view.curSymbolSize, c.symbolSize);
+    QStringList boxes;
+    for (const auto& r : port.boxes()) boxes << r.text;
+    EXPECT_EQ(boxes, c.said.isEmpty() ? QStringList{}
+                                      : QStringList{QStringLiteral("Valeurs inutilisables dans le "
+                                                                   "fichier ombreval.ini :\r\n") +
+                                                    c.said});
+    window->Click("mnuFile_Quit");
+    ASSERT_FALSE(window->isVisible());
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray after = file.readAll();
+    if (c.said.isEmpty()) {
+      EXPECT_EQ(after, c.bytes);
+    } else {
+      // The toolbar's place is the one value quitting writes.
+      EXPECT_EQ(after.count("[Param"), 1) << after.toStdString();
+      EXPECT_FALSE(after.contains("Fichiers recents")) << after.toStdString();
+    }
+  }
+}
+
 // A damaged file whose saved view or georeference cannot work opens with the whole network in
 // view (or the drawing's own coordinates), and a box names the value.
 TEST_F(FrmMainEditingTest, ADamagedViewOrGeoreferenceOpensResetWithABoxNamingIt) {
@@ -1391,6 +1448,17 @@ TEST_F(FrmMainEditingTest, ADamagedViewOrGeoreferenceOpensResetWithABoxNamingIt)
         {"\"XLAMU\",\"100\"", "\"XLAMU\",\"0\""},
         {"\"XLACOS\",\"10\"", "\"XLACOS\",\"0\""}},
        "XLAMU = 0"},
+      // A drawing space beyond 32 bits: the settings' space is taken.
+      {"drawing space 1e308", {{"\"Xecran\",\"20000\"", "\"Xecran\",\"1e308\""}}, "Xecran = 1e308"},
+      // A node whose kind code is no kind, while its collectors name it.
+      {"node kind abc",
+       {{"[\"Id\",\"N_AMONT\"],[\"libell\",\"N_AMONT\"],[\"iName\",\"99\"]",
+         "[\"Id\",\"N_AMONT\"],[\"libell\",\"N_AMONT\"],[\"iName\",\"abc\"]"}},
+       "Id = N_AMONT, iName = abc"},
+      {"node kind 1e9",
+       {{"[\"Id\",\"N_AMONT\"],[\"libell\",\"N_AMONT\"],[\"iName\",\"99\"]",
+         "[\"Id\",\"N_AMONT\"],[\"libell\",\"N_AMONT\"],[\"iName\",\"1e9\"]"}},
+       "Id = N_AMONT, iName = 1e9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1413,6 +1481,7 @@ TEST_F(FrmMainEditingTest, ADamagedViewOrGeoreferenceOpensResetWithABoxNamingIt)
     for (const auto& r : port.boxes())
       if (r.text.contains(c.named)) ++named;
     EXPECT_EQ(named, 1);
+    EXPECT_EQ(window->Context().view.drawExtentX, 20000);
     const double zoom = window->Context().view.zoomFactor;
     EXPECT_TRUE(std::isfinite(zoom) && zoom > 0 && zoom < 1e6) << zoom;
     // The whole network is in view.
@@ -1484,6 +1553,8 @@ TEST_F(FrmMainEditingTest, ForbiddenValuesAndDuplicatesOfADamagedFileAreListed) 
   window->Click("mnuExploit_Coherence_Doublon");
   const QStringList duplicates = port.messageWindow(ui::MessageWindowKind::Tag).Lines();
   EXPECT_EQ(duplicates.count(QStringLiteral("Id : N_RETOUR : 2 doublons")), 2) << duplicates.join('\n').toStdString();
+  // The sample's calibration points, each a symbol and its record, are no duplicates.
+  EXPECT_TRUE(duplicates.contains(QStringLiteral("4 doublons trouvés : "))) << duplicates.join('\n').toStdString();
   window->Context().quitAsked = true;
 }
 

@@ -3,6 +3,8 @@
 // removed on quitting.
 #include "mainwindow/frmMainFixture.h"
 
+#include "core/settings/GeneralProcedures.h"
+
 namespace ombreval::mainwindow {
 namespace {
 
@@ -121,6 +123,56 @@ TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
   // The page goes to the plotting program as "Trevanil.Mst" (no trevanil in this test's folder).
   EXPECT_TRUE(QFile::exists(ctx.workingFolder + QStringLiteral("/Trevanil.Mst")));
   EXPECT_EQ(canvas::SerializeDrawing(window.MDraw1()), before);
+  window.close();
+}
+
+// A class of the colour scale that the settings file holds beyond its type, or without a number,
+// is named in a box with the value taken, and the map is drawn whole with its legend.
+TEST_F(FrmMainTest, TheCapacityMapNamesAScaleValueItHoldsAndDrawsItsLegend) {
+  const QString runFolder = OpenInItsRunFolder(folder + QStringLiteral("/Tilleuls.mtf"));
+  ASSERT_FALSE(runFolder.isEmpty());
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/"
+                                         "montana-storm/Decennale_Tilleuls.sor"),
+                          runFolder + QStringLiteral("Decennale_Tilleuls.sor")));
+  const QString ini = window.Context().settingsFile;
+  const struct {
+    const char* key;
+    const char* value;
+    const char* taken;
+  } cases[] = {
+      {"Co2", "48870,99999", "48870,32767"},
+      {"Co2", "48870,-40000", "48870,-32768"},
+      {"Co1", "abc,xyz", "0,0"},
+      {"Co3", "1e12,80", "2147483647,80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), ini));
+    QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(core::IniWrite(QStringLiteral("Co Echelle"), QString::fromUtf8(c.key),
+                               QString::fromUtf8(c.value), ini));
+    bool shown = false;
+    WhenShown<curves::frmMapCapacite>([&](curves::frmMapCapacite& map) {
+      shown = true;
+      EXPECT_EQ(map.Map().legendBoxes.size(), 5u);
+      canvas::Canvas& drawn = map.MDraw1();
+      const canvas::Handle h = drawn.FindAllByTag("Id", "C_HAUT").at(0);
+      EXPECT_EQ(drawn.TagOf(h, "Taux"), "   46.82");
+      map.close();
+    });
+    port.clear();
+    window.Click("mnuExploit_ResCarto");
+    EXPECT_TRUE(shown);
+    QStringList boxes;
+    for (const auto& r : port.boxes()) boxes << r.text;
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Valeur inutilisable dans la section [Co Echelle] "
+                                                "du fichier ") +
+                                 ini + QStringLiteral(" :\r\n") + QString::fromUtf8(c.key) +
+                                 QStringLiteral("=") + QString::fromUtf8(c.value) +
+                                 QStringLiteral(" : ") + QString::fromUtf8(c.taken) +
+                                 QStringLiteral(" retenu")});
+  }
   window.close();
 }
 

@@ -217,6 +217,41 @@ TEST(ModelRoundTrip, BothEnginesReadTheGeneratedFilesUnderEveryKindOfRain) {
   }
 }
 
+// Names holding what the engines' list-directed reader would split or repeat ("," "/" "*") and a
+// double quote reach both engines whole, and name their results.
+TEST(ModelRoundTrip, NamesWithSeparatorsReachBothEnginesWhole) {
+  QTemporaryDir folder;
+  canvas::Canvas canvas;
+  BuildNetwork(canvas);
+  NetworkBuilder b(canvas);
+  const struct {
+    const char* id;
+    const char* label;
+  } renamed[] = {{"Bv_1", "BV,NORD"}, {"C1", "C/1"}, {"MK", "M\"K"}, {"AVAL_A", "AVAL*A"}};
+  for (const auto& r : renamed) b.Tag(canvas.FindAllByTag("Id", r.id).at(0), {{"libell", r.label}});
+  b.Record("105", "Evt_1", {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "60"}, {"Timax", "20"}});
+  b.Record("111", "Essai", {{"CalcMode", "1: mode diagnostic "}, {"CalcDuree", "120"}, {"CalcDt", "5"},
+                            {"IdPluie", "Evt_1"}, {"iPluie", "105"}});
+  ui::ScriptedUserInterface ui;
+  core::ProgramContext ctx(ui);
+  ctx.activeScenarioId = QStringLiteral("Essai");
+  ASSERT_EQ(GenModele(canvas, ctx, ui, folder.path(), QStringLiteral("Essai_Reseau")), 8);
+  EXPECT_TRUE(ui.recorded.empty());
+  ASSERT_TRUE(RunEngine(QStringLiteral(RUXENTA_EXE), folder.path()));
+  ASSERT_EQ(Read(folder.filePath(QStringLiteral("ruxenta.err"))), "    0\r\n")
+      << Read(folder.filePath(QStringLiteral("ruxenta.log"))).toStdString();
+  ASSERT_TRUE(RunEngine(QStringLiteral(QUAV_EXE), folder.path()));
+  EXPECT_EQ(Read(folder.filePath(QStringLiteral("quav.err"))), "    0\r\n")
+      << Read(folder.filePath(QStringLiteral("quav.log"))).toStdString();
+  const QStringList bv = BalanceRow(Read(folder.filePath(QStringLiteral("Essai_Reseau.bv"))),
+                                    QStringLiteral("BV,NORD"));
+  ASSERT_GE(bv.size(), 5);
+  EXPECT_EQ(bv[4], QStringLiteral("8.0"));  // its imposed lag, so the row is the catchment's own
+  EXPECT_NEAR(FirstDischarge(Read(folder.filePath(QStringLiteral("Essai_Reseau.deb"))),
+                             QStringLiteral("AVAL*A")),
+              0.016, 0.0005);
+}
+
 // The simple nodal catchment reaches the engines as type 21, which they do not compute: the
 // runoff engine refuses it, naming the element.
 TEST(ModelRoundTrip, TheRunoffEngineRefusesASimpleNodalCatchment) {

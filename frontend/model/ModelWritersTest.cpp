@@ -84,11 +84,14 @@ TEST_F(ModelWritersTest, TheElementListNamesNumbersAndLinksEachKindAsTheEnginesR
   b.OnNode(n1, "14", "1", "");
   b.Symbol("12", "1", "P1", "P1", 0, 0);  // a gauge is no element
   b.Link(nodal, n2, "2", "R2");
+  // The engines' list-directed reader ends a name at a comma or a slash and takes "*" for a
+  // repeat count: such names go between apostrophes, as a double quote does.
+  for (const char* name : {"BV,NORD", "A/B", "A*B", "A\"B"}) b.OnNode(n1, "3", "1", name);
 
   ASSERT_EQ(GenFicNod(session, Path(".NOD")), 2);
   EXPECT_EQ(b.IdOf(bv), "Bv_1");
   EXPECT_EQ(canvas.Find(bv)->FindTag("sNodAm").value_or(""), "3");
-  ASSERT_EQ(GenFicLi1(session, Path(".LI1")), 12);
+  ASSERT_EQ(GenFicLi1(session, Path(".LI1")), 16);
 
   const auto line = [](long index, const std::string& nameField, int cls, int type, long up, long down,
                        std::array<long, 4> refs = {}) {
@@ -97,7 +100,7 @@ TEST_F(ModelWritersTest, TheElementListNamesNumbersAndLinksEachKindAsTheEnginesR
     return l;
   };
   const std::vector<std::string> expected{
-      "   12",
+      "   16",
       line(1, "           'BV NORD'", 1, 1, 3, 0),  // a blank: between apostrophes
       line(2, "                  R1", 2, 2, 3, 1),  // leaves the catchment: its node number
       line(3, "                 BVS", 1, 21, 1, 0),  // node of its sNodAm
@@ -110,6 +113,10 @@ TEST_F(ModelWritersTest, TheElementListNamesNumbersAndLinksEachKindAsTheEnginesR
       line(10, "           'L''Orme'", 2, 13, 1, 2),
       line(11, "                  ''", 1, 14, 1, 0),
       line(12, "                  R2", 2, 2, 0, 2),  // a simple nodal catchment has no number
+      line(13, "           'BV,NORD'", 1, 3, 1, 0),
+      line(14, "               'A/B'", 1, 3, 1, 0),
+      line(15, "               'A*B'", 1, 3, 1, 0),
+      line(16, "               'A\"B'", 1, 3, 1, 0),
   };
   EXPECT_EQ(Lines(".LI1"), expected);
   // The byte of "é" is the Windows-1252 one.

@@ -1,6 +1,7 @@
 #include "core/drawing/DrawingFiles.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -24,8 +25,6 @@ namespace ombreval::drawing {
 
 namespace {
 
-constexpr std::int32_t kErrOverflow = 6;
-
 QString DrawingMimeType() {
   return QString::fromUtf8(canvas::kDrawingMimeType.data(),
                            static_cast<qsizetype>(canvas::kDrawingMimeType.size()));
@@ -36,12 +35,20 @@ QImage PictureOf(const canvas::Canvas& objects) {
   return canvasview::RenderImage(objects, canvasview::DrawingBounds(objects, 0), {});
 }
 
-// The nearest integer of the type; a value beyond it is the overflow error.
+// The nearest integer of the type, held at the end of its range when beyond it; `held` is set
+// then, and for a text that holds no number (which reads as 0). A blank text is 0 unsaid.
 template <typename T>
-T Nearest(const QString& text) {
+T HeldNearest(const QString& text, bool& held) {
+  static const QRegularExpression kLeadingNumber(QStringLiteral("^\\s*[+-]?\\.?\\d"));
+  if (!core::TrimBlanks(text).isEmpty() && !kLeadingNumber.match(text).hasMatch()) held = true;
   const double r = network::RoundHalfEven(network::TextToNumber(text.toStdString()));
-  if (!(r >= std::numeric_limits<T>::min() && r <= std::numeric_limits<T>::max())) {
-    throw core::OmbrevalError(kErrOverflow, QStringLiteral("Dépassement de capacité"));
+  if (r < std::numeric_limits<T>::min()) {
+    held = true;
+    return std::numeric_limits<T>::min();
+  }
+  if (r > std::numeric_limits<T>::max()) {
+    held = true;
+    return std::numeric_limits<T>::max();
   }
   return static_cast<T>(r);
 }
@@ -159,9 +166,10 @@ std::int32_t ChooseColour(core::ProgramContext& ctx) {
 }
 
 std::int32_t ReadColourScale(const QString& settingsFile, std::vector<std::int32_t>& colours,
-                             std::vector<std::int16_t>& levels) {
+                             std::vector<std::int16_t>& levels, QString* held) {
   colours.assign(1, 0);
   levels.assign(1, 0);
+  if (held) held->clear();
   const QString path = core::ResolveExistingPath(settingsFile);
   const platform::IniFile settings =
       platform::IniFile::Load(path.isEmpty() ? settingsFile.toStdString() : path.toStdString());
@@ -171,18 +179,33 @@ std::int32_t ReadColourScale(const QString& settingsFile, std::vector<std::int32
     return value ? QString::fromUtf8(value->data(), static_cast<qsizetype>(value->size())).left(29)
                  : QString();
   };
-  const std::int32_t n = Nearest<std::int32_t>(read("Nombre de Co"));
+  // The first entry held is named with what was taken in its place.
+  const auto note = [held](const std::string& key, const QString& value, const QString& taken) {
+    if (held && held->isEmpty())
+      *held = QString::fromStdString(key) + QStringLiteral("=") + value + QStringLiteral(" : ") +
+              taken + QStringLiteral(" retenu");
+  };
+  const QString count = core::TrimBlanks(read("Nombre de Co"));
+  bool countHeld = false;
+  const std::int32_t n = HeldNearest<std::int32_t>(count, countHeld);
+  if (countHeld) note("Nombre de Co", count, QString::number(n));
   // Levels are 16-bit: a scale never holds more colours than that.
   const std::int32_t last = std::min<std::int32_t>(n, std::numeric_limits<std::int16_t>::max());
   for (std::int32_t i = 1; i <= last; ++i) {
-    const QString value = core::TrimBlanks(read("Co" + std::to_string(i)));
+    const std::string key = "Co" + std::to_string(i);
+    const QString value = core::TrimBlanks(read(key));
     if (value.isEmpty()) continue;
     const QStringList fields = value.split(QLatin1Char(','));
     const auto size = static_cast<std::size_t>(i) + 1;
     colours.resize(size, 0);
     levels.resize(size, 0);
-    colours.back() = Nearest<std::int32_t>(fields.value(0));
-    levels.back() = fields.size() > 1 ? Nearest<std::int16_t>(fields.value(1)) : std::int16_t{0};
+    bool entryHeld = false;
+    colours.back() = HeldNearest<std::int32_t>(fields.value(0), entryHeld);
+    levels.back() =
+        fields.size() > 1 ? HeldNearest<std::int16_t>(fields.value(1), entryHeld) : std::int16_t{0};
+    if (entryHeld)
+      note(key, value, QString::number(colours.back()) + QStringLiteral(",") +
+                           QString::number(levels.back()));
   }
   return n;
 }

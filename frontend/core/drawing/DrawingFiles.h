@@ -51,10 +51,11 @@ std::int32_t ChooseColour(core::ProgramContext& ctx);
 // Reads [Co Echelle] of the settings file: "Nombre de Co" = n (nearest integer, 0 when missing),
 // then for i = 1 .. n "Co<i>" = "colour, level". Both lists start with entry 0 holding 0 and
 // grow to i (the entries between holding 0) for each value present; a value without a level
-// gives level 0. Returns n. A number beyond its type (32-bit colour, 16-bit level) raises
-// core::OmbrevalError (6).
+// gives level 0. Returns n. A number beyond its type (32-bit count and colour, 16-bit level) is
+// held at the end of its range, a text without a number read as 0; the first entry so held is
+// given in `held` as "<key>=<value> : <taken> retenu" (empty when none was).
 std::int32_t ReadColourScale(const QString& settingsFile, std::vector<std::int32_t>& colours,
-                             std::vector<std::int16_t>& levels);
+                             std::vector<std::int16_t>& levels, QString* held = nullptr);
 
 // Gives the attribute template the current fill style, line style, fill colour, line width (in
 // drawing units) and line colour, then draws one shape from the points over their box:

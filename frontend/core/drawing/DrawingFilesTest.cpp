@@ -201,6 +201,7 @@ TEST(ColourScale, EdgeCases) {
     std::int32_t n;
     std::vector<std::int32_t> colours;
     std::vector<std::int16_t> levels;
+    const char* held = "";  // the entry named as held, with the value taken
   };
   const Case cases[] = {
       {"", 0, {0}, {0}},
@@ -213,6 +214,13 @@ TEST(ColourScale, EdgeCases) {
        {0, 0, 20}},
       {"Nombre de Co=2.5\r\nCo1=1.5,2.5\r\nCo2=2.5,-7.5\r\nCo3=9,9\r\n", 2, {0, 2, 2},
        {0, 2, -8}},
+      // Beyond its type or no number: held, and the first one named.
+      {"Nombre de Co=2\r\nCo1=255,40000\r\nCo2=abc,-1e6\r\n", 2, {0, 255, 0}, {0, 32767, -32768},
+       "Co1=255,40000 : 255,32767 retenu"},
+      {"Nombre de Co=1\r\nCo1=abc,xyz\r\n", 1, {0, 0}, {0, 0}, "Co1=abc,xyz : 0,0 retenu"},
+      {"Nombre de Co=1\r\nCo1=-5e9, 7\r\n", 1, {0, -2147483647 - 1}, {0, 7},
+       "Co1=-5e9, 7 : -2147483648,7 retenu"},
+      {"Nombre de Co=deux\r\nCo1=255,0\r\n", 0, {0}, {0}, "Nombre de Co=deux : 0 retenu"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.section);
@@ -225,19 +233,12 @@ TEST(ColourScale, EdgeCases) {
     file.close();
     std::vector<std::int32_t> colours{5, 5};
     std::vector<std::int16_t> levels{5};
-    EXPECT_EQ(ReadColourScale(path, colours, levels), c.n);
+    QString held = QStringLiteral("before");
+    EXPECT_EQ(ReadColourScale(path, colours, levels, &held), c.n);
     EXPECT_EQ(colours, c.colours);
     EXPECT_EQ(levels, c.levels);
+    EXPECT_EQ(held, QString::fromUtf8(c.held));
   }
-  QTemporaryDir dir;
-  const QString path = dir.filePath("Ombreval.ini");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[Co Echelle]\r\nNombre de Co=1\r\nCo1=255,40000\r\n");
-  file.close();
-  std::vector<std::int32_t> colours;
-  std::vector<std::int16_t> levels;
-  EXPECT_THROW(ReadColourScale(path, colours, levels), core::OmbrevalError);
 }
 
 TEST_F(Files, ShapesFromPoints) {

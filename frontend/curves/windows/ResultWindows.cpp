@@ -61,6 +61,7 @@ frmCoEchelle::frmCoEchelle(core::ProgramContext& ctx, QWidget* parent) : QDialog
   setWindowTitle(QStringLiteral("Echelle de couleur"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   ReadScale(ctx_.settingsFile, scale_);
+  if (!scale_.held.isEmpty()) ctx_.ui().plain(HeldScaleMessage(ctx_.settingsFile, scale_.held));
   const std::vector<ScaleRow> rows = ScaleRows(scale_);
   grid_.SetMaxRows(static_cast<int>(rows.size()));
   grid_.SetText(1, 0, QStringLiteral("Couleur"));

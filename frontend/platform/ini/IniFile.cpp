@@ -32,9 +32,17 @@ bool IsBlankLine(std::string_view utf8) { return TrimBlanks(utf8).empty(); }
 
 IniFile IniFile::FromBytes(std::string_view bytes) {
   IniFile file;
+  // An editor's byte order mark is no text of the file: it is read as absent, so that the first
+  // section is found and the encoding is that of the text after it, and it is written back.
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    file.byteOrderMark_ = kByteOrderMark;
+    bytes.remove_prefix(kByteOrderMark.size());
+  }
   file.hasNonAscii_ = HasNonAscii(bytes);
-  // A plain-ASCII file is written on in Windows-1252, as every file the system writes.
-  file.encoding_ = file.hasNonAscii_ ? DetectEncoding(bytes) : TextEncoding::Windows1252;
+  // A plain-ASCII file is written on in Windows-1252, as every file the system writes, unless
+  // its mark says UTF-8.
+  file.encoding_ = file.hasNonAscii_ || !file.byteOrderMark_.empty() ? DetectEncoding(bytes)
+                                                                      : TextEncoding::Windows1252;
   std::size_t start = 0;
   while (start < bytes.size()) {
     const std::size_t lf = bytes.find('\n', start);
@@ -74,10 +82,18 @@ std::optional<IniFile> IniFile::LoadForUpdate(const std::string& path) {
   return FromBytes(*bytes);
 }
 
-std::string IniFile::decoded(const Line& line) const {
-  std::string text = Decode(line.bytes, encoding_);
-  if (&line == &lines_.front() && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  return text;
+std::string IniFile::decoded(const Line& line) const { return Decode(line.bytes, encoding_); }
+
+bool IniFile::holdsSection() const {
+  for (const Line& line : lines_)
+    if (sectionName(line)) return true;
+  return false;
+}
+
+bool IniFile::blank() const {
+  for (const Line& line : lines_)
+    if (!IsBlankLine(decoded(line))) return false;
+  return true;
 }
 
 std::optional<std::string> IniFile::sectionName(const Line& line) const {
@@ -175,7 +191,7 @@ bool IniFile::removeKey(std::string_view section, std::string_view key) {
 }
 
 std::string IniFile::toBytes() const {
-  std::string out;
+  std::string out = byteOrderMark_;
   for (const Line& line : lines_) {
     out += line.bytes;
     out += line.terminator;

@@ -3,9 +3,9 @@
 // the first matching section and key win, sections and keys compare without regard to case,
 // values are trimmed, a write creates the file, the section and the key when missing, and every
 // other line of the file keeps its bytes (text, encoding and line ends) as they were.
-// Files are decoded as UTF-8 when valid, Windows-1252 otherwise; lines we add are written in the
-// file's own encoding (Windows-1252 for a new or plain-ASCII file) with the file's line end
-// (CR LF for a new file). Saving is atomic: a temporary file in the same folder, then a rename.
+// Files are decoded as UTF-8 when valid, Windows-1252 otherwise; a leading UTF-8 byte order mark
+// is read as absent and kept. Lines we add are written in the file's own encoding (Windows-1252
+// for a new or plain-ASCII file) with the file's line end (CR LF for a new file). Saving is atomic: a temporary file in the same folder, then a rename.
 // No Qt: texts are UTF-8 std::strings.
 
 #include "platform/ini/TextEncoding.h"
@@ -41,6 +41,10 @@ class IniFile {
   bool save(const std::string& path) const;
 
   TextEncoding encoding() const { return encoding_; }
+  // True when a line of the file opens a section.
+  bool holdsSection() const;
+  // True when the file holds nothing but blanks and empty lines.
+  bool blank() const;
 
  private:
   struct Line {
@@ -59,7 +63,10 @@ class IniFile {
   std::string newLineEnd() const;
   std::string encodeNew(std::string_view utf8) const;
 
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
   std::vector<Line> lines_;
+  std::string byteOrderMark_;  // the file's UTF-8 mark when it had one, kept for the write
   TextEncoding encoding_ = TextEncoding::Windows1252;
   bool hasNonAscii_ = false;
 };

@@ -105,6 +105,38 @@ TEST_F(IniFileTest, Utf8FilesStayUtf8AndLineFeedFilesStayLineFeed) {
   EXPECT_EQ(ReadProfileString(p, "PARAM\xC3\x88TRES", "r\xC3\xA9pertoire"), "\xC3\xA9t\xC3\xA9");
 }
 
+// An editor's UTF-8 byte order mark before the first section: the section is found, a new line
+// takes the encoding of the text after the mark, and the mark is written back.
+TEST_F(IniFileTest, AByteOrderMarkIsReadAsAbsentAndKept) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    std::string section;
+    std::string text;
+    std::string added;  // "R\xC3\xA9pertoire=\xC3\xA9t\xC3\xA9" as the file writes it
+  } rows[] = {
+      {"Windows-1252 text", "Param\xC3\xA8tres", "[Param\xE8tres]\r\nA=1\r\n",
+       "R\xE9pertoire=\xE9t\xE9\r\n"},
+      {"UTF-8 text", "Param\xC3\xA8tres", "[Param\xC3\xA8tres]\r\nA=1\r\n",
+       "R\xC3\xA9pertoire=\xC3\xA9t\xC3\xA9\r\n"},
+      // The mark says UTF-8 where the text alone does not.
+      {"ASCII text", "Autres", "[Autres]\r\nA=1\r\n", "R\xC3\xA9pertoire=\xC3\xA9t\xC3\xA9\r\n"},
+  };
+  for (const auto& r : rows) {
+    IniFile ini = IniFile::FromBytes(mark + r.text);
+    EXPECT_EQ(ini.value(r.section, "A"), "1") << r.name;
+    EXPECT_TRUE(ini.holdsSection()) << r.name;
+    ini.setValue(r.section, "R\xC3\xA9pertoire", "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(ini.toBytes(), mark + r.text + r.added) << r.name;
+  }
+  const IniFile alone = IniFile::FromBytes(mark + "\r\n");
+  EXPECT_TRUE(alone.blank());
+  EXPECT_FALSE(alone.holdsSection());
+  const IniFile keys = IniFile::FromBytes("A=1\r\n");
+  EXPECT_FALSE(keys.blank());
+  EXPECT_FALSE(keys.holdsSection());
+}
+
 TEST_F(IniFileTest, AValueNeverAddsLines) {
   IniFile ini;
   ini.setValue("S", "K", "a\r\n[Autre]\nX=1");
