@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -744,6 +745,7 @@ struct Damage {
   // Changes the sample's files (the model name is given).
   std::function<void(const TestFolder&, const std::string&)> apply;
   const char* message;  // what ruxenta's log must hold
+  const char* misleading = nullptr;  // what it must not
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
@@ -807,6 +809,9 @@ TEST_P(ChainDamagedSamples, RuxentaStopsWithItsMessage) {
   EXPECT_EQ(r.errors.find("runtime error"), std::string::npos) << r.errors;
   EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
   EXPECT_NE(dir.read("ruxenta.log").find(d.message), std::string::npos) << dir.read("ruxenta.log");
+  if (d.misleading) {
+    EXPECT_EQ(dir.read("ruxenta.log").find(d.misleading), std::string::npos) << dir.read("ruxenta.log");
+  }
   for (const char* ext : {".hys", ".bv", ".hye"}) EXPECT_FALSE(dir.exists(model + ext)) << ext;
 }
 
@@ -839,12 +844,27 @@ INSTANTIATE_TEST_SUITE_P(
                " ** erreur: nombre plus long que ses 15 caracteres dans le fichier "
                "Decennale_Tilleuls.gen, ligne 3 : '3.0000000000000E+02'\r\n"
                " erreur de format detecte dans le fichier .GEN :"},
-        // A "scenario.nom" that names no scenario.
-        Damage{"ScenarioNameEmpty", "montana-storm",
+        // A "scenario.nom" that names no scenario: it is named first, not
+        // the ".gen" it would have led to.
+        Damage{"ScenarioNameFirstLineBlank", "montana-storm",
                [](const TestFolder& dir, const std::string&) { dir.write("scenario.nom", "\r\n"); },
-               "  ** fichier .gen non trouve ** \r\n"
                " ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario"
-               " (premiere ligne vide)"},
+               " (premiere ligne vide)",
+               "fichier .gen non trouve"},
+        Damage{"ScenarioNameEmpty", "montana-storm",
+               [](const TestFolder& dir, const std::string&) { dir.write("scenario.nom", ""); },
+               " ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario"
+               " (fichier vide)",
+               "fichier .gen non trouve"},
+        // A folder under the name of a model file: said, not taken for a
+        // file that is not there.
+        Damage{"GeneralFileAFolder", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 fs::remove(dir / (model + ".GEN"));
+                 fs::create_directory(dir / (model + ".GEN"));
+               },
+               " ** erreur: impossible de lire le fichier Decennale_Tilleuls.gen : un dossier "
+               "porte ce nom"},
         Damage{"SocoseTimeOverflowsItsOrdinates", "montana-storm", element_value("BV_SUD", 10, huge),
                "temps de reponse trop grand"},
         Damage{"ProductionCodeBeyondIntegers", "montana-storm", element_value("BV_NORD", 5, huge),
@@ -1191,6 +1211,61 @@ INSTANTIATE_TEST_SUITE_P(
                       "Projet_Prairie.hys, ligne 3, champ 2 (colonnes 11 a 20) : '  123456.789'"},
         // A section's height wider than its 7 columns ("1234.567" read as
         // 1234.56), a width written after the last field.
+        // The files of the command file, named under their keyword: the
+        // element index gone, the operations table's name line deleted.
+        RoutingDamage{"ElementIndexMissing", "diversion-basin", true,
+                      [](const TestFolder& dir, const std::string& model) {
+                        fs::remove(dir / (model + ".LI1"));
+                      },
+                      "fichier non trouve : \r\nProjet_Prairie.li1\r\n"
+                      "    mot cle : FDAT_BIN du fichier Projet_Prairie.cmd"},
+        RoutingDamage{"OperationsTableNameLineDeleted", "diversion-basin", true,
+                      file_text(".cmd", "*FOPS_BIN\r\nProjet_Prairie.ops          \r\n",
+                                "*FOPS_BIN\r\n"),
+                      "    mot cle : FOPS_BIN sans nom de fichier dans le fichier Projet_Prairie.cmd"},
+        RoutingDamage{"OperationsTableAFolder", "diversion-basin", true,
+                      [](const TestFolder& dir, const std::string& model) {
+                        fs::remove(dir / (model + ".ops"));
+                        fs::create_directory(dir / (model + ".ops"));
+                      },
+                      " ** erreur: impossible de lire le fichier Projet_Prairie.ops : un dossier "
+                      "porte ce nom"},
+        // The command file ruxenta wrote, and "scenario.nom" that names it.
+        RoutingDamage{"CommandFileMissing", "gauge-event", true,
+                      [](const TestFolder& dir, const std::string& model) {
+                        fs::remove(dir / (model + ".cmd"));
+                      },
+                      "    mot cle : SCENARIO non trouve\r\n"
+                      "    fichier Orage0607_Tilleuls.cmd : fichier absent (identificateur "
+                      "Orage0607_Tilleuls lu dans le fichier scenario.nom)"},
+        RoutingDamage{"CommandFileEmpty", "caquot", true, file_cut(".cmd", 0),
+                      "    mot cle : SCENARIO non trouve\r\n"
+                      "    fichier Caquot10_Tilleuls.cmd : fichier vide"},
+        RoutingDamage{"CommandFileAFolder", "montana-storm", true,
+                      [](const TestFolder& dir, const std::string& model) {
+                        fs::remove(dir / (model + ".cmd"));
+                        fs::create_directory(dir / (model + ".cmd"));
+                      },
+                      "    fichier Decennale_Tilleuls.cmd : un dossier porte ce nom (identificateur "
+                      "Decennale_Tilleuls lu dans le fichier scenario.nom)"},
+        RoutingDamage{"ScenarioNameCut", "diversion-basin", true,
+                      [](const TestFolder& dir, const std::string&) {
+                        dir.write("scenario.nom", "Projet_Pra");
+                      },
+                      "    fichier Projet_Pra.cmd : fichier absent (identificateur Projet_Pra lu "
+                      "dans le fichier scenario.nom)"},
+        RoutingDamage{"ScenarioNameStartingWithABlankLine", "montana-storm", true,
+                      [](const TestFolder& dir, const std::string& model) {
+                        dir.write("scenario.nom", "\r\n" + model + "\r\n");
+                      },
+                      " ** erreur: le fichier scenario.nom ne donne aucun identificateur de "
+                      "scenario (premiere ligne vide)"},
+        RoutingDamage{"ScenarioNameMissing", "gauge-event", true,
+                      [](const TestFolder& dir, const std::string&) {
+                        fs::remove(dir / "scenario.nom");
+                      },
+                      " ** erreur: aucun identificateur de scenario fourni\r\n"
+                      "    ni quav.ctl ni scenario.nom dans le dossier du calcul"},
         RoutingDamage{"SectionCurveHeightWiderThanItsColumn", "montana-storm", true,
                       file_line(".sc1", 1, "   0.00    0.13 1234.567"),
                       " ** erreur: nombre plus large que sa colonne dans le fichier "
@@ -1204,6 +1279,73 @@ INSTANTIATE_TEST_SUITE_P(
                       "Decennale_Tilleuls.sc1, ligne 3, champ 10 (colonnes 73 a 79) : '   0.50  0.25'",
                       closed_collector_of_a_section}),
     [](const testing::TestParamInfo<RoutingDamage>& p) { return std::string(p.param.name); });
+
+// A text file saved by a Windows editor as "UTF-8 with BOM" (three bytes
+// EF BB BF before its first line): each engine reads it as the file without
+// them, and the chain's results are those of the sample left alone.
+struct MarkedFile {
+  const char* sample;
+  const char* file;      // a name, or the model's extension
+  bool after_ruxenta;    // a file ruxenta writes for quav
+};
+
+void PrintTo(const MarkedFile& m, std::ostream* os) { *os << m.sample << " " << m.file; }
+
+class ChainByteOrderMark : public ::testing::TestWithParam<MarkedFile> {};
+
+// Runs the sample, the mark put before the first line of the file unless
+// `marked` is false; the result tables and saved hydrographs, and both logs.
+std::array<std::string, 4> marked_run(const MarkedFile& m, bool marked) {
+  TestFolder dir;
+  copy_sample(dir, m.sample);
+  const std::string model = model_of(dir.path());
+  const std::string name = m.file[0] == '.' ? model + m.file : std::string(m.file);
+  const auto mark = [&] {
+    if (marked) dir.write(name, "\xEF\xBB\xBF" + dir.read(name));
+  };
+  const bool routing_only = !dir.exists(model + ".GEN");
+  if (!m.after_ruxenta) mark();
+  if (!routing_only) run_engine(RUXENTA_EXE, dir.path());
+  if (m.after_ruxenta) mark();
+  run_engine(QUAV_EXE, dir.path());
+  const std::string rux = routing_only ? "" : dir.read("ruxenta.log");
+  return {dir.read(model + ".sor"), dir.read(model + ".deb"), dir.read("quav.log"), rux};
+}
+
+TEST_P(ChainByteOrderMark, IsReadAsAbsent) {
+  const auto plain = marked_run(GetParam(), false);
+  ASSERT_FALSE(plain[0].empty()) << plain[2];
+  const auto marked = marked_run(GetParam(), true);
+  EXPECT_EQ(marked[3], plain[3]) << "ruxenta.log";
+  EXPECT_EQ(marked[2], plain[2]) << "quav.log";
+  EXPECT_EQ(marked[0], plain[0]) << "result tables";
+  EXPECT_EQ(marked[1], plain[1]) << "saved hydrographs";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ChainByteOrderMark,
+    testing::Values(MarkedFile{"montana-storm", "scenario.nom", false},
+                    MarkedFile{"montana-storm", ".GEN", false},
+                    MarkedFile{"montana-storm", ".NOD", false},
+                    MarkedFile{"montana-storm", ".LI1", false},
+                    MarkedFile{"montana-storm", ".SEC", false},
+                    MarkedFile{"montana-storm", ".PLU", false},
+                    MarkedFile{"gauge-event", ".PLU", false},
+                    MarkedFile{"diversion-basin", ".APP", false},
+                    MarkedFile{"diversion-basin", ".cmd", true},
+                    MarkedFile{"diversion-basin", ".hys", true},
+                    MarkedFile{"diversion-basin", "scenario.nom", true},
+                    MarkedFile{"routing-demo", "DEMO.cmd", false},
+                    MarkedFile{"routing-demo", "demo.ops", false},
+                    MarkedFile{"routing-demo", "demo.dat", false},
+                    MarkedFile{"routing-demo", "demo.hys", false},
+                    MarkedFile{"routing-demo", "demo.app", false}),
+    [](const testing::TestParamInfo<MarkedFile>& p) {
+      std::string n = std::string(p.param.sample) + "_" + p.param.file;
+      for (auto& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n + (p.param.after_ruxenta ? "_written" : "");
+    });
 
 } // namespace
 } // namespace ombreval::chain

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <stdio.h>  // getdelim
 #include <fcntl.h>
@@ -108,6 +109,10 @@ bool TextReader::next_line(std::string_view& line) {
   line_start_ = position_;
   position_ += size;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // Windows editors save "UTF-8 with BOM" by putting EF BB BF before the
+  // first line: no character of the engines' data, read as absent.
+  if (line_start_ == 0 && line.starts_with(utf8_byte_order_mark))
+    line.remove_prefix(utf8_byte_order_mark.size());
   return true;
 }
 
@@ -424,6 +429,32 @@ std::optional<fs::path> find_existing(const fs::path& folder, std::string_view n
       return it->path();
   }
   return std::nullopt;
+}
+
+std::optional<fs::path> find_entry(const fs::path& folder, std::string_view name) {
+  if (auto file = find_existing(folder, name)) return file;
+  const fs::path wanted = in_folder(folder, name);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(wanted, ec))) return wanted;
+  const fs::path dir = wanted.parent_path().empty() ? fs::path(".") : wanted.parent_path();
+  const std::string leaf = wanted.filename().string();
+  if (leaf.empty()) return std::nullopt;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (same_without_case(it->path().filename().string(), leaf)) return it->path();
+  return std::nullopt;
+}
+
+std::string why_unreadable(const fs::path& path, int error) {
+  std::error_code ec;
+  const auto target = fs::status(path, ec);
+  if (ec.value() == ELOOP) return "boucle de liens symboliques";
+  if (fs::is_directory(target)) return "un dossier porte ce nom";
+  if (fs::is_symlink(fs::symlink_status(path, ec)) && !fs::exists(target))
+    return "lien vers un fichier absent";
+  if (fs::exists(target) && !fs::is_regular_file(target)) return "ce n est pas un fichier ordinaire";
+  if (error == EACCES || error == EPERM) return "acces refuse";
+  if (error == ELOOP) return "boucle de liens symboliques";
+  return "erreur systeme " + std::to_string(error);
 }
 
 fs::path prepare_for_write(const fs::path& folder, std::string_view name) {

@@ -24,8 +24,12 @@ public:
   UnitFile& operator=(const UnitFile&) = delete;
 };
 
+// The three bytes a Windows editor may put before a UTF-8 text.
+inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
+
 // Sequential text input. Lines come without their line end; a CR before the
-// LF is dropped, and so is a lone CR at the very end of the file. The file is
+// LF is dropped, and so is a lone CR at the very end of the file; a UTF-8
+// byte order mark before the first line is read as absent. The file is
 // read in blocks into the reader's own buffer, no larger than what is left of
 // it: a small file costs one read of its own size.
 class TextReader : public UnitFile {
@@ -187,6 +191,14 @@ std::filesystem::path in_folder(const std::filesystem::path& folder, std::string
 // the exact name first. No value when there is none.
 std::optional<std::filesystem::path> find_existing(const std::filesystem::path& folder,
                                                    std::string_view name);
+// What stands under `name` whatever it is (a file, a folder, a link to
+// nothing), found as find_existing finds a file. No value when nothing does.
+std::optional<std::filesystem::path> find_entry(const std::filesystem::path& folder,
+                                                std::string_view name);
+// Why `path` cannot be read as a file, in the engines' words ("un dossier porte
+// ce nom", "acces refuse", ...): from what stands there, else from `error`,
+// the errno of the failed opening.
+std::string why_unreadable(const std::filesystem::path& path, int error);
 // Before writing `name`: removes every file of the same name in another case,
 // so that exactly one file of that name is left once written.
 std::filesystem::path prepare_for_write(const std::filesystem::path& folder, std::string_view name);

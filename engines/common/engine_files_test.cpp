@@ -36,6 +36,41 @@ TEST(TextFiles, ReaderDropsCarriageReturnsAndWriterEndsLinesWithCrLf) {
   EXPECT_EQ(dir.read("out.txt"), "a\r\n\r\nb \r\n");
 }
 
+// Notepad's "UTF-8 with BOM" puts EF BB BF before the first line: both
+// readers read it as absent, from the start and again after a rewind; the
+// same bytes anywhere else are data.
+TEST(TextFiles, AByteOrderMarkBeforeTheFirstLineIsReadAsAbsent) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    std::string file;
+    std::vector<std::string> lines;
+  } rows[] = {
+      {bom + "*SCENARIO\r\nDEMO\r\n", {"*SCENARIO", "DEMO"}},
+      {bom + "DEMO", {"DEMO"}},
+      {bom + "\r\nnext", {"", "next"}},
+      {bom, {""}},
+      {bom + bom + "x", {bom + "x"}},
+      {"first\r\n" + bom + "second", {"first", bom + "second"}},
+      {"a" + bom, {"a" + bom}},
+      {"\xEF\xBB" + std::string("x"), {"\xEF\xBBx"}},
+  };
+  TestFolder dir;
+  for (const auto& row : rows) {
+    dir.write("f.txt", row.file);
+    for (bool in_memory : {false, true}) {
+      auto in = in_memory ? TextReader::open_in_memory(dir / "f.txt") : TextReader::open(dir / "f.txt");
+      ASSERT_TRUE(in);
+      for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::string> lines;
+        std::string line;
+        while (in->next_line(line)) lines.push_back(line);
+        EXPECT_EQ(lines, row.lines) << row.file << (in_memory ? " in memory" : "") << " pass " << pass;
+        in->rewind();
+      }
+    }
+  }
+}
+
 // A file whose length lies about the reader's block, or that grows after its opening, is read
 // whole by both readers: the lines and the byte count are the file's.
 TEST(TextFiles, EveryLengthAndAGrowingFileReadWhole) {

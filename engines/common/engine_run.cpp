@@ -1,6 +1,7 @@
 #include "engine_run.h"
 
 #include "fixed_field.h"
+#include "shared_messages.h"
 #include "whole_number.h"
 
 #include <cctype>
@@ -141,22 +142,33 @@ UnitFile* EngineRun::file_on(int unit) const {
 }
 
 bool EngineRun::exists_in_folder(std::string_view name) const {
-  return find_existing(folder_, trim_right(name)).has_value();
+  return find_entry(folder_, trim_right(name)).has_value();
+}
+
+void EngineRun::file_missing(std::string_view name, std::string_view keyword,
+                             std::string_view file) {
+  const auto there = find_entry(folder_, trim_right(name));
+  const auto lines = there ? messages::file_unreadable(name, why_unreadable(*there, 0))
+                           : messages::file_not_found(name, keyword, file);
+  for (const auto& line : lines) log(line);
+  stop_on_error();
 }
 
 namespace {
-[[noreturn]] void not_found(EngineRun& run, std::string_view name) {
-  run.log("fichier non trouve : ");
-  run.log(trim_right(name));
+// A file found and yet not opened: why, from the opening's error.
+[[noreturn]] void not_opened(EngineRun& run, std::string_view name,
+                             const std::filesystem::path& path, int error) {
+  run.log(messages::file_unreadable(name, why_unreadable(path, error)).front());
   run.stop_on_error();
 }
 } // namespace
 
 int EngineRun::open_text_read(std::string_view name, bool in_memory) {
   const auto path = find_existing(folder_, trim_right(name));
-  if (!path) not_found(*this, name);
+  if (!path) file_missing(name);
+  errno = 0;
   auto file = in_memory ? TextReader::open_in_memory(*path) : TextReader::open(*path);
-  if (!file) not_found(*this, name);
+  if (!file) not_opened(*this, name, *path, errno);
   file->set_name(trim_right(name));
   const int unit = opndev();
   attach(unit, std::move(file));
@@ -200,11 +212,16 @@ int EngineRun::open_direct(std::string_view name, std::size_t record_size, Direc
     path = prepare_for_write(folder_, leaf);
   } else {
     auto existing = find_existing(folder_, leaf);
-    if (!existing && mode == DirectFile::Mode::read) not_found(*this, name);
+    if (!existing && mode == DirectFile::Mode::read) file_missing(name);
     path = existing ? *existing : in_folder(folder_, leaf);
   }
+  errno = 0;
   auto file = DirectFile::open(path, record_size, mode);
-  if (!file) not_found(*this, name);
+  if (!file && mode == DirectFile::Mode::replace) {
+    log(" ** erreur: impossible d ecrire le fichier " + leaf);
+    stop_on_error();
+  }
+  if (!file) not_opened(*this, name, path, errno);
   const int unit = opndev();
   attach(unit, std::move(file));
   return unit;
@@ -306,9 +323,14 @@ bool EngineRun::cmd_find(int unit, std::string_view keyword) {
   return false;
 }
 
-void EngineRun::cmd_missing(std::string_view keyword) {
+void EngineRun::cmd_missing(int unit, std::string_view keyword) {
+  auto& in = on<TextReader>(unit);
+  in.rewind();
+  std::string_view line;
+  const bool empty = !in.next_line(line);
   log(" ** erreur dans la lecture du fichier scenario **");
   log("    mot cle : " + std::string(keyword) + " non trouve");
+  log("    fichier " + in.name() + (empty ? " : fichier vide" : ""));
   log("");
   stop_on_error();
 }

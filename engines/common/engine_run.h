@@ -103,8 +103,14 @@ public:
   // Opening files on units. A text file to read is found without regard to
   // letter case; the caller checks that it exists (exists_in_folder) first
   // when a missing file has a message of its own: otherwise the run stops with
-  // "fichier non trouve : " and the name.
+  // "fichier non trouve : " and the name. A name that something other than a
+  // readable file bears (a folder, a link to nothing) exists: its opening
+  // stops the run saying why it cannot be read.
   bool exists_in_folder(std::string_view name) const;
+  // Stops the run on a file that cannot be opened: not found, or why it
+  // cannot be read. `keyword` and `file`: where its name was read.
+  [[noreturn]] void file_missing(std::string_view name, std::string_view keyword = {},
+                                 std::string_view file = {});
   // `in_memory`: the file is read whole at once (for one read again and
   // again from chosen positions).
   int open_text_read(std::string_view name, bool in_memory = false);
@@ -140,7 +146,8 @@ public:
   // Looks for the keyword record from the top of the file on `unit`; found,
   // the file stands just after it.
   bool cmd_find(int unit, std::string_view keyword);
-  [[noreturn]] void cmd_missing(std::string_view keyword);
+  // The keyword is not in the file on `unit`, which the message names.
+  [[noreturn]] void cmd_missing(int unit, std::string_view keyword);
 
   // Shows the banner when the first argument begins with "?"; true then, and
   // the caller ends the run.

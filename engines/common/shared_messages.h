@@ -33,4 +33,43 @@ inline std::vector<std::string> partial_record(std::string_view file, long long 
           ""};
 }
 
+// A file the run needs and that nothing in the run folder bears the name of;
+// for a name read under a keyword, the keyword and the file it was read from.
+inline std::vector<std::string> file_not_found(std::string_view name, std::string_view keyword = {},
+                                               std::string_view file = {}) {
+  std::vector<std::string> lines{"fichier non trouve : ", std::string(trim_right(name))};
+  if (!keyword.empty())
+    lines.push_back("    mot cle : " + std::string(keyword) + " du fichier " + std::string(file));
+  return lines;
+}
+
+// A name that stands in the run folder and cannot be read as a file: a folder,
+// a link to nothing, a file the run may not read.
+inline std::vector<std::string> file_unreadable(std::string_view name, std::string_view reason) {
+  return {" ** erreur: impossible de lire le fichier " + std::string(trim_right(name)) + " : " +
+          std::string(reason)};
+}
+
+// A keyword whose record of a file name is blank, a keyword, or missing.
+inline std::vector<std::string> file_name_missing(std::string_view keyword, std::string_view file) {
+  return {" ** erreur dans la lecture du fichier scenario **",
+          "    mot cle : " + std::string(keyword) + " sans nom de fichier dans le fichier " +
+              std::string(file),
+          ""};
+}
+
+// "scenario.nom" that names no scenario: without an identifier every file
+// would be looked for as ".cmd", ".gen" and so on.
+inline std::vector<std::string> no_scenario_identifier(bool empty_file) {
+  return {std::string(" ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario") +
+          (empty_file ? " (fichier vide)" : " (premiere ligne vide)")};
+}
+
+// Neither the control file nor "scenario.nom", and nothing read at the prompt.
+inline std::vector<std::string> no_identifier_given(std::string_view control_file) {
+  return {" ** erreur: aucun identificateur de scenario fourni",
+          "    ni " + std::string(control_file) +
+              " ni scenario.nom dans le dossier du calcul, et rien lu au clavier"};
+}
+
 }  // namespace ombreval::engines::messages

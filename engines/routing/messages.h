@@ -28,6 +28,18 @@ using engines::messages::value_text;
 
 inline std::string name_of(std::string_view name) { return std::string(engines::trim_right(name)); }
 
+// The scenario's command file, named after the identifier, that cannot be
+// read: the missing-keyword message of SCENARIO, then the file, what is wrong
+// with it and where the identifier came from.
+inline std::vector<std::string> command_file_unread(std::string_view cmd, std::string_view reason,
+                                                    std::string_view identifier, bool from_console) {
+  return {" ** erreur dans la lecture du fichier scenario **", "    mot cle : SCENARIO non trouve",
+          "    fichier " + std::string(cmd) + " : " + std::string(reason) + " (identificateur " +
+              name_of(identifier) +
+              (from_console ? " lu au clavier)" : " lu dans le fichier scenario.nom)"),
+          ""};
+}
+
 // A result too large for its column would be written as a row of '*'.
 inline std::vector<std::string> result_too_wide(std::string_view element, std::string_view column,
                                                 double value, std::string_view file) {

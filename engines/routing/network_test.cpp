@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingOperationsFile", "NET.cmd",
                     crlf({"*SCENARIO", "NET", "*MODE", "1", "*TFIN", "60", "*DT", "5", "*FDAT",
                           "net.dat", "*FOPS", "none.ops", "*OPTION_C", "1"}),
-                    "fichier non trouve : \r\nnone.ops\r\n"}),
+                    "fichier non trouve : \r\nnone.ops\r\n    mot cle : FOPS du fichier NET.cmd\r\n"}),
     [](const testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
 
 // Binary inputs that do not hold what they announce stop the run.

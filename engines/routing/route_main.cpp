@@ -27,7 +27,7 @@ bool find(RoutingRun& run, std::string_view keyword) {
 }
 
 void require(RoutingRun& run, std::string_view keyword) {
-  if (!find(run, keyword)) run.cmd_missing(keyword);
+  if (!find(run, keyword)) run.cmd_missing(run.cmd_unit, keyword);
 }
 
 [[noreturn]] void bad_value(RoutingRun& run, std::string_view keyword) {
@@ -42,6 +42,16 @@ std::string name_record(RoutingRun& run, std::string_view keyword, std::size_t w
   std::string line;
   if (!run.on<TextReader>(run.cmd_unit).next_line(line)) bad_value(run, keyword);
   return engines::pad_record(line, width);
+}
+
+// The name of a file to read, from the record after the keyword: a record
+// blank, missing or holding the next keyword names no file.
+std::string file_name_record(RoutingRun& run, std::string_view keyword) {
+  std::string line;
+  if (!run.on<TextReader>(run.cmd_unit).next_line(line) || engines::trim(line).empty() ||
+      line.front() == '*')
+    messages::stop(run, engines::messages::file_name_missing(keyword, run.cmd_name));
+  return engines::pad_record(line, name_width);
 }
 
 int integer_value(RoutingRun& run, std::string_view keyword) {
@@ -66,10 +76,9 @@ void check_identifier(RoutingRun& run, std::string_view identifier) {
   run.stop_on_error();
 }
 
-[[noreturn]] void file_missing(RoutingRun& run, std::string_view name) {
-  run.log("fichier non trouve : ");
-  run.log(engines::trim_right(name));
-  run.stop_on_error();
+// A file named under `keyword` of the command file that is not there.
+void must_exist(RoutingRun& run, std::string_view name, std::string_view keyword) {
+  if (!run.exists_in_folder(name)) run.file_missing(name, keyword, run.cmd_name);
 }
 
 // Every output of the run goes before anything is written: a run that stops
@@ -164,9 +173,11 @@ void find_scenario(RoutingRun& run) {
     run.source = RoutingRun::ScenarioSource::scenario_file;
     const int u = run.open_text_read("scenario.nom");
     std::string line;
-    run.on<TextReader>(u).next_line(line);
+    const bool read = run.on<TextReader>(u).next_line(line);
     run.clsdev(u);
     run.identifier = engines::pad_record(line, RoutingRun::id_width);
+    if (engines::trim(run.identifier).empty())
+      messages::stop(run, engines::messages::no_scenario_identifier(!read));
   } else {
     run.source = RoutingRun::ScenarioSource::console;
     run.set_msg(0, " taper identificateur de scenario (8caracteres max)");
@@ -174,17 +185,22 @@ void find_scenario(RoutingRun& run) {
     run.msg_flush();
     const std::string line = run.console_read();
     run.identifier = engines::pad_record(line.substr(0, 16), RoutingRun::id_width);
+    // Without an answer (end of input) there is no scenario to run.
+    if (engines::trim(run.identifier).empty())
+      messages::stop(run, engines::messages::no_identifier_given("quav.ctl"));
   }
   check_identifier(run, run.identifier);
   remove_outputs(run);
-  // A command file that does not exist reads as an empty one: the first
-  // required keyword is then missing.
   const std::string cmd = run.file_name(".cmd");
   run.cmd_name = cmd;
-  if (run.exists_in_folder(cmd)) {
-    run.cmd_unit = run.open_text_read(cmd);
-    check_command_file(run);
-  }
+  const bool from_console = run.source == RoutingRun::ScenarioSource::console;
+  const auto there = engines::find_entry(run.folder(), cmd);
+  if (!there || !engines::find_existing(run.folder(), cmd))
+    messages::stop(run, messages::command_file_unread(
+                            cmd, there ? engines::why_unreadable(*there, 0) : "fichier absent",
+                            run.identifier, from_console));
+  run.cmd_unit = run.open_text_read(cmd);
+  check_command_file(run);
 }
 
 void read_scenario_record(RoutingRun& run) {
@@ -260,8 +276,8 @@ void set_time_grid(RoutingRun& run) {
 void open_element_data(RoutingRun& run) {
   if (find(run, "FDAT")) {
     run.fdat_bin = false;
-    const std::string name = name_record(run, "FDAT", name_width);
-    if (!run.exists_in_folder(name)) file_missing(run, name);
+    const std::string name = file_name_record(run, "FDAT");
+    must_exist(run, name, "FDAT");
     // Read from the element's position again for every element.
     run.dat_unit = run.open_text_read(name, true);
     return;
@@ -269,11 +285,8 @@ void open_element_data(RoutingRun& run) {
   run.fdat_bin = true;
   require(run, "FDAT_BIN");
   for (int k = 0; k < 3; ++k) {
-    const std::string name = name_record(run, "FDAT_BIN", name_width);
-    if (!run.exists_in_folder(name)) {
-      run.log(engines::trim_right(name));
-      run.stop_on_error();
-    }
+    const std::string name = file_name_record(run, "FDAT_BIN");
+    must_exist(run, name, "FDAT_BIN");
     switch (k) {
     case 0: run.li1_unit = run.open_text_read(name); break;
     case 1: {
@@ -292,16 +305,16 @@ void open_element_data(RoutingRun& run) {
 void open_operations(RoutingRun& run) {
   if (find(run, "FOPS")) {
     run.fops_bin = false;
-    const std::string name = name_record(run, "FOPS", name_width);
-    if (!run.exists_in_folder(name)) file_missing(run, name);
+    const std::string name = file_name_record(run, "FOPS");
+    must_exist(run, name, "FOPS");
     run.ops_unit = run.open_text_read(name);
     run.ops_name = engines::trim_right(name);
     return;
   }
   run.fops_bin = true;
   require(run, "FOPS_BIN");
-  const std::string name = name_record(run, "FOPS_BIN", name_width);
-  if (!run.exists_in_folder(name)) file_missing(run, name);
+  const std::string name = file_name_record(run, "FOPS_BIN");
+  must_exist(run, name, "FOPS_BIN");
   run.ops_unit = run.open_direct(name, ops_record_size, DirectFile::Mode::read);
   run.ops_name = engines::trim_right(name);
 }
@@ -334,8 +347,8 @@ void restart_and_save(RoutingRun& run) {
   if (find(run, "RSTART")) {
     run.restart_flag = integer_value(run, "RSTART");
     if (run.restart_flag > 0) {
-      const std::string name = name_record(run, "RSTART", name_width);
-      if (!run.exists_in_folder(name)) file_missing(run, name);
+      const std::string name = file_name_record(run, "RSTART");
+      must_exist(run, name, "RSTART");
       run.rst_unit = run.open_direct(name, state_record_size, DirectFile::Mode::read);
     }
   }

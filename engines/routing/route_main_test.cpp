@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,12 +109,15 @@ std::vector<std::string> with(std::vector<std::string> cmd, const std::string& f
 }
 
 const std::string missing_scenario =
-    " ** erreur dans la lecture du fichier scenario **\r\n    mot cle : SCENARIO non trouve\r\n\r\n";
+    " ** erreur dans la lecture du fichier scenario **\r\n    mot cle : SCENARIO non trouve\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RoutingFatal,
     testing::Values(
-        FatalCase{"NoCommandFile", {}, missing_scenario},
+        FatalCase{"NoCommandFile", {},
+                  missing_scenario +
+                      "    fichier DEMO.cmd : fichier absent (identificateur DEMO lu dans le "
+                      "fichier scenario.nom)\r\n\r\n"},
         FatalCase{"MissingMode",
                   with(command("DEMO"), "*MODE", {"*MODEX", "1"}),
                   "  MOT CLE NON RECONNU:  MODEX\r\n"
@@ -139,10 +144,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "DEMO" + std::string(25, ' ') + "OTHER" + std::string(19, ' ') + "\r\n"},
         FatalCase{"MissingOperationsBinary",
                   with(command("DEMO"), "*FOPS", {"*FOPS_BIN", "nowhere.ops"}),
-                  "fichier non trouve : \r\nnowhere.ops\r\n"},
+                  "fichier non trouve : \r\nnowhere.ops\r\n"
+                  "    mot cle : FOPS_BIN du fichier DEMO.cmd\r\n"},
         FatalCase{"MissingElementIndex",
                   with(command("DEMO"), "*FDAT", {"*FDAT_BIN", "x.li1", "x.li2", "x.sc1"}),
-                  "x.li1\r\n"},
+                  "fichier non trouve : \r\nx.li1\r\n    mot cle : FDAT_BIN du fichier DEMO.cmd\r\n"},
+        // A name line deleted: the keyword then names no file.
+        FatalCase{"OperationsBinaryWithoutItsName",
+                  with(command("DEMO"), "*FOPS", {"*FOPS_BIN", "", "*OPTION_C", "1"}),
+                  " ** erreur dans la lecture du fichier scenario **\r\n"
+                  "    mot cle : FOPS_BIN sans nom de fichier dans le fichier DEMO.cmd\r\n\r\n"},
+        FatalCase{"ElementDataNameFollowedByAKeyword",
+                  with(command("DEMO"), "*FDAT", {"*FDAT"}),
+                  " ** erreur dans la lecture du fichier scenario **\r\n"
+                  "    mot cle : FDAT sans nom de fichier dans le fichier DEMO.cmd\r\n\r\n"},
         FatalCase{"SaveTimeOutsideThePeriod",
                   [] {
                     auto c = command("DEMO", "100", "5");
@@ -247,9 +262,118 @@ TEST(RoutingDriver, WithoutScenarioFilesAndNoConsoleItNeverWaits) {
     EXPECT_NE(r.output.find("taper identificateur de scenario (8caracteres max)"),
               std::string::npos);
     EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
-    EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), missing_scenario);
+    EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")),
+              " ** erreur: aucun identificateur de scenario fourni\r\n"
+              "    ni quav.ctl ni scenario.nom dans le dossier du calcul, et rien lu au clavier\r\n");
   }
 }
+
+// How quav finds its scenario and opens its files, each way of getting it
+// wrong refused naming the file at fault and what is wrong with it: the
+// command file, "scenario.nom", the control file and the files the command
+// file names.
+struct FilesCase {
+  const char* name;
+  std::function<void(const TestFolder&)> damage;  // on a folder that runs whole
+  std::string log;                                // the whole message log
+};
+
+void PrintTo(const FilesCase& c, std::ostream* os) { *os << c.name; }
+
+class RoutingFilesRefused : public testing::TestWithParam<FilesCase> {};
+
+TEST_P(RoutingFilesRefused, NamingTheFileAndWhatIsWrongWithIt) {
+  const auto& c = GetParam();
+  TestFolder dir;
+  write_inputs(dir);
+  dir.write("scenario.nom", "DEMO\r\n");
+  dir.write("DEMO.cmd", crlf(command("DEMO")));
+  c.damage(dir);
+  quav(dir);
+  EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+  EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), c.log);
+  for (const char* ext : {".sor", ".deb", ".ext", ".res"})
+    EXPECT_FALSE(dir.exists(std::string("DEMO") + ext)) << ext;
+}
+
+void replace_by_folder(const TestFolder& dir, const std::string& name) {
+  std::filesystem::remove(dir / name);
+  std::filesystem::create_directory(dir / name);
+}
+
+void replace_by_link_to_nothing(const TestFolder& dir, const std::string& name) {
+  std::filesystem::remove(dir / name);
+  std::filesystem::create_symlink("nowhere", dir / name);
+}
+
+const std::string identifier_from_the_name_file = " (identificateur DEMO lu dans le fichier scenario.nom)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RoutingFilesRefused,
+    testing::Values(
+        FilesCase{"CommandFileMissing",
+                  [](const TestFolder& dir) { std::filesystem::remove(dir / "DEMO.cmd"); },
+                  missing_scenario + "    fichier DEMO.cmd : fichier absent" +
+                      identifier_from_the_name_file + "\r\n\r\n"},
+        FilesCase{"CommandFileEmpty", [](const TestFolder& dir) { dir.write("DEMO.cmd", ""); },
+                  missing_scenario + "    fichier DEMO.cmd : fichier vide\r\n\r\n"},
+        FilesCase{"CommandFileWithoutItsScenario",
+                  [](const TestFolder& dir) { dir.write("DEMO.cmd", crlf({"*MODE", "1"})); },
+                  missing_scenario + "    fichier DEMO.cmd\r\n\r\n"},
+        FilesCase{"CommandFileAFolder",
+                  [](const TestFolder& dir) { replace_by_folder(dir, "DEMO.cmd"); },
+                  missing_scenario + "    fichier DEMO.cmd : un dossier porte ce nom" +
+                      identifier_from_the_name_file + "\r\n\r\n"},
+        FilesCase{"CommandFileALinkToNothing",
+                  [](const TestFolder& dir) { replace_by_link_to_nothing(dir, "DEMO.cmd"); },
+                  missing_scenario + "    fichier DEMO.cmd : lien vers un fichier absent" +
+                      identifier_from_the_name_file + "\r\n\r\n"},
+        // "scenario.nom" empty, its identifier cut, or after a blank line.
+        FilesCase{"ScenarioNameEmpty", [](const TestFolder& dir) { dir.write("scenario.nom", ""); },
+                  " ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario "
+                  "(fichier vide)\r\n"},
+        FilesCase{"ScenarioNameFirstLineBlank",
+                  [](const TestFolder& dir) { dir.write("scenario.nom", "  \r\nDEMO\r\n"); },
+                  " ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario "
+                  "(premiere ligne vide)\r\n"},
+        FilesCase{"ScenarioNameCut", [](const TestFolder& dir) { dir.write("scenario.nom", "DE"); },
+                  missing_scenario +
+                      "    fichier DE.cmd : fichier absent (identificateur DE lu dans le fichier "
+                      "scenario.nom)\r\n\r\n"},
+        FilesCase{"ScenarioNameMissing",
+                  [](const TestFolder& dir) { std::filesystem::remove(dir / "scenario.nom"); },
+                  " ** erreur: aucun identificateur de scenario fourni\r\n"
+                  "    ni quav.ctl ni scenario.nom dans le dossier du calcul, et rien lu au "
+                  "clavier\r\n"},
+        FilesCase{"ScenarioNameAFolder",
+                  [](const TestFolder& dir) { replace_by_folder(dir, "scenario.nom"); },
+                  " ** erreur: impossible de lire le fichier scenario.nom : un dossier porte ce "
+                  "nom\r\n"},
+        // The control file, which comes before both.
+        FilesCase{"ControlFileEmpty", [](const TestFolder& dir) { dir.write("quav.ctl", ""); },
+                  missing_scenario + "    fichier quav.ctl : fichier vide\r\n\r\n"},
+        FilesCase{"ControlFileAFolder",
+                  [](const TestFolder& dir) { std::filesystem::create_directory(dir / "QUAV.CTL"); },
+                  " ** erreur: impossible de lire le fichier quav.ctl : un dossier porte ce nom\r\n"},
+        // The files the command file names.
+        FilesCase{"OperationsAFolder",
+                  [](const TestFolder& dir) { replace_by_folder(dir, "demo.ops"); },
+                  " ** erreur: impossible de lire le fichier demo.ops : un dossier porte ce nom\r\n"},
+        FilesCase{"ElementDataALinkToNothing",
+                  [](const TestFolder& dir) { replace_by_link_to_nothing(dir, "demo.dat"); },
+                  " ** erreur: impossible de lire le fichier demo.dat : lien vers un fichier "
+                  "absent\r\n"},
+        FilesCase{"ElementDataALoopOfLinks",
+                  [](const TestFolder& dir) {
+                    std::filesystem::remove(dir / "demo.dat");
+                    std::filesystem::create_symlink("demo.dat", dir / "demo.dat");
+                  },
+                  " ** erreur: impossible de lire le fichier demo.dat : boucle de liens "
+                  "symboliques\r\n"},
+        FilesCase{"ElementDataMissing",
+                  [](const TestFolder& dir) { std::filesystem::remove(dir / "demo.dat"); },
+                  "fichier non trouve : \r\ndemo.dat\r\n    mot cle : FDAT du fichier DEMO.cmd\r\n"}),
+    [](const testing::TestParamInfo<FilesCase>& p) { return std::string(p.param.name); });
 
 TEST(RoutingDriver, ConsoleIdentifierIsCutToSixteenCharacters) {
   TestFolder dir;

@@ -37,7 +37,7 @@ constexpr std::string_view control_file = "ruxenta.ctl";
 bool find(RunoffRun& run, std::string_view keyword) { return run.cmd_find(run.ctl_unit, keyword); }
 
 void require(RunoffRun& run, std::string_view keyword) {
-  if (!find(run, keyword)) run.cmd_missing(keyword);
+  if (!find(run, keyword)) run.cmd_missing(run.ctl_unit, keyword);
 }
 
 std::string name_record(RunoffRun& run, std::string_view keyword, std::size_t width) {
@@ -81,11 +81,8 @@ void scenario_file_must_exist(RunoffRun& run, const std::string& name) {
   run.stop_on_error();
 }
 
-void control_file_must_exist(RunoffRun& run, const std::string& name) {
-  if (run.exists_in_folder(name)) return;
-  run.log("fichier non trouve : ");
-  run.log(engines::trim_right(name));
-  run.stop_on_error();
+void control_file_must_exist(RunoffRun& run, const std::string& name, std::string_view keyword) {
+  if (!run.exists_in_folder(name)) run.file_missing(name, keyword, control_file);
 }
 
 // -- scenario mode -----------------------------------------------------------
@@ -94,18 +91,13 @@ void find_scenario_id(RunoffRun& run) {
   std::string id;
   if (run.exists_in_folder("scenario.nom")) {
     const int u = run.open_text_read("scenario.nom");
-    run.on<TextReader>(u).next_line(id);
+    const bool read = run.on<TextReader>(u).next_line(id);
     run.clsdev(u);
-    // Without an identifier every file would be looked for as ".gen", ".nod"
-    // and so on: the refusal names the file that gave none.
     if (engines::trim(id.substr(0, std::min<std::size_t>(id.size(), RunoffRun::id_width))).empty()) {
-      run.log("  ** fichier .gen non trouve ** ");
-      run.log(" ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario"
-              " (premiere ligne vide)");
-      run.set_msg(0, "  ** fichier .gen non trouve ** ");
-      run.set_msg(1, "");
+      const auto lines = engines::messages::no_scenario_identifier(!read);
+      run.set_msg(0, lines.front());
       run.msg_flush();
-      run.stop_on_error();
+      messages::stop(run, lines);
     }
   } else {
     run.set_msg(0, " taper identificateur de scenario (8caracteres max)");
@@ -113,10 +105,8 @@ void find_scenario_id(RunoffRun& run) {
     run.msg_flush();
     id = run.console_read().substr(0, 8);
     // Without an answer (end of input) there is no scenario to run.
-    if (engines::trim(id).empty()) {
-      run.log(" ** erreur: aucun identificateur de scenario fourni");
-      run.stop_on_error();
-    }
+    if (engines::trim(id).empty())
+      messages::stop(run, engines::messages::no_identifier_given(control_file));
   }
   run.scenario_id = engines::pad_record(id, RunoffRun::id_width);
   check_identifier(run, run.scenario_id);
@@ -316,7 +306,7 @@ void read_etp(RunoffRun& run) {
   if (ListReader(run.on<TextReader>(run.ctl_unit)).text(name) != ListReader::Status::ok)
     bad_value(run, "ETP");
   name = std::string(engines::trim_right(engines::pad_record(name, 80)));
-  control_file_must_exist(run, name);
+  control_file_must_exist(run, name, "ETP");
   const int u = run.open_text_read(name);
   auto& in = run.on<TextReader>(u);
   int n = 0;
@@ -340,7 +330,7 @@ void read_restart_and_save(RunoffRun& run) {
   run.restart_flag = find(run, "RSTART") ? integer_value(run, "RSTART") : 0;
   if (run.restart_flag > 0) {
     const std::string name = name_record(run, "RSTART", name_width);
-    control_file_must_exist(run, name);
+    control_file_must_exist(run, name, "RSTART");
     run.rst_unit = run.open_direct(name, RunoffRun::element_record_size, DirectFile::Mode::read);
   }
   run.save_flag = find(run, "SAVE") ? integer_value(run, "SAVE") : 0;
@@ -385,15 +375,15 @@ void read_ctl(RunoffRun& run) {
 
   require(run, "FDAT_BIN");
   const std::string nod = name_record(run, "FDAT_BIN", name_width);
-  control_file_must_exist(run, nod);
+  control_file_must_exist(run, nod, "FDAT_BIN");
   const int nod_unit = run.open_text_read(nod);
   read_node_file(run, nod_unit, false);
   run.clsdev(nod_unit);
   const std::string li1 = name_record(run, "FDAT_BIN", name_width);
-  control_file_must_exist(run, li1);
+  control_file_must_exist(run, li1, "FDAT_BIN");
   run.li1_unit = run.open_text_read(li1);
   const std::string li2 = name_record(run, "FDAT_BIN", name_width);
-  control_file_must_exist(run, li2);
+  control_file_must_exist(run, li2, "FDAT_BIN");
   run.li2_unit = run.open_direct(li2, RunoffRun::element_record_size, DirectFile::Mode::read);
   run.li2_name = li2;
   run.li1_name = std::string(engines::trim_right(li1));
@@ -403,7 +393,7 @@ void read_ctl(RunoffRun& run) {
 
   require(run, "FPLU");
   const std::string plu = name_record(run, "FPLU", name_width);
-  control_file_must_exist(run, plu);
+  control_file_must_exist(run, plu, "FPLU");
   const int plu_unit = run.open_text_read(plu);
   read_rain(run, plu_unit);
   run.clsdev(plu_unit);

@@ -144,15 +144,17 @@ TEST(RunoffDriver, ControlFileSettingsAndTheirErrors) {
       {"accepted settings", {"*DATE0", "01/03/2007 06:00", "*ETP", "etp.txt", "*SAVE", "1", "0."}, "",
        "net.li1", ""},
       {"missing rain keyword", {}, "*FPLU", "net.li1",
-       " ** erreur dans la lecture du fichier scenario **\r\n    mot cle : FPLU non trouve\r\n\r\n"},
-      {"missing element list", {}, "", "lost.li1", "fichier non trouve : \r\nlost.li1\r\n"},
+       " ** erreur dans la lecture du fichier scenario **\r\n    mot cle : FPLU non trouve\r\n"
+       "    fichier ruxenta.ctl\r\n\r\n"},
+      {"missing element list", {}, "", "lost.li1",
+       "fichier non trouve : \r\nlost.li1\r\n    mot cle : FDAT_BIN du fichier ruxenta.ctl\r\n"},
       {"unreadable start date", {"*DATE0", "32/01/2007 06:00"}, "", "net.li1",
        " ** erreur: date illisible : 32/01/2007 06:00\r\n"},
       {"evapotranspiration table too long", {"*ETP", "etp51.txt"}, "", "net.li1", etp_error("etp51.txt")},
       {"evapotranspiration table not ending at 365", {"*ETP", "etp_short.txt"}, "", "net.li1",
        etp_error("etp_short.txt")},
       {"missing evapotranspiration file", {"*ETP", "'no etp.txt'"}, "", "net.li1",
-       "fichier non trouve : \r\nno etp.txt\r\n"},
+       "fichier non trouve : \r\nno etp.txt\r\n    mot cle : ETP du fichier ruxenta.ctl\r\n"},
       {"save time after the end", {"*SAVE", "1", "130."}, "", "net.li1",
        "erreur detectee: tsav doit etre compris entre tini et tfin\r\n"
        " tsav :    130.00 tini :      0.000 tfin :    120.000\r\n"},
@@ -289,7 +291,9 @@ TEST(RunoffDriver, ConsolePromptWithoutAnAnswerEndsTheRun) {
     const auto r = testing_support::run_in(RUXENTA_EXE, dir, in);
     EXPECT_NE(r.output.find(" taper identificateur de scenario (8caracteres max)"), std::string::npos);
     EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
-    EXPECT_EQ(dir.read("ruxenta.log"), " ** erreur: aucun identificateur de scenario fourni\r\n");
+    EXPECT_EQ(dir.read("ruxenta.log"),
+              " ** erreur: aucun identificateur de scenario fourni\r\n"
+              "    ni ruxenta.ctl ni scenario.nom dans le dossier du calcul, et rien lu au clavier\r\n");
   }
   // An answer names the scenario: its first 8 characters.
   TestFolder dir;

@@ -341,7 +341,7 @@ TEST(RoutingRobustness, SilentConsoleDoesNotHoldTheRun) {
     std::filesystem::remove(dir / "scenario.nom");
     run_quav(dir, in);
     EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
-    EXPECT_NE(dir.read("quav.log").find("SCENARIO non trouve"), std::string::npos);
+    EXPECT_NE(dir.read("quav.log").find("aucun identificateur de scenario fourni"), std::string::npos);
   }
 }
 
@@ -424,7 +424,7 @@ const Case command_cases[] = {
     {"ScenarioNameNoise", Base::text, "scenario.nom", noise(300, 4), {}},
     {"ScenarioOfAnotherRun", Base::text, "NET.cmd", line(cmd_scenario, "OTHER"), {"doit correspondre"}},
     {"HydrologicalFileMissing", Base::text, "NET.cmd", line(cmd_fhydrol, "absent.hys"), {"FICHIER HYDROLOGIQUE NON TROUVE"}},
-    {"HydrologicalFileIsAFolder", Base::text, "NET.cmd", line(cmd_fhydrol, "."), {"FICHIER HYDROLOGIQUE NON TROUVE"}},
+    {"HydrologicalFileIsAFolder", Base::text, "NET.cmd", line(cmd_fhydrol, "."), {"impossible de lire le fichier . : un dossier porte ce nom"}},
     {"ElementDataMissing", Base::text, "NET.cmd", line(cmd_fdat, "absent.dat"), {not_found}},
     {"OperationsMissing", Base::text, "NET.cmd", line(cmd_fops, "absent.ops"), {not_found}},
     {"OperationsKeywordMisspelt", Base::text, "NET.cmd", line(cmd_fops - 1, "*FOOPS"), {"MOT CLE NON RECONNU:  FOOPS", "fichier NET.cmd, ligne    23 : mot lu 'FOOPS'"}},
@@ -433,7 +433,7 @@ const Case command_cases[] = {
     {"SaveTimeNotANumber", Base::binary, "NET.cmd", line(cmd_save, "3O."), {"SAVE " + bad_value}},
     {"SaveFlagBeyondInteger", Base::binary, "NET.cmd", line(cmd_save_flag, "99999999999"), {"SAVE " + bad_value}},
     {"RestartFlagNotANumber", Base::binary, "NET.cmd", line(cmd_restart, "un"), {"RSTART " + bad_value}},
-    {"RestartFileNameBlank", Base::binary, "NET.cmd", line(cmd_restart + 1, ""), {not_found}},
+    {"RestartFileNameBlank", Base::binary, "NET.cmd", line(cmd_restart + 1, ""), {"mot cle : RSTART sans nom de fichier dans le fichier NET.cmd"}},
     {"RestartFileMissing", Base::binary, "net.rst", removed(), {not_found}},
     // A control file takes the place of the scenario name and the command file.
     {"ControlFileEmpty", Base::text, "quav.ctl", empty(), {"SCENARIO non trouve"}},
