@@ -116,10 +116,12 @@ void route_conduit(RoutingRun& run, ConduitData data, int element_index, int res
   std::vector<float> qin(static_cast<std::size_t>(run.npt));
   std::vector<float> qout(qin.size());
   reg_get(run, qin, reg.input);
-  const HydrographSummary up = hyd_summary(run, qin, label_upstream);
+  // A collector passes its base flow on.
+  const float base = reg_base(run, reg.input);
+  const HydrographSummary up = hyd_summary(run, qin, label_upstream, base);
   const ConduitResult r = cond_prop(qin, qout, run.dt, data, run.option_c, state);
-  reg_put(run, qout, reg.output);
-  const HydrographSummary down = hyd_summary(run, qout, label_downstream);
+  reg_put(run, qout, reg.output, base);
+  const HydrographSummary down = hyd_summary(run, qout, label_downstream, base);
 
   // A capacity the result tables cannot hold (or no number) is data that make
   // no sense for a collector: 1E+06 m3/s is far beyond any sewer.
@@ -318,7 +320,8 @@ void elem_cao(RoutingRun& run, Operation& op) {
   std::vector<float> qin(static_cast<std::size_t>(run.npt));
   std::vector<float> qout(qin.size());
   reg_get(run, qin, reg.input);
-  const HydrographSummary up = hyd_summary(run, qin, label_upstream);
+  const float base = reg_base(run, reg.input);
+  const HydrographSummary up = hyd_summary(run, qin, label_upstream, base);
   const ChannelResult r = cao_prop(qin, qout, run.dt, d.table, data, run.option_c);
   if (r.status == ChannelStatus::no_table_point) {
     run.log(" erreur de coherence ds routine cdlmin");
@@ -327,8 +330,8 @@ void elem_cao(RoutingRun& run, Operation& op) {
   }
   if (r.status == ChannelStatus::no_major_bed) stop_no_major_bed(run, name);
   run.ledger.stored(r.stored_change);
-  reg_put(run, qout, reg.output);
-  const HydrographSummary down = hyd_summary(run, qout, label_downstream);
+  reg_put(run, qout, reg.output, base);
+  const HydrographSummary down = hyd_summary(run, qout, label_downstream, base);
   if (!(data.qps <= 1.0e6f) || !(r.areq <= 1.0e6f)) stop_beyond_tables(run, name);
   qps_line(run, data.qps);
 

@@ -173,6 +173,22 @@ inline std::vector<std::string> negative_diverted(std::string_view element, int 
           ""};
 }
 
+// States saved at one time taken up at another: a restarted run takes them
+// as its values at TINI.
+inline std::string restart_at_another_time(double saved, double tini) {
+  return " ** attention: etats de reprise sauvegardes a tsav =" + engines::format_fixed(saved, 10, 2) +
+         " mn, repris au debut du calcul a tini =" + engines::format_fixed(tini, 10, 2) + " mn";
+}
+
+// A save whose outlet mark is below 0: 0 sends the water out of the network at
+// an outlet, a register number above 0 keeps it for the operation that routes
+// it; a negative one would leave it in the registers without a word.
+inline std::vector<std::string> save_to_negative_register(int mark, std::string_view place) {
+  return {" ** erreur: l operation SAVE sauve vers le registre negatif " + std::to_string(mark) +
+              " (0 : exutoire, au-dessus de 0 : registre conserve)",
+          "    " + std::string(place), ""};
+}
+
 // A line of the command file that is neither a keyword record, a value of the
 // keyword before it nor blank.
 inline std::vector<std::string> junk_line(std::string_view place, std::string_view line) {

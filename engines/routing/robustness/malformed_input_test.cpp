@@ -516,6 +516,11 @@ const Case text_operation_cases[] = {
      {"l operation TRNS T1 lit le registre 9 qu aucune operation precedente n a ecrit"}},
     {"SaveOfAnUnwrittenRegister", Base::text, "net.ops", line(ops_end - 1, "SAVE                    7 0 10 11:'OUT1'"),
      {"l operation SAVE lit le registre 7"}},
+    // Field 2 of a save: 0 an outlet, above 0 the register that keeps the
+    // water; a negative one left the outlet's water in the registers.
+    {"SaveToANegativeRegister", Base::text, "net.ops", line(ops_end - 1, "SAVE                    5 -1 10 11:'OUT1'"),
+     {" ** erreur: l operation SAVE sauve vers le registre negatif -1 (0 : exutoire, au-dessus de 0 : "
+      "registre conserve)\r\n    fichier net.ops, ligne"}},
 };
 INSTANTIATE_TEST_SUITE_P(TextOperations, RoutingMalformedInput, testing::ValuesIn(text_operation_cases),
                          case_name);
