@@ -166,7 +166,10 @@ TEST_P(ChainSamples, BothEnginesSucceedTheTablesAreKeptAndTheVolumesClose) {
       << "result tables differ from " << (expected / (model + ".sor"));
   EXPECT_EQ(dir.read(model + ".deb"), read_file(expected / (model + ".deb")))
       << "saved hydrographs differ from " << (expected / (model + ".deb"));
-  EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), "");
+  // The samples' collectors are short for their 2 min step: each may be
+  // warned of its negative Muskingum coefficient C2, and nothing else.
+  for (const auto& l : lines_of(engines::testing_support::log_messages(dir.read("quav.log"))))
+    EXPECT_NE(l.find("coefficient de Muskingum C2 negatif"), std::string::npos) << l;
   EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), "");
 
   // Each engine's own continuity, reckoned element by element: below 0.1 %

@@ -11,6 +11,7 @@
 #include "element_data.h"
 #include "fixed_field.h"
 #include "hydrographs.h"
+#include "messages.h"
 #include "open_channel.h"
 #include "results.h"
 #include "routing_run.h"
@@ -127,6 +128,12 @@ void route_conduit(RoutingRun& run, ConduitData data, int element_index, int res
   // no sense for a collector: 1E+06 m3/s is far beyond any sewer.
   if (!(r.qps <= 1.0e6f) || !(r.dreq <= 1.0e3f)) stop_beyond_tables(run, name);
   qps_line(run, r.qps);
+  if (r.negative_c2_step > 0.0f) {
+    const std::string warning = messages::negative_muskingum(name, run.dt, r.negative_c2_step);
+    run.log(warning);
+    run.listing().line(warning);
+    run.listing().empty_lines(1);
+  }
   run.listing().line(Record()
                          .text("     volume de perte par debordement")
                          .exponent(static_cast<double>(r.vloss), 10, loss_digits)

@@ -180,6 +180,19 @@ inline std::string restart_at_another_time(double saved, double tini) {
          " mn, repris au debut du calcul a tini =" + engines::format_fixed(tini, 10, 2) + " mn";
 }
 
+// A collector whose Muskingum coefficient C2 = (2 Km (1 - X) - DT) / (2 Km
+// (1 - X) + DT) is negative: the step is longer than the water takes through
+// a sub-reach, and at a sharp turn of the inflow the outflow may pass the
+// inflow's peak (the volume is kept). The method stays; the user is told.
+inline std::string negative_muskingum(std::string_view collector, double dt, double bound) {
+  return " ** attention: collecteur " + name_of(collector) + " : pas de temps de" +
+         engines::format_fixed(dt, 8, 2) + " mn superieur a 2 K (1 - X) =" +
+         engines::format_fixed(bound, 8, 2) +
+         " mn, coefficient de Muskingum C2 negatif : le debit aval peut depasser le debit amont"
+         " a un changement brusque (un pas de temps d au plus" +
+         engines::format_fixed(bound, 8, 2) + " mn l evite)";
+}
+
 // A save whose outlet mark is below 0: 0 sends the water out of the network at
 // an outlet, a register number above 0 keeps it for the operation that routes
 // it; a negative one would leave it in the registers without a word.
