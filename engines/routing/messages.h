@@ -193,6 +193,18 @@ inline std::string negative_muskingum(std::string_view collector, double dt, dou
          engines::format_fixed(bound, 8, 2) + " mn l evite)";
 }
 
+// A real value of the command file written with a decimal comma ("2,5"): the
+// comma would separate two values and the number be read cut.
+inline std::vector<std::string> decimal_comma(std::string_view keyword, std::string_view file,
+                                              long line, std::string_view record) {
+  return {" ** erreur dans la lecture du fichier scenario **",
+          "    mot cle : " + std::string(keyword) + " virgule decimale dans le fichier " +
+              std::string(file) + ", ligne" + engines::format_integer(line, 6) + " : " +
+              word_read(record.substr(0, std::min<std::size_t>(record.size(), 78))) +
+              " (le separateur decimal est le point)",
+          ""};
+}
+
 // A save whose outlet mark is below 0: 0 sends the water out of the network at
 // an outlet, a register number above 0 keeps it for the operation that routes
 // it; a negative one would leave it in the registers without a word.

@@ -53,8 +53,12 @@ int integer_value(RoutingRun& run, std::string_view keyword) {
 
 float real_value(RoutingRun& run, std::string_view keyword) {
   float v = 0.0f;
-  ListReader r(run.on<TextReader>(run.cmd_unit));
-  if (r.real(v) != ListReader::Status::ok) bad_value(run, keyword);
+  auto& in = run.on<TextReader>(run.cmd_unit);
+  ListReader r(in);
+  const ListReader::Status status = r.real(v);
+  if (status == ListReader::Status::decimal_comma)
+    messages::stop(run, messages::decimal_comma(keyword, run.cmd_name, in.line_number(), r.record()));
+  if (status != ListReader::Status::ok) bad_value(run, keyword);
   return v;
 }
 

@@ -412,6 +412,12 @@ const Case command_cases[] = {
     {"TfinMegabyteOfDigits", Base::text, "NET.cmd", line(cmd_tfin, std::string(1 << 20, '9')), {"TFIN " + bad_value}},
     {"TiniAfterTfin", Base::text, "NET.cmd", line(cmd_tini, "100."), {grid}},
     {"TiniFarBelowTfin", Base::text, "NET.cmd", line(cmd_tini, "-3e38"), {grid, too_many_points}},
+    // A decimal comma, as a French user types it: read as 2 and as 180 before.
+    {"DtWithADecimalComma", Base::text, "NET.cmd", line(cmd_dt, "2,5"),
+     {"    mot cle : DT virgule decimale dans le fichier NET.cmd, ligne    14 : '2,5' (le separateur "
+      "decimal est le point)"}},
+    {"TfinWithADecimalComma", Base::text, "NET.cmd", line(cmd_tfin, "180,5"),
+     {"    mot cle : TFIN virgule decimale dans le fichier NET.cmd, ligne     8 : '180,5'"}},
     {"DtZero", Base::text, "NET.cmd", line(cmd_dt, "0."), {grid}},
     {"DtNegative", Base::text, "NET.cmd", line(cmd_dt, "-5."), {grid}},
     {"DtTiny", Base::text, "NET.cmd", line(cmd_dt, "1e-30"), {too_many_points}},
