@@ -1206,6 +1206,14 @@ INSTANTIATE_TEST_SUITE_P(
                       element_value("C_ARRIVEE", 1, 58000.0f),
                       " *** erreur dans les donnees de l ouvrage C_ARRIVEE       \r\n"
                       "     cote radier hors de -10000 a 10000 m : amont =  0.5800E+05 m, aval ="},
+        // A negative discharge diverted among the used points of a flow
+        // split's table (point 3 of branch 1): read as 0, it sent the water
+        // meant for the basin down the street. After the last used point a
+        // negative value stays the front end's mark of an unused point.
+        RoutingDamage{"DivertedDischargeNegativeAmongTheUsedPoints", "diversion-basin", false,
+                      element_value("DEVERSOIR", 14, -0.4f),
+                      " ** erreur: debit derive negatif dans la table de la derivation : DEVERSOIR\r\n"
+                      "    derivation 1, point  3 : debit = -0.4000E+00"},
         // Element data that are not whole records.
         RoutingDamage{"ElementDataNotWholeRecords", "diversion-basin", true,
                       [](const TestFolder& dir, const std::string& model) {

@@ -179,12 +179,21 @@ DqData dq_binary(RoutingRun& run, const Operation& op, std::string_view name) {
     data.qam[j] = rec.get_f32(4 + 4 * j);
     for (std::size_t b = 0; b < max_branches; ++b) data.qd[b][j] = rec.get_f32(44 + 40 * b + 4 * j);
   }
-  // The front end marks unused points with a negative value.
+  // The front end marks unused points with a negative value, from the first
+  // point whose inflow is negative on. Before it, a negative discharge
+  // diverted is no mark but a value that would take water the inflow never
+  // brought (read as 0, it sent the water on downstream).
   require_finite(run, data.qam, name);
+  std::size_t used = 1;
+  while (used < table_points && !(data.qam[used] < 0.0f)) ++used;
   clear_negative(data.qam);
   for (int i = 0; i < data.n; ++i) {
-    require_finite(run, data.qd[static_cast<std::size_t>(i)], name);
-    clear_negative(data.qd[static_cast<std::size_t>(i)]);
+    auto& qd = data.qd[static_cast<std::size_t>(i)];
+    require_finite(run, qd, name);
+    for (std::size_t j = 0; j < used; ++j)
+      if (qd[j] < 0.0f)
+        messages::stop(run, messages::negative_diverted(name, i + 1, static_cast<int>(j) + 1, qd[j]));
+    clear_negative(qd);
   }
   return data;
 }
