@@ -205,6 +205,32 @@ inline std::vector<std::string> decimal_comma(std::string_view keyword, std::str
           ""};
 }
 
+// An element's value too wide for its field of the listing, which would show
+// a row of '*'.
+inline std::vector<std::string> data_beyond_listing(std::string_view element, std::string_view label,
+                                                    double value) {
+  return {" *** erreur dans les donnees de l ouvrage " + engines::pad_record(element, 16),
+          "     " + std::string(engines::trim_right(label)) + value_text(value) +
+              " : valeur trop grande pour son champ du listing",
+          ""};
+}
+
+// A value of the command file too wide for its field of the listing.
+inline std::vector<std::string> keyword_beyond_listing(std::string_view keyword,
+                                                       std::string_view value,
+                                                       std::string_view bounds) {
+  return {" ** erreur dans la lecture du fichier scenario **",
+          "    mot cle : " + std::string(keyword) + " = " + std::string(engines::trim(value)) +
+              " : valeur hors de " + std::string(bounds) + ", trop grande pour son champ du listing",
+          ""};
+}
+
+// OPTION_C above 2: the engine takes any value above 1 as sizing.
+inline std::string option_taken_as_sizing(int option) {
+  return " ** attention: OPTION_C =" + engines::format_integer(option, 6) +
+         " hors de 1 (diagnostic) et 2 (dimensionnement) : calcul de dimensionnement";
+}
+
 // A save whose outlet mark is below 0: 0 sends the water out of the network at
 // an outlet, a register number above 0 keeps it for the operation that routes
 // it; a negative one would leave it in the registers without a word.
