@@ -167,7 +167,10 @@ TEST_P(ChainSamples, BothEnginesSucceedTheTablesAreKeptAndTheVolumesClose) {
       << "result tables differ from " << (expected / (model + ".sor"));
   EXPECT_EQ(dir.read(model + ".deb"), read_file(expected / (model + ".deb")))
       << "saved hydrographs differ from " << (expected / (model + ".deb"));
-  EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), "");
+  // The samples' collectors are short for their 2 min step: each may be
+  // warned of its negative Muskingum coefficient C2, and nothing else.
+  for (const auto& l : lines_of(engines::testing_support::log_messages(dir.read("quav.log"))))
+    EXPECT_NE(l.find("coefficient de Muskingum C2 negatif"), std::string::npos) << l;
   EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), "");
 
   // Each engine's own continuity, reckoned element by element: below 0.1 %
@@ -1074,6 +1077,66 @@ INSTANTIATE_TEST_SUITE_P(
                     RunoffContinuityCase{"CourtyardSized", 0.005f, 55.850}),
     [](const testing::TestParamInfo<RunoffContinuityCase>& p) { return std::string(p.param.name); });
 
+// A routing run restarted from the states saved at 60 min counts its runoff
+// above the base flow its hydrological files give, not above the discharge at
+// the restart: no volume of its tables is negative, and the outlet's is the
+// whole run's from 60 min on. States taken up at another time than they were
+// saved at are a warning of the log and the listing naming both times.
+TEST(ChainRestartedRouting, CountsTheRunoffAboveTheBaseFlowOfItsFiles) {
+  TestFolder dir;
+  copy_sample(dir, "montana-storm");
+  const std::string model = model_of(dir.path());
+  ASSERT_TRUE(run_chain(dir.path()));
+  const std::string cmd = dir.read(model + ".cmd");
+  dir.write(model + ".cmd", cmd + "*SAVE\r\n    1\r\n    60.\r\n");
+  run_engine(QUAV_EXE, dir.path());
+  ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  const auto whole = hydrographs(dir.read(model + ".deb"));
+  fs::copy_file(dir / (model + ".ini"), dir / "etats.ini");
+
+  auto restart_at = [&](const std::string& tini) {
+    std::string again = cmd;
+    const std::string from = "*TINI\r\n     0.000";
+    const auto at = again.find(from);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) again.replace(at, from.size(), "*TINI\r\n" + tini);
+    dir.write(model + ".cmd", again + "*RSTART\r\n    1\r\netats.ini\r\n");
+    run_engine(QUAV_EXE, dir.path());
+    EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+  };
+  restart_at("    60.000");
+  const auto sor = lines_of(dir.read(model + ".sor"));
+  int rows = 0;
+  for (const auto& l : sor) {
+    if (l.rfind("\"    ", 0) != 0) continue;
+    ++rows;
+    std::istringstream in(l.substr(5));
+    std::string name;
+    in >> name;
+    for (double v = 0.0; in >> v;) EXPECT_GE(v, 0.0) << l;
+  }
+  EXPECT_EQ(rows, 3);
+  for (const char* label : {"exutoires aval (m3)", "total (m3)", "apports de ruissellement (m3)"})
+    EXPECT_GT(sor_figure(sor, label), 0.0) << label;
+  // The outlet's runoff from 60 min on in the whole run: its trapezes above
+  // its base flow, the first value of the run from rest.
+  ASSERT_EQ(whole.size(), 1u);
+  const auto& outlet = whole[0].points;
+  const double base = outlet.front().second;
+  double expected = 0.0;
+  for (double t = 60.0; t < 300.0 - 1e-6; t += 2.0)
+    expected += 60.0 * 2.0 * (0.5 * (value_at(outlet, t) + value_at(outlet, t + 2.0)) - base);
+  EXPECT_NEAR(sor_figure(sor, "exutoires aval (m3)"), expected, 0.01 * expected);
+  EXPECT_EQ(dir.read("quav.log").find("etats de reprise"), std::string::npos);
+
+  restart_at("   120.000");
+  const std::string warning =
+      " ** attention: etats de reprise sauvegardes a tsav =     60.00 mn, repris au debut du calcul "
+      "a tini =    120.00 mn\r\n";
+  EXPECT_NE(dir.read("quav.log").find(warning), std::string::npos) << dir.read("quav.log");
+  EXPECT_NE(dir.read(model + ".out").find(warning), std::string::npos);
+}
+
 // Inputs of the routing engine that ran in silence, each damaged in a sample
 // that runs whole otherwise: before ruxenta (the model files it hands on) or
 // after it (the command file it wrote). ruxenta succeeds; quav stops with its
@@ -1163,6 +1226,14 @@ INSTANTIATE_TEST_SUITE_P(
                       element_value("C_ARRIVEE", 1, 58000.0f),
                       " *** erreur dans les donnees de l ouvrage C_ARRIVEE       \r\n"
                       "     cote radier hors de -10000 a 10000 m : amont =  0.5800E+05 m, aval ="},
+        // A negative discharge diverted among the used points of a flow
+        // split's table (point 3 of branch 1): read as 0, it sent the water
+        // meant for the basin down the street. After the last used point a
+        // negative value stays the front end's mark of an unused point.
+        RoutingDamage{"DivertedDischargeNegativeAmongTheUsedPoints", "diversion-basin", false,
+                      element_value("DEVERSOIR", 14, -0.4f),
+                      " ** erreur: debit derive negatif dans la table de la derivation : DEVERSOIR\r\n"
+                      "    derivation 1, point  3 : debit = -0.4000E+00"},
         // Element data that are not whole records.
         RoutingDamage{"ElementDataNotWholeRecords", "diversion-basin", true,
                       [](const TestFolder& dir, const std::string& model) {

@@ -23,6 +23,7 @@ bool ListReader::fill_record() {
 }
 
 ListReader::Status ListReader::next(Value& out) {
+  decimal_comma_ = false;
   if (repeat_left_ > 0) {
     --repeat_left_;
     out = repeated_;
@@ -78,6 +79,13 @@ ListReader::Status ListReader::next(Value& out) {
       while (pos_ < record_.size() && !blank(record_[pos_]) && record_[pos_] != ',' &&
              record_[pos_] != '/')
         v.text.push_back(record_[pos_++]);
+      const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+      if (pos_ + 1 < record_.size() && record_[pos_] == ',' && digit(record_[pos_ + 1])) {
+        const std::size_t sign = !v.text.empty() && (v.text[0] == '-' || v.text[0] == '+') ? 1 : 0;
+        decimal_comma_ = v.text.size() > sign;
+        for (std::size_t k = sign; k < v.text.size(); ++k)
+          decimal_comma_ = decimal_comma_ && digit(v.text[k]);
+      }
       // r*value and r* (r nulls)
       const auto star = v.text.find('*');
       if (star != std::string::npos && star > 0) {
@@ -120,6 +128,7 @@ ListReader::Status ListReader::real(double& v) {
   Value t;
   const Status s = next(t);
   if (s != Status::ok || t.null) return s;
+  if (decimal_comma_) return Status::decimal_comma;
   const auto r = read_real(t.text);
   if (!r || !std::isfinite(*r)) return Status::bad_value;
   v = *r;

@@ -5,6 +5,11 @@
 // was, and a "/" ends the read leaving the remaining items as they were. One
 // read starts on a new record and goes on to the next records when the
 // current one runs out of values.
+//
+// A real value of digits alone followed at once by a comma and a digit, as
+// "2,5" or "180,5", is a decimal comma, as a French user types it, not two
+// values: a real read refuses it (`decimal_comma`), where the comma would
+// have cut the number. Integers keep the comma as a separator ("1,2,3").
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +22,7 @@ class TextReader;
 
 class ListReader {
 public:
-  enum class Status { ok, end_of_file, bad_value };
+  enum class Status { ok, end_of_file, bad_value, decimal_comma };
 
   // A read over the records of `in`, starting at its next record.
   explicit ListReader(TextReader& in);
@@ -29,6 +34,8 @@ public:
   Status real(double& v);
   Status real(float& v);
   Status text(std::string& v);
+  // The record the last value came from, for a message.
+  const std::string& record() const { return record_; }
 
 private:
   struct Value {
@@ -46,6 +53,7 @@ private:
   bool ended_ = false;          // a "/" was met
   bool single_record_ = false;
   bool after_value_ = false;    // a separator comma after a value is not a null value
+  bool decimal_comma_ = false;  // the value just read is the whole part of "digits,digits"
   int repeat_left_ = 0;
   Value repeated_;
 };

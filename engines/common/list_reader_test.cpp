@@ -61,6 +61,39 @@ TEST(ListReader, BadValuesAreReported) {
   EXPECT_EQ(r3.real(f), ListReader::Status::bad_value);
 }
 
+// A comma between digits in a real is a decimal comma, refused; elsewhere a
+// comma separates values, and integers keep it as their separator.
+TEST(ListReader, ADecimalCommaInARealIsRefused) {
+  const struct {
+    const char* record;
+    ListReader::Status status;
+    double value;  // what the real reads when it is read
+  } rows[] = {
+      {"2,5", ListReader::Status::decimal_comma, 0.0},
+      {"180,5", ListReader::Status::decimal_comma, 0.0},
+      {"  -2,50  ", ListReader::Status::decimal_comma, 0.0},
+      {"2, 5", ListReader::Status::ok, 2.0},
+      {"2 ,5", ListReader::Status::ok, 2.0},
+      {"2.5,3", ListReader::Status::ok, 2.5},
+      {"2,'a'", ListReader::Status::ok, 2.0},
+      {"2,", ListReader::Status::ok, 2.0},
+      {"2,,5", ListReader::Status::ok, 2.0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.record);
+    double v = 0.0;
+    ListReader r(row.record);
+    EXPECT_EQ(r.real(v), row.status);
+    EXPECT_EQ(v, row.value);
+  }
+  ListReader list("1,2,3");
+  int a = 0, b = 0, c = 0;
+  EXPECT_EQ(list.integer(a), ListReader::Status::ok);
+  EXPECT_EQ(list.integer(b), ListReader::Status::ok);
+  EXPECT_EQ(list.integer(c), ListReader::Status::ok);
+  EXPECT_EQ(a * 100 + b * 10 + c, 123);
+}
+
 TEST(ListReader, AReadGoesOnToTheNextRecords) {
   const auto path = std::filesystem::path(testing::TempDir()) / "list_reader_records.txt";
   {

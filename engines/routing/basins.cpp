@@ -168,11 +168,14 @@ void finish_series_basin(RoutingRun& run, const Operation& op, int m, std::span<
                          std::span<const float> qout, std::span<const float> qover,
                          float volume_used, float capacity, float sizing_discharge,
                          BasinLine own) {
-  reg_put(run, qout, op.integer(2));
-  reg_put(run, qover, op.integer(3));
-  const HydrographSummary up = hyd_summary(run, qin, label("bilan au point amont"));
-  const HydrographSummary dn = hyd_summary(run, qout, label("bilan au point aval"));
-  const HydrographSummary ov = hyd_summary(run, qover, label("bilan sur la surverse"));
+  // The base flow passes through the basin (a run from rest starts its
+  // outflow at its inflow); none goes over the spillway.
+  const float base = reg_base(run, op.integer(1));
+  reg_put(run, qout, op.integer(2), base);
+  reg_put(run, qover, op.integer(3), 0.0f);
+  const HydrographSummary up = hyd_summary(run, qin, label("bilan au point amont"), base);
+  const HydrographSummary dn = hyd_summary(run, qout, label("bilan au point aval"), base);
+  const HydrographSummary ov = hyd_summary(run, qover, label("bilan sur la surverse"), 0.0f);
   value_line(run, own.text, own.value, 4);
   if (op.integer(2) == 0) run.volume_outlets += dn.runoff_volume;
   if (op.integer(3) == 0) run.volume_outlets += ov.runoff_volume;

@@ -11,6 +11,7 @@
 #include "element_data.h"
 #include "fixed_field.h"
 #include "hydrographs.h"
+#include "messages.h"
 #include "open_channel.h"
 #include "results.h"
 #include "routing_run.h"
@@ -57,8 +58,14 @@ engines::TextReader& text_data(RoutingRun& run, std::string_view keyword, std::s
   return run.on<engines::TextReader>(run.dat_unit);
 }
 
-// One line of a data block: 5 blanks, the label, the value in 10 columns.
-void block_line(RoutingRun& run, std::string_view label, float value, int decimals) {
+// One line of a data block: 5 blanks, the label, the value in 10 columns. A
+// value too wide for them would be listed as a row of '*': data no collector
+// has (an overflow level of 1E+38 m, a Strickler coefficient of 1E+06),
+// refused naming the element and the value.
+void block_line(RoutingRun& run, std::string_view name, std::string_view label, float value,
+                int decimals) {
+  if (!engines::fits_fixed(static_cast<double>(value), 10, decimals))
+    messages::stop(run, messages::data_beyond_listing(name, label, static_cast<double>(value)));
   run.listing().line(
       Record().blanks(5).text(label).fixed(static_cast<double>(value), 10, decimals).str());
 }
@@ -116,15 +123,23 @@ void route_conduit(RoutingRun& run, ConduitData data, int element_index, int res
   std::vector<float> qin(static_cast<std::size_t>(run.npt));
   std::vector<float> qout(qin.size());
   reg_get(run, qin, reg.input);
-  const HydrographSummary up = hyd_summary(run, qin, label_upstream);
+  // A collector passes its base flow on.
+  const float base = reg_base(run, reg.input);
+  const HydrographSummary up = hyd_summary(run, qin, label_upstream, base);
   const ConduitResult r = cond_prop(qin, qout, run.dt, data, run.option_c, state);
-  reg_put(run, qout, reg.output);
-  const HydrographSummary down = hyd_summary(run, qout, label_downstream);
+  reg_put(run, qout, reg.output, base);
+  const HydrographSummary down = hyd_summary(run, qout, label_downstream, base);
 
   // A capacity the result tables cannot hold (or no number) is data that make
   // no sense for a collector: 1E+06 m3/s is far beyond any sewer.
   if (!(r.qps <= 1.0e6f) || !(r.dreq <= 1.0e3f)) stop_beyond_tables(run, name);
   qps_line(run, r.qps);
+  if (r.negative_c2_step > 0.0f) {
+    const std::string warning = messages::negative_muskingum(name, run.dt, r.negative_c2_step);
+    run.log(warning);
+    run.listing().line(warning);
+    run.listing().empty_lines(1);
+  }
   run.listing().line(Record()
                          .text("     volume de perte par debordement")
                          .exponent(static_cast<double>(r.vloss), 10, loss_digits)
@@ -178,14 +193,14 @@ void elem_cac(RoutingRun& run, Operation& op) {
   if (!all_finite({d.slope, d.overflow, d.surface})) stop_unreadable_data(run, name);
 
   name_line(run, name);
-  block_line(run, "diametre(m)                : ", d.d, 2);
-  block_line(run, "longueur(m)                : ", d.length, 2);
-  block_line(run, "pente                      : ", d.slope, 5);
-  block_line(run, "coefficient de strickler   : ", d.k, 5);
+  block_line(run, name, "diametre(m)                : ", d.d, 2);
+  block_line(run, name, "longueur(m)                : ", d.length, 2);
+  block_line(run, name, "pente                      : ", d.slope, 5);
+  block_line(run, name, "coefficient de strickler   : ", d.k, 5);
   // An overflow height below the diameter is listed as 0 and routed as D
   // (then D + 0.5 by the scheme).
-  block_line(run, "hauteur de debordement(m)  : ", d.overflow < d.d ? 0.0f : d.overflow, 5);
-  block_line(run, "surface reserv. fictif. amont (m2) : ", d.surface, 5);
+  block_line(run, name, "hauteur de debordement(m)  : ", d.overflow < d.d ? 0.0f : d.overflow, 5);
+  block_line(run, name, "surface reserv. fictif. amont (m2) : ", d.surface, 5);
   out.empty_lines(2);
 
   const int result_number =
@@ -239,14 +254,14 @@ void elem_caf(RoutingRun& run, Operation& op) {
   out.line(widths.str());
   out.empty_lines(1);
   name_line(run, name);
-  block_line(run, "diametre eqivalent(m)      : ", g.deq, 2);
-  block_line(run, "surface pleine charge(m2)  : ", g.area, 2);
-  block_line(run, "perimetre mouille(m)       : ", g.perimeter, 2);
-  block_line(run, "longueur(m)                : ", d.length, 2);
-  block_line(run, "pente                      : ", d.slope, 5);
-  block_line(run, "coefficient de strickler   : ", d.k, 5);
-  block_line(run, "hauteur de debordement(m)  : ", d.overflow, 5);
-  block_line(run, "surface reserv. fictif. amont (m2) : ", d.surface, 5);
+  block_line(run, name, "diametre eqivalent(m)      : ", g.deq, 2);
+  block_line(run, name, "surface pleine charge(m2)  : ", g.area, 2);
+  block_line(run, name, "perimetre mouille(m)       : ", g.perimeter, 2);
+  block_line(run, name, "longueur(m)                : ", d.length, 2);
+  block_line(run, name, "pente                      : ", d.slope, 5);
+  block_line(run, name, "coefficient de strickler   : ", d.k, 5);
+  block_line(run, name, "hauteur de debordement(m)  : ", d.overflow, 5);
+  block_line(run, name, "surface reserv. fictif. amont (m2) : ", d.surface, 5);
   out.empty_lines(2);
 
   const int result_number =
@@ -292,13 +307,13 @@ void elem_cao(RoutingRun& run, Operation& op) {
     stop_empty_section(run, name);
 
   name_line(run, name);
-  block_line(run, "surface lit mineur(m2)     : ", bed.area, 2);
-  block_line(run, "perimetre mouille(m)       : ", bed.perimeter, 2);
-  block_line(run, "longueur(m)                : ", d.length, 2);
-  block_line(run, "pente                      : ", d.slope, 5);
-  block_line(run, "coefficient de strickler   : ", d.kmin, 5);
-  block_line(run, "largeur lit majeur(m)      : ", d.bmaj, 5);
-  block_line(run, "coef. strickler lit maj.   : ", d.kmaj, 5);
+  block_line(run, name, "surface lit mineur(m2)     : ", bed.area, 2);
+  block_line(run, name, "perimetre mouille(m)       : ", bed.perimeter, 2);
+  block_line(run, name, "longueur(m)                : ", d.length, 2);
+  block_line(run, name, "pente                      : ", d.slope, 5);
+  block_line(run, name, "coefficient de strickler   : ", d.kmin, 5);
+  block_line(run, name, "largeur lit majeur(m)      : ", d.bmaj, 5);
+  block_line(run, name, "coef. strickler lit maj.   : ", d.kmaj, 5);
   out.empty_lines(2);
 
   const int result_number =
@@ -318,7 +333,8 @@ void elem_cao(RoutingRun& run, Operation& op) {
   std::vector<float> qin(static_cast<std::size_t>(run.npt));
   std::vector<float> qout(qin.size());
   reg_get(run, qin, reg.input);
-  const HydrographSummary up = hyd_summary(run, qin, label_upstream);
+  const float base = reg_base(run, reg.input);
+  const HydrographSummary up = hyd_summary(run, qin, label_upstream, base);
   const ChannelResult r = cao_prop(qin, qout, run.dt, d.table, data, run.option_c);
   if (r.status == ChannelStatus::no_table_point) {
     run.log(" erreur de coherence ds routine cdlmin");
@@ -327,8 +343,8 @@ void elem_cao(RoutingRun& run, Operation& op) {
   }
   if (r.status == ChannelStatus::no_major_bed) stop_no_major_bed(run, name);
   run.ledger.stored(r.stored_change);
-  reg_put(run, qout, reg.output);
-  const HydrographSummary down = hyd_summary(run, qout, label_downstream);
+  reg_put(run, qout, reg.output, base);
+  const HydrographSummary down = hyd_summary(run, qout, label_downstream, base);
   if (!(data.qps <= 1.0e6f) || !(r.areq <= 1.0e6f)) stop_beyond_tables(run, name);
   qps_line(run, data.qps);
 

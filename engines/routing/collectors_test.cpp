@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -223,6 +225,59 @@ TEST(CollectorNetwork, TextAndBinaryDataGiveTheSameResults) {
     ASSERT_EQ(table.err, "    0\r\n") << table.log;
     EXPECT_EQ(table.sor, text.sor) << "option " << option_c;
     EXPECT_EQ(table.res, text.res) << "option " << option_c;
+  }
+}
+
+// A step longer than 2 Km (1 - X) makes the Muskingum coefficient C2
+// negative: a 100 m collector (D 1.0 m, slope 0.004, K 60) under an inflow
+// that turns sharply to 0.4 m3/s passes more than 0.4 at a 2 min step. The
+// method stays; the log and the listing say it once, naming the collector
+// and the step below which C2 is not negative (1.31 min).
+TEST(CollectorNetwork, AStepLongerThanTheMuskingumBoundIsAWarning) {
+  const struct {
+    const char* dt;
+    bool warned;
+  } rows[] = {{"2", true}, {"1", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.dt);
+    TestFolder dir;
+    dir.write("quav.ctl", crlf({"*SCENARIO", "MK", "*MODE", "1", "*TFIN", "60", "*DT", row.dt,
+                                "*FHYDROL", "mk.hys", "", "*FOPS", "mk.ops", "*FDAT", "mk.dat",
+                                "*OPTION_C", "1"}));
+    dir.write("mk.hys", crlf({"'Q1'", "       0.0       0.0       0.0", "      10.0       0.4",
+                              "      60.0       0.4"}));
+    dir.write("mk.ops", crlf({"AP      Q1              0 1", "CAC     C1              1 2",
+                              "SAVE                    2 0 10 11:'C1'", "END"}));
+    dir.write("mk.dat", crlf({"*CAC", "C1", "       1.0", "     100.0     0.004      60.0       2.0",
+                              "       1.0"}));
+    quav(dir);
+    ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    const std::string warning =
+        " ** attention: collecteur C1 : pas de temps de    2.00 mn superieur a 2 K (1 - X) =    1.31 mn, "
+        "coefficient de Muskingum C2 negatif : le debit aval peut depasser le debit amont a un "
+        "changement brusque (un pas de temps d au plus    1.31 mn l evite)\r\n";
+    const std::string log = dir.read("quav.log");
+    const std::string listing = dir.read("MK.out");
+    EXPECT_EQ(log.find(warning) != std::string::npos, row.warned) << log;
+    EXPECT_EQ(listing.find(warning) != std::string::npos, row.warned);
+    EXPECT_EQ(log.find("Muskingum") != std::string::npos, row.warned) << log;
+    // Once per collector.
+    if (row.warned) {
+      EXPECT_EQ(log.find(warning, log.find(warning) + 1), std::string::npos);
+    }
+    // The overshoot itself, in the saved outflow.
+    double peak = 0.0;
+    std::istringstream deb(dir.read("MK.deb"));
+    for (std::string l; std::getline(deb, l);) {
+      double t = 0.0, q = 0.0;
+      std::istringstream in(l);
+      if (in >> t >> q) peak = std::max(peak, q);
+    }
+    if (row.warned) {
+      EXPECT_GT(peak, 0.405);
+    } else {
+      EXPECT_LE(peak, 0.4005);
+    }
   }
 }
 

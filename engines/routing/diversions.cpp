@@ -75,30 +75,34 @@ int law_type_value(float v) {
 // `named` says so in the log for a table of the user's (DQ), naming the
 // largest such inflow; a DH table, built by the engine up to 0.99 of the
 // inflow's peak at least, sends on its last per cent in silence.
-void share(RoutingRun& run, const Operation& op, int m, std::span<const float> qin,
-           const TableValues& x, const TableValues& qav,
-           const std::array<TableValues, max_branches>& qd, int n, bool named) {
-  auto down = hydrograph(run);
-  engines::nterpn(run, x, qav, qin, down);
+struct Shares {
+  std::vector<float> down;
   std::array<std::vector<float>, max_branches> branch;
+  float beyond = 0.0f;  // the largest inflow above the table's last point
+  bool held = false;    // the law asked for more than the inflow somewhere
+};
+
+Shares split(RoutingRun& run, std::span<const float> qin, const TableValues& x,
+             const TableValues& qav, const std::array<TableValues, max_branches>& qd, int n) {
+  Shares sh;
+  auto& down = sh.down;
+  auto& branch = sh.branch;
+  down.assign(qin.size(), 0.0f);
+  engines::nterpn(run, x, qav, qin, down);
   for (int i = 0; i < n; ++i) {
     const auto b = static_cast<std::size_t>(i);
-    branch[b] = hydrograph(run);
+    branch[b].assign(qin.size(), 0.0f);
     engines::nterpn(run, x, qd[b], qin, branch[b]);
   }
   const float top = x.back();
-  float beyond = 0.0f;
   for (std::size_t k = 0; k < qin.size() && k < down.size(); ++k) {
     if (!(qin[k] > top)) continue;
     down[k] += qin[k] - top;
-    beyond = std::max(beyond, qin[k]);
+    sh.beyond = std::max(sh.beyond, qin[k]);
   }
-  if (named && beyond > 0.0f)
-    run.log(messages::inflow_beyond_table(op.identifier, d(beyond), d(top)));
   // A diversion sends on no more than arrives: the branches take what their
   // law asks, up to the inflow, in turn; the downstream flow the rest of it
   // at most. A law asking for more is named once.
-  bool held = false;
   for (std::size_t k = 0; k < qin.size() && k < down.size(); ++k) {
     float left = std::max(qin[k], 0.0f);
     // A negative share (the continuing flow of a table whose branches take
@@ -111,7 +115,7 @@ void share(RoutingRun& run, const Operation& op, int m, std::span<const float> q
     }
     // Rounding of the tables' interpolation is not an excess.
     if (!negative && !(asked_total > left * (1.0f + 1.0e-5f) + 1.0e-6f)) continue;
-    held = true;
+    sh.held = true;
     for (int i = 0; i < n; ++i) {
       float& q = branch[static_cast<std::size_t>(i)][k];
       q = std::clamp(q, 0.0f, left);
@@ -119,13 +123,27 @@ void share(RoutingRun& run, const Operation& op, int m, std::span<const float> q
     }
     down[k] = std::clamp(down[k], 0.0f, left);
   }
-  if (held)
+  return sh;
+}
+
+void share(RoutingRun& run, const Operation& op, int m, std::span<const float> qin,
+           const TableValues& x, const TableValues& qav,
+           const std::array<TableValues, max_branches>& qd, int n, bool named) {
+  Shares sh = split(run, qin, x, qav, qd, n);
+  auto& down = sh.down;
+  auto& branch = sh.branch;
+  if (named && sh.beyond > 0.0f)
+    run.log(messages::inflow_beyond_table(op.identifier, d(sh.beyond), d(x.back())));
+  // The base flow is shared by the same law.
+  const float in_base = reg_base(run, op.integer(1));
+  const Shares base = split(run, std::array{in_base}, x, qav, qd, n);
+  if (sh.held)
     run.log(" ** attention: la loi de l element " +
             std::string(engines::trim_right(op.identifier)) +
             " derive plus que le debit amont : debits limites au debit amont");
-  reg_put(run, down, op.integer(2));
-  const HydrographSummary up = hyd_summary(run, qin, label("bilan au point amont"));
-  const HydrographSummary dn = hyd_summary(run, down, label("bilan au point aval"));
+  reg_put(run, down, op.integer(2), base.down[0]);
+  const HydrographSummary up = hyd_summary(run, qin, label("bilan au point amont"), in_base);
+  const HydrographSummary dn = hyd_summary(run, down, label("bilan au point aval"), base.down[0]);
   if (op.integer(2) == 0) run.volume_outlets += dn.runoff_volume;
 
   DiversionResult r{n, up.first, up.peak, dn.peak, dn.runoff_volume, {}, {}};
@@ -133,8 +151,9 @@ void share(RoutingRun& run, const Operation& op, int m, std::span<const float> q
     const auto b = static_cast<std::size_t>(i);
     auto& q = branch[b];
     const std::int32_t reg = op.integer(3 + i);
-    reg_put(run, q, reg);
-    const HydrographSummary s = hyd_summary(run, q, label("bilan deriv. " + std::to_string(i + 1)));
+    reg_put(run, q, reg, base.branch[b][0]);
+    const HydrographSummary s =
+        hyd_summary(run, q, label("bilan deriv. " + std::to_string(i + 1)), base.branch[b][0]);
     if (reg == 0) run.volume_outlets += s.runoff_volume;
     r.branch_peak[b] = s.peak;
     r.branch_volume[b] = s.runoff_volume;
@@ -160,12 +179,21 @@ DqData dq_binary(RoutingRun& run, const Operation& op, std::string_view name) {
     data.qam[j] = rec.get_f32(4 + 4 * j);
     for (std::size_t b = 0; b < max_branches; ++b) data.qd[b][j] = rec.get_f32(44 + 40 * b + 4 * j);
   }
-  // The front end marks unused points with a negative value.
+  // The front end marks unused points with a negative value, from the first
+  // point whose inflow is negative on. Before it, a negative discharge
+  // diverted is no mark but a value that would take water the inflow never
+  // brought (read as 0, it sent the water on downstream).
   require_finite(run, data.qam, name);
+  std::size_t used = 1;
+  while (used < table_points && !(data.qam[used] < 0.0f)) ++used;
   clear_negative(data.qam);
   for (int i = 0; i < data.n; ++i) {
-    require_finite(run, data.qd[static_cast<std::size_t>(i)], name);
-    clear_negative(data.qd[static_cast<std::size_t>(i)]);
+    auto& qd = data.qd[static_cast<std::size_t>(i)];
+    require_finite(run, qd, name);
+    for (std::size_t j = 0; j < used; ++j)
+      if (qd[j] < 0.0f)
+        messages::stop(run, messages::negative_diverted(name, i + 1, static_cast<int>(j) + 1, qd[j]));
+    clear_negative(qd);
   }
   return data;
 }

@@ -42,15 +42,23 @@ void RegisterStore::get(std::span<float> q, std::int64_t r) const {
   std::fill(q.begin() + static_cast<std::ptrdiff_t>(copied), q.end(), 0.0f);
 }
 
-void RegisterStore::put(std::span<const float> q, std::int64_t r) {
+void RegisterStore::put(std::span<const float> q, std::int64_t r, float base) {
   if (r < 0) r = -r;
   if (r == 0) return;
   registers_[r].assign(q.begin(), q.end());
+  bases_[r] = base;
 }
 
-void HydrographLibrary::add(std::string_view name, std::vector<float> values) {
+float RegisterStore::base(std::int64_t r) const {
+  if (r <= 0) return 0.0f;
+  const auto it = bases_.find(r);
+  return it == bases_.end() ? 0.0f : it->second;
+}
+
+void HydrographLibrary::add(std::string_view name, std::vector<float> values, float base) {
   names_.push_back(library_name(name));
   values_.push_back(std::move(values));
+  bases_.push_back(base);
 }
 
 std::size_t HydrographLibrary::find(std::string_view name) const {
@@ -90,10 +98,16 @@ void reg_get_flow_start(RoutingRun& run, std::span<float> q, std::int64_t r) {
   read_for(run, q, r, true, true);
 }
 
-void reg_put(RoutingRun& run, std::span<const float> q, std::int64_t r) {
-  run.registers.put(q, r);
+void reg_put(RoutingRun& run, std::span<const float> q, std::int64_t r, float base) {
+  run.registers.put(q, r, base);
   if (run.mode != 0) run.ledger.wrote(r, q);
 }
+
+void reg_put(RoutingRun& run, std::span<const float> q, std::int64_t r) {
+  reg_put(run, q, r, q.empty() ? 0.0f : q[0]);
+}
+
+float reg_base(const RoutingRun& run, std::int64_t r) { return run.registers.base(r); }
 
 // -- text record family ---------------------------------------------------------
 
@@ -151,12 +165,14 @@ std::size_t hyd_lookup(RoutingRun& run, std::string_view name) {
   return k;
 }
 
-void hyd_get(RoutingRun& run, std::string& name, std::span<float> q) {
+float hyd_get(RoutingRun& run, std::string& name, std::span<float> q) {
   name = engines::pad_record(name, HydrographLibrary::name_width);
   engines::upcase(name, name.size());
-  const auto& values = run.library.values(hyd_lookup(run, name));
+  const std::size_t k = hyd_lookup(run, name);
+  const auto& values = run.library.values(k);
   std::fill(q.begin(), q.end(), 0.0f);
   std::copy_n(values.begin(), std::min(q.size(), values.size()), q.begin());
+  return run.library.base(k);
 }
 
 namespace {
@@ -175,7 +191,7 @@ struct PendingHydrograph {
 void finish(RoutingRun& run, PendingHydrograph& h) {
   std::vector<float> values(static_cast<std::size_t>(run.npt), 0.0f);
   if (!h.times.empty()) engines::nterpn(run, h.times, h.discharges, run.time_grid, values);
-  run.library.add(h.name, std::move(values));
+  run.library.add(h.name, std::move(values), h.base);
 }
 
 void read_hydrological_file(RoutingRun& run, const std::string& file_name) {

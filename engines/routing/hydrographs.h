@@ -34,11 +34,17 @@ public:
   // q(1..n) from register r: zeros for 0, for a register never written and for
   // a negative number (operations always write a register before reading it).
   void get(std::span<float> q, std::int64_t r) const;
-  // Stores q(1..n) in register |r|; register 0 keeps nothing.
-  void put(std::span<const float> q, std::int64_t r);
+  // Stores q(1..n) in register |r| with its base discharge; register 0 keeps
+  // nothing.
+  void put(std::span<const float> q, std::int64_t r, float base = 0.0f);
+  // The base discharge (m3/s) of the hydrograph register r holds: the base
+  // flow of the hydrological files it came from, carried by the operations
+  // (0 for register 0 and for a register never written).
+  float base(std::int64_t r) const;
 
 private:
   std::unordered_map<std::int64_t, std::vector<float>> registers_;
+  std::unordered_map<std::int64_t, float> bases_;
 };
 
 // The input hydrographs of one run, in the order of reading.
@@ -48,22 +54,30 @@ public:
   static constexpr std::size_t name_width = 16;
 
   std::size_t size() const { return names_.size(); }
-  // `name` is upper-cased and padded to 16 characters.
-  void add(std::string_view name, std::vector<float> values);
+  // `name` is upper-cased and padded to 16 characters; `base` is the base
+  // discharge its file gives (m3/s), already added to the values.
+  void add(std::string_view name, std::vector<float> values, float base = 0.0f);
   // Position (from 1) of the first hydrograph whose 16-character name equals
   // `name` character for character; 0 when there is none.
   std::size_t find(std::string_view name) const;
   const std::string& name(std::size_t k) const { return names_.at(k - 1); }
   const std::vector<float>& values(std::size_t k) const { return values_.at(k - 1); }
+  float base(std::size_t k) const { return bases_.at(k - 1); }
 
 private:
   std::vector<std::string> names_;
   std::vector<std::vector<float>> values_;
+  std::vector<float> bases_;
 };
 
 // -- registers ----------------------------------------------------------------
 void reg_get(RoutingRun& run, std::span<float> q, std::int64_t r);
+// The base discharge goes with the hydrograph: by default its first value,
+// which it is in a run that starts from rest; an operation that knows the
+// base flow (an input, a confluence, an element passing it on) gives it.
 void reg_put(RoutingRun& run, std::span<const float> q, std::int64_t r);
+void reg_put(RoutingRun& run, std::span<const float> q, std::int64_t r, float base);
+float reg_base(const RoutingRun& run, std::int64_t r);
 // Reads a register without taking its water on (a save that does not
 // deliver it): the hydrograph stays for the operation that routes it.
 // Both readers stop the run when the register was never written.
@@ -78,7 +92,8 @@ void reg_get_flow_start(RoutingRun& run, std::span<float> q, std::int64_t r);
 // The library hydrograph called `name` into q (NPT values). The name is
 // upper-cased in place (16 characters). Not found: fatal, with
 // " ERREUR:IL N EXISTE PAS,DANS LES FICHIERS EXTERNES ,D IDENTIFICATEUR NOMME: ".
-void hyd_get(RoutingRun& run, std::string& name, std::span<float> q);
+// Returns the hydrograph's base discharge, as its file gives it (m3/s).
+float hyd_get(RoutingRun& run, std::string& name, std::span<float> q);
 // Position of `name` (16 characters, compared as given) in the library; not
 // found: the same fatal error as hyd_get.
 std::size_t hyd_lookup(RoutingRun& run, std::string_view name);

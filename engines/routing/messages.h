@@ -185,6 +185,73 @@ inline std::vector<std::string> negative_diverted(std::string_view element, int 
           ""};
 }
 
+// States saved at one time taken up at another: a restarted run takes them
+// as its values at TINI.
+inline std::string restart_at_another_time(double saved, double tini) {
+  return " ** attention: etats de reprise sauvegardes a tsav =" + engines::format_fixed(saved, 10, 2) +
+         " mn, repris au debut du calcul a tini =" + engines::format_fixed(tini, 10, 2) + " mn";
+}
+
+// A collector whose Muskingum coefficient C2 = (2 Km (1 - X) - DT) / (2 Km
+// (1 - X) + DT) is negative: the step is longer than the water takes through
+// a sub-reach, and at a sharp turn of the inflow the outflow may pass the
+// inflow's peak (the volume is kept). The method stays; the user is told.
+inline std::string negative_muskingum(std::string_view collector, double dt, double bound) {
+  return " ** attention: collecteur " + name_of(collector) + " : pas de temps de" +
+         engines::format_fixed(dt, 8, 2) + " mn superieur a 2 K (1 - X) =" +
+         engines::format_fixed(bound, 8, 2) +
+         " mn, coefficient de Muskingum C2 negatif : le debit aval peut depasser le debit amont"
+         " a un changement brusque (un pas de temps d au plus" +
+         engines::format_fixed(bound, 8, 2) + " mn l evite)";
+}
+
+// A real value of the command file written with a decimal comma ("2,5"): the
+// comma would separate two values and the number be read cut.
+inline std::vector<std::string> decimal_comma(std::string_view keyword, std::string_view file,
+                                              long line, std::string_view record) {
+  return {" ** erreur dans la lecture du fichier scenario **",
+          "    mot cle : " + std::string(keyword) + " virgule decimale dans le fichier " +
+              std::string(file) + ", ligne" + engines::format_integer(line, 6) + " : " +
+              word_read(record.substr(0, std::min<std::size_t>(record.size(), 78))) +
+              " (le separateur decimal est le point)",
+          ""};
+}
+
+// An element's value too wide for its field of the listing, which would show
+// a row of '*'.
+inline std::vector<std::string> data_beyond_listing(std::string_view element, std::string_view label,
+                                                    double value) {
+  return {" *** erreur dans les donnees de l ouvrage " + engines::pad_record(element, 16),
+          "     " + std::string(engines::trim_right(label)) + value_text(value) +
+              " : valeur trop grande pour son champ du listing",
+          ""};
+}
+
+// A value of the command file too wide for its field of the listing.
+inline std::vector<std::string> keyword_beyond_listing(std::string_view keyword,
+                                                       std::string_view value,
+                                                       std::string_view bounds) {
+  return {" ** erreur dans la lecture du fichier scenario **",
+          "    mot cle : " + std::string(keyword) + " = " + std::string(engines::trim(value)) +
+              " : valeur hors de " + std::string(bounds) + ", trop grande pour son champ du listing",
+          ""};
+}
+
+// OPTION_C above 2: the engine takes any value above 1 as sizing.
+inline std::string option_taken_as_sizing(int option) {
+  return " ** attention: OPTION_C =" + engines::format_integer(option, 6) +
+         " hors de 1 (diagnostic) et 2 (dimensionnement) : calcul de dimensionnement";
+}
+
+// A save whose outlet mark is below 0: 0 sends the water out of the network at
+// an outlet, a register number above 0 keeps it for the operation that routes
+// it; a negative one would leave it in the registers without a word.
+inline std::vector<std::string> save_to_negative_register(int mark, std::string_view place) {
+  return {" ** erreur: l operation SAVE sauve vers le registre negatif " + std::to_string(mark) +
+              " (0 : exutoire, au-dessus de 0 : registre conserve)",
+          "    " + std::string(place), ""};
+}
+
 // A line of the command file that is neither a keyword record, a value of the
 // keyword before it nor blank.
 inline std::vector<std::string> junk_line(std::string_view place, std::string_view line) {

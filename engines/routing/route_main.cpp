@@ -63,8 +63,12 @@ int integer_value(RoutingRun& run, std::string_view keyword) {
 
 float real_value(RoutingRun& run, std::string_view keyword) {
   float v = 0.0f;
-  ListReader r(run.on<TextReader>(run.cmd_unit));
-  if (r.real(v) != ListReader::Status::ok) bad_value(run, keyword);
+  auto& in = run.on<TextReader>(run.cmd_unit);
+  ListReader r(in);
+  const ListReader::Status status = r.real(v);
+  if (status == ListReader::Status::decimal_comma)
+    messages::stop(run, messages::decimal_comma(keyword, run.cmd_name, in.line_number(), r.record()));
+  if (status != ListReader::Status::ok) bad_value(run, keyword);
   return v;
 }
 
@@ -219,6 +223,18 @@ void read_scenario_record(RoutingRun& run) {
 }
 
 void write_listing_header(RoutingRun& run) {
+  // Values the listing would show as a row of '*': MODE in 5 columns, the
+  // times in 10 columns with 2 decimals (TINI as the saved hydrographs show
+  // it, with the run's first time).
+  if (run.mode < -9999 || run.mode > 99999)
+    messages::stop(run, messages::keyword_beyond_listing("MODE", std::to_string(run.mode),
+                                                         "-9999 a 99999"));
+  const std::pair<std::string_view, float> times[] = {
+      {"TFIN", run.tfin}, {"DT", run.dt}, {"TINI", run.tini}};
+  for (const auto& [keyword, v] : times)
+    if (std::isfinite(v) && !engines::fits_fixed(static_cast<double>(v), 10, 2))
+      messages::stop(run, messages::keyword_beyond_listing(keyword, messages::value_text(v),
+                                                           "-999999.99 a 9999999.99"));
   auto& out = run.listing();
   auto line = [&](const Record& r) { out.line(r.str()); };
   out.empty_lines(3);
@@ -324,6 +340,12 @@ void read_option(RoutingRun& run) {
   run.option_c = integer_value(run, "OPTION_C");
   // 1 diagnostic, any value above 1 sizing: below 1 names neither.
   if (run.option_c < 1) messages::stop(run, messages::option_below_one(run.option_c));
+  if (run.option_c > 99999)
+    messages::stop(run, messages::keyword_beyond_listing("OPTION_C", std::to_string(run.option_c),
+                                                         "1 a 99999"));
+  // Any value above 1 sizes, as the method has it; one outside the two the
+  // listing names is said.
+  if (run.option_c > 2) run.log(messages::option_taken_as_sizing(run.option_c));
   auto& out = run.listing();
   out.empty_lines(1);
   out.line(Record().blanks(10).text("option de calcul choisie: ").integer(run.option_c, 5).str());

@@ -50,6 +50,7 @@ public:
   int save_flag = 0;
   float tsav = 0.0f;
   int save_point = 0;
+  bool restart_time_checked = false;  // the time the restart states were saved at, compared once
 
   // Volume totals, m3.
   float volume_runoff = 0.0f;    // runoff volume brought in

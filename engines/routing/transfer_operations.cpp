@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace ombreval::routing {
@@ -49,7 +50,8 @@ void title(RoutingRun& run, std::string_view text) {
 // runoff volume, since the base volume counts n steps too), summed in single
 // precision from the first point on. A figure beyond single precision stops
 // the run.
-void summarise(RoutingRun& run, std::span<const float> q, SummaryMemo& m) {
+void summarise(RoutingRun& run, std::span<const float> q, std::optional<float> base,
+               SummaryMemo& m) {
   HydrographSummary& s = m.summary;
   const std::size_t n = q.size();
   m.total = 0.0f;
@@ -78,23 +80,39 @@ void summarise(RoutingRun& run, std::span<const float> q, SummaryMemo& m) {
   for (std::size_t j = 0; j + 1 < n; ++j) sum += q[j];
   m.total = 60.0f * run.dt * sum;
   s.runoff_volume = m.total - 60.0f * run.dt * static_cast<float>(n) * s.first;
+  if (base) {
+    // The total counts one step at the first value besides the trapezes: the
+    // runoff is what the trapezes hold above the base flow.
+    s.first = *base;
+    m.peak_runoff = s.peak - *base;
+    s.runoff_volume =
+        m.total - 60.0f * run.dt * (q[0] + static_cast<float>(n - 1) * *base);
+    if (!std::isfinite(m.peak_runoff)) out_of_range(run);
+  }
   if (std::fabs(s.runoff_volume) < 0.1f) s.runoff_volume = 0.0f;
   if (!std::isfinite(m.total) || !std::isfinite(s.runoff_volume)) out_of_range(run);
 }
 
 } // namespace
 
-HydrographSummary hyd_summary(RoutingRun& run, std::span<const float> q, std::string_view label) {
+namespace {
+
+HydrographSummary summary_lines(RoutingRun& run, std::span<const float> q, std::string_view label,
+                                std::optional<float> base) {
   auto& out = run.listing();
   out.line(Record().blanks(5).text(label).str());
   const std::size_t n = q.size();
   SummaryMemo& memo = run.summary_memo;
-  if (n == 0 || memo.q.size() != n || std::memcmp(memo.q.data(), q.data(), n * sizeof(float)) != 0) {
+  const float memo_base = base ? *base : 0.0f;
+  if (n == 0 || memo.q.size() != n || memo.based != base.has_value() || memo.base != memo_base ||
+      std::memcmp(memo.q.data(), q.data(), n * sizeof(float)) != 0) {
     // Kept only once its figures are known (a figure out of range stops here).
     memo.q.clear();
     memo.summary = HydrographSummary{};
-    summarise(run, q, memo);
+    summarise(run, q, base, memo);
     memo.q.assign(q.begin(), q.end());
+    memo.based = base.has_value();
+    memo.base = memo_base;
   }
   const HydrographSummary& s = memo.summary;
   const float total = memo.total;
@@ -123,6 +141,19 @@ HydrographSummary hyd_summary(RoutingRun& run, std::span<const float> q, std::st
   return s;
 }
 
+} // namespace
+
+HydrographSummary hyd_summary(RoutingRun& run, std::span<const float> q, std::string_view label,
+                              float base) {
+  // A run from rest: the base flow is the first value, as it always was.
+  if (!(run.restart_flag > 0)) return summary_lines(run, q, label, std::nullopt);
+  return summary_lines(run, q, label, base);
+}
+
+HydrographSummary hyd_summary(RoutingRun& run, std::span<const float> q, std::string_view label) {
+  return summary_lines(run, q, label, std::nullopt);
+}
+
 void elem_ap(RoutingRun& run, Operation& op) {
   const std::int32_t inflow = op.integer(1);
   const std::int32_t outflow = op.integer(2);
@@ -133,7 +164,7 @@ void elem_ap(RoutingRun& run, Operation& op) {
 
   // The coefficient scales the whole hydrograph, its base discharge included.
   auto injected = hydrograph(run);
-  hyd_get(run, op.identifier, injected);
+  const float file_base = hyd_get(run, op.identifier, injected);
   // No drainage network carries a million cubic metres a second: a
   // hydrograph beyond it is damaged, and would carry the run's volumes out of
   // what single precision holds.
@@ -152,7 +183,9 @@ void elem_ap(RoutingRun& run, Operation& op) {
     run.stop_on_error();
   }
   for (float& v : injected) v *= coefficient;
-  const HydrographSummary s = hyd_summary(run, injected, "caract. hydrogramme d apport");
+  const float injected_base = file_base * coefficient;
+  const HydrographSummary s =
+      hyd_summary(run, injected, "caract. hydrogramme d apport", injected_base);
   const int m = index_entry(run, IndexKind::ap, op.identifier, {inflow, outflow, 0, 0, 0, 0});
   result_record(run, m, InputResult{s.first, s.peak, s.peak_time, s.runoff_volume});
   if (run.mode == 0) return;
@@ -162,9 +195,10 @@ void elem_ap(RoutingRun& run, Operation& op) {
   reg_get_flow_start(run, upstream, inflow);
   auto downstream = upstream;
   for (std::size_t i = 0; i < downstream.size(); ++i) downstream[i] += injected[i];
-  reg_put(run, downstream, outflow);
-  hyd_summary(run, upstream, "bilan au point amont    ");
-  hyd_summary(run, downstream, "bilan au point aval     ");
+  const float upstream_base = reg_base(run, inflow);
+  reg_put(run, downstream, outflow, upstream_base + injected_base);
+  hyd_summary(run, upstream, "bilan au point amont    ", upstream_base);
+  hyd_summary(run, downstream, "bilan au point aval     ", upstream_base + injected_base);
   run.volume_runoff += s.runoff_volume;
 }
 
@@ -183,10 +217,12 @@ void elem_som(RoutingRun& run, Operation& op) {
   reg_get(run, q2, inflow2);
   auto sum = hydrograph(run);
   for (std::size_t i = 0; i < sum.size(); ++i) sum[i] = q1[i] + q2[i];
-  hyd_summary(run, q1, "bilan point amont 1     ");
-  hyd_summary(run, q2, "bilan point amont 2     ");
-  const HydrographSummary s = hyd_summary(run, sum, "bilan point aval        ");
-  reg_put(run, sum, outflow);
+  const float base1 = reg_base(run, inflow1);
+  const float base2 = reg_base(run, inflow2);
+  hyd_summary(run, q1, "bilan point amont 1     ", base1);
+  hyd_summary(run, q2, "bilan point amont 2     ", base2);
+  const HydrographSummary s = hyd_summary(run, sum, "bilan point aval        ", base1 + base2);
+  reg_put(run, sum, outflow, base1 + base2);
   // Into register 0 the water leaves the network at an outlet.
   if (outflow == 0) run.volume_outlets += s.runoff_volume;
 }
@@ -202,9 +238,10 @@ void elem_trns(RoutingRun& run, Operation& op) {
   // A plain copy: no shift in time, no volume counted.
   auto q = hydrograph(run);
   reg_get(run, q, inflow);
-  hyd_summary(run, q, "bilan au point amont    ");
-  reg_put(run, q, outflow);
-  hyd_summary(run, q, "bilan au point aval     ");
+  const float base = reg_base(run, inflow);
+  hyd_summary(run, q, "bilan au point amont    ", base);
+  reg_put(run, q, outflow, base);
+  hyd_summary(run, q, "bilan au point aval     ", base);
 }
 
 std::string saved_hydrograph_name(std::string_view name_text, int code) {
@@ -220,6 +257,8 @@ void elem_save(RoutingRun& run, Operation& op) {
   const std::int32_t code = op.integer(3);
   title(run, "** sauvegarde d hydrogramme dans fichier .hys");
   index_entry(run, IndexKind::save, {}, {reg, outlet_mark, code, 0, 0, 0});
+  if (outlet_mark < 0)
+    messages::stop(run, messages::save_to_negative_register(outlet_mark, run.operation_place));
   if (run.mode == 0) return;
 
   auto q = hydrograph(run);
@@ -259,7 +298,7 @@ void elem_save(RoutingRun& run, Operation& op) {
     deb.line(hydrograph_value_line(t, q[i]));
     if (to_ext) run.on<TextWriter>(run.ext_unit).line(hydrograph_value_line(t / 60.0f, q[i]));
   }
-  const HydrographSummary s = hyd_summary(run, q, "bilan au point stocke   ");
+  const HydrographSummary s = hyd_summary(run, q, "bilan au point stocke   ", reg_base(run, reg));
   if (outlet_mark == 0) run.volume_outlets += s.runoff_volume;
 }
 

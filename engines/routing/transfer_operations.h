@@ -19,7 +19,7 @@ struct Operation;
 
 // What hyd_summary reports of a hydrograph.
 struct HydrographSummary {
-  float first = 0.0f;          // q(1), m3/s
+  float first = 0.0f;          // q(1), m3/s; in a restarted run the base flow
   float peak = 0.0f;           // m3/s; 0 when the hydrograph never rises above 0
   float peak_time = -9999999.0f;  // minutes, of the first point holding the peak
   float runoff_volume = 0.0f;  // m3, above the first value
@@ -31,13 +31,21 @@ struct HydrographSummary {
 // the figures already found.
 struct SummaryMemo {
   std::vector<float> q;
+  bool based = false;  // figures found above `base` (restarted runs), not q(1)
+  float base = 0.0f;
   HydrographSummary summary;
   float total = 0.0f;        // m3
   float peak_runoff = 0.0f;  // m3/s
 };
 
 // Writes the label and the two summary lines of q (NPT values) to the listing
-// and returns the values shown.
+// and returns the values shown. The runoff is what flows above the base
+// discharge: in a run that starts from rest the hydrograph's first value; in
+// a restarted run, whose first value is the flow at the restart, `base`, the
+// base flow of the hydrological files the hydrograph came from (the register's
+// base, `reg_base`), over the run's n - 1 steps.
+HydrographSummary hyd_summary(RoutingRun& run, std::span<const float> q, std::string_view label,
+                              float base);
 HydrographSummary hyd_summary(RoutingRun& run, std::span<const float> q, std::string_view label);
 
 // Element routines of the dispatch. Fields: AP 1 inflow register, 2 outflow

@@ -141,7 +141,11 @@ TEST(RoutingInputs, CommandFileAndSectionCurvesLetQuavRun) {
   EXPECT_NE(dir.read(id + ".out").find("identificateur du scenario             : " +
                                        engines::pad_record(id, 24)),
             std::string::npos);
-  EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), "");
+  // Its collectors are short for the 5 min step: each may be warned of its
+  // negative Muskingum coefficient C2, and nothing else.
+  std::istringstream log(engines::testing_support::log_messages(dir.read("quav.log")));
+  for (std::string line; std::getline(log, line);)
+    EXPECT_NE(line.find("coefficient de Muskingum C2 negatif"), std::string::npos) << line;
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
 }
 

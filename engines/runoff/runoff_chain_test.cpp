@@ -256,11 +256,13 @@ TEST(RunoffChain, EveryKindOfRainRunsThroughRuxentaAndQuavRunsOnItsOutputs) {
     EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
     // The 0.6 m collectors take up to eight times their full-pipe discharge:
     // the continuity may name them (their overflow law does not account for
-    // all the water it sheds), and nothing else may be said.
+    // all the water it sheds), short ones may be warned of their negative
+    // Muskingum coefficient C2, and nothing else may be said.
     std::istringstream log(engines::testing_support::log_messages(dir.read("quav.log")));
     for (std::string line; std::getline(log, line);)
       EXPECT_TRUE(line.rfind(" ** attention: erreur de continuite", 0) == 0 ||
-                  line.rfind("    bilan non ferme pour l operation CAC C", 0) == 0)
+                  line.rfind("    bilan non ferme pour l operation CAC C", 0) == 0 ||
+                  line.find("coefficient de Muskingum C2 negatif") != std::string::npos)
           << line;
   }
 }

@@ -483,6 +483,11 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
 
     const Muskingum mk = cond_mkpar(dw, ls, slope, k, qw, qin[0], qmax);
     const MuskingumCoefficients step = muskingum_coefficients(mk, dt);
+    if (step.c2 < 0.0f) {
+      const float bound = 2.0f * mk.km * (1.0f - mk.x);
+      if (result.negative_c2_step <= 0.0f || bound < result.negative_c2_step)
+        result.negative_c2_step = bound;
+    }
     const float sres = std::max({1.0f, 0.78f * dw * dw, data.surface});
     const float q_head = qw / (2.08653f * dw * dw);
     const float hreq = q_head * q_head + ls * slope;

@@ -90,6 +90,11 @@ struct ConduitResult {
   float vloss = 0.0f;  // volume lost by overflow, every sub-reach that counts (below), m3
   float dreq = 0.0f;   // required diameter when sizing, else D, m
   int n = 1;           // sub-reaches
+  // Above 0: the step is longer than 2 Km (1 - X) of a sub-reach, so that its
+  // Muskingum coefficient C2 is negative and a sharp turn of the inflow may
+  // overshoot (the outflow above the inflow's peak); the smallest such bound
+  // among the sub-reaches, minutes: the step below which C2 is not negative.
+  float negative_c2_step = 0.0f;
   // What the sub-reaches hold at the end less what they held at the start,
   // m3, from their own storage laws (Muskingum storage K (x I + (1 - x) O)
   // below the full-pipe discharge, plus the surcharge reservoir above it):

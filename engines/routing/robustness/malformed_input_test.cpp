@@ -405,13 +405,24 @@ const Case command_cases[] = {
     {"CommandFileGarbled3", Base::text, "NET.cmd", garbled(3), {}},
     {"ModeNotANumber", Base::text, "NET.cmd", line(cmd_mode, "x1"), {"MODE " + bad_value}},
     {"ModeBeyondInteger", Base::text, "NET.cmd", line(cmd_mode, "99999999999"), {"MODE " + bad_value}},
-    {"TfinHuge", Base::text, "NET.cmd", line(cmd_tfin, "1e30"), {too_many_points}},
+    // Times the listing would show as a row of '*' are refused naming their keyword.
+    {"TfinHuge", Base::text, "NET.cmd", line(cmd_tfin, "1e30"),
+     {"    mot cle : TFIN = 0.1000E+31 : valeur hors de -999999.99 a 9999999.99, trop grande pour son "
+      "champ du listing"}},
     {"TfinBeyondSinglePrecision", Base::text, "NET.cmd", line(cmd_tfin, "1e39"), {"TFIN " + bad_value}},
     {"TfinNan", Base::text, "NET.cmd", line(cmd_tfin, "nan"), {"TFIN " + bad_value}},
     {"TfinInfinite", Base::text, "NET.cmd", line(cmd_tfin, "-inf"), {"TFIN " + bad_value}},
     {"TfinMegabyteOfDigits", Base::text, "NET.cmd", line(cmd_tfin, std::string(1 << 20, '9')), {"TFIN " + bad_value}},
     {"TiniAfterTfin", Base::text, "NET.cmd", line(cmd_tini, "100."), {grid}},
-    {"TiniFarBelowTfin", Base::text, "NET.cmd", line(cmd_tini, "-3e38"), {grid, too_many_points}},
+    {"TiniFarBelowTfin", Base::text, "NET.cmd", line(cmd_tini, "-3e38"), {"    mot cle : TINI = -0.3000E+39 : valeur hors"}},
+    {"ModeBeyondTheListing", Base::text, "NET.cmd", line(cmd_mode, "-99999"),
+     {"    mot cle : MODE = -99999 : valeur hors de -9999 a 99999"}},
+    // A decimal comma, as a French user types it: read as 2 and as 180 before.
+    {"DtWithADecimalComma", Base::text, "NET.cmd", line(cmd_dt, "2,5"),
+     {"    mot cle : DT virgule decimale dans le fichier NET.cmd, ligne    14 : '2,5' (le separateur "
+      "decimal est le point)"}},
+    {"TfinWithADecimalComma", Base::text, "NET.cmd", line(cmd_tfin, "180,5"),
+     {"    mot cle : TFIN virgule decimale dans le fichier NET.cmd, ligne     8 : '180,5'"}},
     {"DtZero", Base::text, "NET.cmd", line(cmd_dt, "0."), {grid}},
     {"DtNegative", Base::text, "NET.cmd", line(cmd_dt, "-5."), {grid}},
     {"DtTiny", Base::text, "NET.cmd", line(cmd_dt, "1e-30"), {too_many_points}},
@@ -420,6 +431,8 @@ const Case command_cases[] = {
     // 1 diagnostic, any value above 1 sizing: below 1 names neither.
     {"OptionZero", Base::text, "NET.cmd", line(cmd_option, "0"), {"OPTION_C  option de calcul incorrecte :           0"}},
     {"OptionNegative", Base::text, "NET.cmd", line(cmd_option, "-2"), {"OPTION_C  option de calcul incorrecte :          -2"}},
+    {"OptionBeyondTheListing", Base::text, "NET.cmd", line(cmd_option, "999999"),
+     {"    mot cle : OPTION_C = 999999 : valeur hors de 1 a 99999"}},
     {"IdentifierClimbsOut", Base::text, "scenario.nom", whole("../NET\r\n"), {"identificateur de scenario incorrect"}},
     {"ScenarioNameNoise", Base::text, "scenario.nom", noise(300, 4), {}},
     {"ScenarioOfAnotherRun", Base::text, "NET.cmd", line(cmd_scenario, "OTHER"), {"doit correspondre"}},
@@ -441,6 +454,20 @@ const Case command_cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(CommandFile, RoutingMalformedInput, testing::ValuesIn(command_cases),
                          case_name);
+
+// OPTION_C outside the two values the listing names keeps the method's rule
+// (above 1: sizing), and the log says so.
+TEST(RoutingRobustness, AnOptionAboveTwoSizesAndSaysSo) {
+  TestFolder dir;
+  write_base(dir, Base::text);
+  apply(dir, "NET.cmd", line(cmd_option, "7"));
+  run_quav(dir);
+  EXPECT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n") << dir.read("quav.log");
+  EXPECT_NE(dir.read("quav.log").find(" ** attention: OPTION_C =     7 hors de 1 (diagnostic) et 2 "
+                                      "(dimensionnement) : calcul de dimensionnement\r\n"),
+            std::string::npos)
+      << dir.read("quav.log");
+}
 
 std::string value_lines(std::size_t n) {
   std::string s;
@@ -516,6 +543,11 @@ const Case text_operation_cases[] = {
      {"l operation TRNS T1 lit le registre 9 qu aucune operation precedente n a ecrit"}},
     {"SaveOfAnUnwrittenRegister", Base::text, "net.ops", line(ops_end - 1, "SAVE                    7 0 10 11:'OUT1'"),
      {"l operation SAVE lit le registre 7"}},
+    // Field 2 of a save: 0 an outlet, above 0 the register that keeps the
+    // water; a negative one left the outlet's water in the registers.
+    {"SaveToANegativeRegister", Base::text, "net.ops", line(ops_end - 1, "SAVE                    5 -1 10 11:'OUT1'"),
+     {" ** erreur: l operation SAVE sauve vers le registre negatif -1 (0 : exutoire, au-dessus de 0 : "
+      "registre conserve)\r\n    fichier net.ops, ligne"}},
 };
 INSTANTIATE_TEST_SUITE_P(TextOperations, RoutingMalformedInput, testing::ValuesIn(text_operation_cases),
                          case_name);
@@ -642,9 +674,21 @@ std::vector<Case> element_cases() {
     // A parameter beyond what the result tables hold, a leak that creates water.
     if (kw == "CAC")
       add(k, "CapacityBeyondTheTables", Base::text, "net.dat",
-          whole(sc::crlf({"*CAC", "C1", "       0.8", "     120.0     0.003    1.0E30       1.0",
+          whole(sc::crlf({"*CAC", "C1", "    1000.0", "     120.0     0.003      70.0    1200.0",
                           "       1.0"})),
           {"hors des tableaux de resultats"});
+    // Values the listing would show as a row of '*'.
+    if (kw == "CAC")
+      add(k, "StricklerBeyondTheListing", Base::text, "net.dat",
+          whole(sc::crlf({"*CAC", "C1", "       0.8", "     120.0     0.003    1.0E06       1.0",
+                          "       1.0"})),
+          {" *** erreur dans les donnees de l ouvrage C1              \r\n"
+           "     coefficient de strickler   :  0.1000E+07 : valeur trop grande pour son champ du listing"});
+    if (kw == "CAC")
+      add(k, "OverflowLevelBeyondTheListing", Base::text, "net.dat",
+          whole(sc::crlf({"*CAC", "C1", "       0.8", "     120.0     0.003      70.0    1.0E38",
+                          "       1.0"})),
+          {"     hauteur de debordement(m)  :  0.1000E+39 : valeur trop grande pour son champ du listing"});
     if (kw == "RS")
       add(k, "LeakNegative", Base::text, "net.dat",
           whole(sc::crlf({"*RS", "C1", levels, areas, "      -0.2      10.5"})),
