@@ -108,7 +108,15 @@ void convert_sections(RunoffRun& run) {
     run.log("");
     run.stop_on_error();
   };
-  while (in.next_line(name)) {
+  // The number of the line last read: counted here, since the reader would
+  // read the file again from its start to tell it.
+  long at = 0;
+  const auto next = [&](std::string& line) {
+    if (!in.next_line(line)) return false;
+    ++at;
+    return true;
+  };
+  while (next(name)) {
     // Blank lines between the sections hold nothing; any other line where a
     // name is awaited would end the conversion and leave the sections after
     // it out of the curves without a word.
@@ -116,21 +124,22 @@ void convert_sections(RunoffRun& run) {
     name = engines::pad_record(name, 80);
     if (name[0] != '\'') {
       refuse(" ** erreur: ligne qui n est ni un nom de section ni ses valeurs dans le fichier " +
-                 file + ", ligne " + std::to_string(in.line_number()) + " : '" +
+                 file + ", ligne " + std::to_string(at) + " : '" +
                  std::string(engines::trim_right(name)) + "'",
              {});
     }
     // A section cut short by the end of the file has no curve to give.
-    if (!in.next_line(heights) || !in.next_line(widths))
+    if (!next(heights) || !next(widths))
       refuse(" ** erreur: section coupee par la fin du fichier " + file + ", ligne " +
-                 std::to_string(in.line_number()),
+                 std::to_string(at),
              name);
-    const long widths_line = in.line_number();
+    const long widths_line = at;
     // A value wider than its column, or written after the last one, would be
     // read as another value: the line is refused, its field named.
-    for (const auto& [line, at] : {std::pair{&heights, widths_line - 1}, std::pair{&widths, widths_line}})
+    for (const auto& [line, number] :
+         {std::pair{&heights, widths_line - 1}, std::pair{&widths, widths_line}})
       if (const auto overrun = engines::fixed_line_overrun(*line, 10, 20)) {
-        run.log(engines::overrun_message(file, at, *overrun));
+        run.log(engines::overrun_message(file, number, *overrun));
         run.stop_on_error();
       }
     // Each point is a height and its width: a line shorter than the other
