@@ -900,6 +900,13 @@ INSTANTIATE_TEST_SUITE_P(
                " debit de pointe de Caquot non defini ou trop grand\r\n"
                " revoir la surface, la longueur, la pente et le coefficient d'impermeabilisation du bv\r\n"
                " donnees du bv : surface =  0.1000E+39 ha"},
+        // A decimal comma, as a French user types it: "2,50" would read as 2
+        // and "1,60" as 1. The free-format reader refuses it; the refusal
+        // names the file and the line.
+        Damage{"GeneralStepDecimalComma", "montana-storm", file_line(".GEN", 3, "      2,50"),
+               "    fichier Decennale_Tilleuls.gen, ligne 4"},
+        Damage{"GaugeDepthDecimalComma", "gauge-event", file_line(".PLU", 7, "     10.00      1,60"),
+               "    fichier Orage0607_Tilleuls.plu, ligne 8"},
         Damage{"CalculationOptionBelowZero", "montana-storm", file_line(".GEN", 1, "   -1"),
                " option de calcul incorrecte :          -1 (0 diagnostic, 1 dimensionnement)"},
         Damage{"ElementDataEmpty", "montana-storm", file_cut(".LI2", 0),
