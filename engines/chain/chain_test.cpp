@@ -903,6 +903,33 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"AreaBeyondTheResultColumns", "montana-storm", element_value("BV_NORD", 1, 1.0e9f),
                " qmax apport (m3/s) =  0.6684E+07 : valeur trop grande pour son champ du fichier "
                "Decennale_Tilleuls.bv\r\n donnees du bv : surface =  0.1000E+10 ha"},
+        // A line of the general file written twice: the step would be read
+        // from the copy of the duration.
+        Damage{"GeneralLineWrittenTwice", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".GEN", crlf({model, "    0", "    300.00", "    300.00", "      2.00"}));
+               },
+               " ** erreur: ligne en trop dans le fichier Decennale_Tilleuls.gen, ligne 5 : '      2.00'"},
+        // Times the command file of the routing engine cannot hold in its
+        // 10 columns: written as stars.
+        Damage{"GeneralTimesTooWideForTheCommandFile", "montana-storm",
+               file_line(".GEN", 2, "  100000300. 100000000. 01/03/2007 06:00"),
+               " ** erreur: valeur trop large pour les 10 colonnes du fichier Decennale_Tilleuls.cmd : "
+               "mot cle TFIN =  0.1000E+09\r\n    revoir le fichier Decennale_Tilleuls.gen"},
+        // A Caquot peak beyond the reals: no time step would make the lag
+        // converge. The catchment is named with its data.
+        Damage{"CaquotAreaBeyondTheReals", "caquot", element_value("BV_NORD", 1, 1.0e38f),
+               " ** erreur detectee pour le bv BV_NORD          **\r\n"
+               " debit de pointe de Caquot non defini ou trop grand\r\n"
+               " revoir la surface, la longueur, la pente et le coefficient d'impermeabilisation du bv\r\n"
+               " donnees du bv : surface =  0.1000E+39 ha"},
+        // A decimal comma, as a French user types it: "2,50" would read as 2
+        // and "1,60" as 1. The free-format reader refuses it; the refusal
+        // names the file and the line.
+        Damage{"GeneralStepDecimalComma", "montana-storm", file_line(".GEN", 3, "      2,50"),
+               "    fichier Decennale_Tilleuls.gen, ligne 4"},
+        Damage{"GaugeDepthDecimalComma", "gauge-event", file_line(".PLU", 7, "     10.00      1,60"),
+               "    fichier Orage0607_Tilleuls.plu, ligne 8"},
         Damage{"CalculationOptionBelowZero", "montana-storm", file_line(".GEN", 1, "   -1"),
                " option de calcul incorrecte :          -1 (0 diagnostic, 1 dimensionnement)"},
         Damage{"ElementDataEmpty", "montana-storm", file_cut(".LI2", 0),
@@ -948,6 +975,31 @@ INSTANTIATE_TEST_SUITE_P(
                                                  "     0.000     0.800     0.800"}));
                },
                " ** erreur: valeur de section trop large pour les 7 colonnes du fichier .sc1 :  0.1235E+05"},
+        // A section whose widths line is shorter than its heights line (the
+        // missing widths would read 0), a line that is neither a section's
+        // name nor its values (the sections after it would be dropped), a
+        // section cut by the end of the file.
+        Damage{"SectionLinesUnequal", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".SEC", crlf({"'OVOIDE'", "     0.000     0.300     0.600     0.900     1.200",
+                                                 "     0.000     0.600     0.900"}));
+               },
+               " ** erreur: lignes de longueurs differentes dans le fichier Decennale_Tilleuls.sec, "
+               "lignes 2 et 3 :  5 hauteurs pour  3 largeurs\r\n section : 'OVOIDE'"},
+        Damage{"SectionLineNeitherNameNorValues", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".SEC", crlf({"'OVOIDE'", "     0.000     0.500", "     0.000     0.800",
+                                                 "", "DALOT", "     0.000     1.000",
+                                                 "     2.000     2.000"}));
+               },
+               " ** erreur: ligne qui n est ni un nom de section ni ses valeurs dans le fichier "
+               "Decennale_Tilleuls.sec, ligne 5 : 'DALOT'"},
+        Damage{"SectionCutByTheEndOfTheFile", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".SEC", crlf({"'OVOIDE'", "     0.000     0.500"}));
+               },
+               " ** erreur: section coupee par la fin du fichier Decennale_Tilleuls.sec, ligne 2\r\n"
+               " section : 'OVOIDE'"},
         // Element data that are not whole records; a node given twice; an
         // element list of no element; a loop of collectors.
         Damage{"ElementDataNotWholeRecords", "montana-storm",
@@ -958,7 +1010,19 @@ INSTANTIATE_TEST_SUITE_P(
                "entiers :       10656 octets, pas un multiple de 812"},
         Damage{"NodeGivenTwice", "montana-storm",
                file_text(".NOD", "         2         3     1370.", "         1         3     1370."),
-               " noeud donne deux fois dans le fichier des noeuds : entrees    1 et    2"},
+               " noeud donne deux fois dans le fichier des noeuds : entrees    1 et    2 (N_HAUT et "
+               "N_\xC9" "COLE)"},
+        // A place beyond any map: the catchment would be out of every
+        // storm's reach without a word.
+        Damage{"CatchmentPointBeyondAnyMap", "montana-storm",
+               file_line(".NOD", 7, "         7         0     1480.     1e30             BV_SUD"),
+               " ** erreur d\xE9tect\xE9" "e pour le noeud : BV_SUD           numero :    7 **\r\n"
+               " coordonnees hors de toute carte dans le fichier Decennale_Tilleuls.nod, ligne 8 : "
+               "X =  0.1480E+04 Y =  0.1000E+31"},
+        Damage{"NodeBeyondAnyMap", "montana-storm",
+               file_line(".NOD", 1, "         1         2 2147483648.     2380.              N_HAUT"),
+               " coordonnees hors de toute carte dans le fichier Decennale_Tilleuls.nod, ligne 2 : "
+               "X =  0.2147E+10 Y =  0.2380E+04"},
         Damage{"ElementListOfNoElement", "montana-storm", file_line(".LI1", 0, "    0"),
                " le fichier Decennale_Tilleuls.li1 ne donne aucun element : nombre d'elements :    0"},
         Damage{"CollectorsInALoop", "montana-storm",
@@ -967,6 +1031,54 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"TwoReachesOfOneName", "montana-storm", file_text(".LI1", "  R_ECOLE", "   R_NORD"),
                " deux elements de type QUAV portent ce nom : indices    2 et    5"}),
     [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
+
+// Data the run takes as they are and tells of: ruxenta succeeds, its log says
+// what it did, and a loss of rain is also said after the verdict: a catchment
+// outside the disc of a storm that waters the others, a calculation option
+// outside its list (sizing, as for 1).
+struct RunoffNotice {
+  const char* name;
+  const char* sample;
+  std::function<void(const TestFolder&, const std::string&)> apply;
+  const char* message;  // what ruxenta's log must hold
+  bool in_verdict;      // and its error file after the count
+};
+
+void PrintTo(const RunoffNotice& n, std::ostream* os) { *os << n.name; }
+
+class ChainRunoffNotices : public ::testing::TestWithParam<RunoffNotice> {};
+
+TEST_P(ChainRunoffNotices, TheRunSucceedsAndSaysSo) {
+  const RunoffNotice& n = GetParam();
+  TestFolder dir;
+  copy_sample(dir, n.sample);
+  const std::string model = model_of(dir.path());
+  n.apply(dir, model);
+  const auto r = run_program(RUXENTA_EXE, {}, dir.path().string());
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exit_status, 0);
+  const auto err = lines_of(dir.read("ruxenta.err"));
+  ASSERT_FALSE(err.empty());
+  EXPECT_EQ(err[0], "    0");
+  EXPECT_NE(dir.read("ruxenta.log").find(n.message), std::string::npos) << dir.read("ruxenta.log");
+  EXPECT_EQ(dir.read("ruxenta.err").find(n.message) != std::string::npos, n.in_verdict)
+      << dir.read("ruxenta.err");
+  for (const char* ext : {".hys", ".bv", ".cmd"}) EXPECT_TRUE(dir.exists(model + ext)) << ext;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, ChainRunoffNotices,
+    testing::Values(
+        RunoffNotice{"CatchmentOutOfTheStorm", "montana-storm",
+                     file_line(".NOD", 7, "         7         0     1480. 20000000.             BV_SUD"),
+                     " ** attention: le bv BV_SUD n est arrose par aucune pluie : X =  0.1480E+04 Y =  "
+                     "0.2000E+08 hors du rayon d action de la pluie T10_DT (0.1000E+08 m)",
+                     true},
+        RunoffNotice{"CalculationOptionOutsideItsList", "montana-storm", file_line(".GEN", 1, "    2"),
+                     " ** attention: option de calcul           2 du fichier Decennale_Tilleuls.gen "
+                     "hors de la liste (0 diagnostic, 1 dimensionnement) : calcul en dimensionnement",
+                     false}),
+    [](const testing::TestParamInfo<RunoffNotice>& p) { return std::string(p.param.name); });
 
 // An operations table that does not keep the volumes (an outlet saved twice,
 // a register added into itself): quav runs and succeeds, and both its error
@@ -1341,6 +1453,13 @@ INSTANTIATE_TEST_SUITE_P(
                       file_line(".sc1", 1, "   0.00    0.13 1234.567"),
                       " ** erreur: nombre plus large que sa colonne dans le fichier "
                       "Decennale_Tilleuls.sc1, ligne 2, champ 3 (colonnes 17 a 23) : '1234.567'",
+                      closed_collector_of_a_section},
+        // A widths line shorter than its heights line: the missing widths
+        // would read 0, and the collector would carry less than it does.
+        RoutingDamage{"SectionCurveLinesUnequal", "montana-storm", true,
+                      file_line(".sc1", 2, "   0.00    0.60    0.90 "),
+                      " ** erreur: lignes de longueurs differentes dans le fichier "
+                      "Decennale_Tilleuls.sc1, lignes 2 et 3 :  5 hauteurs pour  3 largeurs",
                       closed_collector_of_a_section},
         RoutingDamage{"SectionCurveTextAfterTheLastField", "montana-storm", true,
                       file_line(".sc1", 2,

@@ -574,6 +574,13 @@ std::optional<FieldOverrun> fixed_line_overrun(std::string_view line, int width,
   return std::nullopt;
 }
 
+int fixed_line_fields(std::string_view line, int width, int count, int stride) {
+  if (stride < width) stride = width;
+  for (int k = count; k >= 1; --k)
+    if (!trim(field(line, 1 + (k - 1) * stride, width)).empty()) return k;
+  return 0;
+}
+
 std::string overrun_message(std::string_view file, long line_number, const FieldOverrun& overrun) {
   std::string m = overrun.after_last ? " ** erreur: texte apres le dernier champ"
                                      : " ** erreur: nombre plus large que sa colonne";

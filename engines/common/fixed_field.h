@@ -91,6 +91,11 @@ std::optional<FieldOverrun> fixed_line_overrun(std::string_view line, int width,
 // The refusal of such a line, naming the file, the line (from 1) and the field.
 std::string overrun_message(std::string_view file, long line_number, const FieldOverrun& overrun);
 
+// The number of the last of a line's `count` fields of `width` columns (from
+// column 1, every `stride` columns) that holds more than blanks: how many
+// values the line gives. 0 for a blank line.
+int fixed_line_fields(std::string_view line, int width, int count, int stride = 0);
+
 // Reads an integer from a fixed field: blanks ignored, empty reads 0.
 std::optional<std::int64_t> read_integer(std::string_view field_text);
 

@@ -72,4 +72,14 @@ inline std::vector<std::string> no_identifier_given(std::string_view control_fil
               " ni scenario.nom dans le dossier du calcul, et rien lu au clavier"};
 }
 
+// The heights line and the widths line of a section table give one value per
+// point: a line shorter than the other would give its missing points 0.
+inline std::string section_lines_unequal(std::string_view file, long widths_line, int heights,
+                                         int widths) {
+  return " ** erreur: lignes de longueurs differentes dans le fichier " +
+         std::string(trim_right(file)) + ", lignes " + std::to_string(widths_line - 1) + " et " +
+         std::to_string(widths_line) + " :" + format_integer(heights, 3) + " hauteurs pour" +
+         format_integer(widths, 3) + " largeurs";
+}
+
 }  // namespace ombreval::engines::messages

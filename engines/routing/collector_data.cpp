@@ -49,7 +49,9 @@ DataRead from_section(SectionRead r) {
   switch (r) {
   case SectionRead::ok: return DataRead::ok;
   case SectionRead::missing: return DataRead::missing;
-  case SectionRead::overrun: return DataRead::overrun;
+  // Either way the reader's refusal names the file and the line.
+  case SectionRead::overrun:
+  case SectionRead::unequal: return DataRead::overrun;
   case SectionRead::bad_value: break;
   }
   return DataRead::bad_value;

@@ -91,7 +91,8 @@ void fetch_section(RoutingRun& run, SectionSource& source, SectionTable& table,
   schsec(run, file, run.fdat_bin, source.identifier);
   std::string refusal;
   const SectionRead r = read_section_table(file, table, &refusal);
-  if (r == SectionRead::overrun) stop_unread_data(run, name, DataRead::overrun, refusal);
+  if (r == SectionRead::overrun || r == SectionRead::unequal)
+    stop_unread_data(run, name, DataRead::overrun, refusal);
   if (r != SectionRead::ok) stop_unreadable_data(run, name);
 }
 

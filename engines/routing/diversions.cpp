@@ -393,7 +393,8 @@ Collector read_collector(RoutingRun& run, bool circular, std::string name) {
       schsec(run, dat, run.fdat_bin, data.section.identifier);
       std::string refusal;
       const SectionRead r = read_section_table(dat, data.table, &refusal);
-      if (r == SectionRead::overrun) stop_unread_data(run, shown, DataRead::overrun, refusal);
+      if (r == SectionRead::overrun || r == SectionRead::unequal)
+        stop_unread_data(run, shown, DataRead::overrun, refusal);
       if (r != SectionRead::ok) stop_unreadable_data(run, shown);
     }
     if (!section_values_valid(data.table)) stop_empty_section(run, shown);

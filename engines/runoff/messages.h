@@ -67,6 +67,13 @@ inline std::vector<std::string> calc_option_below_zero(int option, std::string_v
           ""};
 }
 
+// An option above 1 sizes, as 1 does: the run goes on and the log says so.
+inline std::string calc_option_above_one(int option, std::string_view file) {
+  return " ** attention: option de calcul" + engines::format_integer(option, 12) +
+         " du fichier " + std::string(file) +
+         " hors de la liste (0 diagnostic, 1 dimensionnement) : calcul en dimensionnement";
+}
+
 // A gauge rain that declares no gauge: its gauge blocks would be left unread
 // and the network would receive no rain.
 inline std::vector<std::string> no_gauge(int count) {
@@ -172,6 +179,14 @@ inline std::string storm_reaches_nothing(std::string_view storm, double x, doubl
          ", rayon d action =" + value_text(radius) + " m";
 }
 
-
+// A catchment outside the disc of a design storm that reaches other ones.
+inline std::string catchment_out_of_storm(std::string_view catchment, double x, double y,
+                                          std::string_view storm, double radius) {
+  return " ** attention: le bv " + std::string(engines::trim_right(catchment)) +
+         " n est arrose par aucune pluie : X =" + value_text(x) + " Y =" + value_text(y) +
+         " hors du rayon d action de la pluie" +
+         (engines::trim(storm).empty() ? "" : " " + std::string(engines::trim(storm))) + " (" +
+         std::string(engines::trim(value_text(radius))) + " m)";
+}
 
 } // namespace ombreval::runoff::messages

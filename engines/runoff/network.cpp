@@ -4,6 +4,7 @@
 #include "list_reader.h"
 #include "messages.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <map>
 #include <span>
@@ -332,6 +333,22 @@ int loop_node(RunoffRun& run) {
 
 } // namespace
 
+namespace {
+
+// Metres: ten times the earth's circumference, beyond the coordinates of any
+// projection a drawing is made in.
+constexpr double max_coordinate = 1.0e8;
+
+// The labels of the two entries of one node, when the file gives them.
+std::string node_names(const std::string& first, const std::string& second) {
+  const auto a = engines::trim(first);
+  const auto b = engines::trim(second);
+  if (a.empty() && b.empty()) return {};
+  return " (" + std::string(a) + (b.empty() || b == a ? "" : " et " + std::string(b)) + ")";
+}
+
+} // namespace
+
 void read_node_file(RunoffRun& run, int unit, bool with_labels) {
   auto& in = run.on<TextReader>(unit);
   int n = 0;
@@ -372,15 +389,26 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     if (k < 1 || k > n + m)
       fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
                  " numero de noeud hors limites", cp(" revoir la définition du reseau"), ""});
+    std::string label;
+    if (with_labels && r.text(label) != ListReader::Status::ok) label.clear();
     int& first = given[static_cast<std::size_t>(k)];
     if (first != 0)
       fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
                  " noeud donne deux fois dans le fichier des noeuds : entrees" +
-                     engines::format_integer(first, 5) + " et" + engines::format_integer(entry, 5),
+                     engines::format_integer(first, 5) + " et" + engines::format_integer(entry, 5) +
+                     node_names(run.node(k).label, label),
                  cp(" revoir la définition du reseau"), ""});
     first = entry;
-    std::string label;
-    if (with_labels && r.text(label) != ListReader::Status::ok) label.clear();
+    // The rain reaches a catchment by its place: a place beyond any map puts
+    // it out of every storm's reach without a word.
+    if (!(std::fabs(x) <= max_coordinate && std::fabs(y) <= max_coordinate))
+      fail(run, {cp(" ** erreur détectée pour le noeud : ") + engines::pad_record(label, 16) +
+                     " numero :" + engines::format_integer(k, 5) + " **",
+                 " coordonnees hors de toute carte dans le fichier " +
+                     std::string(engines::trim_right(in.name())) + ", ligne " +
+                     std::to_string(in.line_number()) + " : X =" +
+                     engines::messages::value_text(x) + " Y =" + engines::messages::value_text(y),
+                 " chaque coordonnee doit rester entre -1E+08 et 1E+08 m", ""});
     run.node(k).label = engines::pad_record(label, 16);
     run.node(k).x = static_cast<float>(x);
     run.node(k).y = static_cast<float>(y);

@@ -101,7 +101,10 @@ public:
   // The block ends before its last value, or holds a value that is no number.
   [[noreturn]] void unreadable() {
     stop_with_lines(run_, {" ** erreur de donneees dans le fichier pluie **",
-                           "    lecture impossible des donnees de la pluie " + what_, ""});
+                           "    lecture impossible des donnees de la pluie " + what_,
+                           "    fichier " + std::string(engines::trim_right(in_.name())) +
+                               ", ligne " + std::to_string(in_.line_number()),
+                           ""});
   }
 
 private:

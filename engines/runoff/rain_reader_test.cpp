@@ -155,7 +155,7 @@ TEST(RainReader, ErrorsStopTheRunWithTheirMessage) {
        "    le pluviographe PLU_EST doit compter au moins 2 points\r\n\r\n"},
       {"block cut short", {"PPST 'a'", "0 0 1", "5 -0.5"},
        " ** erreur de donneees dans le fichier pluie **\r\n"
-       "    lecture impossible des donnees de la pluie PPST\r\n\r\n"},
+       "    lecture impossible des donnees de la pluie PPST\r\n    fichier x.plu, ligne 3\r\n\r\n"},
       {"radar file missing", {"PRAD 'a'", "absent.crb", "absent.txt"},
        " *** FICHIER HYDROLOGIQUE NON TROUVE ***\r\nabsent.crb" + std::string(246, ' ') +
            "\r\n"},

@@ -95,26 +95,60 @@ std::string values_record(const std::array<float, 10>& v, int n) {
 
 void convert_sections(RunoffRun& run) {
   auto& in = run.on<TextReader>(run.sec_unit);
+  const std::string file = run.file_name(".sec");
   // The curves are written once every section has been read: a section that
   // cannot be read leaves no half-written file behind.
   std::vector<std::string> lines;
   std::string name;
   std::string heights;
   std::string widths;
-  long line_number = 0;
-  while (in.next_line(name)) {
+  const auto refuse = [&](const std::string& why, std::string_view section) {
+    run.log(why);
+    if (!section.empty()) run.log(" section : " + std::string(engines::trim_right(section)));
+    run.log("");
+    run.stop_on_error();
+  };
+  // The number of the line last read: counted here, since the reader would
+  // read the file again from its start to tell it.
+  long at = 0;
+  const auto next = [&](std::string& line) {
+    if (!in.next_line(line)) return false;
+    ++at;
+    return true;
+  };
+  while (next(name)) {
+    // Blank lines between the sections hold nothing; any other line where a
+    // name is awaited would end the conversion and leave the sections after
+    // it out of the curves without a word.
+    if (engines::trim(name).empty()) continue;
     name = engines::pad_record(name, 80);
-    if (name[0] != '\'') break;
-    // A section cut short by the end of the file ends the conversion.
-    if (!in.next_line(heights) || !in.next_line(widths)) break;
-    line_number += 3;
+    if (name[0] != '\'') {
+      refuse(" ** erreur: ligne qui n est ni un nom de section ni ses valeurs dans le fichier " +
+                 file + ", ligne " + std::to_string(at) + " : '" +
+                 std::string(engines::trim_right(name)) + "'",
+             {});
+    }
+    // A section cut short by the end of the file has no curve to give.
+    if (!next(heights) || !next(widths))
+      refuse(" ** erreur: section coupee par la fin du fichier " + file + ", ligne " +
+                 std::to_string(at),
+             name);
+    const long widths_line = at;
     // A value wider than its column, or written after the last one, would be
     // read as another value: the line is refused, its field named.
-    for (const auto& [line, at] : {std::pair{&heights, line_number - 1}, std::pair{&widths, line_number}})
+    for (const auto& [line, number] :
+         {std::pair{&heights, widths_line - 1}, std::pair{&widths, widths_line}})
       if (const auto overrun = engines::fixed_line_overrun(*line, 10, 20)) {
-        run.log(engines::overrun_message(run.file_name(".sec"), at, *overrun));
+        run.log(engines::overrun_message(file, number, *overrun));
         run.stop_on_error();
       }
+    // Each point is a height and its width: a line shorter than the other
+    // would give the points it lacks a value of 0.
+    const int height_count = engines::fixed_line_fields(heights, 10, 20);
+    const int width_count = engines::fixed_line_fields(widths, 10, 20);
+    if (height_count != width_count)
+      refuse(engines::messages::section_lines_unequal(file, widths_line, height_count, width_count),
+             name);
     std::array<float, 20> x{};
     std::array<float, 20> y{};
     if (!read_values(heights, x) || !read_values(widths, y)) {

@@ -174,12 +174,19 @@ TEST(RoutingInputs, SectionFileEndsAndFaults) {
     std::string log;
   };
   const Case cases[] = {
-      {"a record without a quote ends the sections",
-       crlf({"'A'", one, one, "B", one, one}),
-       crlf({engines::pad_record("'A'", 80), "   0.00    1.00 ", "   0.00    1.00 "}), ""},
-      {"a section cut short ends the sections",
-       crlf({"'A'", one, one, "'B'", one}),
-       crlf({engines::pad_record("'A'", 80), "   0.00    1.00 ", "   0.00    1.00 "}), ""},
+      {"blank lines between the sections hold nothing",
+       crlf({"'A'", one, one, "", "   ", "'B'", one, one, ""}),
+       crlf({engines::pad_record("'A'", 80), "   0.00    1.00 ", "   0.00    1.00 ",
+             engines::pad_record("'B'", 80), "   0.00    1.00 ", "   0.00    1.00 "}),
+       ""},
+      {"a record without a quote where a name is awaited stops the run",
+       crlf({"'A'", one, one, "B", one, one}), "",
+       " ** erreur: ligne qui n est ni un nom de section ni ses valeurs dans le fichier "
+       "Scn3_Demo.sec, ligne 4 : 'B'\r\n\r\n"},
+      {"a section cut short by the end of the file stops the run",
+       crlf({"'A'", one, one, "'B'", one}), "",
+       " ** erreur: section coupee par la fin du fichier Scn3_Demo.sec, ligne 5\r\n"
+       " section : 'B'\r\n\r\n"},
       {"a value that is not a number stops the run and leaves no curves, old or new",
        crlf({"'A'", one, one, "'B'", one, "     0.000       abc"}), "",
        " ** erreur de lecture dans le fichier des sections **\r\n section : 'B'\r\n\r\n"},

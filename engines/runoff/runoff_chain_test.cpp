@@ -84,13 +84,22 @@ FixtureNetwork two_outlets() {
 }
 const std::vector<Point> two_outlet_points{{5, 300.0, 400.0}, {6, -600.0, 0.0}, {7, 2000.0, 0.0}};
 
+// The warning after the verdict for the catchment BV3, which lies outside
+// the disc of the two-outlet network's storm.
+std::string bv3_out_of_storm(const std::string& storm) {
+  return " ** attention: le bv BV3 n est arrose par aucune pluie : X =  0.2000E+04 Y =  0.0000E+00"
+         " hors du rayon d action de la pluie " + storm + " (0.1000E+04 m)\r\n";
+}
+
 TEST(RunoffChain, TwoOutletsGiveTheExpectedFilesByteForByte) {
   TestFolder dir;
   write_files(dir, two_outlets(), 4, two_outlet_points,
               {"PPST      'Pluie_1'", "        0.        0.     1000.", "      5.00     -0.50",
                "     60.00     20.00"});
   testing_support::run_in(RUXENTA_EXE, dir);
-  ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n") << dir.read("ruxenta.log");
+  // BV3 lies outside the storm's disc: it gets no rain, and the verdict says so.
+  ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n" + bv3_out_of_storm("PLUIE_1"))
+      << dir.read("ruxenta.log");
   EXPECT_EQ(dir.read(id + ".hys"), testdata("two_outlets/expected.hys"));
   EXPECT_EQ(dir.read(id + ".hye"), testdata("two_outlets/expected.hye"));
   EXPECT_EQ(dir.read(id + ".bv"), testdata("two_outlets/expected.bv"));
@@ -282,7 +291,7 @@ TEST(RunoffChain, ASavedStateRestartsAControlFileRun) {
     ctl.insert(ctl.end(), extra.begin(), extra.end());
     dir.write("ruxenta.ctl", crlf(ctl));
     testing_support::run_in(RUXENTA_EXE, dir);
-    EXPECT_EQ(dir.read("ruxenta.err"), "    0\r\n") << dir.read("ruxenta.log");
+    EXPECT_EQ(dir.read("ruxenta.err"), "    0\r\n" + bv3_out_of_storm("P")) << dir.read("ruxenta.log");
     return read_hys(dir.read("FIX.hys"));
   };
   TestFolder top;

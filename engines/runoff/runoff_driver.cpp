@@ -295,11 +295,14 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
   if (rain.type == hy::RainType::radar && run.dt != 5.0f)
     stop_with_lines(run, {" ** erreur pour la pluie de type radar :",
                           " le pas de temps doit etre egal a 5 mn", ""});
+  // A design storm waters the catchments within its disc only.
+  const bool design_storm = (rain.type == hy::RainType::simple_triangle ||
+                             rain.type == hy::RainType::double_triangle ||
+                             rain.type == hy::RainType::hyetograph) &&
+                            !rain.series.empty();
   // A design storm whose disc holds no catchment gives no rain at all: the
   // run goes on, and says so after its verdict.
-  if ((rain.type == hy::RainType::simple_triangle || rain.type == hy::RainType::double_triangle ||
-       rain.type == hy::RainType::hyetograph) &&
-      !rain.series.empty()) {
+  if (design_storm) {
     bool reached = false;
     for (const auto& g : groups)
       for (const auto& c : g.catchments) reached = reached || hy::in_storm_disc(rain, c.x, c.y);
@@ -322,6 +325,21 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
   for (std::size_t j = 0; j < t.size(); ++j)
     t[j] = run.tini * 60.0f + static_cast<float>(j) * dt;
   check_catchments(run, groups, caquot, dt);
+  // A catchment outside the disc of a storm that waters others gets no rain
+  // at all: the run says so, naming it.
+  if (design_storm) {
+    bool reached = false;
+    for (const auto& g : groups)
+      for (const auto& c : g.catchments) reached = reached || hy::in_storm_disc(rain, c.x, c.y);
+    for (const auto& g : groups)
+      for (const auto& c : g.catchments)
+        if (reached && !hy::in_storm_disc(rain, c.x, c.y)) {
+          const std::string warning =
+              messages::catchment_out_of_storm(c.name, c.x, c.y, rain.name, rain.radius);
+          run.log(warning);
+          run.warn_in_verdict(warning);
+        }
+  }
 
   auto& bv = run.on<TextWriter>(run.bv_unit);
   auto& hys = run.on<TextWriter>(run.hys_unit);
@@ -409,7 +427,15 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           net_rain = r.net_rain_volume;
         }
       } catch (const hy::HydrologyFault& f) {
-        stop_with(run, f);
+        if (!caquot) stop_with(run, f);
+        // The Caquot computation knows no names: the catchment and its data
+        // come first and last.
+        std::vector<std::string> lines{" ** erreur detectee pour le bv " + c.name + " **"};
+        lines.insert(lines.end(), f.lines().begin(), f.lines().end());
+        while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+        lines.push_back(messages::catchment_data(c.area, c.length, c.slope));
+        lines.emplace_back("");
+        stop_with(run, hy::HydrologyFault(lines, f.report(), f.counted()));
       }
       const auto at_catchment = hy::hyd_stats(q, dt);
       stored += hy::propagate_reach_chain(c.path, dt, q, io);

@@ -109,7 +109,10 @@ TEST(CatchmentRunoff, TwoOutletsWriteTheirHyetographsBalanceAndHydrographs) {
   Network net;
   net.load(t);
   ASSERT_TRUE(t.completes([&] { runoff_driver(t.run()); })) << t.log();
-  EXPECT_EQ(engines::testing_support::log_messages(t.log()), "");
+  // BV3 lies outside the storm's disc: it gets no rain, and the log says so.
+  EXPECT_EQ(engines::testing_support::log_messages(t.log()),
+            " ** attention: le bv BV3 n est arrose par aucune pluie : X =  0.2000E+04 Y =  "
+            "0.0000E+00 hors du rayon d action de la pluie (0.1000E+04 m)\r\n");
   EXPECT_EQ(t.dir().read("fix.hys"), testdata("two_outlets/expected.hys"));
   EXPECT_EQ(t.dir().read("fix.hye"), testdata("two_outlets/expected.hye"));
   EXPECT_EQ(t.dir().read("fix.bv"), testdata("two_outlets/expected.bv"));

@@ -113,9 +113,14 @@ void find_scenario_id(RunoffRun& run) {
   run.remove_outputs(run.scenario_id, {".cmd", ".ops", ".sc1", ".hye", ".bv", ".hys"});
 }
 
-[[noreturn]] void gen_format_error(RunoffRun& run, std::string_view line) {
+// The file and the line number follow the system's two lines: ".GEN" alone
+// does not say which scenario's file, nor where in it.
+[[noreturn]] void gen_format_error(RunoffRun& run, std::string_view line, TextReader* in = nullptr) {
   run.log(" erreur de format detecte dans le fichier .GEN :");
   run.log(" a la ligne : " + engines::pad_record(line, 80));
+  if (in)
+    run.log("    fichier " + std::string(engines::trim_right(in->name())) + ", ligne " +
+            std::to_string(in->line_number()));
   run.stop_on_error();
 }
 
@@ -163,10 +168,11 @@ void read_general_file(RunoffRun& run) {
 
   if (!in.next_line(line)) gen_format_error(run, "");
   if (ListReader(line).integer(run.calc_option) != ListReader::Status::ok)
-    gen_format_error(run, line);
+    gen_format_error(run, line, &in);
   // Any option above 0 sizes; below 0 the routing engine would receive an
   // option below 1, which means nothing.
   if (run.calc_option < 0) messages::stop(run, messages::calc_option_below_zero(run.calc_option, name));
+  if (run.calc_option > 1) run.log(messages::calc_option_above_one(run.calc_option, name));
 
   if (!in.next_line(line)) gen_format_error(run, "");
   const std::string line3 = engines::pad_record(line, 80);
@@ -178,10 +184,10 @@ void read_general_file(RunoffRun& run) {
     if (engines::fixed_line_overrun(f, 15, 1)) {
       run.log(" ** erreur: nombre plus long que ses 15 caracteres dans le fichier " + name +
               ", ligne 3 : '" + std::string(engines::trim(f)) + "'");
-      gen_format_error(run, line3);
+      gen_format_error(run, line3, &in);
     }
     const auto v = engines::read_real(std::string_view(f).substr(0, 15));
-    if (!v) gen_format_error(run, line3);
+    if (!v) gen_format_error(run, line3, &in);
     return static_cast<float>(*v);
   };
   if (count == 1) {
@@ -196,13 +202,36 @@ void read_general_file(RunoffRun& run) {
     run.start_date = date_or_stop(run, engines::pad_record(text, 24));
     run.origin_day = day_value(run.start_date);
   } else {
-    gen_format_error(run, line3);
+    gen_format_error(run, line3, &in);
   }
 
   if (!in.next_line(line)) gen_format_error(run, "");
-  if (ListReader(line).real(run.dt) != ListReader::Status::ok) gen_format_error(run, line);
+  if (ListReader(line).real(run.dt) != ListReader::Status::ok) gen_format_error(run, line, &in);
+  // The file holds four lines: a line written twice would shift the step
+  // onto the copy, and any line after the step would be left unread.
+  while (in.next_line(line))
+    if (!engines::trim(line).empty()) {
+      run.log(" ** erreur: ligne en trop dans le fichier " + name + ", ligne " +
+              std::to_string(in.line_number()) + " : '" + std::string(engines::trim_right(line)) +
+              "'");
+      run.log("    le fichier tient en quatre lignes : nom du modele, option de calcul, TFIN"
+              " (ou TFIN, TINI, date et heure), DT");
+      gen_format_error(run, line, &in);
+    }
   run.clsdev(u);
   check_time_grid(run, name);
+  // The routing engine's command file gives the times in 10 columns with 3
+  // decimals: a time that needs more would be written as a row of '*'.
+  for (const auto& [keyword, value] :
+       {std::pair{"TFIN", run.tfin}, std::pair{"TINI", run.tini}, std::pair{"DT", run.dt}})
+    if (!engines::fits_fixed(static_cast<double>(value), 10, 3)) {
+      run.log(" ** erreur: valeur trop large pour les 10 colonnes du fichier " +
+              run.file_name(".cmd") + " : mot cle " + keyword + " =" +
+              messages::value_text(static_cast<double>(value)));
+      run.log("    revoir le fichier " + name);
+      run.log("");
+      run.stop_on_error();
+    }
 }
 
 void write_operations(RunoffRun& run) {

@@ -233,7 +233,7 @@ TEST(RunoffDriver, ATimeGridWithoutAStepIsRefused) {
 TEST(RunoffDriver, GeneralFileThirdLine) {
   auto format_error = [](const std::string& line) {
     return " erreur de format detecte dans le fichier .GEN :\r\n a la ligne : " +
-           engines::pad_record(line, 80) + "\r\n";
+           engines::pad_record(line, 80) + "\r\n    fichier " + scenario + ".gen, ligne 3\r\n";
   };
   const GeneralCase cases[] = {
       {"    120.00", true, 120.0f, 0.0f, nullptr, ""},

@@ -2,6 +2,7 @@
 
 #include "engine_run.h"
 #include "fixed_field.h"
+#include "shared_messages.h"
 
 #include <cmath>
 #include <limits>
@@ -116,6 +117,18 @@ SectionRead read_section_table(TextReader& source, SectionTable& table, std::str
   if (overrun(source, heights, refusal)) return SectionRead::overrun;
   if (!source.next_line(widths)) return SectionRead::missing;
   if (overrun(source, widths, refusal)) return SectionRead::overrun;
+  // Each point is a height and its width: a line shorter than the other
+  // would give the points it lacks a value of 0.
+  const int height_count =
+      engines::fixed_line_fields(heights, value_width, section_points, value_stride);
+  const int width_count =
+      engines::fixed_line_fields(widths, value_width, section_points, value_stride);
+  if (height_count != width_count) {
+    if (refusal)
+      *refusal = engines::messages::section_lines_unequal(source.name(), source.line_number(),
+                                                          height_count, width_count);
+    return SectionRead::unequal;
+  }
   const auto h = read_section_values(heights);
   const auto b = read_section_values(widths);
   if (!h || !b) return SectionRead::bad_value;

@@ -63,6 +63,12 @@ CaquotResult debit_caquot(float area, float length, float slope, float ci, float
                           std::span<const float> grid_times, float a, float b) {
   CaquotResult r;
   r.qcaquot = caquot_peak(area, length, slope, ci, a, b);
+  // A peak beyond the reals (an area of 1e38 ha) leaves the lag nothing to
+  // match: no time step would make it converge.
+  if (!std::isfinite(r.qcaquot) || !(r.qcaquot > 0.0f))
+    throw HydrologyFault({" debit de pointe de Caquot non defini ou trop grand",
+                          " revoir la surface, la longueur, la pente et le coefficient"
+                          " d'impermeabilisation du bv"});
   float hp = 0.0f;
   float tp = 0.0f;
   float k = f_desbordes(area, length, slope, ci, hp, tp, 3);
