@@ -24,8 +24,8 @@ public:
   UnitFile& operator=(const UnitFile&) = delete;
 };
 
-// Sequential text input. Lines come without their line end; a CR before the
-// LF is dropped, and so is a lone CR at the very end of the file. The file is
+// Sequential text input. Lines come without their line end: LF, CR LF, or a
+// CR alone (CRs before an LF make one line end with it). The file is
 // read in blocks into the reader's own buffer, no larger than what is left of
 // it: a small file costs one read of its own size.
 class TextReader : public UnitFile {
