@@ -231,7 +231,7 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
     double v[3] = {0.0, 0.0, 0.0};
     // The lines the programs write are read and checked in one look; any
     // other line is read field by field and checked for all it may hide.
-    int fields = engines::read_written_fields(line, 3, v);
+    const int fields = engines::read_written_fields(line, 3, v);
     if (fields == 0) {
       if (auto name = hydrograph_name_record(line)) {
         if (pending) finish(run, *pending, file);
