@@ -796,6 +796,63 @@ std::function<void(const TestFolder&, const std::string&)> file_line(std::string
   };
 }
 
+// The lines of a sample's file named as it stands (the routing sample's
+// "demo.hys"), changed by `edit`, written back with CR LF.
+std::function<void(const TestFolder&, const std::string&)> sample_lines(
+    std::string file, std::function<void(std::vector<std::string>&)> edit) {
+  return [=](const TestFolder& dir, const std::string&) {
+    auto lines = lines_of(dir.read(file));
+    edit(lines);
+    dir.write(file, crlf(lines));
+  };
+}
+
+// Line n (from 0) of a sample's file named as it stands replaced.
+std::function<void(const TestFolder&, const std::string&)> sample_line(std::string file,
+                                                                       std::size_t n,
+                                                                       std::string text) {
+  return sample_lines(std::move(file), [=](std::vector<std::string>& lines) { lines.at(n) = text; });
+}
+
+// The hydrograph files as other editors leave them: the injections with a CR
+// alone at each line end (an old Macintosh editor's), blank lines after the
+// last values of the runoff hydrographs and of the injections. Each reads as
+// the file written: the run's results are those of the sample.
+TEST(ChainHydrographFiles, LineEndsAndBlankLinesAtTheEndReadAsWritten) {
+  TestFolder reference;
+  copy_sample(reference, "diversion-basin");
+  const std::string model = model_of(reference.path());
+  ASSERT_TRUE(run_chain(reference.path()));
+  ASSERT_FALSE(reference.read(model + ".sor").empty());
+  const auto appended = [&](std::string ext, std::string text) {
+    return [=](const TestFolder& dir) { dir.write(model + ext, dir.read(model + ext) + text); };
+  };
+  const struct {
+    const char* name;
+    std::function<void(const TestFolder&)> apply;
+  } rows[] = {
+      {"injections with CR line ends",
+       [&](const TestFolder& dir) {
+         std::string app = dir.read(model + ".APP");
+         std::erase(app, '\n');
+         dir.write(model + ".APP", app);
+       }},
+      {"blank lines after the injections", appended(".APP", "\r\n   \r\n")},
+      {"blank lines after the runoff hydrographs", appended(".hys", "\r\n\r\n")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestFolder dir;
+    copy_sample(dir, "diversion-basin");
+    run_engine(RUXENTA_EXE, dir.path());
+    row.apply(dir);
+    run_engine(QUAV_EXE, dir.path());
+    EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    for (const char* ext : {".sor", ".deb", ".ext"})
+      EXPECT_EQ(dir.read(model + ext), reference.read(model + ext)) << ext;
+  }
+}
+
 class ChainDamagedSamples : public ::testing::TestWithParam<Damage> {};
 
 // Data that make no physical sense stop ruxenta through its fatal path with
@@ -1294,9 +1351,13 @@ TEST_P(ChainDamagedRoutingInputs, QuavStopsWithItsMessageAndLeavesNoResults) {
   const std::string model = model_of(dir.path());
   if (d.prepare) d.prepare(dir, model);
   if (!d.after_ruxenta) d.apply(dir, model);
-  const auto rux = run_program(RUXENTA_EXE, {}, dir.path().string());
-  ASSERT_TRUE(rux.finished);
-  ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n") << dir.read("ruxenta.log");
+  // The routing sample holds no runoff scenario: its runoff hydrographs come
+  // with it, and quav alone runs.
+  if (dir.exists(model + ".GEN")) {
+    const auto rux = run_program(RUXENTA_EXE, {}, dir.path().string());
+    ASSERT_TRUE(rux.finished);
+    ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n") << dir.read("ruxenta.log");
+  }
   if (d.after_ruxenta) d.apply(dir, model);
   const auto q = run_program(QUAV_EXE, {}, dir.path().string());
   ASSERT_TRUE(q.finished);
@@ -1392,6 +1453,62 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       " ** erreur: nombre plus large que sa colonne dans le fichier "
                       "Projet_Prairie.hys, ligne 3, champ 2 (colonnes 11 a 20) : '  123456.789'"},
+        // Hydrographs that would be read as other than written, each
+        // refused naming the file, the hydrograph and the line: a name line
+        // written twice or alone (a hydrograph of no value, read as zeros),
+        // a time step without its discharge (read as 0 m3/s), a discharge or
+        // base discharge of a sign alone, a base discharge on a later line
+        // (only the first line's is read), a blank line among the values.
+        RoutingDamage{"RunoffNameLineTwice", "routing-demo", false,
+                      sample_lines("demo.hys",
+                                   [](auto& lines) { lines.insert(lines.begin() + 16, lines.at(16)); }),
+                      " ** erreur: hydrogramme sans valeur dans le fichier hydrologique demo.hys\r\n"
+                      "    hydrogramme BV_SUD, ligne 17 : ''BV_SUD          ''"},
+        RoutingDamage{"InjectionsNameLineAlone", "routing-demo", false,
+                      sample_lines("demo.app", [](auto& lines) { lines.resize(1); }),
+                      " ** erreur: hydrogramme sans valeur dans le fichier hydrologique demo.app\r\n"
+                      "    hydrogramme HY_ZI, ligne 1 : ''HY_ZI''"},
+        RoutingDamage{"RunoffDischargeMissing", "routing-demo", false,
+                      sample_line("demo.hys", 6, "    50.000"),
+                      " ** erreur: debit absent dans le fichier hydrologique demo.hys\r\n"
+                      "    hydrogramme BV_NORD, ligne 7 : '    50.000'"},
+        RoutingDamage{"RunoffDischargeBlank", "routing-demo", false,
+                      sample_line("demo.hys", 6, "    50.000          "),
+                      " ** erreur: debit absent dans le fichier hydrologique demo.hys\r\n"
+                      "    hydrogramme BV_NORD, ligne 7 : '    50.000'"},
+        RoutingDamage{"RunoffDischargeASignAlone", "routing-demo", false,
+                      sample_line("demo.hys", 6, "    50.000         +"),
+                      " ** erreur: debit sans chiffre dans le fichier hydrologique demo.hys\r\n"
+                      "    hydrogramme BV_NORD, ligne 7 : '    50.000         +'"},
+        RoutingDamage{"RunoffBaseFlowASignAlone", "routing-demo", false,
+                      sample_line("demo.hys", 1, "     0.000     0.000         +"),
+                      " ** erreur: debit de base sans chiffre dans le fichier hydrologique "
+                      "demo.hys\r\n    hydrogramme BV_NORD, ligne 2 : '     0.000     0.000         +'"},
+        RoutingDamage{"RunoffBaseFlowOnALaterLine", "routing-demo", false,
+                      sample_line("demo.hys", 4, "    30.000     1.050  99999.00"),
+                      " ** erreur: debit de base hors de la premiere ligne de l hydrogramme dans le "
+                      "fichier hydrologique demo.hys\r\n"
+                      "    hydrogramme BV_NORD, ligne 5 : '    30.000     1.050  99999.00'"},
+        RoutingDamage{"RunoffBlankLineAmongTheValues", "routing-demo", false,
+                      sample_lines("demo.hys", [](auto& lines) { lines.insert(lines.begin() + 4, ""); }),
+                      " ** erreur: ligne vide parmi les valeurs dans le fichier hydrologique "
+                      "demo.hys\r\n    hydrogramme BV_NORD, ligne 5 : ''"},
+        // A value that is no number: the hydrograph and the line named.
+        RoutingDamage{"InjectionNotANumber", "routing-demo", false,
+                      sample_line("demo.app", 1, "     0.000     0.1x0     0.000"),
+                      " ERREUR DANS SP SHYDR:ENREGISTREMENT ILLISIBLE DANS LE FICHIER demo.app\r\n"
+                      "    hydrogramme HY_ZI, ligne 2 : '     0.000     0.1x0     0.000'"},
+        // The runoff hydrographs ruxenta wrote, cut after a time: the next
+        // line, a name, follows the time.
+        RoutingDamage{"RunoffCutAfterATime", "diversion-basin", true,
+                      [](const TestFolder& dir, const std::string& model) {
+                        auto lines = lines_of(dir.read(model + ".hys"));
+                        lines.at(3) = lines.at(3).substr(0, 10);
+                        lines.at(4) = "'EX_PRAIRIE_BIS  '";
+                        dir.write(model + ".hys", crlf(lines));
+                      },
+                      " ** erreur: debit absent dans le fichier hydrologique Projet_Prairie.hys\r\n"
+                      "    hydrogramme EX_PRAIRIE, ligne 4 : '     4.000'"},
         // A section's height wider than its 7 columns ("1234.567" read as
         // 1234.56), a width written after the last field.
         // The files of the command file, named under their keyword: the

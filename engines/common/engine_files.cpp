@@ -12,6 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <system_error>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ombreval::engines {
 
@@ -87,28 +90,64 @@ bool TextReader::refill() {
   return n > 0;
 }
 
+namespace {
+
+// The first CR or LF of content[from..], or npos: sixteen bytes at a time
+// where the processor compares them together, the lines being short.
+std::size_t find_line_end(const std::string& content, std::size_t from) {
+  const char* const data = content.data();
+  const std::size_t size = content.size();
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr)));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i < size; ++i)
+    if (data[i] == '\n' || data[i] == '\r') return i;
+  return std::string::npos;
+}
+
+} // namespace
+
+// A line ends at LF, at CR LF, and at a CR alone (the line end of files saved
+// by old Macintosh editors); CRs before an LF make one line end with it.
 bool TextReader::next_line(std::string_view& line) {
-  std::size_t lf;
+  std::size_t end_at;  // the line's first CR or LF, or npos at the end of the file
+  std::size_t after;   // the first byte after its CRs
   std::size_t from = next_;
   for (;;) {
-    lf = content_.find('\n', from);
-    if (lf != std::string::npos) break;
-    // Once refilled, the buffer starts with the bytes just searched.
-    const std::size_t searched = content_.size() - next_;
-    if (!refill()) break;
+    end_at = find_line_end(content_, from);
+    after = end_at;
+    if (end_at != std::string::npos) {
+      while (after < content_.size() && content_[after] == '\r') ++after;
+      // What follows the CRs decides the line end: it must be in the buffer.
+      if (content_[end_at] == '\n' || after < content_.size() || at_end_) break;
+    } else if (at_end_) {
+      break;
+    }
+    // Once refilled, the buffer starts with the bytes from next_ on.
+    const std::size_t searched = (end_at == std::string::npos ? content_.size() : end_at) - next_;
+    refill();
     from = searched;
   }
   if (next_ >= content_.size()) return false;
-  // The last line of a file may lack its LF.
-  const std::size_t end = lf == std::string::npos ? content_.size() : lf + 1;
+  std::size_t end;  // the next line's first byte
+  if (end_at == std::string::npos) end = content_.size();
+  else if (content_[end_at] == '\n') end = end_at + 1;
+  else if (after < content_.size() && content_[after] == '\n') end = after + 1;
+  else end = end_at + 1;  // a CR alone
   const std::size_t size = end - next_;
-  line = std::string_view(content_.data() + next_, lf == std::string::npos ? size : size - 1);
-  line_ended_ = lf != std::string::npos;
+  line = std::string_view(content_.data() + next_, (end_at == std::string::npos ? end : end_at) - next_);
+  line_ended_ = end_at != std::string::npos;
   next_ = end;
   bytes_read_ += size;
   line_start_ = position_;
   position_ += size;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   // Windows editors save "UTF-8 with BOM" by putting EF BB BF before the
   // first line: no character of the engines' data, read as absent.
   if (line_start_ == 0 && line.starts_with(utf8_byte_order_mark))

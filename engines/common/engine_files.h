@@ -27,9 +27,9 @@ public:
 // The three bytes a Windows editor may put before a UTF-8 text.
 inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
-// Sequential text input. Lines come without their line end; a CR before the
-// LF is dropped, and so is a lone CR at the very end of the file; a UTF-8
-// byte order mark before the first line is read as absent. The file is
+// Sequential text input. Lines come without their line end: LF, CR LF, or a
+// CR alone (CRs before an LF make one line end with it); a UTF-8 byte order
+// mark before the first line is read as absent. The file is
 // read in blocks into the reader's own buffer, no larger than what is left of
 // it: a small file costs one read of its own size.
 class TextReader : public UnitFile {

@@ -71,6 +71,50 @@ TEST(TextFiles, AByteOrderMarkBeforeTheFirstLineIsReadAsAbsent) {
   }
 }
 
+// Every line end a text file may come with: LF, CR LF, a CR alone (an old
+// Macintosh editor's), CRs doubled before an LF; the lines are the same from
+// both readers, from the start and after a seek, and across the reader's blocks.
+TEST(TextFiles, LineEndsOfEveryKindGiveTheSameLines) {
+  TestFolder dir;
+  struct Row {
+    std::string text;
+    std::vector<std::string> lines;
+    bool last_ended;
+  };
+  const std::string big(70000, 'b');
+  const Row rows[] = {
+      {"one\rtwo\r\rthree\r", {"one", "two", "", "three"}, true},
+      {"one\rtwo", {"one", "two"}, false},
+      {"one\r\r\ntwo\r\n", {"one", "two"}, true},
+      {"one\r\ntwo\rthree\n\nfour", {"one", "two", "three", "", "four"}, false},
+      {"\r\r", {"", ""}, true},
+      // A CR at the end of the first block, its LF or the next line in the second.
+      {std::string(65535, 'a') + "\r\nz\r", {std::string(65535, 'a'), "z"}, true},
+      {std::string(65535, 'a') + "\rz", {std::string(65535, 'a'), "z"}, false},
+      {big + "\r" + big + "\r", {big, big}, true},
+  };
+  for (const Row& row : rows) {
+    dir.write("f.txt", row.text);
+    for (bool in_memory : {false, true}) {
+      auto in = in_memory ? TextReader::open_in_memory(dir / "f.txt") : TextReader::open(dir / "f.txt");
+      ASSERT_TRUE(in);
+      for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::string> lines;
+        std::string line;
+        bool ended = true;
+        while (in->next_line(line)) {
+          lines.push_back(line);
+          ended = in->line_ended();
+        }
+        EXPECT_EQ(lines, row.lines) << row.text.size() << (in_memory ? " in memory" : "");
+        EXPECT_EQ(ended, row.last_ended) << row.text.size();
+        EXPECT_EQ(in->bytes_read(), row.text.size() * static_cast<std::size_t>(pass + 1));
+        in->rewind();
+      }
+    }
+  }
+}
+
 // A file whose length lies about the reader's block, or that grows after its opening, is read
 // whole by both readers: the lines and the byte count are the file's.
 TEST(TextFiles, EveryLengthAndAGrowingFileReadWhole) {

@@ -479,7 +479,8 @@ inline bool plain_decimal(const char* p, const char* const end, double& out) {
 inline bool point_in_column_7(const char* f, double& out) {
   const auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; };
   const unsigned d7 = digit(f[7]), d8 = digit(f[8]), d9 = digit(f[9]);
-  if (f[6] != '.' || (d7 | d8 | d9) > 9) return false;
+  // Each decimal on its own: 6 | 8 is 14, two digits all the same.
+  if (f[6] != '.' || d7 > 9 || d8 > 9 || d9 > 9) return false;
   std::uint64_t whole = 0;
   std::uint64_t scale = 1;
   int i = 5;
@@ -512,6 +513,19 @@ bool read_reals(std::string_view line, int width, int count, double* out) {
     out[k] = *v;
   }
   return true;
+}
+
+int read_written_fields(std::string_view line, int count, double* out) {
+  const std::size_t fields = line.size() / 10;
+  if (fields == 0 || fields > static_cast<std::size_t>(count) || fields * 10 != line.size()) return 0;
+  const char* f = line.data();
+  for (std::size_t k = 0; k < fields; ++k, f += 10) {
+    if (!point_in_column_7(f, out[k])) return 0;
+    // A digit in a field's first column would go on the number of the field
+    // before, whose last column is a digit.
+    if (k > 0 && static_cast<unsigned>(static_cast<unsigned char>(f[0])) - '0' <= 9) return 0;
+  }
+  return static_cast<int>(fields);
 }
 
 namespace {

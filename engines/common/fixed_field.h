@@ -71,6 +71,16 @@ std::optional<double> read_real(std::string_view field_text, int implied_decimal
 // them holds no number. Meant for value records read by the thousand.
 bool read_reals(std::string_view line, int width, int count, double* out);
 
+// The line as the programs write their value records: at most `count`
+// adjacent fields of 10 columns, each "[blanks][sign]digits.ddd" with its
+// point in column 7, and nothing else (the line's length a multiple of 10).
+// The number of fields read into `out`, the values read_reals gives them; 0
+// for any other line, which the general readers then take. No field of such a
+// line runs on into the next (fixed_line_overrun finds nothing in it), and
+// every field holds a number: the whole of a line's reading and checking
+// costs one look at each character where the file is as written.
+int read_written_fields(std::string_view line, int count, double* out);
+
 // What a line of `count` fields of `width` columns holds that no field reads:
 // a number wider than its column (its characters run on into the next
 // field's first column, into a skipped column, or past the last field), or

@@ -114,18 +114,23 @@ TEST(FixedField, RecordChainsFields) {
 
 // A line of fixed fields that holds more than its fields read is found, the
 // field named: a number wider than its column, text after the last field.
+// A line as the programs write it is read and found sound in one pass.
 TEST(FixedRead, ALineThatHoldsMoreThanItsFieldsIsFound) {
   const struct {
     const char* line;
     int field;  // 0: nothing found
     bool after_last;
     const char* text;
+    int written = 0;  // the fields read_written_fields reads (0: another layout)
   } rows[] = {
-      {"     0.000     0.000     0.050", 0, false, ""},
-      {"     0.000     0.000", 0, false, ""},
+      {"     0.000     0.000     0.050", 0, false, "", 3},
+      {"     0.000     0.000", 0, false, "", 2},
+      {"    50.000", 0, false, "", 1},
       {"     0.000     0.000     0.050    ", 0, false, ""},
-      {"     0.000-12345.678", 0, false, ""},           // a sign begins the next number
+      {"     0.000-12345.678", 0, false, "", 2},           // a sign begins the next number
       {"1.2345E+03-1.234E-03", 0, false, ""},
+      {"    50.000123456.789", 1, false, "    50.000123456.789"},
+      {"     0.000     0.000     0.050     0.000", 3, true, "     0.050     0.000"},
       {"     0.000     0.000     9.999e37", 3, false, "     9.999e37"},
       {"     0.000     0.000     0.050  123456", 3, true, "     0.050  123456"},
       {"  123456.789     0.000", 1, false, "  123456.789"},
@@ -135,6 +140,12 @@ TEST(FixedRead, ALineThatHoldsMoreThanItsFieldsIsFound) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.line);
     const auto found = fixed_line_overrun(row.line, 10, 3);
+    double written[3] = {}, read[3] = {};
+    EXPECT_EQ(read_written_fields(row.line, 3, written), row.written);
+    if (row.written > 0) {
+      ASSERT_TRUE(read_reals(row.line, 10, row.written, read));
+      for (int k = 0; k < row.written; ++k) EXPECT_EQ(written[k], read[k]) << k;
+    }
     if (row.field == 0) {
       EXPECT_FALSE(found) << found->text;
       continue;

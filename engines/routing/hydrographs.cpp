@@ -180,61 +180,132 @@ namespace {
 // The hydrograph being read from a hydrological file.
 struct PendingHydrograph {
   std::string name;
+  long line_number = 0;  // of its name line
+  std::string name_line;
   std::vector<float> times;
   std::vector<float> discharges;
   float base = 0.0f;
 };
 
 // Resamples the points on the time grid (held at the end values outside
-// them) and stores the result as the next library hydrograph. A hydrograph
-// without a point is stored as zeros.
-void finish(RoutingRun& run, PendingHydrograph& h) {
+// them) and stores the result as the next library hydrograph. A name line
+// followed by no value (another name line, the end of the file) is a
+// hydrograph whose values were lost: it is refused, not read as zeros.
+void finish(RoutingRun& run, PendingHydrograph& h, std::string_view file) {
+  if (h.times.empty())
+    messages::stop(run, messages::hydrograph_line("hydrogramme sans valeur", file, h.name,
+                                                  h.line_number, h.name_line));
   std::vector<float> values(static_cast<std::size_t>(run.npt), 0.0f);
-  if (!h.times.empty()) engines::nterpn(run, h.times, h.discharges, run.time_grid, values);
+  engines::nterpn(run, h.times, h.discharges, run.time_grid, values);
   run.library.add(h.name, std::move(values), h.base);
+}
+
+bool blank_line(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// Field k (from 0) of a value line, within the columns read.
+std::string_view value_field(std::string_view line, std::size_t k) {
+  const std::size_t from = 10 * k;
+  return from < line.size() ? line.substr(from, 10) : std::string_view{};
+}
+
+bool has_digit(std::string_view field) {
+  return field.find_first_of("0123456789") != std::string_view::npos;
+}
+
+// What a value line read by the general reader holds that no hydrograph reads
+// as written: a time or a discharge missing (a blank field, or a sign or a
+// point alone, read as 0), a base discharge without a digit, or a base
+// discharge after the hydrograph's first value line (only that one is read).
+const char* value_line_fault(std::string_view line, bool first) {
+  const std::string_view time = value_field(line, 0);
+  const std::string_view discharge = value_field(line, 1);
+  const std::string_view base = value_field(line, 2);
+  if (blank_line(time)) return "temps absent";
+  if (!has_digit(time)) return "temps sans chiffre";
+  if (blank_line(discharge)) return "debit absent";
+  if (!has_digit(discharge)) return "debit sans chiffre";
+  if (blank_line(base)) return nullptr;
+  if (!first) return "debit de base hors de la premiere ligne de l hydrogramme";
+  if (!has_digit(base)) return "debit de base sans chiffre";
+  return nullptr;
 }
 
 void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
   const int unit = run.open_text_read(file_name);
   auto& in = run.on<TextReader>(unit);
+  const std::string_view file = engines::trim_right(file_name);
   std::optional<PendingHydrograph> pending;
   std::string_view line;
   long line_number = 0;
+  // Blank lines end a hydrograph's values or the file; among values they are
+  // refused once the next value line shows it. The first of them, or 0.
+  long blank_from = 0;
   while (in.next_line(line)) {
     ++line_number;
-    if (auto name = hydrograph_name_record(line)) {
-      if (pending) finish(run, *pending);
-      if (run.library.size() + 1 > HydrographLibrary::max_hydrographs) {
-        run.log(" **le nombre total d hydrogrammes lus doit rester");
-        run.log("  inferieur a 500");
-        run.log("");
+    double v[3] = {0.0, 0.0, 0.0};
+    // The lines the programs write are read and checked in one look; any
+    // other line is read field by field and checked for all it may hide.
+    const int fields = engines::read_written_fields(line, 3, v);
+    if (fields == 0) {
+      if (auto name = hydrograph_name_record(line)) {
+        if (pending) finish(run, *pending, file);
+        if (run.library.size() + 1 > HydrographLibrary::max_hydrographs) {
+          run.log(" **le nombre total d hydrogrammes lus doit rester");
+          run.log("  inferieur a 500");
+          run.log("");
+          run.stop_on_error();
+        }
+        pending.emplace();
+        pending->name = *name;
+        pending->line_number = line_number;
+        pending->name_line = line;
+        blank_from = 0;
+        continue;
+      }
+      if (pending && blank_line(line)) {
+        if (blank_from == 0) blank_from = line_number;
+        continue;
+      }
+      const auto point = hydrograph_value_record(line);
+      if (!point)
+        messages::stop(run, messages::hydrograph_line_unreadable(
+                                file, pending ? std::string_view(pending->name) : std::string_view{},
+                                line_number, line));
+      // Value records before the first name record of a file belong to no
+      // hydrograph and are dropped.
+      if (!pending) continue;
+      // A value wider than its column, or written after the last one, would be
+      // read as another value: the line is refused, its field named.
+      if (const auto overrun = engines::fixed_line_overrun(line, 10, 3)) {
+        run.log(engines::overrun_message(file_name, line_number, *overrun));
         run.stop_on_error();
       }
-      pending.emplace();
-      pending->name = *name;
+      v[0] = point->time;
+      v[1] = point->discharge;
+      v[2] = point->base;
+    } else if (!pending) {
       continue;
     }
-    const auto point = hydrograph_value_record(line);
-    if (!point) {
-      run.log(" ERREUR DANS SP SHYDR:ENREGISTREMENT ILLISIBLE DANS LE FICHIER " +
-              std::string(engines::trim_right(file_name)));
-      run.log(engines::trim_right(engines::pad_record(line, hydrological_record_width)));
-      run.stop_on_error();
-    }
-    // Value records before the first name record of a file belong to no
-    // hydrograph and are dropped.
-    if (!pending) continue;
-    // A value wider than its column, or written after the last one, would be
-    // read as another value: the line is refused, its field named.
-    if (const auto overrun = engines::fixed_line_overrun(line, 10, 3)) {
-      run.log(engines::overrun_message(file_name, line_number, *overrun));
-      run.stop_on_error();
-    }
+    if (blank_from != 0)
+      messages::stop(run, messages::hydrograph_line("ligne vide parmi les valeurs", file,
+                                                    pending->name, blank_from, ""));
     // Every record written has its time and its discharge whole, 20 columns,
     // and a line end: a last line that stops short of them is a file cut in
     // the middle, whose discharge would be read from what is left of it.
     if (!in.line_ended() && engines::trim_right(line).size() < 2 * 10)
-      messages::stop(run, messages::cut_last_line(engines::trim_right(file_name), pending->name, line));
+      messages::stop(run, messages::cut_last_line(file, pending->name, line));
+    const bool first = pending->times.empty();
+    // A line as written holds its time and discharge, and its base discharge
+    // on the first line alone.
+    const char* missing = fields == 0 ? value_line_fault(line, first)
+                          : fields == 1 ? "debit absent"
+                          : fields == 3 && !first
+                              ? "debit de base hors de la premiere ligne de l hydrogramme"
+                              : nullptr;
+    if (missing)
+      messages::stop(run, messages::hydrograph_line(missing, file, pending->name, line_number, line));
     if (pending->times.size() + 1 > static_cast<std::size_t>(RoutingRun::NPTS)) {
       run.log(Record()
                   .text(" ERREUR DANS SP SHYDR:NOMBRE TOTAL DE POINTS DS CHAQUE ")
@@ -243,26 +314,27 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
                   .str());
       run.stop_on_error();
     }
+    const HydrographPoint point{static_cast<float>(v[0]), static_cast<float>(v[1]),
+                                static_cast<float>(v[2])};
     // Times rise and no discharge is negative: a hydrograph that goes back
     // in time or takes water away has no meaning as an input.
-    const bool first = pending->times.empty();
     const char* fault = nullptr;
-    if (!first && !(point->time > pending->times.back())) fault = "temps non croissants";
-    else if (point->discharge < 0.0f || (first && point->base < 0.0f))
+    if (!first && !(point.time > pending->times.back())) fault = "temps non croissants";
+    else if (point.discharge < 0.0f || (first && point.base < 0.0f))
       fault = "debit ou debit de base negatif";
     if (fault) {
       run.log(" ** erreur: hydrogramme " + std::string(engines::trim_right(pending->name)) +
-              " du fichier " + std::string(engines::trim_right(file_name)) + " : " + fault);
+              " du fichier " + std::string(file) + " : " + fault);
       run.log(engines::trim_right(engines::pad_record(line, hydrological_record_width)));
       run.stop_on_error();
     }
     // The base discharge comes from the first value record alone and is added
     // to every discharge of the hydrograph.
-    if (first) pending->base = point->base;
-    pending->times.push_back(point->time);
-    pending->discharges.push_back(pending->base + point->discharge);
+    if (first) pending->base = point.base;
+    pending->times.push_back(point.time);
+    pending->discharges.push_back(pending->base + point.discharge);
   }
-  if (pending) finish(run, *pending);
+  if (pending) finish(run, *pending, file);
   run.clsdev(unit);
 }
 

@@ -67,6 +67,35 @@ inline std::vector<std::string> cut_last_line(std::string_view file, std::string
           "    le fichier est incomplet : l ecrire de nouveau", ""};
 }
 
+// Where a line of a hydrological file lies: its hydrograph (none before the
+// file's first name line), its number from 1 and what it holds.
+inline std::string hydrograph_place(std::string_view hydrograph, long line_number,
+                                    std::string_view line) {
+  return (hydrograph.empty() ? "    avant le premier hydrogramme"
+                             : "    hydrogramme " + name_of(hydrograph)) +
+         ", ligne " + std::to_string(line_number) + " : '" +
+         std::string(engines::trim_right(line.substr(0, std::min<std::size_t>(line.size(), 80)))) + "'";
+}
+
+// A line of a hydrological file (".hys", ".app") that would give a hydrograph
+// other than the one written: a hydrograph without a value, a time or a
+// discharge missing, a base discharge after the first line, a blank line
+// among the values.
+inline std::vector<std::string> hydrograph_line(std::string_view fault, std::string_view file,
+                                                std::string_view hydrograph, long line_number,
+                                                std::string_view line) {
+  return {" ** erreur: " + std::string(fault) + " dans le fichier hydrologique " + std::string(file),
+          hydrograph_place(hydrograph, line_number, line), ""};
+}
+
+// A line of a hydrological file whose fields are not all numbers.
+inline std::vector<std::string> hydrograph_line_unreadable(std::string_view file,
+                                                           std::string_view hydrograph,
+                                                           long line_number, std::string_view line) {
+  return {" ERREUR DANS SP SHYDR:ENREGISTREMENT ILLISIBLE DANS LE FICHIER " + std::string(file),
+          hydrograph_place(hydrograph, line_number, line), ""};
+}
+
 // Two elements of one kind under one name in the element index.
 inline std::vector<std::string> duplicate_element(std::string_view name, int kind, int first,
                                                   int second) {

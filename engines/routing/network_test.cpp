@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "ETRE INFERIEUR A NPTS:  2000\r\n"},
         FailureCase{"UnreadableHydrographRecord", "inj.app", "'X'\r\n       0.0      abcd\r\n",
                     " ERREUR DANS SP SHYDR:ENREGISTREMENT ILLISIBLE DANS LE FICHIER inj.app\r\n"
-                    "       0.0      abcd\r\n"},
+                    "    hydrogramme X, ligne 2 : '       0.0      abcd'\r\n\r\n"},
         FailureCase{"MissingHydrologicalFile", "NET.cmd",
                     crlf({"*SCENARIO", "NET", "*MODE", "1", "*TFIN", "60", "*DT", "5", "*FHYDROL",
                           "net.hys", "nowhere.hys", "", "*FDAT", "net.dat", "*FOPS", "net.ops",
