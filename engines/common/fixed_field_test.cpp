@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace ombreval::engines {
 namespace {
@@ -89,6 +91,41 @@ INSTANTIATE_TEST_SUITE_P(Table, FixedRead, testing::Values(
     ReadCase{"       abc", 0, std::nullopt},
     ReadCase{"       nan", 0, std::nullopt},
     ReadCase{"   1.2.3  ", 0, std::nullopt}));
+
+// A record of adjacent fields read at once, as each field reads alone: the layout the
+// programs write, other numbers, fields past the end of the line, and a field holding no number.
+TEST(FixedField, AdjacentFieldsReadAtOnce) {
+  struct Row {
+    const char* line;
+    int width;
+    int count;
+    std::optional<std::vector<double>> expected;
+  };
+  const Row rows[] = {
+      {"     1.500    -2.250     0.000", 10, 3, std::vector<double>{1.5, -2.25, 0.0}},
+      {"    +3.125-99999.999  1234.5", 10, 3, std::vector<double>{3.125, -99999.999, 1234.5}},
+      {"   1.5E+02    1.5D-2    1.5+02", 10, 3, std::vector<double>{150.0, 0.015, 150.0}},
+      {"       800   12", 10, 3, std::vector<double>{800.0, 12.0, 0.0}},
+      {"     7.000", 10, 3, std::vector<double>{7.0, 0.0, 0.0}},
+      {"", 10, 2, std::vector<double>{0.0, 0.0}},
+      {"  -.5 1 2   +", 5, 3, std::vector<double>{-0.5, 12.0, 0.0}},
+      {"0.12345678901234567", 20, 1, std::vector<double>{0.12345678901234567}},
+      {"     1.000       abc     3.000", 10, 3, std::nullopt},
+      {"     1.000     2.000       nan", 10, 3, std::nullopt},
+      {"     1.000     2.000", 0, 2, std::nullopt},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string("\"") + r.line + "\"");
+    std::vector<double> got(static_cast<std::size_t>(r.count), -1.0);
+    const bool ok = read_reals(r.line, r.width, r.count, got.data());
+    ASSERT_EQ(ok, r.expected.has_value());
+    if (!ok) continue;
+    for (int k = 0; k < r.count; ++k) {
+      EXPECT_DOUBLE_EQ(got[static_cast<std::size_t>(k)],
+                       (*r.expected)[static_cast<std::size_t>(k)]) << "field " << k + 1;
+    }
+  }
+}
 
 TEST(FixedField, FieldStopsAtTheEndOfTheLine) {
   const std::string line = "       1.5       2.5";

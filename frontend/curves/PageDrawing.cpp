@@ -783,8 +783,17 @@ void PageDrawing::PlotLegendSample(double xLeft, double xRight, double y,
 
 // --- The page -------------------------------------------------------------------------------
 
+void PageDrawing::ReportPageFault(std::int32_t number, int location, const QString& description) {
+  ui_.messageBox(QStringLiteral("Erreur dans Korbane, n° ") + QString::number(number) +
+                     QStringLiteral(" (ligne ") + QString::number(location) +
+                     QStringLiteral(") : ") + description,
+                 QStringLiteral("Traçage de courbe"), ui::MessageIcon::Critical,
+                 ui::MessageButtons::Ok);
+}
+
 void PageDrawing::DrawCurves(const QString& mstFolder, const std::vector<CurveRecord>& curves,
-                             bool scaleAccepted) {
+                             bool scaleAccepted, const std::vector<PageStatement>& statements,
+                             std::size_t first) {
   const auto count = static_cast<int>(curves.size());
   for (int i = 1; i <= count; ++i) {
     ui_.showProgress(static_cast<int>(std::lround(100.0 * (count - i) / count)));
@@ -806,7 +815,19 @@ void PageDrawing::DrawCurves(const QString& mstFolder, const std::vector<CurveRe
     std::int32_t n = 0;
     std::int16_t status = 0;
     ReadCrbXY(ui_, file, name, x, y, n, status);
-    if (status != kCurveFound) continue;
+    if (status != kCurveFound) {
+      // The other curves are drawn: the box names the statement whose curve is missing.
+      const std::size_t k = first + static_cast<std::size_t>(i - 1);
+      QString where;
+      if (k < statements.size()) {
+        where = QStringLiteral(" ligne %1 : %2")
+                    .arg(QString::number(statements[k].line), statements[k].text);
+      }
+      ReportPageFault(core::kErrFileNotFound, kAtCurves,
+                      QStringLiteral("Courbe \"%1\" absente du fichier %2").arg(name, file) +
+                          where);
+      continue;
+    }
     PlotUcm(x, y, barsFlag, c.legend, n, c.lineStyle, c.lineWidth, c.lineColour, c.plotKind,
             c.fillColour, c.markerSize, c.option);
   }
@@ -827,8 +848,9 @@ bool PageDrawing::MstDraw(bool noLegend, const QString& mstFile) {
       }
     };
     bool split = false;
+    std::vector<PageStatement> curveStatements;
     try {
-      split = MstSplitPages(ui_, workingFolder_, mstFile, pages);
+      split = MstSplitPages(ui_, workingFolder_, mstFile, pages, &curveStatements);
     } catch (...) {
       listPages();
       throw;
@@ -846,6 +868,7 @@ bool PageDrawing::MstDraw(bool noLegend, const QString& mstFile) {
     g_.pageXMaxCm = page.width - page.a;
     g_.pageYMinCm = -page.b;
     g_.pageYMaxCm = page.height - page.b;
+    std::size_t curvesBefore = 0;  // of the earlier frames
     for (std::int32_t f = 1; f <= page.frameCount; ++f) {
       location = kAtFrame;
       const FrameRecord frame = CtlReadCadre(records.Next());
@@ -875,7 +898,8 @@ bool PageDrawing::MstDraw(bool noLegend, const QString& mstFile) {
                       grid.background);
       if (scaleAccepted) DrawFrameAxes(frame, scale, grid);
       location = kAtCurves;
-      DrawCurves(mstFolder, curves, scaleAccepted);
+      DrawCurves(mstFolder, curves, scaleAccepted, curveStatements, curvesBefore);
+      curvesBefore += curves.size();
     }
     location = kAtComments;
     const std::int32_t commentCount = ReadWhole(records.Next().left(5));
@@ -884,16 +908,9 @@ bool PageDrawing::MstDraw(bool noLegend, const QString& mstFile) {
     DrawComments(comments);
     return true;
   } catch (const core::OmbrevalError& e) {
-    ui_.messageBox(QStringLiteral("Erreur dans Korbane, n° ") + QString::number(e.number()) +
-                       QStringLiteral(" (ligne ") + QString::number(location) +
-                       QStringLiteral(") : ") + e.description(),
-                   QStringLiteral("Traçage de courbe"), ui::MessageIcon::Critical,
-                   ui::MessageButtons::Ok);
+    ReportPageFault(e.number(), location, e.description());
   } catch (const canvas::CanvasError& e) {
-    ui_.messageBox(QStringLiteral("Erreur dans Korbane, n° 5 (ligne ") + QString::number(location) +
-                       QStringLiteral(") : ") + QString::fromStdString(e.what()),
-                   QStringLiteral("Traçage de courbe"), ui::MessageIcon::Critical,
-                   ui::MessageButtons::Ok);
+    ReportPageFault(5, location, QString::fromStdString(e.what()));
   }
   ui_.showProgress(0);
   return false;

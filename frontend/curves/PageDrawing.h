@@ -21,6 +21,7 @@
 #include "canvas/canvas.h"
 #include "curves/PageGeometry.h"
 #include "curves/PageRecordFile.h"
+#include "curves/PageSplitter.h"
 
 #include <QSizeF>
 #include <QString>
@@ -162,8 +163,13 @@ class PageDrawing {
   void GlyphLineCm(const QString& name, double x0, double y0, double x1, double y1);
   void ApplyAttributes();
   void ReportPlotError(std::int32_t number, const QString& description, int line);
+  // The general message of a page that cannot be drawn as written: "Erreur dans Korbane, n° "
+  // number " (ligne " where the drawing was ") : " description.
+  void ReportPageFault(std::int32_t number, int location, const QString& description);
+  // The curves of a frame; `statements` from `first` on are their PLOTXY lines in the page.
   void DrawCurves(const QString& mstFolder, const std::vector<CurveRecord>& curves,
-                  bool scaleAccepted);
+                  bool scaleAccepted, const std::vector<PageStatement>& statements,
+                  std::size_t first);
 
   canvas::Canvas& canvas_;
   ui::UserInterface& ui_;

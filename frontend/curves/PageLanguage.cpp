@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace ombreval::curves {
 
@@ -72,7 +73,8 @@ QString StatementFields(const QString& line) {
   return rest.mid(start);
 }
 
-QStringList KorbaneGetEline(const QString& fieldsText, int n) {
+QStringList KorbaneGetEline(const QString& fieldsText, int n, bool* unclosed) {
+  if (unclosed != nullptr) *unclosed = false;
   QStringList fields;
   if (n <= 0) return fields;
   fields.reserve(n);
@@ -94,6 +96,7 @@ QStringList KorbaneGetEline(const QString& fieldsText, int n) {
       const qsizetype close = fieldsText.indexOf(u'"', pos + 1);
       if (close < 0) {
         broken = true;
+        if (unclosed != nullptr) *unclosed = true;
         fields.append(QString());
         continue;
       }
@@ -107,6 +110,32 @@ QStringList KorbaneGetEline(const QString& fieldsText, int n) {
     pos = end;
   }
   return fields;
+}
+
+QString StatementFault(Keyword keyword, const QString& fieldsText) {
+  int count = 0;
+  std::vector<int> numbers;  // fields, from 1, read as numbers
+  switch (keyword) {
+    case Keyword::Cadre: count = kCadreFields; numbers = {1, 2, 3, 4, 6, 7, 8, 9}; break;
+    case Keyword::Echelle: count = kEchelleFields; numbers = {2, 3, 4, 5, 6, 7, 8, 9, 13}; break;
+    case Keyword::Grille: count = kGrilleFields; numbers = {1, 2, 3, 4, 5, 6}; break;
+    case Keyword::Plotxy: count = kPlotxyFields; numbers = {1, 5, 6, 7, 8, 9, 10}; break;
+    case Keyword::Comment: count = kCommentFields; numbers = {1, 2, 3, 4, 8}; break;
+    default: return {};
+  }
+  bool unclosed = false;
+  const QStringList fields = KorbaneGetEline(fieldsText, count, &unclosed);
+  if (unclosed) return QStringLiteral("Guillemet non fermé");
+  // The X limits of a date scale are dates, which the scale reader checks when it draws them.
+  const bool dates = keyword == Keyword::Echelle && fields[1].contains(u'/') &&
+                     fields[2].contains(u'/');
+  for (const int k : numbers) {
+    if (dates && (k == 2 || k == 3)) continue;
+    const QString& field = fields[k - 1];
+    if (field.isEmpty() || network::StrictNumber(field.toStdString())) continue;
+    return QStringLiteral("Champ %1 (\"%2\") non numérique").arg(k).arg(field);
+  }
+  return {};
 }
 
 QString PaperCode(const QString& fieldsText) {

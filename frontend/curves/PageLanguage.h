@@ -49,8 +49,18 @@ Keyword KeywordOf(const QString& line);
 // The fields text of a statement line.
 QString StatementFields(const QString& line);
 
-// Fields 1..n of the fields text (index 0 holds field 1), each trimmed.
-QStringList KorbaneGetEline(const QString& fieldsText, int n);
+// Fields 1..n of the fields text (index 0 holds field 1), each trimmed. `unclosed`, when given,
+// tells whether a double quote opened one of them and was never closed.
+QStringList KorbaneGetEline(const QString& fieldsText, int n, bool* unclosed = nullptr);
+
+// What keeps a statement from reading as the language says, for the page drawn: a field that the
+// page takes as a number and that holds none (the whole field: "a", "nan", "inf", "1,5"; an empty
+// field reads 0, and a date stands in the X limits of a date scale), or a double quote that opens
+// a field and is never closed. Empty when the statement reads. The font numbers (CADRE 10,
+// COMMENT 6) fall back to font 0 and are not looked at: the quick viewer's comment writes its
+// font field as Arial"0. PLOTXYZ, never drawn, and the fields kept without effect are not
+// looked at either.
+QString StatementFault(Keyword keyword, const QString& fieldsText);
 
 // The paper code of a PAGE fields text: every character that is neither a blank nor a double
 // quote, in order, the first 5 kept.

@@ -15,6 +15,9 @@ namespace ombreval::curves {
 
 namespace {
 
+// A statement whose fields do not read as the language says.
+constexpr std::int32_t kErrTypeMismatch = 13;
+
 // Counts are written with a sign position: a blank before a positive number.
 QString Count(int n) { return (n >= 0 ? QStringLiteral(" ") : QString()) + QString::number(n); }
 
@@ -29,8 +32,12 @@ QString PageFilePath(const QString& workingFolder, int page) {
 }
 
 bool MstSplitPages(ui::UserInterface& ui, const QString& workingFolder, const QString& mstFile,
-                   std::int16_t& pageCount) {
+                   std::int16_t& pageCount, std::vector<PageStatement>* curves) {
   pageCount = 0;
+  if (curves != nullptr) curves->clear();
+  // The frame of the first page being read: its statements count (as the page record file
+  // takes them, a CADRE inside a frame is no frame of its own).
+  bool inFrame = false;
   core::TextLineReader file;
   if (!file.open(mstFile)) {
     throw core::OmbrevalError(core::kErrFileNotFound,
@@ -71,6 +78,25 @@ bool MstSplitPages(ui::UserInterface& ui, const QString& workingFolder, const QS
           52, QStringLiteral("Ligne hors d'une page ligne %1 : %2").arg(file.lineNumber()).arg(line));
     }
     pages.back().lines.append(line);
+    if (pageCount == 1) {
+      const bool counts = keyword == Keyword::Comment || (keyword == Keyword::Cadre && !inFrame) ||
+                          (inFrame && (keyword == Keyword::Echelle || keyword == Keyword::Grille ||
+                                       keyword == Keyword::Plotxy));
+      if (counts) {
+        const QString fault = StatementFault(keyword, StatementFields(line));
+        if (!fault.isEmpty()) {
+          throw core::OmbrevalError(kErrTypeMismatch,
+                                    QStringLiteral("%1 ligne %2 : %3")
+                                        .arg(fault, QString::number(file.lineNumber()), line));
+        }
+      }
+      if (keyword == Keyword::Cadre) inFrame = true;
+      if (keyword == Keyword::EndCadre) inFrame = false;
+      if (inFrame && curves != nullptr &&
+          (keyword == Keyword::Plotxy || keyword == Keyword::Plotxyz)) {
+        curves->push_back({file.lineNumber(), line});
+      }
+    }
     if (keyword == Keyword::EndPage) {
       ++pagesClosed;
       flush(pages.back());

@@ -268,10 +268,13 @@ void frmPluImport::Import() {
   // The records and the files the reload gives them: one edit.
   canvas::Transaction edit(canvas_, "Import de pluies");
   const RainImportResult imported = ImportRainBlocks(ctx_, canvas_, path, mode_, kind_);
-  ctx_.ui().plain(imported.count == 1
-                      ? QStringLiteral("ok une pluie a été importée.")
-                      : QStringLiteral("ok ") + QString::number(imported.count) +
-                            QStringLiteral(" pluies ont été importées."));
+  // Every block refused: their boxes have said so.
+  if (imported.count > 0) {
+    ctx_.ui().plain(imported.count == 1
+                        ? QStringLiteral("ok une pluie a été importée.")
+                        : QStringLiteral("ok ") + QString::number(imported.count) +
+                              QStringLiteral(" pluies ont été importées."));
+  }
 
   grid_.SetMaxRows(0);
   rows_ = pLoadUnePluieInSpread(kind_, grid_, path, imported.created);

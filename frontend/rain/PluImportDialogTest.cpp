@@ -1,11 +1,13 @@
 // The library of outside rain records on screen (offscreen platform): its menus in order, a
 // designation typed in the grid renaming the record, the Insert key inserting one, a click in
-// column 3 asking for the row's file, and the main window's hand-over read at opening.
+// column 3 asking for the row's file, the main window's hand-over read at opening, and the
+// refusals of an import.
 #include "rain/PluImportDialog.h"
 
 #include "network/NetworkFixture.h"
 #include "platform/grid/GridGestures.h"
 #include "platform/grid/TestPrinting.h"
+#include "rain/RainImport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -204,6 +206,93 @@ TEST_F(PluImportDialogTest, WhatIsTypedIsKeptBySaveClickedOrPressed) {
       ASSERT_EQ(ui.boxes().size(), boxes + 1);
       EXPECT_EQ(ui.boxes().back().text, QString::fromLatin1(c.box));
     }
+  }
+}
+
+// Damaged hyetograph files imported with "I&mporter" of the "&Hyétogramme I(t)..." library: a
+// block that cannot work is refused with the box of the import's checks naming it, its line and
+// its value, and makes no record; the sound blocks of the file are imported.
+TEST_F(PluImportDialogTest, ADamagedHyetographIsRefusedNamingItsLineAndValue) {
+  ctx.handOver.kind = QStringLiteral("PPHY");
+  ctx.handOver.id = QStringLiteral("128");
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/hyeto.txt");
+  const QString h = QStringLiteral("La pluie 'h' n'est pas importée :\r\n");
+  const QString one = QStringLiteral("ok une pluie a été importée.");
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QStringList boxes;
+    QStringList ids;
+  };
+  const Case cases[] = {
+      {"sound", "PPHY 'h'\r\n0 0 100\r\n2\r\n0 10\r\n5 20\r\n", {one}, {"h"}},
+      {"a header without a name", "PPHY\r\n0 0 100\r\n1\r\n0 10\r\n",
+       {"Une pluie n'est pas importée :\r\nligne 1 : l'en-tête \"PPHY\" ne donne pas de nom "
+        "entre apostrophes."},
+       {}},
+      {"a name longer than the engines keep", "PPHY 'Hyetogramme_du_bassin'\r\nx\r\n1\r\n0 1\r\n",
+       {"La pluie 'Hyetogramme_du_bassin' n'est pas importée :\r\nligne 1 : son nom passe les 16 "
+        "caractères que gardent les moteurs."},
+       {}},
+      {"a count of -5", "PPHY 'h'\r\nx\r\n-5\r\n",
+       {h + "ligne 3 : le nombre de points \"-5\" est négatif."}, {}},
+      {"a count that is no number", "PPHY 'h'\r\nx\r\nabc\r\n0 1\r\n",
+       {h + "ligne 3 : le nombre de points \"abc\" n'est pas un nombre."}, {}},
+      {"50 points announced, 3 given", "PPHY 'h'\r\nx\r\n50\r\n0 1\r\n5 2\r\n10 3\r\n",
+       {h + "le bloc finit ligne 6 après 3 des 50 points annoncés."}, {}},
+      {"2 points announced, the next block after the first",
+       "PPHY 'h'\r\nx\r\n2\r\n0 1\r\nPPHY 'k'\r\nx\r\n1\r\n0 5\r\n",
+       {h + "le bloc finit ligne 4 après 1 des 2 points annoncés.", one}, {"k"}},
+      {"a time that is no number", "PPHY 'h'\r\nx\r\n2\r\n0 1\r\nabc 2\r\n",
+       {h + "ligne 5 : le temps \"abc\" n'est pas un nombre."}, {}},
+      {"an intensity nan", "PPHY 'h'\r\nx\r\n1\r\n0 nan\r\n",
+       {h + "ligne 4 : l'intensité \"nan\" n'est pas un nombre."}, {}},
+      {"an intensity inf", "PPHY 'h'\r\nx\r\n1\r\n0 inf\r\n",
+       {h + "ligne 4 : l'intensité \"inf\" n'est pas un nombre."}, {}},
+      {"falling times", "PPHY 'h'\r\nx\r\n3\r\n0 1\r\n10 2\r\n5 3\r\n",
+       {h + "ligne 6 : les temps doivent être croissants : \"5\" après \"10\"."}, {}},
+      {"a negative intensity", "PPHY 'h'\r\nx\r\n2\r\n0 1\r\n5 -2\r\n",
+       {h + "ligne 5 : les intensités ne peuvent être négatives : \"-2\"."}, {}},
+      {"no header", "x\r\n1\r\n0 1\r\n",
+       {"Aucune pluie n'est importée :\r\nle fichier " + path +
+        " ne contient aucun en-tête \"PPHY 'nom'\"."},
+       {}},
+      {"a byte order mark", "\xEF\xBB\xBFPPHY 'h'\r\nx\r\n1\r\n0 1\r\n", {one}, {"h"}},
+      {"a byte order mark before Windows-1252",
+       "\xEF\xBB\xBFPPHY 'Orage_\xE9t\xE9'\r\nx\r\n1\r\n0 1\r\n", {one},
+       {QStringLiteral("Orage_été")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const canvas::Handle made : canvas.FindAllByTag("iName", "128")) {
+      canvas::Transaction edit(canvas, "test");
+      canvas.DeleteObject(made);
+      edit.Commit();
+    }
+    ui.clear();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.bytes);
+    file.close();
+    PluImportDialog dialog(ctx, canvas);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ui.textAnswers = {path};
+    dialog.Command("mnImporter")->trigger();
+    QStringList boxes;
+    for (const auto& box : ui.boxes()) {
+      boxes << box.text;
+      if (box.text != one) {
+        EXPECT_EQ(box.title, kRainImportCheckTitle) << qPrintable(box.text);
+      }
+    }
+    EXPECT_EQ(boxes, c.boxes);
+    QStringList ids;
+    for (const canvas::Handle made : canvas.FindAllByTag("iName", "128"))
+      ids << QString::fromStdString(TagOf(made, "Id"));
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(dialog.GridView().Model().MaxRows(), c.ids.size());
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace ombreval::rain {
@@ -86,6 +87,17 @@ canvas::Handle Refuse(RainBlock& block, canvas::Handle record, const QString& li
 QString PointLimit() {
   return QStringLiteral("le nombre de points doit rester inférieur ou égal à ") +
          QString::number(kRainPointLimit) + QStringLiteral(".");
+}
+
+// "ligne <n> : " and what is wrong there, for the refusal's box.
+QString AtLine(qsizetype line, const QString& fault) {
+  return QStringLiteral("ligne ") + QString::number(line) + QStringLiteral(" : ") + fault;
+}
+
+QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+QString NoNumber(const QString& what, const QString& text) {
+  return what + QLatin1Char(' ') + Quoted(text) + QStringLiteral(" n'est pas un nombre.");
 }
 
 QString GaugeLimit() {
@@ -229,19 +241,66 @@ canvas::Handle ReadPphyBlock(RainBlock& block) {
   std::int64_t count = 0;
   std::vector<std::pair<double, double>> points;  // time (min), intensity (mm/h)
   QStringList f;
+  // A hyetograph the runoff engine could not read as written (a value that is no number, times
+  // that go back, a negative intensity, fewer points than announced) is refused whole, as the
+  // I(t) editor refuses it, rather than read with zeros in its place.
   if (SkipLine(block) && NextValues(block, f)) {
-    count = Count(Value(f, 1));
+    const std::optional<double> n = network::StrictNumber(f[0].toStdString());
+    if (!n) {
+      return Refuse(block, h, AtLine(block.file.lineNumber(),
+                                     NoNumber(QStringLiteral("le nombre de points"), f[0])));
+    }
+    count = Count(*n);
+    if (count < 0) {
+      return Refuse(block, h, AtLine(block.file.lineNumber(),
+                                     QStringLiteral("le nombre de points ") + Quoted(f[0]) +
+                                         QStringLiteral(" est négatif.")));
+    }
     if (count > kRainPointLimit) return Refuse(block, h, PointLimit());
+    QString lastTime;
     for (std::int64_t i = 0; i < count; ++i) {
-      // The end of the file ends the block; a blank line still takes its place as 0 0.
-      if (block.file.atEnd()) break;
-      const QString line = block.file.readLine();
+      // The line is looked at before it is taken: a refused block leaves it to the scan, which
+      // finds the next block's header there.
+      core::TextLineReader ahead = block.file;
+      const QString line = ahead.readLine();
+      QString name;
+      bool named = false;
+      if (block.file.atEnd() ||
+          RainHeaderName(block.ctx.ui(), line, QStringLiteral("PPHY"), name, named)) {
+        return Refuse(block, h,
+                      QStringLiteral("le bloc finit ligne ") +
+                          QString::number(block.file.lineNumber()) + QStringLiteral(" après ") +
+                          QString::number(i) + QStringLiteral(" des ") +
+                          QString::number(count) + QStringLiteral(" points annoncés."));
+      }
+      // A blank point line still takes its place as 0 0.
       const QStringList p = Blank(line) ? QStringList() : Fields(block.ctx.ui(), line);
-      points.emplace_back(Value(p, 1), Value(p, 2));
+      const qsizetype at = ahead.lineNumber();
+      double value[2] = {0.0, 0.0};
+      const QString what[2] = {QStringLiteral("le temps"), QStringLiteral("l'intensité")};
+      for (int k = 0; k < 2 && k < p.size(); ++k) {
+        const std::optional<double> v = network::StrictNumber(p[k].toStdString());
+        if (!v) return Refuse(block, h, AtLine(at, NoNumber(what[k], p[k])));
+        value[k] = *v;
+      }
+      const QString time = p.isEmpty() ? QStringLiteral("0") : p[0];
+      if (!points.empty() && value[0] < points.back().first) {
+        return Refuse(block, h,
+                      AtLine(at, QStringLiteral("les temps doivent être croissants : ") +
+                                     Quoted(time) + QStringLiteral(" après ") +
+                                     Quoted(lastTime) + QLatin1Char('.')));
+      }
+      if (value[1] < 0.0) {
+        return Refuse(block, h,
+                      AtLine(at, QStringLiteral("les intensités ne peuvent être négatives : ") +
+                                     Quoted(p[1]) + QLatin1Char('.')));
+      }
+      block.file.readLine();
+      points.emplace_back(value[0], value[1]);
+      lastTime = time;
     }
   }
-  const std::int64_t written = count <= 0 ? count : static_cast<std::int64_t>(points.size());
-  Put(block, "NbPt", network::IntegerToText(written));
+  Put(block, "NbPt", network::IntegerToText(count));
   for (std::size_t i = 0; i < points.size(); ++i) {
     const std::string n = std::to_string(i + 1);
     Put(block, "X" + n, Number(points[i].first));
@@ -347,8 +406,28 @@ RainImportResult ImportRainBlocks(core::ProgramContext& ctx, canvas::Canvas& can
     QString name;
     bool named = false;
     if (!RainHeaderName(ctx.ui(), file.readLine(), keyword, name, named)) continue;
-    // A header without a name (no apostrophe, or nothing between them) makes no record.
-    if (named && !name.isEmpty() && reader != nullptr) {
+    // A header without a name (no apostrophe, or nothing between them), or with a name longer
+    // than the engines keep, makes no record: a box names its line.
+    if (reader != nullptr && (!named || name.isEmpty())) {
+      ctx.ui().information(QStringLiteral("Une pluie n'est pas importée :") + kCrLf +
+                               AtLine(file.lineNumber(),
+                                      QStringLiteral("l'en-tête ") + Quoted(keyword) +
+                                          QStringLiteral(" ne donne pas de nom entre "
+                                                         "apostrophes.")),
+                           kRainImportCheckTitle);
+      continue;
+    }
+    if (reader != nullptr && name.size() > kRainNameLength) {
+      ctx.ui().information(QStringLiteral("La pluie '") + name +
+                               QStringLiteral("' n'est pas importée :") + kCrLf +
+                               AtLine(file.lineNumber(),
+                                      QStringLiteral("son nom passe les ") +
+                                          QString::number(kRainNameLength) +
+                                          QStringLiteral(" caractères que gardent les moteurs.")),
+                           kRainImportCheckTitle);
+      continue;
+    }
+    if (reader != nullptr) {
       RainBlock block{ctx, canvas, file, kindCode, name, path};
       const canvas::Handle h = reader(block);
       if (h <= 10) continue;  // refused, with its box

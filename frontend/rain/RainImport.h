@@ -23,7 +23,11 @@
 // digits and no trailing zeros ("5.50" gives "5.5", "abc" gives "0").
 //
 // A block past what the runoff engine holds (more than 10000 points, more than 20 gauges) is
-// refused with a box naming it and makes no record.
+// refused with a box naming it and makes no record. So is, with its line and value, a header
+// without a name or with a name longer than the engines keep, and a hyetograph whose count or
+// values are no numbers (the whole field: "abc", "nan", "inf", "1,5"), whose count is negative,
+// whose points stop before its count (at the end of the file or at the next header), whose times
+// go back or whose intensities are negative: the I(t) editor refuses them too.
 //
 // Headless: Qt Core only.
 #pragma once
@@ -47,6 +51,8 @@ inline constexpr int kKindOutsideHyetograph = 128;
 // What the runoff engine holds of one rain: points of a series, rain gauges.
 inline constexpr int kRainPointLimit = 10000;
 inline constexpr int kRainGaugeLimit = 20;
+// The characters of a rain's name that the engines keep.
+inline constexpr int kRainNameLength = 16;
 
 // Title of the boxes of the import's checks.
 inline const QString kRainImportCheckTitle =
@@ -74,14 +80,14 @@ canvas::Handle ReadPrFileRef(RainBlock& block);
 canvas::Handle ReadPrGaugeBlock(RainBlock& block);
 
 struct RainImportResult {
-  int count = 0;       // headers of the keyword read, those without a name included
+  int count = 0;       // headers of the keyword taken, refused ones left out
   QStringList names;   // the names of those headers, in file order
   std::vector<canvas::Handle> created;  // the records made
 };
 
-// The scan of the file from its start: for each header of the keyword (any case) counts it and,
-// when it names a block, makes its record with the reader of the keyword and kind. One edit of
-// the canvas. A file that cannot be read imports nothing.
+// The scan of the file from its start: for each header of the keyword (any case) makes its
+// record with the reader of the keyword and kind and counts it, unless the block is refused with
+// its box. One edit of the canvas. A file that cannot be read imports nothing.
 RainImportResult ImportRainBlocks(core::ProgramContext& ctx, canvas::Canvas& canvas,
                                   const QString& path, const QString& keyword, int kindCode);
 

@@ -274,6 +274,15 @@ int ControlePluieImport(ProgramContext& ctx, const QString& path, int lineCount,
     }
     names << name;
   }
+  // A file without a header of the keyword (another kind of rain, a mark or a text before the
+  // keyword) would import nothing without a word.
+  if (count == 0) {
+    ctx.ui().information(QStringLiteral("Aucune pluie n'est importée :") + crlf +
+                             QStringLiteral("le fichier ") + path +
+                             QStringLiteral(" ne contient aucun en-tête \"") + keyword +
+                             QStringLiteral(" 'nom'\"."),
+                         title);
+  }
   return count;
 }
 

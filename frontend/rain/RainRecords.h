@@ -119,7 +119,8 @@ int GetTabPluieIds(Canvas& canvas, QStringList& ids, std::vector<Handle>& handle
 // after the refusal box "Controle de cohérence d'import de pluie" when a record names a rain
 // among `existingIds` (any case). The rain's name is the second field's text between its first
 // apostrophe and the next one (or the field's end), trimmed. A file naming one rain twice (any
-// case) is refused the same way, the box naming it. `lineCount` (above 0) drives the progress
+// case) is refused the same way, the box naming it; a file holding no record line of the keyword
+// gives 0 after a box of the same title saying so. `lineCount` (above 0) drives the progress
 // gauge; a file that cannot be read counts 0 records. The file is read as UTF-8 when its bytes
 // are, else as Windows-1252, its lines ended by CR LF, LF or CR.
 int ControlePluieImport(ProgramContext& ctx, const QString& path, int lineCount,

@@ -164,8 +164,7 @@ TEST_F(RainRecordsTest, RainIdentifiersAndTheImportRefusal) {
   };
   for (const Case& c : {Case{"pr 'New' 1\r\n\r\nPR 'Other\r\nXX 'ev1'\r\n", 2, false},
                         Case{"PR 'Autre'\r\npr 'EV2' 5\r\nPR 'x'\r\n", 0, true},
-                        Case{"PR 'ev1 b'\r\n", 0, true},
-                        Case{"XX 'a'\r\nYY 'b'\r\n", 0, false}}) {
+                        Case{"PR 'ev1 b'\r\n", 0, true}}) {
     const QString path = dir.filePath(QStringLiteral("pluie.txt"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -191,7 +191,14 @@ INSTANTIATE_TEST_SUITE_P(Table, CondPropBranches, testing::Values(
                {1.0f, 250.0f, 0.002f, 70.0f, 3.0f, 20.0f}, 2,
                {0.2, 0.5347904, 1.165546, 1.76198, 2.362393, 2.359722, 1.824368, 1.350787,
                 0.8700425, 0.3901288, 0.1779511, 0.202557, 0.1997035, 0.2000344},
-               0.9847885, 0.0, 1.439303, 1}));
+               0.9847885, 0.0, 1.439303, 1},
+    // a first outflow just above Qps: the start level on the linear law, below 0.5 m above
+    // the crown, then under load and back to the free surface
+    BranchCase{"surcharged_start_on_the_linear_law",
+               {1.08f, 1.05f, 1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f},
+               {1.0f, 250.0f, 0.002f, 70.0f, 3.0f, 20.0f}, 1,
+               {1.08, 1.052369, 1.002035, 0.9461323, 0.8594562, 0.7608022, 0.6609351, 0.5609482},
+               0.9847885, 0.0, 1.0, 1}));
 
 // A surcharged conduit holds its water: over the run, the trapezes of the
 // inflow less those of the outflow equal the overflow loss plus what the

@@ -136,6 +136,7 @@ def cond_prop(qin, dt, d, length, i, k, h, s, option=1, restart=None, save_point
             branches.add("surcharged start")
             z = d + hreq * (qout[0] / qw - 1) ** 2
             if z - d < 0.5:
+                branches.add("start on the linear law")
                 z = d + t * (qout[0] / qw - 1)
             if z > h:
                 branches.add("start capped at H")
@@ -397,6 +398,7 @@ CONDUIT_CASES = [
     ("surcharged start capped at H", [4.0, 3.5, 3.0, 2.0, 1.0, 0.5, 0.5, 0.5], 5.0, 0.8, 200.0, 0.003, 80.0, 0.9, 2.0, 1),
     ("overflow in 3 sub-reaches", tri(0.2, 6.0, 14, 3, 8), 5.0, 1.0, 900.0, 0.002, 70.0, 1.6, 5.0, 1),
     ("sizing", tri(0.2, 2.6, 14, 4, 9), 5.0, 1.0, 250.0, 0.002, 70.0, 3.0, 20.0, 2),
+    ("surcharged start just above Qps", [1.08, 1.05, 1.0, 0.9, 0.8, 0.7, 0.6, 0.5], 5.0, 1.0, 250.0, 0.002, 70.0, 3.0, 20.0, 1),
 ]
 
 CLOSED_CASES = [

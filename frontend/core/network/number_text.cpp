@@ -23,10 +23,12 @@ std::string DoubleToText(double value) {
   return text;
 }
 
-double TextToNumber(std::string_view text) {
-  std::size_t i = 0;
+namespace {
+
+// The number that begins at `i` (after blanks) in the form that std::from_chars reads; `i` ends
+// after it. Empty when no digit stands there. An exponent letter without digits is not part of it.
+std::string ScanNumber(std::string_view text, std::size_t& i) {
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  // The leading number is copied into the form that std::from_chars reads.
   std::string number;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     if (text[i] == '-') number += '-';
@@ -46,7 +48,7 @@ double TextToNumber(std::string_view text) {
       ++digits;
     }
   }
-  if (digits == 0) return 0.0;
+  if (digits == 0) return {};
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
     std::size_t k = i + 1;
     std::string exponent = "e";
@@ -54,15 +56,37 @@ double TextToNumber(std::string_view text) {
     if (isDigit(k)) {
       while (isDigit(k)) exponent += text[k++];
       number += exponent;
+      i = k;
     }
   }
   if (number.front() == '.' || (number.size() > 1 && number[0] == '-' && number[1] == '.')) {
     number.insert(number.front() == '-' ? 1 : 0, "0");
   }
+  return number;
+}
+
+std::optional<double> FiniteValue(const std::string& number) {
   double value = 0.0;
   const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
+  if (result.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+}  // namespace
+
+double TextToNumber(std::string_view text) {
+  std::size_t i = 0;
+  const std::string number = ScanNumber(text, i);
+  if (number.empty()) return 0.0;
+  return FiniteValue(number).value_or(0.0);
+}
+
+std::optional<double> StrictNumber(std::string_view text) {
+  std::size_t i = 0;
+  const std::string number = ScanNumber(text, i);
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (number.empty() || i != text.size()) return std::nullopt;
+  return FiniteValue(number);
 }
 
 double RoundHalfEven(double value) { return std::nearbyint(value); }

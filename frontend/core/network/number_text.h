@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ std::string DoubleToText(double value);
 // digits, and an optional exponent (E or D, optional sign, digits). An empty or non-numeric text
 // reads as 0, and so does a number beyond the range of a double. "1. CR constant" reads as 1.
 double TextToNumber(std::string_view text);
+// The number a text holds whole: blanks at both ends aside, one number of the form above and
+// nothing else, within the range of a double. Empty for any other text ("", "abc", "12abc",
+// "1,5", "nan", "inf", "1e999"): a value read from a file that must be a number is refused, not
+// taken as 0.
+std::optional<double> StrictNumber(std::string_view text);
 
 // Rounds to the nearest integer, halves to the even neighbour.
 double RoundHalfEven(double value);

@@ -5,40 +5,53 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace ombreval::network {
 namespace {
 
+// The leading number of a text, and the number the text holds whole (none: refused).
 TEST(NumberText, LeadingNumberOfAText) {
+  const std::optional<double> none;
   const struct {
     const char* text;
     double value;
+    std::optional<double> whole;
   } cases[] = {
-      {"", 0},
-      {"abc", 0},
-      {"12", 12},
-      {"  -3.25", -3.25},
-      {"+4", 4},
-      {"1. CR constant (Coeff. de Ruissellement)", 1},
-      {"0.60", 0.6},
-      {".5", 0.5},
-      {"-.5", -0.5},
-      {"1.", 1},
-      {"1E3", 1000},
-      {"2.5e-2", 0.025},
-      {"1D2", 100},
-      {"3E", 3},       // an exponent without digits is not part of the number
-      {"3E+", 3},
-      {"12abc", 12},
-      {"1,5", 1},      // the comma is never a decimal point
-      {"-", 0},
-      {".", 0},
-      {"- 5", 0},
-      {"1E999", 0},    // beyond a double
-      {"\t7", 7},
+      {"", 0, none},
+      {"abc", 0, none},
+      {"12", 12, 12},
+      {"  -3.25", -3.25, -3.25},
+      {"+4", 4, 4},
+      {"1. CR constant (Coeff. de Ruissellement)", 1, none},
+      {"0.60", 0.6, 0.6},
+      {".5", 0.5, 0.5},
+      {"-.5", -0.5, -0.5},
+      {"1.", 1, 1},
+      {"1E3", 1000, 1000},
+      {"2.5e-2", 0.025, 0.025},
+      {"1D2", 100, 100},
+      {"3E", 3, none},       // an exponent without digits is not part of the number
+      {"3E+", 3, none},
+      {"12abc", 12, none},
+      {"1,5", 1, none},      // the comma is never a decimal point
+      {"-", 0, none},
+      {".", 0, none},
+      {"- 5", 0, none},
+      {"1E999", 0, none},    // beyond a double
+      {"-1E999", 0, none},
+      {"nan", 0, none},
+      {"inf", 0, none},
+      {"-infinity", 0, none},
+      {"\t7", 7, 7},
+      {" 7 \t", 7, 7},
+      {"7 8", 7, none},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(TextToNumber(c.text), c.value) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(TextToNumber(c.text), c.value) << c.text;
+    EXPECT_EQ(StrictNumber(c.text), c.whole) << c.text;
+  }
 }
 
 TEST(NumberText, DoublesAsText) {

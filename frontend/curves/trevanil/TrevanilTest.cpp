@@ -114,6 +114,70 @@ TEST_F(TrevanilTest, ClosingTheWindowDeletesThePageFilesItWrote) {
   EXPECT_TRUE(QFile::exists(page));
 }
 
+// Damaged pages drawn by the window as the program draws them: a frame or curve value that is
+// no number, a quote never closed, a curve its file does not hold. The box names the line of the
+// page; a damaged statement draws nothing, a missing curve leaves the others drawn.
+TEST_F(TrevanilTest, ADamagedPageSaysWhichLineAndWhy) {
+  const QStringList sound = QString::fromLatin1(kEssai).split(QStringLiteral("\r\n"));
+  const QString box = QStringLiteral("Erreur dans Korbane, n° 13 (ligne 1) : ");
+  struct Case {
+    const char* what;
+    int line;          // of the page, from 1, replaced by
+    QString text;
+    QString message;   // empty: no box
+    int curves;        // drawn
+  };
+  const Case cases[] = {
+      {"frame edges no numbers", 2, " Cadre a b c d \"Essai\" 6 1 0 6 0 65535",
+       box + "Champ 1 (\"a\") non numérique ligne 2 : Cadre a b c d \"Essai\" 6 1 0 6 0 65535",
+       0},
+      {"a frame edge nan", 2, " Cadre 2 nan 2 20 \"Essai\" 6 1 0 6 0 65535",
+       box + "Champ 2 (\"nan\") non numérique ligne 2 : Cadre 2 nan 2 20 \"Essai\" 6 1 0 6 0 "
+             "65535",
+       0},
+      {"a scale limit inf", 3, "Echelle \"F\" 0 inf 0 8 .5 .5 2 2",
+       box + "Champ 3 (\"inf\") non numérique ligne 3 : Echelle \"F\" 0 inf 0 8 .5 .5 2 2", 0},
+      {"a curve colour no number", 5, "Plotxy 1 \"xy.crb\" \"CrbX2\" \"\" 0 2 rouge",
+       box + "Champ 7 (\"rouge\") non numérique ligne 5 : Plotxy 1 \"xy.crb\" \"CrbX2\" \"\" 0 2 "
+             "rouge",
+       0},
+      {"a curve kind nan", 6, "Plotxy nan \"xy.crb\" \"CrbX3\"",
+       box + "Champ 1 (\"nan\") non numérique ligne 6 : Plotxy nan \"xy.crb\" \"CrbX3\"", 0},
+      {"the frame title's quote never closed", 2, " Cadre 2 28 2 20 \"Essai 6 1 0 6 0 65535",
+       box + "Guillemet non fermé ligne 2 : Cadre 2 28 2 20 \"Essai 6 1 0 6 0 65535", 0},
+      {"a curve name's quote never closed", 5, "Plotxy 1 \"xy.crb\" \"CrbX2 0 2 16711680",
+       box + "Guillemet non fermé ligne 5 : Plotxy 1 \"xy.crb\" \"CrbX2 0 2 16711680", 0},
+      {"a curve its file does not hold", 5, "Plotxy 1 \"xy.crb\" \"CrbX9\" \"\" 0 2 16711680",
+       "Erreur dans Korbane, n° 53 (ligne 4) : Courbe \"CrbX9\" absente du fichier " + pages +
+           "/xy.crb ligne 5 : Plotxy 1 \"xy.crb\" \"CrbX9\" \"\" 0 2 16711680",
+       1},
+      {"the quick viewer's comment, its font written Arial\"0", 8,
+       " COMMENT 4  3 1.5  0. \" Vendrane, fichier crb\" Arial\"0 0\r\nENDPAGE", QString(), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QStringList lines = sound;
+    lines[c.line - 1] = c.text;
+    Write(page, lines.join(QStringLiteral("\r\n")).toUtf8());
+    ui.clear();
+    TrevanilWindow window(page, work, ui);
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(window.Drawn());
+    QStringList boxes;
+    for (const auto& shown : ui.boxes()) {
+      boxes << shown.text;
+      EXPECT_EQ(shown.title, QStringLiteral("Traçage de courbe"));
+    }
+    EXPECT_EQ(boxes, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    int curves = 0;
+    for (const auto& [h, o] : window.Model().Objects()) {
+      if (o.type == canvas::ObjectType::Polyline) ++curves;
+    }
+    EXPECT_EQ(curves, c.curves);
+  }
+}
+
 TEST_F(TrevanilTest, CaptionIsThePageTitleElseTheFileName) {
   EXPECT_EQ(TrevanilCaption(page), QStringLiteral("Essai"));
   const QString bare = Write(pages + QStringLiteral("/Sans.Mst"), "PAGE A4H\r\nENDPAGE\r\n");

@@ -204,6 +204,7 @@ TEST(CanvasEdits, RollbackAndUndoPutEveryKindOfChangeBack) {
     ASSERT_NE(Snapshot(d.c), before);
     d.c.RollbackEdit();
     EXPECT_EQ(Snapshot(d.c), before);
+    EXPECT_EQ(d.c.CurrentObject(), d.n2);  // the current object as the edit opened
     EXPECT_EQ(d.c.UndoCount(), 0u);
 
     d.c.BeginEdit("Geste");
@@ -257,8 +258,10 @@ TEST(CanvasEdits, NestedEditsRollBackAloneOrJoinTheOuterOne) {
   d.c.BeginEdit("interne");
   d.c.SetTag("L", "20");
   d.c.DeleteObject(d.n3);
+  d.c.SetCurrentObject(d.n1);
   d.c.RollbackEdit();
   EXPECT_EQ(Snapshot(d.c), afterFirst);
+  EXPECT_EQ(d.c.CurrentObject(), d.l1);
   d.c.BeginEdit("interne");
   d.c.DeleteObject(d.n3);
   d.c.CommitEdit();
@@ -274,6 +277,31 @@ TEST(CanvasEdits, NestedEditsRollBackAloneOrJoinTheOuterOne) {
   EXPECT_EQ(d.c.UndoLabel(), "Fusion");
   d.c.Undo();
   EXPECT_EQ(Snapshot(d.c), s0);
+}
+
+// An inner edit that changed the selection alone hands it to the outer one: undone or rolled
+// back, the outer edit gives it back with its objects.
+TEST(CanvasEdits, ASelectionChangedOnlyInANestedEditComesBack) {
+  for (const bool undo : {false, true}) {
+    SCOPED_TRACE(undo ? "undo" : "rollback");
+    Drawing d;
+    d.c.ClearUndo();
+    const State before = Snapshot(d.c);
+    d.c.BeginEdit("Import");
+    d.c.SetCurrentObject(d.n1);
+    d.c.SetTag("L", "10");
+    d.c.BeginEdit("interne");
+    d.c.SelectAll();
+    d.c.CommitEdit();
+    ASSERT_NE(Snapshot(d.c).selection, before.selection);
+    if (undo) {
+      d.c.CommitEdit();
+      ASSERT_TRUE(d.c.Undo());
+    } else {
+      d.c.RollbackEdit();
+    }
+    EXPECT_EQ(Snapshot(d.c), before);
+  }
 }
 
 TEST(CanvasEdits, ATransactionLeftByAnExceptionRollsBack) {

@@ -676,6 +676,7 @@ TEST_F(DrawingFileTest, ASaveWritesTheFileNamedThroughItsLinks) {
                                 ".reseau.mtf.Ab12Cd",
                                 ".reseau.mtf.~ombreval-Ab12C.partiel",
                                 ".reseau.mtf.~ombreval-Ab12Cd.partiel.old",
+                                ".reseau.mtf.~ombreval-Ab12Cd.sauvegd",  // its length, another end
                                 ".reseau.mtf.~ombreval-Ab1-Cd.partiel",
                                 ".autre.mtf.~ombreval-Ab12Cd.partiel",
                                 "reseau.mtf.~ombreval-Ab12Cd.partiel"};
@@ -689,6 +690,15 @@ TEST_F(DrawingFileTest, ASaveWritesTheFileNamedThroughItsLinks) {
   EXPECT_FALSE(fs::exists(folder / "etudes" / killed));
   for (const std::string& other : others) EXPECT_EQ(ReadBytes(folder / "etudes" / other), "user's");
   EXPECT_EQ(FinalTarget(folder / "lien.mtf"), folder / "etudes/reseau.mtf");
+
+  // The file replaced keeps its permissions: a private network stays private.
+  const fs::path private_file = folder / "prive.mtf";
+  WriteBytes(private_file, "old");
+  fs::permissions(private_file, fs::perms::owner_read | fs::perms::owner_write);
+  WriteDrawingFile(canvas, private_file);
+  EXPECT_EQ(ReadBytes(private_file), drawing);
+  EXPECT_EQ(fs::status(private_file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // A save the system stops ends with the cause in French, the old file whole, no hidden file left

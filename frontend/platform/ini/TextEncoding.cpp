@@ -171,10 +171,10 @@ std::string Utf8ToWindows1252(std::string_view utf8, char replacement) {
 }
 
 std::string DecodeExternalText(std::string_view bytes) {
-  if (IsValidUtf8(bytes)) {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    return std::string(bytes);
-  }
+  // The mark is read as absent whatever follows it: an editor may put it before bytes of
+  // Windows-1252, which would otherwise begin the first line with "ï»¿".
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (IsValidUtf8(bytes)) return std::string(bytes);
   return Windows1252ToUtf8(bytes);
 }
 

@@ -19,7 +19,8 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // Characters outside Windows-1252 become the replacement byte.
 std::string Utf8ToWindows1252(std::string_view utf8, char replacement = '?');
 
-// Bytes from outside as UTF-8 (a leading UTF-8 byte-order mark is dropped).
+// Bytes from outside as UTF-8 (a leading UTF-8 byte-order mark is dropped, also before bytes
+// that are Windows-1252).
 std::string DecodeExternalText(std::string_view bytes);
 std::string Encode(std::string_view utf8, TextEncoding encoding);
 std::string Decode(std::string_view bytes, TextEncoding encoding);

@@ -16,6 +16,7 @@ TEST(TextEncoding, ValidUtf8IsKeptAndOtherBytesAreWindows1252) {
       {"Param\xE8tres", false, "Param\xC3\xA8tres"},          // è in Windows-1252
       {"\x80 \x9C", false, "\xE2\x82\xAC \xC5\x93"},          // € œ
       {"\xEF\xBB\xBF" "abc", true, "abc"},                        // byte-order mark dropped
+      {"\xEF\xBB\xBF" "\xE9t\xE9", false, "\xC3\xA9t\xC3\xA9"},      // also before Windows-1252
       {"\xC3", false, "\xC3\x83"},                             // cut sequence
       {"\xED\xA0\x80", false, "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},     // surrogate is not UTF-8
       {"\xC0\xAF", false, "\xC3\x80\xC2\xAF"},                 // overlong form
