@@ -888,6 +888,9 @@ void AllElementsEditor::Close() {
     TakeLinkAval(RowHandle(tabCur_, rowCur_));
     RestoreLinks();
   }
+  // The status line showed a cell of this window, as it was when clicked: the value kept may be
+  // another, and the window is gone.
+  ctx_.ui().showStatus(QString());
   ctx_.currentAction.clear();
 }
 

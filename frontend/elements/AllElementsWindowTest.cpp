@@ -426,6 +426,11 @@ TEST_F(AllElementsWindowTest, MenuCommandsTakeTheValueStillBeingTyped) {
     }
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (alive.isNull()) {
+      // Nothing left of a cell clicked before the value was changed or the window gone.
+      ASSERT_FALSE(ui.statusTexts.empty());
+      EXPECT_EQ(ui.statusTexts.back(), QString());
+    }
     if (command == QStringLiteral("mnSave")) {
       EXPECT_TRUE(alive.isNull());
       EXPECT_EQ(TagOf(bv, "S"), "8.50");

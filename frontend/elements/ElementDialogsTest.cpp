@@ -536,6 +536,78 @@ TEST_F(ElementDialogsTest, GeometricOverflowButtonOpensTheLawWindow) {
   EXPECT_EQ(TagOf(dqz, "TypeAval"), "3");  // Cancel: the grid's law not written
 }
 
+// A value its cell refuses (out of its range) is refused with a box naming the row and the
+// bounds, and the cell keeps its value; the next value typed after a click on the cell replaces
+// it, never lands in front of it: in the overflow's law window and in the catchment window.
+TEST_F(ElementDialogsTest, AValueRefusedNeverSpoilsTheNextOne) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const Handle dqz = AddOnNode(n1, "Dqz_1", "9", "3");
+  for (const auto& [key, value] : TagList{{"IdAval", "Cac_1"}, {"IdDer_a", "Caf_1"},
+                                          {"TypeAval", "2. Orifice"}, {"TypeDer_a", "3"}}) {
+    canvas.SetTag(key, value);
+  }
+  // Types `refused` then, after a click on the cell, `taken` into (2, row), each ended by Tab.
+  const auto typeTwice = [](grid::GridWidget& grid, int row, const char* refused,
+                            const char* taken) {
+    grid::gestures::ClickCell(grid, 2, row);
+    grid::gestures::Keys(grid, QString::fromLatin1(refused) + u'\t');
+    grid::gestures::ClickCell(grid, 2, row);
+    grid::gestures::Keys(grid, QString::fromLatin1(taken) + u'\t');
+  };
+  const struct {
+    const char* name;
+    Handle element;
+    int row;
+    const char* refused;
+    const char* taken;
+    const char* tag;
+    double value;
+    const char* caption;  // of the row, named by the box with the bound passed
+    const char* bound;
+  } cases[] = {
+      {"overflow's diameter", dqz, 2, "0,005", "1,2", "Xav2", 1.2, "Diamètre (m)=", "0.01"},
+      {"catchment's imperviousness", bv, 5, "1,5", "0,7", "ci", 0.7,
+       "Coef. imperméabilisation (-)=", "1.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.recorded.clear();
+    WhenShown([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PropertyDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      if (c.element == bv) {
+        typeTwice(dialog->GridView(), c.row, c.refused, c.taken);
+        grid::gestures::ClickButton(dialog->OkButton());
+        return;
+      }
+      dialog->Form().Grid().SetText(3, 2, QStringLiteral("2. Orifice"));
+      WhenShown([&](QWidget* law) {
+        // Shown over its window, which the offscreen platform may leave holding the keyboard.
+        law->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([law] { return QApplication::activeWindow() == law; }));
+        auto* grid = law->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+        ASSERT_NE(grid, nullptr);
+        grid->Model().SetText(2, 1, QStringLiteral("99.5"));
+        grid->Model().SetText(2, 3, QStringLiteral("0.62"));
+        typeTwice(*grid, c.row, c.refused, c.taken);
+        grid::gestures::ClickButton(*law->findChild<QPushButton*>(QStringLiteral("cmdOk")));
+      });
+      emit dialog->GridView().buttonClicked(4, 2);
+      dialog->CancelButton().click();
+    });
+    editing::EditSelectedElement(ctx, canvas, c.element);
+    EXPECT_EQ(network::TextToNumber(TagOf(c.element, c.tag)), c.value);
+    ASSERT_FALSE(ui.recorded.empty()) << "the value refused without a word";
+    const QString& box = ui.recorded.front().text;
+    for (const char* named : {c.caption, c.bound})
+      EXPECT_TRUE(box.contains(QString::fromUtf8(named))) << box.toStdString();
+    // The value as the cell showed it, its comma turned into the point as it was typed.
+    EXPECT_TRUE(box.contains(QString::fromLatin1(c.refused).replace(u',', u'.')))
+        << box.toStdString();
+  }
+}
+
 // The collector of a geometric overflow's branch is gone: the window still shows the branch
 // with its law, counts it, and its Ok keeps the branch, its count and the Strickler parameters
 // read from the collector while it was there (no collector to read them again).

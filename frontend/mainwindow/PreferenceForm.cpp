@@ -69,7 +69,8 @@ bool PreferenceForm::cmdOk_Click() {
     bool valid = false;
     if (row.number == nullptr) {
       valid = ReadTruthValue(text).has_value();
-    } else if (!text.isEmpty()) {
+    } else if (grid::WholeTypedNumber(text)) {
+      // A number and nothing else: "1,5,3" is none, though it begins with 1.5.
       // Refused as start-up would hold it, so that a value written here never brings the
       // start-up's box; the value is taken as typed for the rest of the session.
       const SettingReading reading = ReadSettingNumber(*row.number, text, false);

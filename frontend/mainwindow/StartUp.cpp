@@ -3,6 +3,7 @@
 #include "core/files/PathUtilities.h"
 #include "core/settings/GeneralProcedures.h"
 #include "network/number_text.h"
+#include "platform/grid/TypedNumber.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/UserInterface.h"
 
@@ -35,22 +36,13 @@ std::int32_t RoundedLong(double value) {
   return static_cast<std::int32_t>(r);
 }
 
-// The leading number of a settings text; nullopt when the text holds none. A number beyond the
-// range of a double, which the tag reader takes as 0, is the largest double of its sign, so that
-// it is held at the top of its range like any other huge value.
+// The leading number of a settings text ("." its point); nullopt when the text holds none. A
+// number too large for a double is the largest double of its sign, so that it is held at the top
+// of its range like any other huge value.
 std::optional<double> LeadingNumber(const QString& text) {
-  static const QRegularExpression kNumber(
-      QStringLiteral("^[ \\t]*([+-]?)(\\d+\\.?\\d*|\\.\\d+)([EeDd]([+-]?)\\d+)?"));
-  const QRegularExpressionMatch m = kNumber.match(text);
-  if (!m.hasMatch()) return std::nullopt;
-  const double value = network::TextToNumber(text.toStdString());
-  if (value != 0.0) return value;
-  static const QRegularExpression kNonZero(QStringLiteral("[1-9]"));
-  const bool overflow = m.captured(2).contains(kNonZero) && !m.captured(3).isEmpty() &&
-                        m.captured(4) != QStringLiteral("-");
-  if (!overflow) return 0.0;
-  const double huge = std::numeric_limits<double>::max();
-  return m.captured(1) == QStringLiteral("-") ? -huge : huge;
+  const std::optional<double> value = grid::LeadingNumber(text);
+  if (!value || std::isfinite(*value)) return value;
+  return std::copysign(std::numeric_limits<double>::max(), *value);
 }
 
 QString SettingsBaseName(const QString& programName) {

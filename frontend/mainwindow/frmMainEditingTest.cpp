@@ -771,6 +771,9 @@ TEST_F(FrmMainEditingTest, StartUpHoldsSettingsThatCannotWorkAndSaysItOnce) {
   core::IniWrite(p, QStringLiteral("Résolution Maxi"), QStringLiteral("1e308"), ini);
   core::IniWrite(p, QStringLiteral("Taille des symboles"), QStringLiteral("-5"), ini);
   core::IniWrite(p, QStringLiteral("Epaisseur de trait"), QStringLiteral("épais"), ini);
+  // Below the smallest double: 0, black, a colour the program works with.
+  core::IniWrite(QStringLiteral("Autres"), QStringLiteral("CoBack Ecran"), QStringLiteral("1e-999"),
+                 ini);
   ASSERT_NE(OpenShown(), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->FirstActivated(); }));
   ASSERT_EQ(port.boxes().size(), 1u);
@@ -786,6 +789,7 @@ TEST_F(FrmMainEditingTest, StartUpHoldsSettingsThatCannotWorkAndSaysItOnce) {
   EXPECT_EQ(ctx.view.drawExtentY, 2147483647);
   EXPECT_EQ(ctx.view.curSymbolSize, 120.0);
   EXPECT_EQ(ctx.view.curLinkThick, 50.0);
+  EXPECT_EQ(ctx.view.backgroundColour, 0u);
   const canvas::Rect area = window->MDraw1().Page().area;
   EXPECT_GT(area.right, area.left);
   EXPECT_GT(area.bottom, area.top);

@@ -364,6 +364,8 @@ TEST_F(FrmMainTest, APreferenceTypedIsKeptByOkClickedOrPressed) {
        "Epaisseur des traits (20 à 150) : \"-3,5\"\rrevoir ligne 2"},
       {"refused, Ok clicked", 1, "abc", Command::OkClicked, "Taille des symboles", nullptr, 150.5,
        1501, "Taille des symboles (20 à 400) : \"abc\"\rrevoir ligne 1"},
+      {"two commas refused, Alt+O", 1, "1,5,3", Command::AltO, "Taille des symboles", nullptr,
+       150.5, 1501, "Taille des symboles (20 à 400) : \"1,5,3\"\rrevoir ligne 1"},
       {"close button", 1, "300", Command::CloseButton, "Taille des symboles", nullptr, 150.5, 1501,
        nullptr},
       {"Escape", 3, "3000", Command::Escape, "Résolution Maxi", nullptr, 150.5, 1501, nullptr},

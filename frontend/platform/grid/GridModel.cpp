@@ -105,6 +105,42 @@ bool GridModel::EnterText(int col, int row, const QString& text) {
   return true;
 }
 
+QString GridModel::CellName(int col, int row) const {
+  QString caption;
+  for (int c = col - 1; c >= 1 && caption.isEmpty(); --c) {
+    if (Format(c, row).type == CellType::Text) caption = Text(c, row).trimmed();
+  }
+  if (caption.isEmpty()) caption = Text(0, row).trimmed();
+  const QString header = Text(col, 0).trimmed();
+  const QString line = QStringLiteral("ligne ") + QString::number(row);
+  if (!header.isEmpty()) {
+    return (caption.isEmpty() ? line : caption) + QStringLiteral(", colonne '") + header +
+           QStringLiteral("'");
+  }
+  if (!caption.isEmpty()) return caption;
+  return line + QStringLiteral(", colonne ") + QString::number(col);
+}
+
+QString GridModel::EntryRefusal(int col, int row, const QString& text) const {
+  if (col < 1 || row < 1 || col > cols_) return {};
+  const CellFormat f = Format(col, row);
+  if (f.type != CellType::Number || f.locked || text.trimmed().isEmpty()) return {};
+  const std::optional<double> value = grid::WholeTypedNumber(text);
+  QString why;
+  if (!value) {
+    why = QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" n'est pas un nombre");
+  } else if (*value < f.minimum || *value > f.maximum) {
+    const int decimals = std::clamp(f.decimals, 0, 15);
+    why = text.trimmed() + QStringLiteral(" hors limites : de ") +
+          QString::number(f.minimum, 'f', decimals) + QStringLiteral(" à ") +
+          QString::number(f.maximum, 'f', decimals);
+  } else {
+    return {};
+  }
+  return CellName(col, row) + QStringLiteral("\r") + why +
+         QStringLiteral("\rLa cellule garde sa valeur.");
+}
+
 GridModel::CellStyle& GridModel::StyleAt(int col, int row) {
   return styles_[{col < 0 ? -1 : col, row < 0 ? -1 : row}];
 }

@@ -103,6 +103,15 @@ class GridModel {
   // no entry of its list, a check box given other than "1"/"0"; a text cell keeps its first
   // maxLength characters; a number is stored with the cell's decimals.
   bool EnterText(int col, int row, const QString& text);
+  // Why EnterText refuses `text` in a number cell, as the box that tells the user says it: the
+  // cell's name, the text typed and the numbers the cell takes, and that the cell keeps its
+  // value; empty when the entry is taken or the cell is no number cell (the editors of the other
+  // cells let the user type nothing they refuse).
+  QString EntryRefusal(int col, int row, const QString& text) const;
+  // The cell as the user names it: the caption of its row (the nearest text cell to its left
+  // holding a text, else the row's header) and the header of its column; its row and column
+  // numbers when it has neither.
+  QString CellName(int col, int row) const;
 
   // --- Formats --------------------------------------------------------------------------------
   CellFormat Format(int col, int row) const;

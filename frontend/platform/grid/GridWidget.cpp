@@ -7,15 +7,16 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -49,19 +50,18 @@ bool IsArrow(int key) {
   return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
-// The numbers are stored with "." as decimal point; a French keyboard types ",". The comma typed
-// becomes the point at once (the grid's one reading of a typed number): read as a group
-// separator, 6,5 would be fixed up into 65.
-class DecimalValidator : public QDoubleValidator {
+// The keys of a number cell: a French keyboard types "," for the point, which becomes the point
+// at once (the grid's one reading of a typed number; read as a group separator, 6,5 would be
+// fixed up into 65). Only the characters of a number are taken; whether the text is a number its
+// cell takes (its range, a sign alone) is the cell's to say when the typing ends, with a word:
+// a key refused without one would change the value typed ("0,005" read "0.00").
+class DecimalValidator : public QValidator {
  public:
-  using QDoubleValidator::QDoubleValidator;
-  State validate(QString& input, int& pos) const override {
+  using QValidator::QValidator;
+  State validate(QString& input, int& /*pos*/) const override {
     input = TypedNumberText(input);
-    return QDoubleValidator::validate(input, pos);
-  }
-  void fixup(QString& input) const override {
-    input = TypedNumberText(input);
-    QDoubleValidator::fixup(input);
+    static const QRegularExpression kTyping(QStringLiteral(R"(^\s*[+-]?\d*\.?\d*\s*$)"));
+    return kTyping.match(input).hasMatch() ? Acceptable : Invalid;
   }
 };
 
@@ -132,7 +132,10 @@ class GridTableModel : public QAbstractTableModel {
       return false;
     }
     if (grid_.Text(col, row) == text) return true;
-    if (!grid_.EnterText(col, row, text)) return false;
+    if (!grid_.EnterText(col, row, text)) {
+      if (widget_) widget_->NoteRefusal(grid_.EntryRefusal(col, row, text));
+      return false;
+    }
     if (widget_) emit widget_->cellChanged(col, row);
     return true;
   }
@@ -204,10 +207,7 @@ class GridDelegate : public QStyledItemDelegate {
       }
       case CellType::Number: {
         auto* edit = new QLineEdit(parent);
-        auto* validator = new DecimalValidator(f.minimum, f.maximum, f.decimals, edit);
-        validator->setLocale(QLocale::c());
-        validator->setNotation(QDoubleValidator::StandardNotation);
-        edit->setValidator(validator);
+        edit->setValidator(new DecimalValidator(edit));
         edit->setAlignment(Qt::AlignRight);
         edit->setFrame(false);
         return edit;
@@ -277,12 +277,24 @@ class GridDelegate : public QStyledItemDelegate {
 
   // Keys in a cell being typed. An arrow moves the text cursor and still tells where Enter goes
   // next, as the arrows of the grid do. Enter and Tab keep the text and move on; a number that
-  // its cell cannot take keeps the typing open, as Qt does. In a grid whose window answers Enter
+  // its cell refuses is told in a box, the cell keeps its value and stays the active one, so that
+  // the keys typed next replace its text. In a grid whose window answers Enter
   // itself (it moves the cell, or picks the row), the window hears the key once the cell holds
   // the text: Qt would write the cell only after the key was handled, so that the window read the
   // old value, and then a second time from an editor the window's move had already closed.
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* editor = qobject_cast<QWidget*>(object);
+    if (editor != nullptr && event->type() == QEvent::FocusOut &&
+        qobject_cast<QLineEdit*>(editor) != nullptr && editor->isVisible()) {
+      // The keyboard gone elsewhere (a press on a button takes it before the press is the
+      // button's): the text is taken here, so that a refusal is noted before the command the
+      // press gives, which then waits for it (CommandWatch).
+      for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+        if (w == editor) return QStyledItemDelegate::eventFilter(object, event);
+      }
+      widget_->CommitEditor(editor);
+      return true;
+    }
     if (editor == nullptr || event->type() != QEvent::KeyPress) {
       return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -290,11 +302,10 @@ class GridDelegate : public QStyledItemDelegate {
     if (IsArrow(key.key())) widget_->NoteArrow(key.key());
     const bool enter = IsPlainEnter(key);
     if (!enter && !IsTab(key.key())) return QStyledItemDelegate::eventFilter(object, event);
-    if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !edit->hasAcceptableInput()) {
+    if (!widget_->CommitEditor(editor)) {
+      widget_->TellRefusal();
       return true;
     }
-    emit commitData(editor);
-    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
     if (enter && widget_->GetEnterMove() == EnterMove::Stay) {
       QKeyEvent told(key.type(), key.key(), key.modifiers(), key.text());
       QCoreApplication::sendEvent(widget_, &told);
@@ -517,12 +528,34 @@ QWidget* GridWidget::TypedCell() const {
 
 bool GridWidget::CommitTyping() {
   QWidget* editor = TypedCell();
-  if (editor == nullptr) return true;
-  if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !edit->hasAcceptableInput()) {
-    return false;
-  }
+  if (editor == nullptr || CommitEditor(editor)) return true;
+  TellRefusal();
+  return false;
+}
+
+bool GridWidget::CommitEditor(QWidget* editor) {
+  refusal_.clear();
   commitData(editor);
+  // Closed before any box: the box takes the keyboard, and the editor losing it would be
+  // committed a second time.
   closeEditor(editor, QAbstractItemDelegate::NoHint);
+  return refusal_.isEmpty();
+}
+
+void GridWidget::NoteRefusal(const QString& why) {
+  refusal_ = why;
+  // A typing Qt ends itself (the keyboard gone to another window) is told once back in the
+  // event loop; the grid's own ends tell it at once, and this finds nothing left to tell.
+  QMetaObject::invokeMethod(this, [this] { TellRefusal(); }, Qt::QueuedConnection);
+}
+
+bool GridWidget::TellRefusal() {
+  if (refusal_.isEmpty()) return false;
+  const QString why = std::exchange(refusal_, QString());
+  if (ui_ != nullptr) {
+    ui_->messageBox(why, QStringLiteral("Erreur de saisie"), ui::MessageIcon::Exclamation,
+                    ui::MessageButtons::Ok);
+  }
   return true;
 }
 
@@ -534,7 +567,10 @@ bool CommandWatch::eventFilter(QObject* object, QEvent* event) {
       type != QEvent::Shortcut && type != QEvent::Close) {
     return false;
   }
-  if (grid_.TypedCell() == nullptr) return false;
+  // A refusal not told yet (the keyboard left the cell for the control pressed) holds the
+  // command given with it, as a refusal told at once does.
+  const bool refused = !grid_.refusal_.isEmpty();
+  if (!refused && grid_.TypedCell() == nullptr) return false;
   QWidget* window = grid_.window();
   auto* widget = qobject_cast<QWidget*>(object);
   if (type == QEvent::Close) {
@@ -549,8 +585,9 @@ bool CommandWatch::eventFilter(QObject* object, QEvent* event) {
   }
   // A shortcut (a button's or a menu's Alt+letter, a command's key) fires only where the
   // keyboard is, that is from the cell being typed.
-  if (grid_.CommitTyping()) return false;
-  // A number its cell cannot take yet keeps the typing open, and the command waits.
+  if (!refused && grid_.CommitTyping()) return false;
+  // A number its cell refuses has been told, and the command waits: the user gives it again
+  // once he has read why.
   if (type == QEvent::Close) event->ignore();
   return true;
 }

@@ -16,6 +16,9 @@
 //   A grid that moves on Enter answers plain Enter itself and does not report it as a key;
 //   Ctrl+Enter is reported. Where the window answers Enter itself (EnterMove::Stay), the key is
 //   reported once the cell holds the text typed;
+// - a number its cell refuses (no number, out of its range) is told in a box naming the cell and
+//   its bounds, wherever the typing ends (Enter, Tab, a click elsewhere, a command); the cell
+//   keeps its value and the keys typed next replace its text;
 // - Tab and Shift+Tab end the typing the same way and move to the next (previous) value cell,
 //   row after row, passing over captions, locked cells and buttons; past the last one the focus
 //   goes to the next control of the window.
@@ -80,9 +83,11 @@ class GridWidget : public QTableView {
   // The rectangle of a cell in the viewport, for tests and screenshots.
   QRect CellRect(int col, int row) const;
   // The text being typed (or the entry picked) in a cell written into it, as Enter would write
-  // it; false when the cell cannot take it (a number not yet whole), and the typing then stays
-  // open. The grid calls it itself before any command of its window (see CommandWatch): a value
-  // typed and not yet validated is the user's. A window never needs to call it.
+  // it, and the typing ended; false when the cell refuses it (no number, a number out of its
+  // range): a box through the port says why, naming the cell and its bounds, and the cell keeps
+  // its value. The grid calls it itself before any command of its window (see CommandWatch),
+  // which then waits: a value typed and not yet validated is the user's. A window never needs
+  // to call it.
   bool CommitTyping();
 
  signals:
@@ -109,6 +114,12 @@ class GridWidget : public QTableView {
   friend class CommandWatch;
   // The editor of the cell being typed when it holds the keyboard; null otherwise.
   QWidget* TypedCell() const;
+  // The model refused an entry; `why` is told by TellRefusal (at the latest back in the event
+  // loop). TellRefusal shows the box; false when nothing was refused.
+  void NoteRefusal(const QString& why);
+  // The text of `editor` written into its cell and the typing ended; false when refused.
+  bool CommitEditor(QWidget* editor);
+  bool TellRefusal();
   void OnModelChange(const GridChange& change);
   void ApplySizes();
   void ApplyTips();
@@ -136,6 +147,7 @@ class GridWidget : public QTableView {
   EnterMove enterMove_ = EnterMove::Down;
   bool enterGoesRight_ = false;  // the last arrow key was Left or Right
   bool syncing_ = false;
+  QString refusal_;  // the last entry refused, not yet told
 };
 
 }  // namespace ombreval::grid

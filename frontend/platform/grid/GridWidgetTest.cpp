@@ -455,23 +455,64 @@ TEST(GridWidgetCommands, TheValueTypedOrPickedIsTakenBeforeAnyCommand) {
   }
 }
 
-// A number its cell cannot take yet ("-" alone) keeps the typing open, and the command waits.
-TEST(GridWidgetCommands, ANumberNotYetWholeHoldsTheCommand) {
+// A number its cell refuses (a sign alone, a value beyond its range) holds the command with a box
+// naming the cell and what it takes, whatever the command; the cell keeps its value, and what is
+// typed next replaces it, never lands in front of it.
+TEST(GridWidgetCommands, ANumberRefusedHoldsTheCommandWithAWord) {
   App();
-  GridModel model(3, 2);
-  model.SetNumberCell(2, -1, 2, -1000.0, 1000.0);
-  CommandWindow window(model);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  gestures::ClickCell(*window.grid, 2, 1);
-  gestures::Keys(*window.grid, QStringLiteral("-"));
-  gestures::PressAlt(window, 'o');
-  gestures::ClickMenu(*window.menu, "mnSave");
-  EXPECT_TRUE(window.read.isEmpty());
-  gestures::Keys(*window.grid, QStringLiteral("4"));
-  gestures::PressAlt(window, 'o');
-  EXPECT_EQ(window.read, QStringLiteral("|-4.00|"));
+  enum class Command { MenuClicked, ButtonClicked, ButtonAltKey, Closed };
+  const struct {
+    const char* name;
+    const char* refused;
+    Command command;
+    const char* why;
+  } cases[] = {
+      {"sign alone, Alt+O", "-", Command::ButtonAltKey, "\"-\" n'est pas un nombre"},
+      {"sign alone, menu clicked", "-", Command::MenuClicked, "\"-\" n'est pas un nombre"},
+      {"beyond the range, button clicked", "2000", Command::ButtonClicked,
+       "2000 hors limites : de -1000.00 à 1000.00"},
+      {"beyond the range, window closed", "2000", Command::Closed,
+       "2000 hors limites : de -1000.00 à 1000.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridModel model(3, 2);
+    model.SetText(2, 0, QStringLiteral("Débit"));
+    model.SetNumberCell(2, -1, 2, -1000.0, 1000.0);
+    model.SetText(2, 1, QStringLiteral("3.00"));
+    ui::ScriptedUserInterface ui;
+    CommandWindow window(model, new GridWidget(model, &ui));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto give = [&] {
+      switch (c.command) {
+        case Command::MenuClicked: gestures::ClickMenu(*window.menu, "mnSave"); break;
+        case Command::ButtonClicked: gestures::ClickButton(*window.ok); break;
+        case Command::ButtonAltKey: gestures::PressAlt(window, 'o'); break;
+        case Command::Closed: window.close(); break;
+      }
+    };
+    gestures::ClickCell(*window.grid, 2, 1);
+    gestures::Keys(*window.grid, QString::fromUtf8(c.refused));
+    give();
+    EXPECT_TRUE(window.read.isEmpty());
+    EXPECT_TRUE(window.isVisible());
+    // A press that took the keyboard from the cell has the box told once back in the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&ui] { return !ui.recorded.empty(); }));
+    ASSERT_EQ(ui.recorded.size(), 1U);
+    EXPECT_EQ(ui.recorded[0].text, QStringLiteral("ligne 1, colonne 'Débit'\r") +
+                                       QString::fromUtf8(c.why) +
+                                       QStringLiteral("\rLa cellule garde sa valeur."));
+    EXPECT_EQ(ui.recorded[0].icon, ui::MessageIcon::Exclamation);
+    EXPECT_EQ(model.Text(2, 1), QStringLiteral("3.00"));
+    gestures::ClickCell(*window.grid, 2, 1);
+    gestures::Keys(*window.grid, QStringLiteral("-4"));
+    give();
+    EXPECT_EQ(window.read, QStringLiteral("|-4.00|"));
+    EXPECT_EQ(ui.recorded.size(), 1U);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // The warnings Qt prints while a test gesture runs.
@@ -484,7 +525,7 @@ void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
 // window hears Enter once the cell holds what was typed, and the cell is written once: Qt wrote
 // it only after the key was handled, so that the window read the old value, then again from an
 // editor the window's move had closed ("commitData called with an editor that does not belong to
-// this view"). A number not yet whole keeps the typing open, as Enter does in every grid.
+// this view"). A number its cell refuses is told, and the window hears nothing: the cell stays.
 TEST(GridWidgetEnter, AWindowAnsweringEnterHearsItOnceTheCellHoldsTheValueTyped) {
   App();
   const struct {
@@ -499,7 +540,7 @@ TEST(GridWidgetEnter, AWindowAnsweringEnterHearsItOnceTheCellHoldsTheValueTyped)
       {"text, the window moves on", 1, "Ya\r", true, "Ya", "Ya", false},
       {"text, the window stays", 1, "Ya\r", false, "Ya", "Ya", false},
       {"number with a comma, the window moves on", 2, "20,5\r", true, "20.50", "20.50", false},
-      {"number not yet whole", 2, "-\r", true, "?", "", true},
+      {"number not yet whole", 2, "-\r", true, "?", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -533,7 +574,7 @@ TEST(GridWidgetEnter, AWindowAnsweringEnterHearsItOnceTheCellHoldsTheValueTyped)
     EXPECT_EQ(grid.viewport()->findChild<QLineEdit*>() != nullptr &&
                   grid.viewport()->findChild<QLineEdit*>()->isVisible(),
               c.open);
-    EXPECT_EQ(model.ActiveRow(), c.moves && !c.open ? 2 : 1);
+    EXPECT_EQ(model.ActiveRow(), c.moves && *c.kept != '\0' ? 2 : 1);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

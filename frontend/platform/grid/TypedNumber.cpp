@@ -4,7 +4,10 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <system_error>
 
 namespace ombreval::grid {
 
@@ -14,24 +17,49 @@ QString TypedNumberText(const QString& typed) {
 }
 
 std::optional<double> WholeTypedNumber(const QString& typed) {
-  bool ok = false;
-  const double value = TypedNumberText(typed.trimmed()).toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return std::nullopt;
+  static const QRegularExpression kWhole(
+      QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([Ee][+-]?\d+)?$)"));
+  const QString text = TypedNumberText(typed.trimmed());
+  if (!kWhole.match(text).hasMatch()) return std::nullopt;
+  const std::optional<double> value = LeadingNumber(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 
-std::optional<double> LeadingTypedNumber(const QString& typed) {
-  const QString text = TypedNumberText(typed);
-  // The start network::TextToNumber takes for a number: it reads 0 for anything else.
-  static const QRegularExpression kStart(QStringLiteral(R"(^[ \t]*[+-]?(\d|\.\d))"));
-  if (!kStart.match(text).hasMatch()) return std::nullopt;
-  const double value = network::TextToNumber(text.toStdString());
-  if (value == 0.0) {
-    // A 0 read from a mantissa holding another digit is a number beyond the range of a double.
-    static const QRegularExpression kMantissa(QStringLiteral(R"(^[ \t]*[+-]?(\d*\.?\d*))"));
-    static const QRegularExpression kNonZero(QStringLiteral("[1-9]"));
-    if (kMantissa.match(text).captured(1).contains(kNonZero)) return std::nullopt;
+std::optional<double> LeadingNumber(const QString& text) {
+  static const QRegularExpression kNumber(
+      QStringLiteral(R"(^[ \t]*([+-]?)(\d*)(?:\.(\d*))?(?:[EeDd]([+-]?\d+))?)"));
+  const QRegularExpressionMatch m = kNumber.match(text);
+  const QString whole = m.captured(2);
+  const QString fraction = m.captured(3);
+  if (!m.hasMatch() || (whole.isEmpty() && fraction.isEmpty())) return std::nullopt;
+  const bool negative = m.captured(1) == QStringLiteral("-");
+  std::string digits = (whole.isEmpty() ? QStringLiteral("0") : whole).toStdString();
+  if (!fraction.isEmpty()) digits += "." + fraction.toStdString();
+  if (!m.captured(4).isEmpty()) digits += "e" + m.captured(4).toStdString();
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // Beyond a double: too large when its first significant digit lies at or above the units.
+    const qsizetype leadingZeros = whole.size() - QString(whole).remove(QRegularExpression(
+                                                      QStringLiteral("^0+"))).size();
+    const qsizetype significantWhole = whole.size() - leadingZeros;
+    qsizetype place = significantWhole;  // of the first significant digit, units being 1
+    if (significantWhole == 0) {
+      place = -(fraction.size() - QString(fraction).remove(QRegularExpression(
+                                      QStringLiteral("^0+"))).size());
+    }
+    const double exponent = m.captured(4).isEmpty() ? 0.0 : m.captured(4).toDouble();
+    value = exponent + static_cast<double>(place) > 0.0 ? HUGE_VAL : 0.0;
+  } else if (error != std::errc()) {
+    return std::nullopt;
   }
+  return negative ? -value : value;
+}
+
+std::optional<double> LeadingTypedNumber(const QString& typed) {
+  const std::optional<double> value = LeadingNumber(TypedNumberText(typed));
+  if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 

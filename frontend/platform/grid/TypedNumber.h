@@ -25,9 +25,15 @@ QString TypedNumberText(const QString& typed);
 // For a box whose value is a number and nothing else (a grid's number cell, a code).
 std::optional<double> WholeTypedNumber(const QString& typed);
 
+// The number a text with "." as its point begins with (blanks and tabs skipped before it; a "D"
+// exponent as the program's files write it is an "E"); nullopt when it begins with none. The one
+// rule of a number beyond the range of a double: too large, it is the infinity of its sign (each
+// reader says what it makes of it); too small, it is 0 of its sign.
+std::optional<double> LeadingNumber(const QString& text);
+
 // The number the text begins with ("2,5 mm" gives 2.5), as the input boxes and the dialogs have
 // always read numbers; nullopt when the text does not begin with a number (blanks and tabs
-// skipped) or the number lies beyond the range of a double.
+// skipped) or the number is too large for a double (a number too small for one is 0).
 std::optional<double> LeadingTypedNumber(const QString& typed);
 
 // The leading number, 0 when there is none: the dialogs' reading of a cell, where a blank cell is 0.

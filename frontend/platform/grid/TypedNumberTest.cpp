@@ -39,6 +39,10 @@ TEST(TypedNumber, TheDecimalCommaIsThePointInEveryReading) {
       {"e5", none, none},
       {"mm 2", none, none},
       {"1E999", none, none},      // beyond a double
+      {"-1E999", none, none},
+      {"-1,5E400", none, none},
+      {"1e-999", 0.0, 0.0},       // below the smallest double: 0
+      {"-0,5e-400 mm", none, -0.0},
       {"inf", none, none},
       {"nan", none, none},
   };
