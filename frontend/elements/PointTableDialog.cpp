@@ -1,5 +1,7 @@
 #include "elements/PointTableDialog.h"
 
+#include "elements/PropertyDialog.h"
+
 #include "platform/ui/WindowPlacement.h"
 
 #include <QHeaderView>
@@ -28,28 +30,17 @@ void FrmResize(QWidget* window, QWidget* captionGrid, QWidget* table, QWidget* v
 
 PointTableDialog::PointTableDialog(ProgramContext& ctx, std::unique_ptr<PointTableForm> form,
                                    QWidget* parent)
-    : QDialog(parent), ctx_(ctx), form_(std::move(form)) {
+    : GridDialog(parent), ctx_(ctx), form_(std::move(form)) {
   setObjectName(form_->Name());
   setModal(true);
   form_->Load();
 
-  grid_ = new grid::GridWidget(form_->Grid(), &ctx_.ui(), this);
-  grid_->setObjectName(QStringLiteral("Spread1"));
-  grid_->horizontalHeader()->hide();
-  grid_->verticalHeader()->hide();
-  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  grid_->setWordWrap(true);
-  const GridModel& model = form_->Grid();
-  int width = 0;
-  for (int col = 1; col <= model.MaxCols(); ++col) {
-    width += grid::GridWidget::TwipsToPixels(model.ColWidth(col));
-  }
-  int height = 0;
-  for (int row = 1; row <= model.MaxRows(); ++row) {
-    height += grid::GridWidget::TwipsToPixels(model.RowHeight(row));
-  }
-  grid_->setGeometry(0, 0, width + 2 * grid_->frameWidth(), height + 2 * grid_->frameWidth());
+  grid::GridWidget* view = &MakeGrid(form_->Grid(), &ctx_.ui());
+  ShowAsCaptionGrid();
+  const QSize cells = CaptionGridSize();
+  const int width = cells.width();
+  view->setGeometry(0, 0, width + 2 * view->frameWidth(),
+                    cells.height() + 2 * view->frameWidth());
 
   table_ = new grid::GridWidget(form_->Table(), &ctx_.ui(), this);
   table_->setObjectName(QStringLiteral("Spread2"));
@@ -64,9 +55,11 @@ PointTableDialog::PointTableDialog(ProgramContext& ctx, std::unique_ptr<PointTab
   AddButton(QStringLiteral("&Ajouter une ligne"), "cmdAddLine");
   AddButton(QStringLiteral("&Insérer une ligne"), "cmdInsLine");
   AddButton(QStringLiteral("&Supprimer une ligne"), "cmdDelLine");
-  QPushButton* ok = AddButton(QStringLiteral("&Ok"), "cmdOk");
-  ok->setDefault(true);
-  QPushButton* cancel = AddButton(QStringLiteral("Annuler"), "cmdAnnul");
+  MakeButtons(QStringLiteral("Annuler"));
+  QPushButton* ok = &OkButton();
+  QPushButton* cancel = &CancelButton();
+  ok->setAutoDefault(false);
+  cancel->setAutoDefault(false);
   ok->resize(100, ok->sizeHint().height());
   cancel->resize(100, ok->height());
   ok->move(width / 2 - 110, 0);
@@ -91,19 +84,7 @@ PointTableDialog::PointTableDialog(ProgramContext& ctx, std::unique_ptr<PointTab
     form_->DelLine();
     FocusTable();
   });
-  connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-  connect(grid_, &grid::GridWidget::cellClicked, this,
-          [this](int col, int row) { form_->CellClicked(col, row); });
-  connect(grid_, &grid::GridWidget::comboDroppedDown, this,
-          [this](int col, int row) { form_->ListOpened(col, row); });
-  connect(grid_, &grid::GridWidget::cellChanged, this, [this](int col, int row) {
-    if (form_->Grid().Format(col, row).type == grid::CellType::Combo) form_->ListClosed(col, row);
-  });
-  connect(grid_, &grid::GridWidget::leaveCell, this,
-          [this](int col, int row, int newCol, int newRow, bool*) {
-            form_->LeaveCell(col, row, newCol, newRow);
-          });
+  FollowCaptionGrid(*this, *view, *form_);
   connect(table_, &grid::GridWidget::cellClicked, this,
           [this](int col, int row) { form_->TableCellClicked(col, row); });
   connect(table_, &grid::GridWidget::keyPressed, this,
@@ -117,14 +98,14 @@ PointTableDialog::PointTableDialog(ProgramContext& ctx, std::unique_ptr<PointTab
   setWindowTitle(form_->Caption());
   ui::OpenOverWindow(this, parentWidget());
   if (form_->KeepsOnTop()) ui::SetFormTopmost(this, true);
-  FrmResize(this, grid_, table_, &Button("cmdVisu"), &Button("cmdAddLine"),
+  FrmResize(this, view, table_, &Button("cmdVisu"), &Button("cmdAddLine"),
             &Button("cmdInsLine"), &Button("cmdDelLine"), ok, cancel);
 }
 
 // The grids go before the form whose models they listen to.
 PointTableDialog::~PointTableDialog() {
   delete table_;
-  delete grid_;
+  delete &GridView();
 }
 
 QPushButton* PointTableDialog::AddButton(const QString& text, const char* name) {
@@ -144,9 +125,9 @@ void PointTableDialog::resizeEvent(QResizeEvent* event) {
   laying_ = true;
   // The table takes what the window gives beyond the grid and the buttons.
   const int button = Button("cmdVisu").height();
-  const int fixed = grid_->height() + 1 + 4 * button + button / 2 + button * 3 / 2 + 27;
+  const int fixed = GridView().height() + 1 + 4 * button + button / 2 + button * 3 / 2 + 27;
   table_->resize(table_->width(), std::max(80, height() - fixed));
-  FrmResize(this, grid_, table_, &Button("cmdVisu"), &Button("cmdAddLine"),
+  FrmResize(this, &GridView(), table_, &Button("cmdVisu"), &Button("cmdAddLine"),
             &Button("cmdInsLine"), &Button("cmdDelLine"), &Button("cmdOk"),
             &Button("cmdAnnul"));
   laying_ = false;
@@ -160,28 +141,21 @@ void PointTableDialog::FocusTable() {
   }
 }
 
-void PointTableDialog::OnOk() {
-  if (form_->Ok()) {
-    accept();
-    return;
-  }
+bool PointTableDialog::TakeValues() {
+  if (form_->Ok()) return true;
   if (form_->FaultInTable()) {
     FocusTable();
-    return;
+    return false;
   }
-  grid_->setCurrentIndex(grid_->model()->index(form_->Grid().ActiveRow() - 1,
-                                               form_->Grid().ActiveCol() - 1));
+  GoToActiveCell();
+  return false;
 }
 
 void PointTableDialog::done(int result) {
   if (!unloaded_) {
     unloaded_ = true;
     if (form_->KeepsOnTop()) ui::SetFormTopmost(this, false);
-    form_->Unload();
-    if (form_->Habits().savesPosition) {
-      ctx_.propertyWindowTop = y();
-      ctx_.propertyWindowLeft = x();
-    }
+    UnloadForm(ctx_, *this, *form_);
   }
   QDialog::done(result);
 }

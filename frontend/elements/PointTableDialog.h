@@ -5,9 +5,7 @@
 #pragma once
 
 #include "elements/PointTableForms.h"
-#include "platform/grid/GridWidget.h"
-
-#include <QDialog>
+#include "platform/grid/GridDialog.h"
 
 #include <memory>
 
@@ -21,7 +19,7 @@ namespace ombreval::elements {
 void FrmResize(QWidget* window, QWidget* captionGrid, QWidget* table, QWidget* visu,
                QWidget* add, QWidget* insert, QWidget* remove, QWidget* ok, QWidget* cancel);
 
-class PointTableDialog : public QDialog {
+class PointTableDialog : public grid::GridDialog {
   Q_OBJECT
  public:
   // The form is loaded here, on the canvas's current object.
@@ -30,7 +28,6 @@ class PointTableDialog : public QDialog {
   ~PointTableDialog() override;
 
   PointTableForm& Form() { return *form_; }
-  grid::GridWidget& GridView() { return *grid_; }
   grid::GridWidget& TableView() { return *table_; }
   QPushButton& Button(const char* name);
 
@@ -38,15 +35,14 @@ class PointTableDialog : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool TakeValues() override;
 
  private:
-  void OnOk();
   void FocusTable();
   QPushButton* AddButton(const QString& text, const char* name);
 
   ProgramContext& ctx_;
   std::unique_ptr<PointTableForm> form_;
-  grid::GridWidget* grid_ = nullptr;
   grid::GridWidget* table_ = nullptr;
   bool unloaded_ = false;
   bool laying_ = false;

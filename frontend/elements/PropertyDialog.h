@@ -4,17 +4,18 @@
 #pragma once
 
 #include "elements/PropertyForm.h"
-#include "platform/grid/GridWidget.h"
-
-#include <QDialog>
+#include "platform/grid/GridDialog.h"
 
 #include <memory>
 
-class QPushButton;
-
 namespace ombreval::elements {
 
-class PropertyDialog : public QDialog {
+// The caption grid's gestures told to its form: a click, a list opened and closed, a cell left.
+void FollowCaptionGrid(QObject& window, grid::GridWidget& view, PropertyForm& form);
+// The form unloaded as its window closes, the window's place kept where the kind keeps it.
+void UnloadForm(ProgramContext& ctx, const QWidget& window, PropertyForm& form);
+
+class PropertyDialog : public grid::GridDialog {
   Q_OBJECT
  public:
   // The form is loaded here, on the canvas's current object.
@@ -23,21 +24,17 @@ class PropertyDialog : public QDialog {
   ~PropertyDialog() override;
 
   PropertyForm& Form() { return *form_; }
-  grid::GridWidget& GridView() { return *grid_; }
-  QPushButton& OkButton() { return *ok_; }
-  QPushButton& CancelButton() { return *cancel_; }
 
   void done(int result) override;
 
+ protected:
+  bool TakeValues() override;
+
  private:
-  void OnOk();
   void FitToGrid();
 
   ProgramContext& ctx_;
   std::unique_ptr<PropertyForm> form_;
-  grid::GridWidget* grid_ = nullptr;
-  QPushButton* ok_ = nullptr;
-  QPushButton* cancel_ = nullptr;
   bool unloaded_ = false;
 };
 

@@ -3,33 +3,26 @@
 #pragma once
 
 #include "mainwindow/PreferenceForm.h"
-
-#include <QDialog>
-
-class QPushButton;
-
-namespace ombreval::grid {
-class GridWidget;
-}
+#include "platform/grid/GridDialog.h"
 
 namespace ombreval::mainwindow {
 
-class frmPreference : public QDialog {
+class frmPreference : public grid::GridDialog {
   Q_OBJECT
 
  public:
   frmPreference(NetworkDocument& document, ui::UserInterface& ui, QWidget* parent = nullptr);
 
   PreferenceForm& Form() { return form_; }
-  grid::GridWidget& Spread1() const { return *grid_; }
-  QPushButton* cmdOk() const { return ok_; }
-  QPushButton* cmdAnnul() const { return cancel_; }
+  grid::GridWidget& Spread1() const { return GridView(); }
+  QPushButton* cmdOk() const { return &OkButton(); }
+  QPushButton* cmdAnnul() const { return &CancelButton(); }
+
+ protected:
+  bool TakeValues() override { return form_.cmdOk_Click(); }
 
  private:
   PreferenceForm form_;
-  grid::GridWidget* grid_ = nullptr;
-  QPushButton* ok_ = nullptr;
-  QPushButton* cancel_ = nullptr;
 };
 
 }  // namespace ombreval::mainwindow

@@ -134,38 +134,24 @@ ScenarioChoiceDialog::ScenarioChoiceDialog(core::ProgramContext& ctx, canvas::Ca
                                            core::ScrollPosition scroll,
                                            frmScnSim_Param_Select::ShowScenario show,
                                            QWidget* parent)
-    : QDialog(parent), form_(ctx, canvas, scroll, std::move(show)) {
+    : GridDialog(parent), form_(ctx, canvas, scroll, std::move(show)) {
   setObjectName(QStringLiteral("frmScnSim_Param_Select"));
   ui::OpenOverWindow(this, parent);
   setModal(true);
   setWindowTitle(frmScnSim_Param_Select::Caption());
-  grid_ = new grid::GridWidget(form_.Grid(), &ctx.ui(), this);
-  grid_->setObjectName(QStringLiteral("Spread1"));
-  ok_ = new QPushButton(QStringLiteral("&Ok"), this);
-  ok_->setObjectName(QStringLiteral("cmdOk"));
-  ok_->setDefault(true);
-  cancel_ = new QPushButton(QStringLiteral("&Annuler"), this);
-  cancel_->setObjectName(QStringLiteral("cmdAnnuler"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(grid_);
-  layout->addLayout(buttons);
+  grid::GridWidget& view = MakeGrid(form_.Grid(), &ctx.ui());
+  MakeButtons(QStringLiteral("&Annuler"), QStringLiteral("cmdAnnuler"));
+  StackGridOverButtons();
   form_.Load();
-  grid_->setFixedSize(GridWidth(*grid_), GridHeight(*grid_));
-  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view.setFixedSize(GridWidth(view), GridHeight(view));
+  view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   adjustSize();
-  connect(ok_, &QPushButton::clicked, this, [this] {
-    form_.Ok();
-    accept();
-  });
-  connect(cancel_, &QPushButton::clicked, this, [this] {
-    form_.Cancel();
-    reject();
-  });
+}
+
+bool ScenarioChoiceDialog::TakeValues() {
+  form_.Ok();
+  return true;
 }
 
 // --- The copy into another network file ----------------------------------------------------------

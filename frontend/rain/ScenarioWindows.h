@@ -4,7 +4,7 @@
 
 #include "rain/ExportObjAlpha.h"
 #include "rain/Scenarios.h"
-#include "platform/grid/GridWidget.h"
+#include "platform/grid/GridDialog.h"
 
 #include <QDialog>
 
@@ -51,7 +51,7 @@ class ScenarioParameterDialog : public QDialog {
 };
 
 // "Choix d'un scénario de simulation": the list of scenarios, `cmdOk` and `cmdAnnuler` (modal).
-class ScenarioChoiceDialog : public QDialog {
+class ScenarioChoiceDialog : public grid::GridDialog {
   Q_OBJECT
  public:
   ScenarioChoiceDialog(core::ProgramContext& ctx, canvas::Canvas& canvas,
@@ -59,15 +59,13 @@ class ScenarioChoiceDialog : public QDialog {
                        QWidget* parent = nullptr);
 
   frmScnSim_Param_Select& Form() { return form_; }
-  grid::GridWidget& GridView() { return *grid_; }
-  QPushButton& OkButton() { return *ok_; }
-  QPushButton& CancelButton() { return *cancel_; }
+
+ protected:
+  bool TakeValues() override;
+  void DropValues() override { form_.Cancel(); }
 
  private:
   frmScnSim_Param_Select form_;
-  grid::GridWidget* grid_ = nullptr;
-  QPushButton* ok_ = nullptr;
-  QPushButton* cancel_ = nullptr;
 };
 
 // "Export de données alpha vers un autre Mtf" (modeless).
