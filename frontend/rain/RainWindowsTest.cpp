@@ -359,7 +359,7 @@ TEST_F(RainWindowsTest, AfterLeftOrRightEnterGoesRightInTheMontanaSetsAndTheHeig
 // A value typed and not yet validated (no Enter, no Tab) when the user clicks "&Enregistrer" on
 // the menu bar, or presses its Alt+E, is saved as if Enter had been pressed: the click leaves the
 // focus in the cell, and the grid read by the save once missed it. A number its cell cannot take
-// yet keeps the typing open and the save waits for it.
+// yet is refused with a box naming the cell, the save waits, and the value typed again is saved.
 TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
   const canvas::Handle set = AddObject(
       {0, 0, 10, 10}, {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"}, {"Pret", "10"},
@@ -382,8 +382,8 @@ TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
       {"Montana coefficient, Alt+E", Editor::Montana, 5, "-0.75", true, "", "Cb", "-0.75"},
       {"Montana designation, clicked save", Editor::Montana, 2, "Nice", false, "", "Design",
        "Nice"},
-      {"Montana coefficient not whole, then finished", Editor::Montana, 4, "-", false, "7", "Ca",
-       "-7"},
+      {"Montana coefficient not whole, then typed again", Editor::Montana, 4, "-", false, "-7",
+       "Ca", "-7"},
       {"Montana coefficient with a decimal comma, Alt+E", Editor::Montana, 4, "20,5", true, "",
        "Ca", "20.5"},
       {"storm comment, clicked save", Editor::SimpleTriangles, 2, "Orage", false, "",
@@ -393,6 +393,7 @@ TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ui.clear();
     const auto save = [&c](QDialog& dialog, QMenuBar& bar, grid::GridWidget& grid) {
       ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
       grid::gestures::ClickCell(grid, c.col, 1);
@@ -407,7 +408,7 @@ TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
       };
       press();
       if (*c.saved != '\0') {
-        EXPECT_TRUE(dialog.isVisible());  // the save waits for a whole number
+        EXPECT_TRUE(dialog.isVisible());  // the save waits for a number
         grid::gestures::Keys(grid, QString::fromLatin1(c.saved));
         press();
       }
@@ -427,8 +428,8 @@ TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
     }
     canvas.SetCurrentObject(c.window == Editor::Montana ? set : storm);
     EXPECT_EQ(canvas.Tag(c.tag), c.value);
+    EXPECT_EQ(ui.boxes().size(), *c.saved != '\0' ? 1u : 0u);
   }
-  EXPECT_TRUE(ui.boxes().empty());
 }
 
 // The gauge events keep the designation typed and the method picked, neither ended by Enter,
