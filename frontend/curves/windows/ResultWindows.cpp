@@ -644,6 +644,8 @@ frmProf::frmProf(core::ProgramContext& ctx, canvas::Canvas& network, QWidget* pa
 
 frmProf::~frmProf() {
   DeleteChildWidgets(this);
+  // The status line showed a tick as it was when clicked: the window is gone, and so is the row.
+  ctx_.ui().showStatus(QString());
   if (highlighted_ > 0) HighlightReach(ctx_, network_, highlighted_, false);
   ctx_.propertyWindowTop = y();
   ctx_.propertyWindowLeft = x();

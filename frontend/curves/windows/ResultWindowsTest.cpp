@@ -263,7 +263,8 @@ TEST_F(Windows, ProfileDialogRows) {
 
 // The reaches are ticked on screen: a click on a row's check box, Space, a block dragged over the
 // cells or over the row headers (once it is finished), a row chosen by its header. The row of a
-// missing reach stays unticked.
+// missing reach stays unticked. The status line shows the tick of the row clicked while the window
+// is there, and nothing once it is gone ("&Visu profil" or not): the tick it showed may be another.
 TEST_F(Windows, ProfileDialogTicksByTheGridsGestures) {
   const Handle n1 = AddNode("N1", 0, 0), n2 = AddNode("N2", 1000, 0);
   const Handle c1 = AddLink(n1, n2, "C1", "5");
@@ -326,7 +327,13 @@ TEST_F(Windows, ProfileDialogTicksByTheGridsGestures) {
       dialog.findChild<QPushButton*>(QStringLiteral("cmdVisu"))->click();
       EXPECT_TRUE(Bytes(dir.filePath("Prof.Mst")).contains("\"Bief 1, 3\""));
     }
+    if (c.gesture == Gesture::Space) {
+      ASSERT_FALSE(ui.statusTexts.empty());
+      EXPECT_EQ(ui.statusTexts.back(), QStringLiteral("0"));  // as clicked, before Space
+    }
   }
+  ASSERT_FALSE(ui.statusTexts.empty());
+  EXPECT_EQ(ui.statusTexts.back(), QString());
 }
 
 TEST_F(Windows, MapInBothModes) {
