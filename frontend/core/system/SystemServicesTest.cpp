@@ -64,7 +64,8 @@ TEST(RunProcessAndWait, KeepsTheWindowsAliveWhileWaiting) {
     }
   } receiver;
   bool fired = false;
-  QTimer::singleShot(50, [&] {
+  // At the first pass of the event loop, which is the wait's.
+  QTimer::singleShot(0, [&] {
     fired = true;
     QEvent key(QEvent::KeyPress);
     QCoreApplication::sendEvent(&receiver, &key);
