@@ -24,6 +24,8 @@
 
 #include <array>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace ombreval::routing {
 
@@ -202,6 +204,25 @@ void law_lines(RoutingRun& run, std::string_view level_text, const TableValues& 
   run.listing().empty_lines(1);
 }
 
+// Two lines of a table of the text data, one value per point each (the
+// levels and the areas, the levels and the discharges of a law): a line
+// shorter than the other would give the points it lacks a value of 0.
+std::pair<TableValues, TableValues> table_lines(RoutingRun& run, std::string_view name,
+                                                std::string_view what_first,
+                                                std::string_view what_second) {
+  int first_count = 0;
+  int second_count = 0;
+  TableValues first = ten_values(run, name, &first_count);
+  TableValues second = ten_values(run, name, &second_count);
+  if (first_count != second_count) {
+    auto& dat = run.on<engines::TextReader>(run.dat_unit);
+    messages::stop(run, messages::table_lines_unequal(name, dat.name(), dat.line_number(),
+                                                      first_count, what_first, second_count,
+                                                      what_second));
+  }
+  return {first, second};
+}
+
 // A basin read as RS and RD read it: the table, then one record of values in
 // fields of 10 columns.
 struct SeriesData {
@@ -213,8 +234,7 @@ SeriesData series_text(RoutingRun& run, const Operation& op, std::string_view ke
                        std::string_view name) {
   std::string id = op.identifier;
   dat_lookup(run, keyword, keyword, id);
-  const TableValues z = ten_values(run, name);
-  const TableValues s = ten_values(run, name);
+  const auto [z, s] = table_lines(run, name, "cotes", "surfaces");
   refuse_negative_areas(run, z, s, name, false);
   SeriesData data{basin_table(z, s), {}};
   const std::string rec = next_record(run, name, 10, count);
@@ -355,12 +375,9 @@ void rsp(RoutingRun& run, Operation& op) {
   } else {
     std::string id = op.identifier;
     dat_lookup(run, "RSP", "RSP", id);
-    z = ten_values(run, name);
-    s = ten_values(run, name);
-    laws.hf = ten_values(run, name);
-    laws.qf = ten_values(run, name);
-    laws.hd = ten_values(run, name);
-    laws.qd = ten_values(run, name);
+    std::tie(z, s) = table_lines(run, name, "cotes", "surfaces");
+    std::tie(laws.hf, laws.qf) = table_lines(run, name, "cotes", "debits");
+    std::tie(laws.hd, laws.qd) = table_lines(run, name, "cotes", "debits");
     z0 = real_field(run, next_record(run, name, 10, 1), 1, 10, name);
     refuse_negative_areas(run, z, s, name, false);
   }

@@ -245,8 +245,18 @@ struct Branch {
   std::string collector_name = std::string(16, ' ');
 };
 
+// A parametric law's discharges, once padded, rise from point to point: the
+// level of a discharge is read from them.
+void refuse_falling_law(RoutingRun& run, const DerivationLaw& law, int b, std::string_view name) {
+  const std::string file = run.fdat_bin ? run.li2_name : run.on<TextReader>(run.dat_unit).name();
+  for (std::size_t j = 1; j < table_points; ++j)
+    if (law.p[j] < law.p[j - 1])
+      messages::stop(run, messages::falling_law_discharges(name, file, b, static_cast<int>(j) + 1,
+                                                           d(law.p[j - 1]), d(law.p[j])));
+}
+
 // `law_dispatch` mode 1: reads the law's text data and lists them.
-void law_text(RoutingRun& run, Branch& branch, std::string_view name) {
+void law_text(RoutingRun& run, Branch& branch, int b, std::string_view name) {
   auto& out = run.listing();
   auto& p = branch.law.p;
   const auto parameter = [&](std::string_view text, float v) {
@@ -276,6 +286,7 @@ void law_text(RoutingRun& run, Branch& branch, std::string_view name) {
     std::copy(q.begin(), q.end(), p.begin());
     std::copy(h.begin(), h.end(), p.begin() + table_points);
     text_table_law(branch.law);
+    refuse_falling_law(run, branch.law, b, name);
     out.line(Record().blanks(5).text("loi de derivation de type parametrique").str());
     out.empty_lines(1);
     for (int half = 0; half < 2; ++half) {
@@ -319,6 +330,7 @@ void check_div_downstream(RoutingRun& run, Branch& branch, int element_index, in
                           std::string_view name) {
   if (branch.law.type == law_table) {
     binary_table_law(branch.law);
+    refuse_falling_law(run, branch.law, b, name);
     return;
   }
   if (branch.law.type != law_strickler) return;
@@ -500,7 +512,7 @@ void elem_dh(RoutingRun& run, Operation& op) {
     out.line("     donnees de base concernant la branche aval");
     std::string rec = next_record(run, name, 5, 2);
     branches[0].law.type = integer_field(run, rec, 6, 5, name);
-    law_text(run, branches[0], name);
+    law_text(run, branches[0], 0, name);
     rec = next_record(run, name, 5, 1);
     n = integer_field(run, rec, 1, 5, name);
     if (n < 0 || n > max_branches) element_error(run, branch_count_text, name);
@@ -512,7 +524,7 @@ void elem_dh(RoutingRun& run, Operation& op) {
       branch.law.type = integer_field(run, rec, 6, 5, name);
       out.empty_lines(2);
       out.line(Record().text("     donnees de base pour la derivation no").integer(i, 3).str());
-      law_text(run, branch, name);
+      law_text(run, branch, i, name);
     }
   }
   const int m = index_entry(run, IndexKind::dh, op.identifier,

@@ -214,6 +214,37 @@ inline std::vector<std::string> negative_diverted(std::string_view element, int 
           ""};
 }
 
+// The discharges of a diversion's parametric law falling from one used point
+// to the next: the level of a discharge would be read from a table that goes
+// back on itself (branch 0 is the downstream branch).
+inline std::vector<std::string> falling_law_discharges(std::string_view element, std::string_view file,
+                                                       int branch, int point, double before,
+                                                       double q) {
+  return {" ** erreur: debits decroissants dans la loi parametrique de la derivation : " +
+              name_of(element),
+          "    fichier " + name_of(file) + ", " +
+              (branch == 0 ? std::string("branche aval")
+                           : "derivation" + engines::format_integer(branch, 2)) +
+              ", point" + engines::format_integer(point, 3) + " : debit =" + value_text(q) +
+              " apres" + value_text(before),
+          ""};
+}
+
+// The two lines of a basin's table (levels and areas, or the levels and the
+// discharges of a law) give one value per point: a line shorter than the
+// other would give the points it lacks a value of 0.
+inline std::vector<std::string> table_lines_unequal(std::string_view element, std::string_view file,
+                                                    long second_line, int first, std::string_view what_first,
+                                                    int second, std::string_view what_second) {
+  return {" ** erreur: lignes de longueurs differentes dans la table de la retenue : " +
+              name_of(element),
+          "    fichier " + name_of(file) + ", lignes " + std::to_string(second_line - 1) + " et " +
+              std::to_string(second_line) + " :" + engines::format_integer(first, 3) + " " +
+              std::string(what_first) + " pour" + engines::format_integer(second, 3) + " " +
+              std::string(what_second),
+          ""};
+}
+
 // States saved at one time taken up at another: a restarted run takes them
 // as its values at TINI.
 inline std::string restart_at_another_time(double saved, double tini) {

@@ -307,6 +307,7 @@ void open_element_data(RoutingRun& run) {
     case 0: run.li1_unit = run.open_text_read(name); break;
     case 1: {
       run.li2_unit = run.open_direct(name, state_record_size, DirectFile::Mode::read);
+      run.li2_name = name;
       // A file of whole records only: bytes left over are a record cut short.
       const auto bytes = run.on<DirectFile>(run.li2_unit).byte_count();
       if (bytes % static_cast<std::int64_t>(state_record_size) != 0)

@@ -83,6 +83,8 @@ public:
 
   // The command file's name ("<identifier>.cmd" or "quav.ctl"), for messages.
   std::string cmd_name;
+  // The binary element data's file, for messages about an element's record.
+  std::string li2_name;
 
   // Units (0: not open).
   int cmd_unit = 0;

@@ -42,9 +42,12 @@ std::string next_record(RoutingRun& run, std::string_view name, int width, int c
   return line;
 }
 
-TableValues ten_values(RoutingRun& run, std::string_view name) {
+TableValues ten_values(RoutingRun& run, std::string_view name, int* written) {
   const std::string rec = next_record(run, name);
   refuse_overrun(run, rec, section_value_width, section_points, section_value_stride);
+  if (written)
+    *written = engines::fixed_line_fields(rec, section_value_width, section_points,
+                                          section_value_stride);
   const auto v = read_section_values(rec);
   if (!v) element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
   for (float x : *v)

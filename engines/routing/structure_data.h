@@ -48,7 +48,9 @@ void refuse_overrun(RoutingRun& run, std::string_view record, int width, int cou
                     int stride = 0);
 // A record of ten values in fields of 7 columns with one skipped column
 // between them (a field without a decimal point is a whole number).
-TableValues ten_values(RoutingRun& run, std::string_view name);
+// `written`, when given, receives how many fields the record holds, up to its
+// last field that is not blank.
+TableValues ten_values(RoutingRun& run, std::string_view name, int* written = nullptr);
 // A real of the record in columns start..start+width-1 (whole number without a
 // decimal point unless `implied_decimals`), an integer likewise.
 float real_field(RoutingRun& run, std::string_view record, int start, int width,

@@ -703,6 +703,46 @@ std::vector<Case> element_cases() {
           whole(sc::crlf({"*DQ", "C1", "   0.00    1.00    0.50    2.00", "    1",
                           "   0.00    0.20    0.10    1.00"})),
           {"debits amont decroissants dans la table de la derivation : C1"});
+    // A parametric diversion law whose discharges fall (1.00 then 0.50): the
+    // level of a discharge would be read from a table that goes back on
+    // itself.
+    if (kw == "DH")
+      add(k, "TableDischargesFall", Base::text, "net.dat",
+          whole(sc::crlf({"*DH", "C1", "    1    4", "   0.00    1.00    0.50    2.00",
+                          "  10.00   10.50   11.00   11.50", "    0"})),
+          {" ** erreur: debits decroissants dans la loi parametrique de la derivation : C1\r\n"
+           "    fichier net.dat, branche aval, point  3 : debit =  0.5000E+00 apres  0.1000E+01"});
+    // The same law in binary data: the levels first, then the discharges,
+    // the points past the fourth marked unused by a negative value.
+    if (kw == "DH") {
+      std::string li2(2 * 812, '\0');
+      const auto put = [&](std::size_t at, float v) { std::memcpy(li2.data() + at, &v, 4); };
+      put(4, 4.0f);
+      const float h[] = {10.0f, 10.5f, 11.0f, 11.5f};
+      const float q[] = {0.0f, 1.0f, 0.5f, 2.0f};
+      for (std::size_t j = 0; j < 10; ++j) {
+        put(20 + 4 * j, j < 4 ? h[j] : -1.0f);
+        put(60 + 4 * j, j < 4 ? q[j] : -1.0f);
+      }
+      add(k, "BinaryTableDischargesFall", Base::binary, "net.li2", whole(li2),
+          {" ** erreur: debits decroissants dans la loi parametrique de la derivation : C1\r\n"
+           "    fichier net.li2, branche aval, point  3 : debit =  0.5000E+00 apres  0.1000E+01"});
+    }
+    // A table line with fewer values than the other line of its pair: the
+    // points it lacks read 0 (a last area of 0, a last discharge of 0).
+    if (kw == "RS" || kw == "RD")
+      add(k, "AreasShorterThanLevels", Base::text, "net.dat",
+          whole(sc::crlf({"*" + kw, "C1", levels, areas.substr(0, 47),
+                          kw == "RS" ? "       0.2      10.5" : "       0.5       0.2      10.5"})),
+          {" ** erreur: lignes de longueurs differentes dans la table de la retenue : C1\r\n"
+           "    fichier net.dat, lignes 3 et 4 :  7 cotes pour  6 surfaces"});
+    if (kw == "RSP")
+      add(k, "LawDischargesShorterThanLevels", Base::text, "net.dat",
+          whole(sc::crlf({"*RSP", "C1", levels, areas, "  10.00   11.00   12.00   13.00",
+                          "   0.00    0.05    0.15", "  10.00   13.00", "   0.00    4.00",
+                          "      10.2"})),
+          {" ** erreur: lignes de longueurs differentes dans la table de la retenue : C1\r\n"
+           "    fichier net.dat, lignes 5 et 6 :  4 cotes pour  3 debits"});
     if (kw == "RSP")
       add(k, "LawLevelsFall", Base::text, "net.dat",
           whole(sc::crlf({"*RSP", "C1", levels, areas, "  10.00   11.00   10.50   13.00",
