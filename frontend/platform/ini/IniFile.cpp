@@ -34,9 +34,9 @@ IniFile IniFile::FromBytes(std::string_view bytes) {
   IniFile file;
   // An editor's byte order mark is no text of the file: it is read as absent, so that the first
   // section is found and the encoding is that of the text after it, and it is written back.
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    file.byteOrderMark_ = kByteOrderMark;
-    bytes.remove_prefix(kByteOrderMark.size());
+  if (bytes.starts_with(kUtf8ByteOrderMark)) {
+    file.byteOrderMark_ = kUtf8ByteOrderMark;
+    bytes.remove_prefix(kUtf8ByteOrderMark.size());
   }
   file.hasNonAscii_ = HasNonAscii(bytes);
   // A plain-ASCII file is written on in Windows-1252, as every file the system writes, unless

@@ -63,8 +63,6 @@ class IniFile {
   std::string newLineEnd() const;
   std::string encodeNew(std::string_view utf8) const;
 
-  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
   std::vector<Line> lines_;
   std::string byteOrderMark_;  // the file's UTF-8 mark when it had one, kept for the write
   TextEncoding encoding_ = TextEncoding::Windows1252;

@@ -173,7 +173,7 @@ std::string Utf8ToWindows1252(std::string_view utf8, char replacement) {
 std::string DecodeExternalText(std::string_view bytes) {
   // The mark is read as absent whatever follows it: an editor may put it before bytes of
   // Windows-1252, which would otherwise begin the first line with "ï»¿".
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
   if (IsValidUtf8(bytes)) return std::string(bytes);
   return Windows1252ToUtf8(bytes);
 }

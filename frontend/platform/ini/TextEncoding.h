@@ -11,6 +11,9 @@ namespace ombreval::platform {
 
 enum class TextEncoding { Utf8, Windows1252 };
 
+// The three bytes an editor may put before a UTF-8 text ("UTF-8 with BOM"): no text of the file.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsValidUtf8(std::string_view bytes);
 // The encoding a reader takes for these bytes.
 TextEncoding DetectEncoding(std::string_view bytes);
