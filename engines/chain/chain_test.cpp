@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -1304,6 +1305,50 @@ TEST(ChainRestartedRouting, CountsTheRunoffAboveTheBaseFlowOfItsFiles) {
       "a tini =    120.00 mn\r\n";
   EXPECT_NE(dir.read("quav.log").find(warning), std::string::npos) << dir.read("quav.log");
   EXPECT_NE(dir.read(model + ".out").find(warning), std::string::npos);
+}
+
+// A routing run restarted from saved states starts with the water its
+// collectors and basins held then: it counts that water in what the network
+// holds at the end, which is then what the whole run holds at the end (within
+// the restart's own rounding), never a negative volume.
+TEST(ChainRestartedRouting, HoldsAtTheEndWhatTheWholeRunHolds) {
+  const struct {
+    const char* sample;
+    const char* saved_at;  // minutes, as the command file writes it
+  } cases[] = {
+      {"montana-storm", "    60.000"},    // three collectors, during the storm
+      {"montana-storm", "   180.000"},    // and on the recession
+      {"diversion-basin", "    60.000"},  // a basin still filling
+  };
+  const std::string stored = "stockage en fin de simulation (m3)";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sample) + " at" + c.saved_at);
+    TestFolder dir;
+    copy_sample(dir, c.sample);
+    const std::string model = model_of(dir.path());
+    ASSERT_TRUE(run_chain(dir.path()));
+    const std::string cmd = dir.read(model + ".cmd");
+    dir.write(model + ".cmd", cmd + "*SAVE\r\n    1\r\n" + c.saved_at + "\r\n");
+    run_engine(QUAV_EXE, dir.path());
+    ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    const auto whole = lines_of(dir.read(model + ".sor"));
+    fs::copy_file(dir / (model + ".ini"), dir / "etats.ini");
+
+    std::string again = cmd;
+    const std::string from = "*TINI\r\n     0.000";
+    const auto at = again.find(from);
+    ASSERT_NE(at, std::string::npos);
+    again.replace(at, from.size(), std::string("*TINI\r\n") + c.saved_at);
+    dir.write(model + ".cmd", again + "*RSTART\r\n    1\r\netats.ini\r\n");
+    run_engine(QUAV_EXE, dir.path());
+    ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    const auto restarted = lines_of(dir.read(model + ".sor"));
+
+    const double whole_runoff = sor_figure(whole, "apports de ruissellement (m3)");
+    EXPECT_GE(sor_figure(restarted, stored), 0.0);
+    EXPECT_NEAR(sor_figure(restarted, stored), sor_figure(whole, stored),
+                std::max(2.0, 0.005 * whole_runoff));
+  }
 }
 
 // Inputs of the routing engine that ran in silence, each damaged in a sample

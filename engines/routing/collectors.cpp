@@ -126,6 +126,7 @@ void route_conduit(RoutingRun& run, ConduitData data, int element_index, int res
   reg_get(run, qin, reg.input);
   // A collector passes its base flow on.
   const float base = reg_base(run, reg.input);
+  state.base_flow = base;
   const HydrographSummary up = hyd_summary(run, qin, label_upstream, base);
   const ConduitResult r = cond_prop(qin, qout, run.dt, data, run.option_c, state);
   reg_put(run, qout, reg.output, base);
@@ -151,6 +152,7 @@ void route_conduit(RoutingRun& run, ConduitData data, int element_index, int res
   run.volume_overflow += r.vloss;
   run.ledger.lost(static_cast<double>(r.vloss));
   run.ledger.stored(r.stored_change);
+  run.volume_held_at_start += r.held_at_start;
   if (run.option_c <= 1)
     result_record(run, result_number,
                   CollectorDiagnostic{up.first, up.peak, up.runoff_volume, r.qps, down.peak,
@@ -336,7 +338,9 @@ void elem_cao(RoutingRun& run, Operation& op) {
   reg_get(run, qin, reg.input);
   const float base = reg_base(run, reg.input);
   const HydrographSummary up = hyd_summary(run, qin, label_upstream, base);
-  const ChannelResult r = cao_prop(qin, qout, run.dt, d.table, data, run.option_c);
+  const ChannelResult r =
+      cao_prop(qin, qout, run.dt, d.table, data, run.option_c,
+               run.restart_flag > 0 ? std::optional<float>(base) : std::nullopt);
   if (r.status == ChannelStatus::no_table_point) {
     run.log(" erreur de coherence ds routine cdlmin");
     run.log(" ouvrage : " + engines::pad_record(name, 16));
@@ -344,6 +348,7 @@ void elem_cao(RoutingRun& run, Operation& op) {
   }
   if (r.status == ChannelStatus::no_major_bed) stop_no_major_bed(run, name);
   run.ledger.stored(r.stored_change);
+  run.volume_held_at_start += r.held_at_start;
   reg_put(run, qout, reg.output, base);
   const HydrographSummary down = hyd_summary(run, qout, label_downstream, base);
   if (!(data.qps <= 1.0e6f) || !(r.areq <= 1.0e6f)) stop_beyond_tables(run, name);

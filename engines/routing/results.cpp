@@ -484,7 +484,7 @@ void synth_results(RoutingRun& run) {
   const auto line = [&](std::string_view label, float v) {
     out.line(Record().blanks(10).text(label).fixed(d(v), 12, 0).str());
   };
-  const float stored = run.volume_runoff - run.volume_outlets - run.volume_overflow;
+  const float stored = run.stored_at_end();
   const std::pair<std::string_view, float> totals[] = {
       {"exutoires aval (m3)", run.volume_outlets}, {"pertes sur chaussee (m3)", run.volume_overflow},
       {"stockage en fin de simulation (m3)", stored}, {"apports de ruissellement (m3)", run.volume_runoff}};
@@ -498,8 +498,7 @@ void synth_results(RoutingRun& run) {
   out.empty_lines(1);
   line("pertes sur chaussee (m3)           : ", run.volume_overflow);
   out.empty_lines(1);
-  line("stockage en fin de simulation (m3) : ",
-       run.volume_runoff - run.volume_outlets - run.volume_overflow);
+  line("stockage en fin de simulation (m3) : ", stored);
   out.empty_lines(2);
   out.line(Record()
                .blanks(10)

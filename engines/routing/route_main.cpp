@@ -360,6 +360,7 @@ void open_outputs(RoutingRun& run) {
   run.ext_unit = run.open_text_write(run.file_name(".ext"));
   run.sor_unit = run.open_text_write(run.file_name(".sor"));
   run.volume_runoff = run.volume_outlets = run.volume_overflow = 0.0f;
+  run.volume_held_at_start = 0.0;
   // The result records stay in the run folder after the run; the index is scratch.
   run.res_unit = run.open_direct(run.file_name(".res"), result_record_size,
                                  DirectFile::Mode::replace);
@@ -523,7 +524,7 @@ void run_steps(RoutingRun& run, std::string_view first_argument) {
     // Every operation's volumes are finite; their sums may still overflow.
     if (!std::isfinite(run.volume_runoff) || !std::isfinite(run.volume_outlets) ||
         !std::isfinite(run.volume_overflow) ||
-        !std::isfinite(run.volume_runoff - run.volume_outlets - run.volume_overflow)) {
+        !std::isfinite(run.stored_at_end())) {
       run.log(" ** erreur: volumes cumules hors des limites de la simple precision");
       run.stop_on_error();
     }

@@ -56,6 +56,14 @@ public:
   float volume_runoff = 0.0f;    // runoff volume brought in
   float volume_outlets = 0.0f;   // delivered at the downstream outlets
   float volume_overflow = 0.0f;  // lost by overflow on the roadway
+  // A restarted run: the water its elements held at the first time above what
+  // they hold at rest (a run from rest holds none). The storage at the end is
+  // this and the runoff less what left.
+  double volume_held_at_start = 0.0;
+  float stored_at_end() const {
+    const float change = volume_runoff - volume_outlets - volume_overflow;
+    return restart_flag > 0 ? change + static_cast<float>(volume_held_at_start) : change;
+  }
 
   // The continuity of the volumes, reckoned operation by operation.
   VolumeLedger ledger;

@@ -523,6 +523,8 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
     float q_free = qout[0];
     const double content_start =
         excess > 0.0 ? reservoir.full_content(qin[0]) + excess : free_content(qin[0], qout[0]);
+    const double content_at_rest =
+        restarting ? free_content(state.base_flow, state.base_flow) : content_start;
     const float peak_in = qmax;
     StorageRelease release;
     double vloss = 0.0;
@@ -587,6 +589,7 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
     const double content_end = excess > 0.0 ? reservoir.full_content(qin[npt - 1]) + excess
                                             : free_content(qin[npt - 1], q_free);
     result.stored_change += content_end + release.pending - content_start;
+    result.held_at_start += content_start - content_at_rest;
 
     if (sub < reach.n) std::copy_n(qout.begin(), npt, qin.begin());
   }

@@ -78,9 +78,12 @@ struct ConduitData {
 // What a conduit carries from one run to the next: one outflow per sub-reach.
 // `restart`, when given, holds the n initial outflows; with `save_point` above
 // 0 (a point of the time grid, from 1) `saved` receives the n outflows at that
-// point. The caller checks n against conduit_state_capacity.
+// point. The caller checks n against conduit_state_capacity. A restarted
+// conduit reckons the water it holds at its first time against what it holds
+// at rest, carrying its inflow's base flow `base_flow` (m3/s).
 struct ConduitState {
   const std::vector<float>* restart = nullptr;
+  float base_flow = 0.0f;
   int save_point = 0;
   std::vector<float> saved;
 };
@@ -103,6 +106,9 @@ struct ConduitResult {
   // rises above its first value) counts in neither this nor `vloss`: the next
   // sub-reach routes the same water again.
   double stored_change = 0.0;
+  // Restarted: what the same sub-reaches hold at the first time above what
+  // they hold at rest, m3 (0 for a run from rest).
+  double held_at_start = 0.0;
   // Work of the surcharge step, all sub-reaches: steps under load at either
   // end, and the sub-steps solved for them.
   long loaded_steps = 0;

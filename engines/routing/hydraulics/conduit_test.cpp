@@ -412,6 +412,35 @@ TEST(CondProp, SavesAndRestartsOneOutflowPerSubReach) {
   EXPECT_EQ(out[0], 0.4f);
 }
 
+// A conduit restarted from the outflows saved during a storm holds at its
+// start what they fill above its base flow, by its own storage law (its
+// reference discharge is the restarted run's): back to its base flow, it has
+// let out just that beyond its inflow.
+TEST(CondProp, ARestartedConduitLetsOutWhatItHeldAtItsStart) {
+  std::vector<float> qin{0.2f, 0.8f, 1.4f, 2.0f, 2.6f, 2.1f, 1.6f, 1.1f, 0.6f, 0.2f};
+  std::vector<float> qout(qin.size());
+  ConduitData data{1.0f, 900.0f, 0.002f, 70.0f, 3.0f, 20.0f};
+  ConduitState save;
+  save.save_point = 5;
+  EXPECT_EQ(cond_prop(qin, qout, 5.0f, data, 1, save).held_at_start, 0.0);
+
+  std::vector<float> rest{2.6f, 2.1f, 1.6f, 1.1f, 0.6f};
+  rest.resize(30, 0.2f);
+  const std::vector<float> inflow = rest;
+  std::vector<float> out(rest.size());
+  ConduitData again{1.0f, 900.0f, 0.002f, 70.0f, 3.0f, 20.0f};
+  ConduitState restart;
+  restart.restart = &save.saved;
+  restart.base_flow = 0.2f;
+  const ConduitResult r = cond_prop(rest, out, 5.0f, again, 1, restart);
+  double let_out = 0.0;  // m3, the outflow's trapezes beyond the inflow's
+  for (std::size_t i = 1; i < out.size(); ++i)
+    let_out += 150.0 * static_cast<double>(out[i - 1] + out[i] - inflow[i - 1] - inflow[i]);
+  EXPECT_GT(r.held_at_start, 0.0);
+  EXPECT_NEAR(r.held_at_start, let_out, 0.01 * r.held_at_start);
+  EXPECT_NEAR(r.held_at_start + r.stored_change, 0.0, 0.01 * r.held_at_start);
+}
+
 TEST(SecClosed, EquivalentDiameterOfThePaddedTable) {
   struct Case {
     const char* name;

@@ -143,7 +143,8 @@ BedCoefficients mkc_coef(float ls, float dt, float w, float c, float dd) {
 }
 
 ChannelResult cao_prop(std::span<float> qin, std::span<float> qout, float dt,
-                       SectionTable& table, const ChannelData& data, int option_c) {
+                       SectionTable& table, const ChannelData& data, int option_c,
+                       std::optional<float> restarted_base) {
   const std::size_t npt = std::min(qin.size(), qout.size());
   ChannelResult result;
   result.areq = data.amin;
@@ -217,6 +218,11 @@ ChannelResult cao_prop(std::span<float> qin, std::span<float> qout, float dt,
     float o2 = in.q2;
     qout[0] = qin[0];
     const double start = s1.of(in.q1, o1) + s2.of(in.q2, o2);
+    if (restarted_base) {
+      float y_rest = 0.0f;
+      const BedSplit rest = cao_split(beds, qcap, *restarted_base, y_rest);
+      result.held_at_start += start - (s1.of(rest.q1, rest.q1) + s2.of(rest.q2, rest.q2));
+    }
     for (std::size_t i = 1; i < npt; ++i) {
       const BedSplit next = cao_split(beds, qcap, qin[i], y);
       const float do1 = k1.ca * (o1 - in.q1) + k1.cb * (next.q1 - in.q1);

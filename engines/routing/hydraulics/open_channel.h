@@ -104,12 +104,18 @@ struct ChannelResult {
   // What the sub-reaches hold at the end less at the start, m3, from each
   // bed's storage (L/c) (x I + (1 - x) O) with x = 1/2 - D/(c L).
   double stored_change = 0.0;
+  // Restarted: what the sub-reaches hold at the first time above what they
+  // hold at rest, m3 (0 for a run from rest).
+  double held_at_start = 0.0;
 };
 
 // `cao_prop`: routes qin into qout (step dt minutes). qin is a work array that
 // holds the last sub-reach's input on return. Sizing (`option_c` above 1) with
-// a peak above qps widens every width of `table` in place by peak / qps.
+// a peak above qps widens every width of `table` in place by peak / qps. A
+// channel keeps no state between runs: restarted, it starts carrying its first
+// inflow, and `restarted_base`, the base flow of its inflow, is its rest.
 ChannelResult cao_prop(std::span<float> qin, std::span<float> qout, float dt,
-                       SectionTable& table, const ChannelData& data, int option_c);
+                       SectionTable& table, const ChannelData& data, int option_c,
+                       std::optional<float> restarted_base = std::nullopt);
 
 } // namespace ombreval::routing

@@ -183,6 +183,26 @@ TEST(CaoProp, SubReachesOfOneHundredMetres) {
   EXPECT_FLOAT_EQ(sub_reaches(250.0f, channel_step).length, 125.0f);
 }
 
+// A channel keeps no state between runs: restarted, it starts carrying its
+// first inflow, and holds then what that flow fills above its base flow, both
+// beds alike. Back to its base flow, it has let out what it held.
+TEST(CaoProp, ARestartedChannelHoldsItsFirstFlowAboveItsBaseFlow) {
+  for (const float first : {2.0f, 12.0f}) {  // within its banks, and over them
+    SCOPED_TRACE(first);
+    std::vector<float> qin(40, 0.5f);
+    for (std::size_t i = 0; i < 6; ++i) qin[i] = first - static_cast<float>(i) * (first - 0.5f) / 6.0f;
+    std::vector<float> qout(qin.size());
+    SectionTable t = trapeze();
+    const ChannelData data = channel(t, 250.0f, 0.001f, 20.0f, 15.0f);
+    std::vector<float> work = qin;
+    EXPECT_EQ(cao_prop(work, qout, 5.0f, t, data, 1).held_at_start, 0.0);
+    work = qin;
+    const ChannelResult r = cao_prop(work, qout, 5.0f, t, data, 1, 0.5f);
+    EXPECT_GT(r.held_at_start, 0.0);
+    EXPECT_NEAR(r.held_at_start + r.stored_change, 0.0, 1e-3 * r.held_at_start);
+  }
+}
+
 TEST(CaoProp, BelowCapacityTheMajorBedTakesNoPart) {
   const std::vector<float> qin{0.5f, 1.5f, 3.0f, 2.0f, 1.0f, 0.5f, 0.5f};
   std::vector<float> with_bed(qin.size());

@@ -60,6 +60,9 @@ struct RsResult {
   // what the release still owes the hydrographs: the continuity check of the
   // run compares it with inflow minus outflow.
   double stored_change = 0.0;
+  // Restarted: the volume held at the first time above that of the level a
+  // run from rest starts at, m3 (0 for a run from rest).
+  double held_at_start = 0.0;
 };
 
 // `elem_rs` routing. `restart`, when given, is the saved state to start from;
