@@ -121,22 +121,39 @@ QString GridModel::CellName(int col, int row) const {
   return line + QStringLiteral(", colonne ") + QString::number(col);
 }
 
-QString GridModel::EntryRefusal(int col, int row, const QString& text) const {
-  if (col < 1 || row < 1 || col > cols_) return {};
-  const CellFormat f = Format(col, row);
+namespace {
+
+// Why a number cell of format `f` refuses `text`; empty when it takes it.
+QString NumberRefusal(const CellFormat& f, const QString& text) {
   if (f.type != CellType::Number || f.locked || text.trimmed().isEmpty()) return {};
   const std::optional<double> value = grid::WholeTypedNumber(text);
-  QString why;
-  if (!value) {
-    why = QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" n'est pas un nombre");
-  } else if (*value < f.minimum || *value > f.maximum) {
-    const int decimals = std::clamp(f.decimals, 0, 15);
-    why = text.trimmed() + QStringLiteral(" hors limites : de ") +
-          QString::number(f.minimum, 'f', decimals) + QStringLiteral(" à ") +
-          QString::number(f.maximum, 'f', decimals);
-  } else {
-    return {};
-  }
+  if (!value)
+    return QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" n'est pas un nombre");
+  if (*value >= f.minimum && *value <= f.maximum) return {};
+  const int decimals = std::clamp(f.decimals, 0, 15);
+  return text.trimmed() + QStringLiteral(" hors limites : de ") +
+         QString::number(f.minimum, 'f', decimals) + QStringLiteral(" à ") +
+         QString::number(f.maximum, 'f', decimals);
+}
+
+}  // namespace
+
+QString GridModel::EntryRefusals(const QStringList& refused) {
+  constexpr qsizetype kListed = 10;
+  if (refused.isEmpty()) return {};
+  QStringList lines = refused.mid(0, kListed);
+  if (refused.size() > kListed)
+    lines << QStringLiteral("... et ") + QString::number(refused.size() - kListed) +
+                 QStringLiteral(" autres");
+  lines << (refused.size() == 1 ? QStringLiteral("La cellule garde sa valeur.")
+                                : QStringLiteral("Ces cellules gardent leur valeur."));
+  return lines.join(u'\r');
+}
+
+QString GridModel::EntryRefusal(int col, int row, const QString& text) const {
+  if (col < 1 || row < 1 || col > cols_) return {};
+  const QString why = NumberRefusal(Format(col, row), text);
+  if (why.isEmpty()) return {};
   return CellName(col, row) + QStringLiteral("\r") + why +
          QStringLiteral("\rLa cellule garde sa valeur.");
 }
@@ -311,7 +328,8 @@ Block GridModel::Resolved(const Block& b) const {
           b.row2 < 0 ? rows_ : b.row2};
 }
 
-Block GridModel::Paste(const QString& text, std::vector<std::pair<int, int>>* changedCells) {
+Block GridModel::Paste(const QString& text, std::vector<std::pair<int, int>>* changedCells,
+                       QStringList* refused) {
   QString clean = text;
   clean.remove(u'\r');
   if (clean.endsWith(u'\n')) clean.chop(1);
@@ -332,9 +350,14 @@ Block GridModel::Paste(const QString& text, std::vector<std::pair<int, int>>* ch
       lastCol = std::max(lastCol, col);
       // Each value is taken as if typed into its cell: a number is written with the cell's
       // decimals, and a value the cell refuses (a locked cell, a text in a number cell, a button)
-      // leaves the cell as it was.
+      // leaves the cell as it was; why a number cell refused it is told, as for a value typed.
       const QString before = Text(col, row);
-      if (!EnterText(col, row, fields[j])) continue;
+      if (!EnterText(col, row, fields[j])) {
+        const QString why = NumberRefusal(Format(col, row), fields[j]);
+        if (refused != nullptr && !why.isEmpty())
+          refused->append(CellName(col, row) + QStringLiteral(" : ") + why);
+        continue;
+      }
       if (Text(col, row) != before) changed.emplace_back(col, row);
     }
   }

@@ -108,6 +108,9 @@ class GridModel {
   // value; empty when the entry is taken or the cell is no number cell (the editors of the other
   // cells let the user type nothing they refuse).
   QString EntryRefusal(int col, int row, const QString& text) const;
+  // The refusals of several cells (Paste's `refused`) in one box's text: each cell and why, at
+  // most ten, then how many more, and that the cells keep their values.
+  static QString EntryRefusals(const QStringList& refused);
   // The cell as the user names it: the caption of its row (the nearest text cell to its left
   // holding a text, else the row's header) and the header of its column; its row and column
   // numbers when it has neither.
@@ -157,8 +160,10 @@ class GridModel {
   // Writes a spreadsheet's block (cells separated by tabs, rows by line ends) from the active
   // cell; locked cells keep their text, columns past the last are dropped, rows grow the grid.
   // Returns the block written (empty text: nothing, col2 < col1); `changed`, when given, receives
-  // the (col, row) of every cell whose text the paste changed.
-  Block Paste(const QString& text, std::vector<std::pair<int, int>>* changed = nullptr);
+  // the (col, row) of every cell whose text the paste changed, and `refused` why each number cell
+  // refused its value ("<cell> : <why>", as the box that tells the user says it).
+  Block Paste(const QString& text, std::vector<std::pair<int, int>>* changed = nullptr,
+              QStringList* refused = nullptr);
   // The cells of rows 1..MaxRows, columns 1..MaxCols, tab-separated, lines ended by CR LF.
   QString ExportText() const;
   // Writes ExportText to a file in Windows-1252, whole or not at all; false on failure.

@@ -165,6 +165,23 @@ TEST_F(GridWidgetTest, CtrlVPastesTheClipboardAndBlocksReachTheModel) {
   QTest::keyClick(&widget, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(model.Text(2, 1), "6.50");
 
+  // Values a number cell refuses leave it as it was and are told in one box, each cell and why;
+  // the others are pasted.
+  ui.clear();
+  model.SetActiveCell(1, 1);
+  ui.setClipboardText("a\t150\t1\r\nb\t-5\t0\r\nc\tabc\t1\r\n");
+  QTest::keyClick(&widget, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(model.Text(2, 1), "6.50");
+  EXPECT_EQ(model.Text(1, 3), "c");
+  EXPECT_EQ(model.Text(3, 2), "0");
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+  EXPECT_EQ(ui.boxes()[0].text,
+            QStringLiteral("a : 150 hors limites : de 0.00 à 100.00\r"
+                           "b : -5 hors limites : de 0.00 à 100.00\r"
+                           "c : \"abc\" n'est pas un nombre\r"
+                           "Ces cellules gardent leur valeur."));
+
   widget.clearSelection();
   widget.selectColumn(1);
   ASSERT_EQ(model.SelectionCount(), 1);
