@@ -245,14 +245,18 @@ struct Branch {
   std::string collector_name = std::string(16, ' ');
 };
 
-// A parametric law's discharges, once padded, rise from point to point: the
-// level of a discharge is read from them.
+// A parametric law's discharges and levels, once padded, rise from point to
+// point: the level of a discharge is read from them, and the discharge at a
+// level.
 void refuse_falling_law(RoutingRun& run, const DerivationLaw& law, int b, std::string_view name) {
   const std::string file = run.fdat_bin ? run.li2_name : run.on<TextReader>(run.dat_unit).name();
-  for (std::size_t j = 1; j < table_points; ++j)
-    if (law.p[j] < law.p[j - 1])
-      messages::stop(run, messages::falling_law_discharges(name, file, b, static_cast<int>(j) + 1,
-                                                           d(law.p[j - 1]), d(law.p[j])));
+  for (const bool levels : {false, true}) {
+    const std::size_t at = levels ? table_points : 0;
+    for (std::size_t j = 1; j < table_points; ++j)
+      if (law.p[at + j] < law.p[at + j - 1])
+        messages::stop(run, messages::falling_law(name, file, b, static_cast<int>(j) + 1, levels,
+                                                  d(law.p[at + j - 1]), d(law.p[at + j])));
+  }
 }
 
 // `law_dispatch` mode 1: reads the law's text data and lists them.

@@ -214,19 +214,20 @@ inline std::vector<std::string> negative_diverted(std::string_view element, int 
           ""};
 }
 
-// The discharges of a diversion's parametric law falling from one used point
-// to the next: the level of a discharge would be read from a table that goes
-// back on itself (branch 0 is the downstream branch).
-inline std::vector<std::string> falling_law_discharges(std::string_view element, std::string_view file,
-                                                       int branch, int point, double before,
-                                                       double q) {
-  return {" ** erreur: debits decroissants dans la loi parametrique de la derivation : " +
-              name_of(element),
+// The discharges or the levels of a diversion's parametric law falling from
+// one used point to the next: the level of a discharge, or the discharge at a
+// level, would be read from a table that goes back on itself (branch 0 is the
+// downstream branch).
+inline std::vector<std::string> falling_law(std::string_view element, std::string_view file,
+                                            int branch, int point, bool levels, double before,
+                                            double value) {
+  return {std::string(levels ? " ** erreur: cotes decroissantes" : " ** erreur: debits decroissants") +
+              " dans la loi parametrique de la derivation : " + name_of(element),
           "    fichier " + name_of(file) + ", " +
               (branch == 0 ? std::string("branche aval")
                            : "derivation" + engines::format_integer(branch, 2)) +
-              ", point" + engines::format_integer(point, 3) + " : debit =" + value_text(q) +
-              " apres" + value_text(before),
+              ", point" + engines::format_integer(point, 3) + (levels ? " : cote =" : " : debit =") +
+              value_text(value) + " apres" + value_text(before),
           ""};
 }
 

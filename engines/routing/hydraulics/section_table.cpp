@@ -110,11 +110,14 @@ void schsec(engines::EngineRun& run, TextReader& source, bool binary_data, std::
   run.stop_on_error();
 }
 
-SectionRead read_section_table(TextReader& source, SectionTable& table, std::string* refusal) {
-  std::string heights;
-  std::string widths;
-  if (!source.next_line(heights)) return SectionRead::missing;
+namespace {
+
+// A section's table from its line of heights, already read, and the line of
+// widths after it.
+SectionRead section_lines(TextReader& source, const std::string& heights, SectionTable& table,
+                          std::string* refusal) {
   if (overrun(source, heights, refusal)) return SectionRead::overrun;
+  std::string widths;
   if (!source.next_line(widths)) return SectionRead::missing;
   if (overrun(source, widths, refusal)) return SectionRead::overrun;
   // Each point is a height and its width: a line shorter than the other
@@ -137,6 +140,14 @@ SectionRead read_section_table(TextReader& source, SectionTable& table, std::str
   return SectionRead::ok;
 }
 
+} // namespace
+
+SectionRead read_section_table(TextReader& source, SectionTable& table, std::string* refusal) {
+  std::string heights;
+  if (!source.next_line(heights)) return SectionRead::missing;
+  return section_lines(source, heights, table, refusal);
+}
+
 SectionRead secrd(TextReader& dat, SectionTable& table, SectionSource& source,
                   std::string* refusal) {
   std::string first;
@@ -149,16 +160,7 @@ SectionRead secrd(TextReader& dat, SectionTable& table, SectionSource& source,
   }
   source.is_reference = false;
   source.identifier.assign(section_id_width, ' ');
-  if (overrun(dat, first, refusal)) return SectionRead::overrun;
-  std::string widths;
-  if (!dat.next_line(widths)) return SectionRead::missing;
-  if (overrun(dat, widths, refusal)) return SectionRead::overrun;
-  const auto h = read_section_values(rec);
-  const auto b = read_section_values(widths);
-  if (!h || !b) return SectionRead::bad_value;
-  table.h = *h;
-  table.b = *b;
-  return SectionRead::ok;
+  return section_lines(dat, first, table, refusal);
 }
 
 } // namespace ombreval::routing

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -671,6 +672,15 @@ std::vector<Case> element_cases() {
                           "   0.00    1.20    1.20    0.00", "     120.0     0.003      70.0       2.0",
                           "       1.0"})),
           {"hauteurs decroissantes"});
+    // A section given in the element data whose line of widths is shorter
+    // than its line of heights: the widths it lacks would read 0.
+    if (kw == "CAF")
+      add(k, "InlineSectionLinesUnequal", Base::text, "net.dat",
+          whole(sc::crlf({"*CAF", "C1", "   0.00    0.50    1.00    1.50",
+                          "   0.00    1.20    1.20", "     120.0     0.003      70.0       2.0",
+                          "       1.0"})),
+          {" ** erreur: lignes de longueurs differentes dans le fichier net.dat, lignes 3 et 4 :  4 "
+           "hauteurs pour  3 largeurs"});
     // A parameter beyond what the result tables hold, a leak that creates water.
     if (kw == "CAC")
       add(k, "CapacityBeyondTheTables", Base::text, "net.dat",
@@ -712,21 +722,40 @@ std::vector<Case> element_cases() {
                           "  10.00   10.50   11.00   11.50", "    0"})),
           {" ** erreur: debits decroissants dans la loi parametrique de la derivation : C1\r\n"
            "    fichier net.dat, branche aval, point  3 : debit =  0.5000E+00 apres  0.1000E+01"});
-    // The same law in binary data: the levels first, then the discharges,
+    // Its levels falling (10.50 then 10.30): the discharge at a level would be
+    // read from a table that goes back on itself.
+    if (kw == "DH")
+      add(k, "TableLevelsFall", Base::text, "net.dat",
+          whole(sc::crlf({"*DH", "C1", "    1    4", "   0.00    1.00    1.50    2.00",
+                          "  10.00   10.50   10.30   11.50", "    0"})),
+          {" ** erreur: cotes decroissantes dans la loi parametrique de la derivation : C1\r\n"
+           "    fichier net.dat, branche aval, point  3 : cote =  0.1030E+02 apres  0.1050E+02"});
+    // The same laws in binary data: the levels first, then the discharges,
     // the points past the fourth marked unused by a negative value.
     if (kw == "DH") {
-      std::string li2(2 * 812, '\0');
-      const auto put = [&](std::size_t at, float v) { std::memcpy(li2.data() + at, &v, 4); };
-      put(4, 4.0f);
-      const float h[] = {10.0f, 10.5f, 11.0f, 11.5f};
-      const float q[] = {0.0f, 1.0f, 0.5f, 2.0f};
-      for (std::size_t j = 0; j < 10; ++j) {
-        put(20 + 4 * j, j < 4 ? h[j] : -1.0f);
-        put(60 + 4 * j, j < 4 ? q[j] : -1.0f);
+      const struct {
+        const char* name;
+        std::array<float, 4> h;
+        std::array<float, 4> q;
+        const char* message;
+      } laws[] = {
+          {"BinaryTableDischargesFall", {10.0f, 10.5f, 11.0f, 11.5f}, {0.0f, 1.0f, 0.5f, 2.0f},
+           " ** erreur: debits decroissants dans la loi parametrique de la derivation : C1\r\n"
+           "    fichier net.li2, branche aval, point  3 : debit =  0.5000E+00 apres  0.1000E+01"},
+          {"BinaryTableLevelsFall", {10.0f, 10.5f, 10.3f, 11.5f}, {0.0f, 1.0f, 1.5f, 2.0f},
+           " ** erreur: cotes decroissantes dans la loi parametrique de la derivation : C1\r\n"
+           "    fichier net.li2, branche aval, point  3 : cote =  0.1030E+02 apres  0.1050E+02"},
+      };
+      for (const auto& law : laws) {
+        std::string li2(2 * 812, '\0');
+        const auto put = [&](std::size_t at, float v) { std::memcpy(li2.data() + at, &v, 4); };
+        put(4, 4.0f);
+        for (std::size_t j = 0; j < 10; ++j) {
+          put(20 + 4 * j, j < 4 ? law.h[j] : -1.0f);
+          put(60 + 4 * j, j < 4 ? law.q[j] : -1.0f);
+        }
+        add(k, law.name, Base::binary, "net.li2", whole(li2), {law.message});
       }
-      add(k, "BinaryTableDischargesFall", Base::binary, "net.li2", whole(li2),
-          {" ** erreur: debits decroissants dans la loi parametrique de la derivation : C1\r\n"
-           "    fichier net.li2, branche aval, point  3 : debit =  0.5000E+00 apres  0.1000E+01"});
     }
     // A table line with fewer values than the other line of its pair: the
     // points it lacks read 0 (a last area of 0, a last discharge of 0).
