@@ -19,6 +19,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -652,8 +653,7 @@ const OverrunRow overrun_rows[] = {
 // kind) and damage what the routine reads.
 std::vector<Case> element_cases() {
   std::vector<Case> cases;
-  static std::vector<std::string> names;
-  names.reserve(128);  // the names stay where the rows point
+  static std::deque<std::string> names;  // a deque: the names stay where the rows point
   const auto add = [&](const ElementKind& k, const std::string& what, Base base, std::string file,
                        Damage damage, std::vector<std::string> messages) {
     names.push_back(std::string(k.keyword) + what);
