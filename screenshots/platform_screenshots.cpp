@@ -8,6 +8,8 @@
 #include "platform/ui/QtUserInterface.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
@@ -57,11 +59,24 @@ void GridOfEveryCellType(const QString& folder) {
   model.SetColWidth(5, 1200);
   model.SetColWidth(6, 700);
   model.SetActiveCell(2, 2);
-  grid::GridWidget widget(model);
+  ui::QtUserInterface port;
+  grid::GridWidget widget(model, &port);
   widget.setWindowTitle(QStringLiteral("Bibliothèque des sections"));
   widget.resize(640, 150);
   widget.show();
   Save(&widget, folder, QStringLiteral("grid"));
+
+  // Two rows pasted from a sheet whose heights a number cell refuses: the box that says so.
+  QGuiApplication::clipboard()->setText(QStringLiteral("12,5\t0.9\r\nabc\t1.1\r\n"));
+  QTimer::singleShot(300, [&folder] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      Save(box, folder, QStringLiteral("grid_paste_refused"));
+      box->close();
+    }
+  });
+  QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+  QApplication::sendEvent(&widget, &paste);
+  Save(&widget, folder, QStringLiteral("grid_after_paste"));
 }
 
 void StatusBarWithGauge(const QString& folder) {
