@@ -166,6 +166,22 @@ double FirstDischarge(const QByteArray& deb, const QString& name) {
   return -1.0;
 }
 
+// The drawing's scenario "Essai" generated into `folder` as "Essai_Reseau" without a box, then
+// both engines run on the files and succeed.
+void GenerateAndRunBothEngines(canvas::Canvas& canvas, const QString& folder) {
+  ui::ScriptedUserInterface ui;
+  core::ProgramContext ctx(ui);
+  ctx.activeScenarioId = QStringLiteral("Essai");
+  ASSERT_EQ(GenModele(canvas, ctx, ui, folder, QStringLiteral("Essai_Reseau")), 8);
+  EXPECT_TRUE(ui.recorded.empty());
+  ASSERT_TRUE(RunEngine(QStringLiteral(RUXENTA_EXE), folder));
+  ASSERT_EQ(Read(folder + QStringLiteral("/ruxenta.err")), "    0\r\n")
+      << Read(folder + QStringLiteral("/ruxenta.log")).toStdString();
+  ASSERT_TRUE(RunEngine(QStringLiteral(QUAV_EXE), folder));
+  EXPECT_EQ(Read(folder + QStringLiteral("/quav.err")), "    0\r\n")
+      << Read(folder + QStringLiteral("/quav.log")).toStdString();
+}
+
 TEST(ModelRoundTrip, BothEnginesReadTheGeneratedFilesUnderEveryKindOfRain) {
   QTemporaryDir root;
   const QString outside = root.filePath(QStringLiteral("pluies_ext.txt"));
@@ -183,9 +199,6 @@ TEST(ModelRoundTrip, BothEnginesReadTheGeneratedFilesUnderEveryKindOfRain) {
     b.Record(c.kind, "Evt_1", c.rain);
     b.Record("111", "Essai", {{"CalcMode", "2: mode dimensionnement"}, {"CalcDuree", "120"},
                               {"CalcDt", c.step}, {"IdPluie", "Evt_1"}, {"iPluie", c.kind}});
-    ui::ScriptedUserInterface ui;
-    core::ProgramContext ctx(ui);
-    ctx.activeScenarioId = QStringLiteral("Essai");
     const QString folder = root.filePath(QString::fromLatin1(c.kind));
     ASSERT_TRUE(QDir().mkpath(folder));
     Write(folder + QStringLiteral("/bassins.crb"),
@@ -194,14 +207,7 @@ TEST(ModelRoundTrip, BothEnginesReadTheGeneratedFilesUnderEveryKindOfRain) {
           "'01/03/2007 00:00'\r\n1 1 12.\r\n2 2 24.\r\n3 3 6.\r\n'x'\r\n1 1 30.\r\n2 2 36.\r\n3 3 12.\r\n'x'\r\n"
           "1 1 6.\r\n3 3 3.\r\n");
 
-    ASSERT_EQ(GenModele(canvas, ctx, ui, folder, QStringLiteral("Essai_Reseau")), 8);
-    EXPECT_TRUE(ui.recorded.empty());
-    ASSERT_TRUE(RunEngine(QStringLiteral(RUXENTA_EXE), folder));
-    ASSERT_EQ(Read(folder + QStringLiteral("/ruxenta.err")), "    0\r\n")
-        << Read(folder + QStringLiteral("/ruxenta.log")).toStdString();
-    ASSERT_TRUE(RunEngine(QStringLiteral(QUAV_EXE), folder));
-    EXPECT_EQ(Read(folder + QStringLiteral("/quav.err")), "    0\r\n")
-        << Read(folder + QStringLiteral("/quav.log")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(GenerateAndRunBothEngines(canvas, folder));
 
     // The imposed lag of BV1 (transfer 4, K = 8 min) is the balance's lag; the Caquot method
     // computes a lag of its own.
@@ -232,17 +238,7 @@ TEST(ModelRoundTrip, NamesWithSeparatorsReachBothEnginesWhole) {
   b.Record("105", "Evt_1", {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "60"}, {"Timax", "20"}});
   b.Record("111", "Essai", {{"CalcMode", "1: mode diagnostic "}, {"CalcDuree", "120"}, {"CalcDt", "5"},
                             {"IdPluie", "Evt_1"}, {"iPluie", "105"}});
-  ui::ScriptedUserInterface ui;
-  core::ProgramContext ctx(ui);
-  ctx.activeScenarioId = QStringLiteral("Essai");
-  ASSERT_EQ(GenModele(canvas, ctx, ui, folder.path(), QStringLiteral("Essai_Reseau")), 8);
-  EXPECT_TRUE(ui.recorded.empty());
-  ASSERT_TRUE(RunEngine(QStringLiteral(RUXENTA_EXE), folder.path()));
-  ASSERT_EQ(Read(folder.filePath(QStringLiteral("ruxenta.err"))), "    0\r\n")
-      << Read(folder.filePath(QStringLiteral("ruxenta.log"))).toStdString();
-  ASSERT_TRUE(RunEngine(QStringLiteral(QUAV_EXE), folder.path()));
-  EXPECT_EQ(Read(folder.filePath(QStringLiteral("quav.err"))), "    0\r\n")
-      << Read(folder.filePath(QStringLiteral("quav.log"))).toStdString();
+  ASSERT_NO_FATAL_FAILURE(GenerateAndRunBothEngines(canvas, folder.path()));
   const QStringList bv = BalanceRow(Read(folder.filePath(QStringLiteral("Essai_Reseau.bv"))),
                                     QStringLiteral("BV,NORD"));
   ASSERT_GE(bv.size(), 5);
