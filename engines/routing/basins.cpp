@@ -283,8 +283,7 @@ void elem_rs(RoutingRun& run, Operation& op) {
   const auto restart = restart_state(run, ModuleType::rs, op, name);
   const RsResult r = rs_route(t, qin, qf, step_of(run), restart);
   if (r.status != BasinStatus::ok) element_error(run, step_failed_text, name);
-  run.ledger.stored(r.stored_change);
-  run.volume_held_at_start += r.held_at_start;
+  run.stored(r.stored_change, r.held_at_start);
   if (r.base_warning) warn_base(run);
 
   finish_series_basin(run, op, m, qin, r.qout, r.qover, r.volume_used, t.volume(), qf,
@@ -419,8 +418,7 @@ void rsp(RoutingRun& run, Operation& op) {
     run.stop_on_error();
   }
   if (r.status != BasinStatus::ok) element_error(run, step_failed_text, name);
-  run.ledger.stored(r.stored_change);
-  run.volume_held_at_start += r.held_at_start;
+  run.stored(r.stored_change, r.held_at_start);
 
   finish_series_basin(run, op, m, qin, r.qout, r.qover, r.volume_used, t.volume(),
                       laws.qf[table_points - 1],

@@ -151,8 +151,7 @@ void route_conduit(RoutingRun& run, ConduitData data, int element_index, int res
 
   run.volume_overflow += r.vloss;
   run.ledger.lost(static_cast<double>(r.vloss));
-  run.ledger.stored(r.stored_change);
-  run.volume_held_at_start += r.held_at_start;
+  run.stored(r.stored_change, r.held_at_start);
   if (run.option_c <= 1)
     result_record(run, result_number,
                   CollectorDiagnostic{up.first, up.peak, up.runoff_volume, r.qps, down.peak,
@@ -347,8 +346,7 @@ void elem_cao(RoutingRun& run, Operation& op) {
     run.stop_on_error();
   }
   if (r.status == ChannelStatus::no_major_bed) stop_no_major_bed(run, name);
-  run.ledger.stored(r.stored_change);
-  run.volume_held_at_start += r.held_at_start;
+  run.stored(r.stored_change, r.held_at_start);
   reg_put(run, qout, reg.output, base);
   const HydrographSummary down = hyd_summary(run, qout, label_downstream, base);
   if (!(data.qps <= 1.0e6f) || !(r.areq <= 1.0e6f)) stop_beyond_tables(run, name);

@@ -60,6 +60,12 @@ public:
   // they hold at rest (a run from rest holds none). The storage at the end is
   // this and the runoff less what left.
   double volume_held_at_start = 0.0;
+  // What a storage element reports once routed: its change of storage, for
+  // the continuity, and what it held at the first time above its rest.
+  void stored(double change, double held_at_start) {
+    ledger.stored(change);
+    volume_held_at_start += held_at_start;
+  }
   float stored_at_end() const {
     const float change = volume_runoff - volume_outlets - volume_overflow;
     return restart_flag > 0 ? change + static_cast<float>(volume_held_at_start) : change;
