@@ -25,6 +25,7 @@ namespace ombreval::routing::messages {
 using engines::messages::partial_record;
 using engines::messages::time_grid_values;
 using engines::messages::value_text;
+using engines::messages::word_read;
 
 inline std::string name_of(std::string_view name) { return std::string(engines::trim_right(name)); }
 
@@ -118,13 +119,6 @@ inline std::string operation_place(std::string_view file, std::string_view unit,
          std::string(unit) + engines::format_integer(number, 6);
 }
 
-// A word as read, its control bytes shown as "?" so that the line stays one.
-inline std::string word_read(std::string_view word) {
-  std::string s(engines::trim_right(word));
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return "'" + s + "'";
-}
 
 // A text operations file read to its end without its END line.
 inline std::vector<std::string> missing_end(std::string_view file) {
@@ -214,6 +208,56 @@ inline std::vector<std::string> negative_diverted(std::string_view element, int 
           ""};
 }
 
+// A diversion's branch as the messages name it: 0 is the downstream branch.
+inline std::string branch_name(int branch) {
+  return branch == 0 ? std::string("branche aval") : "derivation" + engines::format_integer(branch, 2);
+}
+
+// A DH branch whose law type names no law: the system's line, then the
+// element, the branch, the type read (none: its field blank) and where.
+inline std::vector<std::string> bad_law_type(std::string_view element, int branch, int type,
+                                             bool blank, std::string_view place) {
+  return {" mauvais no de type de derivation",
+          "    derivation " + name_of(element) + ", " + branch_name(branch) + " : type de loi " +
+              (blank ? std::string("absent") : std::to_string(type) + " hors de 1 a 4") +
+              " (1 seuil, 2 orifice, 3 strickler, 4 parametrique)",
+          "    " + std::string(place)};
+}
+
+// A Strickler law whose collector is neither circular (CAC) nor closed (CAF):
+// the system's line names the open channel alone, whatever the type read.
+inline std::vector<std::string> strickler_collector_type(std::string_view element, int branch,
+                                                         std::string_view type,
+                                                         std::string_view collector,
+                                                         std::string_view place) {
+  return {" module cao non encore installe",
+          "    derivation " + name_of(element) + ", " + branch_name(branch) +
+              ", loi strickler : type de collecteur " + word_read(type) + " pour le collecteur " +
+              word_read(collector) + " (CAC ou CAF attendu)",
+          "    " + std::string(place)};
+}
+
+// A weir's or an orifice's width, diameter or coefficient below 0: its
+// discharge would be negative at every level, and no level would carry the
+// inflow.
+inline std::vector<std::string> negative_law_value(std::string_view element, std::string_view place,
+                                                   int branch, std::string_view law,
+                                                   std::string_view what, double value) {
+  return {" ** erreur: valeur negative dans la loi de la derivation : " + name_of(element),
+          "    " + std::string(place) + ", " + branch_name(branch) + ", loi " + std::string(law) +
+              " : " + std::string(what) + " =" + value_text(value),
+          ""};
+}
+
+// The laws of a DH element that carry, all together, less than the inflow's
+// peak at every level: the system's line, then the element and that peak.
+inline std::vector<std::string> derivation_impossible(std::string_view element, double qmax) {
+  return {std::string("  *** calcul impossible:caracterist.") + " des derivations a revoir  ***",
+          "    derivation " + name_of(element) +
+              " : ses lois ne portent ensemble a aucune cote 0.99 fois le debit amont maximal de" +
+              value_text(qmax) + " m3/s"};
+}
+
 // The discharges or the levels of a diversion's parametric law falling from
 // one used point to the next: the level of a discharge, or the discharge at a
 // level, would be read from a table that goes back on itself (branch 0 is the
@@ -223,12 +267,20 @@ inline std::vector<std::string> falling_law(std::string_view element, std::strin
                                             double value) {
   return {std::string(levels ? " ** erreur: cotes decroissantes" : " ** erreur: debits decroissants") +
               " dans la loi parametrique de la derivation : " + name_of(element),
-          "    fichier " + name_of(file) + ", " +
-              (branch == 0 ? std::string("branche aval")
-                           : "derivation" + engines::format_integer(branch, 2)) +
-              ", point" + engines::format_integer(point, 3) + (levels ? " : cote =" : " : debit =") +
+          "    fichier " + name_of(file) + ", " + branch_name(branch) + ", point" + engines::format_integer(point, 3) + (levels ? " : cote =" : " : debit =") +
               value_text(value) + " apres" + value_text(before),
           ""};
+}
+
+// The check of an RSP basin's laws that failed (1 to 4: the leak law below the
+// basin's bottom, the overflow law below it, the leak law above its top, the
+// overflow law above it), after the system's lines: the basin, where its law
+// stands and what is wrong with it.
+inline std::string rsp_law_outside(std::string_view basin, std::string_view place, int check) {
+  const bool leak = check == 1 || check == 3;
+  return "    retenue " + name_of(basin) + ", " + std::string(place) + " : la loi de " +
+         (leak ? "fuite" : "surverse") +
+         (check <= 2 ? " commence sous le fond de la retenue" : " finit au-dessus du haut de la retenue");
 }
 
 // The two lines of a basin's table (levels and areas, or the levels and the

@@ -45,9 +45,44 @@ std::string element_line(const Element& e) {
   return cp(" ** erreur détectée pour l'element ") + e.name + " **";
 }
 
-[[noreturn]] void read_error(RunoffRun& run, std::string_view file, std::string_view where) {
+// The system's two lines name the file by its role and the entry by its
+// number; the third names the file, the line and what it holds (or the end
+// of the file), and why it cannot be read.
+[[noreturn]] void read_error(RunoffRun& run, std::string_view file, std::string_view where,
+                             std::string_view place) {
   fail(run, {" ** erreur de lecture dans le fichier " + std::string(file) + " **",
-             std::string(where), ""});
+             std::string(where), std::string(place), ""});
+}
+
+std::string line_place(TextReader& in, std::string_view line, std::string_view why) {
+  return "    fichier " + std::string(engines::trim_right(in.name())) + ", ligne " +
+         std::to_string(in.line_number()) + " : " +
+         engines::messages::word_read(line.substr(0, std::min<std::size_t>(line.size(), 78))) +
+         " : " + std::string(why);
+}
+
+std::string end_place(TextReader& in, std::string_view why) {
+  return "    fichier " + std::string(engines::trim_right(in.name())) + " : fin du fichier apres la ligne " +
+         std::to_string(in.line_number()) + ", " + std::string(why);
+}
+
+// The next line that is not blank, as a free-format read passes over blank
+// records; false at the end of the file.
+bool next_filled_line(TextReader& in, std::string& line) {
+  do {
+    if (!in.next_line(line)) return false;
+  } while (engines::trim(line).empty());
+  return true;
+}
+
+// A count alone on its line, as the front end writes it: a count line left
+// blank would otherwise take its count from the first entry, and every entry
+// after it one place off.
+bool count_alone(std::string_view line, int& count) {
+  ListReader r(line);
+  std::string more;
+  return r.integer(count) == ListReader::Status::ok &&
+         r.text(more) == ListReader::Status::end_of_file;
 }
 
 // -- reading -----------------------------------------------------------------
@@ -66,8 +101,12 @@ bool in_nodes(const RunoffRun& run, int k) {
 void load_elements(RunoffRun& run) {
   auto& in = run.on<TextReader>(run.li1_unit);
   int count = 0;
-  if (ListReader(in).integer(count) != ListReader::Status::ok)
-    read_error(run, "des elements", " nombre d'elements illisible");
+  std::string line;
+  if (!next_filled_line(in, line))
+    read_error(run, "des elements", " nombre d'elements illisible", end_place(in, "fichier vide"));
+  if (!count_alone(line, count))
+    read_error(run, "des elements", " nombre d'elements illisible",
+               line_place(in, line, "le nombre d'elements doit etre seul sur sa ligne, avant les elements"));
   if (count < 0 || count > RunoffRun::max_elements)
     fail(run, {" ** erreur: le nombre d'elements doit etre compris entre 0 et 2000",
                " nombre d'elements :" + engines::format_integer(count, 5), ""});
@@ -75,7 +114,12 @@ void load_elements(RunoffRun& run) {
   for (auto& e : run.elements) e = Element{};
 
   for (int entry = 1; entry <= count; ++entry) {
-    ListReader r(in);
+    // One entry is one line: an entry cut short does not take its values
+    // from the next one.
+    if (!next_filled_line(in, line))
+      read_error(run, "des elements", " element numero :" + engines::format_integer(entry, 5),
+                 end_place(in, std::to_string(count) + " elements annonces"));
+    ListReader r(line);
     int index = 0;
     std::string name;
     Element e;
@@ -89,7 +133,11 @@ void load_elements(RunoffRun& run) {
                     r.integer(e.refs[1]) == ListReader::Status::ok &&
                     r.integer(e.refs[2]) == ListReader::Status::ok &&
                     r.integer(e.refs[3]) == ListReader::Status::ok;
-    if (!ok) read_error(run, "des elements", " element numero :" + engines::format_integer(entry, 5));
+    if (!ok)
+      read_error(run, "des elements", " element numero :" + engines::format_integer(entry, 5),
+                 line_place(in, line,
+                            "10 valeurs attendues (indice, nom, classe, type, noeuds amont et aval,"
+                            " 4 references)"));
     e.name = name16(name);
     e.present = true;
     if (index < 1 || index > count)
@@ -355,8 +403,14 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
   int m = 0;
   {
     ListReader r(in);
-    if (r.integer(n) != ListReader::Status::ok || r.integer(m) != ListReader::Status::ok)
-      read_error(run, "des noeuds", " nombre de noeuds illisible");
+    const auto status = r.integer(n);
+    const auto second = status == ListReader::Status::ok ? r.integer(m) : status;
+    if (second == ListReader::Status::end_of_file)
+      read_error(run, "des noeuds", " nombre de noeuds illisible",
+                 end_place(in, "deux nombres attendus (noeuds du reseau, points de bv)"));
+    if (second != ListReader::Status::ok)
+      read_error(run, "des noeuds", " nombre de noeuds illisible",
+                 line_place(in, r.record(), "deux nombres attendus (noeuds du reseau, points de bv)"));
   }
   if (n < 0 || m < 0 || n + m > RunoffRun::max_nodes)
     fail(run, {" ** erreur: le nombre de noeuds doit etre compris entre 0 et 2000",
@@ -372,10 +426,9 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
   std::vector<int> given(static_cast<std::size_t>(n + m) + 1, 0);
   for (int entry = 1; entry <= n + m; ++entry) {
     // Empty records between entries are skipped, as a free-format read does.
-    do {
-      if (!in.next_line(line))
-        read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5));
-    } while (engines::trim(line).empty());
+    if (!next_filled_line(in, line))
+      read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5),
+                 end_place(in, std::to_string(n + m) + " noeuds annonces"));
     // One entry is one record: a node without a label does not take the
     // next record's first value as its label.
     ListReader r(line);
@@ -385,7 +438,8 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     double y = 0.0;
     if (r.integer(k) != ListReader::Status::ok || r.integer(link) != ListReader::Status::ok ||
         r.real(x) != ListReader::Status::ok || r.real(y) != ListReader::Status::ok)
-      read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5));
+      read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5),
+                 line_place(in, line, "numero, lien, X et Y attendus"));
     if (k < 1 || k > n + m)
       fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
                  " numero de noeud hors limites", cp(" revoir la définition du reseau"), ""});

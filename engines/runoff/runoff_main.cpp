@@ -27,11 +27,13 @@ constexpr std::string_view control_file = "ruxenta.ctl";
 
 // -- control-file values -----------------------------------------------------
 
-[[noreturn]] void bad_value(RunoffRun& run, std::string_view keyword) {
-  run.log(" ** erreur dans la lecture du fichier scenario **");
-  run.log("    mot cle : " + std::string(keyword) + " valeur manquante ou illisible");
-  run.log("");
-  run.stop_on_error();
+// The keyword's value unread: the control file's line that held it, and its
+// text, or the end of the file.
+[[noreturn]] void bad_value(RunoffRun& run, std::string_view keyword, std::string_view record,
+                            bool end_of_file) {
+  auto& in = run.on<TextReader>(run.ctl_unit);
+  messages::stop(run, engines::messages::keyword_value_unread(keyword, control_file, in.line_number(),
+                                                              record, end_of_file));
 }
 
 bool find(RunoffRun& run, std::string_view keyword) { return run.cmd_find(run.ctl_unit, keyword); }
@@ -42,21 +44,25 @@ void require(RunoffRun& run, std::string_view keyword) {
 
 std::string name_record(RunoffRun& run, std::string_view keyword, std::size_t width) {
   std::string line;
-  if (!run.on<TextReader>(run.ctl_unit).next_line(line)) bad_value(run, keyword);
+  if (!run.on<TextReader>(run.ctl_unit).next_line(line)) bad_value(run, keyword, {}, true);
   return engines::pad_record(line, width);
 }
 
 int integer_value(RunoffRun& run, std::string_view keyword) {
   int v = 0;
-  if (ListReader(run.on<TextReader>(run.ctl_unit)).integer(v) != ListReader::Status::ok)
-    bad_value(run, keyword);
+  ListReader r(run.on<TextReader>(run.ctl_unit));
+  const ListReader::Status status = r.integer(v);
+  if (status != ListReader::Status::ok)
+    bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
   return v;
 }
 
 float real_value(RunoffRun& run, std::string_view keyword) {
   float v = 0.0f;
-  if (ListReader(run.on<TextReader>(run.ctl_unit)).real(v) != ListReader::Status::ok)
-    bad_value(run, keyword);
+  ListReader r(run.on<TextReader>(run.ctl_unit));
+  const ListReader::Status status = r.real(v);
+  if (status != ListReader::Status::ok)
+    bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
   return v;
 }
 
@@ -332,8 +338,12 @@ void read_date0(RunoffRun& run) {
 void read_etp(RunoffRun& run) {
   if (!find(run, "ETP")) return;
   std::string name;
-  if (ListReader(run.on<TextReader>(run.ctl_unit)).text(name) != ListReader::Status::ok)
-    bad_value(run, "ETP");
+  {
+    ListReader r(run.on<TextReader>(run.ctl_unit));
+    const ListReader::Status status = r.text(name);
+    if (status != ListReader::Status::ok)
+      bad_value(run, "ETP", r.record(), status == ListReader::Status::end_of_file);
+  }
   name = std::string(engines::trim_right(engines::pad_record(name, 80)));
   control_file_must_exist(run, name, "ETP");
   const int u = run.open_text_read(name);
