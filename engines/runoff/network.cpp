@@ -1,5 +1,6 @@
 #include "network.h"
 
+#include "element_list.h"
 #include "fixed_field.h"
 #include "list_reader.h"
 #include "messages.h"
@@ -54,36 +55,8 @@ std::string element_line(const Element& e) {
              std::string(where), std::string(place), ""});
 }
 
-std::string line_place(TextReader& in, std::string_view line, std::string_view why) {
-  return "    fichier " + std::string(engines::trim_right(in.name())) + ", ligne " +
-         std::to_string(in.line_number()) + " : " +
-         engines::messages::word_read(line.substr(0, std::min<std::size_t>(line.size(), 78))) +
-         " : " + std::string(why);
-}
-
-std::string end_place(TextReader& in, std::string_view why) {
-  return "    fichier " + std::string(engines::trim_right(in.name())) + " : fin du fichier apres la ligne " +
-         std::to_string(in.line_number()) + ", " + std::string(why);
-}
-
-// The next line that is not blank, as a free-format read passes over blank
-// records; false at the end of the file.
-bool next_filled_line(TextReader& in, std::string& line) {
-  do {
-    if (!in.next_line(line)) return false;
-  } while (engines::trim(line).empty());
-  return true;
-}
-
-// A count alone on its line, as the front end writes it: a count line left
-// blank would otherwise take its count from the first entry, and every entry
-// after it one place off.
-bool count_alone(std::string_view line, int& count) {
-  ListReader r(line);
-  std::string more;
-  return r.integer(count) == ListReader::Status::ok &&
-         r.text(more) == ListReader::Status::end_of_file;
-}
+using engines::ElementListRead;
+using engines::read_place;
 
 // -- reading -----------------------------------------------------------------
 
@@ -102,11 +75,11 @@ void load_elements(RunoffRun& run) {
   auto& in = run.on<TextReader>(run.li1_unit);
   int count = 0;
   std::string line;
-  if (!next_filled_line(in, line))
-    read_error(run, "des elements", " nombre d'elements illisible", end_place(in, "fichier vide"));
-  if (!count_alone(line, count))
+  if (const auto status = engines::read_element_count(in, line, count); status != ElementListRead::ok)
     read_error(run, "des elements", " nombre d'elements illisible",
-               line_place(in, line, "le nombre d'elements doit etre seul sur sa ligne, avant les elements"));
+               read_place(in, status == ElementListRead::end_of_file, line,
+                          status == ElementListRead::end_of_file ? engines::element_count_missing
+                                                                 : engines::element_count_expected));
   if (count < 0 || count > RunoffRun::max_elements)
     fail(run, {" ** erreur: le nombre d'elements doit etre compris entre 0 et 2000",
                " nombre d'elements :" + engines::format_integer(count, 5), ""});
@@ -114,30 +87,21 @@ void load_elements(RunoffRun& run) {
   for (auto& e : run.elements) e = Element{};
 
   for (int entry = 1; entry <= count; ++entry) {
-    // One entry is one line: an entry cut short does not take its values
-    // from the next one.
-    if (!next_filled_line(in, line))
+    engines::ElementListEntry read;
+    if (const auto status = engines::read_element_entry(in, line, read); status != ElementListRead::ok)
       read_error(run, "des elements", " element numero :" + engines::format_integer(entry, 5),
-                 end_place(in, std::to_string(count) + " elements annonces"));
-    ListReader r(line);
-    int index = 0;
-    std::string name;
+                 read_place(in, status == ElementListRead::end_of_file, line,
+                            status == ElementListRead::end_of_file
+                                ? std::to_string(count) + " elements annonces"
+                                : std::string(engines::element_entry_expected)));
+    const int index = read.index;
+    const std::string& name = read.name;
     Element e;
-    const bool ok = r.integer(index) == ListReader::Status::ok &&
-                    r.text(name) == ListReader::Status::ok &&
-                    r.integer(e.cls) == ListReader::Status::ok &&
-                    r.integer(e.type) == ListReader::Status::ok &&
-                    r.integer(e.upstream) == ListReader::Status::ok &&
-                    r.integer(e.downstream) == ListReader::Status::ok &&
-                    r.integer(e.refs[0]) == ListReader::Status::ok &&
-                    r.integer(e.refs[1]) == ListReader::Status::ok &&
-                    r.integer(e.refs[2]) == ListReader::Status::ok &&
-                    r.integer(e.refs[3]) == ListReader::Status::ok;
-    if (!ok)
-      read_error(run, "des elements", " element numero :" + engines::format_integer(entry, 5),
-                 line_place(in, line,
-                            "10 valeurs attendues (indice, nom, classe, type, noeuds amont et aval,"
-                            " 4 references)"));
+    e.cls = read.element_class;
+    e.type = read.kind;
+    e.upstream = read.upstream;
+    e.downstream = read.downstream;
+    e.refs = read.references;
     e.name = name16(name);
     e.present = true;
     if (index < 1 || index > count)
@@ -405,12 +369,9 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     ListReader r(in);
     const auto status = r.integer(n);
     const auto second = status == ListReader::Status::ok ? r.integer(m) : status;
-    if (second == ListReader::Status::end_of_file)
-      read_error(run, "des noeuds", " nombre de noeuds illisible",
-                 end_place(in, "deux nombres attendus (noeuds du reseau, points de bv)"));
     if (second != ListReader::Status::ok)
       read_error(run, "des noeuds", " nombre de noeuds illisible",
-                 line_place(in, r.record(), "deux nombres attendus (noeuds du reseau, points de bv)"));
+                 read_place(in, second == ListReader::Status::end_of_file, r.record(), "deux nombres attendus (noeuds du reseau, points de bv)"));
   }
   if (n < 0 || m < 0 || n + m > RunoffRun::max_nodes)
     fail(run, {" ** erreur: le nombre de noeuds doit etre compris entre 0 et 2000",
@@ -426,9 +387,10 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
   std::vector<int> given(static_cast<std::size_t>(n + m) + 1, 0);
   for (int entry = 1; entry <= n + m; ++entry) {
     // Empty records between entries are skipped, as a free-format read does.
-    if (!next_filled_line(in, line))
+    if (!engines::next_filled_line(in, line))
       read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5),
-                 end_place(in, std::to_string(n + m) + " noeuds annonces"));
+                 read_place(in, true, line,
+                            std::to_string(n + m) + " noeuds annonces"));
     // One entry is one record: a node without a label does not take the
     // next record's first value as its label.
     ListReader r(line);
@@ -439,7 +401,7 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     if (r.integer(k) != ListReader::Status::ok || r.integer(link) != ListReader::Status::ok ||
         r.real(x) != ListReader::Status::ok || r.real(y) != ListReader::Status::ok)
       read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5),
-                 line_place(in, line, "numero, lien, X et Y attendus"));
+                 read_place(in, false, line, "numero, lien, X et Y attendus"));
     if (k < 1 || k > n + m)
       fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
                  " numero de noeud hors limites", cp(" revoir la définition du reseau"), ""});

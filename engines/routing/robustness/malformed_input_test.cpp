@@ -595,6 +595,16 @@ const Case element_index_cases[] = {
     {"IndexBeyondTheLimit", Base::binary, "net.li1", line(2, "2001,'T1',0,13,2,3,0,0,0,0"), {"hors limites"}},
     {"IndexNoise", Base::binary, "net.li1", noise(1024, 13), {}},
     {"IndexGarbled", Base::binary, "net.li1", garbled(14), {}},
+    // An entry cut short, the count line blank: the file, the line and the
+    // text read, not the entry whose values would have been taken instead.
+    {"IndexLineCut", Base::binary, "net.li1", line(1, "1,'C1',0,5"),
+     {" ** erreur de lecture dans fichier LI1, element no    1\r\n"
+      "    fichier net.li1, ligne 2 : '1,'C1',0,5' : 10 valeurs attendues (indice, nom, classe, type, "
+      "noeuds amont et aval, 4 references)\r\n"}},
+    {"IndexCountLineBlank", Base::binary, "net.li1", line(0, ""),
+     {" ** erreur de lecture dans fichier LI1, element no    0\r\n"
+      "    fichier net.li1, ligne 2 : '1,'C1',0,5,1,2,0,0,0,0' : le nombre d'elements doit etre seul "
+      "sur sa ligne, avant les elements\r\n"}},
     {"DataMissing", Base::binary, "net.li2", removed(), {"net.li2"}},
     {"SectionsMissing", Base::binary, "net.sc1", removed(), {"net.sc1"}},
 };
