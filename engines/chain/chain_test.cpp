@@ -1115,6 +1115,14 @@ INSTANTIATE_TEST_SUITE_P(
                " ** erreur de lecture dans le fichier des noeuds **\r\n"
                " noeud numero :    1\r\n"
                "    fichier Decennale_Tilleuls.nod : fin du fichier apres la ligne 1, 7 noeuds annonces\r\n"},
+        Damage{"GeneralFileCutBeforeItsStep", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".GEN", crlf({model, "    0", "    300.00"}));
+               },
+               " erreur de format detecte dans le fichier .GEN :\r\n"
+               "    fichier Decennale_Tilleuls.gen : fin du fichier apres la ligne 3\r\n"
+               "    le fichier tient en quatre lignes : nom du modele, option de calcul, TFIN (ou "
+               "TFIN, TINI, date et heure), DT\r\n"},
         Damage{"SectionTextAfterTheLastHeight", "montana-storm",
                [](const TestFolder& dir, const std::string& model) {
                  dir.write(model + ".SEC",

@@ -130,6 +130,22 @@ void find_scenario_id(RunoffRun& run) {
   run.stop_on_error();
 }
 
+// What the general file holds, for the messages about its lines.
+constexpr std::string_view gen_four_lines =
+    "    le fichier tient en quatre lignes : nom du modele, option de calcul, TFIN"
+    " (ou TFIN, TINI, date et heure), DT";
+
+// The file ended before the line awaited: the file, its last line and the
+// four lines it holds.
+[[noreturn]] void gen_cut(RunoffRun& run, TextReader& in) {
+  run.log(" erreur de format detecte dans le fichier .GEN :");
+  const long last = in.line_number();
+  run.log("    fichier " + std::string(engines::trim_right(in.name())) + " : " +
+          (last == 0 ? std::string("fichier vide") : "fin du fichier apres la ligne " + std::to_string(last)));
+  run.log(std::string(gen_four_lines));
+  run.stop_on_error();
+}
+
 // The time grid must make sense before anything divides by the step: a step
 // not above 0, an end before the start or a value that is not a number stop
 // the run, as in the routing engine.
@@ -170,9 +186,9 @@ void read_general_file(RunoffRun& run) {
   const int u = run.open_text_read(name);
   auto& in = run.on<TextReader>(u);
   std::string line;
-  if (!in.next_line(line)) gen_format_error(run, "");  // model name, not used
+  if (!in.next_line(line)) gen_cut(run, in);  // model name, not used
 
-  if (!in.next_line(line)) gen_format_error(run, "");
+  if (!in.next_line(line)) gen_cut(run, in);
   if (ListReader(line).integer(run.calc_option) != ListReader::Status::ok)
     gen_format_error(run, line, &in);
   // Any option above 0 sizes; below 0 the routing engine would receive an
@@ -180,7 +196,7 @@ void read_general_file(RunoffRun& run) {
   if (run.calc_option < 0) messages::stop(run, messages::calc_option_below_zero(run.calc_option, name));
   if (run.calc_option > 1) run.log(messages::calc_option_above_one(run.calc_option, name));
 
-  if (!in.next_line(line)) gen_format_error(run, "");
+  if (!in.next_line(line)) gen_cut(run, in);
   const std::string line3 = engines::pad_record(line, 80);
   std::array<std::string, 4> fields;
   const int count = split_fields(line3, ' ', fields, 20);
@@ -211,7 +227,7 @@ void read_general_file(RunoffRun& run) {
     gen_format_error(run, line3, &in);
   }
 
-  if (!in.next_line(line)) gen_format_error(run, "");
+  if (!in.next_line(line)) gen_cut(run, in);
   if (ListReader(line).real(run.dt) != ListReader::Status::ok) gen_format_error(run, line, &in);
   // The file holds four lines: a line written twice would shift the step
   // onto the copy, and any line after the step would be left unread.
@@ -220,8 +236,7 @@ void read_general_file(RunoffRun& run) {
       run.log(" ** erreur: ligne en trop dans le fichier " + name + ", ligne " +
               std::to_string(in.line_number()) + " : '" + std::string(engines::trim_right(line)) +
               "'");
-      run.log("    le fichier tient en quatre lignes : nom du modele, option de calcul, TFIN"
-              " (ou TFIN, TINI, date et heure), DT");
+      run.log(std::string(gen_four_lines));
       gen_format_error(run, line, &in);
     }
   run.clsdev(u);
