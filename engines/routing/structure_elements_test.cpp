@@ -470,6 +470,50 @@ TEST(StructureNetwork, StricklerBranchLinkedToABasinStops) {
                   " revoir la definition de la loi de derivation"}));
 }
 
+// A DH element's faults in binary data are named with the element, the
+// branch and the file of records: a law type that names no law, a Strickler
+// law whose linked collector is an open channel, a weir's negative
+// coefficient.
+TEST(StructureNetwork, DhFaultsInBinaryDataNameTheElementAndTheFile) {
+  const struct {
+    const char* what;
+    const char* linked;  // the index entry of the element linked to the branch
+    std::vector<float> downstream;  // the law type, then its parameters
+    std::string log;
+  } rows[] = {
+      {"law type 0", "1 'RS1' 0 10 1 2 0 0 0 0", {0.0f},
+       crlf({" mauvais no de type de derivation",
+             "    derivation DH1, branche aval : type de loi 0 hors de 1 a 4 (1 seuil, 2 orifice, 3 "
+             "strickler, 4 parametrique)",
+             "    fichier str.li2"})},
+      {"Strickler on an open channel", "1 'CH1' 0 7 1 2 0 0 0 0",
+       {3.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f},
+       crlf({" module cao non encore installe",
+             "    derivation DH1, branche aval, loi strickler : type de collecteur 'CAO' pour le "
+             "collecteur 'CH1' (CAC ou CAF attendu)",
+             "    fichier str.li2"})},
+      {"weir coefficient negative", "1 'RS1' 0 10 1 2 0 0 0 0", {1.0f, 0.5f, 2.0f, -0.6f},
+       crlf({" ** erreur: valeur negative dans la loi de la derivation : DH1",
+             "    fichier str.li2, branche aval, loi seuil : coefficient = -0.6000E+00", ""})},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TestFolder dir;
+    binary_basins(dir);
+    dir.write("STR.cmd", crlf(command("0.", {})));
+    dir.write("str.li1", crlf({"2", row.linked, "2 'DH1' 0 9 1 2 1 0 0 0"}));
+    std::vector<float> dh(4 + 1 + 80, 0.0f);
+    dh[1] = row.downstream[0];
+    for (std::size_t k = 1; k < row.downstream.size(); ++k) dh[5 + k - 1] = row.downstream[k];
+    dir.write("str.li2", li2_record(std::vector<float>{0.2f, 10.5f} + basin_z + basin_s) +
+                             li2_record(dh));
+    dir.write("str.ops", crlf({"AP      QIN             0 2", "DH      DH1             2 3", "END"}));
+    quav(dir);
+    EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+    EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), row.log);
+  }
+}
+
 TEST(StructureNetwork, BinaryTableWithUnusedPointsSharesAsTheTextTable) {
   // The same DH element, a weir downstream and a 3-point table branch, from
   // text data and from binary data whose unused points hold -999.
