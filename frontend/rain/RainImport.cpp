@@ -241,9 +241,10 @@ canvas::Handle ReadPphyBlock(RainBlock& block) {
   std::int64_t count = 0;
   std::vector<std::pair<double, double>> points;  // time (min), intensity (mm/h)
   QStringList f;
-  // A hyetograph the runoff engine could not read as written (a value that is no number, times
-  // that go back, a negative intensity, fewer points than announced) is refused whole, as the
-  // I(t) editor refuses it, rather than read with zeros in its place.
+  // A hyetograph the runoff engine could not read as written (a value that is no number, a time
+  // without its intensity, times that go back, a negative intensity, fewer points than
+  // announced) is refused whole, as the I(t) editor refuses it, rather than read with zeros in
+  // its place.
   if (SkipLine(block) && NextValues(block, f)) {
     const std::optional<double> n = network::StrictNumber(f[0].toStdString());
     if (!n) {
@@ -284,6 +285,13 @@ canvas::Handle ReadPphyBlock(RainBlock& block) {
         value[k] = *v;
       }
       const QString time = p.isEmpty() ? QStringLiteral("0") : p[0];
+      // The engine reads a point's two values as one group: the intensity missing here, it
+      // would take the next line's time for it.
+      if (p.size() == 1) {
+        return Refuse(block, h,
+                      AtLine(at, QStringLiteral("l'intensité manque après le temps ") +
+                                     Quoted(time) + QLatin1Char('.')));
+      }
       if (!points.empty() && value[0] < points.back().first) {
         return Refuse(block, h,
                       AtLine(at, QStringLiteral("les temps doivent être croissants : ") +
