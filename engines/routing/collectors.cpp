@@ -64,10 +64,11 @@ engines::TextReader& text_data(RoutingRun& run, std::string_view keyword, std::s
 // refused naming the element and the value.
 void block_line(RoutingRun& run, std::string_view name, std::string_view label, float value,
                 int decimals) {
-  if (!engines::fits_fixed(static_cast<double>(value), 10, decimals))
+  Record line;
+  line.blanks(5).text(label);
+  if (!line.fixed_fits(static_cast<double>(value), 10, decimals))
     messages::stop(run, messages::data_beyond_listing(name, label, static_cast<double>(value)));
-  run.listing().line(
-      Record().blanks(5).text(label).fixed(static_cast<double>(value), 10, decimals).str());
+  run.listing().line(line.str());
 }
 
 void name_line(RoutingRun& run, std::string_view name) {

@@ -357,6 +357,24 @@ TEST(CollectorNetwork, TheStepTheMuskingumWarningNamesIsNotWarnedOf) {
   }
 }
 
+// A run stopped after warnings leaves every one of them in the log, before
+// the cause of the stop, as in the listing.
+TEST(CollectorNetwork, AStopAfterWarningsLeavesThemAllInTheLog) {
+  TestFolder dir;
+  const std::vector<std::string> lengths(40, "100.0");
+  write_muskingum_network(dir, "2", lengths, true);
+  quav(dir);
+  ASSERT_EQ(dir.read("quav.err"), "    1\r\n");
+  const std::string log = dir.read("quav.log");
+  std::size_t at = 0;
+  for (std::size_t k = 1; k <= lengths.size(); ++k) {
+    at = log.find(" ** attention: collecteur C" + std::to_string(k) + " : pas de temps de", at);
+    ASSERT_NE(at, std::string::npos) << "C" << k << ":\n" << log;
+  }
+  EXPECT_NE(log.find("CX", at), std::string::npos) << log;
+  EXPECT_NE(log.find("non trouve dans fichier .dat", at), std::string::npos) << log;
+}
+
 TEST(CollectorNetwork, ListingBlocks) {
   const Outputs r = run_network({false, 1, 1, {}});
   ASSERT_EQ(r.err, "    0\r\n") << r.log;

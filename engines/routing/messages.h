@@ -272,25 +272,37 @@ inline std::string negative_muskingum(std::string_view collector, double dt, flo
     // The step is read back in single precision: the next value up may read
     // as the bound itself, which gives C2 = 0.
     if (static_cast<float>((units + 1.0) / scale) <= bound) units += 1.0;
-    return units / scale;
+    // In single precision, as the step is read: its 7 digits print as
+    // rounded, whatever the decimals the field holds.
+    return static_cast<float>(units / scale);
   };
-  double shown = rounded_down(2);
+  float shown = rounded_down(2);
   std::string step = engines::format_fixed(dt, 8, 2);
-  std::string limit = engines::format_fixed(shown, 8, 2);
-  for (int d = 3; d <= 5 && (shown <= 0.0 || limit == step); ++d) {
-    const double more = rounded_down(d);
+  std::string limit = engines::format_fixed(static_cast<double>(shown), 8, 2);
+  for (int d = 3; d <= 5 && (shown <= 0.0f || limit == step); ++d) {
+    const float more = rounded_down(d);
     std::string step_more = engines::format_fixed(dt, 8, d);
-    std::string limit_more = engines::format_fixed(more, 8, d);
+    std::string limit_more = engines::format_fixed(static_cast<double>(more), 8, d);
     if (step_more.find('*') != std::string::npos || limit_more.find('*') != std::string::npos)
       break;
     shown = more;
     step = std::move(step_more);
     limit = std::move(limit_more);
   }
-  return " ** attention: collecteur " + name_of(collector) + " : pas de temps de" + step +
-         " mn superieur a 2 K (1 - X) =" + limit +
-         " mn, coefficient de Muskingum C2 negatif : le debit aval peut depasser le debit amont"
-         " a un changement brusque (un pas de temps d au plus" + limit + " mn l evite)";
+  // One of these a collector, on every collector of a long chain: built in place.
+  std::string line;
+  line.reserve(256);
+  line.append(" ** attention: collecteur ")
+      .append(engines::trim_right(collector))
+      .append(" : pas de temps de")
+      .append(step)
+      .append(" mn superieur a 2 K (1 - X) =")
+      .append(limit)
+      .append(" mn, coefficient de Muskingum C2 negatif : le debit aval peut depasser le debit"
+              " amont a un changement brusque (un pas de temps d au plus")
+      .append(limit)
+      .append(" mn l evite)");
+  return line;
 }
 
 // A real value of the command file written with a decimal comma ("2,5"): the
