@@ -10,6 +10,7 @@
 #include "shared_messages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -309,13 +310,51 @@ inline std::string restart_at_another_time(double saved, double tini) {
 // (1 - X) + DT) is negative: the step is longer than the water takes through
 // a sub-reach, and at a sharp turn of the inflow the outflow may pass the
 // inflow's peak (the volume is kept). The method stays; the user is told.
-inline std::string negative_muskingum(std::string_view collector, double dt, double bound) {
-  return " ** attention: collecteur " + name_of(collector) + " : pas de temps de" +
-         engines::format_fixed(dt, 8, 2) + " mn superieur a 2 K (1 - X) =" +
-         engines::format_fixed(bound, 8, 2) +
-         " mn, coefficient de Muskingum C2 negatif : le debit aval peut depasser le debit amont"
-         " a un changement brusque (un pas de temps d au plus" +
-         engines::format_fixed(bound, 8, 2) + " mn l evite)";
+//
+// The bound (minutes) is printed rounded down, never up: C2 is negative only
+// for a step beyond it, so the step the message names, written into the
+// command file as printed, must not lie above it (0.999925 min printed 1.00
+// would name the very step warned of). Two decimals; more, as far as the
+// fields hold them, where two would print 0 or print the bound as the step.
+inline std::string negative_muskingum(std::string_view collector, double dt, float bound) {
+  const auto rounded_down = [bound](int decimals) {
+    double scale = 1.0;
+    for (int k = 0; k < decimals; ++k) scale *= 10.0;
+    double units = std::floor(static_cast<double>(bound) * scale);
+    // The step is read back in single precision: the next value up may read
+    // as the bound itself, which gives C2 = 0.
+    if (static_cast<float>((units + 1.0) / scale) <= bound) units += 1.0;
+    // In single precision, as the step is read: its 7 digits print as
+    // rounded, whatever the decimals the field holds.
+    return static_cast<float>(units / scale);
+  };
+  float shown = rounded_down(2);
+  std::string step = engines::format_fixed(dt, 8, 2);
+  std::string limit = engines::format_fixed(static_cast<double>(shown), 8, 2);
+  for (int d = 3; d <= 5 && (shown <= 0.0f || limit == step); ++d) {
+    const float more = rounded_down(d);
+    std::string step_more = engines::format_fixed(dt, 8, d);
+    std::string limit_more = engines::format_fixed(static_cast<double>(more), 8, d);
+    if (step_more.find('*') != std::string::npos || limit_more.find('*') != std::string::npos)
+      break;
+    shown = more;
+    step = std::move(step_more);
+    limit = std::move(limit_more);
+  }
+  // One of these a collector, on every collector of a long chain: built in place.
+  std::string line;
+  line.reserve(256);
+  line.append(" ** attention: collecteur ")
+      .append(engines::trim_right(collector))
+      .append(" : pas de temps de")
+      .append(step)
+      .append(" mn superieur a 2 K (1 - X) =")
+      .append(limit)
+      .append(" mn, coefficient de Muskingum C2 negatif : le debit aval peut depasser le debit"
+              " amont a un changement brusque (un pas de temps d au plus")
+      .append(limit)
+      .append(" mn l evite)");
+  return line;
 }
 
 // A real value of the command file written with a decimal comma ("2,5"): the
