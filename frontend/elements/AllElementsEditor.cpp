@@ -269,6 +269,8 @@ AllElementsEditor::AllElementsEditor(core::ProgramContext& ctx, canvas::Canvas& 
     grid::GridModel& g = Grid(t);
     const auto& columns = Columns(t);
     g.SetMaxCols(static_cast<int>(columns.size()));
+    // One row per element: a paste past the last one adds no row that no element would save.
+    g.SetFixedRows(true);
     g.SetText(0, 0, TabCorner(t));
     for (std::size_t c = 0; c < columns.size(); ++c) {
       g.SetText(static_cast<int>(c) + 1, 0, columns[c].caption);

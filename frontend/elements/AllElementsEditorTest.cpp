@@ -272,7 +272,8 @@ TEST_F(AllElementsEditorTest, RainGaugeMovesOnlyBeyondOneCentimetre) {
     double dx;
     bool moves;
   };
-  for (const Case c : {Case{0.005, false}, Case{50.0, true}}) {
+  // The coordinates typed as the cells show them, to the centimetre, move nothing.
+  for (const Case c : {Case{0.0, false}, Case{50.0, true}}) {
     const Handle gauge = AddObject({950, 950, 1050, 1050},
                                    {{"Id", "Plu_1"}, {"libell", "Plu_1"}, {"iName", "12"},
                                     {"Xlog", "1000"}, {"Ylog", "1000"}, {"Xus", "1"},
@@ -284,7 +285,7 @@ TEST_F(AllElementsEditorTest, RainGaugeMovesOnlyBeyondOneCentimetre) {
     ASSERT_TRUE(editor.Open());
     ASSERT_EQ(editor.RowHandle(12, editor.Count(12)), gauge);
     const int row = editor.Count(12);
-    Type(editor, 2, row, QString::number(x + c.dx, 'f', 3));
+    Type(editor, 2, row, QString::number(x + c.dx, 'f', 2));
     Type(editor, 3, row, QString::number(y, 'f', 2));
     ASSERT_TRUE(editor.Save());
     canvas.SetCurrentObject(gauge);

@@ -261,6 +261,35 @@ TEST_F(AllElementsWindowTest, ValiderStoresTheValuesPasted) {
   EXPECT_EQ(TagOf(bv, "m"), "0.02000");
 }
 
+// A row per element: a paste past the last one adds no row that no element would save; the box
+// names what was left out.
+TEST_F(AllElementsWindowTest, APastePastTheLastElementIsTold) {
+  LastEditTab() = 1;
+  auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+  ASSERT_TRUE(window->Start());
+  ui::SetFormTopmost(window, true);
+  window->resize(1200, 400);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  grid::GridWidget* view = window->GridOf(1);
+  const int rows = window->Editor().Grid(1).MaxRows();
+  grid::gestures::ClickCell(*view, 2, rows);
+  ui.clear();
+  ui.setClipboardText(QStringLiteral("8\r\n9\r\n"));
+  grid::gestures::Press(*view, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(window->Editor().Grid(1).Text(2, rows), QStringLiteral("8.00"));
+  EXPECT_EQ(window->Editor().Grid(1).MaxRows(), rows);
+  const auto boxes = ui.boxes();
+  ASSERT_EQ(boxes.size(), 1u) << "the value past the last element, dropped unsaid";
+  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("ligne ") + QString::number(rows + 1) +
+                                     QStringLiteral(" : \"9\" au-delà de la dernière ligne")))
+      << boxes[0].text.toStdString();
+  window->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(AllElementsWindowTest, ValiderKeepsALinkCellOpenedAndLeftOutsideItsList) {
   const testing::Handle basin = AddOnNode(n2, "Rs_1", "10", "3");
   canvas.SetTag("IdAval", "Cac_1");  // a link that does not leave the basin's node

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace ombreval::elements {
 namespace {
@@ -268,7 +269,9 @@ TEST_F(ElementDialogsTest, PointTableWindowStacksItsButtonsAndKeepsARefusedOkOpe
     dialog->Button("cmdAddLine").click();
     dialog->Button("cmdAddLine").click();
     dialog->Form().Table().SetText(1, 1, QStringLiteral("15"));
+    dialog->Form().Table().SetText(2, 1, QStringLiteral("0.1"));
     dialog->Form().Table().SetText(1, 2, QStringLiteral("5"));
+    dialog->Form().Table().SetText(2, 2, QStringLiteral("0.2"));
     dialog->Button("cmdOk").click();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->TableView().currentIndex().row(), 0);
@@ -568,6 +571,11 @@ TEST_F(ElementDialogsTest, AValueRefusedNeverSpoilsTheNextOne) {
       {"overflow's diameter", dqz, 2, "0,005", "1,2", "Xav2", 1.2, "Diamètre (m)=", "0.01"},
       {"catchment's imperviousness", bv, 5, "1,5", "0,7", "ci", 0.7,
        "Coef. imperméabilisation (-)=", "1.00"},
+      // A decimal more than the cell keeps: rounded, it would be another number than typed.
+      {"catchment's imperviousness, 3 decimals", bv, 5, "0,705", "0,71", "ci", 0.71,
+       "Coef. imperméabilisation (-)=", "en garde 2"},
+      {"catchment's surface, 5 decimals", bv, 2, "3,14159", "3,14", "S", 3.14, "Surface (ha)=",
+       "en garde 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -606,6 +614,155 @@ TEST_F(ElementDialogsTest, AValueRefusedNeverSpoilsTheNextOne) {
     EXPECT_TRUE(box.contains(QString::fromLatin1(c.refused).replace(u',', u'.')))
         << box.toStdString();
   }
+}
+
+// A paste into a property window is taken as typed values are: a number with more decimals
+// than its cell keeps is refused, and what lies past the grid's last column or last row is
+// named in the box, never dropped unsaid; the status line shows the cell's new value.
+TEST_F(ElementDialogsTest, APasteIntoAPropertyWindowIsTakenOrTold) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const struct {
+    const char* name;
+    int row;  // of the cell clicked before Ctrl+V
+    const char* clipboard;
+    const char* tag;
+    const char* saved;
+    std::vector<const char*> told;  // in the box; none: no box
+    const char* status;             // the status line after the paste
+  } cases[] = {
+      {"past the last column", 2, "5\tX\tY", "S", "5.00",
+       {"Surface (ha)= : \"X\", \"Y\" au-delà de la dernière colonne",
+        "Ce qui dépasse du tableau n'a pas été collé."},
+       "5.00"},
+      {"past the last row", 11, "15\r\n77\r\n88\r\n", "K", "15.00",
+       {"ligne 12 : \"77\" au-delà de la dernière ligne",
+        "ligne 13 : \"88\" au-delà de la dernière ligne"},
+       "15.00"},
+      {"a decimal too many", 2, "3,14159", "S", "9",
+       {"Surface (ha)= : 3,14159 : trop de décimales, la cellule en garde 2",
+        "La cellule garde sa valeur."},
+       "9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(bv);
+    canvas.SetTag("S", "9");
+    canvas.SetTag("K", "12");
+    canvas.SetTag("Fruissel", "4. k (imposé) + réservoir linéaire");  // the last row open
+    ui.clear();
+    ui.setClipboardText(QString::fromUtf8(c.clipboard));
+    WhenShown([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PropertyDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      grid::gestures::ClickCell(dialog->GridView(), 2, c.row);
+      grid::gestures::Press(dialog->GridView(), Qt::Key_V, Qt::ControlModifier);
+      EXPECT_EQ(dialog->Form().Grid().MaxRows(), 11);
+      ASSERT_FALSE(ui.statusTexts.empty());
+      EXPECT_EQ(ui.statusTexts.back(), QString::fromUtf8(c.status));
+      grid::gestures::ClickButton(dialog->OkButton());
+    });
+    editing::EditSelectedElement(ctx, canvas, bv);
+    EXPECT_EQ(TagOf(bv, c.tag), c.saved);
+    const auto boxes = ui.boxes();
+    ASSERT_EQ(boxes.size(), 1u) << "what the paste left out, told";
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Erreur de saisie"));
+    for (const char* told : c.told)
+      EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(told))) << boxes[0].text.toStdString();
+  }
+}
+
+// A point table takes no more points than it holds: a paste of 12 rows into the basin's table
+// of 10 names the two rows left out, and its mirror areas are 0 or more, pasted or typed. A row
+// the paste added with a value refused is refused by Ok until its cell is filled.
+TEST_F(ElementDialogsTest, APastePastAPointTableIsTold) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const Handle rs = AddOnNode(n1, "Rs_1", "10", "3");
+  QString clipboard;
+  for (int i = 1; i <= 12; ++i) {
+    clipboard += QString::number(i - 1) + u'\t' + (i == 2 ? QStringLiteral("-3") : QString::number(i)) +
+                 QStringLiteral("\r\n");
+  }
+  ui.setClipboardText(clipboard);
+  bool shown = false;
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<PointTableDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    shown = true;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    grid::GridWidget& table = dialog->TableView();
+    grid::gestures::ClickButton(dialog->Button("cmdAddLine"));
+    grid::gestures::ClickCell(table, 1, 1);
+    grid::gestures::Press(table, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialog->Form().TableRowCount(), 10);
+    auto boxes = ui.boxes();
+    ASSERT_EQ(boxes.size(), 1u) << "the rows past the table, taken without a word";
+    for (const char* told :
+         {"-3 hors limites : de 0.00 à", "ligne 11 : \"10\", \"11\" au-delà de la dernière ligne (10 lignes au plus)",
+          "ligne 12 : \"11\", \"12\" au-delà de la dernière ligne (10 lignes au plus)"}) {
+      EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(told))) << boxes[0].text.toStdString();
+    }
+    // The area refused is left empty: Ok names it rather than saving 0.
+    grid::gestures::ClickButton(dialog->Button("cmdOk"));
+    ASSERT_TRUE(dialog->isVisible());
+    boxes = ui.boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Donnée non renseignée dans la colonne 'Surface au "
+                                            "miroir (m2)'\r à la ligne 2"));
+    grid::gestures::ClickCell(table, 2, 2);
+    grid::gestures::Keys(table, QStringLiteral("-5\t"));
+    boxes = ui.boxes();
+    ASSERT_EQ(boxes.size(), 3u) << "a negative area typed, taken without a word";
+    EXPECT_TRUE(boxes[2].text.contains(QStringLiteral("-5 hors limites"))) << boxes[2].text.toStdString();
+    grid::gestures::ClickCell(table, 2, 2);
+    grid::gestures::Keys(table, QStringLiteral("7\t"));
+    grid::gestures::ClickButton(dialog->Button("cmdOk"));
+  });
+  editing::EditSelectedElement(ctx, canvas, rs);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(TagOf(rs, "NbPt"), "10");
+  EXPECT_EQ(TagOf(rs, "Y2"), "7");
+  EXPECT_EQ(TagOf(rs, "X10"), "9");
+  EXPECT_EQ(TagOf(rs, "X11"), "<no tag>");
+}
+
+// The hydrograph's Ctrl+V (the block fill) tells the values its cells refuse, and Ok refuses the
+// row the paste added with a cell left empty rather than saving it as 0.
+TEST_F(ElementDialogsTest, APastedRowWithAValueRefusedIsNotSavedAsZero) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const Handle hy = AddOnNode(n3, "Hy_1", "4", "3");
+  canvas.SetTag("NbPt", "5");
+  for (int i = 1; i <= 5; ++i) {
+    canvas.SetTag("X" + std::to_string(i), std::to_string(10 * i));
+    canvas.SetTag("Y" + std::to_string(i), "1");
+  }
+  ui.setClipboardText(QStringLiteral("59\tabc\r\n"));
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<PointTableDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    grid::GridWidget& table = dialog->TableView();
+    grid::gestures::ClickButton(dialog->Button("cmdAddLine"));
+    grid::gestures::ClickCell(table, 1, 6);
+    grid::gestures::Press(table, Qt::Key_V, Qt::ControlModifier);
+    auto boxes = ui.boxes();
+    ASSERT_EQ(boxes.size(), 1u) << "the value refused by the paste, unsaid";
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("\"abc\" n'est pas un nombre")))
+        << boxes[0].text.toStdString();
+    grid::gestures::ClickButton(dialog->Button("cmdOk"));
+    ASSERT_TRUE(dialog->isVisible());
+    boxes = ui.boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Donnée non renseignée dans la colonne 'Débit "
+                                            "(m3/s)'\r à la ligne 6"));
+    grid::gestures::ClickCell(table, 2, 6);
+    grid::gestures::Keys(table, QStringLiteral("0,5\t"));
+    grid::gestures::ClickButton(dialog->Button("cmdOk"));
+  });
+  editing::EditSelectedElement(ctx, canvas, hy);
+  EXPECT_EQ(TagOf(hy, "NbPt"), "6");
+  EXPECT_EQ(TagOf(hy, "X6"), "59");
+  EXPECT_EQ(TagOf(hy, "Y6"), "0.5");
 }
 
 // The collector of a geometric overflow's branch is gone: the window still shows the branch

@@ -140,6 +140,8 @@ PointTableForm::PointTableForm(ProgramContext& ctx, Canvas& canvas, int kindCode
                    QStringLiteral("Identificateur (16 car maxi)="), std::move(rows)),
       table_(static_cast<int>(headers.size()), 0),
       rowLimit_(rowLimit) {
+  // A paste grows the table no further than its buttons do; the rows past it are told.
+  table_.SetRowLimit(rowLimit);
   pageWriter_ = [this](GridModel& table, const QString& page, QString& curveFile,
                        const QString& curve) {
     return curves::SS2Mst(ctx_, table, page, curveFile, curve);
@@ -241,6 +243,17 @@ bool PointTableForm::CheckTable(const QString& fewRows, const QString& notIncrea
   if (table_.MaxRows() < 2) {
     Say(fewRows);
     return false;
+  }
+  if (checksFilledCells_) {
+    // A point is a level and an area, a time and a discharge: a cell left empty (a value the
+    // paste or the typing refused in a row it added) would be saved as 0, a value never given.
+    core::GridForm form;
+    form.caption = Caption();
+    for (int c = 1; c <= table_.MaxCols(); ++c) {
+      if (core::SS_ControleVide(ctx_, form, table_, c)) continue;
+      faultInTable_ = true;
+      return false;
+    }
   }
   int bad = 0;
   if (!EstCroissant(table_, 1, bad)) {
@@ -407,10 +420,9 @@ BasinForm::BasinForm(ProgramContext& ctx, Canvas& canvas, int kindCode)
   Grid().SetBackColour(2, 2, kListYellow);
   Grid().SetBackColour(2, 3, kListGreen);
   table_.SetNumberCell(1, -1, 2, -9999999999.99, 9999999999.99);
-  if (kindCode == 10) {
-    table_.SetNumberCell(2, -1, 2, -999999999999.99, 999999999999.99);
-  } else {
-    table_.SetNumberCell(2, -1, 2, 0, 999999999999.99);
+  // A plan area is 0 or more in both basins: the routing engine refuses a negative one.
+  table_.SetNumberCell(2, -1, 2, 0, 999999999999.99);
+  if (kindCode != 10) {
     table_.SetNumberCell(3, -1, 3, -9999999999.999, 9999999999.999);
     table_.SetNumberCell(4, -1, 3, -9999999999.999, 9999999999.999);
   }
@@ -480,6 +492,7 @@ frmDqq::frmDqq(ProgramContext& ctx, Canvas& canvas)
   keepsOnTop_ = true;
   tableAsText_ = true;
   clearsFourColumns_ = true;
+  checksFilledCells_ = false;  // an empty Qamont ends the table, an empty Qd diverts nothing
   firstActiveRow_ = 2;
   loadLimitWarning_ =
       QStringLiteral("Attention la loi de dérivation est limitée à 10 points");

@@ -91,7 +91,8 @@ class PointTableForm : public PropertyForm {
 
   void FillRows() override;
   void WriteRows() override;
-  // Fewer than 2 rows, then a decreasing first column (`notIncreasing`, the row appended).
+  // Fewer than 2 rows, then an empty cell (where the table's cells are all to be filled), then a
+  // decreasing first column (`notIncreasing`, the row appended).
   bool CheckTable(const QString& fewRows, const QString& notIncreasing);
   // A box titled with the window's caption.
   void Say(const QString& text, ui::MessageIcon icon = ui::MessageIcon::Information);
@@ -112,6 +113,7 @@ class PointTableForm : public PropertyForm {
   bool faultInTable_ = false;
   bool keepsOnTop_ = false;
   bool tableAsText_ = false;  // the table shows the tags' texts, not the numbers they hold
+  bool checksFilledCells_ = true;  // OK refuses a table cell left empty
   // The save empties the old points of the four columns X, Y, Z, T, also those the table does not
   // show (a branch whose link has gone); else only the columns shown.
   bool clearsFourColumns_ = false;

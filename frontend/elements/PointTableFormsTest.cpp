@@ -98,8 +98,17 @@ TEST_F(PointTableFormsTest, HydrographChecksTimesAndSavesTheTable) {
   EXPECT_EQ(TagOf(hy, "NbPt"), "12");
 
   form->Table().SetText(1, 3, QStringLiteral("10"));  // equal times pass
-  form->Table().SetText(2, 5, QString());               // an empty cell is saved 0
+  form->Table().SetText(2, 5, QString());               // an empty cell is no 0: it is named
   form->Grid().SetText(2, 2, QStringLiteral("0.125"));
+  ui.recorded.clear();
+  EXPECT_FALSE(form->Ok());
+  ASSERT_EQ(ui.recorded.size(), 1u);
+  EXPECT_EQ(ui.recorded[0].text,
+            QStringLiteral("Donnée non renseignée dans la colonne 'Débit (m3/s)'\r à la ligne 5"));
+  EXPECT_EQ(ui.recorded[0].title, QStringLiteral("Injection d'Hydrogramme"));
+  EXPECT_TRUE(form->FaultInTable());
+  EXPECT_EQ(TagOf(hy, "NbPt"), "12");
+  form->Table().SetText(2, 5, QStringLiteral("0"));
   ASSERT_TRUE(form->Ok());
   EXPECT_EQ(TagOf(hy, "NbPt"), "5");
   EXPECT_EQ(TagOf(hy, "Qsec"), "0.125");
@@ -222,6 +231,8 @@ TEST_F(PointTableFormsTest, BasinInitialLevelLiesBetweenTheFirstAndLastLevels) {
     form->AddLine();
     for (std::size_t r = 0; r < c.levels.size(); ++r) {
       form->Table().SetText(1, static_cast<int>(r) + 1, QString::fromUtf8(c.levels[r]));
+      for (int col = 2; col <= form->Table().MaxCols(); ++col)
+        form->Table().SetText(col, static_cast<int>(r) + 1, QStringLiteral("1"));
     }
     form->Grid().SetText(2, levelRow, QString::fromUtf8(c.z0));
     EXPECT_EQ(form->Ok(), c.message == nullptr) << c.kind << " " << c.z0;

@@ -19,7 +19,11 @@ void FollowCaptionGrid(QObject& window, grid::GridWidget& view, PropertyForm& fo
   QObject::connect(&view, &grid::GridWidget::comboDroppedDown, &window,
                    [&form](int col, int row) { form.ListOpened(col, row); });
   QObject::connect(&view, &grid::GridWidget::cellChanged, &window, [&form](int col, int row) {
-    if (form.Grid().Format(col, row).type == grid::CellType::Combo) form.ListClosed(col, row);
+    if (form.Grid().Format(col, row).type == grid::CellType::Combo) {
+      form.ListClosed(col, row);
+    } else {
+      form.CellChanged(col, row);
+    }
   });
   QObject::connect(&view, &grid::GridWidget::leaveCell, &window,
                    [&form](int col, int row, int newCol, int newRow, bool*) {

@@ -69,6 +69,8 @@ PropertyForm::PropertyForm(ProgramContext& ctx, Canvas& canvas, int kindCode, QS
       kindCode_(kindCode),
       name_(std::move(name)),
       grid_(2, 1 + static_cast<int>(rows_.size())) {
+  // One row per value: a paste past the last one adds no row, it is told.
+  grid_.SetFixedRows(true);
   grid_.SetText(1, 1, identifierCaption);
   grid_.SetTextCell(2, 1, 16);
   grid_.SetBackColour(1, 1, kIdentifierCyan);
@@ -198,6 +200,11 @@ bool PropertyForm::Ok() {
 
 void PropertyForm::CellClicked(int col, int row) {
   grid_.SetActiveCell(col, row);
+  ctx_.ui().showStatus(grid_.Text(col, row));
+}
+
+void PropertyForm::CellChanged(int col, int row) {
+  if (col != grid_.ActiveCol() || row != grid_.ActiveRow()) return;
   ctx_.ui().showStatus(grid_.Text(col, row));
 }
 

@@ -101,6 +101,9 @@ class PropertyForm {
   bool Ok();
   // The clicked cell becomes current and its text goes to the status text.
   virtual void CellClicked(int col, int row);
+  // The user wrote a value into a cell that is no list (typed or pasted): the active cell's new
+  // text goes to the status text, which never shows a value the cell no longer holds.
+  void CellChanged(int col, int row);
   // A list cell's drop-down opens (before the user picks) or closes (after the pick).
   virtual void ListOpened(int col, int row);
   virtual void ListClosed(int col, int row);

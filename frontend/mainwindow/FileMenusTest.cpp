@@ -982,5 +982,29 @@ TEST_F(SaveMenusTest, ClosingWhatWasJustSavedAsksNothing) {
   EXPECT_EQ(window.Context().networkFile, Path("Copie.mtf"));
 }
 
+// "Sauvegarder sous" given a picture's name writes no network under it, where the name asks for
+// a picture: the box says so and how a picture is made; the network keeps its file.
+TEST_F(SaveMenusTest, SaveAsUnderAPictureNameSaysSoAndWritesNothing) {
+  for (const char* name : {"Plan.bmp", "Plan.PNG", "Plan.emf", "Plan.ico"}) {
+    SCOPED_TRACE(name);
+    port.clear();
+    const QString picture = Path(name);
+    port.textAnswers.push_back(picture);
+    Choose("mnuFile_SaveAs");
+    ASSERT_EQ(port.boxes().size(), 1u) << "the network saved under a picture's name";
+    EXPECT_TRUE(LastBoxText().startsWith(QStringLiteral("Erreur de sauvegarde : ") + picture))
+        << LastBoxText().toStdString();
+    EXPECT_TRUE(LastBoxText().contains(QStringLiteral(".mtf"))) << LastBoxText().toStdString();
+    EXPECT_FALSE(QFile::exists(picture));
+    EXPECT_EQ(window.Context().networkFile, network);
+  }
+  // Any other name is the network's, as it always was.
+  port.clear();
+  port.textAnswers.push_back(Path("Plan.mdp"));
+  Choose("mnuFile_SaveAs");
+  EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
+  EXPECT_EQ(window.Context().networkFile, Path("Plan.mdp"));
+}
+
 }  // namespace
 }  // namespace ombreval::mainwindow

@@ -1,6 +1,7 @@
 #include "core/drawing/DrawingFiles.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -62,6 +63,18 @@ bool SaveDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas, QStrin
                                       QStringLiteral("Fichier Mtf|*.mtf|Autre fichier|*.*"),
                                       QStringLiteral("Mtf"), fileName);
   if (fileName.trimmed().isEmpty()) return false;
+  // A picture's name (plan.bmp) asks for a picture, which the export draws: the network written
+  // under it would be a file holding another format than its extension says.
+  canvasview::PictureFormat picture{};
+  if (canvasview::PictureFormatOfPath(fileName.trimmed(), picture) ||
+      QFileInfo(fileName.trimmed()).suffix().compare(QLatin1String("ico"), Qt::CaseInsensitive) == 0) {
+    ctx.ui().information(QStringLiteral("Erreur de sauvegarde : ") + fileName.trimmed() +
+                         QStringLiteral(" est un nom d'image : le réseau n'y est pas écrit.\r"
+                                        "Un réseau se sauvegarde en fichier .mtf ; le dessin "
+                                        "s'exporte en image par \"Exporter\" du menu "
+                                        "\"Fichier\"."));
+    return false;
+  }
   ctx.workingFolder = core::GetDirPart(fileName);
   if (!MayReplace(ctx, fileName)) return false;
   try {

@@ -16,8 +16,10 @@ namespace ombreval::drawing {
 
 // Saves the drawing file under the name chosen in the save dialog (the name proposed: the
 // given one, else the network file); the name chosen is handed back and its folder becomes the
-// working folder. The drawing file is written whatever the extension: pictures are exported by
-// ExportDrawing. False when the canvas is empty (no dialog), when the dialog is cancelled, when
+// working folder. The drawing file is written under any name but a picture's (EMF, WMF, BMP, ICO,
+// PNG, SVG, PDF): such a name is refused with the box "Erreur de sauvegarde" naming it, nothing
+// written, as pictures are exported by ExportDrawing. False when the canvas is empty (no dialog),
+// when the dialog is cancelled, when
 // the user keeps a write-protected file (MayReplace), or after the box "Erreur de sauvegarde"
 // with the reason when the file could not be written (the previous file is then kept whole).
 bool SaveDrawing(core::ProgramContext& ctx, const canvas::Canvas& canvas, QString& fileName);

@@ -32,9 +32,9 @@ std::vector<std::vector<canvas::Tag>> TagsOf(const canvas::Canvas& c) {
 
 using Files = DrawingFixture;
 
-TEST_F(Files, SaveDrawingWritesTheDrawingFileWhateverTheName) {
+TEST_F(Files, SaveDrawingWritesTheDrawingFileUnderAnyNameButAPictures) {
   QTemporaryDir dir;
-  for (const char* name : {"plan.mtf", "plan.mdp", "plan", "plan.bmp", "plan.v2.svg"}) {
+  for (const char* name : {"plan.mtf", "plan.mdp", "plan", "plan.bmp.mtf", "plan.v2"}) {
     SCOPED_TRACE(name);
     ui.clear();
     ctx.workingFolder.clear();
@@ -75,6 +75,20 @@ TEST_F(Files, SaveDrawingRefusals) {
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_TRUE(ui.boxes()[0].text.startsWith("Erreur de sauvegarde : "));
   EXPECT_EQ(ui.boxes()[0].icon, ui::MessageIcon::Information);
+  // A picture's name: the box names it, nothing is written, the working folder stays.
+  for (const char* name : {"plan.bmp", "plan.v2.svg", "PLAN.WMF"}) {
+    SCOPED_TRACE(name);
+    ui.clear();
+    ctx.workingFolder = QStringLiteral("/ailleurs");
+    ui.textAnswers.push_back(dir.filePath(name));
+    EXPECT_FALSE(SaveDrawing(ctx, network, fileName));
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_TRUE(ui.boxes()[0].text.startsWith(QStringLiteral("Erreur de sauvegarde : ") +
+                                              dir.filePath(name)));
+    EXPECT_EQ(ui.boxes()[0].icon, ui::MessageIcon::Information);
+    EXPECT_FALSE(QFile::exists(dir.filePath(name)));
+    EXPECT_EQ(ctx.workingFolder, QStringLiteral("/ailleurs"));
+  }
 }
 
 TEST_F(Files, ExportDrawingWritesThePictureOfItsLastExtension) {

@@ -141,21 +141,30 @@ bool SS_ChercheTexte(const QString& text, GridModel& grid, int col) {
 
 void SS_RecopieBloc(ProgramContext& ctx, GridModel& grid) {
   const QString clipboard = ctx.ui().clipboardText();
+  QStringList refused;
+  QStringList leftOut;
   if (!grid.IsBlockSelected()) {
-    grid.Paste(clipboard);
-    return;
-  }
-  grid.SetRedraw(false);
-  for (int i = 0; i < grid.SelectionCount(); ++i) {
-    const grid::Block b = grid.Resolved(grid.Selection(i));
-    grid.SetActiveCell(b.col1, b.row1);
-    grid.Paste(clipboard);
-    const QString first = grid.Text(b.col1, b.row1);
-    for (int r = b.row1; r <= b.row2; ++r) {
-      for (int c = b.col1; c <= b.col2; ++c) grid.SetText(c, r, first);
+    grid.Paste(clipboard, nullptr, &refused, &leftOut);
+  } else {
+    grid.SetRedraw(false);
+    for (int i = 0; i < grid.SelectionCount(); ++i) {
+      const grid::Block b = grid.Resolved(grid.Selection(i));
+      grid.SetActiveCell(b.col1, b.row1);
+      grid.Paste(clipboard, nullptr, &refused, &leftOut);
+      const QString first = grid.Text(b.col1, b.row1);
+      for (int r = b.row1; r <= b.row2; ++r) {
+        for (int c = b.col1; c <= b.col2; ++c) grid.SetText(c, r, first);
+      }
     }
+    grid.SetRedraw(true);
   }
-  grid.SetRedraw(true);
+  // What the paste did not take is told as the grid's own Ctrl+V tells it, in one box.
+  refused.removeDuplicates();
+  leftOut.removeDuplicates();
+  if (refused.isEmpty() && leftOut.isEmpty()) return;
+  ctx.ui().messageBox(GridModel::EntryRefusals(refused, leftOut),
+                      QStringLiteral("Erreur de saisie"), ui::MessageIcon::Exclamation,
+                      ui::MessageButtons::Ok);
 }
 
 void SS_MarqueSuppr(canvas::Canvas& canvas, int kindCode, GridModel& grid, int& row) {

@@ -75,7 +75,8 @@ int SS_NbLignesRemplies(const GridModel& grid, int count);
 // Finds the text (trimmed, without regard to case) in the column; its cell becomes active.
 bool SS_ChercheTexte(const QString& text, GridModel& grid, int col);
 // Ctrl+V of the grids: the clipboard pasted at the active cell; with blocks selected, each block
-// filled from the text of its first cell after the paste.
+// filled from the text of its first cell after the paste. The values the cells refused and those
+// past the grid are told in one box, "Erreur de saisie", as the grid's own paste tells them.
 void SS_RecopieBloc(ProgramContext& ctx, GridModel& grid);
 // Marks for deletion (okDel "$") the record of the kind named in column 1 of the row, greys the
 // row and moves to the next row when there is one.

@@ -32,9 +32,22 @@ inline void Press(QWidget& fallback, Qt::Key key, Qt::KeyboardModifiers modifier
   QTest::keyClick(target != nullptr ? target : &fallback, key, modifiers);
 }
 
+// One character typed where the keyboard is. QTest's table of keys knows ASCII only (it stops the
+// test program on any other character); a letter beyond it (the "É" of "Clos_Été") is sent as a
+// French keyboard sends it: its key, Latin-1 keys being named by their capital, and its text.
+inline void TypeCharacter(QWidget* target, QChar c) {
+  if (c.unicode() < 0x80) {
+    QTest::keyClicks(target, QString(c));
+    return;
+  }
+  const char16_t capital = c.toUpper().unicode();
+  const Qt::Key key = capital <= 0xFF ? static_cast<Qt::Key>(capital) : Qt::Key_unknown;
+  QTest::sendKeyEvent(QTest::Click, target, key, QString(c), Qt::NoModifier);
+}
+
 // Keys as written: "\r" is Enter, "\t" Tab, "<" and ">" the Left and Right arrows, "^" and "~"
-// the Up and Down arrows; every other character is typed. Each key goes where the keyboard is at
-// that moment, as the user's keys do.
+// the Up and Down arrows; every other character is typed, accented letters included. Each key
+// goes where the keyboard is at that moment, as the user's keys do.
 inline void Keys(QWidget& fallback, const QString& keys) {
   for (const QChar c : keys) {
     QWidget* target = QApplication::focusWidget();
@@ -46,7 +59,7 @@ inline void Keys(QWidget& fallback, const QString& keys) {
       case u'>': QTest::keyClick(target, Qt::Key_Right); break;
       case u'^': QTest::keyClick(target, Qt::Key_Up); break;
       case u'~': QTest::keyClick(target, Qt::Key_Down); break;
-      default: QTest::keyClicks(target, QString(c)); break;
+      default: TypeCharacter(target, c); break;
     }
   }
 }

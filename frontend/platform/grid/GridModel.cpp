@@ -73,8 +73,33 @@ void GridModel::ClearRow(int row) {
   for (int c = 1; c <= cols_; ++c) SetText(c, row, QString());
 }
 
+namespace {
+
+// Why a number cell of format `f` refuses `text`; empty when it takes it. A number with more
+// decimals than the cell keeps is refused as one out of its range is: kept rounded, it would be
+// another number than the one typed ("0,005" in a cell of two decimals would be 0.01).
+QString NumberRefusal(const CellFormat& f, const QString& text) {
+  if (f.type != CellType::Number || f.locked || text.trimmed().isEmpty()) return {};
+  const std::optional<double> value = grid::WholeTypedNumber(text);
+  if (!value)
+    return QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" n'est pas un nombre");
+  const int decimals = std::clamp(f.decimals, 0, 15);
+  if (*value < f.minimum || *value > f.maximum) {
+    return text.trimmed() + QStringLiteral(" hors limites : de ") +
+           QString::number(f.minimum, 'f', decimals) + QStringLiteral(" à ") +
+           QString::number(f.maximum, 'f', decimals);
+  }
+  if (QString::number(*value, 'f', decimals).toDouble() == *value) return {};
+  if (decimals == 0)
+    return text.trimmed() + QStringLiteral(" : la cellule ne garde qu'un nombre entier");
+  return text.trimmed() + QStringLiteral(" : trop de décimales, la cellule en garde ") +
+         QString::number(decimals);
+}
+
+}  // namespace
+
 bool GridModel::EnterText(int col, int row, const QString& text) {
-  if (col < 1 || row < 1 || col > cols_) return false;
+  if (col < 1 || row < 1 || col > cols_ || row > LastEnterableRow()) return false;
   const CellFormat f = Format(col, row);
   if (f.locked) return false;
   QString stored = text;
@@ -87,9 +112,8 @@ bool GridModel::EnterText(int col, int row, const QString& text) {
         stored.clear();
         break;
       }
-      const std::optional<double> value = grid::WholeTypedNumber(text);
-      if (!value || *value < f.minimum || *value > f.maximum) return false;
-      stored = QString::number(*value, 'f', std::clamp(f.decimals, 0, 15));
+      if (!NumberRefusal(f, text).isEmpty()) return false;
+      stored = QString::number(*grid::WholeTypedNumber(text), 'f', std::clamp(f.decimals, 0, 15));
       break;
     }
     case CellType::Combo:
@@ -121,32 +145,17 @@ QString GridModel::CellName(int col, int row) const {
   return line + QStringLiteral(", colonne ") + QString::number(col);
 }
 
-namespace {
-
-// Why a number cell of format `f` refuses `text`; empty when it takes it.
-QString NumberRefusal(const CellFormat& f, const QString& text) {
-  if (f.type != CellType::Number || f.locked || text.trimmed().isEmpty()) return {};
-  const std::optional<double> value = grid::WholeTypedNumber(text);
-  if (!value)
-    return QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" n'est pas un nombre");
-  if (*value >= f.minimum && *value <= f.maximum) return {};
-  const int decimals = std::clamp(f.decimals, 0, 15);
-  return text.trimmed() + QStringLiteral(" hors limites : de ") +
-         QString::number(f.minimum, 'f', decimals) + QStringLiteral(" à ") +
-         QString::number(f.maximum, 'f', decimals);
-}
-
-}  // namespace
-
-QString GridModel::EntryRefusals(const QStringList& refused) {
+QString GridModel::EntryRefusals(const QStringList& refused, const QStringList& leftOut) {
   constexpr qsizetype kListed = 10;
-  if (refused.isEmpty()) return {};
-  QStringList lines = refused.mid(0, kListed);
-  if (refused.size() > kListed)
-    lines << QStringLiteral("... et ") + QString::number(refused.size() - kListed) +
+  const QStringList told = refused + leftOut;
+  if (told.isEmpty()) return {};
+  QStringList lines = told.mid(0, kListed);
+  if (told.size() > kListed)
+    lines << QStringLiteral("... et ") + QString::number(told.size() - kListed) +
                  QStringLiteral(" autres");
-  lines << (refused.size() == 1 ? QStringLiteral("La cellule garde sa valeur.")
-                                : QStringLiteral("Ces cellules gardent leur valeur."));
+  if (refused.size() == 1) lines << QStringLiteral("La cellule garde sa valeur.");
+  if (refused.size() > 1) lines << QStringLiteral("Ces cellules gardent leur valeur.");
+  if (!leftOut.isEmpty()) lines << QStringLiteral("Ce qui dépasse du tableau n'a pas été collé.");
   return lines.join(u'\r');
 }
 
@@ -328,8 +337,38 @@ Block GridModel::Resolved(const Block& b) const {
           b.row2 < 0 ? rows_ : b.row2};
 }
 
+int GridModel::LastEnterableRow() const {
+  if (fixedRows_) return rows_;
+  return rowLimit_ > 0 ? std::max(rows_, rowLimit_) : kMaxRowsLimit;
+}
+
+void GridModel::SetRowLimit(int rows) { rowLimit_ = std::clamp(rows, 0, kMaxRowsLimit); }
+
+QString GridModel::RowName(int row) const {
+  for (int c = 1; c <= cols_; ++c) {
+    if (Format(c, row).type != CellType::Text) continue;
+    const QString caption = Text(c, row).trimmed();
+    if (!caption.isEmpty()) return caption;
+  }
+  const QString header = Text(0, row).trimmed();
+  return header.isEmpty() ? QStringLiteral("ligne ") + QString::number(row) : header;
+}
+
+namespace {
+
+// The values of a paste the grid left out, as the box names them: "5", "X"; blanks are no value.
+QString Quoted(const QStringList& fields) {
+  QStringList values;
+  for (const QString& field : fields) {
+    if (!field.trimmed().isEmpty()) values << QStringLiteral("\"") + field.trimmed() + u'"';
+  }
+  return values.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
 Block GridModel::Paste(const QString& text, std::vector<std::pair<int, int>>* changedCells,
-                       QStringList* refused) {
+                       QStringList* refused, QStringList* leftOut) {
   QString clean = text;
   clean.remove(u'\r');
   if (clean.endsWith(u'\n')) clean.chop(1);
@@ -337,16 +376,32 @@ Block GridModel::Paste(const QString& text, std::vector<std::pair<int, int>>* ch
   const QStringList lines = clean.split(u'\n');
   const int col0 = std::max(1, activeCol_);
   const int row0 = std::max(1, activeRow_);
+  const int lastRow = LastEnterableRow();
   int lastCol = col0 - 1;
   const bool wasRedraw = redraw_;
   redraw_ = false;
   std::vector<std::pair<int, int>> changed;
+  // What lies past the grid is told with the values refused: a table of at most ten points
+  // pasted twelve, or a property grid given a column it has not, would else lose them unsaid.
+  const auto leave = [leftOut](const QString& where, const QStringList& fields, const QString& why) {
+    const QString values = Quoted(fields);
+    if (leftOut != nullptr && !values.isEmpty())
+      leftOut->append(where + QStringLiteral(" : ") + values + why);
+  };
   for (int i = 0; i < lines.size(); ++i) {
     const QStringList fields = lines[i].split(u'\t');
-    for (int j = 0; j < fields.size(); ++j) {
+    const int row = row0 + i;
+    if (row > lastRow) {
+      leave(QStringLiteral("ligne ") + QString::number(row), fields,
+            fixedRows_ || rowLimit_ == 0 || rows_ > rowLimit_
+                ? QStringLiteral(" au-delà de la dernière ligne")
+                : QStringLiteral(" au-delà de la dernière ligne (") + QString::number(rowLimit_) +
+                      QStringLiteral(" lignes au plus)"));
+      continue;
+    }
+    const int inGrid = std::clamp(cols_ - col0 + 1, 0, static_cast<int>(fields.size()));
+    for (int j = 0; j < inGrid; ++j) {
       const int col = col0 + j;
-      const int row = row0 + i;
-      if (col > cols_) break;
       lastCol = std::max(lastCol, col);
       // Each value is taken as if typed into its cell: a number is written with the cell's
       // decimals, and a value the cell refuses (a locked cell, a text in a number cell, a button)
@@ -360,6 +415,8 @@ Block GridModel::Paste(const QString& text, std::vector<std::pair<int, int>>* ch
       }
       if (Text(col, row) != before) changed.emplace_back(col, row);
     }
+    if (inGrid < fields.size())
+      leave(RowName(row), fields.mid(inGrid), QStringLiteral(" au-delà de la dernière colonne"));
   }
   redraw_ = wasRedraw;
   Notify(GridChange::Kind::All);
@@ -367,7 +424,7 @@ Block GridModel::Paste(const QString& text, std::vector<std::pair<int, int>>* ch
   // track of the rows the user changed counts them.
   for (const auto& [col, row] : changed) Notify(GridChange::Kind::Cell, col, row);
   if (changedCells != nullptr) *changedCells = changed;
-  return {col0, row0, lastCol, row0 + static_cast<int>(lines.size()) - 1};
+  return {col0, row0, lastCol, std::min(row0 + static_cast<int>(lines.size()) - 1, lastRow)};
 }
 
 QString GridModel::ExportText() const {

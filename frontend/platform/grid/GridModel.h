@@ -8,7 +8,9 @@
 // Sizes are in twips (15 per pixel).
 //
 // The row count grows when a cell past the last row is written (a program write, an entry or a
-// paste); a column past the last one is not written.
+// paste), up to the row limit for the user's entries and pastes (a table of at most ten points)
+// and never for a grid of fixed rows (a property window's); a column past the last one is not
+// written.
 //
 // Qt Core, and the network's number reader through the rule of a typed number.
 #pragma once
@@ -88,6 +90,12 @@ class GridModel {
   int MaxCols() const { return cols_; }
   void SetMaxRows(int rows);  // texts of removed rows are lost
   void SetMaxCols(int cols);
+  // The most rows the user's entries and pastes may grow the grid to (0, the default: as many as
+  // a grid holds); a grid that holds more keeps them. A grid of fixed rows never grows by them.
+  int RowLimit() const { return rowLimit_; }
+  void SetRowLimit(int rows);
+  bool FixedRows() const { return fixedRows_; }
+  void SetFixedRows(bool fixed) { fixedRows_ = fixed; }
   // The last row holding a non-blank cell (0 when none).
   int DataRowCount() const;
 
@@ -99,18 +107,24 @@ class GridModel {
   void SetText(int col, int row, const QString& text);
   void ClearRow(int row);
   // A user's entry, checked against the cell's format: refused (false, nothing changed) on a
-  // locked cell, a number cell given no number or a number outside its range, a combo cell given
-  // no entry of its list, a check box given other than "1"/"0"; a text cell keeps its first
-  // maxLength characters; a number is stored with the cell's decimals.
+  // locked cell, a row past the last the user may fill (RowLimit, FixedRows), a number cell given
+  // no number, a number outside its range or with more decimals than the cell keeps (stored
+  // rounded, it would be another number than the one typed), a combo cell given no entry of its
+  // list, a check box given other than "1"/"0"; a text cell keeps its first maxLength
+  // characters; a number is stored with the cell's decimals.
   bool EnterText(int col, int row, const QString& text);
   // Why EnterText refuses `text` in a number cell, as the box that tells the user says it: the
-  // cell's name, the text typed and the numbers the cell takes, and that the cell keeps its
-  // value; empty when the entry is taken or the cell is no number cell (the editors of the other
-  // cells let the user type nothing they refuse).
+  // cell's name, the text typed and the numbers the cell takes (its bounds, or the decimals it
+  // keeps), and that the cell keeps its value; empty when the entry is taken or the cell is no
+  // number cell (the editors of the other cells let the user type nothing they refuse).
   QString EntryRefusal(int col, int row, const QString& text) const;
-  // The refusals of several cells (Paste's `refused`) in one box's text: each cell and why, at
-  // most ten, then how many more, and that the cells keep their values.
-  static QString EntryRefusals(const QStringList& refused);
+  // The refusals of several cells (Paste's `refused`) and the values a paste left out (its
+  // `leftOut`) in one box's text: each cell and why, then each line left out, at most ten in all,
+  // then how many more, that the cells keep their values and that the rest was not pasted.
+  static QString EntryRefusals(const QStringList& refused, const QStringList& leftOut = {});
+  // The row as the user names it: its caption (its first text cell holding a text), else its
+  // header, else "ligne <row>".
+  QString RowName(int row) const;
   // The cell as the user names it: the caption of its row (the nearest text cell to its left
   // holding a text, else the row's header) and the header of its column; its row and column
   // numbers when it has neither.
@@ -158,12 +172,14 @@ class GridModel {
 
   // --- Clipboard and export -------------------------------------------------------------------
   // Writes a spreadsheet's block (cells separated by tabs, rows by line ends) from the active
-  // cell; locked cells keep their text, columns past the last are dropped, rows grow the grid.
-  // Returns the block written (empty text: nothing, col2 < col1); `changed`, when given, receives
-  // the (col, row) of every cell whose text the paste changed, and `refused` why each number cell
-  // refused its value ("<cell> : <why>", as the box that tells the user says it).
+  // cell; locked cells keep their text, rows grow the grid up to its limit, columns past the last
+  // and rows past the limit are left out. Returns the block written (empty text: nothing, col2 <
+  // col1); `changed`, when given, receives the (col, row) of every cell whose text the paste
+  // changed, `refused` why each number cell refused its value ("<cell> : <why>"), and `leftOut`
+  // the values left out, line by line ("<row> : "<value>", ... au-delà de la dernière colonne"),
+  // as the box that tells the user says them (EntryRefusals).
   Block Paste(const QString& text, std::vector<std::pair<int, int>>* changed = nullptr,
-              QStringList* refused = nullptr);
+              QStringList* refused = nullptr, QStringList* leftOut = nullptr);
   // The cells of rows 1..MaxRows, columns 1..MaxCols, tab-separated, lines ended by CR LF.
   QString ExportText() const;
   // Writes ExportText to a file in Windows-1252, whole or not at all; false on failure.
@@ -201,6 +217,8 @@ class GridModel {
   using Key = std::pair<int, int>;  // (col, row), -1 for whole
 
   CellStyle& StyleAt(int col, int row);
+  // The last row an entry or a paste may write (RowLimit, FixedRows).
+  int LastEnterableRow() const;
   void Resize(int cols, int rows);
   void Notify(GridChange::Kind kind, int col = 0, int row = 0) const;
   // Moves the row-bound entries of a map keyed (col, row) from `row` on by `delta` rows,
@@ -210,6 +228,8 @@ class GridModel {
 
   int cols_ = 0;
   int rows_ = 0;
+  int rowLimit_ = 0;
+  bool fixedRows_ = false;
   std::vector<std::vector<QString>> cells_;  // [row][col], headers included
   std::map<Key, CellStyle> styles_;
   std::map<int, int> colWidths_;

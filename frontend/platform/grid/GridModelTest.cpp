@@ -69,7 +69,8 @@ TEST(GridModelTest, EntriesAreCheckedAgainstTheCellType) {
   };
   const Case cases[] = {
       {1, "abcdef", true, "abcd"},
-      {2, "12.345", true, "12.35"},     {2, "abc", false, ""},
+      {2, "12.345", false, ""},         {2, "12,3", true, "12.30"},
+      {2, "12.340", true, "12.34"},     {2, "abc", false, ""},
       {2, "100.5", false, ""},          {2, "-1", true, "-1.00"},
       {3, "2: mode dimensionnement", true, "2: mode dimensionnement"},
       {3, "3: autre", false, ""},
@@ -108,10 +109,23 @@ TEST(GridModelTest, APastedBlockStartsAtTheActiveCellAndGrowsTheRows) {
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 2; ++c) EXPECT_EQ(g.Text(2 + c, 2 + r), expected[r][c]);
   }
-  // Columns past the last are dropped.
+  // Columns past the last are dropped, and rows past the limit; both are told.
+  QStringList leftOut;
   g.SetActiveCell(3, 1);
-  EXPECT_EQ(g.Paste("a\tb\tc"), (Block{3, 1, 3, 1}));
+  EXPECT_EQ(g.Paste("a\tb\tc", nullptr, nullptr, &leftOut), (Block{3, 1, 3, 1}));
   EXPECT_EQ(g.Text(3, 1), "a");
+  g.SetRowLimit(5);
+  g.SetActiveCell(1, 4);
+  EXPECT_EQ(g.Paste("4\r\n5\r\n6\t7\r\n\r\n", nullptr, nullptr, &leftOut), (Block{1, 4, 1, 5}));
+  EXPECT_EQ(g.MaxRows(), 5);
+  EXPECT_EQ(leftOut, (QStringList{"a : \"b\", \"c\" au-delà de la dernière colonne",
+                                  "ligne 6 : \"6\", \"7\" au-delà de la dernière ligne (5 lignes au plus)"}));
+  EXPECT_EQ(GridModel::EntryRefusals({}, leftOut).split(u'\r').last(),
+            QStringLiteral("Ce qui dépasse du tableau n'a pas été collé."));
+  // A grid of fixed rows grows by no entry.
+  g.SetFixedRows(true);
+  EXPECT_FALSE(g.EnterText(1, 6, "x"));
+  EXPECT_EQ(g.MaxRows(), 5);
 }
 
 TEST(GridModelTest, ExportWritesTabSeparatedLinesInWindows1252) {

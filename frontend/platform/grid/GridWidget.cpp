@@ -594,14 +594,15 @@ bool CommandWatch::eventFilter(QObject* object, QEvent* event) {
 
 // A paste fills the cells as the user's typing would: each cell whose text it changed is told
 // to the window as a typed one is, so that the window marks its row and saves it, and the values
-// number cells refused are told in one box, as a value typed is.
+// number cells refused, with those past the grid, are told in one box, as a value typed is.
 void GridWidget::PasteClipboard() {
   std::vector<std::pair<int, int>> changed;
   QStringList refused;
-  model_.Paste(ui_->clipboardText(), &changed, &refused);
+  QStringList leftOut;
+  model_.Paste(ui_->clipboardText(), &changed, &refused, &leftOut);
   for (const auto& [col, row] : changed) emit cellChanged(col, row);
-  if (refused.isEmpty()) return;
-  refusal_ = GridModel::EntryRefusals(refused);
+  if (refused.isEmpty() && leftOut.isEmpty()) return;
+  refusal_ = GridModel::EntryRefusals(refused, leftOut);
   TellRefusal();
 }
 

@@ -190,6 +190,16 @@ TEST_F(GridWidgetTest, CtrlVPastesTheClipboardAndBlocksReachTheModel) {
   EXPECT_FALSE(model.IsBlockSelected());
 }
 
+// The test's hands type what a French user types: a name with accented letters reaches the
+// cell whole.
+TEST_F(GridWidgetTest, TheTestsKeysTypeAccentedLetters) {
+  widget.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+  gestures::ClickCell(widget, 1, 2);
+  gestures::Keys(widget, QStringLiteral("Clos_Été à l'Îlot\r"));
+  EXPECT_EQ(model.Text(1, 2), QStringLiteral("Clos_Été à l'Îlot"));
+}
+
 // A key as the user presses it: to the cell being typed when one is open, else to the grid.
 void Press(GridWidget& grid, int key, const QString& text = {}) {
   QWidget* target = &grid;

@@ -41,6 +41,8 @@ TEST(TypedNumber, TheDecimalCommaIsThePointInEveryReading) {
       {"1E999", none, none},      // beyond a double
       {"-1E999", none, none},
       {"-1,5E400", none, none},
+      {QStringLiteral("1") + QString(400, u'0'), none, none},  // past a double without exponent
+      {QStringLiteral("-0,") + QString(400, u'0') + QStringLiteral("1"), -0.0, -0.0},
       {"1e-999", 0.0, 0.0},       // below the smallest double: 0
       {"-0,5e-400 mm", none, -0.0},
       {"inf", none, none},
