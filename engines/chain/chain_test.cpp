@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -632,10 +633,39 @@ void copy_sample(const TestFolder& dir, const std::string& sample) {
   fs::copy(fs::path(EXAMPLES_DIR) / sample, dir.path(), fs::copy_options::recursive);
 }
 
-// A failed run after a good one leaves none of the results it would have
-// written: the next engine stops on what is missing instead of running on
-// the earlier results.
-TEST(ChainFailedRuns, LeaveNoEarlierResultsBehind) {
+// Every file of a run folder with its bytes, but the run files of `program`
+// ("<program>.err" and ".log"), which carry the verdict of each run.
+std::map<std::string, std::string> folder_files(const fs::path& folder, const std::string& program) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == program + ".err" || name == program + ".log") continue;
+    files[name] = read_file(entry.path());
+  }
+  return files;
+}
+
+// A refusal leaves every file of the folder as it found it: the names, and
+// each file's bytes.
+void expect_as_found(const std::map<std::string, std::string>& before, const fs::path& folder,
+                     const std::string& program) {
+  const auto after = folder_files(folder, program);
+  for (const auto& [name, bytes] : after) {
+    const auto was = before.find(name);
+    if (was == before.end())
+      ADD_FAILURE() << name << " left by the refused " << program;
+    else
+      EXPECT_TRUE(was->second == bytes) << name << " changed by the refused " << program;
+  }
+  for (const auto& [name, bytes] : before)
+    EXPECT_TRUE(after.count(name)) << name << " removed by the refused " << program;
+}
+
+// A run refused after a good one leaves the folder as it found it: the
+// earlier run's results stay whole beside the refusal, none of its own
+// appear, and its error file says it failed (the front end then runs
+// nothing on them).
+TEST(ChainFailedRuns, ARefusedRunLeavesTheFolderAsItFoundIt) {
   TestFolder dir;
   copy_sample(dir, "montana-storm");
   const std::string model = model_of(dir.path());
@@ -645,27 +675,43 @@ TEST(ChainFailedRuns, LeaveNoEarlierResultsBehind) {
 
   // The rain scenario is no longer in the rain file: ruxenta stops.
   dir.write(model + ".PLU", crlf({"PPDT   'Autre'", "0. 0. 0."}));
+  const auto before_ruxenta = folder_files(dir.path(), "ruxenta");
   const auto rux = run_program(RUXENTA_EXE, {}, dir.path().string());
   EXPECT_EQ(rux.exit_status, 1);
   EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
-  for (const char* ext : {".hys", ".bv", ".hye"}) EXPECT_FALSE(dir.exists(model + ext)) << ext;
+  expect_as_found(before_ruxenta, dir.path(), "ruxenta");
 
-  // quav stops on the missing runoff hydrographs, and the earlier run's
-  // results are gone; its listing says where the reason is.
+  // quav stops on the runoff hydrographs that are no longer there.
+  fs::remove(dir / (model + ".hys"));
+  const auto before_quav = folder_files(dir.path(), "quav");
   const auto q = run_program(QUAV_EXE, {}, dir.path().string());
   EXPECT_EQ(q.exit_status, 1);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_NE(dir.read("quav.log").find("FICHIER HYDROLOGIQUE NON TROUVE"), std::string::npos);
-  for (const char* ext : {".sor", ".deb", ".ext", ".res"})
-    EXPECT_FALSE(dir.exists(model + ext)) << ext;
-  const auto listing = lines_of(dir.read(model + ".out"));
-  ASSERT_FALSE(listing.empty());
-  EXPECT_EQ(listing.back(),
-            " ** calcul arrete sur erreur : les messages se trouvent dans le fichier quav.log");
+  expect_as_found(before_quav, dir.path(), "quav");
 }
 
-// A quav run that stops in the middle of the operations leaves none of the
-// result files it had begun.
+// The routing sample holds no runoff scenario: its command file, operations
+// and runoff hydrographs are written by hand for quav alone. ruxenta run
+// there stops on the ".gen" that is not there and removes none of them.
+TEST(ChainFailedRuns, RuxentaWithoutItsScenarioLeavesTheUsersFiles) {
+  TestFolder dir;
+  copy_sample(dir, "routing-demo");
+  const auto before = folder_files(dir.path(), "ruxenta");
+  const auto rux = run_program(RUXENTA_EXE, {}, dir.path().string());
+  EXPECT_EQ(rux.exit_status, 1);
+  EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
+  EXPECT_NE(dir.read("ruxenta.log").find("fichier DEMO.gen non trouve"), std::string::npos)
+      << dir.read("ruxenta.log");
+  expect_as_found(before, dir.path(), "ruxenta");
+  for (const char* name : {"DEMO.cmd", "demo.hys", "demo.ops"}) EXPECT_TRUE(dir.exists(name)) << name;
+  // And quav still runs on them.
+  run_engine(QUAV_EXE, dir.path());
+  EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+}
+
+// A quav run that stops in the middle of the operations, once its result
+// files are begun, leaves the earlier run's results as they were.
 TEST(ChainFailedRuns, QuavStoppedInTheOperationsLeavesNoPartialResults) {
   TestFolder dir;
   copy_sample(dir, "montana-storm");
@@ -676,12 +722,12 @@ TEST(ChainFailedRuns, QuavStoppedInTheOperationsLeavesNoPartialResults) {
   const std::int32_t count = -5;
   std::memcpy(ops.data(), &count, 4);
   dir.write(model + ".ops", ops);
+  const auto before = folder_files(dir.path(), "quav");
   const auto q = run_program(QUAV_EXE, {}, dir.path().string());
   EXPECT_EQ(q.exit_status, 1);
   EXPECT_NE(dir.read("quav.log").find("nombre d operations incorrect"), std::string::npos)
       << dir.read("quav.log");
-  for (const char* ext : {".sor", ".deb", ".ext", ".res"})
-    EXPECT_FALSE(dir.exists(model + ext)) << ext;
+  expect_as_found(before, dir.path(), "quav");
 }
 
 // An engine that cannot write its error file says why on standard error and
@@ -864,6 +910,7 @@ TEST_P(ChainDamagedSamples, RuxentaStopsWithItsMessage) {
   copy_sample(dir, d.sample);
   const std::string model = model_of(dir.path());
   d.apply(dir, model);
+  const auto before = folder_files(dir.path(), "ruxenta");
   const auto r = run_program(RUXENTA_EXE, {}, dir.path().string());
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.exit_status, 1);
@@ -873,7 +920,9 @@ TEST_P(ChainDamagedSamples, RuxentaStopsWithItsMessage) {
   if (d.misleading) {
     EXPECT_EQ(dir.read("ruxenta.log").find(d.misleading), std::string::npos) << dir.read("ruxenta.log");
   }
-  for (const char* ext : {".hys", ".bv", ".hye"}) EXPECT_FALSE(dir.exists(model + ext)) << ext;
+  // No output of its own (the command file and operations written before a
+  // refusal of the sections included), nothing of the folder's removed.
+  expect_as_found(before, dir.path(), "ruxenta");
 }
 
 const float huge = 1.0e30f;
@@ -1087,7 +1136,12 @@ INSTANTIATE_TEST_SUITE_P(
                file_text(".LI1", "C_AVAL    2    5         3         4", "C_AVAL    2    5         3         2"),
                " le noeud N_\xC9" "COLE numero :    2 est sur une boucle de liaisons"},
         Damage{"TwoReachesOfOneName", "montana-storm", file_text(".LI1", "  R_ECOLE", "   R_NORD"),
-               " deux elements de type QUAV portent ce nom : indices    2 et    5"}),
+               " deux elements de type QUAV portent ce nom : indices    2 et    5"},
+        // -- a refusal removes nothing ------------------------------------------
+        // The routing sample, written by hand for quav alone, has no ".gen":
+        // its command file, operations and runoff hydrographs stay.
+        Damage{"NoGeneralFileBesideTheUsersRoutingFiles", "routing-demo",
+               [](const TestFolder&, const std::string&) {}, "  ** fichier DEMO.gen non trouve ** "}),
     [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
 
 // Data the run takes as they are and tells of: ruxenta succeeds, its log says
@@ -1404,13 +1458,15 @@ TEST_P(ChainDamagedRoutingInputs, QuavStopsWithItsMessageAndLeavesNoResults) {
     ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n") << dir.read("ruxenta.log");
   }
   if (d.after_ruxenta) d.apply(dir, model);
+  const auto before = folder_files(dir.path(), "quav");
   const auto q = run_program(QUAV_EXE, {}, dir.path().string());
   ASSERT_TRUE(q.finished);
   EXPECT_EQ(q.exit_status, 1);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_NE(dir.read("quav.log").find(d.message), std::string::npos) << dir.read("quav.log");
-  for (const char* ext : {".sor", ".deb", ".ext", ".res"})
+  for (const char* ext : {".sor", ".deb", ".ext", ".res", ".out"})
     EXPECT_FALSE(dir.exists(model + ext)) << ext;
+  expect_as_found(before, dir.path(), "quav");
 }
 
 INSTANTIATE_TEST_SUITE_P(
