@@ -1685,7 +1685,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 "    0.50    0.50  0.25"),
                       " ** erreur: texte apres le dernier champ dans le fichier "
                       "Decennale_Tilleuls.sc1, ligne 3, champ 10 (colonnes 73 a 79) : '   0.50  0.25'",
-                      closed_collector_of_a_section}),
+                      closed_collector_of_a_section},
+        // -- values the arithmetic cannot hold, a repeat read other than written --
+        // The basin's second point: a plan area of 9.9E+37 m2.
+        RoutingDamage{"BasinAreaBeyondTheRouting", "diversion-basin", false,
+                      element_value("BASSIN", 14, 9.9e37f),
+                      " ** erreur: surface hors des limites du calcul dans la table de la retenue : "
+                      "BASSIN\r\n"
+                      "    point  2 : surface =  0.9900E+38 m2 (au plus  0.1000E+11 m2)"},
+        // "3*2,500": three values of 2,500 as a French user types them, read
+        // as 2, 2, 2 and 500 (the step taken as 2 minutes).
+        RoutingDamage{"CommandStepRepeatedWithADecimalComma", "diversion-basin", true,
+                      file_text(".cmd", "*DT\r\n     2.000\r\n", "*DT\r\n   3*2,500\r\n"),
+                      "    mot cle : DT virgule decimale dans le fichier Projet_Prairie.cmd, ligne    15 "
+                      ": '   3*2,500'"}),
     [](const testing::TestParamInfo<RoutingDamage>& p) { return std::string(p.param.name); });
 
 // A text file saved by a Windows editor as "UTF-8 with BOM" (three bytes

@@ -111,6 +111,15 @@ inline std::vector<std::string> negative_basin_area(std::string_view basin, int 
           "    point" + engines::format_integer(point, 3) + " : surface =" + value_text(area), ""};
 }
 
+inline std::vector<std::string> basin_area_beyond_the_routing(std::string_view basin, int point,
+                                                             double area, double largest) {
+  return {" ** erreur: surface hors des limites du calcul dans la table de la retenue : " +
+              name_of(basin),
+          "    point" + engines::format_integer(point, 3) + " : surface =" + value_text(area) +
+              " m2 (au plus" + value_text(largest) + " m2)",
+          ""};
+}
+
 // The place of an operation in its file: the file, then the line (text
 // operations) or the record (binary table).
 inline std::string operation_place(std::string_view file, std::string_view unit, long long number) {
