@@ -1137,6 +1137,17 @@ INSTANTIATE_TEST_SUITE_P(
                " le noeud N_\xC9" "COLE numero :    2 est sur une boucle de liaisons"},
         Damage{"TwoReachesOfOneName", "montana-storm", file_text(".LI1", "  R_ECOLE", "   R_NORD"),
                " deux elements de type QUAV portent ce nom : indices    2 et    5"},
+        // -- values the arithmetic cannot hold --------------------------------------
+        // A Socose concentration time of 1E+38 min: refused by the method's
+        // rule, the catchment and the values named.
+        Damage{"SocoseTimeBeyondTheReals", "montana-storm", element_value("BV_SUD", 10, 1.0e38f),
+               " ** erreur detectee pour le bv BV_SUD           **\r\n"
+               "pb detecte pour la fonction de transfert Socose\r\n"
+               " temps de reponse trop grand par rapport au pas de temps\r\n"
+               " augmenter le pas de temps dt ou revoir le temps de reponse :\r\n"
+               " il faut respecter dt > rkp/30.\r\n"
+               " donnees de transfert du bv : fonction  5  temps de reponse rkp (K) =  0.1000E+39 mn"
+               "  dt =  0.2000E+01 mn"},
         // -- a refusal removes nothing ------------------------------------------
         // The routing sample, written by hand for quav alone, has no ".gen":
         // its command file, operations and runoff hydrographs stay.
@@ -1176,6 +1187,9 @@ TEST_P(ChainRunoffNotices, TheRunSucceedsAndSaysSo) {
   EXPECT_EQ(dir.read("ruxenta.err").find(n.message) != std::string::npos, n.in_verdict)
       << dir.read("ruxenta.err");
   for (const char* ext : {".hys", ".bv", ".cmd"}) EXPECT_TRUE(dir.exists(model + ext)) << ext;
+  // A percentage too large for its columns is never a row of '*'.
+  for (const char* file : {"ruxenta.err", "ruxenta.log"})
+    EXPECT_EQ(dir.read(file).find("* %"), std::string::npos) << dir.read(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1189,6 +1203,19 @@ INSTANTIATE_TEST_SUITE_P(
         RunoffNotice{"CalculationOptionOutsideItsList", "montana-storm", file_line(".GEN", 1, "    2"),
                      " ** attention: option de calcul           2 du fichier Decennale_Tilleuls.gen "
                      "hors de la liste (0 diagnostic, 1 dimensionnement) : calcul en dimensionnement",
+                     false},
+        // -- a scheme that creates water -------------------------------------------
+        // A reach of slope 1E-38: the water would take 1E+17 min through a
+        // sub-reach, and the routing's weight of the inflow is below 0: the
+        // outlet receives water that never fell. Said once, naming the flow
+        // path and the step that avoids it; the continuity error, far beyond
+        // the columns of a percentage, is printed in exponent form.
+        RunoffNotice{"FlowPathCreatesWater", "montana-storm", element_value("R_NORD", 3, 1.0e-38f),
+                     " ** attention: chemin hydraulique du bv BV_NORD (R_NORD) : pas de temps de    "
+                     "2.00 mn inferieur a dL / (1.1 V) =  0.3659E+18 mn (celerite V =  0.6212E-17 "
+                     "m/s, sous-troncons de  0.1500E+03 m), coefficient c1 negatif : le debit a l "
+                     "exutoire, ramene a 0 ou il serait negatif, cree de l eau a une montee de l "
+                     "hydrogramme (un pas de temps d au moins  0.3659E+18 mn l evite)",
                      false}),
     [](const testing::TestParamInfo<RunoffNotice>& p) { return std::string(p.param.name); });
 
@@ -1243,6 +1270,56 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ContinuityCase{"OutletSavedTwice", 9, "SAVE", "AVAL", {1, 0, 10, 0, 0}, -100.0},
                     ContinuityCase{"RegisterAddedIntoItself", 3, "SOM", "", {1, 1, 1, 0, 0}, -34.27}),
     [](const testing::TestParamInfo<ContinuityCase>& p) { return std::string(p.param.name); });
+
+// Operations the run takes as they are and tells of: quav succeeds, and its
+// log and listing say what it did; a result table that prints a negative
+// storage says so under it.
+struct RoutingNotice {
+  const char* name;
+  const char* sample;
+  std::function<void(const TestFolder&, const std::string&)> apply;  // after ruxenta
+  const char* message;      // what quav's log and listing must hold
+  const char* table_word;   // what the result tables must hold, when not null
+};
+
+void PrintTo(const RoutingNotice& n, std::ostream* os) { *os << n.name; }
+
+class ChainRoutingNotices : public ::testing::TestWithParam<RoutingNotice> {};
+
+TEST_P(ChainRoutingNotices, TheRunSucceedsAndSaysSo) {
+  const RoutingNotice& n = GetParam();
+  TestFolder dir;
+  copy_sample(dir, n.sample);
+  const std::string model = model_of(dir.path());
+  if (dir.exists(model + ".GEN")) run_engine(RUXENTA_EXE, dir.path());
+  n.apply(dir, model);
+  const auto q = run_program(QUAV_EXE, {}, dir.path().string());
+  ASSERT_TRUE(q.finished);
+  EXPECT_EQ(q.exit_status, 0);
+  EXPECT_EQ(lines_of(dir.read("quav.err")).at(0), "    0");
+  EXPECT_NE(dir.read("quav.log").find(n.message), std::string::npos) << dir.read("quav.log");
+  EXPECT_NE(dir.read(model + ".out").find(n.message), std::string::npos);
+  if (n.table_word) {
+    EXPECT_NE(dir.read(model + ".sor").find(n.table_word), std::string::npos) << dir.read(model + ".sor");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, ChainRoutingNotices,
+    testing::Values(
+        // -- an outlet saved twice ------------------------------------------------
+        // The routing sample's last SAVE written twice: the outlets count the
+        // network's water twice, and the storage at the end is -12093 m3.
+        RoutingNotice{"OutletSavedTwice", "routing-demo",
+                      sample_lines("demo.ops",
+                                   [](auto& lines) { lines.insert(lines.begin() + 11, lines.at(10)); }),
+                      " ** attention: registre 5 sauve une seconde fois vers un exutoire, fichier "
+                      "demo.ops, ligne    12 (deja sauve, fichier demo.ops, ligne    11) : son volume "
+                      "est compte deux fois aux exutoires",
+                      "          stockage en fin de simulation (m3) :      -12093.\r\n"
+                      " ** attention: stockage en fin de simulation negatif : -12093. m3 : plus d eau "
+                      "est sortie du reseau qu il n en est entre"}),
+    [](const testing::TestParamInfo<RoutingNotice>& p) { return std::string(p.param.name); });
 
 // Catchments so small that their discharge stays below the 0.0001 m3/s under
 // which the transfer gives none: the rain they get never reaches their

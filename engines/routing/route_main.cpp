@@ -449,7 +449,7 @@ void write_continuity(RoutingRun& run) {
                .text("erreur de continuite (m3)                    : ")
                .exponent(error, 12, 4)
                .text("  soit")
-               .fixed(percent, 9, 3)
+               .text(engines::messages::percent_text(percent))
                .text(" % des apports")
                .str());
   out.empty_lines(1);
@@ -457,7 +457,7 @@ void write_continuity(RoutingRun& run) {
               .text(" erreur de continuite des volumes :")
               .exponent(error, 12, 4)
               .text(" m3 soit")
-              .fixed(percent, 9, 3)
+              .text(engines::messages::percent_text(percent))
               .text(" % des apports")
               .str());
   // A restarted run counts the water it started with: what its elements held
