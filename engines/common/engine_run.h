@@ -144,7 +144,8 @@ public:
   // -- run files, messages, stop -------------------------------------------
   void run_files_open();
   void run_files_close();
-  // One line to the message log (nothing when the log is not open yet).
+  // One line to the message log (nothing when the log is not open yet). The
+  // log is written out when it is closed, and at a fatal stop.
   void log(std::string_view line);
   // A warning that the run's verdict carries: written into the error file
   // after the count, which stays the first number, so the run still

@@ -120,6 +120,11 @@ SectionRead section_lines(TextReader& source, const std::string& heights, Sectio
   std::string widths;
   if (!source.next_line(widths)) return SectionRead::missing;
   if (overrun(source, widths, refusal)) return SectionRead::overrun;
+  // A field that is no number is said as such before the points are counted:
+  // text after the last value would count as one more point.
+  const auto h = read_section_values(heights);
+  const auto b = read_section_values(widths);
+  if (!h || !b) return SectionRead::bad_value;
   // Each point is a height and its width: a line shorter than the other
   // would give the points it lacks a value of 0.
   const int height_count =
@@ -132,9 +137,6 @@ SectionRead section_lines(TextReader& source, const std::string& heights, Sectio
                                                           height_count, width_count);
     return SectionRead::unequal;
   }
-  const auto h = read_section_values(heights);
-  const auto b = read_section_values(widths);
-  if (!h || !b) return SectionRead::bad_value;
   table.h = *h;
   table.b = *b;
   return SectionRead::ok;
