@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -632,10 +633,39 @@ void copy_sample(const TestFolder& dir, const std::string& sample) {
   fs::copy(fs::path(EXAMPLES_DIR) / sample, dir.path(), fs::copy_options::recursive);
 }
 
-// A failed run after a good one leaves none of the results it would have
-// written: the next engine stops on what is missing instead of running on
-// the earlier results.
-TEST(ChainFailedRuns, LeaveNoEarlierResultsBehind) {
+// Every file of a run folder with its bytes, but the run files of `program`
+// ("<program>.err" and ".log"), which carry the verdict of each run.
+std::map<std::string, std::string> folder_files(const fs::path& folder, const std::string& program) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == program + ".err" || name == program + ".log") continue;
+    files[name] = read_file(entry.path());
+  }
+  return files;
+}
+
+// A refusal leaves every file of the folder as it found it: the names, and
+// each file's bytes.
+void expect_as_found(const std::map<std::string, std::string>& before, const fs::path& folder,
+                     const std::string& program) {
+  const auto after = folder_files(folder, program);
+  for (const auto& [name, bytes] : after) {
+    const auto was = before.find(name);
+    if (was == before.end())
+      ADD_FAILURE() << name << " left by the refused " << program;
+    else
+      EXPECT_TRUE(was->second == bytes) << name << " changed by the refused " << program;
+  }
+  for (const auto& [name, bytes] : before)
+    EXPECT_TRUE(after.count(name)) << name << " removed by the refused " << program;
+}
+
+// A run refused after a good one leaves the folder as it found it: the
+// earlier run's results stay whole beside the refusal, none of its own
+// appear, and its error file says it failed (the front end then runs
+// nothing on them).
+TEST(ChainFailedRuns, ARefusedRunLeavesTheFolderAsItFoundIt) {
   TestFolder dir;
   copy_sample(dir, "montana-storm");
   const std::string model = model_of(dir.path());
@@ -645,27 +675,43 @@ TEST(ChainFailedRuns, LeaveNoEarlierResultsBehind) {
 
   // The rain scenario is no longer in the rain file: ruxenta stops.
   dir.write(model + ".PLU", crlf({"PPDT   'Autre'", "0. 0. 0."}));
+  const auto before_ruxenta = folder_files(dir.path(), "ruxenta");
   const auto rux = run_program(RUXENTA_EXE, {}, dir.path().string());
   EXPECT_EQ(rux.exit_status, 1);
   EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
-  for (const char* ext : {".hys", ".bv", ".hye"}) EXPECT_FALSE(dir.exists(model + ext)) << ext;
+  expect_as_found(before_ruxenta, dir.path(), "ruxenta");
 
-  // quav stops on the missing runoff hydrographs, and the earlier run's
-  // results are gone; its listing says where the reason is.
+  // quav stops on the runoff hydrographs that are no longer there.
+  fs::remove(dir / (model + ".hys"));
+  const auto before_quav = folder_files(dir.path(), "quav");
   const auto q = run_program(QUAV_EXE, {}, dir.path().string());
   EXPECT_EQ(q.exit_status, 1);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_NE(dir.read("quav.log").find("FICHIER HYDROLOGIQUE NON TROUVE"), std::string::npos);
-  for (const char* ext : {".sor", ".deb", ".ext", ".res"})
-    EXPECT_FALSE(dir.exists(model + ext)) << ext;
-  const auto listing = lines_of(dir.read(model + ".out"));
-  ASSERT_FALSE(listing.empty());
-  EXPECT_EQ(listing.back(),
-            " ** calcul arrete sur erreur : les messages se trouvent dans le fichier quav.log");
+  expect_as_found(before_quav, dir.path(), "quav");
 }
 
-// A quav run that stops in the middle of the operations leaves none of the
-// result files it had begun.
+// The routing sample holds no runoff scenario: its command file, operations
+// and runoff hydrographs are written by hand for quav alone. ruxenta run
+// there stops on the ".gen" that is not there and removes none of them.
+TEST(ChainFailedRuns, RuxentaWithoutItsScenarioLeavesTheUsersFiles) {
+  TestFolder dir;
+  copy_sample(dir, "routing-demo");
+  const auto before = folder_files(dir.path(), "ruxenta");
+  const auto rux = run_program(RUXENTA_EXE, {}, dir.path().string());
+  EXPECT_EQ(rux.exit_status, 1);
+  EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
+  EXPECT_NE(dir.read("ruxenta.log").find("fichier DEMO.gen non trouve"), std::string::npos)
+      << dir.read("ruxenta.log");
+  expect_as_found(before, dir.path(), "ruxenta");
+  for (const char* name : {"DEMO.cmd", "demo.hys", "demo.ops"}) EXPECT_TRUE(dir.exists(name)) << name;
+  // And quav still runs on them.
+  run_engine(QUAV_EXE, dir.path());
+  EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+}
+
+// A quav run that stops in the middle of the operations, once its result
+// files are begun, leaves the earlier run's results as they were.
 TEST(ChainFailedRuns, QuavStoppedInTheOperationsLeavesNoPartialResults) {
   TestFolder dir;
   copy_sample(dir, "montana-storm");
@@ -676,12 +722,12 @@ TEST(ChainFailedRuns, QuavStoppedInTheOperationsLeavesNoPartialResults) {
   const std::int32_t count = -5;
   std::memcpy(ops.data(), &count, 4);
   dir.write(model + ".ops", ops);
+  const auto before = folder_files(dir.path(), "quav");
   const auto q = run_program(QUAV_EXE, {}, dir.path().string());
   EXPECT_EQ(q.exit_status, 1);
   EXPECT_NE(dir.read("quav.log").find("nombre d operations incorrect"), std::string::npos)
       << dir.read("quav.log");
-  for (const char* ext : {".sor", ".deb", ".ext", ".res"})
-    EXPECT_FALSE(dir.exists(model + ext)) << ext;
+  expect_as_found(before, dir.path(), "quav");
 }
 
 // An engine that cannot write its error file says why on standard error and
@@ -864,6 +910,7 @@ TEST_P(ChainDamagedSamples, RuxentaStopsWithItsMessage) {
   copy_sample(dir, d.sample);
   const std::string model = model_of(dir.path());
   d.apply(dir, model);
+  const auto before = folder_files(dir.path(), "ruxenta");
   const auto r = run_program(RUXENTA_EXE, {}, dir.path().string());
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.exit_status, 1);
@@ -873,7 +920,9 @@ TEST_P(ChainDamagedSamples, RuxentaStopsWithItsMessage) {
   if (d.misleading) {
     EXPECT_EQ(dir.read("ruxenta.log").find(d.misleading), std::string::npos) << dir.read("ruxenta.log");
   }
-  for (const char* ext : {".hys", ".bv", ".hye"}) EXPECT_FALSE(dir.exists(model + ext)) << ext;
+  // No output of its own (the command file and operations written before a
+  // refusal of the sections included), nothing of the folder's removed.
+  expect_as_found(before, dir.path(), "ruxenta");
 }
 
 const float huge = 1.0e30f;
@@ -1135,7 +1184,23 @@ INSTANTIATE_TEST_SUITE_P(
                " ** erreur de lecture dans le fichier des sections **\r\n"
                "    fichier Decennale_Tilleuls.sec, ligne 2, champ 13 (colonnes 121 a 130) : '      abcd' "
                "n est pas un nombre\r\n section : 'OVOIDE'\r\n",
-               "hauteurs pour"}),
+               "hauteurs pour"},
+        // -- values the arithmetic cannot hold --------------------------------------
+        // A Socose concentration time of 1E+38 min: refused by the method's
+        // rule, the catchment and the values named.
+        Damage{"SocoseTimeBeyondTheReals", "montana-storm", element_value("BV_SUD", 10, 1.0e38f),
+               " ** erreur detectee pour le bv BV_SUD           **\r\n"
+               "pb detecte pour la fonction de transfert Socose\r\n"
+               " temps de reponse trop grand par rapport au pas de temps\r\n"
+               " augmenter le pas de temps dt ou revoir le temps de reponse :\r\n"
+               " il faut respecter dt > rkp/30.\r\n"
+               " donnees de transfert du bv : fonction  5  temps de reponse rkp (K) =  0.1000E+39 mn"
+               "  dt =  0.2000E+01 mn"},
+        // -- a refusal removes nothing ------------------------------------------
+        // The routing sample, written by hand for quav alone, has no ".gen":
+        // its command file, operations and runoff hydrographs stay.
+        Damage{"NoGeneralFileBesideTheUsersRoutingFiles", "routing-demo",
+               [](const TestFolder&, const std::string&) {}, "  ** fichier DEMO.gen non trouve ** "}),
     [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
 
 // Data the run takes as they are and tells of: ruxenta succeeds, its log says
@@ -1170,6 +1235,9 @@ TEST_P(ChainRunoffNotices, TheRunSucceedsAndSaysSo) {
   EXPECT_EQ(dir.read("ruxenta.err").find(n.message) != std::string::npos, n.in_verdict)
       << dir.read("ruxenta.err");
   for (const char* ext : {".hys", ".bv", ".cmd"}) EXPECT_TRUE(dir.exists(model + ext)) << ext;
+  // A percentage too large for its columns is never a row of '*'.
+  for (const char* file : {"ruxenta.err", "ruxenta.log"})
+    EXPECT_EQ(dir.read(file).find("* %"), std::string::npos) << dir.read(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1183,6 +1251,19 @@ INSTANTIATE_TEST_SUITE_P(
         RunoffNotice{"CalculationOptionOutsideItsList", "montana-storm", file_line(".GEN", 1, "    2"),
                      " ** attention: option de calcul           2 du fichier Decennale_Tilleuls.gen "
                      "hors de la liste (0 diagnostic, 1 dimensionnement) : calcul en dimensionnement",
+                     false},
+        // -- a scheme that creates water -------------------------------------------
+        // A reach of slope 1E-38: the water would take 1E+17 min through a
+        // sub-reach, and the routing's weight of the inflow is below 0: the
+        // outlet receives water that never fell. Said once, naming the flow
+        // path and the step that avoids it; the continuity error, far beyond
+        // the columns of a percentage, is printed in exponent form.
+        RunoffNotice{"FlowPathCreatesWater", "montana-storm", element_value("R_NORD", 3, 1.0e-38f),
+                     " ** attention: chemin hydraulique du bv BV_NORD (R_NORD) : pas de temps de    "
+                     "2.00 mn inferieur a dL / (1.1 V) =  0.3659E+18 mn (celerite V =  0.6212E-17 "
+                     "m/s, sous-troncons de  0.1500E+03 m), coefficient c1 negatif : le debit a l "
+                     "exutoire, ramene a 0 ou il serait negatif, cree de l eau a une montee de l "
+                     "hydrogramme (un pas de temps d au moins  0.3659E+18 mn l evite)",
                      false}),
     [](const testing::TestParamInfo<RunoffNotice>& p) { return std::string(p.param.name); });
 
@@ -1237,6 +1318,56 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ContinuityCase{"OutletSavedTwice", 9, "SAVE", "AVAL", {1, 0, 10, 0, 0}, -100.0},
                     ContinuityCase{"RegisterAddedIntoItself", 3, "SOM", "", {1, 1, 1, 0, 0}, -34.27}),
     [](const testing::TestParamInfo<ContinuityCase>& p) { return std::string(p.param.name); });
+
+// Operations the run takes as they are and tells of: quav succeeds, and its
+// log and listing say what it did; a result table that prints a negative
+// storage says so under it.
+struct RoutingNotice {
+  const char* name;
+  const char* sample;
+  std::function<void(const TestFolder&, const std::string&)> apply;  // after ruxenta
+  const char* message;      // what quav's log and listing must hold
+  const char* table_word;   // what the result tables must hold, when not null
+};
+
+void PrintTo(const RoutingNotice& n, std::ostream* os) { *os << n.name; }
+
+class ChainRoutingNotices : public ::testing::TestWithParam<RoutingNotice> {};
+
+TEST_P(ChainRoutingNotices, TheRunSucceedsAndSaysSo) {
+  const RoutingNotice& n = GetParam();
+  TestFolder dir;
+  copy_sample(dir, n.sample);
+  const std::string model = model_of(dir.path());
+  if (dir.exists(model + ".GEN")) run_engine(RUXENTA_EXE, dir.path());
+  n.apply(dir, model);
+  const auto q = run_program(QUAV_EXE, {}, dir.path().string());
+  ASSERT_TRUE(q.finished);
+  EXPECT_EQ(q.exit_status, 0);
+  EXPECT_EQ(lines_of(dir.read("quav.err")).at(0), "    0");
+  EXPECT_NE(dir.read("quav.log").find(n.message), std::string::npos) << dir.read("quav.log");
+  EXPECT_NE(dir.read(model + ".out").find(n.message), std::string::npos);
+  if (n.table_word) {
+    EXPECT_NE(dir.read(model + ".sor").find(n.table_word), std::string::npos) << dir.read(model + ".sor");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, ChainRoutingNotices,
+    testing::Values(
+        // -- an outlet saved twice ------------------------------------------------
+        // The routing sample's last SAVE written twice: the outlets count the
+        // network's water twice, and the storage at the end is -12093 m3.
+        RoutingNotice{"OutletSavedTwice", "routing-demo",
+                      sample_lines("demo.ops",
+                                   [](auto& lines) { lines.insert(lines.begin() + 11, lines.at(10)); }),
+                      " ** attention: registre 5 sauve une seconde fois vers un exutoire, fichier "
+                      "demo.ops, ligne    12 (deja sauve, fichier demo.ops, ligne    11) : son volume "
+                      "est compte deux fois aux exutoires",
+                      "          stockage en fin de simulation (m3) :      -12093.\r\n"
+                      " ** attention: stockage en fin de simulation negatif : -12093. m3 : plus d eau "
+                      "est sortie du reseau qu il n en est entre"}),
+    [](const testing::TestParamInfo<RoutingNotice>& p) { return std::string(p.param.name); });
 
 // Catchments so small that their discharge stays below the 0.0001 m3/s under
 // which the transfer gives none: the rain they get never reaches their
@@ -1452,13 +1583,15 @@ TEST_P(ChainDamagedRoutingInputs, QuavStopsWithItsMessageAndLeavesNoResults) {
     ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n") << dir.read("ruxenta.log");
   }
   if (d.after_ruxenta) d.apply(dir, model);
+  const auto before = folder_files(dir.path(), "quav");
   const auto q = run_program(QUAV_EXE, {}, dir.path().string());
   ASSERT_TRUE(q.finished);
   EXPECT_EQ(q.exit_status, 1);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_NE(dir.read("quav.log").find(d.message), std::string::npos) << dir.read("quav.log");
-  for (const char* ext : {".sor", ".deb", ".ext", ".res"})
+  for (const char* ext : {".sor", ".deb", ".ext", ".res", ".out"})
     EXPECT_FALSE(dir.exists(model + ext)) << ext;
+  expect_as_found(before, dir.path(), "quav");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1700,7 +1833,20 @@ INSTANTIATE_TEST_SUITE_P(
                       " ** erreur: nombre max. de points doit etre inferieur a 2000\r\n"
                       "  nombre de points :   0.2400E+40\r\n"
                       "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN =  0.2400E+03 "
-                      "TINI =  0.0000E+00 DT =  0.1000E-36\r\n"}),
+                      "TINI =  0.0000E+00 DT =  0.1000E-36\r\n"},
+        // -- values the arithmetic cannot hold, a repeat read other than written --
+        // The basin's second point: a plan area of 9.9E+37 m2.
+        RoutingDamage{"BasinAreaBeyondTheRouting", "diversion-basin", false,
+                      element_value("BASSIN", 14, 9.9e37f),
+                      " ** erreur: surface hors des limites du calcul dans la table de la retenue : "
+                      "BASSIN\r\n"
+                      "    point  2 : surface =  0.9900E+38 m2 (au plus  0.1000E+11 m2)"},
+        // "3*2,500": three values of 2,500 as a French user types them, read
+        // as 2, 2, 2 and 500 (the step taken as 2 minutes).
+        RoutingDamage{"CommandStepRepeatedWithADecimalComma", "diversion-basin", true,
+                      file_text(".cmd", "*DT\r\n     2.000\r\n", "*DT\r\n   3*2,500\r\n"),
+                      "    mot cle : DT virgule decimale dans le fichier Projet_Prairie.cmd, ligne    15 "
+                      ": '   3*2,500'"}),
     [](const testing::TestParamInfo<RoutingDamage>& p) { return std::string(p.param.name); });
 
 // A text file saved by a Windows editor as "UTF-8 with BOM" (three bytes

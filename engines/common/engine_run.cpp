@@ -4,6 +4,7 @@
 #include "shared_messages.h"
 #include "whole_number.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -261,11 +262,126 @@ void EngineRun::run_files_close() {
   if (log_unit_ != 0) clsdev(log_unit_);
 }
 
-void EngineRun::remove_outputs(std::string_view identifier,
-                               std::initializer_list<std::string_view> extensions) {
+// -- the run's results -------------------------------------------------------
+
+std::filesystem::path EngineRun::result_working_path(const std::string& name) {
+  const std::filesystem::path wanted = in_folder(folder_, name);
+  const std::filesystem::path working =
+      wanted.parent_path() /
+      ("." + wanted.filename().string() + ".~" + profile_.program + ".partiel");
+  // Left by a run that was killed; a link there goes, not what it points to.
+  std::error_code ec;
+  std::filesystem::remove(working, ec);
+  return working;
+}
+
+void EngineRun::result_not_written(const std::string& name, const std::filesystem::path& path,
+                                   int error) {
+  log(" ** erreur: impossible d ecrire le fichier " + name);
+  if (log_unit_ == 0)
+    std::fprintf(stderr, "%s: impossible d ecrire le fichier %s : %s\n", profile_.program.c_str(),
+                 path.string().c_str(), std::strerror(error));
+  stop_on_error();
+}
+
+int EngineRun::open_result_text(std::string_view name) {
+  const std::string leaf(trim_right(name));
+  const auto working = result_working_path(leaf);
+  errno = 0;
+  auto file = TextWriter::open(working, TextWriter::Mode::replace);
+  if (!file) result_not_written(leaf, working, errno);
+  const int unit = opndev();
+  std::erase_if(results_, [&](const Result& r) { return r.name == leaf; });
+  results_.push_back({leaf, working, unit, file.get()});
+  attach(unit, std::move(file));
+  return unit;
+}
+
+int EngineRun::open_result_direct(std::string_view name, std::size_t record_size,
+                                  DirectFile::Mode mode) {
+  const std::string leaf(trim_right(name));
+  const auto working = result_working_path(leaf);
+  if (mode == DirectFile::Mode::update) {
+    if (const auto existing = find_existing(folder_, leaf)) {
+      // Through a link, from what the link shows: the file the run writes is
+      // its own (see TextWriter::open).
+      std::error_code ec;
+      std::filesystem::copy_file(*existing, working, ec);
+      if (ec) not_opened(*this, leaf, *existing, ec.value());
+    }
+  }
+  errno = 0;
+  auto file = DirectFile::open(working, record_size,
+                               mode == DirectFile::Mode::read ? DirectFile::Mode::update : mode);
+  if (!file) result_not_written(leaf, working, errno);
+  const int unit = opndev();
+  std::erase_if(results_, [&](const Result& r) { return r.name == leaf; });
+  results_.push_back({leaf, working, unit, file.get()});
+  attach(unit, std::move(file));
+  return unit;
+}
+
+void EngineRun::close_result_units() {
+  for (const Result& r : results_) {
+    // The unit may since have been released and given to another file.
+    const auto u = static_cast<std::size_t>(r.unit);
+    if (r.unit >= 1 && r.unit <= unit_count && files_[u].get() == r.file) {
+      in_use_[u] = false;
+      files_[u].reset();
+    }
+  }
+}
+
+void EngineRun::keep_results(std::string_view identifier,
+                             std::initializer_list<std::string_view> extensions) {
+  if (error_count > 0) {
+    discard_results();
+    return;
+  }
+  // Whole on disk before they take their names.
+  close_result_units();
+  // A folder under a result's name would stop the renaming half done: every
+  // name is checked first.
+  for (const Result& r : results_) {
+    const auto wanted = in_folder(folder_, r.name);
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(wanted, ec))) {
+      log(" ** erreur: impossible d ecrire le fichier " + r.name + " : un dossier porte ce nom");
+      stop_on_error();
+    }
+  }
+  const auto upper = [](std::string s) {
+    upcase(s, s.size());
+    return s;
+  };
+  std::vector<std::string> written;
+  for (const Result& r : results_) {
+    const auto wanted = prepare_for_write(folder_, r.name);
+    std::error_code ec;
+    std::filesystem::rename(r.working, wanted, ec);
+    if (ec) {
+      log(" ** erreur: impossible d ecrire le fichier " + r.name + " : " + ec.message());
+      stop_on_error();
+    }
+    written.push_back(upper(r.name));
+  }
+  results_.clear();
   const std::string stem(trim_right(identifier));
   if (stem.empty() || !identifier_is_safe(stem)) return;
-  for (auto ext : extensions) remove_without_case(folder_, stem + std::string(ext));
+  for (auto ext : extensions) {
+    const std::string name = stem + std::string(ext);
+    if (std::find(written.begin(), written.end(), upper(name)) == written.end())
+      remove_without_case(folder_, name);
+  }
+}
+
+void EngineRun::discard_results() {
+  close_result_units();
+  for (const Result& r : results_) {
+    std::error_code ec;
+    std::filesystem::remove(r.working, ec);
+  }
+  results_.clear();
 }
 
 void EngineRun::log(std::string_view line) {
@@ -381,6 +497,7 @@ int EngineRun::run_to_end(const std::function<void()>& steps,
       }
     }
     close_all_units();
+    discard_results();
     return 1;
   };
   try {

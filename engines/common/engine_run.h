@@ -118,17 +118,35 @@ public:
   int open_direct(std::string_view name, std::size_t record_size, DirectFile::Mode mode);
   int open_scratch(std::size_t record_size);
 
+  // -- the run's results ----------------------------------------------------
+  // A run's results take their names only when it ends well. Each is written
+  // under a working name beside its own ("." + name + ".~" + program +
+  // ".partiel", a mark no user's file bears) and the run's normal end
+  // (keep_results) renames them over the files of those names; a refusal
+  // (a stop, or errors counted) removes them. A run that is refused thus
+  // leaves every file of its folder as it found it: the files of an earlier
+  // run, or a user's own under the same names, are neither removed nor
+  // half overwritten.
+  int open_result_text(std::string_view name);
+  // `update`: the records start from the file of that name, when there is
+  // one (a state file that another engine also writes).
+  int open_result_direct(std::string_view name, std::size_t record_size, DirectFile::Mode mode);
+  // The normal end, before run_files_close. With no error counted, every
+  // result written replaces the file of its name (a file of that name in
+  // another case goes), and the files "<identifier><extension>" of the
+  // extensions given that the run did not write go: they are an earlier
+  // run's. With errors counted, what discard_results does.
+  void keep_results(std::string_view identifier,
+                    std::initializer_list<std::string_view> extensions);
+  // The results written so far go, their units closed; nothing else moves.
+  void discard_results();
+
   // -- run files, messages, stop -------------------------------------------
   void run_files_open();
   void run_files_close();
   // One line to the message log (nothing when the log is not open yet). The
   // log is written out when it is closed, and at a fatal stop.
   void log(std::string_view line);
-  // Before a run writes anything: removes, in the run folder only, the
-  // outputs named "<identifier><extension>" for each extension, so that a run
-  // that fails never leaves the results of an earlier run looking valid.
-  void remove_outputs(std::string_view identifier,
-                      std::initializer_list<std::string_view> extensions);
   // A warning that the run's verdict carries: written into the error file
   // after the count, which stays the first number, so the run still
   // succeeds. For a result the engineer should not take on trust.
@@ -160,8 +178,8 @@ public:
 
   // Runs the steps of a run to their end. A fatal stop leaves the error file
   // at 1 and closes every unit; any other failure is logged and ends the same
-  // way, never as a crash. `on_stop`, when given, runs first after a stop
-  // (an engine ends its listing and removes the outputs it had begun there).
+  // way, never as a crash. `on_stop`, when given, runs first after a stop;
+  // then every unit is closed and the results written go (discard_results).
   // Returns the process exit status: 1 after a stop or with data errors
   // counted, 0 otherwise.
   int run_to_end(const std::function<void()>& steps,
@@ -178,6 +196,18 @@ private:
   std::array<std::string, msg_lines> msg_buffer_;
   int log_unit_ = 0;
   std::vector<std::string> verdict_warnings_;
+  struct Result {
+    std::string name;                 // as the run names it
+    std::filesystem::path working;    // where it is written meanwhile
+    int unit = 0;
+    const UnitFile* file = nullptr;   // what the unit held when opened
+  };
+  std::vector<Result> results_;
+  void close_result_units();
+  // The working name of a result, its former leftover removed.
+  std::filesystem::path result_working_path(const std::string& name);
+  [[noreturn]] void result_not_written(const std::string& name, const std::filesystem::path& path,
+                                       int error);
 };
 
 // -- string routines ---------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,6 +114,49 @@ TEST(RunFiles, NormalEndLeavesTheCountAndAFatalStopLeavesOne) {
     EXPECT_NE(out.find("    1\n ** stop - erreur detectee au cours de l execution **"),
               std::string::npos);
     EXPECT_NE(out.find("les messages se trouvent dans le fichier .log"), std::string::npos);
+  }
+}
+
+// A run's results take their names at its normal end only: until then, and
+// for good after a refusal (errors counted, a stop), the folder holds what it
+// held, an earlier run's files under the same names included.
+TEST(Results, TakeTheirNamesOnlyAtANormalEnd) {
+  const std::map<std::string, std::string> before{
+      {"x.sor", "old sor\r\n"}, {"X.DEB", "old deb\r\n"}, {"x.ext", "old ext\r\n"}};
+  const auto files_of = [](const TestFolder& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      files[e.path().filename().string()] = dir.read(e.path().filename().string());
+    return files;
+  };
+  enum class End { normal, errors_counted, stop };
+  for (const End end : {End::normal, End::errors_counted, End::stop}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    TestFolder dir;
+    for (const auto& [name, bytes] : before) dir.write(name, bytes);
+    CapturedConsole con;
+    EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+    run.run_to_end([&] {
+      run.on<TextWriter>(run.open_result_text("x.sor")).line("new sor");
+      const int deb = run.open_result_text("x.deb");
+      run.on<TextWriter>(deb).line("new deb");
+      run.clsdev(deb);
+      // Written under working names, not yet the results.
+      for (const auto& [name, bytes] : before) EXPECT_EQ(dir.read(name), bytes) << name;
+      EXPECT_FALSE(dir.exists("x.deb"));
+      if (end == End::stop) run.stop_on_error();
+      if (end == End::errors_counted) run.error_count = 1;
+      run.keep_results("x", {".sor", ".deb", ".ext"});
+      run.close_all_units();
+    });
+    if (end == End::normal) {
+      // The results under their names, the other case and the file the run
+      // did not write anew gone (an earlier run's), no working file left.
+      EXPECT_EQ(files_of(dir),
+                (std::map<std::string, std::string>{{"x.sor", "new sor\r\n"}, {"x.deb", "new deb\r\n"}}));
+    } else {
+      EXPECT_EQ(files_of(dir), before);
+    }
   }
 }
 

@@ -27,6 +27,7 @@ ListReader::Status ListReader::next(Value& out) {
   if (repeat_left_ > 0) {
     --repeat_left_;
     out = repeated_;
+    decimal_comma_ = repeated_decimal_comma_;
     return Status::ok;
   }
   if (ended_) {
@@ -79,14 +80,8 @@ ListReader::Status ListReader::next(Value& out) {
       while (pos_ < record_.size() && !blank(record_[pos_]) && record_[pos_] != ',' &&
              record_[pos_] != '/')
         v.text.push_back(record_[pos_++]);
-      const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
-      if (pos_ + 1 < record_.size() && record_[pos_] == ',' && digit(record_[pos_ + 1])) {
-        const std::size_t sign = !v.text.empty() && (v.text[0] == '-' || v.text[0] == '+') ? 1 : 0;
-        decimal_comma_ = v.text.size() > sign;
-        for (std::size_t k = sign; k < v.text.size(); ++k)
-          decimal_comma_ = decimal_comma_ && digit(v.text[k]);
-      }
       // r*value and r* (r nulls)
+      std::size_t value_start = 0;
       const auto star = v.text.find('*');
       if (star != std::string::npos && star > 0) {
         const auto r = read_integer(std::string_view(v.text).substr(0, star));
@@ -94,9 +89,20 @@ ListReader::Status ListReader::next(Value& out) {
           std::string rest = v.text.substr(star + 1);
           repeated_ = Value{rest.empty(), rest};
           repeat_left_ = static_cast<int>(*r) - 1;
-          v = repeated_;
+          value_start = star + 1;
         }
       }
+      // The value itself, after its repeat count: "3*2,5" is 2,5 three times.
+      const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+      if (pos_ + 1 < record_.size() && record_[pos_] == ',' && digit(record_[pos_ + 1])) {
+        const std::string_view value = std::string_view(v.text).substr(value_start);
+        const std::size_t sign = !value.empty() && (value[0] == '-' || value[0] == '+') ? 1 : 0;
+        decimal_comma_ = value.size() > sign;
+        for (std::size_t k = sign; k < value.size(); ++k)
+          decimal_comma_ = decimal_comma_ && digit(value[k]);
+      }
+      repeated_decimal_comma_ = repeat_left_ > 0 && decimal_comma_;
+      if (value_start > 0) v = repeated_;
     }
     after_value_ = true;
     out = std::move(v);

@@ -9,7 +9,8 @@
 // A real value of digits alone followed at once by a comma and a digit, as
 // "2,5" or "180,5", is a decimal comma, as a French user types it, not two
 // values: a real read refuses it (`decimal_comma`), where the comma would
-// have cut the number. Integers keep the comma as a separator ("1,2,3").
+// have cut the number, and so is it after a repeat count ("3*2,5"). Integers
+// keep the comma as a separator ("1,2,3").
 
 #include <cstdint>
 #include <optional>
@@ -56,6 +57,7 @@ private:
   bool decimal_comma_ = false;  // the value just read is the whole part of "digits,digits"
   int repeat_left_ = 0;
   Value repeated_;
+  bool repeated_decimal_comma_ = false;  // "r*digits,digits": each repeat is one
 };
 
 } // namespace ombreval::engines

@@ -78,6 +78,9 @@ TEST(ListReader, ADecimalCommaInARealIsRefused) {
       {"2,'a'", ListReader::Status::ok, 2.0},
       {"2,", ListReader::Status::ok, 2.0},
       {"2,,5", ListReader::Status::ok, 2.0},
+      // After a repeat count: 2,5 three times, not 2, 2, 2 and 5.
+      {"3*2,5", ListReader::Status::decimal_comma, 0.0},
+      {"3*2.5,1", ListReader::Status::ok, 2.5},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.record);

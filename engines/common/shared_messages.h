@@ -18,6 +18,14 @@ inline std::string value_text(double v) {
   return format_exponent(v, 12, 4);
 }
 
+// A percentage as the balances print it, in 9 columns with 3 decimals; one
+// too large for them (a scheme that made water out of nothing) in exponent
+// form rather than as a row of '*'.
+inline std::string percent_text(double percent) {
+  if (fits_fixed(percent, 9, 3)) return format_fixed(percent, 9, 3);
+  return value_text(percent);
+}
+
 // A word as read, between apostrophes, its control bytes shown as "?" so that
 // the line stays one.
 inline std::string word_read(std::string_view word) {

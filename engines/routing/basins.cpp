@@ -72,12 +72,22 @@ std::string_view table_fault_text(BasinTableFault fault) {
 // points beyond a table's count come with their level and their area below 0
 // (the front end writes -999 in both); those are cleared and padded, as the
 // element data are meant to be read.
-void refuse_negative_areas(RoutingRun& run, const TableValues& levels, const TableValues& areas,
-                           std::string_view name, bool binary) {
-  for (std::size_t j = 0; j < areas.size(); ++j)
+// A plan area above 1E+10 m2 (10,000 km2) is beyond what the routing holds:
+// the volumes of the result tables are printed below 1E+10 m3, and far
+// above it a step's inflow no longer raises the level a single-precision
+// table can show, so that its water would leave the balance without a word.
+constexpr float largest_area = 1.0e10f;
+void refuse_bad_areas(RoutingRun& run, const TableValues& levels, const TableValues& areas,
+                      std::string_view name, bool binary) {
+  for (std::size_t j = 0; j < areas.size(); ++j) {
+    const int point = static_cast<int>(j) + 1;
     if (areas[j] < 0.0f && !(binary && levels[j] < 0.0f))
-      messages::stop(run, messages::negative_basin_area(name, static_cast<int>(j) + 1,
-                                                        static_cast<double>(areas[j])));
+      messages::stop(run, messages::negative_basin_area(name, point, static_cast<double>(areas[j])));
+    if (areas[j] > largest_area)
+      messages::stop(run, messages::basin_area_beyond_the_routing(
+                              name, point, static_cast<double>(areas[j]),
+                              static_cast<double>(largest_area)));
+  }
 }
 
 void check_table(RoutingRun& run, const BasinTable& table, std::string_view name) {
@@ -239,7 +249,7 @@ SeriesData series_text(RoutingRun& run, const Operation& op, std::string_view ke
   std::string id = op.identifier;
   dat_lookup(run, keyword, keyword, id);
   const auto [z, s] = table_lines(run, name, "cotes", "surfaces");
-  refuse_negative_areas(run, z, s, name, false);
+  refuse_bad_areas(run, z, s, name, false);
   SeriesData data{basin_table(z, s), {}};
   const std::string rec = next_record(run, name, 10, count);
   for (int k = 0; k < count; ++k)
@@ -259,7 +269,7 @@ void elem_rs(RoutingRun& run, Operation& op) {
     TableValues s = values_at(rec, 48);
     data.values = {rec.get_f32(0), rec.get_f32(4), 0.0f};
     require_finite(run, data.values, name);
-    refuse_negative_areas(run, z, s, name, true);
+    refuse_bad_areas(run, z, s, name, true);
     clear_negative(z);
     clear_negative(s);
     data.table = basin_table(z, s);
@@ -374,7 +384,7 @@ void rsp(RoutingRun& run, Operation& op) {
     laws.qd = values_at(rec, 124);
     for (const TableValues* v : {&z, &s, &laws.qf, &laws.qd}) require_finite(run, *v, name);
     require_finite(run, std::span(&z0, 1), name);
-    refuse_negative_areas(run, z, s, name, true);
+    refuse_bad_areas(run, z, s, name, true);
     for (TableValues* v : {&z, &s, &laws.qf, &laws.qd}) clear_negative(*v);
     // Both laws are read at the basin's own levels.
     laws.hf = z;
@@ -389,7 +399,7 @@ void rsp(RoutingRun& run, Operation& op) {
     overflow_at = dat.position();
     std::tie(laws.hd, laws.qd) = table_lines(run, name, "cotes", "debits");
     z0 = real_field(run, next_record(run, name, 10, 1), 1, 10, name);
-    refuse_negative_areas(run, z, s, name, false);
+    refuse_bad_areas(run, z, s, name, false);
   }
   const BasinTable t = basin_table(z, s);
   pad_table(laws.hf, laws.qf);

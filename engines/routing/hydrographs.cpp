@@ -100,6 +100,7 @@ void reg_get_flow_start(RoutingRun& run, std::span<float> q, std::int64_t r) {
 
 void reg_put(RoutingRun& run, std::span<const float> q, std::int64_t r, float base) {
   run.registers.put(q, r, base);
+  run.delivered_saves.erase(r < 0 ? -r : r);
   if (run.mode != 0) run.ledger.wrote(r, q);
 }
 

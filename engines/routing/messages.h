@@ -113,6 +113,15 @@ inline std::vector<std::string> negative_basin_area(std::string_view basin, int 
           "    point" + engines::format_integer(point, 3) + " : surface =" + value_text(area), ""};
 }
 
+inline std::vector<std::string> basin_area_beyond_the_routing(std::string_view basin, int point,
+                                                             double area, double largest) {
+  return {" ** erreur: surface hors des limites du calcul dans la table de la retenue : " +
+              name_of(basin),
+          "    point" + engines::format_integer(point, 3) + " : surface =" + value_text(area) +
+              " m2 (au plus" + value_text(largest) + " m2)",
+          ""};
+}
+
 // The place of an operation in its file: the file, then the line (text
 // operations) or the record (binary table).
 inline std::string operation_place(std::string_view file, std::string_view unit, long long number) {
@@ -164,11 +173,29 @@ inline constexpr double continuity_warning_percent = 1.0;
 inline std::string continuity_warning(double error_m3, double percent) {
   return engines::Record()
              .text(" ** attention: erreur de continuite des volumes de")
-             .fixed(percent, 9, 3)
+             .text(engines::messages::percent_text(percent))
              .text(" % des apports, soit")
              .exponent(error_m3, 12, 4)
              .text(" m3 : superieure a 1 %, resultats a verifier (voir quav.log)")
              .take();
+}
+
+// A register's hydrograph delivered to an outlet by a second SAVE, nothing
+// having written the register since the first: the outlets count its water
+// twice, and the storage at the end falls by as much.
+inline std::string saved_twice_to_an_outlet(long long reg, std::string_view place,
+                                            std::string_view first_place) {
+  return " ** attention: registre " + std::to_string(reg) +
+         " sauve une seconde fois vers un exutoire, " + std::string(place) + " (deja sauve, " +
+         std::string(first_place) + ") : son volume est compte deux fois aux exutoires";
+}
+
+// The storage at the end of the run below 0: more water left at the outlets
+// and by overflow than came in.
+inline std::string negative_storage(double stored) {
+  return " ** attention: stockage en fin de simulation negatif : " +
+         std::string(engines::trim(engines::format_fixed(stored, 12, 0))) + " m3 : plus d eau est sortie du reseau qu il n en est entre (un hydrogramme compte deux"
+         " fois aux exutoires ?), resultats a verifier (voir quav.log)";
 }
 
 // A flow divider's inflow above the last point of its table: the largest

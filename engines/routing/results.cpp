@@ -498,6 +498,12 @@ void synth_results(RoutingRun& run) {
   line("pertes sur chaussee (m3)           : ", run.volume_overflow);
   out.empty_lines(1);
   line("stockage en fin de simulation (m3) : ", stored);
+  // A storage printed below 0 is said beside it, and in the log.
+  if (d(stored) <= -0.5) {
+    const std::string warning = messages::negative_storage(d(stored));
+    out.line(warning);
+    run.log(warning);
+  }
   out.empty_lines(2);
   out.line(Record()
                .blanks(10)

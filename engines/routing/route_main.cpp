@@ -90,11 +90,10 @@ void must_exist(RoutingRun& run, std::string_view name, std::string_view keyword
   if (!run.exists_in_folder(name)) run.file_missing(name, keyword, run.cmd_name);
 }
 
-// Every output of the run goes before anything is written: a run that stops
-// never leaves an earlier run's results looking like its own.
-void remove_outputs(RoutingRun& run) {
-  run.remove_outputs(run.identifier, {".out", ".sor", ".deb", ".ext", ".res"});
-}
+// The results of a run, written under working names until its normal end
+// (see keep_results).
+const std::initializer_list<std::string_view> routing_results = {".out", ".sor", ".deb",
+                                                                     ".ext", ".res"};
 
 // The keywords of the command file, as `cmd_find` compares them, and the
 // value records each one takes: "f" a free-format value (read on from the
@@ -199,7 +198,6 @@ void find_scenario(RoutingRun& run) {
       messages::stop(run, engines::messages::no_identifier_given("quav.ctl"));
   }
   check_identifier(run, run.identifier);
-  remove_outputs(run);
   const std::string cmd = run.file_name(".cmd");
   run.cmd_name = cmd;
   const bool from_console = run.source == RoutingRun::ScenarioSource::console;
@@ -223,7 +221,6 @@ void read_scenario_record(RoutingRun& run) {
   }
   check_identifier(run, id);
   run.identifier = id;
-  remove_outputs(run);
   run.description = engines::pad_record(id, RoutingRun::description_width);
 }
 
@@ -370,14 +367,14 @@ void read_option(RoutingRun& run) {
 }
 
 void open_outputs(RoutingRun& run) {
-  run.deb_unit = run.open_text_write(run.file_name(".deb"));
-  run.ext_unit = run.open_text_write(run.file_name(".ext"));
-  run.sor_unit = run.open_text_write(run.file_name(".sor"));
+  run.deb_unit = run.open_result_text(run.file_name(".deb"));
+  run.ext_unit = run.open_result_text(run.file_name(".ext"));
+  run.sor_unit = run.open_result_text(run.file_name(".sor"));
   run.volume_runoff = run.volume_outlets = run.volume_overflow = 0.0f;
   run.volume_held_at_start = 0.0;
   // The result records stay in the run folder after the run; the index is scratch.
-  run.res_unit = run.open_direct(run.file_name(".res"), result_record_size,
-                                 DirectFile::Mode::replace);
+  run.res_unit = run.open_result_direct(run.file_name(".res"), result_record_size,
+                                        DirectFile::Mode::replace);
   run.idx_unit = run.open_scratch(result_record_size);
 }
 
@@ -395,8 +392,8 @@ void restart_and_save(RoutingRun& run) {
     if (run.save_flag > 0) {
       // Opened without truncation: in a control-file run the runoff engine
       // keeps its own state records in the same file.
-      run.ini_unit = run.open_direct(run.file_name(".ini"), state_record_size,
-                                     DirectFile::Mode::update);
+      run.ini_unit = run.open_result_direct(run.file_name(".ini"), state_record_size,
+                                            DirectFile::Mode::update);
       run.tsav = real_value(run, "SAVE");
       run.save_point = run.save_step_for(run.tsav, run.tini, run.tfin, run.dt);
     }
@@ -466,7 +463,7 @@ void write_continuity(RoutingRun& run) {
                .text("erreur de continuite (m3)                    : ")
                .exponent(error, 12, 4)
                .text("  soit")
-               .fixed(percent, 9, 3)
+               .text(engines::messages::percent_text(percent))
                .text(" % des apports")
                .str());
   out.empty_lines(1);
@@ -474,7 +471,7 @@ void write_continuity(RoutingRun& run) {
               .text(" erreur de continuite des volumes :")
               .exponent(error, 12, 4)
               .text(" m3 soit")
-              .fixed(percent, 9, 3)
+              .text(engines::messages::percent_text(percent))
               .text(" % des apports")
               .str());
   // A restarted run counts the water it started with: what its elements held
@@ -515,7 +512,7 @@ void run_steps(RoutingRun& run, std::string_view first_argument) {
   run.dt = real_value(run, "DT");
   run.tini = find(run, "TINI") ? real_value(run, "TINI") : 0.0f;
 
-  run.out_unit = run.open_text_write(run.file_name(".out"));
+  run.out_unit = run.open_result_text(run.file_name(".out"));
   write_listing_header(run);
   set_time_grid(run);
   run.ledger.set_step(run.dt);
@@ -546,6 +543,7 @@ void run_steps(RoutingRun& run, std::string_view first_argument) {
     write_continuity(run);
     synth_results(run);
   }
+  run.keep_results(run.identifier, routing_results);
   run.run_files_close();
   run.close_all_units();
 }
@@ -560,17 +558,9 @@ std::string RoutingRun::file_name(std::string_view extension) const {
 }
 
 int route_main(RoutingRun& run, std::string_view first_argument) {
-  // A listing cut by a stop says so, and where the reason is; the result
-  // files begun by the run go, so that no part of them passes for results.
-  const auto after_stop = [&run] {
-    if (auto* out = dynamic_cast<TextWriter*>(run.file_on(run.out_unit))) {
-      out->empty_lines(2);
-      out->line(" ** calcul arrete sur erreur : les messages se trouvent dans le fichier quav.log");
-    }
-    run.close_all_units();
-    run.remove_outputs(run.identifier, {".sor", ".deb", ".ext", ".res"});
-  };
-  return run.run_to_end([&] { run_steps(run, first_argument); }, after_stop);
+  // A run that stops leaves no part of its results, its listing included:
+  // the reason is in "quav.log" (see keep_results).
+  return run.run_to_end([&] { run_steps(run, first_argument); });
 }
 
 } // namespace ombreval::routing

@@ -10,6 +10,7 @@
 #include "operations.h"
 #include "transfer_operations.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,9 @@ public:
   // The operation being run, and the fields of the one before it.
   Operation operation;
   Operation previous_operation;
+  // The registers whose hydrograph a SAVE delivered to an outlet, and where
+  // that SAVE was read; a register written again leaves the list.
+  std::map<std::int64_t, std::string> delivered_saves;
   // Where the current operation was read ("fichier net.ops, ligne     3"),
   // for the messages about it; the operations file's name.
   std::string operation_place;

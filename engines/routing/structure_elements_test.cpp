@@ -446,7 +446,8 @@ TEST(StructureNetwork, RdWithBinaryDataStops) {
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")),
             crlf({" module RD non disponible dans le mode de lecture selectionne"}));
-  EXPECT_NE(dir.read("STR.out").find(" module RD non disponible"), std::string::npos);
+  // A refused run leaves no listing: its message is in the log.
+  EXPECT_FALSE(dir.exists("STR.out"));
 }
 
 TEST(StructureNetwork, StricklerBranchLinkedToABasinStops) {

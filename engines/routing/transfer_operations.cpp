@@ -267,6 +267,15 @@ void elem_save(RoutingRun& run, Operation& op) {
   if (outlet_mark == 0) {
     reg_get(run, q, reg);
     run.ledger.delivered(run.ledger.volume(q));
+    // The same water delivered twice: the outlets count it twice. Register 0
+    // holds nothing.
+    const auto [first, inserted] = run.delivered_saves.try_emplace(reg, run.operation_place);
+    if (!inserted && reg != 0) {
+      const std::string warning = messages::saved_twice_to_an_outlet(reg, run.operation_place, first->second);
+      run.log(warning);
+      run.listing().line(warning);
+      run.listing().empty_lines(1);
+    }
   } else {
     reg_peek(run, q, reg);
   }

@@ -10,6 +10,7 @@
 #include "shared_messages.h"
 #include "runoff_run.h"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,13 +122,40 @@ inline std::string catchment_data(double area_ha, double length_m, double slope)
          value_text(length_m) + " m  pente =" + value_text(slope);
 }
 
+// A flow path whose routing weighs the inflow of a step's end below 0 at the
+// run's step: a rise of the inflow drives the outflow below 0, which is
+// taken as 0, and the outlet receives water that never fell. The method
+// stays; the user is told once, with the step from which it does not
+// happen, rounded up to the 4 digits printed.
+inline std::string flow_path_creates_water(std::string_view catchment, std::string_view reaches,
+                                           double dt_minutes, double celerity, double sub_reach,
+                                           double shortest_minutes) {
+  const auto minutes = [](double v) {
+    return engines::fits_fixed(v, 8, 2) ? engines::format_fixed(v, 8, 2) : value_text(v);
+  };
+  double bound = shortest_minutes;
+  if (bound > 0.0 && std::isfinite(bound)) {
+    const double unit = std::pow(10.0, std::floor(std::log10(bound)) - 3.0);
+    bound = std::ceil(bound / unit) * unit;
+    if (bound < shortest_minutes) bound += unit;
+  }
+  return " ** attention: chemin hydraulique du bv " + std::string(engines::trim_right(catchment)) +
+         " (" + std::string(reaches) + ") : pas de temps de" + minutes(dt_minutes) +
+         " mn inferieur a dL / (1.1 V) =" + value_text(shortest_minutes) +
+         " mn (celerite V =" + value_text(celerity) + " m/s, sous-troncons de" +
+         value_text(sub_reach) +
+         " m), coefficient c1 negatif : le debit a l exutoire, ramene a 0 ou il serait negatif,"
+         " cree de l eau a une montee de l hydrogramme (un pas de temps d au moins" +
+         value_text(bound) + " mn l evite)";
+}
+
 // The continuity error above 1 % of the net rain: a warning of a run that
 // still succeeds, after the count of "ruxenta.err" and in the log.
 inline constexpr double continuity_warning_percent = 1.0;
 inline std::string continuity_warning(double error_m3, double percent) {
   return engines::Record()
       .text(" ** attention: erreur de continuite des volumes de")
-      .fixed(percent, 9, 3)
+      .text(engines::messages::percent_text(percent))
       .text(" % de la pluie nette, soit")
       .exponent(error_m3, 12, 4)
       .text(" m3 : superieure a 1 %, resultats a verifier (voir ruxenta.log)")

@@ -186,7 +186,7 @@ void convert_sections(RunoffRun& run) {
     lines.push_back(values_record(c.x, c.n));
     lines.push_back(values_record(c.y, c.n));
   }
-  if (run.sc1_unit == 0) run.sc1_unit = run.open_text_write(run.file_name(".sc1"));
+  if (run.sc1_unit == 0) run.sc1_unit = run.open_result_text(run.file_name(".sc1"));
   auto& out = run.on<TextWriter>(run.sc1_unit);
   for (const auto& line : lines) out.line(line);
 }

@@ -167,10 +167,12 @@ TEST(RoutingInputs, SizingOptionAndGeneralFileWithADate) {
 TEST(RoutingInputs, SectionFileEndsAndFaults) {
   const std::string id = "Scn3_Demo";
   const std::string one = values({0.0, 1.0}, 3);
+  // An earlier run's curves: a refused run leaves them as they were.
+  const std::string old_curves = "old curves\r\n";
   struct Case {
     const char* what;
     std::string sec;
-    std::string sc1;  // the section curves afterwards; empty: no file
+    std::string sc1;  // the section curves afterwards
     std::string log;
   };
   const Case cases[] = {
@@ -180,15 +182,15 @@ TEST(RoutingInputs, SectionFileEndsAndFaults) {
              engines::pad_record("'B'", 80), "   0.00    1.00 ", "   0.00    1.00 "}),
        ""},
       {"a record without a quote where a name is awaited stops the run",
-       crlf({"'A'", one, one, "B", one, one}), "",
+       crlf({"'A'", one, one, "B", one, one}), old_curves,
        " ** erreur: ligne qui n est ni un nom de section ni ses valeurs dans le fichier "
        "Scn3_Demo.sec, ligne 4 : 'B'\r\n\r\n"},
       {"a section cut short by the end of the file stops the run",
-       crlf({"'A'", one, one, "'B'", one}), "",
+       crlf({"'A'", one, one, "'B'", one}), old_curves,
        " ** erreur: section coupee par la fin du fichier Scn3_Demo.sec, ligne 5\r\n"
        " section : 'B'\r\n\r\n"},
-      {"a value that is not a number stops the run and leaves no curves, old or new",
-       crlf({"'A'", one, one, "'B'", one, "     0.000       abc"}), "",
+      {"a value that is not a number stops the run and leaves the old curves as they were",
+       crlf({"'A'", one, one, "'B'", one, "     0.000       abc"}), old_curves,
        " ** erreur de lecture dans le fichier des sections **\r\n"
        "    fichier Scn3_Demo.sec, ligne 6, champ 2 (colonnes 11 a 20) : '       abc' n est pas un "
        "nombre\r\n section : 'B'\r\n\r\n"},
@@ -198,11 +200,11 @@ TEST(RoutingInputs, SectionFileEndsAndFaults) {
     TestFolder dir;
     testing_support::write_scenario(dir, id, demo_network());
     dir.write(id + ".SEC", c.sec);
-    dir.write(id + ".sc1", "old curves\r\n");
+    dir.write(id + ".sc1", old_curves);
     testing_support::run_in(RUXENTA_EXE, dir);
     EXPECT_EQ(dir.read("ruxenta.err"), c.log.empty() ? "    0\r\n" : "    1\r\n");
     EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), c.log);
-    EXPECT_EQ(dir.exists(id + ".sc1"), !c.sc1.empty());
+    EXPECT_TRUE(dir.exists(id + ".sc1"));
     EXPECT_EQ(dir.read(id + ".sc1"), c.sc1);
   }
 }

@@ -65,7 +65,30 @@ void write_state(RunoffRun& run, int index, const hy::StateRecord& state) {
 
 } // namespace
 
-int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums) {
+namespace {
+
+// The transfer of a catchment's net rain. Its faults (a Socose unit
+// hydrograph longer than its ordinates) know no names: the catchment comes
+// first, its transfer data last.
+hy::TransferResult transfer_of(RunoffRun& run, const hy::TransferInput& in, std::vector<float>& pn,
+                               const hy::StateIo& io) {
+  try {
+    return hy::catchment_transfer(in, pn, io);
+  } catch (const hy::HydrologyFault& f) {
+    std::vector<std::string> lines{" ** erreur detectee pour le bv " + in.name + " **"};
+    lines.insert(lines.end(), f.lines().begin(), f.lines().end());
+    while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    lines.push_back(" donnees de transfert du bv : fonction" + engines::format_integer(in.code, 3) +
+                    "  temps de reponse rkp (K) =" + messages::value_text(static_cast<double>(in.k)) +
+                    " mn  dt =" + messages::value_text(static_cast<double>(in.dt) / 60.0) + " mn");
+    lines.emplace_back("");
+    stop_with(run, hy::HydrologyFault(lines, f.report(), f.counted()));
+  }
+}
+
+} // namespace
+
+int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums, std::string* reaches) {
   int node = run.element(catchment).upstream;
   // A tree reaches an outlet in fewer steps than there are nodes; more steps
   // mean the path runs round a loop.
@@ -96,6 +119,10 @@ int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums) {
       stop_with_lines(run, {" erreur detectee pour le bv " + run.element(catchment).name,
                             " troncon " + reach.name + " : S, L et m ne peuvent etre negatifs", ""});
     sums.add_reach(v[1], v[2], v[3]);
+    if (reaches) {
+      if (!reaches->empty()) *reaches += ' ';
+      *reaches += engines::trim_right(reach.name);
+    }
     node = reach.downstream;
     if (node < 1 || node > RunoffRun::max_nodes) tree_error(run, catchment);
     const int on_node = run.node(node).one_node;
@@ -110,14 +137,16 @@ std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
     int outlet_node;
     int element;
     hy::FlowPath path;
+    std::string reaches;
   };
   std::vector<PathRecord> paths;
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& e = run.element(i);
     if (e.cls != class_one_node || e.type != type_bv) continue;
     hy::FlowPathSums sums;
-    const int outlet = trace_flow_path(run, i, sums);
-    paths.push_back({outlet, i, hy::equivalent_path(sums)});
+    std::string reaches;
+    const int outlet = trace_flow_path(run, i, sums, &reaches);
+    paths.push_back({outlet, i, hy::equivalent_path(sums), std::move(reaches)});
   }
   std::vector<OutletGroup> groups;
   for (int i = 1; i <= run.element_count; ++i) {
@@ -156,6 +185,7 @@ std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
       gc.transfer = code(v[9]);
       gc.k = v[10];
       gc.path = p.path;
+      gc.reaches = p.reaches;
       g.catchments.push_back(gc);
     }
     groups.push_back(std::move(g));
@@ -227,7 +257,7 @@ void log_continuity(RunoffRun& run, double in, double out, double stored, const 
               .text(" erreur de continuite des volumes :")
               .exponent(error, 12, 4)
               .text(" m3 soit")
-              .fixed(percent, 9, 3)
+              .text(engines::messages::percent_text(percent))
               .text(" % de la pluie nette")
               .str());
   if (std::fabs(percent) > messages::continuity_warning_percent) {
@@ -420,7 +450,7 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           in.k = c.k;
           in.dt = dt;
           in.rain = intense;
-          auto r = hy::catchment_transfer(in, pn, io);
+          auto r = transfer_of(run, in, pn, io);
           q = std::move(r.q);
           lag = r.lag;
           stored = r.stored_change;
@@ -438,6 +468,11 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
         stop_with(run, hy::HydrologyFault(lines, f.report(), f.counted()));
       }
       const auto at_catchment = hy::hyd_stats(q, dt);
+      // Each catchment's flow path is routed once in the run: said once.
+      if (const auto scheme = hy::reach_scheme(c.path, dt); scheme.creates_water())
+        run.log(messages::flow_path_creates_water(
+            c.name, c.reaches, static_cast<double>(dt) / 60.0, static_cast<double>(scheme.v),
+            static_cast<double>(scheme.dl), scheme.shortest_step() / 60.0));
       stored += hy::propagate_reach_chain(c.path, dt, q, io);
       const auto at_outlet = hy::hyd_stats(q, dt);
       {

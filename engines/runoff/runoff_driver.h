@@ -30,6 +30,7 @@ struct GroupCatchment {
   int transfer = 0;
   float k = 0.0f;            // min
   hydrology::FlowPath path;  // Lp, Ieq, Ceq to the outlet
+  std::string reaches;       // the names of the reaches of that path, for a message
 };
 
 struct OutletGroup {
@@ -41,8 +42,10 @@ struct OutletGroup {
 };
 
 // Walks the reaches from the catchment's node to the node of an outlet,
-// gathering the reaches' sums; returns the outlet's node.
-int trace_flow_path(RunoffRun& run, int catchment, hydrology::FlowPathSums& sums);
+// gathering the reaches' sums (and their names, blank separated, in
+// `reaches` when given); returns the outlet's node.
+int trace_flow_path(RunoffRun& run, int catchment, hydrology::FlowPathSums& sums,
+                    std::string* reaches = nullptr);
 
 // The outlet groups of the network, in element-index order.
 std::vector<OutletGroup> build_outlet_groups(RunoffRun& run);

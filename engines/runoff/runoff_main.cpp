@@ -24,6 +24,11 @@ namespace {
 
 constexpr std::size_t name_width = 256;
 constexpr std::string_view control_file = "ruxenta.ctl";
+// The files a scenario run writes for the routing engine and its runoff
+// results: an earlier run's that this one does not write anew (section
+// curves of a network that needs none) go with the others at its end.
+const std::initializer_list<std::string_view> scenario_results = {".cmd", ".ops", ".sc1",
+                                                                      ".hye", ".bv",  ".hys"};
 
 // -- control-file values -----------------------------------------------------
 
@@ -116,7 +121,6 @@ void find_scenario_id(RunoffRun& run) {
   }
   run.scenario_id = engines::pad_record(id, RunoffRun::id_width);
   check_identifier(run, run.scenario_id);
-  run.remove_outputs(run.scenario_id, {".cmd", ".ops", ".sc1", ".hye", ".bv", ".hys"});
 }
 
 // The file and the line number follow the system's two lines: ".GEN" alone
@@ -258,17 +262,17 @@ void read_general_file(RunoffRun& run) {
 void write_operations(RunoffRun& run) {
   run.ops_record = 1;
   build_operations(run);
-  run.ops_unit = run.open_direct(run.file_name(".ops"), RunoffRun::operation_record_size,
-                                 DirectFile::Mode::update);
+  run.ops_unit = run.open_result_direct(run.file_name(".ops"), RunoffRun::operation_record_size,
+                                        DirectFile::Mode::replace);
   write_operations_table(run);
   run.clsdev(run.ops_unit);
   run.ops_unit = 0;
 }
 
 void open_runoff_outputs(RunoffRun& run) {
-  run.hye_unit = run.open_text_write(run.file_name(".hye"));
-  run.bv_unit = run.open_text_write(run.file_name(".bv"));
-  run.hys_unit = run.open_text_write(run.file_name(".hys"));
+  run.hye_unit = run.open_result_text(run.file_name(".hye"));
+  run.bv_unit = run.open_result_text(run.file_name(".bv"));
+  run.hys_unit = run.open_result_text(run.file_name(".hys"));
 }
 
 void scenario_chain(RunoffRun& run) {
@@ -297,7 +301,7 @@ void scenario_chain(RunoffRun& run) {
   write_operations(run);
   if (run.error_count > 0) return;
 
-  run.cmd_unit = run.open_text_write(run.file_name(".cmd"));
+  run.cmd_unit = run.open_result_text(run.file_name(".cmd"));
   write_cmd(run);
   run.clsdev(run.cmd_unit);
   run.cmd_unit = 0;
@@ -390,8 +394,8 @@ void read_restart_and_save(RunoffRun& run) {
   run.save_flag = find(run, "SAVE") ? integer_value(run, "SAVE") : 0;
   if (run.save_flag > 0) {
     // Not emptied: the routing engine keeps its own states in the same file.
-    run.ini_unit = run.open_direct(run.file_name(".ini"), RunoffRun::element_record_size,
-                                   DirectFile::Mode::update);
+    run.ini_unit = run.open_result_direct(run.file_name(".ini"), RunoffRun::element_record_size,
+                                          DirectFile::Mode::update);
     run.save_time = real_value(run, "SAVE");
     run.save_step = run.save_step_for(run.save_time, run.tini, run.tfin, run.dt);
   }
@@ -408,6 +412,7 @@ void run_steps(RunoffRun& run, std::string_view first_argument) {
   }
   run.mode = RunoffRun::Mode::scenario;
   scenario_chain(run);
+  run.keep_results(run.scenario_id, scenario_results);
   run.run_files_close();
   run.close_all_units();
 }
@@ -419,7 +424,6 @@ void read_ctl(RunoffRun& run) {
   require(run, "SCENARIO");
   run.scenario_id = name_record(run, "SCENARIO", RunoffRun::id_width);
   check_identifier(run, run.scenario_id);
-  run.remove_outputs(run.scenario_id, {".hye", ".bv", ".hys"});
   require(run, "TFIN");
   run.tfin = real_value(run, "TFIN");
   require(run, "DT");
@@ -457,18 +461,14 @@ void read_ctl(RunoffRun& run) {
 
   open_runoff_outputs(run);
   runoff_driver(run);
+  run.keep_results(run.scenario_id, {".hye", ".bv", ".hys"});
   run.run_files_close();
   run.close_all_units();
 }
 
 int runoff_main(RunoffRun& run, std::string_view first_argument) {
-  // The runoff outputs begun by a run that stops go: the routing engine must
-  // not take a part of them for the runoff of the scenario.
-  const auto after_stop = [&run] {
-    run.close_all_units();
-    run.remove_outputs(run.scenario_id, {".hye", ".bv", ".hys"});
-  };
-  return run.run_to_end([&] { run_steps(run, first_argument); }, after_stop);
+  // A run that stops leaves no part of its results (see keep_results).
+  return run.run_to_end([&] { run_steps(run, first_argument); });
 }
 
 } // namespace ombreval::runoff

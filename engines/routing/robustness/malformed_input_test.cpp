@@ -430,6 +430,10 @@ const Case command_cases[] = {
       "decimal est le point)"}},
     {"TfinWithADecimalComma", Base::text, "NET.cmd", line(cmd_tfin, "180,5"),
      {"    mot cle : TFIN virgule decimale dans le fichier NET.cmd, ligne     8 : '180,5'"}},
+    // -- a repeat read other than written ------------------------------------------
+    // "3*2,5": read as 2, 2, 2 and 5, the step taken as 2.
+    {"DtRepeatedWithADecimalComma", Base::text, "NET.cmd", line(cmd_dt, "3*2,5"),
+     {"    mot cle : DT virgule decimale dans le fichier NET.cmd, ligne    14 : '3*2,5'"}},
     {"DtZero", Base::text, "NET.cmd", line(cmd_dt, "0."), {grid}},
     {"DtNegative", Base::text, "NET.cmd", line(cmd_dt, "-5."), {grid}},
     {"DtTiny", Base::text, "NET.cmd", line(cmd_dt, "1e-30"), {too_many_points}},
@@ -804,6 +808,24 @@ std::vector<Case> element_cases() {
                           "   0.00    0.05    0.08    0.15", "  10.00   13.00", "   0.00    4.00",
                           "      10.2"})),
           {"cotes decroissantes dans une loi de fuite ou de surverse : C1"});
+    // -- values the arithmetic cannot hold ----------------------------------
+    // A plan area of 9.9E+37 m2 among the points of the table: the water a
+    // step brings no longer raised the level, and left the balance with only
+    // the continuity warning. Refused, naming the element, the point and the
+    // value.
+    if (kw == "RS" || kw == "RD" || kw == "RSP") {
+      const std::string huge_area = "1000.00 1500.00 9.9E+37 2600.00 3200.00 3800.00 4400.00";
+      std::vector<std::string> dat{"*" + kw, "C1", levels, huge_area};
+      if (kw == "RS") dat.push_back("       0.2      10.5");
+      if (kw == "RD") dat.push_back("       0.5       0.2      10.5");
+      if (kw == "RSP")
+        for (const char* line : {"  10.00   11.00   12.00   13.00", "   0.00    0.05    0.15    0.30",
+                                 "  10.00   13.00", "   0.00    4.00", "      10.2"})
+          dat.push_back(line);
+      add(k, "AreaBeyondTheRouting", Base::text, "net.dat", whole(sc::crlf(dat)),
+          {" ** erreur: surface hors des limites du calcul dans la table de la retenue : C1\r\n"
+           "    point  3 : surface =  0.9900E+38 m2 (au plus  0.1000E+11 m2)"});
+    }
     // Text data: a value wider than its column, or text after the last field
     // of a record, would be read as another value: the file, the line and
     // the field are named.

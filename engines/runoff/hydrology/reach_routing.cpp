@@ -52,19 +52,34 @@ std::vector<std::string> state_slot_faults(const std::string& catchment, int tra
           " etat du bv impossible a sauver ou relire :", why, ""};
 }
 
-double propagate_reach_chain(FlowPath& path, float dt, std::vector<float>& q,
-                             const StateIo& state) {
+ReachScheme reach_scheme(FlowPath& path, float dt) {
   if (path.lp <= 0.0f) path.lp = 0.1f;
   if (path.ceq <= 0.0f) path.ceq = 0.01f;
   if (path.ieq <= 0.0f) path.ieq = 0.0005f;
-  const float v = 40.0f * std::sqrt(path.ieq) * std::pow(path.ceq, 0.33f);  // m/s
-  int r = sub_reach_count(path.lp);
-  float dl = path.lp;
-  if (r == 0) r = 1;
-  else dl = path.lp / static_cast<float>(r);
-  const float a = 2.0f * 0.55f * v * dt;
-  const float c1 = (a - dl) / (a + dl);
-  const float c2 = -a / (a + dl);
+  ReachScheme s;
+  s.v = 40.0f * std::sqrt(path.ieq) * std::pow(path.ceq, 0.33f);  // m/s
+  s.r = sub_reach_count(path.lp);
+  s.dl = path.lp;
+  if (s.r == 0) s.r = 1;
+  else s.dl = path.lp / static_cast<float>(s.r);
+  s.a = 2.0f * 0.55f * s.v * dt;
+  s.c1 = (s.a - s.dl) / (s.a + s.dl);
+  s.c2 = -s.a / (s.a + s.dl);
+  return s;
+}
+
+double ReachScheme::shortest_step() const {
+  return static_cast<double>(dl) / (2.0 * 0.55 * static_cast<double>(v));
+}
+
+double propagate_reach_chain(FlowPath& path, float dt, std::vector<float>& q,
+                             const StateIo& state) {
+  const ReachScheme scheme = reach_scheme(path, dt);
+  const int r = scheme.r;
+  const float dl = scheme.dl;
+  const float a = scheme.a;
+  const float c1 = scheme.c1;
+  const float c2 = scheme.c2;
   const std::size_t npt = q.size();
   // The coefficients are those of a Muskingum storage S = K (x I + (1 - x) O)
   // with K x = dt dl / a - dt / 2 and K (1 - x) = dt dl / a + dt / 2 (s).

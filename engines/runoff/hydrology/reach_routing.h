@@ -41,6 +41,27 @@ int sub_reach_count(float lp);
 std::vector<std::string> state_slot_faults(const std::string& catchment, int transfer_code,
                                            float k, float dt, float lp);
 
+// The coefficients of the routing along a path at a step dt (s): the
+// celerity V (m/s), r sub-reaches of dl m, a = 2 x 0.55 x V x dt, and
+// W(j) = W(j-1) + c1 (Q(j) - Q(j-1)) + c2 (W(j-1) - Q(j-1)). The path's
+// values of 0 or below are replaced by their floors in place.
+struct ReachScheme {
+  float v = 0.0f;
+  int r = 1;
+  float dl = 0.0f;
+  float a = 0.0f;
+  float c1 = 0.0f;
+  float c2 = 0.0f;
+  // c1 is the weight of the inflow of the step's end: below 0 (a step
+  // shorter than dl / (1.1 V), the time the water takes through a
+  // sub-reach, when 0.55 is the half of 1.1), a rise of the inflow drives
+  // the outflow below 0, where it is taken as 0: water out of nothing.
+  bool creates_water() const { return c1 < 0.0f; }
+  // The step (s) from which c1 is not below 0.
+  double shortest_step() const;
+};
+ReachScheme reach_scheme(FlowPath& path, float dt);
+
 // Routes the hydrograph q along the path (Muskingum-Cunge style sub-reaches);
 // the path's values of 0 or below are replaced by their floors in place.
 // Returns what the sub-reaches hold at the end less at the start, m3, from
