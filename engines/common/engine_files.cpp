@@ -181,9 +181,43 @@ long TextReader::line_number() {
 
 std::optional<std::string> overrun_refusal(TextReader& in, std::string_view line, int width,
                                            int count, int stride) {
-  const auto overrun = fixed_line_overrun(line, width, count, stride);
+  auto overrun = fixed_line_overrun(line, width, count, stride);
+  if (!overrun) overrun = fixed_line_no_digit(line, width, count, stride);
   if (!overrun) return std::nullopt;
   return overrun_message(in.name(), in.line_number(), *overrun);
+}
+
+std::optional<std::string> blank_record_refusal(TextReader& in, std::string_view line) {
+  if (!trim(line).empty()) return std::nullopt;
+  return " ** erreur: ligne vide a la place d une ligne de valeurs dans le fichier " +
+         std::string(trim_right(in.name())) + ", ligne " + std::to_string(in.line_number());
+}
+
+bool data_record_line(std::string_view line) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  int words = 0;
+  bool all_numbers = true;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (blank(line[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < line.size() && !blank(line[end])) ++end;
+    const bool number = read_real(line.substr(i, end - i)).has_value();
+    if (words == 0 && number && blank(line[0])) return true;
+    all_numbers = all_numbers && number;
+    ++words;
+    i = end;
+  }
+  return words > 1 && all_numbers;
+}
+
+std::string left_over_refusal(TextReader& in, std::string_view line) {
+  return " ** erreur: ligne de valeurs en trop dans le fichier " + std::string(trim_right(in.name())) +
+         ", ligne " + std::to_string(in.line_number()) + " : '" +
+         std::string(trim_right(line).substr(0, 78)) + "'";
 }
 
 void TextReader::seek(std::uint64_t offset) {

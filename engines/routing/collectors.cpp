@@ -94,6 +94,13 @@ void fetch_section(RoutingRun& run, SectionSource& source, SectionTable& table,
   if (r == SectionRead::overrun || r == SectionRead::unequal)
     stop_unread_data(run, name, DataRead::overrun, refusal);
   if (r != SectionRead::ok) stop_unreadable_data(run, name);
+  // The sections of the text element data stand before its first header,
+  // one after the other.
+  if (!run.fdat_bin) {
+    const std::string_view id = source.identifier;
+    dat_block_end(run, std::string(engines::trim_right(name)) + ", section '" +
+                           std::string(engines::trim(id.substr(0, id.find('\'')))) + "'");
+  }
 }
 
 // The conduit part shared by CAC and CAF: registers, routing, summaries,
@@ -188,6 +195,7 @@ void elem_cac(RoutingRun& run, Operation& op) {
     std::string refusal;
     if (const DataRead r = read_cac_text(text_data(run, "CAC", name), d, &refusal); r != DataRead::ok)
       stop_unread_data(run, name, r, refusal);
+    dat_block_end(run, name);
     if (!all_positive({d.d, d.length, d.k}) || d.length > max_length)
       stop_bad_dimensions(run, name);
   }
@@ -233,6 +241,7 @@ void elem_caf(RoutingRun& run, Operation& op) {
     std::string refusal;
     if (const DataRead r = read_caf_text(text_data(run, "CAF", name), d, &refusal); r != DataRead::ok)
       stop_unread_data(run, name, r, refusal);
+    dat_block_end(run, name);
     if (!all_positive({d.length, d.k}) || d.length > max_length)
       stop_bad_dimensions(run, name);
   }
@@ -294,6 +303,7 @@ void elem_cao(RoutingRun& run, Operation& op) {
     std::string refusal;
     if (const DataRead r = read_cao_text(text_data(run, "CAO", name), d, &refusal); r != DataRead::ok)
       stop_unread_data(run, name, r, refusal);
+    dat_block_end(run, name);
     if (!all_positive({d.length, d.kmin}) || d.length > max_length)
       stop_bad_dimensions(run, name);
   }

@@ -84,6 +84,17 @@ void dat_lookup(RoutingRun& run, std::string_view keyword1, std::string_view key
   run.stop_on_error();
 }
 
+void dat_block_end(RoutingRun& run, std::string_view name) {
+  auto& dat = run.on<TextReader>(run.dat_unit);
+  std::string line;
+  while (dat.next_line(line)) {
+    if (engines::trim(line).empty()) continue;
+    if (engines::data_record_line(line))
+      messages::stop(run, messages::data_left_over(engines::left_over_refusal(dat, line), name));
+    return;
+  }
+}
+
 // -- element index -------------------------------------------------------------------
 
 namespace {

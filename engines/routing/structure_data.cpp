@@ -1,5 +1,6 @@
 #include "structure_data.h"
 
+#include "messages.h"
 #include "operations.h"
 #include "routing_run.h"
 
@@ -23,28 +24,30 @@ void element_error(RoutingRun& run, std::string_view text, std::string_view name
 
 std::string next_record(RoutingRun& run, std::string_view name) {
   std::string line;
-  if (!run.on<TextReader>(run.dat_unit).next_line(line))
+  auto& dat = run.on<TextReader>(run.dat_unit);
+  if (!dat.next_line(line))
     element_error(run, "donnees incompletes dans le fichier .dat pour l element", name);
+  if (const auto refusal = engines::blank_record_refusal(dat, line))
+    messages::stop(run, messages::data_record_refused(*refusal, name));
   return line;
 }
 
-void refuse_overrun(RoutingRun& run, std::string_view record, int width, int count, int stride) {
+void refuse_overrun(RoutingRun& run, std::string_view record, int width, int count, int stride,
+                    std::string_view name) {
   auto& dat = run.on<TextReader>(run.dat_unit);
-  if (const auto refusal = engines::overrun_refusal(dat, record, width, count, stride)) {
-    run.log(*refusal);
-    run.stop_on_error();
-  }
+  if (const auto refusal = engines::overrun_refusal(dat, record, width, count, stride))
+    messages::stop(run, messages::data_record_refused(*refusal, name));
 }
 
 std::string next_record(RoutingRun& run, std::string_view name, int width, int count) {
   std::string line = next_record(run, name);
-  refuse_overrun(run, line, width, count);
+  refuse_overrun(run, line, width, count, 0, name);
   return line;
 }
 
 TableValues ten_values(RoutingRun& run, std::string_view name, int* written) {
   const std::string rec = next_record(run, name);
-  refuse_overrun(run, rec, section_value_width, section_points, section_value_stride);
+  refuse_overrun(run, rec, section_value_width, section_points, section_value_stride, name);
   if (written)
     *written = engines::fixed_line_fields(rec, section_value_width, section_points,
                                           section_value_stride);

@@ -20,10 +20,13 @@ constexpr int value_width = section_value_width;    // columns of one value
 constexpr int value_stride = section_value_stride;  // one column skipped between two values
 constexpr std::size_t record_width = 80;
 
-// The value record just read from `source` holds more than its fields read:
-// its refusal goes to `refusal`.
+// The value record just read from `source` holds more than its fields read,
+// a field of a sign or a point alone, or nothing (a blank line, which would
+// move the widths onto the next record): its refusal goes to `refusal`.
 bool overrun(TextReader& source, std::string_view record, std::string* refusal) {
-  auto found = engines::overrun_refusal(source, record, value_width, section_points, value_stride);
+  auto found = engines::blank_record_refusal(source, record);
+  if (!found)
+    found = engines::overrun_refusal(source, record, value_width, section_points, value_stride);
   if (!found) return false;
   if (refusal) *refusal = std::move(*found);
   return true;
