@@ -181,14 +181,21 @@ long TextReader::line_number() {
 
 std::optional<std::string> overrun_refusal(TextReader& in, std::string_view line, int width,
                                            int count, int stride) {
-  auto overrun = fixed_line_overrun(line, width, count, stride);
-  if (!overrun) overrun = fixed_line_no_digit(line, width, count, stride);
+  const auto overrun = fixed_line_overrun(line, width, count, stride);
   if (!overrun) return std::nullopt;
   return overrun_message(in.name(), in.line_number(), *overrun);
 }
 
+std::optional<std::string> no_digit_refusal(TextReader& in, std::string_view line, int width,
+                                            int count, int stride) {
+  const auto field = fixed_line_no_digit(line, width, count, stride);
+  if (!field) return std::nullopt;
+  return overrun_message(in.name(), in.line_number(), *field);
+}
+
 std::optional<std::string> blank_record_refusal(TextReader& in, std::string_view line) {
-  if (!trim(line).empty()) return std::nullopt;
+  for (char c : line)
+    if (c != ' ' && c != '\t' && c != '\r') return std::nullopt;
   return " ** erreur: ligne vide a la place d une ligne de valeurs dans le fichier " +
          std::string(trim_right(in.name())) + ", ligne " + std::to_string(in.line_number());
 }
@@ -196,7 +203,6 @@ std::optional<std::string> blank_record_refusal(TextReader& in, std::string_view
 bool data_record_line(std::string_view line) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   int words = 0;
-  bool all_numbers = true;
   std::size_t i = 0;
   while (i < line.size()) {
     if (blank(line[i])) {
@@ -205,13 +211,17 @@ bool data_record_line(std::string_view line) {
     }
     std::size_t end = i;
     while (end < line.size() && !blank(line[end])) ++end;
-    const bool number = read_real(line.substr(i, end - i)).has_value();
-    if (words == 0 && number && blank(line[0])) return true;
-    all_numbers = all_numbers && number;
+    // A number begins with a digit, a sign or a point: a name is told at its
+    // first letter.
+    const char c = line[i];
+    const bool number = ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') &&
+                        read_real(line.substr(i, end - i)).has_value();
+    if (!number) return false;
+    if (words == 0 && blank(line[0])) return true;
     ++words;
     i = end;
   }
-  return words > 1 && all_numbers;
+  return words > 1;
 }
 
 std::string left_over_refusal(TextReader& in, std::string_view line) {

@@ -82,11 +82,16 @@ private:
 };
 
 // The refusal of `line`, the line just read from `in`, when it holds more
-// than its `count` fields of `width` columns read (see fixed_line_overrun) or
-// a field of a sign or a point alone (fixed_line_no_digit): it names the
-// file, the line and the field. Nothing for a sound line.
+// than its `count` fields of `width` columns read (see fixed_line_overrun):
+// it names the file, the line and the field. Nothing for a sound line.
 std::optional<std::string> overrun_refusal(TextReader& in, std::string_view line, int width,
                                            int count, int stride = 0);
+// The same for a line that read_real could not read because one of its
+// fields holds a sign or a point alone (fixed_line_no_digit); nothing when
+// none does. Asked once a field is found unreadable: a sound line costs
+// nothing.
+std::optional<std::string> no_digit_refusal(TextReader& in, std::string_view line, int width,
+                                            int count, int stride = 0);
 
 // Records of a block of fixed shape (an element's data, a section), each in
 // its place: a blank line among them would move every value after it one

@@ -588,14 +588,19 @@ std::optional<FieldOverrun> fixed_line_overrun(std::string_view line, int width,
 }
 
 bool sign_or_point_alone(std::string_view field_text) {
-  // Blanks are nothing inside a field, as read_real reads it.
-  std::string t;
+  // Blanks are nothing inside a field, as read_real reads it. Read for every
+  // field of the element data: a digit ends the look at once.
+  char first = 0;
+  char second = 0;
   for (char c : field_text) {
     if (c == ' ' || c == '\t' || c == '\r') continue;
-    if (t.size() == 2) return false;
-    t.push_back(c);
+    if (c >= '0' && c <= '9') return false;
+    if (first == 0) first = c;
+    else if (second == 0) second = c;
+    else return false;
   }
-  return t == "+" || t == "-" || t == "." || t == "+." || t == "-.";
+  const bool sign = first == '+' || first == '-';
+  return second == 0 ? sign || first == '.' : sign && second == '.';
 }
 
 std::optional<FieldOverrun> fixed_line_no_digit(std::string_view line, int width, int count,

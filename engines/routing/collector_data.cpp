@@ -39,6 +39,11 @@ DataRead read_values(TextReader& dat, int implied, std::initializer_list<float*>
   int start = 1;
   for (float* v : out) {
     const auto x = engines::read_real(engines::field(line, start, value_width), implied);
+    if (!x) {
+      found = engines::no_digit_refusal(dat, line, value_width, static_cast<int>(out.size()));
+      if (found && refusal) *refusal = std::move(*found);
+      if (found) return DataRead::overrun;
+    }
     // A number beyond single precision is as unreadable as a word.
     if (!x || std::fabs(*x) > static_cast<double>(std::numeric_limits<float>::max()))
       return DataRead::bad_value;

@@ -137,6 +137,15 @@ SectionRead section_lines(TextReader& source, const std::string& heights, Sectio
   }
   const auto h = read_section_values(heights);
   const auto b = read_section_values(widths);
+  // A field of a sign or a point alone: the heights line stands just before
+  // the widths line, the line last read.
+  const auto no_digit = [&](std::string_view line, long back) {
+    const auto field = engines::fixed_line_no_digit(line, value_width, section_points, value_stride);
+    if (field && refusal)
+      *refusal = engines::overrun_message(source.name(), source.line_number() - back, *field);
+    return field.has_value();
+  };
+  if ((!h && no_digit(heights, 1)) || (!b && no_digit(widths, 0))) return SectionRead::overrun;
   if (!h || !b) return SectionRead::bad_value;
   table.h = *h;
   table.b = *b;
