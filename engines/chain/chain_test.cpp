@@ -1119,7 +1119,55 @@ INSTANTIATE_TEST_SUITE_P(
                file_text(".LI1", "C_AVAL    2    5         3         4", "C_AVAL    2    5         3         2"),
                " le noeud N_\xC9" "COLE numero :    2 est sur une boucle de liaisons"},
         Damage{"TwoReachesOfOneName", "montana-storm", file_text(".LI1", "  R_ECOLE", "   R_NORD"),
-               " deux elements de type QUAV portent ce nom : indices    2 et    5"}),
+               " deux elements de type QUAV portent ce nom : indices    2 et    5"},
+        // Refusals that named a file by its role only, or blamed another
+        // element: each names the file, the line and the text read. An entry
+        // of the element list cut short (its values were taken from the next
+        // entry's line), the count line of the element list blank (the first
+        // entry was taken for the count, and R_NORD blamed), a node's line
+        // cut, text after a section's last height (counted as a 13th point).
+        Damage{"ElementListLineCut", "montana-storm", file_line(".LI1", 8, "    8               R_SUD    2"),
+               " ** erreur de lecture dans le fichier des elements **\r\n"
+               " element numero :    8\r\n"
+               "    fichier Decennale_Tilleuls.li1, ligne 9 : '    8               R_SUD    2' : 10 "
+               "valeurs attendues (indice, nom, classe, type, noeuds amont et aval, 4 references)\r\n"},
+        Damage{"ElementListCountLineBlank", "montana-storm", file_line(".LI1", 0, ""),
+               " ** erreur de lecture dans le fichier des elements **\r\n"
+               " nombre d'elements illisible\r\n"
+               "    fichier Decennale_Tilleuls.li1, ligne 2 : '    1             BV_NORD    1    1 "
+               "        5         0         0         0' : le nombre d'elements doit etre seul sur sa "
+               "ligne, avant les elements\r\n",
+               "hors limites"},
+        Damage{"NodeLineCut", "montana-storm", file_line(".NOD", 5, "         5         0     1100."),
+               " ** erreur de lecture dans le fichier des noeuds **\r\n"
+               " noeud numero :    5\r\n"
+               "    fichier Decennale_Tilleuls.nod, ligne 6 : '         5         0     1100.' : "
+               "numero, lien, X et Y attendus\r\n"},
+        Damage{"NodeFileCutBeforeItsNodes", "montana-storm", file_cut(".NOD", 22),
+               " ** erreur de lecture dans le fichier des noeuds **\r\n"
+               " noeud numero :    1\r\n"
+               "    fichier Decennale_Tilleuls.nod : fin du fichier apres la ligne 1, 7 noeuds annonces\r\n"},
+        Damage{"GeneralFileCutBeforeItsStep", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".GEN", crlf({model, "    0", "    300.00"}));
+               },
+               " erreur de format detecte dans le fichier .GEN :\r\n"
+               "    fichier Decennale_Tilleuls.gen : fin du fichier apres la ligne 3\r\n"
+               "    le fichier tient en quatre lignes : nom du modele, option de calcul, TFIN (ou "
+               "TFIN, TINI, date et heure), DT\r\n"},
+        Damage{"SectionTextAfterTheLastHeight", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".SEC",
+                           crlf({"'OVOIDE'",
+                                 "     0.000     0.100     0.200     0.300     0.400     0.500     0.600"
+                                 "     0.700     0.800     0.900     1.000     1.100      abcd",
+                                 "     0.000     0.400     0.600     0.700     0.800     0.850     0.900"
+                                 "     0.900     0.850     0.800     0.600     0.300"}));
+               },
+               " ** erreur de lecture dans le fichier des sections **\r\n"
+               "    fichier Decennale_Tilleuls.sec, ligne 2, champ 13 (colonnes 121 a 130) : '      abcd' "
+               "n est pas un nombre\r\n section : 'OVOIDE'\r\n",
+               "hauteurs pour"}),
     [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
 
 // Data the run takes as they are and tells of: ruxenta succeeds, its log says
@@ -1661,7 +1709,30 @@ INSTANTIATE_TEST_SUITE_P(
                                 "    0.50    0.50  0.25"),
                       " ** erreur: texte apres le dernier champ dans le fichier "
                       "Decennale_Tilleuls.sc1, ligne 3, champ 10 (colonnes 73 a 79) : '   0.50  0.25'",
-                      closed_collector_of_a_section}),
+                      closed_collector_of_a_section},
+        // A value of the command file that cannot be read, named with the
+        // file, the line and the text; a step so short that the count of
+        // points is beyond its column (shown as stars before), named with
+        // the times it comes from.
+        RoutingDamage{"CommandOptionUnreadable", "diversion-basin", true,
+                      file_text(".cmd", "*OPTION_C\r\n    1", "*OPTION_C\r\n    x"),
+                      " ** erreur dans la lecture du fichier scenario **\r\n"
+                      "    mot cle : OPTION_C valeur manquante ou illisible dans le fichier "
+                      "Projet_Prairie.cmd, ligne    30 : '    x'\r\n"},
+        RoutingDamage{"CommandOptionMissingAtTheEnd", "diversion-basin", true,
+                      [](const TestFolder& dir, const std::string& model) {
+                        std::string cmd = dir.read(model + ".cmd");
+                        cmd.resize(cmd.find("*OPTION_C\r\n") + 11);
+                        dir.write(model + ".cmd", cmd);
+                      },
+                      "    mot cle : OPTION_C valeur manquante ou illisible : fin du fichier "
+                      "Projet_Prairie.cmd apres la ligne    29\r\n"},
+        RoutingDamage{"CommandStepTinyForThePointCount", "routing-demo", false,
+                      sample_line("DEMO.cmd", 14, "1.E-37"),
+                      " ** erreur: nombre max. de points doit etre inferieur a 2000\r\n"
+                      "  nombre de points :   0.2400E+40\r\n"
+                      "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN =  0.2400E+03 "
+                      "TINI =  0.0000E+00 DT =  0.1000E-36\r\n"}),
     [](const testing::TestParamInfo<RoutingDamage>& p) { return std::string(p.param.name); });
 
 // A text file saved by a Windows editor as "UTF-8 with BOM" (three bytes

@@ -269,13 +269,14 @@ void EngineRun::remove_outputs(std::string_view identifier,
 }
 
 void EngineRun::log(std::string_view line) {
-  if (log_unit_ == 0) return;
-  auto& w = on<TextWriter>(log_unit_);
-  w.line(line);
-  w.flush();
+  // The lines gather in the writer's buffer: a run that warns once per
+  // element would otherwise make a system call per warning.
+  if (log_unit_ != 0) on<TextWriter>(log_unit_).line(line);
 }
 
 void EngineRun::stop_on_error() {
+  // Whatever happens after the stop, the log holds every line written before it.
+  if (log_unit_ != 0) on<TextWriter>(log_unit_).flush();
   ++error_count;
   console_.write_line(format_integer(error_count, 5));
   set_msg(0, " ** stop - erreur detectee au cours de l execution **");

@@ -121,7 +121,8 @@ public:
   // -- run files, messages, stop -------------------------------------------
   void run_files_open();
   void run_files_close();
-  // One line to the message log (nothing when the log is not open yet).
+  // One line to the message log (nothing when the log is not open yet). The
+  // log is written out when it is closed, and at a fatal stop.
   void log(std::string_view line);
   // Before a run writes anything: removes, in the run folder only, the
   // outputs named "<identifier><extension>" for each extension, so that a run

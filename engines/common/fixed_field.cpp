@@ -261,6 +261,12 @@ Record& Record::fixed(double v, int width, int decimals) {
   return *this;
 }
 
+bool Record::fixed_fits(double v, int width, int decimals) {
+  const auto at = text_.size();
+  append_fixed(text_, v, width, decimals);
+  return text_.find('*', at) == std::string::npos;
+}
+
 Record& Record::exponent(double v, int width, int digits) {
   digits = std::max(digits, 1);
   if (!std::isfinite(v)) {
@@ -313,9 +319,7 @@ std::string format_integer(std::int64_t v, int width) { return Record().integer(
 std::string format_fixed(double v, int width, int decimals) {
   return Record().fixed(v, width, decimals).take();
 }
-bool fits_fixed(double v, int width, int decimals) {
-  return format_fixed(v, width, decimals).find('*') == std::string::npos;
-}
+bool fits_fixed(double v, int width, int decimals) { return Record().fixed_fits(v, width, decimals); }
 std::string format_exponent(double v, int width, int digits) {
   return Record().exponent(v, width, digits).take();
 }

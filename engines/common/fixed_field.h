@@ -27,6 +27,10 @@ public:
   // Fixed point with `decimals` decimals ("F" fields); 0 decimals ends on the
   // decimal point: 900 gives "900.".
   Record& fixed(double v, int width, int decimals);
+  // The same field, saying whether the value fit: false when it is a row of
+  // '*'. For writers that refuse such a value, checked from the one
+  // formatting that is written.
+  bool fixed_fits(double v, int width, int decimals);
   // Exponent form with `digits` significant digits ("E" fields): a leading
   // "0.", the digits, E and a signed two-digit exponent: 2700 gives 0.2700E+04.
   Record& exponent(double v, int width, int digits);

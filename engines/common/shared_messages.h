@@ -4,6 +4,7 @@
 
 #include "fixed_field.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,32 @@ inline std::string value_text(double v) {
   if (v != v) return " non numerique";
   if (v > 1.0e300 || v < -1.0e300) return v > 0 ? " infini" : " -infini";
   return format_exponent(v, 12, 4);
+}
+
+// A word as read, between apostrophes, its control bytes shown as "?" so that
+// the line stays one.
+inline std::string word_read(std::string_view word) {
+  std::string s(trim_right(word));
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return "'" + s + "'";
+}
+
+// A keyword's value of a command or control file that cannot be read: the
+// system's lines, with the file, the line and what it holds, or the end of
+// the file where the value was awaited (`line` then the file's last line).
+inline std::vector<std::string> keyword_value_unread(std::string_view keyword, std::string_view file,
+                                                     long line, std::string_view record,
+                                                     bool end_of_file) {
+  std::string where = "    mot cle : " + std::string(keyword) + " valeur manquante ou illisible";
+  if (end_of_file)
+    where += " : fin du fichier " + std::string(trim_right(file)) + " apres la ligne" +
+             format_integer(line, 6);
+  else
+    where += " dans le fichier " + std::string(trim_right(file)) + ", ligne" +
+             format_integer(line, 6) + " : " +
+             word_read(record.substr(0, std::min<std::size_t>(record.size(), 78)));
+  return {" ** erreur dans la lecture du fichier scenario **", where, ""};
 }
 
 // The run's times as the file read gives them.

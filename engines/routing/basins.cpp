@@ -24,13 +24,17 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace ombreval::routing {
 
 using engines::BinaryRecord;
 using engines::Record;
+using engines::TextReader;
 using namespace structure_data;
 
 namespace {
@@ -358,6 +362,9 @@ void rsp(RoutingRun& run, Operation& op) {
   TableValues s{};
   RspLaws laws;
   float z0 = 0.0f;
+  // Text data: where the lines of the leak law and of the overflow law begin.
+  std::uint64_t leak_at = 0;
+  std::uint64_t overflow_at = 0;
   if (run.fdat_bin) {
     BinaryRecord rec(element_record_size);
     li2_read(run, li1_lookup(run, ModuleType::rsp, op.identifier), rec);
@@ -377,7 +384,10 @@ void rsp(RoutingRun& run, Operation& op) {
     std::string id = op.identifier;
     dat_lookup(run, "RSP", "RSP", id);
     std::tie(z, s) = table_lines(run, name, "cotes", "surfaces");
+    auto& dat = run.on<TextReader>(run.dat_unit);
+    leak_at = dat.position();
     std::tie(laws.hf, laws.qf) = table_lines(run, name, "cotes", "debits");
+    overflow_at = dat.position();
     std::tie(laws.hd, laws.qd) = table_lines(run, name, "cotes", "debits");
     z0 = real_field(run, next_record(run, name, 10, 1), 1, 10, name);
     dat_block_end(run, run.on<engines::TextReader>(run.dat_unit), name);
@@ -397,7 +407,19 @@ void rsp(RoutingRun& run, Operation& op) {
   out.empty_lines(1);
 
   if (const auto failure = rsp_check(t, laws)) {
-    const auto lines = rsp_check_lines(*failure);
+    const auto part = rsp_check_lines(*failure);
+    std::vector<std::string> lines(part.begin(), part.end());
+    std::string place = "fichier " + messages::name_of(run.li2_name);
+    if (!run.fdat_bin) {
+      auto& dat = run.on<TextReader>(run.dat_unit);
+      dat.seek(failure->check == 1 || failure->check == 3 ? leak_at : overflow_at);
+      std::string line;
+      dat.next_line(line);
+      const long first = dat.line_number();
+      place = "fichier " + messages::name_of(dat.name()) + ", lignes " + std::to_string(first) +
+              " et " + std::to_string(first + 1);
+    }
+    lines.push_back(messages::rsp_law_outside(name, place, failure->check));
     for (const auto& line : lines) run.console().write_line(line);
     for (const auto& line : lines) run.log(line);
     // The first check stops without a count of its own.

@@ -64,10 +64,11 @@ engines::TextReader& text_data(RoutingRun& run, std::string_view keyword, std::s
 // refused naming the element and the value.
 void block_line(RoutingRun& run, std::string_view name, std::string_view label, float value,
                 int decimals) {
-  if (!engines::fits_fixed(static_cast<double>(value), 10, decimals))
+  Record line;
+  line.blanks(5).text(label);
+  if (!line.fixed_fits(static_cast<double>(value), 10, decimals))
     messages::stop(run, messages::data_beyond_listing(name, label, static_cast<double>(value)));
-  run.listing().line(
-      Record().blanks(5).text(label).fixed(static_cast<double>(value), 10, decimals).str());
+  run.listing().line(line.str());
 }
 
 void name_line(RoutingRun& run, std::string_view name) {
@@ -174,6 +175,26 @@ void route_conduit(RoutingRun& run, ConduitData data, int element_index, int res
   }
 }
 
+// What CAC and CAF share once the section is listed: the rest of the data
+// block (the overflow level as `listed_overflow` shows it), the index entry,
+// then in a computing run the routing over the pipe of diameter `data.d` (the
+// equivalent diameter of a closed section), its overflow level at least that.
+void conduit_tail(RoutingRun& run, IndexKind kind, std::string_view name, Registers reg,
+                  int element_index, ConduitData data, float listed_overflow, int loss_digits) {
+  block_line(run, name, "longueur(m)                : ", data.length, 2);
+  block_line(run, name, "pente                      : ", data.slope, 5);
+  block_line(run, name, "coefficient de strickler   : ", data.k, 5);
+  block_line(run, name, "hauteur de debordement(m)  : ", listed_overflow, 5);
+  block_line(run, name, "surface reserv. fictif. amont (m2) : ", data.surface, 5);
+  run.listing().empty_lines(2);
+
+  const int result_number = index_entry(run, kind, name, {reg.input, 0, reg.output, 0, 0, 0});
+  if (data.slope < min_slope) data.slope = min_slope;
+  if (data.overflow < data.d) data.overflow = data.d;
+  if (run.mode == 0) return;
+  route_conduit(run, data, element_index, result_number, reg, name, loss_digits);
+}
+
 } // namespace
 
 void elem_cac(RoutingRun& run, Operation& op) {
@@ -205,22 +226,11 @@ void elem_cac(RoutingRun& run, Operation& op) {
 
   name_line(run, name);
   block_line(run, name, "diametre(m)                : ", d.d, 2);
-  block_line(run, name, "longueur(m)                : ", d.length, 2);
-  block_line(run, name, "pente                      : ", d.slope, 5);
-  block_line(run, name, "coefficient de strickler   : ", d.k, 5);
   // An overflow height below the diameter is listed as 0 and routed as D
   // (then D + 0.5 by the scheme).
-  block_line(run, name, "hauteur de debordement(m)  : ", d.overflow < d.d ? 0.0f : d.overflow, 5);
-  block_line(run, name, "surface reserv. fictif. amont (m2) : ", d.surface, 5);
-  out.empty_lines(2);
-
-  const int result_number =
-      index_entry(run, IndexKind::cac, name, {reg.input, 0, reg.output, 0, 0, 0});
-  if (d.slope < min_slope) d.slope = min_slope;
-  if (d.overflow < d.d) d.overflow = d.d;
-  if (run.mode == 0) return;
-  route_conduit(run, {d.d, d.length, d.slope, d.k, d.overflow, d.surface}, element_index,
-                result_number, reg, name, 3);
+  conduit_tail(run, IndexKind::cac, name, reg, element_index,
+               {d.d, d.length, d.slope, d.k, d.overflow, d.surface},
+               d.overflow < d.d ? 0.0f : d.overflow, 3);
 }
 
 void elem_caf(RoutingRun& run, Operation& op) {
@@ -270,20 +280,8 @@ void elem_caf(RoutingRun& run, Operation& op) {
   block_line(run, name, "diametre eqivalent(m)      : ", g.deq, 2);
   block_line(run, name, "surface pleine charge(m2)  : ", g.area, 2);
   block_line(run, name, "perimetre mouille(m)       : ", g.perimeter, 2);
-  block_line(run, name, "longueur(m)                : ", d.length, 2);
-  block_line(run, name, "pente                      : ", d.slope, 5);
-  block_line(run, name, "coefficient de strickler   : ", d.k, 5);
-  block_line(run, name, "hauteur de debordement(m)  : ", d.overflow, 5);
-  block_line(run, name, "surface reserv. fictif. amont (m2) : ", d.surface, 5);
-  out.empty_lines(2);
-
-  const int result_number =
-      index_entry(run, IndexKind::caf, name, {reg.input, 0, reg.output, 0, 0, 0});
-  if (d.slope < min_slope) d.slope = min_slope;
-  if (d.overflow < g.deq) d.overflow = g.deq;
-  if (run.mode == 0) return;
-  route_conduit(run, {g.deq, d.length, d.slope, d.k, d.overflow, d.surface}, element_index,
-                result_number, reg, name, 5);
+  conduit_tail(run, IndexKind::caf, name, reg, element_index,
+               {g.deq, d.length, d.slope, d.k, d.overflow, d.surface}, d.overflow, 5);
 }
 
 void elem_cao(RoutingRun& run, Operation& op) {

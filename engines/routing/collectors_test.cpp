@@ -232,7 +232,8 @@ TEST(CollectorNetwork, TextAndBinaryDataGiveTheSameResults) {
 // negative: a 100 m collector (D 1.0 m, slope 0.004, K 60) under an inflow
 // that turns sharply to 0.4 m3/s passes more than 0.4 at a 2 min step. The
 // method stays; the log and the listing say it once, naming the collector
-// and the step below which C2 is not negative (1.31 min).
+// and the step below which C2 is not negative (1.30 min, the bound 1.309
+// rounded down).
 TEST(CollectorNetwork, AStepLongerThanTheMuskingumBoundIsAWarning) {
   const struct {
     const char* dt;
@@ -253,9 +254,9 @@ TEST(CollectorNetwork, AStepLongerThanTheMuskingumBoundIsAWarning) {
     quav(dir);
     ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
     const std::string warning =
-        " ** attention: collecteur C1 : pas de temps de    2.00 mn superieur a 2 K (1 - X) =    1.31 mn, "
+        " ** attention: collecteur C1 : pas de temps de    2.00 mn superieur a 2 K (1 - X) =    1.30 mn, "
         "coefficient de Muskingum C2 negatif : le debit aval peut depasser le debit amont a un "
-        "changement brusque (un pas de temps d au plus    1.31 mn l evite)\r\n";
+        "changement brusque (un pas de temps d au plus    1.30 mn l evite)\r\n";
     const std::string log = dir.read("quav.log");
     const std::string listing = dir.read("MK.out");
     EXPECT_EQ(log.find(warning) != std::string::npos, row.warned) << log;
@@ -279,6 +280,99 @@ TEST(CollectorNetwork, AStepLongerThanTheMuskingumBoundIsAWarning) {
       EXPECT_LE(peak, 0.4005);
     }
   }
+}
+
+// The Muskingum warning's network: one collector (D 1.0 m, slope 0.004, K 60)
+// of the given lengths, each named C1, C2, ... in a chain, under an inflow
+// that turns sharply to 0.4 m3/s; `missing`, a last collector the element
+// data do not hold, which stops the run.
+void write_muskingum_network(const TestFolder& dir, const std::string& dt,
+                             const std::vector<std::string>& lengths, bool missing = false) {
+  dir.write("quav.ctl", crlf({"*SCENARIO", "MK", "*MODE", "1", "*TFIN", "60", "*DT", dt,
+                              "*FHYDROL", "mk.hys", "", "*FOPS", "mk.ops", "*FDAT", "mk.dat",
+                              "*OPTION_C", "1"}));
+  dir.write("mk.hys", crlf({"'Q1'", "       0.0       0.0       0.0", "      10.0       0.4",
+                            "      60.0       0.4"}));
+  std::vector<std::string> ops{"AP      Q1              0 1"};
+  std::vector<std::string> dat;
+  std::size_t k = 1;
+  for (; k <= lengths.size(); ++k) {
+    const std::string name = "C" + std::to_string(k);
+    ops.push_back("CAC     " + name + std::string(16 - name.size(), ' ') + std::to_string(k) + " " +
+                  std::to_string(k + 1));
+    dat.insert(dat.end(), {"*CAC", name, "       1.0",
+                           std::string(10 - lengths[k - 1].size(), ' ') + lengths[k - 1] +
+                               "     0.004      60.0       2.0",
+                           "       1.0"});
+  }
+  if (missing)
+    ops.push_back("CAC     CX              " + std::to_string(k) + " " + std::to_string(k + 1));
+  ops.push_back("SAVE                    " + std::to_string(k) + " 0 10 11:'OUT'");
+  ops.push_back("END");
+  dir.write("mk.ops", crlf(ops));
+  dir.write("mk.dat", crlf(dat));
+}
+
+// The step the warning names, written into the command file as printed, is
+// not warned of: the bound 2 K (1 - X) is printed rounded down, never up.
+// Bounds of 1.3091 min (100 m), 1.2999979 (99 m) and 1.1998029 (88 m), the
+// last two just under a value of two decimals, which rounding to the nearest
+// would print, naming a step beyond the bound; at 50 m, 0.8536747 under a
+// step of 0.854 min, both printed 0.85 with two decimals: three are shown.
+TEST(CollectorNetwork, TheStepTheMuskingumWarningNamesIsNotWarnedOf) {
+  const struct {
+    const char* length;
+    const char* dt;
+    const char* step;   // as the warning prints it
+    const char* bound;  // the step it names
+  } rows[] = {{"100.0", "2", "    2.00", "    1.30"},
+              {"99.0", "2", "    2.00", "    1.29"},
+              {"88.0", "2", "    2.00", "    1.19"},
+              {"50.0", "0.854", "   0.854", "   0.853"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.length);
+    std::string named;
+    {
+      TestFolder dir;
+      write_muskingum_network(dir, row.dt, {row.length});
+      quav(dir);
+      ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+      const std::string log = dir.read("quav.log");
+      EXPECT_NE(log.find(std::string("pas de temps de") + row.step +
+                         " mn superieur a 2 K (1 - X) =" + row.bound + " mn"),
+                std::string::npos)
+          << log;
+      const std::string lead = "un pas de temps d au plus";
+      const auto at = log.find(lead);
+      ASSERT_NE(at, std::string::npos) << log;
+      named = log.substr(at + lead.size(), 8);
+      EXPECT_EQ(named, row.bound);
+    }
+    // The step named, run.
+    TestFolder dir;
+    write_muskingum_network(dir, named, {row.length});
+    quav(dir);
+    ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+    EXPECT_EQ(dir.read("quav.log").find("Muskingum"), std::string::npos) << dir.read("quav.log");
+  }
+}
+
+// A run stopped after warnings leaves every one of them in the log, before
+// the cause of the stop, as in the listing.
+TEST(CollectorNetwork, AStopAfterWarningsLeavesThemAllInTheLog) {
+  TestFolder dir;
+  const std::vector<std::string> lengths(40, "100.0");
+  write_muskingum_network(dir, "2", lengths, true);
+  quav(dir);
+  ASSERT_EQ(dir.read("quav.err"), "    1\r\n");
+  const std::string log = dir.read("quav.log");
+  std::size_t at = 0;
+  for (std::size_t k = 1; k <= lengths.size(); ++k) {
+    at = log.find(" ** attention: collecteur C" + std::to_string(k) + " : pas de temps de", at);
+    ASSERT_NE(at, std::string::npos) << "C" << k << ":\n" << log;
+  }
+  EXPECT_NE(log.find("CX", at), std::string::npos) << log;
+  EXPECT_NE(log.find("non trouve dans fichier .dat", at), std::string::npos) << log;
 }
 
 TEST(CollectorNetwork, ListingBlocks) {

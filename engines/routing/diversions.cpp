@@ -26,6 +26,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace ombreval::routing {
@@ -38,8 +41,6 @@ using namespace structure_data;
 namespace {
 
 // Messages of the diversions.
-constexpr std::string_view bad_law_type_message = " mauvais no de type de derivation";
-constexpr std::string_view cao_message = " module cao non encore installe";
 constexpr std::string_view branch_count_text = "nombre de derivations hors de 0 a 3 pour l element";
 constexpr std::string_view branch_number_text = "numero de derivation hors de 1 a n pour l element";
 constexpr std::string_view no_capacity_text =
@@ -61,11 +62,6 @@ void require_finite(RoutingRun& run, std::span<const float> values, std::string_
 // A law type written as a real: truncated; what cannot be one is no type.
 int law_type_value(float v) {
   return std::isfinite(v) && std::fabs(v) < 1.0e6f ? static_cast<int>(v) : 0;
-}
-
-[[noreturn]] void bad_law_type(RoutingRun& run) {
-  run.log(bad_law_type_message);
-  run.stop_on_error();
 }
 
 // Steps 5 to 7 of both diversions: the inflow shared by the tables (x, Qav,
@@ -244,7 +240,49 @@ struct Branch {
   DerivationLaw law;
   std::string collector_type;  // Strickler: "CAC", "CAF" (or "cac", "caf"), "CAO"
   std::string collector_name = std::string(16, ' ');
+  // Text data: where the law's type and the law's first record stand (byte
+  // offsets in the element data), and whether the type's field was blank.
+  std::optional<std::uint64_t> type_at;
+  std::optional<std::uint64_t> law_at;
+  bool type_blank = false;
 };
+
+// Where a branch's record was read, for a message: the file, and in text
+// data the line and (`with_text`) what it holds; binary data name the file
+// of records.
+std::string record_place(RoutingRun& run, std::optional<std::uint64_t> at, bool with_text = true) {
+  if (!at) return "fichier " + messages::name_of(run.li2_name);
+  auto& dat = run.on<TextReader>(run.dat_unit);
+  dat.seek(*at);
+  std::string line;
+  dat.next_line(line);
+  std::string place =
+      "fichier " + messages::name_of(dat.name()) + ", ligne " + std::to_string(dat.line_number());
+  if (with_text)
+    place += " : " + messages::word_read(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 78)));
+  return place;
+}
+
+[[noreturn]] void bad_law_type(RoutingRun& run, const Branch& branch, int b, std::string_view name) {
+  messages::stop(run, messages::bad_law_type(name, b, branch.law.type, branch.type_blank,
+                                             record_place(run, branch.type_at)));
+}
+
+// A weir's or an orifice's width (diameter) and coefficient: below 0, no
+// level would carry the inflow ("calcul impossible" without its cause).
+void refuse_negative_law(RoutingRun& run, const Branch& branch, int b, std::string_view name) {
+  const int type = branch.law.type;
+  if (type != law_weir && type != law_orifice) return;
+  const bool weir = type == law_weir;
+  const std::pair<std::size_t, std::string_view> values[] = {
+      {1, weir ? "largeur" : "diametre"}, {2, "coefficient"}};
+  for (const auto& [k, what] : values) {
+    if (!(branch.law.p[k] < 0.0f)) continue;
+    messages::stop(run, messages::negative_law_value(name, record_place(run, branch.law_at, false), b,
+                                                     weir ? "seuil" : "orifice", what,
+                                                     d(branch.law.p[k])));
+  }
+}
 
 // A parametric law's discharges and levels, once padded, rise from point to
 // point: the level of a discharge is read from them, and the discharge at a
@@ -267,12 +305,14 @@ void law_text(RoutingRun& run, Branch& branch, int b, std::string_view name) {
   const auto parameter = [&](std::string_view text, float v) {
     out.line(Record().blanks(5).text(text).exponent(d(v), 12, 3).str());
   };
+  branch.law_at = run.on<TextReader>(run.dat_unit).position();
   switch (branch.law.type) {
   case law_weir:
   case law_orifice: {
     const std::string rec = next_record(run, name, 10, 3);
     for (int k = 0; k < 3; ++k)
       p[static_cast<std::size_t>(k)] = real_field(run, rec, 1 + 10 * k, 10, name);
+    refuse_negative_law(run, branch, b, name);
     const bool weir = branch.law.type == law_weir;
     out.line(Record()
                  .blanks(5)
@@ -326,7 +366,7 @@ void law_text(RoutingRun& run, Branch& branch, int b, std::string_view name) {
     return;
   }
   default:
-    bad_law_type(run);
+    bad_law_type(run, branch, b, name);
   }
 }
 
@@ -428,13 +468,12 @@ Collector read_collector(RoutingRun& run, bool circular, std::string name) {
 
 // `law_dispatch` mode 4: the Strickler law takes the rating table of its
 // collector.
-void prepare_strickler(RoutingRun& run, Branch& branch, std::string_view name) {
+void prepare_strickler(RoutingRun& run, Branch& branch, int b, std::string_view name) {
   const std::string& type = branch.collector_type;
   const bool circular = type == "CAC" || type == "cac";
-  if (!circular && type != "CAF" && type != "caf") {
-    run.log(cao_message);
-    run.stop_on_error();
-  }
+  if (!circular && type != "CAF" && type != "caf")
+    messages::stop(run, messages::strickler_collector_type(name, b, type, branch.collector_name,
+                                                           record_place(run, branch.law_at)));
   const Collector c = read_collector(run, circular, branch.collector_name);
   const float threshold = branch.law.p[10];
   const float s = strickler_factor(c.k, c.slope);
@@ -508,6 +547,7 @@ void elem_dh(RoutingRun& run, Operation& op) {
     for (int b = 0; b <= n; ++b) {
       require_finite(run, branches[static_cast<std::size_t>(b)].law.p, name);
       check_div_downstream(run, branches[static_cast<std::size_t>(b)], index, b, name);
+      refuse_negative_law(run, branches[static_cast<std::size_t>(b)], b, name);
     }
   } else {
     std::string id = op.identifier;
@@ -515,18 +555,24 @@ void elem_dh(RoutingRun& run, Operation& op) {
     auto& out = run.listing();
     out.empty_lines(2);
     out.line("     donnees de base concernant la branche aval");
+    auto& dat = run.on<TextReader>(run.dat_unit);
+    branches[0].type_at = dat.position();
     std::string rec = next_record(run, name, 5, 2);
     branches[0].law.type = integer_field(run, rec, 6, 5, name);
+    branches[0].type_blank = engines::trim(engines::field(rec, 6, 5)).empty();
     law_text(run, branches[0], 0, name);
     rec = next_record(run, name, 5, 1);
     n = integer_field(run, rec, 1, 5, name);
     if (n < 0 || n > max_branches) element_error(run, branch_count_text, name);
     for (int k = 0; k < n; ++k) {
+      const auto at = dat.position();
       rec = next_record(run, name, 5, 2);
       const int i = integer_field(run, rec, 1, 5, name);
       if (i < 1 || i > n) element_error(run, branch_number_text, name);
       auto& branch = branches[static_cast<std::size_t>(i)];
+      branch.type_at = at;
       branch.law.type = integer_field(run, rec, 6, 5, name);
+      branch.type_blank = engines::trim(engines::field(rec, 6, 5)).empty();
       out.empty_lines(2);
       out.line(Record().text("     donnees de base pour la derivation no").integer(i, 3).str());
       law_text(run, branch, i, name);
@@ -543,24 +589,28 @@ void elem_dh(RoutingRun& run, Operation& op) {
   const float qmax = dh_peak(qin);
   for (int b = 0; b <= n; ++b) {
     auto& branch = branches[static_cast<std::size_t>(b)];
-    if (branch.law.type == law_strickler) prepare_strickler(run, branch, name);
+    if (branch.law.type == law_strickler) prepare_strickler(run, branch, b, name);
   }
   std::array<DerivationLaw, max_branches + 1> laws;
   for (std::size_t b = 0; b <= max_branches; ++b) laws[b] = branches[b].law;
   const DerivationResult result =
       dh_table(run, std::span(laws).first(static_cast<std::size_t>(n) + 1), qmax);
-  if (result.status == DerivationStatus::bad_law_type) bad_law_type(run);
+  if (result.status == DerivationStatus::bad_law_type) {
+    int b = 0;
+    while (b < n && law_type_known(branches[static_cast<std::size_t>(b)].law.type)) ++b;
+    bad_law_type(run, branches[static_cast<std::size_t>(b)], b, name);
+  }
   if (result.status == DerivationStatus::impossible) {
-    const std::string line =
-        std::string("  *** calcul impossible:caracterist.") + " des derivations a revoir  ***";
-    run.listing().line(line);
-    run.log(line);
-    run.stop_on_error();
+    const auto lines = messages::derivation_impossible(name, qmax);
+    for (const auto& line : lines) run.listing().line(line);
+    messages::stop(run, lines);
   }
   const DerivationTable& t = result.table;
   list_dh_table(run, t);
 
-  reg_get(run, qin, op.integer(1));
+  // The inflow read again is the water already counted in: the divider's own
+  // balance takes it on once.
+  reg_peek(run, qin, op.integer(1));
   share(run, op, m, qin, t.qt, t.qav, t.qd, t.n, false);
 }
 

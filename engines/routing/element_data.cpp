@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "routing_run.h"
 
+#include "element_list.h"
 #include "fixed_field.h"
 #include "list_reader.h"
 
@@ -123,11 +124,14 @@ int ElementIndex::find(int kind, std::string_view identifier) const {
 
 namespace {
 
-[[noreturn]] void li1_unreadable(RoutingRun& run, int entry) {
+// The system's line names the file by its role and the entry by its number;
+// the next names the file, the line and what it holds, or the end of the file.
+[[noreturn]] void li1_unreadable(RoutingRun& run, int entry, const std::string& place) {
   run.log(Record()
               .text(" ** erreur de lecture dans fichier LI1, element no")
               .integer(entry, 5)
               .str());
+  run.log(place);
   run.stop_on_error();
 }
 
@@ -137,7 +141,14 @@ void li1_index_load(RoutingRun& run) {
   auto& in = run.on<TextReader>(run.li1_unit);
   in.rewind();
   int n = 0;
-  if (ListReader(in).integer(n) != ListReader::Status::ok) li1_unreadable(run, 0);
+  std::string line;
+  if (const auto status = engines::read_element_count(in, line, n);
+      status != engines::ElementListRead::ok)
+    li1_unreadable(run, 0,
+                   engines::read_place(in, status == engines::ElementListRead::end_of_file, line,
+                                       status == engines::ElementListRead::end_of_file
+                                           ? engines::element_count_missing
+                                           : engines::element_count_expected));
   if (n < 0 || n > max_elements) {
     run.log(Record()
                 .text(" ** erreur: nombre d elements hors limites dans fichier LI1 :")
@@ -148,17 +159,23 @@ void li1_index_load(RoutingRun& run) {
   std::vector<ElementEntry> entries(static_cast<std::size_t>(n));
   std::vector<bool> seen(static_cast<std::size_t>(n), false);
   for (int k = 1; k <= n; ++k) {
-    // Each entry begins on a new record.
-    ListReader r(in);
-    int index = 0;
+    engines::ElementListEntry read;
+    if (const auto status = engines::read_element_entry(in, line, read);
+        status != engines::ElementListRead::ok) {
+      const bool ended = status == engines::ElementListRead::end_of_file;
+      li1_unreadable(run, k,
+                     engines::read_place(in, ended, line,
+                                         ended ? std::to_string(n) + " elements annonces"
+                                               : std::string(engines::element_entry_expected)));
+    }
+    const int index = read.index;
+    const std::string& id = read.name;
     ElementEntry e;
-    bool ok = r.integer(index) == ListReader::Status::ok;
-    std::string id;
-    ok = ok && r.text(id) == ListReader::Status::ok;
-    int* ints[] = {&e.element_class, &e.kind, &e.upstream_node, &e.downstream_node,
-                   &e.references[0], &e.references[1], &e.references[2], &e.references[3]};
-    for (int* v : ints) ok = ok && r.integer(*v) == ListReader::Status::ok;
-    if (!ok) li1_unreadable(run, k);
+    e.element_class = read.element_class;
+    e.kind = read.kind;
+    e.upstream_node = read.upstream;
+    e.downstream_node = read.downstream;
+    e.references = read.references;
     // The lookup scans indices 1 to N: each must come exactly once.
     if (index < 1 || index > max_elements) {
       run.log(Record()

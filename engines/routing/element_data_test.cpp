@@ -167,9 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
         IndexFailure{"TooManyElements", crlf({"2001"}),
                      " ** erreur: nombre d elements hors limites dans fichier LI1 :  2001\r\n"},
         IndexFailure{"MissingEntry", crlf({"2", "1 'A' 1 5 1 2 0 0 0 0"}),
-                     " ** erreur de lecture dans fichier LI1, element no    2\r\n"},
+                     " ** erreur de lecture dans fichier LI1, element no    2\r\n"
+                     "    fichier net.li1 : fin du fichier apres la ligne 2, 2 elements annonces\r\n"},
         IndexFailure{"EmptyFile", "",
-                     " ** erreur de lecture dans fichier LI1, element no    0\r\n"}),
+                     " ** erreur de lecture dans fichier LI1, element no    0\r\n"
+                     "    fichier net.li1 : fichier vide, nombre d'elements absent\r\n"}),
     [](const testing::TestParamInfo<IndexFailure>& p) { return std::string(p.param.name); });
 
 TEST(ElementIndexFailure, LookupOfAMissingElement) {

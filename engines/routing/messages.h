@@ -10,6 +10,7 @@
 #include "shared_messages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@ namespace ombreval::routing::messages {
 using engines::messages::partial_record;
 using engines::messages::time_grid_values;
 using engines::messages::value_text;
+using engines::messages::word_read;
 
 inline std::string name_of(std::string_view name) { return std::string(engines::trim_right(name)); }
 
@@ -118,13 +120,6 @@ inline std::string operation_place(std::string_view file, std::string_view unit,
          std::string(unit) + engines::format_integer(number, 6);
 }
 
-// A word as read, its control bytes shown as "?" so that the line stays one.
-inline std::string word_read(std::string_view word) {
-  std::string s(engines::trim_right(word));
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return "'" + s + "'";
-}
 
 // A text operations file read to its end without its END line.
 inline std::vector<std::string> missing_end(std::string_view file) {
@@ -214,6 +209,56 @@ inline std::vector<std::string> negative_diverted(std::string_view element, int 
           ""};
 }
 
+// A diversion's branch as the messages name it: 0 is the downstream branch.
+inline std::string branch_name(int branch) {
+  return branch == 0 ? std::string("branche aval") : "derivation" + engines::format_integer(branch, 2);
+}
+
+// A DH branch whose law type names no law: the system's line, then the
+// element, the branch, the type read (none: its field blank) and where.
+inline std::vector<std::string> bad_law_type(std::string_view element, int branch, int type,
+                                             bool blank, std::string_view place) {
+  return {" mauvais no de type de derivation",
+          "    derivation " + name_of(element) + ", " + branch_name(branch) + " : type de loi " +
+              (blank ? std::string("absent") : std::to_string(type) + " hors de 1 a 4") +
+              " (1 seuil, 2 orifice, 3 strickler, 4 parametrique)",
+          "    " + std::string(place)};
+}
+
+// A Strickler law whose collector is neither circular (CAC) nor closed (CAF):
+// the system's line names the open channel alone, whatever the type read.
+inline std::vector<std::string> strickler_collector_type(std::string_view element, int branch,
+                                                         std::string_view type,
+                                                         std::string_view collector,
+                                                         std::string_view place) {
+  return {" module cao non encore installe",
+          "    derivation " + name_of(element) + ", " + branch_name(branch) +
+              ", loi strickler : type de collecteur " + word_read(type) + " pour le collecteur " +
+              word_read(collector) + " (CAC ou CAF attendu)",
+          "    " + std::string(place)};
+}
+
+// A weir's or an orifice's width, diameter or coefficient below 0: its
+// discharge would be negative at every level, and no level would carry the
+// inflow.
+inline std::vector<std::string> negative_law_value(std::string_view element, std::string_view place,
+                                                   int branch, std::string_view law,
+                                                   std::string_view what, double value) {
+  return {" ** erreur: valeur negative dans la loi de la derivation : " + name_of(element),
+          "    " + std::string(place) + ", " + branch_name(branch) + ", loi " + std::string(law) +
+              " : " + std::string(what) + " =" + value_text(value),
+          ""};
+}
+
+// The laws of a DH element that carry, all together, less than the inflow's
+// peak at every level: the system's line, then the element and that peak.
+inline std::vector<std::string> derivation_impossible(std::string_view element, double qmax) {
+  return {std::string("  *** calcul impossible:caracterist.") + " des derivations a revoir  ***",
+          "    derivation " + name_of(element) +
+              " : ses lois ne portent ensemble a aucune cote 0.99 fois le debit amont maximal de" +
+              value_text(qmax) + " m3/s"};
+}
+
 // The discharges or the levels of a diversion's parametric law falling from
 // one used point to the next: the level of a discharge, or the discharge at a
 // level, would be read from a table that goes back on itself (branch 0 is the
@@ -223,12 +268,20 @@ inline std::vector<std::string> falling_law(std::string_view element, std::strin
                                             double value) {
   return {std::string(levels ? " ** erreur: cotes decroissantes" : " ** erreur: debits decroissants") +
               " dans la loi parametrique de la derivation : " + name_of(element),
-          "    fichier " + name_of(file) + ", " +
-              (branch == 0 ? std::string("branche aval")
-                           : "derivation" + engines::format_integer(branch, 2)) +
-              ", point" + engines::format_integer(point, 3) + (levels ? " : cote =" : " : debit =") +
+          "    fichier " + name_of(file) + ", " + branch_name(branch) + ", point" + engines::format_integer(point, 3) + (levels ? " : cote =" : " : debit =") +
               value_text(value) + " apres" + value_text(before),
           ""};
+}
+
+// The check of an RSP basin's laws that failed (1 to 4: the leak law below the
+// basin's bottom, the overflow law below it, the leak law above its top, the
+// overflow law above it), after the system's lines: the basin, where its law
+// stands and what is wrong with it.
+inline std::string rsp_law_outside(std::string_view basin, std::string_view place, int check) {
+  const bool leak = check == 1 || check == 3;
+  return "    retenue " + name_of(basin) + ", " + std::string(place) + " : la loi de " +
+         (leak ? "fuite" : "surverse") +
+         (check <= 2 ? " commence sous le fond de la retenue" : " finit au-dessus du haut de la retenue");
 }
 
 // The two lines of a basin's table (levels and areas, or the levels and the
@@ -257,13 +310,51 @@ inline std::string restart_at_another_time(double saved, double tini) {
 // (1 - X) + DT) is negative: the step is longer than the water takes through
 // a sub-reach, and at a sharp turn of the inflow the outflow may pass the
 // inflow's peak (the volume is kept). The method stays; the user is told.
-inline std::string negative_muskingum(std::string_view collector, double dt, double bound) {
-  return " ** attention: collecteur " + name_of(collector) + " : pas de temps de" +
-         engines::format_fixed(dt, 8, 2) + " mn superieur a 2 K (1 - X) =" +
-         engines::format_fixed(bound, 8, 2) +
-         " mn, coefficient de Muskingum C2 negatif : le debit aval peut depasser le debit amont"
-         " a un changement brusque (un pas de temps d au plus" +
-         engines::format_fixed(bound, 8, 2) + " mn l evite)";
+//
+// The bound (minutes) is printed rounded down, never up: C2 is negative only
+// for a step beyond it, so the step the message names, written into the
+// command file as printed, must not lie above it (0.999925 min printed 1.00
+// would name the very step warned of). Two decimals; more, as far as the
+// fields hold them, where two would print 0 or print the bound as the step.
+inline std::string negative_muskingum(std::string_view collector, double dt, float bound) {
+  const auto rounded_down = [bound](int decimals) {
+    double scale = 1.0;
+    for (int k = 0; k < decimals; ++k) scale *= 10.0;
+    double units = std::floor(static_cast<double>(bound) * scale);
+    // The step is read back in single precision: the next value up may read
+    // as the bound itself, which gives C2 = 0.
+    if (static_cast<float>((units + 1.0) / scale) <= bound) units += 1.0;
+    // In single precision, as the step is read: its 7 digits print as
+    // rounded, whatever the decimals the field holds.
+    return static_cast<float>(units / scale);
+  };
+  float shown = rounded_down(2);
+  std::string step = engines::format_fixed(dt, 8, 2);
+  std::string limit = engines::format_fixed(static_cast<double>(shown), 8, 2);
+  for (int d = 3; d <= 5 && (shown <= 0.0f || limit == step); ++d) {
+    const float more = rounded_down(d);
+    std::string step_more = engines::format_fixed(dt, 8, d);
+    std::string limit_more = engines::format_fixed(static_cast<double>(more), 8, d);
+    if (step_more.find('*') != std::string::npos || limit_more.find('*') != std::string::npos)
+      break;
+    shown = more;
+    step = std::move(step_more);
+    limit = std::move(limit_more);
+  }
+  // One of these a collector, on every collector of a long chain: built in place.
+  std::string line;
+  line.reserve(256);
+  line.append(" ** attention: collecteur ")
+      .append(engines::trim_right(collector))
+      .append(" : pas de temps de")
+      .append(step)
+      .append(" mn superieur a 2 K (1 - X) =")
+      .append(limit)
+      .append(" mn, coefficient de Muskingum C2 negatif : le debit aval peut depasser le debit"
+              " amont a un changement brusque (un pas de temps d au plus")
+      .append(limit)
+      .append(" mn l evite)");
+  return line;
 }
 
 // A real value of the command file written with a decimal comma ("2,5"): the

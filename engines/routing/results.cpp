@@ -254,8 +254,7 @@ struct Row {
     return *this;
   }
   Row& fixed(double v, int width, int decimals) {
-    if (!too_wide && !engines::fits_fixed(v, width, decimals)) too_wide = v;
-    record.fixed(v, width, decimals);
+    if (!record.fixed_fits(v, width, decimals) && !too_wide) too_wide = v;
     return *this;
   }
 };

@@ -30,17 +30,19 @@ void require(RoutingRun& run, std::string_view keyword) {
   if (!find(run, keyword)) run.cmd_missing(run.cmd_unit, keyword);
 }
 
-[[noreturn]] void bad_value(RoutingRun& run, std::string_view keyword) {
-  run.log(" ** erreur dans la lecture du fichier scenario **");
-  run.log("    mot cle : " + std::string(keyword) + " valeur manquante ou illisible");
-  run.log("");
-  run.stop_on_error();
+// The keyword's value unread: the command file's line that held it, and its
+// text, or the end of the file.
+[[noreturn]] void bad_value(RoutingRun& run, std::string_view keyword, std::string_view record,
+                            bool end_of_file) {
+  auto& in = run.on<TextReader>(run.cmd_unit);
+  messages::stop(run, engines::messages::keyword_value_unread(keyword, run.cmd_name, in.line_number(),
+                                                              record, end_of_file));
 }
 
 // The record after the keyword, as text of `width` characters.
 std::string name_record(RoutingRun& run, std::string_view keyword, std::size_t width) {
   std::string line;
-  if (!run.on<TextReader>(run.cmd_unit).next_line(line)) bad_value(run, keyword);
+  if (!run.on<TextReader>(run.cmd_unit).next_line(line)) bad_value(run, keyword, {}, true);
   return engines::pad_record(line, width);
 }
 
@@ -57,7 +59,9 @@ std::string file_name_record(RoutingRun& run, std::string_view keyword) {
 int integer_value(RoutingRun& run, std::string_view keyword) {
   int v = 0;
   ListReader r(run.on<TextReader>(run.cmd_unit));
-  if (r.integer(v) != ListReader::Status::ok) bad_value(run, keyword);
+  const ListReader::Status status = r.integer(v);
+  if (status != ListReader::Status::ok)
+    bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
   return v;
 }
 
@@ -68,7 +72,8 @@ float real_value(RoutingRun& run, std::string_view keyword) {
   const ListReader::Status status = r.real(v);
   if (status == ListReader::Status::decimal_comma)
     messages::stop(run, messages::decimal_comma(keyword, run.cmd_name, in.line_number(), r.record()));
-  if (status != ListReader::Status::ok) bad_value(run, keyword);
+  if (status != ListReader::Status::ok)
+    bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
   return v;
 }
 
@@ -269,7 +274,16 @@ void set_time_grid(RoutingRun& run) {
                 .text(" ** erreur: nombre max. de points doit etre inferieur a")
                 .integer(RoutingRun::NPTS, 5)
                 .str());
-    run.log(Record().text("  nombre de points : ").integer(run.npt, 5).str());
+    // A count beyond its 5 columns is shown in full (as a real when it is
+    // beyond the integers), never as a row of '*'; then the times it comes from.
+    const double count = (static_cast<double>(run.tfin) - static_cast<double>(run.tini)) /
+                             static_cast<double>(run.dt) +
+                         1.0;
+    run.log("  nombre de points : " +
+            (run.npt <= 99999 ? engines::format_integer(run.npt, 5)
+             : count < 1.0e15 ? std::to_string(static_cast<long long>(count))
+                              : messages::value_text(count)));
+    run.log(messages::time_grid_values(run.cmd_name, run.tfin, run.tini, run.dt));
     run.stop_on_error();
   }
   // A step longer than the run (or a run of no length) leaves a single point:

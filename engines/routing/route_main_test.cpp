@@ -137,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                   " attendue : ' *TFIN'\r\n\r\n"},
         FatalCase{"TooManyPoints", command("DEMO", "10000", "5"),
                   " ** erreur: nombre max. de points doit etre inferieur a 2000\r\n"
-                  "  nombre de points :  2001\r\n"},
+                  "  nombre de points :  2001\r\n"
+                  "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN =  0.1000E+05 TINI =  "
+                  "0.0000E+00 DT =  0.5000E+01\r\n"},
         FatalCase{"ScenarioMismatch", command("OTHER"),
                   " pb : le scenario affiche dans le fichier cmd\r\n"
                   " doit correspondre au scenario defini dans le fichier scenario.nom\r\n"
@@ -198,10 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
                   " simulation (mn) :       0.000\r\n"},
         FatalCase{"StepBeyondSinglePrecision", with(command("DEMO"), "*DT", {"*DT", "1E+39"}),
                   " ** erreur dans la lecture du fichier scenario **\r\n"
-                  "    mot cle : DT valeur manquante ou illisible\r\n\r\n"},
+                  "    mot cle : DT valeur manquante ou illisible dans le fichier DEMO.cmd, ligne    12 : "
+                  "'1E+39'\r\n\r\n"},
         FatalCase{"UnreadableValue", with(command("DEMO"), "*TFIN", {"*TFIN", "soon"}),
                   " ** erreur dans la lecture du fichier scenario **\r\n"
-                  "    mot cle : TFIN valeur manquante ou illisible\r\n\r\n"}),
+                  "    mot cle : TFIN valeur manquante ou illisible dans le fichier DEMO.cmd, ligne     9 : "
+                  "'soon'\r\n\r\n"}),
     [](const testing::TestParamInfo<FatalCase>& p) { return std::string(p.param.name); });
 
 TEST(RoutingDriver, KeywordsMatchWithoutCaseOnEightColumnsAndTheFirstWins) {

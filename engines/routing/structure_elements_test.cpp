@@ -340,11 +340,15 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"RspLeakBelowTheBasin", rsp_data("   9.50   13.00", "  10.00   13.00"),
                  "RSP     RSP1            2 3 4",
                  crlf({"  erreur de coherence dans les donnees du modume RSP", "",
-                       " hf(1)<h0(1)       9.500    10.000"})},
+                       " hf(1)<h0(1)       9.500    10.000",
+                       "    retenue RSP1, fichier str.dat, lignes 5 et 6 : la loi de fuite commence "
+                       "sous le fond de la retenue"})},
         StopCase{"RspOverflowAboveTheBasin", rsp_data("  10.00   13.00", "  10.00   13.50"),
                  "RSP     RSP1            2 3 4",
                  crlf({"  erreur de coherence dans les donnees du modume RSP", "",
-                       " hd(10)>h0(10)      13.500    13.000"})},
+                       " hd(10)>h0(10)      13.500    13.000",
+                       "    retenue RSP1, fichier str.dat, lignes 7 et 8 : la loi de surverse finit "
+                       "au-dessus du haut de la retenue"})},
         StopCase{"BasinWithoutHeight",
                  {"*RS", "RS1", "  10.00   10.00", "1000.00 1500.00", "       0.2      10.5"},
                  "RS      RS1             2 3 4",
@@ -370,16 +374,69 @@ INSTANTIATE_TEST_SUITE_P(
                  crlf({" ** erreur: debit derive negatif dans la table de la derivation : DQ1",
                        "    derivation 1, point  3 : debit = -0.2000E+00", ""})},
         StopCase{"DhLawOfUnknownType", {"*DH", "DH1", "    0    7"},
-                 "DH      DH1             2 3 4 5 6", crlf({" mauvais no de type de derivation"})},
+                 "DH      DH1             2 3 4 5 6",
+                 crlf({" mauvais no de type de derivation",
+                       "    derivation DH1, branche aval : type de loi 7 hors de 1 a 4 (1 seuil, 2 "
+                       "orifice, 3 strickler, 4 parametrique)",
+                       "    fichier str.dat, ligne 3 : '    0    7'"})},
         StopCase{"DhStricklerOnAnOpenChannel",
                  {"*DH", "DH1", "    0    3", "       1.2    CAO       CH1", "    0"},
-                 "DH      DH1             2 3 4 5 6", crlf({" module cao non encore installe"})},
+                 "DH      DH1             2 3 4 5 6",
+                 crlf({" module cao non encore installe",
+                       "    derivation DH1, branche aval, loi strickler : type de collecteur 'CAO' "
+                       "pour le collecteur 'CH1' (CAC ou CAF attendu)",
+                       "    fichier str.dat, ligne 4 : '       1.2    CAO       CH1'"})},
         // Two tables that never carry the 4 m3/s peak.
         StopCase{"DhLawsBelowThePeak",
                  {"*DH", "DH1", "    0    4", "   0.00    1.00", "   0.50    1.00", "    1",
                   "    1    4", "   0.00    1.00", "   0.50    1.00"},
                  "DH      DH1             2 3 4 5 6",
-                 crlf({"  *** calcul impossible:caracterist. des derivations a revoir  ***"})}),
+                 crlf({"  *** calcul impossible:caracterist. des derivations a revoir  ***",
+                       "    derivation DH1 : ses lois ne portent ensemble a aucune cote 0.99 fois le "
+                       "debit amont maximal de  0.4000E+01 m3/s"})},
+        // Messages that gave no place or another cause than the real one,
+        // each with the element, the file, the line and the text read: a
+        // kind line without its law type (read as type 0), a branch's kind
+        // line written twice (the copy read as the Strickler law's record,
+        // whose own record is then left over after the element's block), a
+        // Strickler law whose collector type is blank, a weir's negative
+        // coefficient (no level carries the inflow), the lines of an RSP leak
+        // law swapped.
+        StopCase{"DhLawTypeMissing", {"*DH", "DH1", "    3"}, "DH      DH1             2 3 4 5 6",
+                 crlf({" mauvais no de type de derivation",
+                       "    derivation DH1, branche aval : type de loi absent (1 seuil, 2 orifice, 3 "
+                       "strickler, 4 parametrique)",
+                       "    fichier str.dat, ligne 3 : '    3'"})},
+        StopCase{"DhBranchKindLineWrittenTwice",
+                 {"*DH", "DH1", "    0    1", "       0.5       2.0       0.6", "    1", "    1    3",
+                  "    1    3", "       0.8    CAC       C1"},
+                 "DH      DH1             2 3 4 5 6",
+                 crlf({" ** erreur: ligne de valeurs en trop dans le fichier str.dat, ligne 8 : "
+                       "'       0.8    CAC       C1'",
+                       "    apres les donnees de l element DH1 : une ligne de ses donnees ecrite deux "
+                       "fois ou en trop",
+                       ""})},
+        StopCase{"DhStricklerCollectorTypeBlank",
+                 {"*DH", "DH1", "    0    3", "       1.2              C1", "    0"},
+                 "DH      DH1             2 3 4 5 6",
+                 crlf({" module cao non encore installe",
+                       "    derivation DH1, branche aval, loi strickler : type de collecteur '' pour "
+                       "le collecteur 'C1' (CAC ou CAF attendu)",
+                       "    fichier str.dat, ligne 4 : '       1.2              C1'"})},
+        StopCase{"DhWeirCoefficientNegative",
+                 {"*DH", "DH1", "    0    1", "       0.5       2.0      -0.6", "    0"},
+                 "DH      DH1             2 3 4 5 6",
+                 crlf({" ** erreur: valeur negative dans la loi de la derivation : DH1",
+                       "    fichier str.dat, ligne 4, branche aval, loi seuil : coefficient = -0.6000E+00",
+                       ""})},
+        StopCase{"RspLeakLawLinesSwapped",
+                 {"*RSP", "RSP1", levels, areas, "   0.00    0.15", "  10.00   13.00", "  10.00   13.00",
+                  "   0.00    4.00", "      10.2"},
+                 "RSP     RSP1            2 3 4",
+                 crlf({"  erreur de coherence dans les donnees du modume RSP", "",
+                       " hf(1)<h0(1)       0.000    10.000",
+                       "    retenue RSP1, fichier str.dat, lignes 5 et 6 : la loi de fuite commence "
+                       "sous le fond de la retenue"})}),
     [](const testing::TestParamInfo<StopCase>& p) { return std::string(p.param.name); });
 
 TEST(StructureNetwork, RdWithBinaryDataStops) {
@@ -413,6 +470,50 @@ TEST(StructureNetwork, StricklerBranchLinkedToABasinStops) {
             crlf({" erreur pour la derivation DH1",
                   " incompatibilite entre la loi srickler et l'\xe9l\xe9ment aval",
                   " revoir la definition de la loi de derivation"}));
+}
+
+// A DH element's faults in binary data are named with the element, the
+// branch and the file of records: a law type that names no law, a Strickler
+// law whose linked collector is an open channel, a weir's negative
+// coefficient.
+TEST(StructureNetwork, DhFaultsInBinaryDataNameTheElementAndTheFile) {
+  const struct {
+    const char* what;
+    const char* linked;  // the index entry of the element linked to the branch
+    std::vector<float> downstream;  // the law type, then its parameters
+    std::string log;
+  } rows[] = {
+      {"law type 0", "1 'RS1' 0 10 1 2 0 0 0 0", {0.0f},
+       crlf({" mauvais no de type de derivation",
+             "    derivation DH1, branche aval : type de loi 0 hors de 1 a 4 (1 seuil, 2 orifice, 3 "
+             "strickler, 4 parametrique)",
+             "    fichier str.li2"})},
+      {"Strickler on an open channel", "1 'CH1' 0 7 1 2 0 0 0 0",
+       {3.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f},
+       crlf({" module cao non encore installe",
+             "    derivation DH1, branche aval, loi strickler : type de collecteur 'CAO' pour le "
+             "collecteur 'CH1' (CAC ou CAF attendu)",
+             "    fichier str.li2"})},
+      {"weir coefficient negative", "1 'RS1' 0 10 1 2 0 0 0 0", {1.0f, 0.5f, 2.0f, -0.6f},
+       crlf({" ** erreur: valeur negative dans la loi de la derivation : DH1",
+             "    fichier str.li2, branche aval, loi seuil : coefficient = -0.6000E+00", ""})},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TestFolder dir;
+    binary_basins(dir);
+    dir.write("STR.cmd", crlf(command("0.", {})));
+    dir.write("str.li1", crlf({"2", row.linked, "2 'DH1' 0 9 1 2 1 0 0 0"}));
+    std::vector<float> dh(4 + 1 + 80, 0.0f);
+    dh[1] = row.downstream[0];
+    for (std::size_t k = 1; k < row.downstream.size(); ++k) dh[5 + k - 1] = row.downstream[k];
+    dir.write("str.li2", li2_record(std::vector<float>{0.2f, 10.5f} + basin_z + basin_s) +
+                             li2_record(dh));
+    dir.write("str.ops", crlf({"AP      QIN             0 2", "DH      DH1             2 3", "END"}));
+    quav(dir);
+    EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+    EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), row.log);
+  }
 }
 
 TEST(StructureNetwork, BinaryTableWithUnusedPointsSharesAsTheTextTable) {
@@ -539,6 +640,29 @@ TEST(StructureNetwork, ADiversionNeverSendsOnMoreThanArrives) {
   const auto saved = saved_hydrographs(dir.read("STR.deb"), 0.0, 25);
   const auto& branch = saved.at("BRANCH");
   EXPECT_NEAR(*std::max_element(branch.begin(), branch.end()), 4.0, 0.001);
+}
+
+// An input written twice into one register: the first hydrograph is lost and
+// the run's continuity error passes 0.5 %. The log names the hydrograph that
+// nothing took up; the flow-level divider DH1 below it, whose own balance
+// closes (it reads its inflow twice, and takes it on once), is not blamed.
+TEST(StructureNetwork, ADividerWhoseBalanceClosesIsNotBlamedForAnotherFault) {
+  TestFolder dir;
+  copy_fixture(dir);
+  dir.write("str.ops", crlf({"AP      QIN             0 2", "AP      QIN             0 2",
+                             "DH      DH1             2 0 7 8 9", "SAVE                    7 0 0",
+                             "SAVE                    8 0 0", "SAVE                    9 0 0", "END"}));
+  quav(dir);
+  const std::string log = dir.read("quav.log");
+  ASSERT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n") << log;
+  EXPECT_NE(log.find(" ** attention: erreur de continuite superieure a 0.5 % des apports\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(" ** attention: hydrogramme ecrit par l operation AP QIN dans le registre 2 non "
+                     "utilise"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("bilan non ferme"), std::string::npos) << log;
 }
 
 TEST(StructureNetwork, BaseWarningIsLoggedAndNeverWaits) {

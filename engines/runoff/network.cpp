@@ -1,5 +1,6 @@
 #include "network.h"
 
+#include "element_list.h"
 #include "fixed_field.h"
 #include "list_reader.h"
 #include "messages.h"
@@ -45,10 +46,17 @@ std::string element_line(const Element& e) {
   return cp(" ** erreur détectée pour l'element ") + e.name + " **";
 }
 
-[[noreturn]] void read_error(RunoffRun& run, std::string_view file, std::string_view where) {
+// The system's two lines name the file by its role and the entry by its
+// number; the third names the file, the line and what it holds (or the end
+// of the file), and why it cannot be read.
+[[noreturn]] void read_error(RunoffRun& run, std::string_view file, std::string_view where,
+                             std::string_view place) {
   fail(run, {" ** erreur de lecture dans le fichier " + std::string(file) + " **",
-             std::string(where), ""});
+             std::string(where), std::string(place), ""});
 }
+
+using engines::ElementListRead;
+using engines::read_place;
 
 // -- reading -----------------------------------------------------------------
 
@@ -66,8 +74,12 @@ bool in_nodes(const RunoffRun& run, int k) {
 void load_elements(RunoffRun& run) {
   auto& in = run.on<TextReader>(run.li1_unit);
   int count = 0;
-  if (ListReader(in).integer(count) != ListReader::Status::ok)
-    read_error(run, "des elements", " nombre d'elements illisible");
+  std::string line;
+  if (const auto status = engines::read_element_count(in, line, count); status != ElementListRead::ok)
+    read_error(run, "des elements", " nombre d'elements illisible",
+               read_place(in, status == ElementListRead::end_of_file, line,
+                          status == ElementListRead::end_of_file ? engines::element_count_missing
+                                                                 : engines::element_count_expected));
   if (count < 0 || count > RunoffRun::max_elements)
     fail(run, {" ** erreur: le nombre d'elements doit etre compris entre 0 et 2000",
                " nombre d'elements :" + engines::format_integer(count, 5), ""});
@@ -75,21 +87,21 @@ void load_elements(RunoffRun& run) {
   for (auto& e : run.elements) e = Element{};
 
   for (int entry = 1; entry <= count; ++entry) {
-    ListReader r(in);
-    int index = 0;
-    std::string name;
+    engines::ElementListEntry read;
+    if (const auto status = engines::read_element_entry(in, line, read); status != ElementListRead::ok)
+      read_error(run, "des elements", " element numero :" + engines::format_integer(entry, 5),
+                 read_place(in, status == ElementListRead::end_of_file, line,
+                            status == ElementListRead::end_of_file
+                                ? std::to_string(count) + " elements annonces"
+                                : std::string(engines::element_entry_expected)));
+    const int index = read.index;
+    const std::string& name = read.name;
     Element e;
-    const bool ok = r.integer(index) == ListReader::Status::ok &&
-                    r.text(name) == ListReader::Status::ok &&
-                    r.integer(e.cls) == ListReader::Status::ok &&
-                    r.integer(e.type) == ListReader::Status::ok &&
-                    r.integer(e.upstream) == ListReader::Status::ok &&
-                    r.integer(e.downstream) == ListReader::Status::ok &&
-                    r.integer(e.refs[0]) == ListReader::Status::ok &&
-                    r.integer(e.refs[1]) == ListReader::Status::ok &&
-                    r.integer(e.refs[2]) == ListReader::Status::ok &&
-                    r.integer(e.refs[3]) == ListReader::Status::ok;
-    if (!ok) read_error(run, "des elements", " element numero :" + engines::format_integer(entry, 5));
+    e.cls = read.element_class;
+    e.type = read.kind;
+    e.upstream = read.upstream;
+    e.downstream = read.downstream;
+    e.refs = read.references;
     e.name = name16(name);
     e.present = true;
     if (index < 1 || index > count)
@@ -355,8 +367,11 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
   int m = 0;
   {
     ListReader r(in);
-    if (r.integer(n) != ListReader::Status::ok || r.integer(m) != ListReader::Status::ok)
-      read_error(run, "des noeuds", " nombre de noeuds illisible");
+    const auto status = r.integer(n);
+    const auto second = status == ListReader::Status::ok ? r.integer(m) : status;
+    if (second != ListReader::Status::ok)
+      read_error(run, "des noeuds", " nombre de noeuds illisible",
+                 read_place(in, second == ListReader::Status::end_of_file, r.record(), "deux nombres attendus (noeuds du reseau, points de bv)"));
   }
   if (n < 0 || m < 0 || n + m > RunoffRun::max_nodes)
     fail(run, {" ** erreur: le nombre de noeuds doit etre compris entre 0 et 2000",
@@ -372,10 +387,10 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
   std::vector<int> given(static_cast<std::size_t>(n + m) + 1, 0);
   for (int entry = 1; entry <= n + m; ++entry) {
     // Empty records between entries are skipped, as a free-format read does.
-    do {
-      if (!in.next_line(line))
-        read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5));
-    } while (engines::trim(line).empty());
+    if (!engines::next_filled_line(in, line))
+      read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5),
+                 read_place(in, true, line,
+                            std::to_string(n + m) + " noeuds annonces"));
     // One entry is one record: a node without a label does not take the
     // next record's first value as its label.
     ListReader r(line);
@@ -397,7 +412,9 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
                    ""});
       read = read && s == ListReader::Status::ok;
     }
-    if (!read) read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5));
+    if (!read)
+      read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5),
+                 read_place(in, false, line, "numero, lien, X et Y attendus"));
     if (k < 1 || k > n + m)
       fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
                  " numero de noeud hors limites", cp(" revoir la définition du reseau"), ""});

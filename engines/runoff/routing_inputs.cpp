@@ -5,8 +5,10 @@
 #include "runoff_run.h"
 #include "runoff_utilities.h"
 
+#include <array>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ombreval::runoff {
@@ -75,14 +77,15 @@ ReducedCurve reduce_curve(const std::array<float, 20>& x, const std::array<float
 namespace {
 
 // Twenty fields of 10 columns; a blank field is 0, a field without a decimal
-// point a whole number. False when a field is not a number.
-bool read_values(std::string_view line, std::array<float, 20>& v) {
+// point a whole number. The number (from 1) of the first field that is not a
+// number, 0 when every one is.
+int read_values(std::string_view line, std::array<float, 20>& v) {
   for (std::size_t i = 0; i < 20; ++i) {
     const auto value = engines::read_real(engines::field(line, static_cast<int>(1 + 10 * i), 10));
-    if (!value) return false;
+    if (!value) return static_cast<int>(i) + 1;
     v[i] = static_cast<float>(*value);
   }
-  return true;
+  return 0;
 }
 
 std::string values_record(const std::array<float, 10>& v, int n) {
@@ -144,6 +147,23 @@ void convert_sections(RunoffRun& run) {
       if (!overrun) overrun = engines::fixed_line_no_digit(*line, 10, 20);
       if (overrun) refuse(engines::overrun_message(file, number, *overrun), name);
     }
+    // A field that is no number is named as it stands, before the points are
+    // counted: text after the last value would count as one more point.
+    std::array<float, 20> x{};
+    std::array<float, 20> y{};
+    for (const auto& [line, values, number] :
+         {std::tuple{&heights, &x, widths_line - 1}, std::tuple{&widths, &y, widths_line}})
+      if (const int bad = read_values(*line, *values); bad != 0) {
+        log_text(run, " ** erreur de lecture dans le fichier des sections **");
+        run.log("    fichier " + file + ", ligne " + std::to_string(number) + ", champ " +
+                std::to_string(bad) + " (colonnes " + std::to_string(10 * bad - 9) + " a " +
+                std::to_string(10 * bad) + ") : " +
+                engines::messages::word_read(engines::field(*line, 10 * bad - 9, 10)) +
+                " n est pas un nombre");
+        run.log(" section : " + std::string(engines::trim_right(name)));
+        run.log("");
+        run.stop_on_error();
+      }
     // Each point is a height and its width: a line shorter than the other
     // would give the points it lacks a value of 0.
     const int height_count = engines::fixed_line_fields(heights, 10, 20);
@@ -151,14 +171,6 @@ void convert_sections(RunoffRun& run) {
     if (height_count != width_count)
       refuse(engines::messages::section_lines_unequal(file, widths_line, height_count, width_count),
              name);
-    std::array<float, 20> x{};
-    std::array<float, 20> y{};
-    if (!read_values(heights, x) || !read_values(widths, y)) {
-      log_text(run, " ** erreur de lecture dans le fichier des sections **");
-      run.log(" section : " + std::string(engines::trim_right(name)));
-      run.log("");
-      run.stop_on_error();
-    }
     const ReducedCurve c = reduce_curve(x, y);
     // The routing engine reads the curves in columns of 7 with 2 decimals: a
     // value that needs more would be written as stars, which it reads as no

@@ -189,7 +189,9 @@ TEST(RoutingInputs, SectionFileEndsAndFaults) {
        " section : 'B'\r\n\r\n"},
       {"a value that is not a number stops the run and leaves no curves, old or new",
        crlf({"'A'", one, one, "'B'", one, "     0.000       abc"}), "",
-       " ** erreur de lecture dans le fichier des sections **\r\n section : 'B'\r\n\r\n"},
+       " ** erreur de lecture dans le fichier des sections **\r\n"
+       "    fichier Scn3_Demo.sec, ligne 6, champ 2 (colonnes 11 a 20) : '       abc' n est pas un "
+       "nombre\r\n section : 'B'\r\n\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -27,11 +27,13 @@ constexpr std::string_view control_file = "ruxenta.ctl";
 
 // -- control-file values -----------------------------------------------------
 
-[[noreturn]] void bad_value(RunoffRun& run, std::string_view keyword) {
-  run.log(" ** erreur dans la lecture du fichier scenario **");
-  run.log("    mot cle : " + std::string(keyword) + " valeur manquante ou illisible");
-  run.log("");
-  run.stop_on_error();
+// The keyword's value unread: the control file's line that held it, and its
+// text, or the end of the file.
+[[noreturn]] void bad_value(RunoffRun& run, std::string_view keyword, std::string_view record,
+                            bool end_of_file) {
+  auto& in = run.on<TextReader>(run.ctl_unit);
+  messages::stop(run, engines::messages::keyword_value_unread(keyword, control_file, in.line_number(),
+                                                              record, end_of_file));
 }
 
 bool find(RunoffRun& run, std::string_view keyword) { return run.cmd_find(run.ctl_unit, keyword); }
@@ -42,21 +44,25 @@ void require(RunoffRun& run, std::string_view keyword) {
 
 std::string name_record(RunoffRun& run, std::string_view keyword, std::size_t width) {
   std::string line;
-  if (!run.on<TextReader>(run.ctl_unit).next_line(line)) bad_value(run, keyword);
+  if (!run.on<TextReader>(run.ctl_unit).next_line(line)) bad_value(run, keyword, {}, true);
   return engines::pad_record(line, width);
 }
 
 int integer_value(RunoffRun& run, std::string_view keyword) {
   int v = 0;
-  if (ListReader(run.on<TextReader>(run.ctl_unit)).integer(v) != ListReader::Status::ok)
-    bad_value(run, keyword);
+  ListReader r(run.on<TextReader>(run.ctl_unit));
+  const ListReader::Status status = r.integer(v);
+  if (status != ListReader::Status::ok)
+    bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
   return v;
 }
 
 float real_value(RunoffRun& run, std::string_view keyword) {
   float v = 0.0f;
-  if (ListReader(run.on<TextReader>(run.ctl_unit)).real(v) != ListReader::Status::ok)
-    bad_value(run, keyword);
+  ListReader r(run.on<TextReader>(run.ctl_unit));
+  const ListReader::Status status = r.real(v);
+  if (status != ListReader::Status::ok)
+    bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
   return v;
 }
 
@@ -124,6 +130,22 @@ void find_scenario_id(RunoffRun& run) {
   run.stop_on_error();
 }
 
+// What the general file holds, for the messages about its lines.
+constexpr std::string_view gen_four_lines =
+    "    le fichier tient en quatre lignes : nom du modele, option de calcul, TFIN"
+    " (ou TFIN, TINI, date et heure), DT";
+
+// The file ended before the line awaited: the file, its last line and the
+// four lines it holds.
+[[noreturn]] void gen_cut(RunoffRun& run, TextReader& in) {
+  run.log(" erreur de format detecte dans le fichier .GEN :");
+  const long last = in.line_number();
+  run.log("    fichier " + std::string(engines::trim_right(in.name())) + " : " +
+          (last == 0 ? std::string("fichier vide") : "fin du fichier apres la ligne " + std::to_string(last)));
+  run.log(std::string(gen_four_lines));
+  run.stop_on_error();
+}
+
 // The time grid must make sense before anything divides by the step: a step
 // not above 0, an end before the start or a value that is not a number stop
 // the run, as in the routing engine.
@@ -164,9 +186,9 @@ void read_general_file(RunoffRun& run) {
   const int u = run.open_text_read(name);
   auto& in = run.on<TextReader>(u);
   std::string line;
-  if (!in.next_line(line)) gen_format_error(run, "");  // model name, not used
+  if (!in.next_line(line)) gen_cut(run, in);  // model name, not used
 
-  if (!in.next_line(line)) gen_format_error(run, "");
+  if (!in.next_line(line)) gen_cut(run, in);
   if (ListReader(line).integer(run.calc_option) != ListReader::Status::ok)
     gen_format_error(run, line, &in);
   // Any option above 0 sizes; below 0 the routing engine would receive an
@@ -174,7 +196,7 @@ void read_general_file(RunoffRun& run) {
   if (run.calc_option < 0) messages::stop(run, messages::calc_option_below_zero(run.calc_option, name));
   if (run.calc_option > 1) run.log(messages::calc_option_above_one(run.calc_option, name));
 
-  if (!in.next_line(line)) gen_format_error(run, "");
+  if (!in.next_line(line)) gen_cut(run, in);
   const std::string line3 = engines::pad_record(line, 80);
   std::array<std::string, 4> fields;
   const int count = split_fields(line3, ' ', fields, 20);
@@ -205,7 +227,7 @@ void read_general_file(RunoffRun& run) {
     gen_format_error(run, line3, &in);
   }
 
-  if (!in.next_line(line)) gen_format_error(run, "");
+  if (!in.next_line(line)) gen_cut(run, in);
   if (ListReader(line).real(run.dt) != ListReader::Status::ok) gen_format_error(run, line, &in);
   // The file holds four lines: a line written twice would shift the step
   // onto the copy, and any line after the step would be left unread.
@@ -214,8 +236,7 @@ void read_general_file(RunoffRun& run) {
       run.log(" ** erreur: ligne en trop dans le fichier " + name + ", ligne " +
               std::to_string(in.line_number()) + " : '" + std::string(engines::trim_right(line)) +
               "'");
-      run.log("    le fichier tient en quatre lignes : nom du modele, option de calcul, TFIN"
-              " (ou TFIN, TINI, date et heure), DT");
+      run.log(std::string(gen_four_lines));
       gen_format_error(run, line, &in);
     }
   run.clsdev(u);
@@ -332,8 +353,12 @@ void read_date0(RunoffRun& run) {
 void read_etp(RunoffRun& run) {
   if (!find(run, "ETP")) return;
   std::string name;
-  if (ListReader(run.on<TextReader>(run.ctl_unit)).text(name) != ListReader::Status::ok)
-    bad_value(run, "ETP");
+  {
+    ListReader r(run.on<TextReader>(run.ctl_unit));
+    const ListReader::Status status = r.text(name);
+    if (status != ListReader::Status::ok)
+      bad_value(run, "ETP", r.record(), status == ListReader::Status::end_of_file);
+  }
   name = std::string(engines::trim_right(engines::pad_record(name, 80)));
   control_file_must_exist(run, name, "ETP");
   const int u = run.open_text_read(name);

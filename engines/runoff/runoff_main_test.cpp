@@ -158,6 +158,16 @@ TEST(RunoffDriver, ControlFileSettingsAndTheirErrors) {
       {"save time after the end", {"*SAVE", "1", "130."}, "", "net.li1",
        "erreur detectee: tsav doit etre compris entre tini et tfin\r\n"
        " tsav :    130.00 tini :      0.000 tfin :    120.000\r\n"},
+      // A value that cannot be read, or the end of the file where it is
+      // awaited: the file, the line and the text read.
+      {"unreadable save time", {"*SAVE", "1", "soon"}, "", "net.li1",
+       " ** erreur dans la lecture du fichier scenario **\r\n"
+       "    mot cle : SAVE valeur manquante ou illisible dans le fichier ruxenta.ctl, ligne    15 : "
+       "'soon'\r\n\r\n"},
+      {"save time missing at the end", {"*SAVE", "1"}, "", "net.li1",
+       " ** erreur dans la lecture du fichier scenario **\r\n"
+       "    mot cle : SAVE valeur manquante ou illisible : fin du fichier ruxenta.ctl apres la ligne"
+       "    14\r\n\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -335,12 +345,14 @@ TEST(RunoffDriver, NodeFileAndElementListBounds) {
        " ** erreur: le nombre de noeuds doit etre compris entre 0 et 2000\r\n"
        " nombre de noeuds : 1990   11\r\n\r\n"},
       {"node file cut short", crlf({"         3         1", "1 2 0. 0. A"}), "",
-       " ** erreur de lecture dans le fichier des noeuds **\r\n noeud numero :    2\r\n\r\n"},
+       " ** erreur de lecture dans le fichier des noeuds **\r\n noeud numero :    2\r\n"
+       "    fichier S1_RES.nod : fin du fichier apres la ligne 2, 4 noeuds annonces\r\n\r\n"},
       {"too many elements", "", crlf({" 2001"}),
        " ** erreur: le nombre d'elements doit etre compris entre 0 et 2000\r\n"
        " nombre d'elements : 2001\r\n\r\n"},
       {"element list cut short", "", crlf({"    2", "    1  IN    1    4    1    0    0    0    0    0"}),
-       " ** erreur de lecture dans le fichier des elements **\r\n element numero :    2\r\n\r\n"},
+       " ** erreur de lecture dans le fichier des elements **\r\n element numero :    2\r\n"
+       "    fichier S1_RES.li1 : fin du fichier apres la ligne 2, 2 elements annonces\r\n\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

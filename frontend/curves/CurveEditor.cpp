@@ -1,6 +1,5 @@
 #include "curves/CurveEditor.h"
 
-#include "core/context/WorkFiles.h"
 #include "core/editing/SelectionEditing.h"
 #include "core/files/PathUtilities.h"
 #include "core/grid/GridRoutines.h"
@@ -8,8 +7,6 @@
 #include "curves/PageGenerator.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
-
-#include <QFile>
 
 namespace ombreval::curves {
 
@@ -114,10 +111,7 @@ void CurveEditor::Visu() {
   const QString page = SS2Mst(ctx_, grid_, ctx_.workingFolder + QStringLiteral("/xy.mst"), crb, kind_);
   ctx_.handOver.lastPageFile = page;
   if (page.isEmpty()) return;
-  ctx_.handOver.pageFile = ctx_.workingFolder + QStringLiteral("/Trevanil.Mst");
-  core::NoteNewWorkFile(ctx_, ctx_.handOver.pageFile);
-  QFile::remove(ctx_.handOver.pageFile);
-  QFile::copy(page, ctx_.handOver.pageFile);
+  PutPageForDrawingWindow(ctx_, page);
   if (showDrawingWindow) showDrawingWindow();
 }
 

@@ -12,14 +12,6 @@ namespace ombreval::curves {
 
 namespace {
 
-void ShowMissing(ui::UserInterface& ui, const QString& text) {
-  ui.messageBox(text, ui::kProgramTitle, ui::MessageIcon::None, ui::MessageButtons::Ok);
-}
-
-QString MissingText(const QString& curveFile) {
-  return QStringLiteral("Fichier ") + curveFile + QStringLiteral(" introuvable!");
-}
-
 bool IsBlank(const QString& line) {
   return std::all_of(line.begin(), line.end(), [](QChar c) { return c == u' '; });
 }
@@ -59,15 +51,36 @@ bool ReadNamedCurve(core::TextLineReader& file, const QString& curveName, CurveP
   return false;
 }
 
+// Opens a curve file; a missing or unreadable one is named in a box, `advice` after its name.
+bool OpenCurveFile(ui::UserInterface& ui, const QString& curveFile, core::TextLineReader& file,
+                   const QString& advice = QString()) {
+  if (core::FileExists(curveFile) && file.open(curveFile)) return true;
+  ui.messageBox(QStringLiteral("Fichier ") + curveFile + QStringLiteral(" introuvable!") + advice,
+                ui::kProgramTitle, ui::MessageIcon::None, ui::MessageButtons::Ok);
+  return false;
+}
+
+// The curve of that name in a curve file, for the readers that fill the callers' arrays: false
+// when the file is missing (its box, then the program's advice to save and quit; `status` left
+// as it was) or holds no such curve (`status` kCurveNotFound).
+bool ReadCurveOfFile(ui::UserInterface& ui, const QString& curveFile, const QString& curveName,
+                     CurvePoints& curve, std::int16_t& status) {
+  core::TextLineReader file;
+  if (!OpenCurveFile(ui, curveFile, file,
+                     QStringLiteral("\nEnregistrer les données et Quitter le programme!"))) {
+    return false;
+  }
+  if (ReadNamedCurve(file, curveName, curve)) return true;
+  status = kCurveNotFound;
+  return false;
+}
+
 }  // namespace
 
 void CrbMinMax(ui::UserInterface& ui, const QString& curveFile, double& xMin, double& xMax,
                double& yMin, double& yMax) {
   core::TextLineReader file;
-  if (!core::FileExists(curveFile) || !file.open(curveFile)) {
-    ShowMissing(ui, MissingText(curveFile));
-    return;
-  }
+  if (!OpenCurveFile(ui, curveFile, file)) return;
   xMin = 999999999.0;
   yMin = 999999999.0;
   xMax = -9999999999.0;
@@ -100,17 +113,8 @@ void ReadCrbXY(ui::UserInterface& ui, const QString& curveFile, const QString& c
                std::int32_t& pointCount, std::int16_t& status) {
   xValues.assign(1, 0.0);
   yValues.assign(1, 0.0);
-  core::TextLineReader file;
-  if (!core::FileExists(curveFile) || !file.open(curveFile)) {
-    ShowMissing(ui, MissingText(curveFile) +
-                        QStringLiteral("\nEnregistrer les données et Quitter le programme!"));
-    return;
-  }
   CurvePoints curve;
-  if (!ReadNamedCurve(file, curveName, curve)) {
-    status = kCurveNotFound;
-    return;
-  }
+  if (!ReadCurveOfFile(ui, curveFile, curveName, curve, status)) return;
   const std::size_t n = curve.points.size();
   xValues.assign(n + 1, 0.0);
   yValues.assign(n + 1, 0.0);
@@ -134,17 +138,8 @@ void ReadMany(ui::UserInterface& ui, const QString& curveFile, const QString& cu
     yValues.assign(size, 0.0);
     for (auto* values : extra) values->assign(size, 0.0);
   }
-  core::TextLineReader file;
-  if (!core::FileExists(curveFile) || !file.open(curveFile)) {
-    ShowMissing(ui, MissingText(curveFile) +
-                        QStringLiteral("\nEnregistrer les données et Quitter le programme!"));
-    return;
-  }
   CurvePoints curve;
-  if (!ReadNamedCurve(file, curveName, curve)) {
-    status = kCurveNotFound;
-    return;
-  }
+  if (!ReadCurveOfFile(ui, curveFile, curveName, curve, status)) return;
   const std::size_t n = curve.points.size();
   for (std::size_t i = 0; i < n; ++i) {
     Store(xValues, i + 1, curve.points[i][0]);

@@ -11,6 +11,8 @@
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 namespace ombreval::curves {
@@ -134,6 +136,24 @@ QString SS2Mst(core::ProgramContext& ctx, grid::GridModel& grid, const QString& 
   page << QStringLiteral(" EndCadre") << QStringLiteral("ENDPAGE") << QString();
   if (!core::WriteTextFile(mstFile, page)) return {};
   return mstFile;
+}
+
+bool PutPageForDrawingWindow(core::ProgramContext& ctx, const QString& page) {
+  ctx.handOver.pageFile = ctx.workingFolder + QStringLiteral("/Trevanil.Mst");
+  core::NoteNewWorkFile(ctx, ctx.handOver.pageFile);
+  QFile::remove(ctx.handOver.pageFile);
+  return QFile::copy(page, ctx.handOver.pageFile);
+}
+
+bool PreviewGridCurves(core::ProgramContext& ctx, grid::GridModel& grid, const QString& title,
+                       const QString& kind) {
+  ctx.handOver.pageTitle = title;
+  QString crb = ctx.workingFolder + QStringLiteral("/xy.crb");
+  const QString page =
+      SS2Mst(ctx, grid, ctx.workingFolder + QStringLiteral("/xy.mst"), crb, kind);
+  ctx.handOver.lastPageFile = page;
+  if (page.isEmpty()) return false;
+  return PutPageForDrawingWindow(ctx, page);
 }
 
 }  // namespace ombreval::curves

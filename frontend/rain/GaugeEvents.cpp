@@ -1,6 +1,5 @@
 #include "rain/GaugeEvents.h"
 
-#include "core/context/WorkFiles.h"
 #include "core/grid/GridRoutines.h"
 #include "core/parameters/NetworkParameters.h"
 #include "core/text/TextLine.h"
@@ -432,16 +431,8 @@ bool frmPluHtCrb::Validate() {
 }
 
 bool frmPluHtCrb::Preview() {
-  ctx_.handOver.pageTitle = QStringLiteral(" Courbe Pluvio");
-  QString crb = ctx_.workingFolder + QStringLiteral("/xy.crb");
-  const QString page = curves::SS2Mst(ctx_, grid_, ctx_.workingFolder + QStringLiteral("/xy.mst"),
-                                      crb, QStringLiteral("Pluvio"));
-  ctx_.handOver.lastPageFile = page;
-  if (page.isEmpty()) return false;
-  ctx_.handOver.pageFile = ctx_.workingFolder + QStringLiteral("/Trevanil.Mst");
-  core::NoteNewWorkFile(ctx_, ctx_.handOver.pageFile);
-  QFile::remove(ctx_.handOver.pageFile);
-  return QFile::copy(page, ctx_.handOver.pageFile);
+  return curves::PreviewGridCurves(ctx_, grid_, QStringLiteral(" Courbe Pluvio"),
+                                   QStringLiteral("Pluvio"));
 }
 
 void frmPluHtCrb::SelectGauge(int col, bool selected) {

@@ -9,9 +9,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ombreval::rain {
 
@@ -137,6 +139,25 @@ void EmptyMontanaTags(RainBlock& block) {
   Put(block, "Pret", "");
 }
 
+// The values of a design storm's block: its centre line is skipped, then each further line
+// gives its count of values in turn, to the keys in order. A blank line or the end of the file
+// stops the reading, and the values not read are written 0.
+void PutDesignStorm(RainBlock& block, std::initializer_list<const char*> keys,
+                    std::initializer_list<int> valuesPerLine) {
+  std::vector<double> values(keys.size(), 0.0);
+  std::size_t at = 0;
+  QStringList f;
+  if (SkipLine(block)) {
+    for (const int count : valuesPerLine) {
+      if (!NextValues(block, f)) break;
+      for (int k = 1; k <= count && at < values.size(); ++k) values[at++] = Value(f, k);
+    }
+  }
+  EmptyMontanaTags(block);
+  at = 0;
+  for (const char* key : keys) Put(block, key, Number(values[at++]));
+}
+
 Reader ReaderFor(const QString& keyword, int kindCode) {
   const QString k = keyword.toUpper();
   if (k == QStringLiteral("PR")) {
@@ -191,47 +212,18 @@ canvas::Handle ReadCaqBlock(RainBlock& block) {
 canvas::Handle ReadPpstBlock(RainBlock& block) {
   const canvas::Handle h = MakeRecord(block);
   if (h <= 10) return 0;
-  double v[4] = {0.0, 0.0, 0.0, 0.0};  // a, b, duration, time of the peak (min)
-  QStringList f;
-  if (SkipLine(block) && NextValues(block, f)) {
-    v[0] = Value(f, 1);
-    v[1] = Value(f, 2);
-    if (NextValues(block, f)) {
-      v[2] = Value(f, 1);
-      v[3] = Value(f, 2);
-    }
-  }
-  EmptyMontanaTags(block);
-  Put(block, "Ca", Number(v[0]));
-  Put(block, "Cb", Number(v[1]));
-  Put(block, "Duree", Number(v[2]));
-  Put(block, "Timax", Number(v[3]));
+  // a, b, then the duration and the time of the peak (min).
+  PutDesignStorm(block, {"Ca", "Cb", "Duree", "Timax"}, {2, 2});
   return h;
 }
 
 canvas::Handle ReadPpdtBlock(RainBlock& block) {
   const canvas::Handle h = MakeRecord(block);
   if (h <= 10) return 0;
-  // a, b of the total episode, a, b of the intense one, the two durations and the time of the
-  // peak (min).
-  double v[7] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-  QStringList f;
-  if (SkipLine(block) && NextValues(block, f)) {
-    v[0] = Value(f, 1);
-    v[1] = Value(f, 2);
-    if (NextValues(block, f)) {
-      v[2] = Value(f, 1);
-      v[3] = Value(f, 2);
-      if (NextValues(block, f)) {
-        v[4] = Value(f, 1);
-        v[5] = Value(f, 2);
-        v[6] = Value(f, 3);
-      }
-    }
-  }
-  EmptyMontanaTags(block);
-  const char* keys[7] = {"CaTot", "CbTot", "CaInt", "CbInt", "DureeTot", "DureeInt", "Timax"};
-  for (int i = 0; i < 7; ++i) Put(block, keys[i], Number(v[i]));
+  // a, b of the total episode, a, b of the intense one, then the two durations and the time of
+  // the peak (min).
+  PutDesignStorm(block, {"CaTot", "CbTot", "CaInt", "CbInt", "DureeTot", "DureeInt", "Timax"},
+                 {2, 2, 3});
   return h;
 }
 
@@ -241,9 +233,10 @@ canvas::Handle ReadPphyBlock(RainBlock& block) {
   std::int64_t count = 0;
   std::vector<std::pair<double, double>> points;  // time (min), intensity (mm/h)
   QStringList f;
-  // A hyetograph the runoff engine could not read as written (a value that is no number, times
-  // that go back, a negative intensity, fewer points than announced) is refused whole, as the
-  // I(t) editor refuses it, rather than read with zeros in its place.
+  // A hyetograph the runoff engine could not read as written (a value that is no number, a time
+  // without its intensity, times that go back, a negative intensity, fewer points than
+  // announced) is refused whole, as the I(t) editor refuses it, rather than read with zeros in
+  // its place.
   if (SkipLine(block) && NextValues(block, f)) {
     const std::optional<double> n = network::StrictNumber(f[0].toStdString());
     if (!n) {
@@ -284,6 +277,13 @@ canvas::Handle ReadPphyBlock(RainBlock& block) {
         value[k] = *v;
       }
       const QString time = p.isEmpty() ? QStringLiteral("0") : p[0];
+      // The engine reads a point's two values as one group: the intensity missing here, it
+      // would take the next line's time for it.
+      if (p.size() == 1) {
+        return Refuse(block, h,
+                      AtLine(at, QStringLiteral("l'intensité manque après le temps ") +
+                                     Quoted(time) + QLatin1Char('.')));
+      }
       if (!points.empty() && value[0] < points.back().first) {
         return Refuse(block, h,
                       AtLine(at, QStringLiteral("les temps doivent être croissants : ") +

@@ -583,6 +583,8 @@ TEST_F(RainWindowsTest, TheHeightTypedIsWhatValiderWritesAndVisuDraws) {
     EXPECT_EQ(TagOf(event, "Pt2"), c.kept);
     if (c.command == Command::VisuClicked) {
       EXPECT_TRUE(drawn.contains("4.5")) << drawn.toStdString();
+      EXPECT_EQ(ctx.handOver.pageTitle, QStringLiteral(" Courbe Pluvio"));
+      EXPECT_EQ(ctx.handOver.pageFile, work.path() + QStringLiteral("/Trevanil.Mst"));
     }
   }
   EXPECT_TRUE(ui.boxes().empty());

@@ -1,12 +1,9 @@
 #include "rain/StormIt.h"
 
-#include "core/context/WorkFiles.h"
 #include "curves/PageGenerator.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 #include "rain/RainRecords.h"
-
-#include <QFile>
 
 #include <string>
 
@@ -122,17 +119,9 @@ bool frmPit_Plus::Save() {
 }
 
 bool frmPit_Plus::Visu() {
-  ctx_.handOver.pageTitle = QStringLiteral(" Pluie synthétique ") + QStringLiteral("PluieIt");
-  QString crb = ctx_.workingFolder + QStringLiteral("/xy.crb");
-  const QString page = curves::SS2Mst(ctx_, grid_, ctx_.workingFolder + QStringLiteral("/xy.mst"),
-                                      crb, QStringLiteral("PluieIt"));
-  // The page as generated: the scale dialog's defaults.
-  ctx_.handOver.lastPageFile = page;
-  if (page.isEmpty()) return false;
-  ctx_.handOver.pageFile = ctx_.workingFolder + QStringLiteral("/Trevanil.Mst");
-  core::NoteNewWorkFile(ctx_, ctx_.handOver.pageFile);
-  QFile::remove(ctx_.handOver.pageFile);
-  return QFile::copy(page, ctx_.handOver.pageFile);
+  return curves::PreviewGridCurves(
+      ctx_, grid_, QStringLiteral(" Pluie synthétique ") + QStringLiteral("PluieIt"),
+      QStringLiteral("PluieIt"));
 }
 
 void frmPit_Plus::KeyPressed(int key) {

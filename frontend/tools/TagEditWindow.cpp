@@ -1,5 +1,7 @@
 #include "tools/TagEditWindow.h"
 
+#include "platform/ui/ListKeys.h"
+
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -41,6 +43,8 @@ TagEditWindow::TagEditWindow(core::ProgramContext& ctx, canvas::Canvas& canvas, 
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setTextElideMode(Qt::ElideNone);
   list_->installEventFilter(this);
+  ui::ListKeys::Install(list_, [this] { model_->CopySelection(); },
+                        [this] { model_->RefusePaste(); });
   label1_->setObjectName(QStringLiteral("Label1"));
   text1_->setObjectName(QStringLiteral("Text1"));
   save_->setObjectName(QStringLiteral("cmdSave"));
@@ -188,21 +192,6 @@ bool TagEditWindow::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() == Qt::Key_Escape) {
       model_->Close();
       return true;
-    }
-    if (key->modifiers() & Qt::ControlModifier) {
-      switch (key->key()) {
-        case Qt::Key_A:
-          model_->SelectAll();
-          return true;
-        case Qt::Key_C:
-          model_->CopySelection();
-          return true;
-        case Qt::Key_V:
-          model_->RefusePaste();
-          return true;
-        default:
-          break;
-      }
     }
   }
   return QDialog::eventFilter(watched, event);

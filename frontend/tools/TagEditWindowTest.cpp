@@ -147,6 +147,7 @@ TEST_F(TagEditWindowTest, EscapeClosesWithoutSavingAndTheCtrlKeysWork) {
   TagEditWindow* window = Open(element);
   QPointer<TagEditWindow> alive = window;
   QTest::keyClick(window->List(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(window->List()->selectedItems().size(), window->List()->count());
   QTest::keyClick(window->List(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(ui.clipboardText(),
             QStringLiteral("Id : Cac_3\nlibell : C3\niName : 5\niGroup : 2\nD : 0.8\n"));

@@ -123,18 +123,8 @@ SectionRead section_lines(TextReader& source, const std::string& heights, Sectio
   std::string widths;
   if (!source.next_line(widths)) return SectionRead::missing;
   if (overrun(source, widths, refusal)) return SectionRead::overrun;
-  // Each point is a height and its width: a line shorter than the other
-  // would give the points it lacks a value of 0.
-  const int height_count =
-      engines::fixed_line_fields(heights, value_width, section_points, value_stride);
-  const int width_count =
-      engines::fixed_line_fields(widths, value_width, section_points, value_stride);
-  if (height_count != width_count) {
-    if (refusal)
-      *refusal = engines::messages::section_lines_unequal(source.name(), source.line_number(),
-                                                          height_count, width_count);
-    return SectionRead::unequal;
-  }
+  // A field that is no number is said as such before the points are counted:
+  // text after the last value would count as one more point.
   const auto h = read_section_values(heights);
   const auto b = read_section_values(widths);
   // A field of a sign or a point alone: the heights line stands just before
@@ -147,6 +137,18 @@ SectionRead section_lines(TextReader& source, const std::string& heights, Sectio
   };
   if ((!h && no_digit(heights, 1)) || (!b && no_digit(widths, 0))) return SectionRead::overrun;
   if (!h || !b) return SectionRead::bad_value;
+  // Each point is a height and its width: a line shorter than the other
+  // would give the points it lacks a value of 0.
+  const int height_count =
+      engines::fixed_line_fields(heights, value_width, section_points, value_stride);
+  const int width_count =
+      engines::fixed_line_fields(widths, value_width, section_points, value_stride);
+  if (height_count != width_count) {
+    if (refusal)
+      *refusal = engines::messages::section_lines_unequal(source.name(), source.line_number(),
+                                                          height_count, width_count);
+    return SectionRead::unequal;
+  }
   table.h = *h;
   table.b = *b;
   return SectionRead::ok;

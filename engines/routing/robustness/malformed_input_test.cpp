@@ -194,17 +194,22 @@ void apply(const TestFolder& dir, const std::string& file, const Damage& d) {
 const std::vector<std::string> written_text = {".out", ".deb", ".ext", ".sor", ".log", ".err"};
 
 // A word "nan" or "inf" (any case and sign): a number printed without the
-// fixed-field writers, which fill with '*' what they cannot show.
+// fixed-field writers, which fill with '*' what they cannot show. Text
+// between apostrophes on a line is the text a message quotes as read ("mot
+// cle : TFIN ... : 'nan'"), not a number written.
 bool holds_non_finite_word(const std::string& text) {
   std::string word;
+  bool quoted = false;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     const char c = i < text.size() ? text[i] : ' ';
     if (std::isalnum(static_cast<unsigned char>(c))) {
       word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
       continue;
     }
-    if (word == "nan" || word == "inf" || word == "infinity") return true;
+    if (!quoted && (word == "nan" || word == "inf" || word == "infinity")) return true;
     word.clear();
+    if (c == '\'') quoted = !quoted;
+    if (c == '\n') quoted = false;
   }
   return false;
 }
@@ -429,7 +434,9 @@ const Case command_cases[] = {
     {"DtNegative", Base::text, "NET.cmd", line(cmd_dt, "-5."), {grid}},
     {"DtTiny", Base::text, "NET.cmd", line(cmd_dt, "1e-30"), {too_many_points}},
     {"DtDenormal", Base::text, "NET.cmd", line(cmd_dt, "1e-45"), {too_many_points}},
-    {"OptionNotANumber", Base::text, "NET.cmd", line(cmd_option, "'x'"), {"OPTION_C " + bad_value}},
+    {"OptionNotANumber", Base::text, "NET.cmd", line(cmd_option, "'x'"),
+     {"    mot cle : OPTION_C valeur manquante ou illisible dans le fichier NET.cmd, ligne    27 : "
+      "''x''\r\n"}},
     // 1 diagnostic, any value above 1 sizing: below 1 names neither.
     {"OptionZero", Base::text, "NET.cmd", line(cmd_option, "0"), {"OPTION_C  option de calcul incorrecte :           0"}},
     {"OptionNegative", Base::text, "NET.cmd", line(cmd_option, "-2"), {"OPTION_C  option de calcul incorrecte :          -2"}},
@@ -588,6 +595,16 @@ const Case element_index_cases[] = {
     {"IndexBeyondTheLimit", Base::binary, "net.li1", line(2, "2001,'T1',0,13,2,3,0,0,0,0"), {"hors limites"}},
     {"IndexNoise", Base::binary, "net.li1", noise(1024, 13), {}},
     {"IndexGarbled", Base::binary, "net.li1", garbled(14), {}},
+    // An entry cut short, the count line blank: the file, the line and the
+    // text read, not the entry whose values would have been taken instead.
+    {"IndexLineCut", Base::binary, "net.li1", line(1, "1,'C1',0,5"),
+     {" ** erreur de lecture dans fichier LI1, element no    1\r\n"
+      "    fichier net.li1, ligne 2 : '1,'C1',0,5' : 10 valeurs attendues (indice, nom, classe, type, "
+      "noeuds amont et aval, 4 references)\r\n"}},
+    {"IndexCountLineBlank", Base::binary, "net.li1", line(0, ""),
+     {" ** erreur de lecture dans fichier LI1, element no    0\r\n"
+      "    fichier net.li1, ligne 2 : '1,'C1',0,5,1,2,0,0,0,0' : le nombre d'elements doit etre seul "
+      "sur sa ligne, avant les elements\r\n"}},
     {"DataMissing", Base::binary, "net.li2", removed(), {"net.li2"}},
     {"SectionsMissing", Base::binary, "net.sc1", removed(), {"net.sc1"}},
 };
@@ -752,6 +769,15 @@ std::vector<Case> element_cases() {
                           "       1.0"})),
           {" ** erreur: lignes de longueurs differentes dans le fichier net.dat, lignes 3 et 4 :  4 "
            "hauteurs pour  3 largeurs"});
+    // A section given in the element data with text after its last height:
+    // refused as a value that is no number, not counted as one more point.
+    if (kw == "CAF")
+      add(k, "InlineSectionTextAfterTheLastHeight", Base::text, "net.dat",
+          whole(sc::crlf({"*CAF", "C1", "   0.00    0.50    1.00    1.50    abcd",
+                          "   0.00    1.20    1.20    0.00", "     120.0     0.003      70.0       2.0",
+                          "       1.0"})),
+          {" *** erreur dans les donnees de l ouvrage C1              \r\n"
+           "     enregistrement manquant ou valeur illisible\r\n"});
     // A parameter beyond what the result tables hold, a leak that creates water.
     if (kw == "CAC")
       add(k, "CapacityBeyondTheTables", Base::text, "net.dat",

@@ -77,6 +77,89 @@ struct BasinOutflow {
   double over_end = 0.0;
 };
 
+// The inflow of sub-step j of m (from 1) of a step whose inflow goes from q0
+// to q1 (m3/s), the sub-step h seconds long: its discharge at the end, m3/s,
+// and its volume, m3 (the trapeze of its ends).
+struct SubStepInflow {
+  double end;
+  double volume;
+};
+SubStepInflow sub_step_inflow(float q0, float q1, int j, int m, double h) {
+  const double ia = static_cast<double>(q0) + static_cast<double>(q1 - q0) * (j - 1) / m;
+  const double ib = j == m ? static_cast<double>(q1)
+                           : static_cast<double>(q0) + static_cast<double>(q1 - q0) * j / m;
+  return {ib, 0.5 * h * (ia + ib)};
+}
+
+// The end of a sub-step: the level, the leak and overflow there (m3/s) and
+// the volumes that left by them over the sub-step (m3). `solved`: the level
+// is the root of the storage equation, not the bottom of an emptied basin or
+// the top of a full one.
+struct SubStepEnd {
+  double level;
+  double leak;
+  double over;
+  double volume_leak;
+  double volume_over;
+  bool solved;
+};
+
+// The storage equation of one sub-step of `sub`, solved for the level at its
+// end: what the basin holds changes by the inflow less the leak and the
+// overflow, those of the end weighed by wt and those of the start (leak_now,
+// over_now, m3/s) by 1 - wt. The weight of the end follows the time constant
+// at the step's start; when the end finds the basin quicker (the overflow has
+// begun), the sub-step is solved again with the weight of the end. Leak and
+// overflow rise with the level, so the root lies between the bottom and the
+// basin's upper bound. The basin gives, at the sub-step's start:
+//   change(level): what it holds at `level` less what it holds now, m3;
+//   held(): what it holds now above its bottom, m3;
+//   at(level, inflow): `.leak` and `.over` at `level` under that inflow, m3/s;
+//   time_constant(level, inflow): s;
+//   upper(g, net_inflow): a level where the equation g is not below 0;
+//   bottom, and, for a basin that fills (RSP's): fills, top and spilled(in),
+//   what it holds with the inflow in less what it holds at its top, m3.
+template <class Basin>
+SubStepEnd solve_sub_step(const Basin& basin, const SubSteps& sub, SubStepInflow inflow,
+                          double leak_now, double over_now) {
+  const double h = sub.length;
+  const double ib = inflow.end;
+  const double in = inflow.volume;
+  for (double wt = sub.theta;;) {
+    const double gone = (1.0 - wt) * h * (leak_now + over_now);
+    const auto g = [&](double level) {
+      const auto q = basin.at(level, ib);
+      return basin.change(level) + wt * h * (q.leak + q.over) - (in - gone);
+    };
+    if (g(basin.bottom) >= 0.0) {
+      // Empty at the end: what it held and what came in leave over the
+      // sub-step, by the leak (and the overflow the bottom level gives).
+      const double all = basin.held() + in;
+      const double over = std::min(basin.at(basin.bottom, ib).over, all / h);
+      const double leak = std::max(all / h - over, 0.0);
+      return {basin.bottom, leak, over, h * leak, h * over, false};
+    }
+    if constexpr (requires { basin.spilled(in); }) {
+      if (basin.fills && g(basin.top) <= 0.0) {
+        // Full: what it cannot hold goes over.
+        const double leak = basin.at(basin.top, ib).leak;
+        const double volume_leak = h * ((1.0 - wt) * leak_now + wt * leak);
+        const double volume_over = basin.spilled(in) - volume_leak;
+        return {basin.top, leak, volume_over / h, volume_leak, volume_over, false};
+      }
+    }
+    const double level = level_root(g, basin.bottom, basin.upper(g, in - gone));
+    const double wt_end = std::max(0.5, 1.0 - basin.time_constant(level, ib) / h);
+    if (wt_end > wt) {
+      wt = wt_end;
+      continue;
+    }
+    const auto q = basin.at(level, ib);
+    return {level, q.leak, q.over, h * ((1.0 - wt) * leak_now + wt * q.leak),
+            h * ((1.0 - wt) * over_now + wt * q.over), true};
+  }
+}
+
 // A basin with a leak law between its low and high levels and a free
 // overflow over its top level, holding Sm (z - Z(1)): `elem_rs` and
 // `elem_rd`. The storage equation of each step is solved for the level at its
@@ -112,61 +195,49 @@ struct SeriesBasin {
     return slope > 0.0 ? static_cast<double>(sm) / slope : 1.0e30;
   }
 
+  // The basin at level z, as solve_sub_step sees it.
+  struct Stage {
+    const SeriesBasin& basin;
+    double area;
+    double z;
+    double bottom;
+    struct Discharges {
+      double leak;
+      double over;
+    };
+    double change(double level) const { return area * (level - z); }
+    double held() const { return area * (z - bottom); }
+    Discharges at(double level, double inflow) const {
+      return {basin.leak(level, inflow), basin.over(level)};
+    }
+    double time_constant(double level, double inflow) const {
+      return basin.time_constant(level, inflow);
+    }
+    template <class G> double upper(const G&, double net_inflow) const {
+      return z + net_inflow / area;
+    }
+  };
+
   // Advances the level z from the inflow q0 (start of step) to q1 (end); the
   // leak and overflow at the start are those of the end of the last step.
   BasinOutflow advance(double z, float q0, float q1, double leak_start, double over_start,
                        double step_seconds) const {
     BasinOutflow o;
     const SubSteps sub = sub_steps(step_seconds, time_constant(z, q1));
-    const int m = sub.count;
-    const double h = sub.length;
     const double area = sm;
     const double bottom = table.z[0];
     double leak_now = leak_start;
     double over_now = over_start;
-    for (int j = 1; j <= m; ++j) {
-      const double ia = static_cast<double>(q0) + static_cast<double>(q1 - q0) * (j - 1) / m;
-      const double ib = j == m ? static_cast<double>(q1)
-                               : static_cast<double>(q0) + static_cast<double>(q1 - q0) * j / m;
-      const double in = 0.5 * h * (ia + ib);
-      double leak_end = 0.0;
-      double over_end = 0.0;
-      // The weight of the sub-step's end follows the time constant at its
-      // start; when the end finds the basin quicker (the overflow has begun),
-      // the sub-step is solved again with the weight of the end.
-      for (double wt = sub.theta;;) {
-        const double gone = (1.0 - wt) * h * (leak_now + over_now);
-        const auto g = [&](double level) {
-          return area * (level - z) + wt * h * (leak(level, ib) + over(level)) - (in - gone);
-        };
-        if (g(bottom) >= 0.0) {
-          // Empty at the end: what it held and what came in leave over the
-          // sub-step, by the leak (and the overflow the bottom level gives).
-          const double all = area * (z - bottom) + in;
-          over_end = std::min(over(bottom), all / h);
-          leak_end = std::max(all / h - over_end, 0.0);
-          o.volume_leak += h * leak_end;
-          o.volume_over += h * over_end;
-          z = bottom;
-          break;
-        }
-        const double level = level_root(g, bottom, z + (in - gone) / area);
-        const double wt_end = std::max(0.5, 1.0 - time_constant(level, ib) / h);
-        if (wt_end > wt) {
-          wt = wt_end;
-          continue;
-        }
-        leak_end = leak(level, ib);
-        over_end = over(level);
-        const double out_leak = h * ((1.0 - wt) * leak_now + wt * leak_end);
-        const double out_over = h * ((1.0 - wt) * over_now + wt * over_end);
-        o.volume_leak += out_leak;
-        o.volume_over += out_over;
-        z += (in - out_leak - out_over) / area;
-        break;
-      }
-      leak_now = leak_end;
-      over_now = over_end;
+    for (int j = 1; j <= sub.count; ++j) {
+      const SubStepInflow inflow = sub_step_inflow(q0, q1, j, sub.count, sub.length);
+      const SubStepEnd end =
+          solve_sub_step(Stage{*this, area, z, bottom}, sub, inflow, leak_now, over_now);
+      o.volume_leak += end.volume_leak;
+      o.volume_over += end.volume_over;
+      // The level moves by the volume kept, so that the sub-step holds the water.
+      z = end.solved ? z + (inflow.volume - end.volume_leak - end.volume_over) / area : end.level;
+      leak_now = end.leak;
+      over_now = end.over;
     }
     o.level = z;
     o.leak = static_cast<float>(leak_now);
@@ -364,6 +435,40 @@ double basin_volume(const BasinTable& table, double z) {
          (z - static_cast<double>(table.z[last])) * static_cast<double>(table.s[last]);
 }
 
+// The area (m2) of a basin at a level, from its volume: what a rise of 1 mm
+// holds.
+double basin_area(const BasinTable& table, double z) {
+  return std::max(basin_volume(table, z + 0.001) - basin_volume(table, z), 0.0) / 0.001;
+}
+
+// An RSP basin at level z holding `volume`, as solve_sub_step sees it.
+// `laws_at(level)` gives the leak and overflow laws there with the slope of
+// their sum; `fills`: in diagnostic mode, what the basin cannot hold at its
+// top goes over.
+template <class LawsAt> struct RspStage {
+  const BasinTable& table;
+  const LawsAt& laws_at;
+  double bottom;
+  double top;
+  bool fills;
+  double z;
+  double volume;  // m3
+
+  double change(double level) const { return basin_volume(table, level) - volume; }
+  double held() const { return volume; }
+  auto at(double level, double) const { return laws_at(level); }
+  double time_constant(double level, double) const {
+    const auto w = laws_at(level);
+    return w.slope > 0.0 ? basin_area(table, level) / w.slope : 1.0e30;
+  }
+  template <class G> double upper(const G& g, double) const {
+    double hi = fills ? top : std::max(z, top) + 1.0;
+    for (int k = 0; k < 200 && g(hi) < 0.0; ++k) hi += hi - bottom;
+    return hi;
+  }
+  double spilled(double in) const { return volume + in - basin_volume(table, top); }
+};
+
 } // namespace
 
 RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws& laws, float z0,
@@ -427,6 +532,9 @@ RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws&
   double leak_now = r.qout[0];
   double over_now = overflow ? static_cast<double>(r.qover[0]) : 0.0;
   BasinRelease release{{}, {}, r.qout[0], std::max(r.qover[0], peak_of(qin))};
+  const auto stage = [&] {
+    return RspStage<decltype(laws_at)>{table, laws_at, bottom, top, overflow, z, held};
+  };
 
   for (std::size_t i = 1; i < npt; ++i) {
     // The storage equation of the step, in implicit sub-steps no longer than
@@ -434,77 +542,21 @@ RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws&
     // and overflow at the end of each sub-step. Below the bottom the basin is
     // empty and lets out only what it had and took in; at the top, in
     // diagnostic mode, what it cannot hold goes over.
-    const Laws now = laws_at(z);
-    const double area =
-        std::max(basin_volume(table, z + 0.001) - basin_volume(table, z), 0.0) / 0.001;
-    const SubSteps sub = sub_steps(step_seconds, now.slope > 0.0 ? area / now.slope : 1.0e30);
-    const int m = sub.count;
-    const double h = sub.length;
+    const SubSteps sub = sub_steps(step_seconds, stage().time_constant(z, qin[i]));
     BasinOutflow out;
-    for (int j = 1; j <= m; ++j) {
-      const double ia =
-          static_cast<double>(qin[i - 1]) + static_cast<double>(qin[i] - qin[i - 1]) * (j - 1) / m;
-      const double ib = j == m ? static_cast<double>(qin[i])
-                               : static_cast<double>(qin[i - 1]) +
-                                     static_cast<double>(qin[i] - qin[i - 1]) * j / m;
-      const double in = 0.5 * h * (ia + ib);
-      double out_leak = 0.0;
-      double out_over = 0.0;
-      // The weight of the end follows the time constant at the step's start;
-      // when the end finds the basin quicker, the sub-step is solved again
-      // with the weight of the end.
-      for (double wt = sub.theta;;) {
-        const double gone = (1.0 - wt) * h * (leak_now + over_now);
-        const auto g = [&](double level) {
-          const Laws w = laws_at(level);
-          return basin_volume(table, level) - held + wt * h * (w.leak + w.over) - (in - gone);
-        };
-        if (g(bottom) >= 0.0) {
-          // Empty: what it held and took in leaves over the sub-step.
-          const double all = held + in;
-          over_now = std::min(laws_at(bottom).over, all / h);
-          leak_now = std::max(all / h - over_now, 0.0);
-          out_leak = h * leak_now;
-          out_over = h * over_now;
-          z = bottom;
-          break;
-        }
-        if (overflow && g(top) <= 0.0) {
-          // Full: what it cannot hold goes over.
-          const double leak_end = laws_at(top).leak;
-          out_leak = h * ((1.0 - wt) * leak_now + wt * leak_end);
-          out_over = held + in - basin_volume(table, top) - out_leak;
-          leak_now = leak_end;
-          over_now = out_over / h;
-          z = top;
-          break;
-        }
-        double hi = overflow ? top : std::max(z, top) + 1.0;
-        for (int k = 0; k < 200 && g(hi) < 0.0; ++k) hi += hi - bottom;
-        const double level = level_root(g, bottom, hi);
-        const Laws w = laws_at(level);
-        const double area_end =
-            std::max(basin_volume(table, level + 0.001) - basin_volume(table, level), 0.0) / 0.001;
-        const double wt_end =
-            w.slope > 0.0 ? std::max(0.5, 1.0 - area_end / w.slope / h) : 0.5;
-        if (wt_end > wt) {
-          wt = wt_end;
-          continue;
-        }
-        z = level;
-        out_leak = h * ((1.0 - wt) * leak_now + wt * w.leak);
-        out_over = h * ((1.0 - wt) * over_now + wt * w.over);
-        leak_now = w.leak;
-        over_now = w.over;
-        break;
-      }
+    for (int j = 1; j <= sub.count; ++j) {
+      const SubStepInflow inflow = sub_step_inflow(qin[i - 1], qin[i], j, sub.count, sub.length);
+      const SubStepEnd end = solve_sub_step(stage(), sub, inflow, leak_now, over_now);
       if (!readable) {
         r.status = BasinStatus::sxtoy_failed;
         return r;
       }
-      held += in - out_leak - out_over;
-      out.volume_leak += out_leak;
-      out.volume_over += out_over;
+      z = end.level;
+      leak_now = end.leak;
+      over_now = end.over;
+      held += inflow.volume - end.volume_leak - end.volume_over;
+      out.volume_leak += end.volume_leak;
+      out.volume_over += end.volume_over;
       r.highest = std::max(r.highest, static_cast<float>(z));
     }
     out.level = z;

@@ -385,7 +385,16 @@ void Canvas::DeleteObject(Handle h) {
 
 void Canvas::Clear() {
   for (const auto& entry : objects_) Touch(entry.first);
+  RemoveAllObjects();
+  Notify(Change::Kind::Reset, kNoObject);
+}
+
+void Canvas::RemoveAllObjects() {
   ownAttributes_.clear();
+  // The sizes the objects had before the symbols were fitted to the zoom stay while an edit or
+  // an undo can bring the objects back (fitted as they were, still saved at their own size);
+  // once nothing can, they are forgotten.
+  if (edits_.empty() && undo_.empty()) ownSizes_.clear();
   if (!selection_.empty()) TouchSelection();
   objects_.clear();
   selection_.clear();
@@ -394,7 +403,6 @@ void Canvas::Clear() {
   current_ = kNoObject;
   search_ = {};
   walkAll_ = walkSelected_ = kNoObject;
-  Notify(Change::Kind::Reset, kNoObject);
 }
 
 // --- Tags -------------------------------------------------------------------------------------
@@ -1226,16 +1234,7 @@ std::vector<Handle> Canvas::ReplaceWith(DrawingContent&& content) {
     ClearUndo();
     for (const auto& entry : objects_) Touch(entry.first);
   }
-  ownAttributes_.clear();
-  ownSizes_.clear();
-  if (!selection_.empty()) TouchSelection();
-  objects_.clear();
-  selection_.clear();
-  grid_.Clear();
-  for (auto& entry : index_) entry.second.clear();
-  current_ = kNoObject;
-  search_ = {};
-  walkAll_ = walkSelected_ = kNoObject;
+  RemoveAllObjects();
   page_ = content.page;
   template_ = CanvasObject{};
   template_.attributes = content.templateAttributes;

@@ -380,6 +380,9 @@ class Canvas {
   Handle Insert(CanvasObject&& object, bool indexTags = true);
   Handle Create(CanvasObject&& object);
   void Erase(Handle h);
+  // Removes every object (each already touched), with the selection, the current object, the
+  // search and the walks: the emptying shared by Clear and a load.
+  void RemoveAllObjects();
   void UpdateConnectorBounds(CanvasObject& connector) const;
   // The values of a key, when the key is indexed; null otherwise. Cheap for keys not indexed.
   const ValueIndex* IndexOf(std::string_view key) const;

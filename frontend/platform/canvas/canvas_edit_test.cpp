@@ -530,5 +530,36 @@ TEST(CanvasEdits, TheSizesFittedToTheZoomAreShownNotSaved) {
   EXPECT_EQ(written(d.n3).bounds, (Rect{1900, -100, 2100, 100}));
 }
 
+// The whole drawing deleted by an edit that is rolled back or undone comes back fitted to the
+// zoom as it was shown, and is still saved at its own size, as a single object deleted and
+// brought back is.
+TEST(CanvasEdits, ADrawingDeletedWholeThenTakenBackIsSavedAtItsOwnSize) {
+  for (const bool undone : {false, true}) {
+    SCOPED_TRACE(undone ? "undone" : "rolled back");
+    Drawing d;
+    const std::string own = SerializeDrawing(d.c);
+    {
+      const Adjustment zoom(d.c, Adjustment::FitToZoom{});
+      d.c.SetCurrentObject(d.n1);
+      d.c.SetBounds({-200, -200, 200, 200});
+      d.c.SetCurrentObject(d.l1);
+      d.c.SetLineWidth(-12.5);
+    }
+    {
+      Transaction edit(d.c, "Suppression");
+      d.c.SetCurrentObject(kAllObjects);
+      d.c.DeleteObject();
+      ASSERT_TRUE(d.c.Objects().empty());
+      if (undone) edit.Commit();
+    }
+    if (undone) {
+      ASSERT_TRUE(d.c.Undo());
+    }
+    d.c.SetCurrentObject(d.n1);
+    EXPECT_EQ(d.c.Bounds(), (Rect{-200, -200, 200, 200}));
+    EXPECT_EQ(SerializeDrawing(d.c), own);
+  }
+}
+
 }  // namespace
 }  // namespace ombreval::canvas

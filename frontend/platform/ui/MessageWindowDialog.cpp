@@ -1,5 +1,7 @@
 #include "platform/ui/MessageWindowDialog.h"
 
+#include "platform/ui/ListKeys.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -36,7 +38,7 @@ MessageWindowDialog::MessageWindowDialog(MessageWindow& model, QWidget* parent)
   // scroll bar: items sized like the first line would cut the longer ones short.
   list_->setTextElideMode(Qt::ElideNone);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  list_->installEventFilter(this);
+  ListKeys::Install(list_, [this] { model_.CopySelection(); }, [this] { model_.RefusePaste(); });
   label_->setObjectName(QStringLiteral("lblAvancement"));
   label_->setAlignment(Qt::AlignCenter);
   gauge_->setObjectName(QStringLiteral("prbAvancement"));
@@ -187,28 +189,6 @@ void MessageWindowDialog::Sync() {
   }
   runsShown_ = model_.Runs();
   syncing_ = false;
-}
-
-bool MessageWindowDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_ && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & Qt::ControlModifier) {
-      switch (key->key()) {
-        case Qt::Key_A:
-          list_->selectAll();
-          return true;
-        case Qt::Key_C:
-          model_.CopySelection();
-          return true;
-        case Qt::Key_V:
-          model_.RefusePaste();
-          return true;
-        default:
-          break;
-      }
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 void MessageWindowDialog::keyPressEvent(QKeyEvent* event) {

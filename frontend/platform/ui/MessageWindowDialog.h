@@ -33,7 +33,6 @@ class MessageWindowDialog : public QDialog {
   int FirstVisibleRow() const;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

@@ -98,6 +98,7 @@ TEST_F(MessageWindowDialogTest, KeysOnTheListCopyAndRefusePaste) {
   QTest::keyClick(w.List(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(ui.clipboardText(), "un\ntrois\n");
   QTest::keyClick(w.List(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(w.List()->selectedItems().size(), 3);  // shown selected, not only copied
   QTest::keyClick(w.List(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(ui.clipboardText(), "un\ndeux\ntrois\n");
   QTest::keyClick(w.List(), Qt::Key_V, Qt::ControlModifier);

@@ -1,0 +1,90 @@
+#pragma once
+// The element list ".li1" as both engines read it: the number of elements
+// alone on the first line that is not blank, then one entry per line, each
+// the index, the name and eight integers (class, kind, upstream and
+// downstream nodes, four references), in free format. Blank lines between
+// them are passed over, as a free-format read passes over blank records.
+//
+// An entry is one line, as the front end writes it: an entry cut short would
+// otherwise take its last values from the next entry's line, and the count
+// line left blank would take its count from the first entry; the refusal
+// would then name another element than the one at fault.
+
+#include "engine_files.h"
+#include "fixed_field.h"
+#include "list_reader.h"
+#include "shared_messages.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace ombreval::engines {
+
+struct ElementListEntry {
+  int index = 0;
+  std::string name;
+  int element_class = 0;
+  int kind = 0;
+  int upstream = 0;
+  int downstream = 0;
+  std::array<int, 4> references{};
+};
+
+enum class ElementListRead { ok, end_of_file, unreadable };
+
+// The next line that is not blank; false at the end of the file.
+inline bool next_filled_line(TextReader& in, std::string& line) {
+  do {
+    if (!in.next_line(line)) return false;
+  } while (trim(line).empty());
+  return true;
+}
+
+// The number of elements, alone on its line; `line` receives the line read.
+inline ElementListRead read_element_count(TextReader& in, std::string& line, int& count) {
+  if (!next_filled_line(in, line)) return ElementListRead::end_of_file;
+  ListReader r(line);
+  std::string more;
+  const bool alone = r.integer(count) == ListReader::Status::ok &&
+                     r.text(more) == ListReader::Status::end_of_file;
+  return alone ? ElementListRead::ok : ElementListRead::unreadable;
+}
+
+// The next entry, from its line alone; `line` receives the line read.
+inline ElementListRead read_element_entry(TextReader& in, std::string& line, ElementListEntry& e) {
+  if (!next_filled_line(in, line)) return ElementListRead::end_of_file;
+  ListReader r(line);
+  bool ok = r.integer(e.index) == ListReader::Status::ok &&
+            r.text(e.name) == ListReader::Status::ok;
+  for (int* v : {&e.element_class, &e.kind, &e.upstream, &e.downstream, &e.references[0],
+                 &e.references[1], &e.references[2], &e.references[3]})
+    ok = ok && r.integer(*v) == ListReader::Status::ok;
+  return ok ? ElementListRead::ok : ElementListRead::unreadable;
+}
+
+// Why the count or an entry could not be read, for the message.
+inline constexpr std::string_view element_count_expected =
+    "le nombre d'elements doit etre seul sur sa ligne, avant les elements";
+inline constexpr std::string_view element_count_missing = "nombre d'elements absent";
+inline constexpr std::string_view element_entry_expected =
+    "10 valeurs attendues (indice, nom, classe, type, noeuds amont et aval, 4 references)";
+
+// Where a line of a text file could not be read: the file, the line and what
+// it holds, and why; at the end of the file, the last line and why.
+inline std::string read_place(TextReader& in, bool end_of_file, std::string_view line,
+                              std::string_view why) {
+  const std::string file(trim_right(in.name()));
+  if (end_of_file) {
+    const long last = in.line_number();
+    return "    fichier " + file + " : " +
+           (last == 0 ? std::string("fichier vide") : "fin du fichier apres la ligne " + std::to_string(last)) +
+           ", " + std::string(why);
+  }
+  return "    fichier " + file + ", ligne " + std::to_string(in.line_number()) + " : " +
+         messages::word_read(line.substr(0, std::min<std::size_t>(line.size(), 78))) + " : " +
+         std::string(why);
+}
+
+} // namespace ombreval::engines
