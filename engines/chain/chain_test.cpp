@@ -1066,6 +1066,38 @@ INSTANTIATE_TEST_SUITE_P(
                " Haut pluie totale sup.haut. pluie duree intense\r\n"
                " pluie T10_DT : a total =  0.0000E+00 b total = -0.8000E+00 a intense =  0.5900E+01 "
                "b intense = -0.5900E+00 D =  0.2400E+03 d =  0.3000E+02"},
+        // A sign or a point alone, no number, once read as 0 at verdict 0 (a
+        // Montana a of 0: the inflow 1,692 m3 for 4,363; a gauge or a
+        // catchment moved to an axis; a section's point dropped, its widths
+        // moved on), or as a value of 0 refused as "b = 0.0000E+00": the
+        // file, the line, the text written and the storm, gauge, node or
+        // section named.
+        Damage{"MontanaAASignAlone", "diversion-basin", file_line(".PLU", 2, "         -     -.590"),
+               " ** erreur de donnees dans le fichier pluie **\r\n"
+               "    signe ou point sans chiffre pour la pluie T10_ST\r\n"
+               "    fichier Projet_Prairie.plu, ligne 3 : '         -     -.590'"},
+        Damage{"GaugeXASignAlone", "gauge-event", file_line(".PLU", 3, "         -     2450."),
+               "    signe ou point sans chiffre pour le pluviographe P_MAIRIE\r\n"
+               "    fichier Orage0607_Tilleuls.plu, ligne 4 : '         -     2450.'"},
+        Damage{"MontanaBASignAlone", "montana-storm", file_line(".PLU", 3, "     5.900         -"),
+               "    signe ou point sans chiffre pour la pluie T10_DT\r\n"
+               "    fichier Decennale_Tilleuls.plu, ligne 4 : '     5.900         -'",
+               "b =  0.0000E+00"},
+        Damage{"StormRadiusAPointAlone", "montana-storm",
+               file_line(".PLU", 1, "     1400.     2250.         ."),
+               "    fichier Decennale_Tilleuls.plu, ligne 2 : '     1400.     2250.         .'",
+               "rayon d action =  0.0000E+00"},
+        Damage{"NodeYASignAlone", "gauge-event",
+               file_line(".NOD", 5, "         5         0     1100.         -             BV_NORD"),
+               " signe ou point sans chiffre dans le fichier Orage0607_Tilleuls.nod, ligne 6 : "
+               "'         5         0     1100.         -             BV_NORD'"},
+        Damage{"SectionHeightASignAlone", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".SEC", crlf({"'OVOIDE'", "     0.000         -     1.000",
+                                                 "     0.000     0.800     0.800"}));
+               },
+               " ** erreur: signe ou point sans chiffre dans le fichier Decennale_Tilleuls.sec, ligne 2, "
+               "champ 2 (colonnes 11 a 20) : '         -'\r\n section : 'OVOIDE'"},
         // Fixed columns: a section's height wider than its column.
         Damage{"SectionHeightWiderThanItsColumn", "montana-storm",
                [](const TestFolder& dir, const std::string& model) {

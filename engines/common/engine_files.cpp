@@ -186,6 +186,50 @@ std::optional<std::string> overrun_refusal(TextReader& in, std::string_view line
   return overrun_message(in.name(), in.line_number(), *overrun);
 }
 
+std::optional<std::string> no_digit_refusal(TextReader& in, std::string_view line, int width,
+                                            int count, int stride) {
+  const auto field = fixed_line_no_digit(line, width, count, stride);
+  if (!field) return std::nullopt;
+  return overrun_message(in.name(), in.line_number(), *field);
+}
+
+std::optional<std::string> blank_record_refusal(TextReader& in, std::string_view line) {
+  for (char c : line)
+    if (c != ' ' && c != '\t' && c != '\r') return std::nullopt;
+  return " ** erreur: ligne vide a la place d une ligne de valeurs dans le fichier " +
+         std::string(trim_right(in.name())) + ", ligne " + std::to_string(in.line_number());
+}
+
+bool data_record_line(std::string_view line) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  int words = 0;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (blank(line[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < line.size() && !blank(line[end])) ++end;
+    // A number begins with a digit, a sign or a point: a name is told at its
+    // first letter.
+    const char c = line[i];
+    const bool number = ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') &&
+                        read_real(line.substr(i, end - i)).has_value();
+    if (!number) return false;
+    if (words == 0 && blank(line[0])) return true;
+    ++words;
+    i = end;
+  }
+  return words > 1;
+}
+
+std::string left_over_refusal(TextReader& in, std::string_view line) {
+  return " ** erreur: ligne de valeurs en trop dans le fichier " + std::string(trim_right(in.name())) +
+         ", ligne " + std::to_string(in.line_number()) + " : '" +
+         std::string(trim_right(line).substr(0, 78)) + "'";
+}
+
 void TextReader::seek(std::uint64_t offset) {
   position_ = offset;
   if (in_memory_) {

@@ -86,6 +86,28 @@ private:
 // it names the file, the line and the field. Nothing for a sound line.
 std::optional<std::string> overrun_refusal(TextReader& in, std::string_view line, int width,
                                            int count, int stride = 0);
+// The same for a line that read_real could not read because one of its
+// fields holds a sign or a point alone (fixed_line_no_digit); nothing when
+// none does. Asked once a field is found unreadable: a sound line costs
+// nothing.
+std::optional<std::string> no_digit_refusal(TextReader& in, std::string_view line, int width,
+                                            int count, int stride = 0);
+
+// Records of a block of fixed shape (an element's data, a section), each in
+// its place: a blank line among them would move every value after it one
+// record on and read the last as zeros, and a line written twice likewise.
+// The refusal of `line`, the line just read from `in` where a record of
+// values is awaited, when it is blank; it names the file and the line.
+std::optional<std::string> blank_record_refusal(TextReader& in, std::string_view line);
+// True for a line of data left over after a block has been read whole: a
+// line of two words or more, all of them numbers, or one that begins with a
+// blank and a number (the values are right-aligned in their columns; a
+// Strickler law gives its threshold before its collector's type and name).
+// No identifier record (which begins in column 1 with its name), no header
+// ("*") or section name ("'") is one.
+bool data_record_line(std::string_view line);
+// The refusal of such a line, the line just read from `in`.
+std::string left_over_refusal(TextReader& in, std::string_view line);
 
 // Sequential text output, CR LF after every line. Lines gather in a buffer of
 // the writer's own and reach the file in large writes.

@@ -265,6 +265,30 @@ TEST(TextFiles, ALinkUnderTheNameIsReplacedNeverWrittenThrough) {
   EXPECT_EQ(dir.read("dangling.txt"), "new\r\n");
 }
 
+// After a block of records read whole, a line of data is one left over (a
+// record written twice, one too many); an identifier, a header or a section's
+// name is not.
+TEST(TextRecords, ADataLineLeftOverIsToldFromTheNextElement) {
+  const struct {
+    const char* line;
+    bool data;
+  } rows[] = {
+      {"   0.00    0.00    0.10    0.40    1.00", true},
+      {"1000.00 1500.00 2000.00", true},
+      {"      10.2", true},
+      {"    2", true},
+      {"       1.2    CAC       C1", true},
+      {"       0.2         -", true},
+      {"DQ1", false},
+      {"1001", false},  // a name of digits, in column 1
+      {"P 12", false},
+      {"*RS", false},
+      {"'S1'", false},
+      {"   CAC", false},
+  };
+  for (const auto& row : rows) EXPECT_EQ(data_record_line(row.line), row.data) << row.line;
+}
+
 TEST(DirectFiles, RecordsAreNumberedFromOneAndLittleEndian) {
   TestFolder dir;
   auto f = DirectFile::open(dir / "d.bin", 16, DirectFile::Mode::replace);

@@ -416,7 +416,6 @@ namespace {
   }
   if (n == 0) return 0.0;
   std::string_view s(buf.data(), n);
-  if (s == "+" || s == "-" || s == ".") return 0.0;
   const bool has_point = s.find('.') != std::string_view::npos;
   const char* b = buf.data();
   if (*b == '+') ++b;
@@ -592,6 +591,40 @@ std::optional<FieldOverrun> fixed_line_overrun(std::string_view line, int width,
   return std::nullopt;
 }
 
+bool sign_or_point_alone(std::string_view field_text) {
+  // Blanks are nothing inside a field, as read_real reads it. Read for every
+  // field of the element data: a digit ends the look at once.
+  char first = 0;
+  char second = 0;
+  for (char c : field_text) {
+    if (c == ' ' || c == '\t' || c == '\r') continue;
+    if (c >= '0' && c <= '9') return false;
+    if (first == 0) first = c;
+    else if (second == 0) second = c;
+    else return false;
+  }
+  const bool sign = first == '+' || first == '-';
+  return second == 0 ? sign || first == '.' : sign && second == '.';
+}
+
+std::optional<FieldOverrun> fixed_line_no_digit(std::string_view line, int width, int count,
+                                                int stride) {
+  if (stride < width) stride = width;
+  for (int k = 1; k <= count; ++k) {
+    const int first = 1 + (k - 1) * stride;
+    const std::string_view f = field(line, first, width);
+    if (!sign_or_point_alone(f)) continue;
+    FieldOverrun o;
+    o.field = k;
+    o.first_column = first;
+    o.last_column = first + width - 1;
+    o.no_digit = true;
+    o.text = std::string(f);
+    return o;
+  }
+  return std::nullopt;
+}
+
 int fixed_line_fields(std::string_view line, int width, int count, int stride) {
   if (stride < width) stride = width;
   for (int k = count; k >= 1; --k)
@@ -600,8 +633,9 @@ int fixed_line_fields(std::string_view line, int width, int count, int stride) {
 }
 
 std::string overrun_message(std::string_view file, long line_number, const FieldOverrun& overrun) {
-  std::string m = overrun.after_last ? " ** erreur: texte apres le dernier champ"
-                                     : " ** erreur: nombre plus large que sa colonne";
+  std::string m = overrun.no_digit     ? " ** erreur: signe ou point sans chiffre"
+                  : overrun.after_last ? " ** erreur: texte apres le dernier champ"
+                                       : " ** erreur: nombre plus large que sa colonne";
   m += " dans le fichier " + std::string(trim_right(file)) + ", ligne " +
        std::to_string(line_number) + ", champ " + std::to_string(overrun.field) + " (colonnes " +
        std::to_string(overrun.first_column) + " a " + std::to_string(overrun.last_column) +

@@ -67,7 +67,9 @@ std::string_view field(std::string_view line, int start, int width);
 // Reads a real from a fixed field. A field without a decimal point has
 // `implied_decimals` implied ("800" with 4 reads 0.08); blanks inside the field
 // are ignored and an empty field reads 0. An exponent (E or D) is accepted.
-// No value when the field holds anything else.
+// No value when the field holds anything else: a sign or a point alone ("-",
+// "+", ".") is no number either, where a field of blanks is 0 (read as 0, a
+// "-" left for a value the user had still to write would pass unseen).
 std::optional<double> read_real(std::string_view field_text, int implied_decimals = 0);
 
 // Reads `count` adjacent real fields of `width` columns from column
@@ -98,10 +100,18 @@ struct FieldOverrun {
   int first_column = 0;     // the field's columns, from 1
   int last_column = 0;
   bool after_last = false;  // text after the last field, parted from it by blanks
+  bool no_digit = false;    // a field of a sign or a point alone (fixed_line_no_digit)
   std::string text;         // the field and what runs on from it, up to the next blank
 };
 std::optional<FieldOverrun> fixed_line_overrun(std::string_view line, int width, int count,
                                                int stride = 0);
+// The first of a line's `count` fields of `width` columns (every `stride`
+// columns from column 1) that holds a sign or a point alone, which read_real
+// takes for no number: `text` is the field as written.
+std::optional<FieldOverrun> fixed_line_no_digit(std::string_view line, int width, int count,
+                                                int stride = 0);
+// True for a field of a sign or a point alone, blanks aside ("  - ", "+.").
+bool sign_or_point_alone(std::string_view field_text);
 // The refusal of such a line, naming the file, the line (from 1) and the field.
 std::string overrun_message(std::string_view file, long line_number, const FieldOverrun& overrun);
 

@@ -90,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(Table, FixedRead, testing::Values(
     ReadCase{"      12.5", 2, 12.5},
     ReadCase{"       abc", 0, std::nullopt},
     ReadCase{"       nan", 0, std::nullopt},
-    ReadCase{"   1.2.3  ", 0, std::nullopt}));
+    ReadCase{"   1.2.3  ", 0, std::nullopt},
+    ReadCase{"         -", 0, std::nullopt},  // a sign or a point alone: no digit, no number
+    ReadCase{"    +     ", 4, std::nullopt},
+    ReadCase{"     .    ", 0, std::nullopt},
+    ReadCase{"    - .   ", 0, std::nullopt}));
 
 // A record of adjacent fields read at once, as each field reads alone: the layout the
 // programs write, other numbers, fields past the end of the line, and a field holding no number.
@@ -108,7 +112,11 @@ TEST(FixedField, AdjacentFieldsReadAtOnce) {
       {"       800   12", 10, 3, std::vector<double>{800.0, 12.0, 0.0}},
       {"     7.000", 10, 3, std::vector<double>{7.0, 0.0, 0.0}},
       {"", 10, 2, std::vector<double>{0.0, 0.0}},
-      {"  -.5 1 2   +", 5, 3, std::vector<double>{-0.5, 12.0, 0.0}},
+      {"  -.5 1 2       ", 5, 3, std::vector<double>{-0.5, 12.0, 0.0}},
+      // A sign or a point alone is no number, where blanks read 0.
+      {"  -.5 1 2   +", 5, 3, std::nullopt},
+      {"     1.000         -     3.000", 10, 3, std::nullopt},
+      {"         .     2.000", 10, 2, std::nullopt},
       {"0.12345678901234567", 20, 1, std::vector<double>{0.12345678901234567}},
       {"     1.000       abc     3.000", 10, 3, std::nullopt},
       {"     1.000     2.000       nan", 10, 3, std::nullopt},
@@ -229,6 +237,42 @@ TEST(FixedRead, ALineOfFieldsWithSkippedColumnsThatHoldsMoreIsFound) {
   EXPECT_EQ(overrun_message("net.sc1", 3, *fixed_line_overrun("   0.00 1234.567", 7, 10, 8)),
             " ** erreur: nombre plus large que sa colonne dans le fichier net.sc1, ligne 3, "
             "champ 2 (colonnes 9 a 15) : '1234.567'");
+}
+
+// A field of a sign or a point alone is no number: read_real refuses it and
+// the line check names it, where a field of blanks reads 0.
+TEST(FixedRead, AFieldOfASignOrAPointAloneIsFound) {
+  const struct {
+    const char* line;
+    int width, count, stride;
+    int field;  // 0: nothing found
+    const char* text;
+  } rows[] = {
+      {"     5.900     -.590", 10, 2, 0, 0, ""},
+      {"               -.590", 10, 2, 0, 0, ""},
+      {"         -     -.590", 10, 2, 0, 1, "         -"},
+      {"     5.900         +", 10, 2, 0, 2, "         +"},
+      {"     5.900     .", 10, 2, 0, 2, "     ."},
+      {"   0.00    0.00    0.30       -    2.00", 7, 10, 8, 4, "      -"},
+      {"   0.00    0.00    0.30    -.     2.00", 7, 10, 8, 4, "   -.  "},
+      {"    1    -", 5, 2, 0, 2, "    -"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    const auto found = fixed_line_no_digit(row.line, row.width, row.count, row.stride);
+    if (row.field == 0) {
+      EXPECT_FALSE(found) << found->text;
+      continue;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->field, row.field);
+    EXPECT_EQ(found->text, row.text);
+    EXPECT_TRUE(found->no_digit);
+  }
+  EXPECT_EQ(overrun_message("str.dat", 10,
+                            *fixed_line_no_digit("   0.00    0.00    0.30       -    2.00", 7, 10, 8)),
+            " ** erreur: signe ou point sans chiffre dans le fichier str.dat, ligne 10, "
+            "champ 4 (colonnes 25 a 31) : '      -'");
 }
 
 } // namespace

@@ -136,6 +136,7 @@ ListReader::Status ListReader::real(double& v) {
   if (s != Status::ok || t.null) return s;
   if (decimal_comma_) return Status::decimal_comma;
   const auto r = read_real(t.text);
+  if (!r && sign_or_point_alone(t.text)) return Status::no_digit;
   if (!r || !std::isfinite(*r)) return Status::bad_value;
   v = *r;
   return Status::ok;

@@ -23,7 +23,9 @@ class TextReader;
 
 class ListReader {
 public:
-  enum class Status { ok, end_of_file, bad_value, decimal_comma };
+  // no_digit: a real of a sign or a point alone ("-", "+", "."), no number
+  // (once read as 0), told apart so that the caller can say so.
+  enum class Status { ok, end_of_file, bad_value, decimal_comma, no_digit };
 
   // A read over the records of `in`, starting at its next record.
   explicit ListReader(TextReader& in);

@@ -59,6 +59,14 @@ TEST(ListReader, BadValuesAreReported) {
   float f = 0;
   ListReader r3("1e300");
   EXPECT_EQ(r3.real(f), ListReader::Status::bad_value);
+  // A sign or a point alone is no number (it was read as 0), told apart.
+  for (const char* alone : {"-", "+", ".", "-."}) {
+    ListReader r4(alone);
+    EXPECT_EQ(r4.real(d), ListReader::Status::no_digit) << alone;
+  }
+  ListReader r5("     5.900         -     -.590");
+  EXPECT_EQ(r5.real(d), ListReader::Status::ok);
+  EXPECT_EQ(r5.real(d), ListReader::Status::no_digit);
 }
 
 // A comma between digits in a real is a decimal comma, refused; elsewhere a

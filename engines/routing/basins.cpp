@@ -254,6 +254,7 @@ SeriesData series_text(RoutingRun& run, const Operation& op, std::string_view ke
   const std::string rec = next_record(run, name, 10, count);
   for (int k = 0; k < count; ++k)
     data.values[static_cast<std::size_t>(k)] = real_field(run, rec, 1 + 10 * k, 10, name);
+  dat_block_end(run, run.on<engines::TextReader>(run.dat_unit), name);
   return data;
 }
 
@@ -399,6 +400,7 @@ void rsp(RoutingRun& run, Operation& op) {
     overflow_at = dat.position();
     std::tie(laws.hd, laws.qd) = table_lines(run, name, "cotes", "debits");
     z0 = real_field(run, next_record(run, name, 10, 1), 1, 10, name);
+    dat_block_end(run, run.on<engines::TextReader>(run.dat_unit), name);
     refuse_bad_areas(run, z, s, name, false);
   }
   const BasinTable t = basin_table(z, s);

@@ -23,19 +23,27 @@ constexpr int value_width = 10;
 constexpr int cac_implied_decimals = 4;
 
 // The next record's `n` fields of 10 columns. A record that holds more than
-// they read (a number wider than its column, text after the last field) is
-// refused: `refusal` names the file, the line and the field.
+// they read (a number wider than its column, text after the last field), a
+// field of a sign or a point alone or a blank record is refused: `refusal`
+// names the file, the line and the field.
 DataRead read_values(TextReader& dat, int implied, std::initializer_list<float*> out,
                      std::string* refusal) {
   std::string line;
   if (!dat.next_line(line)) return DataRead::missing;
-  if (auto found = engines::overrun_refusal(dat, line, value_width, static_cast<int>(out.size()))) {
+  auto found = engines::blank_record_refusal(dat, line);
+  if (!found) found = engines::overrun_refusal(dat, line, value_width, static_cast<int>(out.size()));
+  if (found) {
     if (refusal) *refusal = std::move(*found);
     return DataRead::overrun;
   }
   int start = 1;
   for (float* v : out) {
     const auto x = engines::read_real(engines::field(line, start, value_width), implied);
+    if (!x) {
+      found = engines::no_digit_refusal(dat, line, value_width, static_cast<int>(out.size()));
+      if (found && refusal) *refusal = std::move(*found);
+      if (found) return DataRead::overrun;
+    }
     // A number beyond single precision is as unreadable as a word.
     if (!x || std::fabs(*x) > static_cast<double>(std::numeric_limits<float>::max()))
       return DataRead::bad_value;
@@ -171,10 +179,7 @@ void stop_unreadable_data(RoutingRun& run, std::string_view name) {
 
 void stop_unread_data(RoutingRun& run, std::string_view name, DataRead status,
                       const std::string& refusal) {
-  if (status == DataRead::overrun) {
-    run.log(refusal);
-    run.stop_on_error();
-  }
+  if (status == DataRead::overrun) messages::stop(run, messages::data_record_refused(refusal, name));
   stop_unreadable_data(run, name);
 }
 

@@ -20,8 +20,9 @@ namespace ombreval::routing {
 class RoutingRun;
 
 // `overrun`: a record holds more than its fields read (a number wider than
-// its column, text after the last field); the reader's `refusal` then names
-// the file, the line and the field.
+// its column, text after the last field), a field of a sign or a point alone,
+// or is blank; the reader's `refusal` then names the file, the line and the
+// field.
 enum class DataRead { ok, missing, bad_value, overrun };
 
 // Circular collector. Text: D; L, I, K, H; S, each in 10 columns, a field

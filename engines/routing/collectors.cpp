@@ -95,6 +95,13 @@ void fetch_section(RoutingRun& run, SectionSource& source, SectionTable& table,
   if (r == SectionRead::overrun || r == SectionRead::unequal)
     stop_unread_data(run, name, DataRead::overrun, refusal);
   if (r != SectionRead::ok) stop_unreadable_data(run, name);
+  // The sections of the text element data stand before its first header,
+  // one after the other.
+  if (!run.fdat_bin) {
+    const std::string_view id = source.identifier;
+    dat_block_end(run, file, std::string(engines::trim_right(name)) + ", section '" +
+                           std::string(engines::trim(id.substr(0, id.find('\'')))) + "'");
+  }
 }
 
 // The conduit part shared by CAC and CAF: registers, routing, summaries,
@@ -207,8 +214,10 @@ void elem_cac(RoutingRun& run, Operation& op) {
     d.slope = invert_slope(d.upstream, d.downstream, d.length);
   } else {
     std::string refusal;
-    if (const DataRead r = read_cac_text(text_data(run, "CAC", name), d, &refusal); r != DataRead::ok)
+    auto& dat = text_data(run, "CAC", name);
+    if (const DataRead r = read_cac_text(dat, d, &refusal); r != DataRead::ok)
       stop_unread_data(run, name, r, refusal);
+    dat_block_end(run, dat, name);
     if (!all_positive({d.d, d.length, d.k}) || d.length > max_length)
       stop_bad_dimensions(run, name);
   }
@@ -241,8 +250,10 @@ void elem_caf(RoutingRun& run, Operation& op) {
     d.slope = invert_slope(d.upstream, d.downstream, d.length);
   } else {
     std::string refusal;
-    if (const DataRead r = read_caf_text(text_data(run, "CAF", name), d, &refusal); r != DataRead::ok)
+    auto& dat = text_data(run, "CAF", name);
+    if (const DataRead r = read_caf_text(dat, d, &refusal); r != DataRead::ok)
       stop_unread_data(run, name, r, refusal);
+    dat_block_end(run, dat, name);
     if (!all_positive({d.length, d.k}) || d.length > max_length)
       stop_bad_dimensions(run, name);
   }
@@ -290,8 +301,10 @@ void elem_cao(RoutingRun& run, Operation& op) {
     d.slope = invert_slope(d.upstream, d.downstream, d.length);
   } else {
     std::string refusal;
-    if (const DataRead r = read_cao_text(text_data(run, "CAO", name), d, &refusal); r != DataRead::ok)
+    auto& dat = text_data(run, "CAO", name);
+    if (const DataRead r = read_cao_text(dat, d, &refusal); r != DataRead::ok)
       stop_unread_data(run, name, r, refusal);
+    dat_block_end(run, dat, name);
     if (!all_positive({d.length, d.kmin}) || d.length > max_length)
       stop_bad_dimensions(run, name);
   }

@@ -203,6 +203,7 @@ DqData dq_text(RoutingRun& run, const Operation& op, std::string_view name) {
   data.n = integer_field(run, rec, 1, 5, name);
   if (data.n < 0 || data.n > max_branches) element_error(run, branch_count_text, name);
   for (int i = 0; i < data.n; ++i) data.qd[static_cast<std::size_t>(i)] = ten_values(run, name);
+  dat_block_end(run, run.on<TextReader>(run.dat_unit), name);
   // Text data mark no unused point: a negative discharge diverted would take
   // water the inflow never brought.
   for (int i = 0; i < data.n; ++i)
@@ -348,7 +349,7 @@ void law_text(RoutingRun& run, Branch& branch, int b, std::string_view name) {
     // The threshold's 10 columns are checked; the collector's type and name
     // stand further on, in columns 15 to 20 and 25 to 40.
     refuse_overrun(run, std::string_view(rec).substr(0, std::min<std::size_t>(rec.size(), 14)),
-                   10, 1);
+                   10, 1, 0, name);
     p[10] = real_field(run, rec, 1, 10, name);
     branch.collector_type = std::string(engines::trim(engines::field(rec, 15, 6)));
     branch.collector_name = engines::pad_record(engines::field(rec, 25, 16), 16);
@@ -576,6 +577,7 @@ void elem_dh(RoutingRun& run, Operation& op) {
       out.line(Record().text("     donnees de base pour la derivation no").integer(i, 3).str());
       law_text(run, branch, i, name);
     }
+    dat_block_end(run, run.on<TextReader>(run.dat_unit), name);
   }
   const int m = index_entry(run, IndexKind::dh, op.identifier,
                             {op.integer(1), 0, op.integer(2), op.integer(3), op.integer(4),

@@ -85,6 +85,18 @@ void dat_lookup(RoutingRun& run, std::string_view keyword1, std::string_view key
   run.stop_on_error();
 }
 
+void dat_block_end(RoutingRun& run, TextReader& dat, std::string_view name) {
+  std::string_view line;
+  while (dat.next_line(line)) {
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    if (engines::data_record_line(line)) {
+      const std::string text(line);
+      messages::stop(run, messages::data_left_over(engines::left_over_refusal(dat, text), name));
+    }
+    return;
+  }
+}
+
 // -- element index -------------------------------------------------------------------
 
 namespace {

@@ -89,6 +89,12 @@ private:
 // characters). Not found: fatal, on the message log and the console.
 void dat_lookup(RoutingRun& run, std::string_view keyword1, std::string_view keyword2,
                 std::string& identifier);
+// After an element's block of text data has been read whole (or a section's
+// lines): the next line that is not blank must not be a line of data. One
+// would be a record of the block written twice or one too many, which has
+// moved the records after it on; it is refused naming the file, the line and
+// the element `name`. The file is left anywhere: each lookup seeks anew.
+void dat_block_end(RoutingRun& run, engines::TextReader& dat, std::string_view name);
 
 // li1_index_load is declared in routing_run.h: the index is read once, before
 // the operations run. An index outside 1..2000, indices that are not exactly

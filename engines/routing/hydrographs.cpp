@@ -270,6 +270,11 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
         continue;
       }
       const auto point = hydrograph_value_record(line);
+      // A sign or a point alone is no number: the line says which value
+      // lacks its digits.
+      if (!point && pending && engines::fixed_line_no_digit(line, 10, 3))
+        if (const char* fault = value_line_fault(line, pending->times.empty()))
+          messages::stop(run, messages::hydrograph_line(fault, file, pending->name, line_number, line));
       if (!point)
         messages::stop(run, messages::hydrograph_line_unreadable(
                                 file, pending ? std::string_view(pending->name) : std::string_view{},

@@ -440,6 +440,24 @@ inline std::vector<std::string> junk_line(std::string_view place, std::string_vi
           ""};
 }
 
+// A record of an element's text data that would be read as other than
+// written (a number wider than its column, a sign or a point alone, a blank
+// line where values are awaited): the reader's refusal, which names the file,
+// the line and the text, then the element.
+inline std::vector<std::string> data_record_refused(std::string_view refusal,
+                                                    std::string_view element) {
+  return {std::string(refusal), "    donnees de l element " + name_of(element), ""};
+}
+
+// A line of values after an element's block read whole: one of its records
+// written twice, or one too many, has moved the others on.
+inline std::vector<std::string> data_left_over(std::string_view refusal, std::string_view element) {
+  return {std::string(refusal),
+          "    apres les donnees de l element " + name_of(element) +
+              " : une ligne de ses donnees ecrite deux fois ou en trop",
+          ""};
+}
+
 
 
 } // namespace ombreval::routing::messages

@@ -1,5 +1,6 @@
 #include "structure_data.h"
 
+#include "messages.h"
 #include "operations.h"
 #include "routing_run.h"
 
@@ -23,32 +24,42 @@ void element_error(RoutingRun& run, std::string_view text, std::string_view name
 
 std::string next_record(RoutingRun& run, std::string_view name) {
   std::string line;
-  if (!run.on<TextReader>(run.dat_unit).next_line(line))
+  auto& dat = run.on<TextReader>(run.dat_unit);
+  if (!dat.next_line(line))
     element_error(run, "donnees incompletes dans le fichier .dat pour l element", name);
+  if (const auto refusal = engines::blank_record_refusal(dat, line))
+    messages::stop(run, messages::data_record_refused(*refusal, name));
   return line;
 }
 
-void refuse_overrun(RoutingRun& run, std::string_view record, int width, int count, int stride) {
+void refuse_overrun(RoutingRun& run, std::string_view record, int width, int count, int stride,
+                    std::string_view name) {
   auto& dat = run.on<TextReader>(run.dat_unit);
-  if (const auto refusal = engines::overrun_refusal(dat, record, width, count, stride)) {
-    run.log(*refusal);
-    run.stop_on_error();
-  }
+  if (const auto refusal = engines::overrun_refusal(dat, record, width, count, stride))
+    messages::stop(run, messages::data_record_refused(*refusal, name));
+}
+
+void refuse_no_digit(RoutingRun& run, std::string_view record, int width, int count, int stride,
+                     std::string_view name) {
+  auto& dat = run.on<TextReader>(run.dat_unit);
+  if (const auto refusal = engines::no_digit_refusal(dat, record, width, count, stride))
+    messages::stop(run, messages::data_record_refused(*refusal, name));
 }
 
 std::string next_record(RoutingRun& run, std::string_view name, int width, int count) {
   std::string line = next_record(run, name);
-  refuse_overrun(run, line, width, count);
+  refuse_overrun(run, line, width, count, 0, name);
   return line;
 }
 
 TableValues ten_values(RoutingRun& run, std::string_view name, int* written) {
   const std::string rec = next_record(run, name);
-  refuse_overrun(run, rec, section_value_width, section_points, section_value_stride);
+  refuse_overrun(run, rec, section_value_width, section_points, section_value_stride, name);
   if (written)
     *written = engines::fixed_line_fields(rec, section_value_width, section_points,
                                           section_value_stride);
   const auto v = read_section_values(rec);
+  if (!v) refuse_no_digit(run, rec, section_value_width, section_points, section_value_stride, name);
   if (!v) element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
   for (float x : *v)
     if (!std::isfinite(x))
@@ -59,6 +70,7 @@ TableValues ten_values(RoutingRun& run, std::string_view name, int* written) {
 float real_field(RoutingRun& run, std::string_view record, int start, int width,
                  std::string_view name, int implied_decimals) {
   const auto v = engines::read_real(engines::field(record, start, width), implied_decimals);
+  if (!v) refuse_no_digit(run, record, width, (start - 1) / width + 1, 0, name);
   const float f = v ? static_cast<float>(*v) : 0.0f;
   if (!v || !std::isfinite(f))
     element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
@@ -68,6 +80,7 @@ float real_field(RoutingRun& run, std::string_view record, int start, int width,
 int integer_field(RoutingRun& run, std::string_view record, int start, int width,
                   std::string_view name) {
   const auto v = engines::read_integer(engines::field(record, start, width));
+  if (!v) refuse_no_digit(run, record, width, (start - 1) / width + 1, 0, name);
   if (!v || *v < -99999 || *v > 99999)
     element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
   return static_cast<int>(*v);

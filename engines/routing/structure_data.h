@@ -36,16 +36,22 @@ template <class Table> bool falls(const Table& x) {
 
 [[noreturn]] void element_error(RoutingRun& run, std::string_view text, std::string_view name);
 
-// The next record of the text element data; a missing one is fatal.
+// The next record of the text element data; a missing or a blank one is
+// fatal (a blank line would move the records after it on).
 std::string next_record(RoutingRun& run, std::string_view name);
 // The same, a record of `count` adjacent fields of `width` columns: one that
 // holds more than its fields read (a number wider than its column, text after
-// the last field) is refused, naming the file, the line and the field.
+// the last field) is refused, naming the file, the line, the field and the
+// element.
 std::string next_record(RoutingRun& run, std::string_view name, int width, int count);
 // That refusal for `record`, the record of the text element data just read,
 // of `count` fields of `width` columns, one every `stride` columns.
-void refuse_overrun(RoutingRun& run, std::string_view record, int width, int count,
-                    int stride = 0);
+void refuse_overrun(RoutingRun& run, std::string_view record, int width, int count, int stride,
+                    std::string_view name);
+// The refusal of that record when one of its first `count` fields, found
+// unreadable, holds a sign or a point alone (once read as 0); nothing else.
+void refuse_no_digit(RoutingRun& run, std::string_view record, int width, int count, int stride,
+                     std::string_view name);
 // A record of ten values in fields of 7 columns with one skipped column
 // between them (a field without a decimal point is a whole number).
 // `written`, when given, receives how many fields the record holds, up to its

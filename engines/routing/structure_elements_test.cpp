@@ -397,10 +397,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Messages that gave no place or another cause than the real one,
         // each with the element, the file, the line and the text read: a
         // kind line without its law type (read as type 0), a branch's kind
-        // line written twice (read as the Strickler law's record, whose
-        // collector type is then blank), a Strickler law whose collector
-        // type is blank, a weir's negative coefficient (no level carries the
-        // inflow), the lines of an RSP leak law swapped.
+        // line written twice (the copy read as the Strickler law's record,
+        // whose own record is then left over after the element's block), a
+        // Strickler law whose collector type is blank, a weir's negative
+        // coefficient (no level carries the inflow), the lines of an RSP leak
+        // law swapped.
         StopCase{"DhLawTypeMissing", {"*DH", "DH1", "    3"}, "DH      DH1             2 3 4 5 6",
                  crlf({" mauvais no de type de derivation",
                        "    derivation DH1, branche aval : type de loi absent (1 seuil, 2 orifice, 3 "
@@ -410,10 +411,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"*DH", "DH1", "    0    1", "       0.5       2.0       0.6", "    1", "    1    3",
                   "    1    3", "       0.8    CAC       C1"},
                  "DH      DH1             2 3 4 5 6",
-                 crlf({" module cao non encore installe",
-                       "    derivation DH1, derivation 1, loi strickler : type de collecteur '' pour "
-                       "le collecteur '' (CAC ou CAF attendu)",
-                       "    fichier str.dat, ligne 7 : '    1    3'"})},
+                 crlf({" ** erreur: ligne de valeurs en trop dans le fichier str.dat, ligne 8 : "
+                       "'       0.8    CAC       C1'",
+                       "    apres les donnees de l element DH1 : une ligne de ses donnees ecrite deux "
+                       "fois ou en trop",
+                       ""})},
         StopCase{"DhStricklerCollectorTypeBlank",
                  {"*DH", "DH1", "    0    3", "       1.2              C1", "    0"},
                  "DH      DH1             2 3 4 5 6",

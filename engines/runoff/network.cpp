@@ -398,8 +398,21 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     int link = 0;
     double x = 0.0;
     double y = 0.0;
-    if (r.integer(k) != ListReader::Status::ok || r.integer(link) != ListReader::Status::ok ||
-        r.real(x) != ListReader::Status::ok || r.real(y) != ListReader::Status::ok)
+    bool read = r.integer(k) == ListReader::Status::ok && r.integer(link) == ListReader::Status::ok;
+    // A coordinate of a sign or a point alone was read as 0: the node, and a
+    // catchment's point with it, moved to the axis without a word.
+    for (double* v : {&x, &y}) {
+      const ListReader::Status s = read ? r.real(*v) : ListReader::Status::bad_value;
+      if (s == ListReader::Status::no_digit)
+        fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
+                   " signe ou point sans chiffre dans le fichier " +
+                       std::string(engines::trim_right(in.name())) + ", ligne " +
+                       std::to_string(in.line_number()) + " : '" +
+                       std::string(engines::trim_right(line).substr(0, 78)) + "'",
+                   ""});
+      read = read && s == ListReader::Status::ok;
+    }
+    if (!read)
       read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5),
                  read_place(in, false, line, "numero, lien, X et Y attendus"));
     if (k < 1 || k > n + m)

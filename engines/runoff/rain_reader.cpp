@@ -74,7 +74,7 @@ public:
 
   template <class... T> void group(T&... values) {
     ListReader r(in_);
-    (check(r.real(values)), ...);
+    (check(r.real(values), r), ...);
   }
   void group_int(int& a) {
     ListReader r(in_);
@@ -107,13 +107,30 @@ public:
                            ""});
   }
 
+  // What the values read belong to, for a message: the storm, or one of its
+  // gauges.
+  void element(std::string place) { element_ = std::move(place); }
+
 private:
   void check(ListReader::Status s) {
     if (s != ListReader::Status::ok) unreadable();
   }
+  void check(ListReader::Status s, const ListReader& r) {
+    // A sign or a point alone, once read as 0: a Montana coefficient of 0, a
+    // gauge at the origin.
+    if (s == ListReader::Status::no_digit)
+      stop_with_lines(run_, {" ** erreur de donnees dans le fichier pluie **",
+                             "    signe ou point sans chiffre pour " + element_,
+                             "    fichier " + std::string(engines::trim_right(in_.name())) +
+                                 ", ligne " + std::to_string(in_.line_number()) + " : '" +
+                                 std::string(engines::trim_right(r.record()).substr(0, 78)) + "'",
+                             ""});
+    check(s);
+  }
   RunoffRun& run_;
   TextReader& in_;
   std::string what_;
+  std::string element_;
 };
 
 // The text between the first apostrophe of a record and the next one.
@@ -139,6 +156,7 @@ void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain)
     // between apostrophes there; it names the gauge in the messages.
     std::string gauge(engines::trim(between_apostrophes(block.next_text_record())));
     if (gauge.empty()) gauge = "no " + std::to_string(g);
+    block.element("le pluviographe " + gauge);
     hydrology::RainSeries position;
     block.group(position.x, position.y);
     int n = 0;
@@ -303,6 +321,7 @@ void read_rain(RunoffRun& run, int rain_unit) {
   BlockReader block(run, in, code);
   hydrology::RainStore& rain = *store;
   rain.name = std::string(engines::trim_right(name));
+  block.element("la pluie " + rain.name);
   try {
     if (code == "PPST" || code == "PPDT" || code == "PPHY") {
       hydrology::RainSeries centre;

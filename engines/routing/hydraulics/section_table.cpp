@@ -20,10 +20,13 @@ constexpr int value_width = section_value_width;    // columns of one value
 constexpr int value_stride = section_value_stride;  // one column skipped between two values
 constexpr std::size_t record_width = 80;
 
-// The value record just read from `source` holds more than its fields read:
-// its refusal goes to `refusal`.
+// The value record just read from `source` holds more than its fields read,
+// a field of a sign or a point alone, or nothing (a blank line, which would
+// move the widths onto the next record): its refusal goes to `refusal`.
 bool overrun(TextReader& source, std::string_view record, std::string* refusal) {
-  auto found = engines::overrun_refusal(source, record, value_width, section_points, value_stride);
+  auto found = engines::blank_record_refusal(source, record);
+  if (!found)
+    found = engines::overrun_refusal(source, record, value_width, section_points, value_stride);
   if (!found) return false;
   if (refusal) *refusal = std::move(*found);
   return true;
@@ -124,6 +127,15 @@ SectionRead section_lines(TextReader& source, const std::string& heights, Sectio
   // text after the last value would count as one more point.
   const auto h = read_section_values(heights);
   const auto b = read_section_values(widths);
+  // A field of a sign or a point alone: the heights line stands just before
+  // the widths line, the line last read.
+  const auto no_digit = [&](std::string_view line, long back) {
+    const auto field = engines::fixed_line_no_digit(line, value_width, section_points, value_stride);
+    if (field && refusal)
+      *refusal = engines::overrun_message(source.name(), source.line_number() - back, *field);
+    return field.has_value();
+  };
+  if ((!h && no_digit(heights, 1)) || (!b && no_digit(widths, 0))) return SectionRead::overrun;
   if (!h || !b) return SectionRead::bad_value;
   // Each point is a height and its width: a line shorter than the other
   // would give the points it lacks a value of 0.

@@ -75,9 +75,10 @@ void schsec(engines::EngineRun& run, engines::TextReader& source, bool binary_da
 // position. Status `missing` at the end of the file, `bad_value` when a field
 // is not a number, `overrun` when a record holds more than its fields read (a
 // number wider than its 7 columns, running on into the skipped column, or
-// text after the last field): `refusal` then names the file, the line and the
-// field; `unequal` when one record gives fewer values than the other,
-// `refusal` then names the file and the lines. The table is not padded.
+// text after the last field), a field of a sign or a point alone, or a blank
+// record: `refusal` then names the file, the line and the field; `unequal`
+// when one record gives fewer values than the other, `refusal` then names the
+// file and the lines. The table is not padded.
 enum class SectionRead { ok, missing, bad_value, overrun, unequal };
 SectionRead read_section_table(engines::TextReader& source, SectionTable& table,
                                std::string* refusal = nullptr);

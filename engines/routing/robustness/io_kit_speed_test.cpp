@@ -132,8 +132,10 @@ TEST(FixedFieldSpeed, RealFieldsReadAsTheGeneralConversionReadsThem) {
     double want = 0;
     const char* b = packed.data() + (packed.starts_with("+") ? 1 : 0);
     const auto r = std::from_chars(b, packed.data() + packed.size(), want);
-    if (packed.empty() || packed == "+" || packed == "-" || packed == ".") {
+    if (packed.empty()) {
       EXPECT_EQ(got, 0.0) << f;
+    } else if (packed == "+" || packed == "-" || packed == ".") {
+      EXPECT_FALSE(got.has_value()) << f;  // no digit, no number
     } else if (r.ec == std::errc() && r.ptr == packed.data() + packed.size()) {
       ASSERT_TRUE(got.has_value()) << f;
       EXPECT_EQ(std::memcmp(&*got, &want, sizeof want), 0) << f;

@@ -669,6 +669,77 @@ const OverrunRow overrun_rows[] = {
      wider + "ligne 5, champ 3 (colonnes 21 a 30) : '      10.55'"},
 };
 
+// Text element data whose records would be read other than written: a
+// field of a sign or a point alone (read as 0 before: a DQ branch diverting
+// 19 % less, an RS basin's leak of 0), a blank line among an element's
+// records, or one of them written twice, which moves the records after it
+// on (the last read as zeros, or the next left over). Each is refused naming
+// the file, the line, the text and the element.
+const std::string dq_inflows = "   0.00    0.50    1.00    2.00    4.00";
+const std::string dq_branch1 = "   0.00    0.00    0.30    1.00    2.00";
+const std::string dq_branch2 = "   0.00    0.00    0.10    0.40    1.00";
+const std::string basin_levels = "  10.00   10.50   11.00   11.50   12.00   12.50   13.00";
+const std::string basin_areas = "1000.00 1500.00 2000.00 2600.00 3200.00 3800.00 4400.00";
+const std::vector<std::string> rsp_laws = {"  10.00   10.50   11.00   12.00   13.00",
+                                           "   0.00    0.05    0.08    0.12    0.15",
+                                           "  10.00   12.50   12.60   12.80   13.00",
+                                           "   0.00    0.00    0.50    2.00    4.00"};
+std::vector<std::string> rsp_block(const std::string& start_level, bool twice = false) {
+  std::vector<std::string> dat = {"*RSP", "C1", basin_levels, basin_areas};
+  dat.insert(dat.end(), rsp_laws.begin(), rsp_laws.end());
+  dat.push_back(start_level);
+  if (twice) dat.push_back(start_level);
+  return dat;
+}
+const std::string no_digit = " ** erreur: signe ou point sans chiffre dans le fichier net.dat, ";
+const std::string blank_record =
+    " ** erreur: ligne vide a la place d une ligne de valeurs dans le fichier net.dat, ";
+const std::string left_over = " ** erreur: ligne de valeurs en trop dans le fichier net.dat, ";
+const std::string of_c1 = "\r\n    donnees de l element C1\r\n";
+const std::string after_c1 =
+    "\r\n    apres les donnees de l element C1 : une ligne de ses donnees ecrite deux fois ou en trop";
+const OverrunRow shape_rows[] = {
+    {"DQ", "BranchValueASignAlone",
+     {"*DQ", "C1", dq_inflows, "    2", "   0.00    0.00    0.30       -    2.00", dq_branch2},
+     no_digit + "ligne 5, champ 4 (colonnes 25 a 31) : '      -'" + of_c1},
+    {"DQ", "BlankLineAfterABranch", {"*DQ", "C1", dq_inflows, "    2", dq_branch1, "", dq_branch2},
+     blank_record + "ligne 6" + of_c1},
+    {"DQ", "BranchLineTwice", {"*DQ", "C1", dq_inflows, "    2", dq_branch1, dq_branch1, dq_branch2},
+     left_over + "ligne 7 : '" + dq_branch2 + "'" + after_c1},
+    {"DQ", "CountLineTwice", {"*DQ", "C1", dq_inflows, "    2", "    2", dq_branch1, dq_branch2},
+     left_over + "ligne 7 : '" + dq_branch2 + "'" + after_c1},
+    {"RS", "LeakASignAlone", {"*RS", "C1", basin_levels, basin_areas, "         -      10.5"},
+     no_digit + "ligne 5, champ 1 (colonnes 1 a 10) : '         -'" + of_c1},
+    {"RS", "BlankLineAfterTheAreas", {"*RS", "C1", basin_levels, basin_areas, "", "       0.2      10.5"},
+     blank_record + "ligne 5" + of_c1},
+    {"RD", "RestitutionAPointAlone", {"*RD", "C1", basin_levels, basin_areas, "       0.5         .      10.0"},
+     no_digit + "ligne 5, champ 2 (colonnes 11 a 20) : '         .'" + of_c1},
+    {"RSP", "StartLevelASignAlone", rsp_block("         +"),
+     no_digit + "ligne 9, champ 1 (colonnes 1 a 10) : '         +'" + of_c1},
+    {"RSP", "StartLevelTwice", rsp_block("      10.2", true),
+     left_over + "ligne 10 : '      10.2'" + after_c1},
+    {"DH", "WeirWidthASignAlone", {"*DH", "C1", "    0    1", "       1.0         -       0.4", "    0"},
+     no_digit + "ligne 4, champ 2 (colonnes 11 a 20) : '         -'" + of_c1},
+    // A branch's Strickler law, the block's last line, written twice.
+    {"DH", "LastLawTwice",
+     {"*DH", "C1", "    0    1", "       1.0       2.0       0.4", "    1", "    1    3",
+      "       1.2    CAC       C2", "       1.2    CAC       C2"},
+     left_over + "ligne 8 : '       1.2    CAC       C2'" + after_c1},
+    {"CAC", "BlankLineAfterTheDiameter", {"*CAC", "C1", "       0.8", "", caf_lengths, "       1.0"},
+     blank_record + "ligne 4" + of_c1},
+    {"CAC", "SurfaceTwice", {"*CAC", "C1", "       0.8", caf_lengths, "       1.0", "       1.0"},
+     left_over + "ligne 6 : '       1.0'" + after_c1},
+    {"CAF", "SectionHeightASignAlone",
+     {"*CAF", "C1", "   0.00       -    2.00", "   0.00    1.20    1.20", caf_lengths, "       1.0"},
+     no_digit + "ligne 3, champ 2 (colonnes 9 a 15) : '      -'" + of_c1},
+    // A section of the data file whose heights line is written twice: the
+    // copy read as its widths, its widths left over.
+    {"CAF", "NamedSectionHeightsTwice",
+     {"'S1'", "   0.00    1.00    2.00", "   0.00    1.00    2.00", "   0.00    1.20    1.20", "*CAF",
+      "C1", "'S1'", caf_lengths, "       1.0"},
+     left_over + "ligne 4 : '   0.00    1.20    1.20'\r\n    apres les donnees de l element C1, section 'S1' :"},
+};
+
 // The element routines. Their rows add an operation of the kind on element
 // C1 to the sound scenario (whose element data hold no valid record of any
 // kind) and damage what the routine reads.
@@ -830,6 +901,9 @@ std::vector<Case> element_cases() {
     // of a record, would be read as another value: the file, the line and
     // the field are named.
     for (const auto& w : overrun_rows)
+      if (kw == w.keyword)
+        add(k, w.what, Base::text, "net.dat", whole(sc::crlf(w.dat)), {w.message});
+    for (const auto& w : shape_rows)
       if (kw == w.keyword)
         add(k, w.what, Base::text, "net.dat", whole(sc::crlf(w.dat)), {w.message});
     // Text data: an element the data do not hold, data that are noise or cut.
