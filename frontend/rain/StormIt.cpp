@@ -2,6 +2,7 @@
 
 #include "core/context/WorkFiles.h"
 #include "curves/PageGenerator.h"
+#include "network/CountTags.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 #include "rain/RainRecords.h"
@@ -29,8 +30,8 @@ int pLoadPit2Spread(canvas::Canvas& canvas, canvas::Handle handle, grid::GridMod
   int n = 0;
   if (handle > 0 && canvas.Exists(handle)) {
     canvas.SetCurrentObject(handle);
-    n = static_cast<int>(network::TextToNumber(canvas.Tag("NbPt")));
-    if (n < 0) n = 0;
+    // A count the record's points cannot fill loads none (named at the opening).
+    n = network::ReadCountTag(*canvas.Find(handle), "NbPt").count;
   }
   grid.SetMaxRows(n);
   for (int i = 1; i <= n; ++i) {
