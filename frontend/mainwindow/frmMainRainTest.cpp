@@ -2,6 +2,8 @@
 // editors and the scenario list, driven as the user does.
 #include "mainwindow/frmMainFixture.h"
 
+#include <QCryptographicHash>
+
 namespace ombreval::mainwindow {
 namespace {
 
@@ -365,9 +367,9 @@ TEST_F(FrmMainTest, AnUndoneScenarioChoiceLeavesTheViewsOnTheScenarioTheNetworkN
 }
 
 // A full run of the sample, then its scenario given a time step of 0 in its parameter window and
-// run again: the generation stops before the engines, and the Exploitation menu offers no runoff
-// result of the earlier run as if it were this one's.
-TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesNoRunoffResultOfTheRunBefore) {
+// run again: the generation stops before the engines and leaves the run folder as it found it,
+// the earlier model with its results, which the Exploitation menu still offers.
+TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesTheRunBeforeWhole) {
   ASSERT_TRUE(CopyTheEngines());
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
   ASSERT_TRUE(OpenTilleuls(path));
@@ -401,10 +403,29 @@ TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesNoRunoffResultOfTheRunBefore
   }));
   ASSERT_TRUE(parameters);
   port.clear();
+  // Every entry of the run folder, hidden ones included, with its bytes; the run log aside,
+  // which says why the generation stopped.
+  const QString runFolder = window.Context().workingFolder;
+  const auto listing = [&] {
+    QStringList entries;
+    for (const QFileInfo& entry :
+         QDir(runFolder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+      if (entry.suffix().compare(QStringLiteral("msg"), Qt::CaseInsensitive) == 0) continue;
+      QFile file(entry.filePath());
+      entries << entry.fileName() + QLatin1Char(' ') +
+                     (file.open(QIODevice::ReadOnly)
+                          ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex())
+                          : QString());
+    }
+    return entries;
+  };
+  const QStringList before = listing();
+  ASSERT_GE(before.size(), 10) << runFolder.toStdString();
   run();
   ASSERT_EQ(Titles(), QStringList{"Contrôle de cohérence"});  // the time step refused
-  // The routed results stay as a generation leaves them; the runoff results are gone with it.
-  EXPECT_EQ(offered(), (QStringList{"mnuExploit_ResDeb", "mnuExploit_ResReso", "mnuExploit_ResCarto"}));
+  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(offered(), (QStringList{"mnuExploit_ResHys", "mnuExploit_ResBV", "mnuExploit_ResDeb",
+                                    "mnuExploit_ResReso", "mnuExploit_ResCarto"}));
   window.close();
 }
 
