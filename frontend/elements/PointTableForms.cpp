@@ -8,6 +8,7 @@
 #include "core/system/SystemServices.h"
 #include "core/text/TextLine.h"
 #include "curves/PageGenerator.h"
+#include "network/CountTags.h"
 #include "network/Topology.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -30,13 +31,6 @@ using core::Std;
 
 double CellNumber(const GridModel& grid, int col, int row) {
   return grid::TypedNumber(grid.Text(col, row));
-}
-
-// A count tag read as a number, rounded to a whole number (halves to even), never negative.
-int CountOf(const std::string& text) {
-  const double value = network::RoundHalfEven(network::TextToNumber(text));
-  if (!(value > 0)) return 0;
-  return value > 1.0e6 ? 1000000 : static_cast<int>(value);
 }
 
 QString ShownNumber(const std::string& text) {
@@ -190,7 +184,11 @@ void PointTableForm::FillRows() {
 
 void PointTableForm::FillTable() {
   canvas_.SetCurrentObject(Element());
-  loadCount_ = CountOf(canvas_.Tag("NbPt"));
+  // Beyond the window's limit the table is cut after its box. A count the tags held cannot fill
+  // (named at the opening) gives way to the points the element holds.
+  const canvas::CanvasObject& element = *canvas_.Find(Element());
+  const network::CountTag count = network::ReadCountTag(element, "NbPt", 0);
+  loadCount_ = count.refused ? network::PresentItems(element, "X") : count.count;
   if (!loadLimitWarning_.isEmpty() && loadCount_ > rowLimit_) {
     ctx_.ui().messageBox(loadLimitWarning_, ui::kProgramTitle, ui::MessageIcon::None,
                          ui::MessageButtons::Ok);

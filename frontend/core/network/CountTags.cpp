@@ -67,6 +67,15 @@ CountTag ReadCountTag(const canvas::CanvasObject& object, std::string_view key) 
   return ReadCountTag(object, key, kind ? CountTagLimit(*kind, key) : 0);
 }
 
+std::int32_t PresentItems(const canvas::CanvasObject& object, std::string_view stem) {
+  std::int32_t n = 0;
+  while (static_cast<std::size_t>(n) < object.tags.size() &&
+         object.FindTag(std::string(stem) + std::to_string(n + 1))) {
+    ++n;
+  }
+  return n;
+}
+
 GridCount ReadGridCount(const canvas::CanvasObject& object) {
   GridCount grid;
   const CountTag rows = ReadCountTag(object, "iRow", 0);

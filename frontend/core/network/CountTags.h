@@ -37,6 +37,10 @@ CountTag ReadCountTag(const canvas::CanvasObject& object, std::string_view key, 
 // The same with the limit of the object's kind (its `iName`).
 CountTag ReadCountTag(const canvas::CanvasObject& object, std::string_view key);
 
+// The items the object holds from the first on: how many of `<stem>1`, `<stem>2`, ... follow each
+// other among its tags. A window whose count cannot serve shows these.
+std::int32_t PresentItems(const canvas::CanvasObject& object, std::string_view stem);
+
 // The rows and columns of a grid saved on an object (`iRow`, `iCol`, its cells `L<r>C<c>`): each a
 // count as above, and both together no more cells than the object's tags. `fault` names what
 // cannot serve ("iRow = .. hors limites (0 à ..)"), empty when both serve; rows and columns are
