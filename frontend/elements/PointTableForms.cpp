@@ -186,9 +186,7 @@ void PointTableForm::FillTable() {
   canvas_.SetCurrentObject(Element());
   // Beyond the window's limit the table is cut after its box. A count the tags held cannot fill
   // (named at the opening) gives way to the points the element holds.
-  const canvas::CanvasObject& element = *canvas_.Find(Element());
-  const network::CountTag count = network::ReadCountTag(element, "NbPt", 0);
-  loadCount_ = count.refused ? network::PresentItems(element, "X") : count.count;
+  loadCount_ = network::ShownCount(*canvas_.Find(Element()), "NbPt", "X");
   if (!loadLimitWarning_.isEmpty() && loadCount_ > rowLimit_) {
     ctx_.ui().messageBox(loadLimitWarning_, ui::kProgramTitle, ui::MessageIcon::None,
                          ui::MessageButtons::Ok);

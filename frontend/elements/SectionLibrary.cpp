@@ -114,7 +114,7 @@ void frmSect::EditCurve(int row) {
     // A shorter curve must leave no point of the old one behind.
     canvas_.SetCurrentObject(section_);
     const auto old = static_cast<std::int16_t>(
-        std::min(network::ReadCountTag(*canvas_.Find(section_), "NbPt").count, 32767));
+        std::min(network::ShownCount(*canvas_.Find(section_), "NbPt", "X"), 32767));
     if (old > 0) {
       editing::ClearNumberedTags(canvas_, section_, old, "X");
       editing::ClearNumberedTags(canvas_, section_, old, "Y");

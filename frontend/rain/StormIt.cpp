@@ -30,8 +30,9 @@ int pLoadPit2Spread(canvas::Canvas& canvas, canvas::Handle handle, grid::GridMod
   int n = 0;
   if (handle > 0 && canvas.Exists(handle)) {
     canvas.SetCurrentObject(handle);
-    // A count the record's points cannot fill loads none (named at the opening).
-    n = network::ReadCountTag(*canvas.Find(handle), "NbPt").count;
+    // A count the record's tags cannot fill (named at the opening) gives way to the points it
+    // holds.
+    n = network::ShownCount(*canvas.Find(handle), "NbPt", "X");
   }
   grid.SetMaxRows(n);
   for (int i = 1; i <= n; ++i) {

@@ -76,6 +76,11 @@ std::int32_t PresentItems(const canvas::CanvasObject& object, std::string_view s
   return n;
 }
 
+std::int32_t ShownCount(const canvas::CanvasObject& object, std::string_view key, std::string_view stem) {
+  const CountTag count = ReadCountTag(object, key, 0);
+  return count.refused ? PresentItems(object, stem) : count.count;
+}
+
 GridCount ReadGridCount(const canvas::CanvasObject& object) {
   GridCount grid;
   const CountTag rows = ReadCountTag(object, "iRow", 0);

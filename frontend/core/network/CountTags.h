@@ -38,8 +38,12 @@ CountTag ReadCountTag(const canvas::CanvasObject& object, std::string_view key, 
 CountTag ReadCountTag(const canvas::CanvasObject& object, std::string_view key);
 
 // The items the object holds from the first on: how many of `<stem>1`, `<stem>2`, ... follow each
-// other among its tags. A window whose count cannot serve shows these.
+// other among its tags.
 std::int32_t PresentItems(const canvas::CanvasObject& object, std::string_view stem);
+// The rows a window shows of a table: the count when it serves (ReadCountTag, without the
+// window's limit, which the window applies with its own box), else the items the object holds
+// (PresentItems), so that the table's saving keeps them.
+std::int32_t ShownCount(const canvas::CanvasObject& object, std::string_view key, std::string_view stem);
 
 // The rows and columns of a grid saved on an object (`iRow`, `iCol`, its cells `L<r>C<c>`): each a
 // count as above, and both together no more cells than the object's tags. `fault` names what
