@@ -48,6 +48,60 @@ TEST_F(FrmMainTest, TheOutsideRainItemsOpenTheirLibraries) {
   EXPECT_EQ(window.Context().handOver.kind, QStringLiteral("PPHY"));
 }
 
+// Tilleuls' event Orage_0607 saved with a count of lines its tags cannot fill (a hand-edited or
+// damaged file): the opening names it in its box, then "Pluie réelle issue des pluviomètres..."
+// and "&Editer..." of its row open no height grid (which would load that many lines) and say why.
+TEST_F(FrmMainTest, AnEventCountOfNineHundredMillionLinesOpensNothingAndIsNamed) {
+  QFile sample(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/gauge-event/Tilleuls.mtf"));
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(sample.readAll());
+  const QString from = QStringLiteral("[\"Id\",\"Orage_0607\"]");
+  ASSERT_EQ(text.count(from), 1);
+  const qsizetype count = text.indexOf(QStringLiteral("[\"NbPt\",\"15\"]"), text.indexOf(from));
+  ASSERT_GT(count, 0);
+  text.replace(count, 13, QStringLiteral("[\"NbPt\",\"999999999\"]"));
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(text.toUtf8());
+  out.close();
+  const QString named = QStringLiteral("Id = Orage_0607, NbPt = 999999999 hors limites (0 à 21)");
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  port.clear();
+  window.Document().pOpenMdFile(true, path);
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_TRUE(port.boxes()[0].text.contains(named)) << port.boxes()[0].text.toStdString();
+
+  port.clear();
+  bool listed = false;
+  bool opened = false;
+  WhenShown<rain::GaugeEventsDialog>([&](rain::GaugeEventsDialog& list) {
+    int row = 0;
+    for (int r = 1; r <= list.Form().Grid().MaxRows(); ++r)
+      if (list.Form().Grid().Text(1, r).trimmed() == QStringLiteral("Orage_0607")) row = r;
+    listed = row > 0;
+    // A height grid that opens all the same is seen and closed.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (auto* heights = qobject_cast<rain::HeightGridDialog*>(QApplication::activeModalWidget())) {
+        opened = true;
+        heights->reject();
+      }
+    });
+    watch.start(20);
+    if (listed) emit list.GridView().buttonClicked(4, row);  // "&Editer..."
+    watch.stop();
+    list.reject();
+  });
+  window.Document().Dispatch("mnuPlu_Real_Pluvio");
+  EXPECT_TRUE(listed);
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_TRUE(port.boxes()[0].text.endsWith(QStringLiteral("\n") + named)) << port.boxes()[0].text.toStdString();
+  window.Context().quitAsked = true;
+}
+
 TEST_F(FrmMainTest, TheStormListsEditorsAreTheTriangleAndItEditors) {
   const std::pair<int, const char*> editors[] = {
       {105, "frmPst_Plus"}, {106, "frmPdt_Plus"}, {107, "frmPit_Plus"}};
