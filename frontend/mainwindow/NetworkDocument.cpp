@@ -669,7 +669,7 @@ void NetworkDocument::ReportUnworkableCounts() {
   if (faults.size() > kNamed) named << QStringLiteral("et %1 autres").arg(faults.size() - kNamed);
   ctx_.ui().exclamation(QString::fromUtf8(network::kCountFaultHead) + QStringLiteral("\n") +
                         named.join(QStringLiteral("\n")) +
-                        QStringLiteral("\n\nLeurs tableaux ne s'ouvrent pas ; une génération du "
+                        QStringLiteral("\n\nAucune fenêtre ne les parcourt et la génération du "
                                        "modèle qui les lit est refusée."));
 }
 
