@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <exception>
@@ -171,7 +172,8 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
   const QString aside = AsideFolder(runFolder, name);
   DeleteModelFiles(aside, name);
   const AsideCleanUp cleanUp(runFolder, name);
-  if (!QDir().mkpath(aside) ||
+  const bool asideReady = QDir(runFolder).mkdir(QFileInfo(aside).fileName()) || QFileInfo(aside).isDir();
+  if (!asideReady ||
       !core::WriteRunFile(log, {QStringLiteral("<<< Début du traitement >>>"), QString(),
                                  QStringLiteral("Fichiers mis en oeuvre pour le modèle ") +
                                      modelName + QStringLiteral(" :"),
