@@ -375,6 +375,37 @@ TEST_F(ModelWritersTest, TheRainFileHoldsTheBlockOfTheScenariosRainKind) {
     EXPECT_EQ(Lines(".PLU"), c.lines);
     EXPECT_EQ(Lines(".Scn"), (std::vector<std::string>{"Essai", "Projet d\xE9" "cennal"}));
   }
+  // A value that is no number, or no finite one, is never written 0: the rain file is refused
+  // naming the record, the tag and the text.
+  const struct {
+    const char* kind;
+    TagList rain;
+    TagList radius;
+    const char* refusal;
+  } refused[] = {
+      {"104", {{"Ca", "5.9"}, {"Cb", "-0,635"}}, {}, "R1 : Cb = -0,635 n'est pas un nombre"},
+      {"105", {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "deux heures"}, {"Timax", "60"}}, {},
+       "R1 : Duree = deux heures n'est pas un nombre"},
+      {"107", TagList{{"NbPt", "2"}} + Points("X", {"0", "15"}) + Points("Y", {"40", "1e999"}), {},
+       "R1 : Y2 = 1e999 n'est pas un nombre"},
+      {"105", {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "240"}, {"Timax", "60"}}, {{"Rayon", "abc"}},
+       "Rayon : Rayon = abc n'est pas un nombre"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.refusal);
+    canvas.Clear();
+    Scenario({{"IdPluie", "r1"}, {"iPluie", c.kind}});
+    b.Record(c.kind, "R1", c.rain);
+    if (!c.radius.empty()) {
+      b.Symbol("17", "1", "Rayon", "Rayon", 0, 0, TagList{{"Xlog", "300"}, {"Ylog", "200"}} + c.radius);
+    }
+    try {
+      GenFicPlu(session, Path(".PLU"));
+      ADD_FAILURE() << "written";
+    } catch (const ModelRefusal& refusal) {
+      EXPECT_EQ(refusal.lines(), QStringList{QString::fromUtf8(c.refusal)});
+    }
+  }
 }
 
 TEST_F(ModelWritersTest, AGaugeEventGivesEachGaugeItsColumnOfTheRows) {
