@@ -3,6 +3,7 @@
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
 #include "curves/CurveFiles.h"
+#include "network/CountTags.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
@@ -27,9 +28,9 @@ double TagNumber(const canvas::Canvas& canvas, const std::string& key) {
 bool TagsToFile(ui::UserInterface& ui, canvas::Canvas& canvas, canvas::Handle handle,
                 const QString& file, const QString& name, int columns) {
   canvas.SetCurrentObject(handle);
-  const QString countText = QString::fromStdString(canvas.Tag("NbPt")).trimmed();
-  int n = static_cast<int>(network::TextToNumber(countText.toStdString()));
-  if (n <= 0) n = 100;  // no count: the first hundred points that have an X
+  // No count, or one its tags cannot fill: the first hundred points that have an X.
+  int n = network::ReadCountTag(*canvas.Find(handle), "NbPt").count;
+  if (n <= 0) n = 100;
   CurveBlock curve{name, columns, {}};
   for (int i = 1; i <= n; ++i) {
     if (QString::fromStdString(canvas.Tag(TagKey(0, i))).trimmed().isEmpty()) continue;

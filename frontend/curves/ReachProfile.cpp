@@ -7,6 +7,7 @@
 #include "curves/AxisSteps.h"
 #include "curves/CurveFiles.h"
 #include "editing/Reaches.h"
+#include "network/CountTags.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
 #include "system/ObjectLookups.h"
@@ -73,7 +74,7 @@ void Supprimer1Bief(core::ProgramContext& ctx, canvas::Canvas& canvas, const std
   if (reach == 0) return;
   canvas::Transaction edit(canvas, "Supprimer un bief");
   canvas.SetCurrentObject(reach);
-  const int count = static_cast<int>(Num(canvas.Tag("NbColl")));
+  const int count = network::ReadCountTag(*canvas.Find(reach), "NbColl").count;
   for (int i = 1; i <= count; ++i) {
     canvas.SetCurrentObject(reach);
     const std::string collector = canvas.Tag("IdColl" + std::to_string(i));
@@ -114,7 +115,7 @@ bool pWriteProfCrb(canvas::Canvas& canvas, const QStringList& ids, const QString
     const canvas::Handle reach = network::FindElementByKind(canvas, "100", "Id", id);
     if (reach == 0) continue;
     canvas.SetCurrentObject(reach);
-    const int count = static_cast<int>(Num(canvas.Tag("NbColl")));
+    const int count = network::ReadCountTag(*canvas.Find(reach), "NbColl").count;
     struct Collector {
       double length, zUp, zDown, height, groundDown;
       std::string nodeUp;

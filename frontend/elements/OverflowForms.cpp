@@ -5,6 +5,7 @@
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
 #include "curves/CurveFiles.h"
+#include "network/CountTags.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
@@ -267,8 +268,8 @@ void frmDqz::EditTable(int row) {
   // The link's table, 10 characters and 2 decimals a value.
   canvas_.SetCurrentObject(Element());
   QStringList lines{QStringLiteral("'CrbX'")};
-  const double count = network::RoundHalfEven(network::TextToNumber(canvas_.Tag(countTag)));
-  for (int i = 1; i <= count && i <= 10000; ++i) {
+  const int count = network::ShownCount(*canvas_.Find(Element()), countTag, "X" + suffix);
+  for (int i = 1; i <= count; ++i) {
     const double x = network::TextToNumber(canvas_.Tag("X" + suffix + std::to_string(i)));
     const double y = network::TextToNumber(canvas_.Tag("Y" + suffix + std::to_string(i)));
     lines.append(core::FormatFixed(x, 10, 2) + core::FormatFixed(y, 10, 2));

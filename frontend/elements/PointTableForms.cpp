@@ -8,6 +8,7 @@
 #include "core/system/SystemServices.h"
 #include "core/text/TextLine.h"
 #include "curves/PageGenerator.h"
+#include "network/CountTags.h"
 #include "network/Topology.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -30,13 +31,6 @@ using core::Std;
 
 double CellNumber(const GridModel& grid, int col, int row) {
   return grid::TypedNumber(grid.Text(col, row));
-}
-
-// A count tag read as a number, rounded to a whole number (halves to even), never negative.
-int CountOf(const std::string& text) {
-  const double value = network::RoundHalfEven(network::TextToNumber(text));
-  if (!(value > 0)) return 0;
-  return value > 1.0e6 ? 1000000 : static_cast<int>(value);
 }
 
 QString ShownNumber(const std::string& text) {
@@ -192,7 +186,9 @@ void PointTableForm::FillRows() {
 
 void PointTableForm::FillTable() {
   canvas_.SetCurrentObject(Element());
-  loadCount_ = CountOf(canvas_.Tag("NbPt"));
+  // Beyond the window's limit the table is cut after its box. A count the tags held cannot fill
+  // (named at the opening) gives way to the points the element holds.
+  loadCount_ = network::ShownCount(*canvas_.Find(Element()), "NbPt", "X");
   if (!loadLimitWarning_.isEmpty() && loadCount_ > rowLimit_) {
     ctx_.ui().messageBox(loadLimitWarning_, ui::kProgramTitle, ui::MessageIcon::None,
                          ui::MessageButtons::Ok);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace ombreval::elements {
 namespace {
 
@@ -245,6 +247,24 @@ TEST_F(PointTableFormsTest, BasinInitialLevelLiesBetweenTheFirstAndLastLevels) {
     EXPECT_EQ(ui.recorded[0].text, QString::fromUtf8(c.message));
     EXPECT_EQ(ui.recorded[0].title, form->Caption());
     EXPECT_EQ(TagOf(basin, "NbPt"), "");
+  }
+}
+
+// A count its element's tags cannot fill (a damaged file, named at its opening) is never looped
+// on: the table shows the points the element holds, within the window's limit.
+TEST_F(PointTableFormsTest, ADamagedCountShowsThePointsHeld) {
+  for (const auto& [element, count, rows, box] :
+       {std::tuple{hy, "999999999", 3, false}, std::tuple{hy, "-4", 3, false},
+        std::tuple{hy, "abc", 3, false}, std::tuple{basin, "999999999", 10, true}}) {
+    SCOPED_TRACE(count);
+    Points(element, element == hy ? 3 : 12);
+    canvas.SetTag("NbPt", count);
+    ui.clear();
+    auto form = Open(element);
+    EXPECT_EQ(form->TableRowCount(), rows);
+    EXPECT_EQ(form->Table().Text(2, rows), QString::number(rows) + QStringLiteral(".5"));
+    EXPECT_EQ(ui.recorded.size(), box ? 1u : 0u);  // the basin's "limitée à 10 points"
+    form->Unload();
   }
 }
 

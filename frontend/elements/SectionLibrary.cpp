@@ -5,6 +5,7 @@
 #include "core/text/TextLine.h"
 #include "curves/CurveWriting.h"
 #include "elements/PropertyForm.h"
+#include "network/CountTags.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -112,7 +113,8 @@ void frmSect::EditCurve(int row) {
   if (handOver.count > 1) {
     // A shorter curve must leave no point of the old one behind.
     canvas_.SetCurrentObject(section_);
-    const auto old = static_cast<std::int16_t>(network::TextToLong(canvas_.Tag("NbPt")));
+    const auto old = static_cast<std::int16_t>(
+        std::min(network::ShownCount(*canvas_.Find(section_), "NbPt", "X"), 32767));
     if (old > 0) {
       editing::ClearNumberedTags(canvas_, section_, old, "X");
       editing::ClearNumberedTags(canvas_, section_, old, "Y");

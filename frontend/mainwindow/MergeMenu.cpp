@@ -7,6 +7,7 @@
 #include "core/files/FileDialogs.h"
 #include "core/files/PathUtilities.h"
 #include "core/view/CanvasViewProcedures.h"
+#include "network/CountTags.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "network/TagText.h"
@@ -124,10 +125,9 @@ void FitMergedRecords(core::ProgramContext& ctx, canvas::Canvas& canvas,
     const QString id = TagOf(*object, "Id");
     canvas.SetCurrentObject(h);
     if (kind == 100) {
-      const std::int32_t count = network::TextToLong(canvas.Tag("NbColl"));
+      const std::int32_t count = network::ReadCountTag(*canvas.Find(h), "NbColl").count;
       std::vector<QString> collectors;
-      // A reach lists its collectors in its own tags: a count beyond them names nothing more.
-      for (std::int32_t i = 1; i <= count && i <= canvas.TagCount(); ++i) {
+      for (std::int32_t i = 1; i <= count; ++i) {
         const std::string key = "IdColl" + std::to_string(i);
         const QString old = QString::fromStdString(canvas.Tag(key)).trimmed();
         const QString now = old.isEmpty() ? old : editing::GetNewIdOfLink(ctx, old);

@@ -20,6 +20,7 @@
 #include "elements/TagCaptions.h"
 #include "model/EngineRuns.h"
 #include "network/CoordinateTransform.h"
+#include "network/CountTags.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
@@ -488,6 +489,7 @@ void NetworkDocument::InitAnewMdFile() {
   core::MoveDataObjectsToDataPoint(ctx_, Canvas(), 100, 1000, ctx_.view.drawExtentX,
                                       ctx_.view.drawExtentY);
   ReportUnworkableKinds();
+  ReportUnworkableCounts();
   if (!unworkableView_.isEmpty()) {
     view::ZoomAll(ctx_, view_);
     ctx_.ui().exclamation(QStringLiteral("La vue enregistrée dans le réseau ne peut servir :\n") +
@@ -656,6 +658,19 @@ void NetworkDocument::ReportUnworkableKinds() {
       QStringLiteral("Le type (iName) d'objets enregistrés dans le réseau ne peut servir :\n") +
       named.join(QStringLiteral("\n")) +
       QStringLiteral("\n\nCes objets ne comptent pas comme éléments du réseau."));
+}
+
+void NetworkDocument::ReportUnworkableCounts() {
+  const std::vector<std::string> faults = network::CountTagFaults(Canvas());
+  if (faults.empty()) return;
+  constexpr std::size_t kNamed = 10;
+  QStringList named;
+  for (std::size_t i = 0; i < faults.size() && i < kNamed; ++i) named << QString::fromStdString(faults[i]);
+  if (faults.size() > kNamed) named << QStringLiteral("et %1 autres").arg(faults.size() - kNamed);
+  ctx_.ui().exclamation(QString::fromUtf8(network::kCountFaultHead) + QStringLiteral("\n") +
+                        named.join(QStringLiteral("\n")) +
+                        QStringLiteral("\n\nAucune fenêtre ne les parcourt et la génération du "
+                                       "modèle qui les lit est refusée."));
 }
 
 void NetworkDocument::NoteUnworkableView(const QString& values) {

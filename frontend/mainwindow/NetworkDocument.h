@@ -119,6 +119,9 @@ class NetworkDocument {
   void getParamCalage();
   // Names in a box the objects whose kind code (`iName`) is no kind.
   void ReportUnworkableKinds();
+  // Names in a box the counts of points, lines, collectors or cells that the objects holding
+  // them cannot fill (network::CountTagFaults): no window and no generation loops on them.
+  void ReportUnworkableCounts();
   // Adds "key = value" texts to the values of the saved view that cannot serve.
   void NoteUnworkableView(const QString& values);
   void getParamReseau();

@@ -8,8 +8,6 @@
 #include "network/TagQueries.h"
 #include "platform/ui/UserInterface.h"
 
-#include <QFile>
-
 namespace ombreval::mainwindow {
 namespace {
 
@@ -17,17 +15,6 @@ const QString kGenerationCaption = QStringLiteral("Génération du &modèle ");
 
 void Box(core::ProgramContext& ctx, const QString& text) {
   ctx.ui().messageBox(text, kCoherenceTitle, ui::MessageIcon::Information, ui::MessageButtons::Ok);
-}
-
-// A generation that stopped runs no engine: the runoff results of the run before, which the
-// runoff engine's run would have removed, must not pass for this generation's in the result
-// views. The routed results stay, as after a generation without routing.
-void RemoveRunoffResults(const QString& runFolder, const QString& prefix) {
-  for (const char* extension : {".Lim", ".Hys", ".BV"}) {
-    const QString existing =
-        core::ResolveExistingPath(runFolder + QStringLiteral("/") + prefix + QLatin1String(extension));
-    if (!existing.isEmpty()) QFile::remove(existing);
-  }
 }
 
 }  // namespace
@@ -169,14 +156,12 @@ void ScenarioMenu::Run(bool withRouting) {
   if (fileCount < 1) {
     // Nothing to run the engines on: they would read the files of an earlier run.
     Box(ctx, QStringLiteral("Aucun fichier du modèle n'a pu être écrit dans\n") + runFolder);
-    RemoveRunoffResults(runFolder, prefix);
     runs_.AfficheFicMsg(runLog);
     return;
   }
   if (fileCount < kCompleteGeneration) {
-    // The generation stopped on a fault its box or the run log names: the engines would run on
-    // a model without some of its files.
-    RemoveRunoffResults(runFolder, prefix);
+    // The generation stopped on a fault its box or the run log names and left the run folder
+    // as it found it: the earlier model and its results stay together.
     runs_.AfficheFicMsg(runLog);
     return;
   }

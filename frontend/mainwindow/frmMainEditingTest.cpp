@@ -1463,6 +1463,11 @@ TEST_F(FrmMainEditingTest, ADamagedViewOrGeoreferenceOpensResetWithABoxNamingIt)
        {{"[\"Id\",\"N_AMONT\"],[\"libell\",\"N_AMONT\"],[\"iName\",\"99\"]",
          "[\"Id\",\"N_AMONT\"],[\"libell\",\"N_AMONT\"],[\"iName\",\"1e9\"]"}},
        "Id = N_AMONT, iName = 1e9"},
+      // Counts the windows and the generation loop on, beyond what their objects hold.
+      {"basin table of 12 points", {{"[\"NbPt\",\"5\"]", "[\"NbPt\",\"12\"]"}},
+       "Id = BASSIN, NbPt = 12 hors limites (0 à 10)"},
+      {"injection of 999999999 points", {{"[\"SR\",\"0\"],[\"NbPt\",\"6\"]", "[\"SR\",\"0\"],[\"NbPt\",\"999999999\"]"}},
+       "Id = HY_AMONT, NbPt = 999999999 hors limites (0 à 20)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,8 @@
 // editors and the scenario list, driven as the user does.
 #include "mainwindow/frmMainFixture.h"
 
+#include <QCryptographicHash>
+
 namespace ombreval::mainwindow {
 namespace {
 
@@ -44,6 +46,60 @@ TEST_F(FrmMainTest, TheOutsideRainItemsOpenTheirLibraries) {
   }
   EXPECT_EQ(window.Context().handOver.id, QStringLiteral("128"));
   EXPECT_EQ(window.Context().handOver.kind, QStringLiteral("PPHY"));
+}
+
+// Tilleuls' event Orage_0607 saved with a count of lines its tags cannot fill (a hand-edited or
+// damaged file): the opening names it in its box, then "Pluie réelle issue des pluviomètres..."
+// and "&Editer..." of its row open no height grid (which would load that many lines) and say why.
+TEST_F(FrmMainTest, AnEventCountOfNineHundredMillionLinesOpensNothingAndIsNamed) {
+  QFile sample(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/gauge-event/Tilleuls.mtf"));
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(sample.readAll());
+  const QString from = QStringLiteral("[\"Id\",\"Orage_0607\"]");
+  ASSERT_EQ(text.count(from), 1);
+  const qsizetype count = text.indexOf(QStringLiteral("[\"NbPt\",\"15\"]"), text.indexOf(from));
+  ASSERT_GT(count, 0);
+  text.replace(count, 13, QStringLiteral("[\"NbPt\",\"999999999\"]"));
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(text.toUtf8());
+  out.close();
+  const QString named = QStringLiteral("Id = Orage_0607, NbPt = 999999999 hors limites (0 à 21)");
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  port.clear();
+  window.Document().pOpenMdFile(true, path);
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_TRUE(port.boxes()[0].text.contains(named)) << port.boxes()[0].text.toStdString();
+
+  port.clear();
+  bool listed = false;
+  bool opened = false;
+  WhenShown<rain::GaugeEventsDialog>([&](rain::GaugeEventsDialog& list) {
+    int row = 0;
+    for (int r = 1; r <= list.Form().Grid().MaxRows(); ++r)
+      if (list.Form().Grid().Text(1, r).trimmed() == QStringLiteral("Orage_0607")) row = r;
+    listed = row > 0;
+    // A height grid that opens all the same is seen and closed.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (auto* heights = qobject_cast<rain::HeightGridDialog*>(QApplication::activeModalWidget())) {
+        opened = true;
+        heights->reject();
+      }
+    });
+    watch.start(20);
+    if (listed) emit list.GridView().buttonClicked(4, row);  // "&Editer..."
+    watch.stop();
+    list.reject();
+  });
+  window.Document().Dispatch("mnuPlu_Real_Pluvio");
+  EXPECT_TRUE(listed);
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_TRUE(port.boxes()[0].text.endsWith(QStringLiteral("\n") + named)) << port.boxes()[0].text.toStdString();
+  window.Context().quitAsked = true;
 }
 
 TEST_F(FrmMainTest, TheStormListsEditorsAreTheTriangleAndItEditors) {
@@ -365,9 +421,9 @@ TEST_F(FrmMainTest, AnUndoneScenarioChoiceLeavesTheViewsOnTheScenarioTheNetworkN
 }
 
 // A full run of the sample, then its scenario given a time step of 0 in its parameter window and
-// run again: the generation stops before the engines, and the Exploitation menu offers no runoff
-// result of the earlier run as if it were this one's.
-TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesNoRunoffResultOfTheRunBefore) {
+// run again: the generation stops before the engines and leaves the run folder as it found it,
+// the earlier model with its results, which the Exploitation menu still offers.
+TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesTheRunBeforeWhole) {
   ASSERT_TRUE(CopyTheEngines());
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
   ASSERT_TRUE(OpenTilleuls(path));
@@ -401,10 +457,29 @@ TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesNoRunoffResultOfTheRunBefore
   }));
   ASSERT_TRUE(parameters);
   port.clear();
+  // Every entry of the run folder, hidden ones included, with its bytes; the run log aside,
+  // which says why the generation stopped.
+  const QString runFolder = window.Context().workingFolder;
+  const auto listing = [&] {
+    QStringList entries;
+    for (const QFileInfo& entry :
+         QDir(runFolder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+      if (entry.suffix().compare(QStringLiteral("msg"), Qt::CaseInsensitive) == 0) continue;
+      QFile file(entry.filePath());
+      entries << entry.fileName() + QLatin1Char(' ') +
+                     (file.open(QIODevice::ReadOnly)
+                          ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex())
+                          : QString());
+    }
+    return entries;
+  };
+  const QStringList before = listing();
+  ASSERT_GE(before.size(), 10) << runFolder.toStdString();
   run();
   ASSERT_EQ(Titles(), QStringList{"Contrôle de cohérence"});  // the time step refused
-  // The routed results stay as a generation leaves them; the runoff results are gone with it.
-  EXPECT_EQ(offered(), (QStringList{"mnuExploit_ResDeb", "mnuExploit_ResReso", "mnuExploit_ResCarto"}));
+  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(offered(), (QStringList{"mnuExploit_ResHys", "mnuExploit_ResBV", "mnuExploit_ResDeb",
+                                    "mnuExploit_ResReso", "mnuExploit_ResCarto"}));
   window.close();
 }
 

@@ -2,6 +2,8 @@
 // result tables, and a generation refused before the engines.
 #include "mainwindow/frmMainFixture.h"
 
+#include <map>
+
 namespace ombreval::mainwindow {
 namespace {
 
@@ -197,8 +199,8 @@ TEST(FrmMainRun, TheResultTablesShowEveryUnitOverItsColumn) {
 
 // The fixture network as a damaged file would hold it: each row sets tags on the objects it
 // names, then a model generation from the scenario menu. Data the engines cannot be given stop
-// the generation with a box naming the fault; the run log lists only the files written, then
-// the fault; no engine runs on the incomplete model.
+// the generation with a box naming the fault; the run log names the fault and no file; the run
+// folder keeps the model and the results of the run before, byte for byte, and no engine runs.
 TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
   ASSERT_TRUE(CopyTheEngines());
   struct Damage {
@@ -223,11 +225,11 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
       {"time step 0", "mnuScn_ModeleRun", {{"111", "Essai", "CalcDt", "0"}},
        QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nRevoir 'Paramétrage d'un "
                       "scénario..., Réseau/Paramétrage...'"),
-       {".NOD"}, {QString(), run + QStringLiteral(".GEN : non écrit"), stopped}},
+       {}, {QString(), run + QStringLiteral(".GEN : non écrit"), stopped}},
       {"time step no number", "mnuScn_ModeleGen", {{"111", "Essai", "CalcDt", "cinq"}},
        QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nRevoir 'Paramétrage d'un "
                       "scénario..., Réseau/Paramétrage...'"),
-       {".NOD"}, {QString(), run + QStringLiteral(".GEN : non écrit"), stopped}},
+       {}, {QString(), run + QStringLiteral(".GEN : non écrit"), stopped}},
       {"label holding a line break", "mnuScn_ModeleRun", {{"5", "C_HAUT", "libell", "C_\nHAUT"}},
        refused + QStringLiteral("Id C_HAUT : libell 'C_<0a>HAUT' contient un caractère de contrôle"),
        {}, {QStringLiteral("Id C_HAUT : libell 'C_<0a>HAUT' contient un caractère de contrôle"), stopped}},
@@ -239,36 +241,76 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
        {}, {QStringLiteral("C_OVO : code de type (iName) 99999999999 hors limites"), stopped}},
       {"reach count out of range", "mnuScn_ModeleRun", {{"100", "TRONC_01", "NbColl", "100000000"}},
        refused + QStringLiteral("TRONC_01 : NbColl = 100000000 hors limites (0 à 7)"),
-       {".NOD", ".GEN", ".LI1", ".LI2"},
+       {},
        {QString(), run + QStringLiteral(".BRN : non écrit"),
         QStringLiteral("TRONC_01 : NbColl = 100000000 hors limites (0 à 7)"), stopped}},
       {"injection count out of range", "mnuScn_ModeleGen", {{"4", "HY_AMONT", "NbPt", "-3"}},
        refused + QStringLiteral("HY_AMONT : NbPt = -3 hors limites (0 à 14)"),
-       {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC"},
-       {QString(), run + QStringLiteral(".APP : non écrit"),
+       {},
+       {QString(), run + QStringLiteral(".LI2 : non écrit"),
         QStringLiteral("HY_AMONT : NbPt = -3 hors limites (0 à 14)"), stopped}},
       // The engines read each value from its columns: one wider would be read cut.
       {"injection time too wide for its column", "mnuScn_ModeleRun", {{"4", "HY_AMONT", "X2", "1e12"}},
        refused + QStringLiteral("HY_AMONT : X2 = 1000000000000 ne tient pas dans les 10 colonnes de son champ"),
-       {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC"},
+       {},
        {QString(), run + QStringLiteral(".APP : non écrit"),
         QStringLiteral("HY_AMONT : X2 = 1000000000000 ne tient pas dans les 10 colonnes de son champ"),
         stopped}},
       {"duration too wide for its column", "mnuScn_ModeleGen", {{"111", "Essai", "CalcDuree", "123456789"}},
        refused + QStringLiteral("Essai : CalcDuree = 123456789 ne tient pas dans les 10 colonnes de son champ"),
-       {".NOD"},
+       {},
        {QString(), run + QStringLiteral(".GEN : non écrit"),
         QStringLiteral("Essai : CalcDuree = 123456789 ne tient pas dans les 10 colonnes de son champ"),
         stopped}},
+      // A value that is no number, or no finite one, is never written 0.
+      {"catchment area no number", "mnuScn_ModeleRun", {{"1", "Bv_1", "S", "abc"}},
+       refused + QStringLiteral("BV_NORD : S = abc n'est pas un nombre"), {},
+       {QString(), run + QStringLiteral(".LI2 : non écrit"),
+        QStringLiteral("BV_NORD : S = abc n'est pas un nombre"), stopped}},
+      {"catchment rain loss picked no number", "mnuScn_ModeleGen", {{"1", "Bv_1", "Fpluie", "CR constant"}},
+       refused + QStringLiteral("BV_NORD : Fpluie = CR constant n'est pas un nombre"), {},
+       {QString(), run + QStringLiteral(".LI2 : non écrit"),
+        QStringLiteral("BV_NORD : Fpluie = CR constant n'est pas un nombre"), stopped}},
+      {"injection discharge beyond a double", "mnuScn_ModeleGen", {{"4", "HY_AMONT", "Qsec", "1e999"}},
+       refused + QStringLiteral("HY_AMONT : Qsec = 1e999 n'est pas un nombre"), {},
+       {QString(), run + QStringLiteral(".LI2 : non écrit"),
+        QStringLiteral("HY_AMONT : Qsec = 1e999 n'est pas un nombre"), stopped}},
+      {"section point no number", "mnuScn_ModeleRun", {{"101", "OVO_T130", "Y1", "abc"}},
+       refused + QStringLiteral("OVO_T130 : Y1 = abc n'est pas un nombre"), {},
+       {QString(), run + QStringLiteral(".SEC : non écrit"),
+        QStringLiteral("OVO_T130 : Y1 = abc n'est pas un nombre"), stopped}},
+      {"gauge height no number", "mnuScn_ModeleGen", {{"103", "Orage_0607", "Pt3", "5\tabc\t0.2"}},
+       refused + QStringLiteral("Orage_0607 : Pt3 (P_MAIRIE) = abc n'est pas un nombre"), {},
+       {QString(), run + QStringLiteral(".PLU : non écrit"),
+        QStringLiteral("Orage_0607 : Pt3 (P_MAIRIE) = abc n'est pas un nombre"), stopped}},
+      // A table saved with more points than its window holds: the basin's law has 10 at most.
+      {"basin table beyond its limit", "mnuScn_ModeleRun", {{"10", "BASSIN", "NbPt", "12"}},
+       refused + QStringLiteral("BASSIN : NbPt = 12 hors limites (0 à 10)"), {},
+       {QString(), run + QStringLiteral(".LI2 : non écrit"),
+        QStringLiteral("BASSIN : NbPt = 12 hors limites (0 à 10)"), stopped}},
   };
   ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Etudes")));
   const QString network = folder + QStringLiteral("/Etudes/Reseau.mtf");
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.FirstActivated(); }));
+  // The run folder as a listing of every entry, hidden ones included, with the bytes of each
+  // file; the run log aside, which says what became of the generation.
+  const QString runFolder = folder + QStringLiteral("/Etudes/Essai");
+  const auto listing = [&] {
+    std::map<QString, QByteArray> entries;
+    for (const QFileInfo& entry : QDir(runFolder).entryInfoList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+      if (entry.fileName() == QStringLiteral("Essai_Reseau.msg")) continue;
+      QFile file(entry.filePath());
+      entries[entry.fileName()] =
+          entry.isDir() ? QByteArray("<dossier>") : (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return entries;
+  };
+  QDir(runFolder).removeRecursively();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    QDir(folder + QStringLiteral("/Etudes/Essai")).removeRecursively();
     // The drawing file holds one object a line, its tags as [key, value] pairs.
     QFile fixture(QStringLiteral(OMBREVAL_MODEL_FIXTURE));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
@@ -305,6 +347,7 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
     ASSERT_EQ(window.Context().activeScenarioId, QStringLiteral("Essai"))
         << (port.recorded.empty() ? std::string() : port.recorded.back().text.toStdString());
     port.clear();
+    const std::map<QString, QByteArray> before = listing();
     window.Document().DropDown("mnuScn");
     window.MenuAction(c.item)->trigger();
 
@@ -327,16 +370,17 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
       EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Etudes/Essai/ruxenta.err")));
     } else {
       EXPECT_EQ(log, expected + c.tail);
-      EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Etudes/Essai/ruxenta.err")));
-      // No file of the model beyond those listed.
-      QStringList files = QDir(folder + QStringLiteral("/Etudes/Essai"))
-                              .entryList({QStringLiteral("Essai_Reseau.*")}, QDir::Files);
-      files.removeAll(QStringLiteral("Essai_Reseau.msg"));
-      QStringList listed;
-      for (const QString& extension : c.written) listed << QStringLiteral("Essai_Reseau") + extension;
-      files.sort();
-      listed.sort();
-      EXPECT_EQ(files, listed);
+      // The model and the results of the intact network's run, as they were: no file written,
+      // none removed, nothing left aside.
+      const std::map<QString, QByteArray> after = listing();
+      EXPECT_TRUE(before.contains(QStringLiteral("Essai_Reseau.LI2")));
+      EXPECT_TRUE(before.contains(QStringLiteral("ruxenta.err")));
+      QStringList names;
+      for (const auto& [name, bytes] : after) names << name;
+      QStringList found;
+      for (const auto& [name, bytes] : before) found << name;
+      EXPECT_EQ(names, found);
+      EXPECT_TRUE(after == before);
     }
     ui::MessageWindow* shown = port.openMessageWindow(ui::MessageWindowKind::Log);
     ASSERT_NE(shown, nullptr);

@@ -11,17 +11,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <map>
 
 namespace ombreval::model {
 
 namespace {
 
 // Deletes the files of the run folder named "<model name><extension>" for the model extensions,
-// whatever their letter case, so that a generation that stops leaves none of an earlier one.
+// whatever their letter case: the engines find their files without regard to case, and an
+// earlier model's file would pass for this one's.
 void DeleteModelFiles(const QString& folder, const QString& modelName) {
   QStringList names;
   for (const char* extension : kModelExtensions) {
@@ -32,6 +35,58 @@ void DeleteModelFiles(const QString& folder, const QString& modelName) {
     if (names.contains(entry.toUpper())) QFile::remove(dir.filePath(entry));
   }
 }
+
+// The folder inside the run folder where a generation writes its files before putting them in
+// place. Its name bears a mark no user's folder has; it holds nothing but the model's files.
+QString AsideFolder(const QString& runFolder, const QString& modelName) {
+  return runFolder + QStringLiteral("/.ombreval-modele-") + modelName;
+}
+
+// Moves the model files written aside into the run folder, in place of every earlier model file
+// of that name, then names the model in "scenario.nom". Returns the extension of the file that
+// cannot take its place (something else than a file stands there), checked before anything is
+// moved; empty when the model is in place.
+QString PutModelInPlace(const QString& aside, const QString& folder, const QString& modelName) {
+  const QDir dir(folder);
+  for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                  QDir::NoDotAndDotDot)) {
+    if (entry.isFile() && !entry.isSymLink()) continue;
+    for (const char* extension : kModelExtensions) {
+      if (entry.fileName().toUpper() == (modelName + QString::fromLatin1(extension)).toUpper()) {
+        return QString::fromLatin1(extension);
+      }
+    }
+  }
+  DeleteModelFiles(folder, modelName);
+  for (const char* extension : kModelExtensions) {
+    const QString name = modelName + QString::fromLatin1(extension);
+    const QString written = aside + QLatin1Char('/') + name;
+    if (QFile::exists(written) && !QFile::rename(written, folder + QLatin1Char('/') + name)) {
+      return QString::fromLatin1(extension);
+    }
+  }
+  if (!core::WriteRunFile(folder + QStringLiteral("/scenario.nom"), {modelName})) {
+    return QStringLiteral("scenario.nom");
+  }
+  return QString();
+}
+
+// Takes the folder aside away with whatever model files it still holds, whatever the outcome.
+class AsideCleanUp {
+ public:
+  AsideCleanUp(QString runFolder, QString modelName)
+      : runFolder_(std::move(runFolder)), modelName_(std::move(modelName)) {}
+  ~AsideCleanUp() {
+    DeleteModelFiles(AsideFolder(runFolder_, modelName_), modelName_);
+    QDir(runFolder_).rmdir(AsideFolder(runFolder_, modelName_));
+  }
+  AsideCleanUp(const AsideCleanUp&) = delete;
+  AsideCleanUp& operator=(const AsideCleanUp&) = delete;
+
+ private:
+  QString runFolder_;
+  QString modelName_;
+};
 
 // Faults shown in the box; the run log lists them all.
 constexpr int kShownFaults = 12;
@@ -109,11 +164,16 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     port.plain(QStringLiteral("Nom de modèle incorrect : ") + name);
     return 0;
   }
-  ModelSession session(canvas, ctx, port, runFolder, name);
-  const QString log = session.FilePath(QStringLiteral(".msg"));
-
-  DeleteModelFiles(runFolder, name);
-  if (!core::WriteRunFile(runFolder + QStringLiteral("/scenario.nom"), {name}) ||
+  const QString log = runFolder + QLatin1Char('/') + name + QStringLiteral(".msg");
+  // The model is written aside, in a folder of its own inside the run folder, and put in place
+  // whole once complete: a generation that stops leaves the run folder as it found it, the
+  // earlier model beside its results, and only the run log says why. The files an interrupted
+  // generation left aside go first.
+  const QString aside = AsideFolder(runFolder, name);
+  DeleteModelFiles(aside, name);
+  const AsideCleanUp cleanUp(runFolder, name);
+  const bool asideReady = QDir(runFolder).mkdir(QFileInfo(aside).fileName()) || QFileInfo(aside).isDir();
+  if (!asideReady ||
       !core::WriteRunFile(log, {QStringLiteral("<<< Début du traitement >>>"), QString(),
                                  QStringLiteral("Fichiers mis en oeuvre pour le modèle ") +
                                      modelName + QStringLiteral(" :"),
@@ -121,6 +181,11 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     port.exclamation(QStringLiteral("écriture impossible dans le dossier ") + runFolder);
     return 0;
   }
+  ModelSession session(canvas, ctx, port, aside, name);
+  // The paths the run log lists: the run folder's, where the files go.
+  const auto listed = [&](const QString& extension) {
+    return runFolder + QLatin1Char('/') + name + extension;
+  };
 
   const QString kStopped = QStringLiteral("Génération du modèle non réussie : aucun calcul lancé.");
   // The faults the engines must not be given: the box names them, nothing more is written.
@@ -162,8 +227,10 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
   int step = 1;
   int failedStep = 0;
   QStringList failures;
-  // Ends the generation at the current step: the run log names what failed after the files
-  // written, and no file is listed that was not written.
+  QStringList written;
+  std::map<QString, int> stepOf;  // the step of each file, ".Scn" with ".PLU"
+  // Ends the generation at the current step: the files written aside go, and the run log names
+  // what failed.
   const auto stop = [&](const QStringList& lines) {
     core::AppendTextLines(log, session.notes + QStringList{QString()} + failures + lines +
                                    QStringList{kStopped});
@@ -176,9 +243,10 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     if (extension != QStringLiteral(".BRN")) {
       port.showProgress(static_cast<int>(std::nearbyint(step * 100.0 / 8.0)));
     }
-    const QString path = session.FilePath(extension);
+    const QString path = listed(extension);
+    stepOf[extension] = step;
     try {
-      if (!s.writer(session, path)) {
+      if (!s.writer(session, session.FilePath(extension))) {
         return stop({path + QStringLiteral(" : non écrit")});
       }
     } catch (const ModelRefusal& refusal) {
@@ -192,14 +260,24 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
       if (extension != QStringLiteral(".LI2")) ++step;
       continue;
     }
-    core::AppendTextLines(log, {path});
+    written << path;
     if (extension != QStringLiteral(".LI2")) ++step;
   }
   port.showProgress(100);
-  core::AppendTextLines(log, QStringList{QString()} + session.notes + failures +
-                                 (failedStep != 0 ? QStringList{kStopped} : QStringList{}));
+  if (failedStep != 0) {
+    step = failedStep;
+    return stop({});
+  }
+  if (const QString refused = PutModelInPlace(aside, runFolder, name); !refused.isEmpty()) {
+    const QString path = refused.startsWith(QLatin1Char('.')) ? listed(refused)
+                                                              : runFolder + QLatin1Char('/') + refused;
+    failures << path + QStringLiteral(" : écriture impossible du fichier ") + path;
+    step = stepOf.contains(refused) ? stepOf[refused] : stepOf[QStringLiteral(".PLU")];
+    return stop({});
+  }
+  core::AppendTextLines(log, written + QStringList{QString()} + session.notes);
   port.showProgress(0);
-  return failedStep != 0 ? failedStep : step;
+  return step;
 }
 
 }  // namespace ombreval::model

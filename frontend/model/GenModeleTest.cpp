@@ -198,27 +198,49 @@ TEST_F(GenModeleTest, TheGaugeMovesEightStepsAndTheCatchmentsKeepTheirNumbers) {
   EXPECT_EQ(numbers, (std::vector<std::string>{"4", "5"}));
 }
 
-TEST_F(GenModeleTest, EarlierModelFilesGoFirstAndAFailingWriterEndsTheGenerationNamingItsFile) {
+// A writer that fails ends the generation naming its file, and the run folder keeps the earlier
+// model, in whatever case its names were; the next generation replaces it whole.
+TEST_F(GenModeleTest, AFailingWriterEndsTheGenerationNamingItsFileAndTheEarlierModelStaysUntilReplaced) {
+  QStringList earlier;
   for (const char* name : {"essai_reseau.nod", "ESSAI_RESEAU.APP", "Essai_Reseau.plu", "essai_reseau.scn",
                            "Essai_Reseau.Scn", "Autre_Reseau.NOD", "Essai_Reseau.txt"}) {
     Touch(QString::fromLatin1(name));
+    earlier << QString::fromLatin1(name);
   }
-  // A folder in the place of the section file: it cannot be written.
-  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Essai_Reseau.SEC")));
+  // A folder in the place where the section file is written: it cannot be written.
+  const QString aside = dir.path() + QStringLiteral("/.ombreval-modele-Essai_Reseau");
+  ASSERT_TRUE(QDir().mkpath(aside + QStringLiteral("/Essai_Reseau.SEC")));
   EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 5);
-  EXPECT_EQ(Files(), (QStringList{"Autre_Reseau.NOD", "Essai_Reseau.BRN", "Essai_Reseau.GEN", "Essai_Reseau.LI1",
-                                  "Essai_Reseau.LI2", "Essai_Reseau.NOD", "Essai_Reseau.msg", "Essai_Reseau.txt",
-                                  "scenario.nom"}));
+  earlier << QStringLiteral("Essai_Reseau.msg");
+  earlier.sort();
+  QStringList files = Files();
+  files.sort();
+  EXPECT_EQ(files, earlier);
+  EXPECT_EQ(QDir(aside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Essai_Reseau.SEC"});
   QStringList log;
   ASSERT_TRUE(core::ReadTextLines(Path(QStringLiteral("Essai_Reseau.msg")), log));
-  ASSERT_EQ(log.size(), 4 + 5 + 3);
-  EXPECT_EQ(log[8], Path(QStringLiteral("Essai_Reseau.BRN")));
-  EXPECT_EQ(log[9], QString());
-  EXPECT_TRUE(log[10].startsWith(Path(QStringLiteral("Essai_Reseau.SEC")) + QStringLiteral(" : écriture impossible")))
-      << log[10].toStdString();
-  EXPECT_EQ(log[11], QStringLiteral("Génération du modèle non réussie : aucun calcul lancé."));
+  ASSERT_EQ(log.size(), 4 + 3);
+  EXPECT_EQ(log[4], QString());
+  EXPECT_TRUE(log[5].startsWith(Path(QStringLiteral("Essai_Reseau.SEC")) + QStringLiteral(" : écriture impossible")))
+      << log[5].toStdString();
+  EXPECT_EQ(log[6], QStringLiteral("Génération du modèle non réussie : aucun calcul lancé."));
   EXPECT_EQ(ui.progressValues, (std::vector<int>{12, 25, 38, 50, 62, 0}));
   EXPECT_TRUE(ui.recorded.empty());
+
+  ASSERT_TRUE(QDir(aside).removeRecursively());
+  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 8);
+  EXPECT_EQ(Files(), (QStringList{"Autre_Reseau.NOD", "Essai_Reseau.APP", "Essai_Reseau.BRN", "Essai_Reseau.GEN",
+                                  "Essai_Reseau.LI1", "Essai_Reseau.LI2", "Essai_Reseau.NOD", "Essai_Reseau.PLU",
+                                  "Essai_Reseau.SEC", "Essai_Reseau.Scn", "Essai_Reseau.msg", "Essai_Reseau.txt",
+                                  "scenario.nom"}));
+  EXPECT_FALSE(QFileInfo::exists(aside));
+  // Something else than a file in the place of a model file: the model is not put in place.
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("essai_reseau.app")));
+  ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Essai_Reseau.APP"))));
+  const QStringList before = Files();
+  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 6);
+  EXPECT_EQ(Files(), before);
+  EXPECT_FALSE(QFileInfo::exists(aside));
 }
 
 TEST_F(GenModeleTest, AnEmptyOrUnusableModelNameWritesNothing) {
@@ -288,32 +310,30 @@ TEST_F(GenModeleTest, ABadlySetScenarioStopsTheGenerationAfterItsBox) {
   EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 2);
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Contrôle de cohérence"));
-  EXPECT_EQ(Files(), (QStringList{"Essai_Reseau.NOD", "Essai_Reseau.msg", "scenario.nom"}));
+  EXPECT_EQ(Files(), (QStringList{"Essai_Reseau.msg"}));
   QStringList log;
   ASSERT_TRUE(core::ReadTextLines(Path(QStringLiteral("Essai_Reseau.msg")), log));
-  EXPECT_EQ(log.mid(4), (QStringList{Path(QStringLiteral("Essai_Reseau.NOD")), QString(),
+  EXPECT_EQ(log.mid(4), (QStringList{QString(),
                                      Path(QStringLiteral("Essai_Reseau.GEN")) + QStringLiteral(" : non écrit"),
                                      QStringLiteral("Génération du modèle non réussie : aucun calcul lancé.")}));
   EXPECT_EQ(ui.progressValues, (std::vector<int>{12, 25, 0}));
 }
 
-// The element list is shown and the later files are written, but the generation has failed: the
-// run log does not list the file it could not write.
+// The element list is shown and the later files are still tried, so that the run log names every
+// failure, but the generation has failed: none of its files is put in place.
 TEST_F(GenModeleTest, AnElementListThatCannotBeWrittenIsShownAndTheGenerationFails) {
-  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Essai_Reseau.LI1")));
+  ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/.ombreval-modele-Essai_Reseau/Essai_Reseau.LI1")));
   EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 3);
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_EQ(ui.boxes()[0].icon, ui::MessageIcon::Exclamation);
   EXPECT_TRUE(ui.boxes()[0].text.endsWith(QStringLiteral("\rGenFicLi1"))) << ui.boxes()[0].text.toStdString();
-  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("Essai_Reseau.LI2"))));
-  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("Essai_Reseau.PLU"))));
+  EXPECT_EQ(Files(), QStringList{"Essai_Reseau.msg"});
   QStringList log;
   ASSERT_TRUE(core::ReadTextLines(Path(QStringLiteral("Essai_Reseau.msg")), log));
-  ASSERT_EQ(log.size(), 4 + 7 + 3);
-  EXPECT_EQ(log[6], Path(QStringLiteral("Essai_Reseau.LI2")));
-  EXPECT_FALSE(log.contains(Path(QStringLiteral("Essai_Reseau.LI1"))));
-  EXPECT_TRUE(log[12].startsWith(Path(QStringLiteral("Essai_Reseau.LI1")) + QStringLiteral(" : ")));
-  EXPECT_EQ(log[13], QStringLiteral("Génération du modèle non réussie : aucun calcul lancé."));
+  ASSERT_EQ(log.size(), 4 + 3);
+  EXPECT_EQ(log[4], QString());
+  EXPECT_TRUE(log[5].startsWith(Path(QStringLiteral("Essai_Reseau.LI1")) + QStringLiteral(" : ")));
+  EXPECT_EQ(log[6], QStringLiteral("Génération du modèle non réussie : aucun calcul lancé."));
 }
 
 }  // namespace

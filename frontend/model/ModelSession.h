@@ -23,7 +23,7 @@ struct ModelSession {
   canvas::Canvas& canvas;
   core::ProgramContext& ctx;
   ui::UserInterface& ui;
-  QString folder;     // the run folder, without a trailing separator
+  QString folder;     // where the files are written: the folder aside of the run folder (GenModele.h)
   QString modelName;  // "<scenario>_<network base name>", trimmed
   // Run-log lines: references that name nothing, an outside rain without the block sought.
   QStringList notes;

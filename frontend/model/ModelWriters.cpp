@@ -6,6 +6,7 @@
 #include "core/text/TextLine.h"
 #include "model/ModelNumbering.h"
 #include "network/CoordinateTransform.h"
+#include "network/CountTags.h"
 #include "network/ElementLookups.h"
 #include "network/TagText.h"
 #include "network/kinds.h"
@@ -20,6 +21,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +47,17 @@ std::int32_t DrawingUnit(double value) {
   return static_cast<std::int32_t>(std::clamp(network::RoundHalfEven(value), -2147483648.0, 2147483647.0));
 }
 
+// The value of a field of an engine file read from its text: an empty text is a value left out
+// and reads 0; any other text must be a number whole and finite, or the generation is refused
+// naming whose value it is, the field and the text. The leading-number reading of the tags
+// elsewhere would write 0 for "abc" and for "1e999".
+double FieldNumber(const QString& owner, const QString& what, std::string_view text) {
+  if (network::TrimBlanks(text).empty()) return 0.0;
+  if (const std::optional<double> value = network::StrictNumber(text)) return *value;
+  throw ModelRefusal({owner + QStringLiteral(" : ") + what + QStringLiteral(" = ") +
+                      core::TrimBlanks(Q(text)) + QStringLiteral(" n'est pas un nombre")});
+}
+
 // The tags of one object, read without touching the canvas's current object. Objects with many
 // tags (an injection holds 200 points) are indexed once.
 class Tags {
@@ -63,12 +76,42 @@ class Tags {
   }
   QString QText(std::string_view key) const { return Q(Text(key)); }
   QString Trimmed(std::string_view key) const { return core::TrimBlanks(QText(key)); }
-  double Number(std::string_view key) const { return network::TextToNumber(Text(key)); }
-  std::int32_t Integer(std::string_view key) const { return network::TextToLong(Text(key)); }
-  float Real(std::string_view key) const { return static_cast<float>(Number(key)); }
+  // The name a record is known by in a refusal: its label, else its Id.
+  QString Name() const {
+    const QString label = Trimmed("libell");
+    return label.isEmpty() ? Trimmed("Id") : label;
+  }
+  // Every number an engine file is given from a tag (FieldNumber).
+  double Number(std::string_view key) const { return FieldNumber(Name(), Q(key), Text(key)); }
+  // A whole number of a 32-bit field: the number rounded, halves to even.
+  std::int32_t Integer(std::string_view key) const {
+    const double rounded = network::RoundHalfEven(Number(key));
+    if (rounded < -2147483648.0 || rounded > 2147483647.0) throw OutOfRange(key);
+    return static_cast<std::int32_t>(rounded);
+  }
+  // A real of the element data file, in single precision.
+  float Real(std::string_view key) const {
+    const double value = Number(key);
+    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) throw OutOfRange(key);
+    return static_cast<float>(value);
+  }
+  // A value picked from a window's list, "<code>. <caption>" ("1. CR constant ..."): the engines
+  // are given the code, which the text must begin with.
+  float Code(std::string_view key) const {
+    const std::string text = network::TrimBlanks(Text(key));
+    const std::string_view code = std::string_view(text).substr(0, text.find_first_not_of("+-0123456789."));
+    if (text.empty()) return 0.0f;
+    if (const std::optional<double> value = network::StrictNumber(code)) return static_cast<float>(*value);
+    return static_cast<float>(FieldNumber(Name(), Q(key), text));  // refused naming the whole text
+  }
   const canvas::CanvasObject& Object() const { return object_; }
 
  private:
+  ModelRefusal OutOfRange(std::string_view key) const {
+    return ModelRefusal({Name() + QStringLiteral(" : ") + Q(key) + QStringLiteral(" = ") +
+                         Trimmed(key) + QStringLiteral(" hors limites")});
+  }
+
   const canvas::CanvasObject& object_;
   std::unordered_map<std::string_view, std::string_view> index_;
 };
@@ -115,20 +158,8 @@ void PutReal(QByteArray& record, int offset, float value) {
   }
 }
 
-// The point count of a curve: the numeric value rounded.
-std::int32_t PointCount(const Tags& tags, std::string_view key) {
-  return static_cast<std::int32_t>(
-      std::clamp(network::RoundHalfEven(tags.Number(key)), -1.0e9, 1.0e9));
-}
-
 std::string Numbered(std::string_view stem, int j) {
   return std::string(stem) + std::to_string(j);
-}
-
-// The name a record is known by in a refusal: its label, else its Id.
-QString RecordName(const Tags& tags) {
-  const QString label = tags.Trimmed("libell");
-  return label.isEmpty() ? tags.Trimmed("Id") : label;
 }
 
 // A value in its column of an engine file, or the generation refused naming whose value it is and
@@ -142,22 +173,14 @@ QString Column(const QString& owner, const QString& what, double value, std::int
                       QStringLiteral(" colonnes de son champ")});
 }
 QString Column(const Tags& tags, std::string_view key, std::int16_t width, std::int16_t decimals) {
-  return Column(RecordName(tags), Q(key), tags.Number(key), width, decimals);
+  return Column(tags.Name(), Q(key), tags.Number(key), width, decimals);
 }
 
-// A count that drives the lines of a file (see ModelWriters.h).
+// A count that drives the lines of a file or the points of a record (see ModelWriters.h).
 std::int32_t CheckedCount(const Tags& tags, std::string_view key) {
-  const QString text = tags.Trimmed(key);
-  if (text.isEmpty()) return 0;
-  bool ok = false;
-  const double value = QLocale::c().toDouble(text, &ok);
-  const auto limit = static_cast<std::int32_t>(tags.Object().tags.size());
-  if (ok && std::isfinite(value) && value == std::floor(value) && value >= 0.0 && value <= limit) {
-    return static_cast<std::int32_t>(value);
-  }
-  throw ModelRefusal({RecordName(tags) + QStringLiteral(" : ") + Q(key) +
-                      QStringLiteral(" = ") + text + QStringLiteral(" hors limites (0 à ") +
-                      QString::number(limit) + QStringLiteral(")")});
+  const network::CountTag count = network::ReadCountTag(tags.Object(), key);
+  if (!count.refused) return count.count;
+  throw ModelRefusal({tags.Name() + QStringLiteral(" : ") + Q(count.Fault(key))});
 }
 
 // Resolves the node and element references of the element list, noting those that name
@@ -237,7 +260,11 @@ QByteArray ElementRecord(const Tags& tags, int kind) {
   // values[s - 1] is slot s.
   const auto fill = [&](std::initializer_list<const char*> keys, int first = 1) {
     int s = first;
-    for (const char* key : keys) values[static_cast<std::size_t>(s++ - 1)] = tags.Real(key);
+    for (const char* key : keys) {
+      const std::string_view k(key);
+      const bool picked = k == "Fpluie" || k == "Fruissel" || k == "TypeAval" || k.starts_with("TypeDer_");
+      values[static_cast<std::size_t>(s++ - 1)] = picked ? tags.Code(k) : tags.Real(k);
+    }
   };
   switch (kind) {
     case 1:
@@ -253,7 +280,7 @@ QByteArray ElementRecord(const Tags& tags, int kind) {
       break;
     case 4:
       fill({"NbPt"});
-      FillCurve(values, tags, PointCount(tags, "NbPt"), 100, {{"X", 2}, {"Y", 102}});
+      FillCurve(values, tags, CheckedCount(tags, "NbPt"), 100, {{"X", 2}, {"Y", 102}});
       fill({"Qsec", "SR"}, 202);
       break;
     case 5:
@@ -261,7 +288,7 @@ QByteArray ElementRecord(const Tags& tags, int kind) {
       break;
     case 8:
       fill({"NbDer"});
-      FillCurve(values, tags, PointCount(tags, "NbPt"), 10,
+      FillCurve(values, tags, CheckedCount(tags, "NbPt"), 10,
                 {{"X", 2}, {"Y", 12}, {"Z", 22}, {"T", 32}});
       break;
     case 9: {
@@ -276,18 +303,18 @@ QByteArray ElementRecord(const Tags& tags, int kind) {
                              Table{"Xdb", "Ydb", "NbPtDb", 46}, Table{"Xdc", "Ydc", "NbPtDc", 66}}) {
         // A sill or an orifice keeps its three parameters in the first points of a law whose
         // count is 0: the ten values are then written as they stand.
-        const std::int32_t count = PointCount(tags, t.count);
+        const std::int32_t count = CheckedCount(tags, t.count);
         FillCurve(values, tags, count > 0 ? count : 10, 10, {{t.x, t.first}, {t.y, t.first + 10}});
       }
       break;
     }
     case 10:
       fill({"Qf", "Z0"});
-      FillCurve(values, tags, PointCount(tags, "NbPt"), 10, {{"X", 3}, {"Y", 13}});
+      FillCurve(values, tags, CheckedCount(tags, "NbPt"), 10, {{"X", 3}, {"Y", 13}});
       break;
     case 11:
       fill({"Z0"});
-      FillCurve(values, tags, PointCount(tags, "NbPt"), 10,
+      FillCurve(values, tags, CheckedCount(tags, "NbPt"), 10,
                 {{"X", 2}, {"Y", 12}, {"Z", 22}, {"T", 32}});
       break;
     case 14:
@@ -317,6 +344,8 @@ QString Coefficients(const Tags& rain, std::string_view a, std::string_view b) {
 
 // The averaging mode of a gauge event for the engine: 0 Thiessen, 1 weighted distance.
 std::int32_t GaugeMode(const Tags& rain) {
+  // A mode that is no number refuses the generation (the recap reads it as it can).
+  rain.Number(rain.Trimmed("iModePluie").isEmpty() ? "iMode" : "iModePluie");
   const double mode = GaugeEventMode(rain.Object()) - 1.0;
   return mode > 0.0 ? static_cast<std::int32_t>(network::RoundHalfEven(std::min(mode, 1.0))) : 0;
 }
@@ -340,12 +369,11 @@ void GaugeBlock(ModelSession& session, const Tags& rain, QStringList& lines) {
     std::int32_t k = 1;
     for (const QStringList& row : table) {
       const QString point = QStringLiteral("Pt") + QString::number(++k);
-      const double time = network::TextToNumber(row.value(0).toStdString());
-      const double value = row.size() > static_cast<qsizetype>(g)
-                               ? network::TextToNumber(row[static_cast<qsizetype>(g)].toStdString())
-                               : 0.0;
-      lines << Column(RecordName(rain), point, time, 10, 2) +
-                   Column(RecordName(rain), point + QStringLiteral(" (") + name + QLatin1Char(')'), value, 10, 2);
+      const QString gaugePoint = point + QStringLiteral(" (") + name + QLatin1Char(')');
+      const double time = FieldNumber(rain.Name(), point, row.value(0).toStdString());
+      // A row without a field for the gauge gives it 0.
+      const double value = FieldNumber(rain.Name(), gaugePoint, row.value(static_cast<qsizetype>(g)).toStdString());
+      lines << Column(rain.Name(), point, time, 10, 2) + Column(rain.Name(), gaugePoint, value, 10, 2);
     }
     lines << QString();
   }
@@ -405,7 +433,7 @@ QStringList CheckModelData(const canvas::Canvas& canvas) {
     bool ok = false;
     const double value = QLocale::c().toDouble(codeText, &ok);
     if (!(ok && std::isfinite(value) && value == std::floor(value) && std::fabs(value) <= 32767.0)) {
-      faults << shown(RecordName(tags)) + QStringLiteral(" : code de type (iName) ") +
+      faults << shown(tags.Name()) + QStringLiteral(" : code de type (iName) ") +
                     shown(codeText) + QStringLiteral(" hors limites");
       continue;
     }
@@ -466,7 +494,7 @@ std::int32_t GenFicNod(ModelSession& session, const QString& path) {
                     LongToField(static_cast<std::int32_t>(catchments.size()), 10)};
   const auto pointLine = [&](std::int32_t number, std::int32_t link, const Tags& tags) {
     const auto [x, y] = SymbolCentre(tags.Object(), session.ctx.calibration);
-    const QString name = RecordName(tags);
+    const QString name = tags.Name();
     return LongToField(number, 10) + LongToField(link, 10) +
            Column(name, QStringLiteral("X"), x, 10, 0) + Column(name, QStringLiteral("Y"), y, 10, 0) +
            EngineNameField(tags.QText("libell"), 20);
@@ -550,7 +578,9 @@ std::int32_t GenFicLi1(ModelSession& session, const QString& path) {
     std::array<std::int32_t, 4> ref{};
     switch (kind) {
       case 1:
-        upstream = tags.Integer("sNodAm");
+        // The node number the node file has just written there; a simple nodal catchment's
+        // holds its node's name, which reads 0 (no engine computes it: the run refuses it).
+        upstream = network::TextToLong(tags.Text("sNodAm"));
         break;
       case 2: {
         // A reach leaving a catchment starts at the catchment's own node number.
@@ -558,7 +588,7 @@ std::int32_t GenFicLi1(ModelSession& session, const QString& path) {
         const std::optional<std::string_view> startKind =
             start == nullptr ? std::nullopt : start->FindTag("iName");
         if (startKind.has_value() && *startKind == "1") {
-          upstream = Tags(*start).Integer("sNodAm");
+          upstream = network::TextToLong(Tags(*start).Text("sNodAm"));
         } else {
           upstream = refs.Node(tags, name, "sNodAm");
         }
@@ -789,9 +819,11 @@ ActionZone GetRayonXYus(const canvas::Canvas& canvas, const core::ProgramContext
 }
 
 double GaugeEventMode(const canvas::CanvasObject& record) {
+  // The recap reads it too: the leading number of the tag, a mode that is no number being no
+  // mode of the engine's (GaugeMode writes 0 for it).
   const Tags tags(record);
-  if (!tags.Trimmed("iModePluie").isEmpty()) return tags.Number("iModePluie");
-  if (!tags.Trimmed("iMode").isEmpty()) return tags.Number("iMode") + 1.0;
+  if (!tags.Trimmed("iModePluie").isEmpty()) return network::TextToNumber(tags.Text("iModePluie"));
+  if (!tags.Trimmed("iMode").isEmpty()) return network::TextToNumber(tags.Text("iMode")) + 1.0;
   return 0.0;
 }
 

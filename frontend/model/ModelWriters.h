@@ -62,10 +62,13 @@ bool GenFicGen(ModelSession& session, const QString& path);
 std::int32_t GenFicLi1(ModelSession& session, const QString& path);
 // ".LI2": one 812-byte record of little-endian reals per element. Returns the record count.
 std::int32_t GenFicLi2(ModelSession& session, const QString& path);
-// The counts that drive the lines of a file (a reach's `NbColl`, the `NbPt` of a section, an
-// injection or a rain record) are whole numbers from 0 to the number of the record's tags (every
-// item counted has a tag of its own): any other is refused (ModelRefusal naming the record); an
-// empty count is 0.
+// The counts that drive the lines of a file or the points of a record (a reach's `NbColl`, the
+// `NbPt` of a section, an injection, a basin's or an overflow's law, a rain record) are whole
+// numbers from 0 to the limit of their table and to the number of the record's tags
+// (network::ReadCountTag): any other is refused (ModelRefusal naming the record); an empty count
+// is 0. Every number written from a tag is a whole and finite number, or empty for 0 (a value
+// picked from a list, "1. CR constant ...", gives its leading code): a text that is no number is
+// refused naming the record, the tag and the text, and no file of the model is put in place.
 // ".BRN": the reaches of collectors. Returns their number.
 std::int32_t GenFicBrn(ModelSession& session, const QString& path);
 // ".SEC": the collector sections. Returns their number.

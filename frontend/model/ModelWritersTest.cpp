@@ -13,6 +13,7 @@
 
 #include <map>
 #include <cstring>
+#include <tuple>
 
 namespace ombreval::model {
 namespace {
@@ -139,17 +140,18 @@ TEST_F(ModelWritersTest, TheElementDataHoldEachKindsSlotsAndMarkPointsBeyondTheC
   const auto n2 = b.Node("N2", 500, 0);
   std::vector<std::string> t;
   std::vector<std::string> q;
-  for (int j = 1; j <= 120; ++j) {
+  for (int j = 1; j <= 100; ++j) {
     t.push_back(std::to_string(j));
     q.push_back(std::to_string(j) + ".5");
   }
-  b.OnNode(n1, "4", "1", "HY", TagList{{"NbPt", "120"}, {"Qsec", "0.012"}, {"SR", "3"}} + Points("X", t) + Points("Y", q));
+  const canvas::Handle hy = b.OnNode(n1, "4", "1", "HY", TagList{{"NbPt", "100"}, {"Qsec", "0.012"}, {"SR", "3"}} +
+                                                             Points("X", t) + Points("Y", q));
   b.OnNode(n1, "9", "3", "DZ",
            TagList{{"NbDer", "1"}, {"TypeAval", "1"}, {"TypeDer_a", "4. Loi"}, {"NbPtAv", "0"},
                    {"NbPtDa", "2"}} +
                Points("Xav", {"0.2", "1.5", "0.4"}) + Points("Xda", {"1", "2", "3"}) +
                Points("Yda", {"0", "0.5", "9"}));
-  b.OnNode(n2, "8", "3", "DQ", TagList{{"NbDer", "2"}, {"NbPt", "1.6"}} + Points("X", {"0", "1", "5"}) +
+  b.OnNode(n2, "8", "3", "DQ", TagList{{"NbDer", "2"}, {"NbPt", "2"}} + Points("X", {"0", "1", "5"}) +
                                    Points("Y", {"0", "0.3", "5"}) + Points("T", {"7", "7", "7"}));
   b.OnNode(n2, "11", "3", "RSP", TagList{{"Z0", "10.2"}, {"NbPt", "1"}} + Points("X", {"10"}) + Points("Z", {"0.05"}));
   b.Link(n1, n2, "6", "CF", {{"ZRam", "50.5"}, {"ZRav", "49"}, {"IdSect", "Ovoïde T130 à radier"}, {"L", "80"},
@@ -173,7 +175,7 @@ TEST_F(ModelWritersTest, TheElementDataHoldEachKindsSlotsAndMarkPointsBeyondTheC
       EXPECT_EQ(values[static_cast<std::size_t>(s - 1)], it == wanted.end() ? 0.0f : it->second) << "slot " << s;
     }
   };
-  std::map<int, float> injection{{1, 120.0f}, {202, 0.012f}, {203, 3.0f}};
+  std::map<int, float> injection{{1, 100.0f}, {202, 0.012f}, {203, 3.0f}};
   for (int j = 1; j <= 100; ++j) {
     injection[j + 1] = static_cast<float>(j);
     injection[j + 101] = static_cast<float>(j) + 0.5f;
@@ -218,6 +220,22 @@ TEST_F(ModelWritersTest, TheElementDataHoldEachKindsSlotsAndMarkPointsBeyondTheC
   EXPECT_EQ(real(channel + 28), 25.0f);
   EXPECT_EQ(real(channel + 32), 6.0f);
   EXPECT_EQ(real(channel + 36), 15.0f);
+
+  // A table beyond what its window holds, or a value that is no number, writes no record.
+  for (const auto& [key, value, refusal] :
+       {std::tuple{"NbPt", "101", "HY : NbPt = 101 hors limites (0 à 100)"},
+        std::tuple{"NbPt", "1.6", "HY : NbPt = 1.6 hors limites (0 à 100)"},
+        std::tuple{"X7", "7 mn", "HY : X7 = 7 mn n'est pas un nombre"},
+        std::tuple{"SR", "1e40", "HY : SR = 1e40 hors limites"}}) {
+    b.Tag(hy, {{key, value}});
+    try {
+      GenFicLi2(session, Path(".LI2"));
+      ADD_FAILURE() << value;
+    } catch (const ModelRefusal& refused) {
+      EXPECT_EQ(refused.lines(), QStringList{QString::fromUtf8(refusal)});
+    }
+    b.Tag(hy, {{"NbPt", "100"}, {"X7", "7"}, {"SR", "3"}});
+  }
 }
 
 TEST_F(ModelWritersTest, NodesAndCatchmentsTakeTheirSymbolCentresInRealCoordinatesAndTheirNumbers) {
@@ -356,6 +374,37 @@ TEST_F(ModelWritersTest, TheRainFileHoldsTheBlockOfTheScenariosRainKind) {
     EXPECT_EQ(GenFicPlu(session, Path(".PLU")), 1);
     EXPECT_EQ(Lines(".PLU"), c.lines);
     EXPECT_EQ(Lines(".Scn"), (std::vector<std::string>{"Essai", "Projet d\xE9" "cennal"}));
+  }
+  // A value that is no number, or no finite one, is never written 0: the rain file is refused
+  // naming the record, the tag and the text.
+  const struct {
+    const char* kind;
+    TagList rain;
+    TagList radius;
+    const char* refusal;
+  } refused[] = {
+      {"104", {{"Ca", "5.9"}, {"Cb", "-0,635"}}, {}, "R1 : Cb = -0,635 n'est pas un nombre"},
+      {"105", {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "deux heures"}, {"Timax", "60"}}, {},
+       "R1 : Duree = deux heures n'est pas un nombre"},
+      {"107", TagList{{"NbPt", "2"}} + Points("X", {"0", "15"}) + Points("Y", {"40", "1e999"}), {},
+       "R1 : Y2 = 1e999 n'est pas un nombre"},
+      {"105", {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "240"}, {"Timax", "60"}}, {{"Rayon", "abc"}},
+       "Rayon : Rayon = abc n'est pas un nombre"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.refusal);
+    canvas.Clear();
+    Scenario({{"IdPluie", "r1"}, {"iPluie", c.kind}});
+    b.Record(c.kind, "R1", c.rain);
+    if (!c.radius.empty()) {
+      b.Symbol("17", "1", "Rayon", "Rayon", 0, 0, TagList{{"Xlog", "300"}, {"Ylog", "200"}} + c.radius);
+    }
+    try {
+      GenFicPlu(session, Path(".PLU"));
+      ADD_FAILURE() << "written";
+    } catch (const ModelRefusal& refusal) {
+      EXPECT_EQ(refusal.lines(), QStringList{QString::fromUtf8(c.refusal)});
+    }
   }
 }
 

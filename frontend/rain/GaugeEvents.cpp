@@ -4,6 +4,7 @@
 #include "core/parameters/NetworkParameters.h"
 #include "core/text/TextLine.h"
 #include "curves/PageGenerator.h"
+#include "network/CountTags.h"
 #include "network/ElementLookups.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -237,6 +238,15 @@ void frmPrealBib::Edit(int row) {
   ctx_.handOver.path = HeightsFile(row);
   const canvas::Handle h = network::FindElementById(canvas_, kKindEvent, id.toStdString());
   ctx_.currentElement = h > 10 ? h : 0;
+  // A damaged count of lines opens nothing: the grid would load that many.
+  if (ctx_.currentElement != 0 && !QFile::exists(ctx_.handOver.path)) {
+    const network::CountTag lines = network::ReadCountTag(*canvas_.Find(h), "NbPt");
+    if (lines.refused) {
+      ctx_.ui().exclamation(QString::fromUtf8(network::kCountFaultHead) + QStringLiteral("\nId = ") +
+                            id + QStringLiteral(", ") + QString::fromStdString(lines.Fault("NbPt")));
+      return;
+    }
+  }
   if (heightGrid_) heightGrid_();
 }
 
@@ -297,7 +307,7 @@ void frmPluHtCrb::Load() {
     lines = ReadLines(ctx_.handOver.path);
   } else if (ctx_.currentElement > 10 && canvas_.Exists(ctx_.currentElement)) {
     canvas_.SetCurrentObject(ctx_.currentElement);
-    const int n = static_cast<int>(std::lround(network::TextToNumber(canvas_.Tag("NbPt"))));
+    const int n = network::ReadCountTag(*canvas_.Find(ctx_.currentElement), "NbPt").count;
     for (int i = 1; i <= n; ++i) lines << Tag(canvas_, "Pt" + std::to_string(i));
     // The lines belong to the gauges they were written for: put each field under its gauge.
     const QStringList stored = Tag(canvas_, "IdPluvios").split('\t', Qt::SkipEmptyParts);

@@ -310,6 +310,44 @@ TEST_F(RainWindowsTest, TheEventListOpensTheHeightGridOfItsRowAndTheSaveTakesIts
   EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
 }
 
+// An event whose count of lines its tags cannot fill (a hand-edited or damaged file): "&Editer..."
+// opens no height grid and a box names the count; the grid never loads that many lines.
+TEST_F(RainWindowsTest, AnEventCountItsLinesCannotFillOpensNoHeightGridAndIsNamed) {
+  QTemporaryDir work;
+  ctx.workingFolder = work.path();
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P1"}, {"libell", "P1"}});
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P2"}, {"libell", "P2"}});
+  for (const char* count : {"8", "999999999"}) {
+    SCOPED_TRACE(count);
+    const canvas::Handle ev = AddObject(
+        {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", count},
+                         {"Pt1", "Etat pluvio ->\t1\t0"}, {"Pt2", "0\t0\t0"}, {"Pt3", "5\t1\t2"}});
+    ui.clear();
+    bool opened = false;
+    WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
+      // A height grid that opens all the same is seen and closed.
+      QTimer watch;
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* heights = qobject_cast<HeightGridDialog*>(QApplication::activeModalWidget())) {
+          opened = true;
+          heights->reject();
+        }
+      });
+      watch.start(20);
+      emit list.GridView().buttonClicked(4, 1);  // "&Editer..." of E1
+      watch.stop();
+      list.reject();
+    });
+    ShowGaugeEvents(ctx, canvas, nullptr);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_TRUE(ui.boxes()[0].text.endsWith(QStringLiteral("\nId = E1, NbPt = ") + QString::fromLatin1(count) +
+                                            QStringLiteral(" hors limites (0 à 7)")))
+        << ui.boxes()[0].text.toStdString();
+    canvas.DeleteObject(ev);
+  }
+}
+
 // Values typed after a click in the grids where Enter follows the last arrow key: after Left or
 // Right (pressed on the grid or while typing) Enter goes right, and the saves store the values
 // where they landed.

@@ -1,6 +1,7 @@
 #include "rain/StormIt.h"
 
 #include "curves/PageGenerator.h"
+#include "network/CountTags.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 #include "rain/RainRecords.h"
@@ -26,8 +27,9 @@ int pLoadPit2Spread(canvas::Canvas& canvas, canvas::Handle handle, grid::GridMod
   int n = 0;
   if (handle > 0 && canvas.Exists(handle)) {
     canvas.SetCurrentObject(handle);
-    n = static_cast<int>(network::TextToNumber(canvas.Tag("NbPt")));
-    if (n < 0) n = 0;
+    // A count the record's tags cannot fill (named at the opening) gives way to the points it
+    // holds.
+    n = network::ShownCount(*canvas.Find(handle), "NbPt", "X");
   }
   grid.SetMaxRows(n);
   for (int i = 1; i <= n; ++i) {

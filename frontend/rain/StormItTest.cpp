@@ -115,6 +115,20 @@ TEST_F(StormItTest, AShorterSaveKeepsTheFormerPointsBeyondNbPtAndTheGridReadsThe
   EXPECT_EQ(none.Spread1().MaxRows(), 0);
 }
 
+// A count its record's tags cannot fill (a damaged file, named at its opening) is never looped
+// on: the grid shows the points the record holds.
+TEST_F(StormItTest, ADamagedCountShowsThePointsHeld) {
+  for (const char* count : {"40", "-2", "999999999"}) {
+    SCOPED_TRACE(count);
+    Open({{"Id", "PIT_1"}, {"iName", "107"}, {"NbPt", count}, {"X1", "0"}, {"Y1", "10"},
+          {"X2", "5"}, {"Y2", "20"}, {"X3", "10"}, {"Y3", "0"}});
+    frmPit_Plus form(ctx, canvas);
+    form.Load();
+    ASSERT_EQ(form.Count(), 3);
+    EXPECT_EQ(form.Spread1().Text(2, 3), QStringLiteral("0"));
+  }
+}
+
 TEST_F(StormItTest, AddStopsAtOneHundredRowsButInsertGoesOnAndDeleteKeepsTheRowNumber) {
   Open();
   frmPit_Plus form(ctx, canvas);

@@ -5,6 +5,7 @@
 #include "core/placing/Placing.h"
 #include "core/settings/GeneralProcedures.h"
 #include "network/CoordinateTransform.h"
+#include "network/CountTags.h"
 #include "network/ElementFactory.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
@@ -90,7 +91,10 @@ std::string Numbered(std::string_view key, std::int32_t i) {
 void InsertIntoReach(Canvas& canvas, Handle reach, std::string_view brokenId,
                      std::string_view newId, int code) {
   canvas.SetCurrentObject(reach);
-  const std::int32_t n = TextToLong(canvas.Tag("NbColl"));
+  // A count its tags cannot fill (a damaged reach, named at the opening) is not edited further.
+  const network::CountTag count = network::ReadCountTag(*canvas.Find(reach), "NbColl");
+  if (count.refused) return;
+  const std::int32_t n = count.count;
   std::int32_t at = n + 1;
   for (std::int32_t i = 1; i <= n; ++i) {
     if (canvas.Tag(Numbered("IdColl", i)) == brokenId) {
@@ -248,7 +252,7 @@ void RemoveCollFromBief(Canvas& canvas, std::int32_t reachNumber, std::string_vi
   if (reach <= 0) return;
   canvas::Transaction edit(canvas, "Retrait d'un collecteur du bief");
   canvas.SetCurrentObject(reach);
-  const std::int32_t n = TextToLong(canvas.Tag("NbColl"));
+  const std::int32_t n = network::ReadCountTag(*canvas.Find(reach), "NbColl").count;
   for (std::int32_t i = 1; i <= n; ++i) {
     if (canvas.Tag(Numbered("IdColl", i)) != collectorId) continue;
     for (std::int32_t j = i; j < n; ++j) {

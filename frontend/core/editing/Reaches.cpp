@@ -1,6 +1,7 @@
 #include "core/editing/Reaches.h"
 
 #include "core/parameters/NetworkParameters.h"
+#include "network/CountTags.h"
 #include "network/ElementFactory.h"
 #include "network/TagQueries.h"
 #include "network/TrappedError.h"
@@ -153,7 +154,7 @@ void BiefCollHiLight(core::ProgramContext& ctx, Canvas& canvas, Handle reach,
   // Shown, not edited: neither undone nor saved (see canvas::Adjustment).
   const canvas::Adjustment adjustment(canvas, highlight);
   canvas.SetCurrentObject(reach);
-  const std::int32_t collectors = network::TextToLong(canvas.Tag("NbColl"));
+  const std::int32_t collectors = network::ReadCountTag(*canvas.Find(reach), "NbColl").count;
   ctx.pointCount = collectors;
   count = collectors;
   for (std::int32_t j = 1; j <= count; ++j) {

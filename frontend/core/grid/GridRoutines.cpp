@@ -4,6 +4,7 @@
 #include "core/parameters/NetworkParameters.h"
 #include "core/text/CurveLine.h"
 #include "core/text/TextLine.h"
+#include "network/CountTags.h"
 #include "network/TagQueries.h"
 #include "network/TagText.h"
 #include "network/number_text.h"
@@ -382,8 +383,10 @@ int SS_LoadFromObj(canvas::Canvas& canvas, const QString& id, GridModel& grid) {
   network::CurrentObjectKeeper keeper(canvas);
   const canvas::Handle h = network::FindHandleByTag(canvas, "Id", id.toStdString());
   if (!canvas::IsRealHandle(h)) return 0;
-  const int rows = RoundToInt(network::TextToNumber(canvas.Tag("iRow")));
-  const int cols = RoundToInt(network::TextToNumber(canvas.Tag("iCol")));
+  // Rows and columns that the object's cells cannot fill load nothing (named at the opening).
+  const network::GridCount saved = network::ReadGridCount(*canvas.Find(h));
+  const int rows = saved.rows;
+  const int cols = saved.cols;
   if (rows <= 0 || cols <= 0) return 0;
   grid.SetMaxRows(rows);
   grid.SetMaxCols(cols);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace ombreval::core {
 namespace {
 
@@ -320,6 +322,16 @@ TEST_F(GridRoutinesTest, AGridKeptInARecordComesBackWhole) {
   GridModel untouched(1, 1);
   EXPECT_EQ(SS_LoadFromObj(canvas, "Absent", untouched), 0);
   EXPECT_EQ(untouched.MaxRows(), 1);
+  // Rows or columns its cells cannot fill (a damaged file) load nothing, never looped on.
+  for (const auto& [rows, cols] : {std::pair{"40", "40"}, std::pair{"999999999", "3"},
+                                   std::pair{"2", "999999999"}}) {
+    canvas.SetCurrentObject(saved);
+    canvas.SetTag("iRow", rows);
+    canvas.SetTag("iCol", cols);
+    GridModel damaged(1, 1);
+    ASSERT_EQ(SS_LoadFromObj(canvas, "Grille", damaged), 0) << rows << " x " << cols;
+    EXPECT_EQ(damaged.MaxRows(), 1);
+  }
 }
 
 }  // namespace
