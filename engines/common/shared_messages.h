@@ -35,21 +35,29 @@ inline std::string word_read(std::string_view word) {
   return "'" + s + "'";
 }
 
+// Where a record that cannot be read stands: the file, the line and what it
+// holds, or the end of the file where one was awaited (`line` then the
+// file's last line).
+inline std::string record_place(std::string_view file, long line, std::string_view record,
+                                bool end_of_file) {
+  if (end_of_file)
+    return "fin du fichier " + std::string(trim_right(file)) + " apres la ligne" +
+           format_integer(line, 6);
+  return "fichier " + std::string(trim_right(file)) + ", ligne" + format_integer(line, 6) + " : " +
+         word_read(record.substr(0, std::min<std::size_t>(record.size(), 78)));
+}
+
 // A keyword's value of a command or control file that cannot be read: the
 // system's lines, with the file, the line and what it holds, or the end of
-// the file where the value was awaited (`line` then the file's last line).
+// the file where the value was awaited.
 inline std::vector<std::string> keyword_value_unread(std::string_view keyword, std::string_view file,
                                                      long line, std::string_view record,
                                                      bool end_of_file) {
-  std::string where = "    mot cle : " + std::string(keyword) + " valeur manquante ou illisible";
-  if (end_of_file)
-    where += " : fin du fichier " + std::string(trim_right(file)) + " apres la ligne" +
-             format_integer(line, 6);
-  else
-    where += " dans le fichier " + std::string(trim_right(file)) + ", ligne" +
-             format_integer(line, 6) + " : " +
-             word_read(record.substr(0, std::min<std::size_t>(record.size(), 78)));
-  return {" ** erreur dans la lecture du fichier scenario **", where, ""};
+  return {" ** erreur dans la lecture du fichier scenario **",
+          "    mot cle : " + std::string(keyword) + " valeur manquante ou illisible" +
+              (end_of_file ? " : " : " dans le ") +
+              record_place(file, line, record, end_of_file),
+          ""};
 }
 
 // The run's times as the file read gives them.

@@ -25,11 +25,15 @@ constexpr int cac_implied_decimals = 4;
 // The next record's `n` fields of 10 columns. A record that holds more than
 // they read (a number wider than its column, text after the last field), a
 // field of a sign or a point alone or a blank record is refused: `refusal`
-// names the file, the line and the field.
+// names the file, the line and the field. A record missing or holding a
+// value that is no number: `refusal` says where, the file by its name.
 DataRead read_values(TextReader& dat, int implied, std::initializer_list<float*> out,
                      std::string* refusal) {
   std::string line;
-  if (!dat.next_line(line)) return DataRead::missing;
+  if (!dat.next_line(line)) {
+    if (refusal) *refusal = engines::messages::record_place(dat.name(), dat.line_number(), {}, true);
+    return DataRead::missing;
+  }
   auto found = engines::blank_record_refusal(dat, line);
   if (!found) found = engines::overrun_refusal(dat, line, value_width, static_cast<int>(out.size()));
   if (found) {
@@ -45,8 +49,11 @@ DataRead read_values(TextReader& dat, int implied, std::initializer_list<float*>
       if (found) return DataRead::overrun;
     }
     // A number beyond single precision is as unreadable as a word.
-    if (!x || std::fabs(*x) > static_cast<double>(std::numeric_limits<float>::max()))
+    if (!x || std::fabs(*x) > static_cast<double>(std::numeric_limits<float>::max())) {
+      if (refusal)
+        *refusal = engines::messages::record_place(dat.name(), dat.line_number(), line, false);
       return DataRead::bad_value;
+    }
     *v = static_cast<float>(*x);
     start += value_width;
   }
@@ -74,11 +81,15 @@ template <class... Reads> DataRead in_turn(Reads&&... reads) {
 
 std::string name16(std::string_view name) { return engines::pad_record(name, 16); }
 
-[[noreturn]] void stop_with(RoutingRun& run, std::string_view name, std::string_view why) {
+[[noreturn]] void stop_with(RoutingRun& run, std::string_view name, std::string_view why,
+                            std::string_view where = {}) {
   run.log(" *** erreur dans les donnees de l ouvrage " + name16(name));
   run.log(std::string("     ") + std::string(why));
+  if (!where.empty()) run.log(std::string("     ") + std::string(where));
   run.stop_on_error();
 }
+
+constexpr std::string_view unreadable_text = "enregistrement manquant ou valeur illisible";
 
 } // namespace
 
@@ -174,13 +185,13 @@ void check_levels(RoutingRun& run, std::string_view name, float upstream, float 
 }
 
 void stop_unreadable_data(RoutingRun& run, std::string_view name) {
-  stop_with(run, name, "enregistrement manquant ou valeur illisible");
+  stop_with(run, name, unreadable_text);
 }
 
 void stop_unread_data(RoutingRun& run, std::string_view name, DataRead status,
                       const std::string& refusal) {
   if (status == DataRead::overrun) messages::stop(run, messages::data_record_refused(refusal, name));
-  stop_unreadable_data(run, name);
+  stop_with(run, name, unreadable_text, refusal);
 }
 
 void stop_bad_dimensions(RoutingRun& run, std::string_view name) {

@@ -22,11 +22,29 @@ void element_error(RoutingRun& run, std::string_view text, std::string_view name
   run.stop_on_error();
 }
 
+namespace {
+
+constexpr std::string_view unreadable_text = "donnee illisible dans le fichier .dat pour l element";
+
+// A record of the element's text data that cannot be read, or the end of the
+// file where one was awaited: the system's line, then the data file by its
+// name, the line and what it holds.
+[[noreturn]] void data_unread(RoutingRun& run, std::string_view text, std::string_view name,
+                              std::string_view record, bool end_of_file) {
+  auto& dat = run.on<TextReader>(run.dat_unit);
+  messages::stop(run, {" ** erreur: " + std::string(text) + " : " + std::string(name),
+                       "    " + engines::messages::record_place(dat.name(), dat.line_number(),
+                                                                record, end_of_file),
+                       ""});
+}
+
+} // namespace
+
 std::string next_record(RoutingRun& run, std::string_view name) {
   std::string line;
   auto& dat = run.on<TextReader>(run.dat_unit);
   if (!dat.next_line(line))
-    element_error(run, "donnees incompletes dans le fichier .dat pour l element", name);
+    data_unread(run, "donnees incompletes dans le fichier .dat pour l element", name, {}, true);
   if (const auto refusal = engines::blank_record_refusal(dat, line))
     messages::stop(run, messages::data_record_refused(*refusal, name));
   return line;
@@ -60,10 +78,9 @@ TableValues ten_values(RoutingRun& run, std::string_view name, int* written) {
                                           section_value_stride);
   const auto v = read_section_values(rec);
   if (!v) refuse_no_digit(run, rec, section_value_width, section_points, section_value_stride, name);
-  if (!v) element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
+  if (!v) data_unread(run, unreadable_text, name, rec, false);
   for (float x : *v)
-    if (!std::isfinite(x))
-      element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
+    if (!std::isfinite(x)) data_unread(run, unreadable_text, name, rec, false);
   return *v;
 }
 
@@ -72,8 +89,7 @@ float real_field(RoutingRun& run, std::string_view record, int start, int width,
   const auto v = engines::read_real(engines::field(record, start, width), implied_decimals);
   if (!v) refuse_no_digit(run, record, width, (start - 1) / width + 1, 0, name);
   const float f = v ? static_cast<float>(*v) : 0.0f;
-  if (!v || !std::isfinite(f))
-    element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
+  if (!v || !std::isfinite(f)) data_unread(run, unreadable_text, name, record, false);
   return f;
 }
 
@@ -81,8 +97,7 @@ int integer_field(RoutingRun& run, std::string_view record, int start, int width
                   std::string_view name) {
   const auto v = engines::read_integer(engines::field(record, start, width));
   if (!v) refuse_no_digit(run, record, width, (start - 1) / width + 1, 0, name);
-  if (!v || *v < -99999 || *v > 99999)
-    element_error(run, "donnee illisible dans le fichier .dat pour l element", name);
+  if (!v || *v < -99999 || *v > 99999) data_unread(run, unreadable_text, name, record, false);
   return static_cast<int>(*v);
 }
 

@@ -740,6 +740,29 @@ const OverrunRow shape_rows[] = {
      left_over + "ligne 4 : '   0.00    1.20    1.20'\r\n    apres les donnees de l element C1, section 'S1' :"},
 };
 
+// Text element data whose value cannot be read, or that end where a record
+// is awaited: after the system's lines, the data file by its name, the line
+// and what it holds.
+const std::string unreadable_c1 =
+    " ** erreur: donnee illisible dans le fichier .dat pour l element : C1\r\n    fichier net.dat, ";
+const std::string collector_unreadable =
+    " *** erreur dans les donnees de l ouvrage C1              \r\n"
+    "     enregistrement manquant ou valeur illisible\r\n     ";
+const OverrunRow unread_rows[] = {
+    {"CAC", "DiameterNotANumber", {"*CAC", "C1", "       abc", caf_lengths, "       1.0"},
+     collector_unreadable + "fichier net.dat, ligne     3 : '       abc'"},
+    {"DQ", "BranchCountNotANumber", {"*DQ", "C1", dq_inflows, "    x", dq_branch1},
+     unreadable_c1 + "ligne     4 : '    x'"},
+    {"RS", "AreaBeyondTheReals",
+     {"*RS", "C1", "  10.00   10.50   11.00", "1000.00 1e+39   2000.00", "       0.2      10.5"},
+     unreadable_c1 + "ligne     4 : '1000.00 1e+39   2000.00'"},
+    {"CAC", "CutAfterTheDiameter", {"*CAC", "C1", "       0.8"},
+     collector_unreadable + "fin du fichier net.dat apres la ligne     3"},
+    {"DQ", "CutBeforeItsBranches", {"*DQ", "C1", dq_inflows, "    2", dq_branch1},
+     " ** erreur: donnees incompletes dans le fichier .dat pour l element : C1\r\n"
+     "    fin du fichier net.dat apres la ligne     5"},
+};
+
 // The element routines. Their rows add an operation of the kind on element
 // C1 to the sound scenario (whose element data hold no valid record of any
 // kind) and damage what the routine reads.
@@ -904,6 +927,9 @@ std::vector<Case> element_cases() {
       if (kw == w.keyword)
         add(k, w.what, Base::text, "net.dat", whole(sc::crlf(w.dat)), {w.message});
     for (const auto& w : shape_rows)
+      if (kw == w.keyword)
+        add(k, w.what, Base::text, "net.dat", whole(sc::crlf(w.dat)), {w.message});
+    for (const auto& w : unread_rows)
       if (kw == w.keyword)
         add(k, w.what, Base::text, "net.dat", whole(sc::crlf(w.dat)), {w.message});
     // Text data: an element the data do not hold, data that are noise or cut.
