@@ -290,9 +290,14 @@ int EngineRun::open_result_text(std::string_view name) {
   errno = 0;
   auto file = TextWriter::open(working, TextWriter::Mode::replace);
   if (!file) result_not_written(leaf, working, errno);
+  return attach_result(leaf, working, std::move(file));
+}
+
+int EngineRun::attach_result(const std::string& name, const std::filesystem::path& working,
+                             std::unique_ptr<UnitFile> file) {
   const int unit = opndev();
-  std::erase_if(results_, [&](const Result& r) { return r.name == leaf; });
-  results_.push_back({leaf, working, unit, file.get()});
+  std::erase_if(results_, [&](const Result& r) { return r.name == name; });
+  results_.push_back({name, working, unit, file.get()});
   attach(unit, std::move(file));
   return unit;
 }
@@ -314,11 +319,7 @@ int EngineRun::open_result_direct(std::string_view name, std::size_t record_size
   auto file = DirectFile::open(working, record_size,
                                mode == DirectFile::Mode::read ? DirectFile::Mode::update : mode);
   if (!file) result_not_written(leaf, working, errno);
-  const int unit = opndev();
-  std::erase_if(results_, [&](const Result& r) { return r.name == leaf; });
-  results_.push_back({leaf, working, unit, file.get()});
-  attach(unit, std::move(file));
-  return unit;
+  return attach_result(leaf, working, std::move(file));
 }
 
 void EngineRun::close_result_units() {

@@ -208,6 +208,10 @@ private:
   std::filesystem::path result_working_path(const std::string& name);
   [[noreturn]] void result_not_written(const std::string& name, const std::filesystem::path& path,
                                        int error);
+  // A result's file opened under its working name, on a unit of its own; the
+  // run gives it its name at its normal end.
+  int attach_result(const std::string& name, const std::filesystem::path& working,
+                    std::unique_ptr<UnitFile> file);
 };
 
 // -- string routines ---------------------------------------------------------
