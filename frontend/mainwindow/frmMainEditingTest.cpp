@@ -687,6 +687,38 @@ TEST_F(FrmMainEditingTest, AfterAClosedNetworkTheMenusFollowTheNodesDrawnAndDele
   window->Context().quitAsked = true;
 }
 
+// "Fermer" leaves the scenario menu as it was; with no network open its commands say so and do
+// nothing else: no window opens and nothing is added to the empty drawing. Once a node is drawn
+// they work again.
+TEST_F(FrmMainEditingTest, AfterAClosedNetworkTheScenarioCommandsSayThatNoNetworkIsOpen) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  port.messageAnswers = {ui::MessageAnswer::No};
+  window->Click("mnuFile_Close");
+  ASSERT_TRUE(window->Context().networkFile.isEmpty());
+  EXPECT_TRUE(window->MenuAction("mnuScn")->isEnabled());
+  const std::size_t objects = window->MDraw1().ObjectCount();
+  int opened = 0;
+  const gestures::ModalWatch closer([&opened](QWidget*) { ++opened; });
+  for (const char* command : {"mnuScn_Edit", "mnuScn_Select", "mnuScn_ModeleGen", "mnuScn_ModeleRun"}) {
+    SCOPED_TRACE(command);
+    port.clear();
+    window->MenuAction(command)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(port.boxes().size(), 1u);
+    EXPECT_EQ(port.boxes()[0].text, kNoNetworkOpen);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(window->MDraw1().ObjectCount(), objects);
+  }
+  Draw(canvas, "X_NOD", {QPoint(300, 300)});
+  port.clear();
+  window->MenuAction("mnuScn_Edit")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(port.boxes().empty());
+  EXPECT_EQ(opened, 1);
+  window->Context().quitAsked = true;
+}
+
 TEST_F(FrmMainEditingTest, TheSettingsCanvasColourHoldsWhenANetworkOpens) {
   constexpr std::uint32_t kGreen = 0x00C000;  // 0x00BBGGRR
   core::IniWrite(QStringLiteral("Autres"), QStringLiteral("CoBack Ecran"), QString::number(kGreen), ini);
