@@ -46,9 +46,11 @@ void WidenForTitle(QMessageBox& box) {
 class KeyboardBack {
  public:
   KeyboardBack(QWidget* window, QObject* about) : window_(window) {
+    if (window == nullptr) return;
     QWidget* keys = qobject_cast<QWidget*>(about);
     if (keys == nullptr) keys = QApplication::focusWidget();
-    if (window != nullptr && keys != nullptr && keys->window() == window) keys_ = keys;
+    if (keys == nullptr || keys->window() != window) keys = window->focusWidget();
+    if (keys != nullptr && keys->window() == window) keys_ = keys;
   }
   ~KeyboardBack() {
     QWidget* window = window_.data();
@@ -75,14 +77,14 @@ QWidget* QtUserInterface::OwnerWindow() const {
     if (QWidget* window = about->window(); window != nullptr && window->isVisible()) return window;
   }
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  if (QWidget* active = QApplication::activeWindow()) return active;
-  // The window system's active window, when the program has not followed it yet (a window that
-  // showed itself again as it was activated).
+  // The window the window system gives the keyboard to; the program's active window follows it
+  // only once the activation's events are processed.
   if (const QWindow* focus = QGuiApplication::focusWindow()) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (window != nullptr && window->windowHandle() == focus && window->isVisible()) return window;
     }
   }
+  if (QWidget* active = QApplication::activeWindow()) return active;
   return parent_;
 }
 
