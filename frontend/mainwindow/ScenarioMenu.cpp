@@ -44,6 +44,17 @@ void EngineModelRuns::NettoieFicModele(const QString& runLogPath, int fileCount)
 
 // --- The pre-run check ---------------------------------------------------------------------------
 
+bool NoNetworkOpen(NetworkDocument& document) {
+  core::ProgramContext& ctx = document.Context();
+  if (!ctx.networkFile.trimmed().isEmpty()) return false;
+  // The empty drawing holds at most the network parameters' object, which "Fermer" writes anew.
+  canvas::Canvas& canvas = document.Canvas();
+  const auto parameters = static_cast<std::size_t>(network::CountByTag(canvas, "Id", "ParamReseau"));
+  if (canvas.ObjectCount() > parameters) return false;
+  ctx.ui().information(kNoNetworkOpen);
+  return true;
+}
+
 bool ErreurDeCoherence(NetworkDocument& document, const QString& scn) {
   core::ProgramContext& ctx = document.Context();
   canvas::Canvas& canvas = document.Canvas();
@@ -134,6 +145,7 @@ void ScenarioMenu::DropDown() {
 
 void ScenarioMenu::Run(bool withRouting) {
   core::ProgramContext& ctx = document_.Context();
+  if (NoNetworkOpen(document_)) return;
   if (ErreurDeCoherence(document_, ctx.activeScenarioId)) return;
   // An element no engine computes would stop the runoff engine halfway with a bare class code:
   // refused here, by its name, before anything is written or run.

@@ -53,6 +53,18 @@ class EngineModelRuns final : public ModelRunService {
   NetworkDocument& document_;
 };
 
+// What a scenario command says when no network is open.
+inline const QString kNoNetworkOpen = QStringLiteral(
+    "Aucun réseau n'est ouvert\n\n"
+    "Utilisez 'Fichier/Ouvrir...' pour ouvrir un réseau,\n"
+    "ou dessinez ses noeuds avec 'Réseau'.");
+
+// True, after a box saying so, when no network is open: no network file and an empty drawing, as
+// after start-up or "Fermer". The closing leaves the scenario menu usable, and its commands would
+// otherwise open empty windows, create the active-scenario marker in the empty drawing, or ask
+// to save a network that is not there.
+bool NoNetworkOpen(NetworkDocument& document);
+
 // The pre-run check: true when the scenario cannot be run (its box has been shown). When it
 // passes and the network has no `ParamReseau`, the parameter object is created with its
 // defaults.

@@ -123,12 +123,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(this), ctx_(ui_) {
   // The scenarios: their list and parameters, the choice of the active one, and the copy of
   // data records into another network file.
   document_->AddCommand("mnuScn_Edit", [this] {
+    if (NoNetworkOpen(*document_)) return;
     rain::ShowScenarioList(ctx_, model_, this);
     // The active scenario may have been renamed there: the status panel shows its new name.
     document_->ReadActiveScenario();
     ApplyDocument();
   });
   document_->AddCommand("mnuScn_Select", [this] {
+    if (NoNetworkOpen(*document_)) return;
     const canvasview::PointF origin = canvas_->View().Settings().viewOrigin;
     rain::ShowScenarioChoice(ctx_, model_, {origin.x, origin.y}, [this](const QString& text) {
       statusbar::StatusBarModel& bar = document_->StatusBar().Bar();

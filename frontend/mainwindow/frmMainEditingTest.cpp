@@ -19,11 +19,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -34,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -532,6 +535,88 @@ TEST_F(FrmMainEditingTest, TheGeneralEditorOpensAboveAndFollowsTheCanvasPresses)
   EXPECT_EQ(window->Context().currentAction, QString());
 }
 
+// A value the general editor refuses is said in a box of the editor's own, through the program's
+// own port: the box stands over the editor, which stays above the other windows (a box of the
+// main window opened behind it and held the keyboard there), and once the box is read the keys
+// go back to the cell. So for the refusal told by Enter, by "&Valider" pressed with Alt+V, by
+// "&Quitter", by the window's closing (Alt+F4) and by the keyboard leaving for the main window.
+TEST_F(FrmMainEditingTest, TheGeneralEditorsRefusalIsItsOwnBoxAndTheNextKeysReachItsCell) {
+  ASSERT_NE(OpenShown(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->FirstActivated(); }));
+  const QString network = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), network));
+  QFile(network).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  window->Document().pOpenMdFile(true, network);
+  window->Context().setUi(window->UserInterface());
+  elements::LastEditTab() = 1;
+  ToolAction("DisplayManagerBand", "MDEDITALL")->trigger();
+  QApplication::processEvents();
+  QPointer<elements::AllElementsWindow> editor =
+      window->findChild<elements::AllElementsWindow*>(QStringLiteral("frmEdit"));
+  ASSERT_FALSE(editor.isNull());
+  // Activated, the editor puts itself above the other windows, which shows it again; offscreen no
+  // window system gives it the keyboard back, as the user's click on it does: the main window,
+  // then the editor, are activated again.
+  window->activateWindow();
+  QApplication::processEvents();
+  editor->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isActiveWindow(); }));
+  grid::GridWidget* cells = editor->GridOf(1);
+  constexpr int kImperviousness = 5;  // two decimals, 0 to 1.01
+  ASSERT_EQ(editor->Editor().Grid(1).Text(kImperviousness, 0), QStringLiteral("Coeff. imperméabilisation (-)"));
+
+  struct Case {
+    const char* what;
+    std::function<void()> command;  // given while the cell holds the refused value
+  };
+  const Case cases[] = {
+      {"Enter", [&] { grid::gestures::Keys(*cells, QStringLiteral("\r")); }},
+      {"Alt+V", [&] { grid::gestures::PressAlt(*cells, 'v'); }},
+      {"Quitter", [&] { grid::gestures::ClickMenu(*editor->menuBar(), "mnQuit"); }},
+      // The window system's request to close the window, as Alt+F4 sends it.
+      {"Alt+F4", [&] {
+         QCloseEvent request;
+         QCoreApplication::sendEvent(editor->windowHandle(), &request);
+       }},
+      // The keyboard gone to the main window ends the typing: the refusal is told once back in
+      // the event loop, and is the editor's all the same.
+      {"the main window activated", [&] { window->activateWindow(); }},
+  };
+  int typed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(editor.isNull());
+    grid::gestures::ClickCell(*cells, kImperviousness, 1);
+    grid::gestures::Keys(*cells, QStringLiteral("5"));
+    QWidget* owner = nullptr;
+    QWindow* transient = nullptr;
+    QString said;
+    WhenShown<QMessageBox>([&](QMessageBox& box) {
+      owner = box.parentWidget() != nullptr ? box.parentWidget()->window() : nullptr;
+      transient = box.windowHandle() != nullptr ? box.windowHandle()->transientParent() : nullptr;
+      said = box.windowTitle();
+      if (QAbstractButton* ok = box.button(QMessageBox::Ok)) grid::gestures::ClickButton(*ok);
+    });
+    c.command();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !said.isEmpty() && QApplication::activeModalWidget() == nullptr; }));
+    QApplication::processEvents();
+    EXPECT_EQ(said, QStringLiteral("Erreur de saisie"));
+    EXPECT_EQ(owner, editor.data());
+    EXPECT_EQ(transient, editor->windowHandle());
+    ASSERT_FALSE(editor.isNull());  // the refused value holds the command
+    EXPECT_TRUE(editor->isActiveWindow());
+    // The next keys go where the keyboard is: the main window when the editor has lost it.
+    ++typed;
+    grid::gestures::Keys(*window, QStringLiteral("0,%1\r").arg(typed));
+    EXPECT_EQ(editor->Editor().Grid(1).Text(kImperviousness, 1), QStringLiteral("0.%1").arg(typed * 10));
+  }
+  editor->close();
+  QApplication::processEvents();
+  window->Context().setUi(port);
+  window->Context().quitAsked = true;
+}
+
 TEST_F(FrmMainEditingTest, TheCurrentElementGoesWithItsObjectAndWithItsNetwork) {
   QWidget* canvas = OpenShown();
   ASSERT_NE(canvas, nullptr);
@@ -599,6 +684,38 @@ TEST_F(FrmMainEditingTest, AfterAClosedNetworkTheMenusFollowTheNodesDrawnAndDele
   QTest::keyClick(canvas, Qt::Key_Delete);
   ASSERT_EQ(Count("99"), 0u);
   for (const char* m : menus) EXPECT_FALSE(window->MenuAction(m)->isEnabled()) << m;
+  window->Context().quitAsked = true;
+}
+
+// "Fermer" leaves the scenario menu as it was; with no network open its commands say so and do
+// nothing else: no window opens and nothing is added to the empty drawing. Once a node is drawn
+// they work again.
+TEST_F(FrmMainEditingTest, AfterAClosedNetworkTheScenarioCommandsSayThatNoNetworkIsOpen) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  port.messageAnswers = {ui::MessageAnswer::No};
+  window->Click("mnuFile_Close");
+  ASSERT_TRUE(window->Context().networkFile.isEmpty());
+  EXPECT_TRUE(window->MenuAction("mnuScn")->isEnabled());
+  const std::size_t objects = window->MDraw1().ObjectCount();
+  int opened = 0;
+  const gestures::ModalWatch closer([&opened](QWidget*) { ++opened; });
+  for (const char* command : {"mnuScn_Edit", "mnuScn_Select", "mnuScn_ModeleGen", "mnuScn_ModeleRun"}) {
+    SCOPED_TRACE(command);
+    port.clear();
+    window->MenuAction(command)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(port.boxes().size(), 1u);
+    EXPECT_EQ(port.boxes()[0].text, kNoNetworkOpen);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(window->MDraw1().ObjectCount(), objects);
+  }
+  Draw(canvas, "X_NOD", {QPoint(300, 300)});
+  port.clear();
+  window->MenuAction("mnuScn_Edit")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(port.boxes().empty());
+  EXPECT_EQ(opened, 1);
   window->Context().quitAsked = true;
 }
 

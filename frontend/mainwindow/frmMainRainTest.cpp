@@ -334,6 +334,16 @@ TEST_F(FrmMainScenarioList, ATypedDesignationRenamesTheScenarioOfItsRow) {
 // A network without a scenario: the row added, named by the user, keeps its name and the
 // parameters given under it.
 TEST_F(FrmMainScenarioList, AScenarioAddedThenNamedKeepsItsNameAndItsParameters) {
+  {
+    // The network: one node, an empty drawing being no network to give scenarios to.
+    canvas::Canvas& canvas = window.MDraw1();
+    canvas::Transaction edit(canvas, "test");
+    core::NewLibraryObject(window.Context(), canvas);
+    canvas.SetTag("Id", "Nod_1");
+    canvas.SetTag("iName", "99");
+    canvas.SetTag("iGroup", "99");
+    edit.Commit();
+  }
   bool parameters = false;
   ASSERT_TRUE(OpenList([&](rain::ScenarioListDialog& list) {
     Item(list, "mnAdd")->trigger();

@@ -553,6 +553,8 @@ bool GridWidget::TellRefusal() {
   if (refusal_.isEmpty()) return false;
   const QString why = std::exchange(refusal_, QString());
   if (ui_ != nullptr) {
+    // The box is about this grid's cell, wherever the keyboard went before it is told.
+    const ui::UserInterface::BoxOwner about(*ui_, this);
     ui_->messageBox(why, QStringLiteral("Erreur de saisie"), ui::MessageIcon::Exclamation,
                     ui::MessageButtons::Ok);
   }

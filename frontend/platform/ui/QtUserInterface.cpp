@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QWindow>
 
 namespace ombreval::ui {
 
@@ -39,9 +40,53 @@ void WidenForTitle(QMessageBox& box) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// While a box or dialog is up over its window: when it closes the keyboard goes back to that
+// window and to the widget that held it there (or the one the box is about). A window system
+// gives it to the window the box was transient for, and without one to no window at all.
+class KeyboardBack {
+ public:
+  KeyboardBack(QWidget* window, QObject* about) : window_(window) {
+    if (window == nullptr) return;
+    QWidget* keys = qobject_cast<QWidget*>(about);
+    if (keys == nullptr) keys = QApplication::focusWidget();
+    if (keys == nullptr || keys->window() != window) keys = window->focusWidget();
+    if (keys != nullptr && keys->window() == window) keys_ = keys;
+  }
+  ~KeyboardBack() {
+    QWidget* window = window_.data();
+    if (window == nullptr || !window->isVisible()) return;
+    window->activateWindow();
+    QWidget* keys = keys_.data();
+    if (keys != nullptr && keys->isVisible() && keys->isEnabled())
+      keys->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  KeyboardBack(const KeyboardBack&) = delete;
+  KeyboardBack& operator=(const KeyboardBack&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QWidget> keys_;
+};
+
 }  // namespace
 
 QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {}
+
+QWidget* QtUserInterface::OwnerWindow() const {
+  if (const auto* about = qobject_cast<QWidget*>(boxOwner())) {
+    if (QWidget* window = about->window(); window != nullptr && window->isVisible()) return window;
+  }
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  // The window the window system gives the keyboard to; the program's active window follows it
+  // only once the activation's events are processed.
+  if (const QWindow* focus = QGuiApplication::focusWindow()) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window != nullptr && window->windowHandle() == focus && window->isVisible()) return window;
+    }
+  }
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return parent_;
+}
 
 QtUserInterface::~QtUserInterface() { releaseMessageWindows(); }
 
@@ -87,7 +132,9 @@ bool QtUserInterface::printSheetOnPrinter(const std::function<void(const PrintSh
 
 bool QtUserInterface::setUpPrinterDialog(QString& error) {
   (void)error;
-  QPrintDialog dialog(&Printer(), parent_);
+  QWidget* owner = OwnerWindow();
+  const KeyboardBack back(owner, boxOwner());
+  QPrintDialog dialog(&Printer(), owner);
   dialog.setWindowTitle(QStringLiteral("Configuration de l'impression"));
   dialog.exec();
   return true;
@@ -114,7 +161,9 @@ std::unique_ptr<MessageWindow> QtUserInterface::createMessageWindow(MessageWindo
 
 MessageAnswer QtUserInterface::askYesNoDefaultNo(const QString& text, const QString& title,
                                                  MessageIcon icon) {
-  QMessageBox box(parent_);
+  QWidget* owner = OwnerWindow();
+  const KeyboardBack back(owner, boxOwner());
+  QMessageBox box(owner);
   box.setWindowTitle(title);
   box.setText(text);
   box.setIcon(icon == MessageIcon::Exclamation ? QMessageBox::Warning
@@ -180,7 +229,9 @@ void QtUserInterface::setParentWindow(QWidget* parent) { parent_ = parent; }
 
 MessageAnswer QtUserInterface::messageBox(const QString& text, const QString& title,
                                           MessageIcon icon, MessageButtons buttons) {
-  QMessageBox box(parent_);
+  QWidget* owner = OwnerWindow();
+  const KeyboardBack back(owner, boxOwner());
+  QMessageBox box(owner);
   box.setWindowTitle(title);
   // Our texts break lines with CR, CR LF or LF: the box shows each as a line break.
   QString shown = text;
@@ -233,9 +284,11 @@ MessageAnswer QtUserInterface::messageBox(const QString& text, const QString& ti
 
 std::optional<QString> QtUserInterface::askText(const QString& prompt, const QString& title,
                                                 const QString& defaultText) {
+  QWidget* owner = OwnerWindow();
+  const KeyboardBack back(owner, boxOwner());
   bool ok = false;
   const QString answer =
-      QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, defaultText, &ok);
+      QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, defaultText, &ok);
   if (!ok) return std::nullopt;
   return answer;
 }
@@ -283,7 +336,9 @@ void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
 }  // namespace
 
 std::optional<QString> QtUserInterface::openFileDialog(const FileDialogRequest& request) {
-  QFileDialog dialog(parent_);
+  QWidget* owner = OwnerWindow();
+  const KeyboardBack back(owner, boxOwner());
+  QFileDialog dialog(owner);
   Prepare(dialog, request);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -292,7 +347,9 @@ std::optional<QString> QtUserInterface::openFileDialog(const FileDialogRequest& 
 }
 
 std::optional<QString> QtUserInterface::saveFileDialog(const FileDialogRequest& request) {
-  QFileDialog dialog(parent_);
+  QWidget* owner = OwnerWindow();
+  const KeyboardBack back(owner, boxOwner());
+  QFileDialog dialog(owner);
   Prepare(dialog, request);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -302,7 +359,9 @@ std::optional<QString> QtUserInterface::saveFileDialog(const FileDialogRequest& 
 
 std::optional<QString> QtUserInterface::chooseFolder(const QString& title,
                                                      const QString& startFolder) {
-  const QString folder = QFileDialog::getExistingDirectory(parent_, title, startFolder);
+  QWidget* owner = OwnerWindow();
+  const KeyboardBack back(owner, boxOwner());
+  const QString folder = QFileDialog::getExistingDirectory(owner, title, startFolder);
   if (folder.isEmpty()) return std::nullopt;
   return folder;
 }
@@ -311,7 +370,9 @@ std::optional<std::uint32_t> QtUserInterface::chooseColour(std::uint32_t initial
   // Colours travel as 0x00BBGGRR.
   const QColor start(static_cast<int>(initial & 0xFFu), static_cast<int>((initial >> 8) & 0xFFu),
                      static_cast<int>((initial >> 16) & 0xFFu));
-  const QColor c = QColorDialog::getColor(start, parent_);
+  QWidget* owner = OwnerWindow();
+  const KeyboardBack back(owner, boxOwner());
+  const QColor c = QColorDialog::getColor(start, owner);
   if (!c.isValid()) return std::nullopt;
   return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
          (static_cast<std::uint32_t>(c.blue()) << 16);
@@ -324,8 +385,10 @@ std::optional<FontChoice> QtUserInterface::chooseFont(const FontChoice& initial)
   start.setItalic(initial.italic);
   start.setUnderline(initial.underline);
   start.setStrikeOut(initial.strikeOut);
+  QWidget* owner = OwnerWindow();
+  const KeyboardBack back(owner, boxOwner());
   bool ok = false;
-  const QFont f = QFontDialog::getFont(&ok, start, parent_);
+  const QFont f = QFontDialog::getFont(&ok, start, owner);
   if (!ok) return std::nullopt;
   FontChoice out;
   out.family = f.family();

@@ -18,7 +18,11 @@ namespace ombreval::ui {
 
 class QtUserInterface final : public UserInterface {
  public:
-  // parent: the window that owns the dialogs (the main window); may be null.
+  // parent: the program's main window, which owns the listings and message windows, and the
+  // boxes and dialogs asked while no window of the program is active; may be null. A box or
+  // dialog belongs to the window it is about (UserInterface::BoxOwner), else to the window the
+  // user is working in (the modal dialog up, else the active window): it stands over that window,
+  // whatever that window's layer, and gives the keyboard back to it when it closes.
   explicit QtUserInterface(QWidget* parent = nullptr);
   ~QtUserInterface() override;
 
@@ -75,6 +79,8 @@ class QtUserInterface final : public UserInterface {
   bool setUpPrinterDialog(QString& error) override;
 
  private:
+  // The window the next box or dialog belongs to, as the constructor says.
+  QWidget* OwnerWindow() const;
   QPrinter& Printer();
   bool PrintsToPdf() const;
 

@@ -7,11 +7,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -21,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -234,6 +237,70 @@ TEST(QtUserInterface, BoxesAreWideEnoughForTheirTitle) {
   QtUserInterface port;
   port.messageBox(QStringLiteral("Erreur"), title, MessageIcon::Information, MessageButtons::Ok);
   EXPECT_GE(width, needed);
+}
+
+// A box or dialog of the port belongs to the window the user works in, not to the main window the
+// port was made with: the modal dialog up (the capacity map, the scale windows, which stay above
+// the other windows), else the active window (the all-elements editor, also above the others).
+// It stands over that window, and once it is closed the keys go back to the widget of that window
+// that held them. So for every kind of box: a message, a question, an input box.
+TEST(QtUserInterface, ABoxBelongsToTheWindowTheUserWorksInAndGivesItTheKeysBack) {
+  App();
+  QWidget main;
+  main.resize(500, 400);
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }));
+  QtUserInterface port(&main);
+  const std::pair<const char*, std::function<void()>> asks[] = {
+      {"message", [&port] { port.exclamation(QStringLiteral("Valeur refusée")); }},
+      {"question", [&port] {
+         port.askYesNoDefaultNo(QStringLiteral("Continuer ?"), kProgramTitle, MessageIcon::Question);
+       }},
+      {"input box", [&port] { port.askText(QStringLiteral("Nom ?"), kProgramTitle, QString()); }},
+  };
+  for (const bool modal : {false, true}) {
+    for (const auto& [what, ask] : asks) {
+      SCOPED_TRACE(std::string(modal ? "modal dialog, " : "window above the others, ") + what);
+      QDialog window(&main, Qt::Window | Qt::WindowStaysOnTopHint);
+      auto* keys = new QLineEdit(&window);
+      window.resize(300, 200);
+      QWidget* owner = nullptr;
+      QWindow* transient = nullptr;
+      QWidget* keysAfter = nullptr;
+      const auto askAndLook = [&, ask = ask] {
+        WhenShown([&](QWidget* box) {
+          owner = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
+          transient = box->windowHandle() != nullptr ? box->windowHandle()->transientParent() : nullptr;
+          box->close();
+        });
+        ask();
+        // The keys typed next, once the window system has given the keyboard back.
+        (void)QTest::qWaitFor([&] { return QApplication::focusWidget() == keys; }, 1000);
+        keysAfter = QApplication::focusWidget();
+      };
+      if (modal) {
+        QTimer::singleShot(0, &window, [&] {
+          keys->setFocus();
+          askAndLook();
+          window.accept();
+        });
+        window.exec();
+      } else {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+        keys->setFocus();
+        askAndLook();
+      }
+      EXPECT_EQ(owner, &window);
+      EXPECT_EQ(transient, window.windowHandle());
+      EXPECT_EQ(keysAfter, keys);
+      window.hide();
+      main.activateWindow();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }));
+    }
+  }
 }
 
 // The program speaks French: Qt's own buttons too, once its catalogue is installed at start.

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -207,6 +208,24 @@ class UserInterface {
     if (window.Kind() == MessageWindowKind::Tag && tagHooks_.closed) tagHooks_.closed();
   }
 
+  // The window a box is about (the grid whose cell refused a value), for the boxes and dialogs
+  // asked while the scope lives: the port shows them over that window and gives the keyboard
+  // back to that widget when they close, also when the keyboard had left it for another window
+  // meanwhile. Without a scope a box is about the window the user is working in.
+  class BoxOwner {
+   public:
+    BoxOwner(UserInterface& ui, QObject* owner) : ui_(ui), previous_(ui.boxOwner_) {
+      ui.boxOwner_ = owner;
+    }
+    ~BoxOwner() { ui_.boxOwner_ = previous_; }
+    BoxOwner(const BoxOwner&) = delete;
+    BoxOwner& operator=(const BoxOwner&) = delete;
+
+   private:
+    UserInterface& ui_;
+    QPointer<QObject> previous_;
+  };
+
   // Shorthands for the common boxes.
   void information(const QString& text, const QString& title = kProgramTitle) {
     messageBox(text, title, MessageIcon::Information, MessageButtons::Ok);
@@ -244,6 +263,8 @@ class UserInterface {
   virtual std::unique_ptr<MessageWindow> createMessageWindow(MessageWindowKind kind) {
     return std::make_unique<MessageWindow>(*this, kind);
   }
+  // The widget of the BoxOwner scope in force; null without one.
+  QObject* boxOwner() const { return boxOwner_.data(); }
   // Windows are released before the port's own members.
   void releaseMessageWindows() {
     for (auto& slot : windows_) slot.reset();
@@ -258,6 +279,7 @@ class UserInterface {
   QString clipboardDataType_;
   QByteArray clipboardData_;
   TagWindowHooks tagHooks_;
+  QPointer<QObject> boxOwner_;
   std::array<std::unique_ptr<MessageWindow>, 3> windows_;
 };
 
