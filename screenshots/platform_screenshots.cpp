@@ -66,8 +66,9 @@ void GridOfEveryCellType(const QString& folder) {
   widget.show();
   Save(&widget, folder, QStringLiteral("grid"));
 
-  // Two rows pasted from a sheet whose heights a number cell refuses: the box that says so.
-  QGuiApplication::clipboard()->setText(QStringLiteral("12,5\t0.9\r\nabc\t1.1\r\n"));
+  // Two rows pasted from a sheet whose heights a number cell refuses (one out of its range, one no
+  // number) and a width with more decimals than its cell keeps: the box that says so.
+  QGuiApplication::clipboard()->setText(QStringLiteral("12,5\t0.905\r\nabc\t1.1\r\n"));
   QTimer::singleShot(300, [&folder] {
     if (QWidget* box = QApplication::activeModalWidget()) {
       Save(box, folder, QStringLiteral("grid_paste_refused"));
