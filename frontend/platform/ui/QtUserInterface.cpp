@@ -40,19 +40,25 @@ void WidenForTitle(QMessageBox& box) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-// While a box or dialog is up over its window: when it closes the keyboard goes back to that
-// window and to the widget that held it there (or the one the box is about). A window system
-// gives it to the window the box was transient for, and without one to no window at all.
-class KeyboardBack {
+}  // namespace
+
+QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {}
+
+// While a box or dialog is up: the window it belongs to, as the constructor of the port says,
+// and, when it closes, the keyboard back to that window and to the widget that held it there (or
+// the one the box is about). A window system gives it to the window the box was transient for,
+// and without one to no window at all.
+class QtUserInterface::BoxScope {
  public:
-  KeyboardBack(QWidget* window, QObject* about) : window_(window) {
+  explicit BoxScope(const QtUserInterface& port) : window_(OwnerWindow(port)) {
+    QWidget* window = window_.data();
     if (window == nullptr) return;
-    QWidget* keys = qobject_cast<QWidget*>(about);
+    QWidget* keys = qobject_cast<QWidget*>(port.boxOwner());
     if (keys == nullptr) keys = QApplication::focusWidget();
     if (keys == nullptr || keys->window() != window) keys = window->focusWidget();
     if (keys != nullptr && keys->window() == window) keys_ = keys;
   }
-  ~KeyboardBack() {
+  ~BoxScope() {
     QWidget* window = window_.data();
     if (window == nullptr || !window->isVisible()) return;
     window->activateWindow();
@@ -60,33 +66,32 @@ class KeyboardBack {
     if (keys != nullptr && keys->isVisible() && keys->isEnabled())
       keys->setFocus(Qt::ActiveWindowFocusReason);
   }
-  KeyboardBack(const KeyboardBack&) = delete;
-  KeyboardBack& operator=(const KeyboardBack&) = delete;
+  BoxScope(const BoxScope&) = delete;
+  BoxScope& operator=(const BoxScope&) = delete;
+
+  // The parent of the box or dialog.
+  QWidget* Window() const { return window_.data(); }
 
  private:
+  static QWidget* OwnerWindow(const QtUserInterface& port) {
+    if (const auto* about = qobject_cast<QWidget*>(port.boxOwner())) {
+      if (QWidget* window = about->window(); window != nullptr && window->isVisible()) return window;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    // The window the window system gives the keyboard to; the program's active window follows it
+    // only once the activation's events are processed.
+    if (const QWindow* focus = QGuiApplication::focusWindow()) {
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != nullptr && window->windowHandle() == focus && window->isVisible()) return window;
+      }
+    }
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return port.parent_;
+  }
+
   QPointer<QWidget> window_;
   QPointer<QWidget> keys_;
 };
-
-}  // namespace
-
-QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {}
-
-QWidget* QtUserInterface::OwnerWindow() const {
-  if (const auto* about = qobject_cast<QWidget*>(boxOwner())) {
-    if (QWidget* window = about->window(); window != nullptr && window->isVisible()) return window;
-  }
-  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  // The window the window system gives the keyboard to; the program's active window follows it
-  // only once the activation's events are processed.
-  if (const QWindow* focus = QGuiApplication::focusWindow()) {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (window != nullptr && window->windowHandle() == focus && window->isVisible()) return window;
-    }
-  }
-  if (QWidget* active = QApplication::activeWindow()) return active;
-  return parent_;
-}
 
 QtUserInterface::~QtUserInterface() { releaseMessageWindows(); }
 
@@ -132,9 +137,8 @@ bool QtUserInterface::printSheetOnPrinter(const std::function<void(const PrintSh
 
 bool QtUserInterface::setUpPrinterDialog(QString& error) {
   (void)error;
-  QWidget* owner = OwnerWindow();
-  const KeyboardBack back(owner, boxOwner());
-  QPrintDialog dialog(&Printer(), owner);
+  const BoxScope scope(*this);
+  QPrintDialog dialog(&Printer(), scope.Window());
   dialog.setWindowTitle(QStringLiteral("Configuration de l'impression"));
   dialog.exec();
   return true;
@@ -161,9 +165,8 @@ std::unique_ptr<MessageWindow> QtUserInterface::createMessageWindow(MessageWindo
 
 MessageAnswer QtUserInterface::askYesNoDefaultNo(const QString& text, const QString& title,
                                                  MessageIcon icon) {
-  QWidget* owner = OwnerWindow();
-  const KeyboardBack back(owner, boxOwner());
-  QMessageBox box(owner);
+  const BoxScope scope(*this);
+  QMessageBox box(scope.Window());
   box.setWindowTitle(title);
   box.setText(text);
   box.setIcon(icon == MessageIcon::Exclamation ? QMessageBox::Warning
@@ -229,9 +232,8 @@ void QtUserInterface::setParentWindow(QWidget* parent) { parent_ = parent; }
 
 MessageAnswer QtUserInterface::messageBox(const QString& text, const QString& title,
                                           MessageIcon icon, MessageButtons buttons) {
-  QWidget* owner = OwnerWindow();
-  const KeyboardBack back(owner, boxOwner());
-  QMessageBox box(owner);
+  const BoxScope scope(*this);
+  QMessageBox box(scope.Window());
   box.setWindowTitle(title);
   // Our texts break lines with CR, CR LF or LF: the box shows each as a line break.
   QString shown = text;
@@ -284,11 +286,10 @@ MessageAnswer QtUserInterface::messageBox(const QString& text, const QString& ti
 
 std::optional<QString> QtUserInterface::askText(const QString& prompt, const QString& title,
                                                 const QString& defaultText) {
-  QWidget* owner = OwnerWindow();
-  const KeyboardBack back(owner, boxOwner());
+  const BoxScope scope(*this);
   bool ok = false;
   const QString answer =
-      QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, defaultText, &ok);
+      QInputDialog::getText(scope.Window(), title, prompt, QLineEdit::Normal, defaultText, &ok);
   if (!ok) return std::nullopt;
   return answer;
 }
@@ -336,9 +337,8 @@ void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
 }  // namespace
 
 std::optional<QString> QtUserInterface::openFileDialog(const FileDialogRequest& request) {
-  QWidget* owner = OwnerWindow();
-  const KeyboardBack back(owner, boxOwner());
-  QFileDialog dialog(owner);
+  const BoxScope scope(*this);
+  QFileDialog dialog(scope.Window());
   Prepare(dialog, request);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -347,9 +347,8 @@ std::optional<QString> QtUserInterface::openFileDialog(const FileDialogRequest& 
 }
 
 std::optional<QString> QtUserInterface::saveFileDialog(const FileDialogRequest& request) {
-  QWidget* owner = OwnerWindow();
-  const KeyboardBack back(owner, boxOwner());
-  QFileDialog dialog(owner);
+  const BoxScope scope(*this);
+  QFileDialog dialog(scope.Window());
   Prepare(dialog, request);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -359,9 +358,8 @@ std::optional<QString> QtUserInterface::saveFileDialog(const FileDialogRequest& 
 
 std::optional<QString> QtUserInterface::chooseFolder(const QString& title,
                                                      const QString& startFolder) {
-  QWidget* owner = OwnerWindow();
-  const KeyboardBack back(owner, boxOwner());
-  const QString folder = QFileDialog::getExistingDirectory(owner, title, startFolder);
+  const BoxScope scope(*this);
+  const QString folder = QFileDialog::getExistingDirectory(scope.Window(), title, startFolder);
   if (folder.isEmpty()) return std::nullopt;
   return folder;
 }
@@ -370,9 +368,8 @@ std::optional<std::uint32_t> QtUserInterface::chooseColour(std::uint32_t initial
   // Colours travel as 0x00BBGGRR.
   const QColor start(static_cast<int>(initial & 0xFFu), static_cast<int>((initial >> 8) & 0xFFu),
                      static_cast<int>((initial >> 16) & 0xFFu));
-  QWidget* owner = OwnerWindow();
-  const KeyboardBack back(owner, boxOwner());
-  const QColor c = QColorDialog::getColor(start, owner);
+  const BoxScope scope(*this);
+  const QColor c = QColorDialog::getColor(start, scope.Window());
   if (!c.isValid()) return std::nullopt;
   return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
          (static_cast<std::uint32_t>(c.blue()) << 16);
@@ -385,10 +382,9 @@ std::optional<FontChoice> QtUserInterface::chooseFont(const FontChoice& initial)
   start.setItalic(initial.italic);
   start.setUnderline(initial.underline);
   start.setStrikeOut(initial.strikeOut);
-  QWidget* owner = OwnerWindow();
-  const KeyboardBack back(owner, boxOwner());
+  const BoxScope scope(*this);
   bool ok = false;
-  const QFont f = QFontDialog::getFont(&ok, start, owner);
+  const QFont f = QFontDialog::getFont(&ok, start, scope.Window());
   if (!ok) return std::nullopt;
   FontChoice out;
   out.family = f.family();

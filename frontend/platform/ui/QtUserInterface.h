@@ -79,8 +79,9 @@ class QtUserInterface final : public UserInterface {
   bool setUpPrinterDialog(QString& error) override;
 
  private:
-  // The window the next box or dialog belongs to, as the constructor says.
-  QWidget* OwnerWindow() const;
+  // Held while a box or dialog is up: the window it belongs to, as the constructor says, which
+  // gets the keyboard back when the box closes. Every box and dialog of the port goes through it.
+  class BoxScope;
   QPrinter& Printer();
   bool PrintsToPdf() const;
 
