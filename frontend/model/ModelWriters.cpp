@@ -525,11 +525,12 @@ bool GenFicGen(ModelSession& session, const QString& path) {
     network::CurrentObjectKeeper keeper(canvas);
     scenario = network::FindElementById(canvas, 111, active.toStdString());
   }
-  // The duration and the step divide the engines' time grid: each must be a number above 0.
+  // The duration and the step divide the engines' time grid: each must be a number above 0, read
+  // as every number of the model is ("1,000" is no number, not 1000).
   const auto positive = [](const QString& text, double& value) {
-    bool ok = false;
-    value = QLocale::c().toDouble(core::TrimBlanks(text), &ok);
-    return ok && std::isfinite(value) && value > 0.0;
+    const std::optional<double> read = network::StrictNumber(text.toStdString());
+    value = read.value_or(0.0);
+    return read.has_value() && value > 0.0;
   };
   double duration = 0.0;
   double step = 0.0;

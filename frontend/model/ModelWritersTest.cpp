@@ -285,6 +285,9 @@ TEST_F(ModelWritersTest, ABadlySetScenarioGetsItsBoxAndNoRunParameters) {
       {"no scenario record", {{"Id", "Autre"}}},
       {"no mode", {{"CalcMode", "  "}}},
       {"duration not a number", {{"CalcDuree", "abc"}}},
+      // A thousands separator is no decimal point: written 1000 before.
+      {"duration with a comma", {{"CalcDuree", "1,000"}}},
+      {"step beyond the reals", {{"CalcDt", "1e999"}}},
       {"empty duration", {{"CalcDuree", ""}}},
       {"step of 0", {{"CalcDt", "0"}}},
       {"negative step", {{"CalcDt", "-2"}}},
