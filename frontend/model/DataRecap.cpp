@@ -7,6 +7,7 @@
 #include "core/text/TextLine.h"
 #include "model/ModelWriters.h"
 #include "network/CoordinateTransform.h"
+#include "network/CountTags.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "network/TagText.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace ombreval::model {
 
@@ -45,9 +47,12 @@ class Current {
   QString NumberText(const std::string& key) const {
     return Q(network::DoubleToText(Number(key)));
   }
-  // A count of rows or items: rounded, held within 0..kMaxRows.
-  int Count(const std::string& key) const {
-    return static_cast<int>(std::clamp(network::RoundHalfEven(Number(key)), 0.0, kMaxRows));
+  // A count of rows or items, `<stem>1`, `<stem>2`, ...: as the windows show it, the count when
+  // it can serve, else the items the object holds (a damaged count, named when the network
+  // opens, is never looped on).
+  int Count(const std::string& key, std::string_view stem) const {
+    const canvas::CanvasObject* object = canvas_.Find(canvas_.CurrentObject());
+    return object != nullptr ? network::ShownCount(*object, key, stem) : 0;
   }
   // A numbered choice kept either as the whole list item ("1. CR constant ...") or as its digit:
   // the number is the first character, the text what follows the second.
@@ -145,7 +150,7 @@ QString StricklerOf(canvas::Canvas& canvas, const QString& id) {
 void LawTable(RecapSession& s, const Current& tags, const std::string& count,
               const std::string& xStem, const std::string& yStem) {
   s.out.Line(kTab + Column(QStringLiteral("Z eau (m)"), 15) + Column(QStringLiteral("Q (m3/s)"), 15));
-  const int n = tags.Count(count);
+  const int n = tags.Count(count, xStem);
   for (int k = 1; k <= n; ++k) {
     s.out.Line(kTab + Column(tags.Trimmed(Numbered(xStem, k)), 15) +
                Column(tags.Trimmed(Numbered(yStem, k)), 15));
@@ -199,7 +204,7 @@ void DesignStorm(RecapSession& s, int rainKind, const QString& idPluie) {
     out.Line(QStringLiteral("Hyétogramme PPHYE"));
     out.Line();
     out.Line(kTab + Column(QStringLiteral("Temps (mn)"), 15) + Column(QStringLiteral("I (mm/h)"), 15));
-    const int n = tags.Count("NbPt");
+    const int n = tags.Count("NbPt", "X");
     for (int k = 1; k <= n; ++k) {
       out.Line(kTab + Fixed(tags.Number(Numbered("X", k)), 15, 2) +
                Fixed(tags.Number(Numbered("Y", k)), 15, 2));
@@ -241,7 +246,7 @@ void GaugeEvent(RecapSession& s, const QString& idPluie) {
              Column(QStringLiteral("Hauteur cumulée (mm)"), 25));
     if (record < kFirstRealHandle) continue;
     s.canvas.SetCurrentObject(record);
-    const int lines = tags.Count("NbPt");
+    const int lines = tags.Count("NbPt", "Pt");
     for (int j = 2; j <= lines; ++j) {
       QStringList fields;
       core::SplitFields(s.ctx.ui(), tags.Raw(Numbered("Pt", j)), fields, kTab);
@@ -381,7 +386,7 @@ void InflowBlock(RecapSession& s, const Current& t, bool injection) {
   if (injection) {
     s.out.Line(kTab + Column(QStringLiteral("Temps (mn)"), 15) +
                Column(QStringLiteral("Débit (m3/s)"), 15));
-    const int n = t.Count("NbPt");
+    const int n = t.Count("NbPt", "X");
     for (int k = 1; k <= n; ++k) {
       s.out.Line(kTab + Fixed(t.Number(Numbered("X", k)), 15, 2) +
                  Fixed(t.Number(Numbered("Y", k)), 15, 3));
@@ -478,7 +483,7 @@ void RecapDqq(RecapSession& s, int kind) {
       QString title = kTab;
       for (int c = 0; c <= n; ++c) title += Column(QString::fromUtf8(kTitles[c]), 15);
       s.out.Line(title);
-      const int rows = t.Count("NbPt");
+      const int rows = t.Count("NbPt", kStems[0]);
       for (int k = 1; k <= rows; ++k) {
         QString row = kTab;
         for (int c = 0; c <= n; ++c) row += Fixed(t.Number(Numbered(kStems[c], k)), 15, 3);
@@ -576,7 +581,7 @@ void BasinBlock(RecapSession& s, const Current& t, bool variable) {
              Column(QStringLiteral("Qsurverse (m3/s)"), 18);
   }
   s.out.Line(title);
-  const int rows = t.Count("NbPt");
+  const int rows = t.Count("NbPt", "X");
   for (int k = 1; k <= rows; ++k) {
     QString row = kTab + Fixed(t.Number(Numbered("X", k)), 15, 2) +
                   Fixed(t.Number(Numbered("Y", k)), 15, 2);
@@ -616,7 +621,7 @@ void RecapBief(RecapSession& s, int kind) {
   Section(s, kind, QStringLiteral("BIEFS DE COLLECTEUR : "), [&](const Current& t) {
     s.out.Line();
     s.out.Line(kTab + QStringLiteral("* Bief ") + t.Trimmed("Id"));
-    const int n = t.Count("NbColl");
+    const int n = t.Count("NbColl", "IdColl");
     for (int k = 1; k <= n; ++k) {
       s.out.Put(kTab + Column(t.Raw(Numbered("IdColl", k)), 10));
       if (k % 5 == 0) s.out.Line();

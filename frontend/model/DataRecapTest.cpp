@@ -337,6 +337,13 @@ TEST_F(DataRecapTest, EachSectionListsItsKindWithItsLabels) {
         T + "  Débit de temps sec     (m3/s) = 0.01",
         T + "  Surface au miroir équivalente = 20", T + "          du réseau amont  (m2)",
         T + "     Temps (mn)   Débit (m3/s)", T + "           5.00          0.250", ""}},
+      // A damaged count (named when the network opens) lists the points the element holds.
+      {"injection whose count its points cannot fill", RecapHy, 4,
+       one("4", "Hy_2", "H2", {{"NbPt", "999999999"}, {"X1", "5"}, {"Y1", "0.25"}}),
+       {T + "* Id. Hydrogramme ............. = H2 (Hy_2)",
+        T + "  Débit de temps sec     (m3/s) = 0",
+        T + "  Surface au miroir équivalente = 0", T + "          du réseau amont  (m2)",
+        T + "     Temps (mn)   Débit (m3/s)", T + "           5.00          0.250", ""}},
       {"catchment outlet", RecapHyBv, 3, one("3", "HyBv_1", "E1", {}),
        {T + "* Id. Exutoire de BV .......... = E1 (HyBv_1)",
         T + "  Débit de temps sec     (m3/s) = 0",
