@@ -5,6 +5,7 @@
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
 #include "network/CoordinateTransform.h"
+#include "network/CountTags.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "network/TagText.h"
@@ -27,7 +28,6 @@ namespace {
 
 using canvas::Handle;
 
-constexpr double kMaxPoints = 10000.0;  // a mistyped point count cannot make a file endless
 
 QString Tag(const canvas::Canvas& canvas, const std::string& key) {
   return QString::fromStdString(canvas.Tag(key));
@@ -200,8 +200,7 @@ int LitFicSelection(const QString& path, QStringList& codes) {
 std::int32_t GetNbPtHydro(canvas::Canvas& canvas, Handle handle) {
   network::CurrentObjectKeeper keeper(canvas);
   canvas.SetCurrentObject(handle);
-  const int points =
-      static_cast<int>(std::clamp(network::RoundHalfEven(Lenient(canvas, "NbPt")), 0.0, kMaxPoints));
+  const int points = network::ShownCount(*canvas.Find(handle), "NbPt", "X");
   std::int32_t count = 0;
   for (int k = 1; k <= points; ++k) {
     const std::string j = std::to_string(k);
@@ -263,8 +262,7 @@ ExportOutcome ExportTxtHy(canvas::Canvas& canvas, int kind, const QString& path)
     const std::int32_t count = GetNbPtHydro(canvas, h);
     lines << core::LongToField(count, 5);
     // The points written are the counted ones, in order: a blank point is passed over.
-    const int points =
-        static_cast<int>(std::clamp(network::RoundHalfEven(Lenient(canvas, "NbPt")), 0.0, kMaxPoints));
+    const int points = network::ShownCount(*canvas.Find(h), "NbPt", "X");
     for (int k = 1; k <= points; ++k) {
       const std::string j = std::to_string(k);
       if (core::TrimBlanks(Tag(canvas, "X" + j)).isEmpty() ||
