@@ -35,6 +35,28 @@ inline std::string word_read(std::string_view word) {
   return "'" + s + "'";
 }
 
+// What a line read holds, for a message: its first 78 characters as read.
+inline std::string record_read(std::string_view record) {
+  return word_read(record.substr(0, std::min<std::size_t>(record.size(), 78)));
+}
+
+// Where a line of a text file stands: the file by its name and the line's
+// number (from 1); with `record`, what the line holds.
+inline std::string line_place(std::string_view file, long line) {
+  return "fichier " + std::string(trim_right(file)) + ", ligne " + std::to_string(line);
+}
+inline std::string line_place(std::string_view file, long line, std::string_view record) {
+  return line_place(file, line) + " : " + record_read(record);
+}
+
+// The end of a file where a line was awaited: after its last line (from 1),
+// or the file empty (`last` 0).
+inline std::string end_of_file_place(std::string_view file, long last) {
+  return "fichier " + std::string(trim_right(file)) + " : " +
+         (last == 0 ? std::string("fichier vide")
+                    : "fin du fichier apres la ligne " + std::to_string(last));
+}
+
 // Where a record that cannot be read stands: the file, the line and what it
 // holds, or the end of the file where one was awaited (`line` then the
 // file's last line).
@@ -44,7 +66,7 @@ inline std::string record_place(std::string_view file, long line, std::string_vi
     return "fin du fichier " + std::string(trim_right(file)) + " apres la ligne" +
            format_integer(line, 6);
   return "fichier " + std::string(trim_right(file)) + ", ligne" + format_integer(line, 6) + " : " +
-         word_read(record.substr(0, std::min<std::size_t>(record.size(), 78)));
+         record_read(record);
 }
 
 // A keyword's value of a command or control file that cannot be read: the
