@@ -18,13 +18,16 @@ inline std::string value_text(double v) {
   return format_exponent(v, 12, 4);
 }
 
-// A percentage as the balances print it, in 9 columns with 3 decimals; one
-// too large for them (a scheme that made water out of nothing) in exponent
-// form rather than as a row of '*'.
-inline std::string percent_text(double percent) {
-  if (fits_fixed(percent, 9, 3)) return format_fixed(percent, 9, 3);
-  return value_text(percent);
+// A value of a message in `width` columns with `decimals` decimals; one too
+// large for them in exponent form (value_text) rather than as a row of '*'.
+inline std::string fixed_text(double v, int width, int decimals) {
+  if (fits_fixed(v, width, decimals)) return format_fixed(v, width, decimals);
+  return value_text(v);
 }
+
+// A percentage as the balances print it, in 9 columns with 3 decimals (one
+// beyond them: a scheme that made water out of nothing).
+inline std::string percent_text(double percent) { return fixed_text(percent, 9, 3); }
 
 // A word as read, between apostrophes, its control bytes shown as "?" so that
 // the line stays one.
