@@ -52,6 +52,13 @@ inline std::string line_place(std::string_view file, long line, std::string_view
   return line_place(file, line) + " : " + record_read(record);
 }
 
+// Where the two lines of a table stand (levels and areas, heights and
+// widths): the file, and the numbers of the line before `second` and of it.
+inline std::string table_lines_place(std::string_view file, long second) {
+  return "fichier " + std::string(trim_right(file)) + ", lignes " + std::to_string(second - 1) +
+         " et " + std::to_string(second);
+}
+
 // The end of a file where a line was awaited: after its last line (from 1),
 // or the file empty (`last` 0).
 inline std::string end_of_file_place(std::string_view file, long last) {
@@ -144,9 +151,9 @@ inline std::vector<std::string> no_identifier_given(std::string_view control_fil
 // point: a line shorter than the other would give its missing points 0.
 inline std::string section_lines_unequal(std::string_view file, long widths_line, int heights,
                                          int widths) {
-  return " ** erreur: lignes de longueurs differentes dans le fichier " +
-         std::string(trim_right(file)) + ", lignes " + std::to_string(widths_line - 1) + " et " +
-         std::to_string(widths_line) + " :" + format_integer(heights, 3) + " hauteurs pour" +
+  return " ** erreur: lignes de longueurs differentes dans le " +
+         table_lines_place(file, widths_line) + " :" + format_integer(heights, 3) +
+         " hauteurs pour" +
          format_integer(widths, 3) + " largeurs";
 }
 

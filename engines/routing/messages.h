@@ -319,8 +319,8 @@ inline std::vector<std::string> table_lines_unequal(std::string_view element, st
                                                     int second, std::string_view what_second) {
   return {" ** erreur: lignes de longueurs differentes dans la table de la retenue : " +
               name_of(element),
-          "    fichier " + name_of(file) + ", lignes " + std::to_string(second_line - 1) + " et " +
-              std::to_string(second_line) + " :" + engines::format_integer(first, 3) + " " +
+          "    " + engines::messages::table_lines_place(file, second_line) + " :" +
+              engines::format_integer(first, 3) + " " +
               std::string(what_first) + " pour" + engines::format_integer(second, 3) + " " +
               std::string(what_second),
           ""};
