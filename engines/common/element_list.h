@@ -15,7 +15,6 @@
 #include "list_reader.h"
 #include "shared_messages.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -75,16 +74,10 @@ inline constexpr std::string_view element_entry_expected =
 // it holds, and why; at the end of the file, the last line and why.
 inline std::string read_place(TextReader& in, bool end_of_file, std::string_view line,
                               std::string_view why) {
-  const std::string file(trim_right(in.name()));
-  if (end_of_file) {
-    const long last = in.line_number();
-    return "    fichier " + file + " : " +
-           (last == 0 ? std::string("fichier vide") : "fin du fichier apres la ligne " + std::to_string(last)) +
-           ", " + std::string(why);
-  }
-  return "    fichier " + file + ", ligne " + std::to_string(in.line_number()) + " : " +
-         messages::word_read(line.substr(0, std::min<std::size_t>(line.size(), 78))) + " : " +
-         std::string(why);
+  const long number = in.line_number();
+  if (end_of_file)
+    return "    " + messages::end_of_file_place(in.name(), number) + ", " + std::string(why);
+  return "    " + messages::line_place(in.name(), number, line) + " : " + std::string(why);
 }
 
 } // namespace ombreval::engines

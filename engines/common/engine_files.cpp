@@ -1,6 +1,7 @@
 #include "engine_files.h"
 
 #include "fixed_field.h"
+#include "shared_messages.h"
 
 #include <algorithm>
 #include <bit>
@@ -196,8 +197,8 @@ std::optional<std::string> no_digit_refusal(TextReader& in, std::string_view lin
 std::optional<std::string> blank_record_refusal(TextReader& in, std::string_view line) {
   for (char c : line)
     if (c != ' ' && c != '\t' && c != '\r') return std::nullopt;
-  return " ** erreur: ligne vide a la place d une ligne de valeurs dans le fichier " +
-         std::string(trim_right(in.name())) + ", ligne " + std::to_string(in.line_number());
+  return " ** erreur: ligne vide a la place d une ligne de valeurs dans le " +
+         messages::line_place(in.name(), in.line_number());
 }
 
 bool data_record_line(std::string_view line) {
@@ -225,8 +226,8 @@ bool data_record_line(std::string_view line) {
 }
 
 std::string left_over_refusal(TextReader& in, std::string_view line) {
-  return " ** erreur: ligne de valeurs en trop dans le fichier " + std::string(trim_right(in.name())) +
-         ", ligne " + std::to_string(in.line_number()) + " : '" +
+  return " ** erreur: ligne de valeurs en trop dans le " +
+         messages::line_place(in.name(), in.line_number()) + " : '" +
          std::string(trim_right(line).substr(0, 78)) + "'";
 }
 

@@ -176,6 +176,21 @@ int EngineRun::open_text_read(std::string_view name, bool in_memory) {
   return unit;
 }
 
+void EngineRun::not_written(const std::string& name, const std::filesystem::path& path, int error) {
+  log(" ** erreur: impossible d ecrire le fichier " + name);
+  // Without a log (the run files themselves cannot be written) the reason
+  // would be lost: standard error carries it.
+  if (log_unit_ == 0) {
+    std::error_code ec;
+    const std::string reason = std::filesystem::is_directory(path, ec)
+                                   ? "un dossier porte ce nom"
+                                   : std::string(std::strerror(error));
+    std::fprintf(stderr, "%s: impossible d ecrire le fichier %s : %s\n", profile_.program.c_str(),
+                 path.string().c_str(), reason.c_str());
+  }
+  stop_on_error();
+}
+
 int EngineRun::open_text_write(std::string_view name, TextWriter::Mode mode) {
   const std::string leaf(trim_right(name));
   std::filesystem::path path;
@@ -186,21 +201,7 @@ int EngineRun::open_text_write(std::string_view name, TextWriter::Mode mode) {
     path = prepare_for_write(folder_, leaf);
   }
   auto file = TextWriter::open(path, mode);
-  if (!file) {
-    const int why = errno;
-    log(" ** erreur: impossible d ecrire le fichier " + leaf);
-    // Without a log (the run files themselves cannot be written) the reason
-    // would be lost: standard error carries it.
-    if (log_unit_ == 0) {
-      std::error_code ec;
-      const std::string reason = std::filesystem::is_directory(path, ec)
-                                     ? "un dossier porte ce nom"
-                                     : std::string(std::strerror(why));
-      std::fprintf(stderr, "%s: impossible d ecrire le fichier %s : %s\n",
-                   profile_.program.c_str(), path.string().c_str(), reason.c_str());
-    }
-    stop_on_error();
-  }
+  if (!file) not_written(leaf, path, errno);
   const int unit = opndev();
   attach(unit, std::move(file));
   return unit;
@@ -275,21 +276,12 @@ std::filesystem::path EngineRun::result_working_path(const std::string& name) {
   return working;
 }
 
-void EngineRun::result_not_written(const std::string& name, const std::filesystem::path& path,
-                                   int error) {
-  log(" ** erreur: impossible d ecrire le fichier " + name);
-  if (log_unit_ == 0)
-    std::fprintf(stderr, "%s: impossible d ecrire le fichier %s : %s\n", profile_.program.c_str(),
-                 path.string().c_str(), std::strerror(error));
-  stop_on_error();
-}
-
 int EngineRun::open_result_text(std::string_view name) {
   const std::string leaf(trim_right(name));
   const auto working = result_working_path(leaf);
   errno = 0;
   auto file = TextWriter::open(working, TextWriter::Mode::replace);
-  if (!file) result_not_written(leaf, working, errno);
+  if (!file) not_written(leaf, working, errno);
   return attach_result(leaf, working, std::move(file));
 }
 
@@ -318,7 +310,7 @@ int EngineRun::open_result_direct(std::string_view name, std::size_t record_size
   errno = 0;
   auto file = DirectFile::open(working, record_size,
                                mode == DirectFile::Mode::read ? DirectFile::Mode::update : mode);
-  if (!file) result_not_written(leaf, working, errno);
+  if (!file) not_written(leaf, working, errno);
   return attach_result(leaf, working, std::move(file));
 }
 

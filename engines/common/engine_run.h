@@ -206,8 +206,9 @@ private:
   void close_result_units();
   // The working name of a result, its former leftover removed.
   std::filesystem::path result_working_path(const std::string& name);
-  [[noreturn]] void result_not_written(const std::string& name, const std::filesystem::path& path,
-                                       int error);
+  // A file of the run that cannot be written at `path` (errno `error`): fatal.
+  [[noreturn]] void not_written(const std::string& name, const std::filesystem::path& path,
+                                int error);
   // A result's file opened under its working name, on a unit of its own; the
   // run gives it its name at its normal end.
   int attach_result(const std::string& name, const std::filesystem::path& working,

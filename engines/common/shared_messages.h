@@ -18,13 +18,16 @@ inline std::string value_text(double v) {
   return format_exponent(v, 12, 4);
 }
 
-// A percentage as the balances print it, in 9 columns with 3 decimals; one
-// too large for them (a scheme that made water out of nothing) in exponent
-// form rather than as a row of '*'.
-inline std::string percent_text(double percent) {
-  if (fits_fixed(percent, 9, 3)) return format_fixed(percent, 9, 3);
-  return value_text(percent);
+// A value of a message in `width` columns with `decimals` decimals; one too
+// large for them in exponent form (value_text) rather than as a row of '*'.
+inline std::string fixed_text(double v, int width, int decimals) {
+  if (fits_fixed(v, width, decimals)) return format_fixed(v, width, decimals);
+  return value_text(v);
 }
+
+// A percentage as the balances print it, in 9 columns with 3 decimals (one
+// beyond them: a scheme that made water out of nothing).
+inline std::string percent_text(double percent) { return fixed_text(percent, 9, 3); }
 
 // A word as read, between apostrophes, its control bytes shown as "?" so that
 // the line stays one.
@@ -33,6 +36,35 @@ inline std::string word_read(std::string_view word) {
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   return "'" + s + "'";
+}
+
+// What a line read holds, for a message: its first 78 characters as read.
+inline std::string record_read(std::string_view record) {
+  return word_read(record.substr(0, std::min<std::size_t>(record.size(), 78)));
+}
+
+// Where a line of a text file stands: the file by its name and the line's
+// number (from 1); with `record`, what the line holds.
+inline std::string line_place(std::string_view file, long line) {
+  return "fichier " + std::string(trim_right(file)) + ", ligne " + std::to_string(line);
+}
+inline std::string line_place(std::string_view file, long line, std::string_view record) {
+  return line_place(file, line) + " : " + record_read(record);
+}
+
+// Where the two lines of a table stand (levels and areas, heights and
+// widths): the file, and the numbers of the line before `second` and of it.
+inline std::string table_lines_place(std::string_view file, long second) {
+  return "fichier " + std::string(trim_right(file)) + ", lignes " + std::to_string(second - 1) +
+         " et " + std::to_string(second);
+}
+
+// The end of a file where a line was awaited: after its last line (from 1),
+// or the file empty (`last` 0).
+inline std::string end_of_file_place(std::string_view file, long last) {
+  return "fichier " + std::string(trim_right(file)) + " : " +
+         (last == 0 ? std::string("fichier vide")
+                    : "fin du fichier apres la ligne " + std::to_string(last));
 }
 
 // Where a record that cannot be read stands: the file, the line and what it
@@ -44,7 +76,7 @@ inline std::string record_place(std::string_view file, long line, std::string_vi
     return "fin du fichier " + std::string(trim_right(file)) + " apres la ligne" +
            format_integer(line, 6);
   return "fichier " + std::string(trim_right(file)) + ", ligne" + format_integer(line, 6) + " : " +
-         word_read(record.substr(0, std::min<std::size_t>(record.size(), 78)));
+         record_read(record);
 }
 
 // A keyword's value of a command or control file that cannot be read: the
@@ -119,9 +151,9 @@ inline std::vector<std::string> no_identifier_given(std::string_view control_fil
 // point: a line shorter than the other would give its missing points 0.
 inline std::string section_lines_unequal(std::string_view file, long widths_line, int heights,
                                          int widths) {
-  return " ** erreur: lignes de longueurs differentes dans le fichier " +
-         std::string(trim_right(file)) + ", lignes " + std::to_string(widths_line - 1) + " et " +
-         std::to_string(widths_line) + " :" + format_integer(heights, 3) + " hauteurs pour" +
+  return " ** erreur: lignes de longueurs differentes dans le " +
+         table_lines_place(file, widths_line) + " :" + format_integer(heights, 3) +
+         " hauteurs pour" +
          format_integer(widths, 3) + " largeurs";
 }
 

@@ -425,9 +425,7 @@ void rsp(RoutingRun& run, Operation& op) {
       dat.seek(failure->check == 1 || failure->check == 3 ? leak_at : overflow_at);
       std::string line;
       dat.next_line(line);
-      const long first = dat.line_number();
-      place = "fichier " + messages::name_of(dat.name()) + ", lignes " + std::to_string(first) +
-              " et " + std::to_string(first + 1);
+      place = engines::messages::table_lines_place(dat.name(), dat.line_number() + 1);
     }
     lines.push_back(messages::rsp_law_outside(name, place, failure->check));
     for (const auto& line : lines) run.console().write_line(line);

@@ -256,11 +256,8 @@ std::string record_place(RoutingRun& run, std::optional<std::uint64_t> at, bool 
   dat.seek(*at);
   std::string line;
   dat.next_line(line);
-  std::string place =
-      "fichier " + messages::name_of(dat.name()) + ", ligne " + std::to_string(dat.line_number());
-  if (with_text)
-    place += " : " + messages::word_read(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 78)));
-  return place;
+  return with_text ? engines::messages::line_place(dat.name(), dat.line_number(), line)
+                   : engines::messages::line_place(dat.name(), dat.line_number());
 }
 
 [[noreturn]] void bad_law_type(RoutingRun& run, const Branch& branch, int b, std::string_view name) {

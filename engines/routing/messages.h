@@ -159,7 +159,7 @@ inline std::vector<std::string> syntax_error(std::string_view place, std::string
                                      (engines::trim(operation).empty() ? std::string("(sans mot cle)")
                                                                        : std::string(engines::trim(operation))),
                                  "    " + std::string(why)};
-  std::string read = "    ligne lue : " + word_read(line.substr(0, std::min<std::size_t>(line.size(), 78)));
+  std::string read = "    ligne lue : " + engines::messages::record_read(line);
   if (line_length > 78)
     read += " (ligne de " + std::to_string(line_length) + " caracteres : seules les 78 premieres colonnes sont lues)";
   lines.push_back(read);
@@ -319,8 +319,8 @@ inline std::vector<std::string> table_lines_unequal(std::string_view element, st
                                                     int second, std::string_view what_second) {
   return {" ** erreur: lignes de longueurs differentes dans la table de la retenue : " +
               name_of(element),
-          "    fichier " + name_of(file) + ", lignes " + std::to_string(second_line - 1) + " et " +
-              std::to_string(second_line) + " :" + engines::format_integer(first, 3) + " " +
+          "    " + engines::messages::table_lines_place(file, second_line) + " :" +
+              engines::format_integer(first, 3) + " " +
               std::string(what_first) + " pour" + engines::format_integer(second, 3) + " " +
               std::string(what_second),
           ""};
@@ -389,9 +389,8 @@ inline std::string negative_muskingum(std::string_view collector, double dt, flo
 inline std::vector<std::string> decimal_comma(std::string_view keyword, std::string_view file,
                                               long line, std::string_view record) {
   return {" ** erreur dans la lecture du fichier scenario **",
-          "    mot cle : " + std::string(keyword) + " virgule decimale dans le fichier " +
-              std::string(file) + ", ligne" + engines::format_integer(line, 6) + " : " +
-              word_read(record.substr(0, std::min<std::size_t>(record.size(), 78))) +
+          "    mot cle : " + std::string(keyword) + " virgule decimale dans le " +
+              engines::messages::record_place(file, line, record, false) +
               " (le separateur decimal est le point)",
           ""};
 }
@@ -436,7 +435,7 @@ inline std::vector<std::string> save_to_negative_register(int mark, std::string_
 inline std::vector<std::string> junk_line(std::string_view place, std::string_view line) {
   return {" ** erreur dans la lecture du fichier scenario **",
           "    " + std::string(place) + " : ligne qui n est ni un mot cle ni une valeur attendue : " +
-              word_read(line.substr(0, std::min<std::size_t>(line.size(), 78))),
+              engines::messages::record_read(line),
           ""};
 }
 

@@ -130,9 +130,6 @@ inline std::string catchment_data(double area_ha, double length_m, double slope)
 inline std::string flow_path_creates_water(std::string_view catchment, std::string_view reaches,
                                            double dt_minutes, double celerity, double sub_reach,
                                            double shortest_minutes) {
-  const auto minutes = [](double v) {
-    return engines::fits_fixed(v, 8, 2) ? engines::format_fixed(v, 8, 2) : value_text(v);
-  };
   double bound = shortest_minutes;
   if (bound > 0.0 && std::isfinite(bound)) {
     const double unit = std::pow(10.0, std::floor(std::log10(bound)) - 3.0);
@@ -140,7 +137,8 @@ inline std::string flow_path_creates_water(std::string_view catchment, std::stri
     if (bound < shortest_minutes) bound += unit;
   }
   return " ** attention: chemin hydraulique du bv " + std::string(engines::trim_right(catchment)) +
-         " (" + std::string(reaches) + ") : pas de temps de" + minutes(dt_minutes) +
+         " (" + std::string(reaches) + ") : pas de temps de" +
+         engines::messages::fixed_text(dt_minutes, 8, 2) +
          " mn inferieur a dL / (1.1 V) =" + value_text(shortest_minutes) +
          " mn (celerite V =" + value_text(celerity) + " m/s, sous-troncons de" +
          value_text(sub_reach) +

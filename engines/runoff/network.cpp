@@ -405,9 +405,8 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
       const ListReader::Status s = read ? r.real(*v) : ListReader::Status::bad_value;
       if (s == ListReader::Status::no_digit)
         fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
-                   " signe ou point sans chiffre dans le fichier " +
-                       std::string(engines::trim_right(in.name())) + ", ligne " +
-                       std::to_string(in.line_number()) + " : '" +
+                   " signe ou point sans chiffre dans le " +
+                       engines::messages::line_place(in.name(), in.line_number()) + " : '" +
                        std::string(engines::trim_right(line).substr(0, 78)) + "'",
                    ""});
       read = read && s == ListReader::Status::ok;
@@ -433,9 +432,8 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     if (!(std::fabs(x) <= max_coordinate && std::fabs(y) <= max_coordinate))
       fail(run, {cp(" ** erreur détectée pour le noeud : ") + engines::pad_record(label, 16) +
                      " numero :" + engines::format_integer(k, 5) + " **",
-                 " coordonnees hors de toute carte dans le fichier " +
-                     std::string(engines::trim_right(in.name())) + ", ligne " +
-                     std::to_string(in.line_number()) + " : X =" +
+                 " coordonnees hors de toute carte dans le " +
+                     engines::messages::line_place(in.name(), in.line_number()) + " : X =" +
                      engines::messages::value_text(x) + " Y =" + engines::messages::value_text(y),
                  " chaque coordonnee doit rester entre -1E+08 et 1E+08 m", ""});
     run.node(k).label = engines::pad_record(label, 16);

@@ -102,8 +102,7 @@ public:
   [[noreturn]] void unreadable() {
     stop_with_lines(run_, {" ** erreur de donneees dans le fichier pluie **",
                            "    lecture impossible des donnees de la pluie " + what_,
-                           "    fichier " + std::string(engines::trim_right(in_.name())) +
-                               ", ligne " + std::to_string(in_.line_number()),
+                           "    " + engines::messages::line_place(in_.name(), in_.line_number()),
                            ""});
   }
 
@@ -121,8 +120,8 @@ private:
     if (s == ListReader::Status::no_digit)
       stop_with_lines(run_, {" ** erreur de donnees dans le fichier pluie **",
                              "    signe ou point sans chiffre pour " + element_,
-                             "    fichier " + std::string(engines::trim_right(in_.name())) +
-                                 ", ligne " + std::to_string(in_.line_number()) + " : '" +
+                             "    " + engines::messages::line_place(in_.name(), in_.line_number()) +
+                                 " : '" +
                                  std::string(engines::trim_right(r.record()).substr(0, 78)) + "'",
                              ""});
     check(s);

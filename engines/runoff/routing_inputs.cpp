@@ -126,8 +126,8 @@ void convert_sections(RunoffRun& run) {
     if (engines::trim(name).empty()) continue;
     name = engines::pad_record(name, 80);
     if (name[0] != '\'') {
-      refuse(" ** erreur: ligne qui n est ni un nom de section ni ses valeurs dans le fichier " +
-                 file + ", ligne " + std::to_string(at) + " : '" +
+      refuse(" ** erreur: ligne qui n est ni un nom de section ni ses valeurs dans le " +
+                 engines::messages::line_place(file, at) + " : '" +
                  std::string(engines::trim_right(name)) + "'",
              {});
     }
@@ -155,7 +155,7 @@ void convert_sections(RunoffRun& run) {
          {std::tuple{&heights, &x, widths_line - 1}, std::tuple{&widths, &y, widths_line}})
       if (const int bad = read_values(*line, *values); bad != 0) {
         log_text(run, " ** erreur de lecture dans le fichier des sections **");
-        run.log("    fichier " + file + ", ligne " + std::to_string(number) + ", champ " +
+        run.log("    " + engines::messages::line_place(file, number) + ", champ " +
                 std::to_string(bad) + " (colonnes " + std::to_string(10 * bad - 9) + " a " +
                 std::to_string(10 * bad) + ") : " +
                 engines::messages::word_read(engines::field(*line, 10 * bad - 9, 10)) +

@@ -129,8 +129,7 @@ void find_scenario_id(RunoffRun& run) {
   run.log(" erreur de format detecte dans le fichier .GEN :");
   run.log(" a la ligne : " + engines::pad_record(line, 80));
   if (in)
-    run.log("    fichier " + std::string(engines::trim_right(in->name())) + ", ligne " +
-            std::to_string(in->line_number()));
+    run.log("    " + engines::messages::line_place(in->name(), in->line_number()));
   run.stop_on_error();
 }
 
@@ -143,9 +142,7 @@ constexpr std::string_view gen_four_lines =
 // four lines it holds.
 [[noreturn]] void gen_cut(RunoffRun& run, TextReader& in) {
   run.log(" erreur de format detecte dans le fichier .GEN :");
-  const long last = in.line_number();
-  run.log("    fichier " + std::string(engines::trim_right(in.name())) + " : " +
-          (last == 0 ? std::string("fichier vide") : "fin du fichier apres la ligne " + std::to_string(last)));
+  run.log("    " + engines::messages::end_of_file_place(in.name(), in.line_number()));
   run.log(std::string(gen_four_lines));
   run.stop_on_error();
 }
