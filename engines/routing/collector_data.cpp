@@ -31,7 +31,7 @@ DataRead read_values(TextReader& dat, int implied, std::initializer_list<float*>
                      std::string* refusal) {
   std::string line;
   if (!dat.next_line(line)) {
-    if (refusal) *refusal = engines::messages::record_place(dat.name(), dat.line_number(), {}, true);
+    if (refusal) *refusal = engines::messages::end_of_file_place(dat.name(), dat.line_number());
     return DataRead::missing;
   }
   auto found = engines::blank_record_refusal(dat, line);
@@ -51,7 +51,7 @@ DataRead read_values(TextReader& dat, int implied, std::initializer_list<float*>
     // A number beyond single precision is as unreadable as a word.
     if (!x || std::fabs(*x) > static_cast<double>(std::numeric_limits<float>::max())) {
       if (refusal)
-        *refusal = engines::messages::record_place(dat.name(), dat.line_number(), line, false);
+        *refusal = engines::messages::line_place(dat.name(), dat.line_number(), line);
       return DataRead::bad_value;
     }
     *v = static_cast<float>(*x);

@@ -32,9 +32,11 @@ constexpr std::string_view unreadable_text = "donnee illisible dans le fichier .
 [[noreturn]] void data_unread(RoutingRun& run, std::string_view text, std::string_view name,
                               std::string_view record, bool end_of_file) {
   auto& dat = run.on<TextReader>(run.dat_unit);
+  const long line = dat.line_number();
   messages::stop(run, {" ** erreur: " + std::string(text) + " : " + std::string(name),
-                       "    " + engines::messages::record_place(dat.name(), dat.line_number(),
-                                                                record, end_of_file),
+                       "    " + (end_of_file
+                                     ? engines::messages::end_of_file_place(dat.name(), line)
+                                     : engines::messages::line_place(dat.name(), line, record)),
                        ""});
 }
 

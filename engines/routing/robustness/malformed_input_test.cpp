@@ -750,17 +750,17 @@ const std::string collector_unreadable =
     "     enregistrement manquant ou valeur illisible\r\n     ";
 const OverrunRow unread_rows[] = {
     {"CAC", "DiameterNotANumber", {"*CAC", "C1", "       abc", caf_lengths, "       1.0"},
-     collector_unreadable + "fichier net.dat, ligne     3 : '       abc'"},
+     collector_unreadable + "fichier net.dat, ligne 3 : '       abc'"},
     {"DQ", "BranchCountNotANumber", {"*DQ", "C1", dq_inflows, "    x", dq_branch1},
-     unreadable_c1 + "ligne     4 : '    x'"},
+     unreadable_c1 + "ligne 4 : '    x'"},
     {"RS", "AreaBeyondTheReals",
      {"*RS", "C1", "  10.00   10.50   11.00", "1000.00 1e+39   2000.00", "       0.2      10.5"},
-     unreadable_c1 + "ligne     4 : '1000.00 1e+39   2000.00'"},
+     unreadable_c1 + "ligne 4 : '1000.00 1e+39   2000.00'"},
     {"CAC", "CutAfterTheDiameter", {"*CAC", "C1", "       0.8"},
-     collector_unreadable + "fin du fichier net.dat apres la ligne     3"},
+     collector_unreadable + "fichier net.dat : fin du fichier apres la ligne 3"},
     {"DQ", "CutBeforeItsBranches", {"*DQ", "C1", dq_inflows, "    2", dq_branch1},
      " ** erreur: donnees incompletes dans le fichier .dat pour l element : C1\r\n"
-     "    fin du fichier net.dat apres la ligne     5"},
+     "    fichier net.dat : fin du fichier apres la ligne 5"},
 };
 
 // The element routines. Their rows add an operation of the kind on element
