@@ -20,7 +20,8 @@
 //
 // --chain runs a chain of N circular pipes (D 1 m, 100 m, slope 0.005, K 70)
 // under one triangular inflow, 2000 one-minute steps, for N = 100, 500 and
-// 1999 (or the counts given), each with binary operations and element data
+// 1999 (or the counts given: binary data hold at most 2000 pipes, text data any
+// number), each with binary operations and element data
 // (FOPS_BIN, FDAT_BIN) and with text ones (FOPS, FDAT), or only the --data
 // asked. It prints the median wall time of the repetitions (5 unless given),
 // pipe time-steps per second, the peak memory of quav and the continuity error
@@ -196,6 +197,7 @@ std::string read(const fs::path& p) {
 // -- the pipe chain -----------------------------------------------------------------
 
 constexpr int chain_points = 2000;  // one-minute steps
+constexpr int max_binary_pipes = 2000;  // the elements a binary index (".li1") holds
 
 // Pipes P1 .. Pn from register 1 to register 1 after the input TRI, the last
 // one to the outlet.
@@ -326,14 +328,20 @@ int run_chain(const std::vector<int>& counts, const std::vector<bool>& data, int
   return 0;
 }
 
+// The pipe counts of "--chain=N,N,...", or nothing when one of them is not a whole number of
+// at least one pipe.
 std::vector<int> counts_of(std::string_view list) {
   std::vector<int> v;
-  while (!list.empty()) {
+  while (true) {
     const auto comma = list.find(',');
-    v.push_back(std::clamp(std::atoi(std::string(list.substr(0, comma)).c_str()), 1, 1999));
-    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    const std::string item(list.substr(0, comma));
+    char* end = nullptr;
+    const long n = std::strtol(item.c_str(), &end, 10);
+    if (item.empty() || *end != '\0' || n < 1 || n > 10'000'000) return {};
+    v.push_back(static_cast<int>(n));
+    if (comma == std::string_view::npos) return v;
+    list = list.substr(comma + 1);
   }
-  return v;
 }
 
 } // namespace
@@ -348,7 +356,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--chain") chain = {100, 500, 1999};
-    else if (a.starts_with("--chain=")) chain = counts_of(a.substr(8));
+    else if (a.starts_with("--chain=")) {
+      chain = counts_of(a.substr(8));
+      if (chain.empty()) {
+        std::fprintf(stderr, "%s: --chain= takes pipe counts of at least 1, separated by commas: %s\n",
+                     argv[0], argv[i] + 8);
+        return 2;
+      }
+    }
     else if (a == "--data=text") chain_data = {false};
     else if (a == "--data=binary") chain_data = {true};
     else if (a == "--kinds=all") all_kinds = true;
@@ -363,6 +378,19 @@ int main(int argc, char** argv) {
                    " [--keep=FOLDER]\n",
                    argv[0], argv[0]);
       return 2;
+    }
+  }
+  // A binary element index holds at most max_binary_pipes pipes; text data have no such limit.
+  // A chain the binary data cannot hold is refused, never cut to another length.
+  if (std::find(chain_data.begin(), chain_data.end(), true) != chain_data.end()) {
+    for (const int n : chain) {
+      if (n > max_binary_pipes) {
+        std::fprintf(stderr,
+                     "%s: binary element data hold a chain of at most %d pipes, not %d: give --data=text"
+                     " for longer chains\n",
+                     argv[0], max_binary_pipes, n);
+        return 2;
+      }
     }
   }
   if (!chain.empty()) return run_chain(chain, chain_data, repeat > 0 ? repeat : 5, keep, diameter);
