@@ -993,6 +993,12 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ReachLengthNotANumber", "montana-storm",
                element_value("R_SUD", 2, std::numeric_limits<float>::quiet_NaN()),
                "L = non numerique m"},
+        // A reach of a slope almost 0: the water would take longer than the
+        // whole run through one sub-reach of the catchment's flow path.
+        Damage{"FlowPathSlowerThanTheRun", "montana-storm", element_value("R_NORD", 3, 1.0e-38f),
+               " ** erreur de donnees pour le bv BV_NORD          **\r\n"
+               " chemin hydraulique (R_NORD) : pas de temps necessaire dL / (1.1 V) =  0.3659E+18 mn"
+               " superieur a la duree du calcul de    300.00 mn (celerite V =  0.6212E-17 m/s)\r\n"},
         Damage{"GaugeCountNegative", "gauge-event", file_line(".PLU", 1, "   -2    0"),
                "nombre de pluviographes negatif"},
         Damage{"GaugePointCountNegative", "gauge-event", file_line(".PLU", 4, "   -3"),
@@ -1285,17 +1291,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "hors de la liste (0 diagnostic, 1 dimensionnement) : calcul en dimensionnement",
                      false},
         // -- a scheme that creates water -------------------------------------------
-        // A reach of slope 1E-38: the water would take 1E+17 min through a
-        // sub-reach, and the routing's weight of the inflow is below 0: the
-        // outlet receives water that never fell. Said once, naming the flow
-        // path and the step that avoids it; the continuity error, far beyond
-        // the columns of a percentage, is printed in exponent form.
-        RunoffNotice{"FlowPathCreatesWater", "montana-storm", element_value("R_NORD", 3, 1.0e-38f),
+        // A reach of slope 1E-05: the water takes 11.57 min through a
+        // sub-reach, longer than the 2 min step, and the routing's weight of
+        // the inflow is below 0: the outlet receives water that never fell.
+        // Said once, naming the flow path and the step that avoids it.
+        RunoffNotice{"FlowPathCreatesWater", "montana-storm", element_value("R_NORD", 3, 1.0e-5f),
                      " ** attention: chemin hydraulique du bv BV_NORD (R_NORD) : pas de temps de    "
-                     "2.00 mn inferieur a dL / (1.1 V) =  0.3659E+18 mn (celerite V =  0.6212E-17 "
+                     "2.00 mn inferieur a dL / (1.1 V) =  0.1157E+02 mn (celerite V =  0.1964E+00 "
                      "m/s, sous-troncons de  0.1500E+03 m), coefficient c1 negatif : le debit a l "
                      "exutoire, ramene a 0 ou il serait negatif, cree de l eau a une montee de l "
-                     "hydrogramme (un pas de temps d au moins  0.3659E+18 mn l evite)",
+                     "hydrogramme (un pas de temps d au moins  0.1158E+02 mn l evite)",
                      false}),
     [](const testing::TestParamInfo<RunoffNotice>& p) { return std::string(p.param.name); });
 

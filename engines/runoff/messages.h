@@ -147,6 +147,24 @@ inline std::string flow_path_creates_water(std::string_view catchment, std::stri
          value_text(bound) + " mn l evite)";
 }
 
+// A flow path whose sub-reach takes the water longer than the whole run: no
+// step of the run weighs the inflow of a step's end at 0 or above, the outlet
+// gets back the falls of the inflow as rises, and the storage law counts
+// water by the million m3. A data error (a slope or value of the reaches
+// almost 0), named with the step the path would need.
+inline std::vector<std::string> flow_path_beyond_the_run(std::string_view catchment,
+                                                         std::string_view reaches,
+                                                         double shortest_minutes,
+                                                         double duration_minutes,
+                                                         double celerity) {
+  return {" ** erreur de donnees pour le bv " + std::string(catchment) + " **",
+          " chemin hydraulique (" + std::string(reaches) + ") : pas de temps necessaire dL / (1.1 V) =" +
+              value_text(shortest_minutes) + " mn superieur a la duree du calcul de" +
+              engines::messages::fixed_text(duration_minutes, 10, 2) + " mn (celerite V =" +
+              value_text(celerity) + " m/s)",
+          " revoir la pente, la longueur et les coefficients des troncons du chemin", ""};
+}
+
 // The continuity error above 1 % of the net rain: a warning of a run that
 // still succeeds, after the count of "ruxenta.err" and in the log.
 inline constexpr double continuity_warning_percent = 1.0;

@@ -200,7 +200,7 @@ constexpr float max_flow_path_length = 1.0e6f;  // m
 // Every catchment is checked before any is computed: a model that cannot run
 // is a data error naming the catchment, not a hydrograph of zeros.
 void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bool caquot,
-                      float dt_s) {
+                      float dt_s, double duration_minutes) {
   bool faulty = false;
   const auto report = [&](const std::vector<std::string>& lines) {
     if (lines.empty()) return;
@@ -237,6 +237,14 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
       if (!(c.path.lp <= max_flow_path_length))
         report({" ** erreur de donnees pour le bv " + c.name + " **",
                 " le chemin hydraulique depasse 1000 km", ""});
+      // A path the water needs longer than the run to cross one sub-reach
+      // cannot be routed at any step the run could take.
+      hy::FlowPath path = c.path;
+      if (const auto scheme = hy::reach_scheme(path, dt_s);
+          !(scheme.shortest_step() / 60.0 <= duration_minutes))
+        report(messages::flow_path_beyond_the_run(c.name, c.reaches, scheme.shortest_step() / 60.0,
+                                                  duration_minutes,
+                                                  static_cast<double>(scheme.v)));
       if (keeps_state)
         report(hy::state_slot_faults(c.name, caquot ? 0 : c.transfer, c.k, dt_s, c.path.lp));
     }
@@ -354,7 +362,8 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
   std::vector<float> t(static_cast<std::size_t>(std::max(npt, 0)));
   for (std::size_t j = 0; j < t.size(); ++j)
     t[j] = run.tini * 60.0f + static_cast<float>(j) * dt;
-  check_catchments(run, groups, caquot, dt);
+  check_catchments(run, groups, caquot, dt,
+                   static_cast<double>(run.tfin) - static_cast<double>(run.tini));
   // A catchment outside the disc of a storm that waters others gets no rain
   // at all: the run says so, naming it.
   if (design_storm) {
