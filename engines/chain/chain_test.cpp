@@ -5,6 +5,7 @@
 // balances are closed from the written figures.
 
 #include "bench_network.h"
+#include "fixed_field.h"
 #include "run_program.h"
 #include "test_folder.h"
 
@@ -1304,6 +1305,38 @@ INSTANTIATE_TEST_SUITE_P(
                      false}),
     [](const testing::TestParamInfo<RunoffNotice>& p) { return std::string(p.param.name); });
 
+// The step the flow-path warning names is one the run takes without it: the
+// montana-storm sample run again at that step, typed as the warning prints
+// it, says nothing of the flow path. The reaches' slopes put the fifth digit
+// of the bound below 5, where a step rounded to the nearest would fall short.
+TEST(ChainFlowPathStep, TheStepTheWarningNamesAvoidsIt) {
+  for (const float slope : {1.0e-5f, 3.0e-5f, 5.0e-6f}) {
+    SCOPED_TRACE(slope);
+    TestFolder dir;
+    copy_sample(dir, "montana-storm");
+    const std::string model = model_of(dir.path());
+    element_value("R_NORD", 3, slope)(dir, model);
+    run_engine(RUXENTA_EXE, dir.path());
+    ASSERT_EQ(lines_of(dir.read("ruxenta.err")).at(0), "    0") << dir.read("ruxenta.log");
+    const std::string log = dir.read("ruxenta.log");
+    const std::string lead = "un pas de temps d au moins";
+    const auto at = log.find(lead);
+    ASSERT_NE(at, std::string::npos) << log;
+    const auto end = log.find(" mn l evite", at);
+    ASSERT_NE(end, std::string::npos) << log;
+    const std::string step(engines::trim(std::string_view(log).substr(at + lead.size(), end - at - lead.size())));
+
+    TestFolder again;
+    copy_sample(again, "montana-storm");
+    element_value("R_NORD", 3, slope)(again, model);
+    file_line(".GEN", 3, step)(again, model);
+    run_engine(RUXENTA_EXE, again.path());
+    EXPECT_EQ(again.read("ruxenta.err"), "    0\r\n") << again.read("ruxenta.log");
+    EXPECT_EQ(again.read("ruxenta.log").find("chemin hydraulique"), std::string::npos)
+        << "at a step of " << step << " mn:\n" << again.read("ruxenta.log");
+  }
+}
+
 // An operations table that does not keep the volumes (an outlet saved twice,
 // a register added into itself): quav runs and succeeds, and both its error
 // file (after the count, which stays 0) and its listing say how far the
@@ -1405,6 +1438,75 @@ INSTANTIATE_TEST_SUITE_P(
                       " ** attention: stockage en fin de simulation negatif : -12093. m3 : plus d eau "
                       "est sortie du reseau qu il n en est entre"}),
     [](const testing::TestParamInfo<RoutingNotice>& p) { return std::string(p.param.name); });
+
+// Only the same water saved twice to an outlet is warned of: a register saved
+// to the outlet, then written anew (here by an input of the industrial
+// zone's discharge) and saved again, delivers new water each time, and the
+// run says nothing of a second save. The routing sample's last SAVE is line
+// 11 of "demo.ops".
+TEST(ChainOutletSaves, OnlyTheSameWaterSavedTwiceIsWarnedOf) {
+  const struct {
+    const char* name;
+    std::vector<std::string> inserted;  // after line 11
+    bool warned;
+  } rows[] = {
+      {"saved twice", {"SAVE                    5 0 10 11:'EXUTOIRE'"}, true},
+      {"saved, written anew, saved again",
+       {"AP      HY_ZI           0 5", "SAVE                    5 0 10 11:'ZI'"}, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestFolder dir;
+    copy_sample(dir, "routing-demo");
+    sample_lines("demo.ops", [&](auto& lines) {
+      lines.insert(lines.begin() + 11, row.inserted.begin(), row.inserted.end());
+    })(dir, "");
+    const auto q = run_program(QUAV_EXE, {}, dir.path().string());
+    ASSERT_TRUE(q.finished);
+    EXPECT_EQ(q.exit_status, 0);
+    EXPECT_EQ(lines_of(dir.read("quav.err")).at(0), "    0");
+    const std::string log = dir.read("quav.log");
+    EXPECT_EQ(log.find("sauve une seconde fois") != std::string::npos, row.warned) << log;
+    EXPECT_EQ(dir.read("DEMO.out").find("sauve une seconde fois") != std::string::npos, row.warned);
+  }
+}
+
+// The plan area a basin's table may hold: 1E+10 m2 is taken, 2E+10 m2 is
+// refused naming the basin, the point and the bound, and the folder is left
+// as ruxenta left it.
+TEST(ChainBasinAreas, TheBoundIsTakenAndAboveItRefused) {
+  const struct {
+    float area;  // m2, of the basin's second point
+    bool taken;
+  } rows[] = {{1.0e10f, true}, {2.0e10f, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.area);
+    TestFolder dir;
+    copy_sample(dir, "diversion-basin");
+    const std::string model = model_of(dir.path());
+    element_value("BASSIN", 14, row.area)(dir, model);
+    run_engine(RUXENTA_EXE, dir.path());
+    ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n") << dir.read("ruxenta.log");
+    const auto before = folder_files(dir.path(), "quav");
+    const auto q = run_program(QUAV_EXE, {}, dir.path().string());
+    ASSERT_TRUE(q.finished);
+    const std::string log = dir.read("quav.log");
+    if (row.taken) {
+      EXPECT_EQ(q.exit_status, 0);
+      EXPECT_EQ(lines_of(dir.read("quav.err")).at(0), "    0") << log;
+      EXPECT_TRUE(dir.exists(model + ".sor"));
+    } else {
+      EXPECT_EQ(q.exit_status, 1);
+      EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+      EXPECT_NE(log.find(" ** erreur: surface hors des limites du calcul dans la table de la retenue : "
+                         "BASSIN\r\n"
+                         "    point  2 : surface =  0.2000E+11 m2 (au plus  0.1000E+11 m2)"),
+                std::string::npos)
+          << log;
+      expect_as_found(before, dir.path(), "quav");
+    }
+  }
+}
 
 // Catchments so small that their discharge stays below the 0.0001 m3/s under
 // which the transfer gives none: the rain they get never reaches their
