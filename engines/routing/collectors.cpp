@@ -129,8 +129,10 @@ void route_conduit(RoutingRun& run, ConduitData data, int element_index, int res
   }
   if (saving) state.save_point = run.save_point;
 
-  std::vector<float> qin(static_cast<std::size_t>(run.npt));
-  std::vector<float> qout(qin.size());
+  std::vector<float>& qin = run.conduit_in;
+  std::vector<float>& qout = run.conduit_out;
+  qin.resize(static_cast<std::size_t>(run.npt));
+  qout.resize(qin.size());
   reg_get(run, qin, reg.input);
   // A collector passes its base flow on.
   const float base = reg_base(run, reg.input);
@@ -343,8 +345,10 @@ void elem_cao(RoutingRun& run, Operation& op) {
   data.kmaj = d.kmaj;
   if (run.mode == 0) return;
 
-  std::vector<float> qin(static_cast<std::size_t>(run.npt));
-  std::vector<float> qout(qin.size());
+  std::vector<float>& qin = run.conduit_in;
+  std::vector<float>& qout = run.conduit_out;
+  qin.resize(static_cast<std::size_t>(run.npt));
+  qout.resize(qin.size());
   reg_get(run, qin, reg.input);
   const float base = reg_base(run, reg.input);
   const HydrographSummary up = hyd_summary(run, qin, label_upstream, base);

@@ -88,6 +88,11 @@ public:
   DatIndex dat_index;
   // The last hydrograph summarised in the listing.
   SummaryMemo summary_memo;
+  // The inflow and outflow of the conduit being routed, kept from one conduit
+  // to the next rather than allocated and zeroed for each (every point of both
+  // is written before it is read).
+  std::vector<float> conduit_in;
+  std::vector<float> conduit_out;
   // The operation being run, and the fields of the one before it.
   Operation operation;
   Operation previous_operation;

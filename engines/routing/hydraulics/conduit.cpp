@@ -3,6 +3,8 @@
 #include "storage_release.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 namespace ombreval::routing {
@@ -24,6 +26,46 @@ constexpr float trace_outflow = 1.0e-12f;
 float largest(std::span<const float> q, float start) {
   float m = start;
   for (float v : q) m = std::max(m, v);
+  return m;
+}
+
+// Whether one of the values is not 0 (of either sign), a block at a time.
+bool any_not_zero(const float* q, std::size_t n) {
+  std::uint32_t bits = 0;
+  for (std::size_t j = 0; j < n; ++j) bits |= std::bit_cast<std::uint32_t>(q[j]) << 1;
+  return bits != 0;
+}
+
+// Where a hydrograph is not 0: its first and its last point that are not
+// (`first` is the size, and `last` too, when every point is 0). A long
+// chain's lower conduits see 0 over most of the run, which these find in
+// blocks of points.
+struct WetSpan {
+  std::size_t first;
+  std::size_t last;
+};
+WetSpan wet_span(std::span<const float> q) {
+  constexpr std::size_t block = 16;
+  const std::size_t n = q.size();
+  std::size_t first = 0;
+  while (first + block <= n && !any_not_zero(q.data() + first, block)) first += block;
+  while (first < n && q[first] == 0.0f) ++first;
+  if (first == n) return {n, n};
+  std::size_t end = n;
+  while (end >= first + block && !any_not_zero(q.data() + end - block, block)) end -= block;
+  while (q[end - 1] == 0.0f) --end;
+  return {first, end - 1};
+}
+
+// largest(q, q[0]), over the points between the first and the last that are
+// not 0: before them every point equals q[0] and leaves it the largest; after
+// them the first 0 is what the rest of the points would give.
+float largest_from_first(std::span<const float> q, const WetSpan& wet) {
+  const std::size_t n = q.size();
+  if (n == 0) return 0.0f;
+  if (wet.first == n) return q[0];
+  float m = largest(q.subspan(wet.first, wet.last + 1 - wet.first), q[0]);
+  if (wet.last + 1 < n) m = std::max(m, q[wet.last + 1]);
   return m;
 }
 
@@ -470,7 +512,8 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
 
   for (int sub = 1; sub <= reach.n; ++sub) {
     const auto ks = static_cast<std::size_t>(sub - 1);
-    const float qmax = largest(qin.first(npt), qin[0]);
+    const WetSpan wet = wet_span(qin.first(npt));
+    const float qmax = largest_from_first(qin.first(npt), wet);
     if (sub == 1 && option_c > 1) {
       // Sizing: the circle that carries the peak full, kept for every
       // sub-reach.
@@ -530,6 +573,16 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
     double vloss = 0.0;
     const double step_seconds =
         static_cast<double>(seconds_per_minute) * static_cast<double>(dt);
+    // A step whose inflow is 0 at both ends, taken dry, routes 0 to 0 and
+    // leaves the state as it found it: the steps before the water comes and
+    // after it has gone are filled at once rather than routed one by one
+    // (most of a long chain's steps, whose lower pipes the wave reaches late).
+    // With a coefficient that is not finite, 0 times it is not 0: every step
+    // is routed.
+    const bool dry_steps_skip =
+        std::isfinite(step.c0) && std::isfinite(step.c1) && std::isfinite(step.c2);
+    const std::size_t first_wet = wet.first;
+    const std::size_t last_wet = wet.last;
     for (std::size_t i = 1; i < npt; ++i) {
       float q_phys = 0.0f;
       double volume_out = 0.0;
@@ -568,6 +621,17 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
         // Dry, with less held than one step of the smallest outflow reported
         // would carry: it stays held, and 0 goes out.
         qout[i] = 0.0f;
+        if (dry_steps_skip) {
+          if (i + 1 < first_wet) {
+            std::fill(qout.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                      qout.begin() + static_cast<std::ptrdiff_t>(first_wet), 0.0f);
+            i = first_wet - 1;
+          } else if (last_wet == npt || i > last_wet) {
+            std::fill(qout.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                      qout.begin() + static_cast<std::ptrdiff_t>(npt), 0.0f);
+            break;
+          }
+        }
         continue;
       }
       qout[i] = release.report(q_phys, volume_out, qout[i - 1], step_seconds, peak_in);
