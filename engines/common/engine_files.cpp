@@ -34,11 +34,28 @@ std::unique_ptr<TextReader> TextReader::open(const fs::path& path) {
 
 namespace {
 
-// The rest of the stream from its current position; false on a read error.
-bool read_all(std::FILE* f, std::string& out) {
-  char chunk[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
+// The rest of the stream from its current position, appended to `out` (a
+// string or a vector of bytes); false on a read error. A regular file's rest
+// is read at once into its place, one byte more than its size asked to see
+// its end: read by chunks, a large file was copied again at each growth of
+// the buffer, on pages new each time. What a writer adds meanwhile follows
+// by chunks.
+template <class Bytes>
+bool read_all(std::FILE* f, Bytes& out) {
+  std::size_t want = 1 << 16;
+  struct stat info {};
+  if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode)) {
+    const long at = std::ftell(f);
+    if (at >= 0) want = static_cast<std::size_t>(std::max<off_t>(info.st_size - at, 0)) + 1;
+  }
+  while (true) {
+    const std::size_t start = out.size();
+    out.resize(start + want);
+    const std::size_t n = std::fread(out.data() + start, 1, want, f);
+    out.resize(start + n);
+    if (n < want) break;
+    want = 1 << 16;
+  }
   return std::ferror(f) == 0;
 }
 
@@ -353,14 +370,12 @@ std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t r
     return nullptr;
   }
   std::unique_ptr<DirectFile> file(new DirectFile(f, record_size));
-  std::string content;
-  if (!read_all(f, content)) return nullptr;
+  if (!read_all(f, file->bytes_)) return nullptr;
   if (relinked) {
-    content = std::move(kept);
-    file->changed_ = !content.empty();
+    const auto* first = reinterpret_cast<const std::byte*>(kept.data());
+    file->bytes_.assign(first, first + kept.size());
+    file->changed_ = !kept.empty();
   }
-  const auto* first = reinterpret_cast<const std::byte*>(content.data());
-  file->bytes_.assign(first, first + content.size());
   return file;
 }
 
