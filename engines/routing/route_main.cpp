@@ -483,8 +483,9 @@ void write_continuity(RoutingRun& run) {
     run.warn_in_verdict(warning);
   }
   for (const auto& u : run.ledger.unused())
-    run.log(" ** attention: hydrogramme ecrit par l operation " + u.label + " dans le registre " +
-            std::to_string(u.reg) + " non utilise (ni lu, ni sauve, ni deverse a un exutoire)");
+    if (!u.left)
+      run.log(" ** attention: hydrogramme ecrit par l operation " + u.label + " dans le registre " +
+              std::to_string(u.reg) + " non utilise (ni lu, ni sauve, ni deverse a un exutoire)");
   if (std::fabs(percent) > 0.5) {
     run.log(" ** attention: erreur de continuite superieure a 0.5 % des apports");
     for (const auto& g : run.ledger.open_balances(0.001))
@@ -532,6 +533,11 @@ void run_steps(RoutingRun& run, std::string_view first_argument) {
   ops_read(run);
 
   if (run.error_count == 0 && run.mode != 0) {
+    // A hydrograph that no operation took up, saved or delivered leaves the
+    // network by no outlet: an operation is missing, or stands after the one
+    // that should have taken it.
+    for (const auto& u : run.ledger.unused())
+      if (u.left) messages::stop(run, messages::hydrograph_left_in_register(u.label, u.reg, u.place));
     // Every operation's volumes are finite; their sums may still overflow.
     if (!std::isfinite(run.volume_runoff) || !std::isfinite(run.volume_outlets) ||
         !std::isfinite(run.volume_overflow) ||

@@ -95,8 +95,11 @@ public:
   // that SAVE was read; a register written again leaves the list.
   std::map<std::int64_t, std::string> delivered_saves;
   // Where the current operation was read ("fichier net.ops, ligne     3"),
-  // for the messages about it; the operations file's name.
+  // for the messages about it; the operations file's name. A text operation
+  // also keeps the line it was read from, its text as written
+  // (`operation_read`: the file, the line and the text, for its refusals).
   std::string operation_place;
+  std::string operation_read;
   std::string ops_name;
 
   // The command file's name ("<identifier>.cmd" or "quav.ctl"), for messages.

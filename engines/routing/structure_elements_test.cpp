@@ -365,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"*DQ", "DQ1", "   0.00    1.00", "    1", "   0.00    0.50"},
                  "DQ      DQ1             9 3 4 5 6",
                  crlf({" ** erreur: l operation DQ DQ1 lit le registre 9 qu aucune operation"
-                       " precedente n a ecrit"})},
+                       " precedente n a ecrit",
+                       "    fichier str.ops, ligne 2 : 'DQ      DQ1             9 3 4 5 6'", ""})},
         // Text data mark no unused point: a negative diverted discharge
         // is refused (binary data clear it, as the front end's marker).
         StopCase{"DqNegativeDivertedDischarge",
