@@ -1389,15 +1389,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // -- an outlet saved twice ------------------------------------------------
         // The routing sample's last SAVE written twice: the outlets count the
-        // network's water twice, and the storage at the end is -12093 m3.
+        // network's water twice, and the storage at the end is -15261 m3 (its
+        // base flows included, 3168 m3 of which no runoff figure counts).
         RoutingNotice{"OutletSavedTwice", "routing-demo",
                       sample_lines("demo.ops",
                                    [](auto& lines) { lines.insert(lines.begin() + 11, lines.at(10)); }),
                       " ** attention: registre 5 sauve une seconde fois vers un exutoire, fichier "
                       "demo.ops, ligne    12 (deja sauve, fichier demo.ops, ligne    11) : son volume "
                       "est compte deux fois aux exutoires",
-                      "          stockage en fin de simulation (m3) :      -12093.\r\n"
-                      " ** attention: stockage en fin de simulation negatif : -12093. m3 : plus d eau "
+                      "          stockage en fin de simulation (m3) :      -15261.\r\n"
+                      " ** attention: stockage en fin de simulation negatif : -15261. m3 : plus d eau "
                       "est sortie du reseau qu il n en est entre"}),
     [](const testing::TestParamInfo<RoutingNotice>& p) { return std::string(p.param.name); });
 

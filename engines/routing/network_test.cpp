@@ -129,13 +129,20 @@ std::string sor_head(const std::string& id, const std::string& mode, const std::
 }
 
 // Runoff brought in: 600 m3 from each catchment, none from the constant
-// injection; the confluence into register 0 delivers all of it.
+// injection; the confluence into register 0 delivers all of it. The
+// translation T2 sends BV1's hydrograph (1380 m3, its base flow included) out
+// of the network a second time, which no runoff figure counts: the network
+// holds 1320 m3 less than it was given, as the continuity says too.
 const std::string expected_sor =
     sor_head("NET", " DIAGNOSTIC    ", "   0.600E+02", "   0.500E+01") +
     crlf({"", "", "", "          **** BILAN GLOBAL DES VOLUMES RUISSELES ****", "", "", "",
           "          exutoires aval (m3)                :        1200.", "",
           "          pertes sur chaussee (m3)           :           0.", "",
-          "          stockage en fin de simulation (m3) :           0.", "", "",
+          "          stockage en fin de simulation (m3) :       -1320.",
+          " ** attention: stockage en fin de simulation negatif : -1320. m3 : plus d eau est sortie du "
+          "reseau qu il n en est entre (un hydrogramme compte deux fois aux exutoires ?), resultats a "
+          "verifier (voir quav.log)",
+          "            dont hors ruissellement (m3)     :       -1320.", "", "",
           "          total (m3)                         :        1200.          "
           "apports de ruissellement (m3)      :        1200."});
 

@@ -448,7 +448,9 @@ void write_continuity(RoutingRun& run) {
                .blanks(10)
                .text("CONTINUITE DES VOLUMES (calculee operation par operation)")
                .str());
-  out.line(Record().blanks(10).text("volumes totaux, debits de base compris").str());
+  out.line(Record().blanks(10).text("volumes totaux des hydrogrammes, debits de base compris ; le stock").str());
+  out.line(Record().blanks(10).text("des ouvrages est ce qu ils tiennent a la fin moins au debut (leur stock").str());
+  out.line(Record().blanks(10).text("initial compris), les registres les hydrogrammes sauves non deverses").str());
   out.empty_lines(1);
   const auto line = [&](std::string_view text, double v) {
     out.line(Record().blanks(10).text(text).exponent(v, 12, 4).str());
@@ -457,7 +459,7 @@ void write_continuity(RoutingRun& run) {
   line("volume deverse aux exutoires (m3)            : ", t.outlets);
   line("volume perdu par debordement (m3)            : ", t.losses);
   line("variation du stock des ouvrages (m3)         : ", t.stored_elements);
-  line("volume reste dans les registres (m3)         : ", t.stored_registers);
+  line("hydrogrammes sauves restes en registre (m3)  : ", t.stored_registers);
   out.line(Record()
                .blanks(10)
                .text("erreur de continuite (m3)                    : ")
