@@ -1427,15 +1427,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // -- an outlet saved twice ------------------------------------------------
         // The routing sample's last SAVE written twice: the outlets count the
-        // network's water twice, and the storage at the end is -12093 m3.
+        // network's water twice, and the storage at the end is -15261 m3 (its
+        // base flows included, 3168 m3 of which no runoff figure counts).
         RoutingNotice{"OutletSavedTwice", "routing-demo",
                       sample_lines("demo.ops",
                                    [](auto& lines) { lines.insert(lines.begin() + 11, lines.at(10)); }),
                       " ** attention: registre 5 sauve une seconde fois vers un exutoire, fichier "
                       "demo.ops, ligne    12 (deja sauve, fichier demo.ops, ligne    11) : son volume "
                       "est compte deux fois aux exutoires",
-                      "          stockage en fin de simulation (m3) :      -12093.\r\n"
-                      " ** attention: stockage en fin de simulation negatif : -12093. m3 : plus d eau "
+                      "          stockage en fin de simulation (m3) :      -15261.\r\n"
+                      " ** attention: stockage en fin de simulation negatif : -15261. m3 : plus d eau "
                       "est sortie du reseau qu il n en est entre"}),
     [](const testing::TestParamInfo<RoutingNotice>& p) { return std::string(p.param.name); });
 
@@ -1985,7 +1986,54 @@ INSTANTIATE_TEST_SUITE_P(
         RoutingDamage{"CommandStepRepeatedWithADecimalComma", "diversion-basin", true,
                       file_text(".cmd", "*DT\r\n     2.000\r\n", "*DT\r\n   3*2,500\r\n"),
                       "    mot cle : DT virgule decimale dans le fichier Projet_Prairie.cmd, ligne    15 "
-                      ": '   3*2,500'"}),
+                      ": '   3*2,500'"},
+        // -- the text operations file read as written --
+        // A field left blank: the fields after it move back by one, and the
+        // kind's default takes the last (the outlet's save became a save kept
+        // in register 10, the confluence read register 2 twice).
+        RoutingDamage{"OperationsSaveFieldBlank", "routing-demo", false,
+                      sample_line("demo.ops", 10, "SAVE                    5   10 11:'EXUTOIRE'"),
+                      " ** erreur: champ 3 vide dans l operation SAVE (code de sauvegarde)\r\n"
+                      "    fichier demo.ops, ligne 11 : 'SAVE                    5   10 11:'EXUTOIRE''"},
+        RoutingDamage{"OperationsConfluenceOutputBlank", "routing-demo", false,
+                      sample_line("demo.ops", 7, "SOM                       2 3"),
+                      " ** erreur: champ 3 vide dans l operation SOM (registre amont 2)\r\n"
+                      "    fichier demo.ops, ligne 8 : 'SOM                       2 3'"},
+        RoutingDamage{"OperationsConfluenceLastRegisterBlank", "routing-demo", false,
+                      sample_line("demo.ops", 7, "SOM                     4 2  "),
+                      " ** erreur: champ 3 vide dans l operation SOM (registre amont 2)\r\n"
+                      "    fichier demo.ops, ligne 8 : 'SOM                     4 2'"},
+        // A register that is no whole number.
+        RoutingDamage{"OperationsRegisterHuge", "routing-demo", false,
+                      sample_line("demo.ops", 7, "SOM                     9.9E+37 2 3"),
+                      "    champ 1 : '9.9E+37' n est pas un entier lisible (registre ou code)\r\n"
+                      "    ligne lue : 'SOM                     9.9E+37 2 3'"},
+        RoutingDamage{"OperationsRegisterTiny", "routing-demo", false,
+                      sample_line("demo.ops", 7, "SOM                     1.E-37 2 3"),
+                      "    champ 1 : '1.E-37' n est pas un entier lisible (registre ou code)"},
+        // Operations missing or out of order: the input after the confluence
+        // reads a register nothing wrote; the translation's hydrograph, or
+        // the input's put after it, is never taken up (the outlet got none,
+        // or only part, of the water); the outlet's save after END.
+        RoutingDamage{"OperationsConfluenceRemoved", "routing-demo", false,
+                      sample_lines("demo.ops", [](auto& lines) { lines.erase(lines.begin() + 7); }),
+                      " ** erreur: l operation AP HY_ZI lit le registre 4 qu aucune operation "
+                      "precedente n a ecrit\r\n"
+                      "    fichier demo.ops, ligne 8 : 'AP      HY_ZI           4 4'"},
+        RoutingDamage{"OperationsOutletSaveRemoved", "routing-demo", false,
+                      sample_lines("demo.ops", [](auto& lines) { lines.erase(lines.begin() + 10); }),
+                      " ** erreur: hydrogramme ecrit par l operation TRNS TR_EXUT dans le registre 5 "
+                      "repris par aucune operation (ni lu, ni sauve, ni deverse a un exutoire)\r\n"
+                      "    fichier demo.ops, ligne 10 : 'TRNS    TR_EXUT         4 5'"},
+        RoutingDamage{"OperationsInputAfterTheTranslation", "routing-demo", false,
+                      sample_lines("demo.ops", [](auto& lines) { std::swap(lines.at(8), lines.at(9)); }),
+                      " ** erreur: hydrogramme ecrit par l operation AP HY_ZI dans le registre 4 "
+                      "repris par aucune operation (ni lu, ni sauve, ni deverse a un exutoire)\r\n"
+                      "    fichier demo.ops, ligne 10 : 'AP      HY_ZI           4 4'"},
+        RoutingDamage{"OperationsOutletSaveAfterEnd", "routing-demo", false,
+                      sample_lines("demo.ops", [](auto& lines) { std::swap(lines.at(10), lines.at(11)); }),
+                      " ** erreur: operation apres la ligne END du fichier des operations (ligne 11)\r\n"
+                      "    fichier demo.ops, ligne 12 : 'SAVE                    5 0 10 11:'EXUTOIRE''"}),
     [](const testing::TestParamInfo<RoutingDamage>& p) { return std::string(p.param.name); });
 
 // A text file saved by a Windows editor as "UTF-8 with BOM" (three bytes

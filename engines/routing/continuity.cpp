@@ -21,9 +21,9 @@ double VolumeLedger::volume(std::span<const float> q) const {
   return last_volume_;
 }
 
-void VolumeLedger::begin_operation(std::string label) {
+void VolumeLedger::begin_operation(std::string label, std::string place) {
   end_operation();
-  current_ = Balance{std::move(label), 0.0, 0.0};
+  current_ = Balance{std::move(label), std::move(place), 0.0, 0.0};
   open_ = true;
 }
 
@@ -57,8 +57,8 @@ void VolumeLedger::wrote(std::int64_t reg, std::span<const float> q) {
   auto& c = registers_[reg];
   // Earlier content that nothing took on is gone from every total, so the
   // continuity error shows it; named when nothing even looked at it.
-  if (!c.writer.empty() && !c.seen) overwritten_.push_back({c.writer, reg, c.volume});
-  c = Content{v, false, false, current_.label};
+  if (!c.writer.empty() && !c.seen) overwritten_.push_back({c.writer, reg, c.volume, c.place});
+  c = Content{v, false, false, current_.label, current_.place};
 }
 
 void VolumeLedger::brought_in(std::span<const float> q) {
@@ -104,7 +104,7 @@ std::vector<VolumeLedger::Gap> VolumeLedger::open_balances(double share) const {
 std::vector<VolumeLedger::Unused> VolumeLedger::unused() const {
   std::vector<Unused> list = overwritten_;
   for (const auto& [reg, c] : registers_)
-    if (!c.seen) list.push_back({c.writer, reg, c.volume});
+    if (!c.seen) list.push_back({c.writer, reg, c.volume, c.place, true});
   return list;
 }
 

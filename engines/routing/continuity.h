@@ -28,8 +28,9 @@ public:
   // Volume of a hydrograph on the grid, m3.
   double volume(std::span<const float> q) const;
 
-  // The operation that the next reports belong to ("CAC  C12").
-  void begin_operation(std::string label);
+  // The operation that the next reports belong to ("CAC C12"), and where it
+  // was read (the file, the line and the text).
+  void begin_operation(std::string label, std::string place = {});
   void end_operation();
   const std::string& current_label() const { return current_.label; }
 
@@ -70,11 +71,15 @@ public:
   std::vector<Gap> open_balances(double share) const;
 
   // Hydrographs written and then neither read, saved nor delivered: the
-  // label of the operation that wrote each, with its register.
+  // label of the operation that wrote each and where it was read, with its
+  // register; `left` when it stays in its register at the end (otherwise
+  // another hydrograph was written over it).
   struct Unused {
     std::string label;
     std::int64_t reg;
     double volume;
+    std::string place;
+    bool left = false;
   };
   std::vector<Unused> unused() const;
 
@@ -84,9 +89,11 @@ private:
     bool consumed = false;
     bool seen = false;  // read or saved at least once
     std::string writer;
+    std::string place;
   };
   struct Balance {
     std::string label;
+    std::string place;
     double in = 0.0;
     double out = 0.0;
   };

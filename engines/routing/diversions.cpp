@@ -125,6 +125,14 @@ Shares split(RoutingRun& run, std::span<const float> qin, const TableValues& x,
 void share(RoutingRun& run, const Operation& op, int m, std::span<const float> qin,
            const TableValues& x, const TableValues& qav,
            const std::array<TableValues, max_branches>& qd, int n, bool named) {
+  // Each branch the law gives goes to the register its field names: a field
+  // left blank would send it to the kind's default, another branch's.
+  for (int i = 0; i < n; ++i)
+    if (!op.was_given(3 + i))
+      messages::stop(run, messages::operation_field_blank(
+                              messages::operation_name(op.keyword, op.identifier), 3 + i,
+                              "registre de la derivation " + std::to_string(i + 1),
+                              run.operation_read));
   Shares sh = split(run, qin, x, qav, qd, n);
   auto& down = sh.down;
   auto& branch = sh.branch;

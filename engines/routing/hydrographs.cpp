@@ -76,16 +76,15 @@ void read_for(RoutingRun& run, std::span<float> q, std::int64_t r, bool consumed
               bool may_be_unwritten = false) {
   // A register is written by its absolute value, so a negative one holds
   // nothing an operation could mean to read.
-  if (r < 0 && run.mode != 0) {
-    run.log(" ** erreur: l operation " + run.ledger.current_label() + " lit le registre negatif " +
-            std::to_string(r));
-    run.stop_on_error();
-  }
+  if (r < 0 && run.mode != 0)
+    messages::stop(run, {" ** erreur: l operation " + run.ledger.current_label() +
+                             " lit le registre negatif " + std::to_string(r),
+                         "    " + run.operation_read, ""});
   run.registers.get(q, r);
   if (run.mode == 0 || run.ledger.read(r, q, consumed) || may_be_unwritten) return;
-  run.log(" ** erreur: l operation " + run.ledger.current_label() + " lit le registre " +
-          std::to_string(r) + " qu aucune operation precedente n a ecrit");
-  run.stop_on_error();
+  messages::stop(run, {" ** erreur: l operation " + run.ledger.current_label() + " lit le registre " +
+                           std::to_string(r) + " qu aucune operation precedente n a ecrit",
+                       "    " + run.operation_read, ""});
 }
 
 } // namespace

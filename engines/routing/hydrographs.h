@@ -82,8 +82,10 @@ float reg_base(const RoutingRun& run, std::int64_t r);
 // deliver it): the hydrograph stays for the operation that routes it.
 // Both readers stop the run when the register was never written.
 void reg_peek(RoutingRun& run, std::span<float> q, std::int64_t r);
-// The flow an input adds to: a register not yet written reads as zeros (the
-// input starts the flow; by default every input reads and writes register 1).
+// The flow an input adds to when its operation leaves its inflow register
+// to the default: a register not yet written reads as zeros (the input
+// starts the flow; by default every input reads and writes register 1). An
+// input that names its inflow register reads it with reg_get.
 void reg_get_flow_start(RoutingRun& run, std::span<float> q, std::int64_t r);
 
 // -- library ------------------------------------------------------------------

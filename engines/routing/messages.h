@@ -130,6 +130,43 @@ inline std::string operation_place(std::string_view file, std::string_view unit,
 }
 
 
+// An operation as its messages name it: the keyword, and the identifier
+// when it has one ("AP BV_NORD", "SOM").
+inline std::string operation_name(std::string_view keyword, std::string_view identifier) {
+  std::string name(engines::trim_right(keyword));
+  if (!engines::trim_right(identifier).empty()) name += " " + name_of(identifier);
+  return name;
+}
+
+// A register or flag an operation's routine needs, left blank: the kind's
+// default would route the water elsewhere. `read`: the file, the line and
+// the text.
+inline std::vector<std::string> operation_field_blank(std::string_view operation, int field,
+                                                      std::string_view what, std::string_view read) {
+  return {" ** erreur: champ " + std::to_string(field) + " vide dans l operation " +
+              std::string(operation) + " (" + std::string(what) + ")",
+          "    " + std::string(read), ""};
+}
+
+// An operation written after the END line, which would never run.
+inline std::vector<std::string> operation_after_end(std::string_view file, long line,
+                                                    std::string_view text, long end_line) {
+  return {" ** erreur: operation apres la ligne END du fichier des operations (ligne " +
+              std::to_string(end_line) + ")",
+          "    " + engines::messages::line_place(file, line, text), ""};
+}
+
+// A hydrograph that stays at the end in the register it was written to,
+// which no operation read, saved or delivered: its water leaves the network
+// by no outlet.
+inline std::vector<std::string> hydrograph_left_in_register(std::string_view operation,
+                                                            long long reg, std::string_view read) {
+  return {" ** erreur: hydrogramme ecrit par l operation " + std::string(operation) +
+              " dans le registre " + std::to_string(reg) +
+              " repris par aucune operation (ni lu, ni sauve, ni deverse a un exutoire)",
+          "    " + std::string(read), ""};
+}
+
 // A text operations file read to its end without its END line.
 inline std::vector<std::string> missing_end(std::string_view file) {
   return {" ** erreur: fichier des operations sans ligne END",

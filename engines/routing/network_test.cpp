@@ -129,13 +129,20 @@ std::string sor_head(const std::string& id, const std::string& mode, const std::
 }
 
 // Runoff brought in: 600 m3 from each catchment, none from the constant
-// injection; the confluence into register 0 delivers all of it.
+// injection; the confluence into register 0 delivers all of it. The
+// translation T2 sends BV1's hydrograph (1380 m3, its base flow included) out
+// of the network a second time, which no runoff figure counts: the network
+// holds 1320 m3 less than it was given, as the continuity says too.
 const std::string expected_sor =
     sor_head("NET", " DIAGNOSTIC    ", "   0.600E+02", "   0.500E+01") +
     crlf({"", "", "", "          **** BILAN GLOBAL DES VOLUMES RUISSELES ****", "", "", "",
           "          exutoires aval (m3)                :        1200.", "",
           "          pertes sur chaussee (m3)           :           0.", "",
-          "          stockage en fin de simulation (m3) :           0.", "", "",
+          "          stockage en fin de simulation (m3) :       -1320.",
+          " ** attention: stockage en fin de simulation negatif : -1320. m3 : plus d eau est sortie du "
+          "reseau qu il n en est entre (un hydrogramme compte deux fois aux exutoires ?), resultats a "
+          "verifier (voir quav.log)",
+          "            dont hors ruissellement (m3)     :       -1320.", "", "",
           "          total (m3)                         :        1200.          "
           "apports de ruissellement (m3)      :        1200."});
 
@@ -389,47 +396,43 @@ TEST(RoutingNetwork, SampleScenarioRuns) {
   EXPECT_EQ(dir.read("DEMO.ext").substr(0, 22), "'EXUTOIRE          '\r\n");
 }
 
-// Water that no operation takes up: the listing ends with the continuity of
-// the volumes, the log names the operation that wrote the hydrograph, and a
-// hydrograph overwritten before anything read it is water lost, which the
-// continuity error shows.
+// Water that no operation takes up. A hydrograph overwritten before anything
+// read it is water lost, which the continuity error shows and the log names
+// (the listing ends with the continuity of the volumes). One left in its
+// register at the end leaves the network by no outlet: an operation is
+// missing, and the run stops naming the one that wrote it.
 TEST(RoutingNetwork, HydrographsNoOperationTakesUpAreNamed) {
-  const std::string unused =
-      " ** attention: hydrogramme ecrit par l operation AP BV1 dans le registre 2 non utilise";
-  const std::string over = " ** attention: erreur de continuite superieure a 0.5 % des apports";
-  struct Case {
-    const char* what;
-    std::string ops;
-    bool lost;  // the continuity error passes 0.5 %
-  };
-  const Case cases[] = {
-      {"left in its register", crlf({"AP      BV1             0 2", "AP      bv2             0 3",
-                                     "SAVE                    3 0 0 11:'X'", "END"}),
-       false},
-      {"overwritten before it was read",
-       crlf({"AP      BV1             0 2", "AP      bv2             0 2",
-             "SAVE                    2 0 0 11:'X'", "END"}),
-       true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  {
+    SCOPED_TRACE("overwritten before it was read");
     TestFolder dir;
     copy_fixture(dir, "network");
-    dir.write("net.ops", c.ops);
+    dir.write("net.ops", crlf({"AP      BV1             0 2", "AP      bv2             0 2",
+                               "SAVE                    2 0 0 11:'X'", "END"}));
     quav(dir);
     EXPECT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n") << dir.read("quav.log");
     // A hydrograph lost passes 1 % too: the run says so after its verdict.
-    EXPECT_EQ(dir.read("quav.err").find(engines::testing_support::continuity_warning) != std::string::npos,
-              c.lost);
+    EXPECT_NE(dir.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
     const std::string log = dir.read("quav.log");
-    EXPECT_NE(log.find(unused), std::string::npos) << log;
-    EXPECT_EQ(log.find(over) != std::string::npos, c.lost) << log;
-    const std::string out = dir.read("NET.out");
-    EXPECT_NE(out.find("erreur de continuite (m3)"), std::string::npos);
-    if (!c.lost) {
-      // What stays in register 2 is what BV1 brought: the continuity closes.
-      EXPECT_NE(log.find("soit    0.000 % des apports"), std::string::npos) << log;
-    }
+    EXPECT_NE(log.find(" ** attention: hydrogramme ecrit par l operation AP BV1 dans le registre 2 non utilise"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" ** attention: erreur de continuite superieure a 0.5 % des apports"), std::string::npos)
+        << log;
+    EXPECT_NE(dir.read("NET.out").find("erreur de continuite (m3)"), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("left in its register");
+    TestFolder dir;
+    copy_fixture(dir, "network");
+    dir.write("net.ops", crlf({"AP      BV1             0 2", "AP      bv2             0 3",
+                               "SAVE                    3 0 0 11:'X'", "END"}));
+    quav(dir);
+    EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+    EXPECT_EQ(dir.read("quav.log"),
+              crlf({" ** erreur: hydrogramme ecrit par l operation AP BV1 dans le registre 2 repris par "
+                    "aucune operation (ni lu, ni sauve, ni deverse a un exutoire)",
+                    "    fichier net.ops, ligne 1 : 'AP      BV1             0 2'", ""}));
+    EXPECT_FALSE(dir.exists("NET.sor"));
   }
 }
 
@@ -438,7 +441,8 @@ TEST(RoutingNetwork, FiveHundredHydrographsAndTwoThousandPointsAreAccepted) {
   TestFolder dir;
   copy_fixture(dir, "network");
   dir.write("inj.app", many_hydrographs(497) + many_points(2000));
-  dir.write("net.ops", crlf({"AP      H497            0 2", "AP      LONG            2 3", "END"}));
+  dir.write("net.ops", crlf({"AP      H497            0 2", "AP      LONG            2 3",
+                             "SAVE                    3 0 0 11:'X'", "END"}));
   quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
 }

@@ -21,6 +21,7 @@ void Operation::clear_fields() {
   integers.fill(empty_integer);
   reals.fill(empty_real);
   for (auto& t : texts) t.assign(text_width, '.');
+  given = 0;
 }
 
 namespace {
@@ -29,31 +30,69 @@ namespace {
 
 constexpr std::int32_t no_default = -2147483647 - 1;
 
+// A field the routine of a kind cannot do without, and what it holds (empty:
+// the field may be left to its default).
+struct FieldShape {
+  std::string_view what;
+};
+
 struct DispatchRow {
   std::string_view keyword;
   std::array<std::int32_t, 5> integer_defaults;
   std::optional<float> coefficient_default;  // field 6
   bool outlet_mark_from_register;            // SAVE: field 2 takes field 1
   ElementRoutine routine;
+  std::array<FieldShape, 5> shape;
 };
 
 constexpr std::int32_t N = no_default;
 
-// The element routines, by keyword, with the defaults of their empty fields.
+constexpr FieldShape none{};
+constexpr FieldShape upstream{"registre amont"};
+constexpr FieldShape downstream{"registre aval"};
+constexpr std::array<FieldShape, 5> link{upstream, downstream, none, none, none};
+// A diversion names as many branch registers as its data give branches: its
+// routine asks for them once the data are read.
+constexpr std::array<FieldShape, 5> diversion{upstream, downstream, none, none, none};
+constexpr std::array<FieldShape, 5> series_basin{upstream, downstream,
+                                                 FieldShape{"registre de la surverse"}, none, none};
+
+// The element routines, by keyword, with the defaults of their empty fields
+// and the fields an operation of the kind gives.
 const DispatchRow dispatch_table[] = {
-    {"AP", {1, 1, N, N, N}, 1.0f, false, elem_ap},
-    {"CAC", {1, 1, N, N, 1}, std::nullopt, false, elem_cac},
-    {"CAF", {1, 1, N, N, 1}, std::nullopt, false, elem_caf},
-    {"CAO", {1, 1, N, N, 1}, std::nullopt, false, elem_cao},
-    {"DQ", {1, 1, 2, 3, 4}, std::nullopt, false, elem_dq},
-    {"DH", {1, 1, 2, 3, 4}, std::nullopt, false, elem_dh},
-    {"RS", {1, 1, 2, N, N}, std::nullopt, false, elem_rs},
-    {"RD", {1, 1, 2, 3, N}, std::nullopt, false, elem_rd},
-    {"RSP", {1, 1, 2, N, N}, std::nullopt, false, rsp},
-    {"SAVE", {1, N, 0, N, N}, std::nullopt, true, elem_save},
-    {"SOM", {1, 1, 2, N, N}, std::nullopt, false, elem_som},
-    {"TRNS", {1, 1, N, N, N}, std::nullopt, false, elem_trns},
+    // An input may leave both registers to the default: register 1, the
+    // memory register, which the first input starts.
+    {"AP", {1, 1, N, N, N}, 1.0f, false, elem_ap, {none, none, none, none, none}},
+    {"CAC", {1, 1, N, N, 1}, std::nullopt, false, elem_cac, link},
+    {"CAF", {1, 1, N, N, 1}, std::nullopt, false, elem_caf, link},
+    {"CAO", {1, 1, N, N, 1}, std::nullopt, false, elem_cao, link},
+    {"DQ", {1, 1, 2, 3, 4}, std::nullopt, false, elem_dq, diversion},
+    {"DH", {1, 1, 2, 3, 4}, std::nullopt, false, elem_dh, diversion},
+    {"RS", {1, 1, 2, N, N}, std::nullopt, false, elem_rs, series_basin},
+    {"RD", {1, 1, 2, 3, N}, std::nullopt, false, elem_rd,
+     {upstream, downstream, FieldShape{"registre de la restitution"},
+      FieldShape{"registre de la surverse"}, none}},
+    {"RSP", {1, 1, 2, N, N}, std::nullopt, false, rsp, series_basin},
+    {"SAVE", {1, N, 0, N, N}, std::nullopt, true, elem_save,
+     {FieldShape{"registre sauve"}, FieldShape{"0 exutoire ou registre conserve"},
+      FieldShape{"code de sauvegarde"}, none, none}},
+    {"SOM", {1, 1, 2, N, N}, std::nullopt, false, elem_som,
+     {downstream, FieldShape{"registre amont 1"}, FieldShape{"registre amont 2"}, none, none}},
+    {"TRNS", {1, 1, N, N, N}, std::nullopt, false, elem_trns, link},
 };
+
+// The operation as its kind has it: a register or flag left blank would be
+// read as the kind's default, and the water routed elsewhere than written
+// (the fields after it moved back by one).
+void check_shape(RoutingRun& run, const DispatchRow& row, const Operation& op) {
+  for (int n = 1; n <= 5; ++n) {
+    const FieldShape& f = row.shape[static_cast<std::size_t>(n - 1)];
+    if (!f.what.empty() && !op.was_given(n))
+      messages::stop(run, messages::operation_field_blank(
+                              messages::operation_name(op.keyword, op.identifier), n, f.what,
+                              run.operation_read));
+  }
+}
 
 void apply_defaults(const DispatchRow& row, Operation& op) {
   for (int n = 1; n <= 5; ++n) {
@@ -74,13 +113,12 @@ void elem_dispatch(RoutingRun& run) {
   engines::upcase(op.keyword, Operation::keyword_width);
   for (const DispatchRow& row : dispatch_table) {
     if (engines::pad_record(row.keyword, Operation::keyword_width) != op.keyword) continue;
+    // A data check lists the operations as read, with their defaults.
+    if (run.mode != 0) check_shape(run, row, op);
     apply_defaults(row, op);
-    if (run.mode != 0) {
-      std::string label(engines::trim_right(op.keyword));
-      const std::string_view identifier = engines::trim_right(op.identifier);
-      if (!identifier.empty()) label += " " + std::string(identifier);
-      run.ledger.begin_operation(std::move(label));
-    }
+    if (run.mode != 0)
+      run.ledger.begin_operation(messages::operation_name(op.keyword, op.identifier),
+                                 run.operation_read);
     row.routine(run, op);
     run.ledger.end_operation();
     return;
@@ -136,10 +174,14 @@ void read_binary(RoutingRun& run) {
     }
     next_operation(run);
     run.operation_place = messages::operation_place(run.ops_name, "enregistrement", r);
+    run.operation_read = run.operation_place;
     Operation& op = run.operation;
     op.keyword = rec.get_text(0, Operation::keyword_width);
     op.identifier = rec.get_text(8, Operation::identifier_width);
-    for (int n = 1; n <= 5; ++n) op.integer(n) = rec.get_i32(24 + 4 * static_cast<std::size_t>(n - 1));
+    for (int n = 1; n <= 5; ++n) {
+      op.integer(n) = rec.get_i32(24 + 4 * static_cast<std::size_t>(n - 1));
+      if (!op.integer_empty(n)) op.given |= 1u << n;
+    }
     // The second name: the saved hydrograph's name of a SAVE.
     op.text(11) = engines::pad_record(rec.get_text(44, 16), Operation::text_width);
     elem_dispatch(run);
@@ -271,6 +313,7 @@ void convert_fields(const TextPlace& at, const FieldTexts& fields) {
   for (int n = 1; n <= 15; ++n) {
     const std::string& s = fields[static_cast<std::size_t>(n)];
     if (s.empty()) continue;
+    op.given |= 1u << n;
     const std::string_view first10 = std::string_view(s).substr(0, 10);
     if (n <= 5) {
       if (starts_number(s)) {
@@ -311,6 +354,17 @@ void convert_fields(const TextPlace& at, const FieldTexts& fields) {
   }
 }
 
+// The END line ends the operations: an operation written after it would
+// never run, and the water it was to carry would stay where it is. Only
+// blank and comment lines may follow.
+void operations_after_end(RoutingRun& run, TextReader& in, int end_line) {
+  std::string line;
+  for (int number = end_line + 1; in.next_line(line); ++number) {
+    if (engines::trim_right(line).empty() || line.front() == '$') continue;
+    messages::stop(run, messages::operation_after_end(run.ops_name, number, line, end_line));
+  }
+}
+
 void read_text(RoutingRun& run) {
   auto& in = run.on<TextReader>(run.ops_unit);
   TextPlace at{run, in, 0, {}, {}};
@@ -327,7 +381,10 @@ void read_text(RoutingRun& run) {
     // A line of blanks holds no operation: the file goes on to its END line.
     if (engines::trim_right(rec).empty()) continue;
     const std::string keyword = engines::pad_record(packed(rec.substr(0, 8)), 8);
-    if (keyword == "END     " || keyword == "end     ") return;
+    if (keyword == "END     " || keyword == "end     ") {
+      operations_after_end(run, in, at.line_number);
+      return;
+    }
     const std::string identifier =
         engines::pad_record(packed(rec.substr(8, 16)), Operation::identifier_width);
     at.operation = std::string(engines::trim_right(keyword)) + " " +
@@ -340,6 +397,7 @@ void read_text(RoutingRun& run) {
     run.operation.identifier = identifier;
     convert_fields(at, fields);
     run.operation_place = messages::operation_place(run.ops_name, "ligne", first_line);
+    run.operation_read = engines::messages::line_place(run.ops_name, first_line, line);
     elem_dispatch(run);
   }
   missing_end(run);

@@ -37,9 +37,15 @@ struct Operation {
   std::array<float, 5> reals{};
   std::array<std::string, 5> texts;
 
+  // The fields the operation gives, bit n for field n: a text operation
+  // gives those written on its line, a binary record every field that does
+  // not hold the empty value.
+  std::uint32_t given = 0;
+
   Operation() { clear_fields(); }
   // Every field empty: 999999, 999999.0 and 40 "." characters.
   void clear_fields();
+  bool was_given(int n) const { return (given >> n & 1u) != 0; }
 
   // Fields by their number: integer(1..5), real(6..10), text(11..15).
   std::int32_t& integer(int n) { return integers.at(static_cast<std::size_t>(n - 1)); }
@@ -63,7 +69,11 @@ using ElementRoutine = void (*)(RoutingRun&, Operation&);
 
 // Upper-cases the current operation's keyword, puts the defaults of its kind
 // into its empty fields and calls its routine. An unknown keyword is fatal:
-// "  MOT CLE NON RECONNU:  " and the keyword.
+// "  MOT CLE NON RECONNU:  " and the keyword. In a run that computes (MODE
+// other than 0) an operation has the shape of its kind: every register and
+// flag its routine cannot do without is given; otherwise the run stops
+// naming the file, the line and the text. A data check (MODE 0) lists the
+// operations as read, with the defaults of their kind.
 void elem_dispatch(RoutingRun& run);
 
 } // namespace ombreval::routing

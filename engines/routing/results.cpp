@@ -484,9 +484,11 @@ void synth_results(RoutingRun& run) {
     out.line(Record().blanks(10).text(label).fixed(d(v), 12, 0).str());
   };
   const float stored = run.stored_at_end();
+  const float base = run.stored_beyond_runoff();
   const std::pair<std::string_view, float> totals[] = {
       {"exutoires aval (m3)", run.volume_outlets}, {"pertes sur chaussee (m3)", run.volume_overflow},
-      {"stockage en fin de simulation (m3)", stored}, {"apports de ruissellement (m3)", run.volume_runoff}};
+      {"stockage en fin de simulation (m3)", stored}, {"dont hors ruissellement (m3)", base},
+      {"apports de ruissellement (m3)", run.volume_runoff}};
   for (const auto& [label, v] : totals)
     if (!engines::fits_fixed(d(v), 12, 0))
       messages::stop(run, messages::result_too_wide("BILAN GLOBAL", label, d(v), run.file_name(".sor")));
@@ -504,6 +506,11 @@ void synth_results(RoutingRun& run) {
     out.line(warning);
     run.log(warning);
   }
+  // The storage counts every m3 the network holds; what the runoff volumes
+  // leave out of it (the base flow a basin keeps, a hydrograph a translation
+  // sent out of the network, which no runoff figure counts) is said apart,
+  // and the total of the runoff leaves it out.
+  if (std::fabs(d(base)) >= 0.5) line("  dont hors ruissellement (m3)     : ", base);
   out.empty_lines(2);
   out.line(Record()
                .blanks(10)

@@ -448,7 +448,9 @@ void write_continuity(RoutingRun& run) {
                .blanks(10)
                .text("CONTINUITE DES VOLUMES (calculee operation par operation)")
                .str());
-  out.line(Record().blanks(10).text("volumes totaux, debits de base compris").str());
+  out.line(Record().blanks(10).text("volumes totaux des hydrogrammes, debits de base compris ; le stock").str());
+  out.line(Record().blanks(10).text("des ouvrages est ce qu ils tiennent a la fin moins au debut (leur stock").str());
+  out.line(Record().blanks(10).text("initial compris), les registres les hydrogrammes sauves non deverses").str());
   out.empty_lines(1);
   const auto line = [&](std::string_view text, double v) {
     out.line(Record().blanks(10).text(text).exponent(v, 12, 4).str());
@@ -457,7 +459,7 @@ void write_continuity(RoutingRun& run) {
   line("volume deverse aux exutoires (m3)            : ", t.outlets);
   line("volume perdu par debordement (m3)            : ", t.losses);
   line("variation du stock des ouvrages (m3)         : ", t.stored_elements);
-  line("volume reste dans les registres (m3)         : ", t.stored_registers);
+  line("hydrogrammes sauves restes en registre (m3)  : ", t.stored_registers);
   out.line(Record()
                .blanks(10)
                .text("erreur de continuite (m3)                    : ")
@@ -483,8 +485,9 @@ void write_continuity(RoutingRun& run) {
     run.warn_in_verdict(warning);
   }
   for (const auto& u : run.ledger.unused())
-    run.log(" ** attention: hydrogramme ecrit par l operation " + u.label + " dans le registre " +
-            std::to_string(u.reg) + " non utilise (ni lu, ni sauve, ni deverse a un exutoire)");
+    if (!u.left)
+      run.log(" ** attention: hydrogramme ecrit par l operation " + u.label + " dans le registre " +
+              std::to_string(u.reg) + " non utilise (ni lu, ni sauve, ni deverse a un exutoire)");
   if (std::fabs(percent) > 0.5) {
     run.log(" ** attention: erreur de continuite superieure a 0.5 % des apports");
     for (const auto& g : run.ledger.open_balances(0.001))
@@ -532,6 +535,11 @@ void run_steps(RoutingRun& run, std::string_view first_argument) {
   ops_read(run);
 
   if (run.error_count == 0 && run.mode != 0) {
+    // A hydrograph that no operation took up, saved or delivered leaves the
+    // network by no outlet: an operation is missing, or stands after the one
+    // that should have taken it.
+    for (const auto& u : run.ledger.unused())
+      if (u.left) messages::stop(run, messages::hydrograph_left_in_register(u.label, u.reg, u.place));
     // Every operation's volumes are finite; their sums may still overflow.
     if (!std::isfinite(run.volume_runoff) || !std::isfinite(run.volume_outlets) ||
         !std::isfinite(run.volume_overflow) ||

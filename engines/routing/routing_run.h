@@ -59,7 +59,7 @@ public:
   float volume_overflow = 0.0f;  // lost by overflow on the roadway
   // A restarted run: the water its elements held at the first time above what
   // they hold at rest (a run from rest holds none). The storage at the end is
-  // this and the runoff less what left.
+  // this and what the run stored.
   double volume_held_at_start = 0.0;
   // What a storage element reports once routed: its change of storage, for
   // the continuity, and what it held at the first time above its rest.
@@ -67,9 +67,23 @@ public:
     ledger.stored(change);
     volume_held_at_start += held_at_start;
   }
+  // The water the network holds at the end above what it holds at rest, m3:
+  // what came in less what left at the outlets and by overflow, every m3 of
+  // the hydrographs counted, base flows included (the continuity's own
+  // figures). The runoff volumes leave the base flows out: where a basin
+  // keeps part of its inflow's base flow (an RSP whose leak at its initial
+  // level is below it), the runoff less what left would not count that water.
   float stored_at_end() const {
-    const float change = volume_runoff - volume_outlets - volume_overflow;
-    return restart_flag > 0 ? change + static_cast<float>(volume_held_at_start) : change;
+    const VolumeLedger::Totals t = ledger.totals();
+    const double stored = t.inflow - t.outlets - t.losses;
+    return static_cast<float>(restart_flag > 0 ? stored + volume_held_at_start : stored);
+  }
+  // Of that water, what the runoff volumes do not count: the base flows a
+  // basin keeps, and water delivered that no runoff figure counts.
+  float stored_beyond_runoff() const {
+    const float runoff_stored = volume_runoff - volume_outlets - volume_overflow;
+    return stored_at_end() -
+           (restart_flag > 0 ? runoff_stored + static_cast<float>(volume_held_at_start) : runoff_stored);
   }
 
   // The continuity of the volumes, reckoned operation by operation.
@@ -100,8 +114,11 @@ public:
   // that SAVE was read; a register written again leaves the list.
   std::map<std::int64_t, std::string> delivered_saves;
   // Where the current operation was read ("fichier net.ops, ligne     3"),
-  // for the messages about it; the operations file's name.
+  // for the messages about it; the operations file's name. A text operation
+  // also keeps the line it was read from, its text as written
+  // (`operation_read`: the file, the line and the text, for its refusals).
   std::string operation_place;
+  std::string operation_read;
   std::string ops_name;
 
   // The command file's name ("<identifier>.cmd" or "quav.ctl"), for messages.

@@ -365,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"*DQ", "DQ1", "   0.00    1.00", "    1", "   0.00    0.50"},
                  "DQ      DQ1             9 3 4 5 6",
                  crlf({" ** erreur: l operation DQ DQ1 lit le registre 9 qu aucune operation"
-                       " precedente n a ecrit"})},
+                       " precedente n a ecrit",
+                       "    fichier str.ops, ligne 2 : 'DQ      DQ1             9 3 4 5 6'", ""})},
         // Text data mark no unused point: a negative diverted discharge
         // is refused (binary data clear it, as the front end's marker).
         StopCase{"DqNegativeDivertedDischarge",
@@ -641,6 +642,72 @@ TEST(StructureNetwork, ADiversionNeverSendsOnMoreThanArrives) {
   const auto saved = saved_hydrographs(dir.read("STR.deb"), 0.0, 25);
   const auto& branch = saved.at("BRANCH");
   EXPECT_NEAR(*std::max_element(branch.begin(), branch.end()), 4.0, 0.001);
+}
+
+// The inflow through every diversion and basin in series, each one's
+// branches and overflow joining the flow below it, to one outlet. The basins
+// start with water (RSP1 at 10.2 m, whose leak, 0.02 m3/s there, is below the
+// inflow's base flow of 0.05 m3/s): what came in, integrated from the
+// hydrological file, less what left at the outlet, is what ".sor" says the
+// network holds at the end, base flows included, and the part of it the
+// runoff volumes do not count is said apart.
+TEST(StructureNetwork, EndStorageOfTheTablesHoldsEveryCubicMetre) {
+  TestFolder dir;
+  copy_fixture(dir);
+  dir.write("str.ops",
+            crlf({"AP      QIN             0 2", "DQ      DQ1             2 2 3 4",
+                  "SOM                     2 2 3", "SOM                     2 2 4",
+                  "DH      DH1             2 2 3 4 5", "SOM                     2 2 3",
+                  "SOM                     2 2 4", "SOM                     2 2 5",
+                  "RS      RS1             2 2 3", "SOM                     2 2 3",
+                  "RD      RD1             2 2 3 4", "SOM                     2 2 3",
+                  "SOM                     2 2 4", "RSP     RSP1            2 2 3",
+                  "SOM                     2 2 3", "SAVE                    2 0 10 11:'EXUTOIRE'",
+                  "END"}));
+  quav(dir);
+  ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
+
+  // Trapezes over the 25 points of the 5-minute grid, m3.
+  const auto volume = [](const std::vector<double>& q) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 1 < q.size(); ++i) sum += 0.5 * (q[i] + q[i + 1]) * 300.0;
+    return sum;
+  };
+  // The inflow as the hydrological file gives it, on the grid.
+  std::vector<std::pair<double, double>> points;
+  std::istringstream hys(dir.read("str.hys"));
+  for (std::string line; std::getline(hys, line);)
+    if (line.find('\'') == std::string::npos && line.size() >= 20)
+      points.emplace_back(std::stod(line.substr(0, 10)), std::stod(line.substr(10, 10)));
+  ASSERT_EQ(points.size(), 4u);
+  std::vector<double> inflow;
+  for (int i = 0; i < 25; ++i) {
+    const double t = 5.0 * i;
+    std::size_t k = 0;
+    while (k + 2 < points.size() && points[k + 1].first < t) ++k;
+    const auto [t0, q0] = points[k];
+    const auto [t1, q1] = points[k + 1];
+    inflow.push_back(q0 + (q1 - q0) * (t - t0) / (t1 - t0));
+  }
+  const auto saved = saved_hydrographs(dir.read("STR.deb"), 0.0, 25);
+  const double in = volume(inflow);
+  const double out = volume(saved.at("EXUTOIRE"));
+
+  const std::string sor = dir.read("STR.sor");
+  const auto figure = [&](const std::string& label) {
+    const auto at = sor.find(label);
+    EXPECT_NE(at, std::string::npos) << label << "\n" << sor;
+    return at == std::string::npos ? 0.0 : std::stod(sor.substr(sor.find(':', at) + 1, 13));
+  };
+  const double stored = figure("stockage en fin de simulation (m3)");
+  EXPECT_NEAR(in - out - stored, 0.0, 0.005 * in)
+      << "in " << in << ", out " << out << ", stored " << stored;
+  // The runoff figures close as they always did: the outlets, the losses and
+  // the storage less what no runoff counts make the runoff brought in.
+  EXPECT_NEAR(figure("exutoires aval (m3)") + figure("pertes sur chaussee (m3)") + stored -
+                  figure("dont hors ruissellement (m3)"),
+              figure("apports de ruissellement (m3)"), 1.5);
+  EXPECT_GT(figure("dont hors ruissellement (m3)"), 100.0);
 }
 
 // An input written twice into one register: the first hydrograph is lost and

@@ -192,7 +192,10 @@ void elem_ap(RoutingRun& run, Operation& op) {
 
   run.ledger.brought_in(injected);
   auto upstream = hydrograph(run);
-  reg_get_flow_start(run, upstream, inflow);
+  // An input that names its inflow register adds to what an operation before
+  // it wrote there: a register never written is operations out of order.
+  if (op.was_given(1)) reg_get(run, upstream, inflow);
+  else reg_get_flow_start(run, upstream, inflow);
   auto downstream = upstream;
   for (std::size_t i = 0; i < downstream.size(); ++i) downstream[i] += injected[i];
   const float upstream_base = reg_base(run, inflow);

@@ -271,13 +271,16 @@ TEST(RoutingRobustness, ExtremeButSoundInputsRun) {
       {Base::text, "net.ops",
        // Writes to a negative register go to its absolute value; reads of
        // one are refused (a row of the malformed inputs).
+       // (A number of eleven characters is read from its first ten: the
+       // confluence writes register 214748364, which the last save delivers.)
        sc::text_operations({{"AP", "BV1", {"0", "2147483647"}},
                             {"SOM", "", {"-2147483648", "2147483647", "2147483647"}},
                             {"TRNS", "T1", {"2147483647", "-1"}},
-                            {"SAVE", "", {"1", "1", "10", "11:'X'"}}})},
+                            {"SAVE", "", {"1", "1", "10", "11:'X'"}},
+                            {"SAVE", "", {"214748364", "0", "0", "11:'Y'"}}})},
       {Base::binary, "net.ops",
        sc::binary_operations({{"AP", "BV1", {0, INT32_MAX, 0, 0, 0}, ""},
-                              {"TRNS", "T1", {INT32_MAX, INT32_MIN, 0, 0, 0}, ""},
+                              {"TRNS", "T1", {INT32_MAX, INT32_MIN + 1, 0, 0, 0}, ""},
                               {"SAVE", "", {INT32_MAX, 0, INT32_MAX, 0, 0}, "X"}})},
       {Base::text, "NET.cmd", [] {
          sc::CommandFile cmd;
@@ -315,9 +318,9 @@ TEST(RoutingRobustness, ResultsBeyondTheirColumnsStopTheRun) {
       {"saved times", text_ops,
        " ** erreur: resultat trop grand pour le fichier NET.deb, element OUT1\r\n"
        "    temps (mn) =  0.1999E+07 : valeur trop grande pour son champ"},
-      {"volume balance", {{"AP", "HUGE", {"0", "2"}}},
+      {"volume balance", {{"AP", "HUGE", {"0", "2"}}, {"SOM", "", {"0", "2", "0"}}},
        " ** erreur: resultat trop grand pour le fichier NET.sor, element BILAN GLOBAL\r\n"
-       "    stockage en fin de simulation (m3) =  0.1079E+15 : valeur trop grande pour son champ"},
+       "    exutoires aval (m3) =  0.1079E+15 : valeur trop grande pour son champ"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
