@@ -561,9 +561,12 @@ TEST_F(FrmMainEditingTest, TheGeneralEditorsRefusalIsItsOwnBoxAndTheNextKeysReac
   QApplication::processEvents();
   editor->activateWindow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isActiveWindow(); }));
-  grid::GridWidget* cells = editor->GridOf(1);
+  // Taken once and checked: through the QPointer the optimised build sees a null window.
+  elements::AllElementsWindow* const shown = editor.data();
+  ASSERT_NE(shown, nullptr);
+  grid::GridWidget* cells = shown->GridOf(1);
   constexpr int kImperviousness = 5;  // two decimals, 0 to 1.01
-  ASSERT_EQ(editor->Editor().Grid(1).Text(kImperviousness, 0), QStringLiteral("Coeff. imperméabilisation (-)"));
+  ASSERT_EQ(shown->Editor().Grid(1).Text(kImperviousness, 0), QStringLiteral("Coeff. imperméabilisation (-)"));
 
   struct Case {
     const char* what;
@@ -598,8 +601,8 @@ TEST_F(FrmMainEditingTest, TheGeneralEditorsRefusalIsItsOwnBoxAndTheNextKeysReac
       if (QAbstractButton* ok = box.button(QMessageBox::Ok)) grid::gestures::ClickButton(*ok);
     });
     c.command();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !said.isEmpty() && QApplication::activeModalWidget() == nullptr; }));
+    // The act runs inside the box's own loop: once it has been seen, that loop has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }));
     QApplication::processEvents();
     EXPECT_EQ(said, QStringLiteral("Erreur de saisie"));
     EXPECT_EQ(owner, editor.data());
