@@ -16,6 +16,9 @@ fi
 
 # Only the programs the run uses are built: the engines, and with a display the
 # front end and its plotting program (the tests are built by scripts/test.sh).
+# They are configured as scripts/test.sh configures them (a warning of the
+# project's own files is an error), so that the test command finds them built
+# and compiles only the tests.
 programs=(quav ruxenta)
 if [ -n "${DISPLAY:-}" ]; then
   programs+=(ombreval trevanil)
@@ -40,7 +43,7 @@ progress() {
     { if (shown) { printf "\n"; shown = 0 } print; fflush() }
     END { if (shown) printf "\n" }'
 }
-if ! "$root/scripts/build.sh" "${programs[@]}" 2>&1 | progress; then
+if ! "$root/scripts/build.sh" -DOMBREVAL_WERROR=ON "${programs[@]}" 2>&1 | progress; then
   echo "build failed" >&2
   exit 1
 fi

@@ -240,17 +240,19 @@ void DrawingEditor::CreateActionRadius() {
         QStringLiteral("Définition d'un rayon d'action"));
     return;
   }
-  RunGesture("Rayon d'action", [&] {
-    canvas.SetCurrentObject(canvas::kTemplate);
-    const canvas::Handle h = canvas.AddPrimitive(canvas::ObjectType::Ellipse, *framed);
-    canvas.SetCurrentObject(h);
-    network::CreateElement(ctx_, canvas, "X_RAYON", false);
-    canvas.SetCurrentObject(h);
-  });
+  // The circle, the earlier one its window replaces and the window's correction are one gesture:
+  // one Ctrl+Z takes them back together.
+  canvas::Transaction edit(canvas, "Rayon d'action");
+  canvas.SetCurrentObject(canvas::kTemplate);
+  const canvas::Handle h = canvas.AddPrimitive(canvas::ObjectType::Ellipse, *framed);
+  canvas.SetCurrentObject(h);
+  network::CreateElement(ctx_, canvas, "X_RAYON", false);
+  canvas.SetCurrentObject(h);
   view::ResetDrawMode(ctx_, view_);
   ctx_.currentAction.clear();
   ctx_.currentKindKey.clear();
   Call(hooks_.actionRadiusWindow, QStringLiteral("Rayon d'action de la pluie projet"));
+  edit.Commit();
 }
 
 // --- Moving -----------------------------------------------------------------------------------

@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -42,6 +43,7 @@
 #include <QToolBar>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -51,6 +53,9 @@ namespace ombreval::mainwindow {
 namespace {
 
 using core::Q;
+
+// How long the logo of the start-up stays in sight, in milliseconds.
+constexpr int kLogoInSight = 1500;
 
 // Twips of the window's design at 15 to the pixel.
 constexpr int Px(int twips) { return twips / 15; }
@@ -228,9 +233,16 @@ void frmMain::RegisterWindowCommands() {
   document_->splash = [this] {
     auto* about = new frmApropos(this);
     about->setAttribute(Qt::WA_DeleteOnClose);
+    // Drawn and left in sight a moment: a box closed as soon as it is drawn is never seen. Enter or
+    // Escape closes it sooner; the main window takes no click before it has gone.
+    about->setWindowModality(Qt::ApplicationModal);
     about->show();
-    QCoreApplication::processEvents();
-    about->close();
+    QPointer<frmApropos> shown(about);
+    QEventLoop inSight;
+    connect(about, &QDialog::finished, &inSight, &QEventLoop::quit);
+    QTimer::singleShot(kLogoInSight, &inSight, &QEventLoop::quit);
+    inSight.exec();
+    if (frmApropos* left = shown.data(); left != nullptr && left->isVisible()) left->close();
   };
 }
 

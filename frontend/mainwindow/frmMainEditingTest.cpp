@@ -561,9 +561,12 @@ TEST_F(FrmMainEditingTest, TheGeneralEditorsRefusalIsItsOwnBoxAndTheNextKeysReac
   QApplication::processEvents();
   editor->activateWindow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isActiveWindow(); }));
-  grid::GridWidget* cells = editor->GridOf(1);
+  // Taken once and checked: through the QPointer the optimised build sees a null window.
+  elements::AllElementsWindow* const shown = editor.data();
+  ASSERT_NE(shown, nullptr);
+  grid::GridWidget* cells = shown->GridOf(1);
   constexpr int kImperviousness = 5;  // two decimals, 0 to 1.01
-  ASSERT_EQ(editor->Editor().Grid(1).Text(kImperviousness, 0), QStringLiteral("Coeff. imperméabilisation (-)"));
+  ASSERT_EQ(shown->Editor().Grid(1).Text(kImperviousness, 0), QStringLiteral("Coeff. imperméabilisation (-)"));
 
   struct Case {
     const char* what;
@@ -598,8 +601,8 @@ TEST_F(FrmMainEditingTest, TheGeneralEditorsRefusalIsItsOwnBoxAndTheNextKeysReac
       if (QAbstractButton* ok = box.button(QMessageBox::Ok)) grid::gestures::ClickButton(*ok);
     });
     c.command();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !said.isEmpty() && QApplication::activeModalWidget() == nullptr; }));
+    // The act runs inside the box's own loop: once it has been seen, that loop has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }));
     QApplication::processEvents();
     EXPECT_EQ(said, QStringLiteral("Erreur de saisie"));
     EXPECT_EQ(owner, editor.data());
@@ -716,6 +719,52 @@ TEST_F(FrmMainEditingTest, AfterAClosedNetworkTheScenarioCommandsSayThatNoNetwor
   QApplication::processEvents();
   EXPECT_TRUE(port.boxes().empty());
   EXPECT_EQ(opened, 1);
+  window->Context().quitAsked = true;
+}
+
+// The design storm's action circle drawn twice with its tool, Shift keeping a circle, and each
+// confirmed in its window: the network keeps the circle just drawn, the one the window showed
+// and the model generation reads, and one Ctrl+Z takes that gesture back whole, the earlier
+// circle with it.
+TEST_F(FrmMainEditingTest, ANewActionCircleReplacesTheEarlierOneAndOneCtrlZBringsItBack) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->FirstActivated(); }));
+  canvas::Canvas& model = window->MDraw1();
+  const auto draw = [&](QPoint from, QPoint to) {
+    int shown = 0;
+    WhenShown([&shown](QWidget* dialog) {
+      if (dialog->objectName() != QStringLiteral("frmPluRayon")) return;
+      ++shown;
+      grid::gestures::ClickButton(*dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")));
+    });
+    ToolAction("RESO_CREATE", "X_RAYON")->trigger();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::ShiftModifier, from);
+    for (int i = 1; i <= 4; ++i) {
+      const QPointF at = QPointF(from) + QPointF(to - from) * (i / 4.0);
+      QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton,
+                       Qt::LeftButton, Qt::ShiftModifier);
+      QApplication::sendEvent(canvas, &move);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::ShiftModifier, to);
+    return shown;
+  };
+  const auto centres = [&] {
+    std::vector<std::string> found;
+    for (const canvas::Handle h : model.FindAllByTag("iName", "17"))
+      found.push_back(TagOf(h, "Xlog") + "," + TagOf(h, "Ylog"));
+    return found;
+  };
+  ASSERT_EQ(draw(QPoint(200, 200), QPoint(300, 260)), 1);
+  const std::vector<std::string> first = centres();
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(draw(QPoint(500, 300), QPoint(600, 360)), 1);
+  const std::vector<std::string> second = centres();
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(second, first);
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(centres(), first);
+  EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text;
   window->Context().quitAsked = true;
 }
 

@@ -81,17 +81,13 @@ TEST_F(FrmMainTest, AnEventCountOfNineHundredMillionLinesOpensNothingAndIsNamed)
     for (int r = 1; r <= list.Form().Grid().MaxRows(); ++r)
       if (list.Form().Grid().Text(1, r).trimmed() == QStringLiteral("Orage_0607")) row = r;
     listed = row > 0;
-    // A height grid that opens all the same is seen and closed.
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (auto* heights = qobject_cast<rain::HeightGridDialog*>(QApplication::activeModalWidget())) {
-        opened = true;
-        heights->reject();
-      }
-    });
-    watch.start(20);
-    if (listed) emit list.GridView().buttonClicked(4, row);  // "&Editer..."
-    watch.stop();
+    {
+      // A height grid that opens all the same is seen and closed.
+      const gestures::ModalWatch watch([&](QWidget* modal) {
+        opened = opened || qobject_cast<rain::HeightGridDialog*>(modal) != nullptr;
+      });
+      if (listed) emit list.GridView().buttonClicked(4, row);  // "&Editer..."
+    }
     list.reject();
   });
   window.Document().Dispatch("mnuPlu_Real_Pluvio");

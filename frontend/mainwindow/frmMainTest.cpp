@@ -4,6 +4,8 @@
 
 #include "core/settings/GeneralProcedures.h"
 
+#include <QElapsedTimer>
+
 namespace ombreval::mainwindow {
 namespace {
 
@@ -307,6 +309,49 @@ TEST_F(FrmMainTest, AboutBoxClosesOnEnterAndEscape) {
       QTest::keyClick(target, static_cast<Qt::Key>(key));
       EXPECT_FALSE(about.isVisible()) << key << onText;
     }
+  }
+}
+
+// "Afficher le logo au démarrage" in the settings file: the window's start-up shows the about
+// box, drawn and left in sight long enough to be seen, and closes it before its first activation
+// ends; without it no about box comes.
+TEST_F(FrmMainTest, TheLogoAskedForAtStartUpIsDrawnAndLeftInSight) {
+  struct Watch : QObject {
+    QElapsedTimer clock;
+    qint64 painted = -1;  // ms from the window's show to the about box's first paint
+    qint64 hidden = -1;   // and to its hiding
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (qobject_cast<frmApropos*>(watched) == nullptr) return false;
+      if (event->type() == QEvent::Paint && painted < 0) painted = clock.elapsed();
+      if (event->type() == QEvent::Hide && hidden < 0) hidden = clock.elapsed();
+      return false;
+    }
+  };
+  for (const auto& [value, shown] : std::vector<std::pair<QString, bool>>{
+           {QStringLiteral("1"), true}, {QStringLiteral("0"), false}}) {
+    SCOPED_TRACE(value.toStdString());
+    QTemporaryDir other;
+    const QString home = other.path();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), home + "/ombreval.ini"));
+    QFile(home + "/ombreval.ini").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QDir(home).mkdir(QStringLiteral("Symboles")));
+    core::IniWrite(QStringLiteral("Autres"), QStringLiteral("FlashScreen"), value,
+                   home + "/ombreval.ini");
+    frmMain started;
+    started.Context().setUi(port);
+    ASSERT_TRUE(started.Load(home, QStringLiteral("ombreval"), {}));
+    Watch watch;
+    qApp->installEventFilter(&watch);
+    watch.clock.start();
+    started.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.FirstActivated(); }));
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(watch.painted >= 0, shown);
+    if (shown) {
+      EXPECT_GE(watch.hidden - watch.painted, 1000) << "in sight " << watch.hidden - watch.painted << " ms";
+    }
+    EXPECT_EQ(started.findChild<frmApropos*>(), nullptr);
+    started.Context().quitAsked = true;
   }
 }
 

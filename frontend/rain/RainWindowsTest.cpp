@@ -325,17 +325,13 @@ TEST_F(RainWindowsTest, AnEventCountItsLinesCannotFillOpensNoHeightGridAndIsName
     ui.clear();
     bool opened = false;
     WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
-      // A height grid that opens all the same is seen and closed.
-      QTimer watch;
-      QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* heights = qobject_cast<HeightGridDialog*>(QApplication::activeModalWidget())) {
-          opened = true;
-          heights->reject();
-        }
-      });
-      watch.start(20);
-      emit list.GridView().buttonClicked(4, 1);  // "&Editer..." of E1
-      watch.stop();
+      {
+        // A height grid that opens all the same is seen and closed.
+        const gestures::ModalWatch watch([&](QWidget* modal) {
+          opened = opened || qobject_cast<HeightGridDialog*>(modal) != nullptr;
+        });
+        emit list.GridView().buttonClicked(4, 1);  // "&Editer..." of E1
+      }
       list.reject();
     });
     ShowGaugeEvents(ctx, canvas, nullptr);

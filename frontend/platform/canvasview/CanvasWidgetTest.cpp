@@ -474,7 +474,11 @@ TEST(CanvasWidgetLifetime, AViewOutlivingItsModelLeavesItAlone) {
   for (std::size_t i = 0; i < sizeof(canvas::Canvas); ++i)
     storage[i] = static_cast<unsigned char>(i * 37 + 11);
   delete view;
-  SUCCEED();
+  // Nothing written into the memory of the model that is gone.
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < sizeof(canvas::Canvas); ++i)
+    if (storage[i] != static_cast<unsigned char>(i * 37 + 11)) ++changed;
+  EXPECT_EQ(changed, 0u);
 }
 
 }  // namespace

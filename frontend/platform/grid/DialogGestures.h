@@ -89,12 +89,15 @@ inline void WhenShown(std::function<void(QWidget*)> act,
 
 // Closes every modal window that comes up while it lives, once `seen` has looked at it: for a
 // stretch of a test in which no window may open (`seen` fails the test) or whose windows are only
-// counted. Without it such a window would wait for a click that never comes.
+// counted. Without it such a window would wait for a click that never comes. The modal window up
+// when the watch is made (the dialog whose act holds the watch) is left alone.
 class ModalWatch {
  public:
-  explicit ModalWatch(std::function<void(QWidget*)> seen) : seen_(std::move(seen)) {
+  explicit ModalWatch(std::function<void(QWidget*)> seen)
+      : seen_(std::move(seen)), before_(QApplication::activeModalWidget()) {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != nullptr && modal != before_.data()) {
         seen_(modal);
         modal->close();
       }
@@ -106,6 +109,7 @@ class ModalWatch {
 
  private:
   std::function<void(QWidget*)> seen_;
+  QPointer<QWidget> before_;
   QTimer timer_;
 };
 

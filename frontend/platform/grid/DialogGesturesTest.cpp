@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QInputDialog>
 #include <QTimer>
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 namespace ombreval::gestures {
 namespace {
@@ -70,6 +72,30 @@ TEST(DialogGestures, TheUntypedActReachesTheNextWindowNotTheOneUp) {
   });
   first.exec();
   EXPECT_EQ(reached, &second);
+}
+
+// A watch made while a dialog is up (in the act on that dialog) sees and closes the windows that
+// come up after it, and leaves the dialog up alone until the act ends it.
+TEST(DialogGestures, AWatchLeavesTheDialogUpAloneAndClosesTheNextWindow) {
+  App();
+  QDialog first;
+  QDialog second(&first);
+  std::vector<QWidget*> seen;
+  bool firstStillUp = false;
+  WhenShown([&](QWidget* up) {
+    {
+      const ModalWatch watch([&seen](QWidget* modal) { seen.push_back(modal); });
+      second.exec();  // closed by the watch
+      QEventLoop pause;  // the watch's next looks
+      QTimer::singleShot(50, &pause, &QEventLoop::quit);
+      pause.exec();
+      firstStillUp = up->isVisible();
+    }
+    up->close();
+  });
+  first.exec();
+  EXPECT_EQ(seen, std::vector<QWidget*>{&second});
+  EXPECT_TRUE(firstStillUp);
 }
 
 // A dialog that never comes: the test fails with the dialog's name, and the modal window up in its

@@ -645,7 +645,11 @@ TEST(GridWidgetLifetime, AViewOutlivingItsModelLeavesItAlone) {
   model->~GridModel();
   for (std::size_t i = 0; i < sizeof(GridModel); ++i) storage[i] = static_cast<unsigned char>(i * 37 + 11);
   delete view;
-  SUCCEED();
+  // Nothing written into the memory of the model that is gone.
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < sizeof(GridModel); ++i)
+    if (storage[i] != static_cast<unsigned char>(i * 37 + 11)) ++changed;
+  EXPECT_EQ(changed, 0u);
 }
 
 }  // namespace

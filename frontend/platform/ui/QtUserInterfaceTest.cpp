@@ -303,6 +303,53 @@ TEST(QtUserInterface, ABoxBelongsToTheWindowTheUserWorksInAndGivesItTheKeysBack)
   }
 }
 
+// A box about a widget (a grid's refused cell) stands over that widget's window and gives the
+// keys back to that widget when it closes, wherever the keyboard was when the box was asked: on
+// another widget of the same window, or in another window.
+TEST(QtUserInterface, ABoxAboutAWidgetGivesTheKeysBackToThatWidget) {
+  App();
+  QWidget main;
+  auto* mainKeys = new QLineEdit(&main);
+  main.resize(500, 400);
+  main.show();
+  QtUserInterface port(&main);
+  const struct {
+    const char* where;  // the keyboard when the box is asked
+    bool inOtherWindow;
+  } cases[] = {{"another widget of the same window", false}, {"another window", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    QDialog window(&main, Qt::Window | Qt::WindowStaysOnTopHint);
+    auto* owner = new QLineEdit(&window);
+    auto* neighbour = new QLineEdit(&window);
+    neighbour->move(0, 40);
+    window.resize(300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+    neighbour->setFocus();
+    if (c.inOtherWindow) {
+      main.activateWindow();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }));
+      mainKeys->setFocus();
+    }
+    ASSERT_NE(QApplication::focusWidget(), owner);
+    QWidget* boxWindow = nullptr;
+    WhenShown([&](QWidget* box) {
+      boxWindow = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
+      box->close();
+    });
+    {
+      const UserInterface::BoxOwner about(port, owner);
+      port.exclamation(QStringLiteral("Valeur refusée"));
+    }
+    (void)QTest::qWaitFor([&] { return QApplication::focusWidget() == owner; }, 1000);
+    EXPECT_EQ(boxWindow, &window);
+    EXPECT_EQ(QApplication::focusWidget(), owner);
+    window.hide();
+  }
+}
+
 // The program speaks French: Qt's own buttons too, once its catalogue is installed at start.
 TEST(QtUserInterface, BoxButtonsReadInFrench) {
   ASSERT_TRUE(InstallQtFrench(App()));
