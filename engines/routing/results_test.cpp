@@ -94,6 +94,13 @@ std::string written_tables(const std::string& option) {
   run.volume_runoff = 123456.0f;
   run.volume_outlets = 100000.0f;
   run.volume_overflow = 3456.0f;
+  // The continuity's totals, from which the storage at the end comes: the
+  // same volumes, no base flow (a constant inflow over one second).
+  run.ledger.set_step(1.0f / 60.0f);
+  const std::vector<float> inflow(2, 123456.0f);
+  run.ledger.brought_in(inflow);
+  run.ledger.delivered(100000.0);
+  run.ledger.lost(3456.0);
   synth_results(run);
   t.close();
   return dir.read("IDT.sor");
