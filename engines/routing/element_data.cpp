@@ -164,9 +164,7 @@ void li1_index_load(RoutingRun& run) {
         status != engines::ElementListRead::ok) {
       const bool ended = status == engines::ElementListRead::end_of_file;
       li1_unreadable(run, k,
-                     engines::read_place(in, ended, line,
-                                         ended ? std::to_string(n) + " elements annonces"
-                                               : std::string(engines::element_entry_expected)));
+                     engines::read_place(in, ended, line, engines::element_entry_why(status, n)));
     }
     const int index = read.index;
     const std::string& id = read.name;
@@ -182,6 +180,7 @@ void li1_index_load(RoutingRun& run) {
                   .text(" ** erreur: indice d element hors limites (1 a 2000) dans fichier LI1 :")
                   .integer(index, 6)
                   .str());
+      run.log(engines::entry_place(in.name(), in.line_number(), line));
       run.stop_on_error();
     }
     if (index > n || seen[static_cast<std::size_t>(index - 1)]) {
@@ -191,6 +190,7 @@ void li1_index_load(RoutingRun& run) {
                   .text(" sans repetition, indice :")
                   .integer(index, 5)
                   .str());
+      run.log(engines::entry_place(in.name(), in.line_number(), line));
       run.stop_on_error();
     }
     e.identifier = engines::pad_record(id, identifier_width);

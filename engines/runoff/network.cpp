@@ -86,14 +86,16 @@ void load_elements(RunoffRun& run) {
   run.element_count = count;
   for (auto& e : run.elements) e = Element{};
 
+  // The line that gave each index, and what it holds: the checks below name
+  // it, and an index given twice names both lines.
+  std::vector<long> line_of(static_cast<std::size_t>(count) + 1, 0);
+  std::vector<std::string> text_of(static_cast<std::size_t>(count) + 1);
   for (int entry = 1; entry <= count; ++entry) {
     engines::ElementListEntry read;
     if (const auto status = engines::read_element_entry(in, line, read); status != ElementListRead::ok)
       read_error(run, "des elements", " element numero :" + engines::format_integer(entry, 5),
                  read_place(in, status == ElementListRead::end_of_file, line,
-                            status == ElementListRead::end_of_file
-                                ? std::to_string(count) + " elements annonces"
-                                : std::string(engines::element_entry_expected)));
+                            engines::element_entry_why(status, count)));
     const int index = read.index;
     const std::string& name = read.name;
     Element e;
@@ -104,9 +106,21 @@ void load_elements(RunoffRun& run) {
     e.refs = read.references;
     e.name = name16(name);
     e.present = true;
+    const std::string place = engines::entry_place(in.name(), in.line_number(), line);
     if (index < 1 || index > count)
-      fail(run, {element_line(e), " indice d'element hors limites :" + engines::format_integer(index, 5),
-                 cp(" revoir la définition du reseau"), ""});
+      fail(run, {element_line(e),
+                 " indice d'element hors limites :" + engines::format_integer(index, 5) + " (1 a" +
+                     engines::format_integer(count, 5) + ")",
+                 place, cp(" revoir la définition du reseau"), ""});
+    // A line written twice gives its index twice, and the entry it stands in
+    // place of is then missing: the line is the cause, not the element missing.
+    if (const long first = line_of[static_cast<std::size_t>(index)]; first != 0)
+      fail(run, {element_line(e),
+                 " indice d'element donne deux fois :" + engines::format_integer(index, 5) +
+                     ", lignes " + std::to_string(first) + " et " + std::to_string(in.line_number()),
+                 place, cp(" revoir la définition du reseau"), ""});
+    line_of[static_cast<std::size_t>(index)] = in.line_number();
+    text_of[static_cast<std::size_t>(index)] = line;
     run.element(index) = e;
   }
 
@@ -115,18 +129,21 @@ void load_elements(RunoffRun& run) {
     if (!e.present)
       fail(run, {cp(" ** erreur détectée pour l'element numero :") + engines::format_integer(i, 5) + " **",
                  " element absent de la liste", cp(" revoir la définition du reseau"), ""});
+    const std::string place = engines::entry_place(in.name(), line_of[static_cast<std::size_t>(i)],
+                                                    text_of[static_cast<std::size_t>(i)]);
     if (e.cls < class_one_node || e.cls > class_branching || e.type < 1 || e.type > module_type_count)
       fail(run, {element_line(e),
                  " classe ou type de module incorrect :" + engines::format_integer(e.cls, 5) +
                      engines::format_integer(e.type, 5),
-                 cp(" revoir la définition du reseau"), ""});
+                 place, cp(" revoir la définition du reseau"), ""});
     const bool nodes_ok = in_nodes(run, e.upstream) &&
                           (e.cls != class_link || in_nodes(run, e.downstream));
     if (!nodes_ok)
       fail(run, {element_line(e),
                  " numero de noeud hors limites :" + engines::format_integer(e.upstream, 5) +
-                     engines::format_integer(e.downstream, 5),
-                 cp(" revoir la définition du reseau"), ""});
+                     engines::format_integer(e.downstream, 5) + " (1 a" +
+                     engines::format_integer(run.node_count + run.catchment_point_count, 5) + ")",
+                 place, cp(" revoir la définition du reseau"), ""});
   }
 
   // One name per element of a kind, as the front end keeps them: two would
@@ -365,6 +382,7 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
   auto& in = run.on<TextReader>(unit);
   int n = 0;
   int m = 0;
+  long count_line = 0;
   {
     ListReader r(in);
     const auto status = r.integer(n);
@@ -372,6 +390,7 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     if (second != ListReader::Status::ok)
       read_error(run, "des noeuds", " nombre de noeuds illisible",
                  read_place(in, second == ListReader::Status::end_of_file, r.record(), "deux nombres attendus (noeuds du reseau, points de bv)"));
+    count_line = in.line_number();
   }
   if (n < 0 || m < 0 || n + m > RunoffRun::max_nodes)
     fail(run, {" ** erreur: le nombre de noeuds doit etre compris entre 0 et 2000",
@@ -382,9 +401,9 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
   for (auto& nd : run.nodes) nd = NodeEntry{};
 
   std::string line;
-  // The entry that gave each node: a node given twice leaves another without
+  // The line that gave each node: a node given twice leaves another without
   // its entry, whose label and place would be blank.
-  std::vector<int> given(static_cast<std::size_t>(n + m) + 1, 0);
+  std::vector<long> given(static_cast<std::size_t>(n + m) + 1, 0);
   for (int entry = 1; entry <= n + m; ++entry) {
     // Empty records between entries are skipped, as a free-format read does.
     if (!engines::next_filled_line(in, line))
@@ -414,19 +433,23 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     if (!read)
       read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5),
                  read_place(in, false, line, "numero, lien, X et Y attendus"));
+    const std::string place = engines::entry_place(in.name(), in.line_number(), line);
     if (k < 1 || k > n + m)
       fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
-                 " numero de noeud hors limites", cp(" revoir la définition du reseau"), ""});
+                 " numero de noeud hors limites :" + engines::format_integer(k, 5) + " (1 a" +
+                     engines::format_integer(n + m, 5) + " :" + engines::format_integer(n, 5) +
+                     " noeuds et" + engines::format_integer(m, 5) + " points de bv annonces)",
+                 place, cp(" revoir la définition du reseau"), ""});
     std::string label;
     if (with_labels && r.text(label) != ListReader::Status::ok) label.clear();
-    int& first = given[static_cast<std::size_t>(k)];
+    long& first = given[static_cast<std::size_t>(k)];
     if (first != 0)
       fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
-                 " noeud donne deux fois dans le fichier des noeuds : entrees" +
-                     engines::format_integer(first, 5) + " et" + engines::format_integer(entry, 5) +
+                 " noeud donne deux fois dans le " + engines::messages::line_place(in.name(), first) +
+                     " et ligne " + std::to_string(in.line_number()) +
                      node_names(run.node(k).label, label),
-                 cp(" revoir la définition du reseau"), ""});
-    first = entry;
+                 place, cp(" revoir la définition du reseau"), ""});
+    first = in.line_number();
     // The rain reaches a catchment by its place: a place beyond any map puts
     // it out of every storm's reach without a word.
     if (!(std::fabs(x) <= max_coordinate && std::fabs(y) <= max_coordinate))
@@ -440,6 +463,14 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     run.node(k).x = static_cast<float>(x);
     run.node(k).y = static_cast<float>(y);
   }
+  // A count written smaller than the nodes given would leave the last nodes
+  // unread, and the elements on them blamed for a node out of bounds.
+  if (engines::next_filled_line(in, line))
+    fail(run, {" ** erreur: ligne en trop dans le fichier des noeuds : " +
+                   engines::format_integer(n, 5) + " noeuds et" + engines::format_integer(m, 5) +
+                   " points de bv annonces ligne " + std::to_string(count_line),
+               engines::entry_place(in.name(), in.line_number(), line),
+               cp(" revoir la définition du reseau"), ""});
 }
 
 void read_network(RunoffRun& run) {
@@ -559,6 +590,7 @@ void build_operations(RunoffRun& run) {
     if (nd.upstream_count == 0) {
       // A head node: its input starts the node's hydrograph.
       if (nd.one_node == 0) {
+        run.log(node_line(run, current));
         log_text(run, " erreur detectee en tete de reseau");
         log_text(run, "un apport hydrologique doit etre defini");
         log_text(run, "pour tout noeud situe en tete de reseau");
