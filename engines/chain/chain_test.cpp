@@ -971,6 +971,14 @@ INSTANTIATE_TEST_SUITE_P(
                " ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario"
                " (premiere ligne vide)",
                "fichier .gen non trouve"},
+        // A "scenario.nom" damaged: it is named with the identifier it gave,
+        // a control byte shown as "?", beside the file not found.
+        Damage{"ScenarioNameDamaged", "montana-storm",
+               [](const TestFolder& dir, const std::string&) {
+                 dir.write("scenario.nom", "Decennale_Til\x01leuls\r\n");
+               },
+               "  ** fichier Decennale_Til?leuls.gen non trouve ** \r\n"
+               "    identificateur Decennale_Til?leuls lu dans le fichier scenario.nom\r\n"},
         Damage{"ScenarioNameEmpty", "montana-storm",
                [](const TestFolder& dir, const std::string&) { dir.write("scenario.nom", ""); },
                " ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario"

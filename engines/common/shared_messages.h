@@ -29,14 +29,17 @@ inline std::string fixed_text(double v, int width, int decimals) {
 // beyond them: a scheme that made water out of nothing).
 inline std::string percent_text(double percent) { return fixed_text(percent, 9, 3); }
 
-// A word as read, between apostrophes, its control bytes shown as "?" so that
-// the line stays one.
-inline std::string word_read(std::string_view word) {
-  std::string s(trim_right(word));
+// A text as read, without its trailing blanks, its control bytes shown as
+// "?" so that the line stays one and the console shows no raw byte.
+inline std::string visible(std::string_view text) {
+  std::string s(trim_right(text));
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return "'" + s + "'";
+  return s;
 }
+
+// A word as read, between apostrophes, as visible() shows it.
+inline std::string word_read(std::string_view word) { return "'" + visible(word) + "'"; }
 
 // What a line read holds, for a message: its first 78 characters as read.
 inline std::string record_read(std::string_view record) {
@@ -138,6 +141,12 @@ inline std::vector<std::string> file_name_missing(std::string_view keyword, std:
 inline std::vector<std::string> no_scenario_identifier(bool empty_file) {
   return {std::string(" ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario") +
           (empty_file ? " (fichier vide)" : " (premiere ligne vide)")};
+}
+
+// Where the scenario identifier that names the run's files came from.
+inline std::string identifier_source(std::string_view identifier, bool from_console) {
+  return "identificateur " + visible(identifier) +
+         (from_console ? " lu au clavier" : " lu dans le fichier scenario.nom");
 }
 
 // Neither the control file nor "scenario.nom", and nothing read at the prompt.

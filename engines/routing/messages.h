@@ -36,9 +36,8 @@ inline std::string name_of(std::string_view name) { return std::string(engines::
 inline std::vector<std::string> command_file_unread(std::string_view cmd, std::string_view reason,
                                                     std::string_view identifier, bool from_console) {
   return {" ** erreur dans la lecture du fichier scenario **", "    mot cle : SCENARIO non trouve",
-          "    fichier " + std::string(cmd) + " : " + std::string(reason) + " (identificateur " +
-              name_of(identifier) +
-              (from_console ? " lu au clavier)" : " lu dans le fichier scenario.nom)"),
+          "    fichier " + std::string(cmd) + " : " + std::string(reason) + " (" +
+              engines::messages::identifier_source(identifier, from_console) + ")",
           ""};
 }
 

@@ -289,9 +289,12 @@ TEST(RunoffDriver, MissingScenarioFileIsNamedWholeInTheLog) {
     std::string lower = ext;
     for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
-    EXPECT_EQ(dir.read("ruxenta.log"), "  ** fichier " + id + lower + " non trouve ** \r\n");
-    // The console keeps its 12-character name field.
-    EXPECT_NE(r.output.find("  ** fichier Scn_Reseau01 non trouve ** "), std::string::npos) << r.output;
+    const std::string missing = "  ** fichier " + id + lower + " non trouve ** ";
+    const std::string source = "    identificateur " + id + " lu dans le fichier scenario.nom";
+    EXPECT_EQ(dir.read("ruxenta.log"), missing + "\r\n" + source + "\r\n");
+    // The console names the file whole, and where its name came from.
+    EXPECT_NE(r.output.find(missing), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(source), std::string::npos) << r.output;
   }
 }
 
@@ -339,7 +342,9 @@ TEST(RunoffDriver, NodeFileAndElementListBounds) {
       {"entry beyond the counts", crlf({"         3         1", "1 2 0. 0. A", "2 2 0. 0. B",
                                          "9 2 0. 0. C", "4 0 0. 0. D"}),
        "",
-       windows_1252(" ** erreur détectée pour le noeud numero :    9 **\r\n numero de noeud hors limites\r\n"
+       windows_1252(" ** erreur détectée pour le noeud numero :    9 **\r\n numero de noeud hors limites :"
+                    "    9 (1 a    4 :    3 noeuds et    1 points de bv annonces)\r\n"
+                    "    fichier S1_RES.nod, ligne 4 : '9 2 0. 0. C'\r\n"
                     " revoir la définition du reseau\r\n\r\n")},
       {"too many nodes", crlf({"      1990        11"}), "",
        " ** erreur: le nombre de noeuds doit etre compris entre 0 et 2000\r\n"

@@ -110,6 +110,7 @@ public:
 
   // -- run settings ----------------------------------------------------------
   std::string scenario_id = std::string(id_width, ' ');
+  bool scenario_id_typed = false;  // read at the prompt, not from "scenario.nom"
   float tfin = 0.0f;  // minutes
   float tini = 0.0f;  // minutes
   float dt = 0.0f;    // minutes
