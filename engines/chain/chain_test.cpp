@@ -1008,6 +1008,40 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ReachLengthInfinite", "montana-storm",
                element_value("R_NORD", 2, std::numeric_limits<float>::infinity()),
                " troncon R_NORD : valeur non finie, S = "},
+        // Values read from the element data that no result could hold: each
+        // refused where read, naming the file, the record and the values as
+        // written (they were blamed on the width of a result's column, and a
+        // production code that is no number was shown as -1).
+        Damage{"OutletBaseFlowNotANumber", "montana-storm",
+               element_value("EX_NORD", 1, std::numeric_limits<float>::quiet_NaN()),
+               " ** erreur detectee pour l'exutoire EX_NORD          **\r\n"
+               " debit de base (m3/s) non numerique ou infini : non numerique\r\n"
+               "    fichier Decennale_Tilleuls.li2, enregistrement     3 (EX_NORD), valeurs 1 a 2 : "
+               "non numerique  0.0000E+00\r\n",
+               "valeur trop grande pour son champ"},
+        Damage{"OutletBaseFlowInfinite", "montana-storm",
+               element_value("EX_SUD", 1, std::numeric_limits<float>::infinity()),
+               " debit de base (m3/s) non numerique ou infini : infini\r\n"
+               "    fichier Decennale_Tilleuls.li2, enregistrement     9 (EX_SUD), valeurs 1 a 2 : "
+               "infini  0.0000E+00\r\n",
+               "valeur trop grande pour son champ"},
+        Damage{"AreaBeyondTheVolumes", "montana-storm", element_value("BV_NORD", 1, 9.9e37f),
+               " surface hors des limites du calcul :  0.9900E+38 ha (au plus  0.1000E+11 ha)\r\n"
+               "    fichier Decennale_Tilleuls.li2, enregistrement     1 (BV_NORD), valeurs 1 a 10 :  "
+               "0.9900E+38  0.3200E+03  0.1000E-01  0.4500E+00  0.1000E+01  0.4500E+00  0.0000E+00  "
+               "0.0000E+00  0.1000E+01  0.0000E+00\r\n",
+               "valeur trop grande pour son champ"},
+        Damage{"SlopeBelowTheLagTimes", "montana-storm", element_value("BV_NORD", 3, 1.0e-38f),
+               " pente hors des limites du calcul :  0.1000E-37 m/m (au moins  0.1000E-05 m/m)\r\n"
+               "    fichier Decennale_Tilleuls.li2, enregistrement     1 (BV_NORD), valeurs 1 a 10 :  "
+               "0.3800E+01  0.3200E+03  0.1000E-37",
+               "valeur trop grande pour son champ"},
+        Damage{"ProductionCodeNotANumber", "montana-storm",
+               element_value("BV_NORD", 5, std::numeric_limits<float>::quiet_NaN()),
+               " fonction de production non reconnue : non numerique\r\n"
+               "    fichier Decennale_Tilleuls.li2, enregistrement     1 (BV_NORD), valeurs 1 a 10 :  "
+               "0.3800E+01  0.3200E+03  0.1000E-01  0.4500E+00 non numerique",
+               "non reconnue : -1"},
         Damage{"ReachLengthNotANumber", "montana-storm",
                element_value("R_SUD", 2, std::numeric_limits<float>::quiet_NaN()),
                "L = non numerique m"},
@@ -1029,7 +1063,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"GaugeCountZero", "gauge-event", file_line(".PLU", 1, "    0    0"),
                "pluie de type PR : nombre de pluviographes nul :    0 (1 a 20)"},
         Damage{"AreaBeyondTheResults", "montana-storm", element_value("BV_NORD", 1, 1.0e38f),
-               " donnees du bv : surface =  0.1000E+39 ha"},
+               " surface hors des limites du calcul :  0.1000E+39 ha (au plus  0.1000E+11 ha)"},
         Damage{"AreaBeyondTheResultColumns", "montana-storm", element_value("BV_NORD", 1, 1.0e9f),
                " qmax apport (m3/s) =  0.6684E+07 : valeur trop grande pour son champ du fichier "
                "Decennale_Tilleuls.bv\r\n donnees du bv : surface =  0.1000E+10 ha"},
@@ -1046,13 +1080,13 @@ INSTANTIATE_TEST_SUITE_P(
                file_line(".GEN", 2, "  100000300. 100000000. 01/03/2007 06:00"),
                " ** erreur: valeur trop large pour les 10 colonnes du fichier Decennale_Tilleuls.cmd : "
                "mot cle TFIN =  0.1000E+09\r\n    revoir le fichier Decennale_Tilleuls.gen"},
-        // A Caquot peak beyond the reals: no time step would make the lag
-        // converge. The catchment is named with its data.
+        // An area whose Caquot peak would be beyond the reals: refused as
+        // the area it is, with the catchment's record.
         Damage{"CaquotAreaBeyondTheReals", "caquot", element_value("BV_NORD", 1, 1.0e38f),
-               " ** erreur detectee pour le bv BV_NORD          **\r\n"
-               " debit de pointe de Caquot non defini ou trop grand\r\n"
-               " revoir la surface, la longueur, la pente et le coefficient d'impermeabilisation du bv\r\n"
-               " donnees du bv : surface =  0.1000E+39 ha"},
+               " ** erreur de donnees pour le bv BV_NORD          **\r\n"
+               " surface hors des limites du calcul :  0.1000E+39 ha (au plus  0.1000E+11 ha)\r\n"
+               "    fichier Caquot10_Tilleuls.li2, enregistrement     1 (BV_NORD), valeurs 1 a 10 :  "
+               "0.1000E+39"},
         // A decimal comma, as a French user types it: "2,50" would read as 2
         // and "1,60" as 1. The free-format reader refuses it; the refusal
         // names the file and the line.

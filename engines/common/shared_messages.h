@@ -55,6 +55,12 @@ inline std::string line_place(std::string_view file, long line, std::string_view
   return line_place(file, line) + " : " + record_read(record);
 }
 
+// Where a record of a file of fixed-size records stands: the file by its
+// name and the record's number (from 1).
+inline std::string data_record_place(std::string_view file, long record) {
+  return "fichier " + std::string(trim_right(file)) + ", enregistrement" + format_integer(record, 6);
+}
+
 // Where the two lines of a table stand (levels and areas, heights and
 // widths): the file, and the numbers of the line before `second` and of it.
 inline std::string table_lines_place(std::string_view file, long second) {
