@@ -1982,6 +1982,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN =  0.2400E+03 "
                       "TINI =  0.0000E+00 DT =  0.1000E-36\r\n"},
         // -- values the arithmetic cannot hold, a repeat read other than written --
+        // A collector's diameter of 1E-38 m: its discharges went beyond the
+        // reals, the operation named but not the value.
+        RoutingDamage{"CollectorDiameterBeyondTheDischarges", "diversion-basin", false,
+                      element_value("C_AMONT", 3, 1.0e-38f),
+                      " *** erreur dans les donnees de l ouvrage C_AMONT         \r\n"
+                      "     diametre hors des limites du calcul :  0.1000E-37 m (au moins  0.1000E-02 m)\r\n"
+                      "     fichier Projet_Prairie.li2, enregistrement     7, valeur 3\r\n"},
         // The basin's second point: a plan area of 9.9E+37 m2.
         RoutingDamage{"BasinAreaBeyondTheRouting", "diversion-basin", false,
                       element_value("BASSIN", 14, 9.9e37f),
