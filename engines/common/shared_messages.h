@@ -101,6 +101,16 @@ inline std::vector<std::string> keyword_value_unread(std::string_view keyword, s
           ""};
 }
 
+// A real value of a command or control file written with a decimal comma
+// ("2,5"): the comma would separate two values and the number be read cut.
+inline std::vector<std::string> decimal_comma(std::string_view keyword, std::string_view file,
+                                              long line, std::string_view record) {
+  return {" ** erreur dans la lecture du fichier scenario **",
+          "    mot cle : " + std::string(keyword) + " virgule decimale dans le " +
+              record_place(file, line, record, false) + " (le separateur decimal est le point)",
+          ""};
+}
+
 // The run's times as the file read gives them.
 inline std::string time_grid_values(std::string_view file, double tfin, double tini, double dt) {
   return "    mots cles TFIN, TINI et DT du fichier " + std::string(file) + " : TFIN =" +

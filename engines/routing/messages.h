@@ -383,17 +383,6 @@ inline std::string negative_muskingum(std::string_view collector, double dt, flo
   return line;
 }
 
-// A real value of the command file written with a decimal comma ("2,5"): the
-// comma would separate two values and the number be read cut.
-inline std::vector<std::string> decimal_comma(std::string_view keyword, std::string_view file,
-                                              long line, std::string_view record) {
-  return {" ** erreur dans la lecture du fichier scenario **",
-          "    mot cle : " + std::string(keyword) + " virgule decimale dans le " +
-              engines::messages::record_place(file, line, record, false) +
-              " (le separateur decimal est le point)",
-          ""};
-}
-
 // An element's value too wide for its field of the listing, which would show
 // a row of '*'.
 inline std::vector<std::string> data_beyond_listing(std::string_view element, std::string_view label,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fixed_field.h"
+#include "keyword_values.h"
 #include "list_reader.h"
 #include "messages.h"
 #include "network.h"
@@ -54,21 +55,11 @@ std::string name_record(RunoffRun& run, std::string_view keyword, std::size_t wi
 }
 
 int integer_value(RunoffRun& run, std::string_view keyword) {
-  int v = 0;
-  ListReader r(run.on<TextReader>(run.ctl_unit));
-  const ListReader::Status status = r.integer(v);
-  if (status != ListReader::Status::ok)
-    bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
-  return v;
+  return engines::keyword_integer(run, run.ctl_unit, control_file, keyword);
 }
 
 float real_value(RunoffRun& run, std::string_view keyword) {
-  float v = 0.0f;
-  ListReader r(run.on<TextReader>(run.ctl_unit));
-  const ListReader::Status status = r.real(v);
-  if (status != ListReader::Status::ok)
-    bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
-  return v;
+  return engines::keyword_real(run, run.ctl_unit, control_file, keyword);
 }
 
 // -- checks ------------------------------------------------------------------

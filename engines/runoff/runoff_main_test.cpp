@@ -164,6 +164,12 @@ TEST(RunoffDriver, ControlFileSettingsAndTheirErrors) {
        " ** erreur dans la lecture du fichier scenario **\r\n"
        "    mot cle : SAVE valeur manquante ou illisible dans le fichier ruxenta.ctl, ligne    15 : "
        "'soon'\r\n\r\n"},
+      // A decimal comma: "60,5" was read as 60, the save made half a minute
+      // early without a word.
+      {"save time with a decimal comma", {"*SAVE", "1", "60,5"}, "", "net.li1",
+       " ** erreur dans la lecture du fichier scenario **\r\n"
+       "    mot cle : SAVE virgule decimale dans le fichier ruxenta.ctl, ligne    15 : '60,5' (le "
+       "separateur decimal est le point)\r\n\r\n"},
       {"save time missing at the end", {"*SAVE", "1"}, "", "net.li1",
        " ** erreur dans la lecture du fichier scenario **\r\n"
        "    mot cle : SAVE valeur manquante ou illisible : fin du fichier ruxenta.ctl apres la ligne"
