@@ -122,8 +122,8 @@ TEST(ElementData, IndexIsStoredByTheIndexOfEachEntry) {
   EXPECT_EQ(li1_lookup(run, ModuleType::rs, "C1              "), 2);
   EXPECT_EQ(li1_lookup(run, ModuleType::rs, "BASSIN 1"), 3);
   const ElementEntry& e = run.element_index.entry(1);
-  EXPECT_EQ(e.upstream_node, 1);
-  EXPECT_EQ(e.downstream_node, 2);
+  EXPECT_EQ(e.upstream, 1);
+  EXPECT_EQ(e.downstream, 2);
   EXPECT_EQ(e.references[0], 3);
 }
 
