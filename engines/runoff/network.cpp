@@ -91,20 +91,13 @@ void load_elements(RunoffRun& run) {
   std::vector<long> line_of(static_cast<std::size_t>(count) + 1, 0);
   std::vector<std::string> text_of(static_cast<std::size_t>(count) + 1);
   for (int entry = 1; entry <= count; ++entry) {
-    engines::ElementListEntry read;
-    if (const auto status = engines::read_element_entry(in, line, read); status != ElementListRead::ok)
+    Element e;
+    if (const auto status = engines::read_element_entry(in, line, e); status != ElementListRead::ok)
       read_error(run, "des elements", " element numero :" + engines::format_integer(entry, 5),
                  read_place(in, status == ElementListRead::end_of_file, line,
                             engines::element_entry_why(status, count)));
-    const int index = read.index;
-    const std::string& name = read.name;
-    Element e;
-    e.cls = read.element_class;
-    e.type = read.kind;
-    e.upstream = read.upstream;
-    e.downstream = read.downstream;
-    e.refs = read.references;
-    e.name = name16(name);
+    const int index = e.index;
+    e.name = name16(e.name);
     e.present = true;
     const std::string place = engines::entry_place(in.name(), in.line_number(), line);
     if (index < 1 || index > count)
@@ -131,13 +124,13 @@ void load_elements(RunoffRun& run) {
                  " element absent de la liste", cp(" revoir la définition du reseau"), ""});
     const std::string place = engines::entry_place(in.name(), line_of[static_cast<std::size_t>(i)],
                                                     text_of[static_cast<std::size_t>(i)]);
-    if (e.cls < class_one_node || e.cls > class_branching || e.type < 1 || e.type > module_type_count)
+    if (e.element_class < class_one_node || e.element_class > class_branching || e.kind < 1 || e.kind > module_type_count)
       fail(run, {element_line(e),
-                 " classe ou type de module incorrect :" + engines::format_integer(e.cls, 5) +
-                     engines::format_integer(e.type, 5),
+                 " classe ou type de module incorrect :" + engines::format_integer(e.element_class, 5) +
+                     engines::format_integer(e.kind, 5),
                  place, cp(" revoir la définition du reseau"), ""});
     const bool nodes_ok = in_nodes(run, e.upstream) &&
-                          (e.cls != class_link || in_nodes(run, e.downstream));
+                          (e.element_class != class_link || in_nodes(run, e.downstream));
     if (!nodes_ok)
       fail(run, {element_line(e),
                  " numero de noeud hors limites :" + engines::format_integer(e.upstream, 5) +
@@ -151,9 +144,9 @@ void load_elements(RunoffRun& run) {
   std::map<std::pair<int, std::string>, int> first_of;
   for (int i = 1; i <= count; ++i) {
     const Element& e = run.element(i);
-    const auto [at, fresh] = first_of.emplace(std::make_pair(e.type, e.name), i);
+    const auto [at, fresh] = first_of.emplace(std::make_pair(e.kind, e.name), i);
     if (!fresh)
-      messages::stop(run, messages::duplicate_name(e.name, module_keyword(e.type), at->second, i));
+      messages::stop(run, messages::duplicate_name(e.name, module_keyword(e.kind), at->second, i));
   }
 
   // Every element has its data record: a file that is empty or cut would read
@@ -180,26 +173,26 @@ void mixing_and_loose_nodes(RunoffRun& run) {
   for (int k = 1; k <= run.node_count; ++k) run.node(k).flag = 0;
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& e = run.element(i);
-    if (e.type == type_hybv) run.node(e.upstream).flag = 99;
+    if (e.kind == type_hybv) run.node(e.upstream).flag = 99;
   }
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& e = run.element(i);
-    if (e.cls == class_link) {
+    if (e.element_class == class_link) {
       for (int end : {e.upstream, e.downstream}) {
         int& flag = run.node(end).flag;
-        const int own = e.type == type_quav ? 1 : 2;
-        const int other = e.type == type_quav ? 2 : 1;
+        const int own = e.kind == type_quav ? 1 : 2;
+        const int other = e.kind == type_quav ? 2 : 1;
         if (flag == other)
           fail(run, {link_line(e), " les liaisons hydrologiques et hydrauliques",
                      cp("ne peuvent pas être mélangées"),
                      "revoir la structure du reseau ou la positionde modules exutoires de bv", ""});
         if (flag != 99) flag = own;
       }
-    } else if (e.cls == class_one_node) {
+    } else if (e.element_class == class_one_node) {
       // A catchment stands on its own catchment point, where only its routing
       // reach starts: it marks nothing, so the order of the list does not matter.
-      if (e.type == type_hybv) run.node(e.upstream).flag = 99;
-      else if (e.type != type_bv) run.node(e.upstream).flag = 2;
+      if (e.kind == type_hybv) run.node(e.upstream).flag = 99;
+      else if (e.kind != type_bv) run.node(e.upstream).flag = 2;
     }
   }
   for (int k = 1; k <= run.node_count; ++k)
@@ -218,15 +211,15 @@ void mixing_and_loose_nodes(RunoffRun& run) {
 void check_branches(RunoffRun& run) {
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& b = run.element(i);
-    if (b.cls != class_branching) continue;
+    if (b.element_class != class_branching) continue;
     bool gap = false;
-    for (int ref : b.refs) {
+    for (int ref : b.references) {
       if (ref == 0) {
         gap = true;
         continue;
       }
       const bool ok = !gap && ref >= 1 && ref <= run.element_count &&
-                      run.element(ref).cls == class_link && run.element(ref).upstream == b.upstream;
+                      run.element(ref).element_class == class_link && run.element(ref).upstream == b.upstream;
       if (!ok) fail(run, {link_line(b), cp(" revoir la définition du reseau"), ""});
     }
   }
@@ -235,8 +228,8 @@ void check_branches(RunoffRun& run) {
 void count_starts(RunoffRun& run) {
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& e = run.element(i);
-    if (e.cls == class_link) ++run.node(e.upstream).leaving_count;
-    if (e.cls == class_branching) ++run.node(e.upstream).branching_count;
+    if (e.element_class == class_link) ++run.node(e.upstream).leaving_count;
+    if (e.element_class == class_branching) ++run.node(e.upstream).branching_count;
   }
 }
 
@@ -255,17 +248,17 @@ void fill_node_table(RunoffRun& run) {
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& e = run.element(i);
     NodeEntry& up = run.node(e.upstream);
-    if (e.cls == class_one_node && e.type != type_bv) {
+    if (e.element_class == class_one_node && e.kind != type_bv) {
       // Two one-node elements on one node would leave only one of them in the
       // operations, and the other's hydrograph would be lost.
       if (up.one_node != 0)
         fail(run, {node_line(run, e.upstream), "un noeud ne peut porter plus d'un module ponctuel",
                    " (exutoire de bv, apport, marqueur ou condition aval)", ""});
       up.one_node = i;
-    } else if (e.cls == class_link) {
+    } else if (e.element_class == class_link) {
       up.leaving = i;
-      if (e.type != type_quav) ++run.node(e.downstream).upstream_count;
-    } else if (e.cls == class_branching) {
+      if (e.kind != type_quav) ++run.node(e.downstream).upstream_count;
+    } else if (e.element_class == class_branching) {
       up.branching = i;
     }
   }
@@ -276,7 +269,7 @@ void fill_node_table(RunoffRun& run) {
 void check_node_table(RunoffRun& run) {
   for (int k = 1; k <= run.node_count + run.catchment_point_count; ++k) {
     const NodeEntry& nd = run.node(k);
-    const bool clav = nd.one_node != 0 && run.element(nd.one_node).type == type_clav;
+    const bool clav = nd.one_node != 0 && run.element(nd.one_node).kind == type_clav;
     if (nd.one_node != 0 && nd.branching != 0)
       fail(run, {node_line(run, k), cp("un noeud ne peut porter à la fois "),
                  " une liaison laterale et une derivation", ""});
@@ -319,7 +312,7 @@ void deliver(RunoffRun& run, int node, int index) {
   nd.slots[static_cast<std::size_t>(nd.arrived++)] = index;
 }
 
-std::string keyword_of(const Element& e) { return std::string(module_keyword(e.type)); }
+std::string keyword_of(const Element& e) { return std::string(module_keyword(e.kind)); }
 
 // A node that lies on a loop of links: from a node not done, go up a link
 // that comes from another node not done until a node comes round again.
@@ -334,7 +327,7 @@ int loop_node(RunoffRun& run) {
     int next = 0;
     for (int i = 1; i <= run.element_count && next == 0; ++i) {
       const Element& e = run.element(i);
-      if (e.cls == class_link && e.downstream == node && e.upstream >= 1 &&
+      if (e.element_class == class_link && e.downstream == node && e.upstream >= 1 &&
           e.upstream <= run.node_count && run.node(e.upstream).flag == 0)
         next = e.upstream;
     }
@@ -582,7 +575,7 @@ void build_operations(RunoffRun& run) {
     };
 
     // Reaches are computed by the runoff engine itself: nothing to write.
-    if (nd.leaving != 0 && run.element(nd.leaving).type == type_quav) {
+    if (nd.leaving != 0 && run.element(nd.leaving).kind == type_quav) {
       mark_done();
       continue;
     }
@@ -616,7 +609,7 @@ void build_operations(RunoffRun& run) {
     const Element* one = nd.one_node != 0 ? &run.element(nd.one_node) : nullptr;
     if (first_input) {
       first_input = false;
-    } else if (one && (one->type == type_hybv || one->type == type_hy)) {
+    } else if (one && (one->kind == type_hybv || one->kind == type_hy)) {
       if (nd.slots[0] == 0) {
         nd.slots[0] = select_indice(run, current);
         ops_write(run, "AP", one->name, 0, nd.slots[0], 0, 0, 0);
@@ -626,7 +619,7 @@ void build_operations(RunoffRun& run) {
     }
     const int r = nd.slots[0];
 
-    if (one && one->type == type_clav) {
+    if (one && one->kind == type_clav) {
       ops_write_b(run, "SAVE", one->name, r, 0, exported(run, nd.one_node) ? 10 : 0, 0, 0);
       let_indice(run, r);
       mark_done();
@@ -634,7 +627,7 @@ void build_operations(RunoffRun& run) {
     }
 
     if (nd.branching == 0) {
-      if (one && one->type == type_trac) ops_write_b(run, "SAVE", one->name, r, r, 0, 0, 0);
+      if (one && one->kind == type_trac) ops_write_b(run, "SAVE", one->name, r, r, 0, 0, 0);
       const Element& link = run.element(nd.leaving);
       ops_write(run, keyword_of(link), link.name, r, r, 0, 0, 0);
       deliver(run, link.downstream, r);
@@ -645,7 +638,7 @@ void build_operations(RunoffRun& run) {
     // A branching element: branch 1 carries on in the node's register.
     const Element& b = run.element(nd.branching);
     int k = 0;
-    for (int ref : b.refs)
+    for (int ref : b.references)
       if (ref > 0) ++k;
     std::array<int, 4> regs{};
     regs[0] = r;
@@ -658,7 +651,7 @@ void build_operations(RunoffRun& run) {
     }
     for (int j = 0; j < k; ++j) {
       const int rj = regs[static_cast<std::size_t>(j)];
-      const Element& link = run.element(b.refs[static_cast<std::size_t>(j)]);
+      const Element& link = run.element(b.references[static_cast<std::size_t>(j)]);
       ops_write(run, keyword_of(link), link.name, rj, rj, 0, 0, 0);
       deliver(run, link.downstream, rj);
     }

@@ -109,7 +109,7 @@ int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums, std::
     const int link = run.node(node).leaving;
     if (link == 0) tree_error(run, catchment);
     const Element& reach = run.element(link);
-    if (reach.cls != class_link || reach.type != type_quav) tree_error(run, catchment);
+    if (reach.element_class != class_link || reach.kind != type_quav) tree_error(run, catchment);
     const auto v = element_values(run, link, 3);
     // A reach value, length or slope that is not a number (or infinite) would
     // make the whole flow path so: the reach is named with its values.
@@ -139,7 +139,7 @@ int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums, std::
     node = reach.downstream;
     if (node < 1 || node > RunoffRun::max_nodes) tree_error(run, catchment);
     const int on_node = run.node(node).one_node;
-    if (on_node != 0 && run.element(on_node).type == type_hybv) return node;
+    if (on_node != 0 && run.element(on_node).kind == type_hybv) return node;
   }
   tree_error(run, catchment,
              " le chemin hydraulique revient sur un noeud deja parcouru (boucle)");
@@ -155,7 +155,7 @@ std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
   std::vector<PathRecord> paths;
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& e = run.element(i);
-    if (e.cls != class_one_node || e.type != type_bv) continue;
+    if (e.element_class != class_one_node || e.kind != type_bv) continue;
     hy::FlowPathSums sums;
     std::string reaches;
     const int outlet = trace_flow_path(run, i, sums, &reaches);
@@ -164,7 +164,7 @@ std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
   std::vector<OutletGroup> groups;
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& e = run.element(i);
-    if (e.cls != class_one_node || e.type != type_hybv) continue;
+    if (e.element_class != class_one_node || e.kind != type_hybv) continue;
     OutletGroup g;
     g.name = e.name;
     g.element = i;

@@ -76,8 +76,8 @@ struct Network {
         const int index = static_cast<int>(i + 1);
         Element& e = run.element(index);
         e.name = engines::pad_record(s.name, 16);
-        e.cls = s.cls;
-        e.type = s.type;
+        e.element_class = s.cls;
+        e.kind = s.type;
         e.upstream = s.up;
         e.downstream = s.down;
         e.present = true;

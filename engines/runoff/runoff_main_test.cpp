@@ -94,11 +94,11 @@ TEST(RunoffDriver, ControlFileAndScenarioRunsOfOneNetworkAgree) {
     const Element& ea = a.element(i);
     const Element& eb = b.element(i);
     EXPECT_EQ(ea.name, eb.name);
-    EXPECT_EQ(ea.cls, eb.cls);
-    EXPECT_EQ(ea.type, eb.type);
+    EXPECT_EQ(ea.element_class, eb.element_class);
+    EXPECT_EQ(ea.kind, eb.kind);
     EXPECT_EQ(ea.upstream, eb.upstream);
     EXPECT_EQ(ea.downstream, eb.downstream);
-    EXPECT_EQ(ea.refs, eb.refs);
+    EXPECT_EQ(ea.references, eb.references);
   }
   EXPECT_EQ(a.element(2).name, "ROU_1           ");
   for (int k = 1; k <= 4; ++k) {
