@@ -844,6 +844,16 @@ std::function<void(const TestFolder&, const std::string&)> file_line(std::string
   };
 }
 
+// Line n (from 0) of a model file written twice.
+std::function<void(const TestFolder&, const std::string&)> line_twice(std::string ext,
+                                                                      std::size_t n) {
+  return [=](const TestFolder& dir, const std::string& model) {
+    auto lines = lines_of(dir.read(model + ext));
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(n), lines.at(n));
+    dir.write(model + ext, crlf(lines));
+  };
+}
+
 // The lines of a sample's file named as it stands (the routing sample's
 // "demo.hys"), changed by `edit`, written back with CR LF.
 std::function<void(const TestFolder&, const std::string&)> sample_lines(
@@ -962,6 +972,14 @@ INSTANTIATE_TEST_SUITE_P(
                " ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario"
                " (premiere ligne vide)",
                "fichier .gen non trouve"},
+        // A "scenario.nom" damaged: it is named with the identifier it gave,
+        // a control byte shown as "?", beside the file not found.
+        Damage{"ScenarioNameDamaged", "montana-storm",
+               [](const TestFolder& dir, const std::string&) {
+                 dir.write("scenario.nom", "Decennale_Til\x01leuls\r\n");
+               },
+               "  ** fichier Decennale_Til?leuls.gen non trouve ** \r\n"
+               "    identificateur Decennale_Til?leuls lu dans le fichier scenario.nom\r\n"},
         Damage{"ScenarioNameEmpty", "montana-storm",
                [](const TestFolder& dir, const std::string&) { dir.write("scenario.nom", ""); },
                " ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario"
@@ -991,6 +1009,40 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ReachLengthInfinite", "montana-storm",
                element_value("R_NORD", 2, std::numeric_limits<float>::infinity()),
                " troncon R_NORD : valeur non finie, S = "},
+        // Values read from the element data that no result could hold: each
+        // refused where read, naming the file, the record and the values as
+        // written (they were blamed on the width of a result's column, and a
+        // production code that is no number was shown as -1).
+        Damage{"OutletBaseFlowNotANumber", "montana-storm",
+               element_value("EX_NORD", 1, std::numeric_limits<float>::quiet_NaN()),
+               " ** erreur detectee pour l'exutoire EX_NORD          **\r\n"
+               " debit de base (m3/s) non numerique ou infini : non numerique\r\n"
+               "    fichier Decennale_Tilleuls.li2, enregistrement     3 (EX_NORD), valeurs 1 a 2 : "
+               "non numerique  0.0000E+00\r\n",
+               "valeur trop grande pour son champ"},
+        Damage{"OutletBaseFlowInfinite", "montana-storm",
+               element_value("EX_SUD", 1, std::numeric_limits<float>::infinity()),
+               " debit de base (m3/s) non numerique ou infini : infini\r\n"
+               "    fichier Decennale_Tilleuls.li2, enregistrement     9 (EX_SUD), valeurs 1 a 2 : "
+               "infini  0.0000E+00\r\n",
+               "valeur trop grande pour son champ"},
+        Damage{"AreaBeyondTheVolumes", "montana-storm", element_value("BV_NORD", 1, 9.9e37f),
+               " surface hors des limites du calcul :  0.9900E+38 ha (au plus  0.1000E+11 ha)\r\n"
+               "    fichier Decennale_Tilleuls.li2, enregistrement     1 (BV_NORD), valeurs 1 a 10 :  "
+               "0.9900E+38  0.3200E+03  0.1000E-01  0.4500E+00  0.1000E+01  0.4500E+00  0.0000E+00  "
+               "0.0000E+00  0.1000E+01  0.0000E+00\r\n",
+               "valeur trop grande pour son champ"},
+        Damage{"SlopeBelowTheLagTimes", "montana-storm", element_value("BV_NORD", 3, 1.0e-38f),
+               " pente hors des limites du calcul :  0.1000E-37 m/m (au moins  0.1000E-05 m/m)\r\n"
+               "    fichier Decennale_Tilleuls.li2, enregistrement     1 (BV_NORD), valeurs 1 a 10 :  "
+               "0.3800E+01  0.3200E+03  0.1000E-37",
+               "valeur trop grande pour son champ"},
+        Damage{"ProductionCodeNotANumber", "montana-storm",
+               element_value("BV_NORD", 5, std::numeric_limits<float>::quiet_NaN()),
+               " fonction de production non reconnue : non numerique\r\n"
+               "    fichier Decennale_Tilleuls.li2, enregistrement     1 (BV_NORD), valeurs 1 a 10 :  "
+               "0.3800E+01  0.3200E+03  0.1000E-01  0.4500E+00 non numerique",
+               "non reconnue : -1"},
         Damage{"ReachLengthNotANumber", "montana-storm",
                element_value("R_SUD", 2, std::numeric_limits<float>::quiet_NaN()),
                "L = non numerique m"},
@@ -1005,7 +1057,12 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"GaugePointCountNegative", "gauge-event", file_line(".PLU", 4, "   -3"),
                "nombre de points du pluviographe P_MAIRIE negatif"},
         Damage{"GaugeDepthsFall", "gauge-event", file_line(".PLU", 9, "     15.00      1.00"),
-               "pluviographe P_MAIRIE : hauteurs cumulees decroissantes"},
+               "pluviographe P_MAIRIE : hauteurs cumulees decroissantes\r\n"
+               "    fichier Orage0607_Tilleuls.plu, ligne 10 : '     15.00      1.00'"},
+        // Times that do not rise: the gauge, the file and the line.
+        Damage{"GaugeTimesFall", "gauge-event", file_line(".PLU", 9, "     10.00      4.20"),
+               "    les temps du pluviographe P_MAIRIE doivent etre croissants\r\n"
+               "    fichier Orage0607_Tilleuls.plu, ligne 10 : '     10.00      4.20'"},
         // Inputs that ran in silence: a gauge rain of no gauge (its gauge
         // blocks unread, no rain at all), a result beyond its column, a
         // calculation option below that of a diagnostic, element data that
@@ -1013,7 +1070,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"GaugeCountZero", "gauge-event", file_line(".PLU", 1, "    0    0"),
                "pluie de type PR : nombre de pluviographes nul :    0 (1 a 20)"},
         Damage{"AreaBeyondTheResults", "montana-storm", element_value("BV_NORD", 1, 1.0e38f),
-               " donnees du bv : surface =  0.1000E+39 ha"},
+               " surface hors des limites du calcul :  0.1000E+39 ha (au plus  0.1000E+11 ha)"},
         Damage{"AreaBeyondTheResultColumns", "montana-storm", element_value("BV_NORD", 1, 1.0e9f),
                " qmax apport (m3/s) =  0.6684E+07 : valeur trop grande pour son champ du fichier "
                "Decennale_Tilleuls.bv\r\n donnees du bv : surface =  0.1000E+10 ha"},
@@ -1030,13 +1087,13 @@ INSTANTIATE_TEST_SUITE_P(
                file_line(".GEN", 2, "  100000300. 100000000. 01/03/2007 06:00"),
                " ** erreur: valeur trop large pour les 10 colonnes du fichier Decennale_Tilleuls.cmd : "
                "mot cle TFIN =  0.1000E+09\r\n    revoir le fichier Decennale_Tilleuls.gen"},
-        // A Caquot peak beyond the reals: no time step would make the lag
-        // converge. The catchment is named with its data.
+        // An area whose Caquot peak would be beyond the reals: refused as
+        // the area it is, with the catchment's record.
         Damage{"CaquotAreaBeyondTheReals", "caquot", element_value("BV_NORD", 1, 1.0e38f),
-               " ** erreur detectee pour le bv BV_NORD          **\r\n"
-               " debit de pointe de Caquot non defini ou trop grand\r\n"
-               " revoir la surface, la longueur, la pente et le coefficient d'impermeabilisation du bv\r\n"
-               " donnees du bv : surface =  0.1000E+39 ha"},
+               " ** erreur de donnees pour le bv BV_NORD          **\r\n"
+               " surface hors des limites du calcul :  0.1000E+39 ha (au plus  0.1000E+11 ha)\r\n"
+               "    fichier Caquot10_Tilleuls.li2, enregistrement     1 (BV_NORD), valeurs 1 a 10 :  "
+               "0.1000E+39"},
         // A decimal comma, as a French user types it: "2,50" would read as 2
         // and "1,60" as 1. The free-format reader refuses it; the refusal
         // names the file and the line.
@@ -1055,24 +1112,38 @@ INSTANTIATE_TEST_SUITE_P(
         // Design storms: an action radius of 0, a Montana b of 0 or above,
         // durations or heights that do not fit, the storm and its values named.
         Damage{"StormRadiusZero", "montana-storm", file_line(".PLU", 1, "     1400.     2250.        0."),
-               " pluie T10_DT : rayon d action =  0.0000E+00 m : il doit etre superieur a 0"},
+               " pluie T10_DT : rayon d action =  0.0000E+00 m : il doit etre superieur a 0\r\n"
+               "    fichier Decennale_Tilleuls.plu, ligne 2 : '     1400.     2250.        0.'"},
         Damage{"MontanaBAboveZero", "montana-storm", file_line(".PLU", 2, "    15.000      .800"),
                " pluie T10_DT : coefficients de Montana de l episode total a =  0.1500E+02 b =  "
-               "0.8000E+00\r\n b doit etre negatif"},
+               "0.8000E+00\r\n b doit etre negatif (intensite decroissante avec la duree)\r\n"
+               "    fichier Decennale_Tilleuls.plu, ligne 3 : '    15.000      .800'"},
         Damage{"MontanaBZero", "montana-storm", file_line(".PLU", 3, "     5.900        0."),
                " pluie T10_DT : coefficients de Montana de l episode intense a =  0.5900E+01 b =  "
                "0.0000E+00"},
         Damage{"IntenseDurationAboveTheTotal", "montana-storm",
                file_line(".PLU", 4, "    240.00    300.00     60.00"),
                " incoherence entre les donnees de duree de temps \r\n"
-               " pluie T10_DT : D =  0.2400E+03 d =  0.3000E+03 tp =  0.6000E+02"},
+               " pluie T10_DT : D =  0.2400E+03 d =  0.3000E+03 tp =  0.6000E+02\r\n"
+               "    fichier Decennale_Tilleuls.plu, ligne 5 : '    240.00    300.00     60.00'"},
         Damage{"StormDurationsZero", "montana-storm", file_line(".PLU", 4, "        0.        0.        0."),
                " incoherence entre les donnees de duree de temps \r\n"
                " pluie T10_DT : D =  0.0000E+00 d =  0.0000E+00 tp =  0.0000E+00"},
         Damage{"MontanaATotalZero", "montana-storm", file_line(".PLU", 2, "        0.     -.800"),
                " Haut pluie totale sup.haut. pluie duree intense\r\n"
                " pluie T10_DT : a total =  0.0000E+00 b total = -0.8000E+00 a intense =  0.5900E+01 "
-               "b intense = -0.5900E+00 D =  0.2400E+03 d =  0.3000E+02"},
+               "b intense = -0.5900E+00 D =  0.2400E+03 d =  0.3000E+02\r\n"
+               "    fichier Decennale_Tilleuls.plu, lignes 3 a 5"},
+        // A rain file empty, or its first line cut before the storm's name:
+        // the file named, and the scenario whole (it was cut to 8 characters).
+        Damage{"RainFileEmpty", "montana-storm", file_cut(".PLU", 0),
+               " ** erreur ds lecture du fichier pluie **\r\n"
+               "   scenario Decennale_Tilleuls  non trouve \r\n"
+               "    fichier Decennale_Tilleuls.plu : fichier vide, aucune ligne du type et du nom "
+               "de la pluie entre apostrophes"},
+        Damage{"RainFirstLineCut", "montana-storm", file_line(".PLU", 0, "PPDT     "),
+               "    fichier Decennale_Tilleuls.plu : fin du fichier apres la ligne 5, aucune ligne "
+               "du type et du nom de la pluie entre apostrophes"},
         // A sign or a point alone, no number, once read as 0 at verdict 0 (a
         // Montana a of 0: the inflow 1,692 m3 for 4,363; a gauge or a
         // catchment moved to an axis; a section's point dropped, its widths
@@ -1156,8 +1227,24 @@ INSTANTIATE_TEST_SUITE_P(
                "entiers :       10656 octets, pas un multiple de 812"},
         Damage{"NodeGivenTwice", "montana-storm",
                file_text(".NOD", "         2         3     1370.", "         1         3     1370."),
-               " noeud donne deux fois dans le fichier des noeuds : entrees    1 et    2 (N_HAUT et "
-               "N_\xC9" "COLE)"},
+               " noeud donne deux fois dans le fichier Decennale_Tilleuls.nod, ligne 2 et ligne 3 "
+               "(N_HAUT et N_\xC9" "COLE)\r\n"
+               "    fichier Decennale_Tilleuls.nod, ligne 3 : '         1         3     1370.     "
+               "2290.             N_\xC9" "COLE'"},
+        // A node's line written twice, a count of nodes written smaller than
+        // the nodes given (the last ones were left unread, and an element
+        // on them blamed): the lines named.
+        Damage{"NodeLineWrittenTwice", "montana-storm", line_twice(".NOD", 2),
+               " noeud donne deux fois dans le fichier Decennale_Tilleuls.nod, ligne 3 et ligne 4 "
+               "(N_\xC9" "COLE)\r\n"
+               "    fichier Decennale_Tilleuls.nod, ligne 4 : '         2         3     1370.     "
+               "2290.             N_\xC9" "COLE'"},
+        Damage{"NodeCountBelowTheNodes", "montana-storm", file_line(".NOD", 0, "         4         2"),
+               " ** erreur: ligne en trop dans le fichier des noeuds :     4 noeuds et    2 points "
+               "de bv annonces ligne 1\r\n"
+               "    fichier Decennale_Tilleuls.nod, ligne 8 : '         7         0     1480.     "
+               "2010.              BV_SUD'",
+               "hors limites"},
         // A place beyond any map: the catchment would be out of every
         // storm's reach without a word.
         Damage{"CatchmentPointBeyondAnyMap", "montana-storm",
@@ -1187,12 +1274,40 @@ INSTANTIATE_TEST_SUITE_P(
                " element numero :    8\r\n"
                "    fichier Decennale_Tilleuls.li1, ligne 9 : '    8               R_SUD    2' : 10 "
                "valeurs attendues (indice, nom, classe, type, noeuds amont et aval, 4 references)\r\n"},
+        // A line of the element list written twice: its index comes twice
+        // (the element it stands in place of was blamed as missing); a sign
+        // alone in a reference (the line was quoted cut before it, and the
+        // count of values blamed); an index or a node beyond the bounds.
+        Damage{"ElementListLineWrittenTwice", "montana-storm", line_twice(".LI1", 4),
+               " ** erreur d\xE9tect\xE9" "e pour l'element BV_ECOLE         **\r\n"
+               " indice d'element donne deux fois :    4, lignes 5 et 6\r\n"
+               "    fichier Decennale_Tilleuls.li1, ligne 6 : '    4            BV_ECOLE    1    1"
+               "         6         0         0         0         0         0'\r\n",
+               "element absent de la liste"},
+        Damage{"ElementListReferenceASignAlone", "montana-storm",
+               file_text(".LI1", "    4            BV_ECOLE    1    1         6         0         0         0         0",
+                         "    4            BV_ECOLE    1    1         6         0         0         0         -"),
+               " element numero :    4\r\n"
+               "    fichier Decennale_Tilleuls.li1, ligne 5 : '    4            BV_ECOLE    1    1"
+               "         6         0         0         0         -         0' : signe ou point sans "
+               "chiffre\r\n"},
+        Damage{"ElementListIndexNegative", "montana-storm",
+               file_text(".LI1", "    4            BV_ECOLE", "   -4            BV_ECOLE"),
+               " indice d'element hors limites :   -4 (1 a   13)\r\n"
+               "    fichier Decennale_Tilleuls.li1, ligne 5 : '   -4            BV_ECOLE    1    1"
+               "         6         0         0         0         0         0'\r\n"},
+        Damage{"ElementListNodeNegative", "montana-storm",
+               file_text(".LI1", "C_ECOLE    2    5         2         3", "C_ECOLE    2    5        -2         3"),
+               " ** erreur d\xE9tect\xE9" "e pour l'element C_ECOLE          **\r\n"
+               " numero de noeud hors limites :   -2    3 (1 a    7)\r\n"
+               "    fichier Decennale_Tilleuls.li1, ligne 12 : '   11             C_ECOLE    2    5"
+               "        -2         3         0         0         0         0'\r\n"},
         Damage{"ElementListCountLineBlank", "montana-storm", file_line(".LI1", 0, ""),
                " ** erreur de lecture dans le fichier des elements **\r\n"
                " nombre d'elements illisible\r\n"
                "    fichier Decennale_Tilleuls.li1, ligne 2 : '    1             BV_NORD    1    1 "
-               "        5         0         0         0' : le nombre d'elements doit etre seul sur sa "
-               "ligne, avant les elements\r\n",
+               "        5         0         0         0         0         0' : le nombre d'elements "
+               "doit etre seul sur sa ligne, avant les elements\r\n",
                "hors limites"},
         Damage{"NodeLineCut", "montana-storm", file_line(".NOD", 5, "         5         0     1100."),
                " ** erreur de lecture dans le fichier des noeuds **\r\n"
@@ -1975,6 +2090,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN =  0.2400E+03 "
                       "TINI =  0.0000E+00 DT =  0.1000E-36\r\n"},
         // -- values the arithmetic cannot hold, a repeat read other than written --
+        // A collector's diameter of 1E-38 m: its discharges went beyond the
+        // reals, the operation named but not the value.
+        RoutingDamage{"CollectorDiameterBeyondTheDischarges", "diversion-basin", false,
+                      element_value("C_AMONT", 3, 1.0e-38f),
+                      " *** erreur dans les donnees de l ouvrage C_AMONT         \r\n"
+                      "     diametre hors des limites du calcul :  0.1000E-37 m (au moins  0.1000E-02 m)\r\n"
+                      "     fichier Projet_Prairie.li2, enregistrement     7, valeur 3\r\n"},
         // The basin's second point: a plan area of 9.9E+37 m2.
         RoutingDamage{"BasinAreaBeyondTheRouting", "diversion-basin", false,
                       element_value("BASSIN", 14, 9.9e37f),

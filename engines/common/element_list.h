@@ -31,7 +31,7 @@ struct ElementListEntry {
   std::array<int, 4> references{};
 };
 
-enum class ElementListRead { ok, end_of_file, unreadable };
+enum class ElementListRead { ok, end_of_file, unreadable, no_digit };
 
 // The next line that is not blank; false at the end of the file.
 inline bool next_filled_line(TextReader& in, std::string& line) {
@@ -55,12 +55,14 @@ inline ElementListRead read_element_count(TextReader& in, std::string& line, int
 inline ElementListRead read_element_entry(TextReader& in, std::string& line, ElementListEntry& e) {
   if (!next_filled_line(in, line)) return ElementListRead::end_of_file;
   ListReader r(line);
-  bool ok = r.integer(e.index) == ListReader::Status::ok &&
-            r.text(e.name) == ListReader::Status::ok;
+  ListReader::Status status = r.integer(e.index);
+  if (status == ListReader::Status::ok) status = r.text(e.name);
   for (int* v : {&e.element_class, &e.kind, &e.upstream, &e.downstream, &e.references[0],
                  &e.references[1], &e.references[2], &e.references[3]})
-    ok = ok && r.integer(*v) == ListReader::Status::ok;
-  return ok ? ElementListRead::ok : ElementListRead::unreadable;
+    if (status == ListReader::Status::ok) status = r.integer(*v);
+  if (status == ListReader::Status::ok) return ElementListRead::ok;
+  return status == ListReader::Status::no_digit ? ElementListRead::no_digit
+                                                : ElementListRead::unreadable;
 }
 
 // Why the count or an entry could not be read, for the message.
@@ -69,15 +71,31 @@ inline constexpr std::string_view element_count_expected =
 inline constexpr std::string_view element_count_missing = "nombre d'elements absent";
 inline constexpr std::string_view element_entry_expected =
     "10 valeurs attendues (indice, nom, classe, type, noeuds amont et aval, 4 references)";
+inline constexpr std::string_view element_entry_no_digit = "signe ou point sans chiffre";
 
-// Where a line of a text file could not be read: the file, the line and what
-// it holds, and why; at the end of the file, the last line and why.
+// Why an entry could not be read: cut short or unreadable, a sign alone, or
+// the file ended before it (`count` entries announced).
+inline std::string element_entry_why(ElementListRead status, int count) {
+  if (status == ElementListRead::end_of_file) return std::to_string(count) + " elements annonces";
+  return std::string(status == ElementListRead::no_digit ? element_entry_no_digit
+                                                         : element_entry_expected);
+}
+
+// Where an entry of the list stands: the file, the line and what it holds,
+// whole (an entry runs beyond the 78 characters a message quotes of other
+// lines, and its last fields would be cut off).
+inline std::string entry_place(std::string_view file, long line_number, std::string_view line) {
+  return "    " + messages::line_place(file, line_number) + " : " + messages::word_read(line);
+}
+
+// Where a line of a text file could not be read: the line as entry_place
+// gives it, and why; at the end of the file, the last line and why.
 inline std::string read_place(TextReader& in, bool end_of_file, std::string_view line,
                               std::string_view why) {
   const long number = in.line_number();
   if (end_of_file)
     return "    " + messages::end_of_file_place(in.name(), number) + ", " + std::string(why);
-  return "    " + messages::line_place(in.name(), number, line) + " : " + std::string(why);
+  return entry_place(in.name(), number, line) + " : " + std::string(why);
 }
 
 } // namespace ombreval::engines

@@ -115,6 +115,7 @@ ListReader::Status ListReader::integer(std::int64_t& v) {
   const Status s = next(t);
   if (s != Status::ok || t.null) return s;
   const auto r = read_integer(t.text);
+  if (!r && sign_or_point_alone(t.text)) return Status::no_digit;
   if (!r) return Status::bad_value;
   v = *r;
   return Status::ok;

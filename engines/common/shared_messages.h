@@ -29,14 +29,17 @@ inline std::string fixed_text(double v, int width, int decimals) {
 // beyond them: a scheme that made water out of nothing).
 inline std::string percent_text(double percent) { return fixed_text(percent, 9, 3); }
 
-// A word as read, between apostrophes, its control bytes shown as "?" so that
-// the line stays one.
-inline std::string word_read(std::string_view word) {
-  std::string s(trim_right(word));
+// A text as read, without its trailing blanks, its control bytes shown as
+// "?" so that the line stays one and the console shows no raw byte.
+inline std::string visible(std::string_view text) {
+  std::string s(trim_right(text));
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return "'" + s + "'";
+  return s;
 }
+
+// A word as read, between apostrophes, as visible() shows it.
+inline std::string word_read(std::string_view word) { return "'" + visible(word) + "'"; }
 
 // What a line read holds, for a message: its first 78 characters as read.
 inline std::string record_read(std::string_view record) {
@@ -50,6 +53,12 @@ inline std::string line_place(std::string_view file, long line) {
 }
 inline std::string line_place(std::string_view file, long line, std::string_view record) {
   return line_place(file, line) + " : " + record_read(record);
+}
+
+// Where a record of a file of fixed-size records stands: the file by its
+// name and the record's number (from 1).
+inline std::string data_record_place(std::string_view file, long record) {
+  return "fichier " + std::string(trim_right(file)) + ", enregistrement" + format_integer(record, 6);
 }
 
 // Where the two lines of a table stand (levels and areas, heights and
@@ -89,6 +98,16 @@ inline std::vector<std::string> keyword_value_unread(std::string_view keyword, s
           "    mot cle : " + std::string(keyword) + " valeur manquante ou illisible" +
               (end_of_file ? " : " : " dans le ") +
               record_place(file, line, record, end_of_file),
+          ""};
+}
+
+// A real value of a command or control file written with a decimal comma
+// ("2,5"): the comma would separate two values and the number be read cut.
+inline std::vector<std::string> decimal_comma(std::string_view keyword, std::string_view file,
+                                              long line, std::string_view record) {
+  return {" ** erreur dans la lecture du fichier scenario **",
+          "    mot cle : " + std::string(keyword) + " virgule decimale dans le " +
+              record_place(file, line, record, false) + " (le separateur decimal est le point)",
           ""};
 }
 
@@ -138,6 +157,12 @@ inline std::vector<std::string> file_name_missing(std::string_view keyword, std:
 inline std::vector<std::string> no_scenario_identifier(bool empty_file) {
   return {std::string(" ** erreur: le fichier scenario.nom ne donne aucun identificateur de scenario") +
           (empty_file ? " (fichier vide)" : " (premiere ligne vide)")};
+}
+
+// Where the scenario identifier that names the run's files came from.
+inline std::string identifier_source(std::string_view identifier, bool from_console) {
+  return "identificateur " + visible(identifier) +
+         (from_console ? " lu au clavier" : " lu dans le fichier scenario.nom");
 }
 
 // Neither the control file nor "scenario.nom", and nothing read at the prompt.

@@ -399,7 +399,7 @@ void check_div_downstream(RoutingRun& run, Branch& branch, int element_index, in
     run.log(" revoir la definition de la loi de derivation");
     run.stop_on_error();
   }
-  branch.collector_name = index.entry(linked).identifier;
+  branch.collector_name = index.entry(linked).name;
 }
 
 // The collector that starts a Strickler branch, read as its own routine reads

@@ -114,7 +114,7 @@ void ElementIndex::assign(std::vector<ElementEntry> entries) {
   entries_ = std::move(entries);
   first_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i)
-    first_.emplace(index_key(entries_[i].kind, entries_[i].identifier), static_cast<int>(i) + 1);
+    first_.emplace(index_key(entries_[i].kind, entries_[i].name), static_cast<int>(i) + 1);
 }
 
 int ElementIndex::find(int kind, std::string_view identifier) const {
@@ -164,24 +164,16 @@ void li1_index_load(RoutingRun& run) {
         status != engines::ElementListRead::ok) {
       const bool ended = status == engines::ElementListRead::end_of_file;
       li1_unreadable(run, k,
-                     engines::read_place(in, ended, line,
-                                         ended ? std::to_string(n) + " elements annonces"
-                                               : std::string(engines::element_entry_expected)));
+                     engines::read_place(in, ended, line, engines::element_entry_why(status, n)));
     }
     const int index = read.index;
-    const std::string& id = read.name;
-    ElementEntry e;
-    e.element_class = read.element_class;
-    e.kind = read.kind;
-    e.upstream_node = read.upstream;
-    e.downstream_node = read.downstream;
-    e.references = read.references;
     // The lookup scans indices 1 to N: each must come exactly once.
     if (index < 1 || index > max_elements) {
       run.log(Record()
                   .text(" ** erreur: indice d element hors limites (1 a 2000) dans fichier LI1 :")
                   .integer(index, 6)
                   .str());
+      run.log(engines::entry_place(in.name(), in.line_number(), line));
       run.stop_on_error();
     }
     if (index > n || seen[static_cast<std::size_t>(index - 1)]) {
@@ -191,12 +183,13 @@ void li1_index_load(RoutingRun& run) {
                   .text(" sans repetition, indice :")
                   .integer(index, 5)
                   .str());
+      run.log(engines::entry_place(in.name(), in.line_number(), line));
       run.stop_on_error();
     }
-    e.identifier = engines::pad_record(id, identifier_width);
-    engines::upcase(e.identifier, identifier_width);
+    read.name = engines::pad_record(read.name, identifier_width);
+    engines::upcase(read.name, identifier_width);
     seen[static_cast<std::size_t>(index - 1)] = true;
-    entries[static_cast<std::size_t>(index - 1)] = std::move(e);
+    entries[static_cast<std::size_t>(index - 1)] = std::move(read);
   }
   // One name per element of a kind, as the front end keeps them: a second
   // would never be found, and its results would stand under the first's name.
@@ -204,9 +197,9 @@ void li1_index_load(RoutingRun& run) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const ElementEntry& e = entries[i];
     const auto [at, fresh] =
-        first_of.emplace(std::to_string(e.kind) + ":" + e.identifier, static_cast<int>(i) + 1);
+        first_of.emplace(std::to_string(e.kind) + ":" + e.name, static_cast<int>(i) + 1);
     if (!fresh)
-      messages::stop(run, messages::duplicate_element(e.identifier, e.kind, at->second,
+      messages::stop(run, messages::duplicate_element(e.name, e.kind, at->second,
                                                       static_cast<int>(i) + 1));
   }
   run.element_index.assign(std::move(entries));

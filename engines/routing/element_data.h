@@ -16,6 +16,7 @@
 // The restart file and the saved-state file "<identifier>.ini" share the
 // frame of ".li2": record i belongs to the element of index i.
 
+#include "element_list.h"
 #include "engine_files.h"
 
 #include <array>
@@ -39,17 +40,11 @@ enum class ModuleType : int {
 constexpr std::size_t element_record_size = 812;  // 203 values of 4 bytes
 constexpr int max_elements = 2000;
 
-// One entry of ".li1".
-struct ElementEntry {
-  std::string identifier = std::string(16, ' ');  // upper case
-  int element_class = 0;
-  int kind = 0;  // module type
-  int upstream_node = 0;
-  int downstream_node = 0;
-  // Indices of linked elements: the first for the downstream branch of a
-  // diversion, reference b + 1 for its diverted branch b.
-  std::array<int, 4> references{};
-};
+// One entry of ".li1", as both engines read it; its name padded to 16
+// characters and in upper case. The references are the indices of linked
+// elements: the first for the downstream branch of a diversion, reference
+// b + 1 for its diverted branch b.
+using ElementEntry = engines::ElementListEntry;
 
 // The element index of one run, entries 1 to N.
 class ElementIndex {

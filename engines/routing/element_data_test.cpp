@@ -122,8 +122,8 @@ TEST(ElementData, IndexIsStoredByTheIndexOfEachEntry) {
   EXPECT_EQ(li1_lookup(run, ModuleType::rs, "C1              "), 2);
   EXPECT_EQ(li1_lookup(run, ModuleType::rs, "BASSIN 1"), 3);
   const ElementEntry& e = run.element_index.entry(1);
-  EXPECT_EQ(e.upstream_node, 1);
-  EXPECT_EQ(e.downstream_node, 2);
+  EXPECT_EQ(e.upstream, 1);
+  EXPECT_EQ(e.downstream, 2);
   EXPECT_EQ(e.references[0], 3);
 }
 
@@ -154,16 +154,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         IndexFailure{"IndexAbove2000", crlf({"1", "2001 'A' 1 5 1 2 0 0 0 0"}),
                      " ** erreur: indice d element hors limites (1 a 2000) dans fichier LI1 :"
-                     "  2001\r\n"},
+                     "  2001\r\n    fichier net.li1, ligne 2 : '2001 'A' 1 5 1 2 0 0 0 0'\r\n"},
         IndexFailure{"IndexZero", crlf({"1", "0 'A' 1 5 1 2 0 0 0 0"}),
                      " ** erreur: indice d element hors limites (1 a 2000) dans fichier LI1 :"
-                     "     0\r\n"},
+                     "     0\r\n    fichier net.li1, ligne 2 : '0 'A' 1 5 1 2 0 0 0 0'\r\n"},
         IndexFailure{"IndexBeyondTheCount", crlf({"2", "1 'A' 1 5 1 2 0 0 0 0", "3 'B' 1 5 1 2 0 0 0 0"}),
                      " ** erreur: les indices du fichier LI1 doivent aller de 1 a    2"
-                     " sans repetition, indice :    3\r\n"},
+                     " sans repetition, indice :    3\r\n"
+                     "    fichier net.li1, ligne 3 : '3 'B' 1 5 1 2 0 0 0 0'\r\n"},
         IndexFailure{"IndexTwice", crlf({"2", "1 'A' 1 5 1 2 0 0 0 0", "1 'B' 1 5 1 2 0 0 0 0"}),
                      " ** erreur: les indices du fichier LI1 doivent aller de 1 a    2"
-                     " sans repetition, indice :    1\r\n"},
+                     " sans repetition, indice :    1\r\n"
+                     "    fichier net.li1, ligne 3 : '1 'B' 1 5 1 2 0 0 0 0'\r\n"},
         IndexFailure{"TooManyElements", crlf({"2001"}),
                      " ** erreur: nombre d elements hors limites dans fichier LI1 :  2001\r\n"},
         IndexFailure{"MissingEntry", crlf({"2", "1 'A' 1 5 1 2 0 0 0 0"}),

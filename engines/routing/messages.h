@@ -36,9 +36,8 @@ inline std::string name_of(std::string_view name) { return std::string(engines::
 inline std::vector<std::string> command_file_unread(std::string_view cmd, std::string_view reason,
                                                     std::string_view identifier, bool from_console) {
   return {" ** erreur dans la lecture du fichier scenario **", "    mot cle : SCENARIO non trouve",
-          "    fichier " + std::string(cmd) + " : " + std::string(reason) + " (identificateur " +
-              name_of(identifier) +
-              (from_console ? " lu au clavier)" : " lu dans le fichier scenario.nom)"),
+          "    fichier " + std::string(cmd) + " : " + std::string(reason) + " (" +
+              engines::messages::identifier_source(identifier, from_console) + ")",
           ""};
 }
 
@@ -419,17 +418,6 @@ inline std::string negative_muskingum(std::string_view collector, double dt, flo
       .append(limit)
       .append(" mn l evite)");
   return line;
-}
-
-// A real value of the command file written with a decimal comma ("2,5"): the
-// comma would separate two values and the number be read cut.
-inline std::vector<std::string> decimal_comma(std::string_view keyword, std::string_view file,
-                                              long line, std::string_view record) {
-  return {" ** erreur dans la lecture du fichier scenario **",
-          "    mot cle : " + std::string(keyword) + " virgule decimale dans le " +
-              engines::messages::record_place(file, line, record, false) +
-              " (le separateur decimal est le point)",
-          ""};
 }
 
 // An element's value too wide for its field of the listing, which would show

@@ -378,7 +378,8 @@ TEST(RoutingNetwork, BinaryInputsMissingTheirRecordsStopTheRun) {
     EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
     EXPECT_EQ(dir.read("quav.log"),
               " ** erreur: les indices du fichier LI1 doivent aller de 1 a    2"
-              " sans repetition, indice :    5\r\n");
+              " sans repetition, indice :    5\r\n"
+              "    fichier net.li1, ligne 3 : '5 'T1' 0 13 2 3 0 0 0 0'\r\n");
   }
 }
 

@@ -3,6 +3,7 @@
 #include "messages.h"
 
 #include "fixed_field.h"
+#include "keyword_values.h"
 #include "list_reader.h"
 
 #include <cmath>
@@ -57,24 +58,11 @@ std::string file_name_record(RoutingRun& run, std::string_view keyword) {
 }
 
 int integer_value(RoutingRun& run, std::string_view keyword) {
-  int v = 0;
-  ListReader r(run.on<TextReader>(run.cmd_unit));
-  const ListReader::Status status = r.integer(v);
-  if (status != ListReader::Status::ok)
-    bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
-  return v;
+  return engines::keyword_integer(run, run.cmd_unit, run.cmd_name, keyword);
 }
 
 float real_value(RoutingRun& run, std::string_view keyword) {
-  float v = 0.0f;
-  auto& in = run.on<TextReader>(run.cmd_unit);
-  ListReader r(in);
-  const ListReader::Status status = r.real(v);
-  if (status == ListReader::Status::decimal_comma)
-    messages::stop(run, messages::decimal_comma(keyword, run.cmd_name, in.line_number(), r.record()));
-  if (status != ListReader::Status::ok)
-    bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
-  return v;
+  return engines::keyword_real(run, run.cmd_unit, run.cmd_name, keyword);
 }
 
 // A scenario identifier names files: no separator, no "..".

@@ -86,27 +86,34 @@ void load_elements(RunoffRun& run) {
   run.element_count = count;
   for (auto& e : run.elements) e = Element{};
 
+  // The line that gave each index, and what it holds: the checks below name
+  // it, and an index given twice names both lines.
+  std::vector<long> line_of(static_cast<std::size_t>(count) + 1, 0);
+  std::vector<std::string> text_of(static_cast<std::size_t>(count) + 1);
   for (int entry = 1; entry <= count; ++entry) {
-    engines::ElementListEntry read;
-    if (const auto status = engines::read_element_entry(in, line, read); status != ElementListRead::ok)
+    Element e;
+    if (const auto status = engines::read_element_entry(in, line, e); status != ElementListRead::ok)
       read_error(run, "des elements", " element numero :" + engines::format_integer(entry, 5),
                  read_place(in, status == ElementListRead::end_of_file, line,
-                            status == ElementListRead::end_of_file
-                                ? std::to_string(count) + " elements annonces"
-                                : std::string(engines::element_entry_expected)));
-    const int index = read.index;
-    const std::string& name = read.name;
-    Element e;
-    e.cls = read.element_class;
-    e.type = read.kind;
-    e.upstream = read.upstream;
-    e.downstream = read.downstream;
-    e.refs = read.references;
-    e.name = name16(name);
+                            engines::element_entry_why(status, count)));
+    const int index = e.index;
+    e.name = name16(e.name);
     e.present = true;
+    const std::string place = engines::entry_place(in.name(), in.line_number(), line);
     if (index < 1 || index > count)
-      fail(run, {element_line(e), " indice d'element hors limites :" + engines::format_integer(index, 5),
-                 cp(" revoir la définition du reseau"), ""});
+      fail(run, {element_line(e),
+                 " indice d'element hors limites :" + engines::format_integer(index, 5) + " (1 a" +
+                     engines::format_integer(count, 5) + ")",
+                 place, cp(" revoir la définition du reseau"), ""});
+    // A line written twice gives its index twice, and the entry it stands in
+    // place of is then missing: the line is the cause, not the element missing.
+    if (const long first = line_of[static_cast<std::size_t>(index)]; first != 0)
+      fail(run, {element_line(e),
+                 " indice d'element donne deux fois :" + engines::format_integer(index, 5) +
+                     ", lignes " + std::to_string(first) + " et " + std::to_string(in.line_number()),
+                 place, cp(" revoir la définition du reseau"), ""});
+    line_of[static_cast<std::size_t>(index)] = in.line_number();
+    text_of[static_cast<std::size_t>(index)] = line;
     run.element(index) = e;
   }
 
@@ -115,18 +122,21 @@ void load_elements(RunoffRun& run) {
     if (!e.present)
       fail(run, {cp(" ** erreur détectée pour l'element numero :") + engines::format_integer(i, 5) + " **",
                  " element absent de la liste", cp(" revoir la définition du reseau"), ""});
-    if (e.cls < class_one_node || e.cls > class_branching || e.type < 1 || e.type > module_type_count)
+    const std::string place = engines::entry_place(in.name(), line_of[static_cast<std::size_t>(i)],
+                                                    text_of[static_cast<std::size_t>(i)]);
+    if (e.element_class < class_one_node || e.element_class > class_branching || e.kind < 1 || e.kind > module_type_count)
       fail(run, {element_line(e),
-                 " classe ou type de module incorrect :" + engines::format_integer(e.cls, 5) +
-                     engines::format_integer(e.type, 5),
-                 cp(" revoir la définition du reseau"), ""});
+                 " classe ou type de module incorrect :" + engines::format_integer(e.element_class, 5) +
+                     engines::format_integer(e.kind, 5),
+                 place, cp(" revoir la définition du reseau"), ""});
     const bool nodes_ok = in_nodes(run, e.upstream) &&
-                          (e.cls != class_link || in_nodes(run, e.downstream));
+                          (e.element_class != class_link || in_nodes(run, e.downstream));
     if (!nodes_ok)
       fail(run, {element_line(e),
                  " numero de noeud hors limites :" + engines::format_integer(e.upstream, 5) +
-                     engines::format_integer(e.downstream, 5),
-                 cp(" revoir la définition du reseau"), ""});
+                     engines::format_integer(e.downstream, 5) + " (1 a" +
+                     engines::format_integer(run.node_count + run.catchment_point_count, 5) + ")",
+                 place, cp(" revoir la définition du reseau"), ""});
   }
 
   // One name per element of a kind, as the front end keeps them: two would
@@ -134,9 +144,9 @@ void load_elements(RunoffRun& run) {
   std::map<std::pair<int, std::string>, int> first_of;
   for (int i = 1; i <= count; ++i) {
     const Element& e = run.element(i);
-    const auto [at, fresh] = first_of.emplace(std::make_pair(e.type, e.name), i);
+    const auto [at, fresh] = first_of.emplace(std::make_pair(e.kind, e.name), i);
     if (!fresh)
-      messages::stop(run, messages::duplicate_name(e.name, module_keyword(e.type), at->second, i));
+      messages::stop(run, messages::duplicate_name(e.name, module_keyword(e.kind), at->second, i));
   }
 
   // Every element has its data record: a file that is empty or cut would read
@@ -163,26 +173,26 @@ void mixing_and_loose_nodes(RunoffRun& run) {
   for (int k = 1; k <= run.node_count; ++k) run.node(k).flag = 0;
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& e = run.element(i);
-    if (e.type == type_hybv) run.node(e.upstream).flag = 99;
+    if (e.kind == type_hybv) run.node(e.upstream).flag = 99;
   }
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& e = run.element(i);
-    if (e.cls == class_link) {
+    if (e.element_class == class_link) {
       for (int end : {e.upstream, e.downstream}) {
         int& flag = run.node(end).flag;
-        const int own = e.type == type_quav ? 1 : 2;
-        const int other = e.type == type_quav ? 2 : 1;
+        const int own = e.kind == type_quav ? 1 : 2;
+        const int other = e.kind == type_quav ? 2 : 1;
         if (flag == other)
           fail(run, {link_line(e), " les liaisons hydrologiques et hydrauliques",
                      cp("ne peuvent pas être mélangées"),
                      "revoir la structure du reseau ou la positionde modules exutoires de bv", ""});
         if (flag != 99) flag = own;
       }
-    } else if (e.cls == class_one_node) {
+    } else if (e.element_class == class_one_node) {
       // A catchment stands on its own catchment point, where only its routing
       // reach starts: it marks nothing, so the order of the list does not matter.
-      if (e.type == type_hybv) run.node(e.upstream).flag = 99;
-      else if (e.type != type_bv) run.node(e.upstream).flag = 2;
+      if (e.kind == type_hybv) run.node(e.upstream).flag = 99;
+      else if (e.kind != type_bv) run.node(e.upstream).flag = 2;
     }
   }
   for (int k = 1; k <= run.node_count; ++k)
@@ -201,15 +211,15 @@ void mixing_and_loose_nodes(RunoffRun& run) {
 void check_branches(RunoffRun& run) {
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& b = run.element(i);
-    if (b.cls != class_branching) continue;
+    if (b.element_class != class_branching) continue;
     bool gap = false;
-    for (int ref : b.refs) {
+    for (int ref : b.references) {
       if (ref == 0) {
         gap = true;
         continue;
       }
       const bool ok = !gap && ref >= 1 && ref <= run.element_count &&
-                      run.element(ref).cls == class_link && run.element(ref).upstream == b.upstream;
+                      run.element(ref).element_class == class_link && run.element(ref).upstream == b.upstream;
       if (!ok) fail(run, {link_line(b), cp(" revoir la définition du reseau"), ""});
     }
   }
@@ -218,8 +228,8 @@ void check_branches(RunoffRun& run) {
 void count_starts(RunoffRun& run) {
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& e = run.element(i);
-    if (e.cls == class_link) ++run.node(e.upstream).leaving_count;
-    if (e.cls == class_branching) ++run.node(e.upstream).branching_count;
+    if (e.element_class == class_link) ++run.node(e.upstream).leaving_count;
+    if (e.element_class == class_branching) ++run.node(e.upstream).branching_count;
   }
 }
 
@@ -238,17 +248,17 @@ void fill_node_table(RunoffRun& run) {
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& e = run.element(i);
     NodeEntry& up = run.node(e.upstream);
-    if (e.cls == class_one_node && e.type != type_bv) {
+    if (e.element_class == class_one_node && e.kind != type_bv) {
       // Two one-node elements on one node would leave only one of them in the
       // operations, and the other's hydrograph would be lost.
       if (up.one_node != 0)
         fail(run, {node_line(run, e.upstream), "un noeud ne peut porter plus d'un module ponctuel",
                    " (exutoire de bv, apport, marqueur ou condition aval)", ""});
       up.one_node = i;
-    } else if (e.cls == class_link) {
+    } else if (e.element_class == class_link) {
       up.leaving = i;
-      if (e.type != type_quav) ++run.node(e.downstream).upstream_count;
-    } else if (e.cls == class_branching) {
+      if (e.kind != type_quav) ++run.node(e.downstream).upstream_count;
+    } else if (e.element_class == class_branching) {
       up.branching = i;
     }
   }
@@ -259,7 +269,7 @@ void fill_node_table(RunoffRun& run) {
 void check_node_table(RunoffRun& run) {
   for (int k = 1; k <= run.node_count + run.catchment_point_count; ++k) {
     const NodeEntry& nd = run.node(k);
-    const bool clav = nd.one_node != 0 && run.element(nd.one_node).type == type_clav;
+    const bool clav = nd.one_node != 0 && run.element(nd.one_node).kind == type_clav;
     if (nd.one_node != 0 && nd.branching != 0)
       fail(run, {node_line(run, k), cp("un noeud ne peut porter à la fois "),
                  " une liaison laterale et une derivation", ""});
@@ -302,7 +312,7 @@ void deliver(RunoffRun& run, int node, int index) {
   nd.slots[static_cast<std::size_t>(nd.arrived++)] = index;
 }
 
-std::string keyword_of(const Element& e) { return std::string(module_keyword(e.type)); }
+std::string keyword_of(const Element& e) { return std::string(module_keyword(e.kind)); }
 
 // A node that lies on a loop of links: from a node not done, go up a link
 // that comes from another node not done until a node comes round again.
@@ -317,7 +327,7 @@ int loop_node(RunoffRun& run) {
     int next = 0;
     for (int i = 1; i <= run.element_count && next == 0; ++i) {
       const Element& e = run.element(i);
-      if (e.cls == class_link && e.downstream == node && e.upstream >= 1 &&
+      if (e.element_class == class_link && e.downstream == node && e.upstream >= 1 &&
           e.upstream <= run.node_count && run.node(e.upstream).flag == 0)
         next = e.upstream;
     }
@@ -365,6 +375,7 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
   auto& in = run.on<TextReader>(unit);
   int n = 0;
   int m = 0;
+  long count_line = 0;
   {
     ListReader r(in);
     const auto status = r.integer(n);
@@ -372,6 +383,7 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     if (second != ListReader::Status::ok)
       read_error(run, "des noeuds", " nombre de noeuds illisible",
                  read_place(in, second == ListReader::Status::end_of_file, r.record(), "deux nombres attendus (noeuds du reseau, points de bv)"));
+    count_line = in.line_number();
   }
   if (n < 0 || m < 0 || n + m > RunoffRun::max_nodes)
     fail(run, {" ** erreur: le nombre de noeuds doit etre compris entre 0 et 2000",
@@ -382,9 +394,9 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
   for (auto& nd : run.nodes) nd = NodeEntry{};
 
   std::string line;
-  // The entry that gave each node: a node given twice leaves another without
+  // The line that gave each node: a node given twice leaves another without
   // its entry, whose label and place would be blank.
-  std::vector<int> given(static_cast<std::size_t>(n + m) + 1, 0);
+  std::vector<long> given(static_cast<std::size_t>(n + m) + 1, 0);
   for (int entry = 1; entry <= n + m; ++entry) {
     // Empty records between entries are skipped, as a free-format read does.
     if (!engines::next_filled_line(in, line))
@@ -414,19 +426,23 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     if (!read)
       read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5),
                  read_place(in, false, line, "numero, lien, X et Y attendus"));
+    const std::string place = engines::entry_place(in.name(), in.line_number(), line);
     if (k < 1 || k > n + m)
       fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
-                 " numero de noeud hors limites", cp(" revoir la définition du reseau"), ""});
+                 " numero de noeud hors limites :" + engines::format_integer(k, 5) + " (1 a" +
+                     engines::format_integer(n + m, 5) + " :" + engines::format_integer(n, 5) +
+                     " noeuds et" + engines::format_integer(m, 5) + " points de bv annonces)",
+                 place, cp(" revoir la définition du reseau"), ""});
     std::string label;
     if (with_labels && r.text(label) != ListReader::Status::ok) label.clear();
-    int& first = given[static_cast<std::size_t>(k)];
+    long& first = given[static_cast<std::size_t>(k)];
     if (first != 0)
       fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
-                 " noeud donne deux fois dans le fichier des noeuds : entrees" +
-                     engines::format_integer(first, 5) + " et" + engines::format_integer(entry, 5) +
+                 " noeud donne deux fois dans le " + engines::messages::line_place(in.name(), first) +
+                     " et ligne " + std::to_string(in.line_number()) +
                      node_names(run.node(k).label, label),
-                 cp(" revoir la définition du reseau"), ""});
-    first = entry;
+                 place, cp(" revoir la définition du reseau"), ""});
+    first = in.line_number();
     // The rain reaches a catchment by its place: a place beyond any map puts
     // it out of every storm's reach without a word.
     if (!(std::fabs(x) <= max_coordinate && std::fabs(y) <= max_coordinate))
@@ -440,6 +456,14 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     run.node(k).x = static_cast<float>(x);
     run.node(k).y = static_cast<float>(y);
   }
+  // A count written smaller than the nodes given would leave the last nodes
+  // unread, and the elements on them blamed for a node out of bounds.
+  if (engines::next_filled_line(in, line))
+    fail(run, {" ** erreur: ligne en trop dans le fichier des noeuds : " +
+                   engines::format_integer(n, 5) + " noeuds et" + engines::format_integer(m, 5) +
+                   " points de bv annonces ligne " + std::to_string(count_line),
+               engines::entry_place(in.name(), in.line_number(), line),
+               cp(" revoir la définition du reseau"), ""});
 }
 
 void read_network(RunoffRun& run) {
@@ -551,7 +575,7 @@ void build_operations(RunoffRun& run) {
     };
 
     // Reaches are computed by the runoff engine itself: nothing to write.
-    if (nd.leaving != 0 && run.element(nd.leaving).type == type_quav) {
+    if (nd.leaving != 0 && run.element(nd.leaving).kind == type_quav) {
       mark_done();
       continue;
     }
@@ -559,6 +583,7 @@ void build_operations(RunoffRun& run) {
     if (nd.upstream_count == 0) {
       // A head node: its input starts the node's hydrograph.
       if (nd.one_node == 0) {
+        run.log(node_line(run, current));
         log_text(run, " erreur detectee en tete de reseau");
         log_text(run, "un apport hydrologique doit etre defini");
         log_text(run, "pour tout noeud situe en tete de reseau");
@@ -584,7 +609,7 @@ void build_operations(RunoffRun& run) {
     const Element* one = nd.one_node != 0 ? &run.element(nd.one_node) : nullptr;
     if (first_input) {
       first_input = false;
-    } else if (one && (one->type == type_hybv || one->type == type_hy)) {
+    } else if (one && (one->kind == type_hybv || one->kind == type_hy)) {
       if (nd.slots[0] == 0) {
         nd.slots[0] = select_indice(run, current);
         ops_write(run, "AP", one->name, 0, nd.slots[0], 0, 0, 0);
@@ -594,7 +619,7 @@ void build_operations(RunoffRun& run) {
     }
     const int r = nd.slots[0];
 
-    if (one && one->type == type_clav) {
+    if (one && one->kind == type_clav) {
       ops_write_b(run, "SAVE", one->name, r, 0, exported(run, nd.one_node) ? 10 : 0, 0, 0);
       let_indice(run, r);
       mark_done();
@@ -602,7 +627,7 @@ void build_operations(RunoffRun& run) {
     }
 
     if (nd.branching == 0) {
-      if (one && one->type == type_trac) ops_write_b(run, "SAVE", one->name, r, r, 0, 0, 0);
+      if (one && one->kind == type_trac) ops_write_b(run, "SAVE", one->name, r, r, 0, 0, 0);
       const Element& link = run.element(nd.leaving);
       ops_write(run, keyword_of(link), link.name, r, r, 0, 0, 0);
       deliver(run, link.downstream, r);
@@ -613,7 +638,7 @@ void build_operations(RunoffRun& run) {
     // A branching element: branch 1 carries on in the node's register.
     const Element& b = run.element(nd.branching);
     int k = 0;
-    for (int ref : b.refs)
+    for (int ref : b.references)
       if (ref > 0) ++k;
     std::array<int, 4> regs{};
     regs[0] = r;
@@ -626,7 +651,7 @@ void build_operations(RunoffRun& run) {
     }
     for (int j = 0; j < k; ++j) {
       const int rj = regs[static_cast<std::size_t>(j)];
-      const Element& link = run.element(b.refs[static_cast<std::size_t>(j)]);
+      const Element& link = run.element(b.references[static_cast<std::size_t>(j)]);
       ops_write(run, keyword_of(link), link.name, rj, rj, 0, 0, 0);
       deliver(run, link.downstream, rj);
     }

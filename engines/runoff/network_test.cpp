@@ -70,9 +70,14 @@ TEST(NetworkStructure, EachFailureStopsTheRunWithItsMessage) {
   const std::vector<std::string> duplicate_log{
       node_line(1), "un noeud ne peut porter plus d'un module ponctuel",
       " (exutoire de bv, apport, marqueur ou condition aval)", ""};
-  auto element_log = [](const std::string& name, const std::string& detail) {
+  // The entry's line of the list, as written.
+  auto element_log = [](const std::string& name, const std::string& detail, int line,
+                        const std::string& entry) {
     return std::vector<std::string>{" ** erreur détectée pour l'element " + name16(name) + " **",
-                                    detail, " revoir la définition du reseau", ""};
+                                    detail,
+                                    "    fichier S1_RES.li1, ligne " + std::to_string(line) + " : '" +
+                                        entry + "'",
+                                    " revoir la définition du reseau", ""};
   };
   std::vector<StructureCase> cases{
       {"reach ending where a collector starts",
@@ -118,7 +123,7 @@ TEST(NetworkStructure, EachFailureStopsTheRunWithItsMessage) {
        {node_line(7), "le nombre de liaisons amont ne peut exceder 5 "}},
       {"head node without input",
        chain_with(2, {cac(1, "C1", 1, 2), clav(2, "AV", 2)}),
-       {" erreur detectee en tete de reseau", "un apport hydrologique doit etre defini",
+       {node_line(1), " erreur detectee en tete de reseau", "un apport hydrologique doit etre defini",
         "pour tout noeud situe en tete de reseau", ""}},
       {"cycle of collectors",
        chain_with(3, {hy(1, "IN", 1), cac(2, "C1", 1, 2), cac(3, "C2", 2, 3), cac(4, "C3", 3, 2)}),
@@ -133,16 +138,20 @@ TEST(NetworkStructure, EachFailureStopsTheRunWithItsMessage) {
         " (exutoire de bv, apport, marqueur ou condition aval)", ""}},
       {"module type out of range",
        chain_with(2, {hy(1, "IN", 1), {2, "BVS1", 1, 21, 1}, cac(3, "C1", 1, 2), clav(4, "AV", 2)}),
-       element_log("BVS1", " classe ou type de module incorrect :    1   21")},
+       element_log("BVS1", " classe ou type de module incorrect :    1   21", 3,
+                   "    2                BVS1    1   21         1         0         0         0         0         0")},
       {"node number out of range",
        chain_with(2, {hy(1, "IN", 0), cac(2, "C1", 1, 2), clav(3, "AV", 2)}),
-       element_log("IN", " numero de noeud hors limites :    0    0")},
+       element_log("IN", " numero de noeud hors limites :    0    0 (1 a    2)", 2,
+                   "    1                  IN    1    4         0         0         0         0         0         0")},
       {"collector end beyond the nodes",
        chain_with(2, {hy(1, "IN", 1), cac(2, "C1", 1, 5), clav(3, "AV", 2)}),
-       element_log("C1", " numero de noeud hors limites :    1    5")},
+       element_log("C1", " numero de noeud hors limites :    1    5 (1 a    2)", 3,
+                   "    2                  C1    2    5         1         5         0         0         0         0")},
       {"element index beyond the list",
        chain_with(2, {hy(1, "IN", 1), cac(7, "C1", 1, 2), clav(3, "AV", 2)}),
-       element_log("C1", " indice d'element hors limites :    7")},
+       element_log("C1", " indice d'element hors limites :    7 (1 a    3)", 3,
+                   "    7                  C1    2    5         1         2         0         0         0         0")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

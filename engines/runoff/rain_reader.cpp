@@ -75,16 +75,30 @@ public:
   template <class... T> void group(T&... values) {
     ListReader r(in_);
     (check(r.real(values), r), ...);
+    read_at(r);
   }
   void group_int(int& a) {
     ListReader r(in_);
     check(r.integer(a));
+    read_at(r);
   }
   void group_int(int& a, int& b) {
     ListReader r(in_);
     check(r.integer(a));
     check(r.integer(b));
+    read_at(r);
   }
+  // Where the last group was read: the file, the line and what it holds, for
+  // a check of the values that comes after their reading.
+  std::string place() const {
+    return "    " + engines::messages::line_place(in_.name(), line_, record_);
+  }
+  // The lines from the group read at `first` place to the last one.
+  std::string lines_from(long first) const {
+    return "    fichier " + std::string(engines::trim_right(in_.name())) + ", lignes " +
+           std::to_string(first) + " a " + std::to_string(line_);
+  }
+  long line() const { return line_; }
   // The next record that is not blank.
   std::string next_text_record() {
     std::string line;
@@ -126,11 +140,25 @@ private:
                              ""});
     check(s);
   }
+  void read_at(const ListReader& r) {
+    line_ = in_.line_number();
+    record_ = r.record();
+  }
   RunoffRun& run_;
   TextReader& in_;
   std::string what_;
   std::string element_;
+  long line_ = 0;
+  std::string record_;
 };
+
+// A refusal's lines, then where the values refused were read.
+[[noreturn]] void stop_at(RunoffRun& run, std::vector<std::string> lines, const std::string& place) {
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  lines.push_back(place);
+  lines.emplace_back("");
+  stop_with_lines(run, lines);
+}
 
 // The text between the first apostrophe of a record and the next one.
 std::string between_apostrophes(std::string_view line) {
@@ -165,12 +193,20 @@ void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain)
     if (n < 0) negative_count_error(run, "points du pluviographe " + gauge);
     std::vector<float> t(static_cast<std::size_t>(n));
     std::vector<float> h(t.size());
-    for (std::size_t k = 0; k < t.size(); ++k) block.group(t[k], h[k]);
-    // The depths are cumulated from the start of the event: they never fall.
-    for (std::size_t k = 1; k < h.size(); ++k)
+    for (std::size_t k = 0; k < t.size(); ++k) {
+      block.group(t[k], h[k]);
+      if (k == 0) continue;
+      // The depths are cumulated from the start of the event: they never
+      // fall, and the times rise.
       if (h[k] < h[k - 1])
-        stop_with_lines(run, {" ** erreur de donnees dans le fichier pluie **",
-                              " pluviographe " + gauge + " : hauteurs cumulees decroissantes", ""});
+        stop_at(run, {" ** erreur de donnees dans le fichier pluie **",
+                      " pluviographe " + gauge + " : hauteurs cumulees decroissantes"},
+                block.place());
+      if (!(t[k] > t[k - 1]))
+        stop_at(run, {" ** erreur de donneees dans le fichier pluie **",
+                      "    les temps du pluviographe " + gauge + " doivent etre croissants"},
+                block.place());
+    }
     try {
       const auto kept = hydrology::thin_gauge_series(t, h, gauge);
       if (2 * kept.t.size() > static_cast<std::size_t>(hydrology::max_series_points))
@@ -288,8 +324,8 @@ void read_radar(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain) 
 // Montana's law a t^b gives an intensity that falls with the duration: a b of
 // 0 or above makes a longer rain ever more intense.
 void check_montana(RunoffRun& run, const std::string& storm, std::string_view episode, float a,
-                   float b) {
-  if (!(b < 0.0f)) messages::stop(run, messages::montana_b(storm, episode, a, b));
+                   float b, const std::string& place) {
+  if (!(b < 0.0f)) stop_at(run, messages::montana_b(storm, episode, a, b), place);
 }
 
 } // namespace
@@ -314,9 +350,15 @@ void read_rain(RunoffRun& run, int rain_unit) {
   run.rain_store = store;
   std::string code;
   std::string name;
+  // An empty file, or a first line cut before the storm's name between
+  // apostrophes: the file and its end named, the scenario whole.
   if (!find_rain_scenario(in, code, name))
     stop_with_lines(run, {" ** erreur ds lecture du fichier pluie **",
-                          "   scenario " + fit(run.scenario_id, 8) + "  non trouve "});
+                          "   scenario " + std::string(engines::trim_right(run.scenario_id)) +
+                              "  non trouve ",
+                          "    " + engines::messages::end_of_file_place(in.name(), in.line_number()) +
+                              ", aucune ligne du type et du nom de la pluie entre apostrophes",
+                          ""});
   BlockReader block(run, in, code);
   hydrology::RainStore& rain = *store;
   rain.name = std::string(engines::trim_right(name));
@@ -326,39 +368,45 @@ void read_rain(RunoffRun& run, int rain_unit) {
       hydrology::RainSeries centre;
       block.group(centre.x, centre.y, rain.radius);
       // A disc of no radius gives rain to no catchment.
-      if (!(rain.radius > 0.0f)) messages::stop(run, messages::storm_radius(name, rain.radius));
+      if (!(rain.radius > 0.0f))
+        stop_at(run, messages::storm_radius(name, rain.radius), block.place());
       hydrology::RainSeries s;
       if (code == "PPST") {
         rain.type = hydrology::RainType::simple_triangle;
         float a = 0, b = 0, d = 0, tp = 0;
         block.group(a, b);
+        const std::string montana = block.place();
         block.group(d, tp);
-        check_montana(run, name, "", a, b);
+        check_montana(run, name, "", a, b, montana);
         try {
           s = hydrology::simple_triangle(a, b, d, tp);
         } catch (const hydrology::HydrologyFault& f) {
-          messages::stop(run, messages::storm_fault(f.lines(), name,
-                                                    {{"D", d}, {"tp", tp}}));
+          stop_at(run, messages::storm_fault(f.lines(), name, {{"D", d}, {"tp", tp}}),
+                  block.place());
         }
       } else if (code == "PPDT") {
         rain.type = hydrology::RainType::double_triangle;
         float at = 0, bt = 0, ai = 0, bi = 0, d = 0, di = 0, tp = 0;
         block.group(at, bt);
+        const std::string total = block.place();
+        const long first = block.line();
         block.group(ai, bi);
+        const std::string intense = block.place();
         block.group(d, di, tp);
-        check_montana(run, name, " de l episode total", at, bt);
-        check_montana(run, name, " de l episode intense", ai, bi);
+        check_montana(run, name, " de l episode total", at, bt, total);
+        check_montana(run, name, " de l episode intense", ai, bi, intense);
         try {
           s = hydrology::double_triangle(at, bt, ai, bi, d, di, tp);
         } catch (const hydrology::HydrologyFault& f) {
           const bool durations = f.lines().size() > 1 &&
                                  f.lines()[1].find("duree de temps") != std::string::npos;
-          messages::stop(run, messages::storm_fault(
+          stop_at(run, messages::storm_fault(
                                   f.lines(), name,
                                   durations ? std::vector<messages::Figure>{{"D", d}, {"d", di}, {"tp", tp}}
                                             : std::vector<messages::Figure>{{"a total", at}, {"b total", bt},
                                                                             {"a intense", ai}, {"b intense", bi},
-                                                                            {"D", d}, {"d", di}}));
+                                                                            {"D", d}, {"d", di}}),
+                  durations ? block.place() : block.lines_from(first));
         }
       } else {
         rain.type = hydrology::RainType::hyetograph;
@@ -380,11 +428,12 @@ void read_rain(RunoffRun& run, int rain_unit) {
     } else if (code == "CAQ ") {
       rain.type = hydrology::RainType::caquot;
       block.group(rain.caquot_a, rain.caquot_b);
-      check_montana(run, name, "", rain.caquot_a, rain.caquot_b);
+      check_montana(run, name, "", rain.caquot_a, rain.caquot_b, block.place());
       // The Caquot formula raises a / 6.6 to a fractional power.
       if (!(rain.caquot_a > 0.0f) || 1.0f + 0.287f * rain.caquot_b == 0.0f)
-        stop_with_lines(run, {" ** erreur de donnees pour la pluie de projet **",
-                              " coefficients de Montana a et b de la pluie Caquot non valides", ""});
+        stop_at(run, {" ** erreur de donnees pour la pluie de projet **",
+                      " coefficients de Montana a et b de la pluie Caquot non valides"},
+                block.place());
     } else if (code == "PRAD") {
       rain.type = hydrology::RainType::radar;
       read_radar(run, block, rain);

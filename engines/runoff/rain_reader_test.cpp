@@ -137,13 +137,16 @@ struct ErrorCase {
 TEST(RainReader, ErrorsStopTheRunWithTheirMessage) {
   const std::vector<ErrorCase> cases{
       {"no header", {"nothing", "here"},
-       " ** erreur ds lecture du fichier pluie **\r\n   scenario X         non trouve \r\n"},
+       " ** erreur ds lecture du fichier pluie **\r\n   scenario X  non trouve \r\n"
+       "    fichier x.plu : fin du fichier apres la ligne 2, aucune ligne du type et du nom de la "
+       "pluie entre apostrophes\r\n\r\n"},
       {"unknown type", {"PPXX 'a'"},
        " ** erreur detectee ds le fichier pluie **\r\n type de pluie :PPXX non reconnu\r\n\r\n"},
       {"peak after the end", {"PPST 'a'", "0 0 1", "5 -0.5", "100 101"},
        " ** erreur de donnees pour la pluie de projet **\r\n"
        " incoherence entre les donnees de duree de temps \r\n"
-       " pluie A : D =  0.1000E+03 tp =  0.1010E+03\r\n\r\n"},
+       " pluie A : D =  0.1000E+03 tp =  0.1010E+03\r\n"
+       "    fichier x.plu, ligne 4 : '100 101'\r\n\r\n"},
       {"too many gauges", {"PR 'a'", "21 0"},
        " ** erreur de donneees dans le fichier pluie **\r\n"
        "    le nombre de pluvios  doit rester inferieur a 20 \r\n\r\n"},

@@ -324,7 +324,7 @@ TEST(RunoffChain, AMissingRainFileStopsTheRunWithItsMessage) {
   std::filesystem::remove(dir / (id + ".PLU"));
   const auto r = testing_support::run_in(RUXENTA_EXE, dir);
   EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
-  EXPECT_NE(r.output.find("  ** fichier Scn_Chain.pl non trouve ** "), std::string::npos)
+  EXPECT_NE(r.output.find("  ** fichier Scn_Chain.plu non trouve ** "), std::string::npos)
       << r.output;
 }
 

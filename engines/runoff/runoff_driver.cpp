@@ -56,6 +56,18 @@ void write_state(RunoffRun& run, int index, const hy::StateRecord& state) {
   run.on<DirectFile>(run.ini_unit).write(index, rec.bytes());
 }
 
+// Where an element's data were read, and its first `n` values as written
+// (a value that is no number shown as such).
+std::string record_values(RunoffRun& run, int index, int n) {
+  const auto v = element_values(run, index, n);
+  std::string line = "    " + engines::messages::data_record_place(run.li2_name, index) +
+                     " (" + std::string(engines::trim_right(run.element(index).name)) +
+                     "), valeurs 1 a " + std::to_string(n) + " :";
+  for (int k = 1; k <= n; ++k)
+    line += engines::messages::value_text(static_cast<double>(v[static_cast<std::size_t>(k)]));
+  return line;
+}
+
 [[noreturn]] void tree_error(RunoffRun& run, int catchment, const std::string& why = {}) {
   std::vector<std::string> lines{" erreur detectee pour le bv " + run.element(catchment).name,
                                  " mauvaise definition de l'arborescence"};
@@ -97,7 +109,7 @@ int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums, std::
     const int link = run.node(node).leaving;
     if (link == 0) tree_error(run, catchment);
     const Element& reach = run.element(link);
-    if (reach.cls != class_link || reach.type != type_quav) tree_error(run, catchment);
+    if (reach.element_class != class_link || reach.kind != type_quav) tree_error(run, catchment);
     const auto v = element_values(run, link, 3);
     // A reach value, length or slope that is not a number (or infinite) would
     // make the whole flow path so: the reach is named with its values.
@@ -111,13 +123,14 @@ int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums, std::
                             " troncon " + std::string(engines::trim_right(reach.name)) +
                                 " : valeur non finie, S = " + text(v[1]) +
                                 "  L = " + text(v[2]) + " m  m = " + text(v[3]),
-                            ""});
+                            record_values(run, link, 3), ""});
     }
     // A negative reach value, length or slope has no root: the equivalent
     // values would not be numbers.
     if (v[1] < 0.0f || v[2] < 0.0f || v[3] < 0.0f)
       stop_with_lines(run, {" erreur detectee pour le bv " + run.element(catchment).name,
-                            " troncon " + reach.name + " : S, L et m ne peuvent etre negatifs", ""});
+                            " troncon " + reach.name + " : S, L et m ne peuvent etre negatifs",
+                            record_values(run, link, 3), ""});
     sums.add_reach(v[1], v[2], v[3]);
     if (reaches) {
       if (!reaches->empty()) *reaches += ' ';
@@ -126,7 +139,7 @@ int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums, std::
     node = reach.downstream;
     if (node < 1 || node > RunoffRun::max_nodes) tree_error(run, catchment);
     const int on_node = run.node(node).one_node;
-    if (on_node != 0 && run.element(on_node).type == type_hybv) return node;
+    if (on_node != 0 && run.element(on_node).kind == type_hybv) return node;
   }
   tree_error(run, catchment,
              " le chemin hydraulique revient sur un noeud deja parcouru (boucle)");
@@ -142,7 +155,7 @@ std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
   std::vector<PathRecord> paths;
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& e = run.element(i);
-    if (e.cls != class_one_node || e.type != type_bv) continue;
+    if (e.element_class != class_one_node || e.kind != type_bv) continue;
     hy::FlowPathSums sums;
     std::string reaches;
     const int outlet = trace_flow_path(run, i, sums, &reaches);
@@ -151,13 +164,20 @@ std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
   std::vector<OutletGroup> groups;
   for (int i = 1; i <= run.element_count; ++i) {
     const Element& e = run.element(i);
-    if (e.cls != class_one_node || e.type != type_hybv) continue;
+    if (e.element_class != class_one_node || e.kind != type_hybv) continue;
     OutletGroup g;
     g.name = e.name;
     g.element = i;
     const auto ov = element_values(run, i, 2);
     g.qsec = ov[1];
     g.sr = ov[2];
+    // A base flow that is no number, or infinite, would be blamed on the
+    // width of its column of the runoff hydrographs.
+    if (!std::isfinite(g.qsec))
+      stop_with_lines(run, {" ** erreur detectee pour l'exutoire " + e.name + " **",
+                            " debit de base (m3/s) non numerique ou infini :" +
+                                engines::messages::value_text(static_cast<double>(g.qsec)),
+                            record_values(run, i, 2), ""});
     for (const auto& p : paths) {
       if (p.outlet_node != e.upstream) continue;
       if (static_cast<int>(g.catchments.size()) == max_group_catchments)
@@ -196,6 +216,13 @@ std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
 namespace {
 
 constexpr float max_flow_path_length = 1.0e6f;  // m
+// Hectares: the land of the earth, 1.5E+10 ha, is beyond any catchment; an
+// area beyond this bound makes the volumes overflow the reals, blamed then
+// on the width of a result's column.
+constexpr float max_area = 1.0e10f;
+// m/m: a fall of 1 mm over 1 km. Below it the lag time of the transfer runs
+// to thousands of years, likewise blamed on a result column.
+constexpr float min_slope = 1.0e-6f;
 
 // Every catchment is checked before any is computed: a model that cannot run
 // is a data error naming the catchment, not a hydrograph of zeros.
@@ -207,6 +234,14 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
     faulty = true;
     for (const auto& l : lines) run.log(l);
   };
+  // The refusals of a catchment's values name the record they were read from.
+  const auto report_at = [&](const GroupCatchment& c, std::vector<std::string> lines) {
+    if (lines.empty()) return;
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    lines.push_back(record_values(run, c.element, 10));
+    lines.emplace_back("");
+    report(lines);
+  };
   const bool keeps_state = run.restart_flag > 0 || run.save_flag > 0;
   for (const auto& g : groups)
     for (const auto& c : g.catchments) {
@@ -217,26 +252,44 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
                           std::isfinite(c.production.p1) && std::isfinite(c.production.p2) &&
                           std::isfinite(c.production.p3) && std::isfinite(c.k);
       if (!finite || !(c.area > 0.0f))
-        report({" ** erreur de donnees pour le bv " + c.name + " **",
-                " surface nulle ou negative, ou valeur non numerique", ""});
+        report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
+                      " surface nulle ou negative, ou valeur non numerique", ""});
+      else if (c.area > max_area)
+        report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
+                      " surface hors des limites du calcul :" +
+                          engines::messages::value_text(static_cast<double>(c.area)) +
+                          " ha (au plus" + engines::messages::value_text(max_area) + " ha)",
+                      ""});
+      else if (c.slope > 0.0f && c.slope < min_slope)
+        report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
+                      " pente hors des limites du calcul :" +
+                          engines::messages::value_text(static_cast<double>(c.slope)) +
+                          " m/m (au moins" + engines::messages::value_text(min_slope) + " m/m)",
+                      ""});
       else if (!(c.ci >= 0.0f && c.ci <= 1.0f))
-        report({" ** erreur de donnees pour le bv " + c.name + " **",
-                " coefficient d'impermeabilisation hors de 0 a 1", ""});
+        report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
+                      " coefficient d'impermeabilisation hors de 0 a 1", ""});
       else if (!caquot && (c.production.code == hy::constant_coefficient ||
                            c.production.code == hy::horner) &&
                !(c.production.p1 >= 0.0f && c.production.p1 <= 1.0f))
-        report({" ** erreur de donnees pour le bv " + c.name + " **",
-                " coefficient de ruissellement (p1) hors de 0 a 1", ""});
+        report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
+                      " coefficient de ruissellement (p1) hors de 0 a 1", ""});
       if (caquot) {
-        report(hy::caquot_faults(c.name, c.area, c.length, c.slope, c.ci));
+        report_at(c, hy::caquot_faults(c.name, c.area, c.length, c.slope, c.ci));
+      } else if (const float code = element_values(run, c.element, 5)[5]; !std::isfinite(code)) {
+        // A code that is no number: said so, where its whole part stood as -1.
+        report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
+                      " fonction de production non reconnue :" +
+                          engines::messages::value_text(static_cast<double>(code)),
+                      ""});
       } else {
-        report(hy::production_faults(c.name, c.production));
-        report(hy::transfer_faults(c.name, c.transfer, c.area, c.length, c.slope, c.k, dt_s));
+        report_at(c, hy::production_faults(c.name, c.production));
+        report_at(c, hy::transfer_faults(c.name, c.transfer, c.area, c.length, c.slope, c.k, dt_s));
       }
       // Sub-reaches of 300 m are routed one after the other at every step.
       if (!(c.path.lp <= max_flow_path_length))
-        report({" ** erreur de donnees pour le bv " + c.name + " **",
-                " le chemin hydraulique depasse 1000 km", ""});
+        report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
+                      " le chemin hydraulique depasse 1000 km", ""});
       // A path the water needs longer than the run to cross one sub-reach
       // cannot be routed at any step the run could take.
       hy::FlowPath path = c.path;
@@ -246,7 +299,7 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
                                                   duration_minutes,
                                                   static_cast<double>(scheme.v)));
       if (keeps_state)
-        report(hy::state_slot_faults(c.name, caquot ? 0 : c.transfer, c.k, dt_s, c.path.lp));
+        report_at(c, hy::state_slot_faults(c.name, caquot ? 0 : c.transfer, c.k, dt_s, c.path.lp));
     }
   if (faulty) run.stop_on_error();
 }

@@ -76,8 +76,8 @@ struct Network {
         const int index = static_cast<int>(i + 1);
         Element& e = run.element(index);
         e.name = engines::pad_record(s.name, 16);
-        e.cls = s.cls;
-        e.type = s.type;
+        e.element_class = s.cls;
+        e.kind = s.type;
         e.upstream = s.up;
         e.downstream = s.down;
         e.present = true;
@@ -93,6 +93,7 @@ struct Network {
       run.node(p.node).y = p.y;
     }
     run.li2_unit = run.open_direct("fix.li2", RunoffRun::element_record_size, DirectFile::Mode::read);
+    run.li2_name = "fix.li2";
     run.hye_unit = run.open_text_write("fix.hye");
     run.bv_unit = run.open_text_write("fix.bv");
     run.hys_unit = run.open_text_write("fix.hys");
@@ -234,6 +235,9 @@ TEST(CatchmentRunoff, StatesThatWouldOverlapInTheRecordAreRefused) {
     EXPECT_EQ(t.log(), " ** erreur de donnees pour le bv BV2              **\r\n"
                        " etat du bv impossible a sauver ou relire :\r\n"
                        " l'historique de l'hydrogramme unitaire Socose deborde sur les troncons\r\n"
+                       "    fichier fix.li2, enregistrement     2 (BV2), valeurs 1 a 10 :  0.3500E+01  "
+                       "0.3500E+03  0.1000E-01  0.4000E+00  0.1000E+01  0.5000E+00  0.0000E+00  "
+                       "0.0000E+00  0.5000E+01  0.1550E+03\r\n"
                        "\r\n");
   }
   // Without a restart or a save nothing is kept, and the run computes.

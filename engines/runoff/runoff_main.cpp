@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fixed_field.h"
+#include "keyword_values.h"
 #include "list_reader.h"
 #include "messages.h"
 #include "network.h"
@@ -54,21 +55,11 @@ std::string name_record(RunoffRun& run, std::string_view keyword, std::size_t wi
 }
 
 int integer_value(RunoffRun& run, std::string_view keyword) {
-  int v = 0;
-  ListReader r(run.on<TextReader>(run.ctl_unit));
-  const ListReader::Status status = r.integer(v);
-  if (status != ListReader::Status::ok)
-    bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
-  return v;
+  return engines::keyword_integer(run, run.ctl_unit, control_file, keyword);
 }
 
 float real_value(RunoffRun& run, std::string_view keyword) {
-  float v = 0.0f;
-  ListReader r(run.on<TextReader>(run.ctl_unit));
-  const ListReader::Status status = r.real(v);
-  if (status != ListReader::Status::ok)
-    bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
-  return v;
+  return engines::keyword_real(run, run.ctl_unit, control_file, keyword);
 }
 
 // -- checks ------------------------------------------------------------------
@@ -81,13 +72,19 @@ void check_identifier(RunoffRun& run, std::string_view identifier) {
   run.stop_on_error();
 }
 
-// A scenario-mode input file that must exist. The console shows the name cut
-// to 12 characters, as it always did; the log keeps the whole name.
+// A scenario-mode input file that must exist, named after the identifier:
+// the name whole (the console cut it to 12 characters), and where the
+// identifier came from, a "scenario.nom" damaged being the likelier cause.
 void scenario_file_must_exist(RunoffRun& run, const std::string& name) {
   if (run.exists_in_folder(name)) return;
-  run.log("  ** fichier " + name + " non trouve ** ");
-  run.set_msg(0, "  ** fichier " + engines::pad_record(name, 12) + " non trouve ** ");
-  run.set_msg(1, "");
+  const std::string missing = "  ** fichier " + engines::messages::visible(name) + " non trouve ** ";
+  const std::string source =
+      "    " + engines::messages::identifier_source(run.scenario_id, run.scenario_id_typed);
+  run.log(missing);
+  run.log(source);
+  run.set_msg(0, missing);
+  run.set_msg(1, source);
+  run.set_msg(2, "");
   run.msg_flush();
   run.stop_on_error();
 }
@@ -115,6 +112,7 @@ void find_scenario_id(RunoffRun& run) {
     run.set_msg(1, " xxxxxxxx");
     run.msg_flush();
     id = run.console_read().substr(0, 8);
+    run.scenario_id_typed = true;
     // Without an answer (end of input) there is no scenario to run.
     if (engines::trim(id).empty())
       messages::stop(run, engines::messages::no_identifier_given(control_file));

@@ -94,11 +94,11 @@ TEST(RunoffDriver, ControlFileAndScenarioRunsOfOneNetworkAgree) {
     const Element& ea = a.element(i);
     const Element& eb = b.element(i);
     EXPECT_EQ(ea.name, eb.name);
-    EXPECT_EQ(ea.cls, eb.cls);
-    EXPECT_EQ(ea.type, eb.type);
+    EXPECT_EQ(ea.element_class, eb.element_class);
+    EXPECT_EQ(ea.kind, eb.kind);
     EXPECT_EQ(ea.upstream, eb.upstream);
     EXPECT_EQ(ea.downstream, eb.downstream);
-    EXPECT_EQ(ea.refs, eb.refs);
+    EXPECT_EQ(ea.references, eb.references);
   }
   EXPECT_EQ(a.element(2).name, "ROU_1           ");
   for (int k = 1; k <= 4; ++k) {
@@ -164,6 +164,12 @@ TEST(RunoffDriver, ControlFileSettingsAndTheirErrors) {
        " ** erreur dans la lecture du fichier scenario **\r\n"
        "    mot cle : SAVE valeur manquante ou illisible dans le fichier ruxenta.ctl, ligne    15 : "
        "'soon'\r\n\r\n"},
+      // A decimal comma: "60,5" was read as 60, the save made half a minute
+      // early without a word.
+      {"save time with a decimal comma", {"*SAVE", "1", "60,5"}, "", "net.li1",
+       " ** erreur dans la lecture du fichier scenario **\r\n"
+       "    mot cle : SAVE virgule decimale dans le fichier ruxenta.ctl, ligne    15 : '60,5' (le "
+       "separateur decimal est le point)\r\n\r\n"},
       {"save time missing at the end", {"*SAVE", "1"}, "", "net.li1",
        " ** erreur dans la lecture du fichier scenario **\r\n"
        "    mot cle : SAVE valeur manquante ou illisible : fin du fichier ruxenta.ctl apres la ligne"
@@ -289,9 +295,12 @@ TEST(RunoffDriver, MissingScenarioFileIsNamedWholeInTheLog) {
     std::string lower = ext;
     for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
-    EXPECT_EQ(dir.read("ruxenta.log"), "  ** fichier " + id + lower + " non trouve ** \r\n");
-    // The console keeps its 12-character name field.
-    EXPECT_NE(r.output.find("  ** fichier Scn_Reseau01 non trouve ** "), std::string::npos) << r.output;
+    const std::string missing = "  ** fichier " + id + lower + " non trouve ** ";
+    const std::string source = "    identificateur " + id + " lu dans le fichier scenario.nom";
+    EXPECT_EQ(dir.read("ruxenta.log"), missing + "\r\n" + source + "\r\n");
+    // The console names the file whole, and where its name came from.
+    EXPECT_NE(r.output.find(missing), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(source), std::string::npos) << r.output;
   }
 }
 
@@ -339,7 +348,9 @@ TEST(RunoffDriver, NodeFileAndElementListBounds) {
       {"entry beyond the counts", crlf({"         3         1", "1 2 0. 0. A", "2 2 0. 0. B",
                                          "9 2 0. 0. C", "4 0 0. 0. D"}),
        "",
-       windows_1252(" ** erreur détectée pour le noeud numero :    9 **\r\n numero de noeud hors limites\r\n"
+       windows_1252(" ** erreur détectée pour le noeud numero :    9 **\r\n numero de noeud hors limites :"
+                    "    9 (1 a    4 :    3 noeuds et    1 points de bv annonces)\r\n"
+                    "    fichier S1_RES.nod, ligne 4 : '9 2 0. 0. C'\r\n"
                     " revoir la définition du reseau\r\n\r\n")},
       {"too many nodes", crlf({"      1990        11"}), "",
        " ** erreur: le nombre de noeuds doit etre compris entre 0 et 2000\r\n"

@@ -6,6 +6,7 @@
 // receives it; nothing lives in globals.
 
 #include "date_record.h"
+#include "element_list.h"
 #include "engine_run.h"
 
 #include <array>
@@ -56,15 +57,13 @@ enum ElementClass : int {
   class_branching = 3, // diversions and basins: a node with downstream branches
 };
 
-// One element of the element list.
-struct Element {
-  std::string name = std::string(16, ' ');  // upper case, 16 characters
-  int cls = 0;
-  int type = 0;
-  int upstream = 0;    // node of a one-node or branching element; upstream end of a link
-  int downstream = 0;  // downstream end of a link
-  std::array<int, 4> refs{};  // branching element: its downstream links, branch 1 first
-  bool present = false;       // an entry of the list gave this index
+// An entry of the element list as both engines read it (its name upper case
+// in 16 characters; `upstream` the node of a one-node or branching element,
+// the upstream end of a link; a branching element's references its
+// downstream links, branch 1 first), and whether an entry gave its index.
+struct Element : engines::ElementListEntry {
+  Element() { name = std::string(16, ' '); }
+  bool present = false;
 };
 
 // The per-node working table. During the structure checks `flag` is the mixing
@@ -110,6 +109,7 @@ public:
 
   // -- run settings ----------------------------------------------------------
   std::string scenario_id = std::string(id_width, ' ');
+  bool scenario_id_typed = false;  // read at the prompt, not from "scenario.nom"
   float tfin = 0.0f;  // minutes
   float tini = 0.0f;  // minutes
   float dt = 0.0f;    // minutes
