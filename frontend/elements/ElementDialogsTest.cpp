@@ -672,6 +672,54 @@ TEST_F(ElementDialogsTest, APasteIntoAPropertyWindowIsTakenOrTold) {
   }
 }
 
+// A value pasted into a cell of the catchment window that does not take it, whatever the cell's
+// kind, is named in the paste's box and Ok saves the cell's former value: an identifier too long
+// for its cell is not cut, a text that is no entry of the list and a value pasted onto the locked
+// row (the concentration time of a runoff model that has none) are not dropped unsaid.
+TEST_F(ElementDialogsTest, APasteACatchmentCellDoesNotTakeIsNamed) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const struct {
+    int row;  // of the cell clicked before Ctrl+V
+    const char* clipboard;
+    const char* tag;
+    const char* saved;
+    const char* told;
+  } cases[] = {
+      {1, "BV_NOM_TRES_LONG_22", "libell", "Bv_1",
+       "Identificateur (16 car. maxi) = : \"BV_NOM_TRES_LONG_22\" : 19 caractères, la cellule "
+       "en garde 16"},
+      {6, "abc", "Fpluie", "2. selon Horner",
+       "Fonction de production de la pluie nette : \"abc\" n'est pas dans la liste"},
+      {11, "30", "K", "12",
+       "Temps de concentration Tc(mn) = : \"30\" : cellule non modifiable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clipboard);
+    canvas.SetCurrentObject(bv);
+    canvas.SetTag("libell", "Bv_1");
+    canvas.SetTag("Fpluie", "2. selon Horner");
+    canvas.SetTag("Fruissel", "1. k (Desbordes) + réservoir linéaire");
+    canvas.SetTag("K", "12");
+    ui.clear();
+    ui.setClipboardText(QString::fromUtf8(c.clipboard));
+    WhenShown([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PropertyDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      grid::gestures::ClickCell(dialog->GridView(), 2, c.row);
+      grid::gestures::Press(dialog->GridView(), Qt::Key_V, Qt::ControlModifier);
+      grid::gestures::ClickButton(dialog->OkButton());
+    });
+    editing::EditSelectedElement(ctx, canvas, bv);
+    EXPECT_EQ(TagOf(bv, c.tag), c.saved);
+    const auto boxes = ui.boxes();
+    ASSERT_EQ(boxes.size(), 1u) << "the value the cell did not take, unsaid";
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Erreur de saisie"));
+    EXPECT_EQ(boxes[0].text,
+              QString::fromUtf8(c.told) + QStringLiteral("\rLa cellule garde sa valeur."));
+  }
+}
+
 // A point table takes no more points than it holds: a paste of 12 rows into the basin's table
 // of 10 names the two rows left out, and its mirror areas are 0 or more, pasted or typed. A row
 // the paste added with a value refused is refused by Ok until its cell is filled.
