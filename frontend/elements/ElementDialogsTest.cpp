@@ -441,35 +441,76 @@ TEST_F(ElementDialogsTest, AValueTypedIsKeptByOkClickedOrPressed) {
   }
 }
 
-// The flow split keeps its table up to the first empty Qamont: a row inserted and left empty cuts
-// it there. The save empties the old points of all four columns, the hidden ones too.
-TEST_F(ElementDialogsTest, FlowSplitTableEndsAtTheFirstEmptyQamont) {
+// The flow split saves every row it shows: Ok names a row left without its Qamont (a row inserted
+// and left empty, a Qamont the paste refused) and stays open, where cutting the table there would
+// drop the rows below it unsaid. Blank rows at the end hold nothing and go. The save empties the
+// old points of all four columns, the hidden ones too.
+TEST_F(ElementDialogsTest, FlowSplitOkNamesAnEmptyQamontAndSavesEveryRowShown) {
   RegisterElementWindows(ctx, canvas, nullptr);
-  canvas.SetCurrentObject(overflow);
-  for (const auto& [key, value] :
-       TagList{{"NbPt", "3"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}, {"X3", "2"},
-               {"Y3", "1"}, {"Z1", "0.1"}, {"Z2", "0.1"}, {"Z3", "0.1"}, {"T1", "0.1"},
-               {"T2", "0.1"}, {"T3", "0.1"}}) {
-    canvas.SetTag(key, value);
-  }
-  bool saved = false;
-  WhenShown([&](QWidget* widget) {
-    auto* dialog = qobject_cast<PointTableDialog*>(widget);
-    ASSERT_NE(dialog, nullptr);
-    grid::GridWidget& table = dialog->TableView();
-    ASSERT_EQ(table.Model().MaxCols(), 2);  // two links leave the node
-    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.CellRect(1, 3).center());
-    dialog->Button("cmdInsLine").click();
-    dialog->Button("cmdOk").click();
-    saved = !dialog->isVisible();
-    if (!saved) dialog->Button("cmdAnnul").click();
-  });
-  editing::EditSelectedElement(ctx, canvas, overflow);
-  EXPECT_TRUE(saved) << (ui.recorded.empty() ? std::string() : ui.recorded.back().text.toStdString());
-  EXPECT_EQ(TagOf(overflow, "NbPt"), "2");
-  EXPECT_EQ(TagOf(overflow, "X2"), "1");
-  for (const char* key : {"X3", "Y3", "Z1", "Z2", "Z3", "T1", "T2", "T3"}) {
-    EXPECT_EQ(TagOf(overflow, key), "") << key;
+  const struct {
+    const char* name;
+    int row;                // of the cell clicked before the gesture
+    const char* clipboard;  // pasted with Ctrl+V; none: a row inserted, left empty
+    const char* pasteBox;   // a line of the paste's box; none: no box
+    int emptyQamont;        // the row Ok names
+    const char* typed;      // then typed into that Qamont
+    std::vector<std::pair<const char*, const char*>> saved;
+  } cases[] = {
+      {"a Qamont the paste refused", 3, "2\t1\r\nabc\t1.5\r\n4\t2\r\n",
+       "ligne 4, colonne 'Qamont (m3/s)' : \"abc\" n'est pas un nombre", 4, "3\r",
+       {{"NbPt", "5"}, {"X3", "2"}, {"Y3", "1"}, {"X4", "3"}, {"Y4", "1.5"}, {"X5", "4"},
+        {"Y5", "2"}, {"Z1", ""}, {"T3", ""}}},
+      {"a row inserted and left empty", 3, nullptr, nullptr, 3, "1.5\r",
+       {{"NbPt", "4"}, {"X3", "1.5"}, {"Y3", "0"}, {"X4", "2"}, {"Y4", "1"}, {"Z1", ""},
+        {"T3", ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(overflow);
+    for (const auto& [key, value] :
+         TagList{{"NbPt", "3"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"},
+                 {"X3", "2"}, {"Y3", "1"}, {"Z1", "0.1"}, {"Z2", "0.1"}, {"Z3", "0.1"},
+                 {"T1", "0.1"}, {"T2", "0.1"}, {"T3", "0.1"}}) {
+      canvas.SetTag(key, value);
+    }
+    ui.clear();
+    if (c.clipboard != nullptr) ui.setClipboardText(QString::fromUtf8(c.clipboard));
+    bool saved = false;
+    WhenShown([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PointTableDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      grid::GridWidget& table = dialog->TableView();
+      ASSERT_EQ(table.Model().MaxCols(), 2);  // two links leave the node
+      grid::gestures::ClickCell(table, 1, c.row);
+      if (c.clipboard != nullptr) {
+        grid::gestures::Press(table, Qt::Key_V, Qt::ControlModifier);
+      } else {
+        grid::gestures::ClickButton(dialog->Button("cmdInsLine"));
+      }
+      grid::gestures::ClickButton(dialog->Button("cmdOk"));
+      ASSERT_TRUE(dialog->isVisible()) << "Ok dropped the rows below the empty Qamont";
+      const auto boxes = ui.boxes();
+      ASSERT_EQ(boxes.size(), c.pasteBox != nullptr ? 2u : 1u);
+      if (c.pasteBox != nullptr) {
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Erreur de saisie"));
+        EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(c.pasteBox)))
+            << boxes[0].text.toStdString();
+      }
+      EXPECT_EQ(boxes.back().title, QStringLiteral("Dérivation en fonction de Q amont"));
+      EXPECT_EQ(boxes.back().text,
+                QStringLiteral("Donnée non renseignée dans la colonne 'Qamont (m3/s)'\r à la ligne ") +
+                    QString::number(c.emptyQamont));
+      grid::gestures::ClickCell(table, 1, c.emptyQamont);
+      grid::gestures::Keys(table, QString::fromUtf8(c.typed));
+      grid::gestures::ClickButton(dialog->Button("cmdOk"));
+      saved = !dialog->isVisible();
+      if (!saved) dialog->Button("cmdAnnul").click();
+    });
+    editing::EditSelectedElement(ctx, canvas, overflow);
+    EXPECT_TRUE(saved) << (ui.recorded.empty() ? std::string()
+                                               : ui.recorded.back().text.toStdString());
+    for (const auto& [key, value] : c.saved) EXPECT_EQ(TagOf(overflow, key), value) << key;
   }
 }
 
