@@ -514,6 +514,52 @@ TEST_F(ElementDialogsTest, FlowSplitOkNamesAnEmptyQamontAndSavesEveryRowShown) {
   }
 }
 
+// The collector of the flow split's downstream row, highlighted by a click on that row, loses its
+// highlight when the user moves to the identifier (row 1) or to the count (row 3), by a click or
+// by the arrow keys; a click on a branch's row highlights that branch's collector instead.
+TEST_F(ElementDialogsTest, FlowSplitHighlightGoesWhenTheUserMovesToTheIdentifierOrTheCount) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  canvas.SetCurrentObject(overflow);
+  canvas.SetTag("IdAval", "R1");
+  const auto yellow = [this](Handle link) {
+    canvas.SetCurrentObject(link);
+    return canvas.GetAttributes().lineColour == 65535u;
+  };
+  const struct {
+    const char* name;
+    int clicked;  // the row clicked after the downstream row; 0: the key pressed
+    Qt::Key key;
+    Handle lit;   // the collector highlighted after the move; 0: none
+  } cases[] = {
+      {"click on the identifier", 1, Qt::Key_unknown, 0},
+      {"click on the count", 3, Qt::Key_unknown, 0},
+      {"Up to the identifier", 0, Qt::Key_Up, 0},
+      {"Down to the count", 0, Qt::Key_Down, 0},
+      {"click on the first branch's row", 4, Qt::Key_unknown, cao},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WhenShown([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PointTableDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      grid::GridWidget& view = dialog->GridView();
+      grid::gestures::ClickCell(view, 2, 2);
+      EXPECT_TRUE(yellow(r1)) << "the downstream collector, not highlighted";
+      if (c.clicked > 0) {
+        grid::gestures::ClickCell(view, 2, c.clicked);
+      } else {
+        grid::gestures::Press(view, c.key);
+      }
+      EXPECT_EQ(yellow(r1), c.lit == r1);
+      EXPECT_EQ(yellow(cao), c.lit == cao);
+      grid::gestures::ClickButton(dialog->CancelButton());
+    });
+    editing::EditSelectedElement(ctx, canvas, overflow);
+    EXPECT_FALSE(yellow(r1) || yellow(cao)) << "a highlight outlived the window";
+  }
+}
+
 // The number of branches of an overflow reads as the whole number it is ("1", never "1.00"),
 // in both overflow windows, with one branch or two.
 TEST_F(ElementDialogsTest, TheNumberOfBranchesShowsAsAWholeNumber) {
