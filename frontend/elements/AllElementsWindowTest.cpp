@@ -8,6 +8,7 @@
 #include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
 #include "platform/grid/GridWidget.h"
+#include "platform/ui/QtUserInterface.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -288,6 +290,67 @@ TEST_F(AllElementsWindowTest, APastePastTheLastElementIsTold) {
   window->close();
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Two collectors' identifiers exchanged and "&Valider" clicked, the boxes shown by the program's
+// own port and answered with their OK: each refusal is told once and the elements keep their
+// names, typed in the column kept in view or in the grid under it.
+TEST_F(AllElementsWindowTest, ExchangedIdentifiersAreEachRefusedOnce) {
+  ui::QtUserInterface port;
+  ctx.setUi(port);
+  for (const bool underneath : {false, true}) {
+    SCOPED_TRACE(underneath ? "typed in the grid under the column kept in view" : "typed in view");
+    LastEditTab() = 5;
+    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+    ASSERT_TRUE(window->Start());
+    ui::SetFormTopmost(window, true);
+    window->resize(1200, 400);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(window->Editor().TabCur(), 5);
+    int first = 0;
+    int second = 0;
+    for (int r = 1; r <= window->Editor().Grid(5).MaxRows(); ++r) {
+      if (window->Editor().RowHandle(5, r) == cac) first = r;
+      if (window->Editor().RowHandle(5, r) == r1) second = r;
+    }
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    grid::GridWidget* view = underneath
+                                 ? window->GridOf(5)
+                                 : window->findChild<grid::GridWidget*>(QStringLiteral("Frozen5"));
+    ASSERT_NE(view, nullptr);
+    const QString to = underneath ? QStringLiteral("<") : QString();
+    grid::gestures::ClickCell(*view, underneath ? 2 : 1, first);
+    grid::gestures::Keys(*view, to + QStringLiteral("R1\r"));
+    ASSERT_EQ(window->Editor().Grid(5).Text(1, first), QStringLiteral("R1"));
+    grid::gestures::ClickCell(*view, underneath ? 2 : 1, second);
+    grid::gestures::Keys(*view, to + QStringLiteral("Cac_1"));
+    QPointer<AllElementsWindow> alive = window;
+    QStringList told;
+    {
+      const gestures::ModalWatch answer([&told](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        told << (box != nullptr ? box->text() : modal->windowTitle());
+        if (box != nullptr && box->button(QMessageBox::Ok) != nullptr)
+          QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+      });
+      if (underneath) {
+        grid::gestures::PressAlt(*view, 'v');
+      } else {
+        grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
+      }
+      QTest::qWait(300);
+    }
+    EXPECT_EQ(told, (QStringList{"R1 existe déjà.", "Cac_1 existe déjà."}));
+    EXPECT_EQ(TagOf(cac, "libell"), "Cac_1");
+    EXPECT_EQ(TagOf(r1, "libell"), "R1");
+    if (!alive.isNull()) window->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  ctx.setUi(ui);
 }
 
 TEST_F(AllElementsWindowTest, ValiderKeepsALinkCellOpenedAndLeftOutsideItsList) {
