@@ -705,37 +705,59 @@ TEST_F(ElementDialogsTest, AValueRefusedNeverSpoilsTheNextOne) {
 
 // A paste into a property window is taken as typed values are: a number with more decimals
 // than its cell keeps is refused, and what lies past the grid's last column or last row is
-// named in the box, never dropped unsaid; the status line shows the cell's new value.
+// named in the box, never dropped unsaid; the status line shows the cell's new value. A value
+// a cell of another kind does not take is named too and Ok saves the cell's former value: an
+// identifier too long for its cell is not cut, a text that is no entry of the list and a value
+// pasted onto the locked row (the concentration time of a runoff model that has none) are not
+// dropped unsaid.
 TEST_F(ElementDialogsTest, APasteIntoAPropertyWindowIsTakenOrTold) {
   RegisterElementWindows(ctx, canvas, nullptr);
+  const char* const lastRowOpen = "4. k (imposé) + réservoir linéaire";
+  const char* const lastRowLocked = "1. k (Desbordes) + réservoir linéaire";
   const struct {
     const char* name;
-    int row;  // of the cell clicked before Ctrl+V
+    const char* runoff;  // the runoff model, which opens or locks the last row
+    int row;             // of the cell clicked before Ctrl+V
     const char* clipboard;
     const char* tag;
     const char* saved;
     std::vector<const char*> told;  // in the box; none: no box
     const char* status;             // the status line after the paste
   } cases[] = {
-      {"past the last column", 2, "5\tX\tY", "S", "5.00",
+      {"past the last column", lastRowOpen, 2, "5\tX\tY", "S", "5.00",
        {"Surface (ha)= : \"X\", \"Y\" au-delà de la dernière colonne",
         "Ce qui dépasse du tableau n'a pas été collé."},
        "5.00"},
-      {"past the last row", 11, "15\r\n77\r\n88\r\n", "K", "15.00",
+      {"past the last row", lastRowOpen, 11, "15\r\n77\r\n88\r\n", "K", "15.00",
        {"ligne 12 : \"77\" au-delà de la dernière ligne",
         "ligne 13 : \"88\" au-delà de la dernière ligne"},
        "15.00"},
-      {"a decimal too many", 2, "3,14159", "S", "9",
+      {"a decimal too many", lastRowOpen, 2, "3,14159", "S", "9",
        {"Surface (ha)= : 3,14159 : trop de décimales, la cellule en garde 2",
         "La cellule garde sa valeur."},
        "9"},
+      {"an identifier too long", lastRowOpen, 1, "BV_NOM_TRES_LONG_22", "libell", "Bv_1",
+       {"Identificateur (16 car. maxi) = : \"BV_NOM_TRES_LONG_22\" : 19 caractères, la cellule "
+        "en garde 16",
+        "La cellule garde sa valeur."},
+       "Bv_1"},
+      {"no entry of the list", lastRowOpen, 6, "abc", "Fpluie", "2. selon Horner",
+       {"Fonction de production de la pluie nette : \"abc\" n'est pas dans la liste",
+        "La cellule garde sa valeur."},
+       "2. selon Horner"},
+      {"the locked row", lastRowLocked, 11, "30", "K", "12",
+       {"Temps de concentration Tc(mn) = : \"30\" : cellule non modifiable",
+        "La cellule garde sa valeur."},
+       "12"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     canvas.SetCurrentObject(bv);
+    canvas.SetTag("libell", "Bv_1");
     canvas.SetTag("S", "9");
     canvas.SetTag("K", "12");
-    canvas.SetTag("Fruissel", "4. k (imposé) + réservoir linéaire");  // the last row open
+    canvas.SetTag("Fpluie", "2. selon Horner");
+    canvas.SetTag("Fruissel", c.runoff);
     ui.clear();
     ui.setClipboardText(QString::fromUtf8(c.clipboard));
     WhenShown([&](QWidget* widget) {
@@ -756,54 +778,6 @@ TEST_F(ElementDialogsTest, APasteIntoAPropertyWindowIsTakenOrTold) {
     EXPECT_EQ(boxes[0].title, QStringLiteral("Erreur de saisie"));
     for (const char* told : c.told)
       EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(told))) << boxes[0].text.toStdString();
-  }
-}
-
-// A value pasted into a cell of the catchment window that does not take it, whatever the cell's
-// kind, is named in the paste's box and Ok saves the cell's former value: an identifier too long
-// for its cell is not cut, a text that is no entry of the list and a value pasted onto the locked
-// row (the concentration time of a runoff model that has none) are not dropped unsaid.
-TEST_F(ElementDialogsTest, APasteACatchmentCellDoesNotTakeIsNamed) {
-  RegisterElementWindows(ctx, canvas, nullptr);
-  const struct {
-    int row;  // of the cell clicked before Ctrl+V
-    const char* clipboard;
-    const char* tag;
-    const char* saved;
-    const char* told;
-  } cases[] = {
-      {1, "BV_NOM_TRES_LONG_22", "libell", "Bv_1",
-       "Identificateur (16 car. maxi) = : \"BV_NOM_TRES_LONG_22\" : 19 caractères, la cellule "
-       "en garde 16"},
-      {6, "abc", "Fpluie", "2. selon Horner",
-       "Fonction de production de la pluie nette : \"abc\" n'est pas dans la liste"},
-      {11, "30", "K", "12",
-       "Temps de concentration Tc(mn) = : \"30\" : cellule non modifiable"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.clipboard);
-    canvas.SetCurrentObject(bv);
-    canvas.SetTag("libell", "Bv_1");
-    canvas.SetTag("Fpluie", "2. selon Horner");
-    canvas.SetTag("Fruissel", "1. k (Desbordes) + réservoir linéaire");
-    canvas.SetTag("K", "12");
-    ui.clear();
-    ui.setClipboardText(QString::fromUtf8(c.clipboard));
-    WhenShown([&](QWidget* widget) {
-      auto* dialog = qobject_cast<PropertyDialog*>(widget);
-      ASSERT_NE(dialog, nullptr);
-      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-      grid::gestures::ClickCell(dialog->GridView(), 2, c.row);
-      grid::gestures::Press(dialog->GridView(), Qt::Key_V, Qt::ControlModifier);
-      grid::gestures::ClickButton(dialog->OkButton());
-    });
-    editing::EditSelectedElement(ctx, canvas, bv);
-    EXPECT_EQ(TagOf(bv, c.tag), c.saved);
-    const auto boxes = ui.boxes();
-    ASSERT_EQ(boxes.size(), 1u) << "the value the cell did not take, unsaid";
-    EXPECT_EQ(boxes[0].title, QStringLiteral("Erreur de saisie"));
-    EXPECT_EQ(boxes[0].text,
-              QString::fromUtf8(c.told) + QStringLiteral("\rLa cellule garde sa valeur."));
   }
 }
 
