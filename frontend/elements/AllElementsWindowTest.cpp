@@ -56,6 +56,20 @@ class AllElementsWindowTest : public ElementsFixture {
     WindowApp();
     LastEditTab() = 0;
   }
+  // The window opened on `tab` as the user finds it: above the others, shown, with the keyboard;
+  // null when it did not open or get the keyboard.
+  AllElementsWindow* ShowOnTab(int tab) {
+    LastEditTab() = tab;
+    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+    if (!window->Start()) return nullptr;
+    ui::SetFormTopmost(window, true);
+    window->resize(1200, 400);
+    window->show();
+    window->activateWindow();
+    if (QTest::qWaitForWindowActive(window)) return window;
+    window->close();
+    return nullptr;
+  }
 };
 
 TEST_F(AllElementsWindowTest, TabsWrapTheirRowsAndReachTheEditor) {
@@ -169,14 +183,8 @@ TEST_F(AllElementsWindowTest, AnIdentifierTypedReadsAsTyped) {
     SCOPED_TRACE(altKey ? "Alt+V" : "Valider clicked");
     canvas.SetCurrentObject(bv);
     canvas.SetTag("libell", "Bv_1");
-    LastEditTab() = 1;
-    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
-    ASSERT_TRUE(window->Start());
-    ui::SetFormTopmost(window, true);
-    window->resize(1200, 400);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AllElementsWindow* window = ShowOnTab(1);
+    ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->Editor().RowHandle(1, 1), bv);
     auto* frozen = window->findChild<grid::GridWidget*>(QStringLiteral("Frozen1"));
     ASSERT_NE(frozen, nullptr);
@@ -241,14 +249,8 @@ TEST_F(AllElementsWindowTest, AfterLeftOrRightEnterGoesRight) {
 // Values pasted with Ctrl+V into the catchment's row after a click are the user's as much as
 // typed ones: "&Valider" stores them.
 TEST_F(AllElementsWindowTest, ValiderStoresTheValuesPasted) {
-  LastEditTab() = 1;
-  auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
-  ASSERT_TRUE(window->Start());
-  ui::SetFormTopmost(window, true);
-  window->resize(1200, 400);
-  window->show();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  AllElementsWindow* window = ShowOnTab(1);
+  ASSERT_NE(window, nullptr);
   grid::GridWidget* view = window->GridOf(1);
   ASSERT_EQ(window->Editor().RowHandle(1, 1), bv);
   grid::gestures::ClickCell(*view, 2, 1);
@@ -266,14 +268,8 @@ TEST_F(AllElementsWindowTest, ValiderStoresTheValuesPasted) {
 // A row per element: a paste past the last one adds no row that no element would save; the box
 // names what was left out.
 TEST_F(AllElementsWindowTest, APastePastTheLastElementIsTold) {
-  LastEditTab() = 1;
-  auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
-  ASSERT_TRUE(window->Start());
-  ui::SetFormTopmost(window, true);
-  window->resize(1200, 400);
-  window->show();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  AllElementsWindow* window = ShowOnTab(1);
+  ASSERT_NE(window, nullptr);
   grid::GridWidget* view = window->GridOf(1);
   const int rows = window->Editor().Grid(1).MaxRows();
   grid::gestures::ClickCell(*view, 2, rows);
@@ -300,14 +296,8 @@ TEST_F(AllElementsWindowTest, ExchangedIdentifiersAreEachRefusedOnce) {
   ctx.setUi(port);
   for (const bool underneath : {false, true}) {
     SCOPED_TRACE(underneath ? "typed in the grid under the column kept in view" : "typed in view");
-    LastEditTab() = 5;
-    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
-    ASSERT_TRUE(window->Start());
-    ui::SetFormTopmost(window, true);
-    window->resize(1200, 400);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AllElementsWindow* window = ShowOnTab(5);
+    ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->Editor().TabCur(), 5);
     int first = 0;
     int second = 0;
@@ -470,14 +460,8 @@ TEST_F(AllElementsWindowTest, MenuCommandsTakeTheValueStillBeingTyped) {
     canvas.SetTag("S", "5");
     canvas.SetCurrentObject(cac);
     canvas.SetTag("Dn", "1");
-    LastEditTab() = 1;
-    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
-    ASSERT_TRUE(window->Start());
-    ui::SetFormTopmost(window, true);
-    window->resize(1200, 400);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AllElementsWindow* window = ShowOnTab(1);
+    ASSERT_NE(window, nullptr);
     grid::GridWidget* view = window->GridOf(1);
     grid::gestures::ClickCell(*view, 2, 1);  // the catchment's "Surface (ha)"
     grid::gestures::Keys(*view, QStringLiteral("8.5"));
@@ -561,14 +545,8 @@ TEST_F(AllElementsWindowTest, CurveEditorCommandsTakeTheValueStillBeingTyped) {
                                                      {"X2", "60"}, {"Y2", "0.5"}}) {
       canvas.SetTag(key, value);
     }
-    LastEditTab() = 4;
-    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
-    ASSERT_TRUE(window->Start());
-    ui::SetFormTopmost(window, true);
-    window->resize(1200, 400);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AllElementsWindow* window = ShowOnTab(4);
+    ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->Editor().RowHandle(4, 1), hy);
     bool shown = false;
     gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& dialog) {
