@@ -8,6 +8,7 @@
 #include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
 #include "platform/grid/GridWidget.h"
+#include "platform/ui/QtUserInterface.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -53,6 +55,20 @@ class AllElementsWindowTest : public ElementsFixture {
   AllElementsWindowTest() {
     WindowApp();
     LastEditTab() = 0;
+  }
+  // The window opened on `tab` as the user finds it: above the others, shown, with the keyboard;
+  // null when it did not open or get the keyboard.
+  AllElementsWindow* ShowOnTab(int tab) {
+    LastEditTab() = tab;
+    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+    if (!window->Start()) return nullptr;
+    ui::SetFormTopmost(window, true);
+    window->resize(1200, 400);
+    window->show();
+    window->activateWindow();
+    if (QTest::qWaitForWindowActive(window)) return window;
+    window->close();
+    return nullptr;
   }
 };
 
@@ -167,14 +183,8 @@ TEST_F(AllElementsWindowTest, AnIdentifierTypedReadsAsTyped) {
     SCOPED_TRACE(altKey ? "Alt+V" : "Valider clicked");
     canvas.SetCurrentObject(bv);
     canvas.SetTag("libell", "Bv_1");
-    LastEditTab() = 1;
-    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
-    ASSERT_TRUE(window->Start());
-    ui::SetFormTopmost(window, true);
-    window->resize(1200, 400);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AllElementsWindow* window = ShowOnTab(1);
+    ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->Editor().RowHandle(1, 1), bv);
     auto* frozen = window->findChild<grid::GridWidget*>(QStringLiteral("Frozen1"));
     ASSERT_NE(frozen, nullptr);
@@ -239,14 +249,8 @@ TEST_F(AllElementsWindowTest, AfterLeftOrRightEnterGoesRight) {
 // Values pasted with Ctrl+V into the catchment's row after a click are the user's as much as
 // typed ones: "&Valider" stores them.
 TEST_F(AllElementsWindowTest, ValiderStoresTheValuesPasted) {
-  LastEditTab() = 1;
-  auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
-  ASSERT_TRUE(window->Start());
-  ui::SetFormTopmost(window, true);
-  window->resize(1200, 400);
-  window->show();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  AllElementsWindow* window = ShowOnTab(1);
+  ASSERT_NE(window, nullptr);
   grid::GridWidget* view = window->GridOf(1);
   ASSERT_EQ(window->Editor().RowHandle(1, 1), bv);
   grid::gestures::ClickCell(*view, 2, 1);
@@ -264,14 +268,8 @@ TEST_F(AllElementsWindowTest, ValiderStoresTheValuesPasted) {
 // A row per element: a paste past the last one adds no row that no element would save; the box
 // names what was left out.
 TEST_F(AllElementsWindowTest, APastePastTheLastElementIsTold) {
-  LastEditTab() = 1;
-  auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
-  ASSERT_TRUE(window->Start());
-  ui::SetFormTopmost(window, true);
-  window->resize(1200, 400);
-  window->show();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  AllElementsWindow* window = ShowOnTab(1);
+  ASSERT_NE(window, nullptr);
   grid::GridWidget* view = window->GridOf(1);
   const int rows = window->Editor().Grid(1).MaxRows();
   grid::gestures::ClickCell(*view, 2, rows);
@@ -288,6 +286,61 @@ TEST_F(AllElementsWindowTest, APastePastTheLastElementIsTold) {
   window->close();
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Two collectors' identifiers exchanged and "&Valider" clicked, the boxes shown by the program's
+// own port and answered with their OK: each refusal is told once and the elements keep their
+// names, typed in the column kept in view or in the grid under it.
+TEST_F(AllElementsWindowTest, ExchangedIdentifiersAreEachRefusedOnce) {
+  ui::QtUserInterface port;
+  ctx.setUi(port);
+  for (const bool underneath : {false, true}) {
+    SCOPED_TRACE(underneath ? "typed in the grid under the column kept in view" : "typed in view");
+    AllElementsWindow* window = ShowOnTab(5);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->Editor().TabCur(), 5);
+    int first = 0;
+    int second = 0;
+    for (int r = 1; r <= window->Editor().Grid(5).MaxRows(); ++r) {
+      if (window->Editor().RowHandle(5, r) == cac) first = r;
+      if (window->Editor().RowHandle(5, r) == r1) second = r;
+    }
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    grid::GridWidget* view = underneath
+                                 ? window->GridOf(5)
+                                 : window->findChild<grid::GridWidget*>(QStringLiteral("Frozen5"));
+    ASSERT_NE(view, nullptr);
+    const QString to = underneath ? QStringLiteral("<") : QString();
+    grid::gestures::ClickCell(*view, underneath ? 2 : 1, first);
+    grid::gestures::Keys(*view, to + QStringLiteral("R1\r"));
+    ASSERT_EQ(window->Editor().Grid(5).Text(1, first), QStringLiteral("R1"));
+    grid::gestures::ClickCell(*view, underneath ? 2 : 1, second);
+    grid::gestures::Keys(*view, to + QStringLiteral("Cac_1"));
+    QPointer<AllElementsWindow> alive = window;
+    QStringList told;
+    {
+      const gestures::ModalWatch answer([&told](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        told << (box != nullptr ? box->text() : modal->windowTitle());
+        if (box != nullptr && box->button(QMessageBox::Ok) != nullptr)
+          QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+      });
+      if (underneath) {
+        grid::gestures::PressAlt(*view, 'v');
+      } else {
+        grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
+      }
+      QTest::qWait(300);
+    }
+    EXPECT_EQ(told, (QStringList{"R1 existe déjà.", "Cac_1 existe déjà."}));
+    EXPECT_EQ(TagOf(cac, "libell"), "Cac_1");
+    EXPECT_EQ(TagOf(r1, "libell"), "R1");
+    if (!alive.isNull()) window->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  ctx.setUi(ui);
 }
 
 TEST_F(AllElementsWindowTest, ValiderKeepsALinkCellOpenedAndLeftOutsideItsList) {
@@ -407,14 +460,8 @@ TEST_F(AllElementsWindowTest, MenuCommandsTakeTheValueStillBeingTyped) {
     canvas.SetTag("S", "5");
     canvas.SetCurrentObject(cac);
     canvas.SetTag("Dn", "1");
-    LastEditTab() = 1;
-    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
-    ASSERT_TRUE(window->Start());
-    ui::SetFormTopmost(window, true);
-    window->resize(1200, 400);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AllElementsWindow* window = ShowOnTab(1);
+    ASSERT_NE(window, nullptr);
     grid::GridWidget* view = window->GridOf(1);
     grid::gestures::ClickCell(*view, 2, 1);  // the catchment's "Surface (ha)"
     grid::gestures::Keys(*view, QStringLiteral("8.5"));
@@ -498,14 +545,8 @@ TEST_F(AllElementsWindowTest, CurveEditorCommandsTakeTheValueStillBeingTyped) {
                                                      {"X2", "60"}, {"Y2", "0.5"}}) {
       canvas.SetTag(key, value);
     }
-    LastEditTab() = 4;
-    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
-    ASSERT_TRUE(window->Start());
-    ui::SetFormTopmost(window, true);
-    window->resize(1200, 400);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AllElementsWindow* window = ShowOnTab(4);
+    ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->Editor().RowHandle(4, 1), hy);
     bool shown = false;
     gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& dialog) {

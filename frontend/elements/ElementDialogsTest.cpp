@@ -441,35 +441,122 @@ TEST_F(ElementDialogsTest, AValueTypedIsKeptByOkClickedOrPressed) {
   }
 }
 
-// The flow split keeps its table up to the first empty Qamont: a row inserted and left empty cuts
-// it there. The save empties the old points of all four columns, the hidden ones too.
-TEST_F(ElementDialogsTest, FlowSplitTableEndsAtTheFirstEmptyQamont) {
+// The flow split saves every row it shows: Ok names a row left without its Qamont (a row inserted
+// and left empty, a Qamont the paste refused) and stays open, where cutting the table there would
+// drop the rows below it unsaid. Blank rows at the end hold nothing and go. The save empties the
+// old points of all four columns, the hidden ones too.
+TEST_F(ElementDialogsTest, FlowSplitOkNamesAnEmptyQamontAndSavesEveryRowShown) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const struct {
+    const char* name;
+    int row;                // of the cell clicked before the gesture
+    const char* clipboard;  // pasted with Ctrl+V; none: a row inserted, left empty
+    const char* pasteBox;   // a line of the paste's box; none: no box
+    int emptyQamont;        // the row Ok names
+    const char* typed;      // then typed into that Qamont
+    std::vector<std::pair<const char*, const char*>> saved;
+  } cases[] = {
+      {"a Qamont the paste refused", 3, "2\t1\r\nabc\t1.5\r\n4\t2\r\n",
+       "ligne 4, colonne 'Qamont (m3/s)' : \"abc\" n'est pas un nombre", 4, "3\r",
+       {{"NbPt", "5"}, {"X3", "2"}, {"Y3", "1"}, {"X4", "3"}, {"Y4", "1.5"}, {"X5", "4"},
+        {"Y5", "2"}, {"Z1", ""}, {"T3", ""}}},
+      {"a row inserted and left empty", 3, nullptr, nullptr, 3, "1.5\r",
+       {{"NbPt", "4"}, {"X3", "1.5"}, {"Y3", "0"}, {"X4", "2"}, {"Y4", "1"}, {"Z1", ""},
+        {"T3", ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(overflow);
+    for (const auto& [key, value] :
+         TagList{{"NbPt", "3"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"},
+                 {"X3", "2"}, {"Y3", "1"}, {"Z1", "0.1"}, {"Z2", "0.1"}, {"Z3", "0.1"},
+                 {"T1", "0.1"}, {"T2", "0.1"}, {"T3", "0.1"}}) {
+      canvas.SetTag(key, value);
+    }
+    ui.clear();
+    if (c.clipboard != nullptr) ui.setClipboardText(QString::fromUtf8(c.clipboard));
+    bool saved = false;
+    WhenShown([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PointTableDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      grid::GridWidget& table = dialog->TableView();
+      ASSERT_EQ(table.Model().MaxCols(), 2);  // two links leave the node
+      grid::gestures::ClickCell(table, 1, c.row);
+      if (c.clipboard != nullptr) {
+        grid::gestures::Press(table, Qt::Key_V, Qt::ControlModifier);
+      } else {
+        grid::gestures::ClickButton(dialog->Button("cmdInsLine"));
+      }
+      grid::gestures::ClickButton(dialog->Button("cmdOk"));
+      ASSERT_TRUE(dialog->isVisible()) << "Ok dropped the rows below the empty Qamont";
+      const auto boxes = ui.boxes();
+      ASSERT_EQ(boxes.size(), c.pasteBox != nullptr ? 2u : 1u);
+      if (c.pasteBox != nullptr) {
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Erreur de saisie"));
+        EXPECT_TRUE(boxes[0].text.contains(QString::fromUtf8(c.pasteBox)))
+            << boxes[0].text.toStdString();
+      }
+      EXPECT_EQ(boxes.back().title, QStringLiteral("Dérivation en fonction de Q amont"));
+      EXPECT_EQ(boxes.back().text,
+                QStringLiteral("Donnée non renseignée dans la colonne 'Qamont (m3/s)'\r à la ligne ") +
+                    QString::number(c.emptyQamont));
+      grid::gestures::ClickCell(table, 1, c.emptyQamont);
+      grid::gestures::Keys(table, QString::fromUtf8(c.typed));
+      grid::gestures::ClickButton(dialog->Button("cmdOk"));
+      saved = !dialog->isVisible();
+      if (!saved) dialog->Button("cmdAnnul").click();
+    });
+    editing::EditSelectedElement(ctx, canvas, overflow);
+    EXPECT_TRUE(saved) << (ui.recorded.empty() ? std::string()
+                                               : ui.recorded.back().text.toStdString());
+    for (const auto& [key, value] : c.saved) EXPECT_EQ(TagOf(overflow, key), value) << key;
+  }
+}
+
+// The collector of the flow split's downstream row, highlighted by a click on that row, loses its
+// highlight when the user moves to the identifier (row 1) or to the count (row 3), by a click or
+// by the arrow keys; a click on a branch's row highlights that branch's collector instead.
+TEST_F(ElementDialogsTest, FlowSplitHighlightGoesWhenTheUserMovesToTheIdentifierOrTheCount) {
   RegisterElementWindows(ctx, canvas, nullptr);
   canvas.SetCurrentObject(overflow);
-  for (const auto& [key, value] :
-       TagList{{"NbPt", "3"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}, {"X3", "2"},
-               {"Y3", "1"}, {"Z1", "0.1"}, {"Z2", "0.1"}, {"Z3", "0.1"}, {"T1", "0.1"},
-               {"T2", "0.1"}, {"T3", "0.1"}}) {
-    canvas.SetTag(key, value);
-  }
-  bool saved = false;
-  WhenShown([&](QWidget* widget) {
-    auto* dialog = qobject_cast<PointTableDialog*>(widget);
-    ASSERT_NE(dialog, nullptr);
-    grid::GridWidget& table = dialog->TableView();
-    ASSERT_EQ(table.Model().MaxCols(), 2);  // two links leave the node
-    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.CellRect(1, 3).center());
-    dialog->Button("cmdInsLine").click();
-    dialog->Button("cmdOk").click();
-    saved = !dialog->isVisible();
-    if (!saved) dialog->Button("cmdAnnul").click();
-  });
-  editing::EditSelectedElement(ctx, canvas, overflow);
-  EXPECT_TRUE(saved) << (ui.recorded.empty() ? std::string() : ui.recorded.back().text.toStdString());
-  EXPECT_EQ(TagOf(overflow, "NbPt"), "2");
-  EXPECT_EQ(TagOf(overflow, "X2"), "1");
-  for (const char* key : {"X3", "Y3", "Z1", "Z2", "Z3", "T1", "T2", "T3"}) {
-    EXPECT_EQ(TagOf(overflow, key), "") << key;
+  canvas.SetTag("IdAval", "R1");
+  const auto yellow = [this](Handle link) {
+    canvas.SetCurrentObject(link);
+    return canvas.GetAttributes().lineColour == 65535u;
+  };
+  const struct {
+    const char* name;
+    int clicked;  // the row clicked after the downstream row; 0: the key pressed
+    Qt::Key key;
+    Handle lit;   // the collector highlighted after the move; 0: none
+  } cases[] = {
+      {"click on the identifier", 1, Qt::Key_unknown, 0},
+      {"click on the count", 3, Qt::Key_unknown, 0},
+      {"Up to the identifier", 0, Qt::Key_Up, 0},
+      {"Down to the count", 0, Qt::Key_Down, 0},
+      {"click on the first branch's row", 4, Qt::Key_unknown, cao},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WhenShown([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PointTableDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      grid::GridWidget& view = dialog->GridView();
+      grid::gestures::ClickCell(view, 2, 2);
+      EXPECT_TRUE(yellow(r1)) << "the downstream collector, not highlighted";
+      if (c.clicked > 0) {
+        grid::gestures::ClickCell(view, 2, c.clicked);
+      } else {
+        grid::gestures::Press(view, c.key);
+      }
+      EXPECT_EQ(yellow(r1), c.lit == r1);
+      EXPECT_EQ(yellow(cao), c.lit == cao);
+      grid::gestures::ClickButton(dialog->CancelButton());
+    });
+    editing::EditSelectedElement(ctx, canvas, overflow);
+    EXPECT_FALSE(yellow(r1) || yellow(cao)) << "a highlight outlived the window";
   }
 }
 
@@ -618,37 +705,59 @@ TEST_F(ElementDialogsTest, AValueRefusedNeverSpoilsTheNextOne) {
 
 // A paste into a property window is taken as typed values are: a number with more decimals
 // than its cell keeps is refused, and what lies past the grid's last column or last row is
-// named in the box, never dropped unsaid; the status line shows the cell's new value.
+// named in the box, never dropped unsaid; the status line shows the cell's new value. A value
+// a cell of another kind does not take is named too and Ok saves the cell's former value: an
+// identifier too long for its cell is not cut, a text that is no entry of the list and a value
+// pasted onto the locked row (the concentration time of a runoff model that has none) are not
+// dropped unsaid.
 TEST_F(ElementDialogsTest, APasteIntoAPropertyWindowIsTakenOrTold) {
   RegisterElementWindows(ctx, canvas, nullptr);
+  const char* const lastRowOpen = "4. k (imposé) + réservoir linéaire";
+  const char* const lastRowLocked = "1. k (Desbordes) + réservoir linéaire";
   const struct {
     const char* name;
-    int row;  // of the cell clicked before Ctrl+V
+    const char* runoff;  // the runoff model, which opens or locks the last row
+    int row;             // of the cell clicked before Ctrl+V
     const char* clipboard;
     const char* tag;
     const char* saved;
     std::vector<const char*> told;  // in the box; none: no box
     const char* status;             // the status line after the paste
   } cases[] = {
-      {"past the last column", 2, "5\tX\tY", "S", "5.00",
+      {"past the last column", lastRowOpen, 2, "5\tX\tY", "S", "5.00",
        {"Surface (ha)= : \"X\", \"Y\" au-delà de la dernière colonne",
         "Ce qui dépasse du tableau n'a pas été collé."},
        "5.00"},
-      {"past the last row", 11, "15\r\n77\r\n88\r\n", "K", "15.00",
+      {"past the last row", lastRowOpen, 11, "15\r\n77\r\n88\r\n", "K", "15.00",
        {"ligne 12 : \"77\" au-delà de la dernière ligne",
         "ligne 13 : \"88\" au-delà de la dernière ligne"},
        "15.00"},
-      {"a decimal too many", 2, "3,14159", "S", "9",
+      {"a decimal too many", lastRowOpen, 2, "3,14159", "S", "9",
        {"Surface (ha)= : 3,14159 : trop de décimales, la cellule en garde 2",
         "La cellule garde sa valeur."},
        "9"},
+      {"an identifier too long", lastRowOpen, 1, "BV_NOM_TRES_LONG_22", "libell", "Bv_1",
+       {"Identificateur (16 car. maxi) = : \"BV_NOM_TRES_LONG_22\" : 19 caractères, la cellule "
+        "en garde 16",
+        "La cellule garde sa valeur."},
+       "Bv_1"},
+      {"no entry of the list", lastRowOpen, 6, "abc", "Fpluie", "2. selon Horner",
+       {"Fonction de production de la pluie nette : \"abc\" n'est pas dans la liste",
+        "La cellule garde sa valeur."},
+       "2. selon Horner"},
+      {"the locked row", lastRowLocked, 11, "30", "K", "12",
+       {"Temps de concentration Tc(mn) = : \"30\" : cellule non modifiable",
+        "La cellule garde sa valeur."},
+       "12"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     canvas.SetCurrentObject(bv);
+    canvas.SetTag("libell", "Bv_1");
     canvas.SetTag("S", "9");
     canvas.SetTag("K", "12");
-    canvas.SetTag("Fruissel", "4. k (imposé) + réservoir linéaire");  // the last row open
+    canvas.SetTag("Fpluie", "2. selon Horner");
+    canvas.SetTag("Fruissel", c.runoff);
     ui.clear();
     ui.setClipboardText(QString::fromUtf8(c.clipboard));
     WhenShown([&](QWidget* widget) {

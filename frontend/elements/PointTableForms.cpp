@@ -488,7 +488,7 @@ frmDqq::frmDqq(ProgramContext& ctx, Canvas& canvas)
   keepsOnTop_ = true;
   tableAsText_ = true;
   clearsFourColumns_ = true;
-  checksFilledCells_ = false;  // an empty Qamont ends the table, an empty Qd diverts nothing
+  checksFilledCells_ = false;  // an empty Qd diverts nothing; an empty Qamont is named (below)
   firstActiveRow_ = 2;
   loadLimitWarning_ =
       QStringLiteral("Attention la loi de dérivation est limitée à 10 points");
@@ -514,8 +514,19 @@ void frmDqq::FillRows() {
   Grid().SetText(2, 3, QString::number(branches_));
 }
 
-void frmDqq::KeepFilledRows() {
+bool frmDqq::KeepFilledRows() {
+  // Blank rows at the end hold nothing and go. A row with no Qamont above one that holds values
+  // (a Qamont the paste refused, a row inserted and left empty) is named rather than ending the
+  // table there: the rows below it, shown and accepted, would be dropped unsaid.
+  table_.SetMaxRows(table_.DataRowCount());
+  core::GridForm form;
+  form.caption = Caption();
+  if (!core::SS_ControleVide(ctx_, form, table_, 1)) {
+    faultInTable_ = true;
+    return false;
+  }
   table_.SetMaxRows(std::min(table_.MaxRows(), core::SS_NbLignesRemplies(table_, rowLimit_)));
+  return true;
 }
 
 bool frmDqq::Check() {
@@ -527,7 +538,7 @@ bool frmDqq::Check() {
     Grid().SetActiveCell(2, row);
     return false;
   }
-  KeepFilledRows();
+  if (!KeepFilledRows()) return false;
   if (!CheckTable(QStringLiteral("Il faut au moins 2 lignes pour la loi de dérivation !"),
                   QStringLiteral("Les Qamont doivent être croissants !"))) {
     return false;
@@ -553,7 +564,7 @@ void frmDqq::WriteRows() {
 }
 
 void frmDqq::Visu() {
-  KeepFilledRows();
+  if (!KeepFilledRows()) return;
   int row = 0;
   if (!core::SS_ControleCroissant(table_, 1, row)) {
     ctx_.ui().messageBox(QStringLiteral("Vous devez rentrer des valeurs croissantes de Qam"),

@@ -160,8 +160,9 @@ class frmDqq : public PointTableForm {
   std::vector<int> LinkRows() const override { return {2, 4, 5, 6}; }
 
  private:
-  // The filled rows kept: the table ends before its first empty Qamont, 10 rows at most.
-  void KeepFilledRows();
+  // The filled rows kept, 10 at most: the blank rows at the end go, and a row left without its
+  // Qamont is named in a box, that cell active (false).
+  bool KeepFilledRows();
 
   int branches_ = 0;  // HeldBranches at load: the count shown and written in `NbDer`
 };

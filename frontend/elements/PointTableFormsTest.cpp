@@ -405,8 +405,10 @@ TEST_F(FlowSplitTest, OkChecksIdentifiersRowsOrderAndSums) {
       {{{"0", "0", "0"}, {"1.0", "0.75", "0.25"}}, "Cac_2", nullptr},
       {{{"0"}, {"1"}, {"1"}, {"2"}}, "Cac_2", nullptr},
       {{{"0"}, {"2"}, {"1"}}, "Cac_2", "Les Qamont doivent être croissants !\r\n revoir ligne  2"},
-      // The table ends before its first empty Qamont.
-      {{{"0"}, {""}, {"1"}}, "Cac_2", "Il faut au moins 2 lignes pour la loi de dérivation !"},
+      // A row left without its Qamont above rows that hold values is named; blank rows at the
+      // end go.
+      {{{"0"}, {""}, {"1"}}, "Cac_2",
+       "Donnée non renseignée dans la colonne 'Qamont (m3/s)'\r à la ligne 2"},
       {{{"0"}, {"1"}, {"0.5"}, {""}}, "Cac_2",
        "Les Qamont doivent être croissants !\r\n revoir ligne  2"},
       {{{"3"}, {""}}, "Cac_2", "Il faut au moins 2 lignes pour la loi de dérivation !"},

@@ -14,8 +14,16 @@
 namespace ombreval::elements {
 
 void FollowCaptionGrid(QObject& window, grid::GridWidget& view, PropertyForm& form) {
-  QObject::connect(&view, &grid::GridWidget::cellClicked, &window,
-                   [&form](int col, int row) { form.CellClicked(col, row); });
+  QObject::connect(&view, &grid::GridWidget::cellClicked, &window, [&form](int col, int row) {
+    // The form makes the cell clicked the active one before the grid moves to it, and the grid
+    // then sees no cell left: the leaving is told here (a collector's highlight goes when the
+    // user clicks the identifier or the count).
+    const int fromCol = form.Grid().ActiveCol();
+    const int fromRow = form.Grid().ActiveRow();
+    if (fromCol >= 1 && fromRow >= 1 && (fromCol != col || fromRow != row))
+      form.LeaveCell(fromCol, fromRow, col, row);
+    form.CellClicked(col, row);
+  });
   QObject::connect(&view, &grid::GridWidget::comboDroppedDown, &window,
                    [&form](int col, int row) { form.ListOpened(col, row); });
   QObject::connect(&view, &grid::GridWidget::cellChanged, &window, [&form](int col, int row) {

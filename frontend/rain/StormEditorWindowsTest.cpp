@@ -206,6 +206,51 @@ TEST_F(StormEditorWindowsTest, TheItEditorsMenusAddAndVisuAndSaveReachTheRecord)
   EXPECT_EQ(TagOf(h, "Y2"), "48");
 }
 
+// The I(t) table holds 100 points: a paste of 105 rows names the five it left out, "&Ajouter" and
+// "&Insérer" add none past the hundredth, and "&Enregistrer" saves the 100 points shown.
+TEST_F(StormEditorWindowsTest, TheItTableHoldsAHundredPointsPastedOrAdded) {
+  const canvas::Handle h = Storm("PIT_1", "107");
+  RegisterStormEditors(ctx, canvas, nullptr, {});
+  QString clipboard;
+  for (int i = 0; i < 105; ++i) clipboard += QString::number(i) + QStringLiteral("\t10\r\n");
+  ui.setClipboardText(clipboard);
+  bool edited = false;
+  WhenShown<StormListDialog>([&](StormListDialog& list) {
+    WhenShown<PitDialog>([&](PitDialog& editor) {
+      edited = true;
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+      grid::gestures::ClickMenu(editor.Menu(), "mnAdd");
+      grid::gestures::ClickCell(editor.GridView(), 1, 1);
+      grid::gestures::Press(editor.GridView(), Qt::Key_V, Qt::ControlModifier);
+      EXPECT_EQ(editor.Form().Spread1().MaxRows(), 100);
+      const auto boxes = ui.boxes();
+      ASSERT_EQ(boxes.size(), 1u) << "the rows past the table, dropped unsaid";
+      EXPECT_EQ(boxes[0].title, QStringLiteral("Erreur de saisie"));
+      for (int row = 101; row <= 105; ++row) {
+        EXPECT_TRUE(boxes[0].text.contains(
+            QStringLiteral("ligne ") + QString::number(row) + QStringLiteral(" : \"") +
+            QString::number(row - 1) +
+            QStringLiteral("\", \"10\" au-delà de la dernière ligne (100 lignes au plus)")))
+            << boxes[0].text.toStdString();
+      }
+      grid::gestures::ClickMenu(editor.Menu(), "mnAdd");
+      grid::gestures::ClickCell(editor.GridView(), 1, 50);
+      grid::gestures::ClickMenu(editor.Menu(), "mnIns");
+      EXPECT_EQ(editor.Form().Spread1().MaxRows(), 100);
+      grid::gestures::ClickMenu(editor.Menu(), "mnSave");
+      if (editor.isVisible()) editor.reject();  // the save refused
+    });
+    grid::gestures::ClickCell(list.GridView(), 3, 1);
+    list.reject();
+  });
+  ShowStormList(ctx, canvas, 107, nullptr);
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(ui.boxes().size(), 1u) << "a box at the save";
+  EXPECT_EQ(TagOf(h, "NbPt"), "100");
+  EXPECT_EQ(TagOf(h, "X100"), "99");
+  EXPECT_EQ(TagOf(h, "X101"), "");
+}
+
 // A French keyboard types "," as the decimal point: the durations of a simple triangle and the
 // points of an I(t) storm keep their decimals, where the leading number once dropped them
 // (12,5 mm/h saved as 12).

@@ -88,6 +88,8 @@ frmPit_Plus::frmPit_Plus(core::ProgramContext& ctx, canvas::Canvas& canvas)
   grid_.SetColWidth(0, 600);
   grid_.SetColWidth(1, 1600);
   grid_.SetColWidth(2, 1900);
+  // A paste grows the table no further than "&Ajouter" does; the rows past it are told.
+  grid_.SetRowLimit(kPointLimit);
 }
 
 void frmPit_Plus::Load() {
@@ -96,14 +98,14 @@ void frmPit_Plus::Load() {
 }
 
 void frmPit_Plus::Add() {
-  if (n_ == kPointLimit) return;
+  if (grid_.MaxRows() >= kPointLimit) return;
   core::SS_AjouteLigne(grid_);
   n_ = grid_.MaxRows();
 }
 
 void frmPit_Plus::Insert() {
   int row = grid_.ActiveRow();
-  if (row < 1 || row > grid_.MaxRows()) return;
+  if (row < 1 || row > grid_.MaxRows() || grid_.MaxRows() >= kPointLimit) return;
   n_ = core::SS_InsLigne(grid_, row);
   grid_.SetActiveCell(grid_.ActiveCol(), row);
 }

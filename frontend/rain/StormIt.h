@@ -28,7 +28,8 @@ bool pSaveSpread2Pit(core::ProgramContext& ctx, canvas::Canvas& canvas, const co
 
 class frmPit_Plus {
  public:
-  // Rows "&Ajouter" appends up to; "&Insérer" knows no limit.
+  // Points the table holds: "&Ajouter", "&Insérer" and a paste stop there (a paste names the
+  // rows it left out).
   static constexpr int kPointLimit = 100;
 
   frmPit_Plus(core::ProgramContext& ctx, canvas::Canvas& canvas);

@@ -129,7 +129,7 @@ TEST_F(StormItTest, ADamagedCountShowsThePointsHeld) {
   }
 }
 
-TEST_F(StormItTest, AddStopsAtOneHundredRowsButInsertGoesOnAndDeleteKeepsTheRowNumber) {
+TEST_F(StormItTest, AddAndInsertStopAtOneHundredRowsAndDeleteKeepsTheRowNumber) {
   Open();
   frmPit_Plus form(ctx, canvas);
   form.Load();
@@ -142,18 +142,20 @@ TEST_F(StormItTest, AddStopsAtOneHundredRowsButInsertGoesOnAndDeleteKeepsTheRowN
   EXPECT_EQ(form.Count(), 100);
   for (int r = 1; r <= 100; ++r) form.Spread1().SetText(1, r, QString::number(r));
   form.Spread1().SetActiveCell(1, 40);
+  form.Insert();  // the table holds 100 points: no row past them
+  EXPECT_EQ(form.Spread1().MaxRows(), 100);
+  EXPECT_EQ(form.Spread1().Text(1, 40), QStringLiteral("40"));
+  form.Spread1().SetActiveCell(2, 41);
+  form.Delete();
+  EXPECT_EQ(form.Spread1().Text(1, 41), QStringLiteral("42"));
+  EXPECT_EQ(form.Spread1().ActiveCol(), 1);
+  EXPECT_EQ(form.Spread1().ActiveRow(), 41);
+  form.Spread1().SetActiveCell(1, 40);
   form.Insert();
-  EXPECT_EQ(form.Count(), 101);
+  EXPECT_EQ(form.Count(), 100);
   EXPECT_EQ(form.Spread1().ActiveRow(), 40);
   EXPECT_TRUE(form.Spread1().Text(1, 40).isEmpty());
   EXPECT_EQ(form.Spread1().Text(1, 41), QStringLiteral("40"));
-  form.Add();  // past the limit it appends again
-  EXPECT_EQ(form.Count(), 102);
-  form.Spread1().SetActiveCell(2, 41);
-  form.Delete();
-  EXPECT_EQ(form.Spread1().Text(1, 41), QStringLiteral("41"));
-  EXPECT_EQ(form.Spread1().ActiveCol(), 1);
-  EXPECT_EQ(form.Spread1().ActiveRow(), 41);
 }
 
 TEST_F(StormItTest, EnterFollowsTheLastArrowKey) {

@@ -5,6 +5,7 @@
 #include "core/drawing/DrawingExport.h"
 #include "core/drawing/DrawingFiles.h"
 #include "core/editing/SelectionEditing.h"
+#include "core/grid/GridRoutines.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "curves/ReachProfile.h"
 #include "platform/grid/GridBlockGesture.h"
@@ -26,6 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace ombreval::curves {
 
@@ -65,11 +68,16 @@ frmCoEchelle::frmCoEchelle(core::ProgramContext& ctx, QWidget* parent) : QDialog
   const std::vector<ScaleRow> rows = ScaleRows(scale_);
   grid_.SetMaxRows(static_cast<int>(rows.size()));
   grid_.SetText(1, 0, QStringLiteral("Couleur"));
-  grid_.SetText(2, 0, QStringLiteral("Taux"));
+  grid_.SetText(2, 0, QStringLiteral("Taux (%)"));
+  // A bound is a whole percent of the settings file's 16-bit range, typed as every number of a
+  // grid is: a text that is no such number is refused at its cell with the grid's box and the
+  // cell keeps its bound, where it would have been written as 0 or rounded ("12,5" as 12).
+  grid_.SetNumberCell(2, -1, 0, std::numeric_limits<std::int16_t>::min(),
+                      std::numeric_limits<std::int16_t>::max());
   for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
     grid_.SetBackColour(1, r, static_cast<grid::Colour>(rows[U(r - 1)].colour));
     grid_.SetLocked(1, r, true);
-    grid_.SetText(2, r, rows[U(r - 1)].bound);
+    grid_.SetText(2, r, QString::number(scale_.bounds[U(scale_.count() + 1 - r)]));
   }
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
@@ -113,6 +121,19 @@ void frmCoEchelle::Spread1_Click(int col, int row) {
 }
 
 bool frmCoEchelle::cmdOk_Click() {
+  core::GridForm form;
+  form.caption = windowTitle();
+  if (!core::SS_ControleVide(ctx_, form, grid_, 2)) return false;
+  // The classes rise from the bottom row to the top one: a bound out of that order would leave a
+  // class no rate ever takes, the map coloured otherwise than its legend reads.
+  for (int r = 2; r <= grid_.MaxRows(); ++r) {
+    if (grid::TypedNumber(grid_.Text(2, r)) < grid::TypedNumber(grid_.Text(2, r - 1))) continue;
+    grid_.SetActiveCell(2, r);
+    ctx_.ui().plain(QStringLiteral("Ligne %1 : le taux doit être inférieur à celui de la ligne %2.")
+                        .arg(r)
+                        .arg(r - 1));
+    return false;
+  }
   std::vector<ScaleRow> rows;
   for (int r = 1; r <= grid_.MaxRows(); ++r)
     rows.push_back({static_cast<std::int32_t>(grid_.Format(1, r).backColour), grid_.Text(2, r)});

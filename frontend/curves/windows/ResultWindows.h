@@ -29,8 +29,10 @@ class GridWidget;
 
 namespace ombreval::curves {
 
-// "Echelle de couleur": the classes read, highest on top; OK writes the whole section and
-// leaves CurrentAction "1", Cancel leaves "0" and writes nothing.
+// "Echelle de couleur": the classes read, highest on top, each bound a whole percent typed in
+// its number cell; OK refuses a bound left empty or not below the one above it (a box, that
+// cell active, nothing written), else writes the whole section and leaves CurrentAction "1";
+// Cancel leaves "0" and writes nothing.
 class frmCoEchelle : public QDialog {
   Q_OBJECT
  public:

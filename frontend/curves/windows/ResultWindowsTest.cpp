@@ -74,7 +74,7 @@ TEST_F(Windows, ColourScaleDialog) {
   {
     frmCoEchelle dialog(ctx);
     ASSERT_EQ(dialog.Grid().MaxRows(), 3);
-    EXPECT_EQ(dialog.Grid().Text(2, 1), "80%");
+    EXPECT_EQ(dialog.Grid().Text(2, 1), "80");
     EXPECT_EQ(dialog.Grid().Format(1, 1).backColour, 255u);
     ui.colourAnswers.push_back(0xFF0000u);
     dialog.Spread1_Click(1, 3);
@@ -132,17 +132,16 @@ void EndDialog(QDialog& dialog, End end, const char* command, char altLetter,
 }
 
 // A bound typed in the colour scale (a click on its cell, the keys, no Enter) is the one "&Ok"
-// writes, clicked or pressed with Alt+O, and its decimal comma is the point; Escape and the close
-// box write nothing.
+// writes, clicked or pressed with Alt+O; Escape and the close box write nothing.
 TEST_F(Windows, ColourScaleKeepsTheBoundTypedByOkClickedOrPressed) {
   const QByteArray original = Bytes(ctx.settingsFile);
   const struct {
     End end;
     const char* keys;
     const char* written;  // the second class's line; empty: the file as it was
-  } cases[] = {{End::Click, "60,7", "Co2=65535,61\r\n"},
+  } cases[] = {{End::Click, "60", "Co2=65535,60\r\n"},
                {End::AltKey, "45", "Co2=65535,45\r\n"},
-               {End::AltKey, "39,6%", "Co2=65535,40\r\n"},
+               {End::AltKey, "20", "Co2=65535,20\r\n"},
                {End::Escape, "60", ""},
                {End::CloseBox, "60", ""}};
   for (const auto& c : cases) {
@@ -167,6 +166,75 @@ TEST_F(Windows, ColourScaleKeepsTheBoundTypedByOkClickedOrPressed) {
       EXPECT_TRUE(Bytes(ctx.settingsFile).contains(c.written)) << Bytes(ctx.settingsFile).toStdString();
       EXPECT_EQ(ctx.currentAction, "1");
     }
+  }
+}
+
+// A bound of the colour scale follows the rule of every grid's number: a text that is no whole
+// percent, typed or pasted, is refused at its cell with the grid's box and the cell keeps its
+// bound; "&Ok" refuses a bound left empty or out of the classes' order with a box, the dialog
+// open. The settings file then keeps its bytes: nothing wrong is written into it.
+TEST_F(Windows, ColourScaleRefusesABoundThatIsNoWholePercentOrOutOfOrder) {
+  const QByteArray original = Bytes(ctx.settingsFile);
+  const struct {
+    const char* name;
+    const char* keys;       // typed into the middle bound (50), Enter included
+    const char* clipboard;  // or pasted there with Ctrl+V
+    const char* cellBox;    // the grid's box at the cell; empty: none
+    const char* okBox;      // the box of "&Ok"; empty: Ok closes the dialog
+    int faultRow;           // the cell "&Ok" makes active
+  } cases[] = {
+      {"decimals", "12,5\r", nullptr,
+       "12.5 : la cellule ne garde qu'un nombre entier\rLa cellule garde sa valeur.", "", 0},
+      {"no number pasted", nullptr, "abc",
+       "ligne 2, colonne 'Taux (%)' : \"abc\" n'est pas un nombre\rLa cellule garde sa valeur.",
+       "", 0},
+      {"out of range", "40000\r", nullptr, "40000 hors limites : de -32768 à 32767", "", 0},
+      {"above the class over it", "90\r", nullptr, "",
+       "Ligne 2 : le taux doit être inférieur à celui de la ligne 1.", 2},
+      {"below the class under it", "-5\r", nullptr, "",
+       "Ligne 3 : le taux doit être inférieur à celui de la ligne 2.", 3},
+      {"left empty", " \r", nullptr, "",
+       "Donnée non renseignée dans la colonne 'Taux (%)'\r à la ligne 2", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(ctx.settingsFile, original);
+    ctx.currentAction = QStringLiteral("0");
+    ui.clear();
+    {
+      frmCoEchelle dialog(ctx);
+      ShowActive(dialog);
+      auto* grid = dialog.findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      ASSERT_NE(grid, nullptr);
+      grid::gestures::ClickCell(*grid, 2, 2);
+      if (c.keys != nullptr) {
+        grid::gestures::Keys(*grid, QString::fromUtf8(c.keys));
+      } else {
+        ui.setClipboardText(QString::fromUtf8(c.clipboard));
+        grid::gestures::Press(*grid, Qt::Key_V, Qt::ControlModifier);
+      }
+      std::size_t told = 0;
+      if (*c.cellBox != 0) {
+        ASSERT_EQ(ui.boxes().size(), 1u);
+        EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+        EXPECT_TRUE(ui.boxes()[0].text.contains(QString::fromUtf8(c.cellBox)))
+            << ui.boxes()[0].text.toStdString();
+        EXPECT_EQ(dialog.Grid().Text(2, 2), "50");
+        told = 1;
+      }
+      grid::gestures::ClickButton(*dialog.findChild<QPushButton*>(QStringLiteral("cmdOk")));
+      if (*c.okBox == 0) {
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(ui.boxes().size(), told);
+      } else {
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(ui.boxes().size(), told + 1);
+        EXPECT_EQ(ui.boxes().back().text, QString::fromUtf8(c.okBox));
+        EXPECT_EQ(dialog.Grid().ActiveRow(), c.faultRow);
+        dialog.reject();
+      }
+    }
+    EXPECT_EQ(Bytes(ctx.settingsFile), original) << Bytes(ctx.settingsFile).toStdString();
   }
 }
 

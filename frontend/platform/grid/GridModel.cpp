@@ -79,7 +79,7 @@ namespace {
 // decimals than the cell keeps is refused as one out of its range is: kept rounded, it would be
 // another number than the one typed ("0,005" in a cell of two decimals would be 0.01).
 QString NumberRefusal(const CellFormat& f, const QString& text) {
-  if (f.type != CellType::Number || f.locked || text.trimmed().isEmpty()) return {};
+  if (text.trimmed().isEmpty()) return {};
   const std::optional<double> value = grid::WholeTypedNumber(text);
   if (!value)
     return QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" n'est pas un nombre");
@@ -96,34 +96,55 @@ QString NumberRefusal(const CellFormat& f, const QString& text) {
          QString::number(decimals);
 }
 
+// Why a cell of format `f` holding `current` refuses `text`, whatever its kind; empty when it
+// takes it. A text too long for its cell is refused, not cut: cut, an identifier would be saved
+// as another one than the one given. A locked cell given its own value (a table pasted back
+// whole) or a blank refuses nothing the user would miss.
+QString CellRefusal(const CellFormat& f, const QString& current, const QString& text) {
+  const QString given = text.trimmed();
+  if (f.locked) {
+    if (given.isEmpty() || given == current.trimmed()) return {};
+    if (f.type == CellType::Number) {
+      const std::optional<double> value = grid::WholeTypedNumber(text);
+      if (value && value == grid::WholeTypedNumber(current)) return {};
+    }
+    return QStringLiteral("\"") + given + QStringLiteral("\" : cellule non modifiable");
+  }
+  switch (f.type) {
+    case CellType::Number:
+      return NumberRefusal(f, text);
+    case CellType::Text:
+      if (text.size() <= f.maxLength) return {};
+      return QStringLiteral("\"") + given + QStringLiteral("\" : ") +
+             QString::number(text.size()) + QStringLiteral(" caractères, la cellule en garde ") +
+             QString::number(f.maxLength);
+    case CellType::Combo:
+      if (text.isEmpty() || f.items.contains(text)) return {};
+      return QStringLiteral("\"") + given + QStringLiteral("\" n'est pas dans la liste");
+    case CellType::CheckBox:
+      if (text == QLatin1String("1") || text == QLatin1String("0")) return {};
+      return QStringLiteral("\"") + given + QStringLiteral("\" : la case prend 1 ou 0");
+    case CellType::Button:
+      if (given.isEmpty() || given == current.trimmed()) return {};
+      return QStringLiteral("\"") + given + QStringLiteral("\" : cellule non modifiable");
+  }
+  return {};
+}
+
 }  // namespace
 
 bool GridModel::EnterText(int col, int row, const QString& text) {
   if (col < 1 || row < 1 || col > cols_ || row > LastEnterableRow()) return false;
   const CellFormat f = Format(col, row);
-  if (f.locked) return false;
+  if (f.locked || f.type == CellType::Button) return false;
+  if (!CellRefusal(f, Text(col, row), text).isEmpty()) return false;
   QString stored = text;
-  switch (f.type) {
-    case CellType::Text:
-      stored = text.left(f.maxLength);
-      break;
-    case CellType::Number: {
-      if (text.trimmed().isEmpty()) {
-        stored.clear();
-        break;
-      }
-      if (!NumberRefusal(f, text).isEmpty()) return false;
-      stored = QString::number(*grid::WholeTypedNumber(text), 'f', std::clamp(f.decimals, 0, 15));
-      break;
-    }
-    case CellType::Combo:
-      if (!text.isEmpty() && !f.items.contains(text)) return false;
-      break;
-    case CellType::CheckBox:
-      if (text != QLatin1String("1") && text != QLatin1String("0")) return false;
-      break;
-    case CellType::Button:
-      return false;
+  if (f.type == CellType::Number) {
+    if (text.trimmed().isEmpty())
+      stored.clear();
+    else
+      stored =
+          QString::number(*grid::WholeTypedNumber(text), 'f', std::clamp(f.decimals, 0, 15));
   }
   SetText(col, row, stored);
   return true;
@@ -161,7 +182,7 @@ QString GridModel::EntryRefusals(const QStringList& refused, const QStringList& 
 
 QString GridModel::EntryRefusal(int col, int row, const QString& text) const {
   if (col < 1 || row < 1 || col > cols_) return {};
-  const QString why = NumberRefusal(Format(col, row), text);
+  const QString why = CellRefusal(Format(col, row), Text(col, row), text);
   if (why.isEmpty()) return {};
   return CellName(col, row) + QStringLiteral("\r") + why +
          QStringLiteral("\rLa cellule garde sa valeur.");
@@ -404,11 +425,12 @@ Block GridModel::Paste(const QString& text, std::vector<std::pair<int, int>>* ch
       const int col = col0 + j;
       lastCol = std::max(lastCol, col);
       // Each value is taken as if typed into its cell: a number is written with the cell's
-      // decimals, and a value the cell refuses (a locked cell, a text in a number cell, a button)
-      // leaves the cell as it was; why a number cell refused it is told, as for a value typed.
+      // decimals, and a value the cell refuses (a locked cell, a text in a number cell, a text
+      // too long, no entry of a list) leaves the cell as it was; why is told, as for a value
+      // typed, whatever the cell's kind.
       const QString before = Text(col, row);
       if (!EnterText(col, row, fields[j])) {
-        const QString why = NumberRefusal(Format(col, row), fields[j]);
+        const QString why = CellRefusal(Format(col, row), before, fields[j]);
         if (refused != nullptr && !why.isEmpty())
           refused->append(CellName(col, row) + QStringLiteral(" : ") + why);
         continue;

@@ -110,13 +110,15 @@ class GridModel {
   // locked cell, a row past the last the user may fill (RowLimit, FixedRows), a number cell given
   // no number, a number outside its range or with more decimals than the cell keeps (stored
   // rounded, it would be another number than the one typed), a combo cell given no entry of its
-  // list, a check box given other than "1"/"0"; a text cell keeps its first maxLength
-  // characters; a number is stored with the cell's decimals.
+  // list, a check box given other than "1"/"0", a text longer than its cell's maxLength (never
+  // cut: it would be saved as another text than the one given); a number is stored with the
+  // cell's decimals.
   bool EnterText(int col, int row, const QString& text);
-  // Why EnterText refuses `text` in a number cell, as the box that tells the user says it: the
-  // cell's name, the text typed and the numbers the cell takes (its bounds, or the decimals it
-  // keeps), and that the cell keeps its value; empty when the entry is taken or the cell is no
-  // number cell (the editors of the other cells let the user type nothing they refuse).
+  // Why EnterText refuses `text`, as the box that tells the user says it: the cell's name, the
+  // text given and why (no number, the bounds or decimals a number cell keeps, the characters a
+  // text cell keeps, no entry of the list, a locked cell), and that the cell keeps its value;
+  // empty when the entry is taken, or refused for nothing the user would miss (a blank or the
+  // cell's own value given to a locked cell).
   QString EntryRefusal(int col, int row, const QString& text) const;
   // The refusals of several cells (Paste's `refused`) and the values a paste left out (its
   // `leftOut`) in one box's text: each cell and why, then each line left out, at most ten in all,
@@ -172,11 +174,11 @@ class GridModel {
 
   // --- Clipboard and export -------------------------------------------------------------------
   // Writes a spreadsheet's block (cells separated by tabs, rows by line ends) from the active
-  // cell; locked cells keep their text, rows grow the grid up to its limit, columns past the last
-  // and rows past the limit are left out. Returns the block written (empty text: nothing, col2 <
-  // col1); `changed`, when given, receives the (col, row) of every cell whose text the paste
-  // changed, `refused` why each number cell refused its value ("<cell> : <why>"), and `leftOut`
-  // the values left out, line by line ("<row> : "<value>", ... au-delà de la dernière colonne"),
+  // cell, each value as if typed (EnterText); rows grow the grid up to its limit, columns past
+  // the last and rows past the limit are left out. Returns the block written (empty text:
+  // nothing, col2 < col1); `changed`, when given, receives the (col, row) of every cell whose
+  // text the paste changed, `refused` why each cell refused its value, whatever its kind (as
+  // EntryRefusal says it: "<cell> : <why>"), and `leftOut` the values left out, line by line ("<row> : "<value>", ... au-delà de la dernière colonne"),
   // as the box that tells the user says them (EntryRefusals).
   Block Paste(const QString& text, std::vector<std::pair<int, int>>* changed = nullptr,
               QStringList* refused = nullptr, QStringList* leftOut = nullptr);

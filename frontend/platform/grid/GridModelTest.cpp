@@ -68,7 +68,7 @@ TEST(GridModelTest, EntriesAreCheckedAgainstTheCellType) {
     QString stored;
   };
   const Case cases[] = {
-      {1, "abcdef", true, "abcd"},
+      {1, "abcdef", false, ""},       {1, "abcd", true, "abcd"},
       {2, "12.345", false, ""},         {2, "12,3", true, "12.30"},
       {2, "12.340", true, "12.34"},     {2, "abc", false, ""},
       {2, "100.5", false, ""},          {2, "-1", true, "-1.00"},

@@ -190,6 +190,67 @@ TEST_F(GridWidgetTest, CtrlVPastesTheClipboardAndBlocksReachTheModel) {
   EXPECT_FALSE(model.IsBlockSelected());
 }
 
+// A value pasted into a cell of any kind that does not take it (a text too long for its cell, no
+// entry of the list, a locked cell, a check box given other than 1 or 0) is named in the paste's
+// box, and the cell keeps its former value: nothing is cut or dropped unsaid. A locked cell given
+// its own value, and a value the cell takes, are no refusal.
+TEST(GridPasteTest, EveryKindOfCellNamesTheValueItDidNotTake) {
+  App();
+  GridModel model(2, 5);
+  model.SetTextCell(1, -1, 40);
+  model.SetLocked(1, -1, true);
+  const char* captions[] = {"Identificateur (16 car. maxi)", "Fonction de production",
+                            "Tc (mn)", "Actif", "Nom"};
+  for (int r = 1; r <= 5; ++r) model.SetText(1, r, QString::fromUtf8(captions[r - 1]));
+  model.SetTextCell(2, 1, 16);
+  model.SetComboCell(2, 2, "Horton\tSCS");
+  model.SetNumberCell(2, 3, 2, 0.0, 1000.0);
+  model.SetLocked(2, 3, true);
+  model.SetCheckBoxCell(2, 4);
+  model.SetTextCell(2, 5, 16);
+  const QString former[] = {"BV_1", "SCS", "12.50", "1", "Nord"};
+  ui::ScriptedUserInterface ui;
+  GridWidget widget(model, &ui);
+  widget.resize(600, 300);
+  widget.show();
+  struct Case {
+    int row;
+    const char* pasted;
+    const char* told;  // the box's line; empty: taken or no refusal, no box
+    const char* kept;  // the cell's text after the paste
+  };
+  const Case cases[] = {
+      {1, "BV_NOM_TRES_LONG_22",
+       "Identificateur (16 car. maxi) : \"BV_NOM_TRES_LONG_22\" : 19 caractères, la cellule en "
+       "garde 16",
+       "BV_1"},
+      {1, "BV_NOM_TRES_LONG", "", "BV_NOM_TRES_LONG"},
+      {2, "abc", "Fonction de production : \"abc\" n'est pas dans la liste", "SCS"},
+      {2, "Horton", "", "Horton"},
+      {3, "30", "Tc (mn) : \"30\" : cellule non modifiable", "12.50"},
+      {3, "12,5", "", "12.50"},
+      {4, "oui", "Actif : \"oui\" : la case prend 1 ou 0", "1"},
+      {5, "Sud", "", "Sud"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    for (int r = 1; r <= 5; ++r) model.SetText(2, r, former[r - 1]);
+    ui.clear();
+    model.SetActiveCell(2, c.row);
+    ui.setClipboardText(QString::fromUtf8(c.pasted) + "\r\n");
+    QTest::keyClick(&widget, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(model.Text(2, c.row), QString::fromUtf8(c.kept));
+    if (*c.told == '\0') {
+      EXPECT_TRUE(ui.boxes().empty());
+      continue;
+    }
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+    EXPECT_EQ(ui.boxes()[0].text,
+              QString::fromUtf8(c.told) + QStringLiteral("\rLa cellule garde sa valeur."));
+  }
+}
+
 // The test's hands type what a French user types: a name with accented letters reaches the
 // cell whole.
 TEST_F(GridWidgetTest, TheTestsKeysTypeAccentedLetters) {
