@@ -954,6 +954,56 @@ TEST_F(FrmMainEditingTest, ADeletedNodeSaysHowManyLinksWentWithIt) {
   window->Context().quitAsked = true;
 }
 
+// "Util" > "Inverser le sens d'écoulement" is one step of Ctrl+Z, after which the steps before
+// it are still there: three moves of a node, the reversal of a collector, then Ctrl+Z takes the
+// reversal back and three more take the moves back.
+TEST_F(FrmMainEditingTest, TheFlowReversalIsOneUndoStepAndKeepsTheStepsBefore) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  canvas::Canvas& model = window->MDraw1();
+  const canvas::Handle node = ById("N_RETOUR");
+  const canvas::Handle link = ById("C_ARRIVEE");
+  ASSERT_NE(node, canvas::kNoObject);
+  ASSERT_NE(link, canvas::kNoObject);
+  const auto ends = [&](canvas::Handle h) {
+    const canvas::CanvasObject& o = *model.Find(h);
+    return std::pair{o.ends[0], o.ends[1]};
+  };
+  const auto linkEnds = ends(link);
+  const std::string upstream = TagOf(link, "sNodAm");
+  std::vector<canvas::Rect> places{model.Find(node)->bounds};
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, PixelOf(node));
+  ASSERT_TRUE(model.IsSelected(node));
+  for (int move = 0; move < 3; ++move) {
+    QTest::keyClick(canvas, Qt::Key_Right);
+    places.push_back(model.Find(node)->bounds);
+    ASSERT_NE(places.back(), places[places.size() - 2]) << "move " << move;
+  }
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  model.SelectNone();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, PixelOf(link));
+  ASSERT_EQ(model.SelectedCount(), 1u);
+  ASSERT_TRUE(model.IsSelected(link));
+  window->Document().DropDown("mnuUtil");
+  window->MenuAction("mnuUtil_XChange")->trigger();
+  const canvas::Handle reversed = ById("C_ARRIVEE");
+  ASSERT_NE(reversed, link);
+  ASSERT_EQ(ends(reversed), (std::pair{linkEnds.second, linkEnds.first}));
+  EXPECT_EQ(TagOf(reversed, "sNodAv"), upstream);
+
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(model.Exists(link)) << "the reversal taken back";
+  EXPECT_FALSE(model.Exists(reversed));
+  EXPECT_EQ(ends(link), linkEnds);
+  EXPECT_EQ(TagOf(link, "sNodAm"), upstream);
+  EXPECT_EQ(model.Find(node)->bounds, places[3]) << "the moves stay";
+  for (int step = 2; step >= 0; --step) {
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model.Find(node)->bounds, places[static_cast<std::size_t>(step)]) << "undo to " << step;
+  }
+  window->Context().quitAsked = true;
+}
+
 // Settings the program cannot work with: one box at start-up naming each, the window up with
 // the values taken in their place, and the extent beyond the canvas's coordinates drawn at the
 // largest they hold without harm.
