@@ -1706,7 +1706,7 @@ TEST_F(FrmMainEditingTest, ADamagedViewOrGeoreferenceOpensResetWithABoxNamingIt)
        "Id = N_AMONT, iName = 1e9"},
       // Counts the windows and the generation loop on, beyond what their objects hold.
       {"basin table of 12 points", {{"[\"NbPt\",\"5\"]", "[\"NbPt\",\"12\"]"}},
-       "Id = BASSIN, NbPt = 12 hors limites (0 à 10)"},
+       "Id = BASSIN, NbPt = 12 hors limites (l'objet tient 5 points)"},
       {"injection of 999999999 points", {{"[\"SR\",\"0\"],[\"NbPt\",\"6\"]", "[\"SR\",\"0\"],[\"NbPt\",\"999999999\"]"}},
        "Id = HY_AMONT, NbPt = 999999999 hors limites (l'objet tient 6 points)"},
   };

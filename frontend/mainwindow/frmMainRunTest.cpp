@@ -289,11 +289,12 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
        refused + QStringLiteral("Orage_0607 : Pt3 (P_MAIRIE) = abc n'est pas un nombre"), {},
        {QString(), run + QStringLiteral(".PLU : non écrit"),
         QStringLiteral("Orage_0607 : Pt3 (P_MAIRIE) = abc n'est pas un nombre"), stopped}},
-      // A table saved with more points than its window holds: the basin's law has 10 at most.
+      // A table saved with more points than its window holds (the basin's law has 10 at most) and
+      // than its object holds: the points held are the bound the box says.
       {"basin table beyond its limit", "mnuScn_ModeleRun", {{"10", "BASSIN", "NbPt", "12"}},
-       refused + QStringLiteral("BASSIN : NbPt = 12 hors limites (0 à 10)"), {},
+       refused + QStringLiteral("BASSIN : NbPt = 12 hors limites (l'objet tient 2 points)"), {},
        {QString(), run + QStringLiteral(".LI2 : non écrit"),
-        QStringLiteral("BASSIN : NbPt = 12 hors limites (0 à 10)"), stopped}},
+        QStringLiteral("BASSIN : NbPt = 12 hors limites (l'objet tient 2 points)"), stopped}},
   };
   ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Etudes")));
   const QString network = folder + QStringLiteral("/Etudes/Reseau.mtf");
