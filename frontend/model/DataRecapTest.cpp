@@ -275,7 +275,7 @@ TEST_F(DataRecapTest, TheRecapAndTheRainFileReadAGaugeEventsModeAlike) {
     SCOPED_TRACE(c.name);
     canvas.Clear();
     b.Record("111", "Scn-1", {{"iPluie", "103"}, {"IdPluie", "EV_1"}});
-    b.Record("103", "EV_1", TagList{{"Design", "Orage"}, {"NbPt", "1"}} + c.mode);
+    b.Record("103", "EV_1", TagList{{"Design", "Orage"}, {"NbPt", "1"}, {"Pt1", "Etat pluvio ->"}} + c.mode);
     b.Symbol("12", "1", "Plu_1", "G1", 1000, 2000, {{"Xlog", "1000"}, {"Ylog", "2000"}});
     const Lines head = Head();
     const auto methods = std::count_if(head.begin(), head.end(), [](const std::string& line) {
@@ -388,7 +388,7 @@ TEST_F(DataRecapTest, EachSectionListsItsKindWithItsLabels) {
          n.Symbol("7", "2", "Cao_7", "Fossé", 0, 0, {{"Kmin", "25"}});
          n.Symbol("9", "3", "Dqz_3", "D3", 0, 0,
                   {{"IdAval", "X"}, {"TypeAval", "4. Z = f(Q)"}, {"NbPtAv", "2"}, {"Xav1", "12.5"},
-                   {"Yav1", "0.3"}, {"NbDer", "3"}, {"IdDer_a", "Y"}, {"TypeDer_a", "2. Orifice"},
+                   {"Yav1", "0.3"}, {"Xav2", "0"}, {"Yav2", "0"}, {"NbDer", "3"}, {"IdDer_a", "Y"}, {"TypeDer_a", "2. Orifice"},
                    {"Xda1", "99"}, {"Xda2", "0.8"}, {"Xda3", "0.6"}, {"IdDer_b", "Cao_7"},
                    {"TypeDer_b", "3. Strickler"}, {"IdDer_c", "Z"}, {"TypeDer_c", "4"},
                    {"NbPtDc", "1"}, {"Xdc1", "1"}, {"Ydc1", "2"}});
