@@ -388,7 +388,7 @@ TEST_F(DataRecapTest, EachSectionListsItsKindWithItsLabels) {
          n.Symbol("7", "2", "Cao_7", "Fossé", 0, 0, {{"Kmin", "25"}});
          n.Symbol("9", "3", "Dqz_3", "D3", 0, 0,
                   {{"IdAval", "X"}, {"TypeAval", "4. Z = f(Q)"}, {"NbPtAv", "2"}, {"Xav1", "12.5"},
-                   {"Yav1", "0.3"}, {"Xav2", "0"}, {"Yav2", "0"}, {"NbDer", "3"}, {"IdDer_a", "Y"}, {"TypeDer_a", "2. Orifice"},
+                   {"Yav1", "0.3"}, {"NbDer", "3"}, {"IdDer_a", "Y"}, {"TypeDer_a", "2. Orifice"},
                    {"Xda1", "99"}, {"Xda2", "0.8"}, {"Xda3", "0.6"}, {"IdDer_b", "Cao_7"},
                    {"TypeDer_b", "3. Strickler"}, {"IdDer_c", "Z"}, {"TypeDer_c", "4"},
                    {"NbPtDc", "1"}, {"Xdc1", "1"}, {"Ydc1", "2"}});
@@ -396,7 +396,7 @@ TEST_F(DataRecapTest, EachSectionListsItsKindWithItsLabels) {
        {T + "* Id. Déversoir ............... = D3 (Dqz_3)",
         T + "  Identifiant de l'élément aval = X", T + "  Type de l'élément aval        = Z = f(Q)",
         T + "      Z eau (m)       Q (m3/s)", T + "           12.5            0.3",
-        T + "  ", "",
+        "",
         T + "  Nombre de dérivation          = 3", "",
         T + "  Identif. de la dérivation 1   = Y", T + "  Type de la dérivation 1       = Orifice",
         T + T + "  Cote radier d'orifice   (m) = 99", T + T + "  Diamètre de l'orifice   (m) = 0.8",
