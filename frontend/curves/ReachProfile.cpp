@@ -14,6 +14,8 @@
 #include "ui/UserInterface.h"
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace ombreval::curves {
 
@@ -101,8 +103,10 @@ void ApplyReachMarks(core::ProgramContext& ctx, canvas::Canvas& canvas,
 double SectionHeight(canvas::Canvas& canvas, canvas::Handle section) {
   if (section == 0 || !canvas.Exists(section)) return 0.0;
   canvas.SetCurrentObject(section);
-  // Points are (width at the surface, height above the invert); the last one is the top.
-  return Num(canvas.Tag("Y" + TrimStd(canvas.Tag("NbPt"))));
+  // Points are (width at the surface, height above the invert); the last one is the top. A count
+  // its points cannot fill gives no height.
+  const std::int32_t points = network::ReadCountTag(*canvas.Find(section), "NbPt").count;
+  return points > 0 ? Num(canvas.Tag("Y" + std::to_string(points))) : 0.0;
 }
 
 bool pWriteProfCrb(canvas::Canvas& canvas, const QStringList& ids, const QString& curveFile,

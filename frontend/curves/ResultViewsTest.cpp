@@ -377,6 +377,36 @@ struct ReachFixture : ::testing::Test, network::testing::TestNetwork {
   }
 };
 
+// A closed collector's crown is its invert plus the height of its section's last point, the
+// point its count names (read as every count is: "3.0" is 3); a count above the points the
+// section holds gives no height.
+TEST_F(ReachFixture, AClosedCollectorsCrownIsItsSectionsLastCountedPoint) {
+  Tags(c2, {{"iName", "6"}, {"IdSect", "S1"}});
+  const struct {
+    const char* count;
+    const char* crown;  // the crown line's points of C2
+  } cases[] = {{"3", "     50.00     10.70\r\n     80.00     10.40\r\n"},
+               {"3.0", "     50.00     10.70\r\n     80.00     10.40\r\n"},
+               {"5", "     50.00      9.50\r\n     80.00      9.20\r\n"}};
+  const Handle reach = Reach("1", {{"C1", "5"}, {"C2", "6"}});
+  ASSERT_NE(reach, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    const Handle section = AddObject(
+        {0, 0, 10, 10}, {{"Id", "S1"}, {"iName", "101"}, {"NbPt", c.count}, {"X1", "0"},
+                         {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.6"}, {"X3", "0.2"}, {"Y3", "1.2"}});
+    const QString curves = Crb({"1"});
+    const qsizetype crown = curves.indexOf(QStringLiteral("'ZV_1'"));
+    ASSERT_GE(crown, 0);
+    EXPECT_TRUE(curves.mid(crown).startsWith(QStringLiteral("'ZV_1'\r\n      0.00     10.80\r\n"
+                                                            "     50.00     10.30\r\n") +
+                                             QString::fromLatin1(c.crown)))
+        << curves.toStdString();
+    canvas.SetCurrentObject(section);
+    canvas.DeleteObject(section);
+  }
+}
+
 TEST_F(ReachFixture, ProfileCurves) {
   Reach("1", {{"C1", "5"}, {"C2", "5"}});
   EXPECT_EQ(Crb({"1"}),

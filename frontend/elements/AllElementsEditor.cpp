@@ -9,6 +9,7 @@
 #include "core/editing/SelectionEditing.h"
 #include "core/files/ErrorReport.h"
 #include "core/files/PathUtilities.h"
+#include "core/files/TextFiles.h"
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
@@ -20,7 +21,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <exception>
@@ -933,19 +933,23 @@ void AllElementsEditor::ExportText() {
   }
   SelectTab(remembered);
   ctx_.ui().showProgress(0);
-  const auto write = [](const QString& path, const QByteArray& head, const QString& body) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    const std::string bytes = platform::Utf8ToWindows1252(body.toUtf8().toStdString());
-    file.write(head);
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    file.commit();
+  // Each file whole or as it was: the export first, the log of the exports only after it.
+  const auto write = [this](const QString& path, const QByteArray& head, const QString& body) {
+    QByteArray bytes = head;
+    bytes += QByteArray::fromStdString(platform::Utf8ToWindows1252(body.toUtf8().toStdString()));
+    QString cause;
+    if (core::WriteFileBytes(path, bytes, &cause)) return true;
+    ctx_.ui().messageBox(QStringLiteral("Les données ne sont pas sauvegardées : écriture "
+                                        "impossible du fichier ") +
+                             path + QStringLiteral(" (") + cause + QStringLiteral(")"),
+                         QStringLiteral("Editeur général/Sauvegade données"),
+                         ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
+    return false;
   };
-  QFile::remove(textPath);
-  write(textPath, {}, text);
+  if (!write(textPath, {}, text)) return;
   QByteArray previousLog;
   if (QFile old(logPath); old.open(QIODevice::ReadOnly)) previousLog = old.readAll();
-  write(logPath, previousLog, log);
+  if (!write(logPath, previousLog, log)) return;
   ctx_.ui().messageBox(QStringLiteral("Ok les données sont sauvegardées dans le fichier ") +
                            textPath,
                        QStringLiteral("Editeur général/Sauvegade données"),

@@ -13,7 +13,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenuBar>
@@ -582,6 +584,72 @@ TEST_F(AllElementsWindowTest, CurveEditorCommandsTakeTheValueStillBeingTyped) {
     if (c.addRow) {
       EXPECT_EQ(number("X3"), 90);
       EXPECT_EQ(number("Y3"), 0.2);
+    }
+    window->close();
+  }
+}
+
+// "&Sauvegarder_tout_en_fichier" that cannot write its file says so, naming the file and the
+// cause, and never that the data are saved: a folder holds the export's name, or the run folder
+// moved away while the editor was open. The files of an earlier export stay as they were.
+TEST_F(AllElementsWindowTest, AnExportThatCannotBeWrittenSaysWhyAndKeepsTheEarlierOne) {
+  enum class Damage { FolderOfTheName, FolderMoved };
+  const struct {
+    const char* name;
+    Damage damage;
+    const char* cause;
+  } cases[] = {{"a folder named Tilleuls.Txt", Damage::FolderOfTheName, "le nom est celui d'un dossier"},
+               {"the run folder moved away", Damage::FolderMoved, "dossier introuvable"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString run = dir.filePath(QStringLiteral("Etude"));
+    ASSERT_TRUE(QDir().mkpath(run));
+    ctx.workingFolder = run;
+    ctx.networkFile = dir.filePath(QStringLiteral("Tilleuls.mtf"));
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+      QFile file(path);
+      return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(put(ctx.networkFile, {}));
+    // An earlier export's log; its text, unless a folder took its name.
+    ASSERT_TRUE(put(QDir(run).filePath(QStringLiteral("Tilleuls.Log")), "Bv\t1\r\n"));
+    if (c.damage == Damage::FolderOfTheName) {
+      ASSERT_TRUE(QDir(run).mkdir(QStringLiteral("Tilleuls.Txt")));
+    } else {
+      ASSERT_TRUE(put(QDir(run).filePath(QStringLiteral("Tilleuls.Txt")), "earlier export"));
+    }
+    LastEditTab() = 1;
+    auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+    ASSERT_TRUE(window->Start());
+    window->show();
+    QString folder = run;
+    if (c.damage == Damage::FolderMoved) {
+      folder = dir.filePath(QStringLiteral("Etude déplacée"));
+      ASSERT_TRUE(QDir().rename(run, folder));
+    }
+    ui.clear();
+    MenuAction(*window, "mnuSave2Txt")->trigger();
+    const auto boxes = ui.boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Les données ne sont pas sauvegardées : écriture impossible du "
+                                            "fichier ") +
+                                 QDir(run).filePath(QStringLiteral("Tilleuls.Txt")) +
+                                 QStringLiteral(" (") + QString::fromUtf8(c.cause) +
+                                 QStringLiteral(")"));
+    EXPECT_EQ(boxes[0].icon, ui::MessageIcon::Exclamation);
+    // The earlier export as it was, and nothing else written.
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("Tilleuls.Log"), QStringLiteral("Tilleuls.Txt")}));
+    QFile log(QDir(folder).filePath(QStringLiteral("Tilleuls.Log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("Bv\t1\r\n"));
+    if (c.damage == Damage::FolderMoved) {
+      QFile text(QDir(folder).filePath(QStringLiteral("Tilleuls.Txt")));
+      ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+      EXPECT_EQ(text.readAll(), QByteArray("earlier export"));
+      EXPECT_FALSE(QFileInfo::exists(run));
     }
     window->close();
   }

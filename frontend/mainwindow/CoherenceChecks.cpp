@@ -3,6 +3,7 @@
 #include "core/text/StringConversions.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "model/TextExports.h"
+#include "network/CountTags.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "network/kinds.h"
@@ -153,8 +154,8 @@ class CheckRun {
         return;
       }
       canvas_.SetCurrentObject(record);
-      const double points = Number("NbPt");
-      if (points == 0.0)
+      // A count its points cannot fill defines no section either.
+      if (network::ReadCountTag(*canvas_.Find(record), "NbPt").count == 0)
         Report(h, head + QStringLiteral(" : section non définie (") + Q(section) + QStringLiteral(")"));
     }
   }

@@ -350,6 +350,8 @@ TEST_F(RunMenusTest, ForbiddenValuesTable) {
       {{{"iName", "6"}, {"Id", "Caf_2"}, {"IdSect", "S1"}}, "Id : Caf_2 : section non définie (S1)"},
       {{{"iName", "7"}, {"Id", "Cao_1"}, {"IdSect", "S2"}}, ""},
       {{{"iName", "7"}, {"Id", "Cao_2"}, {"IdSect", "S9"}}, "Id : Cao_2 : section inconnue (S9)"},
+      // A section whose count says more points than it holds defines nothing.
+      {{{"iName", "7"}, {"Id", "Cao_3"}, {"IdSect", "S3"}}, "Id : Cao_3 : section non définie (S3)"},
       {{{"iName", "99"}, {"Id", "Nod_1"}}, ""},
   };
   std::map<QString, canvas::Handle> reported;
@@ -358,7 +360,10 @@ TEST_F(RunMenusTest, ForbiddenValuesTable) {
     if (!r.line.isEmpty()) reported[r.line] = h;
   }
   Add({{"iName", "101"}, {"Id", "S1"}, {"NbPt", "0"}});
-  Add({{"iName", "101"}, {"Id", "S2"}, {"NbPt", "3"}});
+  Add({{"iName", "101"}, {"Id", "S2"}, {"NbPt", "3"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "2"},
+       {"Y2", "1"}, {"X3", "2"}, {"Y3", "1.5"}});
+  Add({{"iName", "101"}, {"Id", "S3"}, {"NbPt", "3"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "2"},
+       {"Y2", "1"}});
   Save(QStringLiteral("Reseau.mtf"));
   RunCoherenceCheck(document, CoherenceCheck::ForbiddenValues);
 
@@ -367,8 +372,8 @@ TEST_F(RunMenusTest, ForbiddenValuesTable) {
   QStringList expected;
   for (const Row& r : rows)
     if (!r.line.isEmpty()) expected << r.line;
-  expected << QString() << QStringLiteral("15 éléments ont été scannés")
-           << QStringLiteral("8 éléments trouvés : ") << QString()
+  expected << QString() << QStringLiteral("17 éléments ont été scannés")
+           << QStringLiteral("9 éléments trouvés : ") << QString()
            << QStringLiteral("<<< Traitement terminé >>>");
   // Kind by kind: the order of the kinds, then of the canvas.
   QStringList lines = w.Lines();

@@ -884,6 +884,80 @@ TEST_F(FrmMainEditingTest, AnOverflowKeepsTheBranchWhoseCollectorWasDeleted) {
   window->Context().quitAsked = true;
 }
 
+// The sample's injection saved with a count of 8 over its 6 points: the opening names it with
+// the points it holds, its window shows those 6 points, and "Génération du modèle" refuses it
+// naming the element and the count, leaving the run folder as it found it.
+TEST_F(FrmMainEditingTest, ACountAboveThePointsHeldIsNamedShownAsHeldAndRefused) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->FirstActivated(); }));
+  QFile sample(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/diversion-basin/Prairie.mtf"));
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  QByteArray text = sample.readAll();
+  const QByteArray held = "[\"SR\",\"0\"],[\"NbPt\",\"6\"]";
+  ASSERT_TRUE(text.contains(held));
+  text.replace(held, "[\"SR\",\"0\"],[\"NbPt\",\"8\"]");
+  const QString path = folder + QStringLiteral("/Prairie.mtf");
+  {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+  }
+  // The run folder holds the model of an earlier generation.
+  const QString run = folder + QStringLiteral("/Projet");
+  ASSERT_TRUE(QDir().mkpath(run));
+  for (const char* ext : {".LI1", ".LI2", ".APP"}) {
+    const QString name = QStringLiteral("Projet_Prairie") + QString::fromLatin1(ext);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/diversion-basin/") + name,
+                            run + u'/' + name));
+  }
+  const auto listing = [&] {
+    std::map<QString, QByteArray> entries;
+    for (const QFileInfo& entry : QDir(run).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::NoDotAndDotDot)) {
+      if (entry.suffix() == QStringLiteral("msg")) continue;  // the run log says what became of it
+      QFile file(entry.filePath());
+      entries[entry.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?");
+    }
+    return entries;
+  };
+  const auto before = listing();
+
+  const QString named = QStringLiteral("HY_AMONT, NbPt = 8 hors limites (l'objet tient 6 points)");
+  port.textAnswers = {path};
+  window->Click("mnuFile_Open");
+  ASSERT_EQ(window->Context().networkFile, path);
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_TRUE(port.boxes()[0].text.contains(QStringLiteral("Id = ") + named))
+      << port.boxes()[0].text.toStdString();
+
+  bool shown = false;
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<elements::PointTableDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    shown = true;
+    const grid::GridModel& points = dialog->TableView().Model();
+    EXPECT_EQ(points.MaxRows(), 6);
+    EXPECT_EQ(points.Text(1, 6), QStringLiteral("240"));
+    dialog->Button("cmdAnnul").click();
+  });
+  ToolAction("DisplayManagerBand", "MDEDIT1")->trigger();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, PixelOf(ById("HY_AMONT")));
+  EXPECT_TRUE(shown);
+  QTest::keyClick(canvas, Qt::Key_Escape);
+
+  port.clear();
+  window->Document().DropDown("mnuScn");
+  window->MenuAction("mnuScn_ModeleGen")->trigger();
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].text,
+            QStringLiteral("Le modèle ne peut pas être généré :\n\n") +
+                named.section(QStringLiteral(", "), 0, 0) + QStringLiteral(" : ") +
+                named.section(QStringLiteral(", "), 1));
+  EXPECT_EQ(listing(), before);
+  window->Context().quitAsked = true;
+}
+
 // A node deleted with the delete key takes its links with it; the status line says how many.
 TEST_F(FrmMainEditingTest, ADeletedNodeSaysHowManyLinksWentWithIt) {
   QWidget* canvas = OpenPrairie();
@@ -925,6 +999,56 @@ TEST_F(FrmMainEditingTest, ADeletedNodeSaysHowManyLinksWentWithIt) {
     EXPECT_EQ(Count("5") + Count("2"), links - c.links);
     ASSERT_FALSE(port.statusTexts.empty());
     EXPECT_EQ(port.statusTexts.back(), c.status);
+  }
+  window->Context().quitAsked = true;
+}
+
+// "Util" > "Inverser le sens d'écoulement" is one step of Ctrl+Z, after which the steps before
+// it are still there: three moves of a node, the reversal of a collector, then Ctrl+Z takes the
+// reversal back and three more take the moves back.
+TEST_F(FrmMainEditingTest, TheFlowReversalIsOneUndoStepAndKeepsTheStepsBefore) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  canvas::Canvas& model = window->MDraw1();
+  const canvas::Handle node = ById("N_RETOUR");
+  const canvas::Handle link = ById("C_ARRIVEE");
+  ASSERT_NE(node, canvas::kNoObject);
+  ASSERT_NE(link, canvas::kNoObject);
+  const auto ends = [&](canvas::Handle h) {
+    const canvas::CanvasObject& o = *model.Find(h);
+    return std::pair{o.ends[0], o.ends[1]};
+  };
+  const auto linkEnds = ends(link);
+  const std::string upstream = TagOf(link, "sNodAm");
+  std::vector<canvas::Rect> places{model.Find(node)->bounds};
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, PixelOf(node));
+  ASSERT_TRUE(model.IsSelected(node));
+  for (int move = 0; move < 3; ++move) {
+    QTest::keyClick(canvas, Qt::Key_Right);
+    places.push_back(model.Find(node)->bounds);
+    ASSERT_NE(places.back(), places[places.size() - 2]) << "move " << move;
+  }
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  model.SelectNone();
+  QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, PixelOf(link));
+  ASSERT_EQ(model.SelectedCount(), 1u);
+  ASSERT_TRUE(model.IsSelected(link));
+  window->Document().DropDown("mnuUtil");
+  window->MenuAction("mnuUtil_XChange")->trigger();
+  const canvas::Handle reversed = ById("C_ARRIVEE");
+  ASSERT_NE(reversed, link);
+  ASSERT_EQ(ends(reversed), (std::pair{linkEnds.second, linkEnds.first}));
+  EXPECT_EQ(TagOf(reversed, "sNodAv"), upstream);
+
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(model.Exists(link)) << "the reversal taken back";
+  EXPECT_FALSE(model.Exists(reversed));
+  EXPECT_EQ(ends(link), linkEnds);
+  EXPECT_EQ(TagOf(link, "sNodAm"), upstream);
+  EXPECT_EQ(model.Find(node)->bounds, places[3]) << "the moves stay";
+  for (int step = 2; step >= 0; --step) {
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model.Find(node)->bounds, places[static_cast<std::size_t>(step)]) << "undo to " << step;
   }
   window->Context().quitAsked = true;
 }
@@ -1631,9 +1755,9 @@ TEST_F(FrmMainEditingTest, ADamagedViewOrGeoreferenceOpensResetWithABoxNamingIt)
        "Id = N_AMONT, iName = 1e9"},
       // Counts the windows and the generation loop on, beyond what their objects hold.
       {"basin table of 12 points", {{"[\"NbPt\",\"5\"]", "[\"NbPt\",\"12\"]"}},
-       "Id = BASSIN, NbPt = 12 hors limites (0 à 10)"},
+       "Id = BASSIN, NbPt = 12 hors limites (l'objet tient 5 points)"},
       {"injection of 999999999 points", {{"[\"SR\",\"0\"],[\"NbPt\",\"6\"]", "[\"SR\",\"0\"],[\"NbPt\",\"999999999\"]"}},
-       "Id = HY_AMONT, NbPt = 999999999 hors limites (0 à 20)"},
+       "Id = HY_AMONT, NbPt = 999999999 hors limites (l'objet tient 6 points)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -65,7 +65,7 @@ TEST_F(FrmMainTest, AnEventCountOfNineHundredMillionLinesOpensNothingAndIsNamed)
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
   out.write(text.toUtf8());
   out.close();
-  const QString named = QStringLiteral("Id = Orage_0607, NbPt = 999999999 hors limites (0 à 21)");
+  const QString named = QStringLiteral("Id = Orage_0607, NbPt = 999999999 hors limites (l'objet tient 15 lignes)");
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   port.clear();

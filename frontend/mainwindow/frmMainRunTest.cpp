@@ -240,15 +240,21 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
        refused + QStringLiteral("C_OVO : code de type (iName) 99999999999 hors limites"),
        {}, {QStringLiteral("C_OVO : code de type (iName) 99999999999 hors limites"), stopped}},
       {"reach count out of range", "mnuScn_ModeleRun", {{"100", "TRONC_01", "NbColl", "100000000"}},
-       refused + QStringLiteral("TRONC_01 : NbColl = 100000000 hors limites (0 à 7)"),
+       refused + QStringLiteral("TRONC_01 : NbColl = 100000000 hors limites (l'objet tient 2 collecteurs)"),
        {},
        {QString(), run + QStringLiteral(".BRN : non écrit"),
-        QStringLiteral("TRONC_01 : NbColl = 100000000 hors limites (0 à 7)"), stopped}},
+        QStringLiteral("TRONC_01 : NbColl = 100000000 hors limites (l'objet tient 2 collecteurs)"), stopped}},
       {"injection count out of range", "mnuScn_ModeleGen", {{"4", "HY_AMONT", "NbPt", "-3"}},
-       refused + QStringLiteral("HY_AMONT : NbPt = -3 hors limites (0 à 14)"),
+       refused + QStringLiteral("HY_AMONT : NbPt = -3 hors limites (l'objet tient 3 points)"),
        {},
        {QString(), run + QStringLiteral(".LI2 : non écrit"),
-        QStringLiteral("HY_AMONT : NbPt = -3 hors limites (0 à 14)"), stopped}},
+        QStringLiteral("HY_AMONT : NbPt = -3 hors limites (l'objet tient 3 points)"), stopped}},
+      // A count above the points the injection holds, below its tags: never points of zeros.
+      {"injection count above its points", "mnuScn_ModeleRun", {{"4", "HY_AMONT", "NbPt", "5"}},
+       refused + QStringLiteral("HY_AMONT : NbPt = 5 hors limites (l'objet tient 3 points)"),
+       {},
+       {QString(), run + QStringLiteral(".LI2 : non écrit"),
+        QStringLiteral("HY_AMONT : NbPt = 5 hors limites (l'objet tient 3 points)"), stopped}},
       // The engines read each value from its columns: one wider would be read cut.
       {"injection time too wide for its column", "mnuScn_ModeleRun", {{"4", "HY_AMONT", "X2", "1e12"}},
        refused + QStringLiteral("HY_AMONT : X2 = 1000000000000 ne tient pas dans les 10 colonnes de son champ"),
@@ -283,11 +289,12 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
        refused + QStringLiteral("Orage_0607 : Pt3 (P_MAIRIE) = abc n'est pas un nombre"), {},
        {QString(), run + QStringLiteral(".PLU : non écrit"),
         QStringLiteral("Orage_0607 : Pt3 (P_MAIRIE) = abc n'est pas un nombre"), stopped}},
-      // A table saved with more points than its window holds: the basin's law has 10 at most.
+      // A table saved with more points than its window holds (the basin's law has 10 at most) and
+      // than its object holds: the points held are the bound the box says.
       {"basin table beyond its limit", "mnuScn_ModeleRun", {{"10", "BASSIN", "NbPt", "12"}},
-       refused + QStringLiteral("BASSIN : NbPt = 12 hors limites (0 à 10)"), {},
+       refused + QStringLiteral("BASSIN : NbPt = 12 hors limites (l'objet tient 2 points)"), {},
        {QString(), run + QStringLiteral(".LI2 : non écrit"),
-        QStringLiteral("BASSIN : NbPt = 12 hors limites (0 à 10)"), stopped}},
+        QStringLiteral("BASSIN : NbPt = 12 hors limites (l'objet tient 2 points)"), stopped}},
   };
   ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Etudes")));
   const QString network = folder + QStringLiteral("/Etudes/Reseau.mtf");

@@ -275,7 +275,7 @@ TEST_F(DataRecapTest, TheRecapAndTheRainFileReadAGaugeEventsModeAlike) {
     SCOPED_TRACE(c.name);
     canvas.Clear();
     b.Record("111", "Scn-1", {{"iPluie", "103"}, {"IdPluie", "EV_1"}});
-    b.Record("103", "EV_1", TagList{{"Design", "Orage"}, {"NbPt", "1"}} + c.mode);
+    b.Record("103", "EV_1", TagList{{"Design", "Orage"}, {"NbPt", "1"}, {"Pt1", "Etat pluvio ->"}} + c.mode);
     b.Symbol("12", "1", "Plu_1", "G1", 1000, 2000, {{"Xlog", "1000"}, {"Ylog", "2000"}});
     const Lines head = Head();
     const auto methods = std::count_if(head.begin(), head.end(), [](const std::string& line) {
@@ -396,7 +396,7 @@ TEST_F(DataRecapTest, EachSectionListsItsKindWithItsLabels) {
        {T + "* Id. Déversoir ............... = D3 (Dqz_3)",
         T + "  Identifiant de l'élément aval = X", T + "  Type de l'élément aval        = Z = f(Q)",
         T + "      Z eau (m)       Q (m3/s)", T + "           12.5            0.3",
-        T + "  ", "",
+        "",
         T + "  Nombre de dérivation          = 3", "",
         T + "  Identif. de la dérivation 1   = Y", T + "  Type de la dérivation 1       = Orifice",
         T + T + "  Cote radier d'orifice   (m) = 99", T + T + "  Diamètre de l'orifice   (m) = 0.8",

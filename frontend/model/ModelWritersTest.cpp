@@ -153,7 +153,7 @@ TEST_F(ModelWritersTest, TheElementDataHoldEachKindsSlotsAndMarkPointsBeyondTheC
                Points("Yda", {"0", "0.5", "9"}));
   b.OnNode(n2, "8", "3", "DQ", TagList{{"NbDer", "2"}, {"NbPt", "2"}} + Points("X", {"0", "1", "5"}) +
                                    Points("Y", {"0", "0.3", "5"}) + Points("T", {"7", "7", "7"}));
-  b.OnNode(n2, "11", "3", "RSP", TagList{{"Z0", "10.2"}, {"NbPt", "1"}} + Points("X", {"10"}) + Points("Z", {"0.05"}));
+  b.OnNode(n2, "11", "3", "RSP", TagList{{"Z0", "10.2"}, {"NbPt", "1"}, {"Y1", "0"}} + Points("X", {"10"}) + Points("Z", {"0.05"}));
   b.Link(n1, n2, "6", "CF", {{"ZRam", "50.5"}, {"ZRav", "49"}, {"IdSect", "Ovoïde T130 à radier"}, {"L", "80"},
                              {"K", "70"}, {"HD", "1.2"}, {"SR", "4"}});
   b.Link(n2, n1, "7", "CO", {{"ZRam", "3"}, {"IdSect", "S1"}, {"Kmin", "25"}, {"Largeur", "6"}, {"Kmaj", "15"}});
@@ -427,13 +427,13 @@ TEST_F(ModelWritersTest, AGaugeEventGivesEachGaugeItsColumnOfTheRows) {
        {"PR     'EV'", "    2    1", "'P_MAIRIE1", "      100.      200.", "    0", "", "      'P2'",
         "      300.      400.", "    0", ""}},
       // The rain import keeps the engine's mode itself.
-      {"imported weighted distance", {{"iMode", "1"}, {"NbPt", "1"}},
+      {"imported weighted distance", {{"iMode", "1"}, {"NbPt", "1"}, {"Pt1", "Etat pluvio ->"}},
        {"PR     'EV'", "    2    1", "'P_MAIRIE1", "      100.      200.", "    0", "", "      'P2'",
         "      300.      400.", "    0", ""}},
-      {"no mode: Thiessen", {{"NbPt", "1"}},
+      {"no mode: Thiessen", {{"NbPt", "1"}, {"Pt1", "Etat pluvio ->"}},
        {"PR     'EV'", "    2    0", "'P_MAIRIE1", "      100.      200.", "    0", "", "      'P2'",
         "      300.      400.", "    0", ""}},
-      {"a mode of 0 is not weighted distance", {{"iModePluie", "0"}, {"NbPt", "1"}},
+      {"a mode of 0 is not weighted distance", {{"iModePluie", "0"}, {"NbPt", "1"}, {"Pt1", "Etat pluvio ->"}},
        {"PR     'EV'", "    2    0", "'P_MAIRIE1", "      100.      200.", "    0", "", "      'P2'",
         "      300.      400.", "    0", ""}},
   };
@@ -465,7 +465,7 @@ TEST_F(ModelWritersTest, WithoutItsRecordTheRainFileStaysEmpty) {
     canvas.Clear();
     Scenario({{"IdPluie", c.rainId}, {"iPluie", c.kind}});
     b.Symbol("12", "1", "P1", "P1", 100, 200);
-    b.Record("103", "EV", {{"NbPt", "1"}});
+    b.Record("103", "EV", {{"NbPt", "1"}, {"Pt1", "Etat pluvio ->"}});
     EXPECT_EQ(GenFicPlu(session, Path(".PLU")), 1);
     EXPECT_EQ(Read(".PLU"), "");
   }

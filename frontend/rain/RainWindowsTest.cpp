@@ -338,7 +338,7 @@ TEST_F(RainWindowsTest, AnEventCountItsLinesCannotFillOpensNoHeightGridAndIsName
     EXPECT_FALSE(opened);
     ASSERT_EQ(ui.boxes().size(), 1u);
     EXPECT_TRUE(ui.boxes()[0].text.endsWith(QStringLiteral("\nId = E1, NbPt = ") + QString::fromLatin1(count) +
-                                            QStringLiteral(" hors limites (0 à 7)")))
+                                            QStringLiteral(" hors limites (l'objet tient 3 lignes)")))
         << ui.boxes()[0].text.toStdString();
     canvas.DeleteObject(ev);
   }

@@ -1,11 +1,15 @@
 #include "core/files/TextFiles.h"
 
+#include "canvas/drawing_file.h"
 #include "core/files/PathUtilities.h"
 #include "platform/ini/TextEncoding.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace ombreval::core {
 namespace {
@@ -74,15 +78,34 @@ QString TextLineReader::readLine() {
   return lines_[next_++];
 }
 
-bool WriteTextFile(const QString& path, const QStringList& lines) {
-  QSaveFile file(NormalizeSeparators(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = Encode(lines);
-  if (file.write(bytes) != bytes.size()) {
+bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* cause) {
+  const QString target = NormalizeSeparators(path);
+  QSaveFile file(target);
+  errno = 0;
+  bool written = file.open(QIODevice::WriteOnly);
+  if (written && file.write(bytes) != bytes.size()) {
     file.cancelWriting();
-    return false;
+    written = false;
   }
-  return file.commit();
+  if (written && file.commit()) return true;
+  const int error = errno;
+  if (cause != nullptr) {
+    // What the user can mend is said first: the name taken by a folder, the folder gone (moved
+    // or removed since it was chosen); else what the system answered.
+    const QFileInfo info(target);
+    int reason = error != 0 ? error : EIO;
+    if (info.isDir()) {
+      reason = EISDIR;
+    } else if (!info.absoluteDir().exists()) {
+      reason = ENOENT;
+    }
+    *cause = QString::fromStdString(canvas::SystemErrorText(reason));
+  }
+  return false;
+}
+
+bool WriteTextFile(const QString& path, const QStringList& lines) {
+  return WriteFileBytes(path, Encode(lines));
 }
 
 bool RewriteTextFile(const QString& path, const QStringList& lines) {

@@ -32,9 +32,12 @@ bool ReadTextLines(const QString& path, QStringList& lines);
 QString DecodeFileBytes(const QByteArray& bytes);
 QByteArray EncodeWindows1252(const QString& text);
 
-// Writes the lines (each followed by CR LF) through a temporary file and a rename, under the name
-// given: no other file is removed or replaced (a file whose name differs in letter case only is
-// another document).
+// Writes the bytes through a temporary file and a rename, under the name given: the file is then
+// whole, or as it was before when the write fails; no other file is removed or replaced (a file
+// whose name differs in letter case only is another document). False on failure, with `cause`
+// (when given) saying why in French ("le nom est celui d'un dossier", "dossier introuvable", ...).
+bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* cause = nullptr);
+// The same for lines, each followed by CR LF.
 bool WriteTextFile(const QString& path, const QStringList& lines);
 // The same for a file the program found without regard to case and writes back (a column map, a
 // curve file edited): written under the name it was found with (RewritePath).

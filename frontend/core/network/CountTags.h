@@ -3,8 +3,9 @@
 // or a hyetograph (`NbPt`), the collectors of a reach (`NbColl`), the rows and columns of a saved
 // grid (`iRow`, `iCol`). A hand-edited or damaged network may hold any text there: a count is
 // taken only when it is a whole number from 0 to the limit of its table and to the items the
-// object holds (every item counted has a tag of its own), so that no window nor writer loops on
-// more than the object holds. Every reader of such a count goes through here.
+// object holds (a point is its pair of tags X<i> and Y<i>, a line its `Pt<i>`, a collector its
+// `IdColl<i>`; the object's tags bound the counts of other objects), so that no window nor
+// writer loops on more than the object holds. Every reader of such a count goes through here.
 #pragma once
 
 #include "canvas/canvas.h"
@@ -26,13 +27,17 @@ struct CountTag {
   std::int32_t limit = 0;  // the largest count that can serve for this object
   bool refused = false;    // the text is no whole number from 0 to the limit
   std::string text;        // the tag's text, trimmed
+  std::string item;        // "point", "ligne", "collecteur" when the items held are the limit
 
-  // "<key> = <text> hors limites (0 à <limit>)".
+  // "<key> = <text> hors limites (0 à <limit>)", or, when the items the object holds bound the
+  // count, "<key> = <text> hors limites (l'objet tient <limit> points)": the bound as the user
+  // sees it in the element's table, not as a number of tags.
   std::string Fault(std::string_view key) const;
 };
 
 // The count the object's tag holds: an empty or missing tag is 0; any other text must be a whole
-// number from 0 to `limit` (none when 0) and to the number of the object's tags.
+// number from 0 to `limit` (none when 0) and to the items the object holds (its tags for a count
+// of no table of its kind).
 CountTag ReadCountTag(const canvas::CanvasObject& object, std::string_view key, std::int32_t limit);
 // The same with the limit of the object's kind (its `iName`).
 CountTag ReadCountTag(const canvas::CanvasObject& object, std::string_view key);

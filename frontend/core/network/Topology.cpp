@@ -289,6 +289,8 @@ int ReverseLinkDirection(core::ProgramContext& ctx, Canvas& canvas) {
   HandleArray selected;
   const int n = GetHdleObjInSelection(ctx, canvas, selected);
   int count = 0;
+  // Every link reversed is one step of the user's undo, whole or not at all.
+  canvas::Transaction edit(canvas, "Inverser le sens d'écoulement");
   for (int i = 1; i <= n; ++i) {
     const Handle old = selected[static_cast<std::size_t>(i)];
     if (old <= 0 || !canvas.Exists(old)) continue;
@@ -323,6 +325,7 @@ int ReverseLinkDirection(core::ProgramContext& ctx, Canvas& canvas) {
     canvas.SetFinish(2);
     canvas.DeleteObject(old);
   }
+  edit.Commit();
   ResetDrawMode(ctx, canvas);
   return count;
 }

@@ -80,6 +80,7 @@ void MajLongLiens(canvas::Canvas& canvas, canvas::Handle node);
 // (`sNodAm` and `sNodAv` exchanged), the same line-end decorations at the same ends and the same
 // line style, colour and width. With nothing selected, says "Une liaison binodale au moins doit
 // etre selectionnée !!!" and returns 0. Leaves the creation mode; returns the number reversed.
+// The links reversed are one edit of the canvas: one step of Ctrl+Z, whole or not at all.
 int ReverseLinkDirection(core::ProgramContext& ctx, canvas::Canvas& canvas);
 
 }  // namespace ombreval::network
