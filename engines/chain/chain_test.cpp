@@ -915,16 +915,24 @@ TEST(ChainHydrographFiles, LineEndsAndBlankLinesAtTheEndReadAsWritten) {
 // While it lives, every file a program started meanwhile writes is limited to
 // `bytes` (RLIMIT_FSIZE, which the program inherits): a write beyond fails as
 // on a full disk, with EFBIG, its signal ignored.
+// `killing`: the signal is left to end the program at that write instead, as
+// a kill would, mid-run and with no cleaning up (and no core file).
 class FileSizeLimit {
 public:
-  explicit FileSizeLimit(rlim_t bytes) : previous_(std::signal(SIGXFSZ, SIG_IGN)) {
+  explicit FileSizeLimit(rlim_t bytes, bool killing = false)
+      : previous_(std::signal(SIGXFSZ, killing ? SIG_DFL : SIG_IGN)) {
     ::getrlimit(RLIMIT_FSIZE, &before_);
+    ::getrlimit(RLIMIT_CORE, &core_before_);
     rlimit limit = before_;
     limit.rlim_cur = bytes;
     ::setrlimit(RLIMIT_FSIZE, &limit);
+    rlimit no_core = core_before_;
+    no_core.rlim_cur = 0;
+    ::setrlimit(RLIMIT_CORE, &no_core);
   }
   ~FileSizeLimit() {
     ::setrlimit(RLIMIT_FSIZE, &before_);
+    ::setrlimit(RLIMIT_CORE, &core_before_);
     std::signal(SIGXFSZ, previous_);
   }
   FileSizeLimit(const FileSizeLimit&) = delete;
@@ -932,6 +940,7 @@ public:
 
 private:
   rlimit before_{};
+  rlimit core_before_{};
   void (*previous_)(int);
 };
 
@@ -1070,6 +1079,30 @@ INSTANTIATE_TEST_SUITE_P(
         // The earlier results set aside before it are brought back.
         WriteFailure{"ResultThatCannotBeReplaced", "routing-demo", "quav", 0, 0, 0, ".sor",
                      " ** erreur: impossible d ecrire le fichier @.sor : acces refuse"}));
+
+// A run killed in the middle leaves in its log every message of the steps it
+// had finished. The routing sample with its last SAVE written twice warns at
+// that operation; the run is then ended by the system's signal at its first
+// write beyond a limit of 4 KB, that of its 9 KB listing, after every
+// operation is done.
+TEST(ChainKilledRuns, TheLogKeepsTheMessagesOfTheFinishedSteps) {
+  TestFolder dir;
+  copy_sample(dir, "routing-demo");
+  std::string ops = dir.read("demo.ops");
+  auto lines = lines_of(ops);
+  lines.insert(lines.begin() + 11, lines.at(10));
+  dir.write("demo.ops", crlf(lines));
+  const auto r = [&] {
+    FileSizeLimit limit(4096, true);
+    return run_program(QUAV_EXE, {}, dir.path().string());
+  }();
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exit_status, 128 + SIGXFSZ);
+  EXPECT_NE(dir.read("quav.log").find(" ** attention: registre 5 sauve une seconde fois vers un "
+                                      "exutoire, fichier demo.ops, ligne    12"),
+            std::string::npos)
+      << dir.read("quav.log");
+}
 
 class ChainDamagedSamples : public ::testing::TestWithParam<Damage> {};
 

@@ -87,6 +87,9 @@ EngineRun::EngineRun(EngineProfile profile, std::filesystem::path folder, Consol
 EngineRun::~EngineRun() = default;
 
 int EngineRun::opndev() {
+  // A file opened or closed ends a step of the run: its messages reach the
+  // log's file (one write, and none when the step said nothing).
+  log_written();
   in_use_[console_in_unit] = true;
   in_use_[console_out_unit] = true;
   for (int u = 1; u <= unit_count; ++u) {
@@ -106,6 +109,7 @@ int EngineRun::opndev() {
 }
 
 void EngineRun::clsdev(int unit) {
+  log_written();
   const bool valid = unit >= 1 && unit <= unit_count;
   if (!valid || !in_use_[static_cast<std::size_t>(unit)]) {
     if (profile_.clsdev_ignores_free_units) return;
@@ -525,6 +529,8 @@ void EngineRun::set_msg(std::size_t line, std::string_view text) {
 }
 
 void EngineRun::msg_flush() {
+  // What the console shows, the log holds too.
+  log_written();
   for (auto& line : msg_buffer_) {
     if (!line_has_text(line)) break;
     console_.write_line(line);
@@ -533,6 +539,7 @@ void EngineRun::msg_flush() {
 }
 
 void EngineRun::console_free_line(std::string_view text) {
+  log_written();
   std::string line(" ");
   line += text;
   console_.write_line(line);
