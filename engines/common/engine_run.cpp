@@ -325,6 +325,11 @@ void EngineRun::run_files_close() {
 
 // -- the run's results -------------------------------------------------------
 
+std::filesystem::path EngineRun::aside_path(const std::filesystem::path& file) const {
+  return file.parent_path() /
+         ("." + file.filename().string() + ".~" + profile_.program + ".ancien.partiel");
+}
+
 std::filesystem::path EngineRun::result_working_path(const std::string& name) {
   const std::filesystem::path wanted = in_folder(folder_, name);
   const std::filesystem::path working =
@@ -333,6 +338,7 @@ std::filesystem::path EngineRun::result_working_path(const std::string& name) {
   // Left by a run that was killed; a link there goes, not what it points to.
   std::error_code ec;
   std::filesystem::remove(working, ec);
+  std::filesystem::remove(aside_path(wanted), ec);
   return working;
 }
 
@@ -469,11 +475,7 @@ void EngineRun::keep_results(std::string_view identifier,
     undo();
     not_written(name, to, ec.value());
   };
-  // Set aside under hidden names that bear the working files' mark.
-  const auto aside = [&](const fs::path& p) {
-    return p.parent_path() /
-           ("." + p.filename().string() + ".~" + profile_.program + ".ancien.partiel");
-  };
+  const auto aside = [&](const fs::path& p) { return aside_path(p); };
   for (const Replaced& old : replaced) rename_or_stop(old.path, aside(old.path), old.name);
   for (const Result& r : results_) rename_or_stop(r.working, in_folder(folder_, r.name), r.name);
   if (run_files_open_) {

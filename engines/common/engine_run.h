@@ -236,8 +236,13 @@ private:
   void error_file_lost();
   // Closes the file on `unit`, checked.
   void close_checked(std::size_t unit);
-  // The working name of a result, its former leftover removed.
+  // The working name of a result, its former leftover removed (and the file
+  // set aside under its name by a run killed while putting its results in
+  // place).
   std::filesystem::path result_working_path(const std::string& name);
+  // Where a file a run's results replace is set aside until they all have
+  // their names: a hidden name with the working files' mark.
+  std::filesystem::path aside_path(const std::filesystem::path& file) const;
   // A file of the run that cannot be written at `path` (errno `error`): fatal.
   [[noreturn]] void not_written(const std::string& name, const std::filesystem::path& path,
                                 int error);
