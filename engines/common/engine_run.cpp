@@ -475,8 +475,7 @@ void EngineRun::keep_results(std::string_view identifier,
     undo();
     not_written(name, to, ec.value());
   };
-  const auto aside = [&](const fs::path& p) { return aside_path(p); };
-  for (const Replaced& old : replaced) rename_or_stop(old.path, aside(old.path), old.name);
+  for (const Replaced& old : replaced) rename_or_stop(old.path, aside_path(old.path), old.name);
   for (const Result& r : results_) rename_or_stop(r.working, in_folder(folder_, r.name), r.name);
   if (run_files_open_) {
     if (const int error = write_error_file(verdict_lines(0))) {
@@ -490,7 +489,7 @@ void EngineRun::keep_results(std::string_view identifier,
   results_.clear();
   for (const Replaced& old : replaced) {
     std::error_code ec;
-    fs::remove(aside(old.path), ec);
+    fs::remove(aside_path(old.path), ec);
   }
 }
 
