@@ -11,16 +11,26 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -909,6 +919,200 @@ TEST(ChainHydrographFiles, LineEndsAndBlankLinesAtTheEndReadAsWritten) {
     for (const char* ext : {".sor", ".deb", ".ext"})
       EXPECT_EQ(dir.read(model + ext), reference.read(model + ext)) << ext;
   }
+}
+
+// -- results that cannot be written -------------------------------------------
+
+// While it lives, every file a program started meanwhile writes is limited to
+// `bytes` (RLIMIT_FSIZE, which the program inherits): a write beyond fails as
+// on a full disk, with EFBIG, its signal ignored.
+// `killing`: the signal is left to end the program at that write instead, as
+// a kill would, mid-run and with no cleaning up (and no core file).
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes, bool killing = false)
+      : previous_(std::signal(SIGXFSZ, killing ? SIG_DFL : SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    ::getrlimit(RLIMIT_CORE, &core_before_);
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    rlimit no_core = core_before_;
+    no_core.rlim_cur = 0;
+    ::setrlimit(RLIMIT_CORE, &no_core);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    ::setrlimit(RLIMIT_CORE, &core_before_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+  rlimit before_{};
+  rlimit core_before_{};
+  void (*previous_)(int);
+};
+
+// A file system of `bytes` in memory mounted over a folder, for as long as it
+// lives; mounting takes the system administrator's rights.
+class SmallDisk {
+public:
+  SmallDisk(const fs::path& at, std::size_t bytes) : at_(at) {
+    const std::string options = "size=" + std::to_string(bytes);
+    mounted_ = ::mount("ombreval-test", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  // A file that takes all the room but `bytes`.
+  void fill_leaving(std::size_t bytes) const {
+    struct statvfs info {};
+    ASSERT_EQ(::statvfs(at_.c_str(), &info), 0);
+    const std::size_t room = static_cast<std::size_t>(info.f_bavail) * info.f_frsize;
+    ASSERT_GT(room, bytes);
+    std::ofstream(at_ / "remplissage", std::ios::binary) << std::string(room - bytes, 'x');
+  }
+
+private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+// A file made unchangeable (it can be neither replaced nor renamed, even by
+// the administrator) for as long as this lives; not every file system allows it.
+class Unchangeable {
+public:
+  explicit Unchangeable(const fs::path& file) : file_(file) { set_ = flag(true); }
+  ~Unchangeable() {
+    if (set_) flag(false);
+  }
+  Unchangeable(const Unchangeable&) = delete;
+  Unchangeable& operator=(const Unchangeable&) = delete;
+  bool set() const { return set_; }
+
+private:
+  bool flag(bool on) const {
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+  fs::path file_;
+  bool set_ = false;
+};
+
+struct WriteFailure {
+  const char* name;
+  const char* sample;
+  const char* engine;         // the program run a second time
+  std::size_t disk = 0;       // a file system of that size for the folder (0: none)
+  std::size_t disk_left = 0;  // the room left on it for the second run
+  rlim_t size_limit = 0;      // the limit on each file's size for the second run (0: none)
+  const char* unchangeable = nullptr;  // a result made unchangeable before the second run
+  const char* message = "";   // what the log or the error file must hold ("@": the model)
+};
+
+void PrintTo(const WriteFailure& w, std::ostream* os) { *os << w.name; }
+
+class ChainUnwritableResults : public ::testing::TestWithParam<WriteFailure> {};
+
+// A sample run once, an input changed, then the engine run again where it
+// cannot write (a full disk, a file size limit, a result that cannot be
+// replaced): the run fails, says which file it could not write and why, and
+// leaves the earlier run's results whole, none of its own, no working file.
+TEST_P(ChainUnwritableResults, TheRunFailsNamingTheFileAndLeavesTheEarlierResults) {
+  const WriteFailure& w = GetParam();
+  TestFolder dir;
+  std::optional<SmallDisk> disk;
+  if (w.disk > 0) {
+    disk.emplace(dir.path(), w.disk);
+    if (!disk->mounted()) GTEST_SKIP() << "no file system of our own here";
+  }
+  copy_sample(dir, w.sample);
+  const std::string model = model_of(dir.path());
+  if (dir.exists(model + ".GEN")) {
+    ASSERT_TRUE(run_chain(dir.path()));
+    file_text(".GEN", "    300.00", "    280.00")(dir, model);
+  } else {
+    run_engine(QUAV_EXE, dir.path());
+    ASSERT_EQ(dir.read("quav.err"), "    0\r\n");
+    file_text(".cmd", "240.", "200.")(dir, model);
+  }
+  std::optional<Unchangeable> unchangeable;
+  if (w.unchangeable) {
+    unchangeable.emplace(dir / (model + w.unchangeable));
+    if (!unchangeable->set()) GTEST_SKIP() << "no unchangeable files here";
+  }
+  if (disk) disk->fill_leaving(w.disk_left);
+  const auto before = folder_files(dir.path(), w.engine);
+  const std::string exe = std::string(w.engine) == "quav" ? QUAV_EXE : RUXENTA_EXE;
+  const auto r = [&] {
+    std::optional<FileSizeLimit> limit;
+    if (w.size_limit > 0) limit.emplace(w.size_limit);
+    return run_program(exe, {}, dir.path().string());
+  }();
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exit_status, 1);
+  const std::string err = dir.read(std::string(w.engine) + ".err");
+  EXPECT_EQ(engines::testing_support::verdict_line(err), "    1\r\n");
+  std::string message = w.message;
+  if (const auto at = message.find('@'); at != std::string::npos) message.replace(at, 1, model);
+  const std::string said = dir.read(std::string(w.engine) + ".log") + err;
+  EXPECT_NE(said.find(message), std::string::npos) << said << r.errors;
+  expect_as_found(before, dir.path(), w.engine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChainUnwritableResults,
+    testing::Values(
+        // The listing (9 KB) beyond a limit of 4 KB; the other results within it.
+        WriteFailure{"ListingBeyondTheFileSizeLimit", "routing-demo", "quav", 0, 0, 4096, nullptr,
+                     " ** erreur: impossible d ecrire le fichier @.out : taille de fichier "
+                     "limite depassee"},
+        WriteFailure{"RunoffBeyondTheFileSizeLimit", "montana-storm", "ruxenta", 0, 0, 4096, nullptr,
+                     " ** erreur: impossible d ecrire le fichier @.hye : taille de fichier "
+                     "limite depassee"},
+        // Less than a page left: neither the results nor the log can be
+        // written, and the error file, which keeps its place, says why.
+        WriteFailure{"RoutingOnAFullDisk", "routing-demo", "quav", 64 * 1024, 2048, 0, nullptr,
+                     " ** erreur: impossible d ecrire le fichier @.out : disque plein"},
+        WriteFailure{"RunoffOnAFullDisk", "montana-storm", "ruxenta", 256 * 1024, 20 * 1024, 0,
+                     nullptr, " ** erreur: impossible d ecrire le fichier @.hye : disque plein"},
+        // The earlier results set aside before it are brought back.
+        WriteFailure{"ResultThatCannotBeReplaced", "routing-demo", "quav", 0, 0, 0, ".sor",
+                     " ** erreur: impossible d ecrire le fichier @.sor : acces refuse"}));
+
+// A run killed in the middle leaves in its log every message of the steps it
+// had finished. The routing sample with its last SAVE written twice warns at
+// that operation; the run is then ended by the system's signal at its first
+// write beyond a limit of 4 KB, that of its 9 KB listing, after every
+// operation is done.
+TEST(ChainKilledRuns, TheLogKeepsTheMessagesOfTheFinishedSteps) {
+  TestFolder dir;
+  copy_sample(dir, "routing-demo");
+  std::string ops = dir.read("demo.ops");
+  auto lines = lines_of(ops);
+  lines.insert(lines.begin() + 11, lines.at(10));
+  dir.write("demo.ops", crlf(lines));
+  const auto r = [&] {
+    FileSizeLimit limit(4096, true);
+    return run_program(QUAV_EXE, {}, dir.path().string());
+  }();
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exit_status, 128 + SIGXFSZ);
+  EXPECT_NE(dir.read("quav.log").find(" ** attention: registre 5 sauve une seconde fois vers un "
+                                      "exutoire, fichier demo.ops, ligne    12"),
+            std::string::npos)
+      << dir.read("quav.log");
 }
 
 class ChainDamagedSamples : public ::testing::TestWithParam<Damage> {};

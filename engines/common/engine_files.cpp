@@ -308,18 +308,30 @@ std::unique_ptr<TextWriter> TextWriter::open(const fs::path& path, Mode mode) {
   // The writer buffers for itself: the stream passes its writes straight on.
   std::setvbuf(f, nullptr, _IONBF, 0);
   std::unique_ptr<TextWriter> writer(new TextWriter(f));
-  if (!kept.empty()) ::fwrite_unlocked(kept.data(), 1, kept.size(), f);
+  if (!kept.empty() && ::fwrite_unlocked(kept.data(), 1, kept.size(), f) != kept.size())
+    writer->write_failed();
   return writer;
 }
 
-TextWriter::~TextWriter() {
+TextWriter::~TextWriter() { close(); }
+
+bool TextWriter::close() {
+  if (!file_) return write_error() == 0;
   spill();
-  std::fclose(file_);
+  errno = 0;
+  if (std::fclose(file_) != 0) write_failed();
+  file_ = nullptr;
+  return write_error() == 0;
 }
 
 void TextWriter::spill() {
-  // The stream belongs to this writer alone: no locking.
-  if (!buffer_.empty()) ::fwrite_unlocked(buffer_.data(), 1, buffer_.size(), file_);
+  // The stream belongs to this writer alone: no locking. After a failed
+  // write nothing more is tried: the file is already short of its lines.
+  if (!buffer_.empty() && file_ && write_error() == 0) {
+    errno = 0;
+    if (::fwrite_unlocked(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+      write_failed();
+  }
   buffer_.clear();
 }
 
@@ -335,9 +347,9 @@ void TextWriter::empty_lines(int n) {
   for (int i = 0; i < n; ++i) line({});
 }
 
-void TextWriter::flush() {
+bool TextWriter::flush() {
   spill();
-  std::fflush(file_);
+  return write_error() == 0;
 }
 
 std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t record_size,
@@ -384,19 +396,30 @@ std::unique_ptr<DirectFile> DirectFile::scratch(std::size_t record_size) {
   return std::unique_ptr<DirectFile>(new DirectFile(nullptr, record_size));
 }
 
-DirectFile::~DirectFile() {
+DirectFile::~DirectFile() { close(); }
+
+bool DirectFile::close() {
   flush();
-  if (file_) std::fclose(file_);
+  if (file_) {
+    errno = 0;
+    if (std::fclose(file_) != 0) write_failed();
+    file_ = nullptr;
+  }
+  return write_error() == 0;
 }
 
 bool DirectFile::flush() {
-  if (!changed_ || !file_) return true;
+  if (!changed_ || !file_) return write_error() == 0;
   changed_ = false;
   // The records only ever grow the file: written over from its start, it
   // holds exactly them.
-  return std::fseek(file_, 0, SEEK_SET) == 0 &&
-         (bytes_.empty() || std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size()) &&
-         std::fflush(file_) == 0;
+  errno = 0;
+  const bool written =
+      std::fseek(file_, 0, SEEK_SET) == 0 &&
+      (bytes_.empty() || std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size()) &&
+      std::fflush(file_) == 0;
+  if (!written) write_failed();
+  return written;
 }
 
 namespace {
@@ -543,6 +566,25 @@ std::optional<fs::path> find_entry(const fs::path& folder, std::string_view name
   return std::nullopt;
 }
 
+namespace {
+
+// An errno in the engines' words (their messages keep to plain ASCII).
+std::string system_error_text(int error) {
+  switch (error) {
+    case EACCES: case EPERM: return "acces refuse";
+    case ELOOP: return "boucle de liens symboliques";
+    case ENOSPC: return "disque plein";
+    case EDQUOT: return "quota disque depasse";
+    case EFBIG: return "taille de fichier limite depassee";
+    case EROFS: return "systeme de fichiers en lecture seule";
+    case EIO: return "erreur d entree-sortie";
+    case EISDIR: return "un dossier porte ce nom";
+    default: return "erreur systeme " + std::to_string(error);
+  }
+}
+
+} // namespace
+
 std::string why_unreadable(const fs::path& path, int error) {
   std::error_code ec;
   const auto target = fs::status(path, ec);
@@ -551,9 +593,13 @@ std::string why_unreadable(const fs::path& path, int error) {
   if (fs::is_symlink(fs::symlink_status(path, ec)) && !fs::exists(target))
     return "lien vers un fichier absent";
   if (fs::exists(target) && !fs::is_regular_file(target)) return "ce n est pas un fichier ordinaire";
-  if (error == EACCES || error == EPERM) return "acces refuse";
-  if (error == ELOOP) return "boucle de liens symboliques";
-  return "erreur systeme " + std::to_string(error);
+  return system_error_text(error);
+}
+
+std::string why_not_written(const fs::path& path, int error) {
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(path, ec))) return "un dossier porte ce nom";
+  return system_error_text(error);
 }
 
 fs::path prepare_for_write(const fs::path& folder, std::string_view name) {
@@ -570,7 +616,7 @@ fs::path prepare_for_write(const fs::path& folder, std::string_view name) {
   return wanted;
 }
 
-void remove_without_case(const fs::path& folder, std::string_view name) {
+std::vector<fs::path> files_without_case(const fs::path& folder, std::string_view name) {
   const fs::path wanted = in_folder(folder, name);
   const fs::path dir = wanted.parent_path().empty() ? fs::path(".") : wanted.parent_path();
   const std::string leaf = wanted.filename().string();
@@ -582,7 +628,33 @@ void remove_without_case(const fs::path& folder, std::string_view name) {
         !it->is_directory(type_ec))
       found.push_back(it->path());
   }
-  for (const auto& p : found) fs::remove(p, ec);
+  return found;
+}
+
+void remove_without_case(const fs::path& folder, std::string_view name) {
+  std::error_code ec;
+  for (const auto& p : files_without_case(folder, name)) fs::remove(p, ec);
+}
+
+int write_in_place(const fs::path& path, std::string_view bytes) {
+  remove_link(path);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  int error = 0;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                               static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (error == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
 }
 
 bool identifier_is_safe(std::string_view identifier) {

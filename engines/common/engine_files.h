@@ -3,6 +3,7 @@
 // or written line by line, and direct-access files of fixed-size binary
 // records. Text is written with CR LF line ends; a reader drops a trailing CR.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,13 +16,29 @@
 
 namespace ombreval::engines {
 
-// Anything that can sit on a unit. Closing happens in the destructor.
+// Anything that can sit on a unit. Closing happens in the destructor, or
+// before it through close(), which says whether everything written reached
+// the file.
 class UnitFile {
 public:
   virtual ~UnitFile() = default;
   UnitFile() = default;
   UnitFile(const UnitFile&) = delete;
   UnitFile& operator=(const UnitFile&) = delete;
+  // Writes out what is pending and closes the file; false when a write, the
+  // flush or the closing failed since the opening (the first errno is kept
+  // in write_error). A file read only always closes well.
+  virtual bool close() { return true; }
+  int write_error() const { return write_error_; }
+
+protected:
+  // The errno of the first failed write (EIO when the system gave none).
+  void write_failed() {
+    if (write_error_ == 0) write_error_ = errno != 0 ? errno : EIO;
+  }
+
+private:
+  int write_error_ = 0;
 };
 
 // The three bytes a Windows editor may put before a UTF-8 text.
@@ -131,14 +148,17 @@ public:
     bytes_written_ += buffer_.size() - before;
   }
   void empty_lines(int n);
-  void flush();
+  // The lines written so far handed to the system (they survive the
+  // program's end, a killed one's too); false when a write failed.
+  bool flush();
+  bool close() override;
   std::size_t bytes_written() const { return bytes_written_; }
 
 private:
   static constexpr std::size_t buffer_size = 1 << 16;
   explicit TextWriter(std::FILE* f) : file_(f) { buffer_.reserve(buffer_size); }
   void spill();
-  std::FILE* file_;
+  std::FILE* file_;  // null once closed
   std::string buffer_;
   std::size_t bytes_written_ = 0;
 };
@@ -171,10 +191,11 @@ public:
   std::int64_t byte_count() const { return static_cast<std::int64_t>(bytes_.size()); }
   // Writes the records to the file now; false when it cannot be written.
   bool flush();
+  bool close() override;
 
 private:
   DirectFile(std::FILE* f, std::size_t record_size) : file_(f), record_size_(record_size) {}
-  std::FILE* file_;  // null for a scratch file
+  std::FILE* file_;  // null for a scratch file, and once closed
   std::size_t record_size_;
   std::vector<std::byte> bytes_;  // the whole file
   bool changed_ = false;          // written since opened or flushed
@@ -221,12 +242,25 @@ std::optional<std::filesystem::path> find_entry(const std::filesystem::path& fol
 // ce nom", "acces refuse", ...): from what stands there, else from `error`,
 // the errno of the failed opening.
 std::string why_unreadable(const std::filesystem::path& path, int error);
+// Why `path` could not be written, created or renamed, in the same words:
+// "un dossier porte ce nom", "disque plein", ... from `error`, the errno of
+// the failure.
+std::string why_not_written(const std::filesystem::path& path, int error);
 // Before writing `name`: removes every file of the same name in another case,
 // so that exactly one file of that name is left once written.
 std::filesystem::path prepare_for_write(const std::filesystem::path& folder, std::string_view name);
 // Removes every file of the folder named `name` without regard to letter case
 // (files only: a folder of that name is left alone).
 void remove_without_case(const std::filesystem::path& folder, std::string_view name);
+// What remove_without_case removes: the files (and links) of the folder
+// named `name` without regard to letter case.
+std::vector<std::filesystem::path> files_without_case(const std::filesystem::path& folder,
+                                                      std::string_view name);
+// Writes `bytes` over the file at `path` from its start and cuts it there: an
+// existing file keeps its place on the disk, so a full disk still takes bytes
+// no more than it held. A link there is replaced by a file of the run's own.
+// The errno of the failure, 0 when written.
+int write_in_place(const std::filesystem::path& path, std::string_view bytes);
 
 // A scenario identifier becomes file names: it may not hold a separator or "..".
 bool identifier_is_safe(std::string_view identifier);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <poll.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ombreval::engines {
 
@@ -86,6 +87,9 @@ EngineRun::EngineRun(EngineProfile profile, std::filesystem::path folder, Consol
 EngineRun::~EngineRun() = default;
 
 int EngineRun::opndev() {
+  // A file opened or closed ends a step of the run: its messages reach the
+  // log's file (one write, and none when the step said nothing).
+  log_written();
   in_use_[console_in_unit] = true;
   in_use_[console_out_unit] = true;
   for (int u = 1; u <= unit_count; ++u) {
@@ -105,6 +109,7 @@ int EngineRun::opndev() {
 }
 
 void EngineRun::clsdev(int unit) {
+  log_written();
   const bool valid = unit >= 1 && unit <= unit_count;
   if (!valid || !in_use_[static_cast<std::size_t>(unit)]) {
     if (profile_.clsdev_ignores_free_units) return;
@@ -118,13 +123,20 @@ void EngineRun::clsdev(int unit) {
   const auto u = static_cast<std::size_t>(unit);
   in_use_[u] = false;
   if (unit == log_unit_) log_unit_ = 0;
-  files_[u].reset();
+  close_checked(u);
+}
+
+void EngineRun::close_checked(std::size_t unit) {
+  auto file = std::move(files_[unit]);
+  const std::string name = std::exchange(written_names_[unit], {});
+  if (file && !file->close()) not_written(name, in_folder(folder_, name), file->write_error());
 }
 
 void EngineRun::close_all_units() {
   for (std::size_t u = 1; u <= unit_count; ++u) {
     in_use_[u] = false;
     files_[u].reset();
+    written_names_[u].clear();
   }
   log_unit_ = 0;
 }
@@ -177,18 +189,48 @@ int EngineRun::open_text_read(std::string_view name, bool in_memory) {
 }
 
 void EngineRun::not_written(const std::string& name, const std::filesystem::path& path, int error) {
-  log(" ** erreur: impossible d ecrire le fichier " + name);
-  // Without a log (the run files themselves cannot be written) the reason
-  // would be lost: standard error carries it.
-  if (log_unit_ == 0) {
-    std::error_code ec;
-    const std::string reason = std::filesystem::is_directory(path, ec)
-                                   ? "un dossier porte ce nom"
-                                   : std::string(std::strerror(error));
-    std::fprintf(stderr, "%s: impossible d ecrire le fichier %s : %s\n", profile_.program.c_str(),
-                 path.string().c_str(), reason.c_str());
+  const std::string text =
+      "impossible d ecrire le fichier " + name + " : " + why_not_written(path, error);
+  if (log_unit_ != 0) {
+    auto& log = on<TextWriter>(log_unit_);
+    log.line(" ** erreur: " + text);
+    if (log.flush()) stop_on_error();
   }
+  // Without a log (the run files themselves cannot be written, the disk is
+  // full) the message would be lost: standard error and the error file
+  // carry it.
+  log_failure_said();
+  say_without_log(text);
   stop_on_error();
+}
+
+void EngineRun::log_failure_said() {
+  if (log_unit_ == 0 || log_failure_said_) return;
+  const int error = on<TextWriter>(log_unit_).write_error();
+  if (error == 0) return;
+  log_failure_said_ = true;
+  const std::string name = profile_.program + ".log";
+  say_without_log("impossible d ecrire le fichier " + name + " : " +
+                  why_not_written(in_folder(folder_, name), error));
+}
+
+void EngineRun::say_without_log(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", profile_.program.c_str(), text.c_str());
+  unlogged_.push_back(" ** erreur: " + text);
+  // The error file itself not written: it is left saying nothing rather than
+  // an earlier run's verdict.
+  if (!run_files_open_) return;
+  auto lines = verdict_lines(1);
+  lines.insert(lines.end(), unlogged_.begin(), unlogged_.end());
+  if (write_error_file(lines) != 0) error_file_lost();
+}
+
+void EngineRun::error_file_lost() {
+  if (write_error_file({format_integer(1, 5)}) == 0) return;
+  const auto path = in_folder(folder_, profile_.program + ".err");
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)))
+    std::filesystem::remove(path, ec);
 }
 
 int EngineRun::open_text_write(std::string_view name, TextWriter::Mode mode) {
@@ -204,6 +246,7 @@ int EngineRun::open_text_write(std::string_view name, TextWriter::Mode mode) {
   if (!file) not_written(leaf, path, errno);
   const int unit = opndev();
   attach(unit, std::move(file));
+  written_names_[static_cast<std::size_t>(unit)] = leaf;
   return unit;
 }
 
@@ -219,13 +262,11 @@ int EngineRun::open_direct(std::string_view name, std::size_t record_size, Direc
   }
   errno = 0;
   auto file = DirectFile::open(path, record_size, mode);
-  if (!file && mode == DirectFile::Mode::replace) {
-    log(" ** erreur: impossible d ecrire le fichier " + leaf);
-    stop_on_error();
-  }
+  if (!file && mode == DirectFile::Mode::replace) not_written(leaf, path, errno);
   if (!file) not_opened(*this, name, path, errno);
   const int unit = opndev();
   attach(unit, std::move(file));
+  if (mode != DirectFile::Mode::read) written_names_[static_cast<std::size_t>(unit)] = leaf;
   return unit;
 }
 
@@ -242,13 +283,29 @@ int EngineRun::open_scratch(std::size_t record_size) {
 
 // -- run files ---------------------------------------------------------------
 
+std::vector<std::string> EngineRun::verdict_lines(int count) const {
+  std::vector<std::string> lines{format_integer(count, 5)};
+  lines.insert(lines.end(), verdict_warnings_.begin(), verdict_warnings_.end());
+  return lines;
+}
+
+int EngineRun::write_error_file(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  return write_in_place(prepare_for_write(folder_, profile_.program + ".err"), bytes);
+}
+
 void EngineRun::run_files_open() {
   const std::string err = profile_.program + ".err";
-  const int u = open_text_write(err);
-  error_count = 1;
-  on<TextWriter>(u).line(format_integer(error_count, 5));
-  for (const auto& line : verdict_warnings_) on<TextWriter>(u).line(line);
-  clsdev(u);
+  run_files_open_ = false;
+  verdict_written_ = false;
+  log_failure_said_ = false;
+  unlogged_.clear();
+  if (const int error = write_error_file(verdict_lines(1))) {
+    error_file_lost();
+    not_written(err, in_folder(folder_, err), error);
+  }
+  run_files_open_ = true;
   error_count = 0;
   // The log is emptied at every start and stays open on its unit to the end.
   log_unit_ = open_text_write(profile_.program + ".log");
@@ -256,14 +313,22 @@ void EngineRun::run_files_open() {
 
 void EngineRun::run_files_close() {
   if (error_count > 0) console_free_line(" ** stop - erreurs detectees dans les donnees **");
-  const int u = open_text_write(profile_.program + ".err");
-  on<TextWriter>(u).line(format_integer(error_count, 5));
-  for (const auto& line : verdict_warnings_) on<TextWriter>(u).line(line);
-  clsdev(u);
+  // The log first: a verdict follows a whole log.
   if (log_unit_ != 0) clsdev(log_unit_);
+  if (verdict_written_) return;
+  const std::string err = profile_.program + ".err";
+  if (const int error = write_error_file(verdict_lines(error_count))) {
+    error_file_lost();
+    not_written(err, in_folder(folder_, err), error);
+  }
 }
 
 // -- the run's results -------------------------------------------------------
+
+std::filesystem::path EngineRun::aside_path(const std::filesystem::path& file) const {
+  return file.parent_path() /
+         ("." + file.filename().string() + ".~" + profile_.program + ".ancien.partiel");
+}
 
 std::filesystem::path EngineRun::result_working_path(const std::string& name) {
   const std::filesystem::path wanted = in_folder(folder_, name);
@@ -273,6 +338,7 @@ std::filesystem::path EngineRun::result_working_path(const std::string& name) {
   // Left by a run that was killed; a link there goes, not what it points to.
   std::error_code ec;
   std::filesystem::remove(working, ec);
+  std::filesystem::remove(aside_path(wanted), ec);
   return working;
 }
 
@@ -291,6 +357,7 @@ int EngineRun::attach_result(const std::string& name, const std::filesystem::pat
   std::erase_if(results_, [&](const Result& r) { return r.name == name; });
   results_.push_back({name, working, unit, file.get()});
   attach(unit, std::move(file));
+  written_names_[static_cast<std::size_t>(unit)] = name;
   return unit;
 }
 
@@ -304,7 +371,16 @@ int EngineRun::open_result_direct(std::string_view name, std::size_t record_size
       // its own (see TextWriter::open).
       std::error_code ec;
       std::filesystem::copy_file(*existing, working, ec);
-      if (ec) not_opened(*this, leaf, *existing, ec.value());
+      if (ec) {
+        // Read well and not written: the disk is full.
+        if (std::FILE* readable = std::fopen(existing->c_str(), "rb")) {
+          std::fclose(readable);
+          const int error = ec.value();
+          std::filesystem::remove(working, ec);
+          not_written(leaf, working, error);
+        }
+        not_opened(*this, leaf, *existing, ec.value());
+      }
     }
   }
   errno = 0;
@@ -321,50 +397,99 @@ void EngineRun::close_result_units() {
     if (r.unit >= 1 && r.unit <= unit_count && files_[u].get() == r.file) {
       in_use_[u] = false;
       files_[u].reset();
+      written_names_[u].clear();
     }
   }
 }
 
 void EngineRun::keep_results(std::string_view identifier,
                              std::initializer_list<std::string_view> extensions) {
+  namespace fs = std::filesystem;
   if (error_count > 0) {
     discard_results();
     return;
   }
-  // Whole on disk before they take their names.
-  close_result_units();
-  // A folder under a result's name would stop the renaming half done: every
-  // name is checked first.
+  // Whole on disk before they take their names: a write that failed (the
+  // disk full) stops the run here, the working files then removed.
+  for (const Result& r : results_) {
+    const auto u = static_cast<std::size_t>(r.unit);
+    if (r.unit >= 1 && r.unit <= unit_count && files_[u].get() == r.file) {
+      in_use_[u] = false;
+      close_checked(u);
+    }
+  }
+  // And the log whole before a verdict of 0.
+  if (log_unit_ != 0 && !on<TextWriter>(log_unit_).flush()) stop_on_error();
+  // A folder under a result's name would stop the renaming: every name is
+  // checked first.
   for (const Result& r : results_) {
     const auto wanted = in_folder(folder_, r.name);
     std::error_code ec;
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(wanted, ec))) {
-      log(" ** erreur: impossible d ecrire le fichier " + r.name + " : un dossier porte ce nom");
-      stop_on_error();
-    }
+    if (fs::is_directory(fs::symlink_status(wanted, ec))) not_written(r.name, wanted, EISDIR);
   }
   const auto upper = [](std::string s) {
     upcase(s, s.size());
     return s;
   };
+  // The files that go: those of the results' names (in any case), and an
+  // earlier run's results that this run did not write.
+  struct Replaced {
+    std::string name;  // as the run names it, for a message
+    fs::path path;
+  };
+  std::vector<Replaced> replaced;
   std::vector<std::string> written;
   for (const Result& r : results_) {
-    const auto wanted = prepare_for_write(folder_, r.name);
-    std::error_code ec;
-    std::filesystem::rename(r.working, wanted, ec);
-    if (ec) {
-      log(" ** erreur: impossible d ecrire le fichier " + r.name + " : " + ec.message());
-      stop_on_error();
-    }
+    for (const auto& p : files_without_case(folder_, r.name)) replaced.push_back({r.name, p});
     written.push_back(upper(r.name));
   }
-  results_.clear();
   const std::string stem(trim_right(identifier));
-  if (stem.empty() || !identifier_is_safe(stem)) return;
-  for (auto ext : extensions) {
-    const std::string name = stem + std::string(ext);
-    if (std::find(written.begin(), written.end(), upper(name)) == written.end())
-      remove_without_case(folder_, name);
+  if (!stem.empty() && identifier_is_safe(stem)) {
+    for (auto ext : extensions) {
+      const std::string name = stem + std::string(ext);
+      if (std::find(written.begin(), written.end(), upper(name)) != written.end()) continue;
+      for (const auto& p : files_without_case(folder_, name)) replaced.push_back({name, p});
+    }
+  }
+  // Every renaming done, undone in the reverse order when a later one fails:
+  // the folder then holds what it held, the new results under their working
+  // names (removed by the stop).
+  struct Renaming {
+    fs::path from, to;
+  };
+  std::vector<Renaming> done;
+  const auto undo = [&] {
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+      std::error_code back;
+      fs::rename(it->to, it->from, back);
+    }
+  };
+  const auto rename_or_stop = [&](const fs::path& from, const fs::path& to,
+                                  const std::string& name) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (!ec) {
+      done.push_back({from, to});
+      return;
+    }
+    undo();
+    not_written(name, to, ec.value());
+  };
+  for (const Replaced& old : replaced) rename_or_stop(old.path, aside_path(old.path), old.name);
+  for (const Result& r : results_) rename_or_stop(r.working, in_folder(folder_, r.name), r.name);
+  if (run_files_open_) {
+    if (const int error = write_error_file(verdict_lines(0))) {
+      undo();
+      error_file_lost();
+      const std::string err = profile_.program + ".err";
+      not_written(err, in_folder(folder_, err), error);
+    }
+    verdict_written_ = true;
+  }
+  results_.clear();
+  for (const Replaced& old : replaced) {
+    std::error_code ec;
+    fs::remove(aside_path(old.path), ec);
   }
 }
 
@@ -383,9 +508,15 @@ void EngineRun::log(std::string_view line) {
   if (log_unit_ != 0) on<TextWriter>(log_unit_).line(line);
 }
 
-void EngineRun::stop_on_error() {
-  // Whatever happens after the stop, the log holds every line written before it.
+void EngineRun::log_written() {
+  // A failed write is kept by the writer and said at the run's end.
   if (log_unit_ != 0) on<TextWriter>(log_unit_).flush();
+}
+
+void EngineRun::stop_on_error() {
+  // Whatever happens after the stop, the log holds every line written before
+  // it; one that cannot take them is said elsewhere.
+  if (log_unit_ != 0 && !on<TextWriter>(log_unit_).flush()) log_failure_said();
   ++error_count;
   console_.write_line(format_integer(error_count, 5));
   set_msg(0, " ** stop - erreur detectee au cours de l execution **");
@@ -399,6 +530,8 @@ void EngineRun::set_msg(std::size_t line, std::string_view text) {
 }
 
 void EngineRun::msg_flush() {
+  // What the console shows, the log holds too.
+  log_written();
   for (auto& line : msg_buffer_) {
     if (!line_has_text(line)) break;
     console_.write_line(line);
@@ -407,6 +540,7 @@ void EngineRun::msg_flush() {
 }
 
 void EngineRun::console_free_line(std::string_view text) {
+  log_written();
   std::string line(" ");
   line += text;
   console_.write_line(line);

@@ -136,6 +136,11 @@ public:
   // another case goes), and the files "<identifier><extension>" of the
   // extensions given that the run did not write go: they are an earlier
   // run's. With errors counted, what discard_results does.
+  // All or nothing: every result is first checked whole on disk (a write
+  // that failed, a full disk, stops the run naming the file); the files it
+  // replaces are set aside under hidden names until every result has its
+  // name and the error file says 0, and are brought back when one step
+  // fails, the run then stopping with the file and the cause.
   void keep_results(std::string_view identifier,
                     std::initializer_list<std::string_view> extensions);
   // The results written so far go, their units closed; nothing else moves.
@@ -145,8 +150,12 @@ public:
   void run_files_open();
   void run_files_close();
   // One line to the message log (nothing when the log is not open yet). The
-  // log is written out when it is closed, and at a fatal stop.
+  // lines gather in the log's buffer and reach the file at the end of the
+  // run's steps (log_written), at a fatal stop and when it is closed.
   void log(std::string_view line);
+  // Hands the log's lines to the system: a run killed after this point
+  // leaves them in its log. Called where a step of the run ends.
+  void log_written();
   // A warning that the run's verdict carries: written into the error file
   // after the count, which stays the first number, so the run still
   // succeeds. For a result the engineer should not take on trust.
@@ -203,9 +212,37 @@ private:
     const UnitFile* file = nullptr;   // what the unit held when opened
   };
   std::vector<Result> results_;
+  // The file written on each unit, for a message when it cannot be closed
+  // whole; empty for a file read.
+  std::array<std::string, unit_count + 1> written_names_;
+  bool run_files_open_ = false;
+  bool verdict_written_ = false;  // by keep_results, with the results
   void close_result_units();
-  // The working name of a result, its former leftover removed.
+  // Writes the error file in place (its earlier bytes overwritten, not a
+  // new file: a full disk still takes a verdict the size of the earlier
+  // one); the errno of the failure, 0 when written.
+  int write_error_file(const std::vector<std::string>& lines);
+  // The error file's lines for `count`: the count, then the warnings.
+  std::vector<std::string> verdict_lines(int count) const;
+  // A message that the log cannot carry: on standard error, and after the
+  // 1 of the error file.
+  void say_without_log(const std::string& text);
+  std::vector<std::string> unlogged_;
+  // The log that could not be written, said once without it.
+  void log_failure_said();
+  bool log_failure_said_ = false;
+  // The error file that cannot take its verdict: it says 1, or is removed
+  // rather than say an earlier run's 0 or nothing.
+  void error_file_lost();
+  // Closes the file on `unit`, checked.
+  void close_checked(std::size_t unit);
+  // The working name of a result, its former leftover removed (and the file
+  // set aside under its name by a run killed while putting its results in
+  // place).
   std::filesystem::path result_working_path(const std::string& name);
+  // Where a file a run's results replace is set aside until they all have
+  // their names: a hidden name with the working files' mark.
+  std::filesystem::path aside_path(const std::filesystem::path& file) const;
   // A file of the run that cannot be written at `path` (errno `error`): fatal.
   [[noreturn]] void not_written(const std::string& name, const std::filesystem::path& path,
                                 int error);

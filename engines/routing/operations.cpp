@@ -142,6 +142,9 @@ std::string packed(std::string_view text) {
 // The current operation's fields move to the previous-operation record and
 // the current ones are emptied.
 void next_operation(RoutingRun& run) {
+  // The messages of the operation done reach the log's file: a run killed in
+  // a later one leaves them there.
+  run.log_written();
   run.previous_operation = run.operation;
   run.operation.clear_fields();
 }

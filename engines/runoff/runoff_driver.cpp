@@ -455,6 +455,9 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
   double volume_out = 0.0;
   double volume_stored = 0.0;
   for (auto& g : groups) {
+    // The messages of the outlets done reach the log's file: a run killed
+    // in a later one leaves them there.
+    run.log_written();
     std::vector<float> qout(t.size(), 0.0f);
     for (auto& c : g.catchments) {
       hy::StateRecord restart;
