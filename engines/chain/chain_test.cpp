@@ -1036,7 +1036,22 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"GeneralStepDecimalComma", "montana-storm", file_line(".GEN", 3, "      2,50"),
                "    fichier Decennale_Tilleuls.gen, ligne 4"},
         Damage{"GaugeDepthDecimalComma", "gauge-event", file_line(".PLU", 7, "     10.00      1,60"),
-               "    fichier Orage0607_Tilleuls.plu, ligne 8"},
+               "    virgule decimale pour le pluviographe P_MAIRIE dans le fichier "
+               "Orage0607_Tilleuls.plu, ligne 8 : '     10.00      1,60' (le separateur decimal est "
+               "le point)"},
+        // After a repeat count: a gauge's point count of "3*2,5" read as 2
+        // (its other points taken for the next gauge's), an element's type
+        // column read as 2, its nodes and references shifted.
+        Damage{"GaugePointCountRepeatedWithADecimalComma", "gauge-event",
+               file_line(".PLU", 22, "   3*2,5"),
+               "    virgule decimale pour le pluviographe P_STEP dans le fichier "
+               "Orage0607_Tilleuls.plu, ligne 23 : '   3*2,5' (le separateur decimal est le point)"},
+        Damage{"ElementKindRepeatedWithADecimalComma", "caquot",
+               file_text(".LI1", "C_ECOLE    2    5 ", "C_ECOLE    2 3*2,5"),
+               " element numero :   11\r\n"
+               "    fichier Caquot10_Tilleuls.li1, ligne 12 : '   11             C_ECOLE    2 3*2,5"
+               "        2         3         0         0' : virgule decimale (le separateur decimal "
+               "est le point)"},
         Damage{"CalculationOptionBelowZero", "montana-storm", file_line(".GEN", 1, "   -1"),
                " option de calcul incorrecte :          -1 (0 diagnostic, 1 dimensionnement)"},
         Damage{"ElementDataEmpty", "montana-storm", file_cut(".LI2", 0),
@@ -1878,7 +1893,19 @@ INSTANTIATE_TEST_SUITE_P(
         RoutingDamage{"CommandStepRepeatedWithADecimalComma", "diversion-basin", true,
                       file_text(".cmd", "*DT\r\n     2.000\r\n", "*DT\r\n   3*2,500\r\n"),
                       "    mot cle : DT virgule decimale dans le fichier Projet_Prairie.cmd, ligne    15 "
-                      ": '   3*2,500'"}),
+                      ": '   3*2,500'"},
+        // The same in an integer: the calculation option read as 2, an
+        // element's type column as 2 (its nodes and references shifted).
+        RoutingDamage{"CommandOptionRepeatedWithADecimalComma", "diversion-basin", true,
+                      file_text(".cmd", "*OPTION_C\r\n    1", "*OPTION_C\r\n    3*2,5"),
+                      "    mot cle : OPTION_C virgule decimale dans le fichier Projet_Prairie.cmd, "
+                      "ligne    30 : '    3*2,5' (le separateur decimal est le point)"},
+        RoutingDamage{"ElementKindRepeatedWithADecimalComma", "diversion-basin", true,
+                      file_text(".LI1", "C_AMONT    2    5 ", "C_AMONT    2 3*2,5"),
+                      " ** erreur de lecture dans fichier LI1, element no    7\r\n"
+                      "    fichier Projet_Prairie.li1, ligne 8 : '    7             C_AMONT    2 "
+                      "3*2,5        6         1         0         0' : virgule decimale (le "
+                      "separateur decimal est le point)"}),
     [](const testing::TestParamInfo<RoutingDamage>& p) { return std::string(p.param.name); });
 
 // A text file saved by a Windows editor as "UTF-8 with BOM" (three bytes

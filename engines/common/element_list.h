@@ -31,7 +31,9 @@ struct ElementListEntry {
   std::array<int, 4> references{};
 };
 
-enum class ElementListRead { ok, end_of_file, unreadable };
+// decimal_comma: a column written "3*2,5", which would read as 2, 2, 2 and 5
+// and shift every column after it.
+enum class ElementListRead { ok, end_of_file, unreadable, decimal_comma };
 
 // The next line that is not blank; false at the end of the file.
 inline bool next_filled_line(TextReader& in, std::string& line) {
@@ -58,8 +60,11 @@ inline ElementListRead read_element_entry(TextReader& in, std::string& line, Ele
   bool ok = r.integer(e.index) == ListReader::Status::ok &&
             r.text(e.name) == ListReader::Status::ok;
   for (int* v : {&e.element_class, &e.kind, &e.upstream, &e.downstream, &e.references[0],
-                 &e.references[1], &e.references[2], &e.references[3]})
-    ok = ok && r.integer(*v) == ListReader::Status::ok;
+                 &e.references[1], &e.references[2], &e.references[3]}) {
+    const ListReader::Status s = ok ? r.integer(*v) : ListReader::Status::ok;
+    if (s == ListReader::Status::decimal_comma) return ElementListRead::decimal_comma;
+    ok = ok && s == ListReader::Status::ok;
+  }
   return ok ? ElementListRead::ok : ElementListRead::unreadable;
 }
 
@@ -69,6 +74,15 @@ inline constexpr std::string_view element_count_expected =
 inline constexpr std::string_view element_count_missing = "nombre d'elements absent";
 inline constexpr std::string_view element_entry_expected =
     "10 valeurs attendues (indice, nom, classe, type, noeuds amont et aval, 4 references)";
+
+// Why an entry could not be read: the end of the file before the `count`
+// entries announced, a decimal comma, or values other than an entry's.
+inline std::string element_entry_why(ElementListRead status, int count) {
+  if (status == ElementListRead::end_of_file) return std::to_string(count) + " elements annonces";
+  if (status == ElementListRead::decimal_comma)
+    return "virgule decimale (le separateur decimal est le point)";
+  return std::string(element_entry_expected);
+}
 
 // Where a line of a text file could not be read: the file, the line and what
 // it holds, and why; at the end of the file, the last line and why.

@@ -164,9 +164,7 @@ void li1_index_load(RoutingRun& run) {
         status != engines::ElementListRead::ok) {
       const bool ended = status == engines::ElementListRead::end_of_file;
       li1_unreadable(run, k,
-                     engines::read_place(in, ended, line,
-                                         ended ? std::to_string(n) + " elements annonces"
-                                               : std::string(engines::element_entry_expected)));
+                     engines::read_place(in, ended, line, engines::element_entry_why(status, n)));
     }
     const int index = read.index;
     const std::string& id = read.name;

@@ -56,24 +56,30 @@ std::string file_name_record(RoutingRun& run, std::string_view keyword) {
   return engines::pad_record(line, name_width);
 }
 
+// A keyword's value that the free-format read refused: a decimal comma
+// ("2,5", "3*2,5") said as such, anything else as unread.
+[[noreturn]] void value_refused(RoutingRun& run, std::string_view keyword, const ListReader& r,
+                                ListReader::Status status) {
+  if (status == ListReader::Status::decimal_comma)
+    messages::stop(run, messages::decimal_comma(keyword, run.cmd_name,
+                                                run.on<TextReader>(run.cmd_unit).line_number(),
+                                                r.record()));
+  bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
+}
+
 int integer_value(RoutingRun& run, std::string_view keyword) {
   int v = 0;
   ListReader r(run.on<TextReader>(run.cmd_unit));
   const ListReader::Status status = r.integer(v);
-  if (status != ListReader::Status::ok)
-    bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
+  if (status != ListReader::Status::ok) value_refused(run, keyword, r, status);
   return v;
 }
 
 float real_value(RoutingRun& run, std::string_view keyword) {
   float v = 0.0f;
-  auto& in = run.on<TextReader>(run.cmd_unit);
-  ListReader r(in);
+  ListReader r(run.on<TextReader>(run.cmd_unit));
   const ListReader::Status status = r.real(v);
-  if (status == ListReader::Status::decimal_comma)
-    messages::stop(run, messages::decimal_comma(keyword, run.cmd_name, in.line_number(), r.record()));
-  if (status != ListReader::Status::ok)
-    bad_value(run, keyword, r.record(), status == ListReader::Status::end_of_file);
+  if (status != ListReader::Status::ok) value_refused(run, keyword, r, status);
   return v;
 }
 

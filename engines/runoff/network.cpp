@@ -91,9 +91,7 @@ void load_elements(RunoffRun& run) {
     if (const auto status = engines::read_element_entry(in, line, read); status != ElementListRead::ok)
       read_error(run, "des elements", " element numero :" + engines::format_integer(entry, 5),
                  read_place(in, status == ElementListRead::end_of_file, line,
-                            status == ElementListRead::end_of_file
-                                ? std::to_string(count) + " elements annonces"
-                                : std::string(engines::element_entry_expected)));
+                            engines::element_entry_why(status, count)));
     const int index = read.index;
     const std::string& name = read.name;
     Element e;
