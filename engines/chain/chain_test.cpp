@@ -1858,6 +1858,17 @@ INSTANTIATE_TEST_SUITE_P(
                       " ** erreur: texte apres le dernier champ dans le fichier "
                       "Decennale_Tilleuls.sc1, ligne 3, champ 10 (colonnes 73 a 79) : '   0.50  0.25'",
                       closed_collector_of_a_section},
+        // A value line before the file's first name line (the first two
+        // lines swapped): dropped, BV_NORD lost its first point and its base
+        // flow.
+        RoutingDamage{"RunoffValuesBeforeTheFirstName", "routing-demo", false,
+                      sample_lines("demo.hys",
+                                   [](std::vector<std::string>& lines) {
+                                     std::swap(lines.at(0), lines.at(1));
+                                   }),
+                      " ** erreur: valeurs avant le premier nom d hydrogramme dans le fichier "
+                      "hydrologique demo.hys\r\n"
+                      "    avant le premier hydrogramme, ligne 1 : '     0.000     0.000     0.050'"},
         // A value of the command file that cannot be read, named with the
         // file, the line and the text; a step so short that the count of
         // points is beyond its column (shown as stars before), named with

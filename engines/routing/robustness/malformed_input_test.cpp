@@ -510,7 +510,14 @@ const Case hydrograph_cases[] = {
      {"hydrogramme d apport BV1 : debit de  0.1000E+21 m3/s superieur a 1.0E+06 m3/s"}},
     {"TimeBeyondSinglePrecision", Base::text, "net.hys", line(2, "   -1.0E39     1.000"), {unreadable_hys}},
     {"DischargeNearSinglePrecisionLimit", Base::text, "net.hys", line(2, "    10.000   3.0E+38"), {non_finite}},
-    {"MegabyteLineWithoutLineEnd", Base::text, "net.hys", whole(std::string(1 << 20, '7')), {no_hydrograph}},
+    // A value line before any name line belongs to no hydrograph (after a
+    // blank line too): dropped, the hydrograph after it lost a point.
+    {"ValuesBeforeTheFirstName", Base::text, "net.hys", inserted(0, "\r\n     0.000     1.000"),
+     {"valeurs avant le premier nom d hydrogramme dans le fichier hydrologique net.hys\r\n"
+      "    avant le premier hydrogramme, ligne 2 : '     0.000     1.000'"}},
+    // A value line before any name line: it belongs to no hydrograph.
+    {"MegabyteLineWithoutLineEnd", Base::text, "net.hys", whole(std::string(1 << 20, '7')),
+     {"valeurs avant le premier nom d hydrogramme dans le fichier hydrologique net.hys"}},
     {"TooManyPoints", Base::text, "net.hys", inserted(1, value_lines(2001)), {"NOMBRE TOTAL DE POINTS"}},
     {"TooManyHydrographs", Base::text, "net.hys", whole(names(501)), {"inferieur a 500"}},
     // Inputs that make no physical sense: time going back, water taken away.
