@@ -986,13 +986,22 @@ INSTANTIATE_TEST_SUITE_P(
                "coefficient d'impermeabilisation hors de 0 a 1"},
         Damage{"RunoffCoefficientAboveOne", "montana-storm", element_value("BV_ECOLE", 6, 1.5f),
                "coefficient de ruissellement (p1) hors de 0 a 1"},
-        // A routing reach whose length is infinite: named with its values.
+        // A routing reach whose length is infinite or no number: the file, the
+        // record, the element and the value named.
         Damage{"ReachLengthInfinite", "montana-storm",
                element_value("R_NORD", 2, std::numeric_limits<float>::infinity()),
-               " troncon R_NORD : valeur non finie, S = "},
+               " ** erreur: valeur non finie dans le fichier Decennale_Tilleuls.li2, enregistrement"
+               "     2 (element R_NORD), valeur   2 = infini"},
         Damage{"ReachLengthNotANumber", "montana-storm",
                element_value("R_SUD", 2, std::numeric_limits<float>::quiet_NaN()),
-               "L = non numerique m"},
+               " ** erreur: valeur non finie dans le fichier Decennale_Tilleuls.li2, enregistrement"
+               "     8 (element R_SUD), valeur   2 = non numerique"},
+        // The outlet's flag not a number: read as "not exported", the
+        // outlet's hydrograph table was written empty at verdict 0.
+        Damage{"OutletFlagNotANumber", "montana-storm",
+               element_value("AVAL", 1, std::numeric_limits<float>::quiet_NaN()),
+               " ** erreur: valeur non finie dans le fichier Decennale_Tilleuls.li2, enregistrement"
+               "    13 (element AVAL), valeur   1 = non numerique"},
         Damage{"GaugeCountNegative", "gauge-event", file_line(".PLU", 1, "   -2    0"),
                "nombre de pluviographes negatif"},
         Damage{"GaugePointCountNegative", "gauge-event", file_line(".PLU", 4, "   -3"),
@@ -1680,6 +1689,17 @@ INSTANTIATE_TEST_SUITE_P(
                       element_value("DEVERSOIR", 14, -0.4f),
                       " ** erreur: debit derive negatif dans la table de la derivation : DEVERSOIR\r\n"
                       "    derivation 1, point  3 : debit = -0.4000E+00"},
+        // A value of an element's record that is no number, in a table the
+        // routing reads: each value is checked where it is read.
+        RoutingDamage{"DivertedDischargeInfinite", "diversion-basin", true,
+                      element_value("DEVERSOIR", 14, std::numeric_limits<float>::infinity()),
+                      " ** erreur: valeur non finie dans le fichier Projet_Prairie.li2, "
+                      "enregistrement     9 (element DEVERSOIR), valeur  14 = infini"},
+        RoutingDamage{"ClosedCollectorValueNotANumberAfterItsSectionName", "montana-storm", true,
+                      element_value("C_AVAL", 8, std::numeric_limits<float>::quiet_NaN()),
+                      " ** erreur: valeur non finie dans le fichier Decennale_Tilleuls.li2, "
+                      "enregistrement    12 (element C_AVAL), valeur   8 = non numerique",
+                      closed_collector_of_a_section},
         // Element data that are not whole records.
         RoutingDamage{"ElementDataNotWholeRecords", "diversion-basin", true,
                       [](const TestFolder& dir, const std::string& model) {
