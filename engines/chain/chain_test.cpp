@@ -1689,6 +1689,22 @@ INSTANTIATE_TEST_SUITE_P(
                       element_value("DEVERSOIR", 14, -0.4f),
                       " ** erreur: debit derive negatif dans la table de la derivation : DEVERSOIR\r\n"
                       "    derivation 1, point  3 : debit = -0.4000E+00"},
+        // The basin's levels and areas swapped: its start level of 56 m below
+        // the table's first "level" of 1500 m; raised to it, the basin
+        // started empty 1500 m up and the outlet lost a fifth of its water.
+        RoutingDamage{"BasinStartLevelBelowItsTable", "diversion-basin", false,
+                      [](const TestFolder& dir, const std::string& model) {
+                        std::string li2 = dir.read(model + ".LI2");
+                        const auto at =
+                            static_cast<std::size_t>(element_record(dir, model, "BASSIN") - 1) * 812;
+                        const std::string levels = li2.substr(at + 8, 40);
+                        li2.replace(at + 8, 40, li2.substr(at + 48, 40));
+                        li2.replace(at + 48, 40, levels);
+                        dir.write(model + ".LI2", li2);
+                      },
+                      " ** erreur: niveau d eau initial sous le premier niveau de la table de la "
+                      "retenue : BASSIN\r\n"
+                      "    niveau initial =  0.5600E+02 m, premier niveau =  0.1500E+04 m"},
         // A value of an element's record that is no number, in a table the
         // routing reads: each value is checked where it is read.
         RoutingDamage{"DivertedDischargeInfinite", "diversion-basin", true,
