@@ -195,6 +195,13 @@ std::optional<std::string> no_digit_refusal(TextReader& in, std::string_view lin
   return overrun_message(in.name(), in.line_number(), *field);
 }
 
+std::optional<std::string> blank_field_refusal(TextReader& in, std::string_view line, int width,
+                                               int count, int stride) {
+  const auto field = fixed_line_blank_inside(line, width, count, stride);
+  if (!field) return std::nullopt;
+  return overrun_message(in.name(), in.line_number(), *field);
+}
+
 std::optional<std::string> blank_record_refusal(TextReader& in, std::string_view line) {
   for (char c : line)
     if (c != ' ' && c != '\t' && c != '\r') return std::nullopt;

@@ -92,6 +92,10 @@ std::optional<std::string> overrun_refusal(TextReader& in, std::string_view line
 // nothing.
 std::optional<std::string> no_digit_refusal(TextReader& in, std::string_view line, int width,
                                             int count, int stride = 0);
+// The same for a field left blank before the last field written
+// (fixed_line_blank_inside), for the records whose every field is needed.
+std::optional<std::string> blank_field_refusal(TextReader& in, std::string_view line, int width,
+                                               int count, int stride = 0);
 
 // Records of a block of fixed shape (an element's data, a section), each in
 // its place: a blank line among them would move every value after it one

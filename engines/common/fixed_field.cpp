@@ -625,6 +625,24 @@ std::optional<FieldOverrun> fixed_line_no_digit(std::string_view line, int width
   return std::nullopt;
 }
 
+std::optional<FieldOverrun> fixed_line_blank_inside(std::string_view line, int width, int count,
+                                                    int stride) {
+  if (stride < width) stride = width;
+  const int written = fixed_line_fields(line, width, count, stride);
+  for (int k = 1; k < written; ++k) {
+    const int first = 1 + (k - 1) * stride;
+    if (!trim(field(line, first, width)).empty()) continue;
+    FieldOverrun o;
+    o.field = k;
+    o.first_column = first;
+    o.last_column = first + width - 1;
+    o.blank = true;
+    o.text = std::string(line);
+    return o;
+  }
+  return std::nullopt;
+}
+
 int fixed_line_fields(std::string_view line, int width, int count, int stride) {
   if (stride < width) stride = width;
   for (int k = count; k >= 1; --k)
@@ -633,7 +651,8 @@ int fixed_line_fields(std::string_view line, int width, int count, int stride) {
 }
 
 std::string overrun_message(std::string_view file, long line_number, const FieldOverrun& overrun) {
-  std::string m = overrun.no_digit     ? " ** erreur: signe ou point sans chiffre"
+  std::string m = overrun.blank        ? " ** erreur: champ vide avant le dernier champ ecrit"
+                  : overrun.no_digit   ? " ** erreur: signe ou point sans chiffre"
                   : overrun.after_last ? " ** erreur: texte apres le dernier champ"
                                        : " ** erreur: nombre plus large que sa colonne";
   m += " dans le fichier " + std::string(trim_right(file)) + ", ligne " +

@@ -637,6 +637,16 @@ const std::string caf_lengths = "     120.0     0.003      70.0       2.0";
 const OverrunRow overrun_rows[] = {
     {"CAC", "DiameterWiderThanItsColumn", {"*CAC", "C1", "   0.80000001", caf_lengths, "       1.0"},
      wider + "ligne 3, champ 1 (colonnes 1 a 10) : '   0.80000001'"},
+    // A field left blank among the values: the slope read as 0.
+    {"CAC", "SlopeLeftBlank",
+     {"*CAC", "C1", "       0.8", "     120.0               70.0       2.0", "       1.0"},
+     " ** erreur: champ vide avant le dernier champ ecrit dans le fichier net.dat, ligne 4, champ 2 "
+     "(colonnes 11 a 20) : '     120.0               70.0       2.0'"},
+    {"CAF", "StricklerLeftBlank",
+     {"*CAF", "C1", "   0.00    1.00", "   0.00    1.20", "     120.0     0.003                 2.0",
+      "       1.0"},
+     " ** erreur: champ vide avant le dernier champ ecrit dans le fichier net.dat, ligne 5, champ 3 "
+     "(colonnes 21 a 30) : '     120.0     0.003                 2.0'"},
     {"CAC", "TextAfterTheLastField", {"*CAC", "C1", "       0.8", caf_lengths + "  123456", "       1.0"},
      after_last + "ligne 4, champ 4 (colonnes 31 a 40) : '       2.0  123456'"},
     // "1234.567" read as 1234.56: the 7 of the skipped column lost.
