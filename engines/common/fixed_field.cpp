@@ -607,6 +607,19 @@ bool sign_or_point_alone(std::string_view field_text) {
   return second == 0 ? sign || first == '.' : sign && second == '.';
 }
 
+namespace {
+
+// Field k (from 1) of `width` columns from column `first`, for a refusal.
+FieldOverrun field_place(int k, int first, int width) {
+  FieldOverrun o;
+  o.field = k;
+  o.first_column = first;
+  o.last_column = first + width - 1;
+  return o;
+}
+
+} // namespace
+
 std::optional<FieldOverrun> fixed_line_no_digit(std::string_view line, int width, int count,
                                                 int stride) {
   if (stride < width) stride = width;
@@ -614,10 +627,7 @@ std::optional<FieldOverrun> fixed_line_no_digit(std::string_view line, int width
     const int first = 1 + (k - 1) * stride;
     const std::string_view f = field(line, first, width);
     if (!sign_or_point_alone(f)) continue;
-    FieldOverrun o;
-    o.field = k;
-    o.first_column = first;
-    o.last_column = first + width - 1;
+    FieldOverrun o = field_place(k, first, width);
     o.no_digit = true;
     o.text = std::string(f);
     return o;
@@ -632,10 +642,7 @@ std::optional<FieldOverrun> fixed_line_blank_inside(std::string_view line, int w
   for (int k = 1; k < written; ++k) {
     const int first = 1 + (k - 1) * stride;
     if (!trim(field(line, first, width)).empty()) continue;
-    FieldOverrun o;
-    o.field = k;
-    o.first_column = first;
-    o.last_column = first + width - 1;
+    FieldOverrun o = field_place(k, first, width);
     o.blank = true;
     o.text = std::string(line);
     return o;
