@@ -1209,10 +1209,12 @@ INSTANTIATE_TEST_SUITE_P(
                "coefficient d'impermeabilisation hors de 0 a 1"},
         Damage{"RunoffCoefficientAboveOne", "montana-storm", element_value("BV_ECOLE", 6, 1.5f),
                "coefficient de ruissellement (p1) hors de 0 a 1"},
-        // A routing reach whose length is infinite: named with its values.
+        // A routing reach whose length is infinite or no number: the file, the
+        // record, the element and the value named.
         Damage{"ReachLengthInfinite", "montana-storm",
                element_value("R_NORD", 2, std::numeric_limits<float>::infinity()),
-               " troncon R_NORD : valeur non finie, S = "},
+               " ** erreur: valeur non finie dans le fichier Decennale_Tilleuls.li2, enregistrement"
+               "     2 (element R_NORD), valeur   2 = infini"},
         // Values read from the element data that no result could hold: each
         // refused where read, naming the file, the record and the values as
         // written (they were blamed on the width of a result's column, and a
@@ -1249,7 +1251,14 @@ INSTANTIATE_TEST_SUITE_P(
                "non reconnue : -1"},
         Damage{"ReachLengthNotANumber", "montana-storm",
                element_value("R_SUD", 2, std::numeric_limits<float>::quiet_NaN()),
-               "L = non numerique m"},
+               " ** erreur: valeur non finie dans le fichier Decennale_Tilleuls.li2, enregistrement"
+               "     8 (element R_SUD), valeur   2 = non numerique"},
+        // The outlet's flag not a number: read as "not exported", the
+        // outlet's hydrograph table was written empty at verdict 0.
+        Damage{"OutletFlagNotANumber", "montana-storm",
+               element_value("AVAL", 1, std::numeric_limits<float>::quiet_NaN()),
+               " ** erreur: valeur non finie dans le fichier Decennale_Tilleuls.li2, enregistrement"
+               "    13 (element AVAL), valeur   1 = non numerique"},
         // A reach of a slope almost 0: the water would take longer than the
         // whole run through one sub-reach of the catchment's flow path.
         Damage{"FlowPathSlowerThanTheRun", "montana-storm", element_value("R_NORD", 3, 1.0e-38f),
@@ -1304,7 +1313,22 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"GeneralStepDecimalComma", "montana-storm", file_line(".GEN", 3, "      2,50"),
                "    fichier Decennale_Tilleuls.gen, ligne 4"},
         Damage{"GaugeDepthDecimalComma", "gauge-event", file_line(".PLU", 7, "     10.00      1,60"),
-               "    fichier Orage0607_Tilleuls.plu, ligne 8"},
+               "    virgule decimale pour le pluviographe P_MAIRIE dans le fichier "
+               "Orage0607_Tilleuls.plu, ligne 8 : '     10.00      1,60' (le separateur decimal est "
+               "le point)"},
+        // After a repeat count: a gauge's point count of "3*2,5" read as 2
+        // (its other points taken for the next gauge's), an element's type
+        // column read as 2, its nodes and references shifted.
+        Damage{"GaugePointCountRepeatedWithADecimalComma", "gauge-event",
+               file_line(".PLU", 22, "   3*2,5"),
+               "    virgule decimale pour le pluviographe P_STEP dans le fichier "
+               "Orage0607_Tilleuls.plu, ligne 23 : '   3*2,5' (le separateur decimal est le point)"},
+        Damage{"ElementKindRepeatedWithADecimalComma", "caquot",
+               file_text(".LI1", "C_ECOLE    2    5 ", "C_ECOLE    2 3*2,5"),
+               " element numero :   11\r\n"
+               "    fichier Caquot10_Tilleuls.li1, ligne 12 : '   11             C_ECOLE    2 3*2,5"
+               "        2         3         0         0' : virgule decimale (le separateur decimal "
+               "est le point)"},
         Damage{"CalculationOptionBelowZero", "montana-storm", file_line(".GEN", 1, "   -1"),
                " option de calcul incorrecte :          -1 (0 diagnostic, 1 dimensionnement)"},
         Damage{"ElementDataEmpty", "montana-storm", file_cut(".LI2", 0),
@@ -2092,6 +2116,33 @@ INSTANTIATE_TEST_SUITE_P(
                       element_value("DEVERSOIR", 14, -0.4f),
                       " ** erreur: debit derive negatif dans la table de la derivation : DEVERSOIR\r\n"
                       "    derivation 1, point  3 : debit = -0.4000E+00"},
+        // The basin's levels and areas swapped: its start level of 56 m below
+        // the table's first "level" of 1500 m; raised to it, the basin
+        // started empty 1500 m up and the outlet lost a fifth of its water.
+        RoutingDamage{"BasinStartLevelBelowItsTable", "diversion-basin", false,
+                      [](const TestFolder& dir, const std::string& model) {
+                        std::string li2 = dir.read(model + ".LI2");
+                        const auto at =
+                            static_cast<std::size_t>(element_record(dir, model, "BASSIN") - 1) * 812;
+                        const std::string levels = li2.substr(at + 8, 40);
+                        li2.replace(at + 8, 40, li2.substr(at + 48, 40));
+                        li2.replace(at + 48, 40, levels);
+                        dir.write(model + ".LI2", li2);
+                      },
+                      " ** erreur: niveau d eau initial sous le premier niveau de la table de la "
+                      "retenue : BASSIN\r\n"
+                      "    niveau initial =  0.5600E+02 m, premier niveau =  0.1500E+04 m"},
+        // A value of an element's record that is no number, in a table the
+        // routing reads: each value is checked where it is read.
+        RoutingDamage{"DivertedDischargeInfinite", "diversion-basin", true,
+                      element_value("DEVERSOIR", 14, std::numeric_limits<float>::infinity()),
+                      " ** erreur: valeur non finie dans le fichier Projet_Prairie.li2, "
+                      "enregistrement     9 (element DEVERSOIR), valeur  14 = infini"},
+        RoutingDamage{"ClosedCollectorValueNotANumberAfterItsSectionName", "montana-storm", true,
+                      element_value("C_AVAL", 8, std::numeric_limits<float>::quiet_NaN()),
+                      " ** erreur: valeur non finie dans le fichier Decennale_Tilleuls.li2, "
+                      "enregistrement    12 (element C_AVAL), valeur   8 = non numerique",
+                      closed_collector_of_a_section},
         // Element data that are not whole records.
         RoutingDamage{"ElementDataNotWholeRecords", "diversion-basin", true,
                       [](const TestFolder& dir, const std::string& model) {
@@ -2270,6 +2321,17 @@ INSTANTIATE_TEST_SUITE_P(
                       " ** erreur: texte apres le dernier champ dans le fichier "
                       "Decennale_Tilleuls.sc1, ligne 3, champ 10 (colonnes 73 a 79) : '   0.50  0.25'",
                       closed_collector_of_a_section},
+        // A value line before the file's first name line (the first two
+        // lines swapped): dropped, BV_NORD lost its first point and its base
+        // flow.
+        RoutingDamage{"RunoffValuesBeforeTheFirstName", "routing-demo", false,
+                      sample_lines("demo.hys",
+                                   [](std::vector<std::string>& lines) {
+                                     std::swap(lines.at(0), lines.at(1));
+                                   }),
+                      " ** erreur: valeurs avant le premier nom d hydrogramme dans le fichier "
+                      "hydrologique demo.hys\r\n"
+                      "    avant le premier hydrogramme, ligne 1 : '     0.000     0.000     0.050'"},
         // A value of the command file that cannot be read, named with the
         // file, the line and the text; a step so short that the count of
         // points is beyond its column (shown as stars before), named with
@@ -2359,7 +2421,19 @@ INSTANTIATE_TEST_SUITE_P(
         RoutingDamage{"OperationsOutletSaveAfterEnd", "routing-demo", false,
                       sample_lines("demo.ops", [](auto& lines) { std::swap(lines.at(10), lines.at(11)); }),
                       " ** erreur: operation apres la ligne END du fichier des operations (ligne 11)\r\n"
-                      "    fichier demo.ops, ligne 12 : 'SAVE                    5 0 10 11:'EXUTOIRE''"}),
+                      "    fichier demo.ops, ligne 12 : 'SAVE                    5 0 10 11:'EXUTOIRE''"},
+        // The same in an integer: the calculation option read as 2, an
+        // element's type column as 2 (its nodes and references shifted).
+        RoutingDamage{"CommandOptionRepeatedWithADecimalComma", "diversion-basin", true,
+                      file_text(".cmd", "*OPTION_C\r\n    1", "*OPTION_C\r\n    3*2,5"),
+                      "    mot cle : OPTION_C virgule decimale dans le fichier Projet_Prairie.cmd, "
+                      "ligne    30 : '    3*2,5' (le separateur decimal est le point)"},
+        RoutingDamage{"ElementKindRepeatedWithADecimalComma", "diversion-basin", true,
+                      file_text(".LI1", "C_AMONT    2    5 ", "C_AMONT    2 3*2,5"),
+                      " ** erreur de lecture dans fichier LI1, element no    7\r\n"
+                      "    fichier Projet_Prairie.li1, ligne 8 : '    7             C_AMONT    2 "
+                      "3*2,5        6         1         0         0' : virgule decimale (le "
+                      "separateur decimal est le point)"}),
     [](const testing::TestParamInfo<RoutingDamage>& p) { return std::string(p.param.name); });
 
 // A text file saved by a Windows editor as "UTF-8 with BOM" (three bytes

@@ -31,7 +31,9 @@ struct ElementListEntry {
   std::array<int, 4> references{};
 };
 
-enum class ElementListRead { ok, end_of_file, unreadable, no_digit };
+// decimal_comma: a column written "3*2,5", which would read as 2, 2, 2 and 5
+// and shift every column after it.
+enum class ElementListRead { ok, end_of_file, unreadable, no_digit, decimal_comma };
 
 // The next line that is not blank; false at the end of the file.
 inline bool next_filled_line(TextReader& in, std::string& line) {
@@ -60,9 +62,12 @@ inline ElementListRead read_element_entry(TextReader& in, std::string& line, Ele
   for (int* v : {&e.element_class, &e.kind, &e.upstream, &e.downstream, &e.references[0],
                  &e.references[1], &e.references[2], &e.references[3]})
     if (status == ListReader::Status::ok) status = r.integer(*v);
-  if (status == ListReader::Status::ok) return ElementListRead::ok;
-  return status == ListReader::Status::no_digit ? ElementListRead::no_digit
-                                                : ElementListRead::unreadable;
+  switch (status) {
+    case ListReader::Status::ok: return ElementListRead::ok;
+    case ListReader::Status::no_digit: return ElementListRead::no_digit;
+    case ListReader::Status::decimal_comma: return ElementListRead::decimal_comma;
+    default: return ElementListRead::unreadable;
+  }
 }
 
 // Why the count or an entry could not be read, for the message.
@@ -73,10 +78,12 @@ inline constexpr std::string_view element_entry_expected =
     "10 valeurs attendues (indice, nom, classe, type, noeuds amont et aval, 4 references)";
 inline constexpr std::string_view element_entry_no_digit = "signe ou point sans chiffre";
 
-// Why an entry could not be read: cut short or unreadable, a sign alone, or
-// the file ended before it (`count` entries announced).
+// Why an entry could not be read: cut short or unreadable, a sign alone, a
+// decimal comma, or the file ended before it (`count` entries announced).
 inline std::string element_entry_why(ElementListRead status, int count) {
   if (status == ElementListRead::end_of_file) return std::to_string(count) + " elements annonces";
+  if (status == ElementListRead::decimal_comma)
+    return "virgule decimale (le separateur decimal est le point)";
   return std::string(status == ElementListRead::no_digit ? element_entry_no_digit
                                                          : element_entry_expected);
 }

@@ -4,6 +4,7 @@
 #include "shared_messages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <bit>
 #include <cctype>
 #include <cerrno>
@@ -207,6 +208,13 @@ std::optional<std::string> overrun_refusal(TextReader& in, std::string_view line
 std::optional<std::string> no_digit_refusal(TextReader& in, std::string_view line, int width,
                                             int count, int stride) {
   const auto field = fixed_line_no_digit(line, width, count, stride);
+  if (!field) return std::nullopt;
+  return overrun_message(in.name(), in.line_number(), *field);
+}
+
+std::optional<std::string> blank_field_refusal(TextReader& in, std::string_view line, int width,
+                                               int count, int stride) {
+  const auto field = fixed_line_blank_inside(line, width, count, stride);
   if (!field) return std::nullopt;
   return overrun_message(in.name(), in.line_number(), *field);
 }
@@ -468,6 +476,12 @@ float BinaryRecord::get_f32(std::size_t offset) const {
   float v = 0;
   if (offset + 4 <= bytes_.size()) std::memcpy(&v, bytes_.data() + offset, 4);
   return v;
+}
+
+int BinaryRecord::first_non_finite(std::size_t offset, std::size_t count) const {
+  for (std::size_t k = 0; k < count; ++k)
+    if (!std::isfinite(get_f32(offset + 4 * k))) return static_cast<int>(k) + 1;
+  return 0;
 }
 
 std::string BinaryRecord::get_text(std::size_t offset, std::size_t length) const {

@@ -109,6 +109,10 @@ std::optional<std::string> overrun_refusal(TextReader& in, std::string_view line
 // nothing.
 std::optional<std::string> no_digit_refusal(TextReader& in, std::string_view line, int width,
                                             int count, int stride = 0);
+// The same for a field left blank before the last field written
+// (fixed_line_blank_inside), for the records whose every field is needed.
+std::optional<std::string> blank_field_refusal(TextReader& in, std::string_view line, int width,
+                                               int count, int stride = 0);
 
 // Records of a block of fixed shape (an element's data, a section), each in
 // its place: a blank line among them would move every value after it one
@@ -217,6 +221,12 @@ public:
   // Text padded with blanks (or cut) to `length` bytes.
   void put_text(std::size_t offset, std::string_view text, std::size_t length);
   void fill(std::byte b);
+  // The first of the `count` 4-byte reals from byte `offset` that is no
+  // finite number (a NaN, an infinity): its number from 1, 0 when each one
+  // is finite. A binary value is checked where it is read, as the text
+  // readers check theirs: a NaN compares false with every bound, and passed
+  // on it turned an outlet's flag into "not exported" without a word.
+  int first_non_finite(std::size_t offset, std::size_t count) const;
 
 private:
   std::vector<std::byte> bytes_;

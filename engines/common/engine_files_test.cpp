@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,31 @@ TEST(TextRecords, ADataLineLeftOverIsToldFromTheNextElement) {
       {"   CAC", false},
   };
   for (const auto& row : rows) EXPECT_EQ(data_record_line(row.line), row.data) << row.line;
+}
+
+// A value of a binary record that is no finite number is found by its number
+// from 1, within the values asked for only (a text beside them is not read).
+TEST(DirectFiles, TheFirstValueThatIsNoFiniteNumberIsFound) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    std::vector<float> values;
+    std::size_t offset;
+    std::size_t count;
+    int expected;
+  } rows[] = {
+      {{1.0f, -999.0f, 3.4e38f, 0.0f}, 0, 4, 0},
+      {{1.0f, nan, 2.0f, 0.0f}, 0, 4, 2},
+      {{1.0f, 2.0f, -inf, nan}, 0, 4, 3},
+      {{inf, 2.0f, 3.0f, 0.0f}, 4, 3, 0},
+      {{1.0f, 2.0f, 3.0f, nan}, 4, 3, 3},
+      {{1.0f, 2.0f, 3.0f, nan}, 0, 3, 0},
+  };
+  for (const auto& row : rows) {
+    BinaryRecord r(4 * row.values.size());
+    for (std::size_t k = 0; k < row.values.size(); ++k) r.put_f32(4 * k, row.values[k]);
+    EXPECT_EQ(r.first_non_finite(row.offset, row.count), row.expected);
+  }
 }
 
 TEST(DirectFiles, RecordsAreNumberedFromOneAndLittleEndian) {

@@ -607,6 +607,19 @@ bool sign_or_point_alone(std::string_view field_text) {
   return second == 0 ? sign || first == '.' : sign && second == '.';
 }
 
+namespace {
+
+// Field k (from 1) of `width` columns from column `first`, for a refusal.
+FieldOverrun field_place(int k, int first, int width) {
+  FieldOverrun o;
+  o.field = k;
+  o.first_column = first;
+  o.last_column = first + width - 1;
+  return o;
+}
+
+} // namespace
+
 std::optional<FieldOverrun> fixed_line_no_digit(std::string_view line, int width, int count,
                                                 int stride) {
   if (stride < width) stride = width;
@@ -614,12 +627,24 @@ std::optional<FieldOverrun> fixed_line_no_digit(std::string_view line, int width
     const int first = 1 + (k - 1) * stride;
     const std::string_view f = field(line, first, width);
     if (!sign_or_point_alone(f)) continue;
-    FieldOverrun o;
-    o.field = k;
-    o.first_column = first;
-    o.last_column = first + width - 1;
+    FieldOverrun o = field_place(k, first, width);
     o.no_digit = true;
     o.text = std::string(f);
+    return o;
+  }
+  return std::nullopt;
+}
+
+std::optional<FieldOverrun> fixed_line_blank_inside(std::string_view line, int width, int count,
+                                                    int stride) {
+  if (stride < width) stride = width;
+  const int written = fixed_line_fields(line, width, count, stride);
+  for (int k = 1; k < written; ++k) {
+    const int first = 1 + (k - 1) * stride;
+    if (!trim(field(line, first, width)).empty()) continue;
+    FieldOverrun o = field_place(k, first, width);
+    o.blank = true;
+    o.text = std::string(line);
     return o;
   }
   return std::nullopt;
@@ -633,7 +658,8 @@ int fixed_line_fields(std::string_view line, int width, int count, int stride) {
 }
 
 std::string overrun_message(std::string_view file, long line_number, const FieldOverrun& overrun) {
-  std::string m = overrun.no_digit     ? " ** erreur: signe ou point sans chiffre"
+  std::string m = overrun.blank        ? " ** erreur: champ vide avant le dernier champ ecrit"
+                  : overrun.no_digit   ? " ** erreur: signe ou point sans chiffre"
                   : overrun.after_last ? " ** erreur: texte apres le dernier champ"
                                        : " ** erreur: nombre plus large que sa colonne";
   m += " dans le fichier " + std::string(trim_right(file)) + ", ligne " +

@@ -101,6 +101,7 @@ struct FieldOverrun {
   int last_column = 0;
   bool after_last = false;  // text after the last field, parted from it by blanks
   bool no_digit = false;    // a field of a sign or a point alone (fixed_line_no_digit)
+  bool blank = false;       // a field of blanks before a field written (fixed_line_blank_inside)
   std::string text;         // the field and what runs on from it, up to the next blank
 };
 std::optional<FieldOverrun> fixed_line_overrun(std::string_view line, int width, int count,
@@ -110,6 +111,14 @@ std::optional<FieldOverrun> fixed_line_overrun(std::string_view line, int width,
 // takes for no number: `text` is the field as written.
 std::optional<FieldOverrun> fixed_line_no_digit(std::string_view line, int width, int count,
                                                 int stride = 0);
+// The first of a line's `count` fields of `width` columns (every `stride`
+// columns from column 1) left blank before a field that holds a value: where
+// every field of a record is needed, such a field read 0 in silence (a
+// collector's slope) where the fields after it show the user meant to write
+// them all. `text` is the line as written. Blank fields after the last one
+// written are a record written short, which its reader judges.
+std::optional<FieldOverrun> fixed_line_blank_inside(std::string_view line, int width, int count,
+                                                    int stride = 0);
 // True for a field of a sign or a point alone, blanks aside ("  - ", "+.").
 bool sign_or_point_alone(std::string_view field_text);
 // The refusal of such a line, naming the file, the line (from 1) and the field.

@@ -24,10 +24,12 @@ bool ListReader::fill_record() {
 
 ListReader::Status ListReader::next(Value& out) {
   decimal_comma_ = false;
+  repeat_comma_ = false;
   if (repeat_left_ > 0) {
     --repeat_left_;
     out = repeated_;
     decimal_comma_ = repeated_decimal_comma_;
+    repeat_comma_ = repeated_decimal_comma_;
     return Status::ok;
   }
   if (ended_) {
@@ -102,6 +104,7 @@ ListReader::Status ListReader::next(Value& out) {
           decimal_comma_ = decimal_comma_ && digit(value[k]);
       }
       repeated_decimal_comma_ = repeat_left_ > 0 && decimal_comma_;
+      repeat_comma_ = value_start > 0 && decimal_comma_;
       if (value_start > 0) v = repeated_;
     }
     after_value_ = true;
@@ -114,6 +117,7 @@ ListReader::Status ListReader::integer(std::int64_t& v) {
   Value t;
   const Status s = next(t);
   if (s != Status::ok || t.null) return s;
+  if (repeat_comma_) return Status::decimal_comma;
   const auto r = read_integer(t.text);
   if (!r && sign_or_point_alone(t.text)) return Status::no_digit;
   if (!r) return Status::bad_value;

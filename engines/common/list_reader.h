@@ -9,8 +9,11 @@
 // A real value of digits alone followed at once by a comma and a digit, as
 // "2,5" or "180,5", is a decimal comma, as a French user types it, not two
 // values: a real read refuses it (`decimal_comma`), where the comma would
-// have cut the number, and so is it after a repeat count ("3*2,5"). Integers
-// keep the comma as a separator ("1,2,3").
+// have cut the number. After a repeat count ("3*2,5") it is refused by
+// every read, integers included: no file of ours writes a repeat, and read
+// as 2, 2, 2 and 5 a count or a column would take other values than the
+// user's in silence. Integers otherwise keep the comma as a separator
+// ("1,2,3").
 
 #include <cstdint>
 #include <optional>
@@ -60,6 +63,7 @@ private:
   int repeat_left_ = 0;
   Value repeated_;
   bool repeated_decimal_comma_ = false;  // "r*digits,digits": each repeat is one
+  bool repeat_comma_ = false;   // the value just read is one of "r*digits,digits"
 };
 
 } // namespace ombreval::engines

@@ -103,6 +103,26 @@ TEST(ListReader, ADecimalCommaInARealIsRefused) {
   EXPECT_EQ(list.integer(b), ListReader::Status::ok);
   EXPECT_EQ(list.integer(c), ListReader::Status::ok);
   EXPECT_EQ(a * 100 + b * 10 + c, 123);
+  // After a repeat count an integer read refuses the decimal comma too: a
+  // count or a column of "3*2,5" was read 2 and the values after it shifted.
+  const struct {
+    const char* record;
+    ListReader::Status status;
+    int value;
+  } integers[] = {
+      {"3*2,5", ListReader::Status::decimal_comma, 0},
+      {"1*14,5", ListReader::Status::decimal_comma, 0},
+      {"3*2, 5", ListReader::Status::ok, 2},
+      {"3*2,'a'", ListReader::Status::ok, 2},
+      {"2,5", ListReader::Status::ok, 2},
+  };
+  for (const auto& row : integers) {
+    SCOPED_TRACE(row.record);
+    int v = 0;
+    ListReader r(row.record);
+    EXPECT_EQ(r.integer(v), row.status);
+    EXPECT_EQ(v, row.value);
+  }
 }
 
 TEST(ListReader, AReadGoesOnToTheNextRecords) {

@@ -111,6 +111,18 @@ inline std::vector<std::string> decimal_comma(std::string_view keyword, std::str
           ""};
 }
 
+// A value of an element's binary data record that is no finite number: the
+// file, the record, its element, the value's number from 1 and what it holds.
+inline std::vector<std::string> record_value_not_finite(std::string_view file, long long record,
+                                                        std::string_view element, int value,
+                                                        double v) {
+  return {" ** erreur: valeur non finie dans le fichier " + std::string(trim_right(file)) +
+              ", enregistrement" + format_integer(record, 6) + " (element " +
+              std::string(trim_right(element)) + "), valeur" + format_integer(value, 4) + " =" +
+              value_text(v),
+          ""};
+}
+
 // The run's times as the file read gives them.
 inline std::string time_grid_values(std::string_view file, double tfin, double tini, double dt) {
   return "    mots cles TFIN, TINI et DT du fichier " + std::string(file) + " : TFIN =" +

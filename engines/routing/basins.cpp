@@ -280,6 +280,10 @@ void elem_rs(RoutingRun& run, Operation& op) {
   const BasinTable& t = data.table;
   const float qf = data.values[0];
   float z0 = data.values[1];
+  // A start level of 0 is the one left unset (a new basin's, a blank field):
+  // the basin starts empty. Another below the table is a level mistaken.
+  if (z0 != 0.0f && z0 < t.z[0])
+    messages::stop(run, messages::start_level_below_the_table(name, z0, t.z[0]));
   if (z0 <= t.z[0]) z0 = t.z[0] + 0.01f;
 
   list_basin(run, op, t);

@@ -36,6 +36,8 @@ DataRead read_values(TextReader& dat, int implied, std::initializer_list<float*>
   }
   auto found = engines::blank_record_refusal(dat, line);
   if (!found) found = engines::overrun_refusal(dat, line, value_width, static_cast<int>(out.size()));
+  if (!found)
+    found = engines::blank_field_refusal(dat, line, value_width, static_cast<int>(out.size()));
   if (found) {
     if (refusal) *refusal = std::move(*found);
     return DataRead::overrun;

@@ -237,6 +237,21 @@ void read_record(RoutingRun& run, int unit, int index, BinaryRecord& record,
 
 void li2_read(RoutingRun& run, int index, BinaryRecord& record) {
   read_record(run, run.li2_unit, index, record, "LI2");
+  // Every value of the record is a real, but the section's name that a closed
+  // collector or an open channel holds in bytes 9 to 24 (values 3 to 6).
+  const ElementEntry e = static_cast<std::size_t>(index) <= run.element_index.size()
+                             ? run.element_index.entry(index)
+                             : ElementEntry{};
+  const bool named_section = e.kind == static_cast<int>(ModuleType::caf) ||
+                             e.kind == static_cast<int>(ModuleType::cao);
+  constexpr std::size_t values = element_record_size / 4;
+  int k = record.first_non_finite(0, named_section ? 2 : values);
+  if (k == 0 && named_section)
+    if (const int after = record.first_non_finite(24, values - 6)) k = after + 6;
+  if (k != 0)
+    messages::stop(run, engines::messages::record_value_not_finite(
+                            run.li2_name, index, e.identifier, k,
+                            static_cast<double>(record.get_f32(static_cast<std::size_t>(k - 1) * 4))));
 }
 
 // A saved state record bears the time it was saved at in its last 8 bytes,

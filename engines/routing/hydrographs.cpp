@@ -232,6 +232,15 @@ const char* value_line_fault(std::string_view line, bool first) {
   return nullptr;
 }
 
+// A value line before the file's first name line belongs to no hydrograph:
+// dropped, it took the first point and the base discharge of the hydrograph
+// whose name line came after it (two lines swapped).
+[[noreturn]] void values_before_first_name(RoutingRun& run, std::string_view file, long line_number,
+                                           std::string_view line) {
+  messages::stop(run, messages::hydrograph_line("valeurs avant le premier nom d hydrogramme", file,
+                                                {}, line_number, line));
+}
+
 void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
   const int unit = run.open_text_read(file_name);
   auto& in = run.on<TextReader>(unit);
@@ -278,9 +287,10 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
         messages::stop(run, messages::hydrograph_line_unreadable(
                                 file, pending ? std::string_view(pending->name) : std::string_view{},
                                 line_number, line));
-      // Value records before the first name record of a file belong to no
-      // hydrograph and are dropped.
-      if (!pending) continue;
+      if (!pending) {
+        if (blank_line(line)) continue;
+        values_before_first_name(run, file, line_number, line);
+      }
       // A value wider than its column, or written after the last one, would be
       // read as another value: the line is refused, its field named.
       if (const auto overrun = engines::fixed_line_overrun(line, 10, 3)) {
@@ -291,7 +301,7 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
       v[1] = point->discharge;
       v[2] = point->base;
     } else if (!pending) {
-      continue;
+      values_before_first_name(run, file, line_number, line);
     }
     if (blank_from != 0)
       messages::stop(run, messages::hydrograph_line("ligne vide parmi les valeurs", file,

@@ -112,6 +112,18 @@ inline std::vector<std::string> negative_basin_area(std::string_view basin, int 
           "    point" + engines::format_integer(point, 3) + " : surface =" + value_text(area), ""};
 }
 
+// A basin's start level given below the first level of its table (its levels
+// and areas lines swapped, a level mistyped): raised to the bottom, the basin
+// started empty whatever was meant.
+inline std::vector<std::string> start_level_below_the_table(std::string_view basin, double start,
+                                                            double first_level) {
+  return {" ** erreur: niveau d eau initial sous le premier niveau de la table de la retenue : " +
+              name_of(basin),
+          "    niveau initial =" + value_text(start) + " m, premier niveau =" +
+              value_text(first_level) + " m",
+          ""};
+}
+
 inline std::vector<std::string> basin_area_beyond_the_routing(std::string_view basin, int point,
                                                              double area, double largest) {
   return {" ** erreur: surface hors des limites du calcul dans la table de la retenue : " +

@@ -349,6 +349,13 @@ INSTANTIATE_TEST_SUITE_P(
                        " hd(10)>h0(10)      13.500    13.000",
                        "    retenue RSP1, fichier str.dat, lignes 7 et 8 : la loi de surverse finit "
                        "au-dessus du haut de la retenue"})},
+        // Its levels and areas lines swapped: a start level of 10.5 m under
+        // a table from 1000 m was raised to it, the basin started empty.
+        StopCase{"BasinStartLevelBelowItsTable", {"*RS", "RS1", areas, levels, "       0.2      10.5"},
+                 "RS      RS1             2 3 4",
+                 crlf({" ** erreur: niveau d eau initial sous le premier niveau de la table de la "
+                       "retenue : RS1",
+                       "    niveau initial =  0.1050E+02 m, premier niveau =  0.1000E+04 m", ""})},
         StopCase{"BasinWithoutHeight",
                  {"*RS", "RS1", "  10.00   10.00", "1000.00 1500.00", "       0.2      10.5"},
                  "RS      RS1             2 3 4",

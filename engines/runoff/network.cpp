@@ -1,4 +1,5 @@
 #include "network.h"
+#include "runoff_driver.h"
 
 #include "element_list.h"
 #include "fixed_field.h"
@@ -299,11 +300,7 @@ void clear_node_table(RunoffRun& run) {
 // -- operations ----------------------------------------------------------------
 
 // A boundary is exported when the first value of its data record is 1.0.
-bool exported(RunoffRun& run, int index) {
-  BinaryRecord rec(RunoffRun::element_record_size);
-  if (!run.on<DirectFile>(run.li2_unit).read(index, rec.bytes())) return false;
-  return rec.get_f32(0) == 1.0f;
-}
+bool exported(RunoffRun& run, int index) { return element_values(run, index, 1)[1] == 1.0f; }
 
 void deliver(RunoffRun& run, int node, int index) {
   NodeEntry& nd = run.node(node);

@@ -79,13 +79,13 @@ public:
   }
   void group_int(int& a) {
     ListReader r(in_);
-    check(r.integer(a));
+    check(r.integer(a), r);
     read_at(r);
   }
   void group_int(int& a, int& b) {
     ListReader r(in_);
-    check(r.integer(a));
-    check(r.integer(b));
+    check(r.integer(a), r);
+    check(r.integer(b), r);
     read_at(r);
   }
   // Where the last group was read: the file, the line and what it holds, for
@@ -137,6 +137,16 @@ private:
                              "    " + engines::messages::line_place(in_.name(), in_.line_number()) +
                                  " : '" +
                                  std::string(engines::trim_right(r.record()).substr(0, 78)) + "'",
+                             ""});
+    // "2,5" or "3*2,5": read as two values, or a count of 2, the values
+    // after it would be taken for the next ones.
+    if (s == ListReader::Status::decimal_comma)
+      stop_with_lines(run_, {" ** erreur de donnees dans le fichier pluie **",
+                             "    virgule decimale" + (element_.empty() ? "" : " pour " + element_) + " dans le " +
+                                 engines::messages::line_place(in_.name(), in_.line_number()) +
+                                 " : '" +
+                                 std::string(engines::trim_right(r.record()).substr(0, 78)) +
+                                 "' (le separateur decimal est le point)",
                              ""});
     check(s);
   }

@@ -29,19 +29,6 @@ using engines::TextWriter;
 
 namespace {
 
-// Values 1..n of an element data record (4-byte reals from the first byte).
-std::vector<float> element_values(RunoffRun& run, int index, int n) {
-  BinaryRecord rec(RunoffRun::element_record_size);
-  auto& file = run.on<DirectFile>(run.li2_unit);
-  // A record beyond the end of the file reads as zeros, which the data
-  // checks then refuse.
-  if (!file.read(index, rec.bytes())) rec.fill(std::byte{0});
-  std::vector<float> v(static_cast<std::size_t>(n) + 1, 0.0f);
-  for (int k = 1; k <= n; ++k)
-    v[static_cast<std::size_t>(k)] = rec.get_f32(static_cast<std::size_t>(k - 1) * 4);
-  return v;
-}
-
 void read_state(RunoffRun& run, int index, hy::StateRecord& state) {
   BinaryRecord rec(RunoffRun::element_record_size);
   if (!run.on<DirectFile>(run.rst_unit).read(index, rec.bytes())) rec.fill(std::byte{0});
@@ -76,6 +63,22 @@ std::string record_values(RunoffRun& run, int index, int n) {
 }
 
 } // namespace
+
+std::vector<float> element_values(RunoffRun& run, int index, int n) {
+  BinaryRecord rec(RunoffRun::element_record_size);
+  auto& file = run.on<DirectFile>(run.li2_unit);
+  // A record beyond the end of the file reads as zeros, which the data
+  // checks then refuse.
+  if (!file.read(index, rec.bytes())) rec.fill(std::byte{0});
+  if (const int k = rec.first_non_finite(0, static_cast<std::size_t>(n)))
+    messages::stop(run, engines::messages::record_value_not_finite(
+                            run.li2_name, index, run.element(index).name, k,
+                            static_cast<double>(rec.get_f32(static_cast<std::size_t>(k - 1) * 4))));
+  std::vector<float> v(static_cast<std::size_t>(n) + 1, 0.0f);
+  for (int k = 1; k <= n; ++k)
+    v[static_cast<std::size_t>(k)] = rec.get_f32(static_cast<std::size_t>(k - 1) * 4);
+  return v;
+}
 
 namespace {
 

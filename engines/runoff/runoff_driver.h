@@ -16,6 +16,11 @@ namespace ombreval::runoff {
 
 inline constexpr int max_group_catchments = 20;
 
+// Values 1..n of an element's data record (4-byte reals from the first byte),
+// value 0 unused. A value that is no finite number stops the run, naming the
+// file, the record, the element and the value.
+std::vector<float> element_values(RunoffRun& run, int index, int n);
+
 // One catchment of an outlet group, as its element data give it.
 struct GroupCatchment {
   std::string name;          // 16 columns

@@ -513,7 +513,14 @@ const Case hydrograph_cases[] = {
      {"hydrogramme d apport BV1 : debit de  0.1000E+21 m3/s superieur a 1.0E+06 m3/s"}},
     {"TimeBeyondSinglePrecision", Base::text, "net.hys", line(2, "   -1.0E39     1.000"), {unreadable_hys}},
     {"DischargeNearSinglePrecisionLimit", Base::text, "net.hys", line(2, "    10.000   3.0E+38"), {non_finite}},
-    {"MegabyteLineWithoutLineEnd", Base::text, "net.hys", whole(std::string(1 << 20, '7')), {no_hydrograph}},
+    // A value line before any name line belongs to no hydrograph (after a
+    // blank line too): dropped, the hydrograph after it lost a point.
+    {"ValuesBeforeTheFirstName", Base::text, "net.hys", inserted(0, "\r\n     0.000     1.000"),
+     {"valeurs avant le premier nom d hydrogramme dans le fichier hydrologique net.hys\r\n"
+      "    avant le premier hydrogramme, ligne 2 : '     0.000     1.000'"}},
+    // A value line before any name line: it belongs to no hydrograph.
+    {"MegabyteLineWithoutLineEnd", Base::text, "net.hys", whole(std::string(1 << 20, '7')),
+     {"valeurs avant le premier nom d hydrogramme dans le fichier hydrologique net.hys"}},
     {"TooManyPoints", Base::text, "net.hys", inserted(1, value_lines(2001)), {"NOMBRE TOTAL DE POINTS"}},
     {"TooManyHydrographs", Base::text, "net.hys", whole(names(501)), {"inferieur a 500"}},
     // Inputs that make no physical sense: time going back, water taken away.
@@ -633,6 +640,16 @@ const std::string caf_lengths = "     120.0     0.003      70.0       2.0";
 const OverrunRow overrun_rows[] = {
     {"CAC", "DiameterWiderThanItsColumn", {"*CAC", "C1", "   0.80000001", caf_lengths, "       1.0"},
      wider + "ligne 3, champ 1 (colonnes 1 a 10) : '   0.80000001'"},
+    // A field left blank among the values: the slope read as 0.
+    {"CAC", "SlopeLeftBlank",
+     {"*CAC", "C1", "       0.8", "     120.0               70.0       2.0", "       1.0"},
+     " ** erreur: champ vide avant le dernier champ ecrit dans le fichier net.dat, ligne 4, champ 2 "
+     "(colonnes 11 a 20) : '     120.0               70.0       2.0'"},
+    {"CAF", "StricklerLeftBlank",
+     {"*CAF", "C1", "   0.00    1.00", "   0.00    1.20", "     120.0     0.003                 2.0",
+      "       1.0"},
+     " ** erreur: champ vide avant le dernier champ ecrit dans le fichier net.dat, ligne 5, champ 3 "
+     "(colonnes 21 a 30) : '     120.0     0.003                 2.0'"},
     {"CAC", "TextAfterTheLastField", {"*CAC", "C1", "       0.8", caf_lengths + "  123456", "       1.0"},
      after_last + "ligne 4, champ 4 (colonnes 31 a 40) : '       2.0  123456'"},
     // "1234.567" read as 1234.56: the 7 of the skipped column lost.
