@@ -1221,16 +1221,13 @@ INSTANTIATE_TEST_SUITE_P(
         // production code that is no number was shown as -1).
         Damage{"OutletBaseFlowNotANumber", "montana-storm",
                element_value("EX_NORD", 1, std::numeric_limits<float>::quiet_NaN()),
-               " ** erreur detectee pour l'exutoire EX_NORD          **\r\n"
-               " debit de base (m3/s) non numerique ou infini : non numerique\r\n"
-               "    fichier Decennale_Tilleuls.li2, enregistrement     3 (EX_NORD), valeurs 1 a 2 : "
-               "non numerique  0.0000E+00\r\n",
+               " ** erreur: valeur non finie dans le fichier Decennale_Tilleuls.li2, enregistrement"
+               "     3 (element EX_NORD), valeur   1 = non numerique",
                "valeur trop grande pour son champ"},
         Damage{"OutletBaseFlowInfinite", "montana-storm",
                element_value("EX_SUD", 1, std::numeric_limits<float>::infinity()),
-               " debit de base (m3/s) non numerique ou infini : infini\r\n"
-               "    fichier Decennale_Tilleuls.li2, enregistrement     9 (EX_SUD), valeurs 1 a 2 : "
-               "infini  0.0000E+00\r\n",
+               " ** erreur: valeur non finie dans le fichier Decennale_Tilleuls.li2, enregistrement"
+               "     9 (element EX_SUD), valeur   1 = infini",
                "valeur trop grande pour son champ"},
         Damage{"AreaBeyondTheVolumes", "montana-storm", element_value("BV_NORD", 1, 9.9e37f),
                " surface hors des limites du calcul :  0.9900E+38 ha (au plus  0.1000E+11 ha)\r\n"
@@ -1245,9 +1242,8 @@ INSTANTIATE_TEST_SUITE_P(
                "valeur trop grande pour son champ"},
         Damage{"ProductionCodeNotANumber", "montana-storm",
                element_value("BV_NORD", 5, std::numeric_limits<float>::quiet_NaN()),
-               " fonction de production non reconnue : non numerique\r\n"
-               "    fichier Decennale_Tilleuls.li2, enregistrement     1 (BV_NORD), valeurs 1 a 10 :  "
-               "0.3800E+01  0.3200E+03  0.1000E-01  0.4500E+00 non numerique",
+               " ** erreur: valeur non finie dans le fichier Decennale_Tilleuls.li2, enregistrement"
+               "     1 (element BV_NORD), valeur   5 = non numerique",
                "non reconnue : -1"},
         Damage{"ReachLengthNotANumber", "montana-storm",
                element_value("R_SUD", 2, std::numeric_limits<float>::quiet_NaN()),
@@ -1327,8 +1323,8 @@ INSTANTIATE_TEST_SUITE_P(
                file_text(".LI1", "C_ECOLE    2    5 ", "C_ECOLE    2 3*2,5"),
                " element numero :   11\r\n"
                "    fichier Caquot10_Tilleuls.li1, ligne 12 : '   11             C_ECOLE    2 3*2,5"
-               "        2         3         0         0' : virgule decimale (le separateur decimal "
-               "est le point)"},
+               "        2         3         0         0         0         0' : virgule decimale (le "
+               "separateur decimal est le point)"},
         Damage{"CalculationOptionBelowZero", "montana-storm", file_line(".GEN", 1, "   -1"),
                " option de calcul incorrecte :          -1 (0 diagnostic, 1 dimensionnement)"},
         Damage{"ElementDataEmpty", "montana-storm", file_cut(".LI2", 0),
@@ -2432,8 +2428,8 @@ INSTANTIATE_TEST_SUITE_P(
                       file_text(".LI1", "C_AMONT    2    5 ", "C_AMONT    2 3*2,5"),
                       " ** erreur de lecture dans fichier LI1, element no    7\r\n"
                       "    fichier Projet_Prairie.li1, ligne 8 : '    7             C_AMONT    2 "
-                      "3*2,5        6         1         0         0' : virgule decimale (le "
-                      "separateur decimal est le point)"}),
+                      "3*2,5        6         1         0         0         0         0' : virgule "
+                      "decimale (le separateur decimal est le point)"}),
     [](const testing::TestParamInfo<RoutingDamage>& p) { return std::string(p.param.name); });
 
 // A text file saved by a Windows editor as "UTF-8 with BOM" (three bytes
