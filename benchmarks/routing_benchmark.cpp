@@ -160,7 +160,9 @@ Network write_network(const fs::path& dir, bool all_kinds) {
   if (all_kinds) cycle = {"AP", "CAC", "CAF", "AP", "CAO", "DQ", "DH", "AP", "RS", "RD", "RSP", "TRNS", "SAVE"};
   std::vector<sc::TextOperation> ops;
   std::vector<std::string> dat;
-  for (int n = 0; static_cast<int>(ops.size()) < operation_count; ++n) {
+  // Whole steps only, and the trunk saved to an outlet at the end: quav refuses
+  // a hydrograph that no operation takes up.
+  for (int n = 0; static_cast<int>(ops.size()) < operation_count - 1; ++n) {
     const std::string& kw = cycle[static_cast<std::size_t>(n) % cycle.size()];
     for (auto& op : step(kw, n, n % hydrograph_count)) ops.push_back(std::move(op));
     for (const auto& k : data_kinds) {
@@ -170,8 +172,8 @@ Network write_network(const fs::path& dir, bool all_kinds) {
       dat.insert(dat.end(), k.block.begin(), k.block.end());
     }
   }
-  ops.resize(operation_count);
-  net.elements = operation_count;
+  ops.push_back({"SAVE", "", {"1", "1", "0", "11:'SFIN'"}});
+  net.elements = static_cast<long>(ops.size());
   write(dir / "bench.ops", sc::text_operations(ops));
   write(dir / "bench.dat", sc::crlf(dat));
   write(dir / "scenario.nom", "BENCH\r\n");
