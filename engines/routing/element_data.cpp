@@ -250,7 +250,7 @@ void li2_read(RoutingRun& run, int index, BinaryRecord& record) {
     if (const int after = record.first_non_finite(24, values - 6)) k = after + 6;
   if (k != 0)
     messages::stop(run, engines::messages::record_value_not_finite(
-                            run.li2_name, index, e.identifier, k,
+                            run.li2_name, index, e.name, k,
                             static_cast<double>(record.get_f32(static_cast<std::size_t>(k - 1) * 4))));
 }
 
