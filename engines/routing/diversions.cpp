@@ -568,12 +568,12 @@ void elem_dh(RoutingRun& run, Operation& op) {
     law_text(run, branches[0], 0, name);
     rec = next_record(run, name, 5, 1);
     n = integer_field(run, rec, 1, 5, name);
-    if (n < 0 || n > max_branches) element_error(run, branch_count_text, name);
+    if (n < 0 || n > max_branches) record_error(run, branch_count_text, name, rec);
     for (int k = 0; k < n; ++k) {
       const auto at = dat.position();
       rec = next_record(run, name, 5, 2);
       const int i = integer_field(run, rec, 1, 5, name);
-      if (i < 1 || i > n) element_error(run, branch_number_text, name);
+      if (i < 1 || i > n) record_error(run, branch_number_text, name, rec);
       auto& branch = branches[static_cast<std::size_t>(i)];
       branch.type_at = at;
       branch.law.type = integer_field(run, rec, 6, 5, name);

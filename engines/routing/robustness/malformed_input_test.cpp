@@ -781,6 +781,12 @@ const OverrunRow unread_rows[] = {
     {"DQ", "CutBeforeItsBranches", {"*DQ", "C1", dq_inflows, "    2", dq_branch1},
      " ** erreur: donnees incompletes dans le fichier .dat pour l element : C1\r\n"
      "    fichier net.dat : fin du fichier apres la ligne 5"},
+    // A branch's number left blank: read as 0, no branch of the diversion.
+    {"DH", "BranchNumberLeftBlank",
+     {"*DH", "C1", "    0    1", "       1.0       2.0       0.4", "    1", "         3",
+      "       1.2    CAC       C2"},
+     " ** erreur: numero de derivation hors de 1 a n pour l element : C1\r\n"
+     "    fichier net.dat, ligne 6 : '         3'"},
 };
 
 // The element routines. Their rows add an operation of the kind on element
