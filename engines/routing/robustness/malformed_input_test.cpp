@@ -758,6 +758,12 @@ const OverrunRow shape_rows[] = {
      {"'S1'", "   0.00    1.00    2.00", "   0.00    1.00    2.00", "   0.00    1.20    1.20", "*CAF",
       "C1", "'S1'", caf_lengths, "       1.0"},
      left_over + "ligne 4 : '   0.00    1.20    1.20'\r\n    apres les donnees de l element C1, section 'S1' :"},
+    // The same in the element's own block: its widths stand where the
+    // lengths are awaited.
+    {"CAF", "InlineSectionHeightsTwice",
+     {"*CAF", "C1", "   0.00    1.00    2.00", "   0.00    1.00    2.00", "   0.00    1.20    1.20",
+      caf_lengths, "       1.0"},
+     left_over + "ligne 5 : '   0.00    1.20    1.20'" + of_c1},
 };
 
 // Text element data whose value cannot be read, or that end where a record
