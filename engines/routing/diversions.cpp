@@ -209,9 +209,19 @@ DqData dq_text(RoutingRun& run, const Operation& op, std::string_view name) {
   data.qam = ten_values(run, name);
   const std::string rec = next_record(run, name, 5, 1);
   data.n = integer_field(run, rec, 1, 5, name);
-  if (data.n < 0 || data.n > max_branches) element_error(run, branch_count_text, name);
+  if (data.n < 0 || data.n > max_branches) record_error(run, branch_count_text, name, rec);
+  // The count line written twice: its copy would be read as the first
+  // branch's table, a single point, and the last branch line left over.
+  auto& dat = run.on<TextReader>(run.dat_unit);
+  if (data.n > 0) {
+    const std::uint64_t at = dat.position();
+    std::string copy;
+    if (dat.next_line(copy) && engines::trim_right(copy) == engines::trim_right(rec))
+      messages::stop(run, messages::data_record_refused(engines::left_over_refusal(dat, copy), name));
+    dat.seek(at);
+  }
   for (int i = 0; i < data.n; ++i) data.qd[static_cast<std::size_t>(i)] = ten_values(run, name);
-  dat_block_end(run, run.on<TextReader>(run.dat_unit), name);
+  dat_block_end(run, dat, name);
   // Text data mark no unused point: a negative discharge diverted would take
   // water the inflow never brought.
   for (int i = 0; i < data.n; ++i)

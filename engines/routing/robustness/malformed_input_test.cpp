@@ -727,7 +727,7 @@ const OverrunRow shape_rows[] = {
     {"DQ", "BranchLineTwice", {"*DQ", "C1", dq_inflows, "    2", dq_branch1, dq_branch1, dq_branch2},
      left_over + "ligne 7 : '" + dq_branch2 + "'" + after_c1},
     {"DQ", "CountLineTwice", {"*DQ", "C1", dq_inflows, "    2", "    2", dq_branch1, dq_branch2},
-     left_over + "ligne 7 : '" + dq_branch2 + "'" + after_c1},
+     left_over + "ligne 5 : '    2'" + of_c1},
     {"RS", "LeakASignAlone", {"*RS", "C1", basin_levels, basin_areas, "         -      10.5"},
      no_digit + "ligne 5, champ 1 (colonnes 1 a 10) : '         -'" + of_c1},
     {"RS", "BlankLineAfterTheAreas", {"*RS", "C1", basin_levels, basin_areas, "", "       0.2      10.5"},
