@@ -443,6 +443,8 @@ Collector read_collector(RoutingRun& run, bool circular, std::string name) {
       std::string refusal;
       if (const DataRead r = read_cac_text(dat, data, &refusal); r != DataRead::ok)
         stop_unread_data(run, shown, r, refusal);
+      // Read by the law alone, the block is checked to its end here.
+      dat_block_end(run, dat, shown);
     }
     if (!all_positive({data.d})) stop_bad_dimensions(run, shown);
     c.d = data.d;
@@ -458,6 +460,7 @@ Collector read_collector(RoutingRun& run, bool circular, std::string name) {
       std::string refusal;
       if (const DataRead r = read_caf_text(dat, data, &refusal); r != DataRead::ok)
         stop_unread_data(run, shown, r, refusal);
+      dat_block_end(run, dat, shown);
     }
     // A referenced section stands in the ".sc1" file (binary data) or among
     // the sections of the text element data.
@@ -468,6 +471,7 @@ Collector read_collector(RoutingRun& run, bool circular, std::string name) {
       if (r == SectionRead::overrun || r == SectionRead::unequal)
         stop_unread_data(run, shown, DataRead::overrun, refusal);
       if (r != SectionRead::ok) stop_unreadable_data(run, shown);
+      if (!run.fdat_bin) section_block_end(run, dat, shown, data.section.identifier);
     }
     if (!section_values_valid(data.table)) stop_empty_section(run, shown);
     c.section = data.table;

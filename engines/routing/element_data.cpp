@@ -97,6 +97,13 @@ void dat_block_end(RoutingRun& run, TextReader& dat, std::string_view name) {
   }
 }
 
+void section_block_end(RoutingRun& run, TextReader& dat, std::string_view name,
+                       std::string_view identifier) {
+  dat_block_end(run, dat, std::string(engines::trim_right(name)) + ", section '" +
+                              std::string(engines::trim(identifier.substr(0, identifier.find('\'')))) +
+                              "'");
+}
+
 // -- element index -------------------------------------------------------------------
 
 namespace {

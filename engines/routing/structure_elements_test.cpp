@@ -425,6 +425,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "    apres les donnees de l element DH1 : une ligne de ses donnees ecrite deux "
                        "fois ou en trop",
                        ""})},
+        // The last line of a collector that only a Strickler law names,
+        // written twice: read by the law, never by a routine of its own.
+        StopCase{"DhStricklerCollectorLastLineTwice",
+                 {"*DH", "DH1", "    0    3", "       1.2    CAC       C1", "    0", "*CAC", "C1",
+                  "       0.8", "     120.0     0.003      70.0       1.0", "       1.0", "       1.0"},
+                 "DH      DH1             2 3 4 5 6",
+                 crlf({" ** erreur: ligne de valeurs en trop dans le fichier str.dat, ligne 11 : "
+                       "'       1.0'",
+                       "    apres les donnees de l element C1 : une ligne de ses donnees ecrite deux "
+                       "fois ou en trop",
+                       ""})},
         StopCase{"DhStricklerCollectorTypeBlank",
                  {"*DH", "DH1", "    0    3", "       1.2              C1", "    0"},
                  "DH      DH1             2 3 4 5 6",

@@ -745,12 +745,6 @@ const OverrunRow shape_rows[] = {
      {"*DH", "C1", "    0    1", "       1.0       2.0       0.4", "    1", "    1    3",
       "       1.2    CAC       C2", "       1.2    CAC       C2"},
      left_over + "ligne 8 : '       1.2    CAC       C2'" + after_c1},
-    // The last line of the collector that only a branch's Strickler law
-    // names, written twice.
-    {"DH", "StricklerCollectorLastLineTwice",
-     {"*DH", "C1", "    0    1", "       1.0       2.0       0.4", "    1", "    1    3",
-      "       1.2    CAC       C2", "*CAC", "C2", "       0.8", caf_lengths, "       1.0", "       1.0"},
-     left_over + "ligne 13 : '       1.0'\r\n    apres les donnees de l element C2 :"},
     {"CAC", "BlankLineAfterTheDiameter", {"*CAC", "C1", "       0.8", "", caf_lengths, "       1.0"},
      blank_record + "ligne 4" + of_c1},
     {"CAC", "SurfaceTwice", {"*CAC", "C1", "       0.8", caf_lengths, "       1.0", "       1.0"},
