@@ -156,6 +156,7 @@ void li1_index_load(RoutingRun& run) {
                                        status == engines::ElementListRead::end_of_file
                                            ? engines::element_count_missing
                                            : engines::element_count_expected));
+  const long count_line = in.line_number();
   if (n < 0 || n > max_elements) {
     run.log(Record()
                 .text(" ** erreur: nombre d elements hors limites dans fichier LI1 :")
@@ -198,6 +199,8 @@ void li1_index_load(RoutingRun& run) {
     seen[static_cast<std::size_t>(index - 1)] = true;
     entries[static_cast<std::size_t>(index - 1)] = std::move(read);
   }
+  if (const auto left_over = engines::element_line_left_over(in, n, count_line); !left_over.empty())
+    messages::stop(run, left_over);
   // One name per element of a kind, as the front end keeps them: a second
   // would never be found, and its results would stand under the first's name.
   std::unordered_map<std::string, int> first_of;
