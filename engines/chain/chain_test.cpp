@@ -1508,6 +1508,13 @@ INSTANTIATE_TEST_SUITE_P(
                "    fichier Decennale_Tilleuls.li1, ligne 6 : '    4            BV_ECOLE    1    1"
                "         6         0         0         0         0         0'\r\n",
                "element absent de la liste"},
+        // The last line of a list written twice: the copy, after the
+        // entries the count announces, was passed over without a word.
+        Damage{"ElementListLastLineWrittenTwice", "montana-storm", line_twice(".LI1", 13),
+               " ** erreur: ligne en trop dans le fichier des elements :   13 elements annonces "
+               "ligne 1\r\n"
+               "    fichier Decennale_Tilleuls.li1, ligne 15 : '   13                AVAL    1   14"
+               "         4         0         0         0         0         0'\r\n"},
         Damage{"ElementListReferenceASignAlone", "montana-storm",
                file_text(".LI1", "    4            BV_ECOLE    1    1         6         0         0         0         0",
                          "    4            BV_ECOLE    1    1         6         0         0         0         -"),
@@ -2424,6 +2431,12 @@ INSTANTIATE_TEST_SUITE_P(
                       file_text(".cmd", "*OPTION_C\r\n    1", "*OPTION_C\r\n    3*2,5"),
                       "    mot cle : OPTION_C virgule decimale dans le fichier Projet_Prairie.cmd, "
                       "ligne    30 : '    3*2,5' (le separateur decimal est le point)"},
+        RoutingDamage{"ElementListLastLineWrittenTwice", "diversion-basin", true,
+                      line_twice(".LI1", 16),
+                      " ** erreur: ligne en trop dans le fichier des elements :   16 elements "
+                      "annonces ligne 1\r\n"
+                      "    fichier Projet_Prairie.li1, ligne 18 : '   16             RIVIERE    1   14"
+                      "         5         0         0         0         0         0'\r\n"},
         RoutingDamage{"ElementKindRepeatedWithADecimalComma", "diversion-basin", true,
                       file_text(".LI1", "C_AMONT    2    5 ", "C_AMONT    2 3*2,5"),
                       " ** erreur de lecture dans fichier LI1, element no    7\r\n"

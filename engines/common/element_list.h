@@ -18,6 +18,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ombreval::engines {
 
@@ -103,6 +104,18 @@ inline std::string read_place(TextReader& in, bool end_of_file, std::string_view
   if (end_of_file)
     return "    " + messages::end_of_file_place(in.name(), number) + ", " + std::string(why);
   return entry_place(in.name(), number, line) + " : " + std::string(why);
+}
+
+// After the `count` entries announced on line `count_line`: a line that is
+// not blank is the last entry written twice, or an entry the count leaves
+// out, which would be passed over without a word. The refusal names it, or
+// nothing when the file ends there.
+inline std::vector<std::string> element_line_left_over(TextReader& in, int count, long count_line) {
+  std::string line;
+  if (!next_filled_line(in, line)) return {};
+  return {" ** erreur: ligne en trop dans le fichier des elements :" + format_integer(count, 5) +
+              " elements annonces ligne " + std::to_string(count_line),
+          entry_place(in.name(), in.line_number(), line), ""};
 }
 
 } // namespace ombreval::engines

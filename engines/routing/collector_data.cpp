@@ -81,6 +81,27 @@ template <class... Reads> DataRead in_turn(Reads&&... reads) {
   return r;
 }
 
+// The line after a section given in the element's own block. Its heights
+// line written twice has the copy read as its widths and the widths standing
+// where the lengths are awaited, where they would be refused as a number wider
+// than its column: a line of the section's shape that the `fields` of the
+// next record cannot read is said as the line left over.
+DataRead section_line_left_over(TextReader& dat, const SectionSource& source, int fields,
+                                std::string* refusal) {
+  if (source.is_reference) return DataRead::ok;
+  const std::uint64_t at = dat.position();
+  std::string line;
+  if (dat.next_line(line) && read_section_values(line) &&
+      engines::fixed_line_fields(line, section_value_width, section_points, section_value_stride) > 1 &&
+      !engines::overrun_refusal(dat, line, section_value_width, section_points, section_value_stride) &&
+      engines::overrun_refusal(dat, line, value_width, fields)) {
+    if (refusal) *refusal = engines::left_over_refusal(dat, line);
+    return DataRead::overrun;
+  }
+  dat.seek(at);
+  return DataRead::ok;
+}
+
 std::string name16(std::string_view name) { return engines::pad_record(name, 16); }
 
 [[noreturn]] void stop_with(RoutingRun& run, std::string_view name, std::string_view why,
@@ -117,6 +138,7 @@ void read_cac_binary(const BinaryRecord& r, CircularData& d) {
 DataRead read_caf_text(TextReader& dat, ClosedData& d, std::string* refusal) {
   return in_turn(
       [&] { return from_section(secrd(dat, d.table, d.section, refusal)); },
+      [&] { return section_line_left_over(dat, d.section, 4, refusal); },
       [&] { return read_values(dat, 0, {&d.length, &d.slope, &d.k, &d.overflow}, refusal); },
       [&] { return read_values(dat, 0, {&d.surface}, refusal); });
 }
@@ -134,6 +156,7 @@ void read_caf_binary(const BinaryRecord& r, ClosedData& d) {
 
 DataRead read_cao_text(TextReader& dat, ChannelInput& d, std::string* refusal) {
   return in_turn([&] { return from_section(secrd(dat, d.table, d.section, refusal)); },
+                 [&] { return section_line_left_over(dat, d.section, 3, refusal); },
                  [&] { return read_values(dat, 0, {&d.length, &d.slope, &d.kmin}, refusal); },
                  [&] { return read_values(dat, 0, {&d.bmaj, &d.kmaj}, refusal); });
 }

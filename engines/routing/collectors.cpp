@@ -97,11 +97,7 @@ void fetch_section(RoutingRun& run, SectionSource& source, SectionTable& table,
   if (r != SectionRead::ok) stop_unreadable_data(run, name);
   // The sections of the text element data stand before its first header,
   // one after the other.
-  if (!run.fdat_bin) {
-    const std::string_view id = source.identifier;
-    dat_block_end(run, file, std::string(engines::trim_right(name)) + ", section '" +
-                           std::string(engines::trim(id.substr(0, id.find('\'')))) + "'");
-  }
+  if (!run.fdat_bin) section_block_end(run, file, name, source.identifier);
 }
 
 // The conduit part shared by CAC and CAF: registers, routing, summaries,

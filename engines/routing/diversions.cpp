@@ -209,9 +209,19 @@ DqData dq_text(RoutingRun& run, const Operation& op, std::string_view name) {
   data.qam = ten_values(run, name);
   const std::string rec = next_record(run, name, 5, 1);
   data.n = integer_field(run, rec, 1, 5, name);
-  if (data.n < 0 || data.n > max_branches) element_error(run, branch_count_text, name);
+  if (data.n < 0 || data.n > max_branches) record_error(run, branch_count_text, name, rec);
+  // The count line written twice: its copy would be read as the first
+  // branch's table, a single point, and the last branch line left over.
+  auto& dat = run.on<TextReader>(run.dat_unit);
+  if (data.n > 0) {
+    const std::uint64_t at = dat.position();
+    std::string copy;
+    if (dat.next_line(copy) && engines::trim_right(copy) == engines::trim_right(rec))
+      messages::stop(run, messages::data_record_refused(engines::left_over_refusal(dat, copy), name));
+    dat.seek(at);
+  }
   for (int i = 0; i < data.n; ++i) data.qd[static_cast<std::size_t>(i)] = ten_values(run, name);
-  dat_block_end(run, run.on<TextReader>(run.dat_unit), name);
+  dat_block_end(run, dat, name);
   // Text data mark no unused point: a negative discharge diverted would take
   // water the inflow never brought.
   for (int i = 0; i < data.n; ++i)
@@ -433,6 +443,8 @@ Collector read_collector(RoutingRun& run, bool circular, std::string name) {
       std::string refusal;
       if (const DataRead r = read_cac_text(dat, data, &refusal); r != DataRead::ok)
         stop_unread_data(run, shown, r, refusal);
+      // Read by the law alone, the block is checked to its end here.
+      dat_block_end(run, dat, shown);
     }
     if (!all_positive({data.d})) stop_bad_dimensions(run, shown);
     c.d = data.d;
@@ -448,6 +460,7 @@ Collector read_collector(RoutingRun& run, bool circular, std::string name) {
       std::string refusal;
       if (const DataRead r = read_caf_text(dat, data, &refusal); r != DataRead::ok)
         stop_unread_data(run, shown, r, refusal);
+      dat_block_end(run, dat, shown);
     }
     // A referenced section stands in the ".sc1" file (binary data) or among
     // the sections of the text element data.
@@ -458,6 +471,7 @@ Collector read_collector(RoutingRun& run, bool circular, std::string name) {
       if (r == SectionRead::overrun || r == SectionRead::unequal)
         stop_unread_data(run, shown, DataRead::overrun, refusal);
       if (r != SectionRead::ok) stop_unreadable_data(run, shown);
+      if (!run.fdat_bin) section_block_end(run, dat, shown, data.section.identifier);
     }
     if (!section_values_valid(data.table)) stop_empty_section(run, shown);
     c.section = data.table;
@@ -568,12 +582,12 @@ void elem_dh(RoutingRun& run, Operation& op) {
     law_text(run, branches[0], 0, name);
     rec = next_record(run, name, 5, 1);
     n = integer_field(run, rec, 1, 5, name);
-    if (n < 0 || n > max_branches) element_error(run, branch_count_text, name);
+    if (n < 0 || n > max_branches) record_error(run, branch_count_text, name, rec);
     for (int k = 0; k < n; ++k) {
       const auto at = dat.position();
       rec = next_record(run, name, 5, 2);
       const int i = integer_field(run, rec, 1, 5, name);
-      if (i < 1 || i > n) element_error(run, branch_number_text, name);
+      if (i < 1 || i > n) record_error(run, branch_number_text, name, rec);
       auto& branch = branches[static_cast<std::size_t>(i)];
       branch.type_at = at;
       branch.law.type = integer_field(run, rec, 6, 5, name);

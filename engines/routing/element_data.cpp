@@ -97,6 +97,13 @@ void dat_block_end(RoutingRun& run, TextReader& dat, std::string_view name) {
   }
 }
 
+void section_block_end(RoutingRun& run, TextReader& dat, std::string_view name,
+                       std::string_view identifier) {
+  dat_block_end(run, dat, std::string(engines::trim_right(name)) + ", section '" +
+                              std::string(engines::trim(identifier.substr(0, identifier.find('\'')))) +
+                              "'");
+}
+
 // -- element index -------------------------------------------------------------------
 
 namespace {
@@ -149,6 +156,7 @@ void li1_index_load(RoutingRun& run) {
                                        status == engines::ElementListRead::end_of_file
                                            ? engines::element_count_missing
                                            : engines::element_count_expected));
+  const long count_line = in.line_number();
   if (n < 0 || n > max_elements) {
     run.log(Record()
                 .text(" ** erreur: nombre d elements hors limites dans fichier LI1 :")
@@ -191,6 +199,8 @@ void li1_index_load(RoutingRun& run) {
     seen[static_cast<std::size_t>(index - 1)] = true;
     entries[static_cast<std::size_t>(index - 1)] = std::move(read);
   }
+  if (const auto left_over = engines::element_line_left_over(in, n, count_line); !left_over.empty())
+    messages::stop(run, left_over);
   // One name per element of a kind, as the front end keeps them: a second
   // would never be found, and its results would stand under the first's name.
   std::unordered_map<std::string, int> first_of;

@@ -90,6 +90,10 @@ void dat_lookup(RoutingRun& run, std::string_view keyword1, std::string_view key
 // moved the records after it on; it is refused naming the file, the line and
 // the element `name`. The file is left anywhere: each lookup seeks anew.
 void dat_block_end(RoutingRun& run, engines::TextReader& dat, std::string_view name);
+// The same after a section of the text element data that the collector
+// `name` names by `identifier` (its characters up to an apostrophe).
+void section_block_end(RoutingRun& run, engines::TextReader& dat, std::string_view name,
+                       std::string_view identifier);
 
 // li1_index_load is declared in routing_run.h: the index is read once, before
 // the operations run. An index outside 1..2000, indices that are not exactly

@@ -42,6 +42,11 @@ constexpr std::string_view unreadable_text = "donnee illisible dans le fichier .
 
 } // namespace
 
+void record_error(RoutingRun& run, std::string_view text, std::string_view name,
+                  std::string_view record) {
+  data_unread(run, text, name, record, false);
+}
+
 std::string next_record(RoutingRun& run, std::string_view name) {
   std::string line;
   auto& dat = run.on<TextReader>(run.dat_unit);

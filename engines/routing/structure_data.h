@@ -35,6 +35,10 @@ template <class Table> bool falls(const Table& x) {
 }
 
 [[noreturn]] void element_error(RoutingRun& run, std::string_view text, std::string_view name);
+// The same for a value of `record`, the record of the text element data just
+// read, followed by the data file's name, the line and what it holds.
+[[noreturn]] void record_error(RoutingRun& run, std::string_view text, std::string_view name,
+                               std::string_view record);
 
 // The next record of the text element data; a missing or a blank one is
 // fatal (a blank line would move the records after it on).

@@ -367,7 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
                  crlf({" ** erreur: volume nul dans la table de la retenue : RD1"})},
         StopCase{"DqWithFiveBranches",
                  {"*DQ", "DQ1", "   0.00    1.00", "    5"}, "DQ      DQ1             2 3 4 5 6",
-                 crlf({" ** erreur: nombre de derivations hors de 0 a 3 pour l element : DQ1"})},
+                 crlf({" ** erreur: nombre de derivations hors de 0 a 3 pour l element : DQ1",
+                       "    fichier str.dat, ligne 4 : '    5'", ""})},
         StopCase{"DqReadsARegisterNoOperationWrote",
                  {"*DQ", "DQ1", "   0.00    1.00", "    1", "   0.00    0.50"},
                  "DQ      DQ1             9 3 4 5 6",
@@ -422,6 +423,17 @@ INSTANTIATE_TEST_SUITE_P(
                  crlf({" ** erreur: ligne de valeurs en trop dans le fichier str.dat, ligne 8 : "
                        "'       0.8    CAC       C1'",
                        "    apres les donnees de l element DH1 : une ligne de ses donnees ecrite deux "
+                       "fois ou en trop",
+                       ""})},
+        // The last line of a collector that only a Strickler law names,
+        // written twice: read by the law, never by a routine of its own.
+        StopCase{"DhStricklerCollectorLastLineTwice",
+                 {"*DH", "DH1", "    0    3", "       1.2    CAC       C1", "    0", "*CAC", "C1",
+                  "       0.8", "     120.0     0.003      70.0       1.0", "       1.0", "       1.0"},
+                 "DH      DH1             2 3 4 5 6",
+                 crlf({" ** erreur: ligne de valeurs en trop dans le fichier str.dat, ligne 11 : "
+                       "'       1.0'",
+                       "    apres les donnees de l element C1 : une ligne de ses donnees ecrite deux "
                        "fois ou en trop",
                        ""})},
         StopCase{"DhStricklerCollectorTypeBlank",

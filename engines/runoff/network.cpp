@@ -81,6 +81,7 @@ void load_elements(RunoffRun& run) {
                read_place(in, status == ElementListRead::end_of_file, line,
                           status == ElementListRead::end_of_file ? engines::element_count_missing
                                                                  : engines::element_count_expected));
+  const long count_line = in.line_number();
   if (count < 0 || count > RunoffRun::max_elements)
     fail(run, {" ** erreur: le nombre d'elements doit etre compris entre 0 et 2000",
                " nombre d'elements :" + engines::format_integer(count, 5), ""});
@@ -117,6 +118,11 @@ void load_elements(RunoffRun& run) {
     text_of[static_cast<std::size_t>(index)] = line;
     run.element(index) = e;
   }
+  // A list of no element is refused as such further on, whatever follows.
+  if (count > 0)
+    if (const auto left_over = engines::element_line_left_over(in, count, count_line);
+        !left_over.empty())
+      messages::stop(run, left_over);
 
   for (int i = 1; i <= count; ++i) {
     const Element& e = run.element(i);

@@ -727,7 +727,7 @@ const OverrunRow shape_rows[] = {
     {"DQ", "BranchLineTwice", {"*DQ", "C1", dq_inflows, "    2", dq_branch1, dq_branch1, dq_branch2},
      left_over + "ligne 7 : '" + dq_branch2 + "'" + after_c1},
     {"DQ", "CountLineTwice", {"*DQ", "C1", dq_inflows, "    2", "    2", dq_branch1, dq_branch2},
-     left_over + "ligne 7 : '" + dq_branch2 + "'" + after_c1},
+     left_over + "ligne 5 : '    2'" + of_c1},
     {"RS", "LeakASignAlone", {"*RS", "C1", basin_levels, basin_areas, "         -      10.5"},
      no_digit + "ligne 5, champ 1 (colonnes 1 a 10) : '         -'" + of_c1},
     {"RS", "BlankLineAfterTheAreas", {"*RS", "C1", basin_levels, basin_areas, "", "       0.2      10.5"},
@@ -758,6 +758,12 @@ const OverrunRow shape_rows[] = {
      {"'S1'", "   0.00    1.00    2.00", "   0.00    1.00    2.00", "   0.00    1.20    1.20", "*CAF",
       "C1", "'S1'", caf_lengths, "       1.0"},
      left_over + "ligne 4 : '   0.00    1.20    1.20'\r\n    apres les donnees de l element C1, section 'S1' :"},
+    // The same in the element's own block: its widths stand where the
+    // lengths are awaited.
+    {"CAF", "InlineSectionHeightsTwice",
+     {"*CAF", "C1", "   0.00    1.00    2.00", "   0.00    1.00    2.00", "   0.00    1.20    1.20",
+      caf_lengths, "       1.0"},
+     left_over + "ligne 5 : '   0.00    1.20    1.20'" + of_c1},
 };
 
 // Text element data whose value cannot be read, or that end where a record
@@ -781,6 +787,12 @@ const OverrunRow unread_rows[] = {
     {"DQ", "CutBeforeItsBranches", {"*DQ", "C1", dq_inflows, "    2", dq_branch1},
      " ** erreur: donnees incompletes dans le fichier .dat pour l element : C1\r\n"
      "    fichier net.dat : fin du fichier apres la ligne 5"},
+    // A branch's number left blank: read as 0, no branch of the diversion.
+    {"DH", "BranchNumberLeftBlank",
+     {"*DH", "C1", "    0    1", "       1.0       2.0       0.4", "    1", "         3",
+      "       1.2    CAC       C2"},
+     " ** erreur: numero de derivation hors de 1 a n pour l element : C1\r\n"
+     "    fichier net.dat, ligne 6 : '         3'"},
 };
 
 // The element routines. Their rows add an operation of the kind on element
