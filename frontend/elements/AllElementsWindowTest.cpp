@@ -73,6 +73,22 @@ class AllElementsWindowTest : public ElementsFixture {
     window->close();
     return nullptr;
   }
+  // The row of `element` in the grid of `tab`; 0 when the grid does not show it.
+  static int RowOf(AllElementsWindow& window, int tab, testing::Handle element) {
+    for (int r = 1; r <= window.Editor().Grid(tab).MaxRows(); ++r) {
+      if (window.Editor().RowHandle(tab, r) == element) return r;
+    }
+    return 0;
+  }
+  // Each box that opens noted by its text and answered by a click on its OK button.
+  static gestures::ModalWatch ClickOkOnEachBox(QStringList& told) {
+    return gestures::ModalWatch([&told](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      told << (box != nullptr ? box->text() : modal->windowTitle());
+      if (box != nullptr && box->button(QMessageBox::Ok) != nullptr)
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+  }
 };
 
 TEST_F(AllElementsWindowTest, TabsWrapTheirRowsAndReachTheEditor) {
@@ -302,12 +318,8 @@ TEST_F(AllElementsWindowTest, ExchangedIdentifiersAreEachRefusedOnce) {
     AllElementsWindow* window = ShowOnTab(5);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->Editor().TabCur(), 5);
-    int first = 0;
-    int second = 0;
-    for (int r = 1; r <= window->Editor().Grid(5).MaxRows(); ++r) {
-      if (window->Editor().RowHandle(5, r) == cac) first = r;
-      if (window->Editor().RowHandle(5, r) == r1) second = r;
-    }
+    const int first = RowOf(*window, 5, cac);
+    const int second = RowOf(*window, 5, r1);
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
     grid::GridWidget* view = underneath
@@ -323,12 +335,7 @@ TEST_F(AllElementsWindowTest, ExchangedIdentifiersAreEachRefusedOnce) {
     QPointer<AllElementsWindow> alive = window;
     QStringList told;
     {
-      const gestures::ModalWatch answer([&told](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        told << (box != nullptr ? box->text() : modal->windowTitle());
-        if (box != nullptr && box->button(QMessageBox::Ok) != nullptr)
-          QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-      });
+      const gestures::ModalWatch answer = ClickOkOnEachBox(told);
       if (underneath) {
         grid::gestures::PressAlt(*view, 'v');
       } else {
@@ -376,12 +383,8 @@ TEST_F(AllElementsWindowTest, ExchangedIdentifiersTypedAsUsersTypeAreEachRefused
     canvas.SetTag("libell", "R1");
     AllElementsWindow* window = ShowOnTab(5);
     ASSERT_NE(window, nullptr);
-    int cacRow = 0;
-    int r1Row = 0;
-    for (int r = 1; r <= window->Editor().Grid(5).MaxRows(); ++r) {
-      if (window->Editor().RowHandle(5, r) == cac) cacRow = r;
-      if (window->Editor().RowHandle(5, r) == r1) r1Row = r;
-    }
+    const int cacRow = RowOf(*window, 5, cac);
+    const int r1Row = RowOf(*window, 5, r1);
     ASSERT_GT(cacRow, 0);
     ASSERT_GT(r1Row, 0);
     const int firstTyped = c.lowerLast ? std::max(cacRow, r1Row) : std::min(cacRow, r1Row);
@@ -407,12 +410,7 @@ TEST_F(AllElementsWindowTest, ExchangedIdentifiersTypedAsUsersTypeAreEachRefused
     QPointer<AllElementsWindow> alive = window;
     QStringList told;
     {
-      const gestures::ModalWatch answer([&told](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        told << (box != nullptr ? box->text() : modal->windowTitle());
-        if (box != nullptr && box->button(QMessageBox::Ok) != nullptr)
-          QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-      });
+      const gestures::ModalWatch answer = ClickOkOnEachBox(told);
       if (c.altKey) {
         grid::gestures::PressAlt(*view, 'v');
       } else {
