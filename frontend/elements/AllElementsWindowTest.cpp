@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -71,6 +72,22 @@ class AllElementsWindowTest : public ElementsFixture {
     if (QTest::qWaitForWindowActive(window)) return window;
     window->close();
     return nullptr;
+  }
+  // The row of `element` in the grid of `tab`; 0 when the grid does not show it.
+  static int RowOf(AllElementsWindow& window, int tab, testing::Handle element) {
+    for (int r = 1; r <= window.Editor().Grid(tab).MaxRows(); ++r) {
+      if (window.Editor().RowHandle(tab, r) == element) return r;
+    }
+    return 0;
+  }
+  // Each box that opens noted by its text and answered by a click on its OK button.
+  static gestures::ModalWatch ClickOkOnEachBox(QStringList& told) {
+    return gestures::ModalWatch([&told](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      told << (box != nullptr ? box->text() : modal->windowTitle());
+      if (box != nullptr && box->button(QMessageBox::Ok) != nullptr)
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
   }
 };
 
@@ -301,12 +318,8 @@ TEST_F(AllElementsWindowTest, ExchangedIdentifiersAreEachRefusedOnce) {
     AllElementsWindow* window = ShowOnTab(5);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->Editor().TabCur(), 5);
-    int first = 0;
-    int second = 0;
-    for (int r = 1; r <= window->Editor().Grid(5).MaxRows(); ++r) {
-      if (window->Editor().RowHandle(5, r) == cac) first = r;
-      if (window->Editor().RowHandle(5, r) == r1) second = r;
-    }
+    const int first = RowOf(*window, 5, cac);
+    const int second = RowOf(*window, 5, r1);
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
     grid::GridWidget* view = underneath
@@ -322,12 +335,7 @@ TEST_F(AllElementsWindowTest, ExchangedIdentifiersAreEachRefusedOnce) {
     QPointer<AllElementsWindow> alive = window;
     QStringList told;
     {
-      const gestures::ModalWatch answer([&told](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        told << (box != nullptr ? box->text() : modal->windowTitle());
-        if (box != nullptr && box->button(QMessageBox::Ok) != nullptr)
-          QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-      });
+      const gestures::ModalWatch answer = ClickOkOnEachBox(told);
       if (underneath) {
         grid::gestures::PressAlt(*view, 'v');
       } else {
@@ -339,6 +347,87 @@ TEST_F(AllElementsWindowTest, ExchangedIdentifiersAreEachRefusedOnce) {
     EXPECT_EQ(TagOf(cac, "libell"), "Cac_1");
     EXPECT_EQ(TagOf(r1, "libell"), "R1");
     if (!alive.isNull()) window->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  ctx.setUi(ui);
+}
+
+// The user's own ways to exchange two collectors' identifiers: a click or a double-click opens
+// the cell, the name is typed, and the cell is left by Tab, by Enter, or left open when
+// "&Valider" is pressed; the boxes are the program's own, answered by a click on their OK button.
+// Each refusal is told once and each refused cell gets its former name back.
+TEST_F(AllElementsWindowTest, ExchangedIdentifiersTypedAsUsersTypeAreEachRefusedOnce) {
+  struct Case {
+    const char* name;
+    bool doubleClick;   // the cell opened by a double-click rather than a click
+    QString leave;      // the key that leaves each cell, none: the second one still open
+    bool lowerLast;     // the row shown first is the one still typed when "&Valider" comes
+    bool altKey;        // "&Valider" by Alt+V rather than a click
+  };
+  const Case cases[] = {
+      {"click, type, Valider clicked with the cell open", false, {}, false, false},
+      {"click, type, Valider clicked, the first row still open", false, {}, true, false},
+      {"double-click, type, Valider clicked with the cell open", true, {}, true, false},
+      {"click, type, Tab, Valider clicked", false, QStringLiteral("\t"), true, false},
+      {"double-click, type, Tab, Alt+V", true, QStringLiteral("\t"), false, true},
+      {"click, type, Alt+V with the cell open", false, {}, true, true},
+  };
+  ui::QtUserInterface port;
+  ctx.setUi(port);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(cac);
+    canvas.SetTag("libell", "Cac_1");
+    canvas.SetCurrentObject(r1);
+    canvas.SetTag("libell", "R1");
+    AllElementsWindow* window = ShowOnTab(5);
+    ASSERT_NE(window, nullptr);
+    const int cacRow = RowOf(*window, 5, cac);
+    const int r1Row = RowOf(*window, 5, r1);
+    ASSERT_GT(cacRow, 0);
+    ASSERT_GT(r1Row, 0);
+    const int firstTyped = c.lowerLast ? std::max(cacRow, r1Row) : std::min(cacRow, r1Row);
+    const int lastTyped = c.lowerLast ? std::min(cacRow, r1Row) : std::max(cacRow, r1Row);
+    const auto nameFor = [&](int row) {
+      return row == cacRow ? QStringLiteral("R1") : QStringLiteral("Cac_1");
+    };
+    grid::GridWidget* view = window->findChild<grid::GridWidget*>(QStringLiteral("Frozen5"));
+    ASSERT_NE(view, nullptr);
+    for (const int row : {firstTyped, lastTyped}) {
+      const QPoint cell = view->CellRect(1, row).center();
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+      if (c.doubleClick) {
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+        if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) edit->selectAll();
+      }
+      grid::gestures::Keys(*view, nameFor(row));
+      if (row == firstTyped || !c.leave.isEmpty()) {
+        grid::gestures::Keys(*view, row == firstTyped && c.leave.isEmpty() ? QStringLiteral("\r")
+                                                                            : c.leave);
+      }
+    }
+    QPointer<AllElementsWindow> alive = window;
+    QStringList told;
+    {
+      const gestures::ModalWatch answer = ClickOkOnEachBox(told);
+      if (c.altKey) {
+        grid::gestures::PressAlt(*view, 'v');
+      } else {
+        grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
+      }
+      QTest::qWait(400);
+    }
+    const QStringList once{nameFor(std::min(cacRow, r1Row)) + QStringLiteral(" existe déjà."),
+                           nameFor(std::max(cacRow, r1Row)) + QStringLiteral(" existe déjà.")};
+    EXPECT_EQ(told, once);
+    EXPECT_EQ(TagOf(cac, "libell"), "Cac_1");
+    EXPECT_EQ(TagOf(r1, "libell"), "R1");
+    if (!alive.isNull()) {
+      EXPECT_EQ(window->Editor().Grid(5).Text(1, cacRow), QStringLiteral("Cac_1"));
+      EXPECT_EQ(window->Editor().Grid(5).Text(1, r1Row), QStringLiteral("R1"));
+      window->close();
+    }
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

@@ -16,6 +16,7 @@
 #include "network/CoordinateTransform.h"
 #include "network/ElementFactory.h"
 #include "network/TagQueries.h"
+#include "network/kinds.h"
 #include "network/Topology.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -185,8 +186,11 @@ void DrawingEditor::barMain_ToolClick(const QString& bandName, const QString& to
       view::SetEditMode(ctx_, view_);
       SetCursor(kCursorEdit);
       Status(QStringLiteral("Sélectionnez un élément à éditer"));
+      // Only an element of the network: the scenario and rain windows leave the program on a
+      // data record (the active scenario's marker carries the scenario's own identifier), which
+      // no click of this tool could have chosen.
       if (ctx_.currentElement > 0 && Canvas().Exists(ctx_.currentElement) &&
-          Canvas().SelectedCount() <= 1)
+          KindOf(ctx_.currentElement) < network::kind::kBIEF && Canvas().SelectedCount() <= 1)
         editing::EditSelectedElement(ctx_, Canvas(), ctx_.currentElement);
     } else if (tool == QStringLiteral("MDEDITALL")) {
       if (Canvas().ObjectCount() >= 1) {

@@ -11,6 +11,7 @@
 #include "network/CoordinateTransform.h"
 #include "network/number_text.h"
 #include "platform/grid/DialogGestures.h"
+#include "platform/grid/GridDialog.h"
 #include "platform/grid/GridGestures.h"
 #include "platform/grid/GridWidget.h"
 #include "platform/toolbar/ToolbarWidget.h"
@@ -617,6 +618,55 @@ TEST_F(FrmMainEditingTest, TheGeneralEditorsRefusalIsItsOwnBoxAndTheNextKeysReac
   editor->close();
   QApplication::processEvents();
   window->Context().setUi(port);
+  window->Context().quitAsked = true;
+}
+
+// The choice of a scenario leaves the program on its marker, a data record that carries the
+// scenario's identifier as the scenario record does. "Editeur élémentaire" chosen next asks
+// nothing about that record, and a click on a catchment opens its dialog alone, once.
+TEST_F(FrmMainEditingTest, TheElementEditorAfterAScenarioChoiceOpensOnlyTheElementClicked) {
+  QWidget* canvas = OpenPrairie();
+  ASSERT_NE(canvas, nullptr);
+  const canvas::Handle catchment = ById("BV_PRAIRIE");
+  ASSERT_NE(catchment, canvas::kNoObject);
+  QStringList opened;
+  const gestures::ModalWatch closer([&opened](QWidget* modal) {
+    if (modal->objectName() == QStringLiteral("frmScnSim_Param_Select")) {
+      auto* choice = static_cast<grid::GridDialog*>(modal);
+      QAbstractItemModel& cells = *choice->GridView().model();
+      cells.setData(cells.index(0, 0),
+                    QStringLiteral("Projet : Dimensionnement du bassin de la Prairie"));
+      QTest::mouseClick(&choice->OkButton(), Qt::LeftButton);
+      return;
+    }
+    opened << modal->windowTitle();
+  });
+  struct Case {
+    const char* before;
+    const char* menu;  // the menu command given before the tool, none: the sample as opened
+  };
+  const Case cases[] = {{"the sample opened", nullptr},
+                        {"the scenario chosen", "mnuScn_Select"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    if (c.menu != nullptr) {
+      window->Document().DropDown("mnuScn");
+      window->MenuAction(c.menu)->trigger();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+    }
+    port.clear();
+    opened.clear();
+    ToolAction("DisplayManagerBand", "MDEDIT1")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text.toStdString();
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u',').toStdString();
+    opened.clear();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, PixelOf(catchment));
+    QTest::qWait(100);
+    EXPECT_TRUE(port.boxes().empty()) << port.boxes().front().text.toStdString();
+    EXPECT_EQ(opened.size(), 1) << opened.join(u',').toStdString();
+  }
   window->Context().quitAsked = true;
 }
 
