@@ -1319,6 +1319,14 @@ INSTANTIATE_TEST_SUITE_P(
                file_line(".PLU", 22, "   3*2,5"),
                "    virgule decimale pour le pluviographe P_STEP dans le fichier "
                "Orage0607_Tilleuls.plu, ligne 23 : '   3*2,5' (le separateur decimal est le point)"},
+        // A plain decimal comma where a count stands alone on its line: "14,5"
+        // was read as 14, the rest of the line passed over.
+        Damage{"GaugePointCountWithADecimalComma", "gauge-event", file_line(".PLU", 22, "   14,5"),
+               "    virgule decimale pour le pluviographe P_STEP dans le fichier "
+               "Orage0607_Tilleuls.plu, ligne 23 : '   14,5' (le separateur decimal est le point)"},
+        // The calculation option "0,5" was read as 0.
+        Damage{"CalculationOptionWithADecimalComma", "montana-storm", file_line(".GEN", 1, "    0,5"),
+               " a la ligne :     0,5"},
         Damage{"ElementKindRepeatedWithADecimalComma", "caquot",
                file_text(".LI1", "C_ECOLE    2    5 ", "C_ECOLE    2 3*2,5"),
                " element numero :   11\r\n"
@@ -2431,6 +2439,11 @@ INSTANTIATE_TEST_SUITE_P(
                       file_text(".cmd", "*OPTION_C\r\n    1", "*OPTION_C\r\n    3*2,5"),
                       "    mot cle : OPTION_C virgule decimale dans le fichier Projet_Prairie.cmd, "
                       "ligne    30 : '    3*2,5' (le separateur decimal est le point)"},
+        // Without a repeat count: "1,5" was read as the option 1.
+        RoutingDamage{"CommandOptionWithADecimalComma", "diversion-basin", true,
+                      file_text(".cmd", "*OPTION_C\r\n    1", "*OPTION_C\r\n    1,5"),
+                      "    mot cle : OPTION_C virgule decimale dans le fichier Projet_Prairie.cmd, "
+                      "ligne    30 : '    1,5' (le separateur decimal est le point)"},
         RoutingDamage{"ElementListLastLineWrittenTwice", "diversion-basin", true,
                       line_twice(".LI1", 16),
                       " ** erreur: ligne en trop dans le fichier des elements :   16 elements "

@@ -2,8 +2,9 @@
 // A keyword's value in a command or control file: the record after the
 // keyword, read in free format. A value that cannot be read stops the run,
 // naming the keyword, the file, the line and what it holds (or the end of
-// the file); a real written with a decimal comma ("2,5", "3*2,5") is said
-// so, where the comma would have cut the number.
+// the file); a value written with a decimal comma ("2,5", "3*2,5") is said
+// so, where the comma would have cut the number: each value stands alone on
+// its record, an integer's as a real's.
 
 #include "engine_files.h"
 #include "engine_run.h"
@@ -41,7 +42,7 @@ inline int keyword_integer(EngineRun& run, int unit, std::string_view file,
   auto& in = run.on<TextReader>(unit);
   int v = 0;
   ListReader r(in);
-  if (const auto status = r.integer(v); status != ListReader::Status::ok)
+  if (const auto status = r.integer_alone(v); status != ListReader::Status::ok)
     keyword_detail::unread(run, in, file, keyword, r, status);
   return v;
 }

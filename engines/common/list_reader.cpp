@@ -135,6 +135,15 @@ ListReader::Status ListReader::integer(int& v) {
   return Status::ok;
 }
 
+ListReader::Status ListReader::integer_alone(int& v) {
+  int w = v;
+  const Status s = integer(w);
+  if (s != Status::ok) return s;
+  if (decimal_comma_) return Status::decimal_comma;
+  v = w;
+  return Status::ok;
+}
+
 ListReader::Status ListReader::real(double& v) {
   Value t;
   const Status s = next(t);

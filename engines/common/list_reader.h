@@ -13,7 +13,9 @@
 // every read, integers included: no file of ours writes a repeat, and read
 // as 2, 2, 2 and 5 a count or a column would take other values than the
 // user's in silence. Integers otherwise keep the comma as a separator
-// ("1,2,3").
+// ("1,2,3"), but for an integer that stands alone on its record (a count, a
+// keyword's flag): "2,5" there holds no second value, and is refused as a
+// real's would be (`integer_alone`).
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +39,9 @@ public:
 
   Status integer(std::int64_t& v);
   Status integer(int& v);
+  // An integer that stands alone on its record: "digits,digits" is a
+  // decimal comma there (`decimal_comma`), not two values.
+  Status integer_alone(int& v);
   Status real(double& v);
   Status real(float& v);
   Status text(std::string& v);

@@ -251,7 +251,7 @@ SeriesData series_text(RoutingRun& run, const Operation& op, std::string_view ke
   const auto [z, s] = table_lines(run, name, "cotes", "surfaces");
   refuse_bad_areas(run, z, s, name, false);
   SeriesData data{basin_table(z, s), {}};
-  const std::string rec = next_record(run, name, 10, count);
+  const std::string rec = next_full_record(run, name, 10, count);
   for (int k = 0; k < count; ++k)
     data.values[static_cast<std::size_t>(k)] = real_field(run, rec, 1 + 10 * k, 10, name);
   dat_block_end(run, run.on<engines::TextReader>(run.dat_unit), name);

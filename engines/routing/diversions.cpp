@@ -324,7 +324,7 @@ void law_text(RoutingRun& run, Branch& branch, int b, std::string_view name) {
   switch (branch.law.type) {
   case law_weir:
   case law_orifice: {
-    const std::string rec = next_record(run, name, 10, 3);
+    const std::string rec = next_full_record(run, name, 10, 3);
     for (int k = 0; k < 3; ++k)
       p[static_cast<std::size_t>(k)] = real_field(run, rec, 1 + 10 * k, 10, name);
     refuse_negative_law(run, branch, b, name);
@@ -365,6 +365,9 @@ void law_text(RoutingRun& run, Branch& branch, int b, std::string_view name) {
     // stand further on, in columns 15 to 20 and 25 to 40.
     refuse_overrun(run, std::string_view(rec).substr(0, std::min<std::size_t>(rec.size(), 14)),
                    10, 1, 0, name);
+    // A threshold left blank before the type: 10 columns every 14, the
+    // second field's holding the type.
+    refuse_blank_inside(run, rec, 10, 2, 14, name);
     p[10] = real_field(run, rec, 1, 10, name);
     branch.collector_type = std::string(engines::trim(engines::field(rec, 15, 6)));
     branch.collector_name = engines::pad_record(engines::field(rec, 25, 16), 16);

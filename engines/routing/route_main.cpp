@@ -149,7 +149,7 @@ void check_command_file(RoutingRun& run) {
     if (!flagged.empty()) {
       // A flag that cannot be read is reported by the keyword's own reading.
       int flag = 0;
-      if (ListReader(line).integer(flag) != ListReader::Status::ok || flag > 0)
+      if (ListReader(line).integer_alone(flag) != ListReader::Status::ok || flag > 0)
         owed = flagged == "RSTART" ? "r" : "f";
       flagged = {};
     }

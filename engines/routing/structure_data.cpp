@@ -71,15 +71,29 @@ void refuse_no_digit(RoutingRun& run, std::string_view record, int width, int co
     messages::stop(run, messages::data_record_refused(*refusal, name));
 }
 
+void refuse_blank_inside(RoutingRun& run, std::string_view record, int width, int count,
+                         int stride, std::string_view name) {
+  auto& dat = run.on<TextReader>(run.dat_unit);
+  if (const auto refusal = engines::blank_field_refusal(dat, record, width, count, stride))
+    messages::stop(run, messages::data_record_refused(*refusal, name));
+}
+
 std::string next_record(RoutingRun& run, std::string_view name, int width, int count) {
   std::string line = next_record(run, name);
   refuse_overrun(run, line, width, count, 0, name);
   return line;
 }
 
+std::string next_full_record(RoutingRun& run, std::string_view name, int width, int count) {
+  std::string line = next_record(run, name, width, count);
+  refuse_blank_inside(run, line, width, count, 0, name);
+  return line;
+}
+
 TableValues ten_values(RoutingRun& run, std::string_view name, int* written) {
   const std::string rec = next_record(run, name);
   refuse_overrun(run, rec, section_value_width, section_points, section_value_stride, name);
+  refuse_blank_inside(run, rec, section_value_width, section_points, section_value_stride, name);
   if (written)
     *written = engines::fixed_line_fields(rec, section_value_width, section_points,
                                           section_value_stride);

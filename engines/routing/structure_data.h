@@ -48,16 +48,25 @@ std::string next_record(RoutingRun& run, std::string_view name);
 // the last field) is refused, naming the file, the line, the field and the
 // element.
 std::string next_record(RoutingRun& run, std::string_view name, int width, int count);
+// The same, a record whose every field is needed: a field left blank before
+// the last one written is refused as well.
+std::string next_full_record(RoutingRun& run, std::string_view name, int width, int count);
 // That refusal for `record`, the record of the text element data just read,
 // of `count` fields of `width` columns, one every `stride` columns.
 void refuse_overrun(RoutingRun& run, std::string_view record, int width, int count, int stride,
                     std::string_view name);
+// The refusal of that record when one of its fields is left blank before
+// one written: where every field is needed, such a field would read 0.
+void refuse_blank_inside(RoutingRun& run, std::string_view record, int width, int count,
+                         int stride, std::string_view name);
 // The refusal of that record when one of its first `count` fields, found
 // unreadable, holds a sign or a point alone (once read as 0); nothing else.
 void refuse_no_digit(RoutingRun& run, std::string_view record, int width, int count, int stride,
                      std::string_view name);
 // A record of ten values in fields of 7 columns with one skipped column
-// between them (a field without a decimal point is a whole number).
+// between them (a field without a decimal point is a whole number), the
+// points written from the first: a field left blank before the last one
+// written is refused.
 // `written`, when given, receives how many fields the record holds, up to its
 // last field that is not blank.
 TableValues ten_values(RoutingRun& run, std::string_view name, int* written = nullptr);

@@ -77,9 +77,10 @@ public:
     (check(r.real(values), r), ...);
     read_at(r);
   }
+  // A count alone on its record.
   void group_int(int& a) {
     ListReader r(in_);
-    check(r.integer(a), r);
+    check(r.integer_alone(a), r);
     read_at(r);
   }
   void group_int(int& a, int& b) {

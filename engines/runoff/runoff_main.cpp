@@ -188,7 +188,7 @@ void read_general_file(RunoffRun& run) {
   if (!in.next_line(line)) gen_cut(run, in);  // model name, not used
 
   if (!in.next_line(line)) gen_cut(run, in);
-  if (ListReader(line).integer(run.calc_option) != ListReader::Status::ok)
+  if (ListReader(line).integer_alone(run.calc_option) != ListReader::Status::ok)
     gen_format_error(run, line, &in);
   // Any option above 0 sizes; below 0 the routing engine would receive an
   // option below 1, which means nothing.
@@ -362,16 +362,26 @@ void read_etp(RunoffRun& run) {
   control_file_must_exist(run, name, "ETP");
   const int u = run.open_text_read(name);
   auto& in = run.on<TextReader>(u);
+  // A decimal comma ("2,5") is said as such, with the line that holds it.
+  const auto check = [&](const ListReader& r, ListReader::Status status) {
+    if (status == ListReader::Status::decimal_comma)
+      messages::stop(run, engines::messages::decimal_comma("ETP", name, in.line_number(), r.record()));
+    if (status != ListReader::Status::ok) etp_error(run, name);
+  };
   int n = 0;
-  if (ListReader(in).integer(n) != ListReader::Status::ok || n > 50 || n < 1) etp_error(run, name);
+  {
+    ListReader r(in);
+    check(r, r.integer_alone(n));
+  }
+  if (n > 50 || n < 1) etp_error(run, name);
   float first = 0.0f;
   float last = 0.0f;
   for (int i = 1; i <= n; ++i) {
     float t = 0.0f;
     float value = 0.0f;
     ListReader r(in);
-    if (r.real(t) != ListReader::Status::ok || r.real(value) != ListReader::Status::ok)
-      etp_error(run, name);
+    check(r, r.real(t));
+    check(r, r.real(value));
     if (i == 1) first = t;
     last = t;
   }

@@ -170,6 +170,16 @@ TEST(RunoffDriver, ControlFileSettingsAndTheirErrors) {
        " ** erreur dans la lecture du fichier scenario **\r\n"
        "    mot cle : SAVE virgule decimale dans le fichier ruxenta.ctl, ligne    15 : '60,5' (le "
        "separateur decimal est le point)\r\n\r\n"},
+      // The same in a flag or a count alone on its line: "1,5" was read as 1,
+      // "2,5" as a table of 2 pairs.
+      {"save flag with a decimal comma", {"*SAVE", "1,5", "0."}, "", "net.li1",
+       " ** erreur dans la lecture du fichier scenario **\r\n"
+       "    mot cle : SAVE virgule decimale dans le fichier ruxenta.ctl, ligne    14 : '1,5' (le "
+       "separateur decimal est le point)\r\n\r\n"},
+      {"evapotranspiration count with a decimal comma", {"*ETP", "etp_comma.txt"}, "", "net.li1",
+       " ** erreur dans la lecture du fichier scenario **\r\n"
+       "    mot cle : ETP virgule decimale dans le fichier etp_comma.txt, ligne     1 : '2,5' (le "
+       "separateur decimal est le point)\r\n\r\n"},
       {"save time missing at the end", {"*SAVE", "1"}, "", "net.li1",
        " ** erreur dans la lecture du fichier scenario **\r\n"
        "    mot cle : SAVE valeur manquante ou illisible : fin du fichier ruxenta.ctl apres la ligne"
@@ -194,6 +204,7 @@ TEST(RunoffDriver, ControlFileSettingsAndTheirErrors) {
     dir.write("etp.txt", crlf(etp50));
     dir.write("etp51.txt", crlf({"51"}));
     dir.write("etp_short.txt", crlf({"2", "0. 1.", "300. 2."}));
+    dir.write("etp_comma.txt", crlf({"2,5", "0. 1.", "365. 2."}));
 
     RunoffRun run = quiet_run(dir);
     runoff_main(run, "");

@@ -718,7 +718,34 @@ const std::string left_over = " ** erreur: ligne de valeurs en trop dans le fich
 const std::string of_c1 = "\r\n    donnees de l element C1\r\n";
 const std::string after_c1 =
     "\r\n    apres les donnees de l element C1 : une ligne de ses donnees ecrite deux fois ou en trop";
+const std::string blank_inside =
+    " ** erreur: champ vide avant le dernier champ ecrit dans le fichier net.dat, ";
 const OverrunRow shape_rows[] = {
+    // A field left blank before the last one written: read as 0, a basin
+    // with no area at its third level, no leak, a branch diverting nothing at
+    // the third inflow, a weir of no width, a Strickler law's threshold at 0.
+    {"RS", "AreaLeftBlank",
+     {"*RS", "C1", basin_levels, "1000.00 1500.00         2600.00 3200.00 3800.00 4400.00",
+      "       0.2      10.5"},
+     blank_inside + "ligne 4, champ 3 (colonnes 17 a 23) : '1000.00 1500.00         2600.00 "
+                    "3200.00 3800.00 4400.00'" + of_c1},
+    {"RS", "LeakLeftBlank", {"*RS", "C1", basin_levels, basin_areas, "                10.5"},
+     blank_inside + "ligne 5, champ 1 (colonnes 1 a 10) : '                10.5'" + of_c1},
+    {"RSP", "LeakLawLevelLeftBlank",
+     {"*RSP", "C1", basin_levels, basin_areas, "  10.00           11.00   12.00   13.00",
+      rsp_laws[1], rsp_laws[2], rsp_laws[3], "      10.2"},
+     blank_inside + "ligne 5, champ 2 (colonnes 9 a 15) : '  10.00           11.00   12.00   13.00'" +
+         of_c1},
+    {"DQ", "BranchDischargeLeftBlank",
+     {"*DQ", "C1", dq_inflows, "    2", "   0.00    0.00            1.00    2.00", dq_branch2},
+     blank_inside + "ligne 5, champ 3 (colonnes 17 a 23) : '   0.00    0.00            1.00    2.00'" +
+         of_c1},
+    {"DH", "WeirWidthLeftBlank", {"*DH", "C1", "    0    1", "       1.0                 0.4", "    0"},
+     blank_inside + "ligne 4, champ 2 (colonnes 11 a 20) : '       1.0                 0.4'" + of_c1},
+    {"DH", "StricklerThresholdLeftBlank",
+     {"*DH", "C1", "    0    1", "       1.0       2.0       0.4", "    1", "    1    3",
+      "              CAC       C2"},
+     blank_inside + "ligne 7, champ 1 (colonnes 1 a 10) : '              CAC       C2'" + of_c1},
     {"DQ", "BranchValueASignAlone",
      {"*DQ", "C1", dq_inflows, "    2", "   0.00    0.00    0.30       -    2.00", dq_branch2},
      no_digit + "ligne 5, champ 4 (colonnes 25 a 31) : '      -'" + of_c1},
