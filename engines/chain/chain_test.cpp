@@ -1548,6 +1548,12 @@ INSTANTIATE_TEST_SUITE_P(
                "        5         0         0         0         0         0' : le nombre d'elements "
                "doit etre seul sur sa ligne, avant les elements\r\n",
                "hors limites"},
+        // Refused as a count not alone on its line: said as the decimal comma it is.
+        Damage{"ElementListCountWithADecimalComma", "montana-storm", file_line(".LI1", 0, "   13,5"),
+               " ** erreur de lecture dans le fichier des elements **\r\n"
+               " nombre d'elements illisible\r\n"
+               "    fichier Decennale_Tilleuls.li1, ligne 1 : '   13,5' : virgule decimale (le "
+               "separateur decimal est le point)\r\n"},
         Damage{"NodeLineCut", "montana-storm", file_line(".NOD", 5, "         5         0     1100."),
                " ** erreur de lecture dans le fichier des noeuds **\r\n"
                " noeud numero :    5\r\n"

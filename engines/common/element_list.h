@@ -49,8 +49,9 @@ inline ElementListRead read_element_count(TextReader& in, std::string& line, int
   if (!next_filled_line(in, line)) return ElementListRead::end_of_file;
   ListReader r(line);
   std::string more;
-  const bool alone = r.integer(count) == ListReader::Status::ok &&
-                     r.text(more) == ListReader::Status::end_of_file;
+  const ListReader::Status status = r.integer_alone(count);
+  if (status == ListReader::Status::decimal_comma) return ElementListRead::decimal_comma;
+  const bool alone = status == ListReader::Status::ok && r.text(more) == ListReader::Status::end_of_file;
   return alone ? ElementListRead::ok : ElementListRead::unreadable;
 }
 
@@ -79,14 +80,24 @@ inline constexpr std::string_view element_entry_expected =
     "10 valeurs attendues (indice, nom, classe, type, noeuds amont et aval, 4 references)";
 inline constexpr std::string_view element_entry_no_digit = "signe ou point sans chiffre";
 
+inline constexpr std::string_view element_decimal_comma =
+    "virgule decimale (le separateur decimal est le point)";
+
 // Why an entry could not be read: cut short or unreadable, a sign alone, a
 // decimal comma, or the file ended before it (`count` entries announced).
 inline std::string element_entry_why(ElementListRead status, int count) {
   if (status == ElementListRead::end_of_file) return std::to_string(count) + " elements annonces";
-  if (status == ElementListRead::decimal_comma)
-    return "virgule decimale (le separateur decimal est le point)";
+  if (status == ElementListRead::decimal_comma) return std::string(element_decimal_comma);
   return std::string(status == ElementListRead::no_digit ? element_entry_no_digit
                                                          : element_entry_expected);
+}
+
+// Why the count could not be read: missing, a decimal comma ("13,5"), or not
+// alone on its line.
+inline std::string_view element_count_why(ElementListRead status) {
+  if (status == ElementListRead::end_of_file) return element_count_missing;
+  if (status == ElementListRead::decimal_comma) return element_decimal_comma;
+  return element_count_expected;
 }
 
 // Where an entry of the list stands: the file, the line and what it holds,

@@ -153,9 +153,7 @@ void li1_index_load(RoutingRun& run) {
       status != engines::ElementListRead::ok)
     li1_unreadable(run, 0,
                    engines::read_place(in, status == engines::ElementListRead::end_of_file, line,
-                                       status == engines::ElementListRead::end_of_file
-                                           ? engines::element_count_missing
-                                           : engines::element_count_expected));
+                                       engines::element_count_why(status)));
   const long count_line = in.line_number();
   if (n < 0 || n > max_elements) {
     run.log(Record()

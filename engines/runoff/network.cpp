@@ -79,8 +79,7 @@ void load_elements(RunoffRun& run) {
   if (const auto status = engines::read_element_count(in, line, count); status != ElementListRead::ok)
     read_error(run, "des elements", " nombre d'elements illisible",
                read_place(in, status == ElementListRead::end_of_file, line,
-                          status == ElementListRead::end_of_file ? engines::element_count_missing
-                                                                 : engines::element_count_expected));
+                          engines::element_count_why(status)));
   const long count_line = in.line_number();
   if (count < 0 || count > RunoffRun::max_elements)
     fail(run, {" ** erreur: le nombre d'elements doit etre compris entre 0 et 2000",
