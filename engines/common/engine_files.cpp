@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <stdio.h>  // getdelim
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <system_error>
@@ -390,6 +391,18 @@ std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t r
     return nullptr;
   }
   std::unique_ptr<DirectFile> file(new DirectFile(f, record_size));
+  if (mode == Mode::read) {
+    struct stat info {};
+    if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      const auto size = static_cast<std::size_t>(info.st_size);
+      void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, ::fileno(f), 0);
+      if (at != MAP_FAILED) {
+        file->mapped_ = static_cast<const std::byte*>(at);
+        file->mapped_size_ = size;
+        return file;
+      }
+    }
+  }
   if (!read_all(f, file->bytes_)) return nullptr;
   if (relinked) {
     const auto* first = reinterpret_cast<const std::byte*>(kept.data());
@@ -404,7 +417,18 @@ std::unique_ptr<DirectFile> DirectFile::scratch(std::size_t record_size) {
   return std::unique_ptr<DirectFile>(new DirectFile(nullptr, record_size));
 }
 
-DirectFile::~DirectFile() { close(); }
+DirectFile::~DirectFile() {
+  close();
+  unmap(false);
+}
+
+void DirectFile::unmap(bool keep_content) {
+  if (!mapped_) return;
+  if (keep_content) bytes_.assign(mapped_, mapped_ + mapped_size_);
+  ::munmap(const_cast<std::byte*>(mapped_), mapped_size_);
+  mapped_ = nullptr;
+  mapped_size_ = 0;
+}
 
 bool DirectFile::close() {
   flush();
@@ -443,8 +467,9 @@ bool DirectFile::read(std::int64_t record, std::span<std::byte> out) {
   if (record < 1 || static_cast<std::uint64_t>(record) > max_direct_file_size) return false;
   const auto offset = static_cast<std::uint64_t>(record - 1) * record_size_;
   const std::size_t want = std::min(out.size(), record_size_);
-  if (offset + want > bytes_.size()) return false;
-  if (want > 0) std::memcpy(out.data(), bytes_.data() + offset, want);
+  const auto bytes = content();
+  if (offset + want > bytes.size()) return false;
+  if (want > 0) std::memcpy(out.data(), bytes.data() + offset, want);
   return true;
 }
 
@@ -453,6 +478,7 @@ bool DirectFile::write(std::int64_t record, std::span<const std::byte> data) {
   const auto offset = static_cast<std::uint64_t>(record - 1) * record_size_;
   if (offset + record_size_ > max_direct_file_size) return false;
   const auto end = static_cast<std::size_t>(offset + record_size_);
+  unmap(true);
   if (bytes_.size() < end) bytes_.resize(end, std::byte{0});
   const std::size_t n = std::min(data.size(), record_size_);
   if (n > 0) std::memcpy(bytes_.data() + offset, data.data(), n);
@@ -463,7 +489,7 @@ bool DirectFile::write(std::int64_t record, std::span<const std::byte> data) {
 }
 
 std::int64_t DirectFile::record_count() {
-  return static_cast<std::int64_t>(bytes_.size() / record_size_);
+  return static_cast<std::int64_t>(content().size() / record_size_);
 }
 
 std::int32_t BinaryRecord::get_i32(std::size_t offset) const {

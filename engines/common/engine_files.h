@@ -192,16 +192,26 @@ public:
   bool write(std::int64_t record, std::span<const std::byte> data);
   std::int64_t record_count();
   // The size of the file in bytes, a last record cut short included.
-  std::int64_t byte_count() const { return static_cast<std::int64_t>(bytes_.size()); }
+  std::int64_t byte_count() const { return static_cast<std::int64_t>(content().size()); }
   // Writes the records to the file now; false when it cannot be written.
   bool flush();
   bool close() override;
 
 private:
   DirectFile(std::FILE* f, std::size_t record_size) : file_(f), record_size_(record_size) {}
+  std::span<const std::byte> content() const {
+    if (mapped_) return {mapped_, mapped_size_};
+    return bytes_;
+  }
+  // The mapping becomes a copy of its own before it is written to.
+  void unmap(bool keep_content);
   std::FILE* file_;  // null for a scratch file, and once closed
   std::size_t record_size_;
   std::vector<std::byte> bytes_;  // the whole file
+  // A file opened to be read is mapped rather than copied: its records are
+  // read where they lie.
+  const std::byte* mapped_ = nullptr;
+  std::size_t mapped_size_ = 0;
   bool changed_ = false;          // written since opened or flushed
 };
 

@@ -350,6 +350,41 @@ TEST(DirectFiles, RecordsAreNumberedFromOneAndLittleEndian) {
   EXPECT_TRUE(dir.exists("new.bin"));
 }
 
+// A file opened to be read shows the records as they lie, a last record cut
+// short counted in its bytes but not as a record; a record written to it
+// afterwards changes that record only, and never the file.
+TEST(DirectFiles, ReadModeShowsTheFileAsItLies) {
+  TestFolder dir;
+  std::string bytes(40, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+  dir.write("r.bin", bytes);
+  dir.write("empty.bin", "");
+  auto f = DirectFile::open(dir / "r.bin", 16, DirectFile::Mode::read);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->byte_count(), 40);
+  EXPECT_EQ(f->record_count(), 2);
+  BinaryRecord r(16);
+  ASSERT_TRUE(f->read(2, r.bytes()));
+  EXPECT_EQ(r.get_text(0, 16), bytes.substr(16, 16));
+  EXPECT_FALSE(f->read(3, r.bytes()));
+
+  r.put_text(0, "NEW", 16);
+  ASSERT_TRUE(f->write(1, r.bytes()));
+  BinaryRecord back(16);
+  ASSERT_TRUE(f->read(1, back.bytes()));
+  EXPECT_EQ(back.get_text(0, 16), "NEW             ");
+  ASSERT_TRUE(f->read(2, back.bytes()));
+  EXPECT_EQ(back.get_text(0, 16), bytes.substr(16, 16));
+  EXPECT_EQ(f->byte_count(), 40);
+  f.reset();
+  EXPECT_EQ(dir.read("r.bin"), bytes);
+
+  auto empty = DirectFile::open(dir / "empty.bin", 16, DirectFile::Mode::read);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->record_count(), 0);
+  EXPECT_FALSE(empty->read(1, back.bytes()));
+}
+
 TEST(FileNames, FoundWithoutRegardToCaseAndWrittenOnce) {
   TestFolder dir;
   dir.write("X.NOD", "n");

@@ -1,5 +1,7 @@
 #include "continuity.h"
 
+#include "zero_stretches.h"
+
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -14,7 +16,7 @@ double VolumeLedger::volume(std::span<const float> q) const {
       std::memcmp(last_q_.data(), q.data(), q.size() * sizeof(float)) == 0)
     return last_volume_;
   double sum = 0.5 * (static_cast<double>(q.front()) + static_cast<double>(q.back()));
-  for (std::size_t i = 1; i + 1 < q.size(); ++i) sum += static_cast<double>(q[i]);
+  if (q.size() > 2) sum = add_in_order(sum, q.subspan(1, q.size() - 2));
   last_q_.assign(q.begin(), q.end());
   last_step_ = step_seconds_;
   last_volume_ = step_seconds_ * sum;

@@ -5,6 +5,7 @@
 #include "operations.h"
 #include "results.h"
 #include "routing_run.h"
+#include "zero_stretches.h"
 
 #include "fixed_field.h"
 
@@ -76,8 +77,7 @@ void summarise(RoutingRun& run, std::span<const float> q, std::optional<float> b
   }
   m.peak_runoff = s.peak - s.first;
   if (!std::isfinite(s.first) || !std::isfinite(m.peak_runoff)) out_of_range(run);
-  float sum = 0.5f * (q[0] + q[n - 1]);
-  for (std::size_t j = 0; j + 1 < n; ++j) sum += q[j];
+  const float sum = add_in_order(0.5f * (q[0] + q[n - 1]), q.first(n - 1));
   m.total = 60.0f * run.dt * sum;
   s.runoff_volume = m.total - 60.0f * run.dt * static_cast<float>(n) * s.first;
   if (base) {

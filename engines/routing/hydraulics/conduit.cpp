@@ -1,10 +1,9 @@
 #include "conduit.h"
 
 #include "storage_release.h"
+#include "zero_stretches.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cmath>
 
 namespace ombreval::routing {
@@ -27,34 +26,6 @@ float largest(std::span<const float> q, float start) {
   float m = start;
   for (float v : q) m = std::max(m, v);
   return m;
-}
-
-// Whether one of the values is not 0 (of either sign), a block at a time.
-bool any_not_zero(const float* q, std::size_t n) {
-  std::uint32_t bits = 0;
-  for (std::size_t j = 0; j < n; ++j) bits |= std::bit_cast<std::uint32_t>(q[j]) << 1;
-  return bits != 0;
-}
-
-// Where a hydrograph is not 0: its first and its last point that are not
-// (`first` is the size, and `last` too, when every point is 0). A long
-// chain's lower conduits see 0 over most of the run, which these find in
-// blocks of points.
-struct WetSpan {
-  std::size_t first;
-  std::size_t last;
-};
-WetSpan wet_span(std::span<const float> q) {
-  constexpr std::size_t block = 16;
-  const std::size_t n = q.size();
-  std::size_t first = 0;
-  while (first + block <= n && !any_not_zero(q.data() + first, block)) first += block;
-  while (first < n && q[first] == 0.0f) ++first;
-  if (first == n) return {n, n};
-  std::size_t end = n;
-  while (end >= first + block && !any_not_zero(q.data() + end - block, block)) end -= block;
-  while (q[end - 1] == 0.0f) --end;
-  return {first, end - 1};
 }
 
 // largest(q, q[0]), over the points between the first and the last that are

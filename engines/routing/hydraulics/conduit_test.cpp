@@ -1,8 +1,12 @@
 #include "conduit.h"
+#include "zero_stretches.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,6 +28,48 @@ void expect_series(const std::vector<float>& got, const std::vector<double>& wan
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_TRUE(std::isfinite(got[i])) << "point " << i + 1;
     expect_close(got[i], want[i], "point " + std::to_string(i + 1));
+  }
+}
+
+// The sums that pass over blocks of +0 give, bit for bit, what adding every
+// point in order gives: the volumes and the listing's figures must not move
+// by a last bit.
+TEST(ZeroStretches, SumsInOrderAreThoseOfThePlainLoop) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  auto series = [](std::initializer_list<std::pair<std::size_t, float>> runs) {
+    std::vector<float> q;
+    for (const auto& [count, value] : runs) q.insert(q.end(), count, value);
+    return q;
+  };
+  const struct {
+    const char* what;
+    float start;
+    std::vector<float> q;
+  } rows[] = {
+      {"every point +0, from -0", -0.0f, series({{32, 0.0f}})},
+      {"every point -0, from -0", -0.0f, series({{40, -0.0f}})},
+      {"a block of -0, then +0", -0.0f, series({{16, -0.0f}, {16, 0.0f}})},
+      {"-0 points among +0 blocks", -0.0f, series({{16, 0.0f}, {3, -0.0f}, {32, 0.0f}})},
+      {"a wave between dry stretches", 0.5f,
+       series({{35, 0.0f}, {7, 1.0e-4f}, {20, 0.3333333f}, {9, 2.5e7f}, {50, 0.0f}, {3, 1.0e-9f}})},
+      {"a value that is no number", 0.0f, series({{16, 0.0f}, {1, nan}, {31, 0.0f}})},
+      {"fewer points than a block", -0.0f, series({{5, 0.0f}, {2, 0.1f}})},
+      {"no point", 1.0f, {}},
+  };
+  for (const auto& row : rows) {
+    float plain_float = row.start;
+    double plain_double = static_cast<double>(row.start);
+    for (float v : row.q) {
+      plain_float += v;
+      plain_double += static_cast<double>(v);
+    }
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(add_in_order(row.start, std::span<const float>(row.q))),
+              std::bit_cast<std::uint32_t>(plain_float))
+        << row.what;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(
+                  add_in_order(static_cast<double>(row.start), std::span<const float>(row.q))),
+              std::bit_cast<std::uint64_t>(plain_double))
+        << row.what;
   }
 }
 
