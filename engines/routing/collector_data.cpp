@@ -203,13 +203,14 @@ void check_strickler(RoutingRun& run, std::string_view name, std::string_view wh
   if (k < 1.0f) messages::stop(run, messages::strickler_below_one(name, what, k));
 }
 
-void check_diameter(RoutingRun& run, std::string_view name, float d, const std::string& where) {
+void check_diameter(RoutingRun& run, std::string_view name, float d,
+                    const std::function<std::string()>& where) {
   constexpr double min_diameter = 1.0e-3;  // m
   if (static_cast<double>(d) < min_diameter)
     stop_with(run, name,
               "diametre hors des limites du calcul :" + messages::value_text(static_cast<double>(d)) +
                   " m (au moins" + messages::value_text(min_diameter) + " m)",
-              where);
+              where());
 }
 
 void check_levels(RoutingRun& run, std::string_view name, float upstream, float downstream) {

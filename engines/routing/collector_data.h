@@ -7,6 +7,7 @@
 
 #include "section_table.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -93,9 +94,11 @@ inline float invert_slope(float upstream, float downstream, float length) {
 // A Strickler coefficient below 1 (`what` names it as the listing does).
 void check_strickler(RoutingRun& run, std::string_view name, std::string_view what, float k);
 // A diameter below 1 mm: its full-pipe discharge is so small that the
-// surcharge law takes the discharges beyond the reals. `where`: the data
-// file and the record or line it was read from.
-void check_diameter(RoutingRun& run, std::string_view name, float d, const std::string& where);
+// surcharge law takes the discharges beyond the reals. `where` gives the
+// data file and the record or line it was read from, asked for the message
+// only.
+void check_diameter(RoutingRun& run, std::string_view name, float d,
+                    const std::function<std::string()>& where);
 // Invert levels beyond 10,000 m either way, or not numbers.
 void check_levels(RoutingRun& run, std::string_view name, float upstream, float downstream);
 [[noreturn]] void stop_empty_section(RoutingRun& run, std::string_view name);

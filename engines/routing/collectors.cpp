@@ -208,8 +208,9 @@ void elem_cac(RoutingRun& run, Operation& op) {
     read_cac_binary(binary_data(run, ModuleType::cac, name, element_index), d);
     if (!all_positive({d.d, d.length, d.k}) || d.length > max_length)
       stop_bad_dimensions(run, name);
-    check_diameter(run, name, d.d,
-                   engines::messages::data_record_place(run.li2_name, element_index) + ", valeur 3");
+    check_diameter(run, name, d.d, [&] {
+      return engines::messages::data_record_place(run.li2_name, element_index) + ", valeur 3";
+    });
     check_levels(run, name, d.upstream, d.downstream);
     d.slope = invert_slope(d.upstream, d.downstream, d.length);
   } else {
@@ -220,7 +221,8 @@ void elem_cac(RoutingRun& run, Operation& op) {
     dat_block_end(run, dat, name);
     if (!all_positive({d.d, d.length, d.k}) || d.length > max_length)
       stop_bad_dimensions(run, name);
-    check_diameter(run, name, d.d, "fichier " + std::string(engines::trim_right(dat.name())));
+    check_diameter(run, name, d.d,
+                   [&] { return "fichier " + std::string(engines::trim_right(dat.name())); });
   }
   check_strickler(run, name, "coefficient de strickler", d.k);
   if (!all_finite({d.slope, d.overflow, d.surface})) stop_unreadable_data(run, name);
