@@ -200,15 +200,20 @@ TEST_P(ChainSamples, BothEnginesSucceedTheTablesAreKeptAndTheVolumesClose) {
     EXPECT_LT(std::fabs(std::stod(text.substr(p + 5, 9))), 0.1) << log << ": " << text;
   }
 
-  // The routing balance: what came in leaves at the outlets, is lost on the
+  // The routing balance: what came in and what the basins held at the start
+  // (a line of its own when not 0) leaves at the outlets, is lost on the
   // roadway or stays stored, to the whole cubic metre of the written figures.
   const auto sor = lines_of(dir.read(model + ".sor"));
   const double in = sor_figure(sor, "apports de ruissellement (m3)");
   const double out = sor_figure(sor, "exutoires aval (m3)");
   const double lost = sor_figure(sor, "pertes sur chaussee (m3)");
   const double stored = sor_figure(sor, "stockage en fin de simulation (m3)");
+  const bool held = std::any_of(sor.begin(), sor.end(), [](const std::string& l) {
+    return l.find("stockage initial (m3)") != std::string::npos;
+  });
+  const double start = held ? sor_figure(sor, "stockage initial (m3)") : 0.0;
   EXPECT_GT(in, 100.0);
-  EXPECT_NEAR(in, out + lost + stored, 1.5);
+  EXPECT_NEAR(in + start, out + lost + stored, 1.5);
 
   // What the routing engine took in is what the runoff engine delivered at
   // its outlets (thousands of m3 to 2 decimals each) plus the injections.

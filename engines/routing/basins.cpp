@@ -341,7 +341,7 @@ void elem_rd(RoutingRun& run, Operation& op) {
   reg_get(run, qin, op.integer(1));
   const RdResult r = rd_route(t, qin, qref, qrest, step_of(run));
   if (r.status != BasinStatus::ok) element_error(run, step_failed_text, name);
-  run.ledger.stored(r.stored_change);
+  run.stored(r.stored_change, r.held_at_start);
   if (r.base_warning) warn_base(run);
 
   reg_put(run, r.qrest, op.integer(3));

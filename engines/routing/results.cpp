@@ -483,12 +483,13 @@ void synth_results(RoutingRun& run) {
   const auto line = [&](std::string_view label, float v) {
     out.line(Record().blanks(10).text(label).fixed(d(v), 12, 0).str());
   };
+  const auto held = static_cast<float>(run.volume_held_at_start);
   const float stored = run.stored_at_end();
   const float base = run.stored_beyond_runoff();
   const std::pair<std::string_view, float> totals[] = {
       {"exutoires aval (m3)", run.volume_outlets}, {"pertes sur chaussee (m3)", run.volume_overflow},
-      {"stockage en fin de simulation (m3)", stored}, {"dont hors ruissellement (m3)", base},
-      {"apports de ruissellement (m3)", run.volume_runoff}};
+      {"stockage initial (m3)", held}, {"stockage en fin de simulation (m3)", stored},
+      {"dont hors ruissellement (m3)", base}, {"apports de ruissellement (m3)", run.volume_runoff}};
   for (const auto& [label, v] : totals)
     if (!engines::fits_fixed(d(v), 12, 0))
       messages::stop(run, messages::result_too_wide("BILAN GLOBAL", label, d(v), run.file_name(".sor")));
@@ -499,6 +500,13 @@ void synth_results(RoutingRun& run) {
   out.empty_lines(1);
   line("pertes sur chaussee (m3)           : ", run.volume_overflow);
   out.empty_lines(1);
+  // What the network held at the start (a basin's water below its start
+  // level, the water of a restart): with the inflow, it makes what left and
+  // what the network holds at the end.
+  if (std::fabs(d(held)) >= 0.5) {
+    line("stockage initial (m3)              : ", held);
+    out.empty_lines(1);
+  }
   line("stockage en fin de simulation (m3) : ", stored);
   // A storage printed below 0 is said beside it, and in the log.
   if (d(stored) <= -0.5) {
@@ -507,9 +515,10 @@ void synth_results(RoutingRun& run) {
     run.log(warning);
   }
   // The storage counts every m3 the network holds; what the runoff volumes
-  // leave out of it (the base flow a basin keeps, a hydrograph a translation
-  // sent out of the network, which no runoff figure counts) is said apart,
-  // and the total of the runoff leaves it out.
+  // leave out of what the run stored (the base flow a basin keeps, a
+  // hydrograph a translation sent out of the network, which no runoff figure
+  // counts) is said apart, and the total of the runoff leaves it out, as it
+  // leaves out the storage at the start.
   if (std::fabs(d(base)) >= 0.5) line("  dont hors ruissellement (m3)     : ", base);
   out.empty_lines(2);
   out.line(Record()

@@ -57,33 +57,32 @@ public:
   float volume_runoff = 0.0f;    // runoff volume brought in
   float volume_outlets = 0.0f;   // delivered at the downstream outlets
   float volume_overflow = 0.0f;  // lost by overflow on the roadway
-  // A restarted run: the water its elements held at the first time above what
-  // they hold at rest (a run from rest holds none). The storage at the end is
-  // this and what the run stored.
+  // The water the elements held at the first time, m3: a basin all it holds
+  // above its table's first level (at its start level, or at the level saved
+  // for a restart); a collector or a channel of a restarted run what it held
+  // above its content at rest (a run from rest starts them at rest).
   double volume_held_at_start = 0.0;
   // What a storage element reports once routed: its change of storage, for
-  // the continuity, and what it held at the first time above its rest.
+  // the continuity, and what it held at the first time.
   void stored(double change, double held_at_start) {
     ledger.stored(change);
     volume_held_at_start += held_at_start;
   }
-  // The water the network holds at the end above what it holds at rest, m3:
-  // what came in less what left at the outlets and by overflow, every m3 of
+  // The water the network holds at the end, m3: what it held at the start and
+  // what came in, less what left at the outlets and by overflow, every m3 of
   // the hydrographs counted, base flows included (the continuity's own
-  // figures). The runoff volumes leave the base flows out: where a basin
-  // keeps part of its inflow's base flow (an RSP whose leak at its initial
-  // level is below it), the runoff less what left would not count that water.
+  // figures).
   float stored_at_end() const {
     const VolumeLedger::Totals t = ledger.totals();
-    const double stored = t.inflow - t.outlets - t.losses;
-    return static_cast<float>(restart_flag > 0 ? stored + volume_held_at_start : stored);
+    return static_cast<float>(volume_held_at_start + t.inflow - t.outlets - t.losses);
   }
-  // Of that water, what the runoff volumes do not count: the base flows a
-  // basin keeps, and water delivered that no runoff figure counts.
+  // Of what the run stored, what the runoff volumes do not count: the base
+  // flows a basin keeps (an RSP whose leak at its start level is below its
+  // inflow's base flow), and water delivered that no runoff figure counts.
   float stored_beyond_runoff() const {
+    const VolumeLedger::Totals t = ledger.totals();
     const float runoff_stored = volume_runoff - volume_outlets - volume_overflow;
-    return stored_at_end() -
-           (restart_flag > 0 ? runoff_stored + static_cast<float>(volume_held_at_start) : runoff_stored);
+    return static_cast<float>(t.inflow - t.outlets - t.losses) - runoff_stored;
   }
 
   // The continuity of the volumes, reckoned operation by operation.

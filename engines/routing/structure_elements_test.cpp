@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -663,13 +665,67 @@ TEST(StructureNetwork, ADiversionNeverSendsOnMoreThanArrives) {
   EXPECT_NEAR(*std::max_element(branch.begin(), branch.end()), 4.0, 0.001);
 }
 
+// Trapezes of a hydrograph over the 5-minute grid, m3.
+double grid_volume(const std::vector<double>& q) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i + 1 < q.size(); ++i) sum += 0.5 * (q[i] + q[i + 1]) * 300.0;
+  return sum;
+}
+
+// The inflow as the fixture's hydrological file gives it, on the 5-minute
+// grid from t0 (n points).
+std::vector<double> fixture_inflow(double t0, int n) {
+  std::vector<std::pair<double, double>> points;
+  std::istringstream hys(file_bytes(fixture / "str.hys"));
+  for (std::string line; std::getline(hys, line);)
+    if (line.find('\'') == std::string::npos && line.size() >= 20)
+      points.emplace_back(std::stod(line.substr(0, 10)), std::stod(line.substr(10, 10)));
+  EXPECT_EQ(points.size(), 4u);
+  std::vector<double> inflow;
+  for (int i = 0; i < n; ++i) {
+    const double t = t0 + 5.0 * i;
+    std::size_t k = 0;
+    while (k + 2 < points.size() && points[k + 1].first < t) ++k;
+    const auto [ta, qa] = points[k];
+    const auto [tb, qb] = points[k + 1];
+    inflow.push_back(qa + (qb - qa) * (t - ta) / (tb - ta));
+  }
+  return inflow;
+}
+
+// A figure of the global balance of ".sor", by its label.
+double balance_figure(const std::string& sor, const std::string& label) {
+  const auto at = sor.find(label);
+  EXPECT_NE(at, std::string::npos) << label << "\n" << sor;
+  return at == std::string::npos ? 0.0 : std::stod(sor.substr(sor.find(':', at) + 1, 13));
+}
+
+// The volume of the fixture's basin table below a level, m3: the plan area
+// linear between its points (levels 10 to 13 m by 0.5).
+double table_volume(double z) {
+  double v = 0.0;
+  for (std::size_t j = 0; j + 1 < 7 && z > static_cast<double>(basin_z[j]); ++j) {
+    const double z0 = basin_z[j];
+    const double z1 = basin_z[j + 1];
+    const double s0 = basin_s[j];
+    const double s1 = basin_s[j + 1];
+    const double top = std::min(z, z1);
+    v += 0.5 * (s0 + s0 + (s1 - s0) * (top - z0) / (z1 - z0)) * (top - z0);
+  }
+  return v;
+}
+// RS and RD hold their water over the mean area Sm = V(10) / H of the table.
+const double mean_area = table_volume(13.0) / 3.0;
+
 // The inflow through every diversion and basin in series, each one's
 // branches and overflow joining the flow below it, to one outlet. The basins
-// start with water (RSP1 at 10.2 m, whose leak, 0.02 m3/s there, is below the
-// inflow's base flow of 0.05 m3/s): what came in, integrated from the
-// hydrological file, less what left at the outlet, is what ".sor" says the
-// network holds at the end, base flows included, and the part of it the
-// runoff volumes do not count is said apart.
+// start with water: RS1 and RD1 at Zlow (10.03 m, 1 % of their height above
+// the table), RSP1 at its start level of 10.2 m, whose leak, 0.02 m3/s there,
+// is below the inflow's base flow of 0.05 m3/s. ".sor" says what they held at
+// the start; with what came in, integrated from the hydrological file, less
+// what left at the outlet, it is what ".sor" says the network holds at the
+// end, base flows included, and the part of the run's storage the runoff
+// volumes do not count is said apart.
 TEST(StructureNetwork, EndStorageOfTheTablesHoldsEveryCubicMetre) {
   TestFolder dir;
   copy_fixture(dir);
@@ -686,47 +742,82 @@ TEST(StructureNetwork, EndStorageOfTheTablesHoldsEveryCubicMetre) {
   quav(dir);
   ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
 
-  // Trapezes over the 25 points of the 5-minute grid, m3.
-  const auto volume = [](const std::vector<double>& q) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i + 1 < q.size(); ++i) sum += 0.5 * (q[i] + q[i + 1]) * 300.0;
-    return sum;
-  };
-  // The inflow as the hydrological file gives it, on the grid.
-  std::vector<std::pair<double, double>> points;
-  std::istringstream hys(dir.read("str.hys"));
-  for (std::string line; std::getline(hys, line);)
-    if (line.find('\'') == std::string::npos && line.size() >= 20)
-      points.emplace_back(std::stod(line.substr(0, 10)), std::stod(line.substr(10, 10)));
-  ASSERT_EQ(points.size(), 4u);
-  std::vector<double> inflow;
-  for (int i = 0; i < 25; ++i) {
-    const double t = 5.0 * i;
-    std::size_t k = 0;
-    while (k + 2 < points.size() && points[k + 1].first < t) ++k;
-    const auto [t0, q0] = points[k];
-    const auto [t1, q1] = points[k + 1];
-    inflow.push_back(q0 + (q1 - q0) * (t - t0) / (t1 - t0));
-  }
-  const auto saved = saved_hydrographs(dir.read("STR.deb"), 0.0, 25);
-  const double in = volume(inflow);
-  const double out = volume(saved.at("EXUTOIRE"));
-
+  const double in = grid_volume(fixture_inflow(0.0, 25));
+  const double out = grid_volume(saved_hydrographs(dir.read("STR.deb"), 0.0, 25).at("EXUTOIRE"));
   const std::string sor = dir.read("STR.sor");
-  const auto figure = [&](const std::string& label) {
-    const auto at = sor.find(label);
-    EXPECT_NE(at, std::string::npos) << label << "\n" << sor;
-    return at == std::string::npos ? 0.0 : std::stod(sor.substr(sor.find(':', at) + 1, 13));
-  };
+  const auto figure = [&](const std::string& label) { return balance_figure(sor, label); };
+  const double start = figure("stockage initial (m3)");
+  EXPECT_NEAR(start, 2.0 * mean_area * 0.03 + table_volume(10.2), 1.0);
   const double stored = figure("stockage en fin de simulation (m3)");
-  EXPECT_NEAR(in - out - stored, 0.0, 0.005 * in)
-      << "in " << in << ", out " << out << ", stored " << stored;
+  EXPECT_NEAR(start + in - out - stored, 0.0, 0.005 * in)
+      << "start " << start << ", in " << in << ", out " << out << ", stored " << stored;
   // The runoff figures close as they always did: the outlets, the losses and
-  // the storage less what no runoff counts make the runoff brought in.
+  // the storage less what no runoff counts make the runoff brought in and the
+  // water held at the start.
   EXPECT_NEAR(figure("exutoires aval (m3)") + figure("pertes sur chaussee (m3)") + stored -
                   figure("dont hors ruissellement (m3)"),
-              figure("apports de ruissellement (m3)"), 1.5);
+              figure("apports de ruissellement (m3)") + start, 2.0);
   EXPECT_GT(figure("dont hors ruissellement (m3)"), 100.0);
+}
+
+// RS1 and RSP1 of binary data in series to an outlet, run from rest and
+// restarted at 60 minutes from the levels the first run saved then, each
+// saving its state at its end, 120 minutes. ".sor" says that the basins held
+// at the start the volume below the levels they started at (Zlow and Z0 from
+// rest, the saved ones restarted) and at the end the volume below the levels
+// saved at the end (each holding what its hydrographs are still owed), and
+// that the start, the inflow of the hydrological file, what reached the
+// outlet and what was lost close.
+TEST(StructureNetwork, StartAndEndStorageAreTheBasinsVolumesAtTheirLevels) {
+  const std::vector<std::string> ops = {
+      "AP      QIN             0 2", "RS      RS1             2 2 3", "SOM                     2 2 3",
+      "RSP     RSP1            2 2 3", "SOM                     2 2 3",
+      "SAVE                    2 0 10 11:'EXUTOIRE'", "END"};
+  // What RS1 (record 1) and RSP1 (record 2) hold at the levels of a saved state.
+  const auto held = [](const std::string& state) {
+    const auto level = [&](std::size_t record) {
+      BinaryRecord r(812);
+      EXPECT_GE(state.size(), (record + 1) * 812);
+      if (state.size() >= (record + 1) * 812)
+        std::memcpy(r.bytes().data(), state.data() + record * 812, 812);
+      return static_cast<double>(r.get_f32(0));
+    };
+    return mean_area * (level(0) - 10.0) + table_volume(level(1));
+  };
+  // The files a run leaves (one test folder at a time: they share a path).
+  struct Files {
+    std::string sor, state, deb;
+  };
+  const auto run = [&](const std::string& tini, const std::vector<std::string>& extra,
+                       const std::string& restart_state) {
+    TestFolder dir;
+    binary_basins(dir);
+    dir.write("str.ops", crlf(ops));
+    if (!restart_state.empty()) dir.write("rst.ini", restart_state);
+    dir.write("STR.cmd", crlf(command(tini, extra)));
+    quav(dir);
+    EXPECT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n")
+        << dir.read("quav.log");
+    return Files{dir.read("STR.sor"), dir.read("STR.ini"), dir.read("STR.deb")};
+  };
+  for (const bool restarted : {false, true}) {
+    SCOPED_TRACE(restarted ? "restarted at 60 minutes" : "from rest");
+    const Files first = run("0.", {"", "*SAVE", "1", restarted ? "60." : "120."}, {});
+    const Files files = restarted ? run("60.", {"", "*RSTART", "1", "rst.ini", "", "*SAVE", "1", "120."},
+                                        first.state)
+                                  : first;
+    const double t0 = restarted ? 60.0 : 0.0;
+    const int n = restarted ? 13 : 25;
+    const double start = balance_figure(files.sor, "stockage initial (m3)");
+    const double end = balance_figure(files.sor, "stockage en fin de simulation (m3)");
+    EXPECT_NEAR(start, restarted ? held(first.state) : mean_area * 0.03 + table_volume(10.2), 1.0);
+    EXPECT_NEAR(end, held(files.state), 1.0);
+    const double in = grid_volume(fixture_inflow(t0, n));
+    const double out = grid_volume(saved_hydrographs(files.deb, t0, n).at("EXUTOIRE"));
+    EXPECT_NEAR(start + in - out - balance_figure(files.sor, "pertes sur chaussee (m3)") - end, 0.0,
+                0.005 * in)
+        << "start " << start << ", in " << in << ", out " << out << ", end " << end;
+  }
 }
 
 // An input written twice into one register: the first hydrograph is lost and

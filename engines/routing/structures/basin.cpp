@@ -307,7 +307,6 @@ RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
     z = restart->level;
     r.qout[0] = restart->qout;
     r.qover[0] = restart->qover;
-    r.held_at_start = static_cast<double>(sm) * (z - static_cast<double>(basin.zlow));
   } else {
     r.qout[0] = qin[0];
     r.qover[0] = 0.0f;
@@ -316,6 +315,7 @@ RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
   r.held = {static_cast<float>(z), r.qout[0], r.qover[0]};
   r.highest = npt > 1 ? lowest_level : static_cast<float>(z);
   const double z_start = z;
+  r.held_at_start = static_cast<double>(sm) * (z_start - static_cast<double>(table.z[0]));
   BasinRelease release{{}, {}, r.qout[0], std::max(r.qover[0], peak_of(qin))};
   double leak_now = r.qout[0];
   double over_now = r.qover[0];
@@ -368,6 +368,7 @@ RdResult rd_route(const BasinTable& table, std::span<const float> qin, float qre
 
   double z = basin.zlow;
   const double z_start = z;
+  r.held_at_start = static_cast<double>(sm) * (z_start - static_cast<double>(table.z[0]));
   r.qrest[0] = qd[0];
   r.qover[0] = 0.0f;
   r.base_warning = qd[0] > qrest;
@@ -528,7 +529,7 @@ RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws&
   r.highest = npt > 1 ? lowest_level : static_cast<float>(z);
   double held = basin_volume(table, z);
   const double held_start = held;
-  if (restart) r.held_at_start = held - basin_volume(table, z0);
+  r.held_at_start = held_start;
   double leak_now = r.qout[0];
   double over_now = overflow ? static_cast<double>(r.qover[0]) : 0.0;
   BasinRelease release{{}, {}, r.qout[0], std::max(r.qover[0], peak_of(qin))};

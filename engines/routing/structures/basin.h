@@ -60,8 +60,9 @@ struct RsResult {
   // what the release still owes the hydrographs: the continuity check of the
   // run compares it with inflow minus outflow.
   double stored_change = 0.0;
-  // Restarted: the volume held at the first time above that of the level a
-  // run from rest starts at, m3 (0 for a run from rest).
+  // The volume held at the first time, m3, above the table's first level: for
+  // RS Sm times the height of its start level (Zlow from rest, the saved level
+  // restarted), for RSP the table's volume at its start level (Z0 or saved).
   double held_at_start = 0.0;
 };
 
@@ -81,6 +82,7 @@ struct RdResult {
   bool base_warning = false; // the first diverted discharge passes the restitution
   double stored_change = 0.0;  // m3, from the levels at the end and the start, and what
                                // the release still owes the hydrographs
+  double held_at_start = 0.0;  // m3, Sm times the height of Zlow above the table's first level
 };
 
 // `elem_rd` routing: no restart and no saved state.

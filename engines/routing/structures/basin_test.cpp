@@ -158,12 +158,12 @@ TEST_F(BasinRouting, RestartFromTheSavedStateContinuesTheHydrographs) {
     expect_reference(second.qout, tail(first.qout, 10), "qout");
     expect_reference(second.qover, tail(first.qover, 10), "qover");
     EXPECT_FLOAT_EQ(first.held.qout, first.qout[10]);
-    // The restarted run holds at its start what the first had stored by the
-    // save point: both hold the same at the end, above the level at rest.
-    EXPECT_EQ(first.held_at_start, 0.0);
-    EXPECT_GT(second.held_at_start, 0.0);
-    EXPECT_NEAR(second.held_at_start + second.stored_change, first.stored_change,
-                1e-3 * first.stored_change);
+    // The restarted run holds at its start what the first held at the save
+    // point: both hold the same at the end.
+    EXPECT_GT(first.held_at_start, 0.0);
+    EXPECT_GT(second.held_at_start, first.held_at_start);
+    EXPECT_NEAR(second.held_at_start + second.stored_change,
+                first.held_at_start + first.stored_change, 1e-3 * first.stored_change);
 
     // Saved at point 1: the starting state.
     const auto at_start = route(qin_b, 1, std::nullopt);
