@@ -1420,8 +1420,9 @@ INSTANTIATE_TEST_SUITE_P(
         // dropped from the curve and the section's last point with it.
         Damage{"SectionWidthLeftBlank", "montana-storm",
                [](const TestFolder& dir, const std::string& model) {
-                 dir.write(model + ".SEC", crlf({"'OVOIDE'", "     0.000     0.300     0.600     0.900     1.200",
-                                                 "     0.000     0.600               0.900     0.500"}));
+                 dir.write(model + ".SEC",
+                           crlf({"'OVOIDE'", "     0.000     0.300     0.600     0.900     1.200",
+                                 "     0.000     0.600               0.900     0.500"}));
                },
                " ** erreur: champ vide avant le dernier champ ecrit dans le fichier "
                "Decennale_Tilleuls.sec, ligne 3, champ 3 (colonnes 21 a 30) : "
