@@ -1421,6 +1421,17 @@ INSTANTIATE_TEST_SUITE_P(
                },
                " ** erreur: nombre plus large que sa colonne dans le fichier "
                "Decennale_Tilleuls.sec, ligne 2, champ 3 (colonnes 21 a 30) : '  123456.789'"},
+        // A section's width left blank inside its line: read 0, the point
+        // dropped from the curve and the section's last point with it.
+        Damage{"SectionWidthLeftBlank", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".SEC",
+                           crlf({"'OVOIDE'", "     0.000     0.300     0.600     0.900     1.200",
+                                 "     0.000     0.600               0.900     0.500"}));
+               },
+               " ** erreur: champ vide avant le dernier champ ecrit dans le fichier "
+               "Decennale_Tilleuls.sec, ligne 3, champ 3 (colonnes 21 a 30) : "
+               "'     0.000     0.600               0.900     0.500'\r\n section : 'OVOIDE'"},
         // A section value that fits its column in the sections but not the
         // narrower column of the curves written for the routing engine.
         Damage{"SectionValueTooWideForTheCurveFile", "montana-storm",
@@ -2335,6 +2346,13 @@ INSTANTIATE_TEST_SUITE_P(
                       file_line(".sc1", 2, "   0.00    0.60    0.90 "),
                       " ** erreur: lignes de longueurs differentes dans le fichier "
                       "Decennale_Tilleuls.sc1, lignes 2 et 3 :  5 hauteurs pour  3 largeurs",
+                      closed_collector_of_a_section},
+        // A width left blank inside its line: read 0, a point of no width.
+        RoutingDamage{"SectionCurveWidthLeftBlank", "montana-storm", true,
+                      file_line(".sc1", 2, "   0.00    0.60            0.90    0.50 "),
+                      " ** erreur: champ vide avant le dernier champ ecrit dans le fichier "
+                      "Decennale_Tilleuls.sc1, ligne 3, champ 3 (colonnes 17 a 23) : "
+                      "'   0.00    0.60            0.90    0.50'",
                       closed_collector_of_a_section},
         RoutingDamage{"SectionCurveTextAfterTheLastField", "montana-storm", true,
                       file_line(".sc1", 2,

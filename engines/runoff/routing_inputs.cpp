@@ -138,13 +138,14 @@ void convert_sections(RunoffRun& run) {
              name);
     const long widths_line = at;
     // A value wider than its column, or written after the last one, would be
-    // read as another value, a sign or a point alone as 0 (the point dropped
-    // from the curve, the widths after it moved on): the line is refused,
-    // its field named.
+    // read as another value, a sign or a point alone or a field left blank
+    // before the last value as 0 (the point dropped from the curve, the
+    // widths after it moved on): the line is refused, its field named.
     for (const auto& [line, number] :
          {std::pair{&heights, widths_line - 1}, std::pair{&widths, widths_line}}) {
       auto overrun = engines::fixed_line_overrun(*line, 10, 20);
       if (!overrun) overrun = engines::fixed_line_no_digit(*line, 10, 20);
+      if (!overrun) overrun = engines::fixed_line_blank_inside(*line, 10, 20);
       if (overrun) refuse(engines::overrun_message(file, number, *overrun), name);
     }
     // A field that is no number is named as it stands, before the points are

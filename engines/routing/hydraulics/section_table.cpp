@@ -21,12 +21,16 @@ constexpr int value_stride = section_value_stride;  // one column skipped betwee
 constexpr std::size_t record_width = 80;
 
 // The value record just read from `source` holds more than its fields read,
-// a field of a sign or a point alone, or nothing (a blank line, which would
-// move the widths onto the next record): its refusal goes to `refusal`.
+// a field left blank before the last one written (read 0: a point at the
+// invert or of no width), or nothing (a blank line, which would move the
+// widths onto the next record): its refusal goes to `refusal`. A record
+// ending before its tenth field is a section of fewer points.
 bool overrun(TextReader& source, std::string_view record, std::string* refusal) {
   auto found = engines::blank_record_refusal(source, record);
   if (!found)
     found = engines::overrun_refusal(source, record, value_width, section_points, value_stride);
+  if (!found)
+    found = engines::blank_field_refusal(source, record, value_width, section_points, value_stride);
   if (!found) return false;
   if (refusal) *refusal = std::move(*found);
   return true;

@@ -38,8 +38,9 @@ inline void pad_section(SectionTable& t) { pad_section(t.h, t.b); }
 
 // One heights or widths record: 10 fields of 7 columns, one skipped column
 // between them (columns 1-7, 9-15, ..., 73-79). A field without a decimal
-// point is a whole number; an empty or missing field reads 0. No value when a
-// field holds anything but a number within single precision.
+// point is a whole number; an empty or missing field reads 0 (the readers of
+// the files refuse an empty one before the last field written). No value
+// when a field holds anything but a number within single precision.
 std::optional<SectionValues> read_section_values(std::string_view record);
 
 // The record as the runoff engine writes it: n <= 10 values, each right-aligned
@@ -75,8 +76,9 @@ void schsec(engines::EngineRun& run, engines::TextReader& source, bool binary_da
 // position. Status `missing` at the end of the file, `bad_value` when a field
 // is not a number, `overrun` when a record holds more than its fields read (a
 // number wider than its 7 columns, running on into the skipped column, or
-// text after the last field), a field of a sign or a point alone, or a blank
-// record: `refusal` then names the file, the line and the field; `unequal`
+// text after the last field), a field of a sign or a point alone, a field
+// left blank before the last one written, or a blank record: `refusal` then
+// names the file, the line and the field; `unequal`
 // when one record gives fewer values than the other, `refusal` then names the
 // file and the lines. The table is not padded.
 enum class SectionRead { ok, missing, bad_value, overrun, unequal };

@@ -746,6 +746,21 @@ const OverrunRow shape_rows[] = {
      {"*DH", "C1", "    0    1", "       1.0       2.0       0.4", "    1", "    1    3",
       "              CAC       C2"},
      blank_inside + "ligne 7, champ 1 (colonnes 1 a 10) : '              CAC       C2'" + of_c1},
+    // A section's height or width: a point of the section at the invert or
+    // of no width. The last line of a table is shorter than ten values; a
+    // field left blank before the last value written is refused.
+    {"CAF", "SectionHeightLeftBlank",
+     {"*CAF", "C1", "   0.00            2.00", "   0.00    1.20    1.20", caf_lengths,
+      "       1.0"},
+     blank_inside + "ligne 3, champ 2 (colonnes 9 a 15) : '   0.00            2.00'" + of_c1},
+    {"CAF", "NamedSectionWidthLeftBlank",
+     {"'S1'", "   0.00    1.00    2.00", "   0.00            1.20", "*CAF", "C1", "'S1'",
+      caf_lengths, "       1.0"},
+     blank_inside + "ligne 3, champ 2 (colonnes 9 a 15) : '   0.00            1.20'"},
+    {"CAO", "SectionWidthLeftBlank",
+     {"*CAO", "C1", "   0.00    1.00    2.00", "   2.00            8.00",
+      "     120.0     0.003      70.0", "      20.0      15.0"},
+     blank_inside + "ligne 4, champ 2 (colonnes 9 a 15) : '   2.00            8.00'" + of_c1},
     {"DQ", "BranchValueASignAlone",
      {"*DQ", "C1", dq_inflows, "    2", "   0.00    0.00    0.30       -    2.00", dq_branch2},
      no_digit + "ligne 5, champ 4 (colonnes 25 a 31) : '      -'" + of_c1},
