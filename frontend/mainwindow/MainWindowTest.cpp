@@ -909,7 +909,7 @@ TEST_F(MainWindowTest, SectionImportShowsItsLogAndLeavesNoFileBehind) {
   {
     QFile f(sec);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("'T130'\n0 0.4 0.9 1.3\n0 0.6 0.8\n");
+    f.write("'T130'\n0 0.4 0.9 1.3\n0 0.6 0.8 0.5\n");
   }
   const QString mine = folder + QStringLiteral("/ovoides.msg");  // a file of the user's own
   {

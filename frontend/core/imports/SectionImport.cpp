@@ -37,6 +37,18 @@ class SectionImportRun {
   }
   void TakeInHand() { ++count_; }
 
+  // A section whose line of heights and line of widths do not hold as many values takes the
+  // first of each, but a field left blank inside one of the lines pairs every later height with
+  // another width: the log says so, with both counts.
+  void NoteUnequalCounts(const QString& name, qsizetype heights, qsizetype widths) {
+    if (heights == widths) return;
+    log_ << QStringLiteral("Les hauteurs et les largeurs de la section ") + name +
+                QStringLiteral(" ne sont pas en même nombre (hauteurs : %1, largeurs : %2) : ")
+                    .arg(heights)
+                    .arg(widths) +
+                QStringLiteral("revoir la section ") + name;
+  }
+
   // Makes the record when the heights rise strictly; otherwise logs the refusal and answers
   // false: the import stops there.
   bool Make(const QString& name, const QList<double>& widths, const QList<double>& heights) {
@@ -125,7 +137,10 @@ std::int16_t ImportSections(core::ProgramContext& ctx, canvas::Canvas& canvas,
     QStringList widthFields;
     // A file that ends before both value lines leaves no point: refused like a short section.
     if (!file.atEnd()) core::SplitFields(ctx.ui(), file.readLine(), heightFields);
-    if (!file.atEnd()) core::SplitFields(ctx.ui(), file.readLine(), widthFields);
+    if (!file.atEnd()) {
+      core::SplitFields(ctx.ui(), file.readLine(), widthFields);
+      run.NoteUnequalCounts(name, heightFields.size(), widthFields.size());
+    }
     const qsizetype n = std::min(heightFields.size(), widthFields.size());
     QList<double> heights;
     QList<double> widths;

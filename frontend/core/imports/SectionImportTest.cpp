@@ -37,6 +37,12 @@ std::string Refusal(const std::string& name, const std::string& point) {
   return "\r\nLes hauteurs de la section " + name + " doivent \xEAtre croissante.\r\n" +
          "Revoir la section " + name + " (" + point + "e point)\r\n";
 }
+std::string UnequalCounts(const std::string& name, const std::string& heights,
+                          const std::string& widths) {
+  return "Les hauteurs et les largeurs de la section " + name +
+         " ne sont pas en m\xEAme nombre (hauteurs : " + heights + ", largeurs : " + widths +
+         ") : revoir la section " + name + "\r\n";
+}
 
 const Case kCases[] = {
     {"the second section falls on its third height", false, {},
@@ -50,9 +56,20 @@ const Case kCases[] = {
       {{"NbPt", "2"}, {"X1", "1"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "2"}}}},
     {"four heights and three widths", false, {},
      "' ovoide T130 ' comment\n0 0.4 0.9 1.3\n0 0.6 0.8\n", 1, 1,
-     "ovoide T130\t: " + kImported + kOne,
+     UnequalCounts("ovoide T130", "4", "3") + "ovoide T130\t: " + kImported + kOne,
      {{{"NbPt", "3"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "0.6"}, {"Y2", "0.4"}, {"X3", "0.8"},
        {"Y3", "0.9"}}}},
+    {"a field left blank in the heights of the second section", false, {},
+     "'S1'\r\n      0.00      0.50\r\n      0.80      1.00\r\n"
+     "'S2'\r\n      0.00      0.50                1.50\r\n"
+     "      0.00      1.00      1.20      1.40\r\n'S3'\r\n0 1\r\n2 2\r\n",
+     1, 3,
+     "S1\t: " + kImported + UnequalCounts("S2", "3", "4") + "S2\t: " + kImported + "S3\t: " +
+         kImported + "\r\nok 3 sections ont \xE9t\xE9 import\xE9" "es.\r\n",
+     {{{"NbPt", "2"}, {"X1", "0.8"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}},
+      {{"NbPt", "3"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}, {"X3", "1.2"},
+       {"Y3", "1.5"}},
+      {{"NbPt", "2"}, {"X1", "2"}, {"Y1", "0"}, {"X2", "2"}, {"Y2", "1"}}}},
     {"a name differing in case", false, {"Cadre 2x1"}, "'CADRE 2X1'\n0 1\n2 2\n", 1, 0,
      "CADRE 2X1\t" + kPresent + kZero, {}},
     {"a header without a name is passed over", false, {}, "''\n0 1\n2 2\n'B'\n0 1\n2 2\n", 1, 1,
