@@ -128,14 +128,23 @@ std::vector<Hydrograph> hydrographs(const std::string& text) {
   return out;
 }
 
+// Volume (m3) of a series of (time, m3/s) by trapezoids between its points
+// up to time `until`; `seconds` is the length of one unit of time.
+double trapezoids(const std::vector<std::pair<double, double>>& pts, double seconds,
+                  double until = std::numeric_limits<double>::infinity()) {
+  double v = 0.0;
+  for (std::size_t j = 1; j < pts.size() && pts[j].first <= until + 1e-9; ++j)
+    v += seconds * (pts[j].first - pts[j - 1].first) * 0.5 * (pts[j].second + pts[j - 1].second);
+  return v;
+}
+
 // Volume (m3) of the injections of a ".APP" file above their base flow:
 // minutes and m3/s, trapezoids between the points.
 double injected_volume(const std::string& app) {
   double v = 0.0;
   std::vector<std::pair<double, double>> pts;
   auto flush = [&] {
-    for (std::size_t j = 1; j < pts.size(); ++j)
-      v += 60.0 * (pts[j].first - pts[j - 1].first) * 0.5 * (pts[j].second + pts[j - 1].second);
+    v += trapezoids(pts, 60.0);
     pts.clear();
   };
   for (const auto& l : lines_of(app)) {
@@ -425,12 +434,63 @@ void prepare_control_folder(const fs::path& scenario_run, const fs::path& folder
     fs::copy_file(scenario_run / (basin_model + ext), folder / (basin_model + ext));
 }
 
-// Sets the transfer code (slot 9) of element `index` in the element data.
-void set_transfer_code(const fs::path& folder, int index, float code) {
-  std::fstream f(folder / (basin_model + ".LI2"), std::ios::binary | std::ios::in | std::ios::out);
-  f.seekp(static_cast<std::streamoff>(812 * (index - 1) + 4 * 8));
-  f.write(reinterpret_cast<const char*>(&code), 4);  // the test host is little-endian
+// Value k (from 1) of element `index` in the element data "<model>.LI2".
+float element_data(const fs::path& folder, const std::string& model, int index, int k) {
+  std::ifstream f(folder / (model + ".LI2"), std::ios::binary);
+  f.seekg(static_cast<std::streamoff>(812 * (index - 1) + 4 * (k - 1)));
+  float v = 0.0f;
+  f.read(reinterpret_cast<char*>(&v), 4);  // the test host is little-endian
+  return v;
 }
+
+// The net rain (m3) of a runoff run: the net hyetographs of "<run>.hye"
+// (hours, mm/h) over the areas of their catchments ("<model>.LI1", ".LI2").
+double net_rain_volume(const fs::path& folder, const std::string& run, const std::string& model) {
+  std::map<std::string, int> records;
+  for (const auto& l : lines_of(read_file(folder / (model + ".LI1")))) {
+    std::istringstream in(l);
+    int record = 0;
+    std::string name;
+    if (in >> record >> name) records[name] = record;
+  }
+  double v = 0.0;
+  for (const auto& h : hydrographs(read_file(folder / (run + ".hye")))) {
+    const auto end = h.name.find("_net'");
+    if (end == std::string::npos) continue;
+    const auto at = records.find(h.name.substr(1, end - 1));
+    if (at == records.end()) {
+      ADD_FAILURE() << h.name << " not in " << model << ".LI1";
+      continue;
+    }
+    v += trapezoids(h.points, 3600.0) * element_data(folder, model, at->second, 1) * 1.0e4 / 3.6e6;
+  }
+  return v;
+}
+
+// The continuity error of ruxenta's log, in m3.
+double logged_continuity_volume(const std::string& log) {
+  const std::string lead = " erreur de continuite des volumes :";
+  const auto p = log.find(lead);
+  if (p == std::string::npos) {
+    ADD_FAILURE() << "no continuity line: " << log;
+    return NAN;
+  }
+  return std::stod(log.substr(p + lead.size(), 12));
+}
+
+// Value k (from 1) of element `index` of the basin sample's element data set to v.
+void set_basin_value(const fs::path& folder, int index, int k, float v) {
+  std::fstream f(folder / (basin_model + ".LI2"), std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(static_cast<std::streamoff>(812 * (index - 1) + 4 * (k - 1)));
+  f.write(reinterpret_cast<const char*>(&v), 4);
+}
+
+// The transfer of BV_PRAIRIE (element 1): its code (slot 9) and, when not 0,
+// its K (slot 10, a Socose concentration time).
+struct PrairieTransfer {
+  float code;
+  float k = 0.0f;
+};
 
 void write_to(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary);
@@ -561,12 +621,17 @@ void expect_second_half(const std::vector<Hydrograph>& whole, const std::vector<
 // catchments (runoff hydrographs), the collectors and the diversion (its
 // branches) and the basin (its leak and overflow) down to the outlet.
 // `network`: compare the routed hydrographs too, not only the catchments'.
-void restart_case(const TestFolder& top, float prairie_transfer, bool network) {
-  const fs::path whole = top / "whole";
-  const fs::path again = top / "restart";
+// The runs are in `top`/`runs`/"whole" and "restart".
+void restart_case(const TestFolder& top, PrairieTransfer prairie, bool network,
+                  const std::string& runs = ".") {
+  const fs::path whole = top / runs / "whole";
+  const fs::path again = top / runs / "restart";
   prepare_control_folder(top / "scenario", whole);
   prepare_control_folder(top / "scenario", again);
-  for (const auto& d : {whole, again}) set_transfer_code(d, 1, prairie_transfer);
+  for (const auto& d : {whole, again}) {
+    set_basin_value(d, 1, 9, prairie.code);
+    if (prairie.k != 0.0f) set_basin_value(d, 1, 10, prairie.k);
+  }
   write_ruxenta_ctl(whole, "0.", {"*SAVE", "1", "60."});
   write_quav_ctl(whole, "QUA", "0.", {"*SAVE", "1", "60."});
   run_controlled(whole);
@@ -607,7 +672,7 @@ void restart_case(const TestFolder& top, float prairie_transfer, bool network) {
 
 // BV_PRAIRIE with the Passini lag, which depends on the catchment alone.
 TEST_F(ChainControlFiles, ARestartFromTheSavedStatesGivesTheSecondHalf) {
-  restart_case(top, 3.0f, true);
+  restart_case(top, {3.0f}, true);
 }
 
 // BV_PRAIRIE with the Desbordes lag, reckoned from the storm's intense part
@@ -616,14 +681,14 @@ TEST_F(ChainControlFiles, ARestartFromTheSavedStatesGivesTheSecondHalf) {
 // and the largest inflow its own run sees, so its restarted outflow may stray
 // by a few litres per second from the whole run's.
 TEST_F(ChainControlFiles, ARestartWithTheDesbordesLagGivesTheSecondHalfOfTheRunoff) {
-  restart_case(top, 1.0f, false);
+  restart_case(top, {1.0f}, false);
 }
 
 // A restarted run counts the water it started with: both engines close their
 // balance, and say it, as a first run does, when the error passes 1 % (here
 // an outlet saved twice in the restarted routing).
 TEST_F(ChainControlFiles, ARestartedRunSaysWhenItsContinuityPassesOnePercent) {
-  restart_case(top, 3.0f, false);
+  restart_case(top, {3.0f}, false);
   const fs::path again = top / "restart";
   EXPECT_LT(std::fabs(logged_continuity(read_file(again / "quav.log"))), 0.1)
       << read_file(again / "quav.log");
@@ -642,6 +707,47 @@ TEST_F(ChainControlFiles, ARestartedRunSaysWhenItsContinuityPassesOnePercent) {
   EXPECT_LT(logged_continuity(read_file(again / "quav.log")), -100.0);
 }
 
+// A restarted runoff run starts with the water its catchments held at the
+// restart (in a Socose unit hydrograph, the rain of the steps before it still
+// on its way): its continuity counts that water as the whole run does. Both
+// runs end drained, so from their files: the restarted run's outlets carry
+// the whole run's net rain less what the whole run's outlets carried before
+// the restart, and the error its log gives is what the files leave over.
+TEST_F(ChainControlFiles, ARestartedRunoffRunCountsTheWaterItsCatchmentsHeld) {
+  const struct {
+    const char* name;
+    PrairieTransfer prairie;
+  } rows[] = {{"Passini", {3.0f}}, {"Socose", {5.0f, 20.0f}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    restart_case(top, row.prairie, false, row.name);
+    const fs::path whole = top / row.name / "whole";
+    const fs::path again = top / row.name / "restart";
+    const double rain = net_rain_volume(whole, "RUX", basin_model);
+    ASSERT_GT(rain, 1000.0);
+    double out = 0.0;     // the whole run's outlets
+    double before = 0.0;  // the same, before the restart
+    for (const auto& h : hydrographs(read_file(whole / "RUX.hys"))) {
+      out += trapezoids(h.points, 60.0);
+      before += trapezoids(h.points, 60.0, 60.0);
+    }
+    double after = 0.0;  // the restarted run's outlets
+    for (const auto& h : hydrographs(read_file(again / "RUX.hys")))
+      after += trapezoids(h.points, 60.0);
+    const std::string whole_log = read_file(whole / "ruxenta.log");
+    const std::string log = read_file(again / "ruxenta.log");
+    // The whole run: its own balance closes, from its files and in its log.
+    EXPECT_NEAR(out, rain, 0.005 * rain);
+    EXPECT_LT(std::fabs(logged_continuity(whole_log)), 0.5) << whole_log;
+    // The restarted run, after the storm: its error is in m3 only (no rain
+    // of its own to take a share of).
+    EXPECT_EQ(net_rain_volume(again, "RUX", basin_model), 0.0);
+    const double left_over = rain - before - after;
+    EXPECT_NEAR(left_over, 0.0, 0.005 * rain);
+    EXPECT_NEAR(logged_continuity_volume(log), left_over, 0.005 * rain) << log;
+    EXPECT_EQ(read_file(again / "ruxenta.err"), "    0\r\n") << log;
+  }
+}
 
 // -- failed runs --------------------------------------------------------------
 
@@ -2000,6 +2106,49 @@ TEST(ChainRestartedRouting, CountsTheRunoffAboveTheBaseFlowOfItsFiles) {
       "a tini =    120.00 mn\r\n";
   EXPECT_NE(dir.read("quav.log").find(warning), std::string::npos) << dir.read("quav.log");
   EXPECT_NE(dir.read(model + ".out").find(warning), std::string::npos);
+}
+
+// A run cut short while its catchments still drain (at 60 min, in full flow
+// through a linear reservoir or a Socose unit hydrograph) counts what they
+// hold at its end. Its hydrographs are the full run's up to its end and the
+// full run ends drained: from the files, the short run leaves over what the
+// full run does, and its log must say so.
+TEST(ChainRunoffCutShort, CountsWhatItsCatchmentsStillHold) {
+  const struct {
+    const char* name;
+    float transfer;  // code and K (min) of the three catchments
+    float k;
+  } rows[] = {{"linear reservoirs", 4.0f, 10.0f}, {"Socose", 5.0f, 20.0f}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestFolder dir;
+    copy_sample(dir, "montana-storm");
+    const std::string model = model_of(dir.path());
+    for (const char* bv : {"BV_NORD", "BV_ECOLE", "BV_SUD"}) {
+      element_value(bv, 9, row.transfer)(dir, model);
+      element_value(bv, 10, row.k)(dir, model);
+    }
+    run_engine(RUXENTA_EXE, dir.path());
+    ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n") << dir.read("ruxenta.log");
+    const auto whole = hydrographs(dir.read(model + ".hys"));
+    double left_over = net_rain_volume(dir.path(), model, model);
+    for (const auto& h : whole) left_over -= trapezoids(h.points, 60.0);
+
+    file_line(".GEN", 2, "     60.00")(dir, model);
+    run_engine(RUXENTA_EXE, dir.path());
+    ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n") << dir.read("ruxenta.log");
+    const auto part = hydrographs(dir.read(model + ".hys"));
+    ASSERT_EQ(part.size(), whole.size());
+    for (std::size_t h = 0; h < whole.size(); ++h) {
+      ASSERT_EQ(part[h].points.size(), 31u);
+      EXPECT_EQ(part[h].points, decltype(part[h].points)(whole[h].points.begin(),
+                                                         whole[h].points.begin() + 31));
+    }
+    const double rain = net_rain_volume(dir.path(), model, model);
+    const std::string log = dir.read("ruxenta.log");
+    EXPECT_NEAR(logged_continuity_volume(log), left_over, 0.005 * rain) << log;
+    EXPECT_LT(std::fabs(logged_continuity(log)), 0.5) << log;
+  }
 }
 
 // A routing run restarted from saved states starts with the water its

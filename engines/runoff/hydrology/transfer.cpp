@@ -159,6 +159,9 @@ TransferResult catchment_transfer(const TransferInput& in, std::vector<float>& p
       }
     r.q.assign(npt, 0.0f);
     for (float v : pn) r.net_rain_volume += static_cast<double>(v * in.dt * to_m3);
+    // The rain of the steps before a restart that reaches this run's points:
+    // water the catchment held at the start, m3.
+    double held_at_start = 0.0;
     if (state.restart) {
       // The rain of the steps before the restart, still on its way out.
       for (int i = 1; i <= n && static_cast<std::size_t>(i) <= npt; ++i) {
@@ -166,6 +169,7 @@ TransferResult catchment_transfer(const TransferInput& in, std::vector<float>& p
         for (int m = i; m <= n; ++m)
           sum += state.restart->slot(11 + m - i) * in.dt * to_m3 * u[static_cast<std::size_t>(m)];
         r.q[static_cast<std::size_t>(i - 1)] += sum;
+        held_at_start += static_cast<double>(sum) * static_cast<double>(in.dt);
       }
     }
     for (std::size_t j = 0; j < npt; ++j)
@@ -175,6 +179,14 @@ TransferResult catchment_transfer(const TransferInput& in, std::vector<float>& p
         if (target < npt) r.q[target] += q;
         else r.stored_change += static_cast<double>(q) * static_cast<double>(in.dt);
       }
+    // Each point of the hydrograph carries a pulse of one step, where the
+    // volume of the run is read by trapezes between the points: half the
+    // last point's pulse is still to leave at the end, half the first one's
+    // (a restart's) had left before the start.
+    if (npt > 0)
+      r.stored_change += 0.5 * static_cast<double>(in.dt) *
+                             (static_cast<double>(r.q.front()) + static_cast<double>(r.q.back())) -
+                         held_at_start;
     if (state.save && state.save_step >= 1) {
       for (int i = 1; i <= n; ++i) {
         const int src = state.save_step - i;
