@@ -462,7 +462,8 @@ double net_rain_volume(const fs::path& folder, const std::string& run, const std
       ADD_FAILURE() << h.name << " not in " << model << ".LI1";
       continue;
     }
-    v += trapezoids(h.points, 3600.0) * element_data(folder, model, at->second, 1) * 1.0e4 / 3.6e6;
+    const auto area = static_cast<double>(element_data(folder, model, at->second, 1));  // ha
+    v += trapezoids(h.points, 3600.0) * area * 1.0e4 / 3.6e6;
   }
   return v;
 }
