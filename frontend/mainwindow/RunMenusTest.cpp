@@ -25,6 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include "unwritable_files.h"
+
+#include <optional>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -295,14 +299,13 @@ TEST_F(RunMenusTest, FailedCheckFolderOrGenerationStopsTheRun) {
   EXPECT_EQ(BoxTexts(), std::vector<QString>{QStringLiteral("Le dossier de calcul ne peut pas être créé :\n") +
                                              folder + QStringLiteral("/Etudes/Scn-1")});
 
-  // A generation that wrote nothing runs no engine.
+  // A generation that wrote nothing runs no engine, and shows no earlier run's log.
   QFile::remove(folder + QStringLiteral("/Etudes/Scn-1"));
   runs.filesWritten = 0;
   port.clear();
   document.Dispatch("mnuScn_ModeleRun");
-  ASSERT_EQ(runs.calls.size(), 2);
+  ASSERT_EQ(runs.calls.size(), 1);
   EXPECT_TRUE(runs.calls[0].startsWith(QStringLiteral("GenModele")));
-  EXPECT_TRUE(runs.calls[1].startsWith(QStringLiteral("AfficheFicMsg")));
   ASSERT_EQ(port.boxes().size(), 1u);
   EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Contrôle de cohérence"));
 }
@@ -509,6 +512,19 @@ TEST_F(RunMenusTest, OrphansTable) {
 
 class ExploitationTest : public RunMenusTest {
  protected:
+  // The sample "Tilleuls" saved in "Etudes" and opened (active scenario "Caquot10"), with the
+  // stand-in engines in the program folder.
+  void OpenSampleWithStandInEngines() {
+    const QString network = folder + QStringLiteral("/Etudes/Tilleuls.mtf");
+    QDir(folder).mkpath(QStringLiteral("Etudes"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/caquot/Tilleuls.mtf"), network));
+    document.pOpenMdFile(true, network);
+    ctx.programFolder = folder + QStringLiteral("/prog");
+    ASSERT_TRUE(QDir().mkpath(ctx.programFolder));
+    for (const char* engine : {"/ruxenta", "/quav"})
+      ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_ENGINE_EXE), ctx.programFolder + QLatin1String(engine)));
+  }
+
   QStringList viewed;
   QStringList viewedTitles;
   QStringList viewedContents;
@@ -704,14 +720,7 @@ TEST_F(ExploitationTest, BothRunsOnASavedSampleLeaveTheirResultsForTheMenu) {
 // its count. The run log the command shows carries each engine's continuity line and the warning
 // after the routing run's success line. Stand-in engines write what the engines write.
 TEST_F(ExploitationTest, AContinuityWarningStandsInTheRunLogOfTheSuccessfulRun) {
-  const QString network = folder + QStringLiteral("/Etudes/Tilleuls.mtf");
-  QDir(folder).mkpath(QStringLiteral("Etudes"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/caquot/Tilleuls.mtf"), network));
-  document.pOpenMdFile(true, network);
-  ctx.programFolder = folder + QStringLiteral("/prog");
-  ASSERT_TRUE(QDir().mkpath(ctx.programFolder));
-  for (const char* engine : {"/ruxenta", "/quav"})
-    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_ENGINE_EXE), ctx.programFolder + QLatin1String(engine)));
+  ASSERT_NO_FATAL_FAILURE(OpenSampleWithStandInEngines());
   const QString run = folder + QStringLiteral("/Etudes/Caquot10");
   ASSERT_TRUE(QDir().mkpath(run));
   const std::string runoffContinuity =
@@ -744,6 +753,105 @@ TEST_F(ExploitationTest, AContinuityWarningStandsInTheRunLogOfTheSuccessfulRun) 
   EXPECT_EQ(lines.last(4),
             (QStringList{QString::fromStdString(routingContinuity), "", "<<< Traitement terminé >>>", ""}))
       << shown;
+}
+
+// The files of a folder and their bytes.
+std::map<QString, std::string> FolderFiles(const QString& folder) {
+  std::map<QString, std::string> files;
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+    files[name] = ReadBytes(folder + QLatin1Char('/') + name);
+  }
+  return files;
+}
+
+struct ModelWriteFailure {
+  const char* what;
+  const char* folderInPlaceOf = nullptr;  // a folder made under this name in the run folder
+  const char* unchangeable = nullptr;     // this file ("": the run folder) made unchangeable
+  rlim_t sizeLimit = 0;                   // each file limited to this size (0: no limit)
+  const char* named = "";                 // what the box names, in the run folder ("": the folder)
+  const char* cause = "";                 // and why
+};
+
+// A sample run once, then run again where its model cannot be written whole (a folder under the
+// name of one of its files, a file or the run folder that cannot be changed, a full disk): no
+// engine runs, a box names what could not be written and why, the earlier run's log is not shown
+// for this one's, and each earlier file stands whole or is gone, none cut short.
+TEST_F(ExploitationTest, AModelThatCannotBeWrittenWholeRunsNoEngine) {
+  const ModelWriteFailure cases[] = {
+      {"NodesFileIsAFolder", "Caquot10_Tilleuls.NOD", nullptr, 0, "Caquot10_Tilleuls.NOD",
+       "le nom est celui d'un dossier"},
+      {"ScenarioNameFileIsAFolder", "scenario.nom", nullptr, 0, "scenario.nom",
+       "le nom est celui d'un dossier"},
+      {"RunLogIsAFolder", "Caquot10_Tilleuls.msg", nullptr, 0, "Caquot10_Tilleuls.msg",
+       "le nom est celui d'un dossier"},
+      {"RainFileUnchangeable", nullptr, "Caquot10_Tilleuls.PLU", 0, "Caquot10_Tilleuls.PLU",
+       "accès refusé"},
+      {"RunFolderUnchangeable", nullptr, "", 0, "", "accès refusé"},
+      {"ElementDataBeyondTheFileSizeLimit", nullptr, nullptr, 2048, "Caquot10_Tilleuls.LI2",
+       "fichier trop gros"},
+  };
+  ASSERT_NO_FATAL_FAILURE(OpenSampleWithStandInEngines());
+  const QString run = folder + QStringLiteral("/Etudes/Caquot10");
+  EngineModelRuns engines(document);
+  ScenarioMenu menu(document, engines);
+  for (const ModelWriteFailure& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(QDir(run).removeRecursively() || !QFileInfo::exists(run));
+    ASSERT_TRUE(QDir().mkpath(run));
+    WriteBytes(run + QStringLiteral("/ruxenta.fake"), "err     0\n");
+    WriteBytes(run + QStringLiteral("/quav.fake"), "err     0\n");
+    port.clear();
+    document.Dispatch("mnuScn_ModeleRun");
+    ASSERT_TRUE(port.boxes().empty());
+    ASSERT_TRUE(QFile::remove(run + QStringLiteral("/calls.txt")));
+    // The second model differs from the first (the scenario's duration in ".GEN"): an earlier
+    // file left in place is told from a new one.
+    canvas::Canvas& drawing = document.Canvas();
+    for (const canvas::Handle h : drawing.FindAllByTag("Id", "Caquot10")) {
+      drawing.SetCurrentObject(h);
+      if (drawing.Tag("iName") != "111") continue;
+      drawing.SetTag("CalcDuree", std::to_string(std::stoi(drawing.Tag("CalcDuree")) + 10));
+    }
+    if (c.folderInPlaceOf != nullptr) {
+      const QString name = QString::fromLatin1(c.folderInPlaceOf);
+      QFile::remove(run + QLatin1Char('/') + name);
+      ASSERT_TRUE(QDir(run).mkdir(name));
+    }
+    const std::map<QString, std::string> before = FolderFiles(run);
+    std::optional<engines::testing_support::Unchangeable> unchangeable;
+    if (c.unchangeable != nullptr) {
+      unchangeable.emplace((run + (*c.unchangeable ? QLatin1Char('/') + QLatin1String(c.unchangeable) : QString())).toStdString());
+      if (!unchangeable->set()) {
+        std::cout << "[ SKIPPED  ] " << c.what << ": no unchangeable files here\n";
+        continue;
+      }
+    }
+    const ui::MessageWindow* log = port.openMessageWindow(ui::MessageWindowKind::Log);
+    ASSERT_NE(log, nullptr);
+    const int shown = log->Runs();
+    port.clear();
+    {
+      std::optional<engines::testing_support::FileSizeLimit> limit;
+      if (c.sizeLimit > 0) limit.emplace(c.sizeLimit);
+      document.Dispatch("mnuScn_ModeleRun");
+    }
+    unchangeable.reset();
+    EXPECT_FALSE(QFileInfo::exists(run + QStringLiteral("/calls.txt"))) << "an engine ran";
+    const QString named = *c.named ? run + QLatin1Char('/') + QLatin1String(c.named) : run;
+    const std::vector<QString> boxes = BoxTexts();
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const QString& text) {
+      return text.contains(named) && text.contains(QString::fromUtf8(c.cause));
+    })) << QStringList(QList<QString>(boxes.begin(), boxes.end())).join(u'|').toStdString();
+    if (log->Runs() > shown) {
+      EXPECT_FALSE(log->Lines().contains(QStringLiteral("Exécution réussie (Quav).")))
+          << "the earlier run's log shown";
+    }
+    for (const auto& [name, bytes] : FolderFiles(run)) {
+      if (name.endsWith(QStringLiteral(".msg"))) continue;
+      EXPECT_TRUE(before.contains(name) && before.at(name) == bytes) << name.toStdString();
+    }
+  }
 }
 
 // --- Preferences -------------------------------------------------------------------------------

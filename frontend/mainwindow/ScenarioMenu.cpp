@@ -166,9 +166,9 @@ void ScenarioMenu::Run(bool withRouting) {
 
   const int fileCount = runs_.GenModele(document_.Canvas(), prefix);
   if (fileCount < 1) {
-    // Nothing to run the engines on: they would read the files of an earlier run.
+    // Nothing to run the engines on: they would read the files of an earlier run. The run log
+    // was not written anew either: what it holds is an earlier run's.
     Box(ctx, QStringLiteral("Aucun fichier du modèle n'a pu être écrit dans\n") + runFolder);
-    runs_.AfficheFicMsg(runLog);
     return;
   }
   if (fileCount < kCompleteGeneration) {

@@ -13,23 +13,31 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace ombreval::model {
 
 namespace {
 
-// Deletes the files of the run folder named "<model name><extension>" for the model extensions,
-// whatever their letter case: the engines find their files without regard to case, and an
-// earlier model's file would pass for this one's.
-void DeleteModelFiles(const QString& folder, const QString& modelName) {
+// The names, in upper case, of the files a model puts in the run folder: "<model name>" and each
+// model extension, and "scenario.nom".
+QStringList PlacedNames(const QString& modelName) {
   QStringList names;
   for (const char* extension : kModelExtensions) {
     names << (modelName + QString::fromLatin1(extension)).toUpper();
   }
+  return names << QStringLiteral("SCENARIO.NOM");
+}
+
+// Deletes the files of the folder that bear one of those names, whatever their letter case.
+void DeletePlacedFiles(const QString& folder, const QString& modelName) {
+  const QStringList names = PlacedNames(modelName);
   const QDir dir(folder);
   for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
     if (names.contains(entry.toUpper())) QFile::remove(dir.filePath(entry));
@@ -42,51 +50,122 @@ QString AsideFolder(const QString& runFolder, const QString& modelName) {
   return runFolder + QStringLiteral("/.ombreval-modele-") + modelName;
 }
 
-// Moves the model files written aside into the run folder, in place of every earlier model file
-// of that name, then names the model in "scenario.nom". Returns the extension of the file that
-// cannot take its place (something else than a file stands there), checked before anything is
-// moved; empty when the model is in place.
-QString PutModelInPlace(const QString& aside, const QString& folder, const QString& modelName) {
-  const QDir dir(folder);
-  for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                  QDir::NoDotAndDotDot)) {
-    if (entry.isFile() && !entry.isSymLink()) continue;
+// The folder inside the one aside where the earlier model waits while the new one takes its
+// place.
+QString EarlierFolder(const QString& aside) { return aside + QStringLiteral("/avant"); }
+
+std::filesystem::path LocalPath(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// Creates the folder, or finds it there; false with the system's cause.
+bool CreateFolder(const QString& folder, QString& cause) {
+  std::error_code error;
+  std::filesystem::create_directory(LocalPath(folder), error);
+  if (!error) return true;
+  cause = QString::fromStdString(canvas::SystemErrorText(error.value()));
+  return false;
+}
+
+// Renames a file, replacing what is there; false with the system's cause.
+bool MoveFile(const QString& from, const QString& to, QString& cause) {
+  std::error_code error;
+  std::filesystem::rename(LocalPath(from), LocalPath(to), error);
+  if (!error) return true;
+  cause = QString::fromStdString(canvas::SystemErrorText(error.value()));
+  return false;
+}
+
+// A file of the model that could not take its place in the run folder, and why.
+struct PlaceFailure {
+  QString name;       // its name in the run folder
+  QString extension;  // its model extension; empty for "scenario.nom"
+  QString cause;
+};
+
+// Moves the files written aside (the model files and "scenario.nom") into the run folder, in
+// place of every earlier file of those names, whatever their letter case. The earlier files are
+// first set aside, and brought back when a file cannot take its place (something else than a
+// file stands there, a file that cannot be moved): the run folder then holds what it held.
+std::optional<PlaceFailure> PutModelInPlace(const QString& aside, const QString& folder,
+                                            const QString& modelName) {
+  const auto extensionOf = [&](const QString& name) {
     for (const char* extension : kModelExtensions) {
-      if (entry.fileName().toUpper() == (modelName + QString::fromLatin1(extension)).toUpper()) {
+      if (name.toUpper() == (modelName + QString::fromLatin1(extension)).toUpper()) {
         return QString::fromLatin1(extension);
       }
     }
-  }
-  DeleteModelFiles(folder, modelName);
-  for (const char* extension : kModelExtensions) {
-    const QString name = modelName + QString::fromLatin1(extension);
-    const QString written = aside + QLatin1Char('/') + name;
-    if (QFile::exists(written) && !QFile::rename(written, folder + QLatin1Char('/') + name)) {
-      return QString::fromLatin1(extension);
+    return QString();
+  };
+  const QStringList names = PlacedNames(modelName);
+  QStringList earlier;
+  for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot)) {
+    if (!names.contains(entry.fileName().toUpper())) continue;
+    if (!entry.isFile() || entry.isSymLink()) {
+      return PlaceFailure{entry.fileName(), extensionOf(entry.fileName()),
+                          entry.isDir() ? QString::fromStdString(canvas::SystemErrorText(EISDIR))
+                                        : QStringLiteral("ce n'est pas un fichier")};
     }
+    earlier << entry.fileName();
   }
-  if (!core::WriteRunFile(folder + QStringLiteral("/scenario.nom"), {modelName})) {
-    return QStringLiteral("scenario.nom");
+  const QString kept = EarlierFolder(aside);
+  QString cause;
+  if (!CreateFolder(kept, cause)) return PlaceFailure{QString(), QString(), cause};
+  QStringList moved;
+  const auto bringBack = [&] {
+    QString ignored;
+    for (const QString& name : moved) {
+      MoveFile(kept + QLatin1Char('/') + name, folder + QLatin1Char('/') + name, ignored);
+    }
+  };
+  for (const QString& name : earlier) {
+    if (!MoveFile(folder + QLatin1Char('/') + name, kept + QLatin1Char('/') + name, cause)) {
+      bringBack();
+      return PlaceFailure{name, extensionOf(name), cause};
+    }
+    moved << name;
   }
-  return QString();
+  QStringList placed;
+  for (const QString& name : QDir(aside).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (!names.contains(name.toUpper())) continue;
+    if (!MoveFile(aside + QLatin1Char('/') + name, folder + QLatin1Char('/') + name, cause)) {
+      for (const QString& done : placed) QFile::remove(folder + QLatin1Char('/') + done);
+      bringBack();
+      return PlaceFailure{name, extensionOf(name), cause};
+    }
+    placed << name;
+  }
+  return std::nullopt;
 }
 
-// Takes the folder aside away with whatever model files it still holds, whatever the outcome.
+// Takes the folder aside away with the files of the model it still holds.
+void ClearAside(const QString& aside, const QString& modelName) {
+  DeletePlacedFiles(EarlierFolder(aside), modelName);
+  QDir(aside).rmdir(EarlierFolder(aside));
+  DeletePlacedFiles(aside, modelName);
+  QDir(aside).rmdir(aside);
+}
+
+// Clears the folder aside whatever the outcome.
 class AsideCleanUp {
  public:
   AsideCleanUp(QString runFolder, QString modelName)
-      : runFolder_(std::move(runFolder)), modelName_(std::move(modelName)) {}
-  ~AsideCleanUp() {
-    DeleteModelFiles(AsideFolder(runFolder_, modelName_), modelName_);
-    QDir(runFolder_).rmdir(AsideFolder(runFolder_, modelName_));
-  }
+      : aside_(AsideFolder(runFolder, modelName)), modelName_(std::move(modelName)) {}
+  ~AsideCleanUp() { ClearAside(aside_, modelName_); }
   AsideCleanUp(const AsideCleanUp&) = delete;
   AsideCleanUp& operator=(const AsideCleanUp&) = delete;
 
  private:
-  QString runFolder_;
+  QString aside_;
   QString modelName_;
 };
+
+// "écriture impossible dans le dossier <folder> (<cause>)".
+QString FolderFailure(const QString& folder, const QString& cause) {
+  return QStringLiteral("écriture impossible dans le dossier ") + folder + QStringLiteral(" (") +
+         cause + QLatin1Char(')');
+}
 
 // Faults shown in the box; the run log lists them all.
 constexpr int kShownFaults = 12;
@@ -170,15 +249,20 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
   // earlier model beside its results, and only the run log says why. The files an interrupted
   // generation left aside go first.
   const QString aside = AsideFolder(runFolder, name);
-  DeleteModelFiles(aside, name);
+  ClearAside(aside, name);
   const AsideCleanUp cleanUp(runFolder, name);
-  const bool asideReady = QDir(runFolder).mkdir(QFileInfo(aside).fileName()) || QFileInfo(aside).isDir();
-  if (!asideReady ||
-      !core::WriteRunFile(log, {QStringLiteral("<<< Début du traitement >>>"), QString(),
-                                 QStringLiteral("Fichiers mis en oeuvre pour le modèle ") +
-                                     modelName + QStringLiteral(" :"),
-                                 QString()})) {
-    port.exclamation(QStringLiteral("écriture impossible dans le dossier ") + runFolder);
+  QString cause;
+  if (!CreateFolder(aside, cause)) {
+    port.exclamation(FolderFailure(runFolder, cause));
+    return 0;
+  }
+  if (!core::WriteRunFile(log,
+                          {QStringLiteral("<<< Début du traitement >>>"), QString(),
+                           QStringLiteral("Fichiers mis en oeuvre pour le modèle ") + modelName +
+                               QStringLiteral(" :"),
+                           QString()},
+                          &cause)) {
+    port.exclamation(ModelWriteFailure::Text(log, cause));
     return 0;
   }
   ModelSession session(canvas, ctx, port, aside, name);
@@ -237,6 +321,23 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     port.showProgress(0);
     return step;
   };
+  // A step that failed: the run log names the file, then the generation stops, or goes on when
+  // the writer reports its own failures. Empty when it goes on.
+  const auto failed = [&](const std::exception& failure, const Step& s,
+                          const QString& path) -> std::optional<int> {
+    failures << path + QStringLiteral(" : ") + Describe(failure);
+    if (s.reportedAs == nullptr) return stop({});
+    network::ReportTrappedError(ctx, failure, s.reportedAs);
+    if (failedStep == 0) failedStep = step;
+    if (QString::fromLatin1(s.extension) != QStringLiteral(".LI2")) ++step;
+    return std::nullopt;
+  };
+  // A file that could not be written: a box names it, as the run folder would hold it, and why.
+  const auto unwritten = [&](const QString& path, const QString& why) {
+    const QString text = ModelWriteFailure::Text(path, why);
+    failures << path + QStringLiteral(" : ") + text;
+    port.exclamation(text);
+  };
   for (const Step& s : steps) {
     const QString extension = QString::fromLatin1(s.extension);
     // ".LI2" and ".BRN" share step 4: the gauge does not move between them.
@@ -252,12 +353,18 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     } catch (const ModelRefusal& refusal) {
       refuse(refusal.lines());
       return stop(QStringList{path + QStringLiteral(" : non écrit")} + refusal.lines());
+    } catch (const ModelWriteFailure& failure) {
+      if (s.reportedAs == nullptr) {
+        unwritten(path, failure.cause());
+        return stop({});
+      }
+      // Named as the run folder would hold it, not as written aside.
+      if (const auto stopped = failed(ModelWriteFailure(path, failure.cause()), s, path)) {
+        return *stopped;
+      }
+      continue;
     } catch (const std::exception& failure) {
-      failures << path + QStringLiteral(" : ") + Describe(failure);
-      if (s.reportedAs == nullptr) return stop({});
-      network::ReportTrappedError(ctx, failure, s.reportedAs);
-      if (failedStep == 0) failedStep = step;
-      if (extension != QStringLiteral(".LI2")) ++step;
+      if (const auto stopped = failed(failure, s, path)) return *stopped;
       continue;
     }
     written << path;
@@ -268,11 +375,22 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     step = failedStep;
     return stop({});
   }
-  if (const QString refused = PutModelInPlace(aside, runFolder, name); !refused.isEmpty()) {
-    const QString path = refused.startsWith(QLatin1Char('.')) ? listed(refused)
-                                                              : runFolder + QLatin1Char('/') + refused;
-    failures << path + QStringLiteral(" : écriture impossible du fichier ") + path;
-    step = stepOf.contains(refused) ? stepOf[refused] : stepOf[QStringLiteral(".PLU")];
+  // The engines' choice of model goes with the model.
+  if (!core::WriteRunFile(aside + QStringLiteral("/scenario.nom"), {name}, &cause)) {
+    unwritten(runFolder + QStringLiteral("/scenario.nom"), cause);
+    step = stepOf[QStringLiteral(".PLU")];
+    return stop({});
+  }
+  if (const std::optional<PlaceFailure> refused = PutModelInPlace(aside, runFolder, name)) {
+    if (refused->name.isEmpty()) {
+      const QString text = FolderFailure(runFolder, refused->cause);
+      failures << runFolder + QStringLiteral(" : ") + text;
+      port.exclamation(text);
+    } else {
+      unwritten(runFolder + QLatin1Char('/') + refused->name, refused->cause);
+    }
+    step = stepOf.contains(refused->extension) ? stepOf[refused->extension]
+                                               : stepOf[QStringLiteral(".PLU")];
     return stop({});
   }
   core::AppendTextLines(log, written + QStringList{QString()} + session.notes);

@@ -31,17 +31,19 @@ bool OpenModelDrawing(canvas::Canvas& canvas, core::ProgramContext& ctx, const Q
 
 // Writes the model files "<model name>.NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC", ".APP",
 // ".PLU" (with ".Scn") aside, in a private folder inside the run folder, and puts them in the run
-// folder only once all are written, in place of every earlier model file of that name, with
-// "scenario.nom"; the run log "<model name>.msg" is written anew. The active scenario is the
-// context's; the catchments' `sNodAm` tags receive their node numbers. Returns 8 after a complete
-// generation; below 8 the generation has failed, the run folder holds what it held before (the
-// run log aside) and the engines must not run: 1 when the drawing holds data the engines cannot
-// be given (CheckModelData, a box names them), else the step at which a writer failed (a scenario
-// badly set, a count out of range, a value that is no number, a file that could not be written;
-// an element list or data that failed is shown and the later files are still tried, so that the
-// run log names every failure). The run log lists the files put in place, or what failed and
-// "Génération du modèle non réussie : aucun calcul lancé.". 0, after a box, for an empty or
-// unusable model name or a run folder that cannot be written.
+// folder only once all are written, with "scenario.nom", in place of every earlier file of those
+// names (set aside first, and brought back when one cannot take its place); the run log "<model
+// name>.msg" is written anew. The active scenario is the context's; the catchments' `sNodAm`
+// tags receive their node numbers. Returns 8 after a complete generation; below 8 the generation
+// has failed, the run folder holds what it held before (the run log aside) and the engines must
+// not run: 1 when the drawing holds data the engines cannot be given (CheckModelData, a box names
+// them), else the step at which a writer failed (a scenario badly set, a count out of range, a
+// value that is no number, a file that could not be written or put in place, named in a box
+// "écriture impossible du fichier <path> (<cause>)"; an element list or data that failed is shown
+// and the later files are still tried, so that the run log names every failure). The run log
+// lists the files put in place, or what failed and "Génération du modèle non réussie : aucun
+// calcul lancé.". 0, after a box saying why, for an empty or unusable model name, a run folder
+// that cannot be written or a run log that cannot.
 int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterface& port,
               const QString& runFolder, const QString& modelName);
 

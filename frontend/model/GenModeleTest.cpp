@@ -225,7 +225,11 @@ TEST_F(GenModeleTest, AFailingWriterEndsTheGenerationNamingItsFileAndTheEarlierM
       << log[5].toStdString();
   EXPECT_EQ(log[6], QStringLiteral("Génération du modèle non réussie : aucun calcul lancé."));
   EXPECT_EQ(ui.progressValues, (std::vector<int>{12, 25, 38, 50, 62, 0}));
-  EXPECT_TRUE(ui.recorded.empty());
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].icon, ui::MessageIcon::Exclamation);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("écriture impossible du fichier ") +
+                                    Path(QStringLiteral("Essai_Reseau.SEC")) +
+                                    QStringLiteral(" (le nom est celui d'un dossier)"));
 
   ASSERT_TRUE(QDir(aside).removeRecursively());
   EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 8);

@@ -13,9 +13,7 @@
 #include "network/number_text.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -132,23 +130,13 @@ std::pair<double, double> SymbolCentre(const canvas::CanvasObject& object,
 }
 
 void WriteLines(const QString& path, const QStringList& lines) {
-  if (!core::WriteRunFile(path, lines)) {
-    throw core::OmbrevalError(core::kErrPathFileAccess,
-                              QStringLiteral("écriture impossible du fichier ") + path);
-  }
+  QString cause;
+  if (!core::WriteRunFile(path, lines, &cause)) throw ModelWriteFailure(path, cause);
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {
-  const QString target = core::NormalizeSeparators(path);
-  const QString existing = core::ResolveExistingPath(target);
-  QSaveFile file(target);
-  const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-  if (!written) file.cancelWriting();
-  if (!written || !file.commit()) {
-    throw core::OmbrevalError(core::kErrPathFileAccess,
-                              QStringLiteral("écriture impossible du fichier ") + path);
-  }
-  if (!existing.isEmpty() && existing != target) QFile::remove(existing);
+  QString cause;
+  if (!core::WriteRunFileBytes(path, bytes, &cause)) throw ModelWriteFailure(path, cause);
 }
 
 void PutReal(QByteArray& record, int offset, float value) {

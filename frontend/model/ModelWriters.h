@@ -15,6 +15,23 @@
 
 namespace ombreval::model {
 
+// A model file that could not be written (a full disk, a folder under its name): the generation
+// stops, and its box names the file and why.
+class ModelWriteFailure : public std::runtime_error {
+ public:
+  ModelWriteFailure(const QString& path, QString cause)
+      : std::runtime_error(Text(path, cause).toStdString()), cause_(std::move(cause)) {}
+  // "écriture impossible du fichier <path> (<cause>)".
+  static QString Text(const QString& path, const QString& cause) {
+    return QStringLiteral("écriture impossible du fichier ") + path + QStringLiteral(" (") + cause +
+           QLatin1Char(')');
+  }
+  const QString& cause() const { return cause_; }
+
+ private:
+  QString cause_;
+};
+
 // Data the engines cannot be given: the generation stops, its box and the run log name the
 // element at fault (one line each).
 class ModelRefusal : public std::runtime_error {

@@ -83,7 +83,9 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* cause
   QSaveFile file(target);
   errno = 0;
   bool written = file.open(QIODevice::WriteOnly);
-  if (written && file.write(bytes) != bytes.size()) {
+  // The bytes are flushed before the commit: the commit puts in place a file whose last write
+  // was cut short by a full disk or a file size limit as if it were whole.
+  if (written && (file.write(bytes) != bytes.size() || !file.flush())) {
     file.cancelWriting();
     written = false;
   }
@@ -112,10 +114,14 @@ bool RewriteTextFile(const QString& path, const QStringList& lines) {
   return WriteTextFile(RewritePath(path), lines);
 }
 
-bool WriteRunFile(const QString& path, const QStringList& lines) {
+bool WriteRunFile(const QString& path, const QStringList& lines, QString* cause) {
+  return WriteRunFileBytes(path, Encode(lines), cause);
+}
+
+bool WriteRunFileBytes(const QString& path, const QByteArray& bytes, QString* cause) {
   const QString target = NormalizeSeparators(path);
   const QString existing = ResolveExistingPath(target);
-  if (!WriteTextFile(target, lines)) return false;
+  if (!WriteFileBytes(target, bytes, cause)) return false;
   // The engines find their files without regard to letter case: another file of the same name
   // in the run folder would shadow the one just written.
   if (!existing.isEmpty() && existing != target) QFile::remove(existing);

@@ -44,7 +44,9 @@ bool WriteTextFile(const QString& path, const QStringList& lines);
 bool RewriteTextFile(const QString& path, const QStringList& lines);
 // The same for a file the engines read in a run folder: a file of the same name in another letter
 // case is removed once the new one is in place.
-bool WriteRunFile(const QString& path, const QStringList& lines);
+bool WriteRunFile(const QString& path, const QStringList& lines, QString* cause = nullptr);
+// The same for bytes as they stand (a binary file of the engines).
+bool WriteRunFileBytes(const QString& path, const QByteArray& bytes, QString* cause = nullptr);
 // Appends the lines (each followed by CR LF) in one write to the file found without regard to
 // case (RewritePath); the file is created when missing.
 bool AppendTextLines(const QString& path, const QStringList& lines);
