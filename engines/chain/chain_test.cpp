@@ -1668,7 +1668,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Data the run takes as they are and tells of: ruxenta succeeds, its log says
 // what it did, and a loss of rain is also said after the verdict: a catchment
 // outside the disc of a storm that waters the others, a calculation option
-// outside its list (sizing, as for 1).
+// outside its list (sizing, as for 1). No catchment's net rain passes its
+// gross rain.
 struct RunoffNotice {
   const char* name;
   const char* sample;
@@ -1697,6 +1698,13 @@ TEST_P(ChainRunoffNotices, TheRunSucceedsAndSaysSo) {
   EXPECT_EQ(dir.read("ruxenta.err").find(n.message) != std::string::npos, n.in_verdict)
       << dir.read("ruxenta.err");
   for (const char* ext : {".hys", ".bv", ".cmd"}) EXPECT_TRUE(dir.exists(model + ext)) << ext;
+  // No catchment's net rain exceeds its gross rain (hbrut, hnet of ".bv").
+  for (const auto& l : lines_of(dir.read(model + ".bv"))) {
+    if (l.rfind("  BV", 0) != 0) continue;
+    std::istringstream in(l.substr(18));
+    double gross = 0, net = 0;
+    if (in >> gross >> net) EXPECT_LE(net, gross) << l;
+  }
   // A percentage too large for its columns is never a row of '*'.
   for (const char* file : {"ruxenta.err", "ruxenta.log"})
     EXPECT_EQ(dir.read(file).find("* %"), std::string::npos) << dir.read(file);
@@ -1725,6 +1733,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "m/s, sous-troncons de  0.1500E+03 m), coefficient c1 negatif : le debit a l "
                      "exutoire, ramene a 0 ou il serait negatif, cree de l eau a une montee de l "
                      "hydrogramme (un pas de temps d au moins  0.1158E+02 mn l evite)",
+                     false},
+        // BV_NORD on the SCS model with a base-flow constant of 0.0005 day
+        // (0.72 min), shorter than the 2 min step: its store would give out
+        // more than it holds a step and its net rain pass its gross rain.
+        // It gives out what it holds, and the log says so once.
+        RunoffNotice{"ScsBaseFlowShorterThanTheStep", "montana-storm",
+                     [](const TestFolder& dir, const std::string& model) {
+                       // Code, retention (mm), base-flow constant (days), first store (mm).
+                       for (const auto& [k, v] : {std::pair{5, 4.0f}, {6, 50.0f}, {7, 0.0005f},
+                                                  {8, 0.0f}})
+                         element_value("BV_NORD", k, v)(dir, model);
+                     },
+                     " ** attention: bv BV_NORD : constante de temps du debit de base du modele "
+                     "SCS (p2) de  0.5000E-03 j, soit  0.7200E+00 mn, inferieure au pas de temps "
+                     "de    2.00 mn : le reservoir SCS ne rend en un pas que ce qu il contient, sa "
+                     "constante est prise egale au pas de temps",
                      false}),
     [](const testing::TestParamInfo<RunoffNotice>& p) { return std::string(p.param.name); });
 

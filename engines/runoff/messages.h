@@ -147,6 +147,19 @@ inline std::string flow_path_creates_water(std::string_view catchment, std::stri
          value_text(bound) + " mn l evite)";
 }
 
+// An SCS store whose base-flow constant is shorter than the run's step: the
+// store gives out at most what it holds, its constant taken as the step, and
+// the user is told once, with the constant and the step.
+inline std::string scs_base_flow_outruns_step(std::string_view catchment, double constant_days,
+                                              double dt_minutes) {
+  return " ** attention: bv " + std::string(engines::trim_right(catchment)) +
+         " : constante de temps du debit de base du modele SCS (p2) de" +
+         value_text(constant_days) + " j, soit" + value_text(constant_days * 1440.0) +
+         " mn, inferieure au pas de temps de" + engines::messages::fixed_text(dt_minutes, 8, 2) +
+         " mn : le reservoir SCS ne rend en un pas que ce qu il contient, sa constante est prise"
+         " egale au pas de temps";
+}
+
 // A flow path whose sub-reach takes the water longer than the whole run: no
 // step of the run weighs the inflow of a step's end at 0 or above, the outlet
 // gets back the falls of the inflow as rises, and the storage law counts

@@ -505,6 +505,10 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           saved.slot(4) = intense.hp;
           production.ci = c.ci;
           production.model = c.production;
+          // Each catchment's production runs once in the run: said once.
+          if (hy::base_flow_outruns_step(c.production, dt))
+            run.log(messages::scs_base_flow_outruns_step(
+                c.name, static_cast<double>(c.production.p2), static_cast<double>(dt) / 60.0));
           auto pn = hy::net_rain(production, pb, io);
           write_hyeto(run, t, pn, c.name, false);
           hn = depth(pn, dt);

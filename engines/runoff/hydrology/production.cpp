@@ -71,6 +71,11 @@ std::vector<std::string> production_faults(const std::string& catchment, const P
   return {" ** erreur de donnees pour le bv " + name16(catchment) + " **", why, ""};
 }
 
+bool base_flow_outruns_step(const Production& p, float dt) {
+  const float base_constant = p.p2 * 86400.0f;  // s
+  return p.code == scs && base_constant > 0.0f && base_constant < dt;
+}
+
 std::vector<float> net_rain(const NetRainInput& in, std::vector<float>& pb, const StateIo& state) {
   const std::size_t npt = pb.size();
   std::vector<float> pn(npt, 0.0f);
@@ -127,7 +132,7 @@ std::vector<float> net_rain(const NetRainInput& in, std::vector<float>& pb, cons
   }
   case scs: {
     const float retention = m.p1 / 1000.0f;       // m
-    const float base_constant = m.p2 * 86400.0f;  // s
+    const float base_constant = base_flow_outruns_step(m, dt) ? dt : m.p2 * 86400.0f;  // s
     const float first_capacity = m.p3 / 1000.0f;  // m
     // Both stores come back from a saved state: S2 in slot 1, S1 in slot 2.
     float s2 = state.restart ? state.restart->slot(1) : 0.0f;

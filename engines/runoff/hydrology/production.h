@@ -41,6 +41,12 @@ float etp_lookup(std::span<const float> days, std::span<const float> values, flo
 // (unknown code, a store of no capacity, a negative retention); empty when sound.
 std::vector<std::string> production_faults(const std::string& catchment, const Production& p);
 
+// The SCS store's base flow gives out S2 / K a step: with a constant K (p2)
+// shorter than the step it would give out more than the store holds, and the
+// store, held at 0, would hand on water that never fell. Such a store gives
+// out at most what it holds, its constant taken as the step.
+bool base_flow_outruns_step(const Production& p, float dt);
+
 struct NetRainInput {
   float ci = 0.0f;           // imperviousness, used by the Horner model
   Production model;
