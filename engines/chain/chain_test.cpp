@@ -1703,7 +1703,9 @@ TEST_P(ChainRunoffNotices, TheRunSucceedsAndSaysSo) {
     if (l.rfind("  BV", 0) != 0) continue;
     std::istringstream in(l.substr(18));
     double gross = 0, net = 0;
-    if (in >> gross >> net) EXPECT_LE(net, gross) << l;
+    if (in >> gross >> net) {
+      EXPECT_LE(net, gross) << l;
+    }
   }
   // A percentage too large for its columns is never a row of '*'.
   for (const char* file : {"ruxenta.err", "ruxenta.log"})
