@@ -443,8 +443,10 @@ float element_data(const fs::path& folder, const std::string& model, int index, 
 }
 
 // The net rain (m3) of a runoff run: the net hyetographs of "<run>.hye"
-// (hours, mm/h) over the areas of their catchments ("<model>.LI1", ".LI2").
-double net_rain_volume(const fs::path& folder, const std::string& run, const std::string& model) {
+// (hours, mm/h) over the areas of their catchments ("<model>.LI1", ".LI2"),
+// up to `until` hours.
+double net_rain_volume(const fs::path& folder, const std::string& run, const std::string& model,
+                       double until = std::numeric_limits<double>::infinity()) {
   std::map<std::string, int> records;
   for (const auto& l : lines_of(read_file(folder / (model + ".LI1")))) {
     std::istringstream in(l);
@@ -462,7 +464,7 @@ double net_rain_volume(const fs::path& folder, const std::string& run, const std
       continue;
     }
     const auto area = static_cast<double>(element_data(folder, model, at->second, 1));  // ha
-    v += trapezoids(h.points, 3600.0) * area * 1.0e4 / 3.6e6;
+    v += trapezoids(h.points, 3600.0, until) * area * 1.0e4 / 3.6e6;
   }
   return v;
 }
@@ -621,9 +623,11 @@ void expect_second_half(const std::vector<Hydrograph>& whole, const std::vector<
 // catchments (runoff hydrographs), the collectors and the diversion (its
 // branches) and the basin (its leak and overflow) down to the outlet.
 // `network`: compare the routed hydrographs too, not only the catchments'.
-// The runs are in `top`/`runs`/"whole" and "restart".
+// The runs are in `top`/`runs`/"whole" and "restart"; `adjust`, when set,
+// changes both folders' inputs alike before the runs.
 void restart_case(const TestFolder& top, PrairieTransfer prairie, bool network,
-                  const std::string& runs = ".") {
+                  const std::string& runs = ".",
+                  const std::function<void(const fs::path&)>& adjust = {}) {
   const fs::path whole = top / runs / "whole";
   const fs::path again = top / runs / "restart";
   prepare_control_folder(top / "scenario", whole);
@@ -631,6 +635,7 @@ void restart_case(const TestFolder& top, PrairieTransfer prairie, bool network,
   for (const auto& d : {whole, again}) {
     set_basin_value(d, 1, 9, prairie.code);
     if (prairie.k != 0.0f) set_basin_value(d, 1, 10, prairie.k);
+    if (adjust) adjust(d);
   }
   write_ruxenta_ctl(whole, "0.", {"*SAVE", "1", "60."});
   write_quav_ctl(whole, "QUA", "0.", {"*SAVE", "1", "60."});
@@ -746,6 +751,38 @@ TEST_F(ChainControlFiles, ARestartedRunoffRunCountsTheWaterItsCatchmentsHeld) {
     EXPECT_NEAR(left_over, 0.0, 0.005 * rain);
     EXPECT_NEAR(logged_continuity_volume(log), left_over, 0.005 * rain) << log;
     EXPECT_EQ(read_file(again / "ruxenta.err"), "    0\r\n") << log;
+  }
+}
+
+// A restarted runoff run takes the rain of its first step once: with a storm
+// still falling at the restart (the sample's storm made two hours long),
+// BV_PRAIRIE's production store carries over, so the restarted run gives the
+// net rain the whole run had from the restart on, and the same runoff.
+TEST_F(ChainControlFiles, ARestartedRunoffRunTakesTheRainOfTheRestartOnce) {
+  const struct {
+    const char* name;
+    std::array<float, 4> production;  // code, then its three values
+  } rows[] = {{"Horner", {2.0f, 0.6f, 0.1f, 0.0f}},
+              {"Holtan", {3.0f, 2.0f, 30.0f, 20.0f}},
+              {"SCS", {4.0f, 40.0f, 2.0f, 1.0f}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    restart_case(top, {3.0f}, false, row.name, [&](const fs::path& d) {
+      for (std::size_t k = 0; k < 4; ++k)
+        set_basin_value(d, 1, 5 + static_cast<int>(k), row.production[k]);
+      const fs::path plu = d / (basin_model + ".PLU");
+      std::string storm = read_file(plu);
+      const auto at = storm.find("     60.00     20.00");
+      ASSERT_NE(at, std::string::npos) << storm;
+      storm.replace(at, 20, "    120.00     40.00");
+      write_to(plu, storm);
+    });
+    const fs::path whole = top / row.name / "whole";
+    const fs::path again = top / row.name / "restart";
+    const double after = net_rain_volume(whole, "RUX", basin_model) -
+                         net_rain_volume(whole, "RUX", basin_model, 1.0);
+    ASSERT_GT(after, 100.0);
+    EXPECT_NEAR(net_rain_volume(again, "RUX", basin_model), after, 0.001 * after);
   }
 }
 

@@ -83,6 +83,8 @@ std::vector<float> net_rain(const NetRainInput& in, std::vector<float>& pb, cons
   const auto& m = in.model;
   const auto days = etp_days();
   const auto values = etp_values();
+  // A store is saved as the save step finds it, before that step's rain: the
+  // restarted run begins with that same step and takes its rain itself.
   const auto save_slot = [&](std::size_t j, int slot, float value) {
     if (state.saving_at(static_cast<int>(j + 1))) state.save->slot(slot) = value;
   };
@@ -94,6 +96,7 @@ std::vector<float> net_rain(const NetRainInput& in, std::vector<float>& pb, cons
     float level = state.restart ? state.restart->slot(1) : 0.0f;  // m of loss
     const float e = etp_lookup(days, values, in.start_day, 0.0f) / mm_day_to_m_s;
     for (std::size_t j = 0; j < npt; ++j) {
+      save_slot(j, 1, level);
       const float x = m.p1 * std::exp(-m.p2 * level * 1000.0f);
       pn[j] = in.ci * pb[j] * (1.0f - x);
       level += x * pb[j] * dt;
@@ -101,7 +104,6 @@ std::vector<float> net_rain(const NetRainInput& in, std::vector<float>& pb, cons
         level -= e * dt;
         if (level < 0.0f) level = 0.0f;
       }
-      save_slot(j, 1, level);
     }
     break;
   }
@@ -109,6 +111,7 @@ std::vector<float> net_rain(const NetRainInput& in, std::vector<float>& pb, cons
     float level = state.restart ? state.restart->slot(1) : 0.0f;  // m
     const float e = etp_lookup(days, values, in.start_day, 0.0f) / mm_day_to_m_s;
     for (std::size_t j = 0; j < npt; ++j) {
+      save_slot(j, 1, level);
       const float r = 1.0f - level * 1000.0f / m.p3;
       float f = r <= 0.0f ? m.p1 : m.p1 + m.p2 * std::pow(r, 0.7f);
       f *= 0.000000278f;  // mm/h to m/s
@@ -126,7 +129,6 @@ std::vector<float> net_rain(const NetRainInput& in, std::vector<float>& pb, cons
       // The store drains with a 10-day constant.
       level -= (level / 864000.0f) * dt;
       if (level < 0.0f) level = 0.0f;
-      save_slot(j, 1, level);
     }
     break;
   }
@@ -138,6 +140,8 @@ std::vector<float> net_rain(const NetRainInput& in, std::vector<float>& pb, cons
     float s2 = state.restart ? state.restart->slot(1) : 0.0f;
     float s1 = state.restart ? state.restart->slot(2) : 0.0f;
     for (std::size_t j = 0; j < npt; ++j) {
+      save_slot(j, 1, s2);
+      save_slot(j, 2, s1);
       const float elapsed = static_cast<float>(j + 1) * dt / 86400.0f;
       const float e = etp_lookup(days, values, in.start_day, elapsed) / mm_day_to_m_s;
       s1 = s1 + pb[j] * dt - e * dt;
@@ -161,8 +165,6 @@ std::vector<float> net_rain(const NetRainInput& in, std::vector<float>& pb, cons
       pn[j] = b + c * u;
       s2 = s2 + (u - pn[j]) * dt;
       if (s2 < 0.0f) s2 = 0.0f;
-      save_slot(j, 1, s2);
-      save_slot(j, 2, s1);
     }
     break;
   }

@@ -57,7 +57,7 @@ struct NetRainInput {
 
 // Net rain Pn from the gross rain Pb. The SCS model replaces Pb by the overflow
 // of its first store. Reads the store level from the restart state and writes
-// it to the saved state at the save step.
+// it to the saved state as the save step begins.
 std::vector<float> net_rain(const NetRainInput& in, std::vector<float>& pb, const StateIo& state);
 
 } // namespace ombreval::runoff::hydrology

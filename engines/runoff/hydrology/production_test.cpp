@@ -1,6 +1,8 @@
 // Production models and evapotranspiration. Expected values come from
 // reference_values.py ("production"), which runs each model's formulas in
 // double precision: gross rain pb below, dt 300 s, start on 20 May at 06:30.
+// A state saved at step 10 holds the stores as step 10 finds them: a run
+// restarted from it begins with step 10 and takes that step's rain itself.
 
 #include "hydrology_fault.h"
 #include "production.h"
@@ -55,7 +57,7 @@ TEST(Production, HornerLosesLessAsItsStoreFills) {
   expect_series(pn, {0.0, 8.399999999999999e-07, 4.2597352935568844e-06, 1.1336012409555206e-05,
                      7.472582739473536e-06, 2.561995109799007e-06, 0.0, 0.0,
                      1.5467554397713404e-06, 0.0});
-  EXPECT_TRUE(near_rel(saved.slot(1), 0.003890183993717932));
+  EXPECT_TRUE(near_rel(saved.slot(1), 0.003901436828185052));
 }
 
 TEST(Production, HoltanInfiltratesUpToItsCapacity) {
@@ -64,7 +66,7 @@ TEST(Production, HoltanInfiltratesUpToItsCapacity) {
   const auto pn = net_rain(input(3, 2.0f, 30.0f, 20.0f), pb, {nullptr, &saved, 10});
   expect_series(pn, {0.0, 0.0, 1.2765637804072544e-06, 1.70601244952687e-05,
                      7.805037732682315e-06, 0.0, 0.0, 0.0, 0.0, 0.0});
-  EXPECT_TRUE(near_rel(saved.slot(1), 0.010033745584997127));
+  EXPECT_TRUE(near_rel(saved.slot(1), 0.010048483569024857));
 }
 
 TEST(Production, HoltanWithAFullStoreInfiltratesItsFinalCapacity) {
@@ -91,8 +93,8 @@ TEST(Production, ScsFromEmptyStores) {
   expect_series(pb, {0.0, 0.0, 8.591647770219198e-06, 2.496249055177627e-05,
                      1.4962490551776268e-05, 4.962490551776266e-06, 0.0, 0.0,
                      2.887471655328798e-06, 0.0});
-  EXPECT_TRUE(near_rel(saved.slot(1), 0.01571708678278725));
-  EXPECT_TRUE(near_rel(saved.slot(2), 0.0009887471655328798));
+  EXPECT_TRUE(near_rel(saved.slot(1), 0.015744420846757316));
+  EXPECT_TRUE(near_rel(saved.slot(2), 0.001));
 }
 
 TEST(Production, ScsRestartsFromTheStoresItSaved) {
@@ -106,7 +108,28 @@ TEST(Production, ScsRestartsFromTheStoresItSaved) {
                      3.903613606085453e-08, 3.839654345619905e-06, 1.8313817960067942e-06,
                      1.0705245442481503e-07, 1.0686659946921638e-07, 1.1778740944723672e-06,
                      1.0964911849940251e-07});
-  EXPECT_TRUE(near_rel(saved.slot(1), 0.018914472941146933));
+  EXPECT_TRUE(near_rel(saved.slot(1), 0.018947367676696754));
+}
+
+TEST(Production, ARunRestartedFromItsSavedStoresGoesOnAsTheWholeRun) {
+  // Saved at step 4, restarted there: the restarted run's step 1 is step 4.
+  const struct {
+    const char* name;
+    NetRainInput in;
+  } rows[] = {{"Horner", input(2, 0.3f, 0.2f, 0.0f)},
+              {"Holtan", input(3, 2.0f, 30.0f, 20.0f)},
+              {"SCS", input(4, 40.0f, 2.0f, 1.0f)}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto pb = gross;
+    StateRecord saved;
+    const auto whole = net_rain(row.in, pb, {nullptr, &saved, 4});
+    std::vector<float> rest(gross.begin() + 3, gross.end());
+    const auto again = net_rain(row.in, rest, {&saved, nullptr, 0});
+    ASSERT_EQ(again.size(), whole.size() - 3);
+    for (std::size_t j = 0; j < again.size(); ++j)
+      EXPECT_FLOAT_EQ(again[j], whole[j + 3]) << "step " << j + 4;
+  }
 }
 
 TEST(Production, ScsWithNoRetentionPassesTheOverflowOnceItsStoreHoldsWater) {

@@ -64,12 +64,14 @@ print("start day", start, "etp", etp(start, 0), "etp day 100", etp(100, 0), "day
 # Horner p1 0.3 p2 0.2, ci 0.6, with the start date known
 L = 0.0; pn = []; e = etp(start, 0) / 86400000
 for v in pb:
+    L_last = L   # the store as the last step finds it (saved at that step)
     x = 0.3 * math.exp(-0.2 * L * 1000); pn.append(0.6 * v * (1 - x)); L += x * v * dt
     L -= e * dt; L = max(L, 0.0)
-print("horner pn", pn, "L", L)
+print("horner pn", pn, "L", L, "L saved at the last step", L_last)
 # Holtan p1 2 p2 30 p3 20 mm, with the start date known
 L = 0.0; pn = []
 for v in pb:
+    L_last = L
     r = 1 - L * 1000 / 20.0
     f = 2.0 if r <= 0 else 2.0 + 30.0 * r**0.7
     f *= 0.000000278
@@ -77,11 +79,12 @@ for v in pb:
     else: pn.append(v - f); L += f * dt
     L -= e * dt; L = max(L, 0.0)
     L -= L / 864000 * dt; L = max(L, 0.0)
-print("holtan pn", pn, "L", L)
+print("holtan pn", pn, "L", L, "L saved at the last step", L_last)
 # SCS p1 40 mm p2 2 days p3 1 mm; restart with S2 = 0.004 m, S1 = 0.0002 m
 def scs(p1, p2, p3, s2, s1, d0):
     p1 /= 1000; p3 /= 1000; p2 *= 86400; pn = []; u_s = []
     for j, v in enumerate(pb, start=1):
+        saved = (s2, s1)   # the stores as the step finds them
         e = etp(d0, j * dt / 86400) / 86400000
         s1 = s1 + v*dt - e*dt; s1 = max(s1, 0.0)
         u = 0.0
@@ -91,7 +94,7 @@ def scs(p1, p2, p3, s2, s1, d0):
         c = (s2 - 0.2*p1)*(s2 + 1.8*p1)/(s2 + 0.8*p1)**2 if s2 > 0.2*p1 else 0.0
         q = bflow + c*u; pn.append(q)
         s2 = s2 + (u - q)*dt; s2 = max(s2, 0.0)
-    return pn, u_s, s2, s1
+    return pn, u_s, s2, s1, "saved at the last step", saved
 print("scs fresh", scs(40, 2, 1, 0.0, 0.0, start))
 print("scs restart", scs(40, 2, 1, 0.004, 0.0002, start))
 

@@ -1,7 +1,8 @@
 #pragma once
 // The state of one catchment kept between runs: 200 reals, the first 800 bytes
 // of an 812-byte record of the restart file or of the saved-state file.
-//   slot 1          production store level, m (and slot 2 the first SCS store)
+//   slot 1          production store level, m (and slot 2 the first SCS store),
+//                   as the save step finds it, before that step's rain
 //   slots 3, 4      duration (min) and depth (mm) of the storm's intense part,
 //                   from which the Desbordes lag is reckoned
 //   slot 11         reservoir outflow, m3/s
