@@ -2158,15 +2158,21 @@ TEST(ChainRunoffCutShort, CountsWhatItsCatchmentsStillHold) {
 // A routing run restarted from saved states starts with the water its
 // collectors and basins held then: it counts that water in what the network
 // holds at the end, which is then what the whole run holds at the end (within
-// the restart's own rounding), never a negative volume.
+// the restart's own rounding), never a negative volume. Its outlet hydrograph
+// goes on as the whole run's, within what the collectors' own reference
+// discharges (from the restarted inflow) make of it.
 TEST(ChainRestartedRouting, HoldsAtTheEndWhatTheWholeRunHolds) {
   const struct {
     const char* sample;
     const char* saved_at;  // minutes, as the command file writes it
+    float long_outlet = 0.0f;  // when not 0, C_AVAL's length, m
   } cases[] = {
       {"montana-storm", "    60.000"},    // three collectors, during the storm
       {"montana-storm", "   180.000"},    // and on the recession
       {"diversion-basin", "    60.000"},  // a basin still filling
+      // Five sub-reaches, the first past its peak: its outflow only falls
+      // after the restart and still goes on to the second.
+      {"montana-storm", "    80.000", 1500.0f},
   };
   const std::string stored = "stockage en fin de simulation (m3)";
   for (const auto& c : cases) {
@@ -2174,12 +2180,14 @@ TEST(ChainRestartedRouting, HoldsAtTheEndWhatTheWholeRunHolds) {
     TestFolder dir;
     copy_sample(dir, c.sample);
     const std::string model = model_of(dir.path());
+    if (c.long_outlet != 0.0f) element_value("C_AVAL", 4, c.long_outlet)(dir, model);
     ASSERT_TRUE(run_chain(dir.path()));
     const std::string cmd = dir.read(model + ".cmd");
     dir.write(model + ".cmd", cmd + "*SAVE\r\n    1\r\n" + c.saved_at + "\r\n");
     run_engine(QUAV_EXE, dir.path());
     ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
     const auto whole = lines_of(dir.read(model + ".sor"));
+    const auto whole_outlet = hydrographs(dir.read(model + ".ext"));
     fs::copy_file(dir / (model + ".ini"), dir / "etats.ini");
 
     std::string again = cmd;
@@ -2196,6 +2204,16 @@ TEST(ChainRestartedRouting, HoldsAtTheEndWhatTheWholeRunHolds) {
     EXPECT_GE(sor_figure(restarted, stored), 0.0);
     EXPECT_NEAR(sor_figure(restarted, stored), sor_figure(whole, stored),
                 std::max(2.0, 0.005 * whole_runoff));
+
+    const auto outlet = hydrographs(dir.read(model + ".ext"));
+    ASSERT_EQ(outlet.size(), whole_outlet.size());
+    for (std::size_t h = 0; h < outlet.size(); ++h) {
+      SCOPED_TRACE(outlet[h].name);
+      double peak = 0.0;
+      for (const auto& p : whole_outlet[h].points) peak = std::max(peak, p.second);
+      for (const auto& [t, q] : outlet[h].points)
+        EXPECT_NEAR(q, value_at(whole_outlet[h].points, t), 0.05 * peak) << "time (h) " << t;
+    }
   }
 }
 

@@ -618,7 +618,12 @@ ConduitResult cond_prop(std::span<float> qin, std::span<float> qout, float dt, C
     // routing is then no part of the conduit's: what it holds at the end and
     // what it spilled are held and spilled again by the sub-reach that routes
     // the same water, and count once, there.
-    const bool handed_on = sub == reach.n || largest(qout.first(npt), 0.0f) != qout[0];
+    // A restarted sub-reach starts from its saved outflow, which the next
+    // sub-reach's saved outflow followed: on a falling inflow it never rises
+    // above it yet carries the water on, so it is always handed on (skipping
+    // it would take the restarted wave through one sub-reach less).
+    const bool handed_on =
+        sub == reach.n || restarting || largest(qout.first(npt), 0.0f) != qout[0];
     if (!handed_on) continue;
     result.vloss += static_cast<float>(vloss);
     const double content_end = excess > 0.0 ? reservoir.full_content(qin[npt - 1]) + excess

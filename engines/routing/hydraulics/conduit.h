@@ -103,8 +103,8 @@ struct ConduitResult {
   // below the full-pipe discharge, plus the surcharge reservoir above it):
   // the continuity check of the run compares it with inflow minus outflow.
   // A sub-reach whose outflow is not handed on to the next one (it never
-  // rises above its first value) counts in neither this nor `vloss`: the next
-  // sub-reach routes the same water again.
+  // rises above its first value, in a run from rest) counts in neither this
+  // nor `vloss`: the next sub-reach routes the same water again.
   double stored_change = 0.0;
   // Restarted: what the same sub-reaches hold at the first time above what
   // they hold at rest, m3 (0 for a run from rest).
