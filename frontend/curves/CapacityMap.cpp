@@ -197,7 +197,8 @@ void CapacityMap::pLoadSorToTags() {
   ctx_.NoteTemporaryFile(rowsFile);
   const int n = pExtractSorLines(result, rowsFile);
   QStringList failed;
-  if (n < 0) failed << prefix + QStringLiteral(".sor");
+  // Missing, unreadable, empty or cut before its first row (a run killed): the file is named.
+  if (n <= 0) failed << prefix + QStringLiteral(".sor");
   QStringList lines;
   if (n > 0) core::ReadTextLines(rowsFile, lines);
   ctx_.ui().showProgress(100);

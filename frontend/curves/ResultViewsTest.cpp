@@ -182,6 +182,33 @@ TEST_F(MapFixture, BadRowsAreNamedOnceAndLaterRowsStillRead) {
   EXPECT_TRUE(ui.boxes()[0].text.endsWith("C1, C2"));
 }
 
+// A result file missing, empty or cut before its first row (a run killed) shows no results and
+// says so, naming the file, instead of a map left without a word.
+TEST_F(MapFixture, ResultFileMissingOrEmptyIsNamed) {
+  const struct {
+    const char* what;
+    std::optional<QByteArray> text;
+  } cases[] = {{"missing", std::nullopt},
+               {"empty", QByteArray()},
+               {"cut before its first row",
+                QByteArray("  mode de calcul (diag. ou dimens.) :  DIAGNOSTIC\r\n")}};
+  for (const auto& c : cases) {
+    QFile::remove(dir.filePath("S_R.sor"));
+    if (c.text) Write(dir.filePath("S_R.sor"), *c.text);
+    ui.clear();
+    canvas::Canvas fresh;
+    CapacityMap again{ctx, fresh};
+    again.prefix = "S_R";
+    again.DessMapSource(canvas);
+    EXPECT_EQ(ui.boxes().size(), 1u) << c.what;
+    if (ui.boxes().size() != 1u) continue;
+    EXPECT_TRUE(ui.boxes()[0].text.startsWith("Il y a incohérence de paramétrage du réseau\r\n"))
+        << c.what;
+    EXPECT_TRUE(ui.boxes()[0].text.endsWith("S_R.sor")) << c.what;
+    EXPECT_EQ(fresh.Find(c1)->FindTag("Taux"), std::nullopt) << c.what;
+  }
+}
+
 TEST_F(MapFixture, DesignRowsAndModeMismatch) {
   ctx.calc.mode = 1;
   Sor("DIMENSIONNEMENT",
