@@ -757,17 +757,21 @@ TEST_F(ChainControlFiles, ARestartedRunoffRunCountsTheWaterItsCatchmentsHeld) {
 // A restarted runoff run takes the rain of its first step once: with a storm
 // still falling at the restart (the sample's storm made two hours long),
 // BV_PRAIRIE's production store carries over, so the restarted run gives the
-// net rain the whole run had from the restart on, and the same runoff.
+// net rain the whole run had from the restart on, and the same runoff. The
+// Desbordes lag takes the runoff coefficient of the whole storm, the part
+// before the restart with it.
 TEST_F(ChainControlFiles, ARestartedRunoffRunTakesTheRainOfTheRestartOnce) {
   const struct {
     const char* name;
     std::array<float, 4> production;  // code, then its three values
+    PrairieTransfer prairie{3.0f};
   } rows[] = {{"Horner", {2.0f, 0.6f, 0.1f, 0.0f}},
               {"Holtan", {3.0f, 2.0f, 30.0f, 20.0f}},
-              {"SCS", {4.0f, 40.0f, 2.0f, 1.0f}}};
+              {"SCS", {4.0f, 40.0f, 2.0f, 1.0f}},
+              {"Desbordes", {2.0f, 0.6f, 0.1f, 0.0f}, {1.0f}}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    restart_case(top, {3.0f}, false, row.name, [&](const fs::path& d) {
+    restart_case(top, row.prairie, false, row.name, [&](const fs::path& d) {
       for (std::size_t k = 0; k < 4; ++k)
         set_basin_value(d, 1, 5 + static_cast<int>(k), row.production[k]);
       const fs::path plu = d / (basin_model + ".PLU");

@@ -517,7 +517,19 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           in.area = c.area;
           in.length = c.length;
           in.slope = c.slope;
-          in.rc = hb > 0.0f ? hn / hb : c.ci;
+          // The Desbordes lag's runoff coefficient is the whole storm's: the
+          // saving run keeps the gross and net depths before the save step,
+          // and the restarted run adds its own to them.
+          const auto earlier_points = static_cast<std::size_t>(std::max(run.save_step - 1, 0));
+          const auto before = [&](std::span<const float> v) {
+            return depth(v.first(std::min(v.size(), earlier_points)), dt);
+          };
+          const float hb_earlier = run.restart_flag > 0 ? restart.slot(5) : 0.0f;
+          const float hn_earlier = run.restart_flag > 0 ? restart.slot(6) : 0.0f;
+          saved.slot(5) = hb_earlier + before(pb);
+          saved.slot(6) = hn_earlier + before(pn);
+          const float hb_storm = hb_earlier + hb;
+          in.rc = hb_storm > 0.0f ? (hn_earlier + hn) / hb_storm : c.ci;
           in.code = c.transfer;
           in.k = c.k;
           in.dt = dt;
