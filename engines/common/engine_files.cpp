@@ -392,13 +392,35 @@ std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t r
   }
   std::unique_ptr<DirectFile> file(new DirectFile(f, record_size));
   if (mode == Mode::read) {
+    // A copy taken now rather than a view of the file: a view would show the
+    // run what is written over the file meanwhile, and a file cut short
+    // under it would end the run on the system's signal at the first record
+    // lost.
+    const int fd = ::fileno(f);
     struct stat info {};
-    if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
       const auto size = static_cast<std::size_t>(info.st_size);
-      void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, ::fileno(f), 0);
+      void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
       if (at != MAP_FAILED) {
-        file->mapped_ = static_cast<const std::byte*>(at);
-        file->mapped_size_ = size;
+        file->held_ = static_cast<std::byte*>(at);
+        file->held_capacity_ = size;
+        // The size seen at the opening: a file cut meanwhile gives fewer
+        // bytes, read as they were.
+        std::size_t done = 0;
+        while (done < size) {
+          const ssize_t n = ::pread(fd, file->held_ + done, size - done, static_cast<off_t>(done));
+          if (n < 0 && errno == EINTR) continue;
+          if (n < 0) {
+            const int error = errno;
+            file.reset();
+            errno = error;
+            return nullptr;
+          }
+          if (n == 0) break;
+          done += static_cast<std::size_t>(n);
+        }
+        file->held_size_ = done;
         return file;
       }
     }
@@ -419,15 +441,16 @@ std::unique_ptr<DirectFile> DirectFile::scratch(std::size_t record_size) {
 
 DirectFile::~DirectFile() {
   close();
-  unmap(false);
+  release_held(false);
 }
 
-void DirectFile::unmap(bool keep_content) {
-  if (!mapped_) return;
-  if (keep_content) bytes_.assign(mapped_, mapped_ + mapped_size_);
-  ::munmap(const_cast<std::byte*>(mapped_), mapped_size_);
-  mapped_ = nullptr;
-  mapped_size_ = 0;
+void DirectFile::release_held(bool keep_content) {
+  if (!held_) return;
+  if (keep_content) bytes_.assign(held_, held_ + held_size_);
+  ::munmap(held_, held_capacity_);
+  held_ = nullptr;
+  held_size_ = 0;
+  held_capacity_ = 0;
 }
 
 bool DirectFile::close() {
@@ -478,7 +501,7 @@ bool DirectFile::write(std::int64_t record, std::span<const std::byte> data) {
   const auto offset = static_cast<std::uint64_t>(record - 1) * record_size_;
   if (offset + record_size_ > max_direct_file_size) return false;
   const auto end = static_cast<std::size_t>(offset + record_size_);
-  unmap(true);
+  release_held(true);
   if (bytes_.size() < end) bytes_.resize(end, std::byte{0});
   const std::size_t n = std::min(data.size(), record_size_);
   if (n > 0) std::memcpy(bytes_.data() + offset, data.data(), n);

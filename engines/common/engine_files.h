@@ -170,7 +170,8 @@ private:
 // A direct-access file of records of `record_size` bytes, numbered from 1.
 // The records live in memory: the file is read whole when opened and, once
 // written to, written back whole when closed, so no record costs a seek or a
-// system call of its own.
+// system call of its own. What is done to the file on the disk after its
+// opening (cut short, written over) never reaches the records read.
 class DirectFile : public UnitFile {
 public:
   enum class Mode {
@@ -200,18 +201,21 @@ public:
 private:
   DirectFile(std::FILE* f, std::size_t record_size) : file_(f), record_size_(record_size) {}
   std::span<const std::byte> content() const {
-    if (mapped_) return {mapped_, mapped_size_};
+    if (held_) return {held_, held_size_};
     return bytes_;
   }
-  // The mapping becomes a copy of its own before it is written to.
-  void unmap(bool keep_content);
+  // The copy read at the opening moves into bytes_ before it is written to
+  // (keep_content), or is let go.
+  void release_held(bool keep_content);
   std::FILE* file_;  // null for a scratch file, and once closed
   std::size_t record_size_;
   std::vector<std::byte> bytes_;  // the whole file
-  // A file opened to be read is mapped rather than copied: its records are
-  // read where they lie.
-  const std::byte* mapped_ = nullptr;
-  std::size_t mapped_size_ = 0;
+  // A file opened to be read is copied whole at the opening, in one read,
+  // into pages taken for it and put in place at once (neither zeroed by the
+  // program first nor touched one by one): its records are read there.
+  std::byte* held_ = nullptr;
+  std::size_t held_size_ = 0;      // the bytes read
+  std::size_t held_capacity_ = 0;  // the pages taken
   bool changed_ = false;          // written since opened or flushed
 };
 

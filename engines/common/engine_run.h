@@ -115,7 +115,10 @@ public:
   // again from chosen positions).
   int open_text_read(std::string_view name, bool in_memory = false);
   int open_text_write(std::string_view name, TextWriter::Mode mode = TextWriter::Mode::replace);
-  int open_direct(std::string_view name, std::size_t record_size, DirectFile::Mode mode);
+  // A file of records opened to be read is read whole here: what is done to
+  // it on the disk afterwards never reaches the run (a test's run changes
+  // the file right after this opening to show it).
+  virtual int open_direct(std::string_view name, std::size_t record_size, DirectFile::Mode mode);
   int open_scratch(std::size_t record_size);
 
   // -- the run's results ----------------------------------------------------

@@ -1,13 +1,18 @@
 // The routing engine's driver, run as the front end runs it: `quav` in a
 // scenario folder, judged by the files it leaves.
 
+#include "engine_files.h"
 #include "routing_run.h"
 #include "run_program.h"
+#include "scenario_files.h"
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -414,6 +419,143 @@ TEST(RoutingDriver, BinaryInputsAndTheSavedStateFileIsNotTruncated) {
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
   EXPECT_EQ(dir.read("BIN.ini"), kept);
 }
+
+// -- files of records changed on the disk during a run ---------------------------
+
+// A chain of circular pipes P1 .. Pn of `diameter` m (100 m, slope 0.005,
+// K 70) under one triangular inflow, with binary element data and
+// operations: "net.li2" holds one record a pipe, "net.opb" one operation a
+// pipe after the input.
+struct BinaryChain {
+  std::string li2;
+  std::string opb;
+};
+
+BinaryChain binary_chain(int pipes, float diameter) {
+  constexpr std::int32_t none = 999999;
+  std::vector<scenario::BinaryOperation> ops = {{"AP", "TRI", {0, 1, none, none, none}, "TRI"}};
+  BinaryChain chain;
+  for (int k = 1; k <= pipes; ++k) {
+    const std::string name = "P" + std::to_string(k);
+    ops.push_back({"CAC", name, {1, k == pipes ? 0 : 1, none, none, none}, name});
+    engines::BinaryRecord r(812);
+    std::size_t at = 0;
+    for (float v : {10.5f, 10.0f, diameter, 100.0f, 70.0f, 2.0f, 10.0f}) {
+      r.put_f32(at, v);
+      at += 4;
+    }
+    for (std::byte b : r.bytes()) chain.li2.push_back(static_cast<char>(b));
+  }
+  chain.opb = scenario::binary_operations(ops);
+  return chain;
+}
+
+void write_binary_chain(const engines::testing_support::Folder& dir, int pipes) {
+  scenario::CommandFile cmd;
+  cmd.identifier = "NET";
+  cmd.tfin = "239.";
+  cmd.dt = "1.";
+  cmd.hydrological_files = {"net.hys"};
+  cmd.fdat_bin = {"net.li1", "net.li2", "net.sc1"};
+  cmd.fops_bin = "net.opb";
+  dir.write("net.hys", scenario::hydrograph_file(
+                           {{"TRI", {{0.0f, 0.0f}, {60.0f, 1.0f}, {180.0f, 0.0f}, {239.0f, 0.0f}}, 0.0f}}));
+  std::vector<scenario::IndexEntry> index;
+  for (int k = 1; k <= pipes; ++k) index.push_back({k, "P" + std::to_string(k), 1, 5, k, k + 1});
+  dir.write("net.li1", scenario::element_index(index));
+  const BinaryChain chain = binary_chain(pipes, 0.5f);
+  dir.write("net.li2", chain.li2);
+  dir.write("net.opb", chain.opb);
+  dir.write("net.sc1", "");
+  dir.write("scenario.nom", "NET\r\n");
+  dir.write("NET.cmd", cmd.text());
+}
+
+// A routing run in which the file of records `name` is changed on the disk
+// right after the run opens it, before any of its records is read.
+class RunWhoseFileChanges : public RoutingRun {
+public:
+  RunWhoseFileChanges(const std::filesystem::path& folder, std::string name,
+                      std::function<void(const std::filesystem::path&)> change)
+      : RoutingRun(folder, engines::Console(nullptr, nullptr)), name_(std::move(name)),
+        change_(std::move(change)) {}
+  int open_direct(std::string_view name, std::size_t record_size,
+                  engines::DirectFile::Mode how) override {
+    const int unit = RoutingRun::open_direct(name, record_size, how);
+    if (engines::trim_right(name) == name_) change_(folder() / name_);
+    return unit;
+  }
+
+private:
+  std::string name_;
+  std::function<void(const std::filesystem::path&)> change_;
+};
+
+struct ChangeDuringRun {
+  const char* name;
+  const char* file;
+  std::function<void(const std::filesystem::path&)> change;
+};
+
+void PrintTo(const ChangeDuringRun& c, std::ostream* os) { *os << c.name; }
+
+class RoutingFilesChangedDuringTheRun : public testing::TestWithParam<ChangeDuringRun> {};
+
+// The element data and the operations are read as they stood when the run
+// opened them: a file cut short or written over meanwhile (a copy over it)
+// changes nothing of the run, which leaves the results of the data it
+// opened, byte for byte, and never ends on the system's signal.
+TEST_P(RoutingFilesChangedDuringTheRun, TheRunKeepsTheDataAsOpened) {
+  const ChangeDuringRun& c = GetParam();
+  constexpr int pipes = 12;
+  TestFolder dir;
+  const engines::testing_support::SubFolder plain(dir, "plain");
+  const engines::testing_support::SubFolder changed(dir, "changed");
+  write_binary_chain(plain, pipes);
+  write_binary_chain(changed, pipes);
+  {
+    RoutingRun run(plain.path(), engines::Console(nullptr, nullptr));
+    ASSERT_EQ(route_main(run, ""), 0) << plain.read("quav.log");
+  }
+  // In a process of its own: a run that reads a record the file lost may be
+  // ended by the system.
+  EXPECT_EXIT(
+      {
+        RunWhoseFileChanges run(changed.path(), c.file, c.change);
+        std::_Exit(route_main(run, ""));
+      },
+      testing::ExitedWithCode(0), "")
+      << changed.read("quav.log");
+  for (const char* result : {"quav.err", "quav.log", "NET.out", "NET.sor", "NET.deb", "NET.ext",
+                             "NET.res"}) {
+    SCOPED_TRACE(result);
+    ASSERT_TRUE(changed.exists(result));
+    EXPECT_EQ(changed.read(result), plain.read(result));
+  }
+}
+
+// Written over as a copy does it: the file emptied, then the new bytes.
+std::function<void(const std::filesystem::path&)> written_over(const std::string& bytes) {
+  return [bytes](const std::filesystem::path& p) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+  };
+}
+
+std::function<void(const std::filesystem::path&)> cut_to(std::uintmax_t bytes) {
+  return [bytes](const std::filesystem::path& p) { std::filesystem::resize_file(p, bytes); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RoutingFilesChangedDuringTheRun,
+    testing::Values(
+        // Within its first page, the pipes after the first would read zeros.
+        ChangeDuringRun{"ElementDataCutToItsFirstRecord", "net.li2", cut_to(812)},
+        ChangeDuringRun{"ElementDataCutToNothing", "net.li2", cut_to(0)},
+        ChangeDuringRun{"ElementDataWrittenOverWithOtherDiameters", "net.li2",
+                        written_over(binary_chain(12, 0.3f).li2)},
+        ChangeDuringRun{"OperationsCutToNothing", "net.opb", cut_to(0)},
+        ChangeDuringRun{"OperationsWrittenOverWithAShorterChain", "net.opb",
+                        written_over(binary_chain(3, 0.5f).opb)}));
 
 } // namespace
 } // namespace ombreval::routing
