@@ -361,6 +361,51 @@ bool TextWriter::flush() {
   return write_error() == 0;
 }
 
+namespace {
+
+// Pages of memory for the copy of a file of records, mapped for it alone and
+// put in place at once, never zeroed by the program. A copy of some size is
+// laid in huge pages where the system offers them on request: on a virtual
+// machine each plain page first written costs tens of microseconds, and the
+// 1.6 MB of element data of a 2,000-pipe chain took 400 of them, more than
+// the run spent reading its records.
+struct Pages {
+  std::byte* first = nullptr;
+  std::size_t size = 0;  // mapped, for the unmapping
+};
+
+Pages map_pages(std::size_t bytes) {
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  constexpr std::size_t huge_from = std::size_t{64} << 10;  // below, plain pages cost less
+  if (bytes < huge_from) {
+    void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (at == MAP_FAILED) return {};
+    return {static_cast<std::byte*>(at), bytes};
+  }
+  // Whole huge pages on their bounds: a mapping one page larger, its ends
+  // given back.
+  const std::size_t size = (bytes + huge_page - 1) / huge_page * huge_page;
+  void* at = ::mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (at == MAP_FAILED) return {};
+  const auto raw = reinterpret_cast<std::uintptr_t>(at);
+  const auto first = (raw + huge_page - 1) & ~(huge_page - 1);
+  if (first > raw) ::munmap(at, first - raw);
+  if (const auto end = raw + size + huge_page; end > first + size)
+    ::munmap(reinterpret_cast<void*>(first + size), end - first - size);
+  auto* pages = reinterpret_cast<std::byte*>(first);
+  // Hints both: refused (huge pages turned off, an older system), the pages
+  // are plain ones, faulted in as they are written.
+  ::madvise(pages, size, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  ::madvise(pages, size, MADV_POPULATE_WRITE);
+#endif
+  return {pages, size};
+}
+
+} // namespace
+
 std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t record_size,
                                              Mode mode) {
   std::FILE* f = nullptr;
@@ -400,11 +445,9 @@ std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t r
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
       const auto size = static_cast<std::size_t>(info.st_size);
-      void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-      if (at != MAP_FAILED) {
-        file->held_ = static_cast<std::byte*>(at);
-        file->held_capacity_ = size;
+      if (const Pages pages = map_pages(size); pages.first) {
+        file->held_ = pages.first;
+        file->held_capacity_ = pages.size;
         // The size seen at the opening: a file cut meanwhile gives fewer
         // bytes, read as they were.
         std::size_t done = 0;

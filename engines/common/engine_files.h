@@ -211,11 +211,10 @@ private:
   std::size_t record_size_;
   std::vector<std::byte> bytes_;  // the whole file
   // A file opened to be read is copied whole at the opening, in one read,
-  // into pages taken for it and put in place at once (neither zeroed by the
-  // program first nor touched one by one): its records are read there.
+  // into pages mapped for it (see map_pages): its records are read there.
   std::byte* held_ = nullptr;
   std::size_t held_size_ = 0;      // the bytes read
-  std::size_t held_capacity_ = 0;  // the pages taken
+  std::size_t held_capacity_ = 0;  // the bytes mapped
   bool changed_ = false;          // written since opened or flushed
 };
 
