@@ -1,8 +1,10 @@
 #include "engine_files.h"
 #include "test_folder.h"
+#include "unwritable_files.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -383,6 +385,31 @@ TEST(DirectFiles, ReadModeShowsTheFileAsItLies) {
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->record_count(), 0);
   EXPECT_FALSE(empty->read(1, back.bytes()));
+}
+
+// Records that do not all reach the file (a full disk, the limit on a
+// file's size) are told, by the flush that wrote them and by the closing
+// after it, with the system's reason: a result cut short is never taken for
+// a whole one.
+TEST(DirectFiles, RecordsThatDoNotReachTheFileAreTold) {
+  TestFolder dir;
+  BinaryRecord r(64);
+  r.fill(std::byte{0x5A});
+  for (const bool flushed_first : {true, false}) {
+    SCOPED_TRACE(flushed_first ? "flushed, then closed" : "closed");
+    auto f = DirectFile::open(dir / "r.res", 64, DirectFile::Mode::replace);
+    ASSERT_TRUE(f);
+    for (int k = 1; k <= 200; ++k) ASSERT_TRUE(f->write(k, r.bytes()));
+    {
+      const testing_support::FileSizeLimit limit(4096);
+      if (flushed_first) {
+        EXPECT_FALSE(f->flush());
+      }
+      EXPECT_FALSE(f->close());
+    }
+    EXPECT_EQ(f->write_error(), EFBIG);
+    EXPECT_LE(std::filesystem::file_size(dir / "r.res"), 4096u);
+  }
 }
 
 TEST(FileNames, FoundWithoutRegardToCaseAndWrittenOnce) {
