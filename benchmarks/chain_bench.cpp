@@ -1,7 +1,7 @@
 // Chain benchmark: writes the largest scenario the engines' tables hold and
 // runs ruxenta then quav on it as the front end does, printing the time and
-// peak memory of each engine, element time-steps per second and text bytes
-// per second.
+// peak memory of each engine (its own, see engine_runner.h), element
+// time-steps per second and text bytes per second.
 //
 //   chain_bench [--undersized] [folder]   (default: a folder under the temporary folder)
 //   chain_bench --both [runs] [folder]
@@ -26,15 +26,11 @@
 // (the routing engine's limit) at a 1 minute step.
 
 #include "bench_network.h"
+#include "engine_runner.h"
 #include "scenario_files.h"
 
 #include "fixed_field.h"
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -47,12 +43,12 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace ombreval::chain;
+using ombreval::benchmarks::EngineRunner;
+using ombreval::benchmarks::EngineTimes;
 using ombreval::engines::format_fixed;
 
 constexpr int laterals = 48;
@@ -79,26 +75,14 @@ struct EngineRun {
 };
 
 // Runs `exe` in `folder` with standard input and output on the null device.
-EngineRun run(const std::string& exe, const fs::path& folder, const std::string& program) {
+EngineRun run(EngineRunner& runner, const std::string& exe, const fs::path& folder,
+              const std::string& program) {
   EngineRun r;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<char*> argv{const_cast<char*>(exe.c_str()), nullptr};
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return r;
-  int status = 0;
-  rusage use{};
-  if (::wait4(pid, &status, 0, &use) != pid) return r;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.cpu_seconds = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-                  1e-6 * static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
-  r.peak_kib = use.ru_maxrss;
+  const EngineTimes t = runner.run(exe, folder);
+  if (!t.started) return r;
+  r.seconds = t.seconds;
+  r.cpu_seconds = t.cpu_seconds;
+  r.peak_kib = t.peak_kib;
   std::FILE* err = std::fopen((folder / (program + ".err")).c_str(), "rb");
   int count = 1;
   if (err) {
@@ -147,7 +131,7 @@ bool prepare(const fs::path& folder, const BenchNetwork& options, Scenario& s) {
 }
 
 // quav on both networks in turn.
-int run_both(int runs, const fs::path& folder) {
+int run_both(EngineRunner& runner, int runs, const fs::path& folder) {
   const fs::path sized = folder / "sized";
   const fs::path undersized = folder / "undersized";
   Scenario s;
@@ -155,7 +139,7 @@ int run_both(int runs, const fs::path& folder) {
   under.diameter_scale = 0.3f;
   if (!prepare(sized, BenchNetwork{}, s) || !prepare(undersized, under, s)) return 2;
   for (const fs::path& f : {sized, undersized}) {
-    if (!run(RUXENTA_EXE, f, "ruxenta").ok) {
+    if (!run(runner, RUXENTA_EXE, f, "ruxenta").ok) {
       std::printf("ruxenta failed: see %s\n", (f / "ruxenta.log").c_str());
       return 1;
     }
@@ -165,7 +149,7 @@ int run_both(int runs, const fs::path& folder) {
     EngineRun pair[2];
     for (int k = 0; k < 2; ++k) {
       const fs::path& f = k == 0 ? sized : undersized;
-      pair[k] = run(QUAV_EXE, f, "quav");
+      pair[k] = run(runner, QUAV_EXE, f, "quav");
       if (!pair[k].ok) {
         std::printf("quav failed: see %s\n", (f / "quav.log").c_str());
         return 1;
@@ -199,10 +183,24 @@ void report(const char* name, const EngineRun& r, double element_steps, std::uin
 } // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is written (see engine_runner.h).
+  EngineRunner runner;
   try {
     // chain_bench [--undersized] [folder] | --both [runs] [folder]
     BenchNetwork options;
     int arg = 1;
+    // An option it does not know is never taken for a folder to write into.
+    for (int k = 1; k < argc; ++k) {
+      const std::string a = argv[k];
+      if (a.empty() || a[0] != '-' || a == "--both" || a == "--undersized") continue;
+      const bool asked = a == "--help" || a == "-h";
+      std::fprintf(asked ? stdout : stderr,
+                   "usage: %s [--undersized] [folder]\n"
+                   "       %s --both [runs] [folder]\n"
+                   "(default folder: under the temporary folder)\n",
+                   argv[0], argv[0]);
+      return asked ? 0 : 2;
+    }
     if (arg < argc && std::string(argv[arg]) == "--both") {
       ++arg;
       int runs = 5;
@@ -213,7 +211,7 @@ int main(int argc, char** argv) {
       const fs::path folder =
           arg < argc ? fs::path(argv[arg]) : fs::temp_directory_path() / "ombreval-chain-bench-both";
       fs::create_directories(folder);
-      return run_both(runs, folder);
+      return run_both(runner, runs, folder);
     }
     if (arg < argc && std::string(argv[arg]) == "--undersized") {
       options.diameter_scale = 0.3f;
@@ -229,12 +227,12 @@ int main(int argc, char** argv) {
                 folder.c_str(), s.elements.size(), s.nodes.size() + s.catchment_points.size(),
                 laterals * lateral_length + injections, points);
 
-    const EngineRun rux = run(RUXENTA_EXE, folder, "ruxenta");
+    const EngineRun rux = run(runner, RUXENTA_EXE, folder, "ruxenta");
     if (!rux.ok) {
       std::printf("ruxenta failed: see %s\n", (folder / "ruxenta.log").c_str());
       return 1;
     }
-    const EngineRun qua = run(QUAV_EXE, folder, "quav");
+    const EngineRun qua = run(runner, QUAV_EXE, folder, "quav");
     if (!qua.ok) {
       std::printf("quav failed: see %s\n", (folder / "quav.log").c_str());
       return 1;

@@ -24,12 +24,14 @@
 // number), each with binary operations and element data
 // (FOPS_BIN, FDAT_BIN) and with text ones (FOPS, FDAT), or only the --data
 // asked. It prints the median wall time of the repetitions (5 unless given),
-// pipe time-steps per second, the peak memory of quav and the continuity error
+// pipe time-steps per second, the peak memory of quav (its own, see
+// engine_runner.h) and the continuity error
 // of its listing: the same work a kinematic-wave model of another make can be
 // timed on. --diameter=D gives the pipes another diameter (m): 0.5 m carries
 // the storm at a fuller depth, 0.3 m puts every pipe under load.
 
 #include "engine_files.h"
+#include "engine_runner.h"
 #include "fixed_field.h"
 #include "run_program.h"
 #include "scenario_files.h"
@@ -46,15 +48,15 @@
 #include <string_view>
 #include <vector>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace sc = ombreval::routing::scenario;
+using ombreval::benchmarks::EngineRunner;
+using ombreval::benchmarks::EngineTimes;
 using ombreval::engines::Record;
 
 constexpr int points = 2000;           // time points: the engine's largest grid
@@ -261,25 +263,12 @@ struct Timed {
 };
 
 // One run of quav in `dir`, standard input and output on the null device.
-Timed time_quav(const fs::path& dir) {
+Timed time_quav(EngineRunner& runner, const fs::path& dir) {
   Timed t;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  const std::string exe = QUAV_EXE;
-  std::vector<char*> argv{const_cast<char*>(exe.c_str()), nullptr};
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return t;
-  int status = 0;
-  rusage use{};
-  if (::wait4(pid, &status, 0, &use) != pid) return t;
-  t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  t.peak_kib = use.ru_maxrss;
+  const EngineTimes e = runner.run(QUAV_EXE, dir);
+  if (!e.started) return t;
+  t.seconds = e.seconds;
+  t.peak_kib = e.peak_kib;
   t.ok = read(dir / "quav.err") == "    0\r\n";
   return t;
 }
@@ -291,7 +280,7 @@ double continuity_percent(const fs::path& listing) {
   return at == std::string::npos ? std::nan("") : std::atof(text.c_str() + at + 4);
 }
 
-int run_chain(const std::vector<int>& counts, const std::vector<bool>& data, int repeat,
+int run_chain(EngineRunner& runner, const std::vector<int>& counts, const std::vector<bool>& data, int repeat,
               const std::string& keep, float diameter) {
   std::printf("pipe chain: D %g m, 100 m, slope 0.005, K 70, %d one-minute steps, median of %d\n",
               static_cast<double>(diameter), chain_points, repeat);
@@ -309,7 +298,7 @@ int run_chain(const std::vector<int>& counts, const std::vector<bool>& data, int
       long peak = 0;
       // One run first, not counted: files in the page cache, program loaded.
       for (int r = -1; r < repeat; ++r) {
-        const Timed t = time_quav(dir);
+        const Timed t = time_quav(runner, dir);
         if (!t.ok) {
           std::fprintf(stderr, "quav failed; quav.log:\n%s", read(dir / "quav.log").c_str());
           return 1;
@@ -349,6 +338,8 @@ std::vector<int> counts_of(std::string_view list) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // Before a network is written (see engine_runner.h).
+  EngineRunner runner;
   bool all_kinds = false;
   int repeat = 0;
   std::string keep;
@@ -395,7 +386,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (!chain.empty()) return run_chain(chain, chain_data, repeat > 0 ? repeat : 5, keep, diameter);
+  if (!chain.empty()) return run_chain(runner, chain, chain_data, repeat > 0 ? repeat : 5, keep, diameter);
   if (repeat == 0) repeat = 3;
   const fs::path dir = keep.empty()
                            ? fs::temp_directory_path() / ("ombreval-bench-" + std::to_string(::getpid()))
