@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
 namespace ombreval::runoff {
 namespace {
 
@@ -407,6 +413,69 @@ TEST(RunoffDriver, BannerOnRequest) {
   EXPECT_NE(r.output.find(" Programme 'RUXENTA' (Chaine de calcul OMBREVAL)"), std::string::npos);
   EXPECT_NE(r.output.find("Version  V2.7"), std::string::npos);
   EXPECT_FALSE(dir.exists("ruxenta.err"));
+}
+
+// A runoff run in which its element data "net.li2" are changed on the disk
+// right after the run opens them, before any of their records is read.
+class RunWhoseElementDataChange : public RunoffRun {
+public:
+  RunWhoseElementDataChange(const std::filesystem::path& folder,
+                            std::function<void(const std::filesystem::path&)> change)
+      : RunoffRun(folder, engines::Console(nullptr, nullptr)), change_(std::move(change)) {}
+  int open_direct(std::string_view name, std::size_t record_size,
+                  engines::DirectFile::Mode how) override {
+    const int unit = RunoffRun::open_direct(name, record_size, how);
+    if (engines::trim_right(name) == "net.li2") change_(folder() / "net.li2");
+    return unit;
+  }
+
+private:
+  std::function<void(const std::filesystem::path&)> change_;
+};
+
+// The element data are read as they stood when the run opened them: cut
+// short or written over meanwhile, they change nothing of the run, which
+// leaves the results of the data it opened and never ends on the system's
+// signal.
+TEST(RunoffDriver, ElementDataChangedDuringTheRunAreReadAsOpened) {
+  FixtureNetwork other = demo_network();
+  other.elements[0].data[0] = 7.5f;  // another area
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> change;
+  } rows[] = {
+      {"cut to nothing", [](const auto& p) { std::filesystem::resize_file(p, 0); }},
+      {"written over", [&](const auto& p) {
+         std::ofstream(p, std::ios::binary | std::ios::trunc) << testing_support::li2_bytes(other);
+       }},
+  };
+  TestFolder top;
+  const testing_support::SubFolder plain(top, "plain");
+  write_control_folder(plain, demo_network(), control_lines(scenario));
+  {
+    RunoffRun run = quiet_run(plain);
+    ASSERT_EQ(runoff_main(run, ""), 0) << plain.read("ruxenta.log");
+  }
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const testing_support::SubFolder changed(top, row.name);
+    write_control_folder(changed, demo_network(), control_lines(scenario));
+    // In a process of its own: a run that reads a record the file lost may
+    // be ended by the system.
+    EXPECT_EXIT(
+        {
+          RunWhoseElementDataChange run(changed.path(), row.change);
+          std::_Exit(runoff_main(run, ""));
+        },
+        testing::ExitedWithCode(0), "")
+        << changed.read("ruxenta.log");
+    for (const std::string& result : {std::string("ruxenta.err"), std::string("ruxenta.log"),
+                                     scenario + ".hye", scenario + ".bv", scenario + ".hys"}) {
+      SCOPED_TRACE(result);
+      ASSERT_TRUE(changed.exists(result));
+      EXPECT_EQ(changed.read(result), plain.read(result));
+    }
+  }
 }
 
 } // namespace
