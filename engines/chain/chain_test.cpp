@@ -433,13 +433,19 @@ void prepare_control_folder(const fs::path& scenario_run, const fs::path& folder
     fs::copy_file(scenario_run / (basin_model + ext), folder / (basin_model + ext));
 }
 
-// Value k (from 1) of element `index` in the element data "<model>.LI2".
-float element_data(const fs::path& folder, const std::string& model, int index, int k) {
-  std::ifstream f(folder / (model + ".LI2"), std::ios::binary);
+// Value k (from 1) of record `index` of a file of 812-byte records (the
+// element data, a saved state).
+float record_value(const fs::path& file, int index, int k) {
+  std::ifstream f(file, std::ios::binary);
   f.seekg(static_cast<std::streamoff>(812 * (index - 1) + 4 * (k - 1)));
   float v = 0.0f;
   f.read(reinterpret_cast<char*>(&v), 4);  // the test host is little-endian
   return v;
+}
+
+// Value k (from 1) of element `index` in the element data "<model>.LI2".
+float element_data(const fs::path& folder, const std::string& model, int index, int k) {
+  return record_value(folder / (model + ".LI2"), index, k);
 }
 
 // The net rain (m3) of a runoff run: the net hyetographs of "<run>.hye"
@@ -689,6 +695,68 @@ TEST_F(ChainControlFiles, ARestartWithTheDesbordesLagGivesTheSecondHalfOfTheRuno
   restart_case(top, {1.0f}, false);
 }
 
+// The sample's storm made two hours long: rain still falls at the restart
+// (60 min), the save step itself included.
+void storm_of_two_hours(const fs::path& folder) {
+  const fs::path plu = folder / (basin_model + ".PLU");
+  std::string storm = read_file(plu);
+  const auto at = storm.find("     60.00     20.00");
+  ASSERT_NE(at, std::string::npos) << storm;
+  storm.replace(at, 20, "    120.00     40.00");
+  write_to(plu, storm);
+}
+
+// BV_PRAIRIE on Horner, whose runoff coefficient grows through the storm,
+// under the storm of two hours.
+void horner_in_a_storm_of_two_hours(const fs::path& folder) {
+  for (const auto& [k, v] : {std::pair{5, 2.0f}, {6, 0.6f}, {7, 0.1f}, {8, 0.0f}})
+    set_basin_value(folder, 1, k, v);
+  storm_of_two_hours(folder);
+}
+
+// A restarted run that saves its states in turn: its state carries the
+// depths of the whole storm before its save step, those of the first run
+// included, and neither the rain of the first run's save step twice nor
+// that of its own save step (which the run restarted from it takes as its
+// first step's): they are the depths the whole run saves at that time. A run
+// restarted from it gives the last part of the whole run's runoff (the
+// Desbordes lag of BV_PRAIRIE on Horner, rain falling across both restarts,
+// at 60 and 90 min).
+TEST_F(ChainControlFiles, ARestartOfARestartedRunWithTheDesbordesLagGivesTheLastPartOfTheRunoff) {
+  const fs::path whole = top / "whole";
+  const fs::path whole_at_90 = top / "whole_saved_at_90";
+  const fs::path second = top / "second";
+  const fs::path third = top / "third";
+  for (const auto& d : {whole, whole_at_90, second, third}) {
+    prepare_control_folder(top / "scenario", d);
+    set_basin_value(d, 1, 9, 1.0f);
+    horner_in_a_storm_of_two_hours(d);
+  }
+  write_ruxenta_ctl(whole, "0.", {"*SAVE", "1", "60."});
+  run_engine(RUXENTA_EXE, whole);
+  ASSERT_TRUE(succeeded(whole / "ruxenta.err")) << read_file(whole / "ruxenta.log");
+  write_ruxenta_ctl(whole_at_90, "0.", {"*SAVE", "1", "90."});
+  run_engine(RUXENTA_EXE, whole_at_90);
+  ASSERT_TRUE(succeeded(whole_at_90 / "ruxenta.err")) << read_file(whole_at_90 / "ruxenta.log");
+  fs::copy_file(whole / "RUX.ini", second / "rux_state.ini");
+  write_ruxenta_ctl(second, "60.", {"*RSTART", "1", "rux_state.ini", "*SAVE", "1", "90."});
+  run_engine(RUXENTA_EXE, second);
+  ASSERT_TRUE(succeeded(second / "ruxenta.err")) << read_file(second / "ruxenta.log");
+  // BV_PRAIRIE's gross and net depths before the save step (slots 5 and 6,
+  // m), summed in another order: equal to single-precision rounding.
+  for (const int slot : {5, 6}) {
+    const float expected = record_value(whole_at_90 / "RUX.ini", 1, slot);
+    ASSERT_GT(expected, 0.0f) << slot;
+    EXPECT_NEAR(record_value(second / "RUX.ini", 1, slot), expected, 1.0e-5f * expected) << slot;
+  }
+  fs::copy_file(second / "RUX.ini", third / "rux_state.ini");
+  write_ruxenta_ctl(third, "90.", {"*RSTART", "1", "rux_state.ini"});
+  run_engine(RUXENTA_EXE, third);
+  ASSERT_TRUE(succeeded(third / "ruxenta.err")) << read_file(third / "ruxenta.log");
+  expect_second_half(hydrographs(read_file(whole / "RUX.hys")),
+                     hydrographs(read_file(third / "RUX.hys")), 90.0);
+}
+
 // A restarted run counts the water it started with: both engines close their
 // balance, and say it, as a first run does, when the error passes 1 % (here
 // an outlet saved twice in the restarted routing).
@@ -774,12 +842,7 @@ TEST_F(ChainControlFiles, ARestartedRunoffRunTakesTheRainOfTheRestartOnce) {
     restart_case(top, row.prairie, false, row.name, [&](const fs::path& d) {
       for (std::size_t k = 0; k < 4; ++k)
         set_basin_value(d, 1, 5 + static_cast<int>(k), row.production[k]);
-      const fs::path plu = d / (basin_model + ".PLU");
-      std::string storm = read_file(plu);
-      const auto at = storm.find("     60.00     20.00");
-      ASSERT_NE(at, std::string::npos) << storm;
-      storm.replace(at, 20, "    120.00     40.00");
-      write_to(plu, storm);
+      storm_of_two_hours(d);
     });
     const fs::path whole = top / row.name / "whole";
     const fs::path again = top / row.name / "restart";
@@ -1365,6 +1428,22 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"GaugeTimesFall", "gauge-event", file_line(".PLU", 9, "     10.00      4.20"),
                "    les temps du pluviographe P_MAIRIE doivent etre croissants\r\n"
                "    fichier Orage0607_Tilleuls.plu, ligne 10 : '     10.00      4.20'"},
+        // Two points of a gauge at one time give no intensity.
+        Damage{"GaugeTwoPointsAtOneTime", "gauge-event",
+               file_line(".PLU", 9, "     15.00      9.80"),
+               "    les temps du pluviographe P_MAIRIE doivent etre croissants\r\n"
+               "    fichier Orage0607_Tilleuls.plu, ligne 10 : '     15.00      9.80'"},
+        // A count one too low: the second gauge never read (every catchment
+        // took P_MAIRIE's rain), or P_STEP's last point dropped. The lines
+        // left over are refused, the counts read and the last gauge named.
+        Damage{"GaugeCountOneTooLow", "gauge-event", file_line(".PLU", 1, "    1    0"),
+               " ** erreur: ligne en trop dans le fichier pluie :    1 pluviographes annonces ligne "
+               "2, le dernier (P_MAIRIE) de   14 points annonces ligne 5\r\n"
+               "    fichier Orage0607_Tilleuls.plu, ligne 21 : '  'P_STEP''"},
+        Damage{"GaugePointCountOneTooLow", "gauge-event", file_line(".PLU", 22, "   13"),
+               " ** erreur: ligne en trop dans le fichier pluie :    2 pluviographes annonces ligne "
+               "2, le dernier (P_STEP) de   13 points annonces ligne 23\r\n"
+               "    fichier Orage0607_Tilleuls.plu, ligne 37 : '     90.00     25.00'"},
         // Inputs that ran in silence: a gauge rain of no gauge (its gauge
         // blocks unread, no rain at all), a result beyond its column, a
         // calculation option below that of a diagnostic, element data that
@@ -1494,6 +1573,14 @@ INSTANTIATE_TEST_SUITE_P(
                file_line(".NOD", 5, "         5         0     1100.         -             BV_NORD"),
                " signe ou point sans chiffre dans le fichier Orage0607_Tilleuls.nod, ligne 6 : "
                "'         5         0     1100.         -             BV_NORD'"},
+        // Two signs: "+-1480." was read as -1480 (BV_SUD took the other
+        // gauge's rain), where "-+1480." is no number.
+        Damage{"NodeXTwoSigns", "gauge-event",
+               file_line(".NOD", 7, "         7         0   +-1480.     2010.              BV_SUD"),
+               " ** erreur de lecture dans le fichier des noeuds **\r\n"
+               " noeud numero :    7\r\n"
+               "    fichier Orage0607_Tilleuls.nod, ligne 8 : '         7         0   +-1480.     "
+               "2010.              BV_SUD' : numero, lien, X et Y attendus"},
         Damage{"SectionHeightASignAlone", "montana-storm",
                [](const TestFolder& dir, const std::string& model) {
                  dir.write(model + ".SEC", crlf({"'OVOIDE'", "     0.000         -     1.000",
@@ -2408,6 +2495,39 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](auto& lines) { lines.insert(lines.begin() + 16, lines.at(16)); }),
                       " ** erreur: hydrogramme sans valeur dans le fichier hydrologique demo.hys\r\n"
                       "    hydrogramme BV_SUD, ligne 17 : ''BV_SUD          ''"},
+        // Two hydrographs whose names are equal up to letter case or the
+        // blanks at their end, as the inputs find them: the first taken for
+        // both, the other never read (the routing sample's outlet got
+        // 12,441 m3 for 12,093), in one file or in two.
+        RoutingDamage{"RunoffNameTwiceUpToLetterCase", "routing-demo", false,
+                      [](const TestFolder& dir, const std::string& model) {
+                        sample_line("demo.hys", 16, "'bv_nord'")(dir, model);
+                        sample_line("demo.ops", 5, "AP      bv_nord         0 3")(dir, model);
+                      },
+                      " ** erreur: deux hydrogrammes de meme nom dans les fichiers hydrologiques : "
+                      "BV_NORD\r\n"
+                      "    fichier demo.hys, ligne 1 : ''BV_NORD         ''\r\n"
+                      "    et fichier demo.hys, ligne 17 : ''bv_nord''\r\n"},
+        RoutingDamage{"InjectionNamedLikeARunoffHydrograph", "routing-demo", false,
+                      [](const TestFolder& dir, const std::string& model) {
+                        sample_line("demo.app", 0, "'BV_SUD  '")(dir, model);
+                        sample_line("demo.ops", 8, "AP      BV_SUD          4 4")(dir, model);
+                      },
+                      " ** erreur: deux hydrogrammes de meme nom dans les fichiers hydrologiques : "
+                      "BV_SUD\r\n"
+                      "    fichier demo.hys, ligne 17 : ''BV_SUD          ''\r\n"
+                      "    et fichier demo.app, ligne 1 : ''BV_SUD  ''\r\n"},
+        // Through the chain: the sample's injection named as the outlet whose
+        // runoff hydrograph ruxenta writes.
+        RoutingDamage{"InjectionNamedLikeARunoffHydrographThroughTheChain", "diversion-basin", false,
+                      [](const TestFolder& dir, const std::string& model) {
+                        file_text(".LI1", "  HY_AMONT", "ex_prairie")(dir, model);
+                        file_text(".APP", "'HY_AMONT'", "'ex_prairie'")(dir, model);
+                      },
+                      " ** erreur: deux hydrogrammes de meme nom dans les fichiers hydrologiques : "
+                      "EX_PRAIRIE\r\n"
+                      "    fichier Projet_Prairie.hys, ligne 1 : ''EX_PRAIRIE      ''\r\n"
+                      "    et fichier Projet_Prairie.app, ligne 1 : ''ex_prairie''\r\n"},
         RoutingDamage{"InjectionsNameLineAlone", "routing-demo", false,
                       sample_lines("demo.app", [](auto& lines) { lines.resize(1); }),
                       " ** erreur: hydrogramme sans valeur dans le fichier hydrologique demo.app\r\n"
@@ -2606,6 +2726,33 @@ INSTANTIATE_TEST_SUITE_P(
                       sample_line("demo.ops", 7, "SOM                     4 2  "),
                       " ** erreur: champ 3 vide dans l operation SOM (registre amont 2)\r\n"
                       "    fichier demo.ops, ligne 8 : 'SOM                     4 2'"},
+        // Two signs: "+-10" was read as the code -10 (the outlet's ".ext"
+        // written empty), where "-+10" is no number.
+        RoutingDamage{"OperationsSaveCodeTwoSigns", "routing-demo", false,
+                      sample_line("demo.ops", 10, "SAVE                    5 0 +-10 11:'EXUTOIRE'"),
+                      "    champ 3 : '+-10' n est pas un entier lisible (registre ou code)\r\n"
+                      "    ligne lue : 'SAVE                    5 0 +-10 11:'EXUTOIRE''"},
+        // A data check refuses the fields left blank as the computation does.
+        RoutingDamage{"OperationsConfluenceLastRegisterBlankInADataCheck", "routing-demo", false,
+                      [](const TestFolder& dir, const std::string& model) {
+                        sample_line("DEMO.cmd", 5, "0")(dir, model);
+                        sample_line("demo.ops", 7, "SOM                     4 2  ")(dir, model);
+                      },
+                      " ** erreur: champ 3 vide dans l operation SOM (registre amont 2)\r\n"
+                      "    fichier demo.ops, ligne 8 : 'SOM                     4 2'"},
+        // A register written again before any operation read it: BV_NORD's
+        // hydrograph lost (a continuity error of -31.6 % once, under a
+        // warning; the tables showed nothing wrong).
+        RoutingDamage{"OperationsRegisterWrittenAgainBeforeItWasRead", "routing-demo", false,
+                      sample_lines("demo.ops",
+                                   [](auto& lines) {
+                                     lines.insert(lines.begin() + 4, "AP      BV_SUD          0 2");
+                                   }),
+                      " ** erreur: hydrogramme ecrit par l operation AP BV_NORD dans le registre 2 "
+                      "remplace par celui de l operation AP BV_SUD avant d etre repris (ni lu, ni "
+                      "sauve, ni deverse a un exutoire)\r\n"
+                      "    fichier demo.ops, ligne 4 : 'AP      BV_NORD         0 2'\r\n"
+                      "    fichier demo.ops, ligne 5 : 'AP      BV_SUD          0 2'\r\n"},
         // A register that is no whole number.
         RoutingDamage{"OperationsRegisterHuge", "routing-demo", false,
                       sample_line("demo.ops", 7, "SOM                     9.9E+37 2 3"),

@@ -417,6 +417,10 @@ namespace {
   if (n == 0) return 0.0;
   std::string_view s(buf.data(), n);
   const bool has_point = s.find('.') != std::string_view::npos;
+  // One sign: "+-10" is no number, as "-+10" is not (the '+' passed over,
+  // the value read was the one of "-10").
+  if (n > 1 && (buf[1] == '+' || buf[1] == '-') && (buf[0] == '+' || buf[0] == '-'))
+    return std::nullopt;
   const char* b = buf.data();
   if (*b == '+') ++b;
   double v = 0;
@@ -678,6 +682,9 @@ std::optional<std::int64_t> read_integer(std::string_view field_text) {
     buf[n++] = c;
   }
   if (n == 0) return 0;
+  // One sign, as in a real.
+  if (n > 1 && (buf[1] == '+' || buf[1] == '-') && (buf[0] == '+' || buf[0] == '-'))
+    return std::nullopt;
   const char* b = buf.data();
   if (*b == '+') ++b;
   std::int64_t v = 0;

@@ -94,7 +94,12 @@ INSTANTIATE_TEST_SUITE_P(Table, FixedRead, testing::Values(
     ReadCase{"         -", 0, std::nullopt},  // a sign or a point alone: no digit, no number
     ReadCase{"    +     ", 4, std::nullopt},
     ReadCase{"     .    ", 0, std::nullopt},
-    ReadCase{"    - .   ", 0, std::nullopt}));
+    ReadCase{"    - .   ", 0, std::nullopt},
+    // Two signs are no number, whichever comes first ("+-10.0" was read -10).
+    ReadCase{"    -+10.0", 0, std::nullopt},
+    ReadCase{"    +-10.0", 0, std::nullopt},
+    ReadCase{"    + -1.5E+02", 0, std::nullopt},
+    ReadCase{"     +-1480", 1, std::nullopt}));
 
 // A record of adjacent fields read at once, as each field reads alone: the layout the
 // programs write, other numbers, fields past the end of the line, and a field holding no number.
@@ -149,6 +154,9 @@ TEST(FixedField, IntegerFields) {
   EXPECT_EQ(read_integer("  -4 2").value(), -42);
   EXPECT_EQ(read_integer("     ").value(), 0);
   EXPECT_FALSE(read_integer("  4.2").has_value());
+  EXPECT_FALSE(read_integer(" -+10").has_value());
+  EXPECT_FALSE(read_integer(" +-10").has_value());
+  EXPECT_EQ(read_integer("  +10").value(), 10);
 }
 
 TEST(FixedField, RecordChainsFields) {

@@ -56,11 +56,7 @@ void VolumeLedger::wrote(std::int64_t reg, std::span<const float> q) {
     totals_.outlets += v;
     return;
   }
-  auto& c = registers_[reg];
-  // Earlier content that nothing took on is gone from every total, so the
-  // continuity error shows it; named when nothing even looked at it.
-  if (!c.writer.empty() && !c.seen) overwritten_.push_back({c.writer, reg, c.volume, c.place});
-  c = Content{v, false, false, current_.label, current_.place};
+  registers_[reg] = Content{v, false, false, current_.label, current_.place};
 }
 
 void VolumeLedger::brought_in(std::span<const float> q) {
@@ -104,10 +100,18 @@ std::vector<VolumeLedger::Gap> VolumeLedger::open_balances(double share) const {
 }
 
 std::vector<VolumeLedger::Unused> VolumeLedger::unused() const {
-  std::vector<Unused> list = overwritten_;
+  std::vector<Unused> list;
   for (const auto& [reg, c] : registers_)
-    if (!c.seen) list.push_back({c.writer, reg, c.volume, c.place, true});
+    if (!c.seen) list.push_back({c.writer, reg, c.volume, c.place});
   return list;
+}
+
+std::optional<VolumeLedger::Unused> VolumeLedger::unread(std::int64_t reg) const {
+  if (reg < 0) reg = -reg;
+  const auto it = registers_.find(reg);
+  if (reg == 0 || it == registers_.end() || it->second.seen) return std::nullopt;
+  const Content& c = it->second;
+  return Unused{c.writer, reg, c.volume, c.place};
 }
 
 } // namespace ombreval::routing

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace ombreval::routing {
@@ -72,16 +73,17 @@ public:
 
   // Hydrographs written and then neither read, saved nor delivered: the
   // label of the operation that wrote each and where it was read, with its
-  // register; `left` when it stays in its register at the end (otherwise
-  // another hydrograph was written over it).
+  // register.
   struct Unused {
     std::string label;
     std::int64_t reg;
     double volume;
     std::string place;
-    bool left = false;
   };
+  // Those left in their registers at the end.
   std::vector<Unused> unused() const;
+  // The one register `reg` holds now, which a write would put out of reach.
+  std::optional<Unused> unread(std::int64_t reg) const;
 
 private:
   struct Content {
@@ -105,7 +107,6 @@ private:
   mutable double last_volume_ = 0.0;
   mutable double last_step_ = 0.0;
   std::map<std::int64_t, Content> registers_;
-  std::vector<Unused> overwritten_;
   std::vector<Balance> balances_;
   Balance current_;
   bool open_ = false;

@@ -122,17 +122,21 @@ Shares split(RoutingRun& run, std::span<const float> qin, const TableValues& x,
   return sh;
 }
 
-void share(RoutingRun& run, const Operation& op, int m, std::span<const float> qin,
-           const TableValues& x, const TableValues& qav,
-           const std::array<TableValues, max_branches>& qd, int n, bool named) {
-  // Each branch the law gives goes to the register its field names: a field
-  // left blank would send it to the kind's default, another branch's.
+// Each of the `n` branches the data give goes to the register its field
+// names: a field left blank would send it to the kind's default, another
+// branch's. A data check refuses it as the computation does.
+void check_branch_registers(RoutingRun& run, const Operation& op, int n) {
   for (int i = 0; i < n; ++i)
     if (!op.was_given(3 + i))
       messages::stop(run, messages::operation_field_blank(
                               messages::operation_name(op.keyword, op.identifier), 3 + i,
                               "registre de la derivation " + std::to_string(i + 1),
                               run.operation_read));
+}
+
+void share(RoutingRun& run, const Operation& op, int m, std::span<const float> qin,
+           const TableValues& x, const TableValues& qav,
+           const std::array<TableValues, max_branches>& qd, int n, bool named) {
   Shares sh = split(run, qin, x, qav, qd, n);
   auto& down = sh.down;
   auto& branch = sh.branch;
@@ -545,6 +549,7 @@ void elem_dq(RoutingRun& run, Operation& op) {
   const int m = index_entry(run, IndexKind::dq, op.identifier,
                             {op.integer(1), 0, op.integer(2), op.integer(3), op.integer(4),
                              op.integer(5)});
+  check_branch_registers(run, op, t.n);
   if (run.mode == 0) return;
 
   auto qin = hydrograph(run);
@@ -604,6 +609,7 @@ void elem_dh(RoutingRun& run, Operation& op) {
   const int m = index_entry(run, IndexKind::dh, op.identifier,
                             {op.integer(1), 0, op.integer(2), op.integer(3), op.integer(4),
                              op.integer(5)});
+  check_branch_registers(run, op, n);
   if (run.mode == 0) return;
 
   auto qin = hydrograph(run);

@@ -31,8 +31,13 @@ void DatIndex::build(TextReader& dat) {
   dat.rewind();
   std::string line;
   // Records before the first header belong to no section.
-  std::unordered_map<std::string, std::uint64_t>* section = nullptr;
+  std::unordered_map<std::string, Entry>* section = nullptr;
+  const auto name_record = [](std::string_view text) {
+    return !engines::trim(text).empty() && !engines::data_record_line(text);
+  };
+  long line_number = 0;
   while (dat.next_line(line)) {
+    ++line_number;
     const std::string rec = engines::pad_record(line, header_width);
     if (rec[0] == '*') {
       section = &sections_[rec.substr(1, identifier_width)];
@@ -43,18 +48,27 @@ void DatIndex::build(TextReader& dat) {
     // records of the elements too, by their first 16 columns.
     std::string candidate = rec.substr(0, identifier_width);
     engines::upcase(candidate, identifier_width);
-    section->emplace(std::move(candidate), dat.position());
+    const auto [at, fresh] = section->try_emplace(std::move(candidate));
+    Entry& e = at->second;
+    if (fresh) {
+      e.position = dat.position();
+      e.line = line_number;
+      if (name_record(line)) e.text = line;
+    } else if (e.second_line == 0 && !e.text.empty() && name_record(line)) {
+      // A second element of the name, whose block would never be read.
+      e.second_line = line_number;
+      e.second_text = line;
+    }
   }
   built_ = true;
 }
 
-std::optional<std::uint64_t> DatIndex::find(std::string_view header,
-                                            std::string_view identifier) const {
+const DatIndex::Entry* DatIndex::find(std::string_view header, std::string_view identifier) const {
   const auto s = sections_.find(engines::pad_record(header, identifier_width));
-  if (s == sections_.end()) return std::nullopt;
+  if (s == sections_.end()) return nullptr;
   const auto r = s->second.find(std::string(identifier));
-  if (r == s->second.end()) return std::nullopt;
-  return r->second;
+  if (r == s->second.end()) return nullptr;
+  return &r->second;
 }
 
 void dat_lookup(RoutingRun& run, std::string_view keyword1, std::string_view keyword2,
@@ -66,13 +80,18 @@ void dat_lookup(RoutingRun& run, std::string_view keyword1, std::string_view key
   // rather than a scan of the file from its top.
   if (!run.dat_index.built()) run.dat_index.build(dat);
   // The first record in the file, of a section of either keyword.
-  std::optional<std::uint64_t> at = run.dat_index.find(keyword1, identifier);
+  const DatIndex::Entry* at = run.dat_index.find(keyword1, identifier);
   if (keyword2 != keyword1) {
-    const auto other = run.dat_index.find(keyword2, identifier);
-    if (other && (!at || *other < *at)) at = other;
+    const DatIndex::Entry* other = run.dat_index.find(keyword2, identifier);
+    if (other && (!at || other->position < at->position)) at = other;
   }
   if (at) {
-    dat.seek(*at);
+    // Names are keyed as the operations give them, in upper case: the
+    // block of a second element of the name would never be read.
+    if (at->second_line != 0)
+      messages::stop(run, messages::duplicate_data_block(identifier, dat.name(), at->line, at->text,
+                                                         at->second_line, at->second_text));
+    dat.seek(at->position);
     return;
   }
   const std::string message = " identificateur  " + identifier + " correspondant au module " +

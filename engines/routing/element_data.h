@@ -68,14 +68,25 @@ private:
 // case, to the offset just after the first record that holds them.
 class DatIndex {
 public:
+  // An identifier record: the offset just after it, its line (from 1) and
+  // text; and the next record of the section whose first 16 columns read
+  // alike (upper case) when both are names, not values (line 0: none).
+  struct Entry {
+    std::uint64_t position = 0;
+    long line = 0;
+    std::string text;
+    long second_line = 0;
+    std::string second_text;
+  };
+
   bool built() const { return built_; }
   void build(engines::TextReader& dat);
-  // The offset after the identifier record in a section of this header.
-  std::optional<std::uint64_t> find(std::string_view header, std::string_view identifier) const;
+  // The identifier record in a section of this header.
+  const Entry* find(std::string_view header, std::string_view identifier) const;
 
 private:
   bool built_ = false;
-  std::unordered_map<std::string, std::unordered_map<std::string, std::uint64_t>> sections_;
+  std::unordered_map<std::string, std::unordered_map<std::string, Entry>> sections_;
 };
 
 // Positions the FDAT file just after the identifier record of the element.

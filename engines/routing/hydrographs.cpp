@@ -55,10 +55,12 @@ float RegisterStore::base(std::int64_t r) const {
   return it == bases_.end() ? 0.0f : it->second;
 }
 
-void HydrographLibrary::add(std::string_view name, std::vector<float> values, float base) {
+void HydrographLibrary::add(std::string_view name, std::vector<float> values, float base,
+                            HydrographOrigin origin) {
   names_.push_back(library_name(name));
   values_.push_back(std::move(values));
   bases_.push_back(base);
+  origins_.push_back(std::move(origin));
 }
 
 std::size_t HydrographLibrary::find(std::string_view name) const {
@@ -98,6 +100,14 @@ void reg_get_flow_start(RoutingRun& run, std::span<float> q, std::int64_t r) {
 }
 
 void reg_put(RoutingRun& run, std::span<const float> q, std::int64_t r, float base) {
+  // A hydrograph that no operation has taken up yet would be lost, its
+  // water leaving the network by no outlet, as one left at the end.
+  if (run.mode != 0)
+    if (const auto unread = run.ledger.unread(r))
+      messages::stop(run, messages::hydrograph_written_over(unread->label, unread->reg,
+                                                            unread->place,
+                                                            run.ledger.current_label(),
+                                                            run.operation_read));
   run.registers.put(q, r, base);
   run.delivered_saves.erase(r < 0 ? -r : r);
   if (run.mode != 0) run.ledger.wrote(r, q);
@@ -195,9 +205,18 @@ void finish(RoutingRun& run, PendingHydrograph& h, std::string_view file) {
   if (h.times.empty())
     messages::stop(run, messages::hydrograph_line("hydrogramme sans valeur", file, h.name,
                                                   h.line_number, h.name_line));
+  // The inputs find their hydrograph by its name in upper case, blanks at
+  // its end aside: a second one of that name would never be read, and the
+  // first would be taken in its place.
+  if (const std::size_t first = run.library.find(library_name(h.name)); first != 0) {
+    const HydrographOrigin& o = run.library.origin(first);
+    messages::stop(run, messages::duplicate_hydrograph(run.library.name(first), o.file, o.line,
+                                                       o.text, file, h.line_number, h.name_line));
+  }
   std::vector<float> values(static_cast<std::size_t>(run.npt), 0.0f);
   engines::nterpn(run, h.times, h.discharges, run.time_grid, values);
-  run.library.add(h.name, std::move(values), h.base);
+  run.library.add(h.name, std::move(values), h.base,
+                  {std::string(file), h.line_number, h.name_line});
 }
 
 bool blank_line(std::string_view line) {

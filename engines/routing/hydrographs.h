@@ -47,6 +47,14 @@ private:
   std::unordered_map<std::int64_t, float> bases_;
 };
 
+// Where an input hydrograph was read: its file and its name line (number
+// from 1 and text), for a message.
+struct HydrographOrigin {
+  std::string file;
+  long line = 0;
+  std::string text;
+};
+
 // The input hydrographs of one run, in the order of reading.
 class HydrographLibrary {
 public:
@@ -56,18 +64,21 @@ public:
   std::size_t size() const { return names_.size(); }
   // `name` is upper-cased and padded to 16 characters; `base` is the base
   // discharge its file gives (m3/s), already added to the values.
-  void add(std::string_view name, std::vector<float> values, float base = 0.0f);
+  void add(std::string_view name, std::vector<float> values, float base = 0.0f,
+           HydrographOrigin origin = {});
   // Position (from 1) of the first hydrograph whose 16-character name equals
   // `name` character for character; 0 when there is none.
   std::size_t find(std::string_view name) const;
   const std::string& name(std::size_t k) const { return names_.at(k - 1); }
   const std::vector<float>& values(std::size_t k) const { return values_.at(k - 1); }
   float base(std::size_t k) const { return bases_.at(k - 1); }
+  const HydrographOrigin& origin(std::size_t k) const { return origins_.at(k - 1); }
 
 private:
   std::vector<std::string> names_;
   std::vector<std::vector<float>> values_;
   std::vector<float> bases_;
+  std::vector<HydrographOrigin> origins_;
 };
 
 // -- registers ----------------------------------------------------------------

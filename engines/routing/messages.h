@@ -97,6 +97,32 @@ inline std::vector<std::string> hydrograph_line_unreadable(std::string_view file
           hydrograph_place(hydrograph, line_number, line), ""};
 }
 
+// Two hydrographs under one name, as the inputs find them (upper case,
+// blanks at the end aside), in the hydrological files: the first would be
+// taken for both. Each named by its file and its name line.
+inline std::vector<std::string> duplicate_hydrograph(std::string_view name,
+                                                     std::string_view first_file, long first_line,
+                                                     std::string_view first_text,
+                                                     std::string_view file, long line,
+                                                     std::string_view text) {
+  return {" ** erreur: deux hydrogrammes de meme nom dans les fichiers hydrologiques : " +
+              name_of(name),
+          "    " + engines::messages::line_place(first_file, first_line,
+                                            engines::trim_right(first_text)),
+          "    et " + engines::messages::line_place(file, line, engines::trim_right(text)), ""};
+}
+
+// Two blocks of one element kind under one name in the text element data:
+// the second would never be read. Both identifier lines named.
+inline std::vector<std::string> duplicate_data_block(std::string_view name, std::string_view file,
+                                                     long first_line, std::string_view first_text,
+                                                     long line, std::string_view text) {
+  return {" ** erreur: deux elements de meme nom et de meme type dans le fichier " +
+              name_of(file) + " : " + name_of(name),
+          "    " + engines::messages::line_place(file, first_line, engines::trim_right(first_text)),
+          "    et " + engines::messages::line_place(file, line, engines::trim_right(text)), ""};
+}
+
 // Two elements of one kind under one name in the element index.
 inline std::vector<std::string> duplicate_element(std::string_view name, int kind, int first,
                                                   int second) {
@@ -176,6 +202,19 @@ inline std::vector<std::string> hydrograph_left_in_register(std::string_view ope
               " dans le registre " + std::to_string(reg) +
               " repris par aucune operation (ni lu, ni sauve, ni deverse a un exutoire)",
           "    " + std::string(read), ""};
+}
+
+// The same hydrograph, written over by a later operation before any
+// operation took it up.
+inline std::vector<std::string> hydrograph_written_over(std::string_view operation, long long reg,
+                                                        std::string_view read,
+                                                        std::string_view over,
+                                                        std::string_view over_read) {
+  return {" ** erreur: hydrogramme ecrit par l operation " + std::string(operation) +
+              " dans le registre " + std::to_string(reg) + " remplace par celui de l operation " +
+              std::string(over) +
+              " avant d etre repris (ni lu, ni sauve, ni deverse a un exutoire)",
+          "    " + std::string(read), "    " + std::string(over_read), ""};
 }
 
 // A text operations file read to its end without its END line.

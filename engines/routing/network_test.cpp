@@ -223,9 +223,9 @@ TEST(RoutingNetwork, ModeZeroListsTheDataAndComputesNothing) {
 }
 
 // The library: hydrographs held at their end values outside their points, the
-// base discharge of the first record only, the first of two names wins, names
-// matched in upper case and cut to 16, the coefficient of the input, SOM into
-// register 0 and TRNS into register 0.
+// base discharge of the first record only, names matched in upper case and
+// cut to 16, the coefficient of the input, SOM into register 0 and TRNS into
+// register 0.
 TEST(RoutingNetwork, InputHydrographsAreResampledScaledAndFoundByName) {
   TestFolder dir;
   copy_fixture(dir, "network");
@@ -398,10 +398,10 @@ TEST(RoutingNetwork, SampleScenarioRuns) {
 }
 
 // Water that no operation takes up. A hydrograph overwritten before anything
-// read it is water lost, which the continuity error shows and the log names
-// (the listing ends with the continuity of the volumes). One left in its
-// register at the end leaves the network by no outlet: an operation is
-// missing, and the run stops naming the one that wrote it.
+// read it is water lost (the run went on under a continuity warning); one
+// left in its register at the end leaves the network by no outlet: an
+// operation is missing, or stands after the one that should have taken it,
+// and the run stops naming the one that wrote it.
 TEST(RoutingNetwork, HydrographsNoOperationTakesUpAreNamed) {
   {
     SCOPED_TRACE("overwritten before it was read");
@@ -410,16 +410,14 @@ TEST(RoutingNetwork, HydrographsNoOperationTakesUpAreNamed) {
     dir.write("net.ops", crlf({"AP      BV1             0 2", "AP      bv2             0 2",
                                "SAVE                    2 0 0 11:'X'", "END"}));
     quav(dir);
-    EXPECT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n") << dir.read("quav.log");
-    // A hydrograph lost passes 1 % too: the run says so after its verdict.
-    EXPECT_NE(dir.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
-    const std::string log = dir.read("quav.log");
-    EXPECT_NE(log.find(" ** attention: hydrogramme ecrit par l operation AP BV1 dans le registre 2 non utilise"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find(" ** attention: erreur de continuite superieure a 0.5 % des apports"), std::string::npos)
-        << log;
-    EXPECT_NE(dir.read("NET.out").find("erreur de continuite (m3)"), std::string::npos);
+    EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+    EXPECT_EQ(dir.read("quav.log"),
+              crlf({" ** erreur: hydrogramme ecrit par l operation AP BV1 dans le registre 2 remplace "
+                    "par celui de l operation AP bv2 avant d etre repris (ni lu, ni sauve, ni deverse "
+                    "a un exutoire)",
+                    "    fichier net.ops, ligne 1 : 'AP      BV1             0 2'",
+                    "    fichier net.ops, ligne 2 : 'AP      bv2             0 2'", ""}));
+    EXPECT_FALSE(dir.exists("NET.sor"));
   }
   {
     SCOPED_TRACE("left in its register");
@@ -435,6 +433,19 @@ TEST(RoutingNetwork, HydrographsNoOperationTakesUpAreNamed) {
                     "    fichier net.ops, ligne 1 : 'AP      BV1             0 2'", ""}));
     EXPECT_FALSE(dir.exists("NET.sor"));
   }
+}
+
+// After END only blank and comment lines may stand: they hold no operation,
+// and the run is the one of the operations before END.
+TEST(RoutingNetwork, BlankAndCommentLinesAfterEndHoldNoOperation) {
+  TestFolder dir;
+  copy_fixture(dir, "network");
+  dir.write("net.ops", dir.read("net.ops") + crlf({"", "$ SAVE  7 0 10 11:'OUT1'", "   "}));
+  quav(dir);
+  EXPECT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n")
+      << dir.read("quav.log");
+  EXPECT_EQ(dir.read("NET.deb"), expected_deb);
+  EXPECT_EQ(dir.read("NET.ext"), expected_ext);
 }
 
 // With 500 hydrographs the library is full but the run goes on.

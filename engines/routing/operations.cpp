@@ -113,8 +113,9 @@ void elem_dispatch(RoutingRun& run) {
   engines::upcase(op.keyword, Operation::keyword_width);
   for (const DispatchRow& row : dispatch_table) {
     if (engines::pad_record(row.keyword, Operation::keyword_width) != op.keyword) continue;
-    // A data check lists the operations as read, with their defaults.
-    if (run.mode != 0) check_shape(run, row, op);
+    // A data check refuses what the computation would: it lists the
+    // operations as read, with the defaults of the fields left to them.
+    check_shape(run, row, op);
     apply_defaults(row, op);
     if (run.mode != 0)
       run.ledger.begin_operation(messages::operation_name(op.keyword, op.identifier),

@@ -47,6 +47,9 @@ TEST_P(TextOperations, FieldsAreReadAsWritten) {
   dir.write("net.ops", crlf(lines));
   TestRun t(dir);
   t.run.mode = 0;  // the routines list their titles and compute nothing
+  // The inputs (AP, whose registers may both be left to the default) find
+  // their hydrographs.
+  for (const char* name : {"T", "U", "BV1"}) t.run.library.add(name, std::vector<float>(13, 0.0f));
   t.run.ops_unit = t.run.open_text_read("net.ops");
   ops_read(t.run);
   EXPECT_EQ(t.run.error_count, 0);
@@ -58,13 +61,13 @@ const std::string long_text = "'" + std::string(39, 'X') + "'";
 INSTANTIATE_TEST_SUITE_P(
     Table, TextOperations,
     testing::Values(
-        FieldCase{"PrefixThenNext", {op("TRNS", "T", "6:2.5 3.0")},
+        FieldCase{"PrefixThenNext", {op("AP", "T", "6:2.5 3.0")},
                   [](const Operation& o) {
                     EXPECT_EQ(o.real(6), 2.5f);
                     EXPECT_EQ(o.real(7), 3.0f);
                     EXPECT_TRUE(o.real_empty(8));
                   }},
-        FieldCase{"DefaultsOfTheKindInEmptyFields", {op("TRNS", "T", "4:9")},
+        FieldCase{"DefaultsOfTheKindInEmptyFields", {op("AP", "T", "4:9")},
                   [](const Operation& o) {
                     EXPECT_EQ(o.integer(1), 1);
                     EXPECT_EQ(o.integer(2), 1);
@@ -73,52 +76,47 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(o.text(11), std::string(40, '.'));
                   }},
         FieldCase{"ReferencesToThePreviousOperationAfterItsDefaults",
-                  {op("TRNS", "T", "5 6:1.5 11:'NAME'"), op("TRNS", "U", "I2 I1 7:R1 12:C1")},
+                  {op("AP", "T", "5 6:1.5 11:'NAME'"), op("AP", "U", "I2 I1 7:R1 12:C1")},
                   [](const Operation& o) {
                     EXPECT_EQ(o.integer(1), 1);
                     EXPECT_EQ(o.integer(2), 5);
                     EXPECT_EQ(o.real(7), 1.5f);
                     EXPECT_EQ(o.text(12), text40("NAME"));
                   }},
-        FieldCase{"QuotedTextKeepsItsBlanks", {op("TRNS", "T", "11:'A B'  12:'C'")},
+        FieldCase{"QuotedTextKeepsItsBlanks", {op("AP", "T", "11:'A B'  12:'C'")},
                   [](const Operation& o) {
                     EXPECT_EQ(o.text(11), text40("A B"));
                     EXPECT_EQ(o.text(12), text40("C"));
                   }},
         FieldCase{"TextFillingItsFortyColumns",
-                  {op("TRNS", "T", "11:'" + std::string(38, 'X') + "'")},
+                  {op("AP", "T", "11:'" + std::string(38, 'X') + "'")},
                   [](const Operation& o) { EXPECT_EQ(o.text(11), text40(std::string(38, 'X'))); }},
-        FieldCase{"BeyondColumn78IsLost", {op("TRNS", "T", std::string(52, ' ') + "123")},
+        FieldCase{"BeyondColumn78IsLost", {op("AP", "T", std::string(52, ' ') + "123")},
                   [](const Operation& o) { EXPECT_EQ(o.integer(1), 12); }},
         FieldCase{"ContinuationAtColumn70",
-                  {op("TRNS", "T", "3" + std::string(44, ' ') + "&  ignored"), "  4 5"},
+                  {op("AP", "T", "3" + std::string(44, ' ') + "&  ignored"), "  4 5"},
                   [](const Operation& o) {
                     EXPECT_EQ(o.integer(1), 3);
                     EXPECT_EQ(o.integer(2), 4);
                     EXPECT_EQ(o.integer(3), 5);
                   }},
-        FieldCase{"ContinuationGluesTheFieldBeforeIt", {op("TRNS", "T", "1 2&"), "3 4"},
+        FieldCase{"ContinuationGluesTheFieldBeforeIt", {op("AP", "T", "1 2&"), "3 4"},
                   [](const Operation& o) {
                     EXPECT_EQ(o.integer(2), 23);
                     EXPECT_EQ(o.integer(3), 4);
                   }},
-        FieldCase{"ElevenDigitsReadAsTen", {op("TRNS", "T", "12345678901")},
+        FieldCase{"ElevenDigitsReadAsTen", {op("AP", "T", "12345678901")},
                   [](const Operation& o) { EXPECT_EQ(o.integer(1), 1234567890); }},
-        FieldCase{"KeywordAndIdentifierLoseTheirBlanks", {op("sav e", "B V 1", "")},
+        FieldCase{"KeywordAndIdentifierLoseTheirBlanks", {op("a p", "B V 1", "")},
                   [](const Operation& o) {
-                    EXPECT_EQ(o.keyword, "SAVE    ");
+                    EXPECT_EQ(o.keyword, "AP      ");
                     EXPECT_EQ(o.identifier, engines::pad_record("BV1", 16));
                   }},
-        FieldCase{"SaveMarkDefaultsToTheRegister", {op("SAVE", "", "4")},
-                  [](const Operation& o) {
-                    EXPECT_EQ(o.integer(2), 4);
-                    EXPECT_EQ(o.integer(3), 0);
-                  }},
-        FieldCase{"InputCoefficientDefault", {op("SOM", "", "3")},
+        FieldCase{"InputCoefficientDefault", {op("AP", "T", "3")},
                   [](const Operation& o) {
                     EXPECT_EQ(o.integer(1), 3);
                     EXPECT_EQ(o.integer(2), 1);
-                    EXPECT_EQ(o.integer(3), 2);
+                    EXPECT_EQ(o.real(6), 1.0f);
                   }},
         FieldCase{"CommentsAreSkipped", {"$ SOM  9 9 9", op("TRNS", "T", "-7 +8")},
                   [](const Operation& o) {
@@ -177,6 +175,37 @@ INSTANTIATE_TEST_SUITE_P(
                     SyntaxCase{"99999999999",
                                "champ 1 : '99999999999' depasse les entiers (registre ou code de "
                                "-2147483648 a 2147483647)"}));
+
+// A data check (MODE 0) refuses an operation that leaves to its kind's
+// default a register or flag its routine cannot do without, as the
+// computation does: the kind's default would route the water elsewhere than
+// written (a save's outlet mark taken from its register, a confluence adding
+// registers 1 and 2).
+TEST(TextOperationFields, ADataCheckRefusesAFieldTheComputationNeeds) {
+  const struct {
+    std::string line;
+    std::string message;
+  } rows[] = {
+      {op("SAVE", "", "4"),
+       " ** erreur: champ 2 vide dans l operation SAVE (0 exutoire ou registre conserve)"},
+      {op("SOM", "", "3"), " ** erreur: champ 2 vide dans l operation SOM (registre amont 1)"},
+      {op("TRNS", "T", "4:9"), " ** erreur: champ 1 vide dans l operation TRNS T (registre amont)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    TestFolder dir;
+    dir.write("net.ops", crlf({row.line, "END"}));
+    {
+      TestRun t(dir);
+      t.run.mode = 0;
+      t.run.ops_unit = t.run.open_text_read("net.ops");
+      t.run.ops_name = "net.ops";
+      EXPECT_THROW(ops_read(t.run), FatalStop);
+    }
+    EXPECT_EQ(dir.read("quav.log"),
+              crlf({row.message, "    fichier net.ops, ligne 1 : '" + row.line + "'", ""}));
+  }
+}
 
 } // namespace
 } // namespace ombreval::routing

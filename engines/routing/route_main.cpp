@@ -425,8 +425,7 @@ void write_volume_balance(RoutingRun& run) {
 
 // The continuity of the volumes, reckoned operation by operation apart from
 // the totals above: at the end of the listing and in the log. Above 0.5 % of
-// the inflow the log names the operations whose own balance does not close;
-// a hydrograph that no operation took up is named whatever the error.
+// the inflow the log names the operations whose own balance does not close.
 void write_continuity(RoutingRun& run) {
   const VolumeLedger::Totals t = run.ledger.totals();
   const double error = t.error();
@@ -472,10 +471,6 @@ void write_continuity(RoutingRun& run) {
     out.empty_lines(1);
     run.warn_in_verdict(warning);
   }
-  for (const auto& u : run.ledger.unused())
-    if (!u.left)
-      run.log(" ** attention: hydrogramme ecrit par l operation " + u.label + " dans le registre " +
-              std::to_string(u.reg) + " non utilise (ni lu, ni sauve, ni deverse a un exutoire)");
   if (std::fabs(percent) > 0.5) {
     run.log(" ** attention: erreur de continuite superieure a 0.5 % des apports");
     for (const auto& g : run.ledger.open_balances(0.001))
@@ -527,7 +522,7 @@ void run_steps(RoutingRun& run, std::string_view first_argument) {
     // network by no outlet: an operation is missing, or stands after the one
     // that should have taken it.
     for (const auto& u : run.ledger.unused())
-      if (u.left) messages::stop(run, messages::hydrograph_left_in_register(u.label, u.reg, u.place));
+      messages::stop(run, messages::hydrograph_left_in_register(u.label, u.reg, u.place));
     // Every operation's volumes are finite; their sums may still overflow.
     if (!std::isfinite(run.volume_runoff) || !std::isfinite(run.volume_outlets) ||
         !std::isfinite(run.volume_overflow) ||

@@ -367,6 +367,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "       0.5       0.1      10.0"},
                  "RD      RD1             2 3 4 5",
                  crlf({" ** erreur: volume nul dans la table de la retenue : RD1"})},
+        // Each register a basin gives its water to is written: the overflow
+        // register of a delayed-restitution basin left blank would send the
+        // overflow to the kind's default, register 3, over its restitution.
+        StopCase{"RdOverflowRegisterBlank",
+                 {"*RD", "RD1", levels, areas, "       0.5       0.1      10.0"},
+                 "RD      RD1             2 3 4",
+                 crlf({" ** erreur: champ 4 vide dans l operation RD RD1 (registre de la surverse)",
+                       "    fichier str.ops, ligne 2 : 'RD      RD1             2 3 4'", ""})},
         StopCase{"DqWithFiveBranches",
                  {"*DQ", "DQ1", "   0.00    1.00", "    5"}, "DQ      DQ1             2 3 4 5 6",
                  crlf({" ** erreur: nombre de derivations hors de 0 a 3 pour l element : DQ1",
@@ -820,24 +828,24 @@ TEST(StructureNetwork, StartAndEndStorageAreTheBasinsVolumesAtTheirLevels) {
   }
 }
 
-// An input written twice into one register: the first hydrograph is lost and
-// the run's continuity error passes 0.5 %. The log names the hydrograph that
-// nothing took up; the flow-level divider DH1 below it, whose own balance
-// closes (it reads its inflow twice, and takes it on once), is not blamed.
+// A branch of a divider saved twice to an outlet: its water counted twice,
+// the run's continuity error passes 0.5 % and the log names the second save;
+// the flow-level divider DH1 above it, whose own balance closes (it reads its
+// inflow twice, and takes it on once), is not blamed.
 TEST(StructureNetwork, ADividerWhoseBalanceClosesIsNotBlamedForAnotherFault) {
   TestFolder dir;
   copy_fixture(dir);
-  dir.write("str.ops", crlf({"AP      QIN             0 2", "AP      QIN             0 2",
-                             "DH      DH1             2 0 7 8 9", "SAVE                    7 0 0",
-                             "SAVE                    8 0 0", "SAVE                    9 0 0", "END"}));
+  dir.write("str.ops", crlf({"AP      QIN             0 2", "DH      DH1             2 6 7 8 9",
+                             "SAVE                    6 0 0", "SAVE                    6 0 0",
+                             "SAVE                    7 0 0", "SAVE                    8 0 0",
+                             "SAVE                    9 0 0", "END"}));
   quav(dir);
   const std::string log = dir.read("quav.log");
   ASSERT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n") << log;
   EXPECT_NE(log.find(" ** attention: erreur de continuite superieure a 0.5 % des apports\r\n"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find(" ** attention: hydrogramme ecrit par l operation AP QIN dans le registre 2 non "
-                     "utilise"),
+  EXPECT_NE(log.find(" ** attention: registre 6 sauve une seconde fois vers un exutoire"),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("bilan non ferme"), std::string::npos) << log;

@@ -59,6 +59,72 @@ inline std::vector<std::string> duplicate_name(std::string_view name, std::strin
           cp(" revoir la définition du reseau"), ""};
 }
 
+// The rain file: a value of a sign or a point alone (once read as 0: a
+// Montana coefficient of 0, a gauge at the origin) and a decimal comma ("2,5"
+// read as two values), naming what the value belongs to (the storm or a
+// gauge), the file, the line and what it holds.
+inline std::vector<std::string> rain_no_digit(std::string_view what, std::string_view file,
+                                              long line, std::string_view record) {
+  return {" ** erreur de donnees dans le fichier pluie **",
+          "    signe ou point sans chiffre pour " + std::string(what),
+          "    " + engines::messages::line_place(file, line) + " : '" +
+              std::string(engines::trim_right(record).substr(0, 78)) + "'",
+          ""};
+}
+inline std::vector<std::string> rain_decimal_comma(std::string_view what, std::string_view file,
+                                                   long line, std::string_view record) {
+  return {" ** erreur de donnees dans le fichier pluie **",
+          "    virgule decimale" + (what.empty() ? std::string() : " pour " + std::string(what)) +
+              " dans le " + engines::messages::line_place(file, line) + " : '" +
+              std::string(engines::trim_right(record).substr(0, 78)) +
+              "' (le separateur decimal est le point)",
+          ""};
+}
+
+// A gauge's points: the depths are cumulated from the start of the event,
+// so they never fall, and the times rise (two points at one time give no
+// intensity). The place of the point follows.
+inline std::vector<std::string> gauge_depths_fall(std::string_view gauge) {
+  return {" ** erreur de donnees dans le fichier pluie **",
+          " pluviographe " + std::string(gauge) + " : hauteurs cumulees decroissantes"};
+}
+inline std::vector<std::string> gauge_times_do_not_rise(std::string_view gauge) {
+  return {" ** erreur de donneees dans le fichier pluie **",
+          "    les temps du pluviographe " + std::string(gauge) + " doivent etre croissants"};
+}
+
+// A line after the last gauge's points: a count of gauges or of points one
+// too low left a gauge, or a gauge's last points, unread. The counts read,
+// the last gauge and the line left over named.
+inline std::vector<std::string> gauge_line_left_over(int gauges, long gauges_line,
+                                                     std::string_view last_gauge, int points,
+                                                     long points_line, std::string_view file,
+                                                     long line, std::string_view record) {
+  return {" ** erreur: ligne en trop dans le fichier pluie :" + engines::format_integer(gauges, 5) +
+              " pluviographes annonces ligne " + std::to_string(gauges_line) + ", le dernier (" +
+              std::string(last_gauge) + ") de" + engines::format_integer(points, 5) +
+              " points annonces ligne " + std::to_string(points_line),
+          "    " + engines::messages::line_place(file, line, record), ""};
+}
+
+// A catchment's area beyond what the volumes can hold (ha), and a slope so
+// small that the lag time of its transfer runs to thousands of years (m/m):
+// each would be blamed on the width of a result's column.
+inline std::vector<std::string> catchment_area_beyond(std::string_view catchment, double area,
+                                                      double largest) {
+  return {" ** erreur de donnees pour le bv " + std::string(catchment) + " **",
+          " surface hors des limites du calcul :" + value_text(area) + " ha (au plus" +
+              value_text(largest) + " ha)",
+          ""};
+}
+inline std::vector<std::string> catchment_slope_below(std::string_view catchment, double slope,
+                                                      double smallest) {
+  return {" ** erreur de donnees pour le bv " + std::string(catchment) + " **",
+          " pente hors des limites du calcul :" + value_text(slope) + " m/m (au moins" +
+              value_text(smallest) + " m/m)",
+          ""};
+}
+
 // The calculation option of the general file: 0 diagnostic, 1 (or above)
 // sizing; the routing engine receives it plus 1.
 inline std::vector<std::string> calc_option_below_zero(int option, std::string_view file) {

@@ -1,5 +1,6 @@
 #include "rain_reader.h"
 
+#include "element_list.h"
 #include "engine_files.h"
 #include "fixed_field.h"
 #include "hydrology_fault.h"
@@ -112,6 +113,11 @@ public:
     if (!in_.next_line(line)) unreadable();
     return line;
   }
+  // The next record that is not blank, if any.
+  bool next_filled_record(std::string& line) { return engines::next_filled_line(in_, line); }
+  const std::string& file() const { return in_.name(); }
+  // The number of the record last read.
+  long last_line() { return in_.line_number(); }
 
   // The block ends before its last value, or holds a value that is no number.
   [[noreturn]] void unreadable() {
@@ -133,22 +139,13 @@ private:
     // A sign or a point alone, once read as 0: a Montana coefficient of 0, a
     // gauge at the origin.
     if (s == ListReader::Status::no_digit)
-      stop_with_lines(run_, {" ** erreur de donnees dans le fichier pluie **",
-                             "    signe ou point sans chiffre pour " + element_,
-                             "    " + engines::messages::line_place(in_.name(), in_.line_number()) +
-                                 " : '" +
-                                 std::string(engines::trim_right(r.record()).substr(0, 78)) + "'",
-                             ""});
+      stop_with_lines(run_, messages::rain_no_digit(element_, in_.name(), in_.line_number(),
+                                                    r.record()));
     // "2,5" or "3*2,5": read as two values, or a count of 2, the values
     // after it would be taken for the next ones.
     if (s == ListReader::Status::decimal_comma)
-      stop_with_lines(run_, {" ** erreur de donnees dans le fichier pluie **",
-                             "    virgule decimale" + (element_.empty() ? "" : " pour " + element_) + " dans le " +
-                                 engines::messages::line_place(in_.name(), in_.line_number()) +
-                                 " : '" +
-                                 std::string(engines::trim_right(r.record()).substr(0, 78)) +
-                                 "' (le separateur decimal est le point)",
-                             ""});
+      stop_with_lines(run_, messages::rain_decimal_comma(element_, in_.name(), in_.line_number(),
+                                                         r.record()));
     check(s);
   }
   void read_at(const ListReader& r) {
@@ -183,6 +180,10 @@ void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain)
   int count = 0;
   int mode = 0;
   block.group_int(count, mode);
+  const long count_line = block.line();
+  std::string gauge;
+  int n = 0;
+  long points_line = 0;
   if (count > hydrology::max_gauges)
     stop_with_lines(run, {" ** erreur de donneees dans le fichier pluie **",
                           "    le nombre de pluvios  doit rester inferieur a 20 ", ""});
@@ -192,13 +193,13 @@ void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain)
   for (int g = 1; g <= count; ++g) {
     // The gauge's identifier record: the front end writes the identifier
     // between apostrophes there; it names the gauge in the messages.
-    std::string gauge(engines::trim(between_apostrophes(block.next_text_record())));
+    gauge = engines::trim(between_apostrophes(block.next_text_record()));
     if (gauge.empty()) gauge = "no " + std::to_string(g);
     block.element("le pluviographe " + gauge);
     hydrology::RainSeries position;
     block.group(position.x, position.y);
-    int n = 0;
     block.group_int(n);
+    points_line = block.line();
     // Refused before anything is stored: the series could not hold it.
     if (n > hydrology::max_series_points) points_error(run);
     if (n < 0) negative_count_error(run, "points du pluviographe " + gauge);
@@ -209,14 +210,8 @@ void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain)
       if (k == 0) continue;
       // The depths are cumulated from the start of the event: they never
       // fall, and the times rise.
-      if (h[k] < h[k - 1])
-        stop_at(run, {" ** erreur de donnees dans le fichier pluie **",
-                      " pluviographe " + gauge + " : hauteurs cumulees decroissantes"},
-                block.place());
-      if (!(t[k] > t[k - 1]))
-        stop_at(run, {" ** erreur de donneees dans le fichier pluie **",
-                      "    les temps du pluviographe " + gauge + " doivent etre croissants"},
-                block.place());
+      if (h[k] < h[k - 1]) stop_at(run, messages::gauge_depths_fall(gauge), block.place());
+      if (!(t[k] > t[k - 1])) stop_at(run, messages::gauge_times_do_not_rise(gauge), block.place());
     }
     try {
       const auto kept = hydrology::thin_gauge_series(t, h, gauge);
@@ -230,6 +225,12 @@ void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain)
       stop_with(run, f);
     }
   }
+  // A count one too low leaves a gauge, or a gauge's last point, unread: the
+  // file holds nothing after the last gauge's points.
+  std::string line;
+  if (block.next_filled_record(line))
+    stop_with_lines(run, messages::gauge_line_left_over(count, count_line, gauge, n, points_line,
+                                                        block.file(), block.last_line(), line));
 }
 
 void read_connectivity(RunoffRun& run, const std::string& file, hydrology::RainStore& rain) {

@@ -113,21 +113,8 @@ int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums, std::
     if (link == 0) tree_error(run, catchment);
     const Element& reach = run.element(link);
     if (reach.element_class != class_link || reach.kind != type_quav) tree_error(run, catchment);
+    // Every value is finite: element_values refuses any other.
     const auto v = element_values(run, link, 3);
-    // A reach value, length or slope that is not a number (or infinite) would
-    // make the whole flow path so: the reach is named with its values.
-    if (!std::isfinite(v[1]) || !std::isfinite(v[2]) || !std::isfinite(v[3])) {
-      const auto text = [](float x) {
-        if (std::isnan(x)) return std::string("non numerique");
-        if (std::isinf(x)) return std::string(x > 0.0f ? "infini" : "-infini");
-        return engines::Record().exponent(static_cast<double>(x), 12, 4).take();
-      };
-      stop_with_lines(run, {" erreur detectee pour le bv " + run.element(catchment).name,
-                            " troncon " + std::string(engines::trim_right(reach.name)) +
-                                " : valeur non finie, S = " + text(v[1]) +
-                                "  L = " + text(v[2]) + " m  m = " + text(v[3]),
-                            record_values(run, link, 3), ""});
-    }
     // A negative reach value, length or slope has no root: the equivalent
     // values would not be numbers.
     if (v[1] < 0.0f || v[2] < 0.0f || v[3] < 0.0f)
@@ -174,13 +161,6 @@ std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
     const auto ov = element_values(run, i, 2);
     g.qsec = ov[1];
     g.sr = ov[2];
-    // A base flow that is no number, or infinite, would be blamed on the
-    // width of its column of the runoff hydrographs.
-    if (!std::isfinite(g.qsec))
-      stop_with_lines(run, {" ** erreur detectee pour l'exutoire " + e.name + " **",
-                            " debit de base (m3/s) non numerique ou infini :" +
-                                engines::messages::value_text(static_cast<double>(g.qsec)),
-                            record_values(run, i, 2), ""});
     for (const auto& p : paths) {
       if (p.outlet_node != e.upstream) continue;
       if (static_cast<int>(g.catchments.size()) == max_group_catchments)
@@ -250,25 +230,16 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
     for (const auto& c : g.catchments) {
       // Every formula multiplies by the area; the coefficients are shares of
       // the rain. Outside these bounds a catchment creates or destroys water.
-      const bool finite = std::isfinite(c.area) && std::isfinite(c.length) &&
-                          std::isfinite(c.slope) && std::isfinite(c.ci) &&
-                          std::isfinite(c.production.p1) && std::isfinite(c.production.p2) &&
-                          std::isfinite(c.production.p3) && std::isfinite(c.k);
-      if (!finite || !(c.area > 0.0f))
+      // Every value is finite: element_values refuses any other.
+      if (!(c.area > 0.0f))
         report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
-                      " surface nulle ou negative, ou valeur non numerique", ""});
+                      " surface nulle ou negative", ""});
       else if (c.area > max_area)
-        report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
-                      " surface hors des limites du calcul :" +
-                          engines::messages::value_text(static_cast<double>(c.area)) +
-                          " ha (au plus" + engines::messages::value_text(max_area) + " ha)",
-                      ""});
+        report_at(c, messages::catchment_area_beyond(c.name, static_cast<double>(c.area),
+                                                     static_cast<double>(max_area)));
       else if (c.slope > 0.0f && c.slope < min_slope)
-        report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
-                      " pente hors des limites du calcul :" +
-                          engines::messages::value_text(static_cast<double>(c.slope)) +
-                          " m/m (au moins" + engines::messages::value_text(min_slope) + " m/m)",
-                      ""});
+        report_at(c, messages::catchment_slope_below(c.name, static_cast<double>(c.slope),
+                                                     static_cast<double>(min_slope)));
       else if (!(c.ci >= 0.0f && c.ci <= 1.0f))
         report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
                       " coefficient d'impermeabilisation hors de 0 a 1", ""});
@@ -279,12 +250,6 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
                       " coefficient de ruissellement (p1) hors de 0 a 1", ""});
       if (caquot) {
         report_at(c, hy::caquot_faults(c.name, c.area, c.length, c.slope, c.ci));
-      } else if (const float code = element_values(run, c.element, 5)[5]; !std::isfinite(code)) {
-        // A code that is no number: said so, where its whole part stood as -1.
-        report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
-                      " fonction de production non reconnue :" +
-                          engines::messages::value_text(static_cast<double>(code)),
-                      ""});
       } else {
         report_at(c, hy::production_faults(c.name, c.production));
         report_at(c, hy::transfer_faults(c.name, c.transfer, c.area, c.length, c.slope, c.k, dt_s));

@@ -791,6 +791,14 @@ const OverrunRow shape_rows[] = {
      blank_record + "ligne 4" + of_c1},
     {"CAC", "SurfaceTwice", {"*CAC", "C1", "       0.8", caf_lengths, "       1.0", "       1.0"},
      left_over + "ligne 6 : '       1.0'" + after_c1},
+    // Two blocks of one name, as the operations name the element (upper
+    // case, blanks at the end aside): the second was never read.
+    {"CAC", "TwoBlocksOfOneName",
+     {"*CAC", "C1", "       0.8", caf_lengths, "       1.0", "c1  ", "       1.2", caf_lengths,
+      "       1.0"},
+     " ** erreur: deux elements de meme nom et de meme type dans le fichier net.dat : C1\r\n"
+     "    fichier net.dat, ligne 2 : 'C1'\r\n"
+     "    et fichier net.dat, ligne 6 : 'c1'\r\n"},
     {"CAF", "SectionHeightASignAlone",
      {"*CAF", "C1", "   0.00       -    2.00", "   0.00    1.20    1.20", caf_lengths, "       1.0"},
      no_digit + "ligne 3, champ 2 (colonnes 9 a 15) : '      -'" + of_c1},
@@ -821,6 +829,10 @@ const OverrunRow unread_rows[] = {
      collector_unreadable + "fichier net.dat, ligne 3 : '       abc'"},
     {"DQ", "BranchCountNotANumber", {"*DQ", "C1", dq_inflows, "    x", dq_branch1},
      unreadable_c1 + "ligne 4 : '    x'"},
+    // Two signs: "+-10.0" was read as a first level of -10 m.
+    {"RS", "FirstLevelTwoSigns",
+     {"*RS", "C1", " +-10.0   10.50   11.00", "1000.00 1500.00 2000.00", "       0.2      10.5"},
+     unreadable_c1 + "ligne 3 : ' +-10.0   10.50   11.00'"},
     {"RS", "AreaBeyondTheReals",
      {"*RS", "C1", "  10.00   10.50   11.00", "1000.00 1e+39   2000.00", "       0.2      10.5"},
      unreadable_c1 + "ligne 4 : '1000.00 1e+39   2000.00'"},
