@@ -13,7 +13,7 @@ namespace ombreval::rain {
 
 namespace {
 
-// Grid character units of the original layout at 120 twips each; rows 14 points high.
+// Rows 280 twips (14 points) high; 20 rows shown before the list scrolls.
 constexpr int kRowHeight = 280;
 constexpr int kRowsShown = 20;
 
