@@ -30,7 +30,13 @@ fi
 progress() {
   local tty=0
   [ -t 1 ] && tty=1
-  awk -v tty="$tty" -v what="${programs[*]}" '
+  # Debian's awk (mawk) reads a pipe in blocks and would show each step minutes
+  # late: it is told to read line by line. Other awks read so already.
+  local line_by_line=()
+  if awk -W version 2>&1 | grep -qi mawk; then
+    line_by_line=(-W interactive)
+  fi
+  awk "${line_by_line[@]}" -v tty="$tty" -v what="${programs[*]}" '
     BEGIN { print "building " what; fflush() }
     /^\[[0-9]+\/[0-9]+\] / {
       split(substr($1, 2, length($1) - 2), k, "/")

@@ -1,8 +1,8 @@
 #pragma once
 // Fixed-column text fields, as the engines read and write every record of their
 // text files. One rule for a number too wide for its column: the column is
-// filled with '*', the way the original engines' runtime wrote it, so a reader
-// sees at once that the value did not fit.
+// filled with '*', so that a reader sees at once that the value did not fit and
+// never takes it for another number.
 
 #include <cstdint>
 #include <optional>

@@ -289,6 +289,27 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
        refused + QStringLiteral("Orage_0607 : Pt3 (P_MAIRIE) = abc n'est pas un nombre"), {},
        {QString(), run + QStringLiteral(".PLU : non écrit"),
         QStringLiteral("Orage_0607 : Pt3 (P_MAIRIE) = abc n'est pas un nombre"), stopped}},
+      // A scenario naming a rain the network does not hold (renamed or removed), or naming it
+      // under another kind, or naming none, would give the runoff engine an empty rain file.
+      {"scenario naming a rain the network lacks", "mnuScn_ModeleRun",
+       {{"111", "Essai", "IdPluie", "T10_DT"}},
+       refused + QStringLiteral("Scénario Essai : la pluie réelle issue des pluviomètres 'T10_DT' "
+                                "n'existe pas dans le réseau"),
+       {},
+       {QStringLiteral("Scénario Essai : la pluie réelle issue des pluviomètres 'T10_DT' n'existe "
+                       "pas dans le réseau"),
+        stopped}},
+      {"scenario naming its rain under another kind", "mnuScn_ModeleGen",
+       {{"111", "Essai", "iPluie", "107"}},
+       refused + QStringLiteral("Scénario Essai : le hyétogramme I(t) 'Orage_0607' n'existe pas "
+                                "dans le réseau"),
+       {},
+       {QStringLiteral("Scénario Essai : le hyétogramme I(t) 'Orage_0607' n'existe pas dans le "
+                       "réseau"),
+        stopped}},
+      {"scenario naming no rain", "mnuScn_ModeleRun", {{"111", "Essai", "IdPluie", "Parcourir..."}},
+       refused + QStringLiteral("Scénario Essai : aucune pluie n'est choisie"), {},
+       {QStringLiteral("Scénario Essai : aucune pluie n'est choisie"), stopped}},
       // A table saved with more points than its window holds (the basin's law has 10 at most) and
       // than its object holds: the points held are the bound the box says.
       {"basin table beyond its limit", "mnuScn_ModeleRun", {{"10", "BASSIN", "NbPt", "12"}},

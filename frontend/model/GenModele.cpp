@@ -283,7 +283,11 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
                     QStringLiteral("Contrôle de cohérence"), ui::MessageIcon::Information,
                     ui::MessageButtons::Ok);
   };
-  if (const QStringList faults = CheckModelData(canvas); !faults.isEmpty()) {
+  // A scenario naming no rain the network holds would give the runoff engine an empty rain
+  // file, which it stops on: refused here, naming the scenario and its rain.
+  if (const QStringList faults =
+          CheckModelData(canvas) + ScenarioRainFaults(canvas, ctx.activeScenarioId);
+      !faults.isEmpty()) {
     refuse(faults);
     core::AppendTextLines(log, faults + QStringList{kStopped});
     return 1;

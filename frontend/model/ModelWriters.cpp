@@ -20,6 +20,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -437,6 +438,38 @@ QStringList CheckModelData(const canvas::Canvas& canvas) {
     }
   }
   return faults;
+}
+
+QStringList ScenarioRainFaults(canvas::Canvas& canvas, const QString& scenarioId) {
+  network::CurrentObjectKeeper keeper(canvas);
+  const canvas::Handle scenario = network::FindElementById(canvas, 111, scenarioId.toStdString());
+  if (scenario == canvas::kNoObject) return {};
+  const Tags scn(ObjectOf(canvas, scenario));
+  const QString owner = QStringLiteral("Scénario ") + core::TrimBlanks(scenarioId);
+  QString rainId = scn.Trimmed("IdPluie");
+  if (rainId.contains(QStringLiteral("parcourir"), Qt::CaseInsensitive)) rainId.clear();
+  if (rainId.isEmpty()) return {owner + QStringLiteral(" : aucune pluie n'est choisie")};
+  const double number = network::TextToNumber(scn.Text("iPluie"));
+  const int kind = static_cast<int>(network::RoundHalfEven(std::clamp(
+      std::isfinite(number) ? number : 0.0, -1.0e6, 1.0e6)));
+  if (network::FindElementById(canvas, kind, rainId.toStdString()) != canvas::kNoObject) return {};
+  // The kinds of rain by their names in the rain menu.
+  static const std::map<int, const char*> kRainNames = {
+      {103, "la pluie réelle issue des pluviomètres"},
+      {104, "la pluie Caquot"},
+      {105, "la pluie simple triangle"},
+      {106, "la pluie double triangle"},
+      {107, "le hyétogramme I(t)"},
+      {108, "la pluie réelle issue de données radar"},
+      {127, "la pluie réelle issue des pluviomètres (mode externe)"},
+      {128, "le hyétogramme I(t) (mode externe)"}};
+  const auto name = kRainNames.find(kind);
+  const QString rain = name != kRainNames.end()
+                           ? QString::fromUtf8(name->second) + QStringLiteral(" '") + rainId +
+                                 QStringLiteral("'")
+                           : QStringLiteral("la pluie '") + rainId +
+                                 QStringLiteral("' de type ") + QString::number(kind);
+  return {owner + QStringLiteral(" : ") + rain + QStringLiteral(" n'existe pas dans le réseau")};
 }
 
 QStringList SimpleCatchmentFaults(const canvas::Canvas& canvas) {

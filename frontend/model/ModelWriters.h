@@ -50,6 +50,11 @@ class ModelRefusal : public std::runtime_error {
 // `libell`, an open channel's, a rain gauge's, a reach's or a section's `Id`) that holds a
 // control character, which would split or end the engines' records. Empty when none.
 QStringList CheckModelData(const canvas::Canvas& canvas);
+// The active scenario's rain, when the scenario (kind 111, `Id` scenarioId) exists: one line
+// naming the scenario when it names no rain (`IdPluie` empty or the picker's "Parcourir..."), or
+// a rain that no record of its kind (`iPluie`) bears: the engines would be given an empty rain
+// file. Empty when the rain exists or the scenario does not (GenFicPlu says so).
+QStringList ScenarioRainFaults(canvas::Canvas& canvas, const QString& scenarioId);
 // The simple catchments standing on their node ("Apport de débit au noeud"), one line each naming
 // it and its node: no engine computes them (the runoff engine stops on their class code), so a
 // run is refused before the model is written. Empty when none.

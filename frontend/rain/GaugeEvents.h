@@ -52,7 +52,9 @@ class frmPrealBib {
   void Add();
   void Insert();
   void Delete();  // the row and its record at once; the scenarios naming it lose their rain
-  bool Save();    // pSaveSpread2Obj103; true when written (the window then closes)
+  // pSaveSpread2Obj103; true when written (the window then closes). A row named as a rain of
+  // another kind is refused (ControleNomsDePluie).
+  bool Save();
   void Edit(int row);  // "&Editer...": the height grid of the row's event
   void CellChanged(int col, int row);
   void CellClicked(int col, int row);

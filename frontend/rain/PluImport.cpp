@@ -136,24 +136,7 @@ void frmPluImport::Load() {
 void frmPluImport::NameAndCreate(int row, const QString& prefix) {
   rows_ = grid_.MaxRows();
   FitRows();
-  // Grown by "_1" while another row holds it, one duplicate box for each clash. Only the other
-  // rows count: two older rows of one designation do not stop the new one being named.
-  QString id = prefix + QString::number(row);
-  for (;;) {
-    grid_.SetText(1, row, id);
-    int other = 0;
-    for (int r = 1; r <= grid_.MaxRows() && other == 0; ++r)
-      if (r != row && Trimmed(grid_, 1, r).compare(id, Qt::CaseInsensitive) == 0) other = r;
-    if (other == 0) break;
-    ctx_.ui().messageBox(QStringLiteral("Attention à la colonne '") + grid_.Text(1, 0) +
-                             QStringLiteral("'") + QLatin1Char('\r') +
-                             QStringLiteral("doublon entre les lignes ") +
-                             QString::number(std::min(row, other)) + QStringLiteral(" et ") +
-                             QString::number(std::max(row, other)),
-                         QStringLiteral("Contrôle de doublon"), ui::MessageIcon::Exclamation,
-                         ui::MessageButtons::Ok);
-    id += QStringLiteral("_1");
-  }
+  const QString id = ProposeDesignation(ctx_, canvas_, grid_, row, prefix);
   grid_.SetText(2, row, id);
   SetFile(row, QString());
   NewBibObj(ctx_, canvas_, kind_, id);
@@ -183,6 +166,7 @@ bool frmPluImport::Save() {
   if (!core::SS_ControleVide(ctx_, form_, grid_, 1)) return false;
   if (core::SS_ControleBlanc(ctx_, grid_, 1)) return false;
   if (core::SS_ControleDoublon(ctx_, grid_, 1) != 0) return false;
+  if (!ControleNomsDePluie(ctx_, canvas_, kind_, grid_)) return false;
   canvas::Transaction edit(canvas_, "Pluies externes");
   QStringList removed;
   DelObjMarkedForDel(canvas_, kind_, removed);

@@ -7,7 +7,8 @@
 //
 // Add and insert make the record at once; a designation typed over renames the record and the
 // scenarios naming it; delete marks the record, which the save removes (the scenarios naming it
-// lose their rain). The save writes each row's comment and, when one is chosen, its file.
+// lose their rain). The save writes each row's comment and, when one is chosen, its file. A
+// designation is unique among all the rains of the network, whatever their kinds.
 // "I&mporter" reads a rain file's blocks into new records and shows them in light green.
 #pragma once
 

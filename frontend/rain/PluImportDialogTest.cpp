@@ -35,7 +35,8 @@ class PluImportDialogTest : public network::testing::NetworkFixture {
     AddObject({0, 0, 10, 10}, {{"Id", "ev1"}, {"UsId", "ev1"}, {"iName", "127"}, {"iGroup", "-1"},
                                {"FileSpec", "/pluies/ev1.txt"}});
     AddObject({0, 0, 10, 10}, {{"Id", "ev2"}, {"UsId", "ev2"}, {"iName", "127"}, {"iGroup", "-1"}});
-    scenario = AddObject({0, 0, 10, 10}, {{"iName", "111"}, {"Id", "S1"}, {"IdPluie", "ev2"}});
+    scenario = AddObject({0, 0, 10, 10}, {{"iName", "111"}, {"Id", "S1"}, {"IdPluie", "ev2"},
+                                           {"iPluie", "127"}});
     ctx.handOver.kind = QStringLiteral("PR");
     ctx.handOver.id = QStringLiteral("127");
   }

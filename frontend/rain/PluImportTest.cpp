@@ -31,7 +31,7 @@ class PluImportTest : public network::testing::NetworkFixture {
   }
   canvas::Handle Scenario(const std::string& id, const std::string& rain) {
     return AddObject({0, 0, 10, 10}, {{"iName", "111"}, {"Id", id}, {"IdPluie", rain},
-                                      {"UsIdPluie", rain + " comment"}});
+                                      {"UsIdPluie", rain + " comment"}, {"iPluie", "127"}});
   }
   // The library as the main window opens it.
   frmPluImport& Open(const char* keyword, int kind) {

@@ -75,7 +75,7 @@ void frmPradarBib::Load() {
 }
 
 void frmPradarBib::Propose(int row) {
-  const QString id = ProposeDesignation(ctx_, grid_, row, QStringLiteral("RAD_"));
+  const QString id = ProposeDesignation(ctx_, canvas_, grid_, row, QStringLiteral("RAD_"));
   grid_.SetText(2, row, id);
   SetFile(3, row, Browse());
   SetFile(4, row, Browse());
@@ -115,6 +115,7 @@ bool frmPradarBib::Save() {
   if (!core::SS_ControleVide(ctx_, form_, grid_, 1)) return false;
   if (core::SS_ControleBlanc(ctx_, grid_, 1)) return false;
   if (core::SS_ControleDoublon(ctx_, grid_, 1) != 0) return false;
+  if (!ControleNomsDePluie(ctx_, canvas_, kKindRadar, grid_)) return false;
   canvas::Transaction edit(canvas_, "Evénements radar");
   QStringList removed;
   for (const canvas::Handle h : canvas_.FindAllByTag("iName", "108")) {

@@ -32,7 +32,9 @@ class frmPradarBib {
   void Add();
   void Insert();
   void Delete();  // the row and its record at once; the scenarios naming it lose their rain
-  bool Save();    // pSaveSpread2Obj108; true when written (the window then closes)
+  // pSaveSpread2Obj108; true when written (the window then closes). A row named as a rain of
+  // another kind is refused (ControleNomsDePluie).
+  bool Save();
   // The file button of column 3 or 4: the open-file dialog; the chosen path becomes its caption.
   void ChooseFile(int col, int row);
   void CellChanged(int col, int row);

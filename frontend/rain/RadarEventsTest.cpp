@@ -56,8 +56,9 @@ TEST_F(RadarEventsTest, AddProposesAUniqueIdentifierAndTheSaveWritesTheRecordInO
 TEST_F(RadarEventsTest, SaveRefusesBadIdentifiersAndDeleteAndRenameActAtOnce) {
   const canvas::Handle r1 = Event("RAD_1");
   const canvas::Handle r2 = Event("RAD_2");
-  const canvas::Handle scn = AddObject(
-      {0, 0, 10, 10}, {{"iName", "111"}, {"Id", "Scn-1"}, {"IdPluie", "RAD_1"}});
+  const canvas::Handle scn =
+      AddObject({0, 0, 10, 10},
+                {{"iName", "111"}, {"Id", "Scn-1"}, {"IdPluie", "RAD_1"}, {"iPluie", "108"}});
   frmPradarBib list(ctx, canvas);
   list.Load();
   struct Case {

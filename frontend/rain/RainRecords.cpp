@@ -12,7 +12,11 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
+#include <string_view>
 #include <string>
 
 namespace ombreval::rain {
@@ -219,6 +223,54 @@ int GetTabPluieIds(Canvas& canvas, QStringList& ids, std::vector<Handle>& handle
   return count;
 }
 
+Handle FindRainByName(const Canvas& canvas, const QString& name, Handle except,
+                      int exceptKind) {
+  const QString wanted = core::TrimBlanks(name);
+  if (wanted.isEmpty()) return canvas::kNoObject;
+  const auto text = [](std::string_view value) {
+    return core::TrimBlanks(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+  };
+  for (const auto& [h, object] : canvas.Objects()) {
+    if (h == except) continue;
+    const std::optional<std::string_view> kind = object.FindTag("iName");
+    const std::optional<std::string_view> id = object.FindTag("Id");
+    if (!kind.has_value() || !id.has_value()) continue;
+    const QString kindText = text(*kind);
+    if (exceptKind != 0 && kindText == QString::number(exceptKind)) continue;
+    if (std::none_of(std::begin(kRainKinds), std::end(kRainKinds),
+                     [&](int k) { return kindText == QString::number(k); })) {
+      continue;
+    }
+    if (text(*id).compare(wanted, Qt::CaseInsensitive) == 0) return h;
+  }
+  return canvas::kNoObject;
+}
+
+QString RainNameTakenText(const ProgramContext& ctx, const QString& name) {
+  return QStringLiteral("la pluie '") + name +
+         QStringLiteral("' existe déjà dans la base de données ") + QStringLiteral("\r\n") +
+         ctx.networkFile;
+}
+
+void RefuseTakenRainName(ProgramContext& ctx, const QString& name) {
+  const QString crlf = QStringLiteral("\r\n");
+  ctx.ui().messageBox(RainNameTakenText(ctx, name) + crlf + crlf +
+                          QStringLiteral("Choisissez un autre nom."),
+                      QStringLiteral("Contrôle de doublon"), ui::MessageIcon::Exclamation,
+                      ui::MessageButtons::Ok);
+}
+
+bool ControleNomsDePluie(ProgramContext& ctx, Canvas& canvas, int kindCode, GridModel& grid) {
+  for (int r = 1; r <= grid.MaxRows(); ++r) {
+    const QString name = core::TrimBlanks(grid.Text(1, r));
+    if (FindRainByName(canvas, name, canvas::kNoObject, kindCode) == canvas::kNoObject) continue;
+    RefuseTakenRainName(ctx, name);
+    grid.SetActiveCell(1, r);
+    return false;
+  }
+  return true;
+}
+
 int ControlePluieImport(ProgramContext& ctx, const QString& path, int lineCount,
                         const QString& keyword, const QStringList& existingIds) {
   core::TextLineReader file;
@@ -252,10 +304,8 @@ int ControlePluieImport(ProgramContext& ctx, const QString& path, int lineCount,
     if (existingIds.contains(name, Qt::CaseInsensitive)) {
       ctx.ui().information(
           QStringLiteral("Import d'une pluie existante non autorisé: ") + crlf + crlf +
-              QStringLiteral("la pluie '") + name +
-              QStringLiteral("' existe déjà dans la base de données ") + crlf + ctx.networkFile +
-              crlf + crlf + QStringLiteral("Vous devez supprimer ou renommer cette pluie dans") +
-              crlf +
+              RainNameTakenText(ctx, name) + crlf + crlf +
+              QStringLiteral("Vous devez supprimer ou renommer cette pluie dans") + crlf +
               QStringLiteral("la base Zav ou dans le fichier pluie."),
           title);
       return 0;

@@ -115,6 +115,27 @@ inline constexpr int kRainKinds[] = {103, 104, 105, 106, 107, 128, 108, 127};
 // above; returns how many were appended.
 int GetTabPluieIds(Canvas& canvas, QStringList& ids, std::vector<Handle>& handles);
 
+// The rain record (of a kind above) other than `except`, and not of the kind `exceptKind` when
+// it is given, whose `Id` is the name, both trimmed and compared without regard to case;
+// canvas::kNoObject when there is none. A rain's name is unique among all the rains of the
+// network, whatever their kinds: the rain list shows them all by name, and a scenario naming one
+// must not be able to name another.
+Handle FindRainByName(const Canvas& canvas, const QString& name,
+                      Handle except = canvas::kNoObject, int exceptKind = 0);
+
+// "la pluie '<name>' existe déjà dans la base de données " CR LF "<network file>": the words a
+// rain name already taken is refused with, by the rain import and by the rain lists.
+QString RainNameTakenText(const ProgramContext& ctx, const QString& name);
+
+// The save of a rain list of the kind: the first row (column 1 trimmed) naming a rain of another
+// kind is refused with the box "<RainNameTakenText>", "Choisissez un autre nom.", titled
+// "Contrôle de doublon", the active cell on it; false then. The rows of the kind's own records
+// match those records by name.
+bool ControleNomsDePluie(ProgramContext& ctx, Canvas& canvas, int kindCode, GridModel& grid);
+
+// The box refusing a rain name already taken (as ControleNomsDePluie's).
+void RefuseTakenRainName(ProgramContext& ctx, const QString& name);
+
 // The number of record lines of a rain file (first field equal to the keyword, any case), or 0
 // after the refusal box "Controle de cohérence d'import de pluie" when a record names a rain
 // among `existingIds` (any case). The rain's name is the second field's text between its first

@@ -656,6 +656,137 @@ TEST_F(RainWindowsTest, AltSRedrawsTheHeightsEveryTimeAndDeletesNoRow) {
   for (const QByteArray& curve : drawn) EXPECT_TRUE(curve.contains("8.5")) << curve.toStdString();
 }
 
+// A rain's name is unique among all the rains of the network, whatever their kinds: a scenario
+// names its rain by it. A name typed over a storm's or an event's, ended by Enter or taken by the
+// save, or typed into a new event's row, that another rain holds (here the double-triangle storm
+// the scenario uses, in any case) is refused with a box naming it; the rain keeps its name, no
+// second rain bears that one and the scenario still names its storm.
+TEST_F(RainWindowsTest, ANameAnotherRainHoldsIsRefusedInEveryRainList) {
+  ctx.networkFile = QStringLiteral("/études/Tilleuls.mtf");
+  AddObject({0, 0, 10, 10}, {{"Id", "T10_DT"}, {"UsId", "T10_DT"}, {"iName", "106"},
+                             {"iGroup", "-1"}});
+  const canvas::Handle pit = AddObject(
+      {0, 0, 10, 10}, {{"Id", "PIT_1"}, {"UsId", "PIT_1"}, {"iName", "107"}, {"iGroup", "-1"}});
+  const canvas::Handle radar = AddObject(
+      {0, 0, 10, 10}, {{"iName", "108"}, {"iGroup", "-1"}, {"Id", "PIT_2"}, {"UsId", "Lyon"}});
+  const canvas::Handle event = AddObject(
+      {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}});
+  const canvas::Handle scenario = AddObject(
+      {0, 0, 10, 10}, {{"iName", "111"}, {"Id", "S1"}, {"IdPluie", "T10_DT"},
+                       {"UsIdPluie", "T10_DT"}, {"iPluie", "106"}});
+  const auto taken = [](const char* name) {
+    return QStringLiteral("la pluie '") + QString::fromUtf8(name) +
+           QStringLiteral("' existe déjà dans la base de données \r\n/études/Tilleuls.mtf\r\n\r\n"
+                          "Choisissez un autre nom.");
+  };
+  enum class List { Storms, Radar, Events };
+  enum class Command { Enter, SaveClicked, SaveAltKey };
+  const struct {
+    const char* name;
+    List list;
+    bool newRow;  // "&Ajouter" first, the new row typed into
+    const char* keys;
+    Command command;
+    canvas::Handle kept;  // the rain whose name stays
+    const char* keptName;
+  } cases[] = {
+      {"I(t) storm renamed, Enter", List::Storms, false, "T10_DT", Command::Enter, pit, "PIT_1"},
+      {"I(t) storm renamed in small letters, Alt+E", List::Storms, false, "t10_dt",
+       Command::SaveAltKey, pit, "PIT_1"},
+      {"radar event renamed, Enter", List::Radar, false, "T10_DT", Command::Enter, radar,
+       "PIT_2"},
+      {"new radar event, save clicked", List::Radar, true, "T10_DT", Command::SaveClicked,
+       radar, "PIT_2"},
+      {"gauge event renamed, save clicked", List::Events, false, "T10_DT",
+       Command::SaveClicked, event, "E1"},
+      {"new gauge event, Alt+E", List::Events, true, "t10_dt", Command::SaveAltKey, event,
+       "E1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.clear();
+    const auto type = [&c](QDialog& dialog, QMenuBar& menu, grid::GridWidget& grid) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      int row = 1;
+      if (c.newRow) {
+        grid::gestures::ClickMenu(menu, "mnAdd");
+        row = grid.model()->rowCount();
+      }
+      grid::gestures::ClickCell(grid, 1, row);
+      grid::gestures::Keys(grid, QString::fromUtf8(c.keys));
+      switch (c.command) {
+        case Command::Enter: grid::gestures::Press(grid, Qt::Key_Return); break;
+        case Command::SaveClicked: grid::gestures::ClickMenu(menu, "mnSave"); break;
+        case Command::SaveAltKey: grid::gestures::PressAlt(dialog, 'e'); break;
+      }
+      if (dialog.isVisible()) dialog.reject();
+    };
+    switch (c.list) {
+      case List::Storms:
+        WhenShown<StormListDialog>(
+            [&](StormListDialog& d) { type(d, d.Menu(), d.GridView()); });
+        ShowStormList(ctx, canvas, 107, nullptr);
+        break;
+      case List::Radar:
+        WhenShown<RadarDialog>([&](RadarDialog& d) { type(d, d.Menu(), d.GridView()); });
+        ShowRadarEvents(ctx, canvas, nullptr);
+        break;
+      case List::Events:
+        WhenShown<GaugeEventsDialog>(
+            [&](GaugeEventsDialog& d) { type(d, d.Menu(), d.GridView()); });
+        ShowGaugeEvents(ctx, canvas, nullptr);
+        break;
+    }
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].text, taken(c.keys));
+    EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Contrôle de doublon"));
+    EXPECT_EQ(TagOf(c.kept, "Id"), c.keptName);
+    EXPECT_EQ(canvas.FindAllByTag("Id", "T10_DT").size(), 1u);
+    EXPECT_TRUE(canvas.FindAllByTag("Id", "t10_dt").empty());
+    EXPECT_EQ(TagOf(scenario, "IdPluie"), "T10_DT");
+  }
+
+  // A new storm is never proposed a name another rain holds: the radar event's "PIT_2" is told
+  // and grown.
+  ui.clear();
+  WhenShown<StormListDialog>([&](StormListDialog& d) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    grid::gestures::ClickMenu(d.Menu(), "mnAdd");
+    grid::gestures::ClickMenu(d.Menu(), "mnSave");
+    if (d.isVisible()) d.reject();
+  });
+  ShowStormList(ctx, canvas, 107, nullptr);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].text, taken("PIT_2"));
+  EXPECT_EQ(canvas.FindAllByTag("Id", "PIT_2_1").size(), 1u);
+  EXPECT_EQ(TagOf(canvas.FindAllByTag("Id", "PIT_2_1").at(0), "iName"), "107");
+}
+
+// A network saved before rain names were unique across kinds may hold an I(t) storm and a
+// double-triangle storm of one name, each used by a scenario: the I(t) storm renamed in its list
+// takes only the scenario of its kind along.
+TEST_F(RainWindowsTest, AStormRenamedTakesOnlyTheScenariosOfItsKindAlong) {
+  AddObject({0, 0, 10, 10}, {{"Id", "T10_DT"}, {"UsId", "T10_DT"}, {"iName", "106"},
+                             {"iGroup", "-1"}});
+  const canvas::Handle pit = AddObject(
+      {0, 0, 10, 10}, {{"Id", "T10_DT"}, {"UsId", "T10_DT"}, {"iName", "107"}, {"iGroup", "-1"}});
+  const canvas::Handle doubleTriangle = AddObject(
+      {0, 0, 10, 10}, {{"iName", "111"}, {"Id", "S1"}, {"IdPluie", "T10_DT"}, {"iPluie", "106"}});
+  const canvas::Handle synthetic = AddObject(
+      {0, 0, 10, 10}, {{"iName", "111"}, {"Id", "S2"}, {"IdPluie", "T10_DT"}, {"iPluie", "107"}});
+  WhenShown<StormListDialog>([&](StormListDialog& d) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    grid::gestures::ClickCell(d.GridView(), 1, 1);
+    grid::gestures::Keys(d.GridView(), QStringLiteral("T10_IT\r"));
+    d.reject();
+  });
+  ShowStormList(ctx, canvas, 107, nullptr);
+  EXPECT_EQ(TagOf(pit, "Id"), "T10_IT");
+  EXPECT_EQ(TagOf(synthetic, "IdPluie"), "T10_IT");
+  EXPECT_EQ(TagOf(doubleTriangle, "IdPluie"), "T10_DT");
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
 // The radar events keep the comment and the identifier typed, no Enter after them, when
 // "&Enregistrer" is clicked or pressed with Alt+E.
 TEST_F(RainWindowsTest, TheRadarEventsKeepWhatIsTypedBySaveClickedOrPressed) {

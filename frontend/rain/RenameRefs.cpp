@@ -1,6 +1,9 @@
 #include "rain/RenameRefs.h"
 
 #include "core/text/StringConversions.h"
+#include "network/number_text.h"
+
+#include <cmath>
 
 namespace ombreval::rain {
 
@@ -50,9 +53,23 @@ void RenameMontanaRefs(canvas::Canvas& canvas, const QString& oldId, const QStri
   edit.Commit();
 }
 
-void RenameRainRefs(canvas::Canvas& canvas, int kindCode, const QString& tagName,
-                    const QString& oldId, const QString& newId) {
-  RenameTagValue(canvas, kindCode, tagName, oldId, newId);
+void RenameRainRefs(canvas::Canvas& canvas, int rainKind, const QString& oldId,
+                    const QString& newId) {
+  const canvas::Handle before = canvas.CurrentObject();
+  const QString wanted = oldId.trimmed();
+  network::HandleArray hits;
+  for (const auto& [h, object] : canvas.Objects()) {
+    (void)object;
+    canvas.SetCurrentObject(h);
+    if (QString::fromStdString(canvas.Tag("iName")).trimmed() != QStringLiteral("111")) continue;
+    const double kind = network::RoundHalfEven(network::TextToNumber(canvas.Tag("iPluie")));
+    if (!(std::fabs(kind - rainKind) < 0.5)) continue;
+    if (QString::fromStdString(canvas.Tag("IdPluie")).trimmed().compare(
+            wanted, Qt::CaseInsensitive) == 0)
+      hits.push_back(h);
+  }
+  canvas.SetCurrentObject(before);
+  SetTagOnHandles(canvas, hits, QStringLiteral("IdPluie"), newId);
 }
 
 }  // namespace ombreval::rain

@@ -23,18 +23,23 @@ TEST(RenameRefsTest, AMontanaSetRenamedIsFollowedByTheStormsThatNameIt) {
   EXPECT_EQ(f.canvas.UndoCount(), 5u);  // four records made, one rename
 }
 
-TEST(RenameRefsTest, ARainRenamedIsFollowedByItsScenariosAndTheCurrentObjectIsKeptOnAMiss) {
+// Only the scenarios naming the rain of the kind renamed follow: a network saved before rain
+// names were unique across kinds may hold an I(t) storm and a double-triangle storm of one name.
+TEST(RenameRefsTest, ARainRenamedIsFollowedByItsKindsScenariosAndTheCurrentObjectIsKeptOnAMiss) {
   RainFixture f;
-  const auto s1 = f.Record(111, "S1", {{"IdPluie", "Pluie1"}, {"UsIdPluie", "Orage"}});
-  const auto s2 = f.Record(111, "S2", {{"IdPluie", "Pluie2"}});
-  RenameRainRefs(f.canvas, 111, "IdPluie", "pluie1", "P-2001");
+  const auto s1 = f.Record(111, "S1", {{"IdPluie", "Pluie1"}, {"UsIdPluie", "Orage"},
+                                       {"iPluie", "103"}});
+  const auto s2 = f.Record(111, "S2", {{"IdPluie", "Pluie2"}, {"iPluie", "103"}});
+  const auto s3 = f.Record(111, "S3", {{"IdPluie", "Pluie1"}, {"iPluie", "107"}});
+  RenameRainRefs(f.canvas, 103, "pluie1", "P-2001");
   EXPECT_EQ(f.Tag(s1, "IdPluie"), "P-2001");
   EXPECT_EQ(f.Tag(s1, "UsIdPluie"), "Orage");
   EXPECT_EQ(f.Tag(s2, "IdPluie"), "Pluie2");
+  EXPECT_EQ(f.Tag(s3, "IdPluie"), "Pluie1");
 
   f.canvas.SetCurrentObject(s2);
   const auto undo = f.canvas.UndoCount();
-  RenameRainRefs(f.canvas, 111, "IdPluie", "Inconnue", "X");
+  RenameRainRefs(f.canvas, 103, "Inconnue", "X");
   EXPECT_EQ(f.canvas.CurrentObject(), s2);
   EXPECT_EQ(f.canvas.UndoCount(), undo);
 }

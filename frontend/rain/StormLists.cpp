@@ -13,7 +13,7 @@ namespace ombreval::rain {
 
 namespace {
 
-// Grid character units of the original layout at 120 twips each; rows 14 points high.
+// Rows 280 twips (14 points) high; 20 rows shown before the list scrolls.
 constexpr int kRowHeight = 280;
 constexpr int kRowsShown = 20;
 
@@ -113,17 +113,24 @@ void frmStormBib::Load() {
   Remember();
 }
 
-QString ProposeDesignation(core::ProgramContext& ctx, grid::GridModel& grid, int row,
-                           const QString& prefix) {
+QString ProposeDesignation(core::ProgramContext& ctx, const canvas::Canvas& canvas,
+                           grid::GridModel& grid, int row, const QString& prefix) {
   QString id = prefix + QString::number(row);
   grid.SetText(1, row, id);
-  // The candidate is compared with the other rows only, and each clash is told once with the
-  // grid check's words: two other rows sharing an older designation never stop the naming.
+  // The candidate is compared with the other rows, and each clash is told once with the grid
+  // check's words: two other rows sharing an older designation never stop the naming. A name
+  // a rain of the network holds, whatever its kind, is told as the rain lists refuse it.
   for (;;) {
     int other = 0;
     for (int r = 1; r <= grid.MaxRows() && other == 0; ++r)
       if (r != row && Same(grid.Text(1, r), id)) other = r;
-    if (other == 0) break;
+    if (other == 0) {
+      if (FindRainByName(canvas, id) == canvas::kNoObject) break;
+      RefuseTakenRainName(ctx, id);
+      id += QStringLiteral("_1");
+      grid.SetText(1, row, id);
+      continue;
+    }
     ctx.ui().messageBox(QStringLiteral("Attention à la colonne '") + grid.Text(1, 0) +
                             QStringLiteral("'\rdoublon entre les lignes ") +
                             QString::number(std::min(row, other)) + QStringLiteral(" et ") +
@@ -152,7 +159,13 @@ bool RenameDesignation(core::ProgramContext& ctx, canvas::Canvas& canvas, grid::
   } else {
     for (int r = 1; r <= grid.MaxRows(); ++r)
       if (r != row && Same(grid.Text(1, r), newId)) refused = true;
-    if (refused) core::SS_ControleDoublon(ctx, grid, 1);
+    if (refused) {
+      core::SS_ControleDoublon(ctx, grid, 1);
+    } else if (FindRainByName(canvas, newId, h) != canvas::kNoObject) {
+      // A rain of another kind, or of this kind without a row, holds the name.
+      RefuseTakenRainName(ctx, newId);
+      refused = true;
+    }
   }
   if (refused) {
     grid.SetText(1, row, oldText);
@@ -162,14 +175,14 @@ bool RenameDesignation(core::ProgramContext& ctx, canvas::Canvas& canvas, grid::
   canvas::Transaction edit(canvas, "Renommage de pluie");
   canvas.SetCurrentObject(h);
   canvas.SetTag("Id", newId.toStdString());
-  RenameRainRefs(canvas, kKindScenario, QStringLiteral("IdPluie"), oldId, newId);
+  RenameRainRefs(canvas, kindCode, oldId, newId);
   edit.Commit();
   grid.SetText(1, row, newId);
   return true;
 }
 
 void frmStormBib::NameAndCreate(int row) {
-  const QString id = ProposeDesignation(ctx_, grid_, row, kind_.prefix);
+  const QString id = ProposeDesignation(ctx_, canvas_, grid_, row, kind_.prefix);
   if (kind_.ownTips) grid_.SetCellTip(3, row, QStringLiteral("Edition de données"));
   grid_.SetActiveCell(1, row);
   canvas::Transaction edit(canvas_, "Nouvelle pluie de projet");
@@ -205,6 +218,7 @@ void frmStormBib::Delete() {
 bool frmStormBib::Save() {
   if (!core::SS_ControleVide(ctx_, form_, grid_, 1)) return false;
   if (core::SS_ControleDoublon(ctx_, grid_, 1) != 0) return false;
+  if (!ControleNomsDePluie(ctx_, canvas_, kind_.kind, grid_)) return false;
   canvas::Transaction edit(canvas_, "Pluies de projet");
   if (!SaveSpreadInBib(ctx_, canvas_, kind_.kind, grid_, form_)) return false;
   QStringList removed;

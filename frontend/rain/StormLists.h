@@ -7,7 +7,8 @@
 // The canvas changes at once, each one edit: add and insert make the storm's record, a renamed
 // designation renames the record and the scenarios naming it, delete marks the record for
 // removal. The save writes the comments, removes the storms no row names or marked and clears
-// the scenarios that named a removed storm.
+// the scenarios that named a removed storm. A storm's designation is unique among all the rains
+// of the network (RainRecords.h, FindRainByName).
 #pragma once
 
 #include "canvas/canvas.h"
@@ -52,13 +53,16 @@ using StormEditor = std::function<void()>;
 std::map<int, StormEditor>& StormEditors();
 
 // Shared by the rain lists. Writes prefix + row into column 1 of the row, growing it by "_1"
-// (after the duplicate box of the grid check) while another row holds it; returns it.
-QString ProposeDesignation(core::ProgramContext& ctx, grid::GridModel& grid, int row,
-                           const QString& prefix);
+// while another row holds it (after the duplicate box of the grid check) or a rain of the
+// network, of any kind, does (after RefuseTakenRainName's box); returns it.
+QString ProposeDesignation(core::ProgramContext& ctx, const canvas::Canvas& canvas,
+                           grid::GridModel& grid, int row, const QString& prefix);
 // The user changed column 1 of the row from `oldText`: the record of the kind named so gets the
-// new designation at once and the scenarios naming it follow. An empty designation, one holding
-// a blank or one another row holds (any case) is refused with the grid check's box and the old
-// text put back. A designation naming no record renames nothing. True when renamed.
+// new designation at once and the scenarios naming that rain of that kind follow. An empty
+// designation, one holding a blank or one another row holds (any case) is refused with the grid
+// check's box, one another rain of the network holds, whatever its kind, with
+// RefuseTakenRainName's, and the old text put back. A designation naming no record renames
+// nothing (a row whose record the save makes is checked by the save). True when renamed.
 bool RenameDesignation(core::ProgramContext& ctx, canvas::Canvas& canvas, grid::GridModel& grid,
                        const core::GridForm& form, int kindCode, int row, const QString& oldText);
 

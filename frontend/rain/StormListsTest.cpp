@@ -15,9 +15,9 @@ class StormListsTest : public network::testing::NetworkFixture {
     return AddObject({0, 0, 10, 10},
                      {{"Id", id}, {"UsId", id}, {"iName", kind}, {"iGroup", "-1"}});
   }
-  canvas::Handle Scenario(const std::string& rain) {
+  canvas::Handle Scenario(const std::string& rain, const std::string& kind = "105") {
     return AddObject({0, 0, 10, 10}, {{"Id", "Scn-1"}, {"iName", "111"}, {"IdPluie", rain},
-                                      {"UsIdPluie", rain}});
+                                      {"UsIdPluie", rain}, {"iPluie", kind}});
   }
   std::string TagOf(canvas::Handle h, const char* key) {
     canvas.SetCurrentObject(h);

@@ -1,7 +1,8 @@
 #pragma once
 // Settings-file access and the small shared procedures of the front end: the two standard
-// questions, searches in lists and the case-insensitive replacement. Lists are numbered from 1 in
-// the documents: the index returned for element i of a list here is i + 1, and 0 means none.
+// questions, searches in lists and the case-insensitive replacement. Lists are numbered from 1,
+// as their callers count: the index returned for element i of a list here is i + 1, and 0 means
+// none.
 
 #include "core/context/ProgramContext.h"
 

@@ -7,7 +7,8 @@
 // runs to the next double quote and keeps its inner blanks; the comment of a line is the text
 // between its first apostrophe and the next one (or the line's end); a line with a comment heads
 // a named block, which runs to the next line holding an apostrophe. Only blanks (not tabs) are
-// trimmed. Field lists are numbered from 1 in the documents: field k is fields[k - 1] here.
+// trimmed. Fields are numbered from 1 in the messages and the comments: field k is fields[k - 1]
+// here.
 
 #include "core/context/ProgramContext.h"
 #include "core/files/TextFiles.h"

@@ -653,8 +653,9 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
-// The file of that name in its folder, found without regard to letter case as on the original
-// platform; the path itself when it exists or when no such file is found.
+// The file of that name in its folder, found without regard to letter case: networks and their
+// files are named by users and programs that do not keep to one case ("X.NOD" is "x.nod"). The
+// path itself when it exists or when no such file is found.
 fs::path FindIgnoringCase(const fs::path& path) {
   std::error_code ec;
   if (fs::exists(path, ec)) return path;

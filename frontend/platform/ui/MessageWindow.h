@@ -33,8 +33,8 @@ inline const QString kCancelledLine = QStringLiteral("<<< Traitement annulé >>>
 
 class MessageWindow {
  public:
-  // Lines a list holds before it asks to be printed and emptied. The list controls of the
-  // original platform held 32767 lines.
+  // Lines a list holds before it asks to be printed and emptied: enough for the log of any run,
+  // few enough for the list to stay quick.
   static constexpr int kDefaultLineCap = 32767;
   // Layout in twips.
   static constexpr int kListLeft = 120;

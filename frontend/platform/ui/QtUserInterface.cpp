@@ -315,8 +315,8 @@ void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
                      dialog.setWindowTitle(
                          request.TitleOfFilter(dialog.nameFilters().indexOf(chosen)));
                    });
-  // Files are offered whatever the case of their extension ("*.Plu" shows "x.PLU"), as on the
-  // original platform: Qt's own dialog matches patterns without regard to case, a desktop's
+  // Files are offered whatever the case of their extension ("*.Plu" shows "x.PLU"), as the
+  // programs find them: Qt's own dialog matches patterns without regard to case, a desktop's
   // native one may not.
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
