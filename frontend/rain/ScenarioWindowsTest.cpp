@@ -9,6 +9,7 @@
 #include "rain/RainFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -239,6 +240,9 @@ TEST_F(ScenarioWindowsTest, TheScenarioPickedIsChosenByOkClickedOrPressed) {
     Command command;
     const char* picked;
     const char* id;  // the active scenario afterwards; the panel names it when Ok chose it
+    // `picked` pasted with Ctrl+V into the list just clicked open, its drop-down shown when
+    // `byKeys`, rather than picked
+    bool pasted = false;
   } cases[] = {
       {"picked with the mouse, Ok clicked", false, Command::OkClicked, "S1 : Pluie", "S1"},
       {"picked with the mouse, Alt+O", false, Command::OkAltKey, "S2 : Orage", "S2"},
@@ -247,6 +251,10 @@ TEST_F(ScenarioWindowsTest, TheScenarioPickedIsChosenByOkClickedOrPressed) {
       {"picked with the mouse, Alt+A", false, Command::CancelAltKey, "S1 : Pluie", "S2"},
       {"picked with the keys, the window closed by its X", true, Command::Closed, "S1 : Pluie",
        "S2"},
+      {"pasted into the list just opened, Ok clicked", false, Command::OkClicked, "S1 : Pluie",
+       "S1", true},
+      {"pasted into its drop-down shown, Alt+O", true, Command::OkAltKey, "S2 : Orage", "S2",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,7 +263,17 @@ TEST_F(ScenarioWindowsTest, TheScenarioPickedIsChosenByOkClickedOrPressed) {
     bool closed = false;
     WhenShown<ScenarioChoiceDialog>([&](ScenarioChoiceDialog& choice) {
       ASSERT_TRUE(QTest::qWaitForWindowActive(&choice));
-      grid::gestures::PickInList(choice.GridView(), 1, 1, QString::fromLatin1(c.picked), c.byKeys);
+      if (c.pasted) {
+        QComboBox* list = grid::gestures::OpenListCell(choice.GridView(), 1, 1);
+        ASSERT_NE(list, nullptr);
+        if (c.byKeys) list->showPopup();
+        ui.setClipboardText(QString::fromLatin1(c.picked));
+        QTest::keyClick(c.byKeys ? static_cast<QWidget*>(list->view()) : list, Qt::Key_V,
+                        Qt::ControlModifier);
+      } else {
+        grid::gestures::PickInList(choice.GridView(), 1, 1, QString::fromLatin1(c.picked),
+                                   c.byKeys);
+      }
       switch (c.command) {
         case Command::OkClicked: grid::gestures::ClickButton(choice.OkButton()); break;
         case Command::OkAltKey: grid::gestures::PressAlt(choice, 'o'); break;

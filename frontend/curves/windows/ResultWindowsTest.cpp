@@ -184,7 +184,7 @@ TEST_F(Windows, ColourScaleRefusesABoundThatIsNoWholePercentOrOutOfOrder) {
     int faultRow;           // the cell "&Ok" makes active
   } cases[] = {
       {"decimals", "12,5\r", nullptr,
-       "12.5 : la cellule ne garde qu'un nombre entier\rLa cellule garde sa valeur.", "", 0},
+       "12,5 : la cellule ne garde qu'un nombre entier\rLa cellule garde sa valeur.", "", 0},
       {"no number pasted", nullptr, "abc",
        "ligne 2, colonne 'Taux (%)' : \"abc\" n'est pas un nombre\rLa cellule garde sa valeur.",
        "", 0},
