@@ -204,6 +204,47 @@ TEST_F(ScenarioWindowsTest, WhatIsTypedOrPickedIsKeptBySaveClickedOrPressed) {
   EXPECT_TRUE(ui.boxes().empty());
 }
 
+// The title keeps the 80 characters its heading announces (a title typed was cut at 60 without
+// a word); one more is refused with the grid's box, and the title stays as it was.
+TEST_F(ScenarioWindowsTest, TheTitleKeepsTheEightyCharactersItsHeadingAnnounces) {
+  const auto a = Record(111, "A");
+  const QString eighty =
+      QStringLiteral("Pluie de projet décennale sur le bassin versant de la Prairie, ") +
+      QStringLiteral("état futur à 2030");
+  ASSERT_EQ(eighty.size(), 80);
+  const struct {
+    QString typed;
+    QString saved;
+    bool told;
+  } cases[] = {
+      {eighty, eighty, false},
+      {eighty + QStringLiteral("!"), QStringLiteral("A"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    canvas.SetCurrentObject(a);
+    canvas.SetTag("UsId", "A");
+    ui.clear();
+    WhenShown<ScenarioListDialog>([&](ScenarioListDialog& list) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+      EXPECT_EQ(list.Form().Grid().Text(2, 0), QStringLiteral("Titre du scénario (80 car)"));
+      grid::gestures::ClickCell(list.GridView(), 2, 1);
+      grid::gestures::Keys(list.GridView(), c.typed + QStringLiteral("\r"));
+      grid::gestures::ClickMenu(list.Menu(), "mnSave");
+      if (list.isVisible()) list.reject();
+    });
+    ShowScenarioList(ctx, canvas, nullptr);
+    EXPECT_EQ(Tag(a, "UsId"), c.saved);
+    ASSERT_EQ(ui.boxes().size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+      EXPECT_TRUE(
+          ui.boxes()[0].text.contains(QStringLiteral("81 caractères, la cellule en garde 80")))
+          << ui.boxes()[0].text.toStdString();
+    }
+  }
+}
+
 TEST_F(ScenarioWindowsTest, TheChoiceWindowMakesTheChosenScenarioActiveOrChangesNothing) {
   Record(111, "S1", {{"UsId", "Pluie"}, {"CalcMode", "2: mode dimensionnement"}});
   QString panel = QStringLiteral("?");
