@@ -508,6 +508,8 @@ bool GridWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
   return QTableView::edit(index, trigger, event);
 }
 
+void GridWidget::keyboardSearch(const QString& /*search*/) {}
+
 void GridWidget::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (IsPlainEnter(*event) && enterMove_ != EnterMove::Stay) {

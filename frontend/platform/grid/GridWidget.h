@@ -22,6 +22,8 @@
 //   in a box naming the cell and its bounds, decimals or length, wherever the typing ends
 //   (Enter, Tab, a click elsewhere, a command); the cell keeps its value and the keys typed next
 //   replace its text;
+// - the keys typed go into the cell clicked or moved to, or nowhere: a cell that takes no typing
+//   (locked, a button) never hands them to another one;
 // - Tab and Shift+Tab end the typing the same way and move to the next (previous) value cell,
 //   row after row, passing over captions, locked cells and buttons; past the last one the focus
 //   goes to the next control of the window.
@@ -107,6 +109,9 @@ class GridWidget : public QTableView {
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  // Nothing: a letter typed on a cell that takes no typing (a locked one) would make another row
+  // whose text begins with it the active one, and the keys after it would be typed there.
+  void keyboardSearch(const QString& search) override;
   bool focusNextPrevChild(bool next) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void selectionChanged(const QItemSelection& selected,

@@ -320,6 +320,37 @@ TEST(GridWidgetKeys, WhatIsTypedReachesTheCellWholeAndIsTakenOrRefusedWithTheBox
   }
 }
 
+// The cell clicked is the cell typed into: a key that cannot open the cell clicked (a locked one)
+// never moves the active cell to another row whose text begins with the letters typed, so that
+// the keys after it never land there (a name typed replaced the last row's, "C_EXUTOIRE").
+TEST(GridWidgetKeys, KeysTypedOnACellThatTakesNoneMoveNothing) {
+  App();
+  GridModel model(2, 7);
+  const char* names[] = {"C_AMONT", "C_ARRIVEE", "C_CONTINU", "C_VERS_BASSIN", "C_FUITE",
+                         "C_SURVERSE", "C_EXUTOIRE"};
+  for (int r = 1; r <= 7; ++r) {
+    model.SetText(1, r, QString::fromLatin1(names[r - 1]));
+    model.SetText(2, r, QStringLiteral("E%1").arg(r));
+  }
+  model.SetLocked(1, 1, true);
+  model.SetLocked(2, 1, true);
+  GridWidget grid(model);
+  grid.resize(400, 300);
+  grid.show();
+  grid.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  for (const int col : {1, 2}) {
+    SCOPED_TRACE(col);
+    gestures::ClickCell(grid, col, 1);
+    gestures::Keys(grid, col == 1 ? QStringLiteral("C_EXUTOIRE_2") : QStringLiteral("E7x"));
+    EXPECT_EQ(model.ActiveRow(), 1);
+    for (int r = 1; r <= 7; ++r) {
+      EXPECT_EQ(model.Text(1, r), QString::fromLatin1(names[r - 1])) << r;
+      EXPECT_EQ(model.Text(2, r), QStringLiteral("E%1").arg(r)) << r;
+    }
+  }
+}
+
 // Ctrl+V in a list cell just clicked open, its drop-down shown or not, is the grid's paste as on
 // any other cell (the list took the key for a search among its entries, and nothing was pasted):
 // the list closes, the values are pasted from the cell down, those refused are told.
