@@ -224,6 +224,39 @@ TEST_F(AllElementsWindowTest, AnIdentifierTypedReadsAsTyped) {
   }
 }
 
+// The first click on a tab just chosen makes the cell clicked the one typed into, whatever the
+// keys: a name beginning as another row's name does not go there, nor does a letter typed on a
+// cell that takes no typing.
+TEST_F(AllElementsWindowTest, TheCellClickedFirstIsTheCellTypedInto) {
+  AllElementsWindow* window = ShowOnTab(1);
+  ASSERT_NE(window, nullptr);
+  QAbstractButton* tab = window->TabButton(5);
+  QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center());
+  ASSERT_EQ(window->Editor().TabCur(), 5);
+  grid::GridModel& g = window->Editor().Grid(5);
+  ASSERT_GE(g.MaxRows(), 2);
+  const QString last = g.Text(1, g.MaxRows());
+  auto* frozen = window->findChild<grid::GridWidget*>(QStringLiteral("Frozen5"));
+  ASSERT_NE(frozen, nullptr);
+  // A name beginning as the last row's, typed on row 1's identifier.
+  grid::gestures::ClickCell(*frozen, 1, 1);
+  grid::gestures::Keys(*frozen, last.left(2) + QStringLiteral("_NEUF\r"));
+  EXPECT_EQ(g.Text(1, 1), last.left(2) + QStringLiteral("_NEUF"));
+  EXPECT_EQ(g.Text(1, g.MaxRows()), last);
+  // The same name typed on a cell of row 1 that takes no typing goes nowhere.
+  g.SetLocked(2, 1, true);
+  g.SetText(2, 2, QStringLiteral("99.00"));
+  grid::GridWidget* cells = window->GridOf(5);
+  grid::gestures::ClickCell(*cells, 2, 1);
+  grid::gestures::Keys(*cells, QStringLiteral("99"));
+  EXPECT_EQ(g.ActiveRow(), 1);
+  EXPECT_EQ(g.Text(2, 2), QStringLiteral("99.00"));
+  EXPECT_EQ(g.Text(1, g.MaxRows()), last);
+  window->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Values typed after a click on the catchment's surface: after Right (on the grid or while
 // typing) Enter goes right, and Tab goes right too; "&Valider" stores them.
 TEST_F(AllElementsWindowTest, AfterLeftOrRightEnterGoesRight) {

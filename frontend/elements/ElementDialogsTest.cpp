@@ -697,9 +697,8 @@ TEST_F(ElementDialogsTest, AValueRefusedNeverSpoilsTheNextOne) {
     const QString& box = ui.recorded.front().text;
     for (const char* named : {c.caption, c.bound})
       EXPECT_TRUE(box.contains(QString::fromUtf8(named))) << box.toStdString();
-    // The value as the cell showed it, its comma turned into the point as it was typed.
-    EXPECT_TRUE(box.contains(QString::fromLatin1(c.refused).replace(u',', u'.')))
-        << box.toStdString();
+    // The value as it was typed, its decimal comma included.
+    EXPECT_TRUE(box.contains(QString::fromLatin1(c.refused))) << box.toStdString();
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
 #include "platform/grid/TestPrinting.h"
+#include "platform/grid/TypedNumber.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace ombreval::rain {
 namespace {
@@ -43,9 +45,11 @@ class RainWindowsTest : public network::testing::NetworkFixture {
   }
 
   enum class Window { Montana, Heights };
-  // Opens the Montana sets, or a new row of the heights of the first gauge event, lets `type`
-  // type into the grid, then saves through the menus; a window that refused is closed.
-  void TypeAndSave(Window window, const std::function<void(grid::GridWidget&)>& type) {
+  // Opens the Montana sets, or the heights of the first gauge event (in a new row unless
+  // `newRow` is false), lets `type` type into the grid, then saves through the menus; a window
+  // that refused is closed.
+  void TypeAndSave(Window window, const std::function<void(grid::GridWidget&)>& type,
+                   bool newRow = true) {
     if (window == Window::Montana) {
       WhenShown<MontanaDialog>([&](MontanaDialog& dialog) {
         type(dialog.GridView());
@@ -57,7 +61,7 @@ class RainWindowsTest : public network::testing::NetworkFixture {
     }
     WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
       WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
-        Item(heights.Menu(), "mnAdd")->trigger();
+        if (newRow) Item(heights.Menu(), "mnAdd")->trigger();
         type(heights.GridView());
         Item(heights.Menu(), "mnSave")->trigger();
         if (heights.isVisible()) heights.reject();  // the heights refused
@@ -388,6 +392,71 @@ TEST_F(RainWindowsTest, AfterLeftOrRightEnterGoesRightInTheMontanaSetsAndTheHeig
     canvas.SetCurrentObject(c.window == Window::Montana ? set : event);
     for (const auto& [key, value] : c.tags) EXPECT_EQ(canvas.Tag(key), value) << key;
   }
+}
+
+// Every key typed into a number cell of the Montana sets and of the gauge heights reaches it:
+// the text is saved as the number it is, or refused whole with the grid's box and the cell keeps
+// its value ("1e999" typed was saved as 1999). A set's identifier longer than the cell keeps is
+// refused the same way, never cut.
+TEST_F(RainWindowsTest, WhatIsTypedInTheMontanaSetsAndTheHeightsIsSavedWholeOrRefused) {
+  QTemporaryDir work;
+  ctx.workingFolder = work.path();
+  const canvas::Handle set = AddObject(
+      {0, 0, 10, 10}, {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"}, {"Pret", "10"},
+                       {"Ca", "5.9"}, {"Cb", "0.6"}});
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P1"}, {"libell", "P1"}});
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P2"}, {"libell", "P2"}});
+  const canvas::Handle event = AddObject(
+      {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "2"},
+                       {"Pt1", "Etat pluvio ->\t1\t1"}, {"Pt2", "0\t0\t0"}});
+  for (const Window window : {Window::Montana, Window::Heights}) {
+    for (const grid::gestures::TypedNumberCase& c : grid::gestures::TypedNumberCases()) {
+      SCOPED_TRACE(std::string(window == Window::Montana ? "Montana a: " : "height: ") + c.typed);
+      canvas.SetCurrentObject(set);
+      canvas.SetTag("Ca", "5.9");
+      canvas.SetCurrentObject(event);
+      canvas.SetTag("Pt2", "0\t0\t0");
+      ui.clear();
+      // The Montana set's coefficient a; the first gauge's height of the event's second line.
+      const int col = window == Window::Montana ? 4 : 2;
+      const int row = window == Window::Montana ? 1 : 2;
+      TypeAndSave(
+          window,
+          [&](grid::GridWidget& grid) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(grid.window()));
+            grid::gestures::ClickCell(grid, col, row);
+            grid::gestures::Keys(grid, QString::fromLatin1(c.typed) + QStringLiteral("\r"));
+          },
+          false);
+      const QString saved =
+          window == Window::Montana
+              ? QString::fromStdString(TagOf(set, "Ca"))
+              : QString::fromStdString(TagOf(event, "Pt2")).section(u'\t', 1, 1);
+      if (c.taken) {
+        EXPECT_NEAR(grid::TypedNumber(saved), *c.taken, 1e-9) << saved.toStdString();
+        EXPECT_TRUE(ui.boxes().empty());
+        continue;
+      }
+      EXPECT_EQ(saved, window == Window::Montana ? QStringLiteral("5.9") : QStringLiteral("0"));
+      ASSERT_EQ(ui.boxes().size(), 1u);
+      EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+      EXPECT_TRUE(ui.boxes()[0].text.contains(QString::fromLatin1(c.typed)))
+          << ui.boxes()[0].text.toStdString();
+    }
+  }
+  // An identifier of 40 characters in a cell of 30.
+  ui.clear();
+  const QString longId = QStringLiteral("Montana_Lyon_Bron_1970_2010_pluie_6min_");
+  TypeAndSave(Window::Montana, [&](grid::GridWidget& grid) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.window()));
+    grid::gestures::ClickCell(grid, 1, 1);
+    grid::gestures::Keys(grid, longId + QStringLiteral("1\r"));
+  });
+  EXPECT_EQ(TagOf(set, "Id"), "M1");
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_TRUE(ui.boxes()[0].text.contains(
+      longId + QStringLiteral("1\" : 40 caractères, la cellule en garde 30")))
+      << ui.boxes()[0].text.toStdString();
 }
 
 // A value typed and not yet validated (no Enter, no Tab) when the user clicks "&Enregistrer" on

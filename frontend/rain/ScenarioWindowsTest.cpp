@@ -9,6 +9,7 @@
 #include "rain/RainFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -203,6 +204,47 @@ TEST_F(ScenarioWindowsTest, WhatIsTypedOrPickedIsKeptBySaveClickedOrPressed) {
   EXPECT_TRUE(ui.boxes().empty());
 }
 
+// The title keeps the 80 characters its heading announces (a title typed was cut at 60 without
+// a word); one more is refused with the grid's box, and the title stays as it was.
+TEST_F(ScenarioWindowsTest, TheTitleKeepsTheEightyCharactersItsHeadingAnnounces) {
+  const auto a = Record(111, "A");
+  const QString eighty =
+      QStringLiteral("Pluie de projet décennale sur le bassin versant de la Prairie, ") +
+      QStringLiteral("état futur à 2030");
+  ASSERT_EQ(eighty.size(), 80);
+  const struct {
+    QString typed;
+    QString saved;
+    bool told;
+  } cases[] = {
+      {eighty, eighty, false},
+      {eighty + QStringLiteral("!"), QStringLiteral("A"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    canvas.SetCurrentObject(a);
+    canvas.SetTag("UsId", "A");
+    ui.clear();
+    WhenShown<ScenarioListDialog>([&](ScenarioListDialog& list) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+      EXPECT_EQ(list.Form().Grid().Text(2, 0), QStringLiteral("Titre du scénario (80 car)"));
+      grid::gestures::ClickCell(list.GridView(), 2, 1);
+      grid::gestures::Keys(list.GridView(), c.typed + QStringLiteral("\r"));
+      grid::gestures::ClickMenu(list.Menu(), "mnSave");
+      if (list.isVisible()) list.reject();
+    });
+    ShowScenarioList(ctx, canvas, nullptr);
+    EXPECT_EQ(Tag(a, "UsId"), c.saved);
+    ASSERT_EQ(ui.boxes().size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+      EXPECT_TRUE(
+          ui.boxes()[0].text.contains(QStringLiteral("81 caractères, la cellule en garde 80")))
+          << ui.boxes()[0].text.toStdString();
+    }
+  }
+}
+
 TEST_F(ScenarioWindowsTest, TheChoiceWindowMakesTheChosenScenarioActiveOrChangesNothing) {
   Record(111, "S1", {{"UsId", "Pluie"}, {"CalcMode", "2: mode dimensionnement"}});
   QString panel = QStringLiteral("?");
@@ -239,6 +281,9 @@ TEST_F(ScenarioWindowsTest, TheScenarioPickedIsChosenByOkClickedOrPressed) {
     Command command;
     const char* picked;
     const char* id;  // the active scenario afterwards; the panel names it when Ok chose it
+    // `picked` pasted with Ctrl+V into the list just clicked open, its drop-down shown when
+    // `byKeys`, rather than picked
+    bool pasted = false;
   } cases[] = {
       {"picked with the mouse, Ok clicked", false, Command::OkClicked, "S1 : Pluie", "S1"},
       {"picked with the mouse, Alt+O", false, Command::OkAltKey, "S2 : Orage", "S2"},
@@ -247,6 +292,10 @@ TEST_F(ScenarioWindowsTest, TheScenarioPickedIsChosenByOkClickedOrPressed) {
       {"picked with the mouse, Alt+A", false, Command::CancelAltKey, "S1 : Pluie", "S2"},
       {"picked with the keys, the window closed by its X", true, Command::Closed, "S1 : Pluie",
        "S2"},
+      {"pasted into the list just opened, Ok clicked", false, Command::OkClicked, "S1 : Pluie",
+       "S1", true},
+      {"pasted into its drop-down shown, Alt+O", true, Command::OkAltKey, "S2 : Orage", "S2",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,7 +304,17 @@ TEST_F(ScenarioWindowsTest, TheScenarioPickedIsChosenByOkClickedOrPressed) {
     bool closed = false;
     WhenShown<ScenarioChoiceDialog>([&](ScenarioChoiceDialog& choice) {
       ASSERT_TRUE(QTest::qWaitForWindowActive(&choice));
-      grid::gestures::PickInList(choice.GridView(), 1, 1, QString::fromLatin1(c.picked), c.byKeys);
+      if (c.pasted) {
+        QComboBox* list = grid::gestures::OpenListCell(choice.GridView(), 1, 1);
+        ASSERT_NE(list, nullptr);
+        if (c.byKeys) list->showPopup();
+        ui.setClipboardText(QString::fromLatin1(c.picked));
+        QTest::keyClick(c.byKeys ? static_cast<QWidget*>(list->view()) : list, Qt::Key_V,
+                        Qt::ControlModifier);
+      } else {
+        grid::gestures::PickInList(choice.GridView(), 1, 1, QString::fromLatin1(c.picked),
+                                   c.byKeys);
+      }
       switch (c.command) {
         case Command::OkClicked: grid::gestures::ClickButton(choice.OkButton()); break;
         case Command::OkAltKey: grid::gestures::PressAlt(choice, 'o'); break;

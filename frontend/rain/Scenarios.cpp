@@ -55,6 +55,9 @@ frmScnSim_Param::frmScnSim_Param(core::ProgramContext& ctx, canvas::Canvas& canv
   form_.caption = Caption();
   grid_.SetText(1, 0, QStringLiteral("Désignation du scénario (16 car)"));
   grid_.SetText(2, 0, QStringLiteral("Titre du scénario (80 car)"));
+  // The title is a tag of the drawing, which no engine file holds: it keeps the 80 characters
+  // its heading announces.
+  grid_.SetTextCell(2, -1, 80);
   grid_.SetText(3, 0, QStringLiteral("Paramétrage du scénario"));
   grid_.SetColWidth(1, 2700);
   grid_.SetColWidth(2, 4800);

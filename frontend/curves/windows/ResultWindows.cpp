@@ -67,6 +67,9 @@ frmCoEchelle::frmCoEchelle(core::ProgramContext& ctx, QWidget* parent) : QDialog
   if (!scale_.held.isEmpty()) ctx_.ui().plain(HeldScaleMessage(ctx_.settingsFile, scale_.held));
   const std::vector<ScaleRow> rows = ScaleRows(scale_);
   grid_.SetMaxRows(static_cast<int>(rows.size()));
+  // The scale has the classes it read: a paste taller than the grid is told past its last row,
+  // where it added classes of no colour.
+  grid_.SetFixedRows(true);
   grid_.SetText(1, 0, QStringLiteral("Couleur"));
   grid_.SetText(2, 0, QStringLiteral("Taux (%)"));
   // A bound is a whole percent of the settings file's 16-bit range, typed as every number of a

@@ -94,6 +94,32 @@ TEST_F(Windows, ColourScaleDialog) {
   EXPECT_TRUE(Bytes(ctx.settingsFile).contains("Co2=65535,12\r\n"));
 }
 
+// A paste taller than the scale leaves the scale its classes: the rates pasted fill its rows,
+// the rest is named in the grid's box, and "&Ok" writes as many classes as the scale had (the
+// rows pasted past it were added as classes of no colour, and the lowest class was lost).
+TEST_F(Windows, APasteTallerThanTheColourScaleKeepsItsClassesAndNamesTheRest) {
+  frmCoEchelle dialog(ctx);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  auto* grid = dialog.findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+  ASSERT_NE(grid, nullptr);
+  grid::gestures::ClickCell(*grid, 2, 1);
+  ui.setClipboardText(QStringLiteral("90\r\n60\r\n30\r\n10\r\n0\r\n"));
+  QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(dialog.Grid().MaxRows(), 3);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+  EXPECT_EQ(ui.boxes()[0].text,
+            QStringLiteral("ligne 4 : \"10\" au-delà de la dernière ligne\r"
+                           "ligne 5 : \"0\" au-delà de la dernière ligne\r"
+                           "Ce qui dépasse du tableau n'a pas été collé."));
+  grid::gestures::ClickButton(*dialog.findChild<QPushButton*>(QStringLiteral("cmdOk")));
+  EXPECT_EQ(ctx.currentAction, "1");
+  EXPECT_EQ(Bytes(ctx.settingsFile), "[Co Echelle]\r\nNombre de Co=3\r\nCo1=65280,30\r\n"
+                                     "Co2=65535,60\r\nCo3=255,90\r\n");
+}
+
 // How the user ends a dialog after typing in its grid: its command clicked, its Alt key, a menu
 // bar item clicked, or the way out that keeps nothing (Escape, the window's close box).
 enum class End { Click, AltKey, Menu, Escape, CloseBox };
@@ -184,7 +210,7 @@ TEST_F(Windows, ColourScaleRefusesABoundThatIsNoWholePercentOrOutOfOrder) {
     int faultRow;           // the cell "&Ok" makes active
   } cases[] = {
       {"decimals", "12,5\r", nullptr,
-       "12.5 : la cellule ne garde qu'un nombre entier\rLa cellule garde sa valeur.", "", 0},
+       "12,5 : la cellule ne garde qu'un nombre entier\rLa cellule garde sa valeur.", "", 0},
       {"no number pasted", nullptr, "abc",
        "ligne 2, colonne 'Taux (%)' : \"abc\" n'est pas un nombre\rLa cellule garde sa valeur.",
        "", 0},

@@ -19,7 +19,27 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace ombreval::grid::gestures {
+
+// Texts typed into a number cell as the user types them, for the tests of every window holding
+// one: each reaches the cell whole and is taken as the number it is, or refused whole with the
+// grid's box, the cell keeping its value. Numbers beyond a double, a second comma, letters; a
+// decimal comma and an exponent taken. For a cell keeping 2 decimals or more, 0 to 1000 at least.
+struct TypedNumberCase {
+  const char* typed;
+  std::optional<double> taken;  // none: refused
+};
+inline const std::vector<TypedNumberCase>& TypedNumberCases() {
+  static const std::vector<TypedNumberCase> cases = {
+      {"1e999", std::nullopt}, {"1e-999", std::nullopt}, {"1,2,3", std::nullopt},
+      {"abc", std::nullopt},   {"12a", std::nullopt},    {"2,5", 2.5},
+      {"1e3", 1000.0},         {"1,5E-1", 0.15},
+  };
+  return cases;
+}
 
 // A click on the cell (col, row) of the grid's viewport.
 inline void ClickCell(GridWidget& grid, int col, int row) {
@@ -109,12 +129,9 @@ inline QComboBox* OpenList(GridWidget& grid) {
   return nullptr;
 }
 
-// Picks `item` in the list cell (col, row) as the user does: a click makes the cell the active
-// one and a second click opens its list; the entry is then clicked in the list shown, or, with
-// `byKeys`, the list is opened with F4 and the entry reached with the arrows and taken with Enter.
-// The cell stays open afterwards, with the entry picked, as it does for the user.
-inline void PickInList(GridWidget& grid, int col, int row, const QString& item,
-                       bool byKeys = false) {
+// Opens the list cell (col, row) as the user does: a click makes the cell the active one and a
+// second click opens its list. The list, or null (a failure told) when it did not open.
+inline QComboBox* OpenListCell(GridWidget& grid, int col, int row) {
   if (grid.Model().ActiveCol() != col || grid.Model().ActiveRow() != row) {
     ClickCell(grid, col, row);
   }
@@ -122,10 +139,18 @@ inline void PickInList(GridWidget& grid, int col, int row, const QString& item,
   // A click on the active cell opens it once no double click can follow.
   (void)QTest::qWaitFor([&grid] { return OpenList(grid) != nullptr; });  // checked just below
   QComboBox* combo = OpenList(grid);
-  if (combo == nullptr) {
-    ADD_FAILURE() << "the list of cell " << col << "," << row << " did not open";
-    return;
-  }
+  if (combo == nullptr) ADD_FAILURE() << "the list of cell " << col << "," << row << " did not open";
+  return combo;
+}
+
+// Picks `item` in the list cell (col, row) as the user does: the list opened (OpenListCell), the
+// entry is then clicked in the list shown, or, with `byKeys`, the list is opened with F4 and the
+// entry reached with the arrows and taken with Enter. The cell stays open afterwards, with the
+// entry picked, as it does for the user.
+inline void PickInList(GridWidget& grid, int col, int row, const QString& item,
+                       bool byKeys = false) {
+  QComboBox* combo = OpenListCell(grid, col, row);
+  if (combo == nullptr) return;
   const int target = combo->findText(item);
   if (target < 0) {
     ADD_FAILURE() << "no entry " << item.toStdString() << " in the list";

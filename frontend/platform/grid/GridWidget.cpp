@@ -4,6 +4,7 @@
 
 #include "platform/ui/UserInterface.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -50,22 +50,36 @@ bool IsArrow(int key) {
   return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
-// The keys of a number cell: a French keyboard types "," for the point, which becomes the point
-// at once (the grid's one reading of a typed number; read as a group separator, 6,5 would be
-// fixed up into 65). Only the characters of a number are taken; whether the text is a number its
-// cell takes (its range, a sign alone) is the cell's to say when the typing ends, with a word:
-// a key refused without one would change the value typed ("0,005" read "0.00").
-class DecimalValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int& /*pos*/) const override {
-    input = TypedNumberText(input);
-    static const QRegularExpression kTyping(QStringLiteral(R"(^\s*[+-]?\d*\.?\d*\s*$)"));
-    return kTyping.match(input).hasMatch() ? Acceptable : Invalid;
-  }
-};
+bool IsPaste(const QKeyEvent& event) { return event.matches(QKeySequence::Paste); }
 
 }  // namespace
+
+// Ctrl+V pressed in the list of a cell being picked, or in its drop-down: the list hears no paste
+// (it would take the key for a search among its entries); the key is the grid's paste.
+class ListPasteWatch : public QObject {
+ public:
+  ListPasteWatch(GridWidget& grid, QComboBox& list) : QObject(&list), grid_(grid), list_(list) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !IsPaste(*static_cast<QKeyEvent*>(event)))
+      return QObject::eventFilter(object, event);
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    list_.hidePopup();
+    // The list is closed as any typing ends, then the key goes where the grid hears it.
+    if (!grid_.CommitEditor(&list_)) {
+      grid_.TellRefusal();
+      return true;
+    }
+    QKeyEvent told(key.type(), key.key(), key.modifiers(), key.text());
+    QCoreApplication::sendEvent(&grid_, &told);
+    return true;
+  }
+
+ private:
+  GridWidget& grid_;
+  QComboBox& list_;
+};
 
 // The model as Qt's views read it: Qt counts rows and columns from 0, the grid from 1.
 class GridTableModel : public QAbstractTableModel {
@@ -199,15 +213,16 @@ class GridDelegate : public QStyledItemDelegate {
     const int row = index.row() + 1;
     const CellFormat f = widget_->Model().Format(col, row);
     switch (f.type) {
+      // Every key typed reaches the cell, and the text is the cell's to take or refuse whole
+      // when the typing ends, as a pasted one is: a key dropped without a word, or a text cut at
+      // the cell's length, would keep another value than the one typed ("1e999" kept as 1999).
       case CellType::Text: {
         auto* edit = new QLineEdit(parent);
-        edit->setMaxLength(std::max(1, f.maxLength));
         edit->setFrame(false);
         return edit;
       }
       case CellType::Number: {
         auto* edit = new QLineEdit(parent);
-        edit->setValidator(new DecimalValidator(edit));
         edit->setAlignment(Qt::AlignRight);
         edit->setFrame(false);
         return edit;
@@ -215,6 +230,9 @@ class GridDelegate : public QStyledItemDelegate {
       case CellType::Combo: {
         auto* combo = new QComboBox(parent);
         combo->addItems(f.items);
+        auto* paste = new ListPasteWatch(*widget_, *combo);  // the list's child
+        combo->installEventFilter(paste);
+        combo->view()->installEventFilter(paste);
         emit widget_->comboDroppedDown(col, row);
         return combo;
       }
@@ -489,6 +507,8 @@ bool GridWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
   }
   return QTableView::edit(index, trigger, event);
 }
+
+void GridWidget::keyboardSearch(const QString& /*search*/) {}
 
 void GridWidget::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();

@@ -16,15 +16,20 @@
 //   A grid that moves on Enter answers plain Enter itself and does not report it as a key;
 //   Ctrl+Enter is reported. Where the window answers Enter itself (EnterMove::Stay), the key is
 //   reported once the cell holds the text typed;
-// - a number its cell refuses (no number, out of its range, more decimals than it keeps) is told
-//   in a box naming the cell and its bounds or decimals, wherever the typing ends (Enter, Tab, a click elsewhere, a command); the cell
-//   keeps its value and the keys typed next replace its text;
+// - every key typed reaches the cell, and the text is taken or refused whole when the typing
+//   ends, by the same rule as a pasted one: a number its cell refuses (no number, out of its
+//   range, more decimals than it keeps) or a text longer than its cell keeps (never cut) is told
+//   in a box naming the cell and its bounds, decimals or length, wherever the typing ends
+//   (Enter, Tab, a click elsewhere, a command); the cell keeps its value and the keys typed next
+//   replace its text;
+// - the keys typed go into the cell clicked or moved to, or nowhere: a cell that takes no typing
+//   (locked, a button) never hands them to another one;
 // - Tab and Shift+Tab end the typing the same way and move to the next (previous) value cell,
 //   row after row, passing over captions, locked cells and buttons; past the last one the focus
 //   goes to the next control of the window.
-// Ctrl+V pastes the port's clipboard at the active cell unless the dialog handles the key itself
-// (SS_RecopieBloc) and turns that off; the values refused and those past the grid (its last
-// column, its row limit) are told in one box.
+// Ctrl+V pastes the port's clipboard at the active cell, a list cell being picked included,
+// unless the dialog handles the key itself (SS_RecopieBloc) and turns that off; the values
+// refused and those past the grid (its last column, its row limit) are told in one box.
 #pragma once
 
 #include "platform/grid/GridModel.h"
@@ -104,6 +109,9 @@ class GridWidget : public QTableView {
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  // Nothing: a letter typed on a cell that takes no typing (a locked one) would make another row
+  // whose text begins with it the active one, and the keys after it would be typed there.
+  void keyboardSearch(const QString& search) override;
   bool focusNextPrevChild(bool next) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void selectionChanged(const QItemSelection& selected,
@@ -112,6 +120,7 @@ class GridWidget : public QTableView {
  private:
   friend class GridDelegate;
   friend class GridTableModel;
+  friend class ListPasteWatch;
   friend class CommandWatch;
   // The editor of the cell being typed when it holds the keyboard; null otherwise.
   QWidget* TypedCell() const;

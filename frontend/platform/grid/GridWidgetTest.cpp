@@ -20,6 +20,8 @@
 
 #include <memory>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace ombreval::grid {
 namespace {
@@ -248,6 +250,155 @@ TEST(GridPasteTest, EveryKindOfCellNamesTheValueItDidNotTake) {
     EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
     EXPECT_EQ(ui.boxes()[0].text,
               QString::fromUtf8(c.told) + QStringLiteral("\rLa cellule garde sa valeur."));
+  }
+}
+
+// What is typed reaches the cell whole, and the cell takes it or refuses it by the rule of a
+// paste: a number cell takes the number typed, or refuses the text with the grid's box and keeps
+// its value (a key dropped without a word kept "1e999" as 1999, "1,2,3" as 1.23); a text cell
+// refuses a text longer than it keeps the same way, rather than cut it. So whether the typing
+// ends with Enter or with Tab.
+TEST(GridWidgetKeys, WhatIsTypedReachesTheCellWholeAndIsTakenOrRefusedWithTheBox) {
+  App();
+  struct Case {
+    int col;
+    QString typed;
+    std::optional<double> taken;  // number cells; none: refused
+    bool textTaken;               // text cells
+  };
+  std::vector<Case> cases;
+  for (const gestures::TypedNumberCase& c : gestures::TypedNumberCases())
+    cases.push_back({2, QString::fromLatin1(c.typed), c.taken, false});
+  cases.push_back({1, QStringLiteral("Montana_de_Lyon_Bron_1"), std::nullopt, false});  // 22 > 16
+  cases.push_back({1, QStringLiteral("Montana_Lyon_16c"), std::nullopt, true});
+  GridModel model(2, 2);
+  model.SetText(1, 0, QStringLiteral("Identificateur"));
+  model.SetText(2, 0, QStringLiteral("Coefficient a"));
+  model.SetTextCell(1, -1, 16);
+  model.SetNumberCell(2, -1, 4, -99999999.0, 99999999.0);
+  ui::ScriptedUserInterface ui;
+  GridWidget grid(model, &ui);
+  grid.resize(500, 200);
+  grid.show();
+  grid.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  for (const char* end : {"\r", "\t"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed.toStdString() + (*end == '\r' ? " Enter" : " Tab"));
+      model.SetText(1, 1, QStringLiteral("Mont1"));
+      model.SetText(2, 1, QStringLiteral("5.9000"));
+      const QString before = model.Text(c.col, 1);
+      const QString why = model.EntryRefusal(c.col, 1, c.typed);
+      ui.clear();
+      gestures::ClickCell(grid, c.col, 1);
+      gestures::Keys(grid, c.typed + QLatin1String(end));
+      QApplication::processEvents();
+      if (c.col == 2 && c.taken) {
+        EXPECT_EQ(WholeTypedNumber(model.Text(2, 1)), c.taken);
+        EXPECT_TRUE(ui.boxes().empty());
+      } else if (c.textTaken) {
+        EXPECT_EQ(model.Text(1, 1), c.typed);
+        EXPECT_TRUE(ui.boxes().empty());
+      } else {
+        EXPECT_EQ(model.Text(c.col, 1), before);
+        ASSERT_EQ(ui.boxes().size(), 1u);
+        EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+        // The box of a paste's refusal: the cell, the text whole and why.
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(ui.boxes()[0].text, why);
+        EXPECT_TRUE(ui.boxes()[0].text.contains(c.typed));
+      }
+      // The same text pasted is taken or refused alike.
+      model.SetText(1, 1, QStringLiteral("Mont1"));
+      model.SetText(2, 1, QStringLiteral("5.9000"));
+      ui.clear();
+      model.SetActiveCell(c.col, 1);
+      ui.setClipboardText(c.typed);
+      QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+      EXPECT_EQ(ui.boxes().empty(), c.taken.has_value() || c.textTaken);
+    }
+  }
+}
+
+// The cell clicked is the cell typed into: a key that cannot open the cell clicked (a locked one)
+// never moves the active cell to another row whose text begins with the letters typed, so that
+// the keys after it never land there (a name typed replaced the last row's, "C_EXUTOIRE").
+TEST(GridWidgetKeys, KeysTypedOnACellThatTakesNoneMoveNothing) {
+  App();
+  GridModel model(2, 7);
+  const char* names[] = {"C_AMONT", "C_ARRIVEE", "C_CONTINU", "C_VERS_BASSIN", "C_FUITE",
+                         "C_SURVERSE", "C_EXUTOIRE"};
+  for (int r = 1; r <= 7; ++r) {
+    model.SetText(1, r, QString::fromLatin1(names[r - 1]));
+    model.SetText(2, r, QStringLiteral("E%1").arg(r));
+  }
+  model.SetLocked(1, 1, true);
+  model.SetLocked(2, 1, true);
+  GridWidget grid(model);
+  grid.resize(400, 300);
+  grid.show();
+  grid.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  for (const int col : {1, 2}) {
+    SCOPED_TRACE(col);
+    gestures::ClickCell(grid, col, 1);
+    gestures::Keys(grid, col == 1 ? QStringLiteral("C_EXUTOIRE_2") : QStringLiteral("E7x"));
+    EXPECT_EQ(model.ActiveRow(), 1);
+    for (int r = 1; r <= 7; ++r) {
+      EXPECT_EQ(model.Text(1, r), QString::fromLatin1(names[r - 1])) << r;
+      EXPECT_EQ(model.Text(2, r), QStringLiteral("E%1").arg(r)) << r;
+    }
+  }
+}
+
+// Ctrl+V in a list cell just clicked open, its drop-down shown or not, is the grid's paste as on
+// any other cell (the list took the key for a search among its entries, and nothing was pasted):
+// the list closes, the values are pasted from the cell down, those refused are told.
+TEST(GridWidgetKeys, CtrlVInAListJustOpenedIsTheGridsPaste) {
+  App();
+  const struct {
+    const char* name;
+    bool dropDown;
+    const char* pasted;
+    const char* first;   // the list cell's text afterwards
+    const char* second;  // the cell below
+    bool told;
+  } cases[] = {
+      {"the list open in its cell", false, "Fosse\r\nCircu\r\n", "Fosse", "Circu", false},
+      {"its drop-down shown", true, "Fosse\r\nCircu\r\n", "Fosse", "Circu", false},
+      {"a value not in the list", true, "Autre\r\n", "Ovo", "Ovo", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridModel model(2, 2);
+    model.SetText(1, 1, QStringLiteral("Forme"));
+    model.SetComboCell(2, -1, QStringLiteral("Ovo\tFosse\tCircu"));
+    model.SetText(2, 1, QStringLiteral("Ovo"));
+    model.SetText(2, 2, QStringLiteral("Ovo"));
+    ui::ScriptedUserInterface ui;
+    GridWidget grid(model, &ui);
+    grid.resize(400, 200);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    QComboBox* list = gestures::OpenListCell(grid, 2, 1);
+    ASSERT_NE(list, nullptr);
+    if (c.dropDown) {
+      list->showPopup();
+      ASSERT_TRUE(list->view()->isVisible());
+    }
+    ui.setClipboardText(QString::fromLatin1(c.pasted));
+    QTest::keyClick(c.dropDown ? static_cast<QWidget*>(list->view()) : list, Qt::Key_V,
+                    Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(model.Text(2, 1), QString::fromLatin1(c.first));
+    EXPECT_EQ(model.Text(2, 2), QString::fromLatin1(c.second));
+    EXPECT_EQ(gestures::OpenList(grid), nullptr);
+    ASSERT_EQ(ui.boxes().size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("n'est pas dans la liste")));
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace ombreval::grid {
@@ -54,6 +55,18 @@ TEST(TypedNumber, TheDecimalCommaIsThePointInEveryReading) {
     EXPECT_EQ(LeadingTypedNumber(r.typed), r.leading);
     EXPECT_EQ(TypedNumber(r.typed), r.leading.value_or(0.0));
   }
+}
+
+// A whole number beyond a double is still a number to a reader that says why it refuses it.
+TEST(TypedNumber, AWholeValueBeyondADoubleIsItsInfinityOrZero) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(WholeTypedValue("1e999"), inf);
+  EXPECT_EQ(WholeTypedValue("-1,5E400"), -inf);
+  EXPECT_EQ(WholeTypedValue("1e-999"), 0.0);
+  EXPECT_EQ(WholeTypedValue(" 2,5 "), 2.5);
+  EXPECT_EQ(WholeTypedValue("1,2,3"), std::nullopt);
+  EXPECT_EQ(WholeTypedValue("1e999 mm"), std::nullopt);
+  EXPECT_EQ(WholeTypedValue("abc"), std::nullopt);
 }
 
 TEST(TypedNumber, TheTextKeepsAllButItsCommas) {
