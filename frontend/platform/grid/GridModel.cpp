@@ -80,20 +80,7 @@ namespace {
 // another number than the one typed ("0,005" in a cell of two decimals would be 0.01).
 QString NumberRefusal(const CellFormat& f, const QString& text) {
   if (text.trimmed().isEmpty()) return {};
-  const std::optional<double> value = grid::WholeTypedNumber(text);
-  if (!value)
-    return QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" n'est pas un nombre");
-  const int decimals = std::clamp(f.decimals, 0, 15);
-  if (*value < f.minimum || *value > f.maximum) {
-    return text.trimmed() + QStringLiteral(" hors limites : de ") +
-           QString::number(f.minimum, 'f', decimals) + QStringLiteral(" à ") +
-           QString::number(f.maximum, 'f', decimals);
-  }
-  if (QString::number(*value, 'f', decimals).toDouble() == *value) return {};
-  if (decimals == 0)
-    return text.trimmed() + QStringLiteral(" : la cellule ne garde qu'un nombre entier");
-  return text.trimmed() + QStringLiteral(" : trop de décimales, la cellule en garde ") +
-         QString::number(decimals);
+  return grid::TypedNumberRefusal(text, f.minimum, f.maximum, std::clamp(f.decimals, 0, 15));
 }
 
 // Why a cell of format `f` holding `current` refuses `text`, whatever its kind; empty when it
