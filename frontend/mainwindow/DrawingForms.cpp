@@ -320,9 +320,8 @@ void CalibrationPointForm::Form_Load() {
 
 bool CalibrationPointForm::cmdOk_Click() {
   for (int r = 1; r <= 3; ++r) {
-    // A coordinate that is no number is asked for as a blank one: read as 0, it would place the
-    // network far from where the point lies.
-    // Read whole: "20abc" is no more a coordinate than "abc".
+    // A coordinate that is no number ("abc", "20abc") is asked for as a blank one: read as 0 or
+    // its leading number, it would place the network far from where the point lies.
     const QString text = grid_.Text(2, r);
     if (text.trimmed().isEmpty() || (r > 1 && !grid::WholeTypedNumber(text))) {
       ctx_.ui().exclamation(
