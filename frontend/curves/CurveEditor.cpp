@@ -8,6 +8,8 @@
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
+#include <optional>
+
 namespace ombreval::curves {
 
 CurveEditor::CurveEditor(core::ProgramContext& ctx, grid::GridModel& grid,
@@ -70,7 +72,14 @@ bool CurveEditor::Save() {
     if (joined.isEmpty()) break;
     CurvePoint p{};
     for (int c = 1; c <= columns_; ++c) {
-      p[static_cast<std::size_t>(c - 1)] = grid::TypedNumber(grid_.Text(c, r).trimmed());
+      // A cell left blank in a row is 0 (a branch that diverts nothing); a text is refused
+      // before the file is written, where it would have been 0 or its leading number.
+      if (grid_.Text(c, r).trimmed().isEmpty()) continue;
+      core::GridForm form;
+      form.caption = caption_;
+      const std::optional<double> value = core::SavedCellNumber(ctx_, form, grid_, c, r);
+      if (!value) return false;
+      p[static_cast<std::size_t>(c - 1)] = *value;
     }
     curve.points.push_back(p);
   }

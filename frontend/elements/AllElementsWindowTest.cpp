@@ -711,6 +711,69 @@ TEST_F(AllElementsWindowTest, CurveEditorCommandsTakeTheValueStillBeingTyped) {
   }
 }
 
+// The point table a button cell opens in the curve editor reads every value typed whole: a text,
+// a number followed by a text or two decimal commas is named by "&Enregistrer" with its cell,
+// the editor stays open and the element keeps its points, where the text was once saved as 0.
+TEST_F(AllElementsWindowTest, APointTableValueThatIsNoNumberIsNamedAndThePointsKept) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  const testing::Handle hy = AddOnNode(n1, "Hy_1", "4", "3");
+  const struct {
+    const char* name;
+    testing::Handle element;
+    int tab;
+    int buttonCol;
+    int col;
+    int row;
+    const char* typed;
+    const char* box;
+  } cases[] = {
+      {"flow split, Débit der1", overflow, 8, 6, 2, 1, "abc",
+       "ligne 1, colonne 'Débit der1 (m3/s)'\r\"abc\" n'est pas un nombre"},
+      {"flow split, Débit amont", overflow, 8, 6, 1, 2, "1,2,3",
+       "ligne 2, colonne 'Débit amont (m3/s)'\r\"1,2,3\" n'est pas un nombre"},
+      {"hydrograph, Temps", hy, 4, 4, 1, 2, "60abc",
+       "ligne 2, colonne 'Temps (mn)'\r\"60abc\" n'est pas un nombre"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.clear();
+    canvas.SetCurrentObject(c.element);
+    for (const auto& [key, value] : testing::TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0.1"},
+                                                     {"X2", "60"}, {"Y2", "0.5"}}) {
+      canvas.SetTag(key, value);
+    }
+    AllElementsWindow* window = ShowOnTab(c.tab);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->Editor().RowHandle(c.tab, 1), c.element);
+    bool shown = false;
+    gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& dialog) {
+      curves::frmCrbx* editor = &dialog;
+      shown = true;
+      editor->activateWindow();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }));
+      grid::GridWidget& view = editor->Spread1();
+      grid::gestures::ClickCell(view, c.col, c.row);
+      grid::gestures::Keys(view, QString::fromLatin1(c.typed) + QStringLiteral("\r"));
+      QMenuBar* bar = editor->findChild<QMenuBar*>();
+      QAction* save = editor->Command(QStringLiteral("mnSave"));
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(save).center());
+      EXPECT_TRUE(editor->isVisible()) << "the text saved";
+      if (editor->isVisible()) editor->reject();
+    });
+    grid::gestures::ClickCell(*window->GridOf(c.tab), c.buttonCol, 1);
+    EXPECT_TRUE(shown);
+    const auto boxes = ui.boxes();
+    ASSERT_EQ(boxes.size(), 1u) << "the text saved in silence";
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.box));
+    for (const auto& [key, value] : testing::TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0.1"},
+                                                     {"X2", "60"}, {"Y2", "0.5"}}) {
+      EXPECT_EQ(TagOf(c.element, key), value) << key;
+    }
+    window->close();
+  }
+}
+
 // "&Sauvegarder_tout_en_fichier" that cannot write its file says so, naming the file and the
 // cause, and never that the data are saved: a folder holds the export's name, or the run folder
 // moved away while the editor was open. The files of an earlier export stay as they were.

@@ -514,6 +514,56 @@ TEST_F(ElementDialogsTest, FlowSplitOkNamesAnEmptyQamontAndSavesEveryRowShown) {
   }
 }
 
+// "&Ajouter une ligne" and "&Insérer une ligne" on a point table at its limit name the limit in
+// a box, where they once added nothing without a word; the element keeps its points.
+TEST_F(ElementDialogsTest, AddingOrInsertingAtAPointTablesLimitIsTold) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const Handle rs = AddOnNode(n1, "Rs_1", "10", "3");
+  const struct {
+    const char* name;
+    Handle element;
+    const char* caption;
+    const char* box;
+  } cases[] = {
+      {"flow split", overflow, "Dérivation en fonction de Q amont",
+       "Attention la loi de dérivation est limitée à 10 points"},
+      {"basin", rs, "Bassin à Qf et Qs constants",
+       "Attention la courbe de remplissage du bassin est limitée à 10 points"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(c.element);
+    canvas.SetTag("NbPt", "10");
+    for (int i = 1; i <= 10; ++i) {
+      canvas.SetTag("X" + std::to_string(i), std::to_string(i));
+      canvas.SetTag("Y" + std::to_string(i), std::to_string(2 * i));
+    }
+    ui.clear();
+    bool shown = false;
+    WhenShown([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PointTableDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      shown = true;
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      grid::gestures::ClickButton(dialog->Button("cmdAddLine"));
+      grid::gestures::ClickCell(dialog->TableView(), 1, 5);
+      grid::gestures::ClickButton(dialog->Button("cmdInsLine"));
+      EXPECT_EQ(dialog->Form().TableRowCount(), 10);
+      const auto boxes = ui.boxes();
+      ASSERT_EQ(boxes.size(), 2u) << "a command at the limit, unsaid";
+      for (const auto& box : boxes) {
+        EXPECT_EQ(box.title, QString::fromUtf8(c.caption));
+        EXPECT_EQ(box.text, QString::fromUtf8(c.box));
+      }
+      dialog->Button("cmdAnnul").click();
+    });
+    editing::EditSelectedElement(ctx, canvas, c.element);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(TagOf(c.element, "NbPt"), "10");
+    EXPECT_EQ(TagOf(c.element, "X5"), "5");
+  }
+}
+
 // The collector of the flow split's downstream row, highlighted by a click on that row, loses its
 // highlight when the user moves to the identifier (row 1) or to the count (row 3), by a click or
 // by the arrow keys; a click on a branch's row highlights that branch's collector instead.

@@ -260,15 +260,24 @@ bool PointTableForm::CheckTable(const QString& fewRows, const QString& notIncrea
   return true;
 }
 
+bool PointTableForm::AtRowLimit() {
+  if (!appendLimited_ || TableRowCount() < rowLimit_) return false;
+  // Said, not passed over: the user would else look for the row that never came.
+  Say(loadLimitWarning_.isEmpty() ? QStringLiteral("Le tableau est limité à ") +
+                                        QString::number(rowLimit_) + QStringLiteral(" points.")
+                                  : loadLimitWarning_);
+  return true;
+}
+
 void PointTableForm::AddLine() {
-  if (appendLimited_ && TableRowCount() == rowLimit_) return;
+  if (AtRowLimit()) return;
   table_.SetMaxRows(table_.MaxRows() + 1);
   table_.SetActiveCell(1, table_.MaxRows());
 }
 
 void PointTableForm::InsLine() {
   int row = table_.ActiveRow();
-  if (row < 1 || (appendLimited_ && TableRowCount() == rowLimit_)) return;
+  if (row < 1 || AtRowLimit()) return;
   core::SS_InsLigne(table_, row);
   table_.SetActiveCell(1, row);
 }

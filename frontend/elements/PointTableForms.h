@@ -73,8 +73,9 @@ class PointTableForm : public PropertyForm {
   void SetPageWriter(PageWriter writer) { pageWriter_ = std::move(writer); }
   void SetPageViewer(PageViewer viewer) { pageViewer_ = std::move(viewer); }
 
-  void AddLine();  // "&Ajouter une ligne"
-  void InsLine();  // "&Insérer une ligne"
+  // "&Ajouter une ligne", "&Insérer une ligne": at the table's limit a box names it.
+  void AddLine();
+  void InsLine();
   void DelLine();  // "&Supprimer une ligne"
   virtual void Visu();  // "&Visu"
   void TableCellClicked(int col, int row);
@@ -104,6 +105,8 @@ class PointTableForm : public PropertyForm {
   // After the leaving links are known, before the rows and the table are filled.
   virtual void AfterLinks() {}
   QString Curve() const;  // the element's `Id`, the curve name of the preview
+  // True, after a box naming the limit, when the table holds its last row already.
+  bool AtRowLimit();
 
   GridModel table_;
   int rowLimit_;

@@ -233,8 +233,9 @@ bool CalibrationForm::pCheckCalageRow(int row) {
     grid_.SetActiveCell(1, row);
     return false;
   }
-  const double x = grid::TypedNumber(grid_.Text(1, row));
-  const double y = grid::TypedNumber(grid_.Text(2, row));
+  // Read whole by cmdOk_Click before any point changes.
+  const double x = grid::WholeTypedNumber(grid_.Text(1, row)).value_or(0.0);
+  const double y = grid::WholeTypedNumber(grid_.Text(2, row)).value_or(0.0);
   canvas.SetCurrentObject(h);
   canvas.SetTag("iName", "15");
   canvas.SetTag("Id", Point(row).toStdString());
@@ -252,6 +253,12 @@ bool CalibrationForm::cmdOk_Click() {
   core::GridForm form;
   form.caption = Caption();
   if (!core::SS_ControleComplet(ctx_, form, grid_)) return false;
+  // A coordinate that is no number is named before any point changes: read as 0 or as its
+  // leading number, it would move the whole network in silence.
+  for (int r = 1; r <= 3; ++r) {
+    for (int c = 1; c <= 2; ++c)
+      if (!core::SavedCellNumber(ctx_, form, grid_, c, r)) return false;
+  }
   canvas::Canvas& canvas = view_.Model();
   canvas::Transaction edit(canvas, "Calage");
   for (int r = 1; r <= 3; ++r) {
@@ -313,10 +320,10 @@ void CalibrationPointForm::Form_Load() {
 
 bool CalibrationPointForm::cmdOk_Click() {
   for (int r = 1; r <= 3; ++r) {
-    // A coordinate that is no number is asked for as a blank one: read as 0, it would place the
-    // network far from where the point lies.
+    // A coordinate that is no number ("abc", "20abc") is asked for as a blank one: read as 0 or
+    // its leading number, it would place the network far from where the point lies.
     const QString text = grid_.Text(2, r);
-    if (text.trimmed().isEmpty() || (r > 1 && !grid::LeadingTypedNumber(text))) {
+    if (text.trimmed().isEmpty() || (r > 1 && !grid::WholeTypedNumber(text))) {
       ctx_.ui().exclamation(
           QStringLiteral("Renseignez les coordonnées X,Y du point ") + ctx_.handOver.id,
           Caption());
@@ -327,8 +334,8 @@ bool CalibrationPointForm::cmdOk_Click() {
   if (canvas_.CurrentObject() > 10) {
     canvas_.SetTag("iName", "15");
     canvas_.SetTag("Id", ctx_.handOver.id.toStdString());
-    canvas_.SetTag("Xcal", network::DoubleToText(grid::TypedNumber(grid_.Text(2, 2))));
-    canvas_.SetTag("Ycal", network::DoubleToText(grid::TypedNumber(grid_.Text(2, 3))));
+    canvas_.SetTag("Xcal", network::DoubleToText(*grid::WholeTypedNumber(grid_.Text(2, 2))));
+    canvas_.SetTag("Ycal", network::DoubleToText(*grid::WholeTypedNumber(grid_.Text(2, 3))));
   }
   accepted_ = true;
   return true;

@@ -448,6 +448,72 @@ TEST_F(FrmMainEditingTest, TheMenusInputBoxesTakeTheDecimalCommaAndNoNumberChang
   window->Context().quitAsked = true;
 }
 
+// A coordinate of the three calibration points that is no number ("1e999", "abc", "1,2,3", a
+// sign alone) is named by "&Ok" with its point and its text, the window stays open, and no point
+// changes: once read as 0, it moved the network in silence and the point lost its label.
+TEST_F(FrmMainEditingTest, ACalibrationCoordinateThatIsNoNumberIsNamedAndNoPointChanges) {
+  QWidget* canvas = OpenShown();
+  ASSERT_NE(canvas, nullptr);
+  ToolAction("RESO_CREATE", "X_CALAGE")->trigger();
+  auto* points = window->findChild<QDialog*>(QStringLiteral("frmCalage"));
+  ASSERT_NE(points, nullptr);
+  const struct {
+    QPoint at;
+    const char* x;
+    const char* y;
+  } placed[] = {{QPoint(200, 200), "20", "30"},
+                {QPoint(500, 200), "1000", "30"},
+                {QPoint(200, 450), "20", "1000"}};
+  for (const auto& p : placed) {
+    WhenShown([&](QWidget* dialog) {
+      dialog->activateWindow();
+      ASSERT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
+      auto* grid = dialog->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      ASSERT_NE(grid, nullptr);
+      grid::gestures::ClickCell(*grid, 2, 2);
+      grid::gestures::Keys(*grid, QString::fromLatin1(p.x));
+      grid::gestures::ClickCell(*grid, 2, 3);
+      grid::gestures::Keys(*grid, QString::fromLatin1(p.y));
+      grid::gestures::ClickButton(*dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")));
+    });
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p.at);
+  }
+  ASSERT_NE(ById("Pt3"), canvas::kNoObject);
+  canvas::Canvas& model = window->MDraw1();
+  const auto snapshot = [&] {
+    std::vector<std::vector<std::pair<std::string, std::string>>> tags;
+    for (const char* id : {"Pt1", "Pt2", "Pt3"}) {
+      for (const canvas::Handle h : model.FindAllByTag("Id", id)) {
+        model.SetCurrentObject(h);
+        auto& object = tags.emplace_back();
+        for (int i = 0; i < model.TagCount(); ++i)
+          object.emplace_back(model.TagKey(i), model.TagValue(i));
+      }
+    }
+    return tags;
+  };
+  const auto before = snapshot();
+  points->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([points] { return QApplication::activeWindow() == points; }));
+  auto* grid = points->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+  ASSERT_NE(grid, nullptr);
+  for (const char* typed : {"1e999", "abc", "1,2,3", "-"}) {
+    SCOPED_TRACE(typed);
+    port.clear();
+    grid::gestures::ClickCell(*grid, 1, 1);
+    grid::gestures::Keys(*grid, QString::fromLatin1(typed) + QStringLiteral("\r"));
+    grid::gestures::ClickButton(*points->findChild<QPushButton*>(QStringLiteral("cmdOk")));
+    EXPECT_TRUE(points->isVisible());
+    ASSERT_EQ(port.boxes().size(), 1u) << "the coordinate read as 0 in silence";
+    EXPECT_EQ(port.boxes()[0].text, QStringLiteral("Pt1, colonne 'Coord X'\r\"") +
+                                        QString::fromLatin1(typed) +
+                                        QStringLiteral("\" n'est pas un nombre"));
+    EXPECT_EQ(snapshot(), before);
+  }
+  points->close();
+  window->Context().quitAsked = true;
+}
+
 // A coordinate typed the French way in the window of a calibration point keeps its decimals,
 // whether "&Ok" is clicked or pressed with Alt+O; a coordinate that is no number is asked for.
 TEST_F(FrmMainEditingTest, ACalibrationPointTypedWithADecimalCommaKeepsItsDecimals) {

@@ -6,6 +6,7 @@
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "network/number_text.h"
+#include "platform/grid/TypedNumber.h"
 #include "platform/ui/UserInterface.h"
 
 #include <QFileInfo>
@@ -78,10 +79,17 @@ void frmExportObjAlpha::ChooseTarget() {
 }
 
 bool frmExportObjAlpha::Go() {
+  // The kind typed is read whole: "102,7" is no kind, where its leading number named 102.
   const auto colon = kindText.indexOf(QLatin1Char(':'));
-  if (colon < 0) return false;
-  const double read = network::TextToNumber(kindText.left(colon).trimmed().toStdString());
-  const int kind = std::abs(read) < 32768 ? static_cast<int>(network::RoundHalfEven(read)) : 0;
+  const QString typed = colon < 0 ? QString() : kindText.left(colon).trimmed();
+  const QString why = colon < 0 ? QStringLiteral("\"") + kindText.trimmed() +
+                                      QStringLiteral("\" : rentrez un nombre entier suivi de 2 points")
+                                : grid::TypedWholeNumberRefusal(typed, -32768.0, 32767.0);
+  if (!why.isEmpty()) {
+    ctx_.ui().information(QStringLiteral("Type de données à exporter:\r") + why, Caption());
+    return false;
+  }
+  const int kind = static_cast<int>(*grid::WholeTypedNumber(typed));
   // Only data records are copied: the network elements (below 100) belong to the drawing.
   if (kind < 100) {
     ctx_.ui().information(
@@ -90,7 +98,12 @@ bool frmExportObjAlpha::Go() {
     return false;
   }
   const std::vector<canvas::Handle> sources = network_.FindAllByTag("iName", std::to_string(kind));
-  if (sources.empty()) return false;
+  if (sources.empty()) {
+    ctx_.ui().information(QStringLiteral("Le réseau ne contient aucune donnée de type ") +
+                              QString::number(kind) + QStringLiteral(" : rien n'a été exporté."),
+                          Caption());
+    return false;
+  }
   const QString target = targetPath.trimmed();
   if (target.isEmpty() || !QFileInfo(target).isFile()) {
     ctx_.ui().information(QStringLiteral("Un fichier Mtf doit être spécifié !"), kMissingTitle);

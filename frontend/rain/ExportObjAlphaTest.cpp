@@ -73,8 +73,14 @@ TEST_F(ExportObjAlphaTest, RefusalsWriteNothing) {
     QString kind, path, title, text;  // no box expected when title is empty
   };
   const Case cases[] = {
-      {"111", target, "", ""},
-      {"105: Pluie de projet type 1 triangle", target, "", ""},
+      {"111", target, frmExportObjAlpha::Caption(),
+       "Type de données à exporter:\r\"111\" : rentrez un nombre entier suivi de 2 points"},
+      {"102,7: Coefficient de Montana", target, frmExportObjAlpha::Caption(),
+       "Type de données à exporter:\r\"102,7\" n'est pas un nombre entier"},
+      {"abc:", target, frmExportObjAlpha::Caption(),
+       "Type de données à exporter:\r\"abc\" n'est pas un nombre"},
+      {"105: Pluie de projet type 1 triangle", target, frmExportObjAlpha::Caption(),
+       "Le réseau ne contient aucune donnée de type 105 : rien n'a été exporté."},
       {"111:", dir.filePath("absent.mtf"), "Fichier Mtf introuvable",
        "Un fichier Mtf doit être spécifié !"},
       {"111:", frmExportObjAlpha::BrowsePrompt(), "Fichier Mtf introuvable",

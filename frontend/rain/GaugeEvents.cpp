@@ -34,10 +34,12 @@ QString Tag(canvas::Canvas& canvas, const std::string& key) {
   return QString::fromStdString(canvas.Tag(key));
 }
 
+// A cell "&Valider" has read whole (a typed number, its decimal comma the point), as the file
+// keeps it; an empty cell stays empty.
 QString NumberText(const QString& cell) {
   const QString t = core::TrimBlanks(cell);
   if (t.isEmpty()) return t;
-  return QString::fromStdString(network::DoubleToText(network::TextToNumber(t.toStdString())));
+  return QString::fromStdString(network::DoubleToText(grid::TypedNumber(t)));
 }
 
 QStringList ReadLines(const QString& path) {
@@ -411,18 +413,52 @@ bool frmPluHtCrb::Validate() {
     ctx_.ui().information(QStringLiteral("Il faut au moins 2 lignes dans une courbe !"), Caption());
     return false;
   }
+  core::GridForm form;
+  form.caption = Caption();
   // The state row counts as time 0; equal times pass.
   double previous = 0.0;
   for (int r = 2; r <= rows; ++r) {
-    const double t = grid::TypedNumber(grid_.Text(1, r));
-    if (t < previous) {
+    if (core::TrimBlanks(grid_.Text(1, r)).isEmpty())
+      return core::RefuseCell(ctx_, form, grid_, 1, r, QStringLiteral("temps non renseigné"));
+    const std::optional<double> t = core::SavedCellNumber(ctx_, form, grid_, 1, r);
+    if (!t) return false;
+    if (*t < previous) {
       ctx_.ui().information(QStringLiteral("Les temps doivent être croissants !\r\n revoir ligne  ") +
                                 QString::number(r - 1),
                             Caption());
       grid_.SetActiveCell(1, r);
       return false;
     }
-    previous = t;
+    previous = *t;
+  }
+  // Every height of a gauge in service is one number and the heights cumulate: the runoff engine
+  // stops the run on a height that falls, and a cell left empty would reach it as 0. A gauge out
+  // of service keeps its column (its empty cells are 0), which must not fall either.
+  for (int c = 2; c <= GaugeCount() + 1; ++c) {
+    const bool inService = grid_.Text(c, 1) == QStringLiteral("1");
+    double before = 0.0;
+    QString beforeText;
+    for (int r = 2; r <= rows; ++r) {
+      const QString text = core::TrimBlanks(grid_.Text(c, r));
+      double height = 0.0;
+      if (text.isEmpty() && inService) {
+        return core::RefuseCell(ctx_, form, grid_, c, r, QStringLiteral("hauteur non renseignée"));
+      } else if (!text.isEmpty()) {
+        const std::optional<double> read = core::SavedCellNumber(ctx_, form, grid_, c, r);
+        if (!read) return false;
+        height = *read;
+      }
+      if (r > 2 && height < before) {
+        return core::RefuseCell(
+            ctx_, form, grid_, c, r,
+            QStringLiteral("\"") + text + QStringLiteral("\" : la hauteur cumulée ne peut "
+                                                         "décroître (") +
+                (beforeText.isEmpty() ? QStringLiteral("0") : beforeText) +
+                QStringLiteral(" à la ligne ") + QString::number(r - 1) + QStringLiteral(")"));
+      }
+      before = height;
+      beforeText = text;
+    }
   }
   QStringList lines;
   for (int r = 1; r <= rows; ++r) {

@@ -693,6 +693,64 @@ TEST_F(RainWindowsTest, TheHeightTypedIsWhatValiderWritesAndVisuDraws) {
   EXPECT_TRUE(ui.boxes().empty());
 }
 
+// "&Valider" refuses the heights the runoff engine would stop the run on, naming the cell and
+// its text: a height of a gauge in service left empty (once written empty and generated as 0
+// between 9.8 and 20.2) and a height below the one before it (cumulated heights never fall).
+// The window stays open and the event keeps its lines.
+TEST_F(RainWindowsTest, AnEmptyOrFallingHeightIsNamedByValiderAndTheEventKept) {
+  QTemporaryDir work;
+  ctx.workingFolder = work.path();
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P1"}, {"libell", "P1"}});
+  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P2"}, {"libell", "P2"}});
+  const std::vector<std::pair<std::string, std::string>> lines = {
+      {"NbPt", "5"}, {"Pt1", "Etat pluvio ->\t1\t1"}, {"Pt2", "0\t0\t0"},
+      {"Pt3", "10\t9.8\t5"}, {"Pt4", "15\t12\t5.5"}, {"Pt5", "20\t20.2\t6"}};
+  const canvas::Handle event =
+      AddObject({0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}});
+  for (const auto& [key, value] : lines) canvas.SetTag(key, value);
+  const struct {
+    const char* name;
+    int col;
+    int row;
+    const char* keys;
+    const char* box;
+  } cases[] = {
+      {"a height emptied", 2, 4, " \r",
+       "ligne 4, colonne 'H(t) du pluvio P1'\rhauteur non renseignée"},
+      {"a height that falls", 2, 4, "5\r",
+       "ligne 4, colonne 'H(t) du pluvio P1'\r\"5.00\" : la hauteur cumulée ne peut décroître "
+       "(9.8 à la ligne 3)"},
+      {"the next height below it", 3, 5, "5,25\r",
+       "ligne 5, colonne 'H(t) du pluvio P2'\r\"5.25\" : la hauteur cumulée ne peut décroître "
+       "(5.5 à la ligne 4)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.clear();
+    bool refused = false;
+    WhenShown<GaugeEventsDialog>([&](GaugeEventsDialog& list) {
+      WhenShown<HeightGridDialog>([&](HeightGridDialog& heights) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&heights));
+        grid::gestures::ClickCell(heights.GridView(), c.col, c.row);
+        grid::gestures::Keys(heights.GridView(), QString::fromUtf8(c.keys));
+        grid::gestures::ClickMenu(heights.Menu(), "mnSave");
+        refused = heights.isVisible();
+        grid::gestures::ClickMenu(heights.Menu(), "mnQuit");
+      });
+      grid::gestures::ClickCell(list.GridView(), 4, 1);
+      grid::gestures::ClickMenu(list.Menu(), "mnSave");
+      if (list.isVisible()) list.reject();
+    });
+    ShowGaugeEvents(ctx, canvas, nullptr, {});
+    EXPECT_TRUE(refused) << "Valider took the heights";
+    const auto boxes = ui.boxes();
+    ASSERT_EQ(boxes.size(), 1u) << "the heights written in silence";
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Evénement E1 - courbe des hauteurs cumulées H(t)"));
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.box));
+    for (const auto& [key, value] : lines) EXPECT_EQ(TagOf(event, key.c_str()), value) << key;
+  }
+}
+
 // The height grid's "Vi&su" and "&Supprimer" share their access key: Alt+S draws the curve each
 // time it is pressed, the value typed first included, where every second press deleted the row.
 TEST_F(RainWindowsTest, AltSRedrawsTheHeightsEveryTimeAndDeletesNoRow) {

@@ -2,6 +2,7 @@
 // edits reach the forms, and through them the canvas.
 #include "rain/ScenarioWindows.h"
 
+#include "canvas/drawing_file.h"
 #include "network/ElementLookups.h"
 #include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
@@ -10,8 +11,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -356,6 +360,63 @@ TEST_F(ScenarioWindowsTest, TheChoiceCellIsBlankBeforeAPickAndNamesThePickAfter)
   });
   ShowScenarioChoice(ctx, canvas, {}, show, nullptr);
   EXPECT_EQ(after, QStringLiteral("S1 : Pluie"));
+}
+
+// "Export de données non graphiques...": a kind typed that is no whole number ("102,7" once
+// exported kind 102), or one the network holds no record of, is said in a box by "&Go", clicked
+// or pressed with Alt+G; the window stays open and the target file is kept as it was.
+TEST_F(ScenarioWindowsTest, TheExportSaysAKindThatIsNoneOrHoldsNothing) {
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("Cible.mtf"));
+  {
+    RainFixture other;
+    other.Record(102, "M9");
+    canvas::WriteDrawingFile(other.canvas, target.toStdString());
+  }
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  Record(102, "M1");
+  canvas::Canvas scratch;
+  const struct {
+    const char* typed;
+    bool altKey;
+    const char* box;
+  } cases[] = {
+      {"102,7: Coefficient de Montana", false,
+       "Type de données à exporter:\r\"102,7\" n'est pas un nombre entier"},
+      {"abc:", true, "Type de données à exporter:\r\"abc\" n'est pas un nombre"},
+      {"111", false,
+       "Type de données à exporter:\r\"111\" : rentrez un nombre entier suivi de 2 points"},
+      {"105:", true, "Le réseau ne contient aucune donnée de type 105 : rien n'a été exporté."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui.clear();
+    ExportObjAlphaDialog window(ctx, canvas, scratch);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Target().setText(target);
+    QLineEdit* kind = window.Kinds().lineEdit();
+    QTest::mouseClick(kind, Qt::LeftButton);
+    grid::gestures::Press(*kind, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(kind, QString::fromUtf8(c.typed));
+    if (c.altKey) {
+      grid::gestures::PressAlt(window, 'g');
+    } else {
+      grid::gestures::ClickButton(window.GoButton());
+    }
+    EXPECT_TRUE(window.isVisible());
+    const auto boxes = ui.boxes();
+    ASSERT_EQ(boxes.size(), 1u) << "nothing said";
+    EXPECT_EQ(boxes[0].title, frmExportObjAlpha::Caption());
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.box));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+  }
 }
 
 }  // namespace

@@ -207,7 +207,8 @@ TEST_F(StormEditorWindowsTest, TheItEditorsMenusAddAndVisuAndSaveReachTheRecord)
 }
 
 // The I(t) table holds 100 points: a paste of 105 rows names the five it left out, "&Ajouter" and
-// "&Insérer" add none past the hundredth, and "&Enregistrer" saves the 100 points shown.
+// "&Insérer" add none past the hundredth and say so, and "&Enregistrer" saves the 100 points
+// shown.
 TEST_F(StormEditorWindowsTest, TheItTableHoldsAHundredPointsPastedOrAdded) {
   const canvas::Handle h = Storm("PIT_1", "107");
   RegisterStormEditors(ctx, canvas, nullptr, {});
@@ -233,10 +234,17 @@ TEST_F(StormEditorWindowsTest, TheItTableHoldsAHundredPointsPastedOrAdded) {
             QStringLiteral("\", \"10\" au-delà de la dernière ligne (100 lignes au plus)")))
             << boxes[0].text.toStdString();
       }
+      // Each command at the limit says so, where it once added nothing in silence.
       grid::gestures::ClickMenu(editor.Menu(), "mnAdd");
       grid::gestures::ClickCell(editor.GridView(), 1, 50);
       grid::gestures::ClickMenu(editor.Menu(), "mnIns");
       EXPECT_EQ(editor.Form().Spread1().MaxRows(), 100);
+      const auto said = ui.boxes();
+      ASSERT_EQ(said.size(), 3u) << "a command at the limit, unsaid";
+      for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(said[i].title, QStringLiteral("Pluie de projet I(t)"));
+        EXPECT_EQ(said[i].text, QStringLiteral("Une pluie de projet I(t) est limitée à 100 points."));
+      }
       grid::gestures::ClickMenu(editor.Menu(), "mnSave");
       if (editor.isVisible()) editor.reject();  // the save refused
     });
@@ -245,7 +253,7 @@ TEST_F(StormEditorWindowsTest, TheItTableHoldsAHundredPointsPastedOrAdded) {
   });
   ShowStormList(ctx, canvas, 107, nullptr);
   ASSERT_TRUE(edited);
-  EXPECT_EQ(ui.boxes().size(), 1u) << "a box at the save";
+  EXPECT_EQ(ui.boxes().size(), 3u) << "a box at the save";
   EXPECT_EQ(TagOf(h, "NbPt"), "100");
   EXPECT_EQ(TagOf(h, "X100"), "99");
   EXPECT_EQ(TagOf(h, "X101"), "");
@@ -316,6 +324,100 @@ TEST_F(StormEditorWindowsTest, ADecimalCommaTypedKeepsTheDecimals) {
     for (const auto& [key, value] : c.tags) EXPECT_EQ(TagOf(c.storm, key), value) << key;
   }
   EXPECT_TRUE(ui.boxes().empty()) << ui.boxes().front().text.toStdString();
+}
+
+// "&Enregistrer" reads every number of a design storm whole: a text, a number followed by a text,
+// two decimal commas or a number beyond a double, typed after a click on its cell, is named
+// with its cell and the window stays open; the storm keeps every value it had, where the leading
+// number once saved "abc" as 0 and "1,2,3" as 1.2.
+TEST_F(StormEditorWindowsTest, ATextThatIsNoNumberIsNamedByTheSaveAndTheStormKept) {
+  const canvas::Handle pst = Storm("PST_1", "105");
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"Duree", "60"}, {"Timax", "20"}, {"IdMonta", "M1"}, {"Design", "Lyon"},
+           {"Pret", "10"}, {"Ca", "6.1"}, {"Cb", "-0.55"}})
+    canvas.SetTag(key, value);
+  const canvas::Handle pdt = Storm("PDT_1", "106");
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"DureeTot", "240"}, {"DureeInt", "30"}, {"Timax", "120"}, {"IdTot", "M1"},
+           {"IdInt", "M2"}})
+    canvas.SetTag(key, value);
+  const canvas::Handle pit = Storm("PIT_1", "107");
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"NbPt", "2"}, {"X1", "0"}, {"Y1", "12"}, {"X2", "30"}, {"Y2", "48"}})
+    canvas.SetTag(key, value);
+  struct Case {
+    int kind;
+    canvas::Handle storm;
+    int grid;  // 0: the durations (or the I(t) points), else the Montana row of that episode
+    int col;
+    int row;
+    const char* typed;
+    const char* box;
+  };
+  const Case cases[] = {
+      {105, pst, 0, 2, 1, "abc",
+       "Durée totale de la précipitation (mn)=, colonne 'Valeur'\r\"abc\" n'est pas un nombre"},
+      {105, pst, 0, 2, 2, "20abc",
+       "Instant du pic pluvieux (mn)=, colonne 'Valeur'\r\"20abc\" n'est pas un nombre"},
+      {105, pst, 1, 4, 1, "6,1,2",
+       "ligne 1, colonne 'Coefficient a'\r\"6,1,2\" n'est pas un nombre"},
+      {106, pdt, 0, 2, 1, "1,2,3",
+       "Durée totale de l'épisode pluvieux (mn)=, colonne 'Valeur'\r\"1,2,3\" n'est pas un "
+       "nombre"},
+      {106, pdt, 0, 2, 1, "1e999",
+       "Durée totale de l'épisode pluvieux (mn)=, colonne 'Valeur'\r\"1e999\" n'est pas un "
+       "nombre"},
+      {107, pit, 0, 2, 1, "abc", "ligne 1, colonne 'Intensité (mm/h)'\r\"abc\" n'est pas un nombre"},
+      {107, pit, 0, 1, 2, "20abc", "ligne 2, colonne 'Temps (mn)'\r\"20abc\" n'est pas un nombre"},
+      {107, pit, 0, 2, 2, "1,2,3",
+       "ligne 2, colonne 'Intensité (mm/h)'\r\"1,2,3\" n'est pas un nombre"},
+      {107, pit, 0, 2, 2, "1e999",
+       "ligne 2, colonne 'Intensité (mm/h)'\r\"1e999\" n'est pas un nombre"},
+  };
+  RegisterStormEditors(ctx, canvas, nullptr, {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + c.typed);
+    ui.clear();
+    canvas.SetCurrentObject(c.storm);
+    std::vector<std::pair<std::string, std::string>> before;
+    for (int i = 0; i < canvas.TagCount(); ++i)
+      before.emplace_back(canvas.TagKey(i), canvas.TagValue(i));
+    const auto typeAndSave = [&](QDialog& editor, grid::GridWidget& grid, QMenuBar& menu) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+      grid::gestures::ClickCell(grid, c.col, c.row);
+      grid::gestures::Keys(grid, QString::fromLatin1(c.typed) + QStringLiteral("\r"));
+      grid::gestures::ClickMenu(menu, "mnSave");
+      EXPECT_TRUE(editor.isVisible());
+      editor.reject();
+    };
+    bool edited = false;
+    WhenShown<StormListDialog>([&](StormListDialog& list) {
+      if (c.kind == 107) {
+        WhenShown<PitDialog>([&](PitDialog& editor) {
+          edited = true;
+          typeAndSave(editor, editor.GridView(), editor.Menu());
+        });
+      } else {
+        WhenShown<TriangleStormDialog>([&](TriangleStormDialog& editor) {
+          edited = true;
+          typeAndSave(editor, c.grid == 0 ? editor.TriangleView() : editor.MontanaView(c.grid),
+                      editor.Menu());
+        });
+      }
+      grid::gestures::ClickCell(list.GridView(), 3, 1);
+      list.reject();
+    });
+    ShowStormList(ctx, canvas, c.kind, nullptr);
+    ASSERT_TRUE(edited);
+    const auto boxes = ui.boxes();
+    ASSERT_EQ(boxes.size(), 1u) << "the text saved in silence";
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.box));
+    canvas.SetCurrentObject(c.storm);
+    std::vector<std::pair<std::string, std::string>> after;
+    for (int i = 0; i < canvas.TagCount(); ++i)
+      after.emplace_back(canvas.TagKey(i), canvas.TagValue(i));
+    EXPECT_EQ(after, before);
+  }
 }
 
 // A time typed with a decimal comma in the I(t) editor is the same number for "&Visu" (the curve

@@ -6,7 +6,10 @@
 #include "platform/ui/UserInterface.h"
 #include "rain/RainRecords.h"
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ombreval::rain {
 
@@ -48,6 +51,16 @@ bool pSaveSpread2Pit(core::ProgramContext& ctx, canvas::Canvas& canvas, const co
     return false;
   }
   if (!core::SS_ControleComplet(ctx, form, grid)) return false;
+  // Every cell one whole number, as the rain import takes a hyetograph's, before the checks
+  // read them and anything is written.
+  std::vector<std::pair<std::string, std::string>> points;
+  for (int r = 1; r <= n; ++r) {
+    const std::optional<double> t = core::SavedCellNumber(ctx, form, grid, 1, r);
+    if (!t) return false;
+    const std::optional<double> i = core::SavedCellNumber(ctx, form, grid, 2, r);
+    if (!i) return false;
+    points.emplace_back(network::DoubleToText(*t), network::DoubleToText(*i));
+  }
   int row = 0;
   if (!core::SS_ControleCroissant(grid, 1, row)) {
     ctx.ui().information(QStringLiteral("Les temps doivent être croissants !") + kLineBreak +
@@ -72,8 +85,8 @@ bool pSaveSpread2Pit(core::ProgramContext& ctx, canvas::Canvas& canvas, const co
   canvas.SetTag("Id", id.toStdString());
   canvas.SetTag("NbPt", std::to_string(n));
   for (int i = 1; i <= n; ++i) {
-    canvas.SetTag(Key("X", i), Number(grid.Text(1, i)));
-    canvas.SetTag(Key("Y", i), Number(grid.Text(2, i)));
+    canvas.SetTag(Key("X", i), points[static_cast<std::size_t>(i - 1)].first);
+    canvas.SetTag(Key("Y", i), points[static_cast<std::size_t>(i - 1)].second);
   }
   edit.Commit();
   return true;
@@ -97,15 +110,28 @@ void frmPit_Plus::Load() {
   grid_.SetActiveCell(1, 1);
 }
 
+void frmPit_Plus::TellLimit() {
+  ctx_.ui().information(QStringLiteral("Une pluie de projet I(t) est limitée à ") +
+                            QString::number(kPointLimit) + QStringLiteral(" points."),
+                        form_.caption);
+}
+
 void frmPit_Plus::Add() {
-  if (grid_.MaxRows() >= kPointLimit) return;
+  if (grid_.MaxRows() >= kPointLimit) {
+    TellLimit();
+    return;
+  }
   core::SS_AjouteLigne(grid_);
   n_ = grid_.MaxRows();
 }
 
 void frmPit_Plus::Insert() {
   int row = grid_.ActiveRow();
-  if (row < 1 || row > grid_.MaxRows() || grid_.MaxRows() >= kPointLimit) return;
+  if (row < 1 || row > grid_.MaxRows()) return;
+  if (grid_.MaxRows() >= kPointLimit) {
+    TellLimit();
+    return;
+  }
   n_ = core::SS_InsLigne(grid_, row);
   grid_.SetActiveCell(grid_.ActiveCol(), row);
 }

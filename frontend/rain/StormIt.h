@@ -18,18 +18,18 @@ namespace ombreval::rain {
 // returns their number (`NbPt`; none or not a positive number: 0).
 int pLoadPit2Spread(canvas::Canvas& canvas, canvas::Handle handle, grid::GridModel& grid);
 
-// Checks the grid (at least 2 rows, every cell filled, times rising by 0.0001 at least,
-// no negative intensity), each failure in a box titled with the form's caption and the cell at
-// fault made active; then writes `iGroup`, `iName`, `Id`, `NbPt` and the points (each the
-// number at the start of its cell) into the record. Points beyond n of a longer former record
+// Checks the grid (at least 2 rows, every cell filled with one whole number, times rising by
+// 0.0001 at least, no negative intensity), each failure in a box titled with the form's caption
+// and the cell at fault made active; then writes `iGroup`, `iName`, `Id`, `NbPt` and the points
+// into the record. Points beyond n of a longer former record
 // stay: `NbPt` tells the readers where to stop. True when written.
 bool pSaveSpread2Pit(core::ProgramContext& ctx, canvas::Canvas& canvas, const core::GridForm& form,
                      grid::GridModel& grid, canvas::Handle handle, const QString& id);
 
 class frmPit_Plus {
  public:
-  // Points the table holds: "&Ajouter", "&Insérer" and a paste stop there (a paste names the
-  // rows it left out).
+  // Points the table holds: "&Ajouter", "&Insérer" and a paste stop there (a box names the
+  // limit, a paste the rows it left out).
   static constexpr int kPointLimit = 100;
 
   frmPit_Plus(core::ProgramContext& ctx, canvas::Canvas& canvas);
@@ -57,6 +57,8 @@ class frmPit_Plus {
   core::ProgramContext& ctx_;
   canvas::Canvas& canvas_;
   grid::GridModel grid_;
+  void TellLimit();
+
   core::GridForm form_;
   int n_ = 0;
   bool enterGoesRight_ = false;

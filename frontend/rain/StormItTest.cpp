@@ -100,7 +100,7 @@ TEST_F(StormItTest, AShorterSaveKeepsTheFormerPointsBeyondNbPtAndTheGridReadsThe
     form.Delete();
   }
   EXPECT_EQ(form.Count(), 5);
-  form.Spread1().SetText(2, 1, QStringLiteral("12.50 mm/h"));  // the leading number
+  form.Spread1().SetText(2, 1, QStringLiteral("12,50"));  // a decimal comma typed
   ASSERT_TRUE(form.Save());
   EXPECT_EQ(TagOf(h, "NbPt"), "5");
   EXPECT_EQ(TagOf(h, "Y1"), "12.5");

@@ -6,6 +6,8 @@
 #include "rain/RainRecords.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace ombreval::rain {
 
@@ -157,6 +159,28 @@ bool TriangleStormEditor::Save() {
   if (!core::SS_ControleVide(ctx_, form_, triangle_, 2)) return false;
   for (auto& row : montana_)
     if (!core::SS_ControleVide(ctx_, form_, *row, 1)) return false;
+  // Every number is read before anything is written: a text refused leaves the record whole.
+  std::vector<std::string> durations;
+  for (int r = 1; r <= triangle_.MaxRows(); ++r) {
+    const std::optional<double> value = core::SavedCellNumber(ctx_, form_, triangle_, 2, r);
+    if (!value) return false;
+    durations.push_back(network::DoubleToText(*value));
+  }
+  // A Montana value left blank is 0, as a set imported without its return period holds it.
+  std::vector<std::array<std::string, 3>> coefficients;
+  for (auto& row : montana_) {
+    std::array<std::string, 3>& values = coefficients.emplace_back();
+    for (int c = 3; c <= 5; ++c) {
+      std::string& value = values[static_cast<std::size_t>(c - 3)];
+      if (core::TrimBlanks(row->Text(c, 1)).isEmpty()) {
+        value = Number(row->Text(c, 1));
+        continue;
+      }
+      const std::optional<double> number = core::SavedCellNumber(ctx_, form_, *row, c, 1);
+      if (!number) return false;
+      value = network::DoubleToText(*number);
+    }
+  }
   const canvas::Handle h = ctx_.currentElement;
   if (h <= 10 || !canvas_.Exists(h)) return false;
   const auto text = [this](const QString& cell) {
@@ -167,16 +191,14 @@ bool TriangleStormEditor::Save() {
   canvas_.SetTag("iGroup", "-1");
   canvas_.SetTag("iName", std::to_string(kind_.kind));
   canvas_.SetTag("Id", ctx_.handOver.id.toStdString());
-  for (int r = 1; r <= triangle_.MaxRows(); ++r)
-    canvas_.SetTag(kind_.durations[static_cast<std::size_t>(r - 1)].second,
-                   Number(triangle_.Text(2, r)));
+  for (std::size_t r = 0; r < durations.size(); ++r)
+    canvas_.SetTag(kind_.durations[r].second, durations[r]);
   for (std::size_t e = 0; e < montana_.size(); ++e) {
     const auto& tags = kind_.montanaRows[e].tags;
     const grid::GridModel& row = *montana_[e];
     canvas_.SetTag(tags[0], text(row.Text(1, 1)));
     canvas_.SetTag(tags[1], text(row.Text(2, 1)));
-    for (int c = 3; c <= 5; ++c)
-      canvas_.SetTag(tags[static_cast<std::size_t>(c - 1)], Number(row.Text(c, 1)));
+    for (std::size_t c = 2; c < 5; ++c) canvas_.SetTag(tags[c], coefficients[e][c - 2]);
   }
   edit.Commit();
   return true;

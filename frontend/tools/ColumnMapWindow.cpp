@@ -26,8 +26,7 @@ frmParamImport::frmParamImport(core::ProgramContext& ctx, ColumnMapKind kind, QW
   cancel_ = new QPushButton(QStringLiteral("&Annuler"), this);
   cancel_->setObjectName(QStringLiteral("cmdAnnul"));
   connect(ok_, &QPushButton::clicked, this, [this] {
-    form_.Ok();
-    accept();
+    if (form_.Ok()) accept();
   });
   connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
   auto* buttons = new QHBoxLayout;

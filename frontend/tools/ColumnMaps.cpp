@@ -150,19 +150,43 @@ void ColumnMapForm::Load() {
   grid_.SetActiveCell(kDataCol, 1);
 }
 
+bool ColumnMapForm::ReadColumns(QStringList& lines) {
+  lines.clear();
+  core::GridForm form;
+  form.caption = Caption();
+  // A column is a whole number, read as every typed number is; a blank (or 0) is a value the
+  // table does not hold. "3,5" or "abc" is refused where it once named column 4 or none.
+  for (int r = 1; r <= rows_; ++r) {
+    if (core::TrimBlanks(grid_.Text(kDataCol, r)).isEmpty()) {
+      lines << NumberText(0.0);
+      continue;
+    }
+    const std::optional<double> column = core::SavedCellNumber(
+        ctx_, form, grid_, kDataCol, r, 0.0, std::numeric_limits<std::int16_t>::max(), 0);
+    if (!column) return false;
+    lines << NumberText(*column);
+  }
+  return true;
+}
+
 bool ColumnMapForm::pGetPositionDesChampsDeLaTable(const QString& path) {
   QStringList lines;
-  // The column typed is read as every typed number is, its decimal comma the point.
-  for (int r = 1; r <= rows_; ++r) lines << NumberText(grid::TypedNumber(grid_.Text(kDataCol, r)));
+  return ReadColumns(lines) && WriteColumns(path, lines);
+}
+
+bool ColumnMapForm::WriteColumns(const QString& path, const QStringList& lines) {
   // The map is read wherever the case of its name: it is written back under the name found.
   if (core::RewriteTextFile(path, lines)) return true;
   ctx_.ui().exclamation(QStringLiteral("écriture impossible du fichier ") + path, Caption());
   return false;
 }
 
-void ColumnMapForm::Ok() {
+bool ColumnMapForm::Ok() {
   ctx_.handOver.answer = 0;
-  if (pGetPositionDesChampsDeLaTable(ctx_.handOver.path)) ctx_.handOver.answer = rows_;
+  QStringList lines;
+  if (!ReadColumns(lines)) return false;
+  if (WriteColumns(ctx_.handOver.path, lines)) ctx_.handOver.answer = rows_;
+  return true;
 }
 
 void ColumnMapForm::Cancel() { ctx_.handOver.answer = 0; }

@@ -74,17 +74,25 @@ class ColumnMapForm {
   QString Caption() const { return ColumnMapCaption(kind_); }
   int RowCount() const { return rows_; }
 
-  // "&Ok": writes the map file and sets handOver.answer to the number of rows. A file that cannot
-  // be written gives a box naming it and leaves the answer at 0. The window closes either way.
-  void Ok();
+  // "&Ok": writes the map file and sets handOver.answer to the number of rows; true when the
+  // window closes. A column that is no whole number from 0 up is named in a box and the window
+  // stays open on it, nothing written; a file that cannot be written gives a box naming it and
+  // leaves the answer at 0, the window closing.
+  bool Ok();
   // "&Annuler" (or the window closed): handOver.answer = 0, nothing written.
   void Cancel();
 
-  // Writes one line per grid row, the numeric value of its cell (an empty cell or a text gives
-  // 0), to the file; false, after a box naming it, when it cannot be written.
+  // Writes one line per grid row, the column of its cell (an empty cell gives 0), to the file;
+  // false, after a box naming the cell or the file, when a cell is no column or the file cannot
+  // be written.
   bool pGetPositionDesChampsDeLaTable(const QString& path);
 
  private:
+  // The cells' columns as the file's lines; false after the box naming a cell refused.
+  bool ReadColumns(QStringList& lines);
+  // False after the box naming the file when it cannot be written.
+  bool WriteColumns(const QString& path, const QStringList& lines);
+
   core::ProgramContext& ctx_;
   grid::GridModel& grid_;
   ColumnMapKind kind_;

@@ -95,7 +95,9 @@ TEST_F(ColumnMaps, FirstImportShowsEmptyCellsAndOkWritesZeros) {
   EXPECT_EQ(read.entries, (std::vector<std::int16_t>{0, 99, 99, 99, 99}));
 }
 
-TEST_F(ColumnMaps, AMapFileFillsTheCellsInOrderAndTextsSaveAsZero) {
+// The cells show the map's lines as read; "&Ok" writes whole columns only: a column the file
+// held as "2.5" is named, not written back as the column it once stood for.
+TEST_F(ColumnMaps, AMapFileFillsTheCellsInOrderAndOkWritesWholeColumnsOnly) {
   const QString map = Path("Reseau.Fld");
   // Blank lines are passed over; the fifth row of a four-row dialog is dropped.
   Write(map, "  3 \r\n\r\n2.5\n   \n1\n");
@@ -103,10 +105,16 @@ TEST_F(ColumnMaps, AMapFileFillsTheCellsInOrderAndTextsSaveAsZero) {
   ColumnMapForm form(ctx, grid, ColumnMapKind::Nodes);
   form.Load();
   EXPECT_EQ(Cells(form), QStringList({"3", "2.5", "1", ""}));
-  grid.SetText(1, 3, QStringLiteral("abc"));
+  EXPECT_FALSE(form.Ok());
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Coord. X, colonne 'Numéro de colonne'\r"
+                                               "2.5 : la cellule ne garde qu'un nombre entier"));
+  EXPECT_EQ(ctx.handOver.answer, 0);
+  EXPECT_EQ(Bytes(map), QByteArray("  3 \r\n\r\n2.5\n   \n1\n"));
+  grid.SetText(1, 2, QStringLiteral("2"));
   grid.SetText(1, 4, QStringLiteral(" 4"));
-  form.Ok();
-  EXPECT_EQ(Bytes(map), QByteArray("3\r\n2.5\r\n0\r\n4\r\n"));
+  EXPECT_TRUE(form.Ok());
+  EXPECT_EQ(Bytes(map), QByteArray("3\r\n2\r\n1\r\n4\r\n"));
   EXPECT_EQ(ctx.handOver.answer, 4);
 }
 
@@ -269,7 +277,7 @@ TEST_F(ColumnMaps, AColumnTypedIsWrittenByOkClickedOrPressed) {
     int answer;
     QByteArray written;  // the map file afterwards
   } cases[] = {
-      {"Ok clicked", "20,5", Command::OkClicked, 4, "4\r\n20.5\r\n0\r\n0\r\n"},
+      {"Ok clicked", "20", Command::OkClicked, 4, "4\r\n20\r\n0\r\n0\r\n"},
       {"Alt+O", "3", Command::AltO, 4, "4\r\n3\r\n0\r\n0\r\n"},
       {"close button", "6", Command::CloseButton, 0, "4\n1\n"},
       {"Escape", "6", Command::Escape, 0, "4\n1\n"},
@@ -299,6 +307,53 @@ TEST_F(ColumnMaps, AColumnTypedIsWrittenByOkClickedOrPressed) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(ctx.handOver.answer, c.answer);
     EXPECT_EQ(Bytes(map), c.written);
+  }
+}
+
+// A column is a whole number from 0 up: a text, a decimal (whose comma once made "3,5" column 4)
+// or a negative number typed is named by "&Ok", clicked or pressed, with the row and the text;
+// the window stays open on it and the map file is kept as it was.
+TEST_F(ColumnMaps, AColumnThatIsNoWholeNumberIsNamedByOkAndNothingWritten) {
+  int argc = 0;
+  if (QApplication::instance() == nullptr) new QApplication(argc, nullptr);
+  const struct {
+    const char* keys;
+    bool altO;  // Alt+O from the cell being typed; else Ok clicked
+    const char* why;
+  } cases[] = {
+      {"3,5", false, "3,5 : la cellule ne garde qu'un nombre entier"},
+      {"abc", false, "\"abc\" n'est pas un nombre"},
+      {"1,2,3", true, "\"1,2,3\" n'est pas un nombre"},
+      {"1e999", false, "\"1e999\" n'est pas un nombre"},
+      {"2abc", true, "\"2abc\" n'est pas un nombre"},
+      {"-2", false, "-2 hors limites : de 0 à 32767"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ui.clear();
+    const QString map = Path("Noeuds.Fld");
+    Write(map, "4\n1\n");
+    ctx.handOver.path = map;
+    ctx.handOver.answer = -1;
+    frmParamImport dialog(ctx, ColumnMapKind::Nodes);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    grid::gestures::ClickCell(dialog.GridView(), 1, 2);
+    grid::gestures::Keys(dialog.GridView(), QString::fromLatin1(c.keys));
+    if (c.altO) {
+      grid::gestures::PressAlt(dialog, 'o');
+    } else {
+      grid::gestures::ClickButton(*dialog.OkButton());
+    }
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Import des noeuds"));
+    EXPECT_EQ(ui.boxes()[0].text,
+              QStringLiteral("Coord. X, colonne 'Numéro de colonne'\r") + QString::fromUtf8(c.why));
+    EXPECT_EQ(ctx.handOver.answer, 0);
+    EXPECT_EQ(Bytes(map), QByteArray("4\n1\n"));
+    dialog.reject();
   }
 }
 

@@ -140,6 +140,41 @@ TEST_F(TagToolWindowsTest, GoOnThePromptOrOnANonNumberSaysNothingIsFound) {
   }
 }
 
+// "&Go" on a text without its colon, on a category that is no whole number ("12,5" once read as
+// kind 12) or, for a symbol, on a kind that is no number, says so in a box naming the text, where
+// it once did nothing without a word; the window stays open on it and nothing is scanned.
+TEST_F(TagToolWindowsTest, GoOnACategoryThatIsNoWholeNumberSaysSoAndStaysOpen) {
+  const struct {
+    const char* action;
+    const char* typed;
+    bool altKey;
+    const char* why;
+  } cases[] = {
+      {"SCAN", "12,5", false, "\"12,5\" : rentrez un nombre entier suivi de 2 points"},
+      {"SCAN", "abc", true, "\"abc\" : rentrez un nombre entier suivi de 2 points"},
+      {"SCAN", "12,5 : PLU", false, "\"12,5\" n'est pas un nombre entier"},
+      {"ETIQ", "5,5:", true, "\"5,5\" n'est pas un nombre entier"},
+      {"APPSYMBOLE", "abc : x", false, "\"abc\" n'est pas un nombre"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.typed);
+    ctx.currentAction = QString::fromLatin1(c.action);
+    ui.clear();
+    frmTagsViewer window(ctx, view);
+    ShowActive(window);
+    TypeInto(*Child<QComboBox>(window, "cboTags")->lineEdit(), QString::fromUtf8(c.typed));
+    EndWindow(window, c.altKey ? End::AltKey : End::Click, "cmdGo", 'g');
+    EXPECT_TRUE(window.isVisible());
+    const auto boxes = ui.boxes();
+    ASSERT_EQ(boxes.size(), 1u) << "nothing said";
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Viewer de dataBase"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Choix de la catégorie d'element à restituer\r") +
+                                 QString::fromUtf8(c.why));
+    EXPECT_EQ(ui.openMessageWindow(ui::MessageWindowKind::Tag), nullptr);
+    window.reject();
+  }
+}
+
 TEST_F(TagToolWindowsTest, SymbolModeGreysTheOptions) {
   ctx.currentAction = QStringLiteral("APPSYMBOLE");
   frmTagsViewer window(ctx, view);

@@ -192,8 +192,9 @@ TEST_F(TagToolsTest, TypedCodeCountsByNumberButSearchesTheTextAsTyped) {
             0);
 }
 
-// The symbol change needs a kind's number: any other value is refused with the dialog open. A
-// scan or labels on a value that counts nothing say so in the tag window and close the dialog.
+// The symbol change needs a kind's number: any other value is refused with the dialog open and
+// a box saying why, as is a text without its colon (once refused without a word). A scan or
+// labels on a value that counts nothing say so in the tag window and close the dialog.
 TEST_F(TagToolsTest, CodesThatAreNoSixteenBitNumberFindNothingAndChangeNoSymbol) {
   AddNode("Nod_1", 100, 100);
   for (const char* text : {"?? : x", "40000 : x", "-32769:", "9a9 :", "abc :", "21"}) {
@@ -207,7 +208,7 @@ TEST_F(TagToolsTest, CodesThatAreNoSixteenBitNumberFindNothingAndChangeNoSymbol)
       if (runs) {
         EXPECT_EQ(TagLines(), (QStringList{kNotFound, QString(), kEnd})) << text << action;
       }
-      EXPECT_TRUE(ui.boxes().empty()) << text;
+      EXPECT_EQ(ui.boxes().size(), runs ? 0u : 1u) << text << action;
     }
   }
   EXPECT_EQ(Texts().size(), 0u);

@@ -278,12 +278,26 @@ void TagsViewerForm::ChooseKinds() {
 
 bool TagsViewerForm::Go() {
   const QString key = byGroup_ ? QStringLiteral("iGroup") : QStringLiteral("iName");
-  const std::optional<QString> value = EntryValue(text);
-  if (!value) return false;
+  std::optional<QString> value = EntryValue(text);
+  // The category typed is said back when it is none: the window stays open on it.
+  const auto refuse = [this](const QString& why) {
+    ctx_.ui().exclamation(QStringLiteral("Choix de la catégorie d'element à restituer\r") + why,
+                          QStringLiteral("Viewer de dataBase"));
+    return false;
+  };
+  if (!value) return refuse(QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" : ") +
+                            kPromptEntry.mid(kPromptEntry.indexOf(u':') + 2));
+  // A number is a category only when it is a whole one: "12,5" is not kind 12. One that no
+  // 16-bit code reaches counts nothing, and the scan says so.
+  if (const std::optional<double> number = grid::WholeTypedNumber(*value)) {
+    if (*number != std::trunc(*number))
+      return refuse(grid::TypedWholeNumberRefusal(*value, -HUGE_VAL, HUGE_VAL));
+    if (std::abs(*number) <= 32768.0) value = QString::number(static_cast<int>(*number));
+  }
   if (ctx_.currentAction == QLatin1String("APPSYMBOLE")) {
     // A symbol is changed for a kind named by its number only.
     const std::optional<std::int16_t> code = EntryCode(*value);
-    if (!code) return false;
+    if (!code) return refuse(grid::TypedWholeNumberRefusal(*value, -32768.0, 32767.0));
     if (IsLinkKind(*code)) {
       ctx_.ui().plain(
           QStringLiteral("Le changement de symbole ne s'applique que sur les elm uninodaux."));

@@ -265,6 +265,47 @@ bool SS_ControleCroissant(GridModel& grid, int col, int& row) {
 
 namespace {
 
+// The cell as a box names it: the caption of its row (the nearest locked text cell to its left
+// that holds a text, else the row's header, else its number), then its column's heading. The grid's
+// own CellName takes any text cell to the left for the caption, as the property grids hold them:
+// in a table of values it would name the cell after its neighbour's value.
+QString SavedCellName(const GridModel& grid, int col, int row) {
+  QString caption;
+  for (int c = col - 1; c >= 1 && caption.isEmpty(); --c) {
+    const grid::CellFormat f = grid.Format(c, row);
+    if (f.locked && f.type == grid::CellType::Text) caption = TrimBlanks(grid.Text(c, row));
+  }
+  if (caption.isEmpty()) caption = TrimBlanks(grid.Text(0, row));
+  if (caption.isEmpty()) caption = QStringLiteral("ligne ") + QString::number(row);
+  const QString header = TrimBlanks(grid.Text(col, 0));
+  if (header.isEmpty()) return caption;
+  return caption + QStringLiteral(", colonne '") + header + QStringLiteral("'");
+}
+
+}  // namespace
+
+std::optional<double> SavedCellNumber(ProgramContext& ctx, const GridForm& form, GridModel& grid,
+                                      int col, int row, double minimum, double maximum,
+                                      int decimals) {
+  const QString text = grid.Text(col, row);
+  const QString why = grid::TypedNumberRefusal(text, minimum, maximum, decimals);
+  if (!why.isEmpty()) {
+    RefuseCell(ctx, form, grid, col, row, why);
+    return std::nullopt;
+  }
+  return grid::WholeTypedNumber(text);
+}
+
+bool RefuseCell(ProgramContext& ctx, const GridForm& form, GridModel& grid, int col, int row,
+                const QString& why) {
+  ctx.ui().messageBox(SavedCellName(grid, col, row) + kCr + why, form.caption,
+                      ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
+  ActivateIfShown(form, grid, col, row);
+  return false;
+}
+
+namespace {
+
 int LoadCurve(GridModel& grid, const QString& path, const QString& name, int& count,
               int columns) {
   QStringList lines;

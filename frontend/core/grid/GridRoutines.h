@@ -17,8 +17,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace ombreval::core {
@@ -98,6 +100,20 @@ bool SS_ControleComplet(ProgramContext& ctx, const GridForm& form, GridModel& gr
 // True when the column's values rise by at least 0.0001 from row to row; else false, the row
 // before the fault in `row`, no box (the caller words it).
 bool SS_ControleCroissant(GridModel& grid, int col, int& row);
+
+// The number a form takes from a cell when it saves: the whole text one typed number within
+// [minimum, maximum], with at most `decimals` decimals (below 0: any), read as the grid reads a
+// typed number (grid::TypedNumberRefusal). Otherwise a box titled with the form's caption names
+// the cell (its row's caption or number, its column's heading) and its text, the cell becomes
+// active, and nullopt: the form then saves nothing. Every form reads its numbers through it
+// before it changes anything, so that a text never becomes 0 or its leading number in silence.
+std::optional<double> SavedCellNumber(ProgramContext& ctx, const GridForm& form, GridModel& grid,
+                                      int col, int row, double minimum = -HUGE_VAL,
+                                      double maximum = HUGE_VAL, int decimals = -1);
+// The same box for a value the form refuses for a reason of its own (`why`, after the cell's
+// name); false, the cell made active.
+bool RefuseCell(ProgramContext& ctx, const GridForm& form, GridModel& grid, int col, int row,
+                const QString& why);
 
 // --- Curves and value arrays --------------------------------------------------------------------
 // Loads the curve of that name (the comment of its heading line) of a curve file into 2, 3 or 4

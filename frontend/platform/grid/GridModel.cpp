@@ -3,7 +3,6 @@
 #include "platform/ini/TextEncoding.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -76,35 +75,11 @@ void GridModel::ClearRow(int row) {
 
 namespace {
 
-// A number read 0 whose digits are not all 0: one below the smallest double ("1e-999").
-bool BelowADouble(const QString& text, double value) {
-  static const QRegularExpression kExponent(QStringLiteral("[EeDd]"));
-  static const QRegularExpression kNonZero(QStringLiteral("[1-9]"));
-  return value == 0.0 && text.section(kExponent, 0, 0).contains(kNonZero);
-}
-
-// Why a number cell of format `f` refuses `text`; empty when it takes it. A number with more
-// decimals than the cell keeps is refused as one out of its range is: kept rounded, it would be
-// another number than the one typed ("0,005" in a cell of two decimals would be 0.01). So for a
-// number beyond a double: too large, it is out of the range ("1e999"); too small, it has more
-// decimals than the cell keeps ("1e-999" is no 0).
+// Why a number cell of format `f` refuses `text`; empty when it takes it: the rule every box
+// that takes a typed number follows (grid::TypedNumberRefusal).
 QString NumberRefusal(const CellFormat& f, const QString& text) {
   if (text.trimmed().isEmpty()) return {};
-  const std::optional<double> value = grid::WholeTypedValue(text);
-  if (!value)
-    return QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" n'est pas un nombre");
-  const int decimals = std::clamp(f.decimals, 0, 15);
-  if (*value < f.minimum || *value > f.maximum) {
-    return text.trimmed() + QStringLiteral(" hors limites : de ") +
-           QString::number(f.minimum, 'f', decimals) + QStringLiteral(" à ") +
-           QString::number(f.maximum, 'f', decimals);
-  }
-  if (!BelowADouble(text, *value) && QString::number(*value, 'f', decimals).toDouble() == *value)
-    return {};
-  if (decimals == 0)
-    return text.trimmed() + QStringLiteral(" : la cellule ne garde qu'un nombre entier");
-  return text.trimmed() + QStringLiteral(" : trop de décimales, la cellule en garde ") +
-         QString::number(decimals);
+  return grid::TypedNumberRefusal(text, f.minimum, f.maximum, std::clamp(f.decimals, 0, 15));
 }
 
 // Why a cell of format `f` holding `current` refuses `text`, whatever its kind; empty when it

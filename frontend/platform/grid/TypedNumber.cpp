@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -69,6 +70,37 @@ std::optional<double> LeadingTypedNumber(const QString& typed) {
 
 double TypedNumber(const QString& typed) {
   return network::TextToNumber(TypedNumberText(typed).toStdString());
+}
+
+QString TypedNumberRefusal(const QString& typed, double minimum, double maximum, int decimals) {
+  const QString given = typed.trimmed();
+  const std::optional<double> value = WholeTypedNumber(typed);
+  if (!value) return QStringLiteral("\"") + given + QStringLiteral("\" n'est pas un nombre");
+  const int shown = decimals < 0 ? 2 : std::min(decimals, 15);
+  if (*value < minimum || *value > maximum) {
+    return given + QStringLiteral(" hors limites : de ") + QString::number(minimum, 'f', shown) +
+           QStringLiteral(" à ") + QString::number(maximum, 'f', shown);
+  }
+  // Kept rounded to fewer decimals, it would be another number than the one typed; so would a
+  // number below the smallest double, read 0 while its digits are not all 0 ("1e-999").
+  static const QRegularExpression kExponent(QStringLiteral("[EeDd]"));
+  static const QRegularExpression kNonZero(QStringLiteral("[1-9]"));
+  const bool belowADouble = *value == 0.0 && given.section(kExponent, 0, 0).contains(kNonZero);
+  if (!belowADouble &&
+      (decimals < 0 || QString::number(*value, 'f', shown).toDouble() == *value))
+    return {};
+  if (shown == 0) return given + QStringLiteral(" : la cellule ne garde qu'un nombre entier");
+  return given + QStringLiteral(" : trop de décimales, la cellule en garde ") +
+         QString::number(shown);
+}
+
+QString TypedWholeNumberRefusal(const QString& typed, double minimum, double maximum) {
+  const std::optional<double> value = WholeTypedNumber(typed);
+  if (value && *value != std::trunc(*value)) {
+    return QStringLiteral("\"") + typed.trimmed() +
+           QStringLiteral("\" n'est pas un nombre entier");
+  }
+  return TypedNumberRefusal(typed, minimum, maximum, 0);
 }
 
 }  // namespace ombreval::grid

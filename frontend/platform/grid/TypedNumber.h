@@ -44,4 +44,13 @@ std::optional<double> LeadingTypedNumber(const QString& typed);
 // The leading number, 0 when there is none: the dialogs' reading of a cell, where a blank cell is 0.
 double TypedNumber(const QString& typed);
 
+// Why a typed text is no number a box takes, in the words of every such refusal; empty when it
+// is one: the whole text a finite number (WholeTypedNumber) within [minimum, maximum] and with
+// no more decimals than the box keeps (`decimals` below 0: as many as typed). A blank is no
+// number: a box that takes one says so before asking. The caller names the box.
+QString TypedNumberRefusal(const QString& typed, double minimum, double maximum, int decimals);
+
+// The same for a whole number (a count, a code, a column number): "12,5" is no whole number.
+QString TypedWholeNumberRefusal(const QString& typed, double minimum, double maximum);
+
 }  // namespace ombreval::grid
