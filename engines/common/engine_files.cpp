@@ -168,6 +168,7 @@ bool TextReader::next_line(std::string_view& line) {
   bytes_read_ += size;
   line_start_ = position_;
   position_ += size;
+  ++line_count_;
   // Windows editors save "UTF-8 with BOM" by putting EF BB BF before the
   // first line: no character of the engines' data, read as absent.
   if (line_start_ == 0 && line.starts_with(utf8_byte_order_mark))
@@ -188,13 +189,21 @@ bool TextReader::next_line(std::string& line) {
 void TextReader::rewind() { seek(0); }
 
 long TextReader::line_number() {
+  if (line_count_known_) return line_count_;
+  // Read again from the start up to the line last read, then back where the
+  // reader stood (it may have been sent there by a seek since that line).
   const std::uint64_t wanted = line_start_;
+  const std::uint64_t here = position_;
   rewind();
   long n = 0;
   std::string_view line;
   while (next_line(line)) {
     ++n;
     if (line_start_ >= wanted) break;
+  }
+  if (position_ != here) {
+    seek(here);
+    line_start_ = wanted;
   }
   return n;
 }
@@ -258,6 +267,11 @@ std::string left_over_refusal(TextReader& in, std::string_view line) {
 }
 
 void TextReader::seek(std::uint64_t offset) {
+  // From the start the count is known again; elsewhere it is found on demand.
+  if (offset != position_ || !line_count_known_) {
+    line_count_ = 0;
+    line_count_known_ = offset == 0;
+  }
   position_ = offset;
   if (in_memory_) {
     next_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, content_.size()));

@@ -71,8 +71,10 @@ public:
   // end: every line the system writes ends with one, so a file cut in the
   // middle of its last line shows it here.
   bool line_ended() const { return line_ended_; }
-  // The number (from 1) of the line last read, for a message: the file is
-  // read again from its start up to that line, where the reader then stands.
+  // The number (from 1) of the line last read, for a message. The lines are
+  // counted as they are read; after a seek elsewhere than the start, the
+  // first call reads the file again from its start up to that line (the
+  // reader then stands where it stood), and the count goes on from there.
   long line_number();
   // The file's name as the run was given it, for messages.
   const std::string& name() const { return name_; }
@@ -95,6 +97,11 @@ private:
   bool at_end_ = false;   // nothing more to read from the file
   bool line_ended_ = true;
   std::uint64_t line_start_ = 0;  // the byte offset of the line last read
+  // The number of the line last read, while known: every reader that reports
+  // a line asks for it at each entry, and counted again from the first line
+  // each time it made a large file's reading quadratic.
+  long line_count_ = 0;
+  bool line_count_known_ = true;
   std::string name_;
 };
 
