@@ -712,7 +712,8 @@ int write_in_place(const fs::path& path, std::string_view bytes) {
 }
 
 bool identifier_is_safe(std::string_view identifier) {
-  return identifier.find('/') == std::string_view::npos &&
+  return identifier.find('\0') == std::string_view::npos &&
+         identifier.find('/') == std::string_view::npos &&
          identifier.find('\\') == std::string_view::npos &&
          identifier.find("..") == std::string_view::npos;
 }

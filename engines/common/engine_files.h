@@ -289,7 +289,8 @@ std::vector<std::filesystem::path> files_without_case(const std::filesystem::pat
 // The errno of the failure, 0 when written.
 int write_in_place(const std::filesystem::path& path, std::string_view bytes);
 
-// A scenario identifier becomes file names: it may not hold a separator or "..".
+// A scenario identifier becomes file names: it may not hold a separator, ".."
+// or a NUL byte (which would end the name).
 bool identifier_is_safe(std::string_view identifier);
 
 } // namespace ombreval::engines

@@ -160,6 +160,7 @@ void li1_index_load(RoutingRun& run) {
                 .text(" ** erreur: nombre d elements hors limites dans fichier LI1 :")
                 .integer(n, 6)
                 .str());
+    run.log(engines::entry_place(in.name(), count_line, line));
     run.stop_on_error();
   }
   std::vector<ElementEntry> entries(static_cast<std::size_t>(n));

@@ -83,7 +83,8 @@ void load_elements(RunoffRun& run) {
   const long count_line = in.line_number();
   if (count < 0 || count > RunoffRun::max_elements)
     fail(run, {" ** erreur: le nombre d'elements doit etre compris entre 0 et 2000",
-               " nombre d'elements :" + engines::format_integer(count, 5), ""});
+               " nombre d'elements :" + engines::format_integer(count, 5),
+               engines::entry_place(in.name(), count_line, line), ""});
   run.element_count = count;
   for (auto& e : run.elements) e = Element{};
 
@@ -381,6 +382,7 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
   int n = 0;
   int m = 0;
   long count_line = 0;
+  std::string count_record;
   {
     ListReader r(in);
     const auto status = r.integer(n);
@@ -389,11 +391,12 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
       read_error(run, "des noeuds", " nombre de noeuds illisible",
                  read_place(in, second == ListReader::Status::end_of_file, r.record(), "deux nombres attendus (noeuds du reseau, points de bv)"));
     count_line = in.line_number();
+    count_record = r.record();
   }
   if (n < 0 || m < 0 || n + m > RunoffRun::max_nodes)
     fail(run, {" ** erreur: le nombre de noeuds doit etre compris entre 0 et 2000",
                " nombre de noeuds :" + engines::format_integer(n, 5) + engines::format_integer(m, 5),
-               ""});
+               engines::entry_place(in.name(), count_line, count_record), ""});
   run.node_count = n;
   run.catchment_point_count = m;
   for (auto& nd : run.nodes) nd = NodeEntry{};
