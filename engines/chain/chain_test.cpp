@@ -791,6 +791,37 @@ TEST_F(ChainControlFiles, ARestartedRunoffRunTakesTheRainOfTheRestartOnce) {
   }
 }
 
+// States taken up at another time than they were saved at: the restarted
+// runoff run says so in its log, as the routing engine does, naming both
+// times; taken up at the time they were saved at, it says nothing.
+TEST_F(ChainControlFiles, ARestartedRunoffRunAtAnotherTimeThanItsStatesSaysSo) {
+  const fs::path whole = top / "whole";
+  prepare_control_folder(top / "scenario", whole);
+  write_ruxenta_ctl(whole, "0.", {"*SAVE", "1", "60."});
+  run_engine(RUXENTA_EXE, whole);
+  ASSERT_TRUE(succeeded(whole / "ruxenta.err")) << read_file(whole / "ruxenta.log");
+  const struct {
+    const char* tini;
+    const char* warning;  // nullptr: none
+  } rows[] = {{"60.", nullptr},
+              {"120.", " ** attention: etats de reprise sauvegardes a tsav =     60.00 mn, repris "
+                       "au debut du calcul a tini =    120.00 mn\r\n"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tini);
+    const fs::path again = top / (std::string("restart ") + row.tini);
+    prepare_control_folder(top / "scenario", again);
+    fs::copy_file(whole / "RUX.ini", again / "rux_state.ini");
+    write_ruxenta_ctl(again, row.tini, {"*RSTART", "1", "rux_state.ini"});
+    run_engine(RUXENTA_EXE, again);
+    const std::string log = read_file(again / "ruxenta.log");
+    ASSERT_TRUE(succeeded(again / "ruxenta.err")) << log;
+    if (row.warning)
+      EXPECT_NE(log.find(row.warning), std::string::npos) << log;
+    else
+      EXPECT_EQ(log.find("etats de reprise"), std::string::npos) << log;
+  }
+}
+
 // A flow path of more sub-reaches of 300 m than a saved state holds (100):
 // the refusal quotes the routing reach's record, which holds the length, not
 // the catchment's.

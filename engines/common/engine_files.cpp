@@ -524,6 +524,23 @@ int BinaryRecord::first_non_finite(std::size_t offset, std::size_t count) const 
   return 0;
 }
 
+namespace {
+constexpr std::size_t saved_time_mark_at = 804;
+constexpr std::size_t saved_time_at = 808;
+constexpr std::string_view saved_time_mark = "TSAV";
+} // namespace
+
+void mark_saved_time(BinaryRecord& record, float tsav) {
+  record.put_text(saved_time_mark_at, saved_time_mark, saved_time_mark.size());
+  record.put_f32(saved_time_at, tsav);
+}
+
+std::optional<float> saved_time(const BinaryRecord& record) {
+  if (record.get_text(saved_time_mark_at, saved_time_mark.size()) != saved_time_mark)
+    return std::nullopt;
+  return record.get_f32(saved_time_at);
+}
+
 std::string BinaryRecord::get_text(std::size_t offset, std::size_t length) const {
   if (offset >= bytes_.size()) return std::string(length, ' ');
   length = std::min(length, bytes_.size() - offset);

@@ -249,6 +249,16 @@ private:
   std::vector<std::byte> bytes_;
 };
 
+// A saved state record (812 bytes, in the ".ini" file both engines write
+// their elements' states to) bears the time it was saved at in its last 8
+// bytes, beyond the 200 values the elements use: a mark, then the time
+// (minutes). A restarted run takes the states as its values at TINI, so a
+// restart at another time says so.
+void mark_saved_time(BinaryRecord& record, float tsav);
+// The time a record was saved at; nothing for a record without the mark (one
+// saved before the mark was written).
+std::optional<float> saved_time(const BinaryRecord& record);
+
 // Text of the engines' code page, Windows-1252, in UTF-8.
 std::string windows1252_to_utf8(std::string_view text);
 

@@ -177,6 +177,13 @@ inline std::string identifier_source(std::string_view identifier, bool from_cons
          (from_console ? " lu au clavier" : " lu dans le fichier scenario.nom");
 }
 
+// States saved at one time taken up at another: a restarted run takes them
+// as its values at TINI.
+inline std::string restart_at_another_time(double saved, double tini) {
+  return " ** attention: etats de reprise sauvegardes a tsav =" + format_fixed(saved, 10, 2) +
+         " mn, repris au debut du calcul a tini =" + format_fixed(tini, 10, 2) + " mn";
+}
+
 // Where an identifier was read from, for the refusal of one: the file.
 inline std::string identifier_file_source(std::string_view identifier, std::string_view file) {
   return "identificateur " + visible(identifier) + " lu dans le fichier " +

@@ -388,12 +388,7 @@ inline std::vector<std::string> table_lines_unequal(std::string_view element, st
           ""};
 }
 
-// States saved at one time taken up at another: a restarted run takes them
-// as its values at TINI.
-inline std::string restart_at_another_time(double saved, double tini) {
-  return " ** attention: etats de reprise sauvegardes a tsav =" + engines::format_fixed(saved, 10, 2) +
-         " mn, repris au debut du calcul a tini =" + engines::format_fixed(tini, 10, 2) + " mn";
-}
+using engines::messages::restart_at_another_time;
 
 // A collector whose Muskingum coefficient C2 = (2 Km (1 - X) - DT) / (2 Km
 // (1 - X) + DT) is negative: the step is longer than the water takes through
