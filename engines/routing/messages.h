@@ -94,9 +94,11 @@ inline std::vector<std::string> hydrograph_line(std::string_view fault, std::str
 inline std::vector<std::string> hydrograph_too_long(int most, std::string_view file,
                                                     std::string_view hydrograph, long line_number,
                                                     std::string_view line) {
-  return {" ERREUR DANS SP SHYDR:NOMBRE TOTAL DE POINTS DS CHAQUE  HYDROGRAMME DOIT ETRE INFERIEUR A NPTS: " +
+  return {" ERREUR DANS SP SHYDR:NOMBRE TOTAL DE POINTS DS CHAQUE "
+          " HYDROGRAMME DOIT ETRE INFERIEUR A NPTS: " +
               engines::format_integer(most, 5),
-          "    fichier " + std::string(file) + "," + hydrograph_place(hydrograph, line_number, line).substr(3),
+          "    fichier " + std::string(file) + "," +
+              hydrograph_place(hydrograph, line_number, line).substr(3),
           ""};
 }
 
