@@ -21,6 +21,7 @@
 #include <cctype>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -851,6 +852,55 @@ TEST_F(ChainControlFiles, ARestartedRunoffRunTakesTheRainOfTheRestartOnce) {
     ASSERT_GT(after, 100.0);
     EXPECT_NEAR(net_rain_volume(again, "RUX", basin_model), after, 0.001 * after);
   }
+}
+
+// States taken up at another time than they were saved at: the restarted
+// runoff run says so in its log, as the routing engine does, naming both
+// times; taken up at the time they were saved at, it says nothing.
+TEST_F(ChainControlFiles, ARestartedRunoffRunAtAnotherTimeThanItsStatesSaysSo) {
+  const fs::path whole = top / "whole";
+  prepare_control_folder(top / "scenario", whole);
+  write_ruxenta_ctl(whole, "0.", {"*SAVE", "1", "60."});
+  run_engine(RUXENTA_EXE, whole);
+  ASSERT_TRUE(succeeded(whole / "ruxenta.err")) << read_file(whole / "ruxenta.log");
+  const struct {
+    const char* tini;
+    const char* warning;  // nullptr: none
+  } rows[] = {{"60.", nullptr},
+              {"120.", " ** attention: etats de reprise sauvegardes a tsav =     60.00 mn, repris "
+                       "au debut du calcul a tini =    120.00 mn\r\n"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tini);
+    const fs::path again = top / (std::string("restart ") + row.tini);
+    prepare_control_folder(top / "scenario", again);
+    fs::copy_file(whole / "RUX.ini", again / "rux_state.ini");
+    write_ruxenta_ctl(again, row.tini, {"*RSTART", "1", "rux_state.ini"});
+    run_engine(RUXENTA_EXE, again);
+    const std::string log = read_file(again / "ruxenta.log");
+    ASSERT_TRUE(succeeded(again / "ruxenta.err")) << log;
+    if (row.warning)
+      EXPECT_NE(log.find(row.warning), std::string::npos) << log;
+    else
+      EXPECT_EQ(log.find("etats de reprise"), std::string::npos) << log;
+  }
+}
+
+// A flow path of more sub-reaches of 300 m than a saved state holds (100):
+// the refusal quotes the routing reach's record, which holds the length, not
+// the catchment's.
+TEST_F(ChainControlFiles, AFlowPathTooLongForTheSavedStateQuotesItsReach) {
+  const fs::path dir = top / "long path";
+  prepare_control_folder(top / "scenario", dir);
+  set_basin_value(dir, 2, 2, 40000.0f);  // R_PRAIRIE: L = 40 km
+  write_ruxenta_ctl(dir, "0.", {"*SAVE", "1", "60."});
+  run_engine(RUXENTA_EXE, dir);
+  const std::string log = read_file(dir / "ruxenta.log");
+  EXPECT_EQ(read_file(dir / "ruxenta.err"), "    1\r\n") << log;
+  EXPECT_NE(log.find(" le chemin hydraulique compte plus de 100 troncons de 300 m\r\n"
+                     "    fichier Projet_Prairie.LI2, enregistrement     2 (R_PRAIRIE), valeurs 1 a 3 :"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("(BV_PRAIRIE), valeurs"), std::string::npos) << log;
 }
 
 // -- failed runs --------------------------------------------------------------
@@ -1786,6 +1836,52 @@ INSTANTIATE_TEST_SUITE_P(
                " il faut respecter dt > rkp/30.\r\n"
                " donnees de transfert du bv : fonction  5  temps de reponse rkp (K) =  0.1000E+39 mn"
                "  dt =  0.2000E+01 mn"},
+        // -- refusals that name their place -------------------------------------
+        // The rain's first line cut before its apostrophe: the type is taken
+        // from the next line that holds one, the first gauge's name.
+        Damage{"RainFirstLineCutBeforeItsApostrophe", "gauge-event", file_line(".PLU", 0, "PR"),
+               " ** erreur detectee ds le fichier pluie **\r\n"
+               " type de pluie :     non reconnu\r\n"
+               "    fichier Orage0607_Tilleuls.plu, ligne 3 : ''P_MAIRIE''\r\n"},
+        // 10000 points are taken; one more is refused, the gauge and the line
+        // of its count named.
+        Damage{"GaugeOfMorePointsThanItsSeriesHolds", "gauge-event", file_line(".PLU", 4, "10001"),
+               " ** erreur de donneees dans le fichier pluie **\r\n"
+               "    le nombre de points doit rester au plus 10000 : 10001 points pour le "
+               "pluviographe P_MAIRIE\r\n"
+               "    fichier Orage0607_Tilleuls.plu, ligne 5 : '10001'\r\n",
+               "inferieur a"},
+        // Each point kept makes two of the staircase: 5000 points 5 min
+        // apart, and the closing one, are 10002 points, the gauge and its
+        // lines named.
+        Damage{"GaugeStaircaseOfMorePointsThanItsSeriesHolds", "gauge-event",
+               [](const TestFolder& dir, const std::string& model) {
+                 auto lines = lines_of(dir.read(model + ".PLU"));
+                 std::vector<std::string> points{" 5000"};
+                 for (int k = 0; k < 5000; ++k) {
+                   char point[32];
+                   std::snprintf(point, sizeof point, "%10.2f%10.2f", 5.0 * k, 0.1 * k);
+                   points.emplace_back(point);
+                 }
+                 // The count and the 14 points of P_MAIRIE.
+                 lines.erase(lines.begin() + 4, lines.begin() + 19);
+                 lines.insert(lines.begin() + 4, points.begin(), points.end());
+                 dir.write(model + ".PLU", crlf(lines));
+               },
+               "    le nombre de points doit rester au plus 10000 : 10002 points pour le "
+               "pluviographe P_MAIRIE (deux par point garde)\r\n"
+               "    fichier Orage0607_Tilleuls.plu, lignes 6 a 5005\r\n"},
+        // A NUL byte ends a file's name: the files would be looked for under
+        // the folder's own name. The identifier is refused, "scenario.nom"
+        // named.
+        Damage{"ScenarioNameBeginsWithANulByte", "montana-storm",
+               [](const TestFolder& dir, const std::string&) {
+                 dir.write("scenario.nom", std::string("\0Decennale_Tilleuls\r\n", 21));
+               },
+               " ** erreur: identificateur de scenario incorrect : ?Decennale_Tilleuls\r\n"
+               "    octet nul dans l identificateur : identificateur ?Decennale_Tilleuls lu dans le "
+               "fichier scenario.nom\r\n",
+               "un dossier porte ce nom"},
         // -- a refusal removes nothing ------------------------------------------
         // The routing sample, written by hand for quav alone, has no ".gen":
         // its command file, operations and runoff hydrographs stay.
@@ -2375,6 +2471,15 @@ TEST_P(ChainDamagedRoutingInputs, QuavStopsWithItsMessageAndLeavesNoResults) {
 INSTANTIATE_TEST_SUITE_P(
     Classes, ChainDamagedRoutingInputs,
     testing::Values(
+        // -- refusals that name their place -------------------------------------
+        // A NUL byte would end the command file's name: "scenario.nom" named.
+        RoutingDamage{"ScenarioNameBeginsWithANulByte", "routing-demo", false,
+                      [](const TestFolder& dir, const std::string&) {
+                        dir.write("scenario.nom", std::string("\0DEMO\r\n", 7));
+                      },
+                      " ** erreur: identificateur de scenario incorrect : ?DEMO\r\n"
+                      "    octet nul dans l identificateur : identificateur ?DEMO lu dans le "
+                      "fichier scenario.nom\r\n"},
         // The basin's second point: level 56.5 m, a plan area of -1500 m2.
         RoutingDamage{"BasinAreaNegative", "diversion-basin", false,
                       element_value("BASSIN", 14, -1500.0f),

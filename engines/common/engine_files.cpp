@@ -168,6 +168,7 @@ bool TextReader::next_line(std::string_view& line) {
   bytes_read_ += size;
   line_start_ = position_;
   position_ += size;
+  ++line_count_;
   // Windows editors save "UTF-8 with BOM" by putting EF BB BF before the
   // first line: no character of the engines' data, read as absent.
   if (line_start_ == 0 && line.starts_with(utf8_byte_order_mark))
@@ -188,13 +189,21 @@ bool TextReader::next_line(std::string& line) {
 void TextReader::rewind() { seek(0); }
 
 long TextReader::line_number() {
+  if (line_count_known_) return line_count_;
+  // Read again from the start up to the line last read, then back where the
+  // reader stood (it may have been sent there by a seek since that line).
   const std::uint64_t wanted = line_start_;
+  const std::uint64_t here = position_;
   rewind();
   long n = 0;
   std::string_view line;
   while (next_line(line)) {
     ++n;
     if (line_start_ >= wanted) break;
+  }
+  if (position_ != here) {
+    seek(here);
+    line_start_ = wanted;
   }
   return n;
 }
@@ -258,6 +267,11 @@ std::string left_over_refusal(TextReader& in, std::string_view line) {
 }
 
 void TextReader::seek(std::uint64_t offset) {
+  // From the start the count is known again; elsewhere it is found on demand.
+  if (offset != position_ || !line_count_known_) {
+    line_count_ = 0;
+    line_count_known_ = offset == 0;
+  }
   position_ = offset;
   if (in_memory_) {
     next_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, content_.size()));
@@ -576,6 +590,23 @@ int BinaryRecord::first_non_finite(std::size_t offset, std::size_t count) const 
   return 0;
 }
 
+namespace {
+constexpr std::size_t saved_time_mark_at = 804;
+constexpr std::size_t saved_time_at = 808;
+constexpr std::string_view saved_time_mark = "TSAV";
+} // namespace
+
+void mark_saved_time(BinaryRecord& record, float tsav) {
+  record.put_text(saved_time_mark_at, saved_time_mark, saved_time_mark.size());
+  record.put_f32(saved_time_at, tsav);
+}
+
+std::optional<float> saved_time(const BinaryRecord& record) {
+  if (record.get_text(saved_time_mark_at, saved_time_mark.size()) != saved_time_mark)
+    return std::nullopt;
+  return record.get_f32(saved_time_at);
+}
+
 std::string BinaryRecord::get_text(std::size_t offset, std::size_t length) const {
   if (offset >= bytes_.size()) return std::string(length, ' ');
   length = std::min(length, bytes_.size() - offset);
@@ -764,7 +795,8 @@ int write_in_place(const fs::path& path, std::string_view bytes) {
 }
 
 bool identifier_is_safe(std::string_view identifier) {
-  return identifier.find('/') == std::string_view::npos &&
+  return identifier.find('\0') == std::string_view::npos &&
+         identifier.find('/') == std::string_view::npos &&
          identifier.find('\\') == std::string_view::npos &&
          identifier.find("..") == std::string_view::npos;
 }

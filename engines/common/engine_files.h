@@ -71,8 +71,10 @@ public:
   // end: every line the system writes ends with one, so a file cut in the
   // middle of its last line shows it here.
   bool line_ended() const { return line_ended_; }
-  // The number (from 1) of the line last read, for a message: the file is
-  // read again from its start up to that line, where the reader then stands.
+  // The number (from 1) of the line last read, for a message. The lines are
+  // counted as they are read; after a seek elsewhere than the start, the
+  // first call reads the file again from its start up to that line (the
+  // reader then stands where it stood), and the count goes on from there.
   long line_number();
   // The file's name as the run was given it, for messages.
   const std::string& name() const { return name_; }
@@ -95,6 +97,11 @@ private:
   bool at_end_ = false;   // nothing more to read from the file
   bool line_ended_ = true;
   std::uint64_t line_start_ = 0;  // the byte offset of the line last read
+  // The number of the line last read, while known: every reader that reports
+  // a line asks for it at each entry, and counted again from the first line
+  // each time it made a large file's reading quadratic.
+  long line_count_ = 0;
+  bool line_count_known_ = true;
   std::string name_;
 };
 
@@ -245,6 +252,16 @@ private:
   std::vector<std::byte> bytes_;
 };
 
+// A saved state record (812 bytes, in the ".ini" file both engines write
+// their elements' states to) bears the time it was saved at in its last 8
+// bytes, beyond the 200 values the elements use: a mark, then the time
+// (minutes). A restarted run takes the states as its values at TINI, so a
+// restart at another time says so.
+void mark_saved_time(BinaryRecord& record, float tsav);
+// The time a record was saved at; nothing for a record without the mark (one
+// saved before the mark was written).
+std::optional<float> saved_time(const BinaryRecord& record);
+
 // Text of the engines' code page, Windows-1252, in UTF-8.
 std::string windows1252_to_utf8(std::string_view text);
 
@@ -285,7 +302,8 @@ std::vector<std::filesystem::path> files_without_case(const std::filesystem::pat
 // The errno of the failure, 0 when written.
 int write_in_place(const std::filesystem::path& path, std::string_view bytes);
 
-// A scenario identifier becomes file names: it may not hold a separator or "..".
+// A scenario identifier becomes file names: it may not hold a separator, ".."
+// or a NUL byte (which would end the name).
 bool identifier_is_safe(std::string_view identifier);
 
 } // namespace ombreval::engines

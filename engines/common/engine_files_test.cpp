@@ -108,7 +108,9 @@ TEST(TextFiles, LineEndsOfEveryKindGiveTheSameLines) {
         while (in->next_line(line)) {
           lines.push_back(line);
           ended = in->line_ended();
+          EXPECT_EQ(in->line_number(), static_cast<long>(lines.size())) << row.text.size();
         }
+        EXPECT_EQ(in->line_number(), static_cast<long>(lines.size())) << "at the end";
         EXPECT_EQ(lines, row.lines) << row.text.size() << (in_memory ? " in memory" : "");
         EXPECT_EQ(ended, row.last_ended) << row.text.size();
         EXPECT_EQ(in->bytes_read(), row.text.size() * static_cast<std::size_t>(pass + 1));
@@ -164,7 +166,8 @@ TEST(TextFiles, EveryLengthAndAGrowingFileReadWhole) {
 
 // Lines across the reader's blocks, a line longer than a block, a CR LF split
 // between two blocks; both readers give the same lines and return to the same
-// positions; the writer's buffer reaches the file whole.
+// positions, with their numbers, far in the file and after a return; the
+// writer's buffer reaches the file whole.
 TEST(TextFiles, LongFilesReadAndWrittenWhole) {
   TestFolder dir;
   std::vector<std::string> lines;
@@ -187,16 +190,35 @@ TEST(TextFiles, LongFilesReadAndWrittenWhole) {
         if (k == 7000) at_7000 = in->position();
         ASSERT_TRUE(in->next_line(line));
         ASSERT_EQ(line, lines[k]) << k << (in_memory ? " in memory" : "");
+        // The padding line is line 1.
+        if (k % 997 == 0) {
+          ASSERT_EQ(in->line_number(), static_cast<long>(k) + 2) << k;
+        }
       }
       ASSERT_TRUE(in->next_line(line));
       EXPECT_EQ(line, "last");
+      const long last = static_cast<long>(lines.size()) + 2;
+      EXPECT_EQ(in->line_number(), last);
       EXPECT_FALSE(in->next_line(line));
+      EXPECT_EQ(in->line_number(), last);
       EXPECT_EQ(in->bytes_read(), file.size());
       in->seek(at_7000);
       ASSERT_TRUE(in->next_line(line));
       EXPECT_EQ(line, lines[7000]);
+      EXPECT_EQ(in->line_number(), 7002);
       ASSERT_TRUE(in->next_line(line));
       EXPECT_EQ(line, lines[7001]);
+      EXPECT_EQ(in->line_number(), 7003);
+      // Sent back without reading, the reader still numbers the line last
+      // read and goes on from where it was sent.
+      in->seek(at_7000);
+      EXPECT_EQ(in->line_number(), 7003);
+      ASSERT_TRUE(in->next_line(line));
+      EXPECT_EQ(line, lines[7000]);
+      EXPECT_EQ(in->line_number(), 7002);
+      in->rewind();
+      ASSERT_TRUE(in->next_line(line));
+      EXPECT_EQ(in->line_number(), 1);
     }
   }
   {

@@ -177,6 +177,33 @@ inline std::string identifier_source(std::string_view identifier, bool from_cons
          (from_console ? " lu au clavier" : " lu dans le fichier scenario.nom");
 }
 
+// States saved at one time taken up at another: a restarted run takes them
+// as its values at TINI.
+inline std::string restart_at_another_time(double saved, double tini) {
+  return " ** attention: etats de reprise sauvegardes a tsav =" + format_fixed(saved, 10, 2) +
+         " mn, repris au debut du calcul a tini =" + format_fixed(tini, 10, 2) + " mn";
+}
+
+// Where an identifier was read from, for the refusal of one: the file.
+inline std::string identifier_file_source(std::string_view identifier, std::string_view file) {
+  return "identificateur " + visible(identifier) + " lu dans le fichier " +
+         std::string(trim_right(file));
+}
+
+// A scenario identifier that cannot name the run's files, as read (control
+// bytes shown as "?"). A NUL byte ends a file's name where it stands: every
+// file would be looked for under the folder's own name, so the line after
+// says where the identifier was read (`source`, as identifier_source or
+// identifier_file_source give it).
+inline std::vector<std::string> identifier_refused(std::string_view identifier,
+                                                   std::string_view source) {
+  std::vector<std::string> lines{" ** erreur: identificateur de scenario incorrect : " +
+                                 visible(identifier)};
+  if (identifier.find('\0') != std::string_view::npos)
+    lines.push_back("    octet nul dans l identificateur : " + std::string(source));
+  return lines;
+}
+
 // Neither the control file nor "scenario.nom", and nothing read at the prompt.
 inline std::vector<std::string> no_identifier_given(std::string_view control_file) {
   return {" ** erreur: aucun identificateur de scenario fourni",

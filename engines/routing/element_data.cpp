@@ -179,6 +179,7 @@ void li1_index_load(RoutingRun& run) {
                 .text(" ** erreur: nombre d elements hors limites dans fichier LI1 :")
                 .integer(n, 6)
                 .str());
+    run.log(engines::entry_place(in.name(), count_line, line));
     run.stop_on_error();
   }
   std::vector<ElementEntry> entries(static_cast<std::size_t>(n));
@@ -281,32 +282,22 @@ void li2_read(RoutingRun& run, int index, BinaryRecord& record) {
                             static_cast<double>(record.get_f32(static_cast<std::size_t>(k - 1) * 4))));
 }
 
-// A saved state record bears the time it was saved at in its last 8 bytes,
-// beyond the 200 values the elements use: a mark, then the time (minutes).
-// A restarted run takes the states as its values at TINI, so a restart at
-// another time says so.
-namespace {
-constexpr std::size_t saved_time_mark_at = 804;
-constexpr std::size_t saved_time_at = 808;
-constexpr std::string_view saved_time_mark = "TSAV";
-} // namespace
-
+// A restarted run takes the states as its values at TINI: a restart at
+// another time than they were saved at says so (engines::saved_time).
 void restart_read(RoutingRun& run, int index, BinaryRecord& record) {
   read_record(run, run.rst_unit, index, record, "de reprise");
   if (run.restart_time_checked) return;
   run.restart_time_checked = true;
-  if (record.get_text(saved_time_mark_at, saved_time_mark.size()) != saved_time_mark) return;
-  const float saved = record.get_f32(saved_time_at);
-  if (saved == run.tini) return;
-  const std::string warning = messages::restart_at_another_time(saved, run.tini);
+  const auto saved = engines::saved_time(record);
+  if (!saved || *saved == run.tini) return;
+  const std::string warning = messages::restart_at_another_time(*saved, run.tini);
   run.log(warning);
   run.listing().line(warning);
 }
 
 void state_write(RoutingRun& run, int index, const BinaryRecord& state) {
   BinaryRecord record = state;
-  record.put_text(saved_time_mark_at, saved_time_mark, saved_time_mark.size());
-  record.put_f32(saved_time_at, run.tsav);
+  engines::mark_saved_time(record, run.tsav);
   if (run.ini_unit == 0 || index < 1 || !run.on<DirectFile>(run.ini_unit).write(index, record.bytes())) {
     run.log(Record()
                 .text(" ** erreur: ecriture impossible de l enregistrement")

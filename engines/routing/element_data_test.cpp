@@ -167,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                      " sans repetition, indice :    1\r\n"
                      "    fichier net.li1, ligne 3 : '1 'B' 1 5 1 2 0 0 0 0'\r\n"},
         IndexFailure{"TooManyElements", crlf({"2001"}),
-                     " ** erreur: nombre d elements hors limites dans fichier LI1 :  2001\r\n"},
+                     " ** erreur: nombre d elements hors limites dans fichier LI1 :  2001\r\n"
+                     "    fichier net.li1, ligne 1 : '2001'\r\n"},
         IndexFailure{"MissingEntry", crlf({"2", "1 'A' 1 5 1 2 0 0 0 0"}),
                      " ** erreur de lecture dans fichier LI1, element no    2\r\n"
                      "    fichier net.li1 : fin du fichier apres la ligne 2, 2 elements annonces\r\n"},

@@ -340,14 +340,9 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
                               : nullptr;
     if (missing)
       messages::stop(run, messages::hydrograph_line(missing, file, pending->name, line_number, line));
-    if (pending->times.size() + 1 > static_cast<std::size_t>(RoutingRun::NPTS)) {
-      run.log(Record()
-                  .text(" ERREUR DANS SP SHYDR:NOMBRE TOTAL DE POINTS DS CHAQUE ")
-                  .text(" HYDROGRAMME DOIT ETRE INFERIEUR A NPTS: ")
-                  .integer(RoutingRun::NPTS, 5)
-                  .str());
-      run.stop_on_error();
-    }
+    if (pending->times.size() + 1 > static_cast<std::size_t>(RoutingRun::NPTS))
+      messages::stop(run, messages::hydrograph_too_long(RoutingRun::NPTS, file, pending->name,
+                                                        line_number, line));
     const HydrographPoint point{static_cast<float>(v[0]), static_cast<float>(v[1]),
                                 static_cast<float>(v[2])};
     // Times rise and no discharge is negative: a hydrograph that goes back

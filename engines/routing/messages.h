@@ -89,6 +89,19 @@ inline std::vector<std::string> hydrograph_line(std::string_view fault, std::str
           hydrograph_place(hydrograph, line_number, line), ""};
 }
 
+// A hydrograph of more points than the time grid holds: the file, the
+// hydrograph and the line of the point too many.
+inline std::vector<std::string> hydrograph_too_long(int most, std::string_view file,
+                                                    std::string_view hydrograph, long line_number,
+                                                    std::string_view line) {
+  return {" ERREUR DANS SP SHYDR:NOMBRE TOTAL DE POINTS DS CHAQUE "
+          " HYDROGRAMME DOIT ETRE INFERIEUR A NPTS: " +
+              engines::format_integer(most, 5),
+          "    fichier " + std::string(file) + "," +
+              hydrograph_place(hydrograph, line_number, line).substr(3),
+          ""};
+}
+
 // A line of a hydrological file whose fields are not all numbers.
 inline std::vector<std::string> hydrograph_line_unreadable(std::string_view file,
                                                            std::string_view hydrograph,
@@ -224,14 +237,17 @@ inline std::vector<std::string> missing_end(std::string_view file) {
               " lu jusqu a sa fin : sa derniere ligne doit etre END"};
 }
 
-// A keyword no element routine answers to.
-inline std::vector<std::string> unknown_keyword(std::string_view keyword, std::string_view place) {
+// A keyword no element routine answers to, upper-cased as the routines are
+// looked for; the place quotes it as written (`as_written`, when given): an
+// "End" is no END, and quoted "END" it would not show why.
+inline std::vector<std::string> unknown_keyword(std::string_view keyword, std::string_view place,
+                                                std::string_view as_written = {}) {
   std::vector<std::string> lines{"  MOT CLE NON RECONNU:  " + std::string(keyword)};
   if (!place.empty()) {
     const bool blank = engines::trim_right(keyword).empty();
     lines.push_back("    " + std::string(place) + " : " +
                     (blank ? std::string("aucun mot cle en colonnes 1 a 8")
-                           : "mot lu " + word_read(keyword)));
+                           : "mot lu " + word_read(as_written.empty() ? keyword : as_written)));
   }
   return lines;
 }
@@ -413,12 +429,7 @@ inline std::vector<std::string> table_lines_unequal(std::string_view element, st
           ""};
 }
 
-// States saved at one time taken up at another: a restarted run takes them
-// as its values at TINI.
-inline std::string restart_at_another_time(double saved, double tini) {
-  return " ** attention: etats de reprise sauvegardes a tsav =" + engines::format_fixed(saved, 10, 2) +
-         " mn, repris au debut du calcul a tini =" + engines::format_fixed(tini, 10, 2) + " mn";
-}
+using engines::messages::restart_at_another_time;
 
 // A collector whose Muskingum coefficient C2 = (2 Km (1 - X) - DT) / (2 Km
 // (1 - X) + DT) is negative: the step is longer than the water takes through

@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "    fichier net.ops, ligne     2 : mot lu 'XYZ'\r\n"},
         FailureCase{"EndInMixedCase", "net.ops", ops_with("End"),
                     "  MOT CLE NON RECONNU:  END     \r\n"
-                    "    fichier net.ops, ligne     2 : mot lu 'END'\r\n"},
+                    "    fichier net.ops, ligne     2 : mot lu 'End'\r\n"},
         // Fields without a keyword: nothing to name but the line.
         FailureCase{"NoKeyword", "net.ops", ops_with("                        1 2"),
                     "  MOT CLE NON RECONNU:          \r\n"
@@ -342,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "  inferieur a 500\r\n\r\n"},
         FailureCase{"TooManyPoints", "inj.app", many_points(2001),
                     " ERREUR DANS SP SHYDR:NOMBRE TOTAL DE POINTS DS CHAQUE  HYDROGRAMME DOIT "
-                    "ETRE INFERIEUR A NPTS:  2000\r\n"},
+                    "ETRE INFERIEUR A NPTS:  2000\r\n"
+                    "    fichier inj.app, hydrogramme LONG, ligne 2002 : '    2000.0       1.0'\r\n\r\n"},
         FailureCase{"UnreadableHydrographRecord", "inj.app", "'X'\r\n       0.0      abcd\r\n",
                     " ERREUR DANS SP SHYDR:ENREGISTREMENT ILLISIBLE DANS LE FICHIER inj.app\r\n"
                     "    hydrogramme X, ligne 2 : '       0.0      abcd'\r\n\r\n"},

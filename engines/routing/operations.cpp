@@ -110,6 +110,7 @@ void apply_defaults(const DispatchRow& row, Operation& op) {
 void elem_dispatch(RoutingRun& run) {
   Operation& op = run.operation;
   op.keyword = engines::pad_record(op.keyword, Operation::keyword_width);
+  const std::string as_written = op.keyword;
   engines::upcase(op.keyword, Operation::keyword_width);
   for (const DispatchRow& row : dispatch_table) {
     if (engines::pad_record(row.keyword, Operation::keyword_width) != op.keyword) continue;
@@ -124,7 +125,7 @@ void elem_dispatch(RoutingRun& run) {
     run.ledger.end_operation();
     return;
   }
-  messages::stop(run, messages::unknown_keyword(op.keyword, run.operation_place));
+  messages::stop(run, messages::unknown_keyword(op.keyword, run.operation_place, as_written));
 }
 
 namespace {

@@ -65,12 +65,11 @@ float real_value(RoutingRun& run, std::string_view keyword) {
   return engines::keyword_real(run, run.cmd_unit, run.cmd_name, keyword);
 }
 
-// A scenario identifier names files: no separator, no "..".
-void check_identifier(RoutingRun& run, std::string_view identifier) {
+// A scenario identifier names files: no separator, no "..", no NUL byte.
+// `source` says where it was read, as identifier_source words it.
+void check_identifier(RoutingRun& run, std::string_view identifier, std::string_view source) {
   if (engines::identifier_is_safe(identifier)) return;
-  run.log(" ** erreur: identificateur de scenario incorrect : " +
-          std::string(engines::trim_right(identifier)));
-  run.stop_on_error();
+  messages::stop(run, engines::messages::identifier_refused(identifier, source));
 }
 
 // A file named under `keyword` of the command file that is not there.
@@ -185,10 +184,11 @@ void find_scenario(RoutingRun& run) {
     if (engines::trim(run.identifier).empty())
       messages::stop(run, engines::messages::no_identifier_given("quav.ctl"));
   }
-  check_identifier(run, run.identifier);
+  const bool from_console = run.source == RoutingRun::ScenarioSource::console;
+  check_identifier(run, run.identifier,
+                   engines::messages::identifier_source(run.identifier, from_console));
   const std::string cmd = run.file_name(".cmd");
   run.cmd_name = cmd;
-  const bool from_console = run.source == RoutingRun::ScenarioSource::console;
   const auto there = engines::find_entry(run.folder(), cmd);
   if (!there || !engines::find_existing(run.folder(), cmd))
     messages::stop(run, messages::command_file_unread(
@@ -207,7 +207,7 @@ void read_scenario_record(RoutingRun& run) {
     run.log(run.identifier + "     " + id);
     run.stop_on_error();
   }
-  check_identifier(run, id);
+  check_identifier(run, id, engines::messages::identifier_file_source(id, run.cmd_name));
   run.identifier = id;
   run.description = engines::pad_record(id, RoutingRun::description_width);
 }

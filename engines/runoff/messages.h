@@ -26,6 +26,7 @@ inline std::string cp(std::string_view utf8) { return windows_1252(utf8); }
 }
 
 using engines::messages::partial_record;
+using engines::messages::restart_at_another_time;
 using engines::messages::time_grid_values;
 using engines::messages::value_text;
 

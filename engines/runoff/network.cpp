@@ -83,7 +83,8 @@ void load_elements(RunoffRun& run) {
   const long count_line = in.line_number();
   if (count < 0 || count > RunoffRun::max_elements)
     fail(run, {" ** erreur: le nombre d'elements doit etre compris entre 0 et 2000",
-               " nombre d'elements :" + engines::format_integer(count, 5), ""});
+               " nombre d'elements :" + engines::format_integer(count, 5),
+               engines::entry_place(in.name(), count_line, line), ""});
   run.element_count = count;
   for (auto& e : run.elements) e = Element{};
 
@@ -100,19 +101,20 @@ void load_elements(RunoffRun& run) {
     const int index = e.index;
     e.name = name16(e.name);
     e.present = true;
-    const std::string place = engines::entry_place(in.name(), in.line_number(), line);
+    // Written out only for a refusal: a sound list costs no message.
+    const auto place = [&] { return engines::entry_place(in.name(), in.line_number(), line); };
     if (index < 1 || index > count)
       fail(run, {element_line(e),
                  " indice d'element hors limites :" + engines::format_integer(index, 5) + " (1 a" +
                      engines::format_integer(count, 5) + ")",
-                 place, cp(" revoir la définition du reseau"), ""});
+                 place(), cp(" revoir la définition du reseau"), ""});
     // A line written twice gives its index twice, and the entry it stands in
     // place of is then missing: the line is the cause, not the element missing.
     if (const long first = line_of[static_cast<std::size_t>(index)]; first != 0)
       fail(run, {element_line(e),
                  " indice d'element donne deux fois :" + engines::format_integer(index, 5) +
                      ", lignes " + std::to_string(first) + " et " + std::to_string(in.line_number()),
-                 place, cp(" revoir la définition du reseau"), ""});
+                 place(), cp(" revoir la définition du reseau"), ""});
     line_of[static_cast<std::size_t>(index)] = in.line_number();
     text_of[static_cast<std::size_t>(index)] = line;
     run.element(index) = e;
@@ -128,13 +130,15 @@ void load_elements(RunoffRun& run) {
     if (!e.present)
       fail(run, {cp(" ** erreur détectée pour l'element numero :") + engines::format_integer(i, 5) + " **",
                  " element absent de la liste", cp(" revoir la définition du reseau"), ""});
-    const std::string place = engines::entry_place(in.name(), line_of[static_cast<std::size_t>(i)],
-                                                    text_of[static_cast<std::size_t>(i)]);
+    const auto place = [&] {
+      return engines::entry_place(in.name(), line_of[static_cast<std::size_t>(i)],
+                                  text_of[static_cast<std::size_t>(i)]);
+    };
     if (e.element_class < class_one_node || e.element_class > class_branching || e.kind < 1 || e.kind > module_type_count)
       fail(run, {element_line(e),
                  " classe ou type de module incorrect :" + engines::format_integer(e.element_class, 5) +
                      engines::format_integer(e.kind, 5),
-                 place, cp(" revoir la définition du reseau"), ""});
+                 place(), cp(" revoir la définition du reseau"), ""});
     const bool nodes_ok = in_nodes(run, e.upstream) &&
                           (e.element_class != class_link || in_nodes(run, e.downstream));
     if (!nodes_ok)
@@ -142,7 +146,7 @@ void load_elements(RunoffRun& run) {
                  " numero de noeud hors limites :" + engines::format_integer(e.upstream, 5) +
                      engines::format_integer(e.downstream, 5) + " (1 a" +
                      engines::format_integer(run.node_count + run.catchment_point_count, 5) + ")",
-                 place, cp(" revoir la définition du reseau"), ""});
+                 place(), cp(" revoir la définition du reseau"), ""});
   }
 
   // One name per element of a kind, as the front end keeps them: two would
@@ -378,6 +382,7 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
   int n = 0;
   int m = 0;
   long count_line = 0;
+  std::string count_record;
   {
     ListReader r(in);
     const auto status = r.integer(n);
@@ -386,11 +391,12 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
       read_error(run, "des noeuds", " nombre de noeuds illisible",
                  read_place(in, second == ListReader::Status::end_of_file, r.record(), "deux nombres attendus (noeuds du reseau, points de bv)"));
     count_line = in.line_number();
+    count_record = r.record();
   }
   if (n < 0 || m < 0 || n + m > RunoffRun::max_nodes)
     fail(run, {" ** erreur: le nombre de noeuds doit etre compris entre 0 et 2000",
                " nombre de noeuds :" + engines::format_integer(n, 5) + engines::format_integer(m, 5),
-               ""});
+               engines::entry_place(in.name(), count_line, count_record), ""});
   run.node_count = n;
   run.catchment_point_count = m;
   for (auto& nd : run.nodes) nd = NodeEntry{};
@@ -428,13 +434,13 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
     if (!read)
       read_error(run, "des noeuds", " noeud numero :" + engines::format_integer(entry, 5),
                  read_place(in, false, line, "numero, lien, X et Y attendus"));
-    const std::string place = engines::entry_place(in.name(), in.line_number(), line);
+    const auto place = [&] { return engines::entry_place(in.name(), in.line_number(), line); };
     if (k < 1 || k > n + m)
       fail(run, {cp(" ** erreur détectée pour le noeud numero :") + engines::format_integer(k, 5) + " **",
                  " numero de noeud hors limites :" + engines::format_integer(k, 5) + " (1 a" +
                      engines::format_integer(n + m, 5) + " :" + engines::format_integer(n, 5) +
                      " noeuds et" + engines::format_integer(m, 5) + " points de bv annonces)",
-                 place, cp(" revoir la définition du reseau"), ""});
+                 place(), cp(" revoir la définition du reseau"), ""});
     std::string label;
     if (with_labels && r.text(label) != ListReader::Status::ok) label.clear();
     long& first = given[static_cast<std::size_t>(k)];
@@ -443,7 +449,7 @@ void read_node_file(RunoffRun& run, int unit, bool with_labels) {
                  " noeud donne deux fois dans le " + engines::messages::line_place(in.name(), first) +
                      " et ligne " + std::to_string(in.line_number()) +
                      node_names(run.node(k).label, label),
-                 place, cp(" revoir la définition du reseau"), ""});
+                 place(), cp(" revoir la définition du reseau"), ""});
     first = in.line_number();
     // The rain reaches a catchment by its place: a place beyond any map puts
     // it out of every storm's reach without a word.

@@ -44,13 +44,17 @@ std::string fit(std::string_view s, std::size_t width) {
                         " nombre de " + what + " negatif", ""});
 }
 
-[[noreturn]] void points_error(RunoffRun& run) {
+// A series of more points than it can hold (10000 are taken): how many, whose
+// (the storm or a gauge) and where they were read.
+[[noreturn]] void points_error(RunoffRun& run, std::size_t count, const std::string& what,
+                               const std::string& place) {
   stop_with_lines(run, {" ** erreur de donneees dans le fichier pluie **",
                         Record()
-                            .text("    le nombre de points doit rester inferieur a")
-                            .integer(hydrology::max_series_points, 5)
-                            .str(),
-                        ""});
+                                .text("    le nombre de points doit rester au plus ")
+                                .integer(hydrology::max_series_points, 5)
+                                .str() +
+                            " : " + std::to_string(count) + " points pour " + what,
+                        place, ""});
 }
 
 [[noreturn]] void radar_capacity_error(RunoffRun& run, const std::vector<std::string>& tail) {
@@ -130,6 +134,7 @@ public:
   // What the values read belong to, for a message: the storm, or one of its
   // gauges.
   void element(std::string place) { element_ = std::move(place); }
+  const std::string& element() const { return element_; }
 
 private:
   void check(ListReader::Status s) {
@@ -201,13 +206,18 @@ void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain)
     block.group_int(n);
     points_line = block.line();
     // Refused before anything is stored: the series could not hold it.
-    if (n > hydrology::max_series_points) points_error(run);
+    if (n > hydrology::max_series_points)
+      points_error(run, static_cast<std::size_t>(n), block.element(), block.place());
     if (n < 0) negative_count_error(run, "points du pluviographe " + gauge);
     std::vector<float> t(static_cast<std::size_t>(n));
     std::vector<float> h(t.size());
+    long first = block.line();
     for (std::size_t k = 0; k < t.size(); ++k) {
       block.group(t[k], h[k]);
-      if (k == 0) continue;
+      if (k == 0) {
+        first = block.line();
+        continue;
+      }
       // The depths are cumulated from the start of the event: they never
       // fall, and the times rise.
       if (h[k] < h[k - 1]) stop_at(run, messages::gauge_depths_fall(gauge), block.place());
@@ -215,8 +225,10 @@ void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain)
     }
     try {
       const auto kept = hydrology::thin_gauge_series(t, h, gauge);
+      // Each point kept is a step of the staircase: two points.
       if (2 * kept.t.size() > static_cast<std::size_t>(hydrology::max_series_points))
-        points_error(run);
+        points_error(run, 2 * kept.t.size(), block.element() + " (deux par point garde)",
+                     block.lines_from(first));
       auto series = hydrology::gauge_staircase(kept, gauge);
       series.x = position.x;
       series.y = position.y;
@@ -342,7 +354,8 @@ void check_montana(RunoffRun& run, const std::string& storm, std::string_view ep
 
 } // namespace
 
-bool find_rain_scenario(TextReader& in, std::string& type_code, std::string& name) {
+bool find_rain_scenario(TextReader& in, std::string& type_code, std::string& name,
+                        std::string* record) {
   std::string line;
   while (in.next_line(line)) {
     if (line.size() > record_width) line.resize(record_width);
@@ -351,6 +364,7 @@ bool find_rain_scenario(TextReader& in, std::string& type_code, std::string& nam
     const std::size_t end = std::min(line.find(' ', p), line.find('\'', p));
     type_code = fit(upper(line.substr(p, end - p)), 4);
     name = fit(upper(between_apostrophes(line)), 16);
+    if (record) *record = line;
     return true;
   }
   return false;
@@ -362,15 +376,20 @@ void read_rain(RunoffRun& run, int rain_unit) {
   run.rain_store = store;
   std::string code;
   std::string name;
+  std::string header;
   // An empty file, or a first line cut before the storm's name between
   // apostrophes: the file and its end named, the scenario whole.
-  if (!find_rain_scenario(in, code, name))
+  if (!find_rain_scenario(in, code, name, &header))
     stop_with_lines(run, {" ** erreur ds lecture du fichier pluie **",
                           "   scenario " + std::string(engines::trim_right(run.scenario_id)) +
                               "  non trouve ",
                           "    " + engines::messages::end_of_file_place(in.name(), in.line_number()) +
                               ", aucune ligne du type et du nom de la pluie entre apostrophes",
                           ""});
+  // A first line cut before its apostrophe ("PR") leaves the type to a later
+  // line that holds one (a gauge's name): the line taken is named.
+  const std::string header_place =
+      "    " + engines::messages::line_place(in.name(), in.line_number(), header);
   BlockReader block(run, in, code);
   hydrology::RainStore& rain = *store;
   rain.name = std::string(engines::trim_right(name));
@@ -424,7 +443,8 @@ void read_rain(RunoffRun& run, int rain_unit) {
         rain.type = hydrology::RainType::hyetograph;
         int n = 0;
         block.group_int(n);
-        if (n > hydrology::max_series_points) points_error(run);
+        if (n > hydrology::max_series_points)
+          points_error(run, static_cast<std::size_t>(n), block.element(), block.place());
         if (n < 0) negative_count_error(run, "points du hyetogramme");
         std::vector<float> t(static_cast<std::size_t>(n));
         std::vector<float> i(t.size());
@@ -451,7 +471,7 @@ void read_rain(RunoffRun& run, int rain_unit) {
       read_radar(run, block, rain);
     } else {
       stop_with_lines(run, {" ** erreur detectee ds le fichier pluie **",
-                            " type de pluie :" + code + " non reconnu", ""});
+                            " type de pluie :" + code + " non reconnu", header_place, ""});
     }
   } catch (const hydrology::HydrologyFault& f) {
     stop_with(run, f);

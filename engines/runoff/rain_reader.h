@@ -19,8 +19,10 @@ struct RainStore : hydrology::RainStore {};
 
 // Reads records up to the first one holding an apostrophe: its type code (4
 // columns, upper case) and the name between the next two apostrophes (16
-// columns, upper case). False at the end of the file.
-bool find_rain_scenario(engines::TextReader& in, std::string& type_code, std::string& name);
+// columns, upper case), and the record itself in `record` when given. False
+// at the end of the file.
+bool find_rain_scenario(engines::TextReader& in, std::string& type_code, std::string& name,
+                        std::string* record = nullptr);
 
 // Fills run.rain_store from the rain file open on `rain_unit`. Every error
 // stops the run with its message in the log.

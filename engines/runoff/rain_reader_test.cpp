@@ -141,7 +141,8 @@ TEST(RainReader, ErrorsStopTheRunWithTheirMessage) {
        "    fichier x.plu : fin du fichier apres la ligne 2, aucune ligne du type et du nom de la "
        "pluie entre apostrophes\r\n\r\n"},
       {"unknown type", {"PPXX 'a'"},
-       " ** erreur detectee ds le fichier pluie **\r\n type de pluie :PPXX non reconnu\r\n\r\n"},
+       " ** erreur detectee ds le fichier pluie **\r\n type de pluie :PPXX non reconnu\r\n"
+       "    fichier x.plu, ligne 1 : 'PPXX 'a''\r\n\r\n"},
       {"peak after the end", {"PPST 'a'", "0 0 1", "5 -0.5", "100 101"},
        " ** erreur de donnees pour la pluie de projet **\r\n"
        " incoherence entre les donnees de duree de temps \r\n"
@@ -152,7 +153,8 @@ TEST(RainReader, ErrorsStopTheRunWithTheirMessage) {
        "    le nombre de pluvios  doit rester inferieur a 20 \r\n\r\n"},
       {"too many points", {"PPHY 'a'", "0 0 1", "10001"},
        " ** erreur de donneees dans le fichier pluie **\r\n"
-       "    le nombre de points doit rester inferieur a10000\r\n\r\n"},
+       "    le nombre de points doit rester au plus 10000 : 10001 points pour la pluie A\r\n"
+       "    fichier x.plu, ligne 3 : '10001'\r\n\r\n"},
       {"gauge of one group", {"PR 'a'", "1 0", "'PLU_EST'", "0 0", "1", "0 0"},
        " ** erreur de donneees dans le fichier pluie **\r\n"
        "    le pluviographe PLU_EST doit compter au moins 2 points\r\n\r\n"},

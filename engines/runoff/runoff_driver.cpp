@@ -34,12 +34,20 @@ void read_state(RunoffRun& run, int index, hy::StateRecord& state) {
   if (!run.on<DirectFile>(run.rst_unit).read(index, rec.bytes())) rec.fill(std::byte{0});
   for (int k = 1; k <= hy::StateRecord::slot_count; ++k)
     state.slot(k) = rec.get_f32(static_cast<std::size_t>(k - 1) * 4);
+  // The states are taken as the catchments' at TINI: taken up at another
+  // time than they were saved at, the run says so once, as the routing
+  // engine does.
+  if (run.restart_time_checked) return;
+  run.restart_time_checked = true;
+  if (const auto saved = engines::saved_time(rec); saved && *saved != run.tini)
+    run.log(messages::restart_at_another_time(*saved, run.tini));
 }
 
 void write_state(RunoffRun& run, int index, const hy::StateRecord& state) {
   BinaryRecord rec(RunoffRun::element_record_size);
   for (int k = 1; k <= hy::StateRecord::slot_count; ++k)
     rec.put_f32(static_cast<std::size_t>(k - 1) * 4, state.slot(k));
+  engines::mark_saved_time(rec, run.save_time);
   run.on<DirectFile>(run.ini_unit).write(index, rec.bytes());
 }
 
@@ -103,7 +111,8 @@ hy::TransferResult transfer_of(RunoffRun& run, const hy::TransferInput& in, std:
 
 } // namespace
 
-int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums, std::string* reaches) {
+int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums, std::string* reaches,
+                    std::vector<int>* elements) {
   int node = run.element(catchment).upstream;
   // A tree reaches an outlet in fewer steps than there are nodes; more steps
   // mean the path runs round a loop.
@@ -126,6 +135,7 @@ int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums, std::
       if (!reaches->empty()) *reaches += ' ';
       *reaches += engines::trim_right(reach.name);
     }
+    if (elements) elements->push_back(link);
     node = reach.downstream;
     if (node < 1 || node > RunoffRun::max_nodes) tree_error(run, catchment);
     const int on_node = run.node(node).one_node;
@@ -141,6 +151,7 @@ std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
     int element;
     hy::FlowPath path;
     std::string reaches;
+    std::vector<int> reach_elements;
   };
   std::vector<PathRecord> paths;
   for (int i = 1; i <= run.element_count; ++i) {
@@ -148,8 +159,10 @@ std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
     if (e.element_class != class_one_node || e.kind != type_bv) continue;
     hy::FlowPathSums sums;
     std::string reaches;
-    const int outlet = trace_flow_path(run, i, sums, &reaches);
-    paths.push_back({outlet, i, hy::equivalent_path(sums), std::move(reaches)});
+    std::vector<int> reach_elements;
+    const int outlet = trace_flow_path(run, i, sums, &reaches, &reach_elements);
+    paths.push_back({outlet, i, hy::equivalent_path(sums), std::move(reaches),
+                     std::move(reach_elements)});
   }
   std::vector<OutletGroup> groups;
   for (int i = 1; i <= run.element_count; ++i) {
@@ -189,6 +202,7 @@ std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
       gc.k = v[10];
       gc.path = p.path;
       gc.reaches = p.reaches;
+      gc.reach_elements = p.reach_elements;
       g.catchments.push_back(gc);
     }
     groups.push_back(std::move(g));
@@ -266,8 +280,19 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
         report(messages::flow_path_beyond_the_run(c.name, c.reaches, scheme.shortest_step() / 60.0,
                                                   duration_minutes,
                                                   static_cast<double>(scheme.v)));
-      if (keeps_state)
-        report_at(c, hy::state_slot_faults(c.name, caquot ? 0 : c.transfer, c.k, dt_s, c.path.lp));
+      if (keeps_state) {
+        auto lines = hy::state_slot_faults(c.name, caquot ? 0 : c.transfer, c.k, dt_s, c.path.lp);
+        if (!lines.empty() && hy::sub_reach_count(c.path.lp) > hy::max_sub_reaches) {
+          // Too many sub-reaches: the length is the routing reaches', whose
+          // records are quoted.
+          while (!lines.empty() && lines.back().empty()) lines.pop_back();
+          for (const int link : c.reach_elements) lines.push_back(record_values(run, link, 3));
+          lines.emplace_back("");
+          report(lines);
+        } else {
+          report_at(c, std::move(lines));
+        }
+      }
     }
   if (faulty) run.stop_on_error();
 }

@@ -36,6 +36,7 @@ struct GroupCatchment {
   float k = 0.0f;            // min
   hydrology::FlowPath path;  // Lp, Ieq, Ceq to the outlet
   std::string reaches;       // the names of the reaches of that path, for a message
+  std::vector<int> reach_elements;  // their indices in the element list, likewise
 };
 
 struct OutletGroup {
@@ -48,9 +49,10 @@ struct OutletGroup {
 
 // Walks the reaches from the catchment's node to the node of an outlet,
 // gathering the reaches' sums (and their names, blank separated, in
-// `reaches` when given); returns the outlet's node.
+// `reaches` when given, and their element indices in `elements` when given);
+// returns the outlet's node.
 int trace_flow_path(RunoffRun& run, int catchment, hydrology::FlowPathSums& sums,
-                    std::string* reaches = nullptr);
+                    std::string* reaches = nullptr, std::vector<int>* elements = nullptr);
 
 // The outlet groups of the network, in element-index order.
 std::vector<OutletGroup> build_outlet_groups(RunoffRun& run);

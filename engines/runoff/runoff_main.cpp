@@ -64,12 +64,11 @@ float real_value(RunoffRun& run, std::string_view keyword) {
 
 // -- checks ------------------------------------------------------------------
 
-// A scenario identifier names files: no separator, no "..".
-void check_identifier(RunoffRun& run, std::string_view identifier) {
+// A scenario identifier names files: no separator, no "..", no NUL byte.
+// `source` says where it was read, as identifier_source words it.
+void check_identifier(RunoffRun& run, std::string_view identifier, std::string_view source) {
   if (engines::identifier_is_safe(identifier)) return;
-  run.log(" ** erreur: identificateur de scenario incorrect : " +
-          std::string(engines::trim_right(identifier)));
-  run.stop_on_error();
+  messages::stop(run, engines::messages::identifier_refused(identifier, source));
 }
 
 // A scenario-mode input file that must exist, named after the identifier:
@@ -118,7 +117,8 @@ void find_scenario_id(RunoffRun& run) {
       messages::stop(run, engines::messages::no_identifier_given(control_file));
   }
   run.scenario_id = engines::pad_record(id, RunoffRun::id_width);
-  check_identifier(run, run.scenario_id);
+  check_identifier(run, run.scenario_id,
+                   engines::messages::identifier_source(run.scenario_id, run.scenario_id_typed));
 }
 
 // The file and the line number follow the system's two lines: ".GEN" alone
@@ -428,7 +428,8 @@ void read_ctl(RunoffRun& run) {
   run.ctl_unit = run.open_text_read(control_file);
   require(run, "SCENARIO");
   run.scenario_id = name_record(run, "SCENARIO", RunoffRun::id_width);
-  check_identifier(run, run.scenario_id);
+  check_identifier(run, run.scenario_id,
+                   engines::messages::identifier_file_source(run.scenario_id, control_file));
   require(run, "TFIN");
   run.tfin = real_value(run, "TFIN");
   require(run, "DT");

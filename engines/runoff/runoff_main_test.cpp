@@ -371,13 +371,15 @@ TEST(RunoffDriver, NodeFileAndElementListBounds) {
                     " revoir la définition du reseau\r\n\r\n")},
       {"too many nodes", crlf({"      1990        11"}), "",
        " ** erreur: le nombre de noeuds doit etre compris entre 0 et 2000\r\n"
-       " nombre de noeuds : 1990   11\r\n\r\n"},
+       " nombre de noeuds : 1990   11\r\n"
+       "    fichier S1_RES.nod, ligne 1 : '      1990        11'\r\n\r\n"},
       {"node file cut short", crlf({"         3         1", "1 2 0. 0. A"}), "",
        " ** erreur de lecture dans le fichier des noeuds **\r\n noeud numero :    2\r\n"
        "    fichier S1_RES.nod : fin du fichier apres la ligne 2, 4 noeuds annonces\r\n\r\n"},
       {"too many elements", "", crlf({" 2001"}),
        " ** erreur: le nombre d'elements doit etre compris entre 0 et 2000\r\n"
-       " nombre d'elements : 2001\r\n\r\n"},
+       " nombre d'elements : 2001\r\n"
+       "    fichier S1_RES.li1, ligne 1 : ' 2001'\r\n\r\n"},
       {"element list cut short", "", crlf({"    2", "    1  IN    1    4    1    0    0    0    0    0"}),
        " ** erreur de lecture dans le fichier des elements **\r\n element numero :    2\r\n"
        "    fichier S1_RES.li1 : fin du fichier apres la ligne 2, 2 elements annonces\r\n\r\n"},

@@ -590,8 +590,9 @@ const Case binary_operation_cases[] = {
     {"Noise", Base::binary, "net.ops", noise(4096, 11), {}},
     {"Garbled", Base::binary, "net.ops", garbled(12), {}},
     {"UnknownKeyword", Base::binary, "net.ops", whole(sc::binary_operations(binary_ops_with({"\xff\x01", "A", {}, ""}))),
-     // The word as read, upper-cased by the code page: y diaeresis (0xff) becomes 0x9f.
-     {"  MOT CLE NON RECONNU:  \x9f\x01      \r\n    fichier net.ops, enregistrement     7 : mot lu '\x9f?'"}},
+     // The keyword upper-cased by the code page, y diaeresis (0xff) becoming 0x9f, then the word
+     // as written.
+     {"  MOT CLE NON RECONNU:  \x9f\x01      \r\n    fichier net.ops, enregistrement     7 : mot lu '\xff?'"}},
 };
 INSTANTIATE_TEST_SUITE_P(BinaryOperations, RoutingMalformedInput, testing::ValuesIn(binary_operation_cases),
                          case_name);
