@@ -120,7 +120,7 @@ TEST(FixedFieldSpeed, FixedPointGivesWhatTheGeneralConversionGives) {
 
 TEST(FixedFieldSpeed, RealFieldsReadAsTheGeneralConversionReadsThem) {
   const std::vector<std::string> fields = {
-      "    10.000", "   -0.0001", "-0", "+5", "5.", ".5", "-.5", "+-5", "- 5", "1 0 0",
+      "    10.000", "   -0.0001", "-0", "+5", "5.", ".5", "-.5", "+-5", "-+5", "- 5", "1 0 0",
       "123456789012345", "1234567890123456", "0.1", "0.3", "2.675", "9999999.99", "1.5+03",
       "1e5", "1D2", "--1", "1.2.3", ".", "+", "", "  ", "x", "0000000000000001.5"};
   for (const auto& f : fields) {
@@ -136,6 +136,8 @@ TEST(FixedFieldSpeed, RealFieldsReadAsTheGeneralConversionReadsThem) {
       EXPECT_EQ(got, 0.0) << f;
     } else if (packed == "+" || packed == "-" || packed == ".") {
       EXPECT_FALSE(got.has_value()) << f;  // no digit, no number
+    } else if (packed.starts_with("+-")) {
+      EXPECT_FALSE(got.has_value()) << f;  // two signs, as "-+5": no number
     } else if (r.ec == std::errc() && r.ptr == packed.data() + packed.size()) {
       ASSERT_TRUE(got.has_value()) << f;
       EXPECT_EQ(std::memcmp(&*got, &want, sizeof want), 0) << f;
