@@ -1558,6 +1558,13 @@ TEST_F(FrmMainEditingTest, ASimpleCatchmentIsSaidNotComputedAndRefusedByTheGener
                                "ne calcule ; remplacez-le par un bassin versant, son routage et "
                                "son exutoire"));
   EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Projet/ruxenta.err")));
+
+  // Taken back by Ctrl+Z, the catchment is no longer said placed: the status line says so.
+  port.clear();
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(model.FindAllByTag("iName", "21").empty());
+  ASSERT_FALSE(port.statusTexts.empty());
+  EXPECT_EQ(port.statusTexts.back(), QStringLiteral("Annulé : Création"));
   window->Context().quitAsked = true;
 }
 
