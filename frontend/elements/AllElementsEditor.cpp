@@ -899,8 +899,10 @@ void AllElementsEditor::Close() {
 // --- Text export ------------------------------------------------------------------------------
 
 void AllElementsEditor::ExportText() {
-  // Without a network file on disk the export would be named ".Txt": ask for a name instead.
-  const QString baseName = core::GetBaseName(ctx_.networkFile);
+  // A network never saved has no name to give the export (it would be named ".Txt"): ask for
+  // one. A network whose file has gone since, with its folder, keeps the name it was saved under.
+  QString baseName = core::GetBaseName(ctx_.networkFile);
+  if (baseName.isEmpty()) baseName = core::SplitPathName(ctx_.networkFile.trimmed()).baseName;
   if (ctx_.networkFile.trimmed().isEmpty() || baseName.isEmpty()) {
     ctx_.ui().messageBox(QStringLiteral("Votre réseau n'est pas encore sauvegardé\n\n"
                                         "Utilisez 'Fichier/Sauvegarder sous...'\n"

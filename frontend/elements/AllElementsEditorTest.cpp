@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -335,6 +336,33 @@ TEST_F(AllElementsEditorTest, ExportWritesTheGridsAsTheyStand) {
   QFile log(QDir(dir.path()).filePath(QStringLiteral("Tilleuls.Log")));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_TRUE(log.readAll().contains("Coll. circulaire\t2"));
+}
+
+// The folder of the export gone, with the network's file, since the network was saved: the box
+// names the file that cannot be written and why, not an unsaved network.
+TEST_F(AllElementsEditorTest, ExportIntoAFolderThatIsGoneNamesTheFolder) {
+  QTemporaryDir dir;
+  const QString gone = QDir(dir.path()).filePath(QStringLiteral("Projet"));
+  ASSERT_TRUE(QDir().mkpath(gone));
+  ctx.workingFolder = gone;
+  ctx.networkFile = QDir(gone).filePath(QStringLiteral("Tilleuls.mtf"));
+  QFile network(ctx.networkFile);
+  ASSERT_TRUE(network.open(QIODevice::WriteOnly));
+  network.close();
+  AllElementsEditor editor(ctx, canvas);
+  ASSERT_TRUE(editor.Open());
+  ASSERT_TRUE(QDir(gone).removeRecursively());
+  ui.recorded.clear();
+  editor.ExportText();
+  const auto boxes = ui.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("Les données ne sont pas sauvegardées : écriture impossible du "
+                                          "fichier ") +
+                               QDir(gone).filePath(QStringLiteral("Tilleuls.Txt")) +
+                               QStringLiteral(" (dossier introuvable)"));
+  EXPECT_EQ(boxes[0].title, QStringLiteral("Editeur général/Sauvegade données"));
+  EXPECT_EQ(boxes[0].icon, ui::MessageIcon::Exclamation);
+  EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
 TEST_F(AllElementsEditorTest, ExportWithoutANetworkFileAsksForOne) {

@@ -639,17 +639,21 @@ void DrawingEditor::KeyDown(int& key, int& shift) {
         }
         RunGesture("Coller", [&] { Call(hooks_.pasteElements, QStringLiteral("Coller")); });
         break;
-      case 'Z':
+      case 'Z': {
         // There is no redo: Ctrl+Shift+Z, the usual redo key, must not take one more step back.
         if ((shift & (kShift | kAlt)) != 0) break;
         EndHighlight();
-        canvas.Undo();
+        const std::string undone = canvas.UndoLabel();
+        const bool tookBack = canvas.Undo();
         ForgetRemovedElement();
         // An undone choice of the active scenario puts its former marker back: the scenario the
         // runs, the result views and the status panel work on follows it.
         document_.ReadActiveScenario();
         view_.Refresh();
+        // The status line said what the gesture did; it now says that it was taken back.
+        if (tookBack) Status(QStringLiteral("Annulé : ") + Q(undone));
         break;
+      }
       case 'A':
         view::SelectAll(view_);
         break;

@@ -96,9 +96,20 @@ bool PreferenceForm::cmdOk_Click() {
   const auto extent = static_cast<std::int32_t>(network::RoundHalfEven(values[2]));
   ctx.view.drawExtentX = extent;
   ctx.view.drawExtentY = extent;
+  // The values serve the session whatever comes; a settings file that cannot take them is said,
+  // as the next start would otherwise find the former ones without a word.
+  QString cause;
   for (int r = 1; r <= 4; ++r) {
     const PreferenceRow& row = kRows[r - 1];
-    core::IniWrite(Section(row), QString::fromUtf8(row.key), texts[r - 1], settingsFile_);
+    if (!core::IniWrite(Section(row), QString::fromUtf8(row.key), texts[r - 1], settingsFile_,
+                        &cause)) {
+      ctx.ui().messageBox(QStringLiteral("Les préférences ne sont pas enregistrées : écriture "
+                                         "impossible du fichier ") +
+                              settingsFile_ + QStringLiteral(" (") + cause + QLatin1Char(')'),
+                          kPreferenceCaption, ui::MessageIcon::Exclamation,
+                          ui::MessageButtons::Ok);
+      break;
+    }
   }
   canvasview::CanvasView& view = document_.View();
   view::SetCanvasExtent(view, extent, extent);

@@ -236,12 +236,32 @@ void frmMain::RegisterWindowCommands() {
     // Drawn and left in sight a moment: a box closed as soon as it is drawn is never seen. Enter or
     // Escape closes it sooner; the main window takes no click before it has gone.
     about->setWindowModality(Qt::ApplicationModal);
+    // The time in sight counts from the box's first drawing: at start-up the window system and the
+    // main window's own first drawing may keep it from the screen a good part of a second. Should
+    // it never be drawn, it goes after that time from its showing.
+    struct FirstPaint : QObject {
+      QEventLoop* loop = nullptr;
+      bool painted = false;
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted) {
+          painted = true;
+          QTimer::singleShot(kLogoInSight, loop, &QEventLoop::quit);
+        }
+        return QObject::eventFilter(watched, event);
+      }
+    };
+    QEventLoop inSight;
+    FirstPaint drawn;
+    drawn.loop = &inSight;
+    about->installEventFilter(&drawn);
     about->show();
     QPointer<frmApropos> shown(about);
-    QEventLoop inSight;
     connect(about, &QDialog::finished, &inSight, &QEventLoop::quit);
-    QTimer::singleShot(kLogoInSight, &inSight, &QEventLoop::quit);
+    QTimer::singleShot(kLogoInSight, &inSight, [&inSight, &drawn] {
+      if (!drawn.painted) inSight.quit();
+    });
     inSight.exec();
+    if (frmApropos* left = shown.data()) left->removeEventFilter(&drawn);
     if (frmApropos* left = shown.data(); left != nullptr && left->isVisible()) left->close();
   };
 }

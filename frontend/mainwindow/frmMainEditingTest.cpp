@@ -687,6 +687,85 @@ TEST_F(FrmMainEditingTest, TheGeneralEditorsRefusalIsItsOwnBoxAndTheNextKeysReac
   window->Context().quitAsked = true;
 }
 
+// Two circular collectors of the sample given each other's identifier in the general editor over
+// the main window, typed with the keys, then "&Valider": each refusal, the second as the first,
+// is a box of the editor's own, standing over it (its parent and the window it is transient for),
+// never one of the main window hidden behind the editor.
+TEST_F(FrmMainEditingTest, EveryRefusalOfTheGeneralEditorStandsOverIt) {
+  ASSERT_NE(OpenPrairie(), nullptr);
+  window->Context().setUi(window->UserInterface());
+  elements::LastEditTab() = 5;
+  ToolAction("DisplayManagerBand", "MDEDITALL")->trigger();
+  QApplication::processEvents();
+  QPointer<elements::AllElementsWindow> editor =
+      window->findChild<elements::AllElementsWindow*>(QStringLiteral("frmEdit"));
+  ASSERT_FALSE(editor.isNull());
+  // Offscreen no window system gives the editor the keyboard, as the user's click on it does.
+  window->activateWindow();
+  QApplication::processEvents();
+  editor->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isActiveWindow(); }));
+  // Taken once: the editor closes once its rows are saved, names given back.
+  elements::AllElementsWindow* const shown = editor.data();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->Editor().TabCur(), 5);
+  const grid::GridModel& cells = shown->Editor().Grid(5);
+  const auto rowOf = [&](const QString& id) {
+    for (int r = 1; r <= cells.MaxRows(); ++r) {
+      if (cells.Text(1, r) == id) return r;
+    }
+    return 0;
+  };
+  const int amont = rowOf(QStringLiteral("C_AMONT"));
+  const int arrivee = rowOf(QStringLiteral("C_ARRIVEE"));
+  ASSERT_GT(amont, 0);
+  ASSERT_GT(arrivee, 0);
+  auto* view = shown->findChild<grid::GridWidget*>(QStringLiteral("Frozen5"));
+  ASSERT_NE(view, nullptr);
+  for (const auto& [row, typed] : {std::pair{amont, QStringLiteral("C_ARRIVEE")},
+                                   std::pair{arrivee, QStringLiteral("C_AMONT")}}) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(1, row).center());
+    grid::gestures::Keys(*view, typed + QStringLiteral("\t"));
+  }
+  struct Seen {
+    QString text;
+    QWidget* owner = nullptr;
+    QWindow* transient = nullptr;
+  };
+  std::vector<Seen> seen;
+  const auto look = [&seen](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+    seen.push_back({box->text(), box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr,
+                    box->windowHandle() != nullptr ? box->windowHandle()->transientParent() : nullptr});
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) grid::gestures::ClickButton(*ok);
+  };
+  WhenShown<QMessageBox>([&](QMessageBox& first) {
+    WhenShown([&](QWidget* second) { look(second); });
+    look(&first);
+  });
+  const QWindow* const editorWindow = shown->windowHandle();
+  ASSERT_NE(editorWindow, nullptr);
+  grid::gestures::ClickMenu(*shown->menuBar(), "mnSave");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }));
+  QApplication::processEvents();
+  const QString firstRefused = amont < arrivee ? QStringLiteral("C_ARRIVEE") : QStringLiteral("C_AMONT");
+  const QString secondRefused = amont < arrivee ? QStringLiteral("C_AMONT") : QStringLiteral("C_ARRIVEE");
+  EXPECT_EQ(seen[0].text, firstRefused + QStringLiteral(" existe déjà."));
+  EXPECT_EQ(seen[1].text, secondRefused + QStringLiteral(" existe déjà."));
+  for (const Seen& box : seen) {
+    SCOPED_TRACE(box.text.toStdString());
+    EXPECT_EQ(box.owner, shown) << (box.owner != nullptr ? box.owner->objectName().toStdString() : "none");
+    EXPECT_EQ(box.transient, editorWindow);
+  }
+  EXPECT_EQ(TagOf(ById("C_AMONT"), "libell"), "C_AMONT");
+  EXPECT_EQ(TagOf(ById("C_ARRIVEE"), "libell"), "C_ARRIVEE");
+  if (!editor.isNull()) editor->close();
+  QApplication::processEvents();
+  window->Context().setUi(port);
+  window->Context().quitAsked = true;
+}
+
 // The choice of a scenario leaves the program on its marker, a data record that carries the
 // scenario's identifier as the scenario record does. "Editeur élémentaire" chosen next asks
 // nothing about that record, and a click on a catchment opens its dialog alone, once.
@@ -696,17 +775,6 @@ TEST_F(FrmMainEditingTest, TheElementEditorAfterAScenarioChoiceOpensOnlyTheEleme
   const canvas::Handle catchment = ById("BV_PRAIRIE");
   ASSERT_NE(catchment, canvas::kNoObject);
   QStringList opened;
-  const gestures::ModalWatch closer([&opened](QWidget* modal) {
-    if (modal->objectName() == QStringLiteral("frmScnSim_Param_Select")) {
-      auto* choice = static_cast<grid::GridDialog*>(modal);
-      QAbstractItemModel& cells = *choice->GridView().model();
-      cells.setData(cells.index(0, 0),
-                    QStringLiteral("Projet : Dimensionnement du bassin de la Prairie"));
-      QTest::mouseClick(&choice->OkButton(), Qt::LeftButton);
-      return;
-    }
-    opened << modal->windowTitle();
-  });
   struct Case {
     const char* before;
     const char* menu;  // the menu command given before the tool, none: the sample as opened
@@ -717,10 +785,21 @@ TEST_F(FrmMainEditingTest, TheElementEditorAfterAScenarioChoiceOpensOnlyTheEleme
     SCOPED_TRACE(c.before);
     QTest::keyClick(canvas, Qt::Key_Escape);
     if (c.menu != nullptr) {
+      QString chosen;
+      WhenShown<grid::GridDialog>([&chosen](grid::GridDialog& choice) {
+        chosen = choice.objectName();
+        QAbstractItemModel& cells = *choice.GridView().model();
+        cells.setData(cells.index(0, 0),
+                      QStringLiteral("Projet : Dimensionnement du bassin de la Prairie"));
+        QTest::mouseClick(&choice.OkButton(), Qt::LeftButton);
+      });
       window->Document().DropDown("mnuScn");
       window->MenuAction(c.menu)->trigger();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !chosen.isEmpty(); }));
+      ASSERT_EQ(chosen, QStringLiteral("frmScnSim_Param_Select"));
     }
+    // Every window the tool or the click would open is counted and closed.
+    const gestures::ModalWatch closer([&opened](QWidget* modal) { opened << modal->windowTitle(); });
     port.clear();
     opened.clear();
     ToolAction("DisplayManagerBand", "MDEDIT1")->trigger();
@@ -1545,6 +1624,13 @@ TEST_F(FrmMainEditingTest, ASimpleCatchmentIsSaidNotComputedAndRefusedByTheGener
                                "ne calcule ; remplacez-le par un bassin versant, son routage et "
                                "son exutoire"));
   EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Projet/ruxenta.err")));
+
+  // Taken back by Ctrl+Z, the catchment is no longer said placed: the status line says so.
+  port.clear();
+  QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(model.FindAllByTag("iName", "21").empty());
+  ASSERT_FALSE(port.statusTexts.empty());
+  EXPECT_EQ(port.statusTexts.back(), QStringLiteral("Annulé : Création"));
   window->Context().quitAsked = true;
 }
 

@@ -223,12 +223,12 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
       {"intact", "mnuScn_ModeleGen", {}, QString(),
        {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC", ".APP", ".PLU"}, {}},
       {"time step 0", "mnuScn_ModeleRun", {{"111", "Essai", "CalcDt", "0"}},
-       QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nRevoir 'Paramétrage d'un "
-                      "scénario..., Réseau/Paramétrage...'"),
+       QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nPas de temps de calcul (mn) : \"0\"\r\n\r\n"
+                      "Revoir 'Paramétrage d'un scénario..., Réseau/Paramétrage...'"),
        {}, {QString(), run + QStringLiteral(".GEN : non écrit"), stopped}},
       {"time step no number", "mnuScn_ModeleGen", {{"111", "Essai", "CalcDt", "cinq"}},
-       QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nRevoir 'Paramétrage d'un "
-                      "scénario..., Réseau/Paramétrage...'"),
+       QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nPas de temps de calcul (mn) : \"cinq\"\r\n\r\n"
+                      "Revoir 'Paramétrage d'un scénario..., Réseau/Paramétrage...'"),
        {}, {QString(), run + QStringLiteral(".GEN : non écrit"), stopped}},
       {"label holding a line break", "mnuScn_ModeleRun", {{"5", "C_HAUT", "libell", "C_\nHAUT"}},
        refused + QStringLiteral("Id C_HAUT : libell 'C_<0a>HAUT' contient un caractère de contrôle"),

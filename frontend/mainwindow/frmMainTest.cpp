@@ -348,7 +348,7 @@ TEST_F(FrmMainTest, TheLogoAskedForAtStartUpIsDrawnAndLeftInSight) {
     qApp->removeEventFilter(&watch);
     EXPECT_EQ(watch.painted >= 0, shown);
     if (shown) {
-      EXPECT_GE(watch.hidden - watch.painted, 1000) << "in sight " << watch.hidden - watch.painted << " ms";
+      EXPECT_GE(watch.hidden - watch.painted, 1500) << "in sight " << watch.hidden - watch.painted << " ms";
     }
     EXPECT_EQ(started.findChild<frmApropos*>(), nullptr);
     started.Context().quitAsked = true;
@@ -456,6 +456,37 @@ TEST_F(FrmMainTest, APreferenceTypedIsKeptByOkClickedOrPressed) {
     EXPECT_EQ(window.Context().view.curSymbolSize, c.symbols);
     EXPECT_EQ(window.Context().view.drawExtentX, c.extent);
   }
+}
+
+// A settings file that cannot take the preferences (its name taken by a folder since the start):
+// "&Ok" says which file and why, and the program works with the values for the session.
+TEST_F(FrmMainTest, PreferencesThatCannotBeWrittenAreSaid) {
+  const QString ini = window.Context().settingsFile;
+  ASSERT_TRUE(QFileInfo(ini).isFile());
+  port.clear();
+  bool closed = false;
+  WhenShown<frmPreference>([&](frmPreference& dialog) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QFile::rename(ini, ini + QStringLiteral(".avant")));
+    ASSERT_TRUE(QDir().mkdir(ini));
+    grid::gestures::ClickCell(dialog.Spread1(), 1, 1);
+    grid::gestures::Keys(dialog.Spread1(), QStringLiteral("120"));
+    grid::gestures::ClickButton(*dialog.cmdOk());
+    closed = !dialog.isVisible();
+    if (!closed) dialog.cmdAnnul()->click();
+  });
+  window.MenuAction("mnuPreference")->trigger();
+  ASSERT_TRUE(QDir().rmdir(ini));
+  ASSERT_TRUE(QFile::rename(ini + QStringLiteral(".avant"), ini));
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].text,
+            QStringLiteral("Les préférences ne sont pas enregistrées : écriture impossible du "
+                           "fichier ") +
+                ini + QStringLiteral(" (le nom est celui d'un dossier)"));
+  EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Paramètres des objets dessin"));
+  EXPECT_EQ(port.boxes()[0].icon, ui::MessageIcon::Exclamation);
+  EXPECT_EQ(window.Context().view.curSymbolSize, 120.0);
 }
 
 // The preference window takes what the program works with, beyond the guidance of its labels,

@@ -76,19 +76,11 @@ bool MoveFile(const QString& from, const QString& to, QString& cause) {
   return false;
 }
 
-// A file of the model that could not take its place in the run folder, and why.
-struct PlaceFailure {
-  QString name;       // its name in the run folder
-  QString extension;  // its model extension; empty for "scenario.nom"
-  QString cause;
-};
+}  // namespace
 
-// Moves the files written aside (the model files and "scenario.nom") into the run folder, in
-// place of every earlier file of those names, whatever their letter case. The earlier files are
-// first set aside, and brought back when a file cannot take its place (something else than a
-// file stands there, a file that cannot be moved): the run folder then holds what it held.
 std::optional<PlaceFailure> PutModelInPlace(const QString& aside, const QString& folder,
-                                            const QString& modelName) {
+                                            const QString& modelName, const FileMove& move) {
+  const FileMove& moveFile = move ? move : FileMove(MoveFile);
   const auto extensionOf = [&](const QString& name) {
     for (const char* extension : kModelExtensions) {
       if (name.toUpper() == (modelName + QString::fromLatin1(extension)).toUpper()) {
@@ -116,11 +108,11 @@ std::optional<PlaceFailure> PutModelInPlace(const QString& aside, const QString&
   const auto bringBack = [&] {
     QString ignored;
     for (const QString& name : moved) {
-      MoveFile(kept + QLatin1Char('/') + name, folder + QLatin1Char('/') + name, ignored);
+      moveFile(kept + QLatin1Char('/') + name, folder + QLatin1Char('/') + name, ignored);
     }
   };
   for (const QString& name : earlier) {
-    if (!MoveFile(folder + QLatin1Char('/') + name, kept + QLatin1Char('/') + name, cause)) {
+    if (!moveFile(folder + QLatin1Char('/') + name, kept + QLatin1Char('/') + name, cause)) {
       bringBack();
       return PlaceFailure{name, extensionOf(name), cause};
     }
@@ -129,7 +121,7 @@ std::optional<PlaceFailure> PutModelInPlace(const QString& aside, const QString&
   QStringList placed;
   for (const QString& name : QDir(aside).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
     if (!names.contains(name.toUpper())) continue;
-    if (!MoveFile(aside + QLatin1Char('/') + name, folder + QLatin1Char('/') + name, cause)) {
+    if (!moveFile(aside + QLatin1Char('/') + name, folder + QLatin1Char('/') + name, cause)) {
       for (const QString& done : placed) QFile::remove(folder + QLatin1Char('/') + done);
       bringBack();
       return PlaceFailure{name, extensionOf(name), cause};
@@ -138,6 +130,8 @@ std::optional<PlaceFailure> PutModelInPlace(const QString& aside, const QString&
   }
   return std::nullopt;
 }
+
+namespace {
 
 // Takes the folder aside away with the files of the model it still holds.
 void ClearAside(const QString& aside, const QString& modelName) {

@@ -9,6 +9,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace ombreval::model {
 
 // True for a name the engines can name files from (a scenario, a network's base name, the model
@@ -16,6 +19,12 @@ namespace ombreval::model {
 // (Windows-1252) holds them, digits, "_", "-" and blanks inside, not beginning with "-" or ".".
 // No path separator, quote, control character or other sign.
 bool IsValidModelName(const QString& name);
+
+// The rows of a scenario's parameters, as its window ("Paramétrage du scénario") shows them and
+// the generation's box names the one at fault.
+inline const QString kScenarioDurationRow = QStringLiteral("Durée de simulation (mn)");
+inline const QString kScenarioStepRow = QStringLiteral("Pas de temps de calcul (mn)");
+inline const QString kScenarioModeRow = QStringLiteral("Mode de calcul");
 
 enum class NamedThing { Scenario, Network };
 // The box's text for a scenario or a network whose name IsValidModelName refuses.
@@ -46,5 +55,23 @@ bool OpenModelDrawing(canvas::Canvas& canvas, core::ProgramContext& ctx, const Q
 // that cannot be written or a run log that cannot.
 int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterface& port,
               const QString& runFolder, const QString& modelName);
+
+// A file of the model that could not take its place in the run folder, and why.
+struct PlaceFailure {
+  QString name;       // its name in the run folder; empty when the folder that keeps the earlier
+                      // files could not be made
+  QString extension;  // its model extension; empty for "scenario.nom"
+  QString cause;
+};
+// Renames a file, replacing what is there; false with the system's cause.
+using FileMove = std::function<bool(const QString& from, const QString& to, QString& cause)>;
+
+// Moves the files written aside (the model files and "scenario.nom") into the run folder, in
+// place of every earlier file of those names, whatever their letter case. The earlier files are
+// first set aside (in a folder inside `aside`), and brought back when a file cannot take its
+// place (something else than a file stands there, a file that cannot be moved): the run folder
+// then holds what it held. `move` renames each file (the system's rename when empty).
+std::optional<PlaceFailure> PutModelInPlace(const QString& aside, const QString& folder,
+                                            const QString& modelName, const FileMove& move = {});
 
 }  // namespace ombreval::model

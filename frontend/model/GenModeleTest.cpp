@@ -247,6 +247,56 @@ TEST_F(GenModeleTest, AFailingWriterEndsTheGenerationNamingItsFileAndTheEarlierM
   EXPECT_FALSE(QFileInfo::exists(aside));
 }
 
+// A file that cannot be moved while the model takes its place, whether an earlier file set aside
+// or a new one put in place: every earlier file is back in the run folder as it was, and no new
+// one is left there.
+TEST_F(GenModeleTest, AModelThatCannotTakeItsPlaceLeavesEveryEarlierFile) {
+  const struct {
+    const char* what;
+    bool placing;  // the move that fails: "scenario.nom" written aside, else the earlier one
+  } cases[] = {
+      {"an earlier file cannot be set aside", false},
+      {"a new file cannot take its place", true},
+  };
+  const QStringList earlier{"Autre_Reseau.NOD", "ESSAI_RESEAU.APP", "essai_reseau.nod", "scenario.nom"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir run;
+    const QString folder = run.path();
+    const QString aside = folder + QStringLiteral("/.ombreval-modele-Essai_Reseau");
+    ASSERT_TRUE(QDir().mkpath(aside));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    };
+    for (const QString& name : earlier) write(folder + QLatin1Char('/') + name, "earlier " + name.toLatin1());
+    for (const char* name : {"Essai_Reseau.APP", "Essai_Reseau.GEN", "Essai_Reseau.NOD", "scenario.nom"}) {
+      write(aside + QLatin1Char('/') + QLatin1String(name), "new");
+    }
+    const QString failing = (c.placing ? aside : folder) + QStringLiteral("/scenario.nom");
+    int moves = 0;
+    const std::optional<PlaceFailure> refused = PutModelInPlace(
+        aside, folder, QStringLiteral("Essai_Reseau"),
+        [&](const QString& from, const QString& to, QString& cause) {
+          ++moves;
+          if (from == failing) {
+            cause = QStringLiteral("refusé");
+            return false;
+          }
+          return QFile::rename(from, to);
+        });
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->name, QStringLiteral("scenario.nom"));
+    EXPECT_EQ(refused->cause, QStringLiteral("refusé"));
+    EXPECT_GT(moves, c.placing ? 6 : 3) << "the failure came before the other files had moved";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), earlier);
+    for (const QString& name : earlier) {
+      EXPECT_EQ(ReadBytes(folder + QLatin1Char('/') + name), "earlier " + name.toLatin1()) << name.toStdString();
+    }
+  }
+}
+
 TEST_F(GenModeleTest, AnEmptyOrUnusableModelNameWritesNothing) {
   const struct {
     const char* name;

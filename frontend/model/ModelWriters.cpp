@@ -4,6 +4,7 @@
 #include "core/files/TextFiles.h"
 #include "core/text/StringConversions.h"
 #include "core/text/TextLine.h"
+#include "model/GenModele.h"
 #include "model/ModelNumbering.h"
 #include "network/CoordinateTransform.h"
 #include "network/CountTags.h"
@@ -556,16 +557,27 @@ bool GenFicGen(ModelSession& session, const QString& path) {
   double duration = 0.0;
   double step = 0.0;
   QString mode;
-  bool usable = scenario != canvas::kNoObject;
-  if (usable) {
+  // Each row of the scenario's window at fault, with the value it holds.
+  QStringList faults;
+  if (scenario != canvas::kNoObject) {
     const Tags tags(ObjectOf(canvas, scenario));
+    const auto fault = [&](const QString& row, const QString& value) {
+      faults << row + QStringLiteral(" : \"") + value + QLatin1Char('"');
+    };
+    const QString durationText = tags.QText("CalcDuree");
+    const QString stepText = tags.QText("CalcDt");
     mode = tags.QText("CalcMode");
-    usable = !core::TrimBlanks(mode).isEmpty() && positive(tags.QText("CalcDuree"), duration) &&
-             positive(tags.QText("CalcDt"), step);
+    if (!positive(durationText, duration)) fault(kScenarioDurationRow, durationText);
+    if (!positive(stepText, step)) fault(kScenarioStepRow, stepText);
+    if (core::TrimBlanks(mode).isEmpty()) fault(kScenarioModeRow, mode);
   }
-  if (!usable) {
+  if (scenario == canvas::kNoObject || !faults.isEmpty()) {
     session.ui.messageBox(QStringLiteral("Le scénario ") + active +
-                              QStringLiteral(" est mal paramétré.\r\n\r\nRevoir 'Paramétrage d'un "
+                              QStringLiteral(" est mal paramétré.\r\n\r\n") +
+                              (faults.isEmpty() ? QString()
+                                                : faults.join(QStringLiteral("\r\n")) +
+                                                      QStringLiteral("\r\n\r\n")) +
+                              QStringLiteral("Revoir 'Paramétrage d'un "
                                              "scénario..., Réseau/Paramétrage...'"),
                           QStringLiteral("Contrôle de cohérence"), ui::MessageIcon::Information,
                           ui::MessageButtons::Ok);

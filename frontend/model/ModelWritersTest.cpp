@@ -277,20 +277,24 @@ TEST_F(ModelWritersTest, RunParametersComeFromTheActiveScenarioAndSetTheCalculat
   EXPECT_TRUE(ui.recorded.empty());
 }
 
+// The box names each row of the scenario's window at fault with the value it holds.
 TEST_F(ModelWritersTest, ABadlySetScenarioGetsItsBoxAndNoRunParameters) {
   const struct {
     const char* what;
     TagList tags;
+    const char* rows;  // the lines naming the rows at fault; none without a scenario record
   } cases[] = {
-      {"no scenario record", {{"Id", "Autre"}}},
-      {"no mode", {{"CalcMode", "  "}}},
-      {"duration not a number", {{"CalcDuree", "abc"}}},
+      {"no scenario record", {{"Id", "Autre"}}, ""},
+      {"no mode", {{"CalcMode", "  "}}, "Mode de calcul : \"  \""},
+      {"duration not a number", {{"CalcDuree", "abc"}}, "Durée de simulation (mn) : \"abc\""},
       // A thousands separator is no decimal point: written 1000 before.
-      {"duration with a comma", {{"CalcDuree", "1,000"}}},
-      {"step beyond the reals", {{"CalcDt", "1e999"}}},
-      {"empty duration", {{"CalcDuree", ""}}},
-      {"step of 0", {{"CalcDt", "0"}}},
-      {"negative step", {{"CalcDt", "-2"}}},
+      {"duration with a comma", {{"CalcDuree", "1,000"}}, "Durée de simulation (mn) : \"1,000\""},
+      {"step beyond the reals", {{"CalcDt", "1e999"}}, "Pas de temps de calcul (mn) : \"1e999\""},
+      {"empty duration", {{"CalcDuree", ""}}, "Durée de simulation (mn) : \"\""},
+      {"step of 0", {{"CalcDt", "0"}}, "Pas de temps de calcul (mn) : \"0\""},
+      {"negative step", {{"CalcDt", "-2"}}, "Pas de temps de calcul (mn) : \"-2\""},
+      {"duration and step", {{"CalcDuree", "abc"}, {"CalcDt", "0"}},
+       "Durée de simulation (mn) : \"abc\"\r\nPas de temps de calcul (mn) : \"0\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,9 +306,11 @@ TEST_F(ModelWritersTest, ABadlySetScenarioGetsItsBoxAndNoRunParameters) {
     EXPECT_EQ(Read(".GEN"), "<missing>");
     ASSERT_EQ(ui.boxes().size(), 1u);
     EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Contrôle de cohérence"));
+    const QString rows = QString::fromUtf8(c.rows);
     EXPECT_EQ(ui.boxes()[0].text,
-              QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nRevoir 'Paramétrage d'un "
-                             "scénario..., Réseau/Paramétrage...'"));
+              QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\n") +
+                  (rows.isEmpty() ? QString() : rows + QStringLiteral("\r\n\r\n")) +
+                  QStringLiteral("Revoir 'Paramétrage d'un scénario..., Réseau/Paramétrage...'"));
     EXPECT_EQ(ui.boxes()[0].icon, ui::MessageIcon::Information);
     EXPECT_EQ(ctx.calc.duration, 120.0);
   }

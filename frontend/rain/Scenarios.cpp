@@ -256,9 +256,9 @@ void frmScnSim_Param::FollowRenamedScenario(const QString& before, const QString
 frmScnSim_Param_Plus::frmScnSim_Param_Plus(core::ProgramContext& ctx, canvas::Canvas& canvas,
                                            RainList rainList)
     : ctx_(ctx), canvas_(canvas), rainList_(std::move(rainList)), spread1_(1, 3), spread0_(4, 1) {
-  spread1_.SetText(0, 1, QStringLiteral("Durée de simulation (mn)"));
-  spread1_.SetText(0, 2, QStringLiteral("Pas de temps de calcul (mn)"));
-  spread1_.SetText(0, 3, QStringLiteral("Mode de calcul"));
+  spread1_.SetText(0, 1, model::kScenarioDurationRow);
+  spread1_.SetText(0, 2, model::kScenarioStepRow);
+  spread1_.SetText(0, 3, model::kScenarioModeRow);
   spread1_.SetComboCell(1, 3, kModeDiagnostic + QLatin1Char('\t') + kModeSizing);
   spread1_.SetText(1, 3, kModeDiagnostic);
   spread1_.SetColWidth(0, 3300);

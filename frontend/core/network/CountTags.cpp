@@ -50,19 +50,19 @@ const Rule* RuleOf(std::optional<int> kind, std::string_view key) {
   return nullptr;
 }
 
-// The items of the rule the object holds from the first on, every tag of each present.
-std::int32_t HeldItems(const canvas::CanvasObject& object, const Rule& rule) {
+}  // namespace
+
+std::int32_t HeldItems(const canvas::CanvasObject& object, std::string_view first,
+                       std::string_view second) {
   std::int32_t n = 0;
   while (static_cast<std::size_t>(n) < object.tags.size()) {
     const std::string number = std::to_string(n + 1);
-    if (!object.FindTag(std::string(rule.first) + number)) break;
-    if (!rule.second.empty() && !object.FindTag(std::string(rule.second) + number)) break;
+    if (!object.FindTag(std::string(first) + number)) break;
+    if (!second.empty() && !object.FindTag(std::string(second) + number)) break;
     ++n;
   }
   return n;
 }
-
-}  // namespace
 
 std::int32_t CountTagLimit(int kind, std::string_view key) {
   const Rule* rule = RuleOf(kind, key);
@@ -79,7 +79,7 @@ CountTag ReadCountTag(const canvas::CanvasObject& object, std::string_view key, 
   CountTag tag;
   tag.text = TrimBlanks(object.FindTag(key).value_or(std::string_view()));
   const Rule* rule = RuleOf(KindOf(object), key);
-  const auto held = rule != nullptr ? HeldItems(object, *rule)
+  const auto held = rule != nullptr ? HeldItems(object, rule->first, rule->second)
                                     : static_cast<std::int32_t>(std::min<std::size_t>(object.tags.size(), 2147483647u));
   tag.limit = limit > 0 ? std::min(limit, held) : held;
   // The box says the bound as the items held when they bound the count, not the table.
@@ -99,18 +99,9 @@ CountTag ReadCountTag(const canvas::CanvasObject& object, std::string_view key) 
   return ReadCountTag(object, key, kind ? CountTagLimit(*kind, key) : 0);
 }
 
-std::int32_t PresentItems(const canvas::CanvasObject& object, std::string_view stem) {
-  std::int32_t n = 0;
-  while (static_cast<std::size_t>(n) < object.tags.size() &&
-         object.FindTag(std::string(stem) + std::to_string(n + 1))) {
-    ++n;
-  }
-  return n;
-}
-
 std::int32_t ShownCount(const canvas::CanvasObject& object, std::string_view key, std::string_view stem) {
   const CountTag count = ReadCountTag(object, key, 0);
-  return count.refused ? PresentItems(object, stem) : count.count;
+  return count.refused ? HeldItems(object, stem) : count.count;
 }
 
 GridCount ReadGridCount(const canvas::CanvasObject& object) {

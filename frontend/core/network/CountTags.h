@@ -42,12 +42,14 @@ CountTag ReadCountTag(const canvas::CanvasObject& object, std::string_view key, 
 // The same with the limit of the object's kind (its `iName`).
 CountTag ReadCountTag(const canvas::CanvasObject& object, std::string_view key);
 
-// The items the object holds from the first on: how many of `<stem>1`, `<stem>2`, ... follow each
-// other among its tags.
-std::int32_t PresentItems(const canvas::CanvasObject& object, std::string_view stem);
+// The items the object holds from the first on: how many items 1, 2, ... follow each other among
+// its tags, item i being the tag `<first>i` and, when `second` is not empty, `<second>i` too (a
+// point's X<i> and Y<i>).
+std::int32_t HeldItems(const canvas::CanvasObject& object, std::string_view first,
+                       std::string_view second = {});
 // The rows a window shows of a table: the count when it serves (ReadCountTag, without the
 // window's limit, which the window applies with its own box), else the items the object holds
-// (PresentItems), so that the table's saving keeps them.
+// (HeldItems), so that the table's saving keeps them.
 std::int32_t ShownCount(const canvas::CanvasObject& object, std::string_view key, std::string_view stem);
 
 // The rows and columns of a grid saved on an object (`iRow`, `iCol`, its cells `L<r>C<c>`): each a

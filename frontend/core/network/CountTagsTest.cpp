@@ -61,6 +61,12 @@ TEST_F(CountTags, ACountServesOnlyWithinItsTableAndThePointsHeld) {
         {"X7", "5"}, {"Y7", "6"}, {"X8", "5"}, {"Y8", "6"}, {"X9", "5"}, {"Y9", "6"},
         {"X10", "5"}, {"Y10", "6"}, {"X11", "5"}, {"Y11", "6"}, {"X12", "5"}, {"Y12", "6"}},
        "NbPt = 12 hors limites (0 à 10)"},
+      // As many points held as the table holds: the table's limit is the bound.
+      {{{"NbPt", "11"}, {"X1", "1"}, {"Y1", "2"}, {"X2", "3"}, {"Y2", "4"}, {"X3", "5"},
+        {"Y3", "6"}, {"X4", "5"}, {"Y4", "6"}, {"X5", "5"}, {"Y5", "6"}, {"X6", "5"}, {"Y6", "6"},
+        {"X7", "5"}, {"Y7", "6"}, {"X8", "5"}, {"Y8", "6"}, {"X9", "5"}, {"Y9", "6"},
+        {"X10", "5"}, {"Y10", "6"}},
+       "NbPt = 11 hors limites (0 à 10)"},
   };
   for (const auto& b : bounds) {
     SCOPED_TRACE(b.fault);

@@ -1,5 +1,6 @@
 #include "core/settings/GeneralProcedures.h"
 
+#include "canvas/drawing_file.h"
 #include "core/files/PathUtilities.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/UserInterface.h"
@@ -38,9 +39,14 @@ QString SymbolsFolderSetting(const QString& settingsFile, const QString& program
 }
 
 bool IniWrite(const QString& section, const QString& key, const QString& value,
-              const QString& settingsFile) {
-  return platform::WriteProfileString(SettingsPath(settingsFile), Utf8(section), Utf8(key),
-                                      Utf8(value));
+              const QString& settingsFile, QString* cause) {
+  int error = 0;
+  if (platform::WriteProfileString(SettingsPath(settingsFile), Utf8(section), Utf8(key),
+                                   Utf8(value), &error)) {
+    return true;
+  }
+  if (cause != nullptr) *cause = QString::fromStdString(canvas::SystemErrorText(error));
+  return false;
 }
 
 bool IniWrite(const QString& section, const QString& key, double value,

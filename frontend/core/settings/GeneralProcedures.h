@@ -20,9 +20,10 @@ namespace ombreval::core {
 QString IniRead(const QString& section, const QString& key, std::int32_t bufferSize,
                 const QString& settingsFile);
 // Writes key=value into the section, creating the file, the section and the key when missing and
-// keeping every other line as it was; false when the file could not be written.
+// keeping every other line as it was; false when the file could not be written, with the cause
+// in `cause` ("accès refusé", "dossier introuvable", ...).
 bool IniWrite(const QString& section, const QString& key, const QString& value,
-              const QString& settingsFile);
+              const QString& settingsFile, QString* cause = nullptr);
 bool IniWrite(const QString& section, const QString& key, double value,
               const QString& settingsFile);
 bool IniWrite(const QString& section, const QString& key, std::int64_t value,

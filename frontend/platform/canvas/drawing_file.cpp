@@ -1,6 +1,7 @@
 #include "canvas/drawing_file.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,13 +38,27 @@ constexpr std::int64_t kColourMax = std::numeric_limits<std::uint32_t>::max();
 
 constexpr const char* kNotUtf8 = "le dessin n'est pas un texte UTF-8 valide";
 
-// The threads a large drawing is read or written with: one for each processor, eight at most.
+// The threads a large drawing is read or written with: one for each processor the program may
+// run on, eight at most.
 constexpr std::size_t kMostDrawingThreads = 8;
 
-std::size_t DrawingThreads() {
-  return std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                               kMostDrawingThreads);
+}  // namespace
+
+std::size_t UsableProcessors() {
+  // A program held to some processors (taskset, a container's CPU set) runs its threads there
+  // only: the machine's count would put several of ours on one processor.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<std::size_t>(count);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
 }
+
+std::size_t DrawingThreads() { return std::min(UsableProcessors(), kMostDrawingThreads); }
+
+namespace {
 
 // --- Writing ----------------------------------------------------------------------------------
 

@@ -66,6 +66,11 @@ bool IsWriteProtected(const std::filesystem::path& path);
 // The system's error number as the save messages give it, in French.
 std::string SystemErrorText(int error);
 
+// The processors the program may run on (its affinity mask), at least 1.
+std::size_t UsableProcessors();
+// The threads a large drawing is read or written with: one per usable processor, eight at most.
+std::size_t DrawingThreads();
+
 enum class LoadMode {
   Replace,  // the file's drawing, page and template replace the canvas's
   Add,      // the file's objects are added with fresh handles and become the selection

@@ -1,6 +1,7 @@
 #include "canvas/drawing_file.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -351,6 +352,34 @@ TEST_F(DrawingFileTest, ALargeDrawingIsWrittenAndReadInPiecesWhole) {
   ReadDrawingFile(opened, path, LoadMode::Replace);
   ExpectSameObjects(opened, source, "opened");
   EXPECT_EQ(SerializeDrawing(opened), good);
+}
+
+// A program held to some processors reads and writes a large drawing with one thread for each of
+// them, not for each processor of the machine.
+TEST(DrawingThreads, OneThreadForEachProcessorTheProgramMayRunOn) {
+  cpu_set_t held;
+  CPU_ZERO(&held);
+  ASSERT_EQ(sched_getaffinity(0, sizeof(held), &held), 0);
+  std::vector<std::size_t> processors;
+  for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &held)) processors.push_back(cpu);
+  }
+  ASSERT_FALSE(processors.empty());
+  for (const std::size_t count : {std::size_t{1}, std::size_t{2}}) {
+    if (count > processors.size()) break;
+    SCOPED_TRACE(count);
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (std::size_t i = 0; i < count; ++i) CPU_SET(processors[i], &some);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(some), &some), 0);
+    const std::size_t usable = UsableProcessors();
+    const std::size_t threads = DrawingThreads();
+    ASSERT_EQ(sched_setaffinity(0, sizeof(held), &held), 0);
+    EXPECT_EQ(usable, count);
+    EXPECT_EQ(threads, count);
+  }
+  EXPECT_EQ(UsableProcessors(), processors.size());
+  EXPECT_EQ(DrawingThreads(), std::min<std::size_t>(processors.size(), 8));
 }
 
 // A fault anywhere in a large drawing is reported as the reader meets it going from the start:

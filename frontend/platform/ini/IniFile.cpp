@@ -1,5 +1,6 @@
 #include "platform/ini/IniFile.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -27,6 +28,12 @@ std::optional<std::string> ReadAll(std::ifstream& in) {
 }
 
 bool IsBlankLine(std::string_view utf8) { return TrimBlanks(utf8).empty(); }
+
+// Hands the system's error number of a failure to the caller who asked for it; a failure that
+// left none is an input-output error.
+void Tell(int* error, int number) {
+  if (error != nullptr) *error = number != 0 ? number : EIO;
+}
 
 }  // namespace
 
@@ -71,14 +78,24 @@ IniFile IniFile::Load(const std::string& path) {
   return bytes ? FromBytes(*bytes) : IniFile{};
 }
 
-std::optional<IniFile> IniFile::LoadForUpdate(const std::string& path) {
+std::optional<IniFile> IniFile::LoadForUpdate(const std::string& path, int* error) {
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec))
-    return ec ? std::nullopt : std::optional<IniFile>(IniFile{});
+  if (!std::filesystem::exists(path, ec)) {
+    if (!ec) return IniFile{};
+    Tell(error, ec.value());
+    return std::nullopt;
+  }
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) {
+    Tell(error, errno);
+    return std::nullopt;
+  }
   const auto bytes = ReadAll(in);
-  if (!bytes) return std::nullopt;
+  if (!bytes) {
+    Tell(error, errno);
+    return std::nullopt;
+  }
   return FromBytes(*bytes);
 }
 
@@ -199,19 +216,24 @@ std::string IniFile::toBytes() const {
   return out;
 }
 
-bool IniFile::save(const std::string& path) const {
+bool IniFile::save(const std::string& path, int* error) const {
   namespace fs = std::filesystem;
   const fs::path target(path);
   std::random_device rd;
   const fs::path temp = target.parent_path() / (target.filename().string() + ".~" +
                                                 std::to_string(rd() % 1000000) + ".tmp");
   {
+    errno = 0;
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+    if (!out) {
+      Tell(error, errno);
+      return false;
+    }
     const std::string bytes = toBytes();
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
+      Tell(error, errno);
       out.close();
       std::error_code ec;
       fs::remove(temp, ec);
@@ -221,6 +243,7 @@ bool IniFile::save(const std::string& path) const {
   std::error_code ec;
   fs::rename(temp, target, ec);
   if (ec) {
+    Tell(error, ec.value());
     fs::remove(temp, ec);
     return false;
   }
@@ -233,11 +256,11 @@ std::optional<std::string> ReadProfileString(const std::string& path, std::strin
 }
 
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value) {
-  auto file = IniFile::LoadForUpdate(path);
+                        std::string_view value, int* error) {
+  auto file = IniFile::LoadForUpdate(path, error);
   if (!file) return false;
   file->setValue(section, key, value);
-  return file->save(path);
+  return file->save(path, error);
 }
 
 }  // namespace ombreval::platform

@@ -26,8 +26,8 @@ class IniFile {
   // The file's document; an empty document when the file does not exist or cannot be read.
   static IniFile Load(const std::string& path);
   // Like Load, but nullopt when the file exists and cannot be read, so that a write never
-  // replaces a file it could not read.
-  static std::optional<IniFile> LoadForUpdate(const std::string& path);
+  // replaces a file it could not read; `error` then receives the system's error number.
+  static std::optional<IniFile> LoadForUpdate(const std::string& path, int* error = nullptr);
 
   std::optional<std::string> value(std::string_view section, std::string_view key) const;
   // Writes key=value into the section, creating either when missing. Line breaks inside the
@@ -37,8 +37,9 @@ class IniFile {
   bool removeKey(std::string_view section, std::string_view key);
 
   std::string toBytes() const;
-  // Writes the whole file or nothing; false when it could not be written.
-  bool save(const std::string& path) const;
+  // Writes the whole file or nothing; false when it could not be written, with the system's
+  // error number in `error`.
+  bool save(const std::string& path, int* error = nullptr) const;
 
   TextEncoding encoding() const { return encoding_; }
   // True when a line of the file opens a section.
@@ -72,8 +73,9 @@ class IniFile {
 // The value of key in section of the settings file at path; nullopt when absent.
 std::optional<std::string> ReadProfileString(const std::string& path, std::string_view section,
                                              std::string_view key);
-// Writes key=value into the settings file at path; false when the file could not be written.
+// Writes key=value into the settings file at path; false when the file could not be read or
+// written, with the system's error number in `error`.
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value);
+                        std::string_view value, int* error = nullptr);
 
 }  // namespace ombreval::platform

@@ -42,7 +42,16 @@ void WidenForTitle(QMessageBox& box) {
 
 }  // namespace
 
-QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {}
+QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {
+  // The window system has given the keyboard to a window: the window a box handed it back to is
+  // no longer awaited.
+  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    focusWatch_ = QObject::connect(application, &QGuiApplication::focusWindowChanged, application,
+                                   [this](QWindow* focus) {
+                                     if (focus != nullptr) handedBack_.clear();
+                                   });
+  }
+}
 
 // While a box or dialog is up: the window it belongs to, as the constructor of the port says,
 // and, when it closes, the keyboard back to that window and to the widget that held it there (or
@@ -50,7 +59,7 @@ QtUserInterface::QtUserInterface(QWidget* parent) : parent_(parent) {}
 // and without one to no window at all.
 class QtUserInterface::BoxScope {
  public:
-  explicit BoxScope(const QtUserInterface& port) : window_(OwnerWindow(port)) {
+  explicit BoxScope(QtUserInterface& port) : port_(port), window_(OwnerWindow(port)) {
     QWidget* window = window_.data();
     if (window == nullptr) return;
     QWidget* keys = qobject_cast<QWidget*>(port.boxOwner());
@@ -62,6 +71,9 @@ class QtUserInterface::BoxScope {
     QWidget* window = window_.data();
     if (window == nullptr || !window->isVisible()) return;
     window->activateWindow();
+    // The window system gives it the keyboard later: a box asked meanwhile (the next refusal of
+    // the same command), while no window of the program is active, belongs to it all the same.
+    port_.handedBack_ = window;
     QWidget* keys = keys_.data();
     if (keys != nullptr && keys->isVisible() && keys->isEnabled())
       keys->setFocus(Qt::ActiveWindowFocusReason);
@@ -78,6 +90,9 @@ class QtUserInterface::BoxScope {
       if (QWidget* window = about->window(); window != nullptr && window->isVisible()) return window;
     }
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    // The window the last box gave the keyboard back to, while the window system has not yet
+    // given it: the box's own window is gone, and another window may hold the keyboard a moment.
+    if (QWidget* back = port.handedBack_.data(); back != nullptr && back->isVisible()) return back;
     // The window the window system gives the keyboard to; the program's active window follows it
     // only once the activation's events are processed.
     if (const QWindow* focus = QGuiApplication::focusWindow()) {
@@ -89,11 +104,15 @@ class QtUserInterface::BoxScope {
     return port.parent_;
   }
 
+  QtUserInterface& port_;
   QPointer<QWidget> window_;
   QPointer<QWidget> keys_;
 };
 
-QtUserInterface::~QtUserInterface() { releaseMessageWindows(); }
+QtUserInterface::~QtUserInterface() {
+  QObject::disconnect(focusWatch_);
+  releaseMessageWindows();
+}
 
 namespace {
 bool NoPrinterInstalled() {

@@ -5,6 +5,7 @@
 
 #include "platform/ui/UserInterface.h"
 
+#include <QMetaObject>
 #include <QPointer>
 
 #include <functional>
@@ -21,8 +22,9 @@ class QtUserInterface final : public UserInterface {
   // parent: the program's main window, which owns the listings and message windows, and the
   // boxes and dialogs asked while no window of the program is active; may be null. A box or
   // dialog belongs to the window it is about (UserInterface::BoxOwner), else to the window the
-  // user is working in (the modal dialog up, else the active window): it stands over that window,
-  // whatever that window's layer, and gives the keyboard back to it when it closes.
+  // user is working in (the modal dialog up, else the window the last box gave the keyboard back
+  // to while the window system has not yet given it, else the active window): it stands over
+  // that window, whatever that window's layer, and gives the keyboard back to it when it closes.
   explicit QtUserInterface(QWidget* parent = nullptr);
   ~QtUserInterface() override;
 
@@ -86,6 +88,10 @@ class QtUserInterface final : public UserInterface {
   bool PrintsToPdf() const;
 
   QPointer<QWidget> parent_;
+  // The window the last box closed gave the keyboard back to, until the window system gives the
+  // keyboard to a window.
+  QPointer<QWidget> handedBack_;
+  QMetaObject::Connection focusWatch_;
   std::unique_ptr<QPrinter> printer_;
   std::function<void(const QString&)> status_;
   std::function<void(int)> progress_;
