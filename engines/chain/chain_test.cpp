@@ -1310,6 +1310,9 @@ INSTANTIATE_TEST_SUITE_P(
 // that exists and cannot be opened is refused naming the cause, never said
 // not found.
 TEST(ChainSystemLimits, TooFewOpenFilesAreSaidAsTheCause) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' runtime needs files of its own open in the engine";
+#endif
   TestFolder top;
   for (const char* engine : {"ruxenta", "quav"}) {
     for (rlim_t files = 5; files <= 7; ++files) {

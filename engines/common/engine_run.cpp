@@ -333,11 +333,14 @@ std::filesystem::path EngineRun::aside_path(const std::filesystem::path& file) c
          ("." + file.filename().string() + ".~" + profile_.program + ".ancien.partiel");
 }
 
+std::filesystem::path EngineRun::working_path(const std::filesystem::path& file) const {
+  return file.parent_path() /
+         ("." + file.filename().string() + ".~" + profile_.program + ".partiel");
+}
+
 std::filesystem::path EngineRun::result_working_path(const std::string& name) {
   const std::filesystem::path wanted = in_folder(folder_, name);
-  const std::filesystem::path working =
-      wanted.parent_path() /
-      ("." + wanted.filename().string() + ".~" + profile_.program + ".partiel");
+  const std::filesystem::path working = working_path(wanted);
   // Left by a run that was killed; a link there goes, not what it points to.
   // A putting in place cut short is undone first: until then the file set
   // aside is an earlier run's result.
@@ -578,7 +581,16 @@ void EngineRun::undo_interrupted_placing() {
   for (std::size_t end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1) {
     fields.push_back(bytes.substr(at, end - at));
     if (fields.size() == 3) {
-      listed.push_back({fields[1], fields[2], fields[0] == "R", {}});
+      Renaming step{fields[1], fields[2], fields[0] == "R", {}};
+      // Only the renamings a putting in place does: a result from its
+      // working name, a file to its hidden name beside it. Nothing else is
+      // moved or removed on the word of a file of the folder.
+      const fs::path& named = step.result ? step.to : step.from;
+      const fs::path& hidden = step.result ? step.from : step.to;
+      const fs::path expected = step.result ? working_path(named) : aside_path(named);
+      if ((fields[0] == "R" || fields[0] == "A") && !named.filename().empty() &&
+          hidden == expected)
+        listed.push_back(std::move(step));
       fields.clear();
     }
   }

@@ -256,6 +256,8 @@ private:
   // set aside under its name by a run killed while putting its results in
   // place).
   std::filesystem::path result_working_path(const std::string& name);
+  // Where the result of that name is written until the run's normal end.
+  std::filesystem::path working_path(const std::filesystem::path& file) const;
   // Where a file a run's results replace is set aside until they all have
   // their names: a hidden name with the working files' mark.
   std::filesystem::path aside_path(const std::filesystem::path& file) const;

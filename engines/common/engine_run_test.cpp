@@ -243,6 +243,32 @@ TEST(Results, APuttingInPlaceThatFailsBringsTheEarlierFilesBack) {
   }
 }
 
+// The journal of a putting in place cut short is undone at the next run's
+// start; a renaming it lists that no putting in place does (a user's file as
+// a result's working name, a file renamed to another plain name) is left
+// alone: no file of the folder is moved or removed on its word.
+TEST(Results, AJournalMovesOnlyWhatAPuttingInPlaceMoved) {
+  TestFolder dir;
+  dir.write("notes.txt", "user's own\r\n");
+  dir.write("b.txt", "user's b\r\n");
+  dir.write(".x.sor.~quav.ancien.partiel", "old sor\r\n");
+  const auto at = [&](const char* name) { return (dir / name).string(); };
+  const std::string journal = std::string("R") + '\0' + at("notes.txt") + '\0' + at("gone") + '\0' +
+                              "A" + '\0' + at("a.txt") + '\0' + at("b.txt") + '\0' + "A" + '\0' +
+                              at("x.sor") + '\0' + at(".x.sor.~quav.ancien.partiel") + '\0';
+  dir.write(".~quav.mise_en_place.partiel", journal);
+  CapturedConsole con;
+  EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+  run.run_files_open();
+  run.close_all_units();
+  auto files = files_in(dir);
+  files.erase("quav.log");
+  files.erase("quav.err");
+  EXPECT_EQ(files, (std::map<std::string, std::string>{{"notes.txt", "user's own\r\n"},
+                                                       {"b.txt", "user's b\r\n"},
+                                                       {"x.sor", "old sor\r\n"}}));
+}
+
 TEST(MessageBuffer, FlushStopsAtTheFirstBlankLineAndBlanksTheBuffer) {
   TestFolder dir;
   CapturedConsole con;
