@@ -1225,6 +1225,9 @@ struct WriteFailure {
   rlim_t size_limit = 0;      // the limit on each file's size for the second run (0: none)
   const char* unchangeable = nullptr;  // a result made unchangeable before the second run
   const char* message = "";   // what the log or the error file must hold ("@": the model)
+  // The limit's signal left as a shell leaves it, to end the program at its
+  // write beyond the limit; the engine itself ignores it.
+  bool signal_left = false;
 };
 
 void PrintTo(const WriteFailure& w, std::ostream* os) { *os << w.name; }
@@ -1263,7 +1266,7 @@ TEST_P(ChainUnwritableResults, TheRunFailsNamingTheFileAndLeavesTheEarlierResult
   const std::string exe = std::string(w.engine) == "quav" ? QUAV_EXE : RUXENTA_EXE;
   const auto r = [&] {
     std::optional<FileSizeLimit> limit;
-    if (w.size_limit > 0) limit.emplace(w.size_limit);
+    if (w.size_limit > 0) limit.emplace(w.size_limit, w.signal_left);
     return run_program(exe, {}, dir.path().string());
   }();
   ASSERT_TRUE(r.finished);
@@ -1287,6 +1290,19 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailure{"RunoffBeyondTheFileSizeLimit", "montana-storm", "ruxenta", 0, 0, 4096, nullptr,
                      " ** erreur: impossible d ecrire le fichier @.hye : taille de fichier "
                      "limite depassee"},
+        // The same from a shell's "ulimit -f", whose signal would end the
+        // engine at that write (exit 153, an empty log, its working files
+        // left): the write fails and is refused as above.
+        WriteFailure{"ListingBeyondAShellsFileSizeLimit", "routing-demo", "quav", 0, 0, 4096,
+                     nullptr,
+                     " ** erreur: impossible d ecrire le fichier @.out : taille de fichier "
+                     "limite depassee",
+                     true},
+        WriteFailure{"RunoffBeyondAShellsFileSizeLimit", "montana-storm", "ruxenta", 0, 0, 4096,
+                     nullptr,
+                     " ** erreur: impossible d ecrire le fichier @.hye : taille de fichier "
+                     "limite depassee",
+                     true},
         // Less than a page left: neither the results nor the log can be
         // written, and the error file, which keeps its place, says why.
         WriteFailure{"RoutingOnAFullDisk", "routing-demo", "quav", 64 * 1024, 2048, 0, nullptr,
@@ -1301,7 +1317,8 @@ INSTANTIATE_TEST_SUITE_P(
 // had finished. The routing sample with its last SAVE written twice warns at
 // that operation; the run is then ended by the system's signal at its first
 // write beyond a limit of 4 KB, that of its 9 KB listing, after every
-// operation is done.
+// operation is done (the engine run by a test program that leaves that
+// signal to the system: quav itself ignores it).
 TEST(ChainKilledRuns, TheLogKeepsTheMessagesOfTheFinishedSteps) {
   TestFolder dir;
   copy_sample(dir, "routing-demo");
@@ -1311,7 +1328,7 @@ TEST(ChainKilledRuns, TheLogKeepsTheMessagesOfTheFinishedSteps) {
   dir.write("demo.ops", crlf(lines));
   const auto r = [&] {
     FileSizeLimit limit(4096, true);
-    return run_program(QUAV_EXE, {}, dir.path().string());
+    return run_program(QUAV_INTERRUPTED_EXE, {"0"}, dir.path().string());
   }();
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.exit_status, 128 + SIGXFSZ);
@@ -1319,6 +1336,122 @@ TEST(ChainKilledRuns, TheLogKeepsTheMessagesOfTheFinishedSteps) {
                                       "exutoire, fichier demo.ops, ligne    12"),
             std::string::npos)
       << dir.read("quav.log");
+}
+
+struct Interruption {
+  const char* name;
+  const char* sample;
+  const char* engine;     // "quav" or "ruxenta"
+  long renaming;          // the renaming of the results before which the run is killed
+  bool next_refused;      // the next run refused at its start ("scenario.nom" emptied)
+};
+
+void PrintTo(const Interruption& i, std::ostream* os) { *os << i.name; }
+
+class ChainInterruptedPlacing : public ::testing::TestWithParam<Interruption> {};
+
+// A sample run once and an input changed; the engine is then killed between
+// two renamings of its results' putting in place, and run again: refused at
+// its start, or run well. The folder then holds one run's results whole,
+// byte for byte, and no working file: after the refusal the earlier run's,
+// after the good run those the changed input gives.
+TEST_P(ChainInterruptedPlacing, TheFolderHoldsOneRunsResultsWhole) {
+  const Interruption& c = GetParam();
+  const bool quav = std::string(c.engine) == "quav";
+  const std::string exe = quav ? QUAV_EXE : RUXENTA_EXE;
+  const auto prepared = [&](const SubFolder& d) {
+    fs::copy(fs::path(EXAMPLES_DIR) / c.sample, d.path(), fs::copy_options::recursive);
+    const std::string model = model_of(d.path());
+    run_engine(exe, d.path());
+    EXPECT_TRUE(succeeded(d / (std::string(c.engine) + ".err")));
+    const std::string input = model + (quav ? ".cmd" : ".GEN");
+    std::string text = d.read(input);
+    const std::string from = quav ? "240." : "    300.00";
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), quav ? "200." : "    280.00");
+    d.write(input, text);
+  };
+  TestFolder top;
+  const SubFolder dir(top, "run");
+  prepared(dir);
+  auto expected = folder_files(dir.path(), c.engine);
+  const auto killed = run_program(quav ? QUAV_INTERRUPTED_EXE : RUXENTA_INTERRUPTED_EXE,
+                                  {std::to_string(c.renaming)}, dir.path().string());
+  ASSERT_TRUE(killed.finished);
+  ASSERT_EQ(killed.exit_status, 128 + SIGKILL) << "not killed at renaming " << c.renaming;
+  if (c.next_refused) {
+    dir.write("scenario.nom", "");
+    expected["scenario.nom"] = "";
+  } else {
+    const SubFolder reference(top, "reference");
+    prepared(reference);
+    run_engine(exe, reference.path());
+    ASSERT_TRUE(succeeded(reference / (std::string(c.engine) + ".err")));
+    expected = folder_files(reference.path(), c.engine);
+  }
+  const auto r = run_program(exe, {}, dir.path().string());
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exit_status, c.next_refused ? 1 : 0) << dir.read(std::string(c.engine) + ".log");
+  const auto after = folder_files(dir.path(), c.engine);
+  for (const auto& [name, bytes] : after) {
+    const auto was = expected.find(name);
+    if (was == expected.end())
+      ADD_FAILURE() << name << " is no file of the run expected";
+    else
+      EXPECT_TRUE(was->second == bytes) << name << " is not the run's";
+  }
+  for (const auto& [name, bytes] : expected) EXPECT_TRUE(after.count(name)) << name << " missing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChainInterruptedPlacing,
+    testing::Values(
+        // Killed after setting aside the first of the earlier results.
+        Interruption{"RoutingAfterTheFirstSetAsideThenRefused", "routing-demo", "quav", 2, true},
+        Interruption{"RoutingAfterTheFirstSetAsideThenRun", "routing-demo", "quav", 2, false},
+        // Killed when two of its results have their names, the earlier ones
+        // all set aside.
+        Interruption{"RoutingAmongItsResultsThenRefused", "routing-demo", "quav", 8, true},
+        Interruption{"RoutingAmongItsResultsThenRun", "routing-demo", "quav", 8, false},
+        Interruption{"RunoffAfterTheFirstSetAsideThenRefused", "montana-storm", "ruxenta", 2, true},
+        Interruption{"RunoffAfterTheFirstSetAsideThenRun", "montana-storm", "ruxenta", 2, false},
+        Interruption{"RunoffAmongItsResultsThenRefused", "montana-storm", "ruxenta", 9, true},
+        Interruption{"RunoffAmongItsResultsThenRun", "montana-storm", "ruxenta", 9, false}));
+
+// With too few files allowed open (a shell's "ulimit -n"), a file of the run
+// that exists and cannot be opened is refused naming the cause, never said
+// not found.
+TEST(ChainSystemLimits, TooFewOpenFilesAreSaidAsTheCause) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' runtime needs files of its own open in the engine";
+#endif
+  TestFolder top;
+  for (const char* engine : {"ruxenta", "quav"}) {
+    for (rlim_t files = 5; files <= 7; ++files) {
+      const std::string at = std::string(engine) + "-" + std::to_string(files);
+      SCOPED_TRACE(at);
+      const SubFolder dir(top, at);
+      fs::copy(fs::path(EXAMPLES_DIR) / "montana-storm", dir.path(), fs::copy_options::recursive);
+      if (std::string(engine) == "quav") {
+        run_engine(RUXENTA_EXE, dir.path());
+        ASSERT_TRUE(succeeded(dir / "ruxenta.err"));
+      }
+      const std::string exe = std::string(engine) == "quav" ? QUAV_EXE : RUXENTA_EXE;
+      const auto r = run_program(exe, {}, dir.path().string(),
+                                 engines::testing_support::Stdin::null_device, {},
+                                 std::chrono::seconds(60), files);
+      ASSERT_TRUE(r.finished);
+      const std::string log = dir.read(std::string(engine) + ".log");
+      const std::string said = log + dir.read(std::string(engine) + ".err") + r.errors;
+      EXPECT_EQ(r.exit_status, 1) << said;
+      EXPECT_EQ(engines::testing_support::verdict_line(dir.read(std::string(engine) + ".err")),
+                "    1\r\n");
+      EXPECT_NE(said.find("trop de fichiers ouverts"), std::string::npos) << said;
+      EXPECT_EQ(said.find("non trouve"), std::string::npos) << said;
+      EXPECT_EQ(said.find("erreur systeme"), std::string::npos) << said;
+    }
+  }
 }
 
 class ChainDamagedSamples : public ::testing::TestWithParam<Damage> {};

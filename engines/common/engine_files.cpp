@@ -700,6 +700,10 @@ std::optional<fs::path> find_entry(const fs::path& folder, std::string_view name
   if (leaf.empty()) return std::nullopt;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
     if (same_without_case(it->path().filename().string(), leaf)) return it->path();
+  // A folder that cannot be searched (too many files open, access refused)
+  // may hold the file: its opening then says why it cannot be read
+  // (why_unreadable), never that it is not there.
+  if (ec && ec.value() != ENOENT && ec.value() != ENOTDIR) return wanted;
   return std::nullopt;
 }
 
@@ -716,6 +720,11 @@ std::string system_error_text(int error) {
     case EROFS: return "systeme de fichiers en lecture seule";
     case EIO: return "erreur d entree-sortie";
     case EISDIR: return "un dossier porte ce nom";
+    case EMFILE: case ENFILE: return "trop de fichiers ouverts";
+    case ENOMEM: return "memoire insuffisante";
+    case ENAMETOOLONG: return "nom de fichier trop long";
+    case ENOTDIR: return "un element du chemin n est pas un dossier";
+    case EBUSY: case ETXTBSY: return "fichier occupe";
     default: return "erreur systeme " + std::to_string(error);
   }
 }
@@ -730,6 +739,13 @@ std::string why_unreadable(const fs::path& path, int error) {
   if (fs::is_symlink(fs::symlink_status(path, ec)) && !fs::exists(target))
     return "lien vers un fichier absent";
   if (fs::exists(target) && !fs::is_regular_file(target)) return "ce n est pas un fichier ordinaire";
+  if (error == 0 && !fs::exists(fs::symlink_status(path, ec))) {
+    // Not found under that name, and its folder could not be searched for it
+    // in another letter case (see find_entry): that search's failure.
+    const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    fs::directory_iterator searched(dir, ec);
+    if (ec) return system_error_text(ec.value());
+  }
   return system_error_text(error);
 }
 

@@ -275,12 +275,15 @@ std::filesystem::path in_folder(const std::filesystem::path& folder, std::string
 std::optional<std::filesystem::path> find_existing(const std::filesystem::path& folder,
                                                    std::string_view name);
 // What stands under `name` whatever it is (a file, a folder, a link to
-// nothing), found as find_existing finds a file. No value when nothing does.
+// nothing), found as find_existing finds a file. No value when nothing does;
+// the path of `name` when its folder cannot be searched (too many files open,
+// access refused): something may stand there, and its opening says why not.
 std::optional<std::filesystem::path> find_entry(const std::filesystem::path& folder,
                                                 std::string_view name);
 // Why `path` cannot be read as a file, in the engines' words ("un dossier porte
-// ce nom", "acces refuse", ...): from what stands there, else from `error`,
-// the errno of the failed opening.
+// ce nom", "acces refuse", "trop de fichiers ouverts", ...): from what stands
+// there, else from `error`, the errno of the failed opening; with no error
+// and nothing under that name, from the failed search of its folder.
 std::string why_unreadable(const std::filesystem::path& path, int error);
 // Why `path` could not be written, created or renamed, in the same words:
 // "un dossier porte ce nom", "disque plein", ... from `error`, the errno of

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <limits>
 #include <poll.h>
@@ -309,6 +310,8 @@ void EngineRun::run_files_open() {
   error_count = 0;
   // The log is emptied at every start and stays open on its unit to the end.
   log_unit_ = open_text_write(profile_.program + ".log");
+  // Before anything of the folder goes.
+  undo_interrupted_placing();
 }
 
 void EngineRun::run_files_close() {
@@ -330,12 +333,18 @@ std::filesystem::path EngineRun::aside_path(const std::filesystem::path& file) c
          ("." + file.filename().string() + ".~" + profile_.program + ".ancien.partiel");
 }
 
+std::filesystem::path EngineRun::working_path(const std::filesystem::path& file) const {
+  return file.parent_path() /
+         ("." + file.filename().string() + ".~" + profile_.program + ".partiel");
+}
+
 std::filesystem::path EngineRun::result_working_path(const std::string& name) {
   const std::filesystem::path wanted = in_folder(folder_, name);
-  const std::filesystem::path working =
-      wanted.parent_path() /
-      ("." + wanted.filename().string() + ".~" + profile_.program + ".partiel");
+  const std::filesystem::path working = working_path(wanted);
   // Left by a run that was killed; a link there goes, not what it points to.
+  // A putting in place cut short is undone first: until then the file set
+  // aside is an earlier run's result.
+  undo_interrupted_placing();
   std::error_code ec;
   std::filesystem::remove(working, ec);
   std::filesystem::remove(aside_path(wanted), ec);
@@ -451,32 +460,42 @@ void EngineRun::keep_results(std::string_view identifier,
       for (const auto& p : files_without_case(folder_, name)) replaced.push_back({name, p});
     }
   }
-  // Every renaming done, undone in the reverse order when a later one fails:
-  // the folder then holds what it held, the new results under their working
-  // names (removed by the stop).
-  struct Renaming {
-    fs::path from, to;
-  };
-  std::vector<Renaming> done;
-  const auto undo = [&] {
-    for (auto it = done.rbegin(); it != done.rend(); ++it) {
-      std::error_code back;
-      fs::rename(it->to, it->from, back);
-    }
-  };
-  const auto rename_or_stop = [&](const fs::path& from, const fs::path& to,
-                                  const std::string& name) {
+  // Every renaming listed in the journal before the first is done: a run
+  // killed between two of them is undone by the next run (see
+  // placing_journal). Each renaming done is undone, last first, when a later
+  // step fails: the folder then holds what it held, the new results gone.
+  std::vector<Renaming> plan;
+  for (const Replaced& old : replaced)
+    plan.push_back({old.path, aside_path(old.path), false, old.name});
+  for (const Result& r : results_)
+    plan.push_back({r.working, in_folder(folder_, r.name), true, r.name});
+  const fs::path journal = placing_journal();
+  std::string entries;
+  for (const Renaming& step : plan) {
+    entries += step.result ? 'R' : 'A';
+    entries += '\0' + step.from.string() + '\0' + step.to.string() + '\0';
+  }
+  if (const int error = plan.empty() ? 0 : write_in_place(journal, entries)) {
     std::error_code ec;
-    fs::rename(from, to, ec);
-    if (!ec) {
-      done.push_back({from, to});
-      return;
-    }
-    undo();
-    not_written(name, to, ec.value());
+    fs::remove(journal, ec);
+    not_written(journal.filename().string(), journal, error);
+  }
+  std::vector<Renaming> done;
+  // A failure after a renaming: what was done is undone, the journal going
+  // with it; one that cannot be undone keeps the journal, and the next run
+  // tries again.
+  const auto undo = [&] {
+    if (undo_renamings(done)) return;
+    std::error_code ec;
+    fs::remove(journal, ec);
   };
-  for (const Replaced& old : replaced) rename_or_stop(old.path, aside_path(old.path), old.name);
-  for (const Result& r : results_) rename_or_stop(r.working, in_folder(folder_, r.name), r.name);
+  for (const Renaming& step : plan) {
+    if (const std::error_code ec = rename_file(step.from, step.to)) {
+      undo();
+      not_written(step.name, step.to, ec.value());
+    }
+    done.push_back(step);
+  }
   if (run_files_open_) {
     if (const int error = write_error_file(verdict_lines(0))) {
       undo();
@@ -487,10 +506,101 @@ void EngineRun::keep_results(std::string_view identifier,
     verdict_written_ = true;
   }
   results_.clear();
-  for (const Replaced& old : replaced) {
+  // The verdict says 0: the results are the run's for good.
+  std::error_code ec;
+  fs::remove(journal, ec);
+  for (const Replaced& old : replaced) fs::remove(aside_path(old.path), ec);
+}
+
+std::filesystem::path EngineRun::placing_journal() const {
+  return folder_ / (".~" + profile_.program + ".mise_en_place.partiel");
+}
+
+std::error_code EngineRun::rename_file(const std::filesystem::path& from,
+                                       const std::filesystem::path& to) {
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  return ec;
+}
+
+std::optional<EngineRun::NotUndone> EngineRun::undo_renamings(const std::vector<Renaming>& done) {
+  namespace fs = std::filesystem;
+  const auto there = [](const fs::path& p) {
     std::error_code ec;
-    fs::remove(aside_path(old.path), ec);
+    return fs::exists(fs::symlink_status(p, ec));
+  };
+  for (auto it = done.rbegin(); it != done.rend(); ++it) {
+    // Done: the file stands under its new name and no longer under its
+    // former one (a result's working name, a replaced file's own name, which
+    // the results have left by now).
+    if (!there(it->to) || there(it->from)) continue;
+    if (const std::error_code ec = rename_file(it->to, it->from))
+      return NotUndone{(it->result ? it->to : it->from).filename().string(), ec.value()};
   }
+  for (const Renaming& step : done) {
+    std::error_code ec;
+    if (step.result) fs::remove(step.from, ec);
+  }
+  return std::nullopt;
+}
+
+void EngineRun::undo_interrupted_placing() {
+  namespace fs = std::filesystem;
+  const fs::path journal = placing_journal();
+  std::error_code ec;
+  if (fs::symlink_status(journal, ec).type() == fs::file_type::not_found) return;
+  std::string bytes;
+  errno = 0;
+  std::FILE* in = std::fopen(journal.c_str(), "rb");
+  if (!in) {
+    const int error = errno;
+    // Gone meanwhile, or never there: nothing to undo.
+    if (error == ENOENT) return;
+    for (const auto& line : messages::file_unreadable(journal.filename().string(),
+                                                      why_unreadable(journal, error)))
+      log(line);
+    stop_on_error();
+  }
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) bytes.append(block, n);
+  const bool read_whole = std::ferror(in) == 0;
+  const int read_error = errno;
+  std::fclose(in);
+  if (!read_whole) {
+    for (const auto& line : messages::file_unreadable(journal.filename().string(),
+                                                      why_unreadable(journal, read_error)))
+      log(line);
+    stop_on_error();
+  }
+  // Entries of a kind and two paths, each ended by a zero byte; a journal
+  // cut short (the run killed as it wrote it, before any renaming) ends
+  // with an entry that is not whole and was never done.
+  std::vector<Renaming> listed;
+  std::vector<std::string> fields;
+  std::size_t at = 0;
+  for (std::size_t end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1) {
+    fields.push_back(bytes.substr(at, end - at));
+    if (fields.size() == 3) {
+      Renaming step{fields[1], fields[2], fields[0] == "R", {}};
+      // Only the renamings a putting in place does: a result from its
+      // working name, a file to its hidden name beside it. Nothing else is
+      // moved or removed on the word of a file of the folder.
+      const fs::path& named = step.result ? step.to : step.from;
+      const fs::path& hidden = step.result ? step.from : step.to;
+      const fs::path expected = step.result ? working_path(named) : aside_path(named);
+      if ((fields[0] == "R" || fields[0] == "A") && !named.filename().empty() &&
+          hidden == expected)
+        listed.push_back(std::move(step));
+      fields.clear();
+    }
+  }
+  if (const auto failed = undo_renamings(listed)) {
+    for (const auto& line : messages::placing_not_undone(
+             failed->name, why_not_written(in_folder(folder_, failed->name), failed->error)))
+      log(line);
+    stop_on_error();
+  }
+  fs::remove(journal, ec);
 }
 
 void EngineRun::discard_results() {
@@ -644,6 +754,8 @@ int EngineRun::run_to_end(const std::function<void()>& steps,
   // Data errors counted without a stop are a failure as well.
   return error_count > 0 ? 1 : 0;
 }
+
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 // -- string routines ---------------------------------------------------------
 

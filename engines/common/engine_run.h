@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -148,6 +149,14 @@ public:
                     std::initializer_list<std::string_view> extensions);
   // The results written so far go, their units closed; nothing else moves.
   void discard_results();
+  // The journal of a putting in place: the renamings it does, written before
+  // the first and removed once the error file says 0. A run killed between
+  // two renamings leaves it; the next run of the program (run_files_open,
+  // and before it opens a result) then undoes every renaming it lists that
+  // was done, last first, and removes the new results it brought back under
+  // their working names: the folder holds the earlier run's results whole,
+  // and only then does anything of the folder go.
+  std::filesystem::path placing_journal() const;
 
   // -- run files, messages, stop -------------------------------------------
   void run_files_open();
@@ -199,6 +208,13 @@ public:
 
   int error_count = 0;
 
+protected:
+  // Every renaming of the results' putting in place, and of its undoing:
+  // the system's renaming. A test program stops a run between two renamings
+  // here, as a kill would.
+  virtual std::error_code rename_file(const std::filesystem::path& from,
+                                      const std::filesystem::path& to);
+
 private:
   EngineProfile profile_;
   std::filesystem::path folder_;
@@ -243,9 +259,30 @@ private:
   // set aside under its name by a run killed while putting its results in
   // place).
   std::filesystem::path result_working_path(const std::string& name);
+  // Where the result of that name is written until the run's normal end.
+  std::filesystem::path working_path(const std::filesystem::path& file) const;
   // Where a file a run's results replace is set aside until they all have
   // their names: a hidden name with the working files' mark.
   std::filesystem::path aside_path(const std::filesystem::path& file) const;
+  // One renaming of a putting in place: `result` for a result taking its
+  // name, else a file set aside.
+  struct Renaming {
+    std::filesystem::path from, to;
+    bool result = false;
+    std::string name;  // as the run names the file, for a message
+  };
+  // Undoes the renamings done among `done`, last first; the new results
+  // brought back to their working names go. The name of the first file that
+  // cannot be brought back, and why, when one cannot (nothing else is
+  // undone then).
+  struct NotUndone {
+    std::string name;
+    int error = 0;
+  };
+  std::optional<NotUndone> undo_renamings(const std::vector<Renaming>& done);
+  // The putting in place that a killed run left half done (its journal),
+  // undone; the run stops when it cannot be.
+  void undo_interrupted_placing();
   // A file of the run that cannot be written at `path` (errno `error`): fatal.
   [[noreturn]] void not_written(const std::string& name, const std::filesystem::path& path,
                                 int error);
@@ -254,6 +291,12 @@ private:
   int attach_result(const std::string& name, const std::filesystem::path& working,
                     std::unique_ptr<UnitFile> file);
 };
+
+// The engines' process, set up by their main before the run: a write beyond
+// the system's limit on a file's size (ulimit -f) fails as on a full disk,
+// and the run refuses it naming the file, rather than the system's signal
+// killing the engine in the middle of a write, its working files left.
+void ignore_file_size_signal();
 
 // -- string routines ---------------------------------------------------------
 // 1 when one of the first 80 characters is not a blank.

@@ -2,6 +2,7 @@
 #include "engine_files.h"
 #include "interpolate.h"
 #include "test_folder.h"
+#include "unwritable_files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -158,6 +161,112 @@ TEST(Results, TakeTheirNamesOnlyAtANormalEnd) {
       EXPECT_EQ(files_of(dir), before);
     }
   }
+}
+
+// An earlier run's results, and the folder's files by name with their bytes.
+const std::map<std::string, std::string> earlier_results{
+    {"x.sor", "old sor\r\n"}, {"X.DEB", "old deb\r\n"}, {"x.ext", "old ext\r\n"}};
+
+std::map<std::string, std::string> files_in(const TestFolder& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    if (e.is_regular_file()) files[e.path().filename().string()] = dir.read(e.path().filename().string());
+  return files;
+}
+
+// A run whose `failing`th renaming fails, as on a file that
+// cannot be replaced.
+class FailingRenames : public EngineRun {
+public:
+  FailingRenames(const std::filesystem::path& folder, Console console, int failing)
+      : EngineRun(EngineProfile::routing(), folder, console), failing_(failing) {}
+
+protected:
+  std::error_code rename_file(const std::filesystem::path& from,
+                              const std::filesystem::path& to) override {
+    if (++count_ == failing_) return std::make_error_code(std::errc::permission_denied);
+    return EngineRun::rename_file(from, to);
+  }
+
+private:
+  int failing_;
+  int count_ = 0;
+};
+
+// The results' putting in place fails after some of them have their names,
+// or the earlier files are set aside: the verdict 0 cannot be written, the
+// log cannot take its last lines, a renaming fails. The run stops, and every
+// file of the earlier run is back under its name, byte for byte, no result of
+// its own and no working file left.
+TEST(Results, APuttingInPlaceThatFailsBringsTheEarlierFilesBack) {
+  enum class Failure { verdict, log, third_renaming, fifth_renaming };
+  for (const Failure failure :
+       {Failure::verdict, Failure::log, Failure::third_renaming, Failure::fifth_renaming}) {
+    SCOPED_TRACE(static_cast<int>(failure));
+    TestFolder dir;
+    for (const auto& [name, bytes] : earlier_results) dir.write(name, bytes);
+    CapturedConsole con;
+    const int failing = failure == Failure::third_renaming  ? 3
+                        : failure == Failure::fifth_renaming ? 5
+                                                             : 1000;
+    FailingRenames run(dir.path(), con.console(), failing);
+    std::optional<testing_support::FileSizeLimit> limit;
+    const int status = run.run_to_end([&] {
+      run.run_files_open();
+      for (const char* name : {"x.sor", "x.deb", "x.out"})
+        run.on<TextWriter>(run.open_result_text(name)).line(std::string("new ") + name);
+      if (failure == Failure::verdict) {
+        // The error file, written at the start, can no longer be.
+        std::filesystem::remove(dir / "quav.err");
+        std::filesystem::create_directory(dir / "quav.err");
+      }
+      if (failure == Failure::log) {
+        // Lines the log holds in its buffer and that a file-size limit lets
+        // no longer reach it; each result, and the journal of the renamings,
+        // is within the limit.
+        for (int i = 0; i < 200; ++i) run.log(std::string(70, 'x'));
+        limit.emplace(4096);
+      }
+      run.keep_results("x", {".sor", ".deb", ".ext", ".out"});
+      run.run_files_close();
+      run.close_all_units();
+    });
+    limit.reset();
+    EXPECT_EQ(status, 1);
+    auto files = files_in(dir);
+    files.erase("quav.log");
+    files.erase("quav.err");
+    EXPECT_EQ(files, earlier_results);
+    if (failure != Failure::verdict) {
+      EXPECT_EQ(dir.read("quav.err").substr(0, 7), "    1\r\n");
+    }
+  }
+}
+
+// The journal of a putting in place cut short is undone at the next run's
+// start; a renaming it lists that no putting in place does (a user's file as
+// a result's working name, a file renamed to another plain name) is left
+// alone: no file of the folder is moved or removed on its word.
+TEST(Results, AJournalMovesOnlyWhatAPuttingInPlaceMoved) {
+  TestFolder dir;
+  dir.write("notes.txt", "user's own\r\n");
+  dir.write("b.txt", "user's b\r\n");
+  dir.write(".x.sor.~quav.ancien.partiel", "old sor\r\n");
+  const auto at = [&](const char* name) { return (dir / name).string(); };
+  const std::string journal = std::string("R") + '\0' + at("notes.txt") + '\0' + at("gone") + '\0' +
+                              "A" + '\0' + at("a.txt") + '\0' + at("b.txt") + '\0' + "A" + '\0' +
+                              at("x.sor") + '\0' + at(".x.sor.~quav.ancien.partiel") + '\0';
+  dir.write(".~quav.mise_en_place.partiel", journal);
+  CapturedConsole con;
+  EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+  run.run_files_open();
+  run.close_all_units();
+  auto files = files_in(dir);
+  files.erase("quav.log");
+  files.erase("quav.err");
+  EXPECT_EQ(files, (std::map<std::string, std::string>{{"notes.txt", "user's own\r\n"},
+                                                       {"b.txt", "user's b\r\n"},
+                                                       {"x.sor", "old sor\r\n"}}));
 }
 
 TEST(MessageBuffer, FlushStopsAtTheFirstBlankLineAndBlanksTheBuffer) {

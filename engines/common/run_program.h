@@ -1,7 +1,8 @@
 #pragma once
 // Test support: runs a program in a folder as the front end does (arguments as
 // a list, no shell), with standard input from the null device, from given
-// text, or from a pipe that is held open and never written, and a time limit.
+// text, or from a pipe that is held open and never written, a time limit, and
+// a limit on the files it may hold open.
 
 #include <chrono>
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -29,7 +31,8 @@ enum class Stdin { null_device, text, open_empty_pipe };
 inline ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                                  const std::string& folder, Stdin stdin_kind = Stdin::null_device,
                                  const std::string& input = {},
-                                 std::chrono::seconds limit = std::chrono::seconds(60)) {
+                                 std::chrono::seconds limit = std::chrono::seconds(60),
+                                 rlim_t open_files = 0) {
   ProgramResult result;
   int out_pipe[2];
   int in_pipe[2];
@@ -56,6 +59,9 @@ inline ProgramResult run_program(const std::string& program, const std::vector<s
   posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
   posix_spawn_file_actions_addclose(&actions, in_pipe[1]);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  // A limit on the program's open files counts from its three streams alone,
+  // as a shell's ulimit -n gives it: nothing of the test's is left open.
+  if (open_files > 0) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -68,7 +74,16 @@ inline ProgramResult run_program(const std::string& program, const std::vector<s
   if (stdin_kind == Stdin::text) (void)!::write(in_pipe[1], input.data(), input.size());
 
   pid_t pid = 0;
+  rlimit files_before{};
+  ::getrlimit(RLIMIT_NOFILE, &files_before);
+  if (open_files > 0) {
+    // The program inherits the limit; the test gets its own back at once.
+    rlimit files = files_before;
+    files.rlim_cur = open_files;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  if (open_files > 0) ::setrlimit(RLIMIT_NOFILE, &files_before);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);

@@ -156,6 +156,15 @@ inline std::vector<std::string> file_unreadable(std::string_view name, std::stri
           std::string(reason)};
 }
 
+// A file that a run killed while putting its results in place had renamed,
+// and that the next run cannot give its name back: the folder is left as
+// the killed run left it, and the run stops before anything of it goes.
+inline std::vector<std::string> placing_not_undone(std::string_view name, std::string_view reason) {
+  return {" ** erreur: calcul precedent interrompu pendant la mise en place de ses resultats",
+          "    impossible de rendre son nom au fichier " + std::string(trim_right(name)) + " : " +
+              std::string(reason)};
+}
+
 // A keyword whose record of a file name is blank, a keyword, or missing.
 inline std::vector<std::string> file_name_missing(std::string_view keyword, std::string_view file) {
   return {" ** erreur dans la lecture du fichier scenario **",

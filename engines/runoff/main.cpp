@@ -6,6 +6,7 @@
 #include <filesystem>
 
 int main(int argc, char** argv) {
+  ombreval::engines::ignore_file_size_signal();
   ombreval::runoff::RunoffRun run(std::filesystem::current_path());
   return ombreval::runoff::runoff_main(run, argc > 1 ? argv[1] : "");
 }

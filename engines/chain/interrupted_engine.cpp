@@ -1,0 +1,52 @@
+// For tests: an engine whose run is killed by the system just before the
+// Nth renaming that puts its results in place (the first argument; 0: never),
+// as a run that a user, a batch or a power cut ends at that moment. The
+// engine is the one the build names (INTERRUPTED_RUNOFF: ruxenta, else quav).
+// Unlike the engines' own programs it leaves the signal of the file-size
+// limit as the system has it: a test may kill a run at its first write beyond
+// a limit.
+
+#ifdef INTERRUPTED_RUNOFF
+#include "runoff_main.h"
+#else
+#include "routing_run.h"
+#endif
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+#ifdef INTERRUPTED_RUNOFF
+using Run = ombreval::runoff::RunoffRun;
+int run_main(Run& run) { return ombreval::runoff::runoff_main(run, ""); }
+#else
+using Run = ombreval::routing::RoutingRun;
+int run_main(Run& run) { return ombreval::routing::route_main(run, ""); }
+#endif
+
+class InterruptedRun : public Run {
+public:
+  explicit InterruptedRun(long kill_at)
+      : Run(std::filesystem::current_path()), kill_at_(kill_at) {}
+
+protected:
+  std::error_code rename_file(const std::filesystem::path& from,
+                              const std::filesystem::path& to) override {
+    if (++renamings_ == kill_at_) std::raise(SIGKILL);
+    return Run::rename_file(from, to);
+  }
+
+private:
+  long kill_at_;
+  long renamings_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  InterruptedRun run(argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0);
+  return run_main(run);
+}
