@@ -112,6 +112,24 @@ class FrmMainEditingTest : public ::testing::Test {
     window->Document().pOpenMdFile(true, network);
     return window->Canvas().viewport();
   }
+  // "Editeur général" opened on `tab` over the shown main window, its boxes through the program's
+  // own port, and holding the keyboard: offscreen no window system gives it back as the user's
+  // click on it does, so the main window, then the editor, are activated again. Null when it
+  // never shows or never gets the keyboard.
+  QPointer<elements::AllElementsWindow> OpenGeneralEditor(int tab) {
+    window->Context().setUi(window->UserInterface());
+    elements::LastEditTab() = tab;
+    ToolAction("DisplayManagerBand", "MDEDITALL")->trigger();
+    QApplication::processEvents();
+    QPointer<elements::AllElementsWindow> editor =
+        window->findChild<elements::AllElementsWindow*>(QStringLiteral("frmEdit"));
+    if (editor.isNull()) return editor;
+    window->activateWindow();
+    QApplication::processEvents();
+    editor->activateWindow();
+    if (!QTest::qWaitFor([&] { return editor->isActiveWindow(); })) return {};
+    return editor;
+  }
   canvas::Handle ById(const char* id) {
     const auto found = window->MDraw1().FindAllByTag("Id", id);
     return found.empty() ? canvas::kNoObject : found.front();
@@ -614,20 +632,9 @@ TEST_F(FrmMainEditingTest, TheGeneralEditorsRefusalIsItsOwnBoxAndTheNextKeysReac
   ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), network));
   QFile(network).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   window->Document().pOpenMdFile(true, network);
-  window->Context().setUi(window->UserInterface());
-  elements::LastEditTab() = 1;
-  ToolAction("DisplayManagerBand", "MDEDITALL")->trigger();
-  QApplication::processEvents();
-  QPointer<elements::AllElementsWindow> editor =
-      window->findChild<elements::AllElementsWindow*>(QStringLiteral("frmEdit"));
+  // Activated, the editor puts itself above the other windows, which shows it again.
+  QPointer<elements::AllElementsWindow> editor = OpenGeneralEditor(1);
   ASSERT_FALSE(editor.isNull());
-  // Activated, the editor puts itself above the other windows, which shows it again; offscreen no
-  // window system gives it the keyboard back, as the user's click on it does: the main window,
-  // then the editor, are activated again.
-  window->activateWindow();
-  QApplication::processEvents();
-  editor->activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isActiveWindow(); }));
   // Taken once and checked: through the QPointer the optimised build sees a null window.
   elements::AllElementsWindow* const shown = editor.data();
   ASSERT_NE(shown, nullptr);
@@ -693,18 +700,8 @@ TEST_F(FrmMainEditingTest, TheGeneralEditorsRefusalIsItsOwnBoxAndTheNextKeysReac
 // never one of the main window hidden behind the editor.
 TEST_F(FrmMainEditingTest, EveryRefusalOfTheGeneralEditorStandsOverIt) {
   ASSERT_NE(OpenPrairie(), nullptr);
-  window->Context().setUi(window->UserInterface());
-  elements::LastEditTab() = 5;
-  ToolAction("DisplayManagerBand", "MDEDITALL")->trigger();
-  QApplication::processEvents();
-  QPointer<elements::AllElementsWindow> editor =
-      window->findChild<elements::AllElementsWindow*>(QStringLiteral("frmEdit"));
+  QPointer<elements::AllElementsWindow> editor = OpenGeneralEditor(5);
   ASSERT_FALSE(editor.isNull());
-  // Offscreen no window system gives the editor the keyboard, as the user's click on it does.
-  window->activateWindow();
-  QApplication::processEvents();
-  editor->activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isActiveWindow(); }));
   // Taken once: the editor closes once its rows are saved, names given back.
   elements::AllElementsWindow* const shown = editor.data();
   ASSERT_NE(shown, nullptr);

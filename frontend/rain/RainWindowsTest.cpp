@@ -44,6 +44,20 @@ class RainWindowsTest : public network::testing::NetworkFixture {
     return menu.findChild<QAction*>(QString::fromLatin1(name));
   }
 
+  // The Montana set M1 the Montana window opens on.
+  canvas::Handle AddMontanaSet() {
+    return AddObject({0, 0, 10, 10}, {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"},
+                                      {"Pret", "10"}, {"Ca", "5.9"}, {"Cb", "0.6"}});
+  }
+  // The gauge event E1 of two gauges in service, P1 and P2: its state row and one row at time 0.
+  canvas::Handle AddGaugeEvent() {
+    AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P1"}, {"libell", "P1"}});
+    AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P2"}, {"libell", "P2"}});
+    return AddObject({0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"},
+                                      {"NbPt", "2"}, {"Pt1", "Etat pluvio ->\t1\t1"},
+                                      {"Pt2", "0\t0\t0"}});
+  }
+
   enum class Window { Montana, Heights };
   // Opens the Montana sets, or the heights of the first gauge event (in a new row unless
   // `newRow` is false), lets `type` type into the grid, then saves through the menus; a window
@@ -354,14 +368,8 @@ TEST_F(RainWindowsTest, AnEventCountItsLinesCannotFillOpensNoHeightGridAndIsName
 TEST_F(RainWindowsTest, AfterLeftOrRightEnterGoesRightInTheMontanaSetsAndTheHeights) {
   QTemporaryDir work;
   ctx.workingFolder = work.path();
-  const canvas::Handle set = AddObject(
-      {0, 0, 10, 10}, {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"}, {"Pret", "10"},
-                       {"Ca", "5.9"}, {"Cb", "0.6"}});
-  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P1"}, {"libell", "P1"}});
-  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P2"}, {"libell", "P2"}});
-  const canvas::Handle event = AddObject(
-      {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "2"},
-                       {"Pt1", "Etat pluvio ->\t1\t1"}, {"Pt2", "0\t0\t0"}});
+  const canvas::Handle set = AddMontanaSet();
+  const canvas::Handle event = AddGaugeEvent();
   struct Case {
     const char* name;
     Window window;
@@ -401,14 +409,8 @@ TEST_F(RainWindowsTest, AfterLeftOrRightEnterGoesRightInTheMontanaSetsAndTheHeig
 TEST_F(RainWindowsTest, WhatIsTypedInTheMontanaSetsAndTheHeightsIsSavedWholeOrRefused) {
   QTemporaryDir work;
   ctx.workingFolder = work.path();
-  const canvas::Handle set = AddObject(
-      {0, 0, 10, 10}, {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"}, {"Pret", "10"},
-                       {"Ca", "5.9"}, {"Cb", "0.6"}});
-  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P1"}, {"libell", "P1"}});
-  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P2"}, {"libell", "P2"}});
-  const canvas::Handle event = AddObject(
-      {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "2"},
-                       {"Pt1", "Etat pluvio ->\t1\t1"}, {"Pt2", "0\t0\t0"}});
+  const canvas::Handle set = AddMontanaSet();
+  const canvas::Handle event = AddGaugeEvent();
   for (const Window window : {Window::Montana, Window::Heights}) {
     for (const grid::gestures::TypedNumberCase& c : grid::gestures::TypedNumberCases()) {
       SCOPED_TRACE(std::string(window == Window::Montana ? "Montana a: " : "height: ") + c.typed);
@@ -464,9 +466,7 @@ TEST_F(RainWindowsTest, WhatIsTypedInTheMontanaSetsAndTheHeightsIsSavedWholeOrRe
 // focus in the cell, and the grid read by the save once missed it. A number its cell cannot take
 // yet is refused with a box naming the cell, the save waits, and the value typed again is saved.
 TEST_F(RainWindowsTest, AValueTypedWithoutEnterIsSavedByTheMenu) {
-  const canvas::Handle set = AddObject(
-      {0, 0, 10, 10}, {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"}, {"Pret", "10"},
-                       {"Ca", "5.9"}, {"Cb", "0.6"}});
+  const canvas::Handle set = AddMontanaSet();
   const canvas::Handle storm = AddObject(
       {0, 0, 10, 10}, {{"Id", "PST_1"}, {"UsId", "PST_1"}, {"iName", "105"}, {"iGroup", "-1"}});
   enum class Editor { Montana, SimpleTriangles };
@@ -1013,14 +1013,8 @@ TEST_F(RainWindowsTest, TheActionRadiusTypedIsWhatOkAppliesClickedOrPressed) {
 TEST_F(RainWindowsTest, ADecimalCommaTypedKeepsItsPlaceInTheNumber) {
   QTemporaryDir work;
   ctx.workingFolder = work.path();
-  const canvas::Handle set = AddObject(
-      {0, 0, 10, 10}, {{"iName", "102"}, {"Id", "M1"}, {"Design", "Lyon"}, {"Pret", "10"},
-                       {"Ca", "5.9"}, {"Cb", "0.6"}});
-  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P1"}, {"libell", "P1"}});
-  AddObject({0, 0, 10, 10}, {{"iName", "12"}, {"Id", "P2"}, {"libell", "P2"}});
-  const canvas::Handle event = AddObject(
-      {0, 0, 10, 10}, {{"iName", "103"}, {"Id", "E1"}, {"iModePluie", "1"}, {"NbPt", "2"},
-                       {"Pt1", "Etat pluvio ->\t1\t1"}, {"Pt2", "0\t0\t0"}});
+  const canvas::Handle set = AddMontanaSet();
+  const canvas::Handle event = AddGaugeEvent();
   struct Case {
     const char* name;
     Window window;
