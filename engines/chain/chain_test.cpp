@@ -1338,6 +1338,24 @@ TEST(ChainKilledRuns, TheLogKeepsTheMessagesOfTheFinishedSteps) {
       << dir.read("quav.log");
 }
 
+// The sample copied into `dir` and run once by `engine`, then an input of
+// that engine changed: its next run gives other results.
+void run_then_change_an_input(const SubFolder& dir, const std::string& sample,
+                              const std::string& engine) {
+  const bool quav = engine == "quav";
+  fs::copy(fs::path(EXAMPLES_DIR) / sample, dir.path(), fs::copy_options::recursive);
+  const std::string model = model_of(dir.path());
+  run_engine(quav ? QUAV_EXE : RUXENTA_EXE, dir.path());
+  EXPECT_TRUE(succeeded(dir / (engine + ".err")));
+  const std::string input = model + (quav ? ".cmd" : ".GEN");
+  std::string text = dir.read(input);
+  const std::string from = quav ? "240." : "    300.00";
+  const auto at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, from.size(), quav ? "200." : "    280.00");
+  dir.write(input, text);
+}
+
 struct Interruption {
   const char* name;
   const char* sample;
@@ -1359,19 +1377,7 @@ TEST_P(ChainInterruptedPlacing, TheFolderHoldsOneRunsResultsWhole) {
   const Interruption& c = GetParam();
   const bool quav = std::string(c.engine) == "quav";
   const std::string exe = quav ? QUAV_EXE : RUXENTA_EXE;
-  const auto prepared = [&](const SubFolder& d) {
-    fs::copy(fs::path(EXAMPLES_DIR) / c.sample, d.path(), fs::copy_options::recursive);
-    const std::string model = model_of(d.path());
-    run_engine(exe, d.path());
-    EXPECT_TRUE(succeeded(d / (std::string(c.engine) + ".err")));
-    const std::string input = model + (quav ? ".cmd" : ".GEN");
-    std::string text = d.read(input);
-    const std::string from = quav ? "240." : "    300.00";
-    const auto at = text.find(from);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, from.size(), quav ? "200." : "    280.00");
-    d.write(input, text);
-  };
+  const auto prepared = [&](const SubFolder& d) { run_then_change_an_input(d, c.sample, c.engine); };
   TestFolder top;
   const SubFolder dir(top, "run");
   prepared(dir);
@@ -1418,6 +1424,157 @@ INSTANTIATE_TEST_SUITE_P(
         Interruption{"RunoffAfterTheFirstSetAsideThenRun", "montana-storm", "ruxenta", 2, false},
         Interruption{"RunoffAmongItsResultsThenRefused", "montana-storm", "ruxenta", 9, true},
         Interruption{"RunoffAmongItsResultsThenRun", "montana-storm", "ruxenta", 9, false}));
+
+// The instant of a run at which it is killed: before its Nth renaming, or
+// its Nth removal, of a putting in place or of its undo.
+struct Instant {
+  long renaming = 0;
+  long removal = 0;
+};
+
+std::string instant_text(const Instant& at) {
+  return at.renaming ? "renaming " + std::to_string(at.renaming)
+                     : "removal " + std::to_string(at.removal);
+}
+
+// Each instant in turn, renamings then removals, up to the first of each kind
+// the run no longer reaches; `at_instant` says whether the run was killed.
+void every_instant(const std::function<bool(const Instant&)>& at_instant) {
+  for (long n = 1; at_instant(Instant{n, 0}); ++n) ASSERT_LT(n, 100);
+  for (long n = 1; at_instant(Instant{0, n}); ++n) ASSERT_LT(n, 100);
+}
+
+// The names of a folder's files, each marked when its bytes are not those of
+// `expected`, or "+" when `expected` has no such file.
+std::string names_against(const std::map<std::string, std::string>& files,
+                          const std::map<std::string, std::string>& expected) {
+  std::string text;
+  for (const auto& [name, bytes] : files) {
+    const auto e = expected.find(name);
+    text += " " + name + (e == expected.end() ? "+" : e->second == bytes ? "" : "*");
+  }
+  return text;
+}
+
+// Where the runs after a kill take place.
+enum class After { in_place, moved, copied };
+
+struct KilledEverywhere {
+  const char* name;
+  const char* sample;
+  const char* engine;
+  After after;
+  // The next run killed in turn at each of its instants (the first killed
+  // once some of its results have their names), before the runs after.
+  bool undo_killed;
+};
+
+void PrintTo(const KilledEverywhere& k, std::ostream* os) { *os << k.name; }
+
+class ChainKilledAtEveryInstant : public ::testing::TestWithParam<KilledEverywhere> {};
+
+// A sample run once and an input changed; the engine is then killed at each
+// instant of its results' putting in place (and of the undo of one killed
+// before) in turn. After it, in the folder, in the folder moved or in a copy
+// of it and in the folder copied: a run refused at its start leaves one
+// run's results whole, the earlier ones or the new, byte for byte (and no
+// journal); a sound
+// run then gives the new results, and no file of its own is left beside
+// them, working, set aside or journal.
+TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
+  const KilledEverywhere& c = GetParam();
+  const bool quav = std::string(c.engine) == "quav";
+  const std::string exe = quav ? QUAV_EXE : RUXENTA_EXE;
+  const std::string interrupted = quav ? QUAV_INTERRUPTED_EXE : RUXENTA_INTERRUPTED_EXE;
+  TestFolder top;
+  const SubFolder reference(top, "reference");
+  run_then_change_an_input(reference, c.sample, c.engine);
+  const auto earlier = folder_files(reference.path(), c.engine);
+  run_engine(exe, reference.path());
+  ASSERT_TRUE(succeeded(reference / (std::string(c.engine) + ".err")));
+  const auto changed = folder_files(reference.path(), c.engine);
+  ASSERT_NE(earlier, changed);
+  const auto killed_at = [&](const fs::path& folder, const Instant& at) {
+    const auto r = run_program(interrupted, {std::to_string(at.renaming), std::to_string(at.removal)},
+                               folder.string());
+    EXPECT_TRUE(r.finished);
+    if (r.exit_status == 128 + SIGKILL) return true;
+    EXPECT_EQ(r.exit_status, 0) << instant_text(at);
+    return false;
+  };
+  // The refused run, then the sound one, in `folder`.
+  const auto runs_after = [&](const fs::path& folder, const std::string& at) {
+    SCOPED_TRACE(at + " in " + folder.filename().string());
+    const std::string nom = read_file(folder / "scenario.nom");
+    std::ofstream(folder / "scenario.nom", std::ios::binary | std::ios::trunc).close();
+    const auto refused = run_program(exe, {}, folder.string());
+    EXPECT_EQ(refused.exit_status, 1);
+    auto after = folder_files(folder, c.engine);
+    after["scenario.nom"] = nom;
+    // A refused run leaves the files it finds, the working files and files
+    // set aside of a run killed once its journal was gone among them.
+    std::erase_if(after, [&](const auto& file) {
+      return file.first.find(".~" + std::string(c.engine) + ".") != std::string::npos &&
+             file.first.find("mise_en_place") == std::string::npos;
+    });
+    EXPECT_TRUE(after == earlier || after == changed)
+        << "after the refused run:" << names_against(after, earlier);
+    std::ofstream(folder / "scenario.nom", std::ios::binary | std::ios::trunc) << nom;
+    const auto sound = run_program(exe, {}, folder.string());
+    EXPECT_EQ(sound.exit_status, 0) << read_file(folder / (std::string(c.engine) + ".log"));
+    EXPECT_TRUE(folder_files(folder, c.engine) == changed)
+        << "after the sound run:" << names_against(folder_files(folder, c.engine), changed);
+  };
+  int case_number = 0;
+  every_instant([&](const Instant& at) {
+    const SubFolder dir(top, "run" + std::to_string(++case_number));
+    run_then_change_an_input(dir, c.sample, c.engine);
+    std::string trace = instant_text(at);
+    if (c.undo_killed) {
+      // Killed among its results (routing-demo: 5 set aside, 5 named).
+      EXPECT_TRUE(killed_at(dir.path(), Instant{quav ? 7 : 9, 0}));
+      if (!killed_at(dir.path(), at)) return false;
+      trace = "the undo killed at " + trace;
+    } else if (!killed_at(dir.path(), at)) {
+      return false;
+    }
+    switch (c.after) {
+      case After::in_place:
+        runs_after(dir.path(), trace);
+        break;
+      case After::moved: {
+        const fs::path moved = top / ("moved" + std::to_string(case_number));
+        fs::rename(dir.path(), moved);
+        runs_after(moved, trace);
+        fs::rename(moved, dir.path());
+        break;
+      }
+      case After::copied: {
+        const fs::path copy = top / ("copy" + std::to_string(case_number));
+        const auto cp = run_program("/usr/bin/cp", {"-a", dir.path().string(), copy.string()},
+                                    top.path().string());
+        EXPECT_EQ(cp.exit_status, 0) << cp.errors;
+        runs_after(copy, trace);
+        runs_after(dir.path(), trace);
+        break;
+      }
+    }
+    return true;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChainKilledAtEveryInstant,
+    testing::Values(
+        KilledEverywhere{"RoutingInPlace", "routing-demo", "quav", After::in_place, false},
+        KilledEverywhere{"RoutingMoved", "routing-demo", "quav", After::moved, false},
+        KilledEverywhere{"RoutingCopied", "routing-demo", "quav", After::copied, false},
+        KilledEverywhere{"RoutingUndoKilled", "routing-demo", "quav", After::in_place, true},
+        KilledEverywhere{"RoutingUndoKilledThenCopied", "routing-demo", "quav", After::copied, true},
+        KilledEverywhere{"RunoffInPlace", "montana-storm", "ruxenta", After::in_place, false},
+        KilledEverywhere{"RunoffMoved", "montana-storm", "ruxenta", After::moved, false},
+        KilledEverywhere{"RunoffCopied", "montana-storm", "ruxenta", After::copied, false},
+        KilledEverywhere{"RunoffUndoKilled", "montana-storm", "ruxenta", After::in_place, true}));
 
 // With too few files allowed open (a shell's "ulimit -n"), a file of the run
 // that exists and cannot be opened is refused naming the cause, never said

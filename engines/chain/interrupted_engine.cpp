@@ -1,6 +1,8 @@
 // For tests: an engine whose run is killed by the system just before the
-// Nth renaming that puts its results in place (the first argument; 0: never),
-// as a run that a user, a batch or a power cut ends at that moment. The
+// Nth renaming that puts its results in place or undoes a putting in place
+// (the first argument; 0: never), or just before the Nth removal of either
+// (the second argument, when given), as a run that a user, a batch or a
+// power cut ends at that moment. The
 // engine is the one the build names (INTERRUPTED_RUNOFF: ruxenta, else quav).
 // Unlike the engines' own programs it leaves the signal of the file-size
 // limit as the system has it: a test may kill a run at its first write beyond
@@ -29,8 +31,8 @@ int run_main(Run& run) { return ombreval::routing::route_main(run, ""); }
 
 class InterruptedRun : public Run {
 public:
-  explicit InterruptedRun(long kill_at)
-      : Run(std::filesystem::current_path()), kill_at_(kill_at) {}
+  InterruptedRun(long kill_at, long kill_at_removal)
+      : Run(std::filesystem::current_path()), kill_at_(kill_at), kill_at_removal_(kill_at_removal) {}
 
 protected:
   std::error_code rename_file(const std::filesystem::path& from,
@@ -38,15 +40,22 @@ protected:
     if (++renamings_ == kill_at_) std::raise(SIGKILL);
     return Run::rename_file(from, to);
   }
+  std::error_code remove_file(const std::filesystem::path& path) override {
+    if (++removals_ == kill_at_removal_) std::raise(SIGKILL);
+    return Run::remove_file(path);
+  }
 
 private:
   long kill_at_;
+  long kill_at_removal_;
   long renamings_ = 0;
+  long removals_ = 0;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-  InterruptedRun run(argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0);
+  InterruptedRun run(argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0,
+                     argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0);
   return run_main(run);
 }

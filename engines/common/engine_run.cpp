@@ -8,9 +8,12 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <charconv>
 #include <cstring>
 #include <limits>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -24,6 +27,7 @@ EngineProfile EngineProfile::routing() {
   p.version = "V2.3";
   p.date = "15/01/2007";
   p.run_file_name_field = 80;
+  p.result_extensions = {".out", ".sor", ".deb", ".ext", ".res", ".ini"};
   return p;
 }
 
@@ -37,6 +41,7 @@ EngineProfile EngineProfile::runoff() {
   p.opndev_failure_on_console = true;
   p.clsdev_ignores_free_units = true;
   p.run_file_name_field = 28;
+  p.result_extensions = {".cmd", ".ops", ".sc1", ".hye", ".bv", ".hys", ".ini"};
   return p;
 }
 
@@ -342,9 +347,8 @@ std::filesystem::path EngineRun::result_working_path(const std::string& name) {
   const std::filesystem::path wanted = in_folder(folder_, name);
   const std::filesystem::path working = working_path(wanted);
   // Left by a run that was killed; a link there goes, not what it points to.
-  // A putting in place cut short is undone first: until then the file set
-  // aside is an earlier run's result.
-  undo_interrupted_placing();
+  // A putting in place cut short was undone when the run files opened: the
+  // file set aside under its name is no earlier run's result by now.
   std::error_code ec;
   std::filesystem::remove(working, ec);
   std::filesystem::remove(aside_path(wanted), ec);
@@ -411,6 +415,50 @@ void EngineRun::close_result_units() {
   }
 }
 
+namespace {
+// The modification time of a file, in nanoseconds.
+std::int64_t modified_ns(const struct stat& st) {
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// Hands what was written to `path` to the disk: a file's bytes, or a folder's
+// entries (its renamings and removals). The errno of the failure, 0 when
+// done; a file system that has nothing to hand over for a folder (EINVAL)
+// has done it.
+int sync_to_disk(const std::filesystem::path& path, bool folder) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 || (folder && errno == EINVAL) ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+// A journal is a few entries long: anything larger is no journal.
+constexpr off_t journal_size_limit = 64 * 1024;
+} // namespace
+
+std::optional<std::string> EngineRun::journal_refusal(std::string_view identifier,
+                                                      const std::vector<Placing>& entries) const {
+  if (identifier.empty() || !identifier_is_safe(identifier) ||
+      identifier.find_first_of("\r\n") != std::string_view::npos)
+    return "identificateur de scenario incorrect : " + std::string(identifier);
+  const auto upper = [](std::string s) {
+    upcase(s, s.size());
+    return s;
+  };
+  for (const Placing& e : entries) {
+    if (e.name.find_first_of("/\\") != std::string::npos || e.name == "." || e.name == "..")
+      return "le nom " + e.name + " designe un fichier hors du dossier du calcul";
+    const std::string wanted = upper(e.name);
+    if (std::none_of(profile_.result_extensions.begin(), profile_.result_extensions.end(),
+                     [&](const std::string& ext) {
+                       return upper(std::string(identifier) + ext) == wanted;
+                     }))
+      return "le fichier " + e.name + " n est pas un resultat du calcul " + std::string(identifier);
+  }
+  return std::nullopt;
+}
+
 void EngineRun::keep_results(std::string_view identifier,
                              std::initializer_list<std::string_view> extensions) {
   namespace fs = std::filesystem;
@@ -440,16 +488,13 @@ void EngineRun::keep_results(std::string_view identifier,
     upcase(s, s.size());
     return s;
   };
-  // The files that go: those of the results' names (in any case), and an
-  // earlier run's results that this run did not write.
-  struct Replaced {
-    std::string name;  // as the run names it, for a message
-    fs::path path;
-  };
-  std::vector<Replaced> replaced;
+  // The files set aside: those of the results' names (in any case), and an
+  // earlier run's results that this run did not write. Then the results.
+  std::vector<Placing> plan;
   std::vector<std::string> written;
   for (const Result& r : results_) {
-    for (const auto& p : files_without_case(folder_, r.name)) replaced.push_back({r.name, p});
+    for (const auto& p : files_without_case(folder_, r.name))
+      plan.push_back({false, p.filename().string()});
     written.push_back(upper(r.name));
   }
   const std::string stem(trim_right(identifier));
@@ -457,59 +502,99 @@ void EngineRun::keep_results(std::string_view identifier,
     for (auto ext : extensions) {
       const std::string name = stem + std::string(ext);
       if (std::find(written.begin(), written.end(), upper(name)) != written.end()) continue;
-      for (const auto& p : files_without_case(folder_, name)) replaced.push_back({name, p});
+      for (const auto& p : files_without_case(folder_, name))
+        plan.push_back({false, p.filename().string()});
     }
   }
-  // Every renaming listed in the journal before the first is done: a run
-  // killed between two of them is undone by the next run (see
-  // placing_journal). Each renaming done is undone, last first, when a later
-  // step fails: the folder then holds what it held, the new results gone.
-  std::vector<Renaming> plan;
-  for (const Replaced& old : replaced)
-    plan.push_back({old.path, aside_path(old.path), false, old.name});
-  for (const Result& r : results_)
-    plan.push_back({r.working, in_folder(folder_, r.name), true, r.name});
+  for (const Result& r : results_) plan.push_back({true, r.name});
+  if (!plan.empty()) {
+    if (const auto refused = journal_refusal(stem, plan))
+      throw std::logic_error("mise en place des resultats : " + *refused);
+  }
+  const fs::path folder = folder_.empty() ? fs::path(".") : folder_;
+  // Each result on the disk before it bears its name (a power cut then
+  // leaves it whole, or its working file); the size and time it bears
+  // from now on tell it from any other file of that name.
+  for (Placing& step : plan) {
+    if (!step.result) continue;
+    const fs::path working = working_path(in_folder(folder_, step.name));
+    struct stat st {};
+    int error = sync_to_disk(working, false);
+    if (error == 0 && ::lstat(working.c_str(), &st) != 0) error = errno;
+    if (error != 0) not_written(step.name, working, error);
+    step.size = static_cast<std::uintmax_t>(st.st_size);
+    step.modified = modified_ns(st);
+  }
+  // A file set aside by an earlier run that was not removed (the run killed
+  // once its results had their names) is no one's: it would be taken back
+  // for the earlier result.
+  for (const Placing& step : plan) {
+    if (step.result) continue;
+    const fs::path aside = aside_path(in_folder(folder_, step.name));
+    if (const std::error_code ec = remove_file(aside)) not_written(step.name, aside, ec.value());
+  }
+  // The journal on the disk before the first renaming: a run killed, or a
+  // power cut, between two of them is undone by the next run (see
+  // placing_journal). A step that fails is undone the same way: the folder
+  // then holds what it held, the new results gone.
   const fs::path journal = placing_journal();
-  std::string entries;
-  for (const Renaming& step : plan) {
-    entries += step.result ? 'R' : 'A';
-    entries += '\0' + step.from.string() + '\0' + step.to.string() + '\0';
-  }
-  if (const int error = plan.empty() ? 0 : write_in_place(journal, entries)) {
-    std::error_code ec;
-    fs::remove(journal, ec);
-    not_written(journal.filename().string(), journal, error);
-  }
-  std::vector<Renaming> done;
-  // A failure after a renaming: what was done is undone, the journal going
-  // with it; one that cannot be undone keeps the journal, and the next run
-  // tries again.
-  const auto undo = [&] {
-    if (undo_renamings(done)) return;
-    std::error_code ec;
-    fs::remove(journal, ec);
-  };
-  for (const Renaming& step : plan) {
-    if (const std::error_code ec = rename_file(step.from, step.to)) {
-      undo();
-      not_written(step.name, step.to, ec.value());
+  const std::string journal_name = journal.filename().string();
+  if (!plan.empty()) {
+    std::string entries = std::string("I") + '\0' + stem + '\0' + "0" + '\0' + "0" + '\0';
+    for (const Placing& step : plan)
+      entries += (step.result ? "R" : "A") + std::string(1, '\0') + step.name + '\0' +
+                 std::to_string(step.size) + '\0' + std::to_string(step.modified) + '\0';
+    int error = write_in_place(journal, entries);
+    if (error == 0) error = sync_to_disk(journal, false);
+    if (error == 0) error = sync_to_disk(folder, true);
+    if (error != 0) {
+      (void)remove_file(journal);
+      not_written(journal_name, journal, error);
     }
-    done.push_back(step);
+  }
+  // A failure after the journal: what was done is undone, the journal going
+  // with it; what cannot be undone keeps the journal, and the next run tries
+  // again.
+  const auto undo = [&] {
+    if (undo_placing(plan)) return;
+    (void)remove_file(journal);
+  };
+  for (const Placing& step : plan) {
+    const fs::path named = in_folder(folder_, step.name);
+    const fs::path from = step.result ? working_path(named) : named;
+    const fs::path to = step.result ? named : aside_path(named);
+    if (const std::error_code ec = rename_file(from, to)) {
+      undo();
+      not_written(step.name, to, ec.value());
+    }
+  }
+  // The renamings on the disk before the verdict says 0, and the verdict
+  // before the journal goes.
+  if (!plan.empty()) {
+    if (const int error = sync_to_disk(folder, true)) {
+      undo();
+      not_written(journal_name, journal, error);
+    }
   }
   if (run_files_open_) {
-    if (const int error = write_error_file(verdict_lines(0))) {
+    const std::string err = profile_.program + ".err";
+    int error = write_error_file(verdict_lines(0));
+    if (error == 0) error = sync_to_disk(in_folder(folder_, err), false);
+    if (error != 0) {
       undo();
       error_file_lost();
-      const std::string err = profile_.program + ".err";
       not_written(err, in_folder(folder_, err), error);
     }
     verdict_written_ = true;
   }
   results_.clear();
-  // The verdict says 0: the results are the run's for good.
-  std::error_code ec;
-  fs::remove(journal, ec);
-  for (const Replaced& old : replaced) fs::remove(aside_path(old.path), ec);
+  if (plan.empty()) return;
+  // The verdict says 0: the results are the run's for good. The files set
+  // aside go once the journal is gone: a journal left would have the next
+  // run undo this putting in place, and it needs them then.
+  if (remove_file(journal) || sync_to_disk(folder, true) != 0) return;
+  for (const Placing& step : plan)
+    if (!step.result) (void)remove_file(aside_path(in_folder(folder_, step.name)));
 }
 
 std::filesystem::path EngineRun::placing_journal() const {
@@ -523,84 +608,132 @@ std::error_code EngineRun::rename_file(const std::filesystem::path& from,
   return ec;
 }
 
-std::optional<EngineRun::NotUndone> EngineRun::undo_renamings(const std::vector<Renaming>& done) {
+std::error_code EngineRun::remove_file(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return {};
+  return {errno, std::generic_category()};
+}
+
+std::optional<EngineRun::NotUndone> EngineRun::undo_placing(const std::vector<Placing>& entries) {
   namespace fs = std::filesystem;
-  const auto there = [](const fs::path& p) {
+  // Each file set aside gets its name back, over the new result that may
+  // stand there; one no longer set aside has it already.
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (it->result) continue;
+    const fs::path named = in_folder(folder_, it->name);
+    const fs::path aside = aside_path(named);
     std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec));
-  };
-  for (auto it = done.rbegin(); it != done.rend(); ++it) {
-    // Done: the file stands under its new name and no longer under its
-    // former one (a result's working name, a replaced file's own name, which
-    // the results have left by now).
-    if (!there(it->to) || there(it->from)) continue;
-    if (const std::error_code ec = rename_file(it->to, it->from))
-      return NotUndone{(it->result ? it->to : it->from).filename().string(), ec.value()};
+    if (!fs::exists(fs::symlink_status(aside, ec))) continue;
+    if (const std::error_code failed = rename_file(aside, named))
+      return NotUndone{it->name, failed.value(), false};
   }
-  for (const Renaming& step : done) {
-    std::error_code ec;
-    if (step.result) fs::remove(step.from, ec);
+  // A new result under its name goes: the file of that name, when it is the
+  // one the journal lists (an earlier result given its name back, or a file
+  // put there since, is another). Its working file goes too.
+  for (const Placing& step : entries) {
+    if (!step.result) continue;
+    const fs::path named = in_folder(folder_, step.name);
+    struct stat st {};
+    if (::lstat(named.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::uintmax_t>(st.st_size) == step.size && modified_ns(st) == step.modified) {
+      if (const std::error_code ec = remove_file(named)) return NotUndone{step.name, ec.value(), true};
+    }
+    if (const std::error_code ec = remove_file(working_path(named)))
+      return NotUndone{working_path(named).filename().string(), ec.value(), true};
   }
   return std::nullopt;
+}
+
+void EngineRun::journal_refused(std::string_view reason) {
+  for (const auto& line :
+       messages::placing_journal_refused(placing_journal().filename().string(), reason))
+    log(line);
+  stop_on_error();
 }
 
 void EngineRun::undo_interrupted_placing() {
   namespace fs = std::filesystem;
   const fs::path journal = placing_journal();
-  std::error_code ec;
-  if (fs::symlink_status(journal, ec).type() == fs::file_type::not_found) return;
-  std::string bytes;
-  errno = 0;
-  std::FILE* in = std::fopen(journal.c_str(), "rb");
-  if (!in) {
+  const std::string journal_name = journal.filename().string();
+  const auto unreadable = [&](int error) {
+    for (const auto& line : messages::file_unreadable(journal_name, why_unreadable(journal, error)))
+      log(line);
+    stop_on_error();
+  };
+  // Opened as it stands: a link (ELOOP) is not followed, a pipe does not
+  // wait for a writer.
+  const int fd = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     const int error = errno;
-    // Gone meanwhile, or never there: nothing to undo.
     if (error == ENOENT) return;
-    for (const auto& line : messages::file_unreadable(journal.filename().string(),
-                                                      why_unreadable(journal, error)))
-      log(line);
-    stop_on_error();
+    if (error == ELOOP) journal_refused("ce n est pas un fichier ordinaire");
+    unreadable(error);
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    journal_refused("ce n est pas un fichier ordinaire");
+  }
+  if (st.st_size > journal_size_limit) {
+    ::close(fd);
+    journal_refused("trop grand pour un journal");
+  }
+  std::string bytes;
   char block[4096];
-  for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) bytes.append(block, n);
-  const bool read_whole = std::ferror(in) == 0;
-  const int read_error = errno;
-  std::fclose(in);
-  if (!read_whole) {
-    for (const auto& line : messages::file_unreadable(journal.filename().string(),
-                                                      why_unreadable(journal, read_error)))
-      log(line);
-    stop_on_error();
-  }
-  // Entries of a kind and two paths, each ended by a zero byte; a journal
-  // cut short (the run killed as it wrote it, before any renaming) ends
-  // with an entry that is not whole and was never done.
-  std::vector<Renaming> listed;
-  std::vector<std::string> fields;
-  std::size_t at = 0;
-  for (std::size_t end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1) {
-    fields.push_back(bytes.substr(at, end - at));
-    if (fields.size() == 3) {
-      Renaming step{fields[1], fields[2], fields[0] == "R", {}};
-      // Only the renamings a putting in place does: a result from its
-      // working name, a file to its hidden name beside it. Nothing else is
-      // moved or removed on the word of a file of the folder.
-      const fs::path& named = step.result ? step.to : step.from;
-      const fs::path& hidden = step.result ? step.from : step.to;
-      const fs::path expected = step.result ? working_path(named) : aside_path(named);
-      if ((fields[0] == "R" || fields[0] == "A") && !named.filename().empty() &&
-          hidden == expected)
-        listed.push_back(std::move(step));
-      fields.clear();
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      unreadable(error);
+    }
+    if (n == 0) break;
+    bytes.append(block, static_cast<std::size_t>(n));
+    if (bytes.size() > static_cast<std::size_t>(journal_size_limit)) {
+      ::close(fd);
+      journal_refused("trop grand pour un journal");
     }
   }
-  if (const auto failed = undo_renamings(listed)) {
-    for (const auto& line : messages::placing_not_undone(
-             failed->name, why_not_written(in_folder(folder_, failed->name), failed->error)))
+  ::close(fd);
+  // The identifier, then the entries: four fields each (a kind, a name, a
+  // size and a time), each ended by a zero byte. A journal cut short (the
+  // run killed as it wrote it, before any renaming) ends with an entry that
+  // is not whole and was never done.
+  std::vector<std::string> fields;
+  for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1)
+    fields.push_back(bytes.substr(at, end - at));
+  fields.resize(fields.size() / 4 * 4);
+  std::string identifier;
+  std::vector<Placing> listed;
+  for (std::size_t i = 0; i < fields.size(); i += 4) {
+    const std::string& kind = fields[i];
+    const auto number = [&](const std::string& text, auto& value) {
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+      return ec == std::errc() && end == text.data() + text.size();
+    };
+    Placing entry{kind == "R", fields[i + 1]};
+    const bool known = i == 0 ? kind == "I" : kind == "A" || kind == "R";
+    if (!known || !number(fields[i + 2], entry.size) || !number(fields[i + 3], entry.modified))
+      journal_refused("entree incorrecte : " + kind + " " + fields[i + 1]);
+    if (i == 0)
+      identifier = entry.name;
+    else
+      listed.push_back(std::move(entry));
+  }
+  if (!fields.empty()) {
+    if (const auto refused = journal_refusal(identifier, listed)) journal_refused(*refused);
+  }
+  if (const auto failed = undo_placing(listed)) {
+    const auto why = why_not_written(in_folder(folder_, failed->name), failed->error);
+    for (const auto& line : failed->removal ? messages::placed_result_not_removed(failed->name, why)
+                                            : messages::placing_not_undone(failed->name, why))
       log(line);
     stop_on_error();
   }
-  fs::remove(journal, ec);
+  // The undo on the disk before the journal goes.
+  if (const int error = sync_to_disk(folder_.empty() ? fs::path(".") : folder_, true))
+    not_written(journal_name, journal, error);
+  (void)remove_file(journal);
 }
 
 void EngineRun::discard_results() {

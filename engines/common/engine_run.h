@@ -14,6 +14,7 @@
 #include "engine_files.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -37,6 +38,9 @@ struct EngineProfile {
   bool opndev_failure_on_console = false;  // also show the out-of-units message on the console
   bool clsdev_ignores_free_units = false;  // releasing unit 0 or a free unit does nothing
   std::size_t run_file_name_field = 80;    // width of the run-file name field
+  // The extensions of every result the engine writes ("<identifier>" + one
+  // of them): the only files the journal of a putting in place may name.
+  std::vector<std::string> result_extensions;
 
   static EngineProfile routing();
   static EngineProfile runoff();
@@ -149,13 +153,21 @@ public:
                     std::initializer_list<std::string_view> extensions);
   // The results written so far go, their units closed; nothing else moves.
   void discard_results();
-  // The journal of a putting in place: the renamings it does, written before
-  // the first and removed once the error file says 0. A run killed between
-  // two renamings leaves it; the next run of the program (run_files_open,
-  // and before it opens a result) then undoes every renaming it lists that
-  // was done, last first, and removes the new results it brought back under
-  // their working names: the folder holds the earlier run's results whole,
-  // and only then does anything of the folder go.
+  // The journal of a putting in place: the run's identifier and the
+  // renamings it does, each by the name of its file in the run folder (a
+  // result given its name, with the size and modification time of its file;
+  // a file of the results' names set aside), written and handed to the disk
+  // before the first renaming, and removed once the error file says 0. A run
+  // killed before that leaves it, and the next run of the program
+  // (run_files_open) undoes what it finds done: every file set aside gets
+  // its name back, over what stands there; a file under a result's name
+  // that is the killed run's new result (its size and modification time)
+  // goes, as do the working files; nothing else is moved or removed, and
+  // each step looks at what it finds, so that an undo cut short is done
+  // again whole. A journal that is no regular file, or that names any other
+  // file than one of the program's results of its identifier in the run
+  // folder, is refused: the run stops naming it and the folder stays as it
+  // is.
   std::filesystem::path placing_journal() const;
 
   // -- run files, messages, stop -------------------------------------------
@@ -214,6 +226,9 @@ protected:
   // here, as a kill would.
   virtual std::error_code rename_file(const std::filesystem::path& from,
                                       const std::filesystem::path& to);
+  // Every removal of the putting in place and of its undoing, likewise (a
+  // file that was not there is no failure).
+  virtual std::error_code remove_file(const std::filesystem::path& path);
 
 private:
   EngineProfile profile_;
@@ -264,25 +279,37 @@ private:
   // Where a file a run's results replace is set aside until they all have
   // their names: a hidden name with the working files' mark.
   std::filesystem::path aside_path(const std::filesystem::path& file) const;
-  // One renaming of a putting in place: `result` for a result taking its
-  // name, else a file set aside.
-  struct Renaming {
-    std::filesystem::path from, to;
+  // One entry of the journal of a putting in place: a result given its name
+  // from its working name (`result`, with the size and modification time of
+  // its file, which the renaming keeps), else a file of the folder set aside
+  // under its hidden name. `name`: the file's name in the run folder.
+  struct Placing {
     bool result = false;
-    std::string name;  // as the run names the file, for a message
+    std::string name;
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
   };
-  // Undoes the renamings done among `done`, last first; the new results
-  // brought back to their working names go. The name of the first file that
-  // cannot be brought back, and why, when one cannot (nothing else is
-  // undone then).
+  // Why the journal of `identifier` may not hold `entries`: a name that is
+  // not one of the program's results of that identifier in the run folder.
+  // Nothing when it may.
+  std::optional<std::string> journal_refusal(std::string_view identifier,
+                                             const std::vector<Placing>& entries) const;
+  // Undoes the putting in place of `entries` as far as it was done, each
+  // step from what it finds: the files set aside get their names back, last
+  // first; a file under a result's name that is that result (its size and
+  // modification time) goes; the working files go. The first file that
+  // cannot be given its name back or removed, and why, when one cannot
+  // (nothing after it is done then).
   struct NotUndone {
     std::string name;
     int error = 0;
+    bool removal = false;
   };
-  std::optional<NotUndone> undo_renamings(const std::vector<Renaming>& done);
+  std::optional<NotUndone> undo_placing(const std::vector<Placing>& entries);
   // The putting in place that a killed run left half done (its journal),
-  // undone; the run stops when it cannot be.
+  // undone; the run stops when the journal is refused or cannot be undone.
   void undo_interrupted_placing();
+  [[noreturn]] void journal_refused(std::string_view reason);
   // A file of the run that cannot be written at `path` (errno `error`): fatal.
   [[noreturn]] void not_written(const std::string& name, const std::filesystem::path& path,
                                 int error);

@@ -165,6 +165,22 @@ inline std::vector<std::string> placing_not_undone(std::string_view name, std::s
               std::string(reason)};
 }
 
+// The new result of that killed run that the next run cannot remove.
+inline std::vector<std::string> placed_result_not_removed(std::string_view name,
+                                                          std::string_view reason) {
+  return {" ** erreur: calcul precedent interrompu pendant la mise en place de ses resultats",
+          "    impossible de retirer son resultat " + std::string(trim_right(name)) + " : " +
+              std::string(reason)};
+}
+
+// The journal of a putting in place that the run does not follow: no file
+// of the folder moves on its word.
+inline std::vector<std::string> placing_journal_refused(std::string_view journal,
+                                                        std::string_view reason) {
+  return {" ** erreur: calcul precedent interrompu pendant la mise en place de ses resultats",
+          "    journal " + std::string(journal) + " refuse : " + std::string(reason)};
+}
+
 // A keyword whose record of a file name is blank, a keyword, or missing.
 inline std::vector<std::string> file_name_missing(std::string_view keyword, std::string_view file) {
   return {" ** erreur dans la lecture du fichier scenario **",
