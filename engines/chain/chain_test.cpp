@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -1425,6 +1426,70 @@ INSTANTIATE_TEST_SUITE_P(
         Interruption{"RunoffAmongItsResultsThenRefused", "montana-storm", "ruxenta", 9, true},
         Interruption{"RunoffAmongItsResultsThenRun", "montana-storm", "ruxenta", 9, false}));
 
+// The names of a folder's files, each marked when its bytes are not those of
+// `expected`, or "+" when `expected` has no such file.
+std::string names_against(const std::map<std::string, std::string>& files,
+                          const std::map<std::string, std::string>& expected) {
+  std::string text;
+  for (const auto& [name, bytes] : files) {
+    const auto e = expected.find(name);
+    text += " " + name + (e == expected.end() ? "+" : e->second == bytes ? "" : "*");
+  }
+  return text;
+}
+
+// A run killed once it set the first earlier result aside. The next run
+// cannot give that file its name back (a folder now bears it), or cannot
+// read the journal (too few files allowed open): it stops saying so, and
+// leaves the folder as the killed run left it; once the cause is gone, a run
+// gives the new results whole.
+TEST(ChainKilledRuns, AnUndoThatCannotBeDoneStopsTheRunAndKeepsTheFolder) {
+  enum class Cause { folder_under_the_name, too_few_open_files };
+  for (const Cause cause : {Cause::folder_under_the_name, Cause::too_few_open_files}) {
+#ifdef __SANITIZE_ADDRESS__
+    if (cause == Cause::too_few_open_files) continue;  // the sanitizers' runtime opens files
+#endif
+    SCOPED_TRACE(static_cast<int>(cause));
+    TestFolder top;
+    const SubFolder reference(top, "reference");
+    run_then_change_an_input(reference, "routing-demo", "quav");
+    run_engine(QUAV_EXE, reference.path());
+    const auto changed = folder_files(reference.path(), "quav");
+    const SubFolder dir(top, "run");
+    run_then_change_an_input(dir, "routing-demo", "quav");
+    const auto killed = run_program(QUAV_INTERRUPTED_EXE, {"2"}, dir.path().string());
+    ASSERT_EQ(killed.exit_status, 128 + SIGKILL);
+    std::string set_aside;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      const std::string name = e.path().filename().string();
+      const std::string mark = ".~quav.ancien.partiel";
+      if (name.size() > mark.size() && name.ends_with(mark))
+        set_aside = name.substr(1, name.size() - 1 - mark.size());
+    }
+    ASSERT_FALSE(set_aside.empty());
+    if (cause == Cause::folder_under_the_name) fs::create_directory(dir / set_aside);
+    const auto before = folder_files(dir.path(), "quav");
+    const auto r = run_program(QUAV_EXE, {}, dir.path().string(),
+                               engines::testing_support::Stdin::null_device, {},
+                               std::chrono::seconds(60), cause == Cause::too_few_open_files ? 4 : 0);
+    EXPECT_EQ(r.exit_status, 1);
+    const std::string log = dir.read("quav.log");
+    EXPECT_NE(log.find(cause == Cause::folder_under_the_name
+                           ? " ** erreur: calcul precedent interrompu pendant la mise en place de "
+                             "ses resultats\r\n    impossible de rendre son nom au fichier " +
+                                 set_aside + " : un dossier porte ce nom"
+                           : " ** erreur: impossible de lire le fichier "
+                             ".~quav.mise_en_place.partiel : trop de fichiers ouverts"),
+              std::string::npos)
+        << log;
+    expect_as_found(before, dir.path(), "quav");
+    if (cause == Cause::folder_under_the_name) fs::remove(dir / set_aside);
+    run_engine(QUAV_EXE, dir.path());
+    EXPECT_TRUE(folder_files(dir.path(), "quav") == changed)
+        << names_against(folder_files(dir.path(), "quav"), changed);
+  }
+}
+
 // The instant of a run at which it is killed: before its Nth renaming, or
 // its Nth removal, of a putting in place or of its undo.
 struct Instant {
@@ -1442,18 +1507,6 @@ std::string instant_text(const Instant& at) {
 void every_instant(const std::function<bool(const Instant&)>& at_instant) {
   for (long n = 1; at_instant(Instant{n, 0}); ++n) ASSERT_LT(n, 100);
   for (long n = 1; at_instant(Instant{0, n}); ++n) ASSERT_LT(n, 100);
-}
-
-// The names of a folder's files, each marked when its bytes are not those of
-// `expected`, or "+" when `expected` has no such file.
-std::string names_against(const std::map<std::string, std::string>& files,
-                          const std::map<std::string, std::string>& expected) {
-  std::string text;
-  for (const auto& [name, bytes] : files) {
-    const auto e = expected.find(name);
-    text += " " + name + (e == expected.end() ? "+" : e->second == bytes ? "" : "*");
-  }
-  return text;
 }
 
 // Where the runs after a kill take place.
@@ -1575,6 +1628,171 @@ INSTANTIATE_TEST_SUITE_P(
         KilledEverywhere{"RunoffMoved", "montana-storm", "ruxenta", After::moved, false},
         KilledEverywhere{"RunoffCopied", "montana-storm", "ruxenta", After::copied, false},
         KilledEverywhere{"RunoffUndoKilled", "montana-storm", "ruxenta", After::in_place, true}));
+
+// -- journals not written by a putting in place -------------------------------
+
+// What a journal written by hand is, or names.
+enum class JournalKind {
+  entry,         // an entry naming `target`, with the size and time of that file
+  former_entry,  // an entry of the former form: the working and the final path, whole
+  fifo,          // a named pipe
+  link_to_zero,  // a link to /dev/zero
+};
+
+struct HandWrittenJournal {
+  const char* name;
+  const char* sample;
+  const char* engine;
+  JournalKind kind;
+  char entry;          // 'R' a result given its name, 'A' a file set aside
+  const char* target;  // in the run folder; "<outside>" a file beside it, by its absolute path
+  const char* reason;  // the cause the refusal gives
+};
+
+void PrintTo(const HandWrittenJournal& j, std::ostream* os) { *os << j.name; }
+
+class ChainHandWrittenJournals : public ::testing::TestWithParam<HandWrittenJournal> {};
+
+// A journal of a putting in place that no run of the engine wrote in that
+// folder (received with it, written by hand, or of a former form), naming a
+// file outside the run folder, one of the run's inputs or the folder itself,
+// or that is no regular file: the engine refuses it naming the journal, and
+// moves or removes no file, in the folder or outside it.
+TEST_P(ChainHandWrittenJournals, TheRunRefusesItAndTouchesNoFile) {
+  const HandWrittenJournal& j = GetParam();
+  const std::string engine = j.engine;
+  TestFolder top;
+  const SubFolder dir(top, "run");
+  const SubFolder outside(top, "outside");
+  fs::copy(fs::path(EXAMPLES_DIR) / j.sample, dir.path(), fs::copy_options::recursive);
+  outside.write("victim.txt", "kept\r\n");
+  // The file an entry names: by its absolute path, or as written.
+  const std::string target = j.target;
+  const fs::path target_path = target == "<outside>" ? outside / "victim.txt" : dir / target;
+  const std::string named = target == "<outside>" ? target_path.string() : target;
+  const std::string journal_name = ".~" + engine + ".mise_en_place.partiel";
+  const fs::path journal = dir / journal_name;
+  struct stat st {};
+  ::lstat(target_path.c_str(), &st);
+  const std::string size = std::to_string(st.st_size);
+  const std::string time =
+      std::to_string(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+  const std::string z(1, '\0');
+  const auto hidden = [&](const std::string& mark) {
+    return (target_path.parent_path() /
+            ("." + target_path.filename().string() + ".~" + engine + mark))
+        .string();
+  };
+  switch (j.kind) {
+    case JournalKind::entry:
+      dir.write(journal_name, "I" + z + model_of(dir.path()) + z + "0" + z + "0" + z + j.entry +
+                                  z + named + z + size + z + time + z);
+      break;
+    case JournalKind::former_entry:
+      dir.write(journal_name, j.entry == 'R'
+                                  ? "R" + z + hidden(".partiel") + z + target_path.string() + z
+                                  : "A" + z + target_path.string() + z + hidden(".ancien.partiel") + z);
+      break;
+    case JournalKind::fifo:
+      ASSERT_EQ(::mkfifo(journal.c_str(), 0644), 0);
+      break;
+    case JournalKind::link_to_zero:
+      fs::create_symlink("/dev/zero", journal);
+      break;
+  }
+  // A file set aside beside the one an entry names would be brought back
+  // over it.
+  if (j.entry == 'A') {
+    std::ofstream(hidden(".ancien.partiel"), std::ios::binary) << "set aside\r\n";
+  }
+  // The files as found, the journal that may be no file aside.
+  const auto files_of = [&](const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      if (name == engine + ".err" || name == engine + ".log" || name == journal_name) continue;
+      files[name] = fs::is_directory(e.symlink_status()) ? "<folder>" : read_file(e.path());
+    }
+    return files;
+  };
+  const auto before = files_of(dir.path());
+  const auto outside_before = files_of(outside.path());
+  const auto top_before = files_of(top.path());
+  const auto r = run_program(engine == "quav" ? QUAV_EXE : RUXENTA_EXE, {}, dir.path().string(),
+                             engines::testing_support::Stdin::null_device, {},
+                             std::chrono::seconds(10));
+  ASSERT_TRUE(r.finished) << "the engine did not end";
+  EXPECT_EQ(r.exit_status, 1);
+  ASSERT_TRUE(fs::is_directory(dir.path())) << "the run folder was moved away";
+  const std::string log = dir.read(engine + ".log");
+  const std::string said = " ** erreur: calcul precedent interrompu pendant la mise en place de "
+                           "ses resultats\r\n    journal " + journal_name + " refuse : ";
+  const auto at = log.find(said);
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_NE(log.substr(at + said.size(), log.find('\r', at + said.size()) - at - said.size())
+                .find(j.reason),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(files_of(dir.path()), before);
+  EXPECT_EQ(files_of(outside.path()), outside_before);
+  EXPECT_EQ(files_of(top.path()), top_before);
+  EXPECT_TRUE(fs::exists(fs::symlink_status(journal))) << "the journal is the user's to remove";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChainHandWrittenJournals,
+    testing::Values(
+        HandWrittenJournal{"RoutingResultOutsideByItsPath", "routing-demo", "quav",
+                           JournalKind::entry, 'R', "<outside>",
+                           "designe un fichier hors du dossier du calcul"},
+        HandWrittenJournal{"RoutingResultOutsideThroughTheParent", "routing-demo", "quav",
+                           JournalKind::entry, 'R', "../outside/victim.txt",
+                           "designe un fichier hors du dossier du calcul"},
+        HandWrittenJournal{"RoutingSetAsideOutsideThroughTheParent", "routing-demo", "quav",
+                           JournalKind::entry, 'A', "../outside/victim.txt",
+                           "designe un fichier hors du dossier du calcul"},
+        HandWrittenJournal{"RoutingTheFolderItself", "routing-demo", "quav", JournalKind::entry,
+                           'R', ".", "designe un fichier hors du dossier du calcul"},
+        HandWrittenJournal{"RoutingItsOperations", "routing-demo", "quav", JournalKind::entry, 'R',
+                           "demo.ops", "le fichier demo.ops n est pas un resultat du calcul DEMO"},
+        HandWrittenJournal{"RoutingItsHydrographs", "routing-demo", "quav", JournalKind::entry,
+                           'R', "demo.hys",
+                           "le fichier demo.hys n est pas un resultat du calcul DEMO"},
+        HandWrittenJournal{"RoutingItsCommandFile", "routing-demo", "quav", JournalKind::entry,
+                           'A', "DEMO.cmd",
+                           "le fichier DEMO.cmd n est pas un resultat du calcul DEMO"},
+        HandWrittenJournal{"RoutingTheScenarioName", "routing-demo", "quav", JournalKind::entry,
+                           'R', "scenario.nom",
+                           "le fichier scenario.nom n est pas un resultat du calcul DEMO"},
+        HandWrittenJournal{"RunoffItsRain", "montana-storm", "ruxenta", JournalKind::entry, 'R',
+                           "Decennale_Tilleuls.PLU",
+                           "le fichier Decennale_Tilleuls.PLU n est pas un resultat du calcul "
+                           "Decennale_Tilleuls"},
+        HandWrittenJournal{"RunoffTheScenarioName", "montana-storm", "ruxenta", JournalKind::entry,
+                           'A', "scenario.nom",
+                           "le fichier scenario.nom n est pas un resultat du calcul "
+                           "Decennale_Tilleuls"},
+        HandWrittenJournal{"RunoffTheFolderItself", "montana-storm", "ruxenta", JournalKind::entry,
+                           'R', ".", "designe un fichier hors du dossier du calcul"},
+        // The former form, whole paths: its entries are not read as renamings.
+        HandWrittenJournal{"RoutingFormerFormOutside", "routing-demo", "quav",
+                           JournalKind::former_entry, 'R', "<outside>", "entree incorrecte"},
+        HandWrittenJournal{"RoutingFormerFormItsHydrographs", "routing-demo", "quav",
+                           JournalKind::former_entry, 'R', "demo.hys", "entree incorrecte"},
+        HandWrittenJournal{"RunoffFormerFormItsRain", "montana-storm", "ruxenta",
+                           JournalKind::former_entry, 'R', "Decennale_Tilleuls.PLU",
+                           "entree incorrecte"},
+        HandWrittenJournal{"RoutingFormerFormTheFolderItself", "routing-demo", "quav",
+                           JournalKind::former_entry, 'R', ".", "entree incorrecte"},
+        HandWrittenJournal{"RoutingNamedPipe", "routing-demo", "quav", JournalKind::fifo, 'R', "",
+                           "ce n est pas un fichier ordinaire"},
+        HandWrittenJournal{"RunoffNamedPipe", "montana-storm", "ruxenta", JournalKind::fifo, 'R',
+                           "", "ce n est pas un fichier ordinaire"},
+        HandWrittenJournal{"RoutingLinkToZeros", "routing-demo", "quav", JournalKind::link_to_zero,
+                           'R', "", "ce n est pas un fichier ordinaire"},
+        HandWrittenJournal{"RunoffLinkToZeros", "montana-storm", "ruxenta",
+                           JournalKind::link_to_zero, 'R', "",
+                           "ce n est pas un fichier ordinaire"}));
 
 // With too few files allowed open (a shell's "ulimit -n"), a file of the run
 // that exists and cannot be opened is refused naming the cause, never said

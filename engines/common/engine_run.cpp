@@ -702,6 +702,10 @@ void EngineRun::undo_interrupted_placing() {
   std::vector<std::string> fields;
   for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1)
     fields.push_back(bytes.substr(at, end - at));
+  // Every journal opens on the identifier: one that does not is of another
+  // form, whose entries are not this program's renamings.
+  if (!fields.empty() && fields.front() != "I")
+    journal_refused("entree incorrecte : " + fields.front());
   fields.resize(fields.size() / 4 * 4);
   std::string identifier;
   std::vector<Placing> listed;

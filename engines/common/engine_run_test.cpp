@@ -195,13 +195,14 @@ private:
 
 // The results' putting in place fails after some of them have their names,
 // or the earlier files are set aside: the verdict 0 cannot be written, the
-// log cannot take its last lines, a renaming fails. The run stops, and every
+// log cannot take its last lines, the journal of the renamings cannot be
+// written, a renaming fails. The run stops, and every
 // file of the earlier run is back under its name, byte for byte, no result of
 // its own and no working file left.
 TEST(Results, APuttingInPlaceThatFailsBringsTheEarlierFilesBack) {
-  enum class Failure { verdict, log, third_renaming, fifth_renaming };
-  for (const Failure failure :
-       {Failure::verdict, Failure::log, Failure::third_renaming, Failure::fifth_renaming}) {
+  enum class Failure { verdict, log, journal, third_renaming, fifth_renaming };
+  for (const Failure failure : {Failure::verdict, Failure::log, Failure::journal,
+                                Failure::third_renaming, Failure::fifth_renaming}) {
     SCOPED_TRACE(static_cast<int>(failure));
     TestFolder dir;
     for (const auto& [name, bytes] : earlier_results) dir.write(name, bytes);
@@ -220,6 +221,10 @@ TEST(Results, APuttingInPlaceThatFailsBringsTheEarlierFilesBack) {
         std::filesystem::remove(dir / "quav.err");
         std::filesystem::create_directory(dir / "quav.err");
       }
+      if (failure == Failure::journal) {
+        // The journal of the renamings cannot be written: none is done.
+        std::filesystem::create_directory(run.placing_journal());
+      }
       if (failure == Failure::log) {
         // Lines the log holds in its buffer and that a file-size limit lets
         // no longer reach it; each result, and the journal of the renamings,
@@ -237,6 +242,12 @@ TEST(Results, APuttingInPlaceThatFailsBringsTheEarlierFilesBack) {
     files.erase("quav.log");
     files.erase("quav.err");
     EXPECT_EQ(files, earlier_results);
+    if (failure == Failure::journal) {
+      EXPECT_NE(dir.read("quav.log").find(" ** erreur: impossible d ecrire le fichier "
+                                          ".~quav.mise_en_place.partiel : un dossier porte ce nom"),
+                std::string::npos)
+          << dir.read("quav.log");
+    }
     if (failure != Failure::verdict) {
       EXPECT_EQ(dir.read("quav.err").substr(0, 7), "    1\r\n");
     }
@@ -244,29 +255,44 @@ TEST(Results, APuttingInPlaceThatFailsBringsTheEarlierFilesBack) {
 }
 
 // The journal of a putting in place cut short is undone at the next run's
-// start; a renaming it lists that no putting in place does (a user's file as
-// a result's working name, a file renamed to another plain name) is left
-// alone: no file of the folder is moved or removed on its word.
+// start from what it finds: a file set aside gets its name back; a file under
+// a result's name goes only when it is the result the journal lists (its size
+// and time), not a file put there since; a journal of the former form, whole
+// paths, is refused and moves nothing.
 TEST(Results, AJournalMovesOnlyWhatAPuttingInPlaceMoved) {
   TestFolder dir;
-  dir.write("notes.txt", "user's own\r\n");
-  dir.write("b.txt", "user's b\r\n");
+  dir.write("x.deb", "user's deb\r\n");
   dir.write(".x.sor.~quav.ancien.partiel", "old sor\r\n");
-  const auto at = [&](const char* name) { return (dir / name).string(); };
-  const std::string journal = std::string("R") + '\0' + at("notes.txt") + '\0' + at("gone") + '\0' +
-                              "A" + '\0' + at("a.txt") + '\0' + at("b.txt") + '\0' + "A" + '\0' +
-                              at("x.sor") + '\0' + at(".x.sor.~quav.ancien.partiel") + '\0';
+  const std::string z(1, '\0');
+  const std::string journal = "I" + z + "x" + z + "0" + z + "0" + z + "A" + z + "x.sor" + z + "0" +
+                              z + "0" + z + "R" + z + "x.deb" + z + "12" + z + "1" + z;
   dir.write(".~quav.mise_en_place.partiel", journal);
-  CapturedConsole con;
-  EngineRun run(EngineProfile::routing(), dir.path(), con.console());
-  run.run_files_open();
-  run.close_all_units();
+  {
+    CapturedConsole con;
+    EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+    run.run_files_open();
+    run.close_all_units();
+  }
   auto files = files_in(dir);
   files.erase("quav.log");
   files.erase("quav.err");
-  EXPECT_EQ(files, (std::map<std::string, std::string>{{"notes.txt", "user's own\r\n"},
-                                                       {"b.txt", "user's b\r\n"},
+  EXPECT_EQ(files, (std::map<std::string, std::string>{{"x.deb", "user's deb\r\n"},
                                                        {"x.sor", "old sor\r\n"}}));
+
+  TestFolder former;
+  former.write("notes.txt", "user's own\r\n");
+  const auto at = [&](const char* name) { return (former / name).string(); };
+  former.write(".~quav.mise_en_place.partiel",
+               "R" + z + at(".notes.txt.~quav.partiel") + z + at("notes.txt") + z);
+  CapturedConsole con;
+  EngineRun run(EngineProfile::routing(), former.path(), con.console());
+  EXPECT_THROW(run.run_files_open(), FatalStop);
+  run.close_all_units();
+  EXPECT_EQ(former.read("notes.txt"), "user's own\r\n");
+  EXPECT_NE(former.read("quav.log").find("journal .~quav.mise_en_place.partiel refuse : entree "
+                                         "incorrecte : R"),
+            std::string::npos)
+      << former.read("quav.log");
 }
 
 TEST(MessageBuffer, FlushStopsAtTheFirstBlankLineAndBlanksTheBuffer) {
