@@ -683,6 +683,34 @@ void restart_case(const TestFolder& top, PrairieTransfer prairie, bool network,
   }
 }
 
+// A run that saves no state leaves no earlier run's states beside its
+// results: the "<identifier>.ini" that both engines saved goes with the
+// other results the run does not write anew, whether it finishes in a
+// control-file run or a scenario run of the same identifier.
+TEST_F(ChainControlFiles, ARunThatSavesNoStateLeavesNoEarlierState) {
+  const fs::path dir = top / "control";
+  prepare_control_folder(top / "scenario", dir);
+  write_ruxenta_ctl(dir, "0.", {"*SAVE", "1", "60."});
+  write_quav_ctl(dir, "QUA", "0.", {"*SAVE", "1", "60."});
+  run_controlled(dir);
+  ASSERT_TRUE(fs::exists(dir / "RUX.ini"));
+  ASSERT_TRUE(fs::exists(dir / "QUA.ini"));
+  write_ruxenta_ctl(dir, "0.", {});
+  write_quav_ctl(dir, "QUA", "0.", {});
+  run_controlled(dir);
+  EXPECT_TRUE(fs::exists(dir / "RUX.hys"));
+  EXPECT_TRUE(fs::exists(dir / "QUA.sor"));
+  EXPECT_FALSE(fs::exists(dir / "RUX.ini"));
+  EXPECT_FALSE(fs::exists(dir / "QUA.ini"));
+
+  // The scenario run of the front end, after states saved under its
+  // identifier.
+  const fs::path scenario = top / "scenario";
+  write_to(scenario / (basin_model + ".ini"), std::string(812, '\0'));
+  ASSERT_TRUE(run_chain(scenario));
+  EXPECT_FALSE(fs::exists(scenario / (basin_model + ".ini")));
+}
+
 // BV_PRAIRIE with the Passini lag, which depends on the catchment alone.
 TEST_F(ChainControlFiles, ARestartFromTheSavedStatesGivesTheSecondHalf) {
   restart_case(top, {3.0f}, true);

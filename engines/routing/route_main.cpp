@@ -78,9 +78,10 @@ void must_exist(RoutingRun& run, std::string_view name, std::string_view keyword
 }
 
 // The results of a run, written under working names until its normal end
-// (see keep_results).
+// (see keep_results). The saved states among them: a run that saves none
+// leaves no earlier run's states beside its results.
 const std::initializer_list<std::string_view> routing_results = {".out", ".sor", ".deb",
-                                                                     ".ext", ".res"};
+                                                                     ".ext", ".res", ".ini"};
 
 // The keywords of the command file, as `cmd_find` compares them, and the
 // value records each one takes: "f" a free-format value (read on from the

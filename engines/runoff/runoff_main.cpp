@@ -27,9 +27,10 @@ constexpr std::size_t name_width = 256;
 constexpr std::string_view control_file = "ruxenta.ctl";
 // The files a scenario run writes for the routing engine and its runoff
 // results: an earlier run's that this one does not write anew (section
-// curves of a network that needs none) go with the others at its end.
-const std::initializer_list<std::string_view> scenario_results = {".cmd", ".ops", ".sc1",
-                                                                      ".hye", ".bv",  ".hys"};
+// curves of a network that needs none, states saved by a control-file run)
+// go with the others at its end.
+const std::initializer_list<std::string_view> scenario_results = {".cmd", ".ops", ".sc1", ".hye",
+                                                                      ".bv",  ".hys", ".ini"};
 
 // -- control-file values -----------------------------------------------------
 
@@ -467,7 +468,8 @@ void read_ctl(RunoffRun& run) {
 
   open_runoff_outputs(run);
   runoff_driver(run);
-  run.keep_results(run.scenario_id, {".hye", ".bv", ".hys"});
+  // The states saved by an earlier run go when this one saves none.
+  run.keep_results(run.scenario_id, {".hye", ".bv", ".hys", ".ini"});
   run.run_files_close();
   run.close_all_units();
 }
