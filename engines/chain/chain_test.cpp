@@ -1558,10 +1558,9 @@ class ChainKilledAtEveryInstant : public ::testing::TestWithParam<KilledEverywhe
 // instant of its results' putting in place (and of the undo of one killed
 // before) in turn. After it, in the folder, in the folder moved or in a copy
 // of it and in the folder copied: a run refused at its start leaves one
-// run's results whole, the earlier ones or the new, byte for byte (and no
-// journal); a sound
-// run then gives the new results, and no file of its own is left beside
-// them, working, set aside or journal.
+// run's results whole, the earlier ones or the new, byte for byte, and no
+// journal; a sound run then gives the new results, and no file of its own
+// is left beside them, working, set aside or journal.
 TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
   const KilledEverywhere& c = GetParam();
   const bool quav = std::string(c.engine) == "quav";

@@ -2,8 +2,8 @@
 // Nth renaming that puts its results in place or undoes a putting in place
 // (the first argument; 0: never), or just before the Nth removal of either
 // (the second argument, when given), as a run that a user, a batch or a
-// power cut ends at that moment. The
-// engine is the one the build names (INTERRUPTED_RUNOFF: ruxenta, else quav).
+// power cut ends at that moment. The engine is the one the build names
+// (INTERRUPTED_RUNOFF: ruxenta, else quav).
 // Unlike the engines' own programs it leaves the signal of the file-size
 // limit as the system has it: a test may kill a run at its first write beyond
 // a limit.

@@ -309,6 +309,7 @@ private:
   // The putting in place that a killed run left half done (its journal),
   // undone; the run stops when the journal is refused or cannot be undone.
   void undo_interrupted_placing();
+  // The journal not followed, for `reason`: the run stops naming it.
   [[noreturn]] void journal_refused(std::string_view reason);
   // A file of the run that cannot be written at `path` (errno `error`): fatal.
   [[noreturn]] void not_written(const std::string& name, const std::filesystem::path& path,
