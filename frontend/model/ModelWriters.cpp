@@ -548,11 +548,15 @@ bool GenFicGen(ModelSession& session, const QString& path) {
     scenario = network::FindElementById(canvas, 111, active.toStdString());
   }
   // The duration and the step divide the engines' time grid: each must be a number above 0, read
-  // as every number of the model is ("1,000" is no number, not 1000).
+  // as every number of the model is ("1,000" is no number, not 1000), and be so as the ".GEN"
+  // holds it, with 2 decimals: "0.004" would be written 0.00, and a step of 2.005 written 2.01.
   const auto positive = [](const QString& text, double& value) {
     const std::optional<double> read = network::StrictNumber(text.toStdString());
     value = read.value_or(0.0);
-    return read.has_value() && value > 0.0;
+    if (!read || !std::isfinite(value)) return false;
+    const std::optional<double> written =
+        network::StrictNumber(core::FormatFixed(value, 10, 2).trimmed().toStdString());
+    return written == value && value > 0.0;
   };
   double duration = 0.0;
   double step = 0.0;

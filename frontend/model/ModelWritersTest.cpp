@@ -293,6 +293,9 @@ TEST_F(ModelWritersTest, ABadlySetScenarioGetsItsBoxAndNoRunParameters) {
       {"empty duration", {{"CalcDuree", ""}}, "Durée de simulation (mn) : \"\""},
       {"step of 0", {{"CalcDt", "0"}}, "Pas de temps de calcul (mn) : \"0\""},
       {"negative step", {{"CalcDt", "-2"}}, "Pas de temps de calcul (mn) : \"-2\""},
+      // Checked as the file holds it, with 2 decimals: written 0.00 and 2.01 before.
+      {"duration written 0", {{"CalcDuree", "0.004"}}, "Durée de simulation (mn) : \"0.004\""},
+      {"step the file rounds", {{"CalcDt", "2.005"}}, "Pas de temps de calcul (mn) : \"2.005\""},
       {"duration and step", {{"CalcDuree", "abc"}, {"CalcDt", "0"}},
        "Durée de simulation (mn) : \"abc\"\r\nPas de temps de calcul (mn) : \"0\""},
   };
