@@ -9,7 +9,6 @@
 #include "platform/ui/UserInterface.h"
 
 #include <cmath>
-#include <optional>
 
 namespace ombreval::curves {
 
