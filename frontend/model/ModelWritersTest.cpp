@@ -226,7 +226,13 @@ TEST_F(ModelWritersTest, TheElementDataHoldEachKindsSlotsAndMarkPointsBeyondTheC
        {std::tuple{"NbPt", "101", "HY : NbPt = 101 hors limites (0 à 100)"},
         std::tuple{"NbPt", "1.6", "HY : NbPt = 1.6 hors limites (0 à 100)"},
         std::tuple{"X7", "7 mn", "HY : X7 = 7 mn n'est pas un nombre"},
-        std::tuple{"SR", "1e40", "HY : SR = 1e40 hors limites"}}) {
+        std::tuple{"SR", "1e40", "HY : SR = 1e40 hors limites"},
+        // A 4-byte real keeps about 7 digits: the engine would read another value than shown.
+        std::tuple{"SR", "99999999.99",
+                   "HY : SR = 99999999.99 ne tient pas dans le fichier des éléments (lu "
+                   "100000000.00)"},
+        std::tuple{"X7", "16777217", "HY : X7 = 16777217 ne tient pas dans le fichier des "
+                                     "éléments (lu 16777216)"}}) {
     b.Tag(hy, {{key, value}});
     try {
       GenFicLi2(session, Path(".LI2"));
