@@ -407,9 +407,11 @@ TEST(GridWidgetKeys, EveryTextACellDoesNotTakeIsToldNamingCellAndText) {
     if (*c.told == '\0') {
       EXPECT_TRUE(ui.boxes().empty()) << ui.boxes().front().text.toStdString();
     } else {
-      ASSERT_EQ(ui.boxes().size(), 1u);
-      EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
-      EXPECT_EQ(ui.boxes()[0].text, QString::fromUtf8(c.told));
+      EXPECT_EQ(ui.boxes().size(), 1u) << "told without a word";
+      if (!ui.boxes().empty()) {
+        EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+        EXPECT_EQ(ui.boxes()[0].text, QString::fromUtf8(c.told));
+      }
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
