@@ -64,6 +64,20 @@ std::optional<std::int16_t> ParseBoundText(const QString& text) {
   return static_cast<std::int16_t>(value);
 }
 
+QString BoundRefusal(const QString& text) {
+  constexpr double kLowest = std::numeric_limits<std::int16_t>::min();
+  constexpr double kHighest = std::numeric_limits<std::int16_t>::max();
+  QString number = text.trimmed();
+  if (number.endsWith(QLatin1Char('%'))) number.chop(1);
+  const std::optional<double> value = grid::WholeTypedNumber(number);
+  if (!value) return grid::TypedNumberRefusal(text, kLowest, kHighest, 0);  // the text whole
+  const QString why = grid::TypedNumberRefusal(number, -HUGE_VAL, HUGE_VAL, -1);  // "1e-999"
+  if (!why.isEmpty() || ParseBoundText(text)) return why;
+  // The bound beyond the range once rounded, as the grid names a whole number out of its range.
+  return grid::TypedNumberRefusal(QString::number(network::RoundHalfEven(*value), 'f', 0),
+                                  kLowest, kHighest, 0);
+}
+
 std::vector<ScaleRow> ScaleRows(const ColourScale& scale) {
   std::vector<ScaleRow> rows;
   for (int i = scale.count(); i >= 1; --i)

@@ -46,6 +46,10 @@ QString HeldScaleMessage(const QString& settingsFile, const QString& held);
 // A bound typed in the dialog: the number before the first "%" (or of the whole text), its
 // decimal comma read as the point, rounded halves to even; a text without a number gives 0. Nothing when it lies outside -32768..32767.
 std::optional<std::int16_t> ParseBoundText(const QString& text);
+// Why the scale's cell refuses a bound typed or pasted; empty when it takes it: a number, with a
+// "%" after it or not ("90", "90%", "12.5%"), whose bound lies in the 16-bit range. The cell
+// then keeps the bound ParseBoundText gives.
+QString BoundRefusal(const QString& text);
 
 // One row of the colour-scale dialog, top (highest class) first.
 struct ScaleRow {

@@ -8,7 +8,7 @@
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
-#include <optional>
+#include <cmath>
 
 namespace ombreval::curves {
 
@@ -23,6 +23,15 @@ int CurveEditor::Open() {
   if (!ctx_.handOver.text[2].isEmpty()) columns_ = 3;
   if (!ctx_.handOver.text[3].isEmpty()) columns_ = 4;
   grid_.SetMaxCols(columns_);
+  // Every value as the curve file holds it: a number the file would round or could not hold is
+  // refused at its cell with the grid's box, typed or pasted.
+  grid_.SetNumberCell(-1, -1, kCurveDecimals, -HUGE_VAL, HUGE_VAL);
+  grid_.SetCellReader(-1, -1, [](const QString& given) {
+    const QString why = CurveValueRefusal(given);
+    if (!why.isEmpty()) return grid::CellReading{{}, why};
+    return grid::CellReading{
+        QString::fromStdString(network::DoubleToText(*grid::WholeTypedNumber(given))), {}};
+  });
   for (int c = 1; c <= columns_; ++c) {
     grid_.SetText(c, 0, ctx_.handOver.text[static_cast<std::size_t>(c - 1)]);
   }
@@ -72,14 +81,17 @@ bool CurveEditor::Save() {
     if (joined.isEmpty()) break;
     CurvePoint p{};
     for (int c = 1; c <= columns_; ++c) {
-      // A cell left blank in a row is 0 (a branch that diverts nothing); a text is refused
-      // before the file is written, where it would have been 0 or its leading number.
-      if (grid_.Text(c, r).trimmed().isEmpty()) continue;
-      core::GridForm form;
-      form.caption = caption_;
-      const std::optional<double> value = core::SavedCellNumber(ctx_, form, grid_, c, r);
-      if (!value) return false;
-      p[static_cast<std::size_t>(c - 1)] = *value;
+      // A cell left blank in a row is 0 (a branch that diverts nothing); a text, or a number the
+      // file would not hold as it stands, is named with its cell before the file is written,
+      // where it would have been 0, its leading number or the number rounded.
+      const QString text = grid_.Text(c, r);
+      if (text.trimmed().isEmpty()) continue;
+      if (const QString why = CurveValueRefusal(text); !why.isEmpty()) {
+        core::GridForm form;
+        form.caption = caption_;
+        return core::RefuseCell(ctx_, form, grid_, c, r, why);
+      }
+      p[static_cast<std::size_t>(c - 1)] = *grid::WholeTypedNumber(text);
     }
     curve.points.push_back(p);
   }

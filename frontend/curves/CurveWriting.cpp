@@ -5,8 +5,10 @@
 #include "curves/CurveFiles.h"
 #include "network/CountTags.h"
 #include "network/number_text.h"
+#include "platform/grid/TypedNumber.h"
 #include "platform/ui/UserInterface.h"
 
+#include <cmath>
 #include <string>
 
 namespace ombreval::curves {
@@ -14,7 +16,7 @@ namespace ombreval::curves {
 namespace {
 
 constexpr int kFieldWidth = 10;
-constexpr int kDecimals = 3;
+constexpr int kDecimals = kCurveDecimals;
 constexpr char kLetters[4] = {'X', 'Y', 'Z', 'T'};
 
 std::string TagKey(int column, int point) {
@@ -94,6 +96,23 @@ bool CurveValueText(double value, QString& text) {
   }
   text = core::FormatFixed(value, kFieldWidth, kDecimals);
   return false;
+}
+
+QString CurveValueRefusal(const QString& typed) {
+  const QString why = grid::TypedNumberRefusal(typed, -HUGE_VAL, HUGE_VAL, -1);
+  if (!why.isEmpty()) return why;
+  const double value = *grid::WholeTypedNumber(typed);
+  QString field;
+  const bool fits = CurveValueText(value, field);
+  if (fits && network::StrictNumber(field.trimmed().toStdString()) == value) return {};
+  const QString given = typed.trimmed();
+  if (!fits) {
+    return given + QStringLiteral(" : trop long pour le fichier de courbe, qui en garde ") +
+           QString::number(kFieldWidth) + QStringLiteral(" caractères");
+  }
+  const int kept = static_cast<int>(field.size() - field.indexOf(QLatin1Char('.')) - 1);
+  return given + QStringLiteral(" : trop de décimales, le fichier de courbe en garde ") +
+         QString::number(field.contains(QLatin1Char('.')) ? kept : 0);
 }
 
 bool CurveFileLines(const std::vector<CurveBlock>& curves, QStringList& lines, int& badPoint,

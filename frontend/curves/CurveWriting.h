@@ -24,6 +24,9 @@ class UserInterface;
 
 namespace ombreval::curves {
 
+// The decimals a curve file writes a value with, when its field has the room.
+inline constexpr int kCurveDecimals = 3;
+
 // A point of up to four values (X, Y, Z, T).
 using CurvePoint = std::array<double, 4>;
 
@@ -36,6 +39,12 @@ struct CurveBlock {
 // The value in a 10-character field: 3 decimals, fewer when the value needs the room; false
 // (and the text as FormatFixed gives it) when the value does not fit even without decimals.
 bool CurveValueText(double value, QString& text);
+
+// Why a curve's cell refuses a value typed or pasted, in the words of the grid's box; empty when
+// the curve file holds it whole: a number (the rule of a typed number) that its 10-character
+// field keeps with every decimal typed ("1.23456" would be written 1.235, "0.0004" 0, and
+// "1234567.891" 1234567.89).
+QString CurveValueRefusal(const QString& typed);
 
 // The lines of the curves; false with the failing point (from 1, counted in its curve) in
 // `badPoint` and its curve in `badCurve` when a value does not fit its field.

@@ -711,9 +711,11 @@ TEST_F(AllElementsWindowTest, CurveEditorCommandsTakeTheValueStillBeingTyped) {
   }
 }
 
-// The point table a button cell opens in the curve editor reads every value typed whole: a text,
-// a number followed by a text or two decimal commas is named by "&Enregistrer" with its cell,
-// the editor stays open and the element keeps its points, where the text was once saved as 0.
+// The point table a button cell opens in the curve editor takes every value typed whole and as
+// the curve file holds it: a text, a number followed by a text or two decimal commas, and a
+// number the file would round ("1,23456" saved 1.235, "0,0004" 0) or could not hold, is refused
+// at its cell with the grid's box naming it, the cell and the element keeping their points, where
+// the text was once saved as 0.
 TEST_F(AllElementsWindowTest, APointTableValueThatIsNoNumberIsNamedAndThePointsKept) {
   QTemporaryDir dir;
   ctx.workingFolder = dir.path();
@@ -734,6 +736,18 @@ TEST_F(AllElementsWindowTest, APointTableValueThatIsNoNumberIsNamedAndThePointsK
        "ligne 2, colonne 'Débit amont (m3/s)'\r\"1,2,3\" n'est pas un nombre"},
       {"hydrograph, Temps", hy, 4, 4, 1, 2, "60abc",
        "ligne 2, colonne 'Temps (mn)'\r\"60abc\" n'est pas un nombre"},
+      {"flow split, 5 decimals", overflow, 8, 6, 2, 1, "1,23456",
+       "ligne 1, colonne 'Débit der1 (m3/s)'\r1,23456 : trop de décimales, le fichier de courbe "
+       "en garde 3"},
+      {"hydrograph, 4 decimals", hy, 4, 4, 2, 2, "0,0004",
+       "ligne 2, colonne 'Débit (m3/s)'\r0,0004 : trop de décimales, le fichier de courbe en "
+       "garde 3"},
+      {"hydrograph, the field's room", hy, 4, 4, 1, 2, "1234567,891",
+       "ligne 2, colonne 'Temps (mn)'\r1234567,891 : trop de décimales, le fichier de courbe en "
+       "garde 2"},
+      {"hydrograph, too long", hy, 4, 4, 1, 2, "12345678901",
+       "ligne 2, colonne 'Temps (mn)'\r12345678901 : trop long pour le fichier de courbe, qui en "
+       "garde 10 caractères"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -753,19 +767,18 @@ TEST_F(AllElementsWindowTest, APointTableValueThatIsNoNumberIsNamedAndThePointsK
       editor->activateWindow();
       ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }));
       grid::GridWidget& view = editor->Spread1();
+      const QString kept = view.Model().Text(c.col, c.row);
       grid::gestures::ClickCell(view, c.col, c.row);
       grid::gestures::Keys(view, QString::fromLatin1(c.typed) + QStringLiteral("\r"));
-      QMenuBar* bar = editor->findChild<QMenuBar*>();
-      QAction* save = editor->Command(QStringLiteral("mnSave"));
-      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(save).center());
-      EXPECT_TRUE(editor->isVisible()) << "the text saved";
-      if (editor->isVisible()) editor->reject();
+      EXPECT_EQ(view.Model().Text(c.col, c.row), kept);
+      editor->reject();
     });
     grid::gestures::ClickCell(*window->GridOf(c.tab), c.buttonCol, 1);
     EXPECT_TRUE(shown);
     const auto boxes = ui.boxes();
     ASSERT_EQ(boxes.size(), 1u) << "the text saved in silence";
-    EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.box));
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Erreur de saisie"));
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.box) + QStringLiteral("\rLa cellule garde sa valeur."));
     for (const auto& [key, value] : testing::TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0.1"},
                                                      {"X2", "60"}, {"Y2", "0.5"}}) {
       EXPECT_EQ(TagOf(c.element, key), value) << key;

@@ -676,6 +676,56 @@ TEST_F(ElementDialogsTest, GeometricOverflowButtonOpensTheLawWindow) {
   EXPECT_EQ(TagOf(dqz, "TypeAval"), "3");  // Cancel: the grid's law not written
 }
 
+// The law window refuses a width or a coefficient emptied as it refuses a width of 0: "&Ok"
+// names the cell in a box and the window stays open, its law not written (emptied, it was written
+// blank and read 0); the value typed then is written.
+TEST_F(ElementDialogsTest, TheLawWindowNamesAValueEmptiedAndWritesNothing) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const Handle dqz = AddOnNode(n1, "Dqz_1", "9", "3");
+  for (const auto& [key, value] : TagList{{"IdAval", "Cac_1"}, {"IdDer_a", "Caf_1"},
+                                          {"TypeAval", "3"}, {"TypeDer_a", "3"},
+                                          {"Xav1", "99.5"}, {"Xav2", "2"}, {"Xav3", "0.4"}}) {
+    canvas.SetTag(key, value);
+  }
+  const struct {
+    int row;
+    const char* caption;
+  } cases[] = {{2, "Largeur (m)="}, {3, "Coefficient de seuil (.)="}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ui.recorded.clear();
+    bool stayed = false;
+    WhenShown([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PropertyDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      dialog->Form().Grid().SetText(3, 2, QStringLiteral("1. Seuil"));
+      WhenShown([&](QWidget* law) {
+        law->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([law] { return QApplication::activeWindow() == law; }));
+        auto* grid = law->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+        ASSERT_NE(grid, nullptr);
+        grid::gestures::ClickCell(*grid, 2, c.row);
+        grid::gestures::Keys(*grid, QStringLiteral(" \r"));  // the value typed over with a blank
+        ASSERT_TRUE(grid->Model().Text(2, c.row).trimmed().isEmpty());
+        grid::gestures::PressAlt(*grid, 'o');
+        stayed = law->isVisible();
+        grid::gestures::ClickCell(*grid, 2, c.row);
+        grid::gestures::Keys(*grid, QStringLiteral("0,5\r"));
+        grid::gestures::ClickButton(*law->findChild<QPushButton*>(QStringLiteral("cmdOk")));
+      });
+      emit dialog->GridView().buttonClicked(4, 2);
+      dialog->CancelButton().click();
+    });
+    editing::EditSelectedElement(ctx, canvas, dqz);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(ui.recorded.size(), 1u);
+    EXPECT_EQ(ui.recorded[0].text,
+              QString::fromUtf8(c.caption) + QStringLiteral("\rDonnée non renseignée"));
+    EXPECT_EQ(ui.recorded[0].title, QStringLiteral("Seuil déversant"));
+    EXPECT_EQ(TagOf(dqz, "Xav" + std::to_string(c.row)), "0.50");
+  }
+}
+
 // A value its cell refuses (out of its range) is refused with a box naming the row and the
 // bounds, and the cell keeps its value; the next value typed after a click on the cell replaces
 // it, never lands in front of it: in the overflow's law window and in the catchment window.

@@ -2,6 +2,7 @@
 
 #include "core/text/StringConversions.h"
 #include "core/editing/SelectionEditing.h"
+#include "core/grid/GridRoutines.h"
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
 #include "curves/CurveFiles.h"
@@ -62,7 +63,18 @@ void frmDqzParam::Load() {
   }
 }
 
-void frmDqzParam::Ok() {
+bool frmDqzParam::Ok() {
+  // A value emptied is no law (it was written blank and read 0, where the cell refuses a width
+  // of 0): each is named at its cell, as a value out of its cell's bounds or decimals is.
+  core::GridForm form;
+  form.caption = caption_;
+  for (int row = 1; row <= 3; ++row) {
+    if (Blank(grid_.Text(2, row)))
+      return core::RefuseCell(ctx_, form, grid_, 2, row, QStringLiteral("Donnée non renseignée"));
+    const grid::CellFormat f = grid_.Format(2, row);
+    if (!core::SavedCellNumber(ctx_, form, grid_, 2, row, f.minimum, f.maximum, f.decimals))
+      return false;
+  }
   const std::string prefix = Std(ctx_.handOver.id);
   canvas::Transaction edit(canvas_, "Paramètres de la loi");
   editing::ClearNumberedTags(canvas_, ctx_.currentElement, 10, prefix);
@@ -71,6 +83,7 @@ void frmDqzParam::Ok() {
     canvas_.SetTag(prefix + std::to_string(row), Std(grid_.Text(2, row)));
   }
   edit.Commit();
+  return true;
 }
 
 // --- The geometric overflow ----------------------------------------------------------------------

@@ -23,8 +23,9 @@ class frmDqzParam {
   GridModel& Grid() { return grid_; }
   const QString& Caption() const { return caption_; }
   void Load();
-  // Empties the prefix's parameters 1 to 10 and writes the three cells as typed, one edit.
-  void Ok();
+  // Empties the prefix's parameters 1 to 10 and writes the three cells as typed, one edit; false,
+  // nothing written, after a box naming a cell left empty or a value its cell does not keep.
+  bool Ok();
 
  private:
   ProgramContext& ctx_;

@@ -121,8 +121,7 @@ void ShowLawWindow(ProgramContext& ctx, Canvas& canvas, QWidget* parent) {
   layout->addWidget(grid);
   layout->addWidget(ok, 0, Qt::AlignHCenter);
   QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
-    law.Ok();
-    dialog.accept();
+    if (law.Ok()) dialog.accept();
   });
   ui::SetFormTopmost(&dialog, true);
   ui::PlaceFormAtCursor(&dialog, parent);

@@ -22,14 +22,18 @@ struct PreferenceRow {
   const char* section;  // "P" [Paramètres], "A" [Autres]
   const char* key;
   // The setting whose rule the value follows (the one start-up reads it by); none for a truth
-  // value. The ranges of the labels are guidance for the user, not limits.
+  // value.
   const StartUpNumber* number;
+  // The range the label states, which the value keeps to.
+  double minimum = 0;
+  double maximum = 0;
 };
 
 const PreferenceRow kRows[] = {
-    {"Taille des symboles (20 à 400)", "P", "Taille des symboles", &kSymbolSize},
-    {"Epaisseur des traits (20 à 150)", "P", "Epaisseur de trait", &kLinkThickness},
-    {"Espace de travail (1000 à 100 000 000)", "P", "Résolution Maxi", &kDrawExtent},
+    {"Taille des symboles (20 à 400)", "P", "Taille des symboles", &kSymbolSize, 20, 400},
+    {"Epaisseur des traits (20 à 150)", "P", "Epaisseur de trait", &kLinkThickness, 20, 150},
+    {"Espace de travail (1000 à 100 000 000)", "P", "Résolution Maxi", &kDrawExtent, 1000,
+     100000000},
     {"Afficher le logo au démarrage", "A", "FlashScreen", nullptr},
 };
 
@@ -69,10 +73,11 @@ bool PreferenceForm::cmdOk_Click() {
     bool valid = false;
     if (row.number == nullptr) {
       valid = ReadTruthValue(text).has_value();
-    } else if (grid::WholeTypedNumber(text)) {
-      // A number and nothing else: "1,5,3" is none, though it begins with 1.5.
-      // Refused as start-up would hold it, so that a value written here never brings the
-      // start-up's box; the value is taken as typed for the rest of the session.
+    } else if (grid::TypedNumberRefusal(text, row.minimum, row.maximum, -1).isEmpty()) {
+      // A number and nothing else ("1,5,3" is none, though it begins with 1.5; "1e-999" one too
+      // small to hold) within the range its label states. Refused as start-up would hold it,
+      // so that a value written here never brings the start-up's box; the value is taken as
+      // typed for the rest of the session.
       const SettingReading reading = ReadSettingNumber(*row.number, text, false);
       valid = !reading.held;
       values[r - 1] = reading.value;

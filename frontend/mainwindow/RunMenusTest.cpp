@@ -874,9 +874,14 @@ TEST_F(RunMenusTest, PreferencesAreCheckedOnOkAndWrittenAsTyped) {
     QString text;
     QString label;
   };
-  // Refused: what start-up would hold, and a drawing space of nothing.
+  // Refused: what start-up would hold, a value beyond the range its label states, and a
+  // drawing space of nothing.
   const std::vector<Bad> bad{
       {1, QStringLiteral("-1"), QStringLiteral("Taille des symboles (20 à 400)")},
+      {1, QStringLiteral("19.99"), QStringLiteral("Taille des symboles (20 à 400)")},
+      {1, QStringLiteral("401"), QStringLiteral("Taille des symboles (20 à 400)")},
+      {1, QStringLiteral("1e-999"), QStringLiteral("Taille des symboles (20 à 400)")},
+      {2, QStringLiteral("150.01"), QStringLiteral("Epaisseur des traits (20 à 150)")},
       {1, QStringLiteral("abc"), QStringLiteral("Taille des symboles (20 à 400)")},
       {1, QString(), QStringLiteral("Taille des symboles (20 à 400)")},
       {2, QStringLiteral("-0.5"), QStringLiteral("Epaisseur des traits (20 à 150)")},

@@ -328,6 +328,11 @@ TEST_F(FrmMainEditingTest, ACalibrationCoordinateTypedIsKeptByOkClickedOrPressed
     }
     EXPECT_EQ(network::TextToNumber(TagOf(ById("Pt1"), "Xcal")), 10.5);
     EXPECT_EQ(network::TextToNumber(TagOf(ById("Pt1"), "Ycal")), 30.5);
+    // The records "&Ok" writes keep their labels (they were written without).
+    const std::vector<canvas::Handle> records = window->MDraw1().FindAllByTag("iName", "150");
+    ASSERT_EQ(records.size(), 3u);
+    for (const canvas::Handle h : records) EXPECT_EQ(TagOf(h, "libell"), TagOf(h, "Id"));
+    EXPECT_EQ(TagOf(records[0], "libell"), "Pt1");
     window->Context().quitAsked = true;
   }
 }

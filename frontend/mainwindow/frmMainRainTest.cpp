@@ -426,9 +426,10 @@ TEST_F(FrmMainTest, AnUndoneScenarioChoiceLeavesTheViewsOnTheScenarioTheNetworkN
   window.close();
 }
 
-// A full run of the sample, then its scenario given a time step of 0 in its parameter window and
-// run again: the generation stops before the engines and leaves the run folder as it found it,
-// the earlier model with its results, which the Exploitation menu still offers.
+// A full run of the sample, then its scenario given a time step of 0 (refused by its parameter
+// window, held by a drawing written before) and run again: the generation stops before the
+// engines and leaves the run folder as it found it, the earlier model with its results, which
+// the Exploitation menu still offers.
 TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesTheRunBeforeWhole) {
   ASSERT_TRUE(CopyTheEngines());
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
@@ -449,6 +450,7 @@ TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesTheRunBeforeWhole) {
   ASSERT_EQ(offered(), (QStringList{"mnuExploit_ResHys", "mnuExploit_ResBV", "mnuExploit_ResDeb",
                                     "mnuExploit_ResReso", "mnuExploit_ResCarto"}));
   bool parameters = false;
+  port.clear();
   ASSERT_TRUE(OpenList([&](rain::ScenarioListDialog& list) {
     WhenShown<rain::ScenarioParameterDialog>([&](rain::ScenarioParameterDialog& shown) {
       rain::ScenarioParameterDialog* dialog = &shown;
@@ -462,6 +464,14 @@ TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesTheRunBeforeWhole) {
     Item(list, "mnSave")->trigger();
   }));
   ASSERT_TRUE(parameters);
+  // The window refuses a step of 0 at its cell; a drawing written before may hold one.
+  ASSERT_EQ(Titles(), QStringList{"Erreur de saisie"});
+  canvas::Canvas& net = window.MDraw1();
+  for (const canvas::Handle h : net.FindAllByTag("Id", "Decennale")) {
+    if (net.TagOf(h, "iName") != "111") continue;
+    net.SetCurrentObject(h);
+    net.SetTag("CalcDt", "0");
+  }
   port.clear();
   // Every entry of the run folder, hidden ones included, with its bytes; the run log aside,
   // which says why the generation stopped.

@@ -411,6 +411,17 @@ TEST_F(FrmMainTest, APreferenceTypedIsKeptByOkClickedOrPressed) {
        1501, "Taille des symboles (20 à 400) : \"abc\"\rrevoir ligne 1"},
       {"two commas refused, Alt+O", 1, "1,5,3", Command::AltO, "Taille des symboles", nullptr,
        150.5, 1501, "Taille des symboles (20 à 400) : \"1,5,3\"\rrevoir ligne 1"},
+      // Beyond the limits the label states, or too small to hold: taken without a word before.
+      {"below the label's range, Ok clicked", 1, "19,99", Command::OkClicked,
+       "Taille des symboles", nullptr, 150.5, 1501,
+       "Taille des symboles (20 à 400) : \"19,99\"\rrevoir ligne 1"},
+      {"above the label's range, Alt+O", 1, "400,01", Command::AltO, "Taille des symboles",
+       nullptr, 150.5, 1501, "Taille des symboles (20 à 400) : \"400,01\"\rrevoir ligne 1"},
+      {"a number too small to hold, Alt+O", 1, "1e-999", Command::AltO, "Taille des symboles",
+       nullptr, 150.5, 1501, "Taille des symboles (20 à 400) : \"1e-999\"\rrevoir ligne 1"},
+      {"drawing space above the label's, Alt+O", 3, "100000001", Command::AltO,
+       "Résolution Maxi", nullptr, 150.5, 1501,
+       "Espace de travail (1000 à 100 000 000) : \"100000001\"\rrevoir ligne 3"},
       {"close button", 1, "300", Command::CloseButton, "Taille des symboles", nullptr, 150.5, 1501,
        nullptr},
       {"Escape", 3, "3000", Command::Escape, "Résolution Maxi", nullptr, 150.5, 1501, nullptr},
@@ -489,17 +500,16 @@ TEST_F(FrmMainTest, PreferencesThatCannotBeWrittenAreSaid) {
   EXPECT_EQ(window.Context().view.curSymbolSize, 120.0);
 }
 
-// The preference window takes what the program works with, beyond the guidance of its labels,
-// and refuses what start-up would hold: what it writes never brings the start-up's box. A size
-// typed the French way is the size, now and at the next start.
+// The preference window takes what its labels state, and what it writes never brings the
+// start-up's box. A size typed the French way is the size, now and at the next start.
 TEST_F(FrmMainTest, PreferencesWrittenByOkStartWithoutABox) {
   struct Case {
     QString symbols;
     QString extent;
     double symbolSize;
   };
-  for (const Case& c : {Case{QStringLiteral("10"), QStringLiteral("500"), 10},
-                        Case{QStringLiteral("1000"), QStringLiteral("2147483647"), 1000},
+  for (const Case& c : {Case{QStringLiteral("20"), QStringLiteral("1000"), 20},
+                        Case{QStringLiteral("400"), QStringLiteral("100000000"), 400},
                         Case{QStringLiteral("120,6"), QStringLiteral("5000"), 120.6}}) {
     SCOPED_TRACE(c.extent.toStdString());
     port.clear();

@@ -89,11 +89,26 @@ class Tags {
     if (rounded < -2147483648.0 || rounded > 2147483647.0) throw OutOfRange(key);
     return static_cast<std::int32_t>(rounded);
   }
-  // A real of the element data file, in single precision.
+  // A real of the element data file, in single precision (about 7 digits): a value it does not
+  // keep to the last decimal its text shows refuses the generation, naming whose value it is and
+  // what the engine would read ("99999999.99" read 100000000).
   float Real(std::string_view key) const {
     const double value = Number(key);
     if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) throw OutOfRange(key);
-    return static_cast<float>(value);
+    const auto real = static_cast<float>(value);
+    const std::string text = network::TrimBlanks(Text(key));
+    const std::size_t point = text.find('.');
+    if (text.find_first_of("EeDd") == std::string::npos) {
+      const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+      if (std::fabs(static_cast<double>(real) - value) >= 0.5 * std::pow(10.0, -decimals)) {
+        throw ModelRefusal({Name() + QStringLiteral(" : ") + Q(key) + QStringLiteral(" = ") +
+                            Trimmed(key) +
+                            QStringLiteral(" ne tient pas dans le fichier des éléments (lu ") +
+                            QString::number(static_cast<double>(real), 'f', decimals) +
+                            QStringLiteral(")")});
+      }
+    }
+    return real;
   }
   // A value picked from a window's list, "<code>. <caption>" ("1. CR constant ..."): the engines
   // are given the code, which the text must begin with.
@@ -548,11 +563,15 @@ bool GenFicGen(ModelSession& session, const QString& path) {
     scenario = network::FindElementById(canvas, 111, active.toStdString());
   }
   // The duration and the step divide the engines' time grid: each must be a number above 0, read
-  // as every number of the model is ("1,000" is no number, not 1000).
+  // as every number of the model is ("1,000" is no number, not 1000), and be so as the ".GEN"
+  // holds it, with 2 decimals: "0.004" would be written 0.00, and a step of 2.005 written 2.01.
   const auto positive = [](const QString& text, double& value) {
     const std::optional<double> read = network::StrictNumber(text.toStdString());
     value = read.value_or(0.0);
-    return read.has_value() && value > 0.0;
+    if (!read || !std::isfinite(value)) return false;
+    const std::optional<double> written =
+        network::StrictNumber(core::FormatFixed(value, 10, 2).trimmed().toStdString());
+    return written == value && value > 0.0;
   };
   double duration = 0.0;
   double step = 0.0;

@@ -226,7 +226,13 @@ TEST_F(ModelWritersTest, TheElementDataHoldEachKindsSlotsAndMarkPointsBeyondTheC
        {std::tuple{"NbPt", "101", "HY : NbPt = 101 hors limites (0 à 100)"},
         std::tuple{"NbPt", "1.6", "HY : NbPt = 1.6 hors limites (0 à 100)"},
         std::tuple{"X7", "7 mn", "HY : X7 = 7 mn n'est pas un nombre"},
-        std::tuple{"SR", "1e40", "HY : SR = 1e40 hors limites"}}) {
+        std::tuple{"SR", "1e40", "HY : SR = 1e40 hors limites"},
+        // A 4-byte real keeps about 7 digits: the engine would read another value than shown.
+        std::tuple{"SR", "99999999.99",
+                   "HY : SR = 99999999.99 ne tient pas dans le fichier des éléments (lu "
+                   "100000000.00)"},
+        std::tuple{"X7", "16777217", "HY : X7 = 16777217 ne tient pas dans le fichier des "
+                                     "éléments (lu 16777216)"}}) {
     b.Tag(hy, {{key, value}});
     try {
       GenFicLi2(session, Path(".LI2"));
@@ -293,6 +299,9 @@ TEST_F(ModelWritersTest, ABadlySetScenarioGetsItsBoxAndNoRunParameters) {
       {"empty duration", {{"CalcDuree", ""}}, "Durée de simulation (mn) : \"\""},
       {"step of 0", {{"CalcDt", "0"}}, "Pas de temps de calcul (mn) : \"0\""},
       {"negative step", {{"CalcDt", "-2"}}, "Pas de temps de calcul (mn) : \"-2\""},
+      // Checked as the file holds it, with 2 decimals: written 0.00 and 2.01 before.
+      {"duration written 0", {{"CalcDuree", "0.004"}}, "Durée de simulation (mn) : \"0.004\""},
+      {"step the file rounds", {{"CalcDt", "2.005"}}, "Pas de temps de calcul (mn) : \"2.005\""},
       {"duration and step", {{"CalcDuree", "abc"}, {"CalcDt", "0"}},
        "Durée de simulation (mn) : \"abc\"\r\nPas de temps de calcul (mn) : \"0\""},
   };

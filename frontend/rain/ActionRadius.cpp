@@ -57,23 +57,33 @@ void frmPluRayon::Load() {
   canvas_.SetCurrentObject(circle_);
   const auto x = static_cast<std::int32_t>(Read(canvas_.Tag("Xlog")));
   const auto y = static_cast<std::int32_t>(Read(canvas_.Tag("Ylog")));
-  grid_.SetText(2, 1, Shown(Read(canvas_.Tag("Rayon"))));
-  grid_.SetText(2, 2, Shown(network::XlogToXus(ctx_.calibration, x, y)));
-  grid_.SetText(2, 3, Shown(network::YlogToYus(ctx_.calibration, x, y)));
+  loaded_[0] = Read(canvas_.Tag("Rayon"));
+  loaded_[1] = network::XlogToXus(ctx_.calibration, x, y);
+  loaded_[2] = network::YlogToYus(ctx_.calibration, x, y);
+  for (int row = 1; row <= 3; ++row) {
+    shown_[row - 1] = Shown(loaded_[row - 1]);
+    grid_.SetText(2, row, shown_[row - 1]);
+  }
   grid_.SetActiveCell(2, 1);
 }
 
 bool frmPluRayon::Ok() {
-  const double r = Read(grid_.Text(2, 1).toStdString());
-  const double x = Read(grid_.Text(2, 2).toStdString());
-  const double y = Read(grid_.Text(2, 3).toStdString());
+  // A value shown rounded and left as it was is the circle's own; a value typed is applied,
+  // however close to the former one (a radius typed 67.89 over 67.882 is the user's).
+  double typed[3];
+  bool moved = false;
+  for (int row = 1; row <= 3; ++row) {
+    const QString text = grid_.Text(2, row);
+    const bool kept = text == shown_[row - 1];
+    typed[row - 1] = kept ? loaded_[row - 1] : Read(text.toStdString());
+    moved = moved || !kept;
+  }
+  const double r = typed[0];
+  const double x = typed[1];
+  const double y = typed[2];
   if (circle_ <= 10 || !canvas_.Exists(circle_)) return true;
   canvas_.SetCurrentObject(circle_);
-  if (std::abs(r - Read(canvas_.Tag("Rayon"))) <= 0.01 &&
-      std::abs(x - Read(canvas_.Tag("Xus"))) <= 0.01 &&
-      std::abs(y - Read(canvas_.Tag("Yus"))) <= 0.01) {
-    return true;
-  }
+  if (!moved) return true;
   // The circle's present radius: from its centre to a corner of its rectangle, in metres.
   const canvas::Rect b = canvas_.Bounds();
   const double cx = (static_cast<double>(b.left) + b.right) / 2.0;

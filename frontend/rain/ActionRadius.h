@@ -23,7 +23,9 @@ class frmPluRayon {
 
   // The canvas's current object is the circle shown; older circles are removed.
   void Load();
-  // "&Ok": true when the window closes; false after "Le rayon d'action doit être non nul!".
+  // "&Ok": true when the window closes; false after "Le rayon d'action doit être non nul!". A
+  // value whose cell still shows what Load wrote keeps the value the circle had; any other is
+  // the value typed, applied however close to the former one.
   bool Ok();
   // "&Enlever": the circle removed; the window closes.
   void Enlever();
@@ -33,6 +35,9 @@ class frmPluRayon {
   canvas::Canvas& canvas_;
   grid::GridModel grid_;
   canvas::Handle circle_ = 0;
+  // The radius and centre the circle had, and the texts Load showed for them (rows 1 to 3).
+  double loaded_[3] = {0, 0, 0};
+  QString shown_[3];
 };
 
 }  // namespace ombreval::rain

@@ -76,10 +76,9 @@ frmMontana::frmMontana(core::ProgramContext& ctx, canvas::Canvas& canvas)
   grid_.SetColWidth(0, 450);
   grid_.SetTextCell(1, -1, 30);
   grid_.SetTextCell(2, -1, 60);
-  // The coefficients are numbers: the storms receive them as the set stores them.
-  grid_.SetNumberCell(3, -1, 2, 0.0, 100000.0);  // years: a half-year storm is 0.5
-  grid_.SetNumberCell(4, -1, 4, -99999999.0, 99999999.0);
-  grid_.SetNumberCell(5, -1, 4, -99999999.0, 99999999.0);
+  // The coefficients are numbers: the storms receive them as the set stores them, and the storm
+  // file holds them as typed.
+  SetMontanaNumberCells(grid_);
   form_.width = 9800;
   form_.height = 3500;
 }
@@ -150,6 +149,16 @@ bool frmMontana::pSaveSpread2Obj102() {
   const std::optional<QStringList> read = ReadUniqueIdentifiers(ctx_.ui(), grid_, Caption());
   if (!read) return false;
   const QStringList& ids = *read;
+  // A value of a set the storm file would not hold as it stands (read from an older drawing with
+  // more decimals) is named at its cell before anything is saved.
+  for (int r = 1; r <= ids.size(); ++r) {
+    for (int c = 3; c <= 5; ++c) {
+      const grid::CellFormat f = grid_.Format(c, r);
+      if (core::TrimBlanks(grid_.Text(c, r)).isEmpty()) continue;
+      if (!core::SavedCellNumber(ctx_, form_, grid_, c, r, f.minimum, f.maximum, f.decimals))
+        return false;
+    }
+  }
   canvas::Transaction edit(canvas_, "Coefficients de Montana");
   for (const canvas::Handle h : canvas_.FindAllByTag("iName", "102")) {
     canvas_.SetCurrentObject(h);

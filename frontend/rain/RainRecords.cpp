@@ -181,6 +181,15 @@ void EffaceRefPluieInScn(Canvas& canvas, const QStringList& removed) {
   edit.Commit();
 }
 
+void SetMontanaNumberCells(GridModel& grid) {
+  const StormValueRule rules[] = {kReturnPeriodRule, kMontanaCoefficientRule,
+                                  kMontanaCoefficientRule};
+  for (int c = 3; c <= 5; ++c) {
+    const StormValueRule& rule = rules[c - 3];
+    grid.SetNumberCell(c, -1, rule.decimals, rule.minimum, rule.maximum);
+  }
+}
+
 int LoadMontanaInSpread(Canvas& canvas, GridModel& picker) {
   int n = 0;
   for (const Handle h : RecordsOfKind(canvas, KindText(kKindMontana))) {

@@ -97,6 +97,26 @@ bool SaveScnSpreadInBib(Canvas& canvas, int kindCode, GridModel& grid, int& remo
 // regard to case).
 void EffaceRefPluieInScn(Canvas& canvas, const QStringList& removed);
 
+// A value of the rain records as the storm file (".PLU") holds it, for the number cells that edit
+// it and the saves that read it: its decimals and bounds. A Montana set's coefficients a and b
+// are written in 10 columns with 3 decimals, a design storm's durations and instants (minutes,
+// never below 0) with 2; each keeps a blank before it in its field.
+struct StormValueRule {
+  int decimals;
+  double minimum;
+  double maximum;
+};
+inline constexpr StormValueRule kReturnPeriodRule{2, 0.0, 100000.0};  // years: 0.5 a half-year
+inline constexpr StormValueRule kMontanaCoefficientRule{3, -9999.999, 99999.999};
+inline constexpr StormValueRule kStormDurationRule{2, 0.0, 999999.99};
+// A hyetograph's times (minutes) and intensities (mm/h); an intensity below 0 is refused by its
+// save, naming the row.
+inline constexpr StormValueRule kHyetographRule{2, -99999.99, 999999.99};
+
+// Columns 3 to 5 of a grid showing Montana sets (return period, a, b) as number cells of their
+// rules, every row.
+void SetMontanaNumberCells(GridModel& grid);
+
 // The Montana sets (kind 102) in the picker grid, one row each: `Id`, `Design`, `Pret`, `Ca`,
 // `Cb`. Returns their number.
 int LoadMontanaInSpread(Canvas& canvas, GridModel& picker);

@@ -1007,6 +1007,42 @@ TEST_F(RainWindowsTest, TheActionRadiusTypedIsWhatOkAppliesClickedOrPressed) {
   EXPECT_TRUE(ui.boxes().empty());
 }
 
+// A radius typed within 0.01 of the one the circle keeps is the radius "&Ok" applies: the cell
+// shows the radius rounded to 2 decimals, and the value typed over it is the user's (it was
+// dropped as no change). Left as shown, or typed as shown, the radius keeps all its digits.
+TEST_F(RainWindowsTest, ARadiusTypedCloseToTheOneKeptIsApplied) {
+  network::CalageFromPts(ctx.calibration, {{{1000, 5000}, {2000, 5000}, {1000, 4000}}},
+                         {{{0, 0}, {1000, 0}, {0, 1000}}});
+  const struct {
+    const char* keys;
+    const char* kept;
+  } cases[] = {{"67,89", "67.89"}, {"67,88", "67.882"}, {"", "67.882"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    canvas.SetCurrentObject(canvas::kTemplate);
+    const canvas::Handle circle =
+        canvas.AddPrimitive(canvas::ObjectType::Ellipse, {100, 100, 300, 300});
+    network::SetRayonTags(ctx.calibration, canvas, circle);
+    canvas.SetCurrentObject(circle);
+    canvas.SetTag("Rayon", "67.882");
+    {
+      ActionRadiusDialog dialog(ctx, canvas);
+      dialog.show();
+      dialog.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      auto* grid = dialog.findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      ASSERT_NE(grid, nullptr);
+      EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("67.88"));
+      grid::gestures::ClickCell(*grid, 2, 1);
+      grid::gestures::Keys(*grid, QString::fromLatin1(c.keys));
+      grid::gestures::PressAlt(dialog, 'o');
+      EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_EQ(TagOf(circle, "Rayon"), c.kept);
+  }
+  EXPECT_TRUE(ui.boxes().empty());
+}
+
 // Decimals typed keep their place: a French keyboard types "," as the decimal point, and the
 // Montana coefficients and the gauge heights keep the value typed, where a comma once read as a
 // thousands separator turned 6,5 into 65.

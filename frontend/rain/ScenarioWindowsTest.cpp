@@ -208,6 +208,83 @@ TEST_F(ScenarioWindowsTest, WhatIsTypedOrPickedIsKeptBySaveClickedOrPressed) {
   EXPECT_TRUE(ui.boxes().empty());
 }
 
+// A duration or a step the model file would not hold as typed (2 decimals: "0,004" written 0.00,
+// "2,005" written 2.01), or not above 0, is refused at its cell with the grid's box naming it;
+// "&Valider" then keeps the value the scenario had.
+TEST_F(ScenarioWindowsTest, ADurationOrStepTheModelFileWouldRoundIsRefusedAtItsCell) {
+  const auto a = Record(111, "A");
+  const struct {
+    int row;
+    const char* keys;
+    const char* why;
+  } cases[] = {
+      {1, "0,004", "0,004 hors limites : de 0.01 à 999999.99"},
+      {1, "60,004", "60,004 : trop de décimales, la cellule en garde 2"},
+      {2, "2,005", "2,005 : trop de décimales, la cellule en garde 2"},
+      {2, "0", "0 hors limites : de 0.01 à 999999.99"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    canvas.SetCurrentObject(a);
+    canvas.SetTag("CalcDuree", "60");
+    canvas.SetTag("CalcDt", "2");
+    ui.clear();
+    WhenShown<ScenarioListDialog>([&](ScenarioListDialog& list) {
+      WhenShown<ScenarioParameterDialog>([&](ScenarioParameterDialog& parameters) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&parameters));
+        grid::GridWidget& grid = parameters.ParameterView();
+        grid::gestures::ClickCell(grid, 1, c.row);
+        grid::gestures::Keys(grid, QString::fromLatin1(c.keys) + QStringLiteral("\r"));
+        grid::gestures::PressAlt(parameters, 'v');
+        if (parameters.isVisible()) parameters.reject();
+      });
+      Click(list.GridView(), 3, 1);
+      list.reject();
+    });
+    ShowScenarioList(ctx, canvas, nullptr);
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+    EXPECT_TRUE(ui.boxes()[0].text.contains(QString::fromUtf8(c.why)))
+        << ui.boxes()[0].text.toStdString();
+    EXPECT_EQ(Tag(a, "CalcDuree"), QStringLiteral("60"));
+    EXPECT_EQ(Tag(a, "CalcDt"), QStringLiteral("2"));
+  }
+}
+
+// A designation the list refuses (longer than 16 characters, a character a run folder cannot
+// hold) is named in its box with its row and the text typed, and the scenario keeps its name.
+TEST_F(ScenarioWindowsTest, ADesignationRefusedIsNamedWithItsRowAndText) {
+  Record(111, "A");
+  const auto b = Record(111, "B");
+  const struct {
+    const char* typed;
+    const char* why;
+  } cases[] = {
+      {"Scenario_trop_long", "Le nom du scénario de calcul doit être limité à 16 caractères"},
+      {"Orage/2024",
+       "Le nom du scénario ne doit contenir que des lettres, des chiffres, des espaces, '_' et "
+       "'-', et ne pas commencer par '-'."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui.clear();
+    WhenShown<ScenarioListDialog>([&](ScenarioListDialog& list) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+      grid::gestures::ClickCell(list.GridView(), 1, 2);
+      grid::gestures::Keys(list.GridView(), QString::fromLatin1(c.typed) + QStringLiteral("\r"));
+      EXPECT_EQ(list.Form().Grid().Text(1, 2), QStringLiteral("B"));
+      list.reject();
+    });
+    ShowScenarioList(ctx, canvas, nullptr);
+    EXPECT_EQ(Tag(b, "Id"), QStringLiteral("B"));
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].text,
+              QStringLiteral("ligne 2, colonne 'Désignation du scénario (16 car)' : \"") +
+                  QString::fromLatin1(c.typed) + QStringLiteral("\"\r") + QString::fromUtf8(c.why) +
+                  QStringLiteral("\rLe scénario garde le nom \"B\"."));
+  }
+}
+
 // The title keeps the 80 characters its heading announces (a title typed was cut at 60 without
 // a word); one more is refused with the grid's box, and the title stays as it was.
 TEST_F(ScenarioWindowsTest, TheTitleKeepsTheEightyCharactersItsHeadingAnnounces) {

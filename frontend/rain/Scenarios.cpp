@@ -16,6 +16,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace ombreval::rain {
@@ -210,17 +211,21 @@ void frmScnSim_Param::DesignationChanged(int row) {
   }
   // A designation names the run folder and the model files: refused as the run would refuse it,
   // and refused when another scenario has it already.
+  // The box names the row and the text refused, the designation it keeps.
+  const auto refuse = [&](const QString& why) {
+    ctx_.ui().information(grid_.CellName(1, row) + QStringLiteral(" : \"") + designation +
+                              QStringLiteral("\"") + kCr + why + kCr +
+                              QStringLiteral("Le scénario garde le nom \"") +
+                              listed.designation.trimmed() + QStringLiteral("\"."),
+                          kCheckTitle);
+  };
   bool refused = true;
   if (const int other = OtherRowWith(designation, row)) {
     ReportDuplicate(other, row);
   } else if (designation.size() > kScenarioNameLength) {
-    ctx_.ui().information(
-        QStringLiteral("Le nom du scénario de calcul doit être limité à 16 caractères"),
-        kCheckTitle);
+    refuse(QStringLiteral("Le nom du scénario de calcul doit être limité à 16 caractères"));
   } else if (!model::IsValidModelName(designation)) {
-    ctx_.ui().information(
-        model::InvalidNameMessage(model::NamedThing::Scenario),
-        kCheckTitle);
+    refuse(model::InvalidNameMessage(model::NamedThing::Scenario));
   } else {
     refused = false;
   }
@@ -259,6 +264,8 @@ frmScnSim_Param_Plus::frmScnSim_Param_Plus(core::ProgramContext& ctx, canvas::Ca
   spread1_.SetText(0, 1, model::kScenarioDurationRow);
   spread1_.SetText(0, 2, model::kScenarioStepRow);
   spread1_.SetText(0, 3, model::kScenarioModeRow);
+  // The duration and the step as the model's ".GEN" holds them: above 0, with 2 decimals.
+  for (int row = 1; row <= 2; ++row) spread1_.SetNumberCell(1, row, 2, 0.01, 999999.99);
   spread1_.SetComboCell(1, 3, kModeDiagnostic + QLatin1Char('\t') + kModeSizing);
   spread1_.SetText(1, 3, kModeDiagnostic);
   spread1_.SetColWidth(0, 3300);
@@ -304,9 +311,16 @@ void frmScnSim_Param_Plus::Load() {
 
 void frmScnSim_Param_Plus::Validate() {
   const canvas::Handle h = ctx_.handOver.scenarioHandle;
-  // "0,5" typed is half a minute (the grid's decimal comma); the text is otherwise kept as typed.
-  const std::string duration = Std(grid::TypedNumberText(spread1_.Text(1, 1)));
-  const std::string step = Std(grid::TypedNumberText(spread1_.Text(1, 2)));
+  // "0,5" typed is half a minute (the grid's decimal comma), kept as the number it is ("300", not
+  // the cell's "300.00"); a text that is no number (from an older drawing) is kept as it is, for
+  // the generation to name.
+  const auto typed = [this](int row) {
+    const QString text = spread1_.Text(1, row);
+    const std::optional<double> value = grid::WholeTypedNumber(text);
+    return value ? network::DoubleToText(*value) : Std(grid::TypedNumberText(text));
+  };
+  const std::string duration = typed(1);
+  const std::string step = typed(2);
   ctx_.calc.duration = network::TextToNumber(duration);
   ctx_.calc.timeStep = network::TextToNumber(step);
   ctx_.calc.mode = static_cast<std::int16_t>(IndexOfMode(spread1_.Text(1, 3)));

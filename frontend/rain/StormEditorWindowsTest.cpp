@@ -326,11 +326,13 @@ TEST_F(StormEditorWindowsTest, ADecimalCommaTypedKeepsTheDecimals) {
   EXPECT_TRUE(ui.boxes().empty()) << ui.boxes().front().text.toStdString();
 }
 
-// "&Enregistrer" reads every number of a design storm whole: a text, a number followed by a text,
-// two decimal commas or a number beyond a double, typed after a click on its cell, is named
-// with its cell and the window stays open; the storm keeps every value it had, where the leading
-// number once saved "abc" as 0 and "1,2,3" as 1.2.
-TEST_F(StormEditorWindowsTest, ATextThatIsNoNumberIsNamedByTheSaveAndTheStormKept) {
+// Every number of a design storm is taken whole and as the storm file holds it: a text, a number
+// followed by a text, two decimal commas or a number beyond a double, typed after a click on its
+// cell, is refused at the cell with the grid's box naming it, and so is a value the file would
+// round (durations and I(t) points keep 2 decimals, Montana coefficients 3: "240,555" was written
+// 240.56, "5,9123" 5.912) or a duration below 0; the cell keeps its value, and the storm every
+// value it had, where the leading number once saved "abc" as 0 and "1,2,3" as 1.2.
+TEST_F(StormEditorWindowsTest, ATextThatIsNoNumberOrThatTheFileWouldRoundIsRefusedAndTheStormKept) {
   const canvas::Handle pst = Storm("PST_1", "105");
   for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
            {"Duree", "60"}, {"Timax", "20"}, {"IdMonta", "M1"}, {"Design", "Lyon"},
@@ -357,10 +359,18 @@ TEST_F(StormEditorWindowsTest, ATextThatIsNoNumberIsNamedByTheSaveAndTheStormKep
   const Case cases[] = {
       {105, pst, 0, 2, 1, "abc",
        "Durée totale de la précipitation (mn)=, colonne 'Valeur'\r\"abc\" n'est pas un nombre"},
+      {105, pst, 0, 2, 1, "240,555",
+       "Durée totale de la précipitation (mn)=, colonne 'Valeur'\r240,555 : trop de décimales, la "
+       "cellule en garde 2"},
+      {105, pst, 1, 4, 1, "5,9123",
+       "Lyon, colonne 'Coefficient a'\r5,9123 : trop de décimales, la cellule en garde 3"},
+      {106, pdt, 0, 2, 2, "-5",
+       "Durée de l'épisode intense (mn)=, colonne 'Valeur'\r-5 hors limites : de 0.00 à "
+       "999999.99"},
       {105, pst, 0, 2, 2, "20abc",
        "Instant du pic pluvieux (mn)=, colonne 'Valeur'\r\"20abc\" n'est pas un nombre"},
       {105, pst, 1, 4, 1, "6,1,2",
-       "ligne 1, colonne 'Coefficient a'\r\"6,1,2\" n'est pas un nombre"},
+       "Lyon, colonne 'Coefficient a'\r\"6,1,2\" n'est pas un nombre"},
       {106, pdt, 0, 2, 1, "1,2,3",
        "Durée totale de l'épisode pluvieux (mn)=, colonne 'Valeur'\r\"1,2,3\" n'est pas un "
        "nombre"},
@@ -382,12 +392,12 @@ TEST_F(StormEditorWindowsTest, ATextThatIsNoNumberIsNamedByTheSaveAndTheStormKep
     std::vector<std::pair<std::string, std::string>> before;
     for (int i = 0; i < canvas.TagCount(); ++i)
       before.emplace_back(canvas.TagKey(i), canvas.TagValue(i));
-    const auto typeAndSave = [&](QDialog& editor, grid::GridWidget& grid, QMenuBar& menu) {
+    const auto typeAndSave = [&](QDialog& editor, grid::GridWidget& grid, QMenuBar&) {
       ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+      const QString kept = grid.Model().Text(c.col, c.row);
       grid::gestures::ClickCell(grid, c.col, c.row);
       grid::gestures::Keys(grid, QString::fromLatin1(c.typed) + QStringLiteral("\r"));
-      grid::gestures::ClickMenu(menu, "mnSave");
-      EXPECT_TRUE(editor.isVisible());
+      EXPECT_EQ(grid.Model().Text(c.col, c.row), kept);
       editor.reject();
     };
     bool edited = false;
@@ -411,7 +421,8 @@ TEST_F(StormEditorWindowsTest, ATextThatIsNoNumberIsNamedByTheSaveAndTheStormKep
     ASSERT_TRUE(edited);
     const auto boxes = ui.boxes();
     ASSERT_EQ(boxes.size(), 1u) << "the text saved in silence";
-    EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.box));
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Erreur de saisie"));
+    EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.box) + QStringLiteral("\rLa cellule garde sa valeur."));
     canvas.SetCurrentObject(c.storm);
     std::vector<std::pair<std::string, std::string>> after;
     for (int i = 0; i < canvas.TagCount(); ++i)

@@ -51,13 +51,16 @@ bool pSaveSpread2Pit(core::ProgramContext& ctx, canvas::Canvas& canvas, const co
     return false;
   }
   if (!core::SS_ControleComplet(ctx, form, grid)) return false;
-  // Every cell one whole number, as the rain import takes a hyetograph's, before the checks
-  // read them and anything is written.
+  // Every cell one whole number, as the rain import takes a hyetograph's, and as the storm file
+  // holds it, before the checks read them and anything is written.
   std::vector<std::pair<std::string, std::string>> points;
   for (int r = 1; r <= n; ++r) {
-    const std::optional<double> t = core::SavedCellNumber(ctx, form, grid, 1, r);
+    constexpr StormValueRule kRule = kHyetographRule;
+    const std::optional<double> t =
+        core::SavedCellNumber(ctx, form, grid, 1, r, kRule.minimum, kRule.maximum, kRule.decimals);
     if (!t) return false;
-    const std::optional<double> i = core::SavedCellNumber(ctx, form, grid, 2, r);
+    const std::optional<double> i =
+        core::SavedCellNumber(ctx, form, grid, 2, r, kRule.minimum, kRule.maximum, kRule.decimals);
     if (!i) return false;
     points.emplace_back(network::DoubleToText(*t), network::DoubleToText(*i));
   }
@@ -101,6 +104,8 @@ frmPit_Plus::frmPit_Plus(core::ProgramContext& ctx, canvas::Canvas& canvas)
   grid_.SetColWidth(0, 600);
   grid_.SetColWidth(1, 1600);
   grid_.SetColWidth(2, 1900);
+  grid_.SetNumberCell(-1, -1, kHyetographRule.decimals, kHyetographRule.minimum,
+                     kHyetographRule.maximum);
   // A paste grows the table no further than "&Ajouter" does; the rows past it are told.
   grid_.SetRowLimit(kPointLimit);
 }

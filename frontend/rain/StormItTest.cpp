@@ -46,16 +46,18 @@ TEST_F(StormItTest, TheSaveRefusesAFaultyGridWithABoxNamingTheRowAndWritesNothin
   };
   const Case cases[] = {
       {{{"0", "10"}}, "Il faut au moins 2 lignes dans une courbe !"},
-      {{{"0", "10"}, {"10", ""}}, "Renseignez toutes les données necessaires", 2, 2},
+      {{{"0", "10"}, {"10", ""}},
+       "Renseignez toutes les données necessaires\rligne 2, colonne 'Intensité (mm/h)'", 2, 2},
       {{{"0", "10"}, {"10", "20"}, {"5", "30"}},
        "Les temps doivent être croissants !\r\n revoir ligne 2", 1, 2},
-      {{{"0", "10"}, {"0.00005", "20"}},
-       "Les temps doivent être croissants !\r\n revoir ligne 1", 1, 1},
-      {{{"0", "10"}, {"0.0001", "20"}}, ""},
-      // A step of 0.0001 anywhere on the time axis, whatever its binary rounding.
-      {{{"1", "10"}, {"1.0001", "20"}, {"1.0002", "20"}}, ""},
-      {{{"1", "10"}, {"1.00009", "20"}},
-       "Les temps doivent être croissants !\r\n revoir ligne 1", 1, 1},
+      {{{"0", "10"}, {"0", "20"}}, "Les temps doivent être croissants !\r\n revoir ligne 1", 1, 1},
+      {{{"0", "10"}, {"0.01", "20"}}, ""},
+      // The storm file holds 2 decimals: a time or an intensity it would round is named.
+      {{{"0", "10"}, {"0.0001", "20"}},
+       "ligne 2, colonne 'Temps (mn)'\r0.0001 : trop de décimales, la cellule en garde 2", 1, 2},
+      {{{"1", "10"}, {"2", "20.555"}},
+       "ligne 2, colonne 'Intensité (mm/h)'\r20.555 : trop de décimales, la cellule en garde 2", 2,
+       2},
       {{{"0", "10"}, {"5", "-2"}, {"10", "0"}},
        "Les intensités ne peuvent être négatives !\r\n revoir ligne 2", 2, 2},
       {{{"0", "10"}, {"5", "0"}}, ""},  // a dry step is an intensity of 0

@@ -80,6 +80,8 @@ TriangleStormEditor::TriangleStormEditor(core::ProgramContext& ctx, canvas::Canv
   triangle_.SetColWidth(1, 4300);
   triangle_.SetColWidth(2, 1400);
   triangle_.SetLocked(1, -1, true);
+  triangle_.SetNumberCell(2, -1, kStormDurationRule.decimals, kStormDurationRule.minimum,
+                          kStormDurationRule.maximum);
   for (int r = 1; r <= triangle_.MaxRows(); ++r)
     triangle_.SetText(1, r, kind.durations[static_cast<std::size_t>(r - 1)].first);
   triangle_.SetRowHeight(-1, kRowHeight);
@@ -88,6 +90,7 @@ TriangleStormEditor::TriangleStormEditor(core::ProgramContext& ctx, canvas::Canv
     SetUpMontanaColumns(*grid);
     grid->SetText(6, 0, row.heading);
     grid->SetColWidth(6, 2200);
+    SetMontanaNumberCells(*grid);
     grid->SetButtonCell(6, 1, QStringLiteral("..."));
     grid->SetRowHeight(-1, kRowHeight);
     montana_.push_back(std::move(grid));
@@ -162,7 +165,10 @@ bool TriangleStormEditor::Save() {
   // Every number is read before anything is written: a text refused leaves the record whole.
   std::vector<std::string> durations;
   for (int r = 1; r <= triangle_.MaxRows(); ++r) {
-    const std::optional<double> value = core::SavedCellNumber(ctx_, form_, triangle_, 2, r);
+    // As the storm file holds it: a value loaded with more decimals, or below 0, is named.
+    const std::optional<double> value =
+        core::SavedCellNumber(ctx_, form_, triangle_, 2, r, kStormDurationRule.minimum,
+                              kStormDurationRule.maximum, kStormDurationRule.decimals);
     if (!value) return false;
     durations.push_back(network::DoubleToText(*value));
   }
@@ -176,7 +182,9 @@ bool TriangleStormEditor::Save() {
         value = Number(row->Text(c, 1));
         continue;
       }
-      const std::optional<double> number = core::SavedCellNumber(ctx_, form_, *row, c, 1);
+      const grid::CellFormat f = row->Format(c, 1);
+      const std::optional<double> number =
+          core::SavedCellNumber(ctx_, form_, *row, c, 1, f.minimum, f.maximum, f.decimals);
       if (!number) return false;
       value = network::DoubleToText(*number);
     }

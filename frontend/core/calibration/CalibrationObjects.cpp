@@ -35,6 +35,7 @@ void MakeRecords(core::ProgramContext& ctx, Canvas& canvas, const network::RealP
     core::NewLibraryObject(ctx, canvas);
     canvas.SetTag("iName", kRecordKind);
     canvas.SetTag("Id", PointId(i));
+    canvas.SetTag("libell", PointId(i));  // the label the point is shown and listed by
     canvas.SetTag("Xcal", network::DoubleToText(real[i].x));
     canvas.SetTag("Ycal", network::DoubleToText(real[i].y));
     canvas.SetTag("Xlog", network::IntegerToText(drawing[i].x));

@@ -111,10 +111,13 @@ TEST_F(Calibration, RecordsAreRebuiltFromTheSymbolsFound) {
   EXPECT_EQ(RegenPtCalageObjs(ctx, canvas, real, drawing), 2);
   const std::vector<Handle> records = OfKind("150");
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(Tags(records[0]), (TagList{{"iName", "150"}, {"Id", "Pt1"}, {"Xcal", "1000.25"},
-                                       {"Ycal", "2000"}, {"Xlog", "700"}, {"Ylog", "800"}}));
-  EXPECT_EQ(Tags(records[1]), (TagList{{"iName", "150"}, {"Id", "Pt2"}, {"Xcal", "10"},
-                                       {"Ycal", "20"}, {"Xlog", "100"}, {"Ylog", "200"}}));
+  // Each record keeps its label, as a drawing's records hold it (Ok once wrote them without).
+  EXPECT_EQ(Tags(records[0]), (TagList{{"iName", "150"}, {"Id", "Pt1"}, {"libell", "Pt1"},
+                                       {"Xcal", "1000.25"}, {"Ycal", "2000"}, {"Xlog", "700"},
+                                       {"Ylog", "800"}}));
+  EXPECT_EQ(Tags(records[1]), (TagList{{"iName", "150"}, {"Id", "Pt2"}, {"libell", "Pt2"},
+                                       {"Xcal", "10"}, {"Ycal", "20"}, {"Xlog", "100"},
+                                       {"Ylog", "200"}}));
   EXPECT_TRUE(canvas.Find(records[0])->hidden);
   EXPECT_DOUBLE_EQ(real[0].x, 1000.25);
   EXPECT_EQ(drawing[1].y, 200);
@@ -148,8 +151,9 @@ TEST_F(Calibration, SymbolsAndRecordsAreMadeAnewFromThePoints) {
                                        {"Ycal", "121000"}}));
   const std::vector<Handle> records = OfKind("150");
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(Tags(records[0]), (TagList{{"iName", "150"}, {"Id", "Pt1"}, {"Xcal", "650000.5"},
-                                       {"Ycal", "120000"}, {"Xlog", "1000"}, {"Ylog", "9000"}}));
+  EXPECT_EQ(Tags(records[0]), (TagList{{"iName", "150"}, {"Id", "Pt1"}, {"libell", "Pt1"},
+                                       {"Xcal", "650000.5"}, {"Ycal", "120000"}, {"Xlog", "1000"},
+                                       {"Ylog", "9000"}}));
   for (const Handle h : records) {
     EXPECT_TRUE(canvas.Find(h)->hidden);
     EXPECT_EQ(canvas::Centre(canvas.Find(h)->bounds), (canvas::Point{20000, 15000}));

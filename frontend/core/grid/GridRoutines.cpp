@@ -236,11 +236,33 @@ int SS_ControleDoublon(ProgramContext& ctx, GridModel& grid, int col) {
   return 0;
 }
 
+namespace {
+
+// The cell as a box names it: the caption of its row (the nearest locked text cell to its left
+// that holds a text, else the row's header, else its number), then its column's heading. The grid's
+// own CellName takes any text cell to the left for the caption, as the property grids hold them:
+// in a table of values it would name the cell after its neighbour's value.
+QString SavedCellName(const GridModel& grid, int col, int row) {
+  QString caption;
+  for (int c = col - 1; c >= 1 && caption.isEmpty(); --c) {
+    const grid::CellFormat f = grid.Format(c, row);
+    if (f.locked && f.type == grid::CellType::Text) caption = TrimBlanks(grid.Text(c, row));
+  }
+  if (caption.isEmpty()) caption = TrimBlanks(grid.Text(0, row));
+  if (caption.isEmpty()) caption = QStringLiteral("ligne ") + QString::number(row);
+  const QString header = TrimBlanks(grid.Text(col, 0));
+  if (header.isEmpty()) return caption;
+  return caption + QStringLiteral(", colonne '") + header + QStringLiteral("'");
+}
+
+}  // namespace
+
 bool SS_ControleComplet(ProgramContext& ctx, const GridForm& form, GridModel& grid) {
   for (int r = 1; r <= grid.MaxRows(); ++r) {
     for (int c = 1; c <= grid.MaxCols(); ++c) {
       if (!TrimBlanks(grid.Text(c, r)).isEmpty()) continue;
-      ctx.ui().messageBox(QStringLiteral("Renseignez toutes les données necessaires"),
+      ctx.ui().messageBox(QStringLiteral("Renseignez toutes les données necessaires") + kCr +
+                              SavedCellName(grid, c, r),
                           form.caption, ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
       ActivateIfShown(form, grid, c, r);
       return false;
@@ -263,26 +285,6 @@ bool SS_ControleCroissant(GridModel& grid, int col, int& row) {
   return true;
 }
 
-namespace {
-
-// The cell as a box names it: the caption of its row (the nearest locked text cell to its left
-// that holds a text, else the row's header, else its number), then its column's heading. The grid's
-// own CellName takes any text cell to the left for the caption, as the property grids hold them:
-// in a table of values it would name the cell after its neighbour's value.
-QString SavedCellName(const GridModel& grid, int col, int row) {
-  QString caption;
-  for (int c = col - 1; c >= 1 && caption.isEmpty(); --c) {
-    const grid::CellFormat f = grid.Format(c, row);
-    if (f.locked && f.type == grid::CellType::Text) caption = TrimBlanks(grid.Text(c, row));
-  }
-  if (caption.isEmpty()) caption = TrimBlanks(grid.Text(0, row));
-  if (caption.isEmpty()) caption = QStringLiteral("ligne ") + QString::number(row);
-  const QString header = TrimBlanks(grid.Text(col, 0));
-  if (header.isEmpty()) return caption;
-  return caption + QStringLiteral(", colonne '") + header + QStringLiteral("'");
-}
-
-}  // namespace
 
 std::optional<double> SavedCellNumber(ProgramContext& ctx, const GridForm& form, GridModel& grid,
                                       int col, int row, double minimum, double maximum,

@@ -95,7 +95,8 @@ int SS_ControleDoublon(ProgramContext& ctx, GridModel& grid, int col);
 // The position (from 1) where the text is met the second time in the texts, upper case; 0 if
 // never.
 int SS_RangDoublon(const QString& text, const QStringList& texts);
-// True when every cell of the grid is filled.
+// True when every cell of the grid is filled; else the box names the first empty cell (its row
+// and column), made active.
 bool SS_ControleComplet(ProgramContext& ctx, const GridForm& form, GridModel& grid);
 // True when the column's values rise by at least 0.0001 from row to row; else false, the row
 // before the fault in `row`, no box (the caller words it).

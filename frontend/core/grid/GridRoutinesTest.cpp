@@ -53,7 +53,8 @@ TEST_F(GridRoutinesTest, EachCheckShowsItsBoxAndMakesTheFaultyCellActive) {
       {"Doublon", {"x", "", "y", ""}, 4, "Contrôle de doublon",
        "Attention à la colonne 'Nom'\rdoublon entre les lignes 2 et 4", 2},
       {"Doublon", {"x", "y"}, 0, "", "", 0},
-      {"Complet", {"a", ""}, 0, "Sections", "Renseignez toutes les données necessaires", 2},
+      {"Complet", {"a", ""}, 0, "Sections",
+       "Renseignez toutes les données necessaires\rligne 2, colonne 'Nom'", 2},
   };
   for (const Case& c : cases) {
     ui.clear();

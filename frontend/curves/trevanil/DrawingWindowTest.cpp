@@ -496,8 +496,13 @@ TEST_F(CurveEditorTest, SaveChecksBeforeWriting) {
       {"x decreasing", "", {{"5", "1"}, {"4", "2"}}, "Les hauteurs doivent être croissants !", {}},
       {"section heights decreasing", "SEC", {{"1", "2"}, {"2", "1"}},
        "Les hauteurs doivent être croissants !", {}},
+      // Named with its cell and its text (the box said "revoir ligne 2" alone).
       {"too wide", "", {{"1", "2"}, {"2", "12345678901"}},
-       "Valeur trop longue pour le fichier de courbe : revoir ligne 2", {}},
+       "ligne 2, colonne 'Y'\r12345678901 : trop long pour le fichier de courbe, qui en garde 10 "
+       "caractères",
+       {}},
+      {"more decimals than the file keeps", "", {{"1", "2"}, {"2", "0.0004"}},
+       "ligne 2, colonne 'Y'\r0.0004 : trop de décimales, le fichier de courbe en garde 3", {}},
       {"section widths may shrink", "SEC", {{"4", "0"}, {"2", "1"}}, "",
        "'CrbX'\r\n     4.000     0.000\r\n     2.000     1.000\r\n"},
       {"stops at the first empty X; empty Y reads 0", "", {{"1", ""}, {"1", "3"}, {"", "9"}, {"7", "7"}}, "",

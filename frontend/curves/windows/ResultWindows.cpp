@@ -72,11 +72,17 @@ frmCoEchelle::frmCoEchelle(core::ProgramContext& ctx, QWidget* parent) : QDialog
   grid_.SetFixedRows(true);
   grid_.SetText(1, 0, QStringLiteral("Couleur"));
   grid_.SetText(2, 0, QStringLiteral("Taux (%)"));
-  // A bound is a whole percent of the settings file's 16-bit range, typed as every number of a
-  // grid is: a text that is no such number is refused at its cell with the grid's box and the
-  // cell keeps its bound, where it would have been written as 0 or rounded ("12,5" as 12).
+  // A bound is a whole percent of the settings file's 16-bit range, typed or pasted as the scale
+  // reads it ("90", "90%", "12.5%" rounded to 12): the cell keeps and shows the bound the file
+  // will hold; a text that is no such bound is refused at its cell with the grid's box, and the
+  // cell keeps its bound.
   grid_.SetNumberCell(2, -1, 0, std::numeric_limits<std::int16_t>::min(),
                       std::numeric_limits<std::int16_t>::max());
+  grid_.SetCellReader(2, -1, [](const QString& given) {
+    const QString why = BoundRefusal(given);
+    if (!why.isEmpty()) return grid::CellReading{{}, why};
+    return grid::CellReading{QString::number(*ParseBoundText(given)), {}};
+  });
   for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
     grid_.SetBackColour(1, r, static_cast<grid::Colour>(rows[U(r - 1)].colour));
     grid_.SetLocked(1, r, true);

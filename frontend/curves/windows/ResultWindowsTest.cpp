@@ -195,8 +195,8 @@ TEST_F(Windows, ColourScaleKeepsTheBoundTypedByOkClickedOrPressed) {
   }
 }
 
-// A bound of the colour scale follows the rule of every grid's number: a text that is no whole
-// percent, typed or pasted, is refused at its cell with the grid's box and the cell keeps its
+// A bound of the colour scale is read by the scale's rule: a text that is no bound, typed or
+// pasted, is refused at its cell with the grid's box and the cell keeps its
 // bound; "&Ok" refuses a bound left empty or out of the classes' order with a box, the dialog
 // open. The settings file then keeps its bytes: nothing wrong is written into it.
 TEST_F(Windows, ColourScaleRefusesABoundThatIsNoWholePercentOrOutOfOrder) {
@@ -209,8 +209,11 @@ TEST_F(Windows, ColourScaleRefusesABoundThatIsNoWholePercentOrOutOfOrder) {
     const char* okBox;      // the box of "&Ok"; empty: Ok closes the dialog
     int faultRow;           // the cell "&Ok" makes active
   } cases[] = {
-      {"decimals", "12,5\r", nullptr,
-       "12,5 : la cellule ne garde qu'un nombre entier\rLa cellule garde sa valeur.", "", 0},
+      {"a sign inside the number", "1%2\r", nullptr,
+       "\"1%2\" n'est pas un nombre\rLa cellule garde sa valeur.", "", 0},
+      {"too small to hold", "1e-999%\r", nullptr,
+       "1e-999 : nombre trop petit pour être gardé, il serait lu 0\rLa cellule garde sa valeur.",
+       "", 0},
       {"no number pasted", nullptr, "abc",
        "ligne 2, colonne 'Taux (%)' : \"abc\" n'est pas un nombre\rLa cellule garde sa valeur.",
        "", 0},
@@ -261,6 +264,53 @@ TEST_F(Windows, ColourScaleRefusesABoundThatIsNoWholePercentOrOutOfOrder) {
       }
     }
     EXPECT_EQ(Bytes(ctx.settingsFile), original) << Bytes(ctx.settingsFile).toStdString();
+  }
+}
+
+// A bound of the colour scale is taken in the forms the scale reads, typed or pasted: "90", "90%"
+// and "12.5%" rounded to the whole percent the settings file holds; the cell shows the bound it
+// keeps and "&Ok" writes it (the grid's rule of a number refused "90%" as no number and "12,5"
+// for its decimals).
+TEST_F(Windows, ColourScaleTakesItsBoundsInTheScalesOwnForms) {
+  const QByteArray original = Bytes(ctx.settingsFile);
+  const struct {
+    const char* name;
+    const char* keys;       // typed into the rows from the top one, Enter after each
+    const char* clipboard;  // or pasted at the top row with Ctrl+V
+    const char* shown[3];
+    const char* written;
+  } cases[] = {
+      {"typed", "90%\r75\r12.5%\r", nullptr, {"90", "75", "12"},
+       "Co1=65280,12\r\nCo2=65535,75\r\nCo3=255,90\r\n"},
+      {"pasted", nullptr, "90%\r\n75\r\n12,5%\r\n", {"90", "75", "12"},
+       "Co1=65280,12\r\nCo2=65535,75\r\nCo3=255,90\r\n"},
+      {"typed with a comma", "80 %\r60,5\r-0,5%\r", nullptr, {"80", "60", "0"},
+       "Co1=65280,0\r\nCo2=65535,60\r\nCo3=255,80\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(ctx.settingsFile, original);
+    ui.clear();
+    frmCoEchelle dialog(ctx);
+    ShowActive(dialog);
+    auto* grid = dialog.findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+    ASSERT_NE(grid, nullptr);
+    grid::gestures::ClickCell(*grid, 2, 1);
+    if (c.keys != nullptr) {
+      grid::gestures::Keys(*grid, QString::fromUtf8(c.keys));
+    } else {
+      ui.setClipboardText(QString::fromUtf8(c.clipboard));
+      grid::gestures::Press(*grid, Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_TRUE(ui.boxes().empty()) << ui.boxes().front().text.toStdString();
+    for (int r = 1; r <= 3; ++r) {
+      EXPECT_EQ(dialog.Grid().Text(2, r), QString::fromUtf8(c.shown[r - 1])) << r;
+      EXPECT_EQ(grid->model()->index(r - 1, 1).data().toString(),
+                QString::fromUtf8(c.shown[r - 1]));
+    }
+    grid::gestures::PressAlt(*grid, 'o');
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(Bytes(ctx.settingsFile).endsWith(c.written)) << Bytes(ctx.settingsFile).toStdString();
   }
 }
 

@@ -82,6 +82,10 @@ QString NumberRefusal(const CellFormat& f, const QString& text) {
   return grid::TypedNumberRefusal(text, f.minimum, f.maximum, std::clamp(f.decimals, 0, 15));
 }
 
+QString NotEditable(const QString& given) {
+  return QStringLiteral("\"") + given + QStringLiteral("\" : cellule non modifiable");
+}
+
 // Why a cell of format `f` holding `current` refuses `text`, whatever its kind; empty when it
 // takes it. A text too long for its cell is refused, not cut: cut, an identifier would be saved
 // as another one than the one given. A locked cell given its own value (a table pasted back
@@ -94,8 +98,10 @@ QString CellRefusal(const CellFormat& f, const QString& current, const QString& 
       const std::optional<double> value = grid::WholeTypedNumber(text);
       if (value && value == grid::WholeTypedNumber(current)) return {};
     }
-    return QStringLiteral("\"") + given + QStringLiteral("\" : cellule non modifiable");
+    return NotEditable(given);
   }
+  if (f.reader && (f.type == CellType::Text || f.type == CellType::Number))
+    return given.isEmpty() ? QString() : f.reader(text).refusal;
   switch (f.type) {
     case CellType::Number:
       return NumberRefusal(f, text);
@@ -112,7 +118,7 @@ QString CellRefusal(const CellFormat& f, const QString& current, const QString& 
       return QStringLiteral("\"") + given + QStringLiteral("\" : la case prend 1 ou 0");
     case CellType::Button:
       if (given.isEmpty() || given == current.trimmed()) return {};
-      return QStringLiteral("\"") + given + QStringLiteral("\" : cellule non modifiable");
+      return NotEditable(given);
   }
   return {};
 }
@@ -125,7 +131,9 @@ bool GridModel::EnterText(int col, int row, const QString& text) {
   if (f.locked || f.type == CellType::Button) return false;
   if (!CellRefusal(f, Text(col, row), text).isEmpty()) return false;
   QString stored = text;
-  if (f.type == CellType::Number) {
+  if (f.reader && (f.type == CellType::Text || f.type == CellType::Number)) {
+    stored = text.trimmed().isEmpty() ? QString() : f.reader(text).kept;
+  } else if (f.type == CellType::Number) {
     if (text.trimmed().isEmpty())
       stored.clear();
     else
@@ -174,6 +182,11 @@ QString GridModel::EntryRefusal(int col, int row, const QString& text) const {
          QStringLiteral("\rLa cellule garde sa valeur.");
 }
 
+QString GridModel::TypingRefusal(int col, int row, const QString& typed) const {
+  return CellName(col, row) + QStringLiteral("\r") + NotEditable(typed.trimmed()) +
+         QStringLiteral("\rLa cellule garde sa valeur.");
+}
+
 GridModel::CellStyle& GridModel::StyleAt(int col, int row) {
   return styles_[{col < 0 ? -1 : col, row < 0 ? -1 : row}];
 }
@@ -191,6 +204,7 @@ CellFormat GridModel::Format(int col, int row) const {
     if (s.minimum) f.minimum = *s.minimum;
     if (s.maximum) f.maximum = *s.maximum;
     if (s.items) f.items = *s.items;
+    if (s.reader) f.reader = *s.reader;
     if (s.buttonText) f.buttonText = *s.buttonText;
     if (s.locked) f.locked = *s.locked;
     if (s.backColour) f.backColour = *s.backColour;
@@ -212,6 +226,11 @@ void GridModel::SetNumberCell(int col, int row, int decimals, double minimum, do
   s.decimals = std::clamp(decimals, 0, 15);
   s.minimum = std::min(minimum, maximum);
   s.maximum = std::max(minimum, maximum);
+  Notify(GridChange::Kind::Format, col, row);
+}
+
+void GridModel::SetCellReader(int col, int row, CellReader reader) {
+  StyleAt(col, row).reader = std::move(reader);
   Notify(GridChange::Kind::Format, col, row);
 }
 

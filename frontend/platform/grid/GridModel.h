@@ -37,6 +37,15 @@ inline constexpr Colour kButtonFace = 0xC0C0C0;  // the system's button-face gre
 
 enum class CellType { Text, Number, Combo, Button, CheckBox };
 
+// A cell's own reading of a value given to it, typed or pasted, where the value has forms of its
+// own (a rate typed "90%"): the text the cell keeps, or why it refuses the value, in the words
+// the grid's box gives after the cell's name. A blank is taken as blank before any reader.
+struct CellReading {
+  QString kept;
+  QString refusal;  // empty: taken
+};
+using CellReader = std::function<CellReading(const QString& given)>;
+
 // The resolved format of one cell.
 struct CellFormat {
   CellType type = CellType::Text;
@@ -45,6 +54,7 @@ struct CellFormat {
   double minimum = -99999999999.0;
   double maximum = 99999999999.0;
   QStringList items;         // combo cells
+  CellReader reader;         // text and number cells: their own reading, in place of the grid's
   QString buttonText;        // button cells; check box cells: the caption beside the box
   bool locked = false;       // not editable by the user
   Colour backColour = kWhite;
@@ -112,7 +122,8 @@ class GridModel {
   // rounded, it would be another number than the one typed), a combo cell given no entry of its
   // list, a check box given other than "1"/"0", a text longer than its cell's maxLength (never
   // cut: it would be saved as another text than the one given); a number is stored with the
-  // cell's decimals.
+  // cell's decimals. A cell with a reader of its own (SetCellReader) takes and keeps what its
+  // reader says.
   bool EnterText(int col, int row, const QString& text);
   // Why EnterText refuses `text`, as the box that tells the user says it: the cell's name, the
   // text given and why (no number, the bounds or decimals a number cell keeps, the characters a
@@ -120,6 +131,9 @@ class GridModel {
   // empty when the entry is taken, or refused for nothing the user would miss (a blank or the
   // cell's own value given to a locked cell).
   QString EntryRefusal(int col, int row, const QString& text) const;
+  // The box for keys typed on a cell that takes no typing (a locked cell, a button): the cell's
+  // name, the text typed and that the cell cannot be changed.
+  QString TypingRefusal(int col, int row, const QString& typed) const;
   // The refusals of several cells (Paste's `refused`) and the values a paste left out (its
   // `leftOut`) in one box's text: each cell and why, then each line left out, at most ten in all,
   // then how many more, that the cells keep their values and that the rest was not pasted.
@@ -136,6 +150,9 @@ class GridModel {
   CellFormat Format(int col, int row) const;
   void SetTextCell(int col, int row, int maxLength);
   void SetNumberCell(int col, int row, int decimals, double minimum, double maximum);
+  // A text or number cell that reads what is given to it by its own rule (CellReading) rather
+  // than by the grid's rule of its kind; an empty reader gives the cell back the grid's rule.
+  void SetCellReader(int col, int row, CellReader reader);
   // The entries of a drop-down list, tab-separated.
   void SetComboCell(int col, int row, const QString& tabSeparatedItems);
   void SetButtonCell(int col, int row, const QString& caption);
@@ -211,6 +228,7 @@ class GridModel {
     std::optional<double> minimum;
     std::optional<double> maximum;
     std::optional<QStringList> items;
+    std::optional<CellReader> reader;
     std::optional<QString> buttonText;
     std::optional<bool> locked;
     std::optional<Colour> backColour;

@@ -52,33 +52,71 @@ bool IsArrow(int key) {
 
 bool IsPaste(const QKeyEvent& event) { return event.matches(QKeySequence::Paste); }
 
+// A key that types a character: its text printable, neither Ctrl nor Alt held.
+bool TypesText(const QKeyEvent& event) {
+  return !event.text().isEmpty() && event.text().at(0).isPrint() &&
+         !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 }  // namespace
 
-// Ctrl+V pressed in the list of a cell being picked, or in its drop-down: the list hears no paste
-// (it would take the key for a search among its entries); the key is the grid's paste.
-class ListPasteWatch : public QObject {
+// The keys of a cell being picked in its list. Ctrl+V, in the list or in its drop-down: the list
+// hears no paste (it would take the key for a search among its entries); the key is the grid's
+// paste. The characters typed in the list name an entry: the first entry beginning with all of
+// them (letter case aside) is picked, and a text no entry begins with is the text given to the
+// cell, which refuses it with the grid's box when the picking ends, as it refuses a paste of it,
+// where the list kept its entry without a word. An arrow or a pick starts the text anew.
+class ListKeysWatch : public QObject {
  public:
-  ListPasteWatch(GridWidget& grid, QComboBox& list) : QObject(&list), grid_(grid), list_(list) {}
+  ListKeysWatch(GridWidget& grid, QComboBox& list) : QObject(&list), grid_(grid), list_(list) {
+    QObject::connect(&list_, &QComboBox::activated, this, [this] { typed_.clear(); });
+  }
+
+  // The text typed that no entry begins with; empty when the keys typed picked an entry.
+  QString Unmatched() const { return matched_ ? QString() : typed_; }
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || !IsPaste(*static_cast<QKeyEvent*>(event)))
-      return QObject::eventFilter(object, event);
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(object, event);
     const auto& key = *static_cast<QKeyEvent*>(event);
-    list_.hidePopup();
-    // The list is closed as any typing ends, then the key goes where the grid hears it.
-    if (!grid_.CommitEditor(&list_)) {
-      grid_.TellRefusal();
+    if (IsPaste(key)) {
+      list_.hidePopup();
+      // The list is closed as any typing ends, then the key goes where the grid hears it.
+      if (!grid_.CommitEditor(&list_)) {
+        grid_.TellRefusal();
+        return true;
+      }
+      QKeyEvent told(key.type(), key.key(), key.modifiers(), key.text());
+      QCoreApplication::sendEvent(&grid_, &told);
       return true;
     }
-    QKeyEvent told(key.type(), key.key(), key.modifiers(), key.text());
-    QCoreApplication::sendEvent(&grid_, &told);
+    if (object != &list_) return QObject::eventFilter(object, event);
+    if (IsArrow(key.key())) {
+      typed_.clear();
+      matched_ = true;
+      return QObject::eventFilter(object, event);
+    }
+    if (key.key() == Qt::Key_Backspace && !typed_.isEmpty()) {
+      typed_.chop(1);
+    } else if (TypesText(key)) {
+      typed_ += key.text();
+    } else {
+      return QObject::eventFilter(object, event);
+    }
+    matched_ = typed_.isEmpty();
+    for (int i = 0; i < list_.count() && !matched_; ++i) {
+      if (!list_.itemText(i).startsWith(typed_, Qt::CaseInsensitive)) continue;
+      list_.setCurrentIndex(i);
+      matched_ = true;
+    }
     return true;
   }
 
  private:
   GridWidget& grid_;
   QComboBox& list_;
+  QString typed_;
+  bool matched_ = true;
 };
 
 // The model as Qt's views read it: Qt counts rows and columns from 0, the grid from 1.
@@ -230,9 +268,9 @@ class GridDelegate : public QStyledItemDelegate {
       case CellType::Combo: {
         auto* combo = new QComboBox(parent);
         combo->addItems(f.items);
-        auto* paste = new ListPasteWatch(*widget_, *combo);  // the list's child
-        combo->installEventFilter(paste);
-        combo->view()->installEventFilter(paste);
+        auto* keys = new ListKeysWatch(*widget_, *combo);  // the list's child
+        combo->installEventFilter(keys);
+        combo->view()->installEventFilter(keys);
         emit widget_->comboDroppedDown(col, row);
         return combo;
       }
@@ -263,6 +301,12 @@ class GridDelegate : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* model,
                     const QModelIndex& index) const override {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      for (const QObject* child : combo->children()) {
+        const auto* keys = dynamic_cast<const ListKeysWatch*>(child);
+        if (keys == nullptr || keys->Unmatched().isEmpty()) continue;
+        model->setData(index, keys->Unmatched(), Qt::EditRole);  // refused with the grid's box
+        return;
+      }
       if (combo->currentIndex() < 0) return;  // nothing picked: the cell keeps its text
       model->setData(index, combo->currentText(), Qt::EditRole);
       return;
@@ -528,6 +572,19 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
     if (pasteOnCtrlV_ && ui_) PasteClipboard();
     event->accept();
     return;
+  }
+  const QModelIndex current = currentIndex();
+  if (state() != EditingState && current.isValid() && TypesText(*event)) {
+    // A character typed on a cell that takes no typing goes nowhere: the box says so.
+    const int col = current.column() + 1;
+    const int row = current.row() + 1;
+    const CellFormat f = model_.Format(col, row);
+    if (f.locked || f.type == CellType::Button) {
+      event->accept();
+      NoteRefusal(model_.TypingRefusal(col, row, event->text()));
+      TellRefusal();
+      return;
+    }
   }
   QTableView::keyPressEvent(event);
   // A key that opened the cell went into it. Qt leaves such a key ignored, and it would go on to

@@ -22,8 +22,11 @@
 //   in a box naming the cell and its bounds, decimals or length, wherever the typing ends
 //   (Enter, Tab, a click elsewhere, a command); the cell keeps its value and the keys typed next
 //   replace its text;
-// - the keys typed go into the cell clicked or moved to, or nowhere: a cell that takes no typing
-//   (locked, a button) never hands them to another one;
+// - the keys typed go into the cell clicked or moved to: a cell that takes no typing (locked, a
+//   button) never hands them to another one, and a box naming the cell says it cannot be
+//   changed;
+// - the characters typed in a list cell pick the first entry beginning with them; a text no
+//   entry begins with is refused with the grid's box when the picking ends, as a paste of it is;
 // - Tab and Shift+Tab end the typing the same way and move to the next (previous) value cell,
 //   row after row, passing over captions, locked cells and buttons; past the last one the focus
 //   goes to the next control of the window.
@@ -120,7 +123,7 @@ class GridWidget : public QTableView {
  private:
   friend class GridDelegate;
   friend class GridTableModel;
-  friend class ListPasteWatch;
+  friend class ListKeysWatch;
   friend class CommandWatch;
   // The editor of the cell being typed when it holds the keyboard; null otherwise.
   QWidget* TypedCell() const;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <new>
 #include <optional>
@@ -349,6 +350,107 @@ TEST(GridWidgetKeys, KeysTypedOnACellThatTakesNoneMoveNothing) {
       EXPECT_EQ(model.Text(2, r), QStringLiteral("E%1").arg(r)) << r;
     }
   }
+}
+
+// Every text typed that a cell does not take is told in the grid's box naming the cell and the
+// text: a number too small for a double (told "trop de décimales" where it has none too many), a
+// text typed in a list that none of its entries begins with (the list kept its entry without a
+// word, where a paste of it was refused), a key typed on a locked cell or a button (it went
+// nowhere unsaid). The characters typed in a list pick the entry they begin.
+TEST(GridWidgetKeys, EveryTextACellDoesNotTakeIsToldNamingCellAndText) {
+  App();
+  const struct {
+    const char* name;
+    int row;
+    const char* keys;
+    const char* told;  // the box; empty: none
+    const char* kept;
+  } cases[] = {
+      {"a number too small", 1, "1e-999\r",
+       "Débit, colonne 'Valeur'\r1e-999 : nombre trop petit pour être gardé, il serait lu 0\r"
+       "La cellule garde sa valeur.",
+       "2.50"},
+      {"no entry of the list", 2, "Autre\r",
+       "Forme, colonne 'Valeur'\r\"Autre\" n'est pas dans la liste\rLa cellule garde sa valeur.",
+       "Ovo"},
+      {"an entry begun", 2, "fo\r", "", "Fosse"},
+      {"a locked cell", 3, "7",
+       "Tc, colonne 'Valeur'\r\"7\" : cellule non modifiable\rLa cellule garde sa valeur.", "12"},
+      {"a button", 4, "x",
+       "Courbe, colonne 'Valeur'\r\"x\" : cellule non modifiable\rLa cellule garde sa valeur.",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridModel model(2, 4);
+    model.SetText(2, 0, QStringLiteral("Valeur"));
+    const char* captions[] = {"Débit", "Forme", "Tc", "Courbe"};
+    for (int r = 1; r <= 4; ++r) model.SetText(1, r, QString::fromUtf8(captions[r - 1]));
+    model.SetLocked(1, -1, true);
+    model.SetNumberCell(2, 1, 2, 0.0, 100.0);
+    model.SetText(2, 1, QStringLiteral("2.50"));
+    model.SetComboCell(2, 2, QStringLiteral("Ovo\tFosse\tCircu"));
+    model.SetText(2, 2, QStringLiteral("Ovo"));
+    model.SetText(2, 3, QStringLiteral("12"));
+    model.SetLocked(2, 3, true);
+    model.SetButtonCell(2, 4, QStringLiteral("..."));
+    ui::ScriptedUserInterface ui;
+    GridWidget grid(model, &ui);
+    grid.resize(400, 200);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    gestures::ClickCell(grid, 2, c.row);
+    gestures::Keys(grid, QString::fromUtf8(c.keys));
+    QApplication::processEvents();
+    EXPECT_EQ(model.Text(2, c.row), QString::fromUtf8(c.kept));
+    if (*c.told == '\0') {
+      EXPECT_TRUE(ui.boxes().empty()) << ui.boxes().front().text.toStdString();
+    } else {
+      EXPECT_EQ(ui.boxes().size(), 1u) << "told without a word";
+      if (!ui.boxes().empty()) {
+        EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+        EXPECT_EQ(ui.boxes()[0].text, QString::fromUtf8(c.told));
+      }
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// A cell with a reader of its own takes, typed or pasted, what its reader takes and keeps what
+// the reader says, and refuses with the grid's box, naming the cell, what the reader refuses.
+TEST(GridWidgetKeys, ACellWithItsOwnReadingTakesItsOwnForms) {
+  App();
+  GridModel model(1, 3);
+  model.SetText(1, 0, QStringLiteral("Taux"));
+  model.SetNumberCell(1, -1, 0, -100.0, 100.0);
+  model.SetCellReader(1, -1, [](const QString& given) {
+    QString number = given.trimmed();
+    if (!number.endsWith(u'%')) return CellReading{{}, QStringLiteral("sans %")};
+    number.chop(1);
+    return CellReading{QString::number(std::round(*WholeTypedNumber(number))), {}};
+  });
+  ui::ScriptedUserInterface ui;
+  GridWidget grid(model, &ui);
+  grid.resize(300, 200);
+  grid.show();
+  grid.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  gestures::ClickCell(grid, 1, 1);
+  gestures::Keys(grid, QStringLiteral("90%\r"));
+  EXPECT_EQ(model.Text(1, 1), QStringLiteral("90"));
+  gestures::Keys(grid, QStringLiteral("90\r"));
+  EXPECT_EQ(model.Text(1, 2), QString());
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("ligne 2, colonne 'Taux'\rsans %\rLa cellule garde sa valeur."));
+  ui.clear();
+  model.SetActiveCell(1, 2);
+  ui.setClipboardText(QStringLiteral("12.4%\r\n\r\n"));
+  QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(model.Text(1, 2), QStringLiteral("12"));
+  EXPECT_TRUE(ui.boxes().empty());
+  EXPECT_TRUE(model.EnterText(1, 3, QStringLiteral(" ")));  // a blank is blank before any reader
+  EXPECT_EQ(model.Text(1, 3), QString());
 }
 
 // Ctrl+V in a list cell just clicked open, its drop-down shown or not, is the grid's paste as on

@@ -77,18 +77,17 @@ QString TypedNumberRefusal(const QString& typed, double minimum, double maximum,
   const std::optional<double> value = WholeTypedNumber(typed);
   if (!value) return QStringLiteral("\"") + given + QStringLiteral("\" n'est pas un nombre");
   const int shown = decimals < 0 ? 2 : std::min(decimals, 15);
+  // A number below the smallest double is read 0 while its digits are not all 0 ("1e-999").
+  static const QRegularExpression kExponent(QStringLiteral("[EeDd]"));
+  static const QRegularExpression kNonZero(QStringLiteral("[1-9]"));
+  if (*value == 0.0 && given.section(kExponent, 0, 0).contains(kNonZero))
+    return given + QStringLiteral(" : nombre trop petit pour être gardé, il serait lu 0");
   if (*value < minimum || *value > maximum) {
     return given + QStringLiteral(" hors limites : de ") + QString::number(minimum, 'f', shown) +
            QStringLiteral(" à ") + QString::number(maximum, 'f', shown);
   }
-  // Kept rounded to fewer decimals, it would be another number than the one typed; so would a
-  // number below the smallest double, read 0 while its digits are not all 0 ("1e-999").
-  static const QRegularExpression kExponent(QStringLiteral("[EeDd]"));
-  static const QRegularExpression kNonZero(QStringLiteral("[1-9]"));
-  const bool belowADouble = *value == 0.0 && given.section(kExponent, 0, 0).contains(kNonZero);
-  if (!belowADouble &&
-      (decimals < 0 || QString::number(*value, 'f', shown).toDouble() == *value))
-    return {};
+  // Kept rounded to fewer decimals, it would be another number than the one typed.
+  if (decimals < 0 || QString::number(*value, 'f', shown).toDouble() == *value) return {};
   if (shown == 0) return given + QStringLiteral(" : la cellule ne garde qu'un nombre entier");
   return given + QStringLiteral(" : trop de décimales, la cellule en garde ") +
          QString::number(shown);
