@@ -47,7 +47,9 @@ void EditPointTable(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* 
   curves::frmCrbx editor(ctx, nullptr, parent, handOver.pageTitle);
   // The element's own window holds its table to so many points: the curve editor too.
   const canvas::CanvasObject* object = canvas.Find(element);
-  if (object != nullptr) editor.Editor().SetPointLimit(PointTableRowLimit(network::KindCodeOf(*object)));
+  if (object != nullptr) {
+    editor.Editor().SetPointLimit(PointTableRowLimit(network::KindCodeOf(*object)));
+  }
   if (editor.exec() != QDialog::Accepted || handOver.count <= 1) return;
   canvas::Transaction edit(canvas, "Editeur général");
   if (fourColumns) {

@@ -437,7 +437,9 @@ TEST_F(AllElementsWindowTest, ValiderRefusesANameAnElementOfAnotherKindHolds) {
 TEST_F(AllElementsWindowTest, AValueTheElementsWindowRefusesIsRefusedOnEveryRow) {
   canvas.SetCurrentObject(bv);
   std::vector<std::pair<std::string, std::string>> tags;
-  for (int i = 0; i < canvas.TagCount(); ++i) tags.emplace_back(canvas.TagKey(i), canvas.TagValue(i));
+  for (int i = 0; i < canvas.TagCount(); ++i) {
+    tags.emplace_back(canvas.TagKey(i), canvas.TagValue(i));
+  }
   const testing::Handle second = AddObject({1000, 600, 1100, 700}, tags);
   canvas.SetCurrentObject(second);
   canvas.SetTag("Id", "Bv_2");
@@ -464,8 +466,10 @@ TEST_F(AllElementsWindowTest, AValueTheElementsWindowRefusesIsRefusedOnEveryRow)
     grid::GridWidget* grid = window->GridOf(c.tab);
     grid::gestures::ClickCell(*grid, c.col, row);
     grid::gestures::Keys(*grid, QString::fromLatin1(c.typed) + QStringLiteral("\r"));
-    ASSERT_EQ(ui.boxes().size(), 1u) << "taken: " << window->Editor().Grid(c.tab).Text(c.col, row).toStdString();
-    EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("hors limites"))) << ui.boxes()[0].text.toStdString();
+    ASSERT_EQ(ui.boxes().size(), 1u)
+        << "taken: " << window->Editor().Grid(c.tab).Text(c.col, row).toStdString();
+    EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("hors limites")))
+        << ui.boxes()[0].text.toStdString();
     QPointer<AllElementsWindow> alive = window;
     grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
     QApplication::processEvents();

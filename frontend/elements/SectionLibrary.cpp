@@ -69,7 +69,8 @@ canvas::Handle frmSect::RowSection(int row) {
     if (h >= canvas::kFirstRealHandle && canvas_.Exists(h)) return h;
   }
   // A section no row stands for (its row emptied, say), named as the row is.
-  const std::string wanted = network::UpperCase(core::TrimBlanks(grid_.Text(1, row)).toStdString());
+  const std::string wanted =
+      network::UpperCase(core::TrimBlanks(grid_.Text(1, row)).toStdString());
   if (wanted.empty()) return canvas::kNoObject;
   for (const canvas::Handle h : canvas_.FindAllByTag("iName", "101")) {
     if (std::find(records_.begin(), records_.end(), h) != records_.end()) continue;
@@ -200,8 +201,10 @@ bool frmSect::Save() {
     for (const auto& [h, object] : canvas_.Objects()) {
       if (h == own || std::find(records_.begin(), records_.end(), h) != records_.end()) continue;
       const std::optional<std::string_view> id = object.FindTag("Id");
-      if (!id || network::UpperCase(network::TrimBlanks(*id)) != names[static_cast<std::size_t>(r)])
+      if (!id) continue;
+      if (network::UpperCase(network::TrimBlanks(*id)) != names[static_cast<std::size_t>(r)]) {
         continue;
+      }
       RefuseName(r, name, h, 0);
       return false;
     }
@@ -218,8 +221,12 @@ bool frmSect::Save() {
     const std::string old = network::TrimBlanks(canvas_.Tag("Id"));
     if (old == name) continue;
     canvas_.SetTag("Id", name);
-    for (const canvas::Handle user : canvas_.FindAllByTag("iName", "6")) RenameSectionOf(user, old, name);
-    for (const canvas::Handle user : canvas_.FindAllByTag("iName", "7")) RenameSectionOf(user, old, name);
+    // The closed and open parametric collectors name their section.
+    for (const char* kind : {"6", "7"}) {
+      for (const canvas::Handle user : canvas_.FindAllByTag("iName", kind)) {
+        RenameSectionOf(user, old, name);
+      }
+    }
   }
   for (int r = 1; r <= rows; ++r) {
     const std::string name = core::TrimBlanks(grid_.Text(1, r)).toStdString();
@@ -238,9 +245,8 @@ bool frmSect::Save() {
 void frmSect::RenameSectionOf(canvas::Handle collector, const std::string& oldId,
                               const std::string& newId) {
   canvas_.SetCurrentObject(collector);
-  if (network::UpperCase(network::TrimBlanks(canvas_.Tag("IdSect"))) != network::UpperCase(oldId))
-    return;
-  canvas_.SetTag("IdSect", newId);
+  const std::string named = network::UpperCase(network::TrimBlanks(canvas_.Tag("IdSect")));
+  if (named == network::UpperCase(oldId)) canvas_.SetTag("IdSect", newId);
 }
 
 void frmSect::CellClicked(int col, int row) {

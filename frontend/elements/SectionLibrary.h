@@ -62,7 +62,8 @@ class frmSect {
   // The box refusing the row's name, which `holder` (row `otherRow` when it is a row's) holds.
   void RefuseName(int row, const QString& name, canvas::Handle holder, int otherRow);
   // The collector's `IdSect` naming oldId (trimmed, any case) becomes newId.
-  void RenameSectionOf(canvas::Handle collector, const std::string& oldId, const std::string& newId);
+  void RenameSectionOf(canvas::Handle collector, const std::string& oldId,
+                       const std::string& newId);
 
   core::ProgramContext& ctx_;
   canvas::Canvas& canvas_;

@@ -201,7 +201,8 @@ bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
   QStringList warnings;
   // The runoff run gives the routing engine new inputs: the routing results of an earlier run
   // are of other inputs, and shown beside this run's runoff results they would read as one run.
-  // They go before the run, and the run log says which.
+  // They go before the run, and the run log says which (a run log that cannot take these lines
+  // cannot take the verdict either, and the run then fails).
   QStringList earlier;
   for (const QString& extension : RoutingResults()) {
     const QString found = FindAnyCase(ctx.workingFolder, prefix + extension);
@@ -210,10 +211,9 @@ bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
     earlier << found;
   }
   if (!earlier.isEmpty()) {
-    core::AppendTextLines(
-        ctx.workingFolder + QLatin1Char('/') + prefix + QStringLiteral(".msg"),
-        QStringList{QString(), QStringLiteral("Résultats de routage d'un calcul précédent retirés :")} +
-            earlier);
+    const QString said = QStringLiteral("Résultats de routage d'un calcul précédent retirés :");
+    core::AppendTextLines(ctx.workingFolder + QLatin1Char('/') + prefix + QStringLiteral(".msg"),
+                          QStringList{QString(), said} + earlier);
   }
   ctx.ui().showStatus(kRunoffRunning);
   const Verdict verdict = RunEngine(ctx, Runoff(), prefix, controlFile, errorPath, warnings);

@@ -34,8 +34,8 @@ struct ModelSession {
   // Keeps the text of the box just shown as the refusal.
   void KeepRefusal(const QString& boxText) {
     refusal.clear();
-    for (const QString& line : QString(boxText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                   .split(QLatin1Char('\n'))) {
+    const QString text = QString(boxText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
       if (!line.trimmed().isEmpty()) refusal << line;
     }
   }
