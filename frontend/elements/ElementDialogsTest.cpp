@@ -59,6 +59,16 @@ void TypeInGrid(QWidget& grid, const QString& keys) {
   }
 }
 
+// A click on the item of the section library's menu bar, where the item is drawn.
+void ClickMenuItem(SectionLibraryDialog& dialog, const char* item) {
+  for (QAction* action : dialog.Menu().actions()) {
+    if (action->objectName() == QLatin1String(item)) {
+      QTest::mouseClick(&dialog.Menu(), Qt::LeftButton, {},
+                        dialog.Menu().actionGeometry(action).center());
+    }
+  }
+}
+
 class ElementDialogsTest : public ElementsFixture {
  protected:
   ElementDialogsTest() { App(); }
@@ -1087,14 +1097,7 @@ TEST_F(ElementDialogsTest, SectionLibrarySavesTheNameStillBeingTyped) {
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    const auto choose = [&](const char* item) {
-      for (QAction* action : dialog.Menu().actions()) {
-        if (action->objectName() == QLatin1String(item)) {
-          QTest::mouseClick(&dialog.Menu(), Qt::LeftButton, {},
-                            dialog.Menu().actionGeometry(action).center());
-        }
-      }
-    };
+    const auto choose = [&](const char* item) { ClickMenuItem(dialog, item); };
     choose("mnuAdd");
     const int row = dialog.Form().SectionCount();
     ASSERT_GE(row, 2);
@@ -1144,14 +1147,7 @@ TEST_F(ElementDialogsTest, SectionLibraryRefusesANameHeldAndRenamesTheSectionTyp
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    const auto choose = [&](const char* item) {
-      for (QAction* action : dialog.Menu().actions()) {
-        if (action->objectName() == QLatin1String(item)) {
-          QTest::mouseClick(&dialog.Menu(), Qt::LeftButton, {},
-                            dialog.Menu().actionGeometry(action).center());
-        }
-      }
-    };
+    const auto choose = [&](const char* item) { ClickMenuItem(dialog, item); };
     int row = c.row;
     if (row == 0) {
       choose("mnuAdd");

@@ -130,6 +130,23 @@ QStringList HeadingColumns(const QStringList& heading, int nameWidth, int width,
   return columns;
 }
 
+// A program folder holding the default settings, the symbols' folder and both engines, with the
+// sample of examples/ copied into it; the network's path, empty when something could not be made.
+QString ProgramFolderWithSample(const QString& folder, const char* sample) {
+  const QString ini = folder + "/ombreval.ini";
+  const QString network = folder + "/" + QFileInfo(QString::fromLatin1(sample)).fileName();
+  if (!QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), ini) ||
+      !QDir(folder).mkdir(QStringLiteral("Symboles")) ||
+      !QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta") ||
+      !QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav") ||
+      !QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/") + QLatin1String(sample), network)) {
+    return {};
+  }
+  QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  QFile(network).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  return network;
+}
+
 // The samples run from the scenario menu, then their result tables from the Exploitation menu:
 // each word of a table's heading, units included, stands over its own values ("(m3/s)" over
 // "qmax", not over "cr" before it), the runoff coefficient's form, the Caquot form and the
@@ -163,15 +180,8 @@ TEST(FrmMainRun, TheResultTablesShowEveryUnitOverItsColumn) {
     SCOPED_TRACE(c.sample);
     QTemporaryDir dir;
     const QString folder = dir.path();
-    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), folder + "/ombreval.ini"));
-    QFile(folder + "/ombreval.ini").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
-    const QString network = folder + "/" + QFileInfo(QString::fromLatin1(c.sample)).fileName();
-    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/") + QLatin1String(c.sample),
-                            network));
-    QFile(network).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString network = ProgramFolderWithSample(folder, c.sample);
+    ASSERT_FALSE(network.isEmpty());
 
     ui::ScriptedUserInterface port;
     frmMain window;
@@ -205,15 +215,8 @@ TEST(FrmMainRun, AGenerationAfterARunLeavesNoRoutingResultsOfTheRunBefore) {
   FrmMainTest::SetUpTestSuite();
   QTemporaryDir dir;
   const QString folder = dir.path();
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), folder + "/ombreval.ini"));
-  QFile(folder + "/ombreval.ini").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
-  const QString network = folder + "/Tilleuls.mtf";
-  ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"),
-                          network));
-  QFile(network).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  const QString network = ProgramFolderWithSample(folder, "montana-storm/Tilleuls.mtf");
+  ASSERT_FALSE(network.isEmpty());
 
   ui::ScriptedUserInterface port;
   frmMain window;
