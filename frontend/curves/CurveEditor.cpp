@@ -49,7 +49,16 @@ int CurveEditor::Open() {
   return rows_;
 }
 
+bool CurveEditor::AtRowLimit(int rows) {
+  if (pointLimit_ <= 0 || rows <= pointLimit_) return false;
+  ctx_.ui().information(QStringLiteral("Le tableau est limité à ") + QString::number(pointLimit_) +
+                            QStringLiteral(" points."),
+                        caption_);
+  return true;
+}
+
 void CurveEditor::Add() {
+  if (AtRowLimit(grid_.MaxRows() + 1)) return;
   rows_ = grid_.MaxRows() + 1;
   grid_.SetMaxRows(rows_);
   grid_.SetActiveCell(1, rows_);
@@ -95,6 +104,7 @@ bool CurveEditor::Save() {
     }
     curve.points.push_back(p);
   }
+  if (AtRowLimit(static_cast<int>(curve.points.size()))) return false;
   if (curve.points.size() < 2) {
     ctx_.ui().information(QStringLiteral("Il faut au moins 2 lignes pour la courbe !"), caption_);
     return false;

@@ -31,6 +31,11 @@ class CurveEditor {
   QString Caption() const { return caption_; }
   void SetCaption(const QString& caption) { caption_ = caption; }
 
+  // The points the curve may hold (0: no limit, the default), as the window of the element it
+  // belongs to holds them: "&Ajouter" at the limit and a save of more points are refused with a
+  // box naming it.
+  void SetPointLimit(int points) { pointLimit_ = points; }
+
   void Add();
   // Inserts a row at the active row unless the grid holds handOver.count rows already.
   void Insert();
@@ -42,6 +47,9 @@ class CurveEditor {
   std::function<void()> showDrawingWindow;
 
  private:
+  // True, after a box naming the limit, when `rows` is more than the point limit.
+  bool AtRowLimit(int rows);
+
   core::ProgramContext& ctx_;
   grid::GridModel& grid_;
   canvas::Canvas* mainCanvas_;
@@ -50,6 +58,7 @@ class CurveEditor {
   QString caption_;
   int columns_ = 2;
   int rows_ = 0;
+  int pointLimit_ = 0;
 };
 
 }  // namespace ombreval::curves

@@ -3,6 +3,7 @@
 #include "core/grid/GridRoutines.h"
 #include "core/text/StringConversions.h"
 #include "elements/CatchmentForm.h"
+#include "elements/PointTableForms.h"
 #include "elements/PropertyForm.h"
 
 #include "core/editing/Reaches.h"
@@ -22,8 +23,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace ombreval::elements {
@@ -363,21 +368,30 @@ void AllElementsEditor::Load(int tab) {
   // The views redraw the tab once it is loaded, not once for each of its cells.
   g.SetRedraw(false);
   g.SetMaxRows(n);
+  // A value takes here what the element's own window takes: its row there is the rule.
+  const std::unique_ptr<PropertyForm> window = MakePropertyForm(ctx_, canvas_, TabKind(tab));
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const int col = static_cast<int>(c) + 1;
     const Column& spec = columns[c];
+    const PropertyRow* rule = window != nullptr ? window->RowOf(spec.tag) : nullptr;
+    if (rule != nullptr && rule->type != CellType::Number) rule = nullptr;
     switch (spec.type) {
       case CellType::Text: g.SetTextCell(col, -1, 16); break;
       case CellType::Combo: g.SetComboCell(col, -1, QString()); break;
       case CellType::Button: g.SetButtonCell(col, -1, kOpen); break;
-      default: g.SetNumberCell(col, -1, spec.decimals, spec.minimum, spec.maximum); break;
+      default:
+        if (rule != nullptr) {
+          g.SetNumberCell(col, -1, rule->decimals, rule->minimum, rule->maximum);
+        } else {
+          g.SetNumberCell(col, -1, spec.decimals, spec.minimum, spec.maximum);
+        }
+        break;
     }
   }
   g.SetBackColour(1, -1, kIdentifierCyan);
   if (IsCatchmentTab(tab)) {
     g.SetBackColour(6, -1, kListYellow);
     g.SetBackColour(10, -1, kListGreen);
-    if (n >= 1) g.SetNumberCell(5, 1, 2, 0, 1.00);
   } else if (tab == 6 || tab == 7) {
     g.SetBackColour(4, -1, kListYellow);
   } else if (IsLinkCellTab(tab)) {
@@ -756,6 +770,7 @@ QString AllElementsEditor::CellTip(int col, int row) const {
 
 bool AllElementsEditor::Save() {
   ResetHiLight();
+  if (!CheckRows()) return false;
   int tab = 0;
   canvas::Transaction edit(canvas_, "Editeur général");
   try {
@@ -776,6 +791,50 @@ bool AllElementsEditor::Save() {
   edit.Commit();
   ctx_.ui().showProgress(0);
   Close();
+  return true;
+}
+
+bool AllElementsEditor::CheckRows() {
+  for (int tab = 1; tab <= kEditorTabs; ++tab) {
+    if (ShownCaption(tab).isEmpty() || !Loaded(tab) || tab == 9) continue;
+    grid::GridModel& g = Grid(tab);
+    for (const int row : changed_[static_cast<std::size_t>(tab - 1)]) {
+      if (row > Count(tab) || !Exists(tab, row)) continue;
+      const Handle element = RowHandle(tab, row);
+      int col = 1;
+      QString refusal;
+      if (g.Text(1, row).trimmed().isEmpty()) {
+        // A row without its identifier would save nothing of what was typed on it.
+        refusal = RefuseIdentifier(canvas_, element, TabKind(tab), QString(), QString())->text;
+      } else if (tab == 10 || tab == 11) {
+        const auto& columns = Columns(tab);
+        const auto level = std::find_if(columns.begin(), columns.end(), [](const Column& c) {
+          return std::string_view(c.tag) == "Z0";
+        });
+        col = static_cast<int>(level - columns.begin()) + 1;
+        canvas_.SetCurrentObject(element);
+        const int points = static_cast<int>(
+            std::clamp(network::RoundHalfEven(network::TextToNumber(canvas_.Tag("NbPt"))), 0.0,
+                       32767.0));
+        if (points >= 2) {
+          refusal = BasinLevelRefusal(
+              TabKind(tab), grid::TypedNumber(g.Text(col, row)),
+              network::TextToNumber(canvas_.Tag("X1")),
+              network::TextToNumber(canvas_.Tag("X" + std::to_string(points))), points);
+        }
+      }
+      if (refusal.isEmpty()) continue;
+      SelectTab(tab);
+      ctx_.ui().messageBox(refusal + QStringLiteral("\r\n") + TabCaption(tab) +
+                               QStringLiteral(", ligne ") + QString::number(row) +
+                               QStringLiteral(" (") +
+                               labels_[static_cast<std::size_t>(tab - 1)][row] +
+                               QLatin1Char(')'),
+                           TabCaption(tab), ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
+      g.SetActiveCell(col, row);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -847,9 +906,21 @@ void AllElementsEditor::SaveIdentifier(int tab, int row) {
   const Handle element = RowHandle(tab, row);
   const QString& old = labels_[static_cast<std::size_t>(tab - 1)][row];
   const QString identifier = g.Text(1, row).trimmed();
-  if (network::HasControlCharacter(Std(identifier))) {
-    ctx_.ui().messageBox(kIdentifierControlCharacter, QStringLiteral("Erreur de saisie"),
-                         ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
+  const std::optional<IdentifierRefusal> refusal =
+      RefuseIdentifier(canvas_, element, TabKind(tab), old, identifier);
+  if (refusal) {
+    if (refusal->fault == IdentifierFault::ControlCharacter) {
+      ctx_.ui().messageBox(refusal->text, QStringLiteral("Erreur de saisie"),
+                           ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
+    } else if (tab == 1 || tab == 5) {
+      ctx_.ui().messageBox(refusal->text,
+                           tab == 1 ? QStringLiteral("Bassin versant")
+                                    : QStringLiteral("Collecteur circulaire"),
+                           ui::MessageIcon::Information, ui::MessageButtons::Ok);
+    } else {
+      ctx_.ui().messageBox(refusal->text, ui::kProgramTitle, ui::MessageIcon::None,
+                           ui::MessageButtons::Ok);
+    }
     loading_ = true;
     g.SetText(1, row, old);
     loading_ = false;
@@ -857,24 +928,6 @@ void AllElementsEditor::SaveIdentifier(int tab, int row) {
   }
   canvas_.SetCurrentObject(element);
   canvas_.SetTag("libell", Std(identifier));
-  if (network::CountSameKindLabel(canvas_, TabKind(tab), Std(identifier)) >= 2) {
-    const QString text = identifier + QStringLiteral(" existe déjà.");
-    if (tab == 1 || tab == 5) {
-      ctx_.ui().messageBox(text,
-                           tab == 1 ? QStringLiteral("Bassin versant")
-                                    : QStringLiteral("Collecteur circulaire"),
-                           ui::MessageIcon::Information, ui::MessageButtons::Ok);
-    } else {
-      ctx_.ui().messageBox(text, ui::kProgramTitle, ui::MessageIcon::None,
-                           ui::MessageButtons::Ok);
-    }
-    canvas_.SetCurrentObject(element);
-    canvas_.SetTag("libell", Std(old));
-    loading_ = true;
-    g.SetText(1, row, old);
-    loading_ = false;
-    return;
-  }
   if (IsLinkKind(TabKind(tab))) CarryLinkIdentifier(canvas_, element, Std(old), Std(identifier));
   labels_[static_cast<std::size_t>(tab - 1)][row] = identifier;
 }

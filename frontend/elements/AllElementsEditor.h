@@ -108,6 +108,11 @@ class AllElementsEditor {
  private:
   void Load(int tab);
   void LoadRow(int tab, int row);
+  // The rows changed in the tabs loaded, judged as the elements' own windows judge them before
+  // anything is written: an identifier emptied, a basin's initial level outside its law. The
+  // first at fault is named in a box (the rule's words, then the tab, the row and the element)
+  // and its cell made active in its tab; false then, and nothing is saved.
+  bool CheckRows();
   bool SaveTab(int tab);
   void SaveRow(int tab, int row);
   void SaveIdentifier(int tab, int row);

@@ -1,5 +1,8 @@
 #include "elements/AllElementsWindow.h"
 
+#include "elements/PointTableForms.h"
+#include "network/ElementNames.h"
+
 #include "curves/CurveWriting.h"
 #include "curves/trevanil/CurveEditorWindow.h"
 #include "elements/PropertyDialog.h"
@@ -42,8 +45,12 @@ void EditPointTable(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* 
           : curves::XYTags2CrbxFile(ctx.ui(), canvas, element, handOver.path, handOver.kind);
   if (!written) return;
   curves::frmCrbx editor(ctx, nullptr, parent, handOver.pageTitle);
-  editor.exec();
-  if (handOver.count <= 1) return;
+  // The element's own window holds its table to so many points: the curve editor too.
+  const canvas::CanvasObject* object = canvas.Find(element);
+  if (object != nullptr) {
+    editor.Editor().SetPointLimit(PointTableRowLimit(network::KindCodeOf(*object)));
+  }
+  if (editor.exec() != QDialog::Accepted || handOver.count <= 1) return;
   canvas::Transaction edit(canvas, "Editeur général");
   if (fourColumns) {
     curves::CrbxFile2TagsXYZT(ctx.ui(), canvas, element, handOver.path, handOver.kind);
@@ -98,6 +105,9 @@ AllElementsWindow::AllElementsWindow(core::ProgramContext& ctx, canvas::Canvas& 
     if (editor_->Save()) {
       Refresh();
       close();
+    } else {
+      // The row at fault may be on another tab than the one shown.
+      ShowTab(editor_->TabCur());
     }
   })->setObjectName(QStringLiteral("mnSave"));
   bar->addAction(QStringLiteral("&Imprimer"), this, [this] { Print(); })

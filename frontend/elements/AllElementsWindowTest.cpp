@@ -386,6 +386,137 @@ TEST_F(AllElementsWindowTest, ExchangedIdentifiersAreEachRefusedOnce) {
   ctx.setUi(ui);
 }
 
+// "Editeur général" judges a name as the element's own window does: a name that a reference
+// would read as an element of another kind is refused at "&Valider", naming both elements, and
+// the row keeps its former name.
+TEST_F(AllElementsWindowTest, ValiderRefusesANameAnElementOfAnotherKindHolds) {
+  const struct {
+    int tab;
+    testing::Handle element;
+    const char* typed;
+    const char* kept;
+    QString refusal;
+  } cases[] = {
+      {1, bv, "cao_1", "Bv_1",
+       QStringLiteral("cao_1 existe déjà : Collecteur paramétrique ouvert Cao_1.\r\nBassins "
+                      "Versants Bv_1 ne peut pas porter le nom d'un autre élément : les "
+                      "déversoirs et les bassins désignent leurs liaisons par leur nom.")},
+      {5, r1, "Caf_1", "R1",
+       QStringLiteral("Caf_1 existe déjà : Collecteur paramétrique fermé Caf_1.\r\nCollecteur "
+                      "circulaire R1 ne peut pas porter le nom d'un autre élément : les "
+                      "déversoirs et les bassins désignent leurs liaisons par leur nom.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui.clear();
+    AllElementsWindow* window = ShowOnTab(c.tab);
+    ASSERT_NE(window, nullptr);
+    const int row = RowOf(*window, c.tab, c.element);
+    ASSERT_GT(row, 0);
+    auto* frozen =
+        window->findChild<grid::GridWidget*>(QStringLiteral("Frozen%1").arg(c.tab));
+    ASSERT_NE(frozen, nullptr);
+    grid::gestures::ClickCell(*frozen, 1, row);
+    grid::gestures::Keys(*frozen, QString::fromLatin1(c.typed) + QStringLiteral("\r"));
+    QPointer<AllElementsWindow> alive = window;
+    grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
+    QApplication::processEvents();
+    EXPECT_EQ(TagOf(c.element, "libell"), c.kept);
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].text, c.refusal);
+    if (!alive.isNull()) window->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// "Editeur général" takes a value as the element's own window does, on every row: beyond the
+// window's limits it is refused at the cell with the grid's box, and "&Valider" keeps the value
+// the element had. Once, an invert level of 9999999999,99 was taken there, and an imperviousness
+// of 1,01 on every catchment but the first.
+TEST_F(AllElementsWindowTest, AValueTheElementsWindowRefusesIsRefusedOnEveryRow) {
+  canvas.SetCurrentObject(bv);
+  std::vector<std::pair<std::string, std::string>> tags;
+  for (int i = 0; i < canvas.TagCount(); ++i) {
+    tags.emplace_back(canvas.TagKey(i), canvas.TagValue(i));
+  }
+  const testing::Handle second = AddObject({1000, 600, 1100, 700}, tags);
+  canvas.SetCurrentObject(second);
+  canvas.SetTag("Id", "Bv_2");
+  canvas.SetTag("libell", "Bv_2");
+  const struct {
+    int tab;
+    testing::Handle element;
+    int col;
+    const char* typed;
+    const char* tag;
+    const char* kept;
+  } cases[] = {
+      {5, cac, 2, "9999999999,99", "ZRam", "101.5"},
+      {1, second, 5, "1,01", "ci", "0.60"},
+      {1, bv, 5, "1,01", "ci", "0.60"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed + std::string(" ") + c.tag);
+    ui.clear();
+    AllElementsWindow* window = ShowOnTab(c.tab);
+    ASSERT_NE(window, nullptr);
+    const int row = RowOf(*window, c.tab, c.element);
+    ASSERT_GT(row, 0);
+    grid::GridWidget* grid = window->GridOf(c.tab);
+    grid::gestures::ClickCell(*grid, c.col, row);
+    grid::gestures::Keys(*grid, QString::fromLatin1(c.typed) + QStringLiteral("\r"));
+    ASSERT_EQ(ui.boxes().size(), 1u)
+        << "taken: " << window->Editor().Grid(c.tab).Text(c.col, row).toStdString();
+    EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("hors limites")))
+        << ui.boxes()[0].text.toStdString();
+    QPointer<AllElementsWindow> alive = window;
+    grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
+    QApplication::processEvents();
+    EXPECT_EQ(TagOf(c.element, c.tag), c.kept);
+    if (!alive.isNull()) window->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// An identifier emptied on a row whose values were typed is named by "&Valider", with the tab and
+// the row, as the element's own window names it: the window stays open on the cell, and nothing
+// is saved, where the row's values were once dropped without a word.
+TEST_F(AllElementsWindowTest, ValiderNamesARowWhoseIdentifierWasEmptied) {
+  AllElementsWindow* window = ShowOnTab(5);
+  ASSERT_NE(window, nullptr);
+  const int row = RowOf(*window, 5, cac);
+  ASSERT_GT(row, 0);
+  grid::GridWidget* grid = window->GridOf(5);
+  grid::gestures::ClickCell(*grid, 2, row);  // "Z radier amont (ngf)"
+  grid::gestures::Keys(*grid, QStringLiteral("77,77\r"));
+  auto* frozen = window->findChild<grid::GridWidget*>(QStringLiteral("Frozen5"));
+  ASSERT_NE(frozen, nullptr);
+  grid::gestures::ClickCell(*frozen, 1, row);
+  grid::gestures::Keys(*frozen, QStringLiteral("x"));
+  grid::gestures::Press(*frozen, Qt::Key_Backspace);
+  grid::gestures::Press(*frozen, Qt::Key_Return);
+  ASSERT_EQ(window->Editor().Grid(5).Text(1, row).trimmed(), QString());
+  ui.clear();
+  QPointer<AllElementsWindow> alive = window;
+  grid::gestures::PressAlt(*window, 'v');
+  QApplication::processEvents();
+  ASSERT_FALSE(alive.isNull());
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].text,
+            QStringLiteral("Renseignez tous les identificateurs nécessaires.\r\nColl. circulaire, "
+                           "ligne %1 (Cac_1)").arg(row));
+  EXPECT_EQ(window->Editor().Grid(5).ActiveRow(), row);
+  EXPECT_EQ(window->Editor().Grid(5).ActiveCol(), 1);
+  EXPECT_EQ(TagOf(cac, "ZRam"), "101.5");
+  EXPECT_EQ(TagOf(cac, "libell"), "Cac_1");
+  window->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The user's own ways to exchange two collectors' identifiers: a click or a double-click opens
 // the cell, the name is typed, and the cell is left by Tab, by Enter, or left open when
 // "&Valider" is pressed; the boxes are the program's own, answered by a click on their OK button.
@@ -550,6 +681,89 @@ TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEdito
   EXPECT_EQ(shown.section('|', 1).toDouble(), 0.5);
   EXPECT_EQ(TagOf(hy, "Y2"), "0.5");
   window->close();
+}
+
+// A basin's filling law holds 10 points in its own window and at the generation: the curve
+// editor that "Editeur général" opens on it holds it to them. "&Ajouter" at the 10th point and
+// "&Enregistrer" of a law of 11 (a drawing written before) are refused with a box naming the
+// limit, the editor stays open and the basin keeps its points, where an 11th point was once
+// taken and refused only at the generation.
+TEST_F(AllElementsWindowTest, ABasinsLawOpenedFromTheEditorHoldsItsTenPoints) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  const testing::Handle basin = AddOnNode(n3, "Rs_1", "10", "3");
+  for (const auto& [key, value] : testing::TagList{{"IdAval", ""}, {"IdSurv", ""}, {"Qf", "0.1"},
+                                                   {"Z0", "60"}}) {
+    canvas.SetTag(key, value);
+  }
+  for (const int points : {10, 11}) {
+    SCOPED_TRACE(points);
+    canvas.SetCurrentObject(basin);
+    canvas.SetTag("NbPt", std::to_string(points));
+    for (int i = 1; i <= points; ++i) {
+      canvas.SetTag("X" + std::to_string(i), std::to_string(60 + i));
+      canvas.SetTag("Y" + std::to_string(i), std::to_string(100 * i));
+    }
+    ui.clear();
+    AllElementsWindow* window = ShowOnTab(10);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->Editor().RowHandle(10, 1), basin);
+    bool stayed = false;
+    int rows = 0;
+    gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& editor) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+      auto* bar = editor.findChild<QMenuBar*>();
+      ASSERT_NE(bar, nullptr);
+      grid::gestures::ClickMenu(*bar, points == 10 ? "mnAdd" : "mnSave");
+      rows = editor.Grid().MaxRows();
+      stayed = editor.isVisible();
+      editor.reject();
+    });
+    grid::gestures::ClickCell(*window->GridOf(10), 6, 1);  // "Courbe de remplissage S=f(Z)"
+    QTest::qWait(50);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(rows, points);
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Le tableau est limité à 10 points."));
+    EXPECT_EQ(TagOf(basin, "NbPt"), std::to_string(points));
+    window->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// A basin's initial level is judged as its own window judges it, between the first and the last
+// level of its law: "&Valider" names the row, keeps the window open on the cell and writes
+// nothing, where a level far above the law was once taken.
+TEST_F(AllElementsWindowTest, ValiderRefusesABasinsInitialLevelOutsideItsLaw) {
+  const testing::Handle basin = AddOnNode(n3, "Rs_1", "10", "3");
+  for (const auto& [key, value] :
+       testing::TagList{{"IdAval", ""}, {"IdSurv", ""}, {"Qf", "0.1"}, {"Z0", "61"}, {"NbPt", "3"},
+                        {"X1", "60"}, {"Y1", "100"}, {"X2", "61"}, {"Y2", "200"}, {"X3", "62"},
+                        {"Y3", "300"}}) {
+    canvas.SetTag(key, value);
+  }
+  AllElementsWindow* window = ShowOnTab(10);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Editor().RowHandle(10, 1), basin);
+  grid::GridWidget* grid = window->GridOf(10);
+  grid::gestures::ClickCell(*grid, 5, 1);  // "Z initiale dans le bassin (ngf)"
+  grid::gestures::Keys(*grid, QStringLiteral("99999999,99\r"));
+  ui.clear();
+  QPointer<AllElementsWindow> alive = window;
+  grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
+  QApplication::processEvents();
+  ASSERT_FALSE(alive.isNull());
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].text,
+            QStringLiteral("La cote retenue initiale doit être rentrée entre Z1 et Z3\r\n càd (     "
+                           "60.00 et     62.00).\r\nRéservoir à Qf=const, ligne 1 (Rs_1)"));
+  EXPECT_EQ(window->Editor().Grid(10).ActiveCol(), 5);
+  EXPECT_EQ(TagOf(basin, "Z0"), "61");
+  window->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A value still being typed when a command of the menu bar is clicked (the menu bar takes no

@@ -59,6 +59,16 @@ void TypeInGrid(QWidget& grid, const QString& keys) {
   }
 }
 
+// A click on the item of the section library's menu bar, where the item is drawn.
+void ClickMenuItem(SectionLibraryDialog& dialog, const char* item) {
+  for (QAction* action : dialog.Menu().actions()) {
+    if (action->objectName() == QLatin1String(item)) {
+      QTest::mouseClick(&dialog.Menu(), Qt::LeftButton, {},
+                        dialog.Menu().actionGeometry(action).center());
+    }
+  }
+}
+
 class ElementDialogsTest : public ElementsFixture {
  protected:
   ElementDialogsTest() { App(); }
@@ -218,6 +228,56 @@ TEST_F(ElementDialogsTest, AnIdentifierHoldingAControlCharacterIsRefused) {
               QStringLiteral("L'identificateur ne doit contenir ni saut de ligne ni caractère de contrôle."));
     EXPECT_EQ(ui.boxes().back().title, QStringLiteral("Erreur de saisie"));
     EXPECT_EQ(TagOf(cac, "libell"), "Cac_1");
+  }
+}
+
+// A name that a reference would read as another element's is refused, naming both elements: the
+// overflows and basins name their links by label, whatever their kinds, and the generation would
+// take the first element holding it. A name held by an object no reference reads with the
+// element's (a node, a section) is taken.
+TEST_F(ElementDialogsTest, ANameAnotherElementHoldsIsRefusedNamingBoth) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const struct {
+    Handle element;
+    const char* typed;
+    const char* kept;   // the element's label afterwards
+    QString refusal;    // "": none
+  } cases[] = {
+      {cao, "r1", "Cao_1",
+       QStringLiteral("r1 existe déjà : Collecteur circulaire R1.\r\nCollecteur paramétrique "
+                      "ouvert Cao_1 ne peut pas porter le nom d'un autre élément : les "
+                      "déversoirs et les bassins désignent leurs liaisons par leur nom.")},
+      {cac, "BV_1", "Cac_1",
+       QStringLiteral("BV_1 existe déjà : Bassins Versants Bv_1.\r\nCollecteur circulaire Cac_1 "
+                      "ne peut pas porter le nom d'un autre élément : les déversoirs et les "
+                      "bassins désignent leurs liaisons par leur nom.")},
+      {cac, "r1", "Cac_1", QStringLiteral("r1 existe déjà.")},
+      {cac, "N1", "N1", QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui.clear();
+    bool closed = false;
+    WhenShown([&](QWidget* dialog) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      auto* view = dialog->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      ASSERT_NE(view, nullptr);
+      grid::gestures::ClickCell(*view, 2, 1);
+      grid::gestures::Keys(*view, QString::fromLatin1(c.typed));
+      grid::gestures::ClickButton(*dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")));
+      closed = !dialog->isVisible();
+      if (!closed) qobject_cast<QDialog*>(dialog)->reject();
+    });
+    editing::EditSelectedElement(ctx, canvas, c.element);
+    EXPECT_EQ(TagOf(c.element, "libell"), c.kept);
+    if (c.refusal.isEmpty()) {
+      EXPECT_TRUE(closed);
+      EXPECT_TRUE(ui.boxes().empty());
+      continue;
+    }
+    EXPECT_FALSE(closed);
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].text, c.refusal);
   }
 }
 
@@ -1087,14 +1147,7 @@ TEST_F(ElementDialogsTest, SectionLibrarySavesTheNameStillBeingTyped) {
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    const auto choose = [&](const char* item) {
-      for (QAction* action : dialog.Menu().actions()) {
-        if (action->objectName() == QLatin1String(item)) {
-          QTest::mouseClick(&dialog.Menu(), Qt::LeftButton, {},
-                            dialog.Menu().actionGeometry(action).center());
-        }
-      }
-    };
+    const auto choose = [&](const char* item) { ClickMenuItem(dialog, item); };
     choose("mnuAdd");
     const int row = dialog.Form().SectionCount();
     ASSERT_GE(row, 2);
@@ -1112,6 +1165,63 @@ TEST_F(ElementDialogsTest, SectionLibrarySavesTheNameStillBeingTyped) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), c.made ? QDialog::Accepted : QDialog::Rejected);
     EXPECT_EQ(canvas.FindAllByTag("Id", name.toStdString()).size(), c.made ? 1u : 0u);
+  }
+}
+
+// A section's name is an `Id`, which one object of the network holds: "&Enregistrer" refuses a
+// name another object holds (an element, another row's section in other letters), naming both,
+// and stays open on the row with nothing written, where the section once went without a word or
+// was kept twice. A name typed over a section renames it, its curve and the collectors naming it
+// with it, where a new empty section was once made beside it.
+TEST_F(ElementDialogsTest, SectionLibraryRefusesANameHeldAndRenamesTheSectionTypedOver) {
+  const Handle ovo = Section("Ovo");
+  canvas.SetCurrentObject(ovo);
+  canvas.SetTag("NbPt", "1");
+  const struct {
+    const char* what;
+    int row;  // 0: a row added
+    const char* typed;
+    QString refusal;  // "": saved
+  } cases[] = {
+      {"an element's name", 0, "caf_1",
+       QStringLiteral("caf_1 existe déjà : Collecteur paramétrique fermé Caf_1.")},
+      {"another row's name in other letters", 0, "OVO",
+       QStringLiteral("OVO existe déjà : Section paramétrique Ovo (ligne 1).")},
+      {"the section renamed", 1, "Ovale", QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.clear();
+    const std::size_t sections = canvas.FindAllByTag("iName", "101").size();
+    SectionLibraryDialog dialog(ctx, canvas, SectionCurveEditor(ctx, canvas, nullptr));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const auto choose = [&](const char* item) { ClickMenuItem(dialog, item); };
+    int row = c.row;
+    if (row == 0) {
+      choose("mnuAdd");
+      row = dialog.Form().SectionCount();
+    }
+    grid::gestures::ClickCell(dialog.GridView(), 1, row);
+    grid::gestures::Keys(dialog.GridView(), QString::fromLatin1(c.typed));
+    grid::gestures::PressAlt(dialog, 'e');
+    if (c.refusal.isEmpty()) {
+      EXPECT_FALSE(dialog.isVisible());
+      EXPECT_TRUE(ui.boxes().empty());
+      EXPECT_EQ(canvas.FindAllByTag("iName", "101").size(), sections);
+      EXPECT_EQ(TagOf(ovo, "Id"), c.typed);
+      EXPECT_EQ(TagOf(ovo, "NbPt"), "1");
+      EXPECT_EQ(TagOf(caf, "IdSect"), c.typed);
+      continue;
+    }
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].text, c.refusal);
+    EXPECT_EQ(dialog.Form().Grid().ActiveRow(), row);
+    EXPECT_EQ(canvas.FindAllByTag("iName", "101").size(), sections);
+    EXPECT_EQ(TagOf(ovo, "Id"), "Ovo");
+    dialog.reject();
   }
 }
 

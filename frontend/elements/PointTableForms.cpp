@@ -358,6 +358,16 @@ void PointTableForm::Preview(const QString& title) {
 
 void PointTableForm::Visu() {}
 
+int PointTableRowLimit(int kindCode) {
+  switch (kindCode) {
+    case 4: return 100;
+    case 8:
+    case 10:
+    case 11: return 10;
+    default: return 0;
+  }
+}
+
 // --- The hydrograph injection -------------------------------------------------------------------
 
 frmHy::frmHy(ProgramContext& ctx, Canvas& canvas)
@@ -366,7 +376,8 @@ frmHy::frmHy(ProgramContext& ctx, Canvas& canvas)
                              99999999.999),
                       ValueRow(QStringLiteral("Surface au miroir équivalente du réseau amont (m2)="),
                              "SR", 2, 0, 99999999.99, 3)},
-                     100, {QStringLiteral("Temps (mn)"), QStringLiteral("Débit (m3/s)")}) {
+                     PointTableRowLimit(4),
+                     {QStringLiteral("Temps (mn)"), QStringLiteral("Débit (m3/s)")}) {
   SetCaptionText(QStringLiteral("Injection d'Hydrogramme"));
   table_.SetNumberCell(1, -1, 2, -99999999.99, 99999999.99);
   table_.SetNumberCell(2, -1, 3, -9999999999.999, 9999999999.999);
@@ -413,7 +424,7 @@ std::vector<QString> BasinHeaders(int kindCode) {
 BasinForm::BasinForm(ProgramContext& ctx, Canvas& canvas, int kindCode)
     : PointTableForm(ctx, canvas, kindCode,
                      kindCode == 10 ? QStringLiteral("frmRs") : QStringLiteral("frmRsp"),
-                     BasinRows(kindCode), 10, BasinHeaders(kindCode)) {
+                     BasinRows(kindCode), PointTableRowLimit(kindCode), BasinHeaders(kindCode)) {
   SetCaptionText(kindCode == 10 ? QStringLiteral("Bassin à Qf et Qs constants")
                                 : QStringLiteral("Bassin à Qf et Qs paramétriques"));
   WindowHabits habits;
@@ -440,24 +451,26 @@ bool BasinForm::Check() {
     return false;
   }
   const int levelRow = KindCode() == 10 ? 5 : 4;
-  const double initial = Number(levelRow);
-  const double first = CellNumber(table_, 1, 1);
-  const double last = CellNumber(table_, 1, TableRowCount());
-  if (initial - first >= 0 && initial - last <= 0) return true;
-  const QString n = QString::number(TableRowCount());
-  QString text;
-  if (KindCode() == 10) {
-    text = QStringLiteral("La cote retenue initiale doit être rentrée entre Z1 et Z") + n +
-           QStringLiteral("\r\n càd (") + core::FormatFixed(first, 10, 2) + QStringLiteral(" et") +
-           core::FormatFixed(last, 10, 2) + QStringLiteral(").");
-  } else {
-    text = QStringLiteral("La cote retenue initiale doit être rentrée\r\nentre Z1 et Z") + n +
-           QStringLiteral(" càd (") + Q(network::DoubleToText(first)) + QStringLiteral(" et ") +
-           Q(network::DoubleToText(last)) + QStringLiteral(").");
-  }
+  const QString text =
+      BasinLevelRefusal(KindCode(), Number(levelRow), CellNumber(table_, 1, 1),
+                        CellNumber(table_, 1, TableRowCount()), TableRowCount());
+  if (text.isEmpty()) return true;
   Say(text);
   Grid().SetActiveCell(2, levelRow);
   return false;
+}
+
+QString BasinLevelRefusal(int kindCode, double initial, double first, double last, int points) {
+  if (initial - first >= 0 && initial - last <= 0) return {};
+  const QString n = QString::number(points);
+  if (kindCode == 10) {
+    return QStringLiteral("La cote retenue initiale doit être rentrée entre Z1 et Z") + n +
+           QStringLiteral("\r\n càd (") + core::FormatFixed(first, 10, 2) + QStringLiteral(" et") +
+           core::FormatFixed(last, 10, 2) + QStringLiteral(").");
+  }
+  return QStringLiteral("La cote retenue initiale doit être rentrée\r\nentre Z1 et Z") + n +
+         QStringLiteral(" càd (") + Q(network::DoubleToText(first)) + QStringLiteral(" et ") +
+         Q(network::DoubleToText(last)) + QStringLiteral(").");
 }
 
 void BasinForm::Visu() {
@@ -487,7 +500,7 @@ bool Blank(const QString& text) { return core::TrimBlanks(text).isEmpty(); }
 }  // namespace
 
 frmDqq::frmDqq(ProgramContext& ctx, Canvas& canvas)
-    : PointTableForm(ctx, canvas, 8, QStringLiteral("frmDqq"), SplitRows(), 10,
+    : PointTableForm(ctx, canvas, 8, QStringLiteral("frmDqq"), SplitRows(), PointTableRowLimit(8),
                      {QStringLiteral("Qamont (m3/s)"), QStringLiteral("Qd1  (m3/s)"),
                       QStringLiteral("Qd2 (m3/s)"), QStringLiteral("Qd3 (m3/s)")}) {
   SetCaptionText(QStringLiteral("Dérivation en fonction de Q amont"));

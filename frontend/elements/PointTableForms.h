@@ -54,6 +54,12 @@ class OutgoingLinks {
 // discharges, and keeps them until the user picks another link.
 int HeldBranches(Canvas& canvas, Handle overflow, int linkCount);
 
+// The points a table of the kind holds: 100 for a hydrograph injection (4), 10 for the flow
+// split (8) and the basins' laws (10, 11), which the generation refuses beyond; 0 for a kind
+// without a point table. Every window editing those points (the element's own, the curve editor
+// "Editeur général" opens) holds them to it.
+int PointTableRowLimit(int kindCode);
+
 class PointTableForm : public PropertyForm {
  public:
   // Writes the table's columns as curves of "xy.crb" beside the page file and a page plotting
@@ -138,6 +144,11 @@ class frmHy : public PointTableForm {
 
 // The storage basins: the downstream and overflow links, the initial level between the first
 // and the last level of the filling curve.
+// The rule of a basin's initial level (`Z0`, kind 10 or 11): between the first and the last
+// level of its law of `points` points; the words refusing it, empty when it holds. The basin's
+// window and "Editeur général" judge it so.
+QString BasinLevelRefusal(int kindCode, double initial, double first, double last, int points);
+
 class BasinForm : public PointTableForm {
  public:
   BasinForm(ProgramContext& ctx, Canvas& canvas, int kindCode);

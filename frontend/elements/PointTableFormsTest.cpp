@@ -130,7 +130,12 @@ TEST_F(PointTableFormsTest, HydrographRefusalsWriteNothing) {
     const char* id;
     const char* message;
   } cases[] = {{1, "Hy_3", "Il faut au moins 2 lignes dans une courbe !"},
-               {3, "cac_1", nullptr},  // another kind: free
+               // Another element's name, of another kind: the links name elements by it.
+               {3, "cac_1",
+                "cac_1 existe déjà : Collecteur circulaire Cac_1.\r\nHydrogramme Hy_3 ne peut "
+                "pas porter le nom d'un autre élément : les déversoirs et les bassins désignent "
+                "leurs liaisons par leur nom."},
+               {3, "N1", nullptr},  // a node's: nodes are named among themselves
                {3, "Hy_9", "Hy_9 existe déjà."}};
   AddOnNode(n2, "Hy_9", "4", "3");
   for (const auto& c : cases) {

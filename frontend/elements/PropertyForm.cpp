@@ -9,6 +9,7 @@
 
 #include "core/editing/SelectionEditing.h"
 #include "network/CoordinateTransform.h"
+#include "network/ElementNames.h"
 #include "network/Topology.h"
 #include "network/TagText.h"
 #include "network/number_text.h"
@@ -28,6 +29,24 @@ using core::Q;
 using core::Std;
 
 }  // namespace
+
+std::optional<IdentifierRefusal> RefuseIdentifier(const Canvas& canvas, Handle element,
+                                                  int kindCode, const QString& oldIdentifier,
+                                                  const QString& identifier) {
+  const QString wanted = core::TrimBlanks(identifier);
+  if (wanted.isEmpty()) {
+    return IdentifierRefusal{IdentifierFault::Blank,
+                             QStringLiteral("Renseignez tous les identificateurs nécessaires.")};
+  }
+  if (network::HasControlCharacter(Std(wanted))) {
+    return IdentifierRefusal{IdentifierFault::ControlCharacter, kIdentifierControlCharacter};
+  }
+  const Handle holder = network::LabelHolder(canvas, element, kindCode, Std(wanted));
+  if (holder == canvas::kNoObject) return std::nullopt;
+  return IdentifierRefusal{
+      IdentifierFault::Taken,
+      Q(network::LabelTakenText(canvas, kindCode, Std(oldIdentifier), Std(wanted), holder))};
+}
 
 bool IsLinkKind(int kindCode) {
   return kindCode == 2 || kindCode == 5 || kindCode == 6 || kindCode == 7 || kindCode == 13;
@@ -139,6 +158,13 @@ void PropertyForm::WriteRows() {
 
 void PropertyForm::AfterOk(const QString&, const QString&) {}
 
+const PropertyRow* PropertyForm::RowOf(const std::string& tag) const {
+  for (const PropertyRow& row : rows_) {
+    if (row.tag == tag) return &row;
+  }
+  return nullptr;
+}
+
 double PropertyForm::Number(int row) const {
   return grid::TypedNumber(Cell(row));
 }
@@ -150,32 +176,26 @@ void PropertyForm::InputError(const QString& message, int row) {
 }
 
 bool PropertyForm::CheckIdentifier(const QString& identifier) {
-  if (identifier.isEmpty()) {
-    ctx_.ui().messageBox(QStringLiteral("Renseignez tous les identificateurs nécessaires."),
-                         caption_, ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
-    grid_.SetActiveCell(2, 1);
-    return false;
+  const std::optional<IdentifierRefusal> refusal =
+      RefuseIdentifier(canvas_, element_, kindCode_, oldIdentifier_, identifier);
+  if (!refusal) return true;
+  switch (refusal->fault) {
+    case IdentifierFault::Blank:
+      ctx_.ui().messageBox(refusal->text, caption_, ui::MessageIcon::Exclamation,
+                           ui::MessageButtons::Ok);
+      break;
+    case IdentifierFault::ControlCharacter:
+      ctx_.ui().messageBox(refusal->text, QStringLiteral("Erreur de saisie"),
+                           ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
+      break;
+    case IdentifierFault::Taken:
+      ctx_.ui().messageBox(refusal->text, ui::kProgramTitle, ui::MessageIcon::None,
+                           ui::MessageButtons::Ok);
+      grid_.SetText(2, 1, oldIdentifier_);
+      break;
   }
-  if (network::HasControlCharacter(Std(identifier))) {
-    ctx_.ui().messageBox(kIdentifierControlCharacter, QStringLiteral("Erreur de saisie"),
-                         ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
-    grid_.SetActiveCell(2, 1);
-    return false;
-  }
-  const std::string wanted = network::UpperCase(Std(identifier));
-  for (const Handle h : canvas_.FindAllByTag("iName", std::to_string(kindCode_))) {
-    if (h == element_) continue;
-    const canvas::CanvasObject* object = canvas_.Find(h);
-    const std::optional<std::string_view> label =
-        object == nullptr ? std::nullopt : object->FindTag("libell");
-    if (!label || network::UpperCase(network::TrimBlanks(*label)) != wanted) continue;
-    ctx_.ui().messageBox(identifier + QStringLiteral(" existe déjà."), ui::kProgramTitle,
-                         ui::MessageIcon::None, ui::MessageButtons::Ok);
-    grid_.SetText(2, 1, oldIdentifier_);
-    grid_.SetActiveCell(2, 1);
-    return false;
-  }
-  return true;
+  grid_.SetActiveCell(2, 1);
+  return false;
 }
 
 void PropertyForm::CarryLinkIdentifier(const std::string& oldId, const std::string& newId) {

@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,10 @@ class PropertyForm {
   void SetCaptionText(const QString& caption) { caption_ = caption; }
   Handle Element() const { return element_; }
   const QString& OldIdentifier() const { return oldIdentifier_; }
+  // The row that edits the tag: its cell type, decimals and limits are the rule of that value
+  // in every window that edits it ("Editeur général" takes them from here); null when the
+  // window shows no such row.
+  const PropertyRow* RowOf(const std::string& tag) const;
 
   // The caption of the row that shows the tag, as the window shows it ("Surface (ha)=" for `S`
   // of a catchment, the identifier's for `libell`); empty when no row shows it. The canvas's
@@ -159,6 +164,21 @@ PropertyRow NumberRow(QString caption, std::string tag, int decimals, double min
                       double maximum);
 PropertyRow ListRow(QString caption, std::string tag);
 PropertyRow CheckRow(QString caption, std::string tag);
+
+// The rule of an element's identifier, wherever it is typed (the element's property window,
+// "Editeur général"): why `identifier` (trimmed) cannot name the element of the kind, which it
+// names `oldIdentifier` until now; nullopt when it can. Blank: "Renseignez tous les
+// identificateurs nécessaires."; holding a control character: kIdentifierControlCharacter; held
+// by another element that a reference would read under it (network::LabelHolder): the words of
+// network::LabelTakenText, naming both elements when their kinds differ.
+enum class IdentifierFault { Blank, ControlCharacter, Taken };
+struct IdentifierRefusal {
+  IdentifierFault fault;
+  QString text;
+};
+std::optional<IdentifierRefusal> RefuseIdentifier(const Canvas& canvas, Handle element,
+                                                  int kindCode, const QString& oldIdentifier,
+                                                  const QString& identifier);
 
 // Links: their identifier is named by the overflows and basins standing on their upstream node.
 bool IsLinkKind(int kindCode);

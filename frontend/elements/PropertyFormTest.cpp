@@ -99,7 +99,13 @@ TEST_F(PropertyFormTest, IdentifierRule) {
     ui::MessageIcon icon;
   };
   const Case cases[] = {
-      {QStringLiteral("Rou_1"), true, "Rou_1", {}, {}},  // another kind's identifier
+      // Another element's identifier, of another kind: the overflows and basins would read it
+      // as that element's.
+      {QStringLiteral("Rou_1"), false, "Cac_1",
+       QStringLiteral("Rou_1 existe déjà : Routage Rou_1.\r\nCollecteur circulaire Cac_1 ne peut "
+                      "pas porter le nom d'un autre élément : les déversoirs et les bassins "
+                      "désignent leurs liaisons par leur nom."),
+       ui::MessageIcon::None},
       {QStringLiteral("cac_1"), true, "cac_1", {}, {}},  // its own, in other case
       {QStringLiteral("  C5 "), true, "C5", {}, {}},     // stored trimmed
       {QStringLiteral("r1"), false, "Cac_1", QStringLiteral("r1 existe déjà."),
@@ -187,7 +193,9 @@ TEST_F(PropertyFormTest, SimpleWindowsShowAndWriteTheirRows) {
        {{"Export", "0"}}},
   };
   for (const Case& c : cases) {
-    TagList tags{{"Id", "E_1"}, {"libell", "E_1"}, {"iName", std::to_string(c.kind)}};
+    // Each element named as no other element is: one name names one element of the model.
+    TagList tags{{"Id", "E_1"}, {"libell", "E_" + std::to_string(c.kind)},
+                 {"iName", std::to_string(c.kind)}};
     tags.insert(tags.end(), c.tags.begin(), c.tags.end());
     const Handle h = AddObject({0, 0, 50, 50}, tags);
     auto form = Open(h);

@@ -3,7 +3,9 @@
 // section's curve (widths of the free surface against heights above the invert) in the curve
 // editor; add, insert, delete and save. The canvas changes at three moments only, each one
 // edit: a delete removes the record at once; a curve button makes a missing record at once and
-// rewrites its points from the editor; the save makes records for the new identifiers.
+// rewrites its points from the editor; the save renames the records whose rows were given
+// another name and makes records for the new ones. Each row stands for the record it was loaded
+// from (or made by its curve button): a name typed over it renames that record.
 #pragma once
 
 #include "canvas/canvas.h"
@@ -14,6 +16,8 @@
 #include <QString>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace ombreval::elements {
 
@@ -39,19 +43,27 @@ class frmSect {
   void Delete();  // "&Supprimer": the row's record is deleted at once, without a question
   // The button of column 2 on the row.
   void EditCurve(int row);
-  // "&Enregistrer": records made for the new identifiers; the window then closes.
-  void Save();
+  // "&Enregistrer": each row's record renamed as the row now names it (the collectors naming it
+  // by `IdSect` follow), a record made for each new name; one edit. A name is an `Id`, which no
+  // two objects of the network hold: a name that two rows hold, or that another object holds,
+  // compared trimmed and without regard to case, is refused with a box naming both, the row
+  // made active, and nothing is written; false then (the window stays open).
+  bool Save();
   void CellClicked(int col, int row);
   void PasteBlock();  // Ctrl+V
   void Unload();
 
-  // Makes a section record (`Id`, `iName` 101, `iGroup` -1) for every identifier of column 1
-  // that no object of the network bears; changes nothing else.
-  static void pSaveSpread2Obj(core::ProgramContext& ctx, canvas::Canvas& canvas,
-                              grid::GridModel& grid);
-
  private:
   void FitHeight();
+  // The rows' records in step with the grid's rows (a row without one: kNoObject).
+  void FitRecords();
+  // The record of the row: the one it stands for, else the section the row names.
+  canvas::Handle RowSection(int row);
+  // The box refusing the row's name, which `holder` (row `otherRow` when it is a row's) holds.
+  void RefuseName(int row, const QString& name, canvas::Handle holder, int otherRow);
+  // The collector's `IdSect` naming oldId (trimmed, any case) becomes newId.
+  void RenameSectionOf(canvas::Handle collector, const std::string& oldId,
+                       const std::string& newId);
 
   core::ProgramContext& ctx_;
   canvas::Canvas& canvas_;
@@ -60,6 +72,7 @@ class frmSect {
   core::GridForm form_;
   int count_ = 0;
   canvas::Handle section_ = 0;  // the section whose curve is being edited
+  std::vector<canvas::Handle> records_;  // the record of each row, row r at r - 1
 };
 
 }  // namespace ombreval::elements

@@ -53,8 +53,7 @@ SectionLibraryDialog::SectionLibraryDialog(core::ProgramContext& ctx, canvas::Ca
     grid_->setFocus();
   });
   command(actions[3], [this] {
-    form_.Save();
-    accept();
+    if (form_.Save()) accept();
   });
   connect(grid_, &grid::GridWidget::buttonClicked, this,
           [this](int, int row) { form_.EditCurve(row); });

@@ -79,7 +79,7 @@ TEST_F(SectionLibraryTest, CurveButtonOnANewRowMakesTheRecordAndReadsTheEditorsP
   EXPECT_EQ(seenByEditor, QByteArray("'S2'\r\n     0.000     0.000\r\n     1.200     1.000\r\n"));
   EXPECT_EQ(TagOf(made[0], "NbPt"), "2");
   // A later save adds no iGroup.
-  frmSect::pSaveSpread2Obj(ctx, canvas, again.Grid());
+  EXPECT_TRUE(again.Save());
   EXPECT_EQ(TagOf(made[0], "iGroup"), "<no tag>");
 }
 
@@ -95,21 +95,24 @@ TEST_F(SectionLibraryTest, CurveButtonOnAnEmptyIdentifierMakesNoRecord) {
   EXPECT_TRUE(ui.recorded[0].text.startsWith(QStringLiteral("Donnée non renseignée")));
 }
 
-TEST_F(SectionLibraryTest, SaveMakesRecordsForNewIdentifiersOnly) {
+// A name typed over a section's renames that section, and the collectors naming it follow; a new
+// row makes a record; a blank row makes none. One edit.
+TEST_F(SectionLibraryTest, SaveRenamesTheRowsRecordsAndMakesRecordsForNewNames) {
   const Handle old = Section("Ovo");
   frmSect form(ctx, canvas, {});
   form.Load();
-  form.Grid().SetText(1, 1, QStringLiteral("Ovo2"));  // renamed: a new record, the old stays
-  for (const char* id : {"Ovo2", "", "Caf_1", "New", "New"}) {
+  form.Grid().SetText(1, 1, QStringLiteral("Ovo2"));
+  for (const char* id : {"", "Ovo", "New"}) {
     form.Add();
     form.Grid().SetText(1, form.SectionCount(), QString::fromUtf8(id));
   }
-  form.Save();
-  EXPECT_TRUE(canvas.Exists(old));
-  EXPECT_EQ(canvas.FindAllByTag("iName", "101").size(), 3u);  // Ovo, Ovo2, New
-  const auto made = canvas.FindAllByTag("Id", "Ovo2");
+  EXPECT_TRUE(form.Save());
+  EXPECT_EQ(TagOf(old, "Id"), "Ovo2");
+  EXPECT_EQ(TagOf(caf, "IdSect"), "Ovo2");
+  EXPECT_EQ(canvas.FindAllByTag("iName", "101").size(), 3u);  // Ovo2, Ovo, New
+  const auto made = canvas.FindAllByTag("Id", "Ovo");
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_EQ(TagsOf(made[0]), (TagList{{"Id", "Ovo2"}, {"iName", "101"}, {"iGroup", "-1"}}));
+  EXPECT_EQ(TagsOf(made[0]), (TagList{{"Id", "Ovo"}, {"iName", "101"}, {"iGroup", "-1"}}));
   EXPECT_EQ(canvas.UndoCount(), 1u);
 }
 

@@ -130,6 +130,41 @@ class FrmMainEditingTest : public ::testing::Test {
     if (!QTest::qWaitFor([&] { return editor->isActiveWindow(); })) return {};
     return editor;
   }
+  // A calibration point placed on the canvas and given its real coordinates in its own window.
+  struct CalibrationPoint {
+    QPoint at;
+    const char* x;
+    const char* y;
+  };
+  // With the calibration tool chosen, places each point with a click on the canvas, types its X
+  // and Y in the cells of its window and gives `ok` to the window; says of each whether its
+  // window closed.
+  std::vector<bool> PlaceCalibrationPoints(QWidget* canvas,
+                                           std::initializer_list<CalibrationPoint> placed,
+                                           const std::function<void(QWidget&)>& ok) {
+    std::vector<bool> closed;
+    for (const CalibrationPoint& p : placed) {
+      bool shut = false;
+      WhenShown([&](QWidget* dialog) {
+        ASSERT_EQ(dialog->objectName(), QStringLiteral("frmInfoCalage"));
+        // A modal window comes up as the active one (offscreen, the main window's activation by
+        // the click may still be on its way).
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
+        auto* grid = dialog->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+        ASSERT_NE(grid, nullptr);
+        grid::gestures::ClickCell(*grid, 2, 2);
+        grid::gestures::Keys(*grid, QString::fromLatin1(p.x));
+        grid::gestures::ClickCell(*grid, 2, 3);
+        grid::gestures::Keys(*grid, QString::fromLatin1(p.y));
+        ok(*dialog);
+        shut = !dialog->isVisible();
+      });
+      QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p.at);
+      closed.push_back(shut);
+    }
+    return closed;
+  }
   canvas::Handle ById(const char* id) {
     const auto found = window->MDraw1().FindAllByTag("Id", id);
     return found.empty() ? canvas::kNoObject : found.front();
@@ -282,34 +317,15 @@ TEST_F(FrmMainEditingTest, ACalibrationCoordinateTypedIsKeptByOkClickedOrPressed
     ToolAction("RESO_CREATE", "X_CALAGE")->trigger();
     auto* points = window->findChild<QDialog*>(QStringLiteral("frmCalage"));
     ASSERT_NE(points, nullptr);
-    // Each point placed on the canvas is given its real coordinates in its own window.
-    const struct {
-      QPoint at;
-      const char* x;
-      const char* y;
-    } placed[] = {{QPoint(200, 200), "20,5", "30,5"},
-                  {QPoint(500, 200), "1000", "30"},
-                  {QPoint(200, 450), "20", "1000,25"}};
-    for (const auto& p : placed) {
-      bool closed = false;
-      WhenShown([&](QWidget* dialog) {
-        ASSERT_EQ(dialog->objectName(), QStringLiteral("frmInfoCalage"));
-        // A modal window comes up as the active one (offscreen, the main window's activation by
-        // the click may still be on its way).
-        dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
-        auto* grid = dialog->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
-        ASSERT_NE(grid, nullptr);
-        grid::gestures::ClickCell(*grid, 2, 2);
-        grid::gestures::Keys(*grid, QString::fromLatin1(p.x));
-        grid::gestures::ClickCell(*grid, 2, 3);
-        grid::gestures::Keys(*grid, QString::fromLatin1(p.y));
-        ok(*dialog);
-        closed = !dialog->isVisible();
-      });
-      QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p.at);
-      EXPECT_TRUE(closed) << p.x;
-    }
+    const char* xs[] = {"20,5", "1000", "20"};
+    const std::vector<bool> closed =
+        PlaceCalibrationPoints(canvas,
+                               {{QPoint(200, 200), xs[0], "30,5"},
+                                {QPoint(500, 200), xs[1], "30"},
+                                {QPoint(200, 450), xs[2], "1000,25"}},
+                               ok);
+    ASSERT_EQ(closed.size(), 3u);
+    for (std::size_t i = 0; i < closed.size(); ++i) EXPECT_TRUE(closed[i]) << xs[i];
     ASSERT_NE(ById("Pt3"), canvas::kNoObject);
     EXPECT_EQ(network::TextToNumber(TagOf(ById("Pt1"), "Xcal")), 20.5);
     EXPECT_EQ(network::TextToNumber(TagOf(ById("Pt1"), "Ycal")), 30.5);
@@ -480,27 +496,13 @@ TEST_F(FrmMainEditingTest, ACalibrationCoordinateThatIsNoNumberIsNamedAndNoPoint
   ToolAction("RESO_CREATE", "X_CALAGE")->trigger();
   auto* points = window->findChild<QDialog*>(QStringLiteral("frmCalage"));
   ASSERT_NE(points, nullptr);
-  const struct {
-    QPoint at;
-    const char* x;
-    const char* y;
-  } placed[] = {{QPoint(200, 200), "20", "30"},
-                {QPoint(500, 200), "1000", "30"},
-                {QPoint(200, 450), "20", "1000"}};
-  for (const auto& p : placed) {
-    WhenShown([&](QWidget* dialog) {
-      dialog->activateWindow();
-      ASSERT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
-      auto* grid = dialog->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
-      ASSERT_NE(grid, nullptr);
-      grid::gestures::ClickCell(*grid, 2, 2);
-      grid::gestures::Keys(*grid, QString::fromLatin1(p.x));
-      grid::gestures::ClickCell(*grid, 2, 3);
-      grid::gestures::Keys(*grid, QString::fromLatin1(p.y));
-      grid::gestures::ClickButton(*dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")));
-    });
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, p.at);
-  }
+  PlaceCalibrationPoints(
+      canvas,
+      {{QPoint(200, 200), "20", "30"}, {QPoint(500, 200), "1000", "30"},
+       {QPoint(200, 450), "20", "1000"}},
+      [](QWidget& dialog) {
+        grid::gestures::ClickButton(*dialog.findChild<QPushButton*>(QStringLiteral("cmdOk")));
+      });
   ASSERT_NE(ById("Pt3"), canvas::kNoObject);
   canvas::Canvas& model = window->MDraw1();
   const auto snapshot = [&] {

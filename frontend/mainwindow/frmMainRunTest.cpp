@@ -130,6 +130,23 @@ QStringList HeadingColumns(const QStringList& heading, int nameWidth, int width,
   return columns;
 }
 
+// A program folder holding the default settings, the symbols' folder and both engines, with the
+// sample of examples/ copied into it; the network's path, empty when something could not be made.
+QString ProgramFolderWithSample(const QString& folder, const char* sample) {
+  const QString ini = folder + "/ombreval.ini";
+  const QString network = folder + "/" + QFileInfo(QString::fromLatin1(sample)).fileName();
+  if (!QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), ini) ||
+      !QDir(folder).mkdir(QStringLiteral("Symboles")) ||
+      !QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta") ||
+      !QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav") ||
+      !QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/") + QLatin1String(sample), network)) {
+    return {};
+  }
+  QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  QFile(network).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  return network;
+}
+
 // The samples run from the scenario menu, then their result tables from the Exploitation menu:
 // each word of a table's heading, units included, stands over its own values ("(m3/s)" over
 // "qmax", not over "cr" before it), the runoff coefficient's form, the Caquot form and the
@@ -163,15 +180,8 @@ TEST(FrmMainRun, TheResultTablesShowEveryUnitOverItsColumn) {
     SCOPED_TRACE(c.sample);
     QTemporaryDir dir;
     const QString folder = dir.path();
-    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), folder + "/ombreval.ini"));
-    QFile(folder + "/ombreval.ini").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Symboles")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RUXENTA_EXE), folder + "/ruxenta"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUAV_EXE), folder + "/quav"));
-    const QString network = folder + "/" + QFileInfo(QString::fromLatin1(c.sample)).fileName();
-    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/") + QLatin1String(c.sample),
-                            network));
-    QFile(network).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString network = ProgramFolderWithSample(folder, c.sample);
+    ASSERT_FALSE(network.isEmpty());
 
     ui::ScriptedUserInterface port;
     frmMain window;
@@ -195,6 +205,55 @@ TEST(FrmMainRun, TheResultTablesShowEveryUnitOverItsColumn) {
         << heading.join('\n').toStdString();
     window.Context().quitAsked = true;
   }
+}
+
+// "Génération du modèle" after a run of both engines runs the runoff engine alone: the routing
+// results of the run before are removed, the run log names them, and "Exploitation" offers the
+// runoff results of the new run without the routing results of the old one beside them. Once
+// kept, the tables and the routing hydrographs read as one run the results of two.
+TEST(FrmMainRun, AGenerationAfterARunLeavesNoRoutingResultsOfTheRunBefore) {
+  FrmMainTest::SetUpTestSuite();
+  QTemporaryDir dir;
+  const QString folder = dir.path();
+  const QString network = ProgramFolderWithSample(folder, "montana-storm/Tilleuls.mtf");
+  ASSERT_FALSE(network.isEmpty());
+
+  ui::ScriptedUserInterface port;
+  frmMain window;
+  window.Context().setUi(port);
+  ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
+  window.Document().pOpenMdFile(true, network);
+  const QString run = folder + "/Decennale/Decennale_Tilleuls";
+  const char* routing[] = {".sor", ".deb", ".out"};
+  const auto offered = [&](const char* item) {
+    window.Document().DropDown("mnuExploitation");
+    return window.MenuAction(item)->isEnabled();
+  };
+  window.Document().DropDown("mnuScn");
+  window.MenuAction("mnuScn_ModeleRun")->trigger();
+  for (const char* extension : routing) {
+    ASSERT_TRUE(QFile::exists(run + QLatin1String(extension))) << extension;
+  }
+  ASSERT_TRUE(offered("mnuExploit_ResReso"));
+  ASSERT_TRUE(offered("mnuExploit_ResDeb"));
+
+  window.Document().DropDown("mnuScn");
+  window.MenuAction("mnuScn_ModeleGen")->trigger();
+  for (const char* extension : routing) {
+    EXPECT_FALSE(QFile::exists(run + QLatin1String(extension))) << extension;
+  }
+  EXPECT_TRUE(QFile::exists(run + ".hys"));
+  EXPECT_FALSE(offered("mnuExploit_ResReso"));
+  EXPECT_FALSE(offered("mnuExploit_ResDeb"));
+  EXPECT_FALSE(offered("mnuExploit_ResCarto"));
+  EXPECT_TRUE(offered("mnuExploit_ResHys"));
+  QStringList log;
+  ASSERT_TRUE(core::ReadTextLines(run + ".msg", log));
+  const qsizetype said = log.indexOf(
+      QStringLiteral("Résultats de routage d'un calcul précédent retirés :"));
+  ASSERT_GE(said, 0) << log.join('\n').toStdString();
+  EXPECT_TRUE(log.mid(said).contains(run + ".sor")) << log.join('\n').toStdString();
+  window.Context().quitAsked = true;
 }
 
 // The fixture network as a damaged file would hold it: each row sets tags on the objects it
@@ -222,20 +281,36 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
   } cases[] = {
       {"intact", "mnuScn_ModeleGen", {}, QString(),
        {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC", ".APP", ".PLU"}, {}},
+      // The run log says why as the box did.
       {"time step 0", "mnuScn_ModeleRun", {{"111", "Essai", "CalcDt", "0"}},
        QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nPas de temps de calcul (mn) : \"0\"\r\n\r\n"
                       "Revoir 'Paramétrage d'un scénario..., Réseau/Paramétrage...'"),
-       {}, {QString(), run + QStringLiteral(".GEN : non écrit"), stopped}},
+       {}, {QString(), run + QStringLiteral(".GEN : non écrit"),
+            QStringLiteral("Le scénario Essai est mal paramétré."),
+            QStringLiteral("Pas de temps de calcul (mn) : \"0\""),
+            QStringLiteral("Revoir 'Paramétrage d'un scénario..., Réseau/Paramétrage...'"), stopped}},
       {"time step no number", "mnuScn_ModeleGen", {{"111", "Essai", "CalcDt", "cinq"}},
        QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nPas de temps de calcul (mn) : \"cinq\"\r\n\r\n"
                       "Revoir 'Paramétrage d'un scénario..., Réseau/Paramétrage...'"),
-       {}, {QString(), run + QStringLiteral(".GEN : non écrit"), stopped}},
+       {}, {QString(), run + QStringLiteral(".GEN : non écrit"),
+            QStringLiteral("Le scénario Essai est mal paramétré."),
+            QStringLiteral("Pas de temps de calcul (mn) : \"cinq\""),
+            QStringLiteral("Revoir 'Paramétrage d'un scénario..., Réseau/Paramétrage...'"), stopped}},
       {"label holding a line break", "mnuScn_ModeleRun", {{"5", "C_HAUT", "libell", "C_\nHAUT"}},
        refused + QStringLiteral("Id C_HAUT : libell 'C_<0a>HAUT' contient un caractère de contrôle"),
        {}, {QStringLiteral("Id C_HAUT : libell 'C_<0a>HAUT' contient un caractère de contrôle"), stopped}},
       {"node label holding a control character", "mnuScn_ModeleGen", {{"99", "N2", "libell", "N\x01" "2"}},
        refused + QStringLiteral("Id N2 : libell 'N<01>2' contient un caractère de contrôle"),
        {}, {QStringLiteral("Id N2 : libell 'N<01>2' contient un caractère de contrôle"), stopped}},
+      // The links of the basin name the collector by label: a reach under its label would be
+      // taken for it.
+      {"reach under a collector's label", "mnuScn_ModeleRun", {{"2", "R_NORD", "libell", "C_HAUT"}},
+       refused + QStringLiteral("Id C_HAUT (Collecteur circulaire) : libell 'C_HAUT' est aussi "
+                                "celui de Id R_NORD (Routage)"),
+       {},
+       {QStringLiteral("Id C_HAUT (Collecteur circulaire) : libell 'C_HAUT' est aussi celui de "
+                       "Id R_NORD (Routage)"),
+        stopped}},
       {"kind code out of range", "mnuScn_ModeleRun", {{"6", "C_OVO", "iName", "99999999999"}},
        refused + QStringLiteral("C_OVO : code de type (iName) 99999999999 hors limites"),
        {}, {QStringLiteral("C_OVO : code de type (iName) 99999999999 hors limites"), stopped}},

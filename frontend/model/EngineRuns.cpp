@@ -27,6 +27,15 @@ struct Engine {
   QString success;
 };
 
+// The result files of the routing engine: its listing, the results by element and the
+// hydrographs, the overflows and its direct-access results.
+const QStringList& RoutingResults() {
+  static const QStringList extensions{QStringLiteral(".Out"), QStringLiteral(".Sor"),
+                                      QStringLiteral(".Deb"), QStringLiteral(".Ext"),
+                                      QStringLiteral(".Res")};
+  return extensions;
+}
+
 const Engine& Runoff() {
   static const Engine engine{QStringLiteral("Ruxenta"), QStringLiteral("ruxenta"),
                              {QStringLiteral(".Lim"), QStringLiteral(".Hys"), QStringLiteral(".BV")},
@@ -36,8 +45,7 @@ const Engine& Runoff() {
 }
 
 const Engine& Routing() {
-  static const Engine engine{QStringLiteral("Quav"), QStringLiteral("quav"),
-                             {QStringLiteral(".Deb"), QStringLiteral(".Sor")},
+  static const Engine engine{QStringLiteral("Quav"), QStringLiteral("quav"), RoutingResults(),
                              QStringLiteral("Erreur détectée dans Quav, exécution non réussie."),
                              QStringLiteral("Exécution réussie (Quav).")};
   return engine;
@@ -191,6 +199,22 @@ bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
   bool controlFile = false;
   QString errorPath;
   QStringList warnings;
+  // The runoff run gives the routing engine new inputs: the routing results of an earlier run
+  // are of other inputs, and shown beside this run's runoff results they would read as one run.
+  // They go before the run, and the run log says which (a run log that cannot take these lines
+  // cannot take the verdict either, and the run then fails).
+  QStringList earlier;
+  for (const QString& extension : RoutingResults()) {
+    const QString found = FindAnyCase(ctx.workingFolder, prefix + extension);
+    if (found.isEmpty()) continue;
+    DeleteAnyCase(ctx.workingFolder, prefix + extension);
+    earlier << found;
+  }
+  if (!earlier.isEmpty()) {
+    const QString said = QStringLiteral("Résultats de routage d'un calcul précédent retirés :");
+    core::AppendTextLines(ctx.workingFolder + QLatin1Char('/') + prefix + QStringLiteral(".msg"),
+                          QStringList{QString(), said} + earlier);
+  }
   ctx.ui().showStatus(kRunoffRunning);
   const Verdict verdict = RunEngine(ctx, Runoff(), prefix, controlFile, errorPath, warnings);
   ctx.ui().showStatus(QString());

@@ -20,7 +20,10 @@ inline const QString kRunoffRunning = QStringLiteral("calcul de ruissellement en
 inline const QString kRoutingRunning = QStringLiteral("calcul de routage d'hydrogramme en cours...");
 
 // The runoff run. True when `ruxenta` succeeded: its error file holds a first number below 1 and
-// no control file "ruxenta.ctl" diverted it to other inputs than this generation's.
+// no control file "ruxenta.ctl" diverted it to other inputs than this generation's. The routing
+// results of an earlier run (".Out", ".Sor", ".Deb", ".Ext", ".Res" of the prefix) are removed
+// before it, under "Résultats de routage d'un calcul précédent retirés :" in the run log: no view
+// shows them beside the runoff results of this run.
 bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix);
 
 // The routing run; on success the result files present are listed in the run log.

@@ -143,7 +143,10 @@ TEST(EngineRuns, VerdictAndRunLogBlockOfEachCase) {
       {"stale results and engine logs are deleted before each run", "err     0\n", "err     0\n",
        {"SCN-1_RESEAU.HYS", "Scn-1_Reseau.lim", "scn-1_reseau.deb", "Scn-1_Reseau.Sor", "ruxenta.log", "QUAV.LOG",
         "quav.err"},
-       {}, both, {"", ok, "", "", routed, "", listed, "", ""}},
+       {}, both,
+       {"", QStringLiteral("Résultats de routage d'un calcul précédent retirés :"),
+        "<run>/Scn-1_Reseau.Sor", "<run>/scn-1_reseau.deb", "", ok, "", "", routed, "", listed, "",
+        ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

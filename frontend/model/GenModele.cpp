@@ -346,7 +346,7 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     stepOf[extension] = step;
     try {
       if (!s.writer(session, session.FilePath(extension))) {
-        return stop({path + QStringLiteral(" : non écrit")});
+        return stop(QStringList{path + QStringLiteral(" : non écrit")} + session.refusal);
       }
     } catch (const ModelRefusal& refusal) {
       refuse(refusal.lines());

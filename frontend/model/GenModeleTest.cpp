@@ -357,7 +357,8 @@ TEST_F(GenModeleTest, BadReferencesAreReportedAndTheGenerationGoesOn) {
   EXPECT_EQ(log[13], QStringLiteral("BASSIN_2 : IdAval 'C_INCONNU' introuvable"));
 }
 
-// The scenario's box, then the generation stops: the engines would find no run parameters.
+// The scenario's box, then the generation stops: the engines would find no run parameters. The
+// run log names the cause in the box's words.
 TEST_F(GenModeleTest, ABadlySetScenarioStopsTheGenerationAfterItsBox) {
   NetworkBuilder b(canvas);
   for (const canvas::Handle h : canvas.FindAllByTag("iName", "111")) b.Tag(h, {{"CalcDt", "0"}});
@@ -369,6 +370,10 @@ TEST_F(GenModeleTest, ABadlySetScenarioStopsTheGenerationAfterItsBox) {
   ASSERT_TRUE(core::ReadTextLines(Path(QStringLiteral("Essai_Reseau.msg")), log));
   EXPECT_EQ(log.mid(4), (QStringList{QString(),
                                      Path(QStringLiteral("Essai_Reseau.GEN")) + QStringLiteral(" : non écrit"),
+                                     QStringLiteral("Le scénario Essai est mal paramétré."),
+                                     QStringLiteral("Pas de temps de calcul (mn) : \"0\""),
+                                     QStringLiteral("Revoir 'Paramétrage d'un scénario..., "
+                                                    "Réseau/Paramétrage...'"),
                                      QStringLiteral("Génération du modèle non réussie : aucun calcul lancé.")}));
   EXPECT_EQ(ui.progressValues, (std::vector<int>{12, 25, 0}));
 }

@@ -1,9 +1,7 @@
 #include "model/ModelNumbering.h"
 
 #include "network/TrappedError.h"
-#include "network/number_text.h"
 
-#include <cmath>
 #include <exception>
 
 namespace ombreval::model {
@@ -20,22 +18,10 @@ std::string NodeKey(std::string_view id) { return network::UpperCase(network::Tr
 
 }  // namespace
 
-int KindOf(const canvas::CanvasObject& object) {
-  const std::optional<std::string_view> code = object.FindTag("iName");
-  if (!code) return 0;
-  const double value = network::RoundHalfEven(network::TextToNumber(*code));
-  // Codes are small: anything out of range is no kind of ours.
-  return std::fabs(value) < 1.0e6 ? static_cast<int>(value) : 0;
-}
-
-bool IsModelElementKind(int kind) {
-  return kind > 0 && kind < 99 && kind != 12 && kind != 15 && kind != 17;
-}
-
 std::vector<canvas::Handle> ModelElements(const canvas::Canvas& canvas) {
   std::vector<canvas::Handle> elements;
   for (const auto& [handle, object] : canvas.Objects()) {
-    if (IsModelElementKind(KindOf(object))) elements.push_back(handle);
+    if (IsModelElementKind(KindCodeOf(object))) elements.push_back(handle);
   }
   return elements;
 }
@@ -85,7 +71,7 @@ std::int32_t GetLinkIndexByLibell(canvas::Canvas& canvas, canvas::Handle current
   std::int32_t found = 0;
   for (canvas::Handle h = canvas.FirstObject(); h != canvas::kNoObject; h = canvas.NextObject()) {
     const canvas::CanvasObject* object = canvas.Find(h);
-    if (object == nullptr || !IsModelElementKind(KindOf(*object))) continue;
+    if (object == nullptr || !IsModelElementKind(KindCodeOf(*object))) continue;
     ++index;
     const std::optional<std::string_view> libell = object->FindTag("libell");
     if (libell.has_value() && *libell == label) {

@@ -6,6 +6,7 @@
 
 #include "canvas/canvas.h"
 #include "core/context/ProgramContext.h"
+#include "network/ElementNames.h"
 #include "network/TagText.h"
 
 #include <cstdint>
@@ -16,11 +17,9 @@
 
 namespace ombreval::model {
 
-// The kind code of an object: its `iName` read as a number and rounded (0 when it is none).
-int KindOf(const canvas::CanvasObject& object);
-// Elements are the kinds 1 to 98 except the rain gauge (12), the calibration point (15) and the
-// design-storm action radius (17).
-bool IsModelElementKind(int kind);
+// The kind code of an object and the kinds of the model's elements (network/ElementNames.h).
+using network::IsModelElementKind;
+using network::KindCodeOf;
 // The elements in the canvas's object order: entry n - 1 holds element index n.
 std::vector<canvas::Handle> ModelElements(const canvas::Canvas& canvas);
 

@@ -27,6 +27,18 @@ struct ModelSession {
   QString modelName;  // "<scenario>_<network base name>", trimmed
   // Run-log lines: references that name nothing, an outside rain without the block sought.
   QStringList notes;
+  // The words of the box a writer showed before it gave up writing its file, one line each
+  // (blank lines left out): the run log says why the generation stopped as the box did.
+  QStringList refusal;
+
+  // Keeps the text of the box just shown as the refusal.
+  void KeepRefusal(const QString& boxText) {
+    refusal.clear();
+    const QString text = QString(boxText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+      if (!line.trimmed().isEmpty()) refusal << line;
+    }
+  }
 
   // "<folder>/<model name><extension>".
   QString FilePath(const QString& extension) const {

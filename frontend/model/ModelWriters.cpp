@@ -453,6 +453,19 @@ QStringList CheckModelData(const canvas::Canvas& canvas) {
                     QStringLiteral("' contient un caractère de contrôle");
     }
   }
+  // The links of overflows and basins name elements by label and the element list gives each
+  // its label: one label on two elements would link whichever comes first.
+  const auto named = [&](canvas::Handle h) {
+    const Tags tags(*canvas.Find(h));
+    const QString kind = Q(network::GetKindName(network::KindCodeOf(*canvas.Find(h))));
+    return QStringLiteral("Id ") + shown(tags.Trimmed("Id")) +
+           (kind.isEmpty() ? QString() : QStringLiteral(" (") + kind + QLatin1Char(')'));
+  };
+  for (const auto& [later, earlier] : network::SharedModelLabels(canvas)) {
+    faults << named(later) + QStringLiteral(" : libell '") +
+                  shown(Tags(*canvas.Find(later)).Trimmed("libell")) +
+                  QStringLiteral("' est aussi celui de ") + named(earlier);
+  }
   return faults;
 }
 
@@ -591,15 +604,16 @@ bool GenFicGen(ModelSession& session, const QString& path) {
     if (core::TrimBlanks(mode).isEmpty()) fault(kScenarioModeRow, mode);
   }
   if (scenario == canvas::kNoObject || !faults.isEmpty()) {
-    session.ui.messageBox(QStringLiteral("Le scénario ") + active +
-                              QStringLiteral(" est mal paramétré.\r\n\r\n") +
-                              (faults.isEmpty() ? QString()
-                                                : faults.join(QStringLiteral("\r\n")) +
-                                                      QStringLiteral("\r\n\r\n")) +
-                              QStringLiteral("Revoir 'Paramétrage d'un "
-                                             "scénario..., Réseau/Paramétrage...'"),
-                          QStringLiteral("Contrôle de cohérence"), ui::MessageIcon::Information,
-                          ui::MessageButtons::Ok);
+    const QString box = QStringLiteral("Le scénario ") + active +
+                        QStringLiteral(" est mal paramétré.\r\n\r\n") +
+                        (faults.isEmpty() ? QString()
+                                          : faults.join(QStringLiteral("\r\n")) +
+                                                QStringLiteral("\r\n\r\n")) +
+                        QStringLiteral("Revoir 'Paramétrage d'un "
+                                       "scénario..., Réseau/Paramétrage...'");
+    session.ui.messageBox(box, QStringLiteral("Contrôle de cohérence"),
+                          ui::MessageIcon::Information, ui::MessageButtons::Ok);
+    session.KeepRefusal(box);
     return false;
   }
   const auto calcMode = static_cast<std::int16_t>(
@@ -623,7 +637,7 @@ std::int32_t GenFicLi1(ModelSession& session, const QString& path) {
   for (const canvas::Handle h : numbering.Elements()) {
     ++index;
     const Tags tags(ObjectOf(canvas, h));
-    const int kind = KindOf(tags.Object());
+    const int kind = KindCodeOf(tags.Object());
     // Every kind goes by its label, the name its dialog edits and the result views look for.
     const QString name = tags.Trimmed("libell");
     std::int32_t upstream = 0;
@@ -695,7 +709,7 @@ std::int32_t GenFicLi2(ModelSession& session, const QString& path) {
   bytes.reserve(static_cast<qsizetype>(elements.size()) * kRecordBytes);
   for (const canvas::Handle h : elements) {
     const Tags tags(ObjectOf(session.canvas, h));
-    bytes += ElementRecord(tags, KindOf(tags.Object()));
+    bytes += ElementRecord(tags, KindCodeOf(tags.Object()));
   }
   WriteBytes(path, bytes);
   return static_cast<std::int32_t>(elements.size());
@@ -765,7 +779,9 @@ int GenFicPlu(ModelSession& session, const QString& path) {
   const canvas::Handle scenario =
       network::FindElementById(canvas, 111, session.ctx.activeScenarioId.toStdString());
   if (scenario == canvas::kNoObject) {
-    session.ui.plain(QStringLiteral("scenario de pluie non trouvé !"));
+    const QString box = QStringLiteral("scenario de pluie non trouvé !");
+    session.ui.plain(box);
+    session.KeepRefusal(box);
     return 0;
   }
   const Tags scn(ObjectOf(canvas, scenario));

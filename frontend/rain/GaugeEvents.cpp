@@ -197,7 +197,7 @@ bool frmPrealBib::Save() {
   const std::optional<QStringList> read = ReadUniqueIdentifiers(ctx_.ui(), grid_, Caption());
   if (!read) return false;
   const QStringList& ids = *read;
-  if (!ControleNomsDePluie(ctx_, canvas_, kKindEvent, grid_)) return false;
+  if (!CheckRainListNames(ctx_, canvas_, kKindEvent, grid_)) return false;
   std::vector<canvas::Handle> gauges;
   Md_nbPluvio(canvas_, kKindGauge, gauges);
   const QString gaugeIds = GaugeIds(canvas_, gauges).join('\t');

@@ -53,7 +53,7 @@ class frmPrealBib {
   void Insert();
   void Delete();  // the row and its record at once; the scenarios naming it lose their rain
   // pSaveSpread2Obj103; true when written (the window then closes). A row named as a rain of
-  // another kind is refused (ControleNomsDePluie).
+  // another kind is refused (CheckRainListNames).
   bool Save();
   void Edit(int row);  // "&Editer...": the height grid of the row's event
   void CellChanged(int col, int row);

@@ -166,7 +166,7 @@ bool frmPluImport::Save() {
   if (!core::SS_ControleVide(ctx_, form_, grid_, 1)) return false;
   if (core::SS_ControleBlanc(ctx_, grid_, 1)) return false;
   if (core::SS_ControleDoublon(ctx_, grid_, 1) != 0) return false;
-  if (!ControleNomsDePluie(ctx_, canvas_, kind_, grid_)) return false;
+  if (!CheckRainListNames(ctx_, canvas_, kind_, grid_)) return false;
   canvas::Transaction edit(canvas_, "Pluies externes");
   QStringList removed;
   DelObjMarkedForDel(canvas_, kind_, removed);

@@ -115,7 +115,7 @@ bool frmPradarBib::Save() {
   if (!core::SS_ControleVide(ctx_, form_, grid_, 1)) return false;
   if (core::SS_ControleBlanc(ctx_, grid_, 1)) return false;
   if (core::SS_ControleDoublon(ctx_, grid_, 1) != 0) return false;
-  if (!ControleNomsDePluie(ctx_, canvas_, kKindRadar, grid_)) return false;
+  if (!CheckRainListNames(ctx_, canvas_, kKindRadar, grid_)) return false;
   canvas::Transaction edit(canvas_, "Evénements radar");
   QStringList removed;
   for (const canvas::Handle h : canvas_.FindAllByTag("iName", "108")) {

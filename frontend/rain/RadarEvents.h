@@ -33,7 +33,7 @@ class frmPradarBib {
   void Insert();
   void Delete();  // the row and its record at once; the scenarios naming it lose their rain
   // pSaveSpread2Obj108; true when written (the window then closes). A row named as a rain of
-  // another kind is refused (ControleNomsDePluie).
+  // another kind is refused (CheckRainListNames).
   bool Save();
   // The file button of column 3 or 4: the open-file dialog; the chosen path becomes its caption.
   void ChooseFile(int col, int row);

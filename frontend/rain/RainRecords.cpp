@@ -232,6 +232,11 @@ int GetTabPluieIds(Canvas& canvas, QStringList& ids, std::vector<Handle>& handle
   return count;
 }
 
+int RainKindCode(std::string_view tag) {
+  const double code = network::RoundHalfEven(network::TextToNumber(tag));
+  return static_cast<int>(std::clamp(code, -1.0e6, 1.0e6));
+}
+
 Handle FindRainByName(const Canvas& canvas, const QString& name, Handle except,
                       int exceptKind) {
   const QString wanted = core::TrimBlanks(name);
@@ -244,10 +249,10 @@ Handle FindRainByName(const Canvas& canvas, const QString& name, Handle except,
     const std::optional<std::string_view> kind = object.FindTag("iName");
     const std::optional<std::string_view> id = object.FindTag("Id");
     if (!kind.has_value() || !id.has_value()) continue;
-    const QString kindText = text(*kind);
-    if (exceptKind != 0 && kindText == QString::number(exceptKind)) continue;
+    const int kindCode = RainKindCode(*kind);
+    if (exceptKind != 0 && kindCode == exceptKind) continue;
     if (std::none_of(std::begin(kRainKinds), std::end(kRainKinds),
-                     [&](int k) { return kindText == QString::number(k); })) {
+                     [&](int k) { return kindCode == k; })) {
       continue;
     }
     if (text(*id).compare(wanted, Qt::CaseInsensitive) == 0) return h;
@@ -269,7 +274,7 @@ void RefuseTakenRainName(ProgramContext& ctx, const QString& name) {
                       ui::MessageButtons::Ok);
 }
 
-bool ControleNomsDePluie(ProgramContext& ctx, Canvas& canvas, int kindCode, GridModel& grid) {
+bool CheckRainListNames(ProgramContext& ctx, Canvas& canvas, int kindCode, GridModel& grid) {
   for (int r = 1; r <= grid.MaxRows(); ++r) {
     const QString name = core::TrimBlanks(grid.Text(1, r));
     if (FindRainByName(canvas, name, canvas::kNoObject, kindCode) == canvas::kNoObject) continue;

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ombreval::rain {
@@ -131,6 +132,11 @@ QString CopyPickedRowToSpread(GridModel& picker, int row, GridModel& data,
 // Kinds of the rain records, in the order their identifiers are listed.
 inline constexpr int kRainKinds[] = {103, 104, 105, 106, 107, 128, 108, 127};
 
+// The kind code a tag holds (a record's `iName`, a scenario's `iPluie`): its number rounded to
+// the nearest whole (halves to even), as the generation reads a scenario's rain kind; 0 when the
+// tag holds no number. Every comparison of a rain kind reads it so.
+int RainKindCode(std::string_view tag);
+
 // Appends the `Id` (trimmed) and the handle of every rain record, kind after kind in the order
 // above; returns how many were appended.
 int GetTabPluieIds(Canvas& canvas, QStringList& ids, std::vector<Handle>& handles);
@@ -151,9 +157,9 @@ QString RainNameTakenText(const ProgramContext& ctx, const QString& name);
 // kind is refused with the box "<RainNameTakenText>", "Choisissez un autre nom.", titled
 // "Contrôle de doublon", the active cell on it; false then. The rows of the kind's own records
 // match those records by name.
-bool ControleNomsDePluie(ProgramContext& ctx, Canvas& canvas, int kindCode, GridModel& grid);
+bool CheckRainListNames(ProgramContext& ctx, Canvas& canvas, int kindCode, GridModel& grid);
 
-// The box refusing a rain name already taken (as ControleNomsDePluie's).
+// The box refusing a rain name already taken (as CheckRainListNames gives it).
 void RefuseTakenRainName(ProgramContext& ctx, const QString& name);
 
 // The number of record lines of a rain file (first field equal to the keyword, any case), or 0

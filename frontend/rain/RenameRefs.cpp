@@ -1,9 +1,7 @@
 #include "rain/RenameRefs.h"
 
 #include "core/text/StringConversions.h"
-#include "network/number_text.h"
-
-#include <cmath>
+#include "rain/RainRecords.h"
 
 namespace ombreval::rain {
 
@@ -62,8 +60,7 @@ void RenameRainRefs(canvas::Canvas& canvas, int rainKind, const QString& oldId,
     (void)object;
     canvas.SetCurrentObject(h);
     if (QString::fromStdString(canvas.Tag("iName")).trimmed() != QStringLiteral("111")) continue;
-    const double kind = network::RoundHalfEven(network::TextToNumber(canvas.Tag("iPluie")));
-    if (!(std::fabs(kind - rainKind) < 0.5)) continue;
+    if (RainKindCode(canvas.Tag("iPluie")) != rainKind) continue;
     if (QString::fromStdString(canvas.Tag("IdPluie")).trimmed().compare(
             wanted, Qt::CaseInsensitive) == 0)
       hits.push_back(h);

@@ -29,7 +29,7 @@ int RenameTagValue(canvas::Canvas& canvas, int kindCode, const QString& tagName,
 void RenameMontanaRefs(canvas::Canvas& canvas, const QString& oldId, const QString& newId);
 
 // A rain of the kind renamed: the scenarios (111) naming it follow, those whose `IdPluie` is
-// oldId (trimmed, any case) and whose `iPluie` (its number, rounded) is the rain's kind. A
+// oldId (trimmed, any case) and whose `iPluie` (`RainKindCode`) is the rain's kind. A
 // scenario naming a rain of another kind under that name keeps it: a network saved before rain
 // names were unique across kinds may hold two.
 void RenameRainRefs(canvas::Canvas& canvas, int rainKind, const QString& oldId,

@@ -218,7 +218,7 @@ void frmStormBib::Delete() {
 bool frmStormBib::Save() {
   if (!core::SS_ControleVide(ctx_, form_, grid_, 1)) return false;
   if (core::SS_ControleDoublon(ctx_, grid_, 1) != 0) return false;
-  if (!ControleNomsDePluie(ctx_, canvas_, kind_.kind, grid_)) return false;
+  if (!CheckRainListNames(ctx_, canvas_, kind_.kind, grid_)) return false;
   canvas::Transaction edit(canvas_, "Pluies de projet");
   if (!SaveSpreadInBib(ctx_, canvas_, kind_.kind, grid_, form_)) return false;
   QStringList removed;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace ombreval::tools {
@@ -39,6 +40,24 @@ struct ColumnMaps : ::testing::Test {
     QStringList cells;
     for (int r = 1; r <= form.RowCount(); ++r) cells << grid.Text(1, r);
     return cells;
+  }
+  // The nodes' column map "Noeuds.Fld" holding "4\n1\n", its window shown and active, the keys
+  // typed in its second cell (column of "Coord. X") and not yet validated; null when the window
+  // never gets the keyboard.
+  std::unique_ptr<frmParamImport> OpenNodesMapTyping(const char* keys) {
+    int argc = 0;
+    if (QApplication::instance() == nullptr) new QApplication(argc, nullptr);
+    const QString map = Path("Noeuds.Fld");
+    Write(map, "4\n1\n");
+    ctx.handOver.path = map;
+    ctx.handOver.answer = -1;
+    auto dialog = std::make_unique<frmParamImport>(ctx, ColumnMapKind::Nodes);
+    dialog->show();
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog.get())) return nullptr;
+    grid::gestures::ClickCell(dialog->GridView(), 1, 2);
+    grid::gestures::Keys(dialog->GridView(), QString::fromLatin1(keys));
+    return dialog;
   }
 };
 
@@ -267,8 +286,6 @@ TEST_F(ColumnMaps, TheWindowWritesOnOkAndCancelsWhenClosed) {
 // Alt+O from the cell being typed; a decimal comma is the point. The close button and Escape
 // cancel: nothing is written.
 TEST_F(ColumnMaps, AColumnTypedIsWrittenByOkClickedOrPressed) {
-  int argc = 0;
-  if (QApplication::instance() == nullptr) new QApplication(argc, nullptr);
   enum class Command { OkClicked, AltO, CloseButton, Escape };
   const struct {
     const char* name;
@@ -284,16 +301,10 @@ TEST_F(ColumnMaps, AColumnTypedIsWrittenByOkClickedOrPressed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::unique_ptr<frmParamImport> shown = OpenNodesMapTyping(c.keys);
+    ASSERT_NE(shown, nullptr);
+    frmParamImport& dialog = *shown;
     const QString map = Path("Noeuds.Fld");
-    Write(map, "4\n1\n");
-    ctx.handOver.path = map;
-    ctx.handOver.answer = -1;
-    frmParamImport dialog(ctx, ColumnMapKind::Nodes);
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    grid::gestures::ClickCell(dialog.GridView(), 1, 2);
-    grid::gestures::Keys(dialog.GridView(), QString::fromLatin1(c.keys));
     switch (c.command) {
       case Command::OkClicked: grid::gestures::ClickButton(*dialog.OkButton()); break;
       case Command::AltO: grid::gestures::PressAlt(dialog, 'o'); break;
@@ -314,8 +325,6 @@ TEST_F(ColumnMaps, AColumnTypedIsWrittenByOkClickedOrPressed) {
 // or a negative number typed is named by "&Ok", clicked or pressed, with the row and the text;
 // the window stays open on it and the map file is kept as it was.
 TEST_F(ColumnMaps, AColumnThatIsNoWholeNumberIsNamedByOkAndNothingWritten) {
-  int argc = 0;
-  if (QApplication::instance() == nullptr) new QApplication(argc, nullptr);
   const struct {
     const char* keys;
     bool altO;  // Alt+O from the cell being typed; else Ok clicked
@@ -331,16 +340,10 @@ TEST_F(ColumnMaps, AColumnThatIsNoWholeNumberIsNamedByOkAndNothingWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     ui.clear();
+    const std::unique_ptr<frmParamImport> shown = OpenNodesMapTyping(c.keys);
+    ASSERT_NE(shown, nullptr);
+    frmParamImport& dialog = *shown;
     const QString map = Path("Noeuds.Fld");
-    Write(map, "4\n1\n");
-    ctx.handOver.path = map;
-    ctx.handOver.answer = -1;
-    frmParamImport dialog(ctx, ColumnMapKind::Nodes);
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    grid::gestures::ClickCell(dialog.GridView(), 1, 2);
-    grid::gestures::Keys(dialog.GridView(), QString::fromLatin1(c.keys));
     if (c.altO) {
       grid::gestures::PressAlt(dialog, 'o');
     } else {

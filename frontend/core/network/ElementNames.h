@@ -1,0 +1,43 @@
+// The names references read. The model's files list its elements by their `libell`, and the
+// links of an overflow or a basin (`IdAval`, `IdDer_a`, `IdSurv`, ...) name elements by it,
+// whatever their kinds: the generation takes the first element holding the name. A name an
+// element of the model takes is therefore held by no other element of the model, of any kind;
+// other objects (nodes, data records) are named within their kind. Every window that gives an
+// element its name asks here, and the generation refuses a drawing holding two.
+#pragma once
+
+#include "canvas/canvas.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ombreval::network {
+
+// True for the kinds of the model's elements: 1 to 98 but the rain gauge (12), the calibration
+// point (15) and the action radius (17).
+bool IsModelElementKind(int kind);
+
+// The kind code an object's `iName` holds, read as a number and rounded (0 when it holds none).
+int KindCodeOf(const canvas::CanvasObject& object);
+
+// The object other than `element` that a reference would read under `label`: of the kind
+// `kindCode`, or of any kind of the model's elements when the kind is one, whose `libell`
+// equals the label once both are trimmed and in upper case. kNoObject for a blank label or when
+// none holds it.
+canvas::Handle LabelHolder(const canvas::Canvas& canvas, canvas::Handle element, int kindCode,
+                           std::string_view label);
+
+// The refusal of `label` for `element` (of kind `kindCode`, named `oldLabel` until now) because
+// `holder` holds it: "<label> existe déjà." for a holder of the same kind; for one of another
+// kind, the words name both elements by their kinds and names.
+std::string LabelTakenText(const canvas::Canvas& canvas, int kindCode, std::string_view oldLabel,
+                           std::string_view label, canvas::Handle holder);
+
+// Each element of the model whose label (trimmed, in upper case, not blank) an earlier element of
+// the model holds, with that earlier one: {later, earlier}, in the canvas's order.
+std::vector<std::pair<canvas::Handle, canvas::Handle>> SharedModelLabels(
+    const canvas::Canvas& canvas);
+
+}  // namespace ombreval::network
