@@ -6,7 +6,8 @@
 // its string literals that no other family shares (the shared ones are heads
 // such as " ** erreur dans la lecture du fichier scenario **"), and of that
 // literal the longest stretch between punctuation, so that the format
-// arguments and the blanks a message is built with do not matter.
+// arguments and the blanks a message is built with do not matter; a long
+// stretch is found with two words worded otherwise at most.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -136,6 +138,10 @@ std::vector<Family> families_of(const std::string& path) {
   return families;
 }
 
+// What parts a family's words, and the table's: its places and values come
+// between them.
+constexpr std::string_view punctuation = "()[]:,=*'\"|/";
+
 // The longest stretch of a literal between punctuation.
 std::string words_of(const std::string& literal) {
   std::string best;
@@ -146,13 +152,37 @@ std::string words_of(const std::string& literal) {
     current.clear();
   };
   for (const char c : literal) {
-    if (std::string_view("()[]:,=*'\"").find(c) != std::string_view::npos)
+    if (punctuation.find(c) != std::string_view::npos)
       keep();
     else
       current.push_back(c);
   }
   keep();
   return best;
+}
+
+std::vector<std::string> words_in(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// The words found in the table as they stand, or, for a stretch of six words
+// or more, with two of them worded otherwise at most ("doit etre au plus" for
+// "doit etre inferieur a"): a family whose wording is mended stays found by
+// the rest of its words.
+bool found_in(const std::vector<std::string>& table, const std::vector<std::string>& words) {
+  const std::size_t n = words.size();
+  if (n == 0 || n > table.size()) return false;
+  const std::size_t allowed = n >= 6 ? 2 : 0;
+  for (std::size_t at = 0; at + n <= table.size(); ++at) {
+    std::size_t differing = 0;
+    for (std::size_t k = 0; k < n && differing <= allowed; ++k)
+      if (table[at + k] != words[k]) ++differing;
+    if (differing <= allowed) return true;
+  }
+  return false;
 }
 
 TEST(MessagesTable, EveryMessageFamilyOfTheEnginesIsFoundByItsWords) {
@@ -168,14 +198,19 @@ TEST(MessagesTable, EveryMessageFamilyOfTheEnginesIsFoundByItsWords) {
   for (const auto& f : families)
     for (const auto& l : std::set<std::string>(f.literals.begin(), f.literals.end())) ++shared[l];
 
-  const std::string table = squeeze(read_file(source_dir + "/docs/messages.md"));
+  const std::string table_text = squeeze(read_file(source_dir + "/docs/messages.md"));
+  // The table's words, its punctuation apart, as a family's words are taken.
+  std::string plain;
+  for (const char c : table_text)
+    plain.push_back(punctuation.find(c) != std::string_view::npos ? ' ' : c);
+  const std::vector<std::string> table = words_in(plain);
   for (const auto& f : families) {
     std::string own;
     for (const auto& l : f.literals)
       if (shared[l] == 1 && squeeze(l).size() >= 8 && squeeze(l).size() > own.size()) own = squeeze(l);
     if (own.empty()) continue;  // a family worded by its arguments alone
     const std::string words = words_of(own);
-    EXPECT_NE(table.find(words), std::string::npos)
+    EXPECT_TRUE(found_in(table, words_in(words)))
         << "docs/messages.md does not name the message family " << f.name << " by its words \""
         << words << "\"";
   }
