@@ -386,11 +386,14 @@ Pages map_pages(std::size_t bytes) {
   if (const auto end = raw + size + huge_page; end > first + size)
     ::munmap(reinterpret_cast<void*>(first + size), end - first - size);
   auto* pages = reinterpret_cast<std::byte*>(first);
-  // Hints both: refused (huge pages turned off, an older system), the pages
-  // are plain ones, faulted in as they are written.
+  // Huge pages asked for, then the pages the copy needs put in place at
+  // once: where the system gives huge pages each 2 MiB touched is one; where
+  // it gives none (turned off, or off for the process), plain pages, those
+  // of the copy only, never the rest of the rounded size.
   ::madvise(pages, size, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
-  ::madvise(pages, size, MADV_POPULATE_WRITE);
+  constexpr std::size_t page = 4096;
+  ::madvise(pages, (bytes + page - 1) / page * page, MADV_POPULATE_WRITE);
 #endif
   return {pages, size};
 }

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -549,6 +552,28 @@ TEST(InputFiles, AFileChangedAsItIsReadGivesOneVersionWholeOrIsRefused) {
     }
   }
   std::filesystem::remove_all(dir / "f.bin");
+}
+
+// Where the process gets no huge pages (PR_SET_THP_DISABLE, as a system
+// set to "never"), the copy of a file of records costs the plain pages of
+// its bytes, not those of the 2 MiB it is rounded to: a copy of 100 KB
+// faults in about 25 pages, where the whole rounded size took 512.
+TEST(DirectFiles, WithoutHugePagesACopyTakesThePagesOfItsBytesOnly) {
+  TestFolder dir;
+  dir.write("r.bin", std::string(100000, 'r'));
+  EXPECT_EXIT(
+      {
+        ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+        rusage before {};
+        ::getrusage(RUSAGE_SELF, &before);
+        auto f = DirectFile::open(dir / "r.bin", 1000, DirectFile::Mode::read);
+        rusage after {};
+        ::getrusage(RUSAGE_SELF, &after);
+        const long faults = after.ru_minflt - before.ru_minflt;
+        std::fprintf(stderr, "%ld page faults\n", faults);
+        std::_Exit(f && f->record_count() == 100 && faults < 100 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(FileNames, FoundWithoutRegardToCaseAndWrittenOnce) {
