@@ -28,6 +28,50 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
+// Pages of memory for the copy of an input, mapped for it alone and
+// put in place at once, never zeroed by the program. A copy of some size is
+// laid in huge pages where the system offers them on request: on a virtual
+// machine each plain page first written costs tens of microseconds, and the
+// 1.6 MB of element data of a 2,000-pipe chain took 400 of them, more than
+// the run spent reading its records.
+struct Pages {
+  std::byte* first = nullptr;
+  std::size_t size = 0;  // mapped, for the unmapping
+};
+
+Pages map_pages(std::size_t bytes) {
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  constexpr std::size_t huge_from = std::size_t{64} << 10;  // below, plain pages cost less
+  if (bytes < huge_from) {
+    void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (at == MAP_FAILED) return {};
+    return {static_cast<std::byte*>(at), bytes};
+  }
+  // Whole huge pages on their bounds: a mapping one page larger, its ends
+  // given back.
+  const std::size_t size = (bytes + huge_page - 1) / huge_page * huge_page;
+  void* at = ::mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (at == MAP_FAILED) return {};
+  const auto raw = reinterpret_cast<std::uintptr_t>(at);
+  const auto first = (raw + huge_page - 1) & ~(huge_page - 1);
+  if (first > raw) ::munmap(at, first - raw);
+  if (const auto end = raw + size + huge_page; end > first + size)
+    ::munmap(reinterpret_cast<void*>(first + size), end - first - size);
+  auto* pages = reinterpret_cast<std::byte*>(first);
+  // Huge pages asked for, then the pages the copy needs put in place at
+  // once: where the system gives huge pages each 2 MiB touched is one; where
+  // it gives none (turned off, or off for the process), plain pages, those
+  // of the copy only, never the rest of the rounded size.
+  ::madvise(pages, size, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  constexpr std::size_t page = 4096;
+  ::madvise(pages, (bytes + page - 1) / page * page, MADV_POPULATE_WRITE);
+#endif
+  return {pages, size};
+}
+
 ReadWatch read_watch;
 
 // Opens `path` to be read. The name was looked at before, and may stand for
@@ -107,19 +151,46 @@ int read_whole(const fs::path& path, Bytes& out) {
 void watch_reads(ReadWatch watch) { read_watch = std::move(watch); }
 
 std::unique_ptr<TextReader> TextReader::open(const fs::path& path) {
+  const int fd = open_input(path);
+  if (fd < 0) return nullptr;
   std::unique_ptr<TextReader> reader(new TextReader());
-  if (const int error = read_whole(path, reader->content_); error != 0) {
+  TextReader& r = *reader;
+  std::size_t copied = 0;
+  // In pages mapped for it, as the copy of a file of records: a large
+  // file (a network's hydrographs) costs a few huge pages, not a fault for
+  // each 4 KiB, and is never zeroed first.
+  const int error = read_input(path, fd, [&r](std::size_t size) -> std::byte* {
+    if (size > r.capacity_) {
+      r.release();
+      if (const Pages pages = map_pages(size); pages.first) {
+        r.pages_ = pages.first;
+        r.capacity_ = pages.size;
+      }
+    }
+    return r.pages_;
+  }, copied);
+  ::close(fd);
+  if (error != 0) {
     errno = error;
     return nullptr;
   }
+  r.content_ = std::string_view(reinterpret_cast<const char*>(r.pages_), copied);
   return reader;
+}
+
+TextReader::~TextReader() { release(); }
+
+void TextReader::release() {
+  if (pages_) ::munmap(pages_, capacity_);
+  pages_ = nullptr;
+  capacity_ = 0;
 }
 
 namespace {
 
 // The first CR or LF of content[from..], or npos: sixteen bytes at a time
 // where the processor compares them together, the lines being short.
-std::size_t find_line_end(const std::string& content, std::size_t from) {
+std::size_t find_line_end(std::string_view content, std::size_t from) {
   const char* const data = content.data();
   const std::size_t size = content.size();
   std::size_t i = from;
@@ -354,49 +425,6 @@ bool TextWriter::flush() {
 
 namespace {
 
-// Pages of memory for the copy of a file of records, mapped for it alone and
-// put in place at once, never zeroed by the program. A copy of some size is
-// laid in huge pages where the system offers them on request: on a virtual
-// machine each plain page first written costs tens of microseconds, and the
-// 1.6 MB of element data of a 2,000-pipe chain took 400 of them, more than
-// the run spent reading its records.
-struct Pages {
-  std::byte* first = nullptr;
-  std::size_t size = 0;  // mapped, for the unmapping
-};
-
-Pages map_pages(std::size_t bytes) {
-  constexpr std::size_t huge_page = std::size_t{2} << 20;
-  constexpr std::size_t huge_from = std::size_t{64} << 10;  // below, plain pages cost less
-  if (bytes < huge_from) {
-    void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (at == MAP_FAILED) return {};
-    return {static_cast<std::byte*>(at), bytes};
-  }
-  // Whole huge pages on their bounds: a mapping one page larger, its ends
-  // given back.
-  const std::size_t size = (bytes + huge_page - 1) / huge_page * huge_page;
-  void* at = ::mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE,
-                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (at == MAP_FAILED) return {};
-  const auto raw = reinterpret_cast<std::uintptr_t>(at);
-  const auto first = (raw + huge_page - 1) & ~(huge_page - 1);
-  if (first > raw) ::munmap(at, first - raw);
-  if (const auto end = raw + size + huge_page; end > first + size)
-    ::munmap(reinterpret_cast<void*>(first + size), end - first - size);
-  auto* pages = reinterpret_cast<std::byte*>(first);
-  // Huge pages asked for, then the pages the copy needs put in place at
-  // once: where the system gives huge pages each 2 MiB touched is one; where
-  // it gives none (turned off, or off for the process), plain pages, those
-  // of the copy only, never the rest of the rounded size.
-  ::madvise(pages, size, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-  constexpr std::size_t page = 4096;
-  ::madvise(pages, (bytes + page - 1) / page * page, MADV_POPULATE_WRITE);
-#endif
-  return {pages, size};
-}
 
 } // namespace
 

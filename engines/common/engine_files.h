@@ -81,9 +81,14 @@ public:
   const std::string& name() const { return name_; }
   void set_name(std::string_view name) { name_ = name; }
 
+  ~TextReader() override;
+
 private:
   TextReader() = default;
-  std::string content_;  // the whole file
+  void release();
+  std::byte* pages_ = nullptr;  // the copy of the file (see map_pages)
+  std::size_t capacity_ = 0;     // the bytes mapped
+  std::string_view content_;     // the whole file, in pages_
   std::size_t bytes_read_ = 0;
   std::uint64_t position_ = 0;  // the next line's first byte in content_
   bool line_ended_ = true;
