@@ -1830,7 +1830,7 @@ TEST(ChainSystemLimits, TooFewOpenFilesAreSaidAsTheCause) {
 #endif
   TestFolder top;
   for (const char* engine : {"ruxenta", "quav"}) {
-    for (rlim_t files = 5; files <= 7; ++files) {
+    for (rlim_t files = 4; files <= 6; ++files) {
       const std::string at = std::string(engine) + "-" + std::to_string(files);
       SCOPED_TRACE(at);
       const SubFolder dir(top, at);

@@ -26,95 +26,171 @@ namespace fs = std::filesystem;
 static_assert(std::endian::native == std::endian::little,
               "binary records are read and written as little-endian values");
 
-std::unique_ptr<TextReader> TextReader::open(const fs::path& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return nullptr;
-  // The reader buffers for itself.
-  std::setvbuf(f, nullptr, _IONBF, 0);
-  return std::unique_ptr<TextReader>(new TextReader(f));
-}
-
 namespace {
 
-// The rest of the stream from its current position, appended to `out` (a
-// string or a vector of bytes); false on a read error. A regular file's rest
-// is read at once into its place, one byte more than its size asked to see
-// its end: read by chunks, a large file was copied again at each growth of
-// the buffer, on pages new each time. What a writer adds meanwhile follows
-// by chunks.
+// Pages of memory for the copy of an input, mapped for it alone and
+// put in place at once, never zeroed by the program. A copy of some size is
+// laid in huge pages where the system offers them on request: on a virtual
+// machine each plain page first written costs tens of microseconds, and the
+// 1.6 MB of element data of a 2,000-pipe chain took 400 of them, more than
+// the run spent reading its records.
+struct Pages {
+  std::byte* first = nullptr;
+  std::size_t size = 0;  // mapped, for the unmapping
+};
+
+Pages map_pages(std::size_t bytes) {
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  constexpr std::size_t huge_from = std::size_t{64} << 10;  // below, plain pages cost less
+  if (bytes < huge_from) {
+    void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (at == MAP_FAILED) return {};
+    return {static_cast<std::byte*>(at), bytes};
+  }
+  // Whole huge pages on their bounds: a mapping one page larger, its ends
+  // given back.
+  const std::size_t size = (bytes + huge_page - 1) / huge_page * huge_page;
+  void* at = ::mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (at == MAP_FAILED) return {};
+  const auto raw = reinterpret_cast<std::uintptr_t>(at);
+  const auto first = (raw + huge_page - 1) & ~(huge_page - 1);
+  if (first > raw) ::munmap(at, first - raw);
+  if (const auto end = raw + size + huge_page; end > first + size)
+    ::munmap(reinterpret_cast<void*>(first + size), end - first - size);
+  auto* pages = reinterpret_cast<std::byte*>(first);
+  // Huge pages asked for, then the pages the copy needs put in place at
+  // once: where the system gives huge pages each 2 MiB touched is one; where
+  // it gives none (turned off, or off for the process), plain pages, those
+  // of the copy only, never the rest of the rounded size.
+  ::madvise(pages, size, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  constexpr std::size_t page = 4096;
+  ::madvise(pages, (bytes + page - 1) / page * page, MADV_POPULATE_WRITE);
+#endif
+  return {pages, size};
+}
+
+ReadWatch read_watch;
+
+// Opens `path` to be read. The name was looked at before, and may stand for
+// something else by now: what was opened is judged on its descriptor
+// (read_input). Never waits: the opening of a FIFO waits for a writer.
+int open_input(const fs::path& path) {
+  if (read_watch) read_watch(path, ReadInstant::before_opening, -1);
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+}
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The number of copies of a file taken before a file that changes under each
+// of them is refused: a copy over it, or an editor's save, takes some
+// milliseconds, and a file still changing after that is being written by
+// another program.
+constexpr int read_attempts = 4;
+
+// Copies the whole file open on `fd`, a regular file of at most
+// max_input_size bytes, into the memory `place(size)` gives (its first byte,
+// null when there is none), and says the bytes copied in `copied`. The
+// copy is taken again when the file's size or modification time (or its
+// status change time, which a write also moves) differs after it from before
+// it: a file copied over or written in place meanwhile would mix its old and
+// new bytes. 0, an errno, or an InputRefusal.
+template <class Place>
+int read_input(const fs::path& path, int fd, Place&& place, std::size_t& copied) {
+  for (int attempt = 0; attempt < read_attempts; ++attempt) {
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) return errno;
+    if (!S_ISREG(before.st_mode)) return input_not_a_file;
+    if (before.st_size < 0 || static_cast<std::uint64_t>(before.st_size) > max_input_size)
+      return input_too_large;
+    const auto size = static_cast<std::size_t>(before.st_size);
+    std::byte* to = place(size);
+    if (!to && size > 0) return ENOMEM;
+    if (read_watch) read_watch(path, ReadInstant::while_reading, fd);
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::pread(fd, to + done, size - done, static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    struct stat after {};
+    if (::fstat(fd, &after) != 0) return errno;
+    if (done == size && after.st_size == before.st_size &&
+        same_time(after.st_mtim, before.st_mtim) && same_time(after.st_ctim, before.st_ctim)) {
+      copied = done;
+      return 0;
+    }
+  }
+  return input_changed_while_read;
+}
+
+// The whole file at `path` as read_input copies it, into `out` (a string or
+// a vector of bytes); 0 or why not, as read_input says.
 template <class Bytes>
-bool read_all(std::FILE* f, Bytes& out) {
-  std::size_t want = 1 << 16;
-  struct stat info {};
-  if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode)) {
-    const long at = std::ftell(f);
-    if (at >= 0) want = static_cast<std::size_t>(std::max<off_t>(info.st_size - at, 0)) + 1;
-  }
-  while (true) {
-    const std::size_t start = out.size();
-    out.resize(start + want);
-    const std::size_t n = std::fread(out.data() + start, 1, want, f);
-    out.resize(start + n);
-    if (n < want) break;
-    want = 1 << 16;
-  }
-  return std::ferror(f) == 0;
+int read_whole(const fs::path& path, Bytes& out) {
+  const int fd = open_input(path);
+  if (fd < 0) return errno;
+  std::size_t copied = 0;
+  const int error = read_input(path, fd, [&out](std::size_t size) {
+    out.resize(size);
+    return reinterpret_cast<std::byte*>(out.data());
+  }, copied);
+  ::close(fd);
+  out.resize(error == 0 ? copied : 0);
+  return error;
 }
 
 } // namespace
 
-TextReader::TextReader(std::FILE* f) : file_(f) {
-  struct stat info {};
-  if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode)) {
-    regular_ = true;
-    file_size_ = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
-  }
-}
+void watch_reads(ReadWatch watch) { read_watch = std::move(watch); }
 
-std::unique_ptr<TextReader> TextReader::open_in_memory(const fs::path& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return nullptr;
-  std::setvbuf(f, nullptr, _IONBF, 0);
-  std::unique_ptr<TextReader> reader(new TextReader(f));
-  reader->in_memory_ = true;
-  reader->at_end_ = true;
-  // One read of the file's size; what a writer added since the opening follows.
-  std::string& content = reader->content_;
-  content.resize(static_cast<std::size_t>(reader->file_size_));
-  content.resize(std::fread(content.data(), 1, content.size(), f));
-  if (!read_all(f, content)) return nullptr;
+std::unique_ptr<TextReader> TextReader::open(const fs::path& path) {
+  const int fd = open_input(path);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<TextReader> reader(new TextReader());
+  TextReader& r = *reader;
+  std::size_t copied = 0;
+  // In pages mapped for it, as the copy of a file of records: a large
+  // file (a network's hydrographs) costs a few huge pages, not a fault for
+  // each 4 KiB, and is never zeroed first.
+  const int error = read_input(path, fd, [&r](std::size_t size) -> std::byte* {
+    if (size > r.capacity_) {
+      r.release();
+      if (const Pages pages = map_pages(size); pages.first) {
+        r.pages_ = pages.first;
+        r.capacity_ = pages.size;
+      }
+    }
+    return r.pages_;
+  }, copied);
+  ::close(fd);
+  if (error != 0) {
+    errno = error;
+    return nullptr;
+  }
+  r.content_ = std::string_view(reinterpret_cast<const char*>(r.pages_), copied);
   return reader;
 }
 
-TextReader::~TextReader() { std::fclose(file_); }
+TextReader::~TextReader() { release(); }
 
-bool TextReader::refill() {
-  if (at_end_) return false;
-  // What is left of the last block moves to the front.
-  content_.erase(0, next_);
-  next_ = 0;
-  // A block no larger than what is left of the file, and one byte more, so that a file read
-  // whole is known to be at its end at once.
-  // Past the size seen at the opening (a file still growing, or not a regular file), whole
-  // blocks.
-  const std::uint64_t left = file_size_ > file_offset_ ? file_size_ - file_offset_ : 0;
-  const bool sized = left > 0 || (regular_ && file_offset_ == 0);
-  const std::size_t wanted =
-      sized ? static_cast<std::size_t>(std::min<std::uint64_t>(left + 1, block_size)) : block_size;
-  const std::size_t kept = content_.size();
-  content_.resize(kept + wanted);
-  const std::size_t n = std::fread(content_.data() + kept, 1, wanted, file_);
-  content_.resize(kept + n);
-  file_offset_ += n;
-  if (n < wanted) at_end_ = true;
-  return n > 0;
+void TextReader::release() {
+  if (pages_) ::munmap(pages_, capacity_);
+  pages_ = nullptr;
+  capacity_ = 0;
 }
 
 namespace {
 
 // The first CR or LF of content[from..], or npos: sixteen bytes at a time
 // where the processor compares them together, the lines being short.
-std::size_t find_line_end(const std::string& content, std::size_t from) {
+std::size_t find_line_end(std::string_view content, std::size_t from) {
   const char* const data = content.data();
   const std::size_t size = content.size();
   std::size_t i = from;
@@ -137,37 +213,22 @@ std::size_t find_line_end(const std::string& content, std::size_t from) {
 // A line ends at LF, at CR LF, and at a CR alone (the line end of files saved
 // by old Macintosh editors); CRs before an LF make one line end with it.
 bool TextReader::next_line(std::string_view& line) {
-  std::size_t end_at;  // the line's first CR or LF, or npos at the end of the file
-  std::size_t after;   // the first byte after its CRs
-  std::size_t from = next_;
-  for (;;) {
-    end_at = find_line_end(content_, from);
-    after = end_at;
-    if (end_at != std::string::npos) {
-      while (after < content_.size() && content_[after] == '\r') ++after;
-      // What follows the CRs decides the line end: it must be in the buffer.
-      if (content_[end_at] == '\n' || after < content_.size() || at_end_) break;
-    } else if (at_end_) {
-      break;
-    }
-    // Once refilled, the buffer starts with the bytes from next_ on.
-    const std::size_t searched = (end_at == std::string::npos ? content_.size() : end_at) - next_;
-    refill();
-    from = searched;
+  const std::size_t from = static_cast<std::size_t>(position_);
+  if (from >= content_.size()) return false;
+  const std::size_t end_at = find_line_end(content_, from);  // npos: the last line lacks its end
+  std::size_t end = content_.size();  // the next line's first byte
+  if (end_at != std::string::npos) {
+    std::size_t after = end_at;  // the first byte after its CRs
+    while (after < content_.size() && content_[after] == '\r') ++after;
+    if (content_[end_at] == '\n') end = end_at + 1;
+    else if (after < content_.size() && content_[after] == '\n') end = after + 1;
+    else end = end_at + 1;  // a CR alone
   }
-  if (next_ >= content_.size()) return false;
-  std::size_t end;  // the next line's first byte
-  if (end_at == std::string::npos) end = content_.size();
-  else if (content_[end_at] == '\n') end = end_at + 1;
-  else if (after < content_.size() && content_[after] == '\n') end = after + 1;
-  else end = end_at + 1;  // a CR alone
-  const std::size_t size = end - next_;
-  line = std::string_view(content_.data() + next_, (end_at == std::string::npos ? end : end_at) - next_);
+  line = std::string_view(content_.data() + from, (end_at == std::string::npos ? end : end_at) - from);
   line_ended_ = end_at != std::string::npos;
-  next_ = end;
-  bytes_read_ += size;
+  bytes_read_ += end - from;
   line_start_ = position_;
-  position_ += size;
+  position_ = end;
   ++line_count_;
   // Windows editors save "UTF-8 with BOM" by putting EF BB BF before the
   // first line: no character of the engines' data, read as absent.
@@ -272,15 +333,7 @@ void TextReader::seek(std::uint64_t offset) {
     line_count_ = 0;
     line_count_known_ = offset == 0;
   }
-  position_ = offset;
-  if (in_memory_) {
-    next_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, content_.size()));
-    return;
-  }
-  content_.clear();
-  next_ = 0;
-  file_offset_ = offset;
-  at_end_ = std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0;
+  position_ = std::min<std::uint64_t>(offset, content_.size());
 }
 
 namespace {
@@ -317,12 +370,7 @@ std::FILE* open_own_file(const fs::path& path, int flags, const char* mode) {
 std::unique_ptr<TextWriter> TextWriter::open(const fs::path& path, Mode mode) {
   // What a link showed stays the start of a file appended to.
   std::string kept;
-  if (mode == Mode::append && fs::is_symlink(path)) {
-    if (std::FILE* old = std::fopen(path.c_str(), "rb")) {
-      read_all(old, kept);
-      std::fclose(old);
-    }
-  }
+  if (mode == Mode::append && fs::is_symlink(path)) read_whole(path, kept);
   remove_link(path);
   if (mode == Mode::replace) remove_before_replacing(path);
   std::FILE* f = mode == Mode::append ? open_own_file(path, O_WRONLY | O_APPEND, "ab")
@@ -377,112 +425,70 @@ bool TextWriter::flush() {
 
 namespace {
 
-// Pages of memory for the copy of a file of records, mapped for it alone and
-// put in place at once, never zeroed by the program. A copy of some size is
-// laid in huge pages where the system offers them on request: on a virtual
-// machine each plain page first written costs tens of microseconds, and the
-// 1.6 MB of element data of a 2,000-pipe chain took 400 of them, more than
-// the run spent reading its records.
-struct Pages {
-  std::byte* first = nullptr;
-  std::size_t size = 0;  // mapped, for the unmapping
-};
-
-Pages map_pages(std::size_t bytes) {
-  constexpr std::size_t huge_page = std::size_t{2} << 20;
-  constexpr std::size_t huge_from = std::size_t{64} << 10;  // below, plain pages cost less
-  if (bytes < huge_from) {
-    void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (at == MAP_FAILED) return {};
-    return {static_cast<std::byte*>(at), bytes};
-  }
-  // Whole huge pages on their bounds: a mapping one page larger, its ends
-  // given back.
-  const std::size_t size = (bytes + huge_page - 1) / huge_page * huge_page;
-  void* at = ::mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE,
-                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (at == MAP_FAILED) return {};
-  const auto raw = reinterpret_cast<std::uintptr_t>(at);
-  const auto first = (raw + huge_page - 1) & ~(huge_page - 1);
-  if (first > raw) ::munmap(at, first - raw);
-  if (const auto end = raw + size + huge_page; end > first + size)
-    ::munmap(reinterpret_cast<void*>(first + size), end - first - size);
-  auto* pages = reinterpret_cast<std::byte*>(first);
-  // Hints both: refused (huge pages turned off, an older system), the pages
-  // are plain ones, faulted in as they are written.
-  ::madvise(pages, size, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-  ::madvise(pages, size, MADV_POPULATE_WRITE);
-#endif
-  return {pages, size};
-}
 
 } // namespace
 
 std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t record_size,
                                              Mode mode) {
-  std::FILE* f = nullptr;
-  // Records updated in a file reached through a link start from what the
-  // link showed and are written to a file of the run's own (see remove_link).
-  std::string kept;
-  bool relinked = false;
-  if (mode != Mode::read && fs::is_symlink(path)) {
-    if (mode == Mode::update) {
-      if (std::FILE* old = std::fopen(path.c_str(), "rb")) {
-        read_all(old, kept);
-        std::fclose(old);
-      }
-    }
-    remove_link(path);
-    relinked = true;
-  }
-  switch (mode) {
-  case Mode::read: f = std::fopen(path.c_str(), "rb"); break;
-  case Mode::update: f = open_own_file(path, O_RDWR, "r+b"); break;
-  case Mode::replace:
-    remove_before_replacing(path);
-    f = open_own_file(path, O_RDWR | O_TRUNC, "w+b");
-    break;
-  }
-  if (!f || record_size == 0) {
-    if (f) std::fclose(f);
-    return nullptr;
-  }
-  std::unique_ptr<DirectFile> file(new DirectFile(f, record_size));
+  if (record_size == 0) return nullptr;
   if (mode == Mode::read) {
     // A copy taken now rather than a view of the file: a view would show the
     // run what is written over the file meanwhile, and a file cut short
     // under it would end the run on the system's signal at the first record
-    // lost.
-    const int fd = ::fileno(f);
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-      const auto size = static_cast<std::size_t>(info.st_size);
-      if (const Pages pages = map_pages(size); pages.first) {
-        file->held_ = pages.first;
-        file->held_capacity_ = pages.size;
-        // The size seen at the opening: a file cut meanwhile gives fewer
-        // bytes, read as they were.
-        std::size_t done = 0;
-        while (done < size) {
-          const ssize_t n = ::pread(fd, file->held_ + done, size - done, static_cast<off_t>(done));
-          if (n < 0 && errno == EINTR) continue;
-          if (n < 0) {
-            const int error = errno;
-            file.reset();
-            errno = error;
-            return nullptr;
-          }
-          if (n == 0) break;
-          done += static_cast<std::size_t>(n);
+    // lost. The descriptor is closed once the copy is taken.
+    const int fd = open_input(path);
+    if (fd < 0) return nullptr;
+    std::unique_ptr<DirectFile> file(new DirectFile(nullptr, record_size));
+    DirectFile& f = *file;
+    const int error = read_input(path, fd, [&f](std::size_t size) -> std::byte* {
+      if (size > f.held_capacity_) {
+        f.release_held(false);
+        if (const Pages pages = map_pages(size); pages.first) {
+          f.held_ = pages.first;
+          f.held_capacity_ = pages.size;
         }
-        file->held_size_ = done;
-        return file;
       }
+      return f.held_;
+    }, f.held_size_);
+    ::close(fd);
+    if (error != 0) {
+      file.reset();
+      errno = error;
+      return nullptr;
     }
+    return file;
   }
-  if (!read_all(f, file->bytes_)) return nullptr;
+  // Records updated in a file reached through a link start from what the
+  // link showed and are written to a file of the run's own (see remove_link).
+  std::string kept;
+  bool relinked = false;
+  if (fs::is_symlink(path)) {
+    if (mode == Mode::update) read_whole(path, kept);
+    remove_link(path);
+    relinked = true;
+  }
+  std::FILE* f = nullptr;
+  if (mode == Mode::update) {
+    f = open_own_file(path, O_RDWR, "r+b");
+  } else {
+    remove_before_replacing(path);
+    f = open_own_file(path, O_RDWR | O_TRUNC, "w+b");
+  }
+  if (!f) return nullptr;
+  std::unique_ptr<DirectFile> file(new DirectFile(f, record_size));
+  if (mode == Mode::update) {
+    std::size_t copied = 0;
+    const int error = read_input(path, ::fileno(f), [&file](std::size_t size) {
+      file->bytes_.resize(size);
+      return file->bytes_.data();
+    }, copied);
+    if (error != 0) {
+      file.reset();
+      errno = error;
+      return nullptr;
+    }
+    file->bytes_.resize(copied);
+  }
   if (relinked) {
     const auto* first = reinterpret_cast<const std::byte*>(kept.data());
     file->bytes_.assign(first, first + kept.size());
@@ -732,13 +738,21 @@ std::string system_error_text(int error) {
 } // namespace
 
 std::string why_unreadable(const fs::path& path, int error) {
+  constexpr const char* not_a_file = "ce n est pas un fichier ordinaire";
+  // Judged on the file opened: its name may stand for another by now.
+  switch (error) {
+    case input_changed_while_read: return "le fichier a change pendant sa lecture";
+    case input_not_a_file: return not_a_file;
+    case input_too_large: return "fichier trop grand";
+    default: break;
+  }
   std::error_code ec;
   const auto target = fs::status(path, ec);
   if (ec.value() == ELOOP) return "boucle de liens symboliques";
   if (fs::is_directory(target)) return "un dossier porte ce nom";
   if (fs::is_symlink(fs::symlink_status(path, ec)) && !fs::exists(target))
     return "lien vers un fichier absent";
-  if (fs::exists(target) && !fs::is_regular_file(target)) return "ce n est pas un fichier ordinaire";
+  if (fs::exists(target) && !fs::is_regular_file(target)) return not_a_file;
   if (error == 0 && !fs::exists(fs::symlink_status(path, ec))) {
     // Not found under that name, and its folder could not be searched for it
     // in another letter case (see find_entry): that search's failure.

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,21 +48,20 @@ inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
 // Sequential text input. Lines come without their line end: LF, CR LF, or a
 // CR alone (CRs before an LF make one line end with it); a UTF-8 byte order
-// mark before the first line is read as absent. The file is
-// read in blocks into the reader's own buffer, no larger than what is left of
-// it: a small file costs one read of its own size.
+// mark before the first line is read as absent. The file is read whole when
+// it is opened (see read_input) and held in memory: what is done to it on
+// the disk afterwards never reaches its lines, and a return to an earlier
+// line costs nothing.
 class TextReader : public UnitFile {
 public:
+  // Nothing when the file cannot be read whole, errno then saying why (a
+  // system error, or one of the InputRefusal values).
   static std::unique_ptr<TextReader> open(const std::filesystem::path& path);
-  // The whole file read at once and held in memory: for a file that is read
-  // again and again from chosen positions (seeking costs nothing then).
-  static std::unique_ptr<TextReader> open_in_memory(const std::filesystem::path& path);
-  ~TextReader() override;
 
   // False at the end of the file.
   bool next_line(std::string& line);
-  // The same, the line seen in the reader's buffer: valid until the next
-  // read, rewind or seek.
+  // The same, the line seen in the reader's own copy: valid as long as the
+  // reader.
   bool next_line(std::string_view& line);
   void rewind();
   // The byte offset of the next line, and a return to such an offset.
@@ -80,21 +81,16 @@ public:
   const std::string& name() const { return name_; }
   void set_name(std::string_view name) { name_ = name; }
 
+  ~TextReader() override;
+
 private:
-  static constexpr std::size_t block_size = 1 << 16;
-  explicit TextReader(std::FILE* f);
-  // Reads the next block after what is left in the buffer; false at the end.
-  bool refill();
-  std::FILE* file_;
-  bool regular_ = false;
-  std::uint64_t file_size_ = 0;    // at the opening
-  std::uint64_t file_offset_ = 0;  // the file's next byte to read
+  TextReader() = default;
+  void release();
+  std::byte* pages_ = nullptr;  // the copy of the file (see map_pages)
+  std::size_t capacity_ = 0;     // the bytes mapped
+  std::string_view content_;     // the whole file, in pages_
   std::size_t bytes_read_ = 0;
-  std::uint64_t position_ = 0;
-  bool in_memory_ = false;
-  std::string content_;  // the whole file, or the current blocks
-  std::size_t next_ = 0;  // the next line's first byte in content_
-  bool at_end_ = false;   // nothing more to read from the file
+  std::uint64_t position_ = 0;  // the next line's first byte in content_
   bool line_ended_ = true;
   std::uint64_t line_start_ = 0;  // the byte offset of the line last read
   // The number of the line last read, while known: every reader that reports
@@ -104,6 +100,33 @@ private:
   bool line_count_known_ = true;
   std::string name_;
 };
+
+// Why an input was not read, beyond the system's errno values (all positive),
+// judged on the file opened rather than on its name: the name may stand for
+// another file by then.
+enum InputRefusal : int {
+  // Its size or its modification time changed while it was copied, at every
+  // one of a few attempts: a copy of it could mix two versions.
+  input_changed_while_read = -1,
+  // A folder, a device (a link to /dev/zero never ends), a FIFO, a socket.
+  input_not_a_file = -2,
+  // Beyond what an engine's file may hold (max_input_size).
+  input_too_large = -3,
+};
+
+// The largest input an engine reads: its files stay far below it, and a file
+// of some other kind under an input's name may not ask for gigabytes of
+// memory.
+inline constexpr std::uint64_t max_input_size = std::uint64_t{1} << 30;
+
+// For tests: the two instants at which a file being read can be changed
+// under the run, and a watch called at each of them (nothing watches
+// outside tests). `before_opening`: the run has looked at the name and is
+// about to open it (`fd` is -1); `while_reading`: the file is open, its size
+// taken, its bytes not yet copied.
+enum class ReadInstant { before_opening, while_reading };
+using ReadWatch = std::function<void(const std::filesystem::path& path, ReadInstant instant, int fd)>;
+void watch_reads(ReadWatch watch);
 
 // The refusal of `line`, the line just read from `in`, when it holds more
 // than its `count` fields of `width` columns read (see fixed_line_overrun):
@@ -178,7 +201,8 @@ private:
 // The records live in memory: the file is read whole when opened and, once
 // written to, written back whole when closed, so no record costs a seek or a
 // system call of its own. What is done to the file on the disk after its
-// opening (cut short, written over) never reaches the records read.
+// opening (cut short, written over) never reaches the records read; one
+// changed while it is copied is copied again (see read_input).
 class DirectFile : public UnitFile {
 public:
   enum class Mode {
@@ -186,6 +210,8 @@ public:
     update,         // read and write, created when missing, never truncated
     replace,        // read and write, emptied
   };
+  // Nothing when the file cannot be opened or read whole, errno then saying
+  // why (a system error, or one of the InputRefusal values).
   static std::unique_ptr<DirectFile> open(const std::filesystem::path& path, std::size_t record_size,
                                           Mode mode);
   // A nameless file that disappears when closed.
@@ -214,11 +240,11 @@ private:
   // The copy read at the opening moves into bytes_ before it is written to
   // (keep_content), or is let go.
   void release_held(bool keep_content);
-  std::FILE* file_;  // null for a scratch file, and once closed
+  std::FILE* file_;  // null for a scratch file, a file opened to be read, and once closed
   std::size_t record_size_;
   std::vector<std::byte> bytes_;  // the whole file
-  // A file opened to be read is copied whole at the opening, in one read,
-  // into pages mapped for it (see map_pages): its records are read there.
+  // A file opened to be read is copied whole at the opening into pages
+  // mapped for it (see map_pages), and closed: its records are read there.
   std::byte* held_ = nullptr;
   std::size_t held_size_ = 0;      // the bytes read
   std::size_t held_capacity_ = 0;  // the bytes mapped

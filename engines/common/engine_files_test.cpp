@@ -4,8 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -15,6 +24,10 @@ namespace ombreval::engines {
 namespace {
 
 using testing_support::SubFolder;
+
+// The descriptor of the file a watch was last called for.
+int last_fd = -1;
+
 using testing_support::TestFolder;
 
 TEST(TextFiles, ReaderDropsCarriageReturnsAndWriterEndsLinesWithCrLf) {
@@ -39,8 +52,8 @@ TEST(TextFiles, ReaderDropsCarriageReturnsAndWriterEndsLinesWithCrLf) {
   EXPECT_EQ(dir.read("out.txt"), "a\r\n\r\nb \r\n");
 }
 
-// Notepad's "UTF-8 with BOM" puts EF BB BF before the first line: both
-// readers read it as absent, from the start and again after a rewind; the
+// Notepad's "UTF-8 with BOM" puts EF BB BF before the first line: the
+// reader reads it as absent, from the start and again after a rewind; the
 // same bytes anywhere else are data.
 TEST(TextFiles, AByteOrderMarkBeforeTheFirstLineIsReadAsAbsent) {
   const std::string bom = "\xEF\xBB\xBF";
@@ -60,23 +73,21 @@ TEST(TextFiles, AByteOrderMarkBeforeTheFirstLineIsReadAsAbsent) {
   TestFolder dir;
   for (const auto& row : rows) {
     dir.write("f.txt", row.file);
-    for (bool in_memory : {false, true}) {
-      auto in = in_memory ? TextReader::open_in_memory(dir / "f.txt") : TextReader::open(dir / "f.txt");
-      ASSERT_TRUE(in);
-      for (int pass = 0; pass < 2; ++pass) {
-        std::vector<std::string> lines;
-        std::string line;
-        while (in->next_line(line)) lines.push_back(line);
-        EXPECT_EQ(lines, row.lines) << row.file << (in_memory ? " in memory" : "") << " pass " << pass;
-        in->rewind();
-      }
+    auto in = TextReader::open(dir / "f.txt");
+    ASSERT_TRUE(in);
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<std::string> lines;
+      std::string line;
+      while (in->next_line(line)) lines.push_back(line);
+      EXPECT_EQ(lines, row.lines) << row.file << " pass " << pass;
+      in->rewind();
     }
   }
 }
 
 // Every line end a text file may come with: LF, CR LF, a CR alone (an old
 // Macintosh editor's), CRs doubled before an LF; the lines are the same from
-// both readers, from the start and after a seek, and across the reader's blocks.
+// the start and after a seek, about 64 KiB as anywhere.
 TEST(TextFiles, LineEndsOfEveryKindGiveTheSameLines) {
   TestFolder dir;
   struct Row {
@@ -98,30 +109,28 @@ TEST(TextFiles, LineEndsOfEveryKindGiveTheSameLines) {
   };
   for (const Row& row : rows) {
     dir.write("f.txt", row.text);
-    for (bool in_memory : {false, true}) {
-      auto in = in_memory ? TextReader::open_in_memory(dir / "f.txt") : TextReader::open(dir / "f.txt");
-      ASSERT_TRUE(in);
-      for (int pass = 0; pass < 2; ++pass) {
-        std::vector<std::string> lines;
-        std::string line;
-        bool ended = true;
-        while (in->next_line(line)) {
-          lines.push_back(line);
-          ended = in->line_ended();
-          EXPECT_EQ(in->line_number(), static_cast<long>(lines.size())) << row.text.size();
-        }
-        EXPECT_EQ(in->line_number(), static_cast<long>(lines.size())) << "at the end";
-        EXPECT_EQ(lines, row.lines) << row.text.size() << (in_memory ? " in memory" : "");
-        EXPECT_EQ(ended, row.last_ended) << row.text.size();
-        EXPECT_EQ(in->bytes_read(), row.text.size() * static_cast<std::size_t>(pass + 1));
-        in->rewind();
+    auto in = TextReader::open(dir / "f.txt");
+    ASSERT_TRUE(in);
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<std::string> lines;
+      std::string line;
+      bool ended = true;
+      while (in->next_line(line)) {
+        lines.push_back(line);
+        ended = in->line_ended();
+        EXPECT_EQ(in->line_number(), static_cast<long>(lines.size())) << row.text.size();
       }
+      EXPECT_EQ(in->line_number(), static_cast<long>(lines.size())) << "at the end";
+      EXPECT_EQ(lines, row.lines) << row.text.size();
+      EXPECT_EQ(ended, row.last_ended) << row.text.size();
+      EXPECT_EQ(in->bytes_read(), row.text.size() * static_cast<std::size_t>(pass + 1));
+      in->rewind();
     }
   }
 }
 
-// A file whose length lies about the reader's block, or that grows after its opening, is read
-// whole by both readers: the lines and the byte count are the file's.
+// A file of every length about 64 KiB is read whole, and one written to after its opening
+// reads as it was at the opening: the lines and the byte count are that file's.
 TEST(TextFiles, EveryLengthAndAGrowingFileReadWhole) {
   TestFolder dir;
   struct Row {
@@ -131,43 +140,35 @@ TEST(TextFiles, EveryLengthAndAGrowingFileReadWhole) {
   const Row rows[] = {{0, ""}, {1, ""}, {65535, ""}, {65536, ""}, {65537, ""},
                       {131072, ""}, {0, "late\r\n"}, {10, "late\r\nmore"}, {65536, "late"}};
   for (const Row& row : rows) {
-    for (bool in_memory : {false, true}) {
-      std::string text;
-      while (text.size() < row.length) text += std::to_string(text.size() % 97) + "\n";
-      text.resize(row.length, '\n');
-      dir.write("f.txt", text);
-      auto in = in_memory ? TextReader::open_in_memory(dir / "f.txt") : TextReader::open(dir / "f.txt");
-      ASSERT_TRUE(in);
-      std::string whole = text;
-      if (!row.added.empty()) {
-        dir.write("f.txt", text + row.added);
-        // Held in memory, the file is what it was at the opening.
-        if (!in_memory) whole += row.added;
-      }
-      std::string read;
-      std::string line;
-      while (in->next_line(line)) read += line + "\n";
-      std::string expected;
-      std::size_t from = 0;
-      while (from < whole.size()) {
-        std::size_t lf = whole.find('\n', from);
-        if (lf == std::string::npos) lf = whole.size();
-        std::string l = whole.substr(from, lf - from);
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        expected += l + "\n";
-        from = lf + 1;
-      }
-      EXPECT_EQ(read, expected) << row.length << " + " << row.added.size()
-                                << (in_memory ? " in memory" : "");
-      EXPECT_EQ(in->bytes_read(), whole.size()) << row.length << " + " << row.added.size();
+    std::string text;
+    while (text.size() < row.length) text += std::to_string(text.size() % 97) + "\n";
+    text.resize(row.length, '\n');
+    dir.write("f.txt", text);
+    auto in = TextReader::open(dir / "f.txt");
+    ASSERT_TRUE(in);
+    const std::string whole = text;
+    if (!row.added.empty()) dir.write("f.txt", text + row.added);
+    std::string read;
+    std::string line;
+    while (in->next_line(line)) read += line + "\n";
+    std::string expected;
+    std::size_t from = 0;
+    while (from < whole.size()) {
+      std::size_t lf = whole.find('\n', from);
+      if (lf == std::string::npos) lf = whole.size();
+      std::string l = whole.substr(from, lf - from);
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      expected += l + "\n";
+      from = lf + 1;
     }
+    EXPECT_EQ(read, expected) << row.length << " + " << row.added.size();
+    EXPECT_EQ(in->bytes_read(), whole.size()) << row.length << " + " << row.added.size();
   }
 }
 
-// Lines across the reader's blocks, a line longer than a block, a CR LF split
-// between two blocks; both readers give the same lines and return to the same
-// positions, with their numbers, far in the file and after a return; the
-// writer's buffer reaches the file whole.
+// Long lines, a line longer than the writer's buffer, a CR LF at every offset
+// about 64 KiB; the reader returns to its positions, with their numbers, far
+// in the file and after a return; the writer's buffer reaches the file whole.
 TEST(TextFiles, LongFilesReadAndWrittenWhole) {
   TestFolder dir;
   std::vector<std::string> lines;
@@ -179,47 +180,45 @@ TEST(TextFiles, LongFilesReadAndWrittenWhole) {
   for (std::size_t pad = 0; pad < 4; ++pad) {
     const std::string file = std::string(65536 - pad, 'p') + "\r\n" + text + "last";
     dir.write("big.txt", file);
-    for (bool in_memory : {false, true}) {
-      auto in = in_memory ? TextReader::open_in_memory(dir / "big.txt") : TextReader::open(dir / "big.txt");
-      ASSERT_TRUE(in);
-      std::string line;
+    auto in = TextReader::open(dir / "big.txt");
+    ASSERT_TRUE(in);
+    std::string line;
+    ASSERT_TRUE(in->next_line(line));
+    EXPECT_EQ(line.size(), 65536 - pad);
+    std::uint64_t at_7000 = 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (k == 7000) at_7000 = in->position();
       ASSERT_TRUE(in->next_line(line));
-      EXPECT_EQ(line.size(), 65536 - pad);
-      std::uint64_t at_7000 = 0;
-      for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (k == 7000) at_7000 = in->position();
-        ASSERT_TRUE(in->next_line(line));
-        ASSERT_EQ(line, lines[k]) << k << (in_memory ? " in memory" : "");
-        // The padding line is line 1.
-        if (k % 997 == 0) {
-          ASSERT_EQ(in->line_number(), static_cast<long>(k) + 2) << k;
-        }
+      ASSERT_EQ(line, lines[k]) << k;
+      // The padding line is line 1.
+      if (k % 997 == 0) {
+        ASSERT_EQ(in->line_number(), static_cast<long>(k) + 2) << k;
       }
-      ASSERT_TRUE(in->next_line(line));
-      EXPECT_EQ(line, "last");
-      const long last = static_cast<long>(lines.size()) + 2;
-      EXPECT_EQ(in->line_number(), last);
-      EXPECT_FALSE(in->next_line(line));
-      EXPECT_EQ(in->line_number(), last);
-      EXPECT_EQ(in->bytes_read(), file.size());
-      in->seek(at_7000);
-      ASSERT_TRUE(in->next_line(line));
-      EXPECT_EQ(line, lines[7000]);
-      EXPECT_EQ(in->line_number(), 7002);
-      ASSERT_TRUE(in->next_line(line));
-      EXPECT_EQ(line, lines[7001]);
-      EXPECT_EQ(in->line_number(), 7003);
-      // Sent back without reading, the reader still numbers the line last
-      // read and goes on from where it was sent.
-      in->seek(at_7000);
-      EXPECT_EQ(in->line_number(), 7003);
-      ASSERT_TRUE(in->next_line(line));
-      EXPECT_EQ(line, lines[7000]);
-      EXPECT_EQ(in->line_number(), 7002);
-      in->rewind();
-      ASSERT_TRUE(in->next_line(line));
-      EXPECT_EQ(in->line_number(), 1);
     }
+    ASSERT_TRUE(in->next_line(line));
+    EXPECT_EQ(line, "last");
+    const long last = static_cast<long>(lines.size()) + 2;
+    EXPECT_EQ(in->line_number(), last);
+    EXPECT_FALSE(in->next_line(line));
+    EXPECT_EQ(in->line_number(), last);
+    EXPECT_EQ(in->bytes_read(), file.size());
+    in->seek(at_7000);
+    ASSERT_TRUE(in->next_line(line));
+    EXPECT_EQ(line, lines[7000]);
+    EXPECT_EQ(in->line_number(), 7002);
+    ASSERT_TRUE(in->next_line(line));
+    EXPECT_EQ(line, lines[7001]);
+    EXPECT_EQ(in->line_number(), 7003);
+    // Sent back without reading, the reader still numbers the line last
+    // read and goes on from where it was sent.
+    in->seek(at_7000);
+    EXPECT_EQ(in->line_number(), 7003);
+    ASSERT_TRUE(in->next_line(line));
+    EXPECT_EQ(line, lines[7000]);
+    EXPECT_EQ(in->line_number(), 7002);
+    in->rewind();
+    ASSERT_TRUE(in->next_line(line));
+    EXPECT_EQ(in->line_number(), 1);
   }
   {
     auto out = TextWriter::open(dir / "out.txt");
@@ -432,6 +431,149 @@ TEST(DirectFiles, RecordsThatDoNotReachTheFileAreTold) {
     EXPECT_EQ(f->write_error(), EFBIG);
     EXPECT_LE(std::filesystem::file_size(dir / "r.res"), 4096u);
   }
+}
+
+// A file changed at an instant of its reading (see watch_reads), read by
+// both readers: the copy holds the version the file shows at its end whole
+// (`read`), or the file is refused with `refusal` (an errno or an
+// InputRefusal); never a mix of two versions, and never a read without end.
+TEST(InputFiles, AFileChangedAsItIsReadGivesOneVersionWholeOrIsRefused) {
+  const std::string older(6000, 'o');
+  const std::string newer(6000, 'n');
+  const std::string longer = newer + newer;
+  using Change = std::function<void(const std::filesystem::path&, int)>;
+  const auto in_place = [](const std::filesystem::path& p, const std::string& bytes,
+                           std::size_t from, std::size_t count) {
+    const int fd = ::open(p.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, bytes.data() + from, count, static_cast<off_t>(from)),
+              static_cast<ssize_t>(count));
+    ::close(fd);
+  };
+  const struct {
+    const char* name;
+    ReadInstant instant;
+    Change change;  // given the file and the call's number (from 1)
+    std::string read;
+    int refusal;
+  } rows[] = {
+      {"copied over with a longer file", ReadInstant::while_reading,
+       [&](const auto& p, int call) {
+         if (call == 1) std::ofstream(p, std::ios::binary | std::ios::trunc) << longer;
+       },
+       longer, 0},
+      {"cut short", ReadInstant::while_reading,
+       [](const auto& p, int call) {
+         if (call == 1) std::filesystem::resize_file(p, 1000);
+       },
+       older.substr(0, 1000), 0},
+      {"rewritten in place in two writes", ReadInstant::while_reading,
+       [&](const auto& p, int call) {
+         if (call <= 2) in_place(p, newer, call == 1 ? 0 : 3000, 3000);
+       },
+       newer, 0},
+      {"rewritten at every copy", ReadInstant::while_reading,
+       [&](const auto& p, int call) { in_place(p, call % 2 == 1 ? newer : older, 0, 6000); }, "",
+       input_changed_while_read},
+      {"replaced by a link to /dev/zero", ReadInstant::before_opening,
+       [](const auto& p, int) {
+         std::filesystem::remove(p);
+         std::filesystem::create_symlink("/dev/zero", p);
+       },
+       "", input_not_a_file},
+      {"replaced by a FIFO", ReadInstant::before_opening,
+       [](const auto& p, int) {
+         std::filesystem::remove(p);
+         ::mkfifo(p.c_str(), 0600);
+       },
+       "", input_not_a_file},
+      {"replaced by a folder", ReadInstant::before_opening,
+       [](const auto& p, int) {
+         std::filesystem::remove(p);
+         std::filesystem::create_directory(p);
+       },
+       "", input_not_a_file},
+      {"past the largest input", ReadInstant::while_reading,
+       [](const auto& p, int call) {
+         if (call == 1) std::filesystem::resize_file(p, max_input_size + 1);
+       },
+       "", input_too_large},
+      // A descriptor that reads nothing in place of the file's: the copy's
+      // read fails, and says why.
+      {"its read failing", ReadInstant::while_reading,
+       [](const auto& p, int) {
+         const int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
+         ::dup2(fd, last_fd);
+         ::close(fd);
+       },
+       "", EBADF},
+  };
+  TestFolder dir;
+  for (const auto& row : rows) {
+    for (const bool records : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (records ? ", a file of records" : ", a text"));
+      const auto path = dir / "f.bin";
+      std::filesystem::remove_all(path);
+      dir.write("f.bin", older);
+      std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
+                                                 std::chrono::hours(1));
+      int calls = 0;
+      watch_reads([&](const std::filesystem::path& p, ReadInstant instant, int fd) {
+        last_fd = fd;
+        if (instant == row.instant && p == path) row.change(p, ++calls);
+      });
+      errno = 0;
+      std::string read;
+      bool opened = false;
+      if (records) {
+        auto f = DirectFile::open(path, 1000, DirectFile::Mode::read);
+        const int error = errno;
+        if ((opened = f != nullptr)) {
+          BinaryRecord r(1000);
+          for (std::int64_t k = 1; f->read(k, r.bytes()); ++k) read += r.get_text(0, 1000);
+          EXPECT_EQ(f->byte_count(), static_cast<std::int64_t>(row.read.size()));
+        }
+        errno = error;
+      } else if (auto in = TextReader::open(path)) {
+        opened = true;
+        std::string line;
+        while (in->next_line(line)) read += line;
+      }
+      const int error = errno;
+      watch_reads(nullptr);
+      EXPECT_EQ(opened, row.refusal == 0);
+      if (!opened) {
+        EXPECT_EQ(error, row.refusal);
+      }
+      EXPECT_EQ(read, row.read);
+      if (row.instant == ReadInstant::while_reading && row.refusal != input_changed_while_read) {
+        EXPECT_LE(calls, 3);
+      }
+    }
+  }
+  std::filesystem::remove_all(dir / "f.bin");
+}
+
+// Where the process gets no huge pages (PR_SET_THP_DISABLE, as a system
+// set to "never"), the copy of a file of records costs the plain pages of
+// its bytes, not those of the 2 MiB it is rounded to: a copy of 100 KB
+// faults in about 25 pages, where the whole rounded size took 512.
+TEST(DirectFiles, WithoutHugePagesACopyTakesThePagesOfItsBytesOnly) {
+  TestFolder dir;
+  dir.write("r.bin", std::string(100000, 'r'));
+  EXPECT_EXIT(
+      {
+        ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+        rusage before {};
+        ::getrusage(RUSAGE_SELF, &before);
+        auto f = DirectFile::open(dir / "r.bin", 1000, DirectFile::Mode::read);
+        rusage after {};
+        ::getrusage(RUSAGE_SELF, &after);
+        const long faults = after.ru_minflt - before.ru_minflt;
+        std::fprintf(stderr, "%ld page faults\n", faults);
+        std::_Exit(f && f->record_count() == 100 && faults < 100 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(FileNames, FoundWithoutRegardToCaseAndWrittenOnce) {

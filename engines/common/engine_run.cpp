@@ -182,11 +182,11 @@ namespace {
 }
 } // namespace
 
-int EngineRun::open_text_read(std::string_view name, bool in_memory) {
+int EngineRun::open_text_read(std::string_view name) {
   const auto path = find_existing(folder_, trim_right(name));
   if (!path) file_missing(name);
   errno = 0;
-  auto file = in_memory ? TextReader::open_in_memory(*path) : TextReader::open(*path);
+  auto file = TextReader::open(*path);
   if (!file) not_opened(*this, name, *path, errno);
   file->set_name(trim_right(name));
   const int unit = opndev();

@@ -116,9 +116,9 @@ public:
   // cannot be read. `keyword` and `file`: where its name was read.
   [[noreturn]] void file_missing(std::string_view name, std::string_view keyword = {},
                                  std::string_view file = {});
-  // `in_memory`: the file is read whole at once (for one read again and
-  // again from chosen positions).
-  int open_text_read(std::string_view name, bool in_memory = false);
+  // The file is read whole here (TextReader): what is done to it on the
+  // disk afterwards never reaches the run.
+  int open_text_read(std::string_view name);
   int open_text_write(std::string_view name, TextWriter::Mode mode = TextWriter::Mode::replace);
   // A file of records opened to be read is read whole here: what is done to
   // it on the disk afterwards never reaches the run (a test's run changes

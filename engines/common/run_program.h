@@ -28,6 +28,16 @@ struct ProgramResult {
 
 enum class Stdin { null_device, text, open_empty_pipe };
 
+// In a death test's process: an address space of 2 GiB, so that a run that
+// reads without end stops there rather than taking the machine's memory.
+// Nothing under the address sanitizer, whose shadow memory needs more.
+inline void bound_address_space() {
+#ifndef __SANITIZE_ADDRESS__
+  const rlimit bound{rlim_t{1} << 31, rlim_t{1} << 31};
+  ::setrlimit(RLIMIT_AS, &bound);
+#endif
+}
+
 inline ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                                  const std::string& folder, Stdin stdin_kind = Stdin::null_device,
                                  const std::string& input = {},

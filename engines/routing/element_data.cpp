@@ -30,14 +30,13 @@ void DatIndex::build(TextReader& dat) {
   sections_.clear();
   dat.rewind();
   std::string line;
+  std::string first;
   // Records before the first header belong to no section.
   std::unordered_map<std::string, Entry>* section = nullptr;
   const auto name_record = [](std::string_view text) {
     return !engines::trim(text).empty() && !engines::data_record_line(text);
   };
-  long line_number = 0;
-  while (dat.next_line(line)) {
-    ++line_number;
+  for (std::uint64_t start = 0; dat.next_line(line); start = dat.position()) {
     const std::string rec = engines::pad_record(line, header_width);
     if (rec[0] == '*') {
       section = &sections_[rec.substr(1, identifier_width)];
@@ -51,13 +50,15 @@ void DatIndex::build(TextReader& dat) {
     const auto [at, fresh] = section->try_emplace(std::move(candidate));
     Entry& e = at->second;
     if (fresh) {
-      e.position = dat.position();
-      e.line = line_number;
-      if (name_record(line)) e.text = line;
-    } else if (e.second_line == 0 && !e.text.empty() && name_record(line)) {
-      // A second element of the name, whose block would never be read.
-      e.second_line = line_number;
-      e.second_text = line;
+      e.start = start;
+    } else if (e.second == 0 && name_record(line)) {
+      // A second element of the name, whose block would never be read, when
+      // the first record is a name too (read again: such pairs are rare).
+      const std::uint64_t next = dat.position();
+      dat.seek(e.start);
+      dat.next_line(first);
+      dat.seek(next);
+      if (name_record(first)) e.second = start;
     }
   }
   built_ = true;
@@ -83,15 +84,26 @@ void dat_lookup(RoutingRun& run, std::string_view keyword1, std::string_view key
   const DatIndex::Entry* at = run.dat_index.find(keyword1, identifier);
   if (keyword2 != keyword1) {
     const DatIndex::Entry* other = run.dat_index.find(keyword2, identifier);
-    if (other && (!at || other->position < at->position)) at = other;
+    if (other && (!at || other->start < at->start)) at = other;
   }
   if (at) {
     // Names are keyed as the operations give them, in upper case: the
     // block of a second element of the name would never be read.
-    if (at->second_line != 0)
-      messages::stop(run, messages::duplicate_data_block(identifier, dat.name(), at->line, at->text,
-                                                         at->second_line, at->second_text));
-    dat.seek(at->position);
+    if (at->second != 0) {
+      std::string text;
+      std::string second_text;
+      dat.seek(at->start);
+      dat.next_line(text);
+      const long line = dat.line_number();
+      dat.seek(at->second);
+      dat.next_line(second_text);
+      messages::stop(run, messages::duplicate_data_block(identifier, dat.name(), line, text,
+                                                         dat.line_number(), second_text));
+    }
+    // The element's records follow its identifier record.
+    dat.seek(at->start);
+    std::string_view name_line;
+    dat.next_line(name_line);
     return;
   }
   const std::string message = " identificateur  " + identifier + " correspondant au module " +

@@ -62,21 +62,19 @@ private:
   std::unordered_map<std::string, int> first_;
 };
 
-// Where each candidate identifier record of the text element data ends,
+// Where each candidate identifier record of the text element data begins,
 // gathered in one pass over the file: per section header (the 16 columns
 // after "*"), the first 16 columns of every record of the section, upper
-// case, to the offset just after the first record that holds them.
+// case, to the offset of the first record that holds them.
 class DatIndex {
 public:
-  // An identifier record: the offset just after it, its line (from 1) and
-  // text; and the next record of the section whose first 16 columns read
-  // alike (upper case) when both are names, not values (line 0: none).
+  // An identifier record: the offset of its first byte; and that of the next
+  // record of the section whose first 16 columns read alike (upper case) when
+  // both are names, not values (0: none; the section's header is before it).
+  // Their lines and texts are read again for the refusal of such a pair.
   struct Entry {
-    std::uint64_t position = 0;
-    long line = 0;
-    std::string text;
-    long second_line = 0;
-    std::string second_text;
+    std::uint64_t start = 0;
+    std::uint64_t second = 0;
   };
 
   bool built() const { return built_; }

@@ -58,16 +58,15 @@ float RegisterStore::base(std::int64_t r) const {
 void HydrographLibrary::add(std::string_view name, std::vector<float> values, float base,
                             HydrographOrigin origin) {
   names_.push_back(library_name(name));
+  first_.try_emplace(names_.back(), names_.size());
   values_.push_back(std::move(values));
   bases_.push_back(base);
   origins_.push_back(std::move(origin));
 }
 
 std::size_t HydrographLibrary::find(std::string_view name) const {
-  const std::string wanted = engines::pad_record(name, name_width);
-  for (std::size_t k = 0; k < names_.size(); ++k)
-    if (names_[k] == wanted) return k + 1;
-  return 0;
+  const auto it = first_.find(engines::pad_record(name, name_width));
+  return it == first_.end() ? 0 : it->second;
 }
 
 namespace {

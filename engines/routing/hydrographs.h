@@ -79,6 +79,9 @@ private:
   std::vector<std::vector<float>> values_;
   std::vector<float> bases_;
   std::vector<HydrographOrigin> origins_;
+  // Each name to the position of its first hydrograph: every hydrograph
+  // read asks whether its name is taken.
+  std::unordered_map<std::string, std::size_t> first_;
 };
 
 // -- registers ----------------------------------------------------------------

@@ -295,7 +295,7 @@ void open_element_data(RoutingRun& run) {
     const std::string name = file_name_record(run, "FDAT");
     must_exist(run, name, "FDAT");
     // Read from the element's position again for every element.
-    run.dat_unit = run.open_text_read(name, true);
+    run.dat_unit = run.open_text_read(name);
     return;
   }
   run.fdat_bin = true;
@@ -314,7 +314,7 @@ void open_element_data(RoutingRun& run) {
         messages::stop(run, messages::partial_record(name, bytes, state_record_size));
       break;
     }
-    default: run.sc1_unit = run.open_text_read(name, true); break;
+    default: run.sc1_unit = run.open_text_read(name); break;
     }
   }
 }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -450,16 +453,30 @@ BinaryChain binary_chain(int pipes, float diameter) {
   return chain;
 }
 
-void write_binary_chain(const engines::testing_support::Folder& dir, int pipes) {
+// The binary chain's hydrographs with the inflow's peak at `peak` m3/s (and
+// its values after it in proportion), with a point at 30 min before it when
+// `early`.
+std::string chain_hydrographs(float peak, bool early = false) {
+  std::vector<std::pair<float, float>> points = {{0.0f, 0.0f}, {60.0f, peak},
+                                                 {180.0f, peak / 10.0f}, {239.0f, peak / 5.0f}};
+  if (early) points.insert(points.begin() + 1, {30.0f, peak / 2.0f});
+  return scenario::hydrograph_file({{"TRI", points, 0.0f}});
+}
+
+// The binary chain's command file, to `tfin` by steps of `dt` minutes.
+std::string chain_command(const std::string& tfin = "239.", const std::string& dt = "1.") {
   scenario::CommandFile cmd;
   cmd.identifier = "NET";
-  cmd.tfin = "239.";
-  cmd.dt = "1.";
+  cmd.tfin = tfin;
+  cmd.dt = dt;
   cmd.hydrological_files = {"net.hys"};
   cmd.fdat_bin = {"net.li1", "net.li2", "net.sc1"};
   cmd.fops_bin = "net.opb";
-  dir.write("net.hys", scenario::hydrograph_file(
-                           {{"TRI", {{0.0f, 0.0f}, {60.0f, 1.0f}, {180.0f, 0.0f}, {239.0f, 0.0f}}, 0.0f}}));
+  return cmd.text();
+}
+
+void write_binary_chain(const engines::testing_support::Folder& dir, int pipes) {
+  dir.write("net.hys", chain_hydrographs(1.0f));
   std::vector<scenario::IndexEntry> index;
   for (int k = 1; k <= pipes; ++k) index.push_back({k, "P" + std::to_string(k), 1, 5, k, k + 1});
   dir.write("net.li1", scenario::element_index(index));
@@ -468,7 +485,7 @@ void write_binary_chain(const engines::testing_support::Folder& dir, int pipes) 
   dir.write("net.opb", chain.opb);
   dir.write("net.sc1", "");
   dir.write("scenario.nom", "NET\r\n");
-  dir.write("NET.cmd", cmd.text());
+  dir.write("NET.cmd", chain_command());
 }
 
 // A routing run in which the file of records `name` is changed on the disk
@@ -556,6 +573,156 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeDuringRun{"OperationsCutToNothing", "net.opb", cut_to(0)},
         ChangeDuringRun{"OperationsWrittenOverWithAShorterChain", "net.opb",
                         written_over(binary_chain(3, 0.5f).opb)}));
+
+
+// -- inputs changed at the instant they are read -------------------------------------------
+
+// The bytes of `bytes` from `from` written over the file in place, the file
+// neither emptied nor cut: as a program rewriting it does, part by part.
+void write_over(const std::filesystem::path& p, const std::string& bytes, std::size_t from,
+                std::size_t count) {
+  std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(static_cast<std::streamoff>(from));
+  f.write(bytes.data() + from, static_cast<std::streamsize>(count));
+}
+
+// A file of the run changed at an instant of a file's reading (see
+// engines::watch_reads): `change` gets the changed file and the number of the
+// call (from 1) of that instant for the watched file. The run then gives the
+// data it had before (`old_data`), the data the file holds at the end
+// (`new_bytes`) whole, or its refusal `refused`, naming the file.
+struct ChangeAtRead {
+  const char* name;
+  const char* watched;
+  engines::ReadInstant instant;
+  const char* changed;
+  std::function<void(const std::filesystem::path&, int)> change;
+  std::string new_bytes;  // empty: the old data are read
+  const char* refused = nullptr;
+};
+
+void PrintTo(const ChangeAtRead& c, std::ostream* os) { *os << c.name; }
+
+class RoutingInputsChangedAsTheyAreRead : public testing::TestWithParam<ChangeAtRead> {};
+
+TEST_P(RoutingInputsChangedAsTheyAreRead, TheRunReadsOneVersionWholeOrRefuses) {
+  const ChangeAtRead& c = GetParam();
+  constexpr int pipes = 12;
+  TestFolder dir;
+  const engines::testing_support::SubFolder expected(dir, "expected");
+  const engines::testing_support::SubFolder changed(dir, "changed");
+  write_binary_chain(expected, pipes);
+  write_binary_chain(changed, pipes);
+  for (const auto& entry : std::filesystem::directory_iterator(changed.path())) {
+    // Written long ago: any change made now moves their modification time.
+    std::filesystem::last_write_time(
+        entry.path(), std::filesystem::last_write_time(entry.path()) - std::chrono::hours(1));
+  }
+  if (!c.new_bytes.empty()) expected.write(c.changed, c.new_bytes);
+  if (!c.refused) {
+    RoutingRun run(expected.path(), engines::Console(nullptr, nullptr));
+    ASSERT_EQ(route_main(run, ""), 0) << expected.read("quav.log");
+  }
+  // In a process of its own: a run reading without end must not take the
+  // machine's memory with it.
+  EXPECT_EXIT(
+      {
+        engines::testing_support::bound_address_space();
+        int calls = 0;
+        engines::watch_reads([&](const std::filesystem::path& p, engines::ReadInstant instant,
+                                 int) {
+          if (instant == c.instant && p.filename() == c.watched)
+            c.change(changed.path() / c.changed, ++calls);
+        });
+        RoutingRun run(changed.path(), engines::Console(nullptr, nullptr));
+        std::_Exit(route_main(run, ""));
+      },
+      testing::ExitedWithCode(c.refused ? 1 : 0), "")
+      << changed.read("quav.log");
+  if (c.refused) {
+    EXPECT_NE(changed.read("quav.log").find(c.refused), std::string::npos)
+        << changed.read("quav.log");
+    EXPECT_EQ(engines::testing_support::verdict_line(changed.read("quav.err")), "    1\r\n");
+    return;
+  }
+  for (const char* result : {"quav.err", "quav.log", "NET.out", "NET.sor", "NET.deb", "NET.ext",
+                             "NET.res"}) {
+    SCOPED_TRACE(result);
+    ASSERT_TRUE(changed.exists(result));
+    EXPECT_EQ(changed.read(result), expected.read(result));
+  }
+}
+
+// Copied over as `cp` does: emptied, then written, at the first call.
+std::function<void(const std::filesystem::path&, int)> copied_over(std::string bytes) {
+  return [bytes](const std::filesystem::path& p, int call) {
+    if (call == 1) std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+  };
+}
+
+// Rewritten in place by a program that writes its first half at the first
+// call and the rest at the second: the first copy holds both versions.
+std::function<void(const std::filesystem::path&, int)> rewritten_in_halves(std::string bytes) {
+  return [bytes](const std::filesystem::path& p, int call) {
+    const std::size_t half = bytes.size() / 2;
+    if (call == 1) write_over(p, bytes, 0, half);
+    if (call == 2) write_over(p, bytes, half, bytes.size() - half);
+  };
+}
+
+// Rewritten in place at every call, the old and the new bytes in turn.
+std::function<void(const std::filesystem::path&, int)> rewritten_at_every_call(std::string older,
+                                                                               std::string newer) {
+  return [older, newer](const std::filesystem::path& p, int call) {
+    const std::string& bytes = call % 2 == 1 ? newer : older;
+    write_over(p, bytes, 0, bytes.size());
+  };
+}
+
+std::function<void(const std::filesystem::path&, int)> replaced_by_a_link_to_dev_zero() {
+  return [](const std::filesystem::path& p, int) {
+    std::filesystem::remove(p);
+    std::filesystem::create_symlink("/dev/zero", p);
+  };
+}
+
+std::function<void(const std::filesystem::path&, int)> replaced_by_a_fifo() {
+  return [](const std::filesystem::path& p, int) {
+    std::filesystem::remove(p);
+    ::mkfifo(p.c_str(), 0600);
+  };
+}
+
+const char* const not_a_file = "ce n est pas un fichier ordinaire";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RoutingInputsChangedAsTheyAreRead,
+    testing::Values(
+        ChangeAtRead{"HydrographsCopiedOverWithALongerFile", "net.hys",
+                     engines::ReadInstant::while_reading, "net.hys",
+                     copied_over(chain_hydrographs(1.5f, true)), chain_hydrographs(1.5f, true)},
+        ChangeAtRead{"HydrographsRewrittenInPlaceInTwoWrites", "net.hys",
+                     engines::ReadInstant::while_reading, "net.hys",
+                     rewritten_in_halves(chain_hydrographs(1.5f)), chain_hydrographs(1.5f)},
+        ChangeAtRead{"ElementDataRewrittenInPlaceInTwoWrites", "net.li2",
+                     engines::ReadInstant::while_reading, "net.li2",
+                     rewritten_in_halves(binary_chain(12, 0.3f).li2), binary_chain(12, 0.3f).li2},
+        // Read once, the command file gives the run its times from one version.
+        ChangeAtRead{"CommandFileRewrittenWithOtherTimesWhenTheHydrographsOpen", "net.hys",
+                     engines::ReadInstant::before_opening, "NET.cmd",
+                     rewritten_in_halves(chain_command("179.", "2.")), ""},
+        ChangeAtRead{"HydrographsChangingAtEveryCopy", "net.hys",
+                     engines::ReadInstant::while_reading, "net.hys",
+                     rewritten_at_every_call(chain_hydrographs(1.0f), chain_hydrographs(1.5f)), "",
+                     "impossible de lire le fichier net.hys : le fichier a change pendant sa lecture"},
+        ChangeAtRead{"HydrographsReplacedByALinkToDevZero", "net.hys",
+                     engines::ReadInstant::before_opening, "net.hys",
+                     replaced_by_a_link_to_dev_zero(), "", not_a_file},
+        ChangeAtRead{"HydrographsReplacedByAFifo", "net.hys", engines::ReadInstant::before_opening,
+                     "net.hys", replaced_by_a_fifo(), "", not_a_file},
+        ChangeAtRead{"BinaryOperationsReplacedByALinkToDevZero", "net.opb",
+                     engines::ReadInstant::before_opening, "net.opb",
+                     replaced_by_a_link_to_dev_zero(), "", not_a_file}));
 
 } // namespace
 } // namespace ombreval::routing

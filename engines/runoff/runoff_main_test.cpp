@@ -4,9 +4,12 @@
 #include "network.h"
 #include "runoff_main.h"
 #include "runoff_run.h"
+#include "run_program.h"
 #include "scenario_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -407,6 +410,44 @@ TEST(RunoffDriver, UnsafeIdentifierIsRefused) {
   testing_support::run_in(RUXENTA_EXE, dir);
   EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
   EXPECT_EQ(dir.read("ruxenta.log"), " ** erreur: identificateur de scenario incorrect : ../up\r\n");
+}
+
+// "scenario.nom" found as a file, then replaced, between that look and its
+// opening, by a link to /dev/zero or by a FIFO: judged as opened, it is
+// refused naming it, where it was read without end (or waited for a writer).
+TEST(RunoffDriver, AScenarioNameReplacedBeforeItsOpeningIsRefused) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> replace;
+  } rows[] = {
+      {"a link to /dev/zero",
+       [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"a FIFO", [](const auto& p) { ::mkfifo(p.c_str(), 0600); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestFolder dir;
+    dir.write("scenario.nom", scenario + "\r\n");
+    // In a process of its own: a run reading without end must not take the
+    // machine's memory with it.
+    EXPECT_EXIT(
+        {
+          engines::testing_support::bound_address_space();
+          engines::watch_reads([&](const std::filesystem::path& p, engines::ReadInstant instant,
+                                   int) {
+            if (instant != engines::ReadInstant::before_opening) return;
+            std::filesystem::remove(p);
+            row.replace(p);
+          });
+          RunoffRun run = quiet_run(dir);
+          std::_Exit(runoff_main(run, ""));
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(dir.read("ruxenta.log"),
+              " ** erreur: impossible de lire le fichier scenario.nom : ce n est pas un fichier "
+              "ordinaire\r\n");
+    EXPECT_EQ(dir.read("ruxenta.err").substr(0, 7), "    1\r\n");
+  }
 }
 
 TEST(RunoffDriver, BannerOnRequest) {
