@@ -190,8 +190,11 @@ int EngineRun::open_text_read(std::string_view name, bool in_memory) {
 }
 
 void EngineRun::not_written(const std::string& name, const std::filesystem::path& path, int error) {
-  const std::string text =
-      "impossible d ecrire le fichier " + name + " : " + why_not_written(path, error);
+  not_written(name, why_not_written(path, error));
+}
+
+void EngineRun::not_written(const std::string& name, const std::string& cause) {
+  const std::string text = "impossible d ecrire le fichier " + name + " : " + cause;
   if (log_unit_ != 0) {
     auto& log = on<TextWriter>(log_unit_);
     log.line(" ** erreur: " + text);
@@ -492,6 +495,10 @@ void EngineRun::keep_results(std::string_view identifier,
   for (const Renaming& step : plan) {
     if (const std::error_code ec = rename_file(step.from, step.to)) {
       undo();
+      // A result's working file removed meanwhile, by another program.
+      std::error_code gone;
+      if (step.result && ec.value() == ENOENT && !fs::exists(fs::symlink_status(step.from, gone)))
+        not_written(step.name, messages::working_file_gone(step.from.filename().string()));
       not_written(step.name, step.to, ec.value());
     }
     done.push_back(step);

@@ -783,7 +783,7 @@ TEST_F(AllElementsWindowTest, AnExportThatCannotBeWrittenSaysWhyAndKeepsTheEarli
     const char* name;
     Damage damage;
     const char* cause;
-  } cases[] = {{"a folder named Tilleuls.Txt", Damage::FolderOfTheName, "le nom est celui d'un dossier"},
+  } cases[] = {{"a folder named Tilleuls.Txt", Damage::FolderOfTheName, "un dossier porte ce nom"},
                {"the run folder moved away", Damage::FolderMoved, "dossier introuvable"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -93,13 +93,26 @@ TEST(RunProcessAndWait, AMissingProgramIsReported) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, QStringLiteral("Ombreval (erreur n° 2, L 0)"));
   EXPECT_EQ(boxes[0].text,
-            QStringLiteral("Fichier ou dossier introuvable\rerreur no 2 (/nonexistent/quav \"a b\")"));
+            QStringLiteral("Démarrage impossible : fichier ou dossier introuvable\rerreur no 2 "
+                           "(/nonexistent/quav \"a b\")"));
   EXPECT_FALSE(ctx.error.pending());
 
   // A working folder that does not exist is a failed start, not a run in another folder.
   fake.clear();
   EXPECT_FALSE(RunProcessAndWait(ctx, kHelper, {"exit", "0"}, QStringLiteral("/nonexistent/run")).started);
   EXPECT_EQ(fake.boxes().size(), 1u);
+
+  // A working folder that is a file: the cause in the words of the engines' messages, in French.
+  fake.clear();
+  QTemporaryDir tmp;
+  QFile file(tmp.filePath("run"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  EXPECT_FALSE(RunProcessAndWait(ctx, kHelper, {"exit", "0"}, tmp.filePath("run")).started);
+  ASSERT_EQ(fake.boxes().size(), 1u);
+  EXPECT_TRUE(fake.boxes()[0].text.startsWith(
+      QStringLiteral("Démarrage impossible : un élément du chemin n'est pas un dossier\r")))
+      << fake.boxes()[0].text.toStdString();
 }
 
 TEST(ShellWait, ExitCodeOrObjectErrorWithoutMessage) {
