@@ -102,16 +102,18 @@ TEST(RunProcessAndWait, AMissingProgramIsReported) {
   EXPECT_FALSE(RunProcessAndWait(ctx, kHelper, {"exit", "0"}, QStringLiteral("/nonexistent/run")).started);
   EXPECT_EQ(fake.boxes().size(), 1u);
 
-  // A working folder that is a file: the cause in the words of the engines' messages, in French.
+  // A program still open for writing (being copied in place): the cause in the words of the
+  // engines' messages, in French.
   fake.clear();
   QTemporaryDir tmp;
-  QFile file(tmp.filePath("run"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.close();
-  EXPECT_FALSE(RunProcessAndWait(ctx, kHelper, {"exit", "0"}, tmp.filePath("run")).started);
+  QFile program(tmp.filePath("quav"));
+  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+  program.write("#!/bin/sh\nexit 0\n");
+  program.flush();
+  program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_FALSE(RunProcessAndWait(ctx, tmp.filePath("quav"), {}, tmp.path()).started);
   ASSERT_EQ(fake.boxes().size(), 1u);
-  EXPECT_TRUE(fake.boxes()[0].text.startsWith(
-      QStringLiteral("Démarrage impossible : un élément du chemin n'est pas un dossier\r")))
+  EXPECT_TRUE(fake.boxes()[0].text.startsWith(QStringLiteral("Démarrage impossible : fichier occupé\r")))
       << fake.boxes()[0].text.toStdString();
 }
 
