@@ -784,7 +784,7 @@ TEST_F(AllElementsWindowTest, AnExportThatCannotBeWrittenSaysWhyAndKeepsTheEarli
     Damage damage;
     const char* cause;
   } cases[] = {{"a folder named Tilleuls.Txt", Damage::FolderOfTheName, "un dossier porte ce nom"},
-               {"the run folder moved away", Damage::FolderMoved, "dossier introuvable"}};
+               {"the run folder moved away", Damage::FolderMoved, "fichier ou dossier introuvable"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir dir;
