@@ -2269,8 +2269,13 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"CollectorsInALoop", "montana-storm",
                file_text(".LI1", "C_AVAL    2    5         3         4", "C_AVAL    2    5         3         2"),
                " le noeud N_\xC9" "COLE numero :    2 est sur une boucle de liaisons"},
+        // Both lines named, in the file the user edits.
         Damage{"TwoReachesOfOneName", "montana-storm", file_text(".LI1", "  R_ECOLE", "   R_NORD"),
-               " deux elements de type QUAV portent ce nom : indices    2 et    5"},
+               " deux elements de type QUAV portent ce nom : indices    2 et    5\r\n"
+               "    fichier Decennale_Tilleuls.li1, ligne 3 : '    2              R_NORD    2    2"
+               "         5         1         0         0         0         0'\r\n"
+               "    fichier Decennale_Tilleuls.li1, ligne 6 : '    5              R_NORD    2    2"
+               "         6         2         0         0         0         0'\r\n"},
         // Refusals that named a file by its role only, or blamed another
         // element: each names the file, the line and the text read. An entry
         // of the element list cut short (its values were taken from the next
@@ -2372,16 +2377,51 @@ INSTANTIATE_TEST_SUITE_P(
                " donnees de transfert du bv : fonction  5  temps de reponse rkp (K) =  0.1000E+39 mn"
                "  dt =  0.2000E+01 mn"},
         // -- refusals that name their place -------------------------------------
-        // The rain's first line cut before its apostrophe: the type is taken
-        // from the next line that holds one, the first gauge's name.
+        // The rain's first line cut before its apostrophe: the next line that
+        // holds one is the first gauge's name, and the name of the rain is
+        // what is missing, on line 1.
         Damage{"RainFirstLineCutBeforeItsApostrophe", "gauge-event", file_line(".PLU", 0, "PR"),
                " ** erreur detectee ds le fichier pluie **\r\n"
-               " type de pluie :     non reconnu\r\n"
-               "    fichier Orage0607_Tilleuls.plu, ligne 3 : ''P_MAIRIE''\r\n"},
+               " nom de la pluie absent : le type de la pluie n est pas suivi de son nom entre "
+               "apostrophes\r\n"
+               "    fichier Orage0607_Tilleuls.plu, ligne 1 : 'PR'\r\n",
+               "ligne 3"},
+        // 20 gauges are taken; 21 are refused, the count's line named.
+        Damage{"MoreGaugesThanARainHolds", "gauge-event", file_line(".PLU", 1, "   21    0"),
+               " ** erreur de donnees dans le fichier pluie **\r\n"
+               "    le nombre de pluviographes doit rester au plus 20 : 21 annonces\r\n"
+               "    fichier Orage0607_Tilleuls.plu, ligne 2 : '   21    0'\r\n",
+               "inferieur a"},
+        // A NUL byte in an element's name: refused as in the scenario's
+        // identifier, before it reaches the operations.
+        Damage{"ElementNameWithANulByte", "montana-storm",
+               file_text(".LI1", "BV_ECOLE", std::string("BV_\0COLE", 8)),
+               " ** erreur: identificateur d element incorrect : BV_?COLE\r\n"
+               "    octet nul dans l identificateur : fichier Decennale_Tilleuls.li1, ligne 5 : '    4"
+               "            BV_?COLE    1    1"},
+        // A hyetograph of 4 points whose count says 3: its last point was
+        // dropped and the run went on.
+        Damage{"HyetographOfOnePointMoreThanItsCount", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".PLU",
+                           crlf({"PPHY     'T10_HY'", "     1400.     2250. 9999999.0", "    3",
+                                 "      0.00      0.00", "     30.00     60.00", "     60.00     10.00",
+                                 "     90.00      0.00"}));
+               },
+               " ** erreur: ligne en trop dans le fichier pluie : hyetogramme de    3 points annonces "
+               "ligne 3\r\n"
+               "    fichier Decennale_Tilleuls.plu, ligne 7 : '     90.00      0.00'\r\n"},
+        // A double triangle followed by a line of values: taken, the line never read.
+        Damage{"DoubleTriangleWithALineAfterItsRecords", "montana-storm",
+               [](const TestFolder& dir, const std::string& model) {
+                 dir.write(model + ".PLU", dir.read(model + ".PLU") + "     60.00     10.00\r\n");
+               },
+               " ** erreur: ligne en trop dans le fichier pluie : pluie PPDT terminee ligne 5\r\n"
+               "    fichier Decennale_Tilleuls.plu, ligne 6 : '     60.00     10.00'\r\n"},
         // 10000 points are taken; one more is refused, the gauge and the line
         // of its count named.
         Damage{"GaugeOfMorePointsThanItsSeriesHolds", "gauge-event", file_line(".PLU", 4, "10001"),
-               " ** erreur de donneees dans le fichier pluie **\r\n"
+               " ** erreur de donnees dans le fichier pluie **\r\n"
                "    le nombre de points doit rester au plus 10000 : 10001 points pour le "
                "pluviographe P_MAIRIE\r\n"
                "    fichier Orage0607_Tilleuls.plu, ligne 5 : '10001'\r\n",
@@ -2973,6 +3013,16 @@ void closed_collector_of_a_section(const TestFolder& dir, const std::string& mod
                                   "     0.000     0.600     0.900     0.900     0.500"}));
 }
 
+// A damage of the routing sample run as a data check: MODE 0 in its command
+// file.
+std::function<void(const TestFolder&, const std::string&)> data_check_of(
+    std::function<void(const TestFolder&, const std::string&)> damage) {
+  return [damage](const TestFolder& dir, const std::string& model) {
+    damage(dir, model);
+    sample_line("DEMO.cmd", 5, "0")(dir, model);
+  };
+}
+
 void PrintTo(const RoutingDamage& d, std::ostream* os) { *os << d.name; }
 
 class ChainDamagedRoutingInputs : public ::testing::TestWithParam<RoutingDamage> {};
@@ -3015,6 +3065,42 @@ INSTANTIATE_TEST_SUITE_P(
                       " ** erreur: identificateur de scenario incorrect : ?DEMO\r\n"
                       "    octet nul dans l identificateur : identificateur ?DEMO lu dans le "
                       "fichier scenario.nom\r\n"},
+        // -- read other than written ------------------------------------------
+        // A save keeps a copy of BV_NORD's hydrograph: written over before
+        // the confluence took it up, its water was lost under a warning.
+        RoutingDamage{"SavedRegisterWrittenOverBeforeItIsRead", "routing-demo", false,
+                      sample_lines("demo.ops",
+                                   [](std::vector<std::string>& lines) {
+                                     lines.insert(lines.begin() + 5, "AP      BV_SUD          0 2");
+                                   }),
+                      " ** erreur: hydrogramme ecrit par l operation AP BV_NORD dans le registre 2 "
+                      "remplace par celui de l operation AP BV_SUD avant d etre repris (sauve, mais ni "
+                      "lu ni deverse a un exutoire : une sauvegarde en garde une copie, l eau reste dans "
+                      "le registre)\r\n"},
+        // A NUL byte in an element's identifier: refused as in the scenario's.
+        RoutingDamage{"ElementIdentifierWithANulByte", "routing-demo", false,
+                      sample_line("demo.ops", 3, std::string("AP      BV_N\0RD         0 2", 27)),
+                      " ** erreur: identificateur d element incorrect : BV_N?RD\r\n"
+                      "    octet nul dans l identificateur : fichier demo.ops, ligne 4 : 'AP      "
+                      "BV_N?RD         0 2'\r\n"},
+        // A data check (MODE 0) refuses what the computation refuses.
+        RoutingDamage{"DataCheckOfARegisterWrittenOverBeforeItIsRead", "routing-demo", false,
+                      data_check_of(sample_lines("demo.ops",
+                                                 [](std::vector<std::string>& lines) {
+                                                   lines.insert(lines.begin() + 4,
+                                                                "AP      BV_SUD          0 2");
+                                                 })),
+                      " ** erreur: hydrogramme ecrit par l operation AP BV_NORD dans le registre 2 "
+                      "remplace par celui de l operation AP BV_SUD avant d etre repris (ni lu, ni "
+                      "sauve, ni deverse a un exutoire)\r\n"},
+        RoutingDamage{"DataCheckOfAHydrographLeftUnread", "routing-demo", false,
+                      data_check_of(sample_line("demo.ops", 10, "$ no outlet")),
+                      " ** erreur: hydrogramme ecrit par l operation TRNS TR_EXUT dans le registre 5 "
+                      "repris par aucune operation (ni lu, ni sauve, ni deverse a un exutoire)\r\n"},
+        RoutingDamage{"DataCheckOfARegisterReadBeforeItIsWritten", "routing-demo", false,
+                      data_check_of(sample_line("demo.ops", 7, "SOM                     4 2 7")),
+                      " ** erreur: l operation SOM lit le registre 7 qu aucune operation precedente "
+                      "n a ecrit\r\n"},
         // The basin's second point: level 56.5 m, a plan area of -1500 m2.
         RoutingDamage{"BasinAreaNegative", "diversion-basin", false,
                       element_value("BASSIN", 14, -1500.0f),
@@ -3326,7 +3412,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Projet_Prairie.cmd apres la ligne    29\r\n"},
         RoutingDamage{"CommandStepTinyForThePointCount", "routing-demo", false,
                       sample_line("DEMO.cmd", 14, "1.E-37"),
-                      " ** erreur: nombre max. de points doit etre inferieur a 2000\r\n"
+                      " ** erreur: nombre max. de points doit etre au plus 2000\r\n"
                       "  nombre de points :   0.2400E+40\r\n"
                       "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN =  0.2400E+03 "
                       "TINI =  0.0000E+00 DT =  0.1000E-36\r\n"},

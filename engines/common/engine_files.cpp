@@ -1,5 +1,7 @@
 #include "engine_files.h"
 
+#include "system_causes.h"
+
 #include "fixed_field.h"
 #include "shared_messages.h"
 
@@ -713,30 +715,6 @@ std::optional<fs::path> find_entry(const fs::path& folder, std::string_view name
   return std::nullopt;
 }
 
-namespace {
-
-// An errno in the engines' words (their messages keep to plain ASCII).
-std::string system_error_text(int error) {
-  switch (error) {
-    case EACCES: case EPERM: return "acces refuse";
-    case ELOOP: return "boucle de liens symboliques";
-    case ENOSPC: return "disque plein";
-    case EDQUOT: return "quota disque depasse";
-    case EFBIG: return "taille de fichier limite depassee";
-    case EROFS: return "systeme de fichiers en lecture seule";
-    case EIO: return "erreur d entree-sortie";
-    case EISDIR: return "un dossier porte ce nom";
-    case EMFILE: case ENFILE: return "trop de fichiers ouverts";
-    case ENOMEM: return "memoire insuffisante";
-    case ENAMETOOLONG: return "nom de fichier trop long";
-    case ENOTDIR: return "un element du chemin n est pas un dossier";
-    case EBUSY: case ETXTBSY: return "fichier occupe";
-    default: return "erreur systeme " + std::to_string(error);
-  }
-}
-
-} // namespace
-
 std::string why_unreadable(const fs::path& path, int error) {
   constexpr const char* not_a_file = "ce n est pas un fichier ordinaire";
   // Judged on the file opened: its name may stand for another by now.
@@ -748,8 +726,8 @@ std::string why_unreadable(const fs::path& path, int error) {
   }
   std::error_code ec;
   const auto target = fs::status(path, ec);
-  if (ec.value() == ELOOP) return "boucle de liens symboliques";
-  if (fs::is_directory(target)) return "un dossier porte ce nom";
+  if (ec.value() == ELOOP) return system_cause_plain(ELOOP);
+  if (fs::is_directory(target)) return system_cause_plain(EISDIR);
   if (fs::is_symlink(fs::symlink_status(path, ec)) && !fs::exists(target))
     return "lien vers un fichier absent";
   if (fs::exists(target) && !fs::is_regular_file(target)) return not_a_file;
@@ -758,15 +736,17 @@ std::string why_unreadable(const fs::path& path, int error) {
     // in another letter case (see find_entry): that search's failure.
     const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     fs::directory_iterator searched(dir, ec);
-    if (ec) return system_error_text(ec.value());
+    if (ec) return system_cause_plain(ec.value());
+    // Found a moment before, gone since (removed between the two looks).
+    return system_cause_plain(ENOENT);
   }
-  return system_error_text(error);
+  return system_cause_plain(error);
 }
 
 std::string why_not_written(const fs::path& path, int error) {
   std::error_code ec;
-  if (fs::is_directory(fs::symlink_status(path, ec))) return "un dossier porte ce nom";
-  return system_error_text(error);
+  if (fs::is_directory(fs::symlink_status(path, ec))) return system_cause_plain(EISDIR);
+  return system_cause_plain(error);
 }
 
 fs::path prepare_for_write(const fs::path& folder, std::string_view name) {

@@ -309,7 +309,8 @@ std::optional<std::filesystem::path> find_entry(const std::filesystem::path& fol
 // Why `path` cannot be read as a file, in the engines' words ("un dossier porte
 // ce nom", "acces refuse", "trop de fichiers ouverts", ...): from what stands
 // there, else from `error`, the errno of the failed opening; with no error
-// and nothing under that name, from the failed search of its folder.
+// and nothing under that name, from the failed search of its folder, or the
+// file gone since it was found. The words are those of system_causes.h.
 std::string why_unreadable(const std::filesystem::path& path, int error);
 // Why `path` could not be written, created or renamed, in the same words:
 // "un dossier porte ce nom", "disque plein", ... from `error`, the errno of

@@ -628,3 +628,65 @@ TEST(FileNames, IdentifierSafety) {
 
 } // namespace
 } // namespace ombreval::engines
+
+namespace ombreval::engines {
+namespace {
+
+// Every cause of the table in French, in the plain letters of the engines'
+// messages; a file found and removed before its opening is said gone, never
+// by a number of the system's.
+TEST(FileNames, TheCausesOfAFailureAreFrench) {
+  const std::pair<int, const char*> causes[] = {
+      {EACCES, "acces refuse"},
+      {EPERM, "acces refuse"},
+      {ENOENT, "fichier ou dossier introuvable"},
+      {ELOOP, "boucle de liens symboliques"},
+      {ENOSPC, "disque plein"},
+      {EDQUOT, "quota du disque depasse"},
+      {EFBIG, "taille de fichier limite depassee"},
+      {EROFS, "systeme de fichiers en lecture seule"},
+      {EIO, "erreur d entree-sortie"},
+      {EISDIR, "un dossier porte ce nom"},
+      {EMFILE, "trop de fichiers ouverts"},
+      {ENFILE, "trop de fichiers ouverts"},
+      {ENOMEM, "memoire insuffisante"},
+      {ENAMETOOLONG, "nom de fichier trop long"},
+      {ENOTDIR, "un element du chemin n est pas un dossier"},
+      {EBUSY, "fichier occupe"},
+      {ETXTBSY, "fichier occupe"},
+      {EXDEV, "dossiers sur deux systemes de fichiers"},
+      {EPROTO, "erreur systeme 71"},
+  };
+  TestFolder dir;
+  for (const auto& [error, cause] : causes) {
+    SCOPED_TRACE(error);
+    EXPECT_EQ(why_not_written(dir / "absent.sor", error), cause);
+  }
+  dir.write("DEMO.cmd", "*SCENARIO\r\n");
+  const auto found = find_entry(dir.path(), "demo.cmd");
+  ASSERT_TRUE(found);
+  std::filesystem::remove(*found);
+  EXPECT_EQ(why_unreadable(*found, 0), "fichier ou dossier introuvable");
+}
+
+} // namespace
+} // namespace ombreval::engines
+
+namespace ombreval::engines {
+namespace {
+
+// A state record tells the time it was saved at only when it bears the mark
+// a save writes: a record without it (written by hand, or by a run that saved
+// no time) has none, whatever its last bytes hold.
+TEST(DirectFiles, AStateRecordGivesItsSavedTimeOnlyUnderItsMark) {
+  BinaryRecord record(812);
+  record.put_f32(808, 60.0f);
+  EXPECT_EQ(saved_time(record), std::nullopt);
+  mark_saved_time(record, 90.0f);
+  EXPECT_EQ(saved_time(record), 90.0f);
+  record.put_text(804, "TSAX", 4);
+  EXPECT_EQ(saved_time(record), std::nullopt);
+}
+
+} // namespace
+} // namespace ombreval::engines

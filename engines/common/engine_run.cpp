@@ -195,8 +195,11 @@ int EngineRun::open_text_read(std::string_view name) {
 }
 
 void EngineRun::not_written(const std::string& name, const std::filesystem::path& path, int error) {
-  const std::string text =
-      "impossible d ecrire le fichier " + name + " : " + why_not_written(path, error);
+  not_written(name, why_not_written(path, error));
+}
+
+void EngineRun::not_written(const std::string& name, const std::string& cause) {
+  const std::string text = "impossible d ecrire le fichier " + name + " : " + cause;
   if (log_unit_ != 0) {
     auto& log = on<TextWriter>(log_unit_);
     log.line(" ** erreur: " + text);
@@ -565,6 +568,10 @@ void EngineRun::keep_results(std::string_view identifier,
     const fs::path to = step.result ? named : aside_path(named);
     if (const std::error_code ec = rename_file(from, to)) {
       undo();
+      // A result's working file removed meanwhile, by another program.
+      std::error_code gone;
+      if (step.result && ec.value() == ENOENT && !fs::exists(fs::symlink_status(from, gone)))
+        not_written(step.name, messages::working_file_gone(from.filename().string()));
       not_written(step.name, to, ec.value());
     }
   }

@@ -314,6 +314,8 @@ private:
   // A file of the run that cannot be written at `path` (errno `error`): fatal.
   [[noreturn]] void not_written(const std::string& name, const std::filesystem::path& path,
                                 int error);
+  // The same, with its cause in words.
+  [[noreturn]] void not_written(const std::string& name, const std::string& cause);
   // A result's file opened under its working name, on a unit of its own; the
   // run gives it its name at its normal end.
   int attach_result(const std::string& name, const std::filesystem::path& working,

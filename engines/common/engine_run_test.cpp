@@ -254,6 +254,48 @@ TEST(Results, APuttingInPlaceThatFailsBringsTheEarlierFilesBack) {
   }
 }
 
+// A run whose working file of "x.sor" is removed, by another program, just
+// before it takes its name.
+class RemovedWorkingFile : public EngineRun {
+public:
+  RemovedWorkingFile(const std::filesystem::path& folder, Console console)
+      : EngineRun(EngineProfile::routing(), folder, console) {}
+
+protected:
+  std::error_code rename_file(const std::filesystem::path& from,
+                              const std::filesystem::path& to) override {
+    if (from.filename() == ".x.sor.~quav.partiel") std::filesystem::remove(from);
+    return EngineRun::rename_file(from, to);
+  }
+};
+
+// The refusal names what happened to the file, not a number of the system's,
+// and the earlier results stay.
+TEST(Results, AWorkingFileRemovedBeforeItsPlacingIsSaid) {
+  TestFolder dir;
+  for (const auto& [name, bytes] : earlier_results) dir.write(name, bytes);
+  CapturedConsole con;
+  RemovedWorkingFile run(dir.path(), con.console());
+  const int status = run.run_to_end([&] {
+    run.run_files_open();
+    for (const char* name : {"x.sor", "x.deb", "x.out"})
+      run.on<TextWriter>(run.open_result_text(name)).line(std::string("new ") + name);
+    run.keep_results("x", {".sor", ".deb", ".ext", ".out"});
+    run.run_files_close();
+    run.close_all_units();
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(dir.read("quav.log").find(" ** erreur: impossible d ecrire le fichier x.sor : son fichier "
+                                      "de travail .x.sor.~quav.partiel a disparu avant sa mise en "
+                                      "place\r\n"),
+            std::string::npos)
+      << dir.read("quav.log");
+  auto files = files_in(dir);
+  files.erase("quav.log");
+  files.erase("quav.err");
+  EXPECT_EQ(files, earlier_results);
+}
+
 // The journal of a putting in place cut short is undone at the next run's
 // start from what it finds: a file set aside gets its name back; a file under
 // a result's name goes only when it is the result the journal lists (its size

@@ -402,6 +402,16 @@ std::optional<double> read_real(std::string_view field_text, int implied_decimal
 
 namespace {
 
+// The first character of the number of a field's `n` characters without
+// blanks to convert, a '+' passed over; none for two signs: "+-10" is no
+// number, as "-+10" is not (the '+' passed over, the value read would be
+// the one of "-10"). One rule for reals and integers.
+const char* number_start(const char* buf, std::size_t n) {
+  const auto sign = [](char c) { return c == '+' || c == '-'; };
+  if (n > 1 && sign(buf[0]) && sign(buf[1])) return nullptr;
+  return buf[0] == '+' ? buf + 1 : buf;
+}
+
 // Any other field: blanks dropped, then the number as a whole, with a D or E
 // exponent or a signed exponent without its letter.
 [[gnu::noinline]] std::optional<double> general_real(std::string_view field_text,
@@ -417,12 +427,8 @@ namespace {
   if (n == 0) return 0.0;
   std::string_view s(buf.data(), n);
   const bool has_point = s.find('.') != std::string_view::npos;
-  // One sign: "+-10" is no number, as "-+10" is not (the '+' passed over,
-  // the value read was the one of "-10").
-  if (n > 1 && (buf[1] == '+' || buf[1] == '-') && (buf[0] == '+' || buf[0] == '-'))
-    return std::nullopt;
-  const char* b = buf.data();
-  if (*b == '+') ++b;
+  const char* b = number_start(buf.data(), n);
+  if (b == nullptr) return std::nullopt;
   double v = 0;
   auto r = std::from_chars(b, buf.data() + n, v);
   if (r.ec != std::errc() || r.ptr != buf.data() + n) {
@@ -682,11 +688,8 @@ std::optional<std::int64_t> read_integer(std::string_view field_text) {
     buf[n++] = c;
   }
   if (n == 0) return 0;
-  // One sign, as in a real.
-  if (n > 1 && (buf[1] == '+' || buf[1] == '-') && (buf[0] == '+' || buf[0] == '-'))
-    return std::nullopt;
-  const char* b = buf.data();
-  if (*b == '+') ++b;
+  const char* b = number_start(buf.data(), n);
+  if (b == nullptr) return std::nullopt;
   std::int64_t v = 0;
   auto r = std::from_chars(b, buf.data() + n, v);
   if (r.ec != std::errc() || r.ptr != buf.data() + n) return std::nullopt;

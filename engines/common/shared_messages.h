@@ -181,6 +181,12 @@ inline std::vector<std::string> placing_journal_refused(std::string_view journal
           "    journal " + std::string(journal) + " refuse : " + std::string(reason)};
 }
 
+// Why a result could not take its name: the working file it was written in
+// was removed before its putting in place (by another program).
+inline std::string working_file_gone(std::string_view working) {
+  return "son fichier de travail " + std::string(working) + " a disparu avant sa mise en place";
+}
+
 // A keyword whose record of a file name is blank, a keyword, or missing.
 inline std::vector<std::string> file_name_missing(std::string_view keyword, std::string_view file) {
   return {" ** erreur dans la lecture du fichier scenario **",
@@ -227,6 +233,15 @@ inline std::vector<std::string> identifier_refused(std::string_view identifier,
   if (identifier.find('\0') != std::string_view::npos)
     lines.push_back("    octet nul dans l identificateur : " + std::string(source));
   return lines;
+}
+
+// An element identifier holding a NUL byte, as read (control bytes shown as
+// "?"): the element's files and results would name it as cut there. `place`
+// names the line or record read, as line_place gives it.
+inline std::vector<std::string> element_identifier_refused(std::string_view identifier,
+                                                           std::string_view place) {
+  return {" ** erreur: identificateur d element incorrect : " + visible(identifier),
+          "    octet nul dans l identificateur : " + std::string(place), ""};
 }
 
 // Neither the control file nor "scenario.nom", and nothing read at the prompt.

@@ -247,7 +247,7 @@ struct SeriesData {
 SeriesData series_text(RoutingRun& run, const Operation& op, std::string_view keyword, int count,
                        std::string_view name) {
   std::string id = op.identifier;
-  dat_lookup(run, keyword, keyword, id);
+  dat_lookup(run, keyword, id);
   const auto [z, s] = table_lines(run, name, "cotes", "surfaces");
   refuse_bad_areas(run, z, s, name, false);
   SeriesData data{basin_table(z, s), {}};
@@ -293,7 +293,7 @@ void elem_rs(RoutingRun& run, Operation& op) {
   run.listing().empty_lines(2);
   const int m = index_entry(run, IndexKind::rs, op.identifier,
                             {op.integer(1), 0, op.integer(2), op.integer(3), 0, 0});
-  if (run.mode == 0) return;
+  if (run.mode == 0) return reg_order(run, {op.integer(1)}, {op.integer(2), op.integer(3)});
 
   check_table(run, t, name);
   check_discharges(run, std::array{qf}, name);
@@ -333,7 +333,8 @@ void elem_rd(RoutingRun& run, Operation& op) {
   out.empty_lines(2);
   const int m = index_entry(run, IndexKind::rd, op.identifier,
                             {op.integer(1), 0, op.integer(2), op.integer(3), op.integer(4), 0});
-  if (run.mode == 0) return;
+  if (run.mode == 0)
+    return reg_order(run, {op.integer(1)}, {op.integer(3), op.integer(4), op.integer(2)});
 
   check_table(run, t, name);
   check_discharges(run, std::array{qref, qrest}, name);
@@ -396,7 +397,7 @@ void rsp(RoutingRun& run, Operation& op) {
     laws.hd = z;
   } else {
     std::string id = op.identifier;
-    dat_lookup(run, "RSP", "RSP", id);
+    dat_lookup(run, "RSP", id);
     std::tie(z, s) = table_lines(run, name, "cotes", "surfaces");
     auto& dat = run.on<TextReader>(run.dat_unit);
     leak_at = dat.position();
@@ -440,7 +441,7 @@ void rsp(RoutingRun& run, Operation& op) {
   }
   const int m = index_entry(run, IndexKind::rsp, op.identifier,
                             {op.integer(1), 0, op.integer(2), op.integer(3), 0, 0});
-  if (run.mode == 0) return;
+  if (run.mode == 0) return reg_order(run, {op.integer(1)}, {op.integer(2), op.integer(3)});
 
   check_table(run, t, name);
   check_discharges(run, laws.qf, name);

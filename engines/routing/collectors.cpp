@@ -54,7 +54,7 @@ BinaryRecord binary_data(RoutingRun& run, ModuleType type, std::string_view name
 // The text element data, positioned after the element's identifier record.
 // The lookup upper-cases the name in place, as the listing then shows it.
 engines::TextReader& text_data(RoutingRun& run, std::string_view keyword, std::string& name) {
-  dat_lookup(run, keyword, keyword, name);
+  dat_lookup(run, keyword, name);
   return run.on<engines::TextReader>(run.dat_unit);
 }
 
@@ -189,7 +189,7 @@ void conduit_tail(RoutingRun& run, IndexKind kind, std::string_view name, Regist
   const int result_number = index_entry(run, kind, name, {reg.input, 0, reg.output, 0, 0, 0});
   if (data.slope < min_slope) data.slope = min_slope;
   if (data.overflow < data.d) data.overflow = data.d;
-  if (run.mode == 0) return;
+  if (run.mode == 0) return reg_order(run, {reg.input}, {reg.output});
   route_conduit(run, data, element_index, result_number, reg, name, loss_digits);
 }
 
@@ -344,7 +344,7 @@ void elem_cao(RoutingRun& run, Operation& op) {
   data.qps = bankfull_discharge(bed, d.kmin, d.slope);
   data.bmaj = d.bmaj;
   data.kmaj = d.kmaj;
-  if (run.mode == 0) return;
+  if (run.mode == 0) return reg_order(run, {reg.input}, {reg.output});
 
   std::vector<float>& qin = run.conduit_in;
   std::vector<float>& qout = run.conduit_out;

@@ -109,9 +109,9 @@ std::vector<VolumeLedger::Unused> VolumeLedger::unused() const {
 std::optional<VolumeLedger::Unused> VolumeLedger::unread(std::int64_t reg) const {
   if (reg < 0) reg = -reg;
   const auto it = registers_.find(reg);
-  if (reg == 0 || it == registers_.end() || it->second.seen) return std::nullopt;
+  if (reg == 0 || it == registers_.end() || it->second.consumed) return std::nullopt;
   const Content& c = it->second;
-  return Unused{c.writer, reg, c.volume, c.place};
+  return Unused{c.writer, reg, c.volume, c.place, c.seen};
 }
 
 } // namespace ombreval::routing

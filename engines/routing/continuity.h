@@ -79,10 +79,12 @@ public:
     std::int64_t reg;
     double volume;
     std::string place;
+    bool seen = false;  // saved (a copy kept), its water still in the register
   };
   // Those left in their registers at the end.
   std::vector<Unused> unused() const;
-  // The one register `reg` holds now, which a write would put out of reach.
+  // The one register `reg` holds now, which a write would put out of reach:
+  // its water not taken on, though a save may have kept a copy.
   std::optional<Unused> unread(std::int64_t reg) const;
 
 private:

@@ -134,6 +134,13 @@ void check_branch_registers(RoutingRun& run, const Operation& op, int n) {
                               run.operation_read));
 }
 
+// A data check: the inflow read, then the downstream register and the n
+// branch registers written, as share writes them.
+void branch_order(RoutingRun& run, const Operation& op, int n) {
+  reg_order(run, {op.integer(1)}, {op.integer(2)});
+  for (int i = 0; i < n; ++i) reg_order(run, {}, {op.integer(3 + i)});
+}
+
 void share(RoutingRun& run, const Operation& op, int m, std::span<const float> qin,
            const TableValues& x, const TableValues& qav,
            const std::array<TableValues, max_branches>& qd, int n, bool named) {
@@ -209,7 +216,7 @@ DqData dq_binary(RoutingRun& run, const Operation& op, std::string_view name) {
 DqData dq_text(RoutingRun& run, const Operation& op, std::string_view name) {
   DqData data;
   std::string id = op.identifier;
-  dat_lookup(run, "DQ", "DQ", id);
+  dat_lookup(run, "DQ", id);
   data.qam = ten_values(run, name);
   const std::string rec = next_record(run, name, 5, 1);
   data.n = integer_field(run, rec, 1, 5, name);
@@ -437,7 +444,7 @@ Collector read_collector(RoutingRun& run, bool circular, std::string name) {
   BinaryRecord rec(element_record_size);
   auto& dat = run.fdat_bin ? run.on<TextReader>(run.sc1_unit) : run.on<TextReader>(run.dat_unit);
   if (run.fdat_bin) li2_read(run, li1_lookup(run, kind, name), rec);
-  else dat_lookup(run, keyword, keyword, name);
+  else dat_lookup(run, keyword, name);
 
   Collector c;
   c.circular = circular;
@@ -550,7 +557,7 @@ void elem_dq(RoutingRun& run, Operation& op) {
                             {op.integer(1), 0, op.integer(2), op.integer(3), op.integer(4),
                              op.integer(5)});
   check_branch_registers(run, op, t.n);
-  if (run.mode == 0) return;
+  if (run.mode == 0) return branch_order(run, op, t.n);
 
   auto qin = hydrograph(run);
   reg_get(run, qin, op.integer(1));
@@ -578,7 +585,7 @@ void elem_dh(RoutingRun& run, Operation& op) {
     }
   } else {
     std::string id = op.identifier;
-    dat_lookup(run, "DH", "DH", id);
+    dat_lookup(run, "DH", id);
     auto& out = run.listing();
     out.empty_lines(2);
     out.line("     donnees de base concernant la branche aval");
@@ -610,7 +617,7 @@ void elem_dh(RoutingRun& run, Operation& op) {
                             {op.integer(1), 0, op.integer(2), op.integer(3), op.integer(4),
                              op.integer(5)});
   check_branch_registers(run, op, n);
-  if (run.mode == 0) return;
+  if (run.mode == 0) return branch_order(run, op, n);
 
   auto qin = hydrograph(run);
   reg_get(run, qin, op.integer(1));

@@ -72,21 +72,15 @@ const DatIndex::Entry* DatIndex::find(std::string_view header, std::string_view 
   return &r->second;
 }
 
-void dat_lookup(RoutingRun& run, std::string_view keyword1, std::string_view keyword2,
-                std::string& identifier) {
+void dat_lookup(RoutingRun& run, std::string_view keyword, std::string& identifier) {
   identifier = engines::pad_record(identifier, identifier_width);
   engines::upcase(identifier, identifier_width);
   auto& dat = run.on<TextReader>(run.dat_unit);
   // The file is read once per run; each lookup is then a search of the index
   // rather than a scan of the file from its top.
   if (!run.dat_index.built()) run.dat_index.build(dat);
-  // The first record in the file, of a section of either keyword.
-  const DatIndex::Entry* at = run.dat_index.find(keyword1, identifier);
-  if (keyword2 != keyword1) {
-    const DatIndex::Entry* other = run.dat_index.find(keyword2, identifier);
-    if (other && (!at || other->start < at->start)) at = other;
-  }
-  if (at) {
+  // The first record in the file of a section of the keyword.
+  if (const DatIndex::Entry* at = run.dat_index.find(keyword, identifier)) {
     // Names are keyed as the operations give them, in upper case: the
     // block of a second element of the name would never be read.
     if (at->second != 0) {
@@ -106,8 +100,9 @@ void dat_lookup(RoutingRun& run, std::string_view keyword1, std::string_view key
     dat.next_line(name_line);
     return;
   }
+  // The kind named twice, as the message has always said it.
   const std::string message = " identificateur  " + identifier + " correspondant au module " +
-                              std::string(keyword2) + " ou " + std::string(keyword1) +
+                              std::string(keyword) + " ou " + std::string(keyword) +
                               "  non trouve dans fichier .dat";
   run.log(message);
   run.log("");

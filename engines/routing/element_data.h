@@ -87,11 +87,10 @@ private:
   std::unordered_map<std::string, std::unordered_map<std::string, Entry>> sections_;
 };
 
-// Positions the FDAT file just after the identifier record of the element.
-// Every element routine passes its kind keyword twice; a section header that
-// matches either is accepted. The identifier is upper-cased in place (16
+// Positions the FDAT file just after the identifier record of the element in
+// a section of its kind `keyword`. The identifier is upper-cased in place (16
 // characters). Not found: fatal, on the message log and the console.
-void dat_lookup(RoutingRun& run, std::string_view keyword1, std::string_view keyword2,
+void dat_lookup(RoutingRun& run, std::string_view keyword,
                 std::string& identifier);
 // After an element's block of text data has been read whole (or a section's
 // lines): the next line that is not blank must not be a line of data. One

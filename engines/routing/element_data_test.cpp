@@ -70,18 +70,14 @@ TEST(ElementData, TextLookupFindsTheElementInASectionOfItsKind) {
                         Case{"RS", "bassin", "BASSIN", "  500.0"},
                         Case{"CAF", "F1", "F1", "   5.0"}}) {
     std::string id = c.identifier;
-    dat_lookup(run, c.keyword, c.keyword, id);
+    dat_lookup(run, c.keyword, id);
     EXPECT_EQ(id, engines::pad_record(c.upper, 16));
     EXPECT_EQ(next_line(run), c.data) << c.identifier;
   }
-  // A header that matches either keyword is accepted; the first record of
-  // the file wins, whichever keyword found it.
-  for (const auto& [k1, k2, data] : {std::tuple{"CAC", "CAF", "   5.0"}, std::tuple{"CAF", "CAC", "   5.0"},
-                                     std::tuple{"CAC", "CAC", "   6.0"}}) {
-    std::string id = "F1";
-    dat_lookup(run, k1, k2, id);
-    EXPECT_EQ(next_line(run), data) << k1 << " " << k2;
-  }
+  // Under its own kind only: F1 of the CAC section, not the CAF one.
+  std::string id = "F1";
+  dat_lookup(run, "CAC", id);
+  EXPECT_EQ(next_line(run), "   6.0");
 }
 
 TEST(ElementData, TextLookupFailureNamesTheElementAndItsKinds) {
@@ -97,7 +93,7 @@ TEST(ElementData, TextLookupFailureNamesTheElementAndItsKinds) {
       TestRun t(dir);
       t.run.dat_unit = t.run.open_text_read("net.dat");
       std::string id = c.identifier;
-      EXPECT_THROW(dat_lookup(t.run, c.keyword, c.keyword, id), FatalStop);
+      EXPECT_THROW(dat_lookup(t.run, c.keyword, id), FatalStop);
     }
     std::string upper = engines::pad_record(c.identifier, 16);
     engines::upcase(upper, 16);

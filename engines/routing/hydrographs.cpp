@@ -71,21 +71,35 @@ std::size_t HydrographLibrary::find(std::string_view name) const {
 
 namespace {
 
+// A register is written by its absolute value, so a negative one holds
+// nothing an operation could mean to read.
+void refuse_negative(RoutingRun& run, std::int64_t r) {
+  if (r < 0)
+    messages::stop(run, messages::register_negative(run.ledger.current_label(), r, run.operation_read));
+}
+
 // Reading a register that no earlier operation wrote gives zeros in place of
 // the water the operation expects: the operations are out of order.
+void ledger_read(RoutingRun& run, std::span<const float> q, std::int64_t r, bool consumed,
+                 bool may_be_unwritten) {
+  if (run.ledger.read(r, q, consumed) || may_be_unwritten) return;
+  messages::stop(run, messages::register_unwritten(run.ledger.current_label(), r, run.operation_read));
+}
+
+// A hydrograph that no operation has taken up yet would be lost, its water
+// leaving the network by no outlet, as one left at the end.
+void refuse_written_over(RoutingRun& run, std::int64_t r) {
+  if (const auto unread = run.ledger.unread(r))
+    messages::stop(run, messages::hydrograph_written_over(unread->label, unread->reg, unread->place,
+                                                          run.ledger.current_label(),
+                                                          run.operation_read, unread->seen));
+}
+
 void read_for(RoutingRun& run, std::span<float> q, std::int64_t r, bool consumed,
               bool may_be_unwritten = false) {
-  // A register is written by its absolute value, so a negative one holds
-  // nothing an operation could mean to read.
-  if (r < 0 && run.mode != 0)
-    messages::stop(run, {" ** erreur: l operation " + run.ledger.current_label() +
-                             " lit le registre negatif " + std::to_string(r),
-                         "    " + run.operation_read, ""});
+  refuse_negative(run, r);
   run.registers.get(q, r);
-  if (run.mode == 0 || run.ledger.read(r, q, consumed) || may_be_unwritten) return;
-  messages::stop(run, {" ** erreur: l operation " + run.ledger.current_label() + " lit le registre " +
-                           std::to_string(r) + " qu aucune operation precedente n a ecrit",
-                       "    " + run.operation_read, ""});
+  ledger_read(run, q, r, consumed, may_be_unwritten);
 }
 
 } // namespace
@@ -99,17 +113,22 @@ void reg_get_flow_start(RoutingRun& run, std::span<float> q, std::int64_t r) {
 }
 
 void reg_put(RoutingRun& run, std::span<const float> q, std::int64_t r, float base) {
-  // A hydrograph that no operation has taken up yet would be lost, its
-  // water leaving the network by no outlet, as one left at the end.
-  if (run.mode != 0)
-    if (const auto unread = run.ledger.unread(r))
-      messages::stop(run, messages::hydrograph_written_over(unread->label, unread->reg,
-                                                            unread->place,
-                                                            run.ledger.current_label(),
-                                                            run.operation_read));
+  refuse_written_over(run, r);
   run.registers.put(q, r, base);
   run.delivered_saves.erase(r < 0 ? -r : r);
-  if (run.mode != 0) run.ledger.wrote(r, q);
+  run.ledger.wrote(r, q);
+}
+
+void reg_order(RoutingRun& run, std::initializer_list<std::int64_t> read,
+               std::initializer_list<std::int64_t> written, bool consumed, bool may_be_unwritten) {
+  for (const std::int64_t r : read) {
+    refuse_negative(run, r);
+    ledger_read(run, {}, r, consumed, may_be_unwritten);
+  }
+  for (const std::int64_t r : written) {
+    refuse_written_over(run, r);
+    run.ledger.wrote(r, {});
+  }
 }
 
 void reg_put(RoutingRun& run, std::span<const float> q, std::int64_t r) {
@@ -278,12 +297,9 @@ void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
     if (fields == 0) {
       if (auto name = hydrograph_name_record(line)) {
         if (pending) finish(run, *pending, file);
-        if (run.library.size() + 1 > HydrographLibrary::max_hydrographs) {
-          run.log(" **le nombre total d hydrogrammes lus doit rester");
-          run.log("  inferieur a 500");
-          run.log("");
-          run.stop_on_error();
-        }
+        if (run.library.size() + 1 > HydrographLibrary::max_hydrographs)
+          messages::stop(run, messages::too_many_hydrographs(HydrographLibrary::max_hydrographs, file,
+                                                             *name, line_number, line));
         pending.emplace();
         pending->name = *name;
         pending->line_number = line_number;
@@ -379,11 +395,8 @@ void shydr(RoutingRun& run) {
     if (!run.on<TextReader>(run.cmd_unit).next_line(line)) return;
     const std::string name = engines::pad_record(line, file_name_width);
     if (engines::trim_right(name).empty()) return;
-    if (!run.exists_in_folder(name)) {
-      run.log(" *** FICHIER HYDROLOGIQUE NON TROUVE ***");
-      run.log(engines::trim_right(name));
-      run.stop_on_error();
-    }
+    if (!run.exists_in_folder(name))
+      messages::stop(run, messages::hydrological_file_missing(name, run.cmd_name));
     run.listing().line(Record().blanks(10).text(name).str());
     // The command file keeps its position while the hydrological file is read.
     read_hydrological_file(run, name);

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -101,6 +102,13 @@ void reg_peek(RoutingRun& run, std::span<float> q, std::int64_t r);
 // starts the flow; by default every input reads and writes register 1). An
 // input that names its inflow register reads it with reg_get.
 void reg_get_flow_start(RoutingRun& run, std::span<float> q, std::int64_t r);
+// A data check (MODE 0) routes no hydrograph, and refuses what the computation
+// would: the registers an operation reads (`consumed`: taking their water on,
+// `may_be_unwritten`: as reg_get_flow_start), then those it writes, in that
+// order, checked as the readers and reg_put check them.
+void reg_order(RoutingRun& run, std::initializer_list<std::int64_t> read,
+               std::initializer_list<std::int64_t> written, bool consumed = true,
+               bool may_be_unwritten = false);
 
 // -- library ------------------------------------------------------------------
 // shydr is declared in routing_run.h: it runs once, before the operations.

@@ -95,11 +95,33 @@ inline std::vector<std::string> hydrograph_too_long(int most, std::string_view f
                                                     std::string_view hydrograph, long line_number,
                                                     std::string_view line) {
   return {" ERREUR DANS SP SHYDR:NOMBRE TOTAL DE POINTS DS CHAQUE "
-          " HYDROGRAMME DOIT ETRE INFERIEUR A NPTS: " +
+          " HYDROGRAMME DOIT ETRE AU PLUS NPTS: " +
               engines::format_integer(most, 5),
           "    fichier " + std::string(file) + "," +
               hydrograph_place(hydrograph, line_number, line).substr(3),
           ""};
+}
+
+// More hydrographs in the hydrological files than the library holds (`most`
+// are taken): the file and the line of the first one left out.
+inline std::vector<std::string> too_many_hydrographs(std::size_t most, std::string_view file,
+                                                     std::string_view hydrograph, long line_number,
+                                                     std::string_view line) {
+  return {" **le nombre total d hydrogrammes lus doit rester", "  au plus " + std::to_string(most),
+          "    fichier " + std::string(file) + "," + hydrograph_place(hydrograph, line_number, line).substr(3),
+          ""};
+}
+
+// A file of FHYDROL that the run folder does not hold: its name, then the
+// keyword and the command file it was read from.
+inline std::vector<std::string> hydrological_file_missing(std::string_view name, std::string_view cmd) {
+  return {" *** FICHIER HYDROLOGIQUE NON TROUVE ***", std::string(engines::trim_right(name)),
+          "    mot cle : FHYDROL du fichier " + std::string(cmd)};
+}
+
+// A time grid of more points than a hydrograph holds (`most` are taken).
+inline std::string too_many_time_points(int most) {
+  return engines::Record().text(" ** erreur: nombre max. de points doit etre au plus").integer(most, 5).str();
 }
 
 // A line of a hydrological file whose fields are not all numbers.
@@ -219,15 +241,34 @@ inline std::vector<std::string> hydrograph_left_in_register(std::string_view ope
 
 // The same hydrograph, written over by a later operation before any
 // operation took it up.
+// A save keeps a copy of the hydrograph and leaves its water in the register
+// (`saved`): the water is still to be taken up.
 inline std::vector<std::string> hydrograph_written_over(std::string_view operation, long long reg,
                                                         std::string_view read,
                                                         std::string_view over,
-                                                        std::string_view over_read) {
+                                                        std::string_view over_read, bool saved) {
   return {" ** erreur: hydrogramme ecrit par l operation " + std::string(operation) +
               " dans le registre " + std::to_string(reg) + " remplace par celui de l operation " +
               std::string(over) +
-              " avant d etre repris (ni lu, ni sauve, ni deverse a un exutoire)",
+              (saved ? " avant d etre repris (sauve, mais ni lu ni deverse a un exutoire : une "
+                       "sauvegarde en garde une copie, l eau reste dans le registre)"
+                     : " avant d etre repris (ni lu, ni sauve, ni deverse a un exutoire)"),
           "    " + std::string(read), "    " + std::string(over_read), ""};
+}
+
+// An operation that reads a negative register (a register is written by its
+// absolute value), or one that no operation before it wrote.
+inline std::vector<std::string> register_negative(std::string_view operation, long long reg,
+                                                  std::string_view read) {
+  return {" ** erreur: l operation " + std::string(operation) + " lit le registre negatif " +
+              std::to_string(reg),
+          "    " + std::string(read), ""};
+}
+inline std::vector<std::string> register_unwritten(std::string_view operation, long long reg,
+                                                   std::string_view read) {
+  return {" ** erreur: l operation " + std::string(operation) + " lit le registre " +
+              std::to_string(reg) + " qu aucune operation precedente n a ecrit",
+          "    " + std::string(read), ""};
 }
 
 // A text operations file read to its end without its END line.

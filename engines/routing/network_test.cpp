@@ -299,9 +299,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownKeyword", "net.ops", ops_with("XYZ     A               1 2"),
                     "  MOT CLE NON RECONNU:  XYZ     \r\n"
                     "    fichier net.ops, ligne     2 : mot lu 'XYZ'\r\n"},
+        // END in any letter case, as every keyword: "End" ends the operations,
+        // and the END after it is an operation after the end.
         FailureCase{"EndInMixedCase", "net.ops", ops_with("End"),
-                    "  MOT CLE NON RECONNU:  END     \r\n"
-                    "    fichier net.ops, ligne     2 : mot lu 'End'\r\n"},
+                    " ** erreur: operation apres la ligne END du fichier des operations (ligne 2)\r\n"
+                    "    fichier net.ops, ligne 3 : 'END'\r\n\r\n"},
         // Fields without a keyword: nothing to name but the line.
         FailureCase{"NoKeyword", "net.ops", ops_with("                        1 2"),
                     "  MOT CLE NON RECONNU:          \r\n"
@@ -339,10 +341,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "NOPE            \r\n"},
         FailureCase{"TooManyHydrographs", "inj.app", many_hydrographs(499),
                     " **le nombre total d hydrogrammes lus doit rester\r\n"
-                    "  inferieur a 500\r\n\r\n"},
+                    "  au plus 500\r\n"
+                    "    fichier inj.app, hydrogramme H499, ligne 997 : ''H499''\r\n\r\n"},
         FailureCase{"TooManyPoints", "inj.app", many_points(2001),
                     " ERREUR DANS SP SHYDR:NOMBRE TOTAL DE POINTS DS CHAQUE  HYDROGRAMME DOIT "
-                    "ETRE INFERIEUR A NPTS:  2000\r\n"
+                    "ETRE AU PLUS NPTS:  2000\r\n"
                     "    fichier inj.app, hydrogramme LONG, ligne 2002 : '    2000.0       1.0'\r\n\r\n"},
         FailureCase{"UnreadableHydrographRecord", "inj.app", "'X'\r\n       0.0      abcd\r\n",
                     " ERREUR DANS SP SHYDR:ENREGISTREMENT ILLISIBLE DANS LE FICHIER inj.app\r\n"
@@ -351,7 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
                     crlf({"*SCENARIO", "NET", "*MODE", "1", "*TFIN", "60", "*DT", "5", "*FHYDROL",
                           "net.hys", "nowhere.hys", "", "*FDAT", "net.dat", "*FOPS", "net.ops",
                           "*OPTION_C", "1"}),
-                    " *** FICHIER HYDROLOGIQUE NON TROUVE ***\r\nnowhere.hys\r\n"},
+                    " *** FICHIER HYDROLOGIQUE NON TROUVE ***\r\nnowhere.hys\r\n"
+                    "    mot cle : FHYDROL du fichier NET.cmd\r\n"},
         FailureCase{"MissingOperationsFile", "NET.cmd",
                     crlf({"*SCENARIO", "NET", "*MODE", "1", "*TFIN", "60", "*DT", "5", "*FDAT",
                           "net.dat", "*FOPS", "none.ops", "*OPTION_C", "1"}),

@@ -30,77 +30,73 @@ namespace {
 
 constexpr std::int32_t no_default = -2147483647 - 1;
 
-// A field the routine of a kind cannot do without, and what it holds (empty:
-// the field may be left to its default).
-struct FieldShape {
-  std::string_view what;
+// A field of an operation as its kind has it: one its routine cannot do
+// without (`required` says what it holds), one left to a default, or one the
+// kind leaves empty.
+struct FieldRule {
+  std::string_view required;
+  std::int32_t default_value = no_default;
 };
+
+constexpr FieldRule needed(std::string_view what) { return {what, no_default}; }
+constexpr FieldRule or_else(std::int32_t value) { return {{}, value}; }
+constexpr FieldRule free_field{};
 
 struct DispatchRow {
   std::string_view keyword;
-  std::array<std::int32_t, 5> integer_defaults;
+  std::array<FieldRule, 5> fields;
   std::optional<float> coefficient_default;  // field 6
-  bool outlet_mark_from_register;            // SAVE: field 2 takes field 1
   ElementRoutine routine;
-  std::array<FieldShape, 5> shape;
 };
 
-constexpr std::int32_t N = no_default;
-
-constexpr FieldShape none{};
-constexpr FieldShape upstream{"registre amont"};
-constexpr FieldShape downstream{"registre aval"};
-constexpr std::array<FieldShape, 5> link{upstream, downstream, none, none, none};
+constexpr FieldRule upstream = needed("registre amont");
+constexpr FieldRule downstream = needed("registre aval");
+constexpr std::array<FieldRule, 5> link{upstream, downstream, free_field, free_field, free_field};
+// A conduit's field 5 defaults to 1.
+constexpr std::array<FieldRule, 5> conduit{upstream, downstream, free_field, free_field, or_else(1)};
 // A diversion names as many branch registers as its data give branches: its
-// routine asks for them once the data are read.
-constexpr std::array<FieldShape, 5> diversion{upstream, downstream, none, none, none};
-constexpr std::array<FieldShape, 5> series_basin{upstream, downstream,
-                                                 FieldShape{"registre de la surverse"}, none, none};
+// routine asks for them once the data are read (those it does not use keep
+// their defaults in the operation index).
+constexpr std::array<FieldRule, 5> diversion{upstream, downstream, or_else(2), or_else(3), or_else(4)};
+constexpr std::array<FieldRule, 5> series_basin{upstream, downstream,
+                                                needed("registre de la surverse"), free_field,
+                                                free_field};
 
-// The element routines, by keyword, with the defaults of their empty fields
-// and the fields an operation of the kind gives.
+// The element routines, by keyword, with the fields an operation of the kind
+// gives and the defaults of those it may leave empty.
 const DispatchRow dispatch_table[] = {
     // An input may leave both registers to the default: register 1, the
     // memory register, which the first input starts.
-    {"AP", {1, 1, N, N, N}, 1.0f, false, elem_ap, {none, none, none, none, none}},
-    {"CAC", {1, 1, N, N, 1}, std::nullopt, false, elem_cac, link},
-    {"CAF", {1, 1, N, N, 1}, std::nullopt, false, elem_caf, link},
-    {"CAO", {1, 1, N, N, 1}, std::nullopt, false, elem_cao, link},
-    {"DQ", {1, 1, 2, 3, 4}, std::nullopt, false, elem_dq, diversion},
-    {"DH", {1, 1, 2, 3, 4}, std::nullopt, false, elem_dh, diversion},
-    {"RS", {1, 1, 2, N, N}, std::nullopt, false, elem_rs, series_basin},
-    {"RD", {1, 1, 2, 3, N}, std::nullopt, false, elem_rd,
-     {upstream, downstream, FieldShape{"registre de la restitution"},
-      FieldShape{"registre de la surverse"}, none}},
-    {"RSP", {1, 1, 2, N, N}, std::nullopt, false, rsp, series_basin},
-    {"SAVE", {1, N, 0, N, N}, std::nullopt, true, elem_save,
-     {FieldShape{"registre sauve"}, FieldShape{"0 exutoire ou registre conserve"},
-      FieldShape{"code de sauvegarde"}, none, none}},
-    {"SOM", {1, 1, 2, N, N}, std::nullopt, false, elem_som,
-     {downstream, FieldShape{"registre amont 1"}, FieldShape{"registre amont 2"}, none, none}},
-    {"TRNS", {1, 1, N, N, N}, std::nullopt, false, elem_trns, link},
+    {"AP", {or_else(1), or_else(1), free_field, free_field, free_field}, 1.0f, elem_ap},
+    {"CAC", conduit, std::nullopt, elem_cac},
+    {"CAF", conduit, std::nullopt, elem_caf},
+    {"CAO", conduit, std::nullopt, elem_cao},
+    {"DQ", diversion, std::nullopt, elem_dq},
+    {"DH", diversion, std::nullopt, elem_dh},
+    {"RS", series_basin, std::nullopt, elem_rs},
+    {"RD", {upstream, downstream, needed("registre de la restitution"), needed("registre de la surverse"),
+            free_field},
+     std::nullopt, elem_rd},
+    {"RSP", series_basin, std::nullopt, rsp},
+    {"SAVE", {needed("registre sauve"), needed("0 exutoire ou registre conserve"),
+              needed("code de sauvegarde"), free_field, free_field},
+     std::nullopt, elem_save},
+    {"SOM", {downstream, needed("registre amont 1"), needed("registre amont 2"), free_field, free_field},
+     std::nullopt, elem_som},
+    {"TRNS", link, std::nullopt, elem_trns},
 };
 
 // The operation as its kind has it: a register or flag left blank would be
-// read as the kind's default, and the water routed elsewhere than written
-// (the fields after it moved back by one).
-void check_shape(RoutingRun& run, const DispatchRow& row, const Operation& op) {
+// read as a default, and the water routed elsewhere than written (the fields
+// after it moved back by one). The fields left empty take their defaults.
+void check_shape(RoutingRun& run, const DispatchRow& row, Operation& op) {
   for (int n = 1; n <= 5; ++n) {
-    const FieldShape& f = row.shape[static_cast<std::size_t>(n - 1)];
-    if (!f.what.empty() && !op.was_given(n))
+    const FieldRule& f = row.fields[static_cast<std::size_t>(n - 1)];
+    if (!f.required.empty() && !op.was_given(n))
       messages::stop(run, messages::operation_field_blank(
-                              messages::operation_name(op.keyword, op.identifier), n, f.what,
+                              messages::operation_name(op.keyword, op.identifier), n, f.required,
                               run.operation_read));
-  }
-}
-
-void apply_defaults(const DispatchRow& row, Operation& op) {
-  for (int n = 1; n <= 5; ++n) {
-    const std::int32_t d = row.integer_defaults[static_cast<std::size_t>(n - 1)];
-    if (d != no_default && op.integer_empty(n)) op.integer(n) = d;
-    // The outlet mark of a save defaults to the register saved, after that
-    // register's own default: a save of register 0 counts as delivered.
-    if (n == 1 && row.outlet_mark_from_register && op.integer_empty(2)) op.integer(2) = op.integer(1);
+    if (f.default_value != no_default && op.integer_empty(n)) op.integer(n) = f.default_value;
   }
   if (row.coefficient_default && op.real_empty(6)) op.real(6) = *row.coefficient_default;
 }
@@ -112,15 +108,15 @@ void elem_dispatch(RoutingRun& run) {
   op.keyword = engines::pad_record(op.keyword, Operation::keyword_width);
   const std::string as_written = op.keyword;
   engines::upcase(op.keyword, Operation::keyword_width);
+  if (op.identifier.find('\0') != std::string::npos)
+    messages::stop(run, engines::messages::element_identifier_refused(op.identifier, run.operation_read));
   for (const DispatchRow& row : dispatch_table) {
     if (engines::pad_record(row.keyword, Operation::keyword_width) != op.keyword) continue;
     // A data check refuses what the computation would: it lists the
     // operations as read, with the defaults of the fields left to them.
     check_shape(run, row, op);
-    apply_defaults(row, op);
-    if (run.mode != 0)
-      run.ledger.begin_operation(messages::operation_name(op.keyword, op.identifier),
-                                 run.operation_read);
+    run.ledger.begin_operation(messages::operation_name(op.keyword, op.identifier),
+                               run.operation_read);
     row.routine(run, op);
     run.ledger.end_operation();
     return;
@@ -386,7 +382,10 @@ void read_text(RoutingRun& run) {
     // A line of blanks holds no operation: the file goes on to its END line.
     if (engines::trim_right(rec).empty()) continue;
     const std::string keyword = engines::pad_record(packed(rec.substr(0, 8)), 8);
-    if (keyword == "END     " || keyword == "end     ") {
+    // Keywords in any letter case, END as the others ("End", "Som").
+    std::string upper = keyword;
+    engines::upcase(upper, upper.size());
+    if (upper == "END     ") {
       operations_after_end(run, in, at.line_number);
       return;
     }

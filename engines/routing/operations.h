@@ -69,11 +69,12 @@ using ElementRoutine = void (*)(RoutingRun&, Operation&);
 
 // Upper-cases the current operation's keyword, puts the defaults of its kind
 // into its empty fields and calls its routine. An unknown keyword is fatal:
-// "  MOT CLE NON RECONNU:  " and the keyword. In a run that computes (MODE
-// other than 0) an operation has the shape of its kind: every register and
-// flag its routine cannot do without is given; otherwise the run stops
-// naming the file, the line and the text. A data check (MODE 0) lists the
-// operations as read, with the defaults of their kind.
+// "  MOT CLE NON RECONNU:  " and the keyword, as is an identifier holding a
+// NUL byte. An operation has the shape of its kind: every register and flag
+// its routine cannot do without is given; otherwise the run stops naming the
+// file, the line and the text. A data check (MODE 0) refuses the same, and
+// the same order of the registers, and lists the operations as read, with
+// the defaults of their kind.
 void elem_dispatch(RoutingRun& run);
 
 } // namespace ombreval::routing

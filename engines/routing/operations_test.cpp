@@ -48,7 +48,8 @@ TEST_P(TextOperations, FieldsAreReadAsWritten) {
   TestRun t(dir);
   t.run.mode = 0;  // the routines list their titles and compute nothing
   // The inputs (AP, whose registers may both be left to the default) find
-  // their hydrographs.
+  // their hydrographs; a register an operation reads is written before it,
+  // as a data check asks.
   for (const char* name : {"T", "U", "BV1"}) t.run.library.add(name, std::vector<float>(13, 0.0f));
   t.run.ops_unit = t.run.open_text_read("net.ops");
   ops_read(t.run);
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(o.text(11), std::string(40, '.'));
                   }},
         FieldCase{"ReferencesToThePreviousOperationAfterItsDefaults",
-                  {op("AP", "T", "5 6:1.5 11:'NAME'"), op("AP", "U", "I2 I1 7:R1 12:C1")},
+                  {op("AP", "BV1", "0 5"), op("AP", "T", "5 6:1.5 11:'NAME'"), op("AP", "U", "I2 I1 7:R1 12:C1")},
                   [](const Operation& o) {
                     EXPECT_EQ(o.integer(1), 1);
                     EXPECT_EQ(o.integer(2), 5);
@@ -91,37 +92,37 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"TextFillingItsFortyColumns",
                   {op("AP", "T", "11:'" + std::string(38, 'X') + "'")},
                   [](const Operation& o) { EXPECT_EQ(o.text(11), text40(std::string(38, 'X'))); }},
-        FieldCase{"BeyondColumn78IsLost", {op("AP", "T", std::string(52, ' ') + "123")},
+        FieldCase{"BeyondColumn78IsLost", {op("AP", "BV1", "0 12"), op("AP", "T", std::string(52, ' ') + "123")},
                   [](const Operation& o) { EXPECT_EQ(o.integer(1), 12); }},
         FieldCase{"ContinuationAtColumn70",
-                  {op("AP", "T", "3" + std::string(44, ' ') + "&  ignored"), "  4 5"},
+                  {op("AP", "BV1", "0 3"), op("AP", "T", "3" + std::string(44, ' ') + "&  ignored"), "  4 5"},
                   [](const Operation& o) {
                     EXPECT_EQ(o.integer(1), 3);
                     EXPECT_EQ(o.integer(2), 4);
                     EXPECT_EQ(o.integer(3), 5);
                   }},
-        FieldCase{"ContinuationGluesTheFieldBeforeIt", {op("AP", "T", "1 2&"), "3 4"},
+        FieldCase{"ContinuationGluesTheFieldBeforeIt", {op("AP", "BV1", "0 1"), op("AP", "T", "1 2&"), "3 4"},
                   [](const Operation& o) {
                     EXPECT_EQ(o.integer(2), 23);
                     EXPECT_EQ(o.integer(3), 4);
                   }},
-        FieldCase{"ElevenDigitsReadAsTen", {op("AP", "T", "12345678901")},
+        FieldCase{"ElevenDigitsReadAsTen", {op("AP", "BV1", "0 1234567890"), op("AP", "T", "12345678901")},
                   [](const Operation& o) { EXPECT_EQ(o.integer(1), 1234567890); }},
         FieldCase{"KeywordAndIdentifierLoseTheirBlanks", {op("a p", "B V 1", "")},
                   [](const Operation& o) {
                     EXPECT_EQ(o.keyword, "AP      ");
                     EXPECT_EQ(o.identifier, engines::pad_record("BV1", 16));
                   }},
-        FieldCase{"InputCoefficientDefault", {op("AP", "T", "3")},
+        FieldCase{"InputCoefficientDefault", {op("AP", "BV1", "0 3"), op("AP", "T", "3")},
                   [](const Operation& o) {
                     EXPECT_EQ(o.integer(1), 3);
                     EXPECT_EQ(o.integer(2), 1);
                     EXPECT_EQ(o.real(6), 1.0f);
                   }},
-        FieldCase{"CommentsAreSkipped", {"$ SOM  9 9 9", op("TRNS", "T", "-7 +8")},
+        FieldCase{"CommentsAreSkipped", {op("AP", "BV1", "0 7"), "$ SOM  9 9 9", op("TRNS", "T", "+7 -8")},
                   [](const Operation& o) {
-                    EXPECT_EQ(o.integer(1), -7);
-                    EXPECT_EQ(o.integer(2), 8);
+                    EXPECT_EQ(o.integer(1), 7);
+                    EXPECT_EQ(o.integer(2), -8);
                   }}),
     [](const testing::TestParamInfo<FieldCase>& p) { return std::string(p.param.name); });
 

@@ -256,10 +256,7 @@ void set_time_grid(RoutingRun& run) {
   const double capped = std::min(static_cast<double>(points), 1.0e9);
   run.npt = static_cast<int>(capped);
   if (!std::isfinite(points) || run.npt > RoutingRun::NPTS) {
-    run.log(Record()
-                .text(" ** erreur: nombre max. de points doit etre inferieur a")
-                .integer(RoutingRun::NPTS, 5)
-                .str());
+    run.log(messages::too_many_time_points(RoutingRun::NPTS));
     // A count beyond its 5 columns is shown in full (as a real when it is
     // beyond the integers), never as a row of '*'; then the times it comes from.
     const double count = (static_cast<double>(run.tfin) - static_cast<double>(run.tini)) /
@@ -518,12 +515,13 @@ void run_steps(RoutingRun& run, std::string_view first_argument) {
   if (run.fdat_bin) li1_index_load(run);
   ops_read(run);
 
-  if (run.error_count == 0 && run.mode != 0) {
-    // A hydrograph that no operation took up, saved or delivered leaves the
-    // network by no outlet: an operation is missing, or stands after the one
-    // that should have taken it.
+  // A hydrograph that no operation took up, saved or delivered leaves the
+  // network by no outlet: an operation is missing, or stands after the one
+  // that should have taken it. A data check refuses it as a computation does.
+  if (run.error_count == 0)
     for (const auto& u : run.ledger.unused())
       messages::stop(run, messages::hydrograph_left_in_register(u.label, u.reg, u.place));
+  if (run.error_count == 0 && run.mode != 0) {
     // Every operation's volumes are finite; their sums may still overflow.
     if (!std::isfinite(run.volume_runoff) || !std::isfinite(run.volume_outlets) ||
         !std::isfinite(run.volume_overflow) ||

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "    fichier DEMO.cmd, ligne     5 : ligne qui n est ni un mot cle ni une valeur"
                   " attendue : ' *TFIN'\r\n\r\n"},
         FatalCase{"TooManyPoints", command("DEMO", "10000", "5"),
-                  " ** erreur: nombre max. de points doit etre inferieur a 2000\r\n"
+                  " ** erreur: nombre max. de points doit etre au plus 2000\r\n"
                   "  nombre de points :  2001\r\n"
                   "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN =  0.1000E+05 TINI =  "
                   "0.0000E+00 DT =  0.5000E+01\r\n"},

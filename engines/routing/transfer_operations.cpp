@@ -188,7 +188,7 @@ void elem_ap(RoutingRun& run, Operation& op) {
       hyd_summary(run, injected, "caract. hydrogramme d apport", injected_base);
   const int m = index_entry(run, IndexKind::ap, op.identifier, {inflow, outflow, 0, 0, 0, 0});
   result_record(run, m, InputResult{s.first, s.peak, s.peak_time, s.runoff_volume});
-  if (run.mode == 0) return;
+  if (run.mode == 0) return reg_order(run, {inflow}, {outflow}, true, !op.was_given(1));
 
   run.ledger.brought_in(injected);
   auto upstream = hydrograph(run);
@@ -212,7 +212,7 @@ void elem_som(RoutingRun& run, Operation& op) {
   title(run, "** confluence **");
   run.listing().empty_lines(1);
   index_entry(run, IndexKind::som, {}, {outflow, inflow1, inflow2, 0, 0, 0});
-  if (run.mode == 0) return;
+  if (run.mode == 0) return reg_order(run, {inflow1, inflow2}, {outflow});
 
   auto q1 = hydrograph(run);
   auto q2 = hydrograph(run);
@@ -236,7 +236,7 @@ void elem_trns(RoutingRun& run, Operation& op) {
   title(run, "** translation simple**");
   run.listing().empty_lines(1);
   index_entry(run, IndexKind::trns, op.identifier, {inflow, outflow, 0, 0, 0, 0});
-  if (run.mode == 0) return;
+  if (run.mode == 0) return reg_order(run, {inflow}, {outflow});
 
   // A plain copy: no shift in time, no volume counted.
   auto q = hydrograph(run);
@@ -262,7 +262,8 @@ void elem_save(RoutingRun& run, Operation& op) {
   index_entry(run, IndexKind::save, {}, {reg, outlet_mark, code, 0, 0, 0});
   if (outlet_mark < 0)
     messages::stop(run, messages::save_to_negative_register(outlet_mark, run.operation_place));
-  if (run.mode == 0) return;
+  // Delivered to an outlet, the water is taken on; otherwise a copy is kept.
+  if (run.mode == 0) return reg_order(run, {reg}, {}, outlet_mark == 0);
 
   auto q = hydrograph(run);
   // Saved at an outlet, the water leaves the network; otherwise it stays in

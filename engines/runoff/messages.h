@@ -50,13 +50,17 @@ inline std::vector<std::string> element_record_missing(int index, std::string_vi
 }
 
 // Two elements of one kind under one name: their results would be two rows of
-// one name, and the routing engine would find the first only.
+// one name, and the routing engine would find the first only. Both lines of
+// the element list named (`first_place`, `second_place`: as entry_place
+// gives them).
 inline std::vector<std::string> duplicate_name(std::string_view name, std::string_view keyword,
-                                               int first, int second) {
+                                               int first, int second, std::string_view first_place,
+                                               std::string_view second_place) {
   return {cp(" ** erreur détectée pour l'element ") + std::string(name) + " **",
           " deux elements de type " + std::string(engines::trim_right(keyword)) +
               " portent ce nom : indices" + engines::format_integer(first, 5) + " et" +
               engines::format_integer(second, 5),
+          std::string(first_place), std::string(second_place),
           cp(" revoir la définition du reseau"), ""};
 }
 
@@ -90,22 +94,121 @@ inline std::vector<std::string> gauge_depths_fall(std::string_view gauge) {
           " pluviographe " + std::string(gauge) + " : hauteurs cumulees decroissantes"};
 }
 inline std::vector<std::string> gauge_times_do_not_rise(std::string_view gauge) {
-  return {" ** erreur de donneees dans le fichier pluie **",
+  return {" ** erreur de donnees dans le fichier pluie **",
           "    les temps du pluviographe " + std::string(gauge) + " doivent etre croissants"};
 }
 
-// A line after the last gauge's points: a count of gauges or of points one
-// too low left a gauge, or a gauge's last points, unread. The counts read,
-// the last gauge and the line left over named.
-inline std::vector<std::string> gauge_line_left_over(int gauges, long gauges_line,
-                                                     std::string_view last_gauge, int points,
-                                                     long points_line, std::string_view file,
-                                                     long line, std::string_view record) {
-  return {" ** erreur: ligne en trop dans le fichier pluie :" + engines::format_integer(gauges, 5) +
-              " pluviographes annonces ligne " + std::to_string(gauges_line) + ", le dernier (" +
-              std::string(last_gauge) + ") de" + engines::format_integer(points, 5) +
-              " points annonces ligne " + std::to_string(points_line),
+// A line after the rain's block that starts no later block: a count one too
+// low (of gauges, of a gauge's points, of a hyetograph's points) left it
+// unread, or the block holds more than its kind reads. `announced` says what
+// the block was read as; the line left over named.
+inline std::vector<std::string> rain_line_left_over(std::string_view announced, std::string_view file,
+                                                    long line, std::string_view record) {
+  return {" ** erreur: ligne en trop dans le fichier pluie : " + std::string(announced),
           "    " + engines::messages::line_place(file, line, record), ""};
+}
+// What a gauge rain announced: the counts read, the last gauge.
+inline std::string gauges_announced(int gauges, long gauges_line, std::string_view last_gauge,
+                                    int points, long points_line) {
+  return engines::format_integer(gauges, 5).substr(1) + " pluviographes annonces ligne " +
+         std::to_string(gauges_line) + ", le dernier (" + std::string(last_gauge) + ") de" +
+         engines::format_integer(points, 5) + " points annonces ligne " + std::to_string(points_line);
+}
+// What a hyetograph announced: its count of points.
+inline std::string hyetograph_announced(int points, long points_line) {
+  return "hyetogramme de" + engines::format_integer(points, 5) + " points annonces ligne " +
+         std::to_string(points_line);
+}
+// What a rain of a fixed number of lines holds: its type, its last line.
+inline std::string block_announced(std::string_view type, long last_line) {
+  return "pluie " + std::string(engines::trim_right(type)) + " terminee ligne " +
+         std::to_string(last_line);
+}
+
+// More gauges than a gauge rain holds (20 are taken): how many, and where the
+// count was read.
+inline std::vector<std::string> too_many_gauges(int most, int count, std::string_view place) {
+  return {" ** erreur de donnees dans le fichier pluie **",
+          "    le nombre de pluviographes doit rester au plus " + std::to_string(most) + " : " +
+              std::to_string(count) + " annonces",
+          std::string(place), ""};
+}
+
+// A series of more points than it can hold: how many, whose (the storm or a
+// gauge) and where they were read.
+inline std::vector<std::string> too_many_rain_points(int most, std::size_t count,
+                                                     std::string_view what, std::string_view place) {
+  return {" ** erreur de donnees dans le fichier pluie **",
+          engines::Record().text("    le nombre de points doit rester au plus ").integer(most, 5).str() +
+              " : " + std::to_string(count) + " points pour " + std::string(what),
+          std::string(place), ""};
+}
+
+// A count of the rain file below zero.
+inline std::vector<std::string> negative_rain_count(std::string_view what) {
+  return {" ** erreur de donnees dans le fichier pluie **", " nombre de " + std::string(what) + " negatif",
+          ""};
+}
+
+// The rain's block ends before its last value, or holds a value that is no
+// number.
+inline std::vector<std::string> rain_block_unreadable(std::string_view type, std::string_view place) {
+  return {" ** erreur de donnees dans le fichier pluie **",
+          "    lecture impossible des donnees de la pluie " + std::string(type),
+          "    " + std::string(place), ""};
+}
+
+// A radar rain's array that its files overflow, each limit on its line.
+inline std::vector<std::string> radar_capacity(const std::vector<std::string>& limits) {
+  std::vector<std::string> lines{" ** depassement de capacite de tableau detecte",
+                                 " dans la lecture des donnees pluie radar **"};
+  lines.insert(lines.end(), limits.begin(), limits.end());
+  lines.emplace_back("");
+  return lines;
+}
+inline std::string radar_limit(std::string_view name, int most) {
+  return engines::Record().text(" valeur maxi de " + std::string(name) + " : ").integer(most, 5).str();
+}
+
+// A line of a radar rain's file that is not what its place asks.
+inline std::vector<std::string> radar_line_unreadable(std::string_view file_kind, std::string_view why,
+                                                      std::string_view line) {
+  return {" ** erreur de donnees dans le fichier des " + std::string(file_kind) + " radar **",
+          " " + std::string(why) + " : " + std::string(line), ""};
+}
+
+// A radar rain's file that the run folder does not hold.
+inline std::vector<std::string> rain_file_missing(std::string_view name) {
+  return {" *** FICHIER HYDROLOGIQUE NON TROUVE ***", std::string(name)};
+}
+
+// No line of the rain file holds a type and a name between apostrophes.
+inline std::vector<std::string> rain_not_found(std::string_view scenario, std::string_view end_place) {
+  return {" ** erreur ds lecture du fichier pluie **",
+          "   scenario " + std::string(engines::trim_right(scenario)) + "  non trouve ",
+          "    " + std::string(end_place) +
+              ", aucune ligne du type et du nom de la pluie entre apostrophes",
+          ""};
+}
+
+// The rain's first line cut before its apostrophe: its type stands alone,
+// and the first line holding an apostrophe (a gauge's name) is not its line.
+inline std::vector<std::string> rain_name_missing(std::string_view place) {
+  return {" ** erreur detectee ds le fichier pluie **",
+          " nom de la pluie absent : le type de la pluie n est pas suivi de son nom entre apostrophes",
+          std::string(place), ""};
+}
+
+// A type of rain the engine does not know, and the line it was read from.
+inline std::vector<std::string> rain_type_unknown(std::string_view code, std::string_view place) {
+  return {" ** erreur detectee ds le fichier pluie **", " type de pluie :" + std::string(code) + " non reconnu",
+          std::string(place), ""};
+}
+
+// The Caquot formula raises a / 6.6 to a fractional power.
+inline std::vector<std::string> caquot_coefficients() {
+  return {" ** erreur de donnees pour la pluie de projet **",
+          " coefficients de Montana a et b de la pluie Caquot non valides"};
 }
 
 // A catchment's area beyond what the volumes can hold (ha), and a slope so
@@ -149,6 +252,83 @@ inline std::vector<std::string> no_gauge(int count) {
           " pluie de type PR : nombre de pluviographes nul :" + engines::format_integer(count, 5) +
               " (1 a 20)",
           ""};
+}
+
+// A fault of a catchment's computation: the catchment, the fault's lines,
+// then the catchment's data that gave it (`data`: one line).
+inline std::vector<std::string> catchment_fault(std::string_view catchment,
+                                                const std::vector<std::string>& fault,
+                                                std::string data) {
+  std::vector<std::string> lines{" ** erreur detectee pour le bv " + std::string(catchment) + " **"};
+  lines.insert(lines.end(), fault.begin(), fault.end());
+  while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  lines.push_back(std::move(data));
+  lines.emplace_back("");
+  return lines;
+}
+// The transfer data of a catchment, for catchment_fault.
+inline std::string transfer_data(int code, double k_minutes, double dt_minutes) {
+  return " donnees de transfert du bv : fonction" + engines::format_integer(code, 3) +
+         "  temps de reponse rkp (K) =" + value_text(k_minutes) + " mn  dt =" + value_text(dt_minutes) +
+         " mn";
+}
+
+// A value of a catchment's data outside its bounds (`what`: which, and the
+// bounds).
+inline std::vector<std::string> catchment_data_fault(std::string_view catchment, std::string_view what) {
+  return {" ** erreur de donnees pour le bv " + std::string(catchment) + " **", " " + std::string(what),
+          ""};
+}
+
+// A reach of a catchment's flow path with a negative slope, length or
+// Manning value: the equivalent values would not be numbers. `record`: the
+// reach's values as read.
+inline std::vector<std::string> reach_values_negative(std::string_view catchment, std::string_view reach,
+                                                      std::string record) {
+  return {" erreur detectee pour le bv " + std::string(catchment),
+          " troncon " + std::string(reach) + " : S, L et m ne peuvent etre negatifs", std::move(record),
+          ""};
+}
+
+// A catchment whose flow path does not run down the tree of the network to an
+// outlet, and why when known.
+inline std::vector<std::string> tree_fault(std::string_view catchment, const std::string& why) {
+  std::vector<std::string> lines{" erreur detectee pour le bv " + std::string(catchment),
+                                 " mauvaise definition de l'arborescence"};
+  if (!why.empty()) lines.push_back(why);
+  return lines;
+}
+
+// More catchments on one outlet than its group holds.
+inline std::vector<std::string> too_many_catchments_on_outlet(std::string_view outlet) {
+  return {" ** erreur detectee pour l'exutoire " + std::string(outlet) + " **",
+          " plus de 20 bv sont rattaches a cet exutoire", ""};
+}
+
+// The continuity of the run's net rain beyond half a percent, and each
+// catchment whose balance does not close (m3).
+inline std::string continuity_above_half_percent() {
+  return " ** attention: erreur de continuite superieure a 0.5 % de la pluie nette";
+}
+inline std::string catchment_balance_open(std::string_view catchment, double gap) {
+  return engines::Record()
+      .text("    bilan non ferme pour le bv " + std::string(catchment) + " : ecart")
+      .exponent(gap, 12, 4)
+      .text(" m3")
+      .str();
+}
+
+// Steps a kind of rain cannot work with, and a run longer than the
+// catchments' series hold.
+inline std::vector<std::string> radar_step() {
+  return {" ** erreur pour la pluie de type radar :", " le pas de temps doit etre egal a 5 mn", ""};
+}
+inline std::vector<std::string> caquot_step() {
+  return {" le pas de temps doit etre au plus egal a 2 mn", " avec une pluie type Caquot",
+          " modifier le pas de temps en consequence", ""};
+}
+inline std::vector<std::string> run_too_long() {
+  return {" ** erreur interne ds p. sbv **", "    duree de simulation trop grande ", ""};
 }
 
 // More hydrographs waiting at once, on the branches still open, than the

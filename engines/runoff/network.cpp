@@ -103,6 +103,9 @@ void load_elements(RunoffRun& run) {
     e.present = true;
     // Written out only for a refusal: a sound list costs no message.
     const auto place = [&] { return engines::entry_place(in.name(), in.line_number(), line); };
+    if (e.name.find('\0') != std::string::npos)
+      messages::stop(run, engines::messages::element_identifier_refused(
+                              e.name, engines::messages::line_place(in.name(), in.line_number(), line)));
     if (index < 1 || index > count)
       fail(run, {element_line(e),
                  " indice d'element hors limites :" + engines::format_integer(index, 5) + " (1 a" +
@@ -125,15 +128,17 @@ void load_elements(RunoffRun& run) {
         !left_over.empty())
       messages::stop(run, left_over);
 
+  // An entry of the list as a refusal names it: the file, the line and its text.
+  const auto entry_of = [&](int k) {
+    return engines::entry_place(in.name(), line_of[static_cast<std::size_t>(k)],
+                                text_of[static_cast<std::size_t>(k)]);
+  };
   for (int i = 1; i <= count; ++i) {
     const Element& e = run.element(i);
     if (!e.present)
       fail(run, {cp(" ** erreur détectée pour l'element numero :") + engines::format_integer(i, 5) + " **",
                  " element absent de la liste", cp(" revoir la définition du reseau"), ""});
-    const auto place = [&] {
-      return engines::entry_place(in.name(), line_of[static_cast<std::size_t>(i)],
-                                  text_of[static_cast<std::size_t>(i)]);
-    };
+    const auto place = [&] { return entry_of(i); };
     if (e.element_class < class_one_node || e.element_class > class_branching || e.kind < 1 || e.kind > module_type_count)
       fail(run, {element_line(e),
                  " classe ou type de module incorrect :" + engines::format_integer(e.element_class, 5) +
@@ -156,7 +161,8 @@ void load_elements(RunoffRun& run) {
     const Element& e = run.element(i);
     const auto [at, fresh] = first_of.emplace(std::make_pair(e.kind, e.name), i);
     if (!fresh)
-      messages::stop(run, messages::duplicate_name(e.name, module_keyword(e.kind), at->second, i));
+      messages::stop(run, messages::duplicate_name(e.name, module_keyword(e.kind), at->second, i,
+                                                   entry_of(at->second), entry_of(i)));
   }
 
   // Every element has its data record: a file that is empty or cut would read

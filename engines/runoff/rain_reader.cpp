@@ -20,7 +20,6 @@
 namespace ombreval::runoff {
 
 using engines::ListReader;
-using engines::Record;
 using engines::TextReader;
 
 namespace {
@@ -40,35 +39,19 @@ std::string fit(std::string_view s, std::size_t width) {
 }
 
 [[noreturn]] void negative_count_error(RunoffRun& run, const std::string& what) {
-  stop_with_lines(run, {" ** erreur de donnees dans le fichier pluie **",
-                        " nombre de " + what + " negatif", ""});
+  stop_with_lines(run, messages::negative_rain_count(what));
 }
 
 // A series of more points than it can hold (10000 are taken): how many, whose
 // (the storm or a gauge) and where they were read.
 [[noreturn]] void points_error(RunoffRun& run, std::size_t count, const std::string& what,
                                const std::string& place) {
-  stop_with_lines(run, {" ** erreur de donneees dans le fichier pluie **",
-                        Record()
-                                .text("    le nombre de points doit rester au plus ")
-                                .integer(hydrology::max_series_points, 5)
-                                .str() +
-                            " : " + std::to_string(count) + " points pour " + what,
-                        place, ""});
-}
-
-[[noreturn]] void radar_capacity_error(RunoffRun& run, const std::vector<std::string>& tail) {
-  std::vector<std::string> lines{" ** depassement de capacite de tableau detecte",
-                                 " dans la lecture des donnees pluie radar **"};
-  lines.insert(lines.end(), tail.begin(), tail.end());
-  lines.emplace_back("");
-  stop_with_lines(run, lines);
+  stop_with_lines(run, messages::too_many_rain_points(hydrology::max_series_points, count, what, place));
 }
 
 [[noreturn]] void mesh_error(RunoffRun& run) {
-  radar_capacity_error(
-      run, {Record().text(" valeur maxi de nimax_radar : ").integer(hydrology::radar_meshes, 5).str(),
-            Record().text(" valeur maxi de njmax_radar : ").integer(hydrology::radar_meshes, 5).str()});
+  stop_with_lines(run, messages::radar_capacity({messages::radar_limit("nimax_radar", hydrology::radar_meshes),
+                                                 messages::radar_limit("njmax_radar", hydrology::radar_meshes)}));
 }
 
 // Reads the groups of values of one block, each group from a new record.
@@ -125,10 +108,8 @@ public:
 
   // The block ends before its last value, or holds a value that is no number.
   [[noreturn]] void unreadable() {
-    stop_with_lines(run_, {" ** erreur de donneees dans le fichier pluie **",
-                           "    lecture impossible des donnees de la pluie " + what_,
-                           "    " + engines::messages::line_place(in_.name(), in_.line_number()),
-                           ""});
+    stop_with_lines(run_, messages::rain_block_unreadable(
+                              what_, engines::messages::line_place(in_.name(), in_.line_number())));
   }
 
   // What the values read belong to, for a message: the storm, or one of its
@@ -181,6 +162,42 @@ std::string between_apostrophes(std::string_view line) {
   return std::string(line.substr(a + 1, b == std::string_view::npos ? std::string_view::npos : b - a - 1));
 }
 
+// After the rain's block: nothing, blank lines, or a later block (a line
+// holding a type before a name between apostrophes), which is never read.
+// Any other line is left over: the block was read other than written.
+void refuse_line_left_over(RunoffRun& run, BlockReader& block, const std::string& announced) {
+  std::string line;
+  if (!block.next_filled_record(line)) return;
+  const std::string_view head = std::string_view(line).substr(0, std::min(line.find('\''), line.size()));
+  if (line.find('\'') != std::string::npos && engines::line_has_text(head)) return;
+  stop_with_lines(run, messages::rain_line_left_over(announced, block.file(), block.last_line(), line));
+}
+
+// The rain's header taken from line `taken` holds no type before its name:
+// the line before it that begins with a type of rain, else the first line
+// that is not blank, is the rain's line cut before its name. With neither,
+// the line taken lacks its type.
+[[noreturn]] void refuse_type_without_name(RunoffRun& run, TextReader& in, long taken,
+                                           const std::string& taken_place) {
+  static constexpr std::string_view types[] = {"PPST", "PPDT", "PPHY", "PR", "CAQ", "PRAD"};
+  in.rewind();
+  std::string line;
+  std::string cut;
+  long cut_number = 0;
+  for (long number = 1; number < taken && in.next_line(line); ++number) {
+    if (!engines::line_has_text(line)) continue;
+    const std::string word = upper(std::string(engines::trim(line).substr(0, engines::trim(line).find(' '))));
+    const bool typed = std::find(std::begin(types), std::end(types), word) != std::end(types);
+    if (cut_number == 0 || typed) {
+      cut = line;
+      cut_number = number;
+    }
+  }
+  if (cut_number == 0) stop_with_lines(run, messages::rain_type_unknown("    ", taken_place));
+  stop_with_lines(run, messages::rain_name_missing(
+                           "    " + engines::messages::line_place(in.name(), cut_number, cut)));
+}
+
 void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain) {
   int count = 0;
   int mode = 0;
@@ -190,8 +207,7 @@ void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain)
   int n = 0;
   long points_line = 0;
   if (count > hydrology::max_gauges)
-    stop_with_lines(run, {" ** erreur de donneees dans le fichier pluie **",
-                          "    le nombre de pluvios  doit rester inferieur a 20 ", ""});
+    stop_with_lines(run, messages::too_many_gauges(hydrology::max_gauges, count, block.place()));
   if (count < 0) negative_count_error(run, "pluviographes");
   if (count == 0) stop_with_lines(run, messages::no_gauge(count));
   rain.interpolation_mode = mode;
@@ -237,12 +253,8 @@ void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain)
       stop_with(run, f);
     }
   }
-  // A count one too low leaves a gauge, or a gauge's last point, unread: the
-  // file holds nothing after the last gauge's points.
-  std::string line;
-  if (block.next_filled_record(line))
-    stop_with_lines(run, messages::gauge_line_left_over(count, count_line, gauge, n, points_line,
-                                                        block.file(), block.last_line(), line));
+  // A count one too low leaves a gauge, or a gauge's last point, unread.
+  refuse_line_left_over(run, block, messages::gauges_announced(count, count_line, gauge, n, points_line));
 }
 
 void read_connectivity(RunoffRun& run, const std::string& file, hydrology::RainStore& rain) {
@@ -253,10 +265,8 @@ void read_connectivity(RunoffRun& run, const std::string& file, hydrology::RainS
     if (line.size() > record_width) line.resize(record_width);
     if (!line.empty() && line[0] == '\'') {
       if (rain.radar_catchments.size() >= static_cast<std::size_t>(hydrology::max_radar_catchments))
-        radar_capacity_error(run, {Record()
-                                       .text(" valeur maxi de nmax_bve : ")
-                                       .integer(hydrology::max_radar_catchments, 5)
-                                       .str()});
+        stop_with_lines(run, messages::radar_capacity({messages::radar_limit(
+                                 "nmax_bve", hydrology::max_radar_catchments)}));
       const auto close = line.find('\'', 1);
       hydrology::RadarCatchment c;
       c.name = fit(upper(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)), 16);
@@ -268,14 +278,12 @@ void read_connectivity(RunoffRun& run, const std::string& file, hydrology::RainS
     ListReader r(line);
     if (r.integer(p.i) != ListReader::Status::ok || r.integer(p.j) != ListReader::Status::ok ||
         r.real(p.weight) != ListReader::Status::ok || rain.radar_catchments.empty())
-      stop_with_lines(run, {" ** erreur de donneees dans le fichier des connectivites radar **",
-                            " ligne illisible ou sans bv : " + line, ""});
+      stop_with_lines(run, messages::radar_line_unreadable("connectivites", "ligne illisible ou sans bv",
+                                                           line));
     auto& pixels = rain.radar_catchments.back().pixels;
     if (pixels.size() >= static_cast<std::size_t>(hydrology::max_radar_pixels))
-      radar_capacity_error(run, {Record()
-                                     .text(" valeur maxi de npixelmax_bve : ")
-                                     .integer(hydrology::max_radar_pixels, 5)
-                                     .str()});
+      stop_with_lines(run, messages::radar_capacity({messages::radar_limit(
+                               "npixelmax_bve", hydrology::max_radar_pixels)}));
     if (p.i < 1 || p.i > hydrology::radar_meshes || p.j < 1 || p.j > hydrology::radar_meshes)
       mesh_error(run);
     pixels.push_back(p);
@@ -313,10 +321,8 @@ void read_radar_images(RunoffRun& run, const std::string& file, hydrology::RainS
     if (!line.empty() && line[0] == '\'') {
       ++step;
       if (step > hydrology::max_radar_steps)
-        radar_capacity_error(run, {Record()
-                                       .text(" valeur maxi de nplmax_radar : ")
-                                       .integer(hydrology::max_radar_steps, 5)
-                                       .str()});
+        stop_with_lines(run, messages::radar_capacity({messages::radar_limit(
+                                 "nplmax_radar", hydrology::max_radar_steps)}));
       continue;
     }
     if (step <= 0 || !engines::line_has_text(line)) continue;
@@ -326,8 +332,7 @@ void read_radar_images(RunoffRun& run, const std::string& file, hydrology::RainS
     ListReader r(line);
     if (r.integer(i) != ListReader::Status::ok || r.integer(j) != ListReader::Status::ok ||
         r.real(value) != ListReader::Status::ok)
-      stop_with_lines(run, {" ** erreur de donneees dans le fichier des hyetogrammes radar **",
-                            " ligne illisible : " + line, ""});
+      stop_with_lines(run, messages::radar_line_unreadable("hyetogrammes", "ligne illisible", line));
     if (i < 1 || i > hydrology::radar_meshes || j < 1 || j > hydrology::radar_meshes)
       mesh_error(run);
     rain.radar.set(step, i, j, value / 3600000.0f);  // mm/h to m/s
@@ -338,9 +343,10 @@ void read_radar_images(RunoffRun& run, const std::string& file, hydrology::RainS
 void read_radar(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain) {
   const std::string connectivity(engines::trim(fit(block.next_record(), file_name_width)));
   const std::string images(engines::trim(fit(block.next_record(), file_name_width)));
+  refuse_line_left_over(run, block, messages::block_announced("PRAD", block.last_line()));
   for (const auto& f : {connectivity, images})
     if (f.empty() || !run.exists_in_folder(f))
-      stop_with_lines(run, {" *** FICHIER HYDROLOGIQUE NON TROUVE ***", fit(f, file_name_width)});
+      stop_with_lines(run, messages::rain_file_missing(fit(f, file_name_width)));
   read_connectivity(run, connectivity, rain);
   read_radar_images(run, images, rain);
 }
@@ -380,16 +386,15 @@ void read_rain(RunoffRun& run, int rain_unit) {
   // An empty file, or a first line cut before the storm's name between
   // apostrophes: the file and its end named, the scenario whole.
   if (!find_rain_scenario(in, code, name, &header))
-    stop_with_lines(run, {" ** erreur ds lecture du fichier pluie **",
-                          "   scenario " + std::string(engines::trim_right(run.scenario_id)) +
-                              "  non trouve ",
-                          "    " + engines::messages::end_of_file_place(in.name(), in.line_number()) +
-                              ", aucune ligne du type et du nom de la pluie entre apostrophes",
-                          ""});
-  // A first line cut before its apostrophe ("PR") leaves the type to a later
-  // line that holds one (a gauge's name): the line taken is named.
+    stop_with_lines(run, messages::rain_not_found(
+                             run.scenario_id,
+                             engines::messages::end_of_file_place(in.name(), in.line_number())));
   const std::string header_place =
       "    " + engines::messages::line_place(in.name(), in.line_number(), header);
+  // A first line cut before its apostrophe ("PR") leaves the type to a later
+  // line that holds one, a gauge's name: the type's line, without its name,
+  // is the one at fault.
+  if (!engines::line_has_text(code)) refuse_type_without_name(run, in, in.line_number(), header_place);
   BlockReader block(run, in, code);
   hydrology::RainStore& rain = *store;
   rain.name = std::string(engines::trim_right(name));
@@ -446,14 +451,18 @@ void read_rain(RunoffRun& run, int rain_unit) {
         if (n > hydrology::max_series_points)
           points_error(run, static_cast<std::size_t>(n), block.element(), block.place());
         if (n < 0) negative_count_error(run, "points du hyetogramme");
+        const long points_line = block.line();
         std::vector<float> t(static_cast<std::size_t>(n));
         std::vector<float> i(t.size());
         for (std::size_t k = 0; k < t.size(); ++k) block.group(t[k], i[k]);
         s = hydrology::hyetograph_series(t, i);
+        // A count one too low leaves the last point unread.
+        refuse_line_left_over(run, block, messages::hyetograph_announced(n, points_line));
       }
       s.x = centre.x;
       s.y = centre.y;
       rain.series.push_back(std::move(s));
+      if (code != "PPHY") refuse_line_left_over(run, block, messages::block_announced(code, block.line()));
     } else if (code == "PR  ") {
       rain.type = hydrology::RainType::gauges;
       read_gauges(run, block, rain);
@@ -463,15 +472,13 @@ void read_rain(RunoffRun& run, int rain_unit) {
       check_montana(run, name, "", rain.caquot_a, rain.caquot_b, block.place());
       // The Caquot formula raises a / 6.6 to a fractional power.
       if (!(rain.caquot_a > 0.0f) || 1.0f + 0.287f * rain.caquot_b == 0.0f)
-        stop_at(run, {" ** erreur de donnees pour la pluie de projet **",
-                      " coefficients de Montana a et b de la pluie Caquot non valides"},
-                block.place());
+        stop_at(run, messages::caquot_coefficients(), block.place());
+      refuse_line_left_over(run, block, messages::block_announced(code, block.line()));
     } else if (code == "PRAD") {
       rain.type = hydrology::RainType::radar;
       read_radar(run, block, rain);
     } else {
-      stop_with_lines(run, {" ** erreur detectee ds le fichier pluie **",
-                            " type de pluie :" + code + " non reconnu", header_place, ""});
+      stop_with_lines(run, messages::rain_type_unknown(code, header_place));
     }
   } catch (const hydrology::HydrologyFault& f) {
     stop_with(run, f);

@@ -54,6 +54,19 @@ TEST(RainReader, FirstHeaderInAnyCaseIsTheRainAndLaterBlocksAreNotRead) {
   EXPECT_EQ(name, "PLUIE PROJET    ");
 }
 
+// A later block after the rain's own is never read, whatever the kind.
+TEST(RainReader, ALaterBlockAfterTheRainIsNotALineLeftOver) {
+  const std::vector<std::vector<std::string>> files{
+      {"PPHY 'hy'", "0 0 30", "2", "0 10", "10 0", "", "PR 'autre'", "x"},
+      {"PR 'evt'", "1 0", "'P1'", "0 0", "2", "0 0", "10 3", "PPST 'autre'"},
+      {"CAQ 'caq'", "5.9 -0.59", "  PPDT 'autre'"},
+  };
+  for (const auto& file : files) {
+    TestRun t;
+    EXPECT_TRUE(read(t, crlf(file))) << file[0] << t.log();
+  }
+}
+
 TEST(RainReader, DoubleTriangleAndHyetograph) {
   TestRun t;
   ASSERT_TRUE(read(t, crlf({"PPDT 'dt'", "0 0 800", "6 -0.6", "4 -0.4", "240 30 90"})));
@@ -149,17 +162,40 @@ TEST(RainReader, ErrorsStopTheRunWithTheirMessage) {
        " pluie A : D =  0.1000E+03 tp =  0.1010E+03\r\n"
        "    fichier x.plu, ligne 4 : '100 101'\r\n\r\n"},
       {"too many gauges", {"PR 'a'", "21 0"},
-       " ** erreur de donneees dans le fichier pluie **\r\n"
-       "    le nombre de pluvios  doit rester inferieur a 20 \r\n\r\n"},
+       " ** erreur de donnees dans le fichier pluie **\r\n"
+       "    le nombre de pluviographes doit rester au plus 20 : 21 annonces\r\n"
+       "    fichier x.plu, ligne 2 : '21 0'\r\n\r\n"},
+      // -- lines left over: a count one too low, a block longer than its kind --
+      {"hyetograph count one too low", {"PPHY 'a'", "0 0 1", "2", "0 10", "10 20", "20 0"},
+       " ** erreur: ligne en trop dans le fichier pluie : hyetogramme de    2 points annonces ligne 3\r\n"
+       "    fichier x.plu, ligne 6 : '20 0'\r\n\r\n"},
+      {"double triangle with a line after it", {"PPDT 'a'", "0 0 800", "6 -0.6", "4 -0.4", "240 30 90", "60 10"},
+       " ** erreur: ligne en trop dans le fichier pluie : pluie PPDT terminee ligne 5\r\n"
+       "    fichier x.plu, ligne 6 : '60 10'\r\n\r\n"},
+      {"simple triangle with a line after it", {"PPST 'a'", "0 0 1", "5 -0.5", "100 30", "", "7"},
+       " ** erreur: ligne en trop dans le fichier pluie : pluie PPST terminee ligne 4\r\n"
+       "    fichier x.plu, ligne 6 : '7'\r\n\r\n"},
+      {"caquot with a line after it", {"CAQ 'a'", "5.9 -0.59", "1 2"},
+       " ** erreur: ligne en trop dans le fichier pluie : pluie CAQ terminee ligne 2\r\n"
+       "    fichier x.plu, ligne 3 : '1 2'\r\n\r\n"},
+      {"gauge count one too low", {"PR 'a'", "1 0", "'P1'", "0 0", "2", "0 0", "10 3", "'P2'"},
+       " ** erreur: ligne en trop dans le fichier pluie :    1 pluviographes annonces ligne 2, le "
+       "dernier (P1) de    2 points annonces ligne 5\r\n"
+       "    fichier x.plu, ligne 8 : ''P2''\r\n\r\n"},
+      // The type alone: the first line holding an apostrophe is a gauge's name.
+      {"type cut before its name", {"PR", "2 0", "'P1'", "0 0", "2", "0 0", "10 3"},
+       " ** erreur detectee ds le fichier pluie **\r\n"
+       " nom de la pluie absent : le type de la pluie n est pas suivi de son nom entre apostrophes\r\n"
+       "    fichier x.plu, ligne 1 : 'PR'\r\n\r\n"},
       {"too many points", {"PPHY 'a'", "0 0 1", "10001"},
-       " ** erreur de donneees dans le fichier pluie **\r\n"
+       " ** erreur de donnees dans le fichier pluie **\r\n"
        "    le nombre de points doit rester au plus 10000 : 10001 points pour la pluie A\r\n"
        "    fichier x.plu, ligne 3 : '10001'\r\n\r\n"},
       {"gauge of one group", {"PR 'a'", "1 0", "'PLU_EST'", "0 0", "1", "0 0"},
-       " ** erreur de donneees dans le fichier pluie **\r\n"
+       " ** erreur de donnees dans le fichier pluie **\r\n"
        "    le pluviographe PLU_EST doit compter au moins 2 points\r\n\r\n"},
       {"block cut short", {"PPST 'a'", "0 0 1", "5 -0.5"},
-       " ** erreur de donneees dans le fichier pluie **\r\n"
+       " ** erreur de donnees dans le fichier pluie **\r\n"
        "    lecture impossible des donnees de la pluie PPST\r\n    fichier x.plu, ligne 3\r\n\r\n"},
       {"radar file missing", {"PRAD 'a'", "absent.crb", "absent.txt"},
        " *** FICHIER HYDROLOGIQUE NON TROUVE ***\r\nabsent.crb" + std::string(246, ' ') +

@@ -64,10 +64,7 @@ std::string record_values(RunoffRun& run, int index, int n) {
 }
 
 [[noreturn]] void tree_error(RunoffRun& run, int catchment, const std::string& why = {}) {
-  std::vector<std::string> lines{" erreur detectee pour le bv " + run.element(catchment).name,
-                                 " mauvaise definition de l'arborescence"};
-  if (!why.empty()) lines.push_back(why);
-  stop_with_lines(run, lines);
+  stop_with_lines(run, messages::tree_fault(run.element(catchment).name, why));
 }
 
 } // namespace
@@ -98,14 +95,11 @@ hy::TransferResult transfer_of(RunoffRun& run, const hy::TransferInput& in, std:
   try {
     return hy::catchment_transfer(in, pn, io);
   } catch (const hy::HydrologyFault& f) {
-    std::vector<std::string> lines{" ** erreur detectee pour le bv " + in.name + " **"};
-    lines.insert(lines.end(), f.lines().begin(), f.lines().end());
-    while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-    lines.push_back(" donnees de transfert du bv : fonction" + engines::format_integer(in.code, 3) +
-                    "  temps de reponse rkp (K) =" + messages::value_text(static_cast<double>(in.k)) +
-                    " mn  dt =" + messages::value_text(static_cast<double>(in.dt) / 60.0) + " mn");
-    lines.emplace_back("");
-    stop_with(run, hy::HydrologyFault(lines, f.report(), f.counted()));
+    stop_with(run, hy::HydrologyFault(
+                       messages::catchment_fault(in.name, f.lines(),
+                                                 messages::transfer_data(in.code, static_cast<double>(in.k),
+                                                                         static_cast<double>(in.dt) / 60.0)),
+                       f.report(), f.counted()));
   }
 }
 
@@ -127,9 +121,8 @@ int trace_flow_path(RunoffRun& run, int catchment, hy::FlowPathSums& sums, std::
     // A negative reach value, length or slope has no root: the equivalent
     // values would not be numbers.
     if (v[1] < 0.0f || v[2] < 0.0f || v[3] < 0.0f)
-      stop_with_lines(run, {" erreur detectee pour le bv " + run.element(catchment).name,
-                            " troncon " + reach.name + " : S, L et m ne peuvent etre negatifs",
-                            record_values(run, link, 3), ""});
+      stop_with_lines(run, messages::reach_values_negative(run.element(catchment).name, reach.name,
+                                                           record_values(run, link, 3)));
     sums.add_reach(v[1], v[2], v[3]);
     if (reaches) {
       if (!reaches->empty()) *reaches += ' ';
@@ -177,8 +170,7 @@ std::vector<OutletGroup> build_outlet_groups(RunoffRun& run) {
     for (const auto& p : paths) {
       if (p.outlet_node != e.upstream) continue;
       if (static_cast<int>(g.catchments.size()) == max_group_catchments)
-        stop_with_lines(run, {" ** erreur detectee pour l'exutoire " + e.name + " **",
-                              " plus de 20 bv sont rattaches a cet exutoire", ""});
+        stop_with_lines(run, messages::too_many_catchments_on_outlet(e.name));
       const Element& c = run.element(p.element);
       const auto v = element_values(run, p.element, 10);
       GroupCatchment gc;
@@ -246,8 +238,7 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
       // the rain. Outside these bounds a catchment creates or destroys water.
       // Every value is finite: element_values refuses any other.
       if (!(c.area > 0.0f))
-        report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
-                      " surface nulle ou negative", ""});
+        report_at(c, messages::catchment_data_fault(c.name, "surface nulle ou negative"));
       else if (c.area > max_area)
         report_at(c, messages::catchment_area_beyond(c.name, static_cast<double>(c.area),
                                                      static_cast<double>(max_area)));
@@ -255,13 +246,11 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
         report_at(c, messages::catchment_slope_below(c.name, static_cast<double>(c.slope),
                                                      static_cast<double>(min_slope)));
       else if (!(c.ci >= 0.0f && c.ci <= 1.0f))
-        report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
-                      " coefficient d'impermeabilisation hors de 0 a 1", ""});
+        report_at(c, messages::catchment_data_fault(c.name, "coefficient d'impermeabilisation hors de 0 a 1"));
       else if (!caquot && (c.production.code == hy::constant_coefficient ||
                            c.production.code == hy::horner) &&
                !(c.production.p1 >= 0.0f && c.production.p1 <= 1.0f))
-        report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
-                      " coefficient de ruissellement (p1) hors de 0 a 1", ""});
+        report_at(c, messages::catchment_data_fault(c.name, "coefficient de ruissellement (p1) hors de 0 a 1"));
       if (caquot) {
         report_at(c, hy::caquot_faults(c.name, c.area, c.length, c.slope, c.ci));
       } else {
@@ -270,8 +259,7 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
       }
       // Sub-reaches of 300 m are routed one after the other at every step.
       if (!(c.path.lp <= max_flow_path_length))
-        report_at(c, {" ** erreur de donnees pour le bv " + c.name + " **",
-                      " le chemin hydraulique depasse 1000 km", ""});
+        report_at(c, messages::catchment_data_fault(c.name, "le chemin hydraulique depasse 1000 km"));
       // A path the water needs longer than the run to cross one sub-reach
       // cannot be routed at any step the run could take.
       hy::FlowPath path = c.path;
@@ -320,14 +308,9 @@ void log_continuity(RunoffRun& run, double in, double out, double stored, const 
     run.warn_in_verdict(warning);
   }
   if (!(std::fabs(percent) > 0.5)) return;
-  run.log(" ** attention: erreur de continuite superieure a 0.5 % de la pluie nette");
+  run.log(messages::continuity_above_half_percent());
   for (const auto& g : gaps)
-    if (std::fabs(g.gap) > 0.001 * in)
-      run.log(engines::Record()
-                  .text("    bilan non ferme pour le bv " + g.name + " : ecart")
-                  .exponent(g.gap, 12, 4)
-                  .text(" m3")
-                  .str());
+    if (std::fabs(g.gap) > 0.001 * in) run.log(messages::catchment_balance_open(g.name, g.gap));
 }
 
 // A result written into a field too narrow for it would read as a row of
@@ -377,8 +360,7 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
   const hy::RainStore& rain = run.rain_store ? *run.rain_store : empty_rain;
   const bool caquot = rain.type == hy::RainType::caquot;
   if (rain.type == hy::RainType::radar && run.dt != 5.0f)
-    stop_with_lines(run, {" ** erreur pour la pluie de type radar :",
-                          " le pas de temps doit etre egal a 5 mn", ""});
+    stop_with_lines(run, messages::radar_step());
   // A design storm waters the catchments within its disc only.
   const bool design_storm = (rain.type == hy::RainType::simple_triangle ||
                              rain.type == hy::RainType::double_triangle ||
@@ -402,8 +384,7 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
   const int npt = engines::whole_part_held(steps + 1.0, 0, max_runoff_points + 1)
                       .value_or(max_runoff_points + 1);
   if (npt > max_runoff_points)
-    stop_with_lines(run, {" ** erreur interne ds p. sbv **", "    duree de simulation trop grande ",
-                          ""});
+    stop_with_lines(run, messages::run_too_long());
   const float dt = run.dt * 60.0f;
   std::vector<float> t(static_cast<std::size_t>(std::max(npt, 0)));
   for (std::size_t j = 0; j < t.size(); ++j)
@@ -469,9 +450,7 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
         if (caquot) {
           if (dt > 120.0f) {
             ++run.error_count;
-            stop_with_lines(run, {" le pas de temps doit etre au plus egal a 2 mn",
-                                  " avec une pluie type Caquot",
-                                  " modifier le pas de temps en consequence", ""});
+            stop_with_lines(run, messages::caquot_step());
           }
           auto r = hy::debit_caquot(c.area, c.length, c.slope, c.ci, dt, t, rain.caquot_a,
                                     rain.caquot_b);
@@ -534,12 +513,10 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
         if (!caquot) stop_with(run, f);
         // The Caquot computation knows no names: the catchment and its data
         // come first and last.
-        std::vector<std::string> lines{" ** erreur detectee pour le bv " + c.name + " **"};
-        lines.insert(lines.end(), f.lines().begin(), f.lines().end());
-        while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-        lines.push_back(messages::catchment_data(c.area, c.length, c.slope));
-        lines.emplace_back("");
-        stop_with(run, hy::HydrologyFault(lines, f.report(), f.counted()));
+        stop_with(run, hy::HydrologyFault(
+                           messages::catchment_fault(c.name, f.lines(),
+                                                     messages::catchment_data(c.area, c.length, c.slope)),
+                           f.report(), f.counted()));
       }
       const auto at_catchment = hy::hyd_stats(q, dt);
       // Each catchment's flow path is routed once in the run: said once.

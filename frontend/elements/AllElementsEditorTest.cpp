@@ -359,7 +359,7 @@ TEST_F(AllElementsEditorTest, ExportIntoAFolderThatIsGoneNamesTheFolder) {
   EXPECT_EQ(boxes[0].text, QStringLiteral("Les données ne sont pas sauvegardées : écriture impossible du "
                                           "fichier ") +
                                QDir(gone).filePath(QStringLiteral("Tilleuls.Txt")) +
-                               QStringLiteral(" (dossier introuvable)"));
+                               QStringLiteral(" (fichier ou dossier introuvable)"));
   EXPECT_EQ(boxes[0].title, QStringLiteral("Editeur général/Sauvegade données"));
   EXPECT_EQ(boxes[0].icon, ui::MessageIcon::Exclamation);
   EXPECT_FALSE(QFileInfo::exists(gone));

@@ -1010,8 +1010,8 @@ TEST_F(AllElementsWindowTest, AnExportThatCannotBeWrittenSaysWhyAndKeepsTheEarli
     const char* name;
     Damage damage;
     const char* cause;
-  } cases[] = {{"a folder named Tilleuls.Txt", Damage::FolderOfTheName, "le nom est celui d'un dossier"},
-               {"the run folder moved away", Damage::FolderMoved, "dossier introuvable"}};
+  } cases[] = {{"a folder named Tilleuls.Txt", Damage::FolderOfTheName, "un dossier porte ce nom"},
+               {"the run folder moved away", Damage::FolderMoved, "fichier ou dossier introuvable"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir dir;

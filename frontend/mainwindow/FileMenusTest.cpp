@@ -929,7 +929,7 @@ TEST_F(SaveMenusTest, ASaveTheSystemStopsSaysWhyAndKeepsTheWork) {
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Path("Plein.mtf")));
     port.textAnswers.push_back(Path("Plein.mtf"));
     Choose("mnuFile_SaveAs");
-    EXPECT_TRUE(LastBoxText().contains(QStringLiteral("plus de place sur le disque")))
+    EXPECT_TRUE(LastBoxText().contains(QStringLiteral("disque plein")))
         << LastBoxText().toStdString();
     EXPECT_EQ(window.Context().networkFile, network);
   }
@@ -943,8 +943,7 @@ TEST_F(SaveMenusTest, ASaveTheSystemStopsSaysWhyAndKeepsTheWork) {
   Choose("mnuFile_Save");
   ::setrlimit(RLIMIT_FSIZE, &before);
   EXPECT_EQ(LastBoxText(), QStringLiteral("Erreur de sauvegarde de ") + network +
-                               QStringLiteral(" : fichier trop gros (limite de taille des "
-                                              "fichiers atteinte)"));
+                               QStringLiteral(" : taille de fichier limite dépassée"));
   EXPECT_EQ(Bytes(network), old);
   EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".Reseau*")}, QDir::Files | QDir::Hidden),
             QStringList());

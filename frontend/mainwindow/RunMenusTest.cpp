@@ -780,16 +780,16 @@ struct ModelWriteFailure {
 TEST_F(ExploitationTest, AModelThatCannotBeWrittenWholeRunsNoEngine) {
   const ModelWriteFailure cases[] = {
       {"NodesFileIsAFolder", "Caquot10_Tilleuls.NOD", nullptr, 0, "Caquot10_Tilleuls.NOD",
-       "le nom est celui d'un dossier"},
+       "un dossier porte ce nom"},
       {"ScenarioNameFileIsAFolder", "scenario.nom", nullptr, 0, "scenario.nom",
-       "le nom est celui d'un dossier"},
+       "un dossier porte ce nom"},
       {"RunLogIsAFolder", "Caquot10_Tilleuls.msg", nullptr, 0, "Caquot10_Tilleuls.msg",
-       "le nom est celui d'un dossier"},
+       "un dossier porte ce nom"},
       {"RainFileUnchangeable", nullptr, "Caquot10_Tilleuls.PLU", 0, "Caquot10_Tilleuls.PLU",
        "accès refusé"},
       {"RunFolderUnchangeable", nullptr, "", 0, "", "accès refusé"},
       {"ElementDataBeyondTheFileSizeLimit", nullptr, nullptr, 2048, "Caquot10_Tilleuls.LI2",
-       "fichier trop gros"},
+       "taille de fichier limite dépassée"},
   };
   ASSERT_NO_FATAL_FAILURE(OpenSampleWithStandInEngines());
   const QString run = folder + QStringLiteral("/Etudes/Caquot10");

@@ -494,7 +494,7 @@ TEST_F(FrmMainTest, PreferencesThatCannotBeWrittenAreSaid) {
   EXPECT_EQ(port.boxes()[0].text,
             QStringLiteral("Les préférences ne sont pas enregistrées : écriture impossible du "
                            "fichier ") +
-                ini + QStringLiteral(" (le nom est celui d'un dossier)"));
+                ini + QStringLiteral(" (un dossier porte ce nom)"));
   EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Paramètres des objets dessin"));
   EXPECT_EQ(port.boxes()[0].icon, ui::MessageIcon::Exclamation);
   EXPECT_EQ(window.Context().view.curSymbolSize, 120.0);

@@ -1,6 +1,7 @@
 #include "model/GenModele.h"
 
 #include "canvas/drawing_file.h"
+#include "system_causes.h"
 #include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
@@ -63,7 +64,7 @@ bool CreateFolder(const QString& folder, QString& cause) {
   std::error_code error;
   std::filesystem::create_directory(LocalPath(folder), error);
   if (!error) return true;
-  cause = QString::fromStdString(canvas::SystemErrorText(error.value()));
+  cause = QString::fromStdString(system_cause(error.value()));
   return false;
 }
 
@@ -72,7 +73,7 @@ bool MoveFile(const QString& from, const QString& to, QString& cause) {
   std::error_code error;
   std::filesystem::rename(LocalPath(from), LocalPath(to), error);
   if (!error) return true;
-  cause = QString::fromStdString(canvas::SystemErrorText(error.value()));
+  cause = QString::fromStdString(system_cause(error.value()));
   return false;
 }
 
@@ -96,7 +97,7 @@ std::optional<PlaceFailure> PutModelInPlace(const QString& aside, const QString&
     if (!names.contains(entry.fileName().toUpper())) continue;
     if (!entry.isFile() || entry.isSymLink()) {
       return PlaceFailure{entry.fileName(), extensionOf(entry.fileName()),
-                          entry.isDir() ? QString::fromStdString(canvas::SystemErrorText(EISDIR))
+                          entry.isDir() ? QString::fromStdString(system_cause(EISDIR))
                                         : QStringLiteral("ce n'est pas un fichier")};
     }
     earlier << entry.fileName();

@@ -229,7 +229,7 @@ TEST_F(GenModeleTest, AFailingWriterEndsTheGenerationNamingItsFileAndTheEarlierM
   EXPECT_EQ(ui.boxes()[0].icon, ui::MessageIcon::Exclamation);
   EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("écriture impossible du fichier ") +
                                     Path(QStringLiteral("Essai_Reseau.SEC")) +
-                                    QStringLiteral(" (le nom est celui d'un dossier)"));
+                                    QStringLiteral(" (un dossier porte ce nom)"));
 
   ASSERT_TRUE(QDir(aside).removeRecursively());
   EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 8);

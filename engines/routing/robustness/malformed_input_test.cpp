@@ -278,6 +278,14 @@ TEST(RoutingRobustness, ExtremeButSoundInputsRun) {
                             {"TRNS", "T1", {"2147483647", "-1"}},
                             {"SAVE", "", {"1", "1", "10", "11:'X'"}},
                             {"SAVE", "", {"214748364", "0", "0", "11:'Y'"}}})},
+      // Keywords in any letter case, the END line's as the others'.
+      {Base::text, "net.ops",
+       [] {
+         std::string ops = sc::text_operations(text_ops);
+         ops.replace(ops.find("SOM"), 3, "Som");
+         ops.replace(ops.rfind("END"), 3, "End");
+         return ops;
+       }()},
       {Base::binary, "net.ops",
        sc::binary_operations({{"AP", "BV1", {0, INT32_MAX, 0, 0, 0}, ""},
                               {"TRNS", "T1", {INT32_MAX, INT32_MIN + 1, 0, 0, 0}, ""},
@@ -452,7 +460,8 @@ const Case command_cases[] = {
     {"IdentifierClimbsOut", Base::text, "scenario.nom", whole("../NET\r\n"), {"identificateur de scenario incorrect"}},
     {"ScenarioNameNoise", Base::text, "scenario.nom", noise(300, 4), {}},
     {"ScenarioOfAnotherRun", Base::text, "NET.cmd", line(cmd_scenario, "OTHER"), {"doit correspondre"}},
-    {"HydrologicalFileMissing", Base::text, "NET.cmd", line(cmd_fhydrol, "absent.hys"), {"FICHIER HYDROLOGIQUE NON TROUVE"}},
+    {"HydrologicalFileMissing", Base::text, "NET.cmd", line(cmd_fhydrol, "absent.hys"),
+     {" *** FICHIER HYDROLOGIQUE NON TROUVE ***\r\nabsent.hys\r\n    mot cle : FHYDROL du fichier NET.cmd\r\n"}},
     {"HydrologicalFileIsAFolder", Base::text, "NET.cmd", line(cmd_fhydrol, "."), {"impossible de lire le fichier . : un dossier porte ce nom"}},
     {"ElementDataMissing", Base::text, "NET.cmd", line(cmd_fdat, "absent.dat"), {not_found}},
     {"OperationsMissing", Base::text, "NET.cmd", line(cmd_fops, "absent.ops"), {not_found}},
@@ -521,8 +530,9 @@ const Case hydrograph_cases[] = {
     // A value line before any name line: it belongs to no hydrograph.
     {"MegabyteLineWithoutLineEnd", Base::text, "net.hys", whole(std::string(1 << 20, '7')),
      {"valeurs avant le premier nom d hydrogramme dans le fichier hydrologique net.hys"}},
-    {"TooManyPoints", Base::text, "net.hys", inserted(1, value_lines(2001)), {"NOMBRE TOTAL DE POINTS"}},
-    {"TooManyHydrographs", Base::text, "net.hys", whole(names(501)), {"inferieur a 500"}},
+    {"TooManyPoints", Base::text, "net.hys", inserted(1, value_lines(2001)), {"HYDROGRAMME DOIT ETRE AU PLUS NPTS:  2000"}},
+    {"TooManyHydrographs", Base::text, "net.hys", whole(names(501)),
+     {"  au plus 500\r\n    fichier net.hys, hydrogramme H500, ligne 1001 : ''H500''\r\n"}},
     // Inputs that make no physical sense: time going back, water taken away.
     {"TimeGoesBack", Base::text, "net.hys", line(3, "     5.000     0.000"), {"BV1 du fichier net.hys : temps non croissants"}},
     {"TimeRepeated", Base::text, "net.hys", line(3, "    10.000     0.000"), {"temps non croissants"}},
@@ -564,6 +574,10 @@ const Case text_operation_cases[] = {
     // Out of order: a register read before any operation wrote it.
     {"RegisterReadBeforeWritten", Base::text, "net.ops", inserted(0, "TRNS    T1              9 5"),
      {"l operation TRNS T1 lit le registre 9 qu aucune operation precedente n a ecrit"}},
+    // A write goes to the register of its absolute value: one written
+    // through its negative is written over as itself.
+    {"RegisterWrittenOverThroughItsNegative", Base::text, "net.ops", inserted(ops_end - 1, "TRNS    T1              4 -5"),
+     {"dans le registre 5 remplace par celui de l operation TRNS T1"}},
     {"SaveOfAnUnwrittenRegister", Base::text, "net.ops", line(ops_end - 1, "SAVE                    7 0 10 11:'OUT1'"),
      {"l operation SAVE lit le registre 7"}},
     // Field 2 of a save: 0 an outlet, above 0 the register that keeps the

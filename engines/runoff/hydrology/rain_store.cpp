@@ -110,7 +110,7 @@ CumulativePoints thin_gauge_series(std::span<const float> t, std::span<const flo
   const std::size_t n = std::min(t.size(), h.size());
   // With a single group the closing point has no time of its own.
   if (n < 2)
-    throw HydrologyFault({" ** erreur de donneees dans le fichier pluie **",
+    throw HydrologyFault({" ** erreur de donnees dans le fichier pluie **",
                           "    le pluviographe " + gauge + " doit compter au moins 2 points",
                           ""});
   CumulativePoints kept;
@@ -140,7 +140,7 @@ CumulativePoints thin_gauge_series(std::span<const float> t, std::span<const flo
 RainSeries gauge_staircase(const CumulativePoints& kept, const std::string& gauge) {
   const std::size_t m = std::min(kept.t.size(), kept.h.size());
   if (m < 2)
-    throw HydrologyFault({" ** erreur de donneees dans le fichier pluie **",
+    throw HydrologyFault({" ** erreur de donnees dans le fichier pluie **",
                           "    le pluviographe " + gauge + " doit compter au moins 2 points",
                           ""});
   RainSeries s;
@@ -150,7 +150,7 @@ RainSeries gauge_staircase(const CumulativePoints& kept, const std::string& gaug
     const float span = kept.t[k] - kept.t[k - 1];
     // Times that do not rise give no mean intensity.
     if (!(span > 0.0f))
-      throw HydrologyFault({" ** erreur de donneees dans le fichier pluie **",
+      throw HydrologyFault({" ** erreur de donnees dans le fichier pluie **",
                             "    les temps du pluviographe " + gauge +
                                 " doivent etre croissants",
                             ""});

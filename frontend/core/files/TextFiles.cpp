@@ -1,7 +1,7 @@
 #include "core/files/TextFiles.h"
 
-#include "canvas/drawing_file.h"
 #include "core/files/PathUtilities.h"
+#include "system_causes.h"
 #include "platform/ini/TextEncoding.h"
 
 #include <QDir>
@@ -101,7 +101,7 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* cause
     } else if (!info.absoluteDir().exists()) {
       reason = ENOENT;
     }
-    *cause = QString::fromStdString(canvas::SystemErrorText(reason));
+    *cause = QString::fromStdString(system_cause(reason));
   }
   return false;
 }

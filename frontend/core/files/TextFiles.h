@@ -35,7 +35,7 @@ QByteArray EncodeWindows1252(const QString& text);
 // Writes the bytes through a temporary file and a rename, under the name given: the file is then
 // whole, or as it was before when the write fails; no other file is removed or replaced (a file
 // whose name differs in letter case only is another document). False on failure, with `cause`
-// (when given) saying why in French ("le nom est celui d'un dossier", "dossier introuvable", ...).
+// (when given) saying why in French ("un dossier porte ce nom", "fichier ou dossier introuvable", ...).
 bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* cause = nullptr);
 // The same for lines, each followed by CR LF.
 bool WriteTextFile(const QString& path, const QStringList& lines);

@@ -1,7 +1,7 @@
 #include "core/settings/GeneralProcedures.h"
 
-#include "canvas/drawing_file.h"
 #include "core/files/PathUtilities.h"
+#include "system_causes.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/UserInterface.h"
 
@@ -45,7 +45,7 @@ bool IniWrite(const QString& section, const QString& key, const QString& value,
                                    Utf8(value), &error)) {
     return true;
   }
-  if (cause != nullptr) *cause = QString::fromStdString(canvas::SystemErrorText(error));
+  if (cause != nullptr) *cause = QString::fromStdString(system_cause(error));
   return false;
 }
 

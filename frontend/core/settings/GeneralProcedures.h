@@ -21,7 +21,7 @@ QString IniRead(const QString& section, const QString& key, std::int32_t bufferS
                 const QString& settingsFile);
 // Writes key=value into the section, creating the file, the section and the key when missing and
 // keeping every other line as it was; false when the file could not be written, with the cause
-// in `cause` ("accès refusé", "dossier introuvable", ...).
+// in `cause` ("accès refusé", "fichier ou dossier introuvable", ...).
 bool IniWrite(const QString& section, const QString& key, const QString& value,
               const QString& settingsFile, QString* cause = nullptr);
 bool IniWrite(const QString& section, const QString& key, double value,

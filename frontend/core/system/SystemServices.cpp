@@ -5,6 +5,7 @@
 #include "core/files/TextFiles.h"
 #include "platform/process/ProcessRunner.h"
 #include "platform/ui/UserInterface.h"
+#include "system_causes.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 
 namespace ombreval::core {
 namespace {
@@ -36,17 +36,13 @@ platform::ProcessRequest Request(const QString& program, const QStringList& argu
 
 QString StartErrorDescription(int error) {
   switch (error) {
-    case ENOENT:
-      return QStringLiteral("Fichier ou dossier introuvable");
-    case EACCES:
-      return QStringLiteral("Permission refusée");
     case EINVAL:
       return QStringLiteral("Chemin de programme non absolu");
     case ENOEXEC:
       return QStringLiteral("Format de programme inconnu");
     default:
       return QStringLiteral("Démarrage impossible : ") +
-             QString::fromLocal8Bit(std::strerror(error));
+             QString::fromStdString(system_cause(error));
   }
 }
 

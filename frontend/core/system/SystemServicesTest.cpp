@@ -93,13 +93,28 @@ TEST(RunProcessAndWait, AMissingProgramIsReported) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, QStringLiteral("Ombreval (erreur n° 2, L 0)"));
   EXPECT_EQ(boxes[0].text,
-            QStringLiteral("Fichier ou dossier introuvable\rerreur no 2 (/nonexistent/quav \"a b\")"));
+            QStringLiteral("Démarrage impossible : fichier ou dossier introuvable\rerreur no 2 "
+                           "(/nonexistent/quav \"a b\")"));
   EXPECT_FALSE(ctx.error.pending());
 
   // A working folder that does not exist is a failed start, not a run in another folder.
   fake.clear();
   EXPECT_FALSE(RunProcessAndWait(ctx, kHelper, {"exit", "0"}, QStringLiteral("/nonexistent/run")).started);
   EXPECT_EQ(fake.boxes().size(), 1u);
+
+  // A program still open for writing (being copied in place): the cause in the words of the
+  // engines' messages, in French.
+  fake.clear();
+  QTemporaryDir tmp;
+  QFile program(tmp.filePath("quav"));
+  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+  program.write("#!/bin/sh\nexit 0\n");
+  program.flush();
+  program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_FALSE(RunProcessAndWait(ctx, tmp.filePath("quav"), {}, tmp.path()).started);
+  ASSERT_EQ(fake.boxes().size(), 1u);
+  EXPECT_TRUE(fake.boxes()[0].text.startsWith(QStringLiteral("Démarrage impossible : fichier occupé\r")))
+      << fake.boxes()[0].text.toStdString();
 }
 
 TEST(ShellWait, ExitCodeOrObjectErrorWithoutMessage) {

@@ -26,6 +26,7 @@
 #include "canvas/base64.h"
 #include "canvas/json.h"
 #include "canvas/large_blocks.h"
+#include "system_causes.h"
 
 namespace ombreval::canvas {
 namespace {
@@ -1118,28 +1119,6 @@ DrawingContent ParseDrawing(std::string_view text) {
   return ParseInOrder(text);
 }
 
-std::string SystemErrorText(int error) {
-  switch (error) {
-    case ENOSPC: return "plus de place sur le disque";
-    case EDQUOT: return "quota du disque dépassé";
-    case EFBIG: return "fichier trop gros (limite de taille des fichiers atteinte)";
-    case EROFS: return "le support est en lecture seule";
-    case EACCES:
-    case EPERM: return "accès refusé";
-    case ENOENT: return "dossier introuvable";
-    case ENOTDIR: return "un élément du chemin n'est pas un dossier";
-    case EISDIR: return "le nom est celui d'un dossier";
-    case ENAMETOOLONG: return "nom de fichier trop long";
-    case ELOOP: return "trop de liens symboliques dans le chemin";
-    case EIO: return "erreur d'entrée-sortie du disque";
-    case EMFILE:
-    case ENFILE: return "trop de fichiers ouverts";
-    case EBUSY:
-    case ETXTBSY: return "fichier occupé";
-    default: return "erreur du système n° " + std::to_string(error);
-  }
-}
-
 fs::path FinalTarget(const fs::path& path) {
   fs::path target = path;
   std::error_code ec;
@@ -1234,7 +1213,7 @@ void WriteDrawingTo(const Canvas& canvas, int fd, const fs::path& reportAs) {
       const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
-        SaveFailure(reportAs, SystemErrorText(errno));
+        SaveFailure(reportAs, system_cause(errno));
       }
       done += static_cast<std::size_t>(n);
     }
@@ -1246,14 +1225,14 @@ void WriteDrawingTo(const Canvas& canvas, int fd, const fs::path& reportAs) {
 // file to replace.
 void WriteInPlace(const Canvas& canvas, const fs::path& target, const fs::path& reportAs) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) SaveFailure(reportAs, SystemErrorText(errno));
+  if (fd < 0) SaveFailure(reportAs, system_cause(errno));
   try {
     WriteDrawingTo(canvas, fd, reportAs);
   } catch (...) {
     ::close(fd);
     throw;
   }
-  if (::close(fd) != 0) SaveFailure(reportAs, SystemErrorText(errno));
+  if (::close(fd) != 0) SaveFailure(reportAs, system_cause(errno));
 }
 
 }  // namespace
@@ -1264,7 +1243,7 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
   const fs::path target = FinalTarget(path);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) SaveFailure(path, SystemErrorText(EISDIR));
+  if (exists && S_ISDIR(old.st_mode)) SaveFailure(path, system_cause(EISDIR));
   if (exists && !S_ISREG(old.st_mode)) {
     WriteInPlace(canvas, target, path);
     return;
@@ -1274,7 +1253,7 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
   std::string pattern =
       (folder / (HiddenPrefix(target) + "XXXXXX" + std::string(kPartialSuffix))).string();
   const int fd = ::mkstemps(pattern.data(), static_cast<int>(kPartialSuffix.size()));
-  if (fd < 0) SaveFailure(path, SystemErrorText(errno));
+  if (fd < 0) SaveFailure(path, system_cause(errno));
   const fs::path temporary = pattern;
   try {
     // The new file keeps the permissions of the file it replaces, or takes the usual ones.
@@ -1288,12 +1267,12 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
     }
     ::fchmod(fd, mode);
     WriteDrawingTo(canvas, fd, path);
-    if (::fsync(fd) != 0) SaveFailure(path, SystemErrorText(errno));
+    if (::fsync(fd) != 0) SaveFailure(path, system_cause(errno));
     const int closed = ::close(fd);
     if (closed != 0) {
       const int error = errno;
       ::unlink(temporary.c_str());
-      SaveFailure(path, SystemErrorText(error));
+      SaveFailure(path, system_cause(error));
     }
   } catch (...) {
     ::close(fd);
@@ -1303,7 +1282,7 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
   try {
     if (hooks.beforeRename) hooks.beforeRename(temporary);
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
-      SaveFailure(path, SystemErrorText(errno));
+      SaveFailure(path, system_cause(errno));
     }
   } catch (...) {
     ::unlink(temporary.c_str());

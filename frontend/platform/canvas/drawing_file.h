@@ -63,8 +63,6 @@ std::filesystem::path FinalTarget(const std::filesystem::path& path);
 // True for an existing file marked read-only (no write permission), which a save may replace only
 // with the user's consent.
 bool IsWriteProtected(const std::filesystem::path& path);
-// The system's error number as the save messages give it, in French.
-std::string SystemErrorText(int error);
 
 // The processors the program may run on (its affinity mask), at least 1.
 std::size_t UsableProcessors();

@@ -745,7 +745,7 @@ TEST_F(DrawingFileTest, ASaveTheSystemStopsNamesTheCauseInFrench) {
       WriteDrawingFile(canvas, folder / "plein.mtf");
       ADD_FAILURE() << "a full disk saved";
     } catch (const CanvasError& e) {
-      EXPECT_NE(std::string(e.what()).find("plus de place sur le disque"), std::string::npos)
+      EXPECT_NE(std::string(e.what()).find("disque plein"), std::string::npos)
           << e.what();
     }
     fs::remove(folder / "plein.mtf");
@@ -763,7 +763,7 @@ TEST_F(DrawingFileTest, ASaveTheSystemStopsNamesTheCauseInFrench) {
     message = e.what();
   }
   ::setrlimit(RLIMIT_FSIZE, &before);
-  EXPECT_NE(message.find("limite de taille des fichiers"), std::string::npos) << message;
+  EXPECT_NE(message.find("taille de fichier limite dépassée"), std::string::npos) << message;
   EXPECT_EQ(ReadBytes(path), "old");
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"reseau.mtf"});
 
