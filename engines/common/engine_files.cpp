@@ -599,20 +599,59 @@ int BinaryRecord::first_non_finite(std::size_t offset, std::size_t count) const 
 }
 
 namespace {
+constexpr std::size_t run_marks_at = 800;  // the scenario's, then the element list's
 constexpr std::size_t saved_time_mark_at = 804;
 constexpr std::size_t saved_time_at = 808;
 constexpr std::string_view saved_time_mark = "TSAV";
 } // namespace
 
-void mark_saved_time(BinaryRecord& record, float tsav) {
+void mark_state_origin(BinaryRecord& record, const StateOrigin& origin) {
+  // Two little-endian 2-byte marks, read as one 4-byte integer.
+  record.put_i32(run_marks_at, static_cast<std::int32_t>(origin.scenario |
+                                                         (std::uint32_t{origin.network} << 16)));
   record.put_text(saved_time_mark_at, saved_time_mark, saved_time_mark.size());
-  record.put_f32(saved_time_at, tsav);
+  record.put_f32(saved_time_at, origin.time);
 }
 
-std::optional<float> saved_time(const BinaryRecord& record) {
+std::optional<StateOrigin> state_origin(const BinaryRecord& record) {
   if (record.get_text(saved_time_mark_at, saved_time_mark.size()) != saved_time_mark)
     return std::nullopt;
-  return record.get_f32(saved_time_at);
+  const auto marks = static_cast<std::uint32_t>(record.get_i32(run_marks_at));
+  return StateOrigin{record.get_f32(saved_time_at), static_cast<std::uint16_t>(marks & 0xffffu),
+                     static_cast<std::uint16_t>(marks >> 16)};
+}
+
+std::uint16_t text_mark(std::string_view text) {
+  // FNV-1a, its two halves folded; 0 stays free for "not known".
+  std::uint32_t h = 2166136261u;
+  for (const char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  const auto mark = static_cast<std::uint16_t>((h >> 16) ^ (h & 0xffffu));
+  return mark == 0 ? 1 : mark;
+}
+
+std::vector<std::string> RestartCheck::warnings(const BinaryRecord& record) {
+  std::vector<std::string> said;
+  const auto saved = state_origin(record);
+  if (!saved) return said;
+  if (!time_said_ && saved->time != run_.time) {
+    time_said_ = true;
+    said.push_back(messages::restart_at_another_time(saved->time, run_.time));
+  }
+  // A record saved before the marks were written tells neither: taken as
+  // the run's own, as all were before.
+  if (!run_said_ && saved->scenario != 0 && saved->network != 0) {
+    const bool other_scenario = saved->scenario != run_.scenario;
+    const bool other_network = saved->network != run_.network;
+    if (other_scenario || other_network) {
+      run_said_ = true;
+      said.push_back(messages::restart_from_another_run(file_, identifier_, other_scenario,
+                                                        other_network));
+    }
+  }
+  return said;
 }
 
 std::string BinaryRecord::get_text(std::size_t offset, std::size_t length) const {

@@ -279,14 +279,46 @@ private:
 };
 
 // A saved state record (812 bytes, in the ".ini" file both engines write
-// their elements' states to) bears the time it was saved at in its last 8
-// bytes, beyond the 200 values the elements use: a mark, then the time
-// (minutes). A restarted run takes the states as its values at TINI, so a
-// restart at another time says so.
-void mark_saved_time(BinaryRecord& record, float tsav);
-// The time a record was saved at; nothing for a record without the mark (one
-// saved before the mark was written).
-std::optional<float> saved_time(const BinaryRecord& record);
+// their elements' states to) bears what it was saved from in its last 12
+// bytes, beyond the 200 values the elements use: marks of the scenario and of
+// the element list (2 bytes each, 0 in a record saved before they were
+// written), the mark "TSAV", then the time (minutes). A restarted run takes
+// the states as its values at TINI, each element the record of its number in
+// the element list: a restart at another time, or from states that another
+// scenario or another element list saved, says so.
+struct StateOrigin {
+  float time = 0.0f;           // minutes
+  std::uint16_t scenario = 0;  // scenario_mark; 0: not known
+  std::uint16_t network = 0;   // element_list_mark (element_list.h); 0: not known
+  friend bool operator==(const StateOrigin&, const StateOrigin&) = default;
+};
+void mark_state_origin(BinaryRecord& record, const StateOrigin& origin);
+// What a record was saved from; nothing for a record without the mark "TSAV"
+// (none was saved there, or it was written by hand).
+std::optional<StateOrigin> state_origin(const BinaryRecord& record);
+
+// A mark of a text, 1 to 65535: two texts of one mark are taken for one.
+// (The scenario's: scenario_mark, engine_run.h.)
+std::uint16_t text_mark(std::string_view text);
+
+// What a restarted run says of the states it takes up, each thing once: the
+// states saved at another time than `run.time` (TINI), by another scenario,
+// or for another element list than `run`'s. `file` names the restart file.
+class RestartCheck {
+public:
+  RestartCheck() = default;
+  RestartCheck(std::string file, std::string identifier, StateOrigin run)
+      : file_(std::move(file)), identifier_(std::move(identifier)), run_(run) {}
+  // The warnings a record read from the file gives that were not given yet.
+  std::vector<std::string> warnings(const BinaryRecord& record);
+
+private:
+  std::string file_;
+  std::string identifier_;
+  StateOrigin run_;
+  bool time_said_ = false;
+  bool run_said_ = false;
+};
 
 // Text of the engines' code page, Windows-1252, in UTF-8.
 std::string windows1252_to_utf8(std::string_view text);

@@ -675,17 +675,20 @@ TEST(FileNames, TheCausesOfAFailureAreFrench) {
 namespace ombreval::engines {
 namespace {
 
-// A state record tells the time it was saved at only when it bears the mark
-// a save writes: a record without it (written by hand, or by a run that saved
-// no time) has none, whatever its last bytes hold.
-TEST(DirectFiles, AStateRecordGivesItsSavedTimeOnlyUnderItsMark) {
+// A state record tells what it was saved from only when it bears the mark a
+// save writes: a record without it (written by hand, or by a run that saved
+// no time) tells nothing, whatever its last bytes hold; one saved before the
+// scenario and the element list were marked tells its time alone.
+TEST(DirectFiles, AStateRecordGivesWhatItWasSavedFromOnlyUnderItsMark) {
   BinaryRecord record(812);
   record.put_f32(808, 60.0f);
-  EXPECT_EQ(saved_time(record), std::nullopt);
-  mark_saved_time(record, 90.0f);
-  EXPECT_EQ(saved_time(record), 90.0f);
+  EXPECT_EQ(state_origin(record), std::nullopt);
+  mark_state_origin(record, {90.0f, 7, 65535});
+  EXPECT_EQ(state_origin(record), (StateOrigin{90.0f, 7, 65535}));
+  record.put_i32(800, 0);
+  EXPECT_EQ(state_origin(record), (StateOrigin{90.0f, 0, 0}));
   record.put_text(804, "TSAX", 4);
-  EXPECT_EQ(saved_time(record), std::nullopt);
+  EXPECT_EQ(state_origin(record), std::nullopt);
 }
 
 } // namespace

@@ -930,6 +930,12 @@ void upcase(std::string& text, std::size_t n) {
   for (std::size_t i = 0; i < n && i < text.size(); ++i) text[i] = upper_windows1252(text[i]);
 }
 
+std::uint16_t scenario_mark(std::string_view identifier) {
+  std::string name(trim_right(identifier));
+  upcase(name, name.size());
+  return text_mark(name);
+}
+
 void blank_fill(std::string& text, std::size_t n) {
   if (text.size() < n) text.resize(n, ' ');
   for (std::size_t i = 0; i < n; ++i) text[i] = ' ';

@@ -336,6 +336,9 @@ int line_has_text(std::string_view line);
 // signs) stay as they are.
 char upper_windows1252(char c);
 void upcase(std::string& text, std::size_t n);
+// A mark of the scenario's identifier as it names the files (text_mark):
+// trailing blanks and letter case aside.
+std::uint16_t scenario_mark(std::string_view identifier);
 // The first n characters become blanks.
 void blank_fill(std::string& text, std::size_t n);
 

@@ -371,6 +371,7 @@ void restart_and_save(RoutingRun& run) {
       const std::string name = file_name_record(run, "RSTART");
       must_exist(run, name, "RSTART");
       run.rst_unit = run.open_direct(name, state_record_size, DirectFile::Mode::read);
+      run.rst_name = name;
     }
   }
   if (find(run, "SAVE")) {
@@ -512,7 +513,10 @@ void run_steps(RoutingRun& run, std::string_view first_argument) {
 
   run.index_count = 0;
   run.result_count = 0;
-  if (run.fdat_bin) li1_index_load(run);
+  if (run.fdat_bin) {
+    li1_index_load(run);
+    state_marks(run);
+  }
   ops_read(run);
 
   // A hydrograph that no operation took up, saved or delivered leaves the
