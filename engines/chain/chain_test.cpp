@@ -687,7 +687,8 @@ void restart_case(const TestFolder& top, PrairieTransfer prairie, bool network,
 // A run that saves no state leaves no earlier run's states beside its
 // results: the "<identifier>.ini" that both engines saved goes with the
 // other results the run does not write anew, whether it finishes in a
-// control-file run or a scenario run of the same identifier.
+// control-file run or a scenario run of the same identifier; but for the
+// states it restarts from, an input of the run.
 TEST_F(ChainControlFiles, ARunThatSavesNoStateLeavesNoEarlierState) {
   const fs::path dir = top / "control";
   prepare_control_folder(top / "scenario", dir);
@@ -696,6 +697,16 @@ TEST_F(ChainControlFiles, ARunThatSavesNoStateLeavesNoEarlierState) {
   run_controlled(dir);
   ASSERT_TRUE(fs::exists(dir / "RUX.ini"));
   ASSERT_TRUE(fs::exists(dir / "QUA.ini"));
+  // A restart from those states under their own names that saves none: they
+  // are its input, kept for the next restart.
+  const std::string runoff_states = read_file(dir / "RUX.ini");
+  const std::string routing_states = read_file(dir / "QUA.ini");
+  write_ruxenta_ctl(dir, "60.", {"*RSTART", "1", "RUX.ini"});
+  write_quav_ctl(dir, "QUA", "60.", {"*RSTART", "1", "QUA.ini"});
+  run_controlled(dir);
+  EXPECT_TRUE(read_file(dir / "RUX.ini") == runoff_states) << "RUX.ini lost or changed";
+  EXPECT_TRUE(read_file(dir / "QUA.ini") == routing_states) << "QUA.ini lost or changed";
+
   write_ruxenta_ctl(dir, "0.", {});
   write_quav_ctl(dir, "QUA", "0.", {});
   run_controlled(dir);

@@ -249,6 +249,10 @@ private:
   // The file written on each unit, for a message when it cannot be closed
   // whole; empty for a file read.
   std::array<std::string, unit_count + 1> written_names_;
+  // The files the run read: an earlier run's result among them (the states
+  // "<identifier>.ini" a run restarts from) is an input of this one, never
+  // removed as a result it did not write anew.
+  std::vector<std::filesystem::path> inputs_;
   bool run_files_open_ = false;
   bool verdict_written_ = false;  // by keep_results, with the results
   void close_result_units();
