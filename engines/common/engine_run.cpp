@@ -183,11 +183,25 @@ namespace {
 } // namespace
 
 int EngineRun::open_text_read(std::string_view name) {
+  return open_text_read(name, {});
+}
+
+int EngineRun::open_text_read(std::string_view name,
+                              const std::function<void(const std::string& cause)>& refuse) {
   const auto path = find_existing(folder_, trim_right(name));
-  if (!path) file_missing(name);
+  if (!path && !refuse) file_missing(name);
+  if (!path) {
+    const auto there = find_entry(folder_, trim_right(name));
+    refuse(there ? why_unreadable(*there, 0) : std::string("fichier absent"));
+    stop_on_error();
+  }
   errno = 0;
   auto file = TextReader::open(*path);
-  if (!file) not_opened(*this, name, *path, errno);
+  if (!file && !refuse) not_opened(*this, name, *path, errno);
+  if (!file) {
+    refuse(why_unreadable(*path, errno));
+    stop_on_error();
+  }
   file->set_name(trim_right(name));
   inputs_.push_back(*path);
   const int unit = opndev();

@@ -119,6 +119,12 @@ public:
   // The file is read whole here (TextReader): what is done to it on the
   // disk afterwards never reaches the run.
   int open_text_read(std::string_view name);
+  // The same, a file that cannot be read refused by `refuse` (which stops
+  // the run) with its cause: "fichier absent", or what its opening found.
+  // The name looked at may stand for nothing by the opening: the cause is
+  // the opening's.
+  int open_text_read(std::string_view name,
+                     const std::function<void(const std::string& cause)>& refuse);
   int open_text_write(std::string_view name, TextWriter::Mode mode = TextWriter::Mode::replace);
   // A file of records opened to be read is read whole here: what is done to
   // it on the disk afterwards never reaches the run (a test's run changes

@@ -190,12 +190,9 @@ void find_scenario(RoutingRun& run) {
                    engines::messages::identifier_source(run.identifier, from_console));
   const std::string cmd = run.file_name(".cmd");
   run.cmd_name = cmd;
-  const auto there = engines::find_entry(run.folder(), cmd);
-  if (!there || !engines::find_existing(run.folder(), cmd))
-    messages::stop(run, messages::command_file_unread(
-                            cmd, there ? engines::why_unreadable(*there, 0) : "fichier absent",
-                            run.identifier, from_console));
-  run.cmd_unit = run.open_text_read(cmd);
+  run.cmd_unit = run.open_text_read(cmd, [&](const std::string& cause) {
+    messages::stop(run, messages::command_file_unread(cmd, cause, run.identifier, from_console));
+  });
   check_command_file(run);
 }
 
