@@ -255,6 +255,9 @@ long TextReader::line_number() {
   if (line_count_known_) return line_count_;
   // Read again from the start up to the line last read, then back where the
   // reader stood (it may have been sent there by a seek since that line).
+  // The line start the count stops at is the line last read's, or the first
+  // one after it when that line was read from a seek into another line: a
+  // count again from there stops at the same line.
   const std::uint64_t wanted = line_start_;
   const std::uint64_t here = position_;
   rewind();
@@ -264,10 +267,7 @@ long TextReader::line_number() {
     ++n;
     if (line_start_ >= wanted) break;
   }
-  if (position_ != here) {
-    seek(here);
-    line_start_ = wanted;
-  }
+  if (position_ != here) seek(here);
   return n;
 }
 

@@ -210,9 +210,10 @@ TEST(TextFiles, LongFilesReadAndWrittenWhole) {
     EXPECT_EQ(line, lines[7001]);
     EXPECT_EQ(in->line_number(), 7003);
     // Sent back without reading, the reader still numbers the line last
-    // read and goes on from where it was sent.
+    // read, however often it is asked, and goes on from where it was sent.
     in->seek(at_7000);
     EXPECT_EQ(in->line_number(), 7003);
+    EXPECT_EQ(in->line_number(), 7003) << "asked again";
     ASSERT_TRUE(in->next_line(line));
     EXPECT_EQ(line, lines[7000]);
     EXPECT_EQ(in->line_number(), 7002);
