@@ -539,6 +539,25 @@ void run_controlled(const fs::path& folder) {
   ASSERT_TRUE(succeeded(folder / "quav.err")) << read_file(folder / "quav.log");
 }
 
+// An element of an element list ".LI1" given another name of as many
+// characters (its first place).
+void rename_element(const fs::path& li1, const std::string& name, const std::string& other) {
+  std::string text = read_file(li1);
+  const auto at = text.find(name);
+  ASSERT_NE(at, std::string::npos) << name;
+  text.replace(at, name.size(), other);
+  write_to(li1, text);
+}
+
+// Both engines run from control files in `folder`, prepared from the
+// scenario run, saving their states at 60 min ("RUX.ini", "QUA.ini").
+void run_saving_at_60(const fs::path& scenario_run, const fs::path& folder) {
+  prepare_control_folder(scenario_run, folder);
+  write_ruxenta_ctl(folder, "0.", {"*SAVE", "1", "60."});
+  write_quav_ctl(folder, "QUA", "0.", {"*SAVE", "1", "60."});
+  run_controlled(folder);
+}
+
 // An operation (keyword, name, five fields) inserted into a binary
 // operations table as record `at` (from 2), the count in record 1 raised.
 void insert_operation(const fs::path& file, int at, const std::string& keyword_text,
@@ -691,10 +710,7 @@ void restart_case(const TestFolder& top, PrairieTransfer prairie, bool network,
 // states it restarts from, an input of the run.
 TEST_F(ChainControlFiles, ARunThatSavesNoStateLeavesNoEarlierState) {
   const fs::path dir = top / "control";
-  prepare_control_folder(top / "scenario", dir);
-  write_ruxenta_ctl(dir, "0.", {"*SAVE", "1", "60."});
-  write_quav_ctl(dir, "QUA", "0.", {"*SAVE", "1", "60."});
-  run_controlled(dir);
+  run_saving_at_60(top / "scenario", dir);
   ASSERT_TRUE(fs::exists(dir / "RUX.ini"));
   ASSERT_TRUE(fs::exists(dir / "QUA.ini"));
   // A restart from those states under their own names that saves none: they
@@ -933,10 +949,7 @@ TEST_F(ChainControlFiles, ARestartedRunoffRunAtAnotherTimeThanItsStatesSaysSo) {
 // says nothing.
 TEST_F(ChainControlFiles, ARestartFromStatesAnotherRunSavedSaysSo) {
   const fs::path whole = top / "whole";
-  prepare_control_folder(top / "scenario", whole);
-  write_ruxenta_ctl(whole, "0.", {"*SAVE", "1", "60."});
-  write_quav_ctl(whole, "QUA", "0.", {"*SAVE", "1", "60."});
-  run_controlled(whole);
+  run_saving_at_60(top / "scenario", whole);
   const std::string head = " ** attention: etats de reprise du fichier ";
   const std::string network = " pour un autre reseau (elements autres ou autrement numerotes)\r\n";
   const struct {
@@ -958,13 +971,7 @@ TEST_F(ChainControlFiles, ARestartFromStatesAnotherRunSavedSaysSo) {
     SCOPED_TRACE(row.name);
     const fs::path again = top / row.name;
     prepare_control_folder(top / "scenario", again);
-    if (row.renamed) {
-      std::string li1 = read_file(again / (basin_model + ".LI1"));
-      const auto at = li1.find("BV_ZAC");
-      ASSERT_NE(at, std::string::npos);
-      li1.replace(at, 6, "BV_ZAD");
-      write_to(again / (basin_model + ".LI1"), li1);
-    }
+    if (row.renamed) rename_element(again / (basin_model + ".LI1"), "BV_ZAC", "BV_ZAD");
     fs::copy_file(whole / "RUX.ini", again / "rux_state.ini");
     fs::copy_file(whole / "QUA.ini", again / "qua_state.ini");
     fs::copy_file(whole / "RUX.hys", again / "RUX.hys");  // the routing's inflows
@@ -2988,13 +2995,7 @@ TEST(ChainRestartedRouting, FromStatesAnotherRunSavedSaysSo) {
     const fs::path dir = top / row.name;
     fs::copy(fs::path(EXAMPLES_DIR) / row.sample, dir, fs::copy_options::recursive);
     const std::string model = model_of(dir);
-    if (row.renamed) {
-      std::string li1 = read_file(dir / (model + ".LI1"));
-      const auto at = li1.find("BV_SUD");
-      ASSERT_NE(at, std::string::npos);
-      li1.replace(at, 6, "BV_SUX");
-      write_to(dir / (model + ".LI1"), li1);
-    }
+    if (row.renamed) rename_element(dir / (model + ".LI1"), "BV_SUD", "BV_SUX");
     ASSERT_TRUE(run_chain(dir));
     write_to(dir / "etats.ini", row.unmarked ? unmarked : states);
     std::string cmd = read_file(dir / (model + ".cmd"));
