@@ -646,6 +646,9 @@ OpeningCost opening_cost(const std::function<void()>& open_file) {
 // small file, and no plain page faulted one by one. A large copy may be
 // rounded up to whole huge pages: a quarter more memory at most.
 TEST(InputFiles, ACopyCostsNoMorePageFaultsOrMemoryThanAMappingOfTheFile) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's allocator and shadow memory take pages of their own";
+#endif
   TestFolder dir;
   const struct {
     std::size_t bytes;
@@ -687,7 +690,8 @@ TEST(InputFiles, ACopyIsTakenUnderAFileSizeLimitAndWithOneDescriptorLeft) {
       testing::ExitedWithCode(0), "");
   EXPECT_EXIT(
       {
-        const int next = ::dup(0);  // the lowest descriptor free
+        const int next = ::open("/dev/null", O_RDONLY | O_CLOEXEC);  // the lowest descriptor free
+        if (next < 0) std::_Exit(2);
         ::close(next);
         rlimit one_left {};
         one_left.rlim_cur = one_left.rlim_max = static_cast<rlim_t>(next) + 1;
