@@ -688,6 +688,7 @@ TEST(InputFiles, ACopyIsTakenUnderAFileSizeLimitAndWithOneDescriptorLeft) {
         std::_Exit(copied_whole() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+#ifndef __SANITIZE_ADDRESS__  // its runtime needs descriptors of its own to check an object's type
   EXPECT_EXIT(
       {
         const int next = ::open("/dev/null", O_RDONLY | O_CLOEXEC);  // the lowest descriptor free
@@ -699,6 +700,7 @@ TEST(InputFiles, ACopyIsTakenUnderAFileSizeLimitAndWithOneDescriptorLeft) {
         std::_Exit(copied_whole() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(FileNames, FoundWithoutRegardToCaseAndWrittenOnce) {
