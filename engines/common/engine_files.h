@@ -43,6 +43,31 @@ private:
   int write_error_ = 0;
 };
 
+// The copy of a file read whole at its opening (see read_input), read only:
+// a small file in memory taken from the heap; a larger one in pages that the
+// kernel fills from the file's cache and puts in place sixteen at a time, as
+// it does a mapping of the file itself, or in huge pages for a large file
+// where the system gives them (see InputCopy::take).
+class InputCopy {
+public:
+  InputCopy() = default;
+  InputCopy(const InputCopy&) = delete;
+  InputCopy& operator=(const InputCopy&) = delete;
+  ~InputCopy() { release(); }
+  // The first `size` bytes of the file open on `fd`, in place of what the copy
+  // held; 0 or the errno of the failure, `done` the bytes copied (fewer when
+  // the file is shorter by now).
+  int take(int fd, std::size_t size, std::size_t& done);
+  std::span<const std::byte> bytes() const { return {first_, size_}; }
+  void release();
+
+private:
+  std::byte* first_ = nullptr;
+  std::size_t size_ = 0;    // the bytes copied
+  std::size_t mapped_ = 0;  // the bytes mapped, for the unmapping; 0 in small_
+  std::unique_ptr<std::byte[]> small_;
+};
+
 // The three bytes a Windows editor may put before a UTF-8 text.
 inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
@@ -81,14 +106,10 @@ public:
   const std::string& name() const { return name_; }
   void set_name(std::string_view name) { name_ = name; }
 
-  ~TextReader() override;
-
 private:
   TextReader() = default;
-  void release();
-  std::byte* pages_ = nullptr;  // the copy of the file (see map_pages)
-  std::size_t capacity_ = 0;     // the bytes mapped
-  std::string_view content_;     // the whole file, in pages_
+  InputCopy copy_;
+  std::string_view content_;  // the whole file, in copy_
   std::size_t bytes_read_ = 0;
   std::uint64_t position_ = 0;  // the next line's first byte in content_
   bool line_ended_ = true;
@@ -234,7 +255,7 @@ public:
 private:
   DirectFile(std::FILE* f, std::size_t record_size) : file_(f), record_size_(record_size) {}
   std::span<const std::byte> content() const {
-    if (held_) return {held_, held_size_};
+    if (!held_.bytes().empty()) return held_.bytes();
     return bytes_;
   }
   // The copy read at the opening moves into bytes_ before it is written to
@@ -243,11 +264,9 @@ private:
   std::FILE* file_;  // null for a scratch file, a file opened to be read, and once closed
   std::size_t record_size_;
   std::vector<std::byte> bytes_;  // the whole file
-  // A file opened to be read is copied whole at the opening into pages
-  // mapped for it (see map_pages), and closed: its records are read there.
-  std::byte* held_ = nullptr;
-  std::size_t held_size_ = 0;      // the bytes read
-  std::size_t held_capacity_ = 0;  // the bytes mapped
+  // A file opened to be read is copied whole at the opening, and closed: its
+  // records are read there.
+  InputCopy held_;
   bool changed_ = false;          // written since opened or flushed
 };
 
