@@ -732,6 +732,56 @@ TEST_F(AllElementsWindowTest, ABasinsLawOpenedFromTheEditorHoldsItsTenPoints) {
   }
 }
 
+// The flow split's table opened from the editor is held to the overflow's own rule: a row whose
+// diverted discharges pass its Qamont is refused at "&Enregistrer", naming the row, the editor
+// open and the element's table as it was. "&Ajouter" and "&Enregistrer" are reached by their Alt
+// keys, as in the curve editor opened elsewhere.
+TEST_F(AllElementsWindowTest, AFlowSplitOpenedFromTheEditorKeepsItsSums) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  canvas.SetCurrentObject(overflow);
+  for (const auto& [key, value] :
+       testing::TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}}) {
+    canvas.SetTag(key, value);
+  }
+  AllElementsWindow* window = ShowOnTab(8);
+  ASSERT_NE(window, nullptr);
+  const int row = RowOf(*window, 8, overflow);
+  ASSERT_GE(row, 1);
+  ui.clear();
+  bool stayed = false;
+  int rows = 0;
+  int activeRow = 0;
+  gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& editor) {
+    // The editor has the keyboard (a dialog counts as active while the window it stands over is).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor; }));
+    ASSERT_EQ(editor.Grid().MaxRows(), 2);
+    grid::gestures::PressAlt(editor.Spread1(), 'a');
+    rows = editor.Grid().MaxRows();
+    grid::gestures::ClickCell(editor.Spread1(), 1, 3);
+    grid::gestures::Keys(editor.Spread1(), QStringLiteral("2\r"));
+    grid::gestures::ClickCell(editor.Spread1(), 2, 3);
+    grid::gestures::Keys(editor.Spread1(), QStringLiteral("2,5\r"));
+    grid::gestures::PressAlt(editor.Spread1(), 'e');
+    stayed = editor.isVisible();
+    activeRow = editor.Grid().ActiveRow();
+    editor.reject();
+  });
+  grid::gestures::ClickCell(*window->GridOf(8), 6, row);  // "Courbes de répartition des débits"
+  QTest::qWait(50);
+  EXPECT_EQ(rows, 3);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(activeRow, 3);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].text,
+            QStringLiteral("La somme des Q derivés doit être <= Q amont !\r\n revoir ligne  3"));
+  EXPECT_EQ(TagOf(overflow, "NbPt"), "2");
+  EXPECT_EQ(TagOf(overflow, "X3"), "<no tag>");
+  window->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A basin's initial level is judged as its own window judges it, between the first and the last
 // level of its law: "&Valider" names the row, keeps the window open on the cell and writes
 // nothing, where a level far above the law was once taken.
