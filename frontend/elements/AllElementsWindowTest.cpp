@@ -816,6 +816,50 @@ TEST_F(AllElementsWindowTest, ValiderRefusesABasinsInitialLevelOutsideItsLaw) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A basin's law saved from its button cell is judged with the row's initial level at "&Valider",
+// as the basin's window judges both: a law moved above the level is refused naming the row, the
+// window open, where it was once taken with the level outside it.
+TEST_F(AllElementsWindowTest, ValiderJudgesABasinsLevelAgainstTheLawSavedFromItsButton) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  const testing::Handle basin = AddOnNode(n3, "Rs_1", "10", "3");
+  for (const auto& [key, value] :
+       testing::TagList{{"IdAval", ""}, {"IdSurv", ""}, {"Qf", "0.1"}, {"Z0", "61"}, {"NbPt", "3"},
+                        {"X1", "60"}, {"Y1", "100"}, {"X2", "61"}, {"Y2", "200"}, {"X3", "62"},
+                        {"Y3", "300"}}) {
+    canvas.SetTag(key, value);
+  }
+  AllElementsWindow* window = ShowOnTab(10);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Editor().RowHandle(10, 1), basin);
+  ui.clear();
+  gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& editor) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor; }));
+    for (int r = 1; r <= 3; ++r) {
+      grid::gestures::ClickCell(editor.Spread1(), 1, r);
+      grid::gestures::Keys(editor.Spread1(), QString::number(69 + r) + QStringLiteral("\r"));
+    }
+    grid::gestures::PressAlt(editor.Spread1(), 'e');
+  });
+  grid::gestures::ClickCell(*window->GridOf(10), 6, 1);  // "Courbe de remplissage S=f(Z)"
+  QTest::qWait(50);
+  ASSERT_EQ(std::stod(TagOf(basin, "X1")), 70.0);
+  ASSERT_TRUE(ui.boxes().empty());
+  QPointer<AllElementsWindow> alive = window;
+  grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
+  QApplication::processEvents();
+  ASSERT_FALSE(alive.isNull());
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].text,
+            QStringLiteral("La cote retenue initiale doit être rentrée entre Z1 et Z3\r\n càd (     "
+                           "70.00 et     72.00).\r\nRéservoir à Qf=const, ligne 1 (Rs_1)"));
+  EXPECT_EQ(window->Editor().Grid(10).ActiveCol(), 5);
+  window->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A value still being typed when a command of the menu bar is clicked (the menu bar takes no
 // keyboard, so the cell stays open) is the user's last change: "&Valider" writes it with the
 // others, alone on its tab, after a change on another tab left by a click on its tab, after the
