@@ -17,8 +17,6 @@
 #include "platform/ui/EventPump.h"
 #include "platform/ui/UserInterface.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -264,11 +262,13 @@ class ImportLabels {
     }
   }
   // The label of the line's field; `fallback` names an element without a label (and one
-  // labelled "-" where `dashIsNone`), `normalise` turns a label into its written form. None,
-  // with the line refused in `report`, when the fallback is held too.
-  std::optional<QString> Take(int line, const QString& field, const QString& fallback, bool dashIsNone,
-               const std::function<QString(const QString&)>& normalise, ImportReport& noted,
-               ImportReport& report) {
+  // labelled "-" where `dashIsNone`), `normalise` turns a label into its written form; the
+  // changes go to `noted`. None, with the line refused in `report`, when the fallback is held
+  // too.
+  std::optional<QString> Take(int line, const QString& field, const QString& fallback,
+                              bool dashIsNone,
+                              const std::function<QString(const QString&)>& normalise,
+                              ImportReport& noted, ImportReport& report) {
     const QString read = field.trimmed();
     QString label = WithoutControlCharacters(field).trimmed();
     const bool controls = label != read;
