@@ -73,6 +73,32 @@ class AllElementsWindowTest : public ElementsFixture {
     window->close();
     return nullptr;
   }
+  // A basin of constant leak on N3, its initial level 61 within its law of levels 60, 61, 62.
+  testing::Handle BasinOfThreeLevels() {
+    const testing::Handle basin = AddOnNode(n3, "Rs_1", "10", "3");
+    for (const auto& [key, value] :
+         testing::TagList{{"IdAval", ""}, {"IdSurv", ""}, {"Qf", "0.1"}, {"Z0", "61"},
+                          {"NbPt", "3"}, {"X1", "60"}, {"Y1", "100"}, {"X2", "61"}, {"Y2", "200"},
+                          {"X3", "62"}, {"Y3", "300"}}) {
+      canvas.SetTag(key, value);
+    }
+    return basin;
+  }
+  // "&Valider" clicked on the basin of BasinOfThreeLevels, whose level lies outside its law of
+  // `levels` ("     60.00 et     62.00"): the window stays open on the level's cell, the box
+  // naming the row.
+  void ValiderRefusesTheBasinsLevel(AllElementsWindow* window, const QString& levels) {
+    QPointer<AllElementsWindow> alive = window;
+    grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
+    QApplication::processEvents();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].text,
+              QStringLiteral("La cote retenue initiale doit être rentrée entre Z1 et Z3\r\n càd (") +
+                  levels + QStringLiteral(").\r\nRéservoir à Qf=const, ligne 1 (Rs_1)"));
+    EXPECT_EQ(window->Editor().Grid(10).ActiveCol(), 5);
+  }
   // The row of `element` in the grid of `tab`; 0 when the grid does not show it.
   static int RowOf(AllElementsWindow& window, int tab, testing::Handle element) {
     for (int r = 1; r <= window.Editor().Grid(tab).MaxRows(); ++r) {
@@ -786,13 +812,7 @@ TEST_F(AllElementsWindowTest, AFlowSplitOpenedFromTheEditorKeepsItsSums) {
 // level of its law: "&Valider" names the row, keeps the window open on the cell and writes
 // nothing, where a level far above the law was once taken.
 TEST_F(AllElementsWindowTest, ValiderRefusesABasinsInitialLevelOutsideItsLaw) {
-  const testing::Handle basin = AddOnNode(n3, "Rs_1", "10", "3");
-  for (const auto& [key, value] :
-       testing::TagList{{"IdAval", ""}, {"IdSurv", ""}, {"Qf", "0.1"}, {"Z0", "61"}, {"NbPt", "3"},
-                        {"X1", "60"}, {"Y1", "100"}, {"X2", "61"}, {"Y2", "200"}, {"X3", "62"},
-                        {"Y3", "300"}}) {
-    canvas.SetTag(key, value);
-  }
+  const testing::Handle basin = BasinOfThreeLevels();
   AllElementsWindow* window = ShowOnTab(10);
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(window->Editor().RowHandle(10, 1), basin);
@@ -800,16 +820,7 @@ TEST_F(AllElementsWindowTest, ValiderRefusesABasinsInitialLevelOutsideItsLaw) {
   grid::gestures::ClickCell(*grid, 5, 1);  // "Z initiale dans le bassin (ngf)"
   grid::gestures::Keys(*grid, QStringLiteral("99999999,99\r"));
   ui.clear();
-  QPointer<AllElementsWindow> alive = window;
-  grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
-  QApplication::processEvents();
-  ASSERT_FALSE(alive.isNull());
-  EXPECT_TRUE(window->isVisible());
-  ASSERT_EQ(ui.boxes().size(), 1u);
-  EXPECT_EQ(ui.boxes()[0].text,
-            QStringLiteral("La cote retenue initiale doit être rentrée entre Z1 et Z3\r\n càd (     "
-                           "60.00 et     62.00).\r\nRéservoir à Qf=const, ligne 1 (Rs_1)"));
-  EXPECT_EQ(window->Editor().Grid(10).ActiveCol(), 5);
+  ValiderRefusesTheBasinsLevel(window, QStringLiteral("     60.00 et     62.00"));
   EXPECT_EQ(TagOf(basin, "Z0"), "61");
   window->close();
   QApplication::processEvents();
@@ -822,13 +833,7 @@ TEST_F(AllElementsWindowTest, ValiderRefusesABasinsInitialLevelOutsideItsLaw) {
 TEST_F(AllElementsWindowTest, ValiderJudgesABasinsLevelAgainstTheLawSavedFromItsButton) {
   QTemporaryDir dir;
   ctx.workingFolder = dir.path();
-  const testing::Handle basin = AddOnNode(n3, "Rs_1", "10", "3");
-  for (const auto& [key, value] :
-       testing::TagList{{"IdAval", ""}, {"IdSurv", ""}, {"Qf", "0.1"}, {"Z0", "61"}, {"NbPt", "3"},
-                        {"X1", "60"}, {"Y1", "100"}, {"X2", "61"}, {"Y2", "200"}, {"X3", "62"},
-                        {"Y3", "300"}}) {
-    canvas.SetTag(key, value);
-  }
+  const testing::Handle basin = BasinOfThreeLevels();
   AllElementsWindow* window = ShowOnTab(10);
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(window->Editor().RowHandle(10, 1), basin);
@@ -845,16 +850,7 @@ TEST_F(AllElementsWindowTest, ValiderJudgesABasinsLevelAgainstTheLawSavedFromIts
   QTest::qWait(50);
   ASSERT_EQ(std::stod(TagOf(basin, "X1")), 70.0);
   ASSERT_TRUE(ui.boxes().empty());
-  QPointer<AllElementsWindow> alive = window;
-  grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
-  QApplication::processEvents();
-  ASSERT_FALSE(alive.isNull());
-  EXPECT_TRUE(window->isVisible());
-  ASSERT_EQ(ui.boxes().size(), 1u);
-  EXPECT_EQ(ui.boxes()[0].text,
-            QStringLiteral("La cote retenue initiale doit être rentrée entre Z1 et Z3\r\n càd (     "
-                           "70.00 et     72.00).\r\nRéservoir à Qf=const, ligne 1 (Rs_1)"));
-  EXPECT_EQ(window->Editor().Grid(10).ActiveCol(), 5);
+  ValiderRefusesTheBasinsLevel(window, QStringLiteral("     70.00 et     72.00"));
   window->close();
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
