@@ -48,7 +48,15 @@ void EditPointTable(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* 
   // The element's own window holds its table to so many points: the curve editor too.
   const canvas::CanvasObject* object = canvas.Find(element);
   if (object != nullptr) {
-    editor.Editor().SetPointLimit(PointTableRowLimit(network::KindCodeOf(*object)));
+    const int kind = network::KindCodeOf(*object);
+    editor.Editor().SetPointLimit(PointTableRowLimit(kind));
+    // The split's sums, as the overflow's window judges them.
+    if (kind == 8) {
+      const int columns = editor.Editor().Columns();
+      editor.Editor().SetTableRule([columns](const grid::GridModel& grid, int rows) {
+        return SplitSumRefusal(grid, rows, columns);
+      });
+    }
   }
   if (editor.exec() != QDialog::Accepted || handOver.count <= 1) return;
   canvas::Transaction edit(canvas, "Editeur général");
