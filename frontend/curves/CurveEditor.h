@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace ombreval::curves {
 
@@ -35,6 +36,9 @@ class CurveEditor {
   // belongs to holds them: "&Ajouter" at the limit and a save of more points are refused with a
   // box naming it.
   void SetPointLimit(int points) { pointLimit_ = points; }
+  // A check of its own for every value typed or pasted, after the curve file's rule (the file
+  // the points then go to: an element's values in the engines' element file).
+  void SetValueCheck(grid::NumberCheck check) { grid_.SetNumberCheck(-1, -1, std::move(check)); }
 
   void Add();
   // Inserts a row at the active row unless the grid holds handOver.count rows already.
