@@ -81,6 +81,15 @@ class AllElementsWindowTest : public ElementsFixture {
     }
     return 0;
   }
+  // The window opened on `tab` (ShowOnTab) and the row of `element` in its grid; null when it did
+  // not open or does not show the element.
+  AllElementsWindow* ShowOnRow(int tab, testing::Handle element, int& row) {
+    AllElementsWindow* window = ShowOnTab(tab);
+    row = window != nullptr ? RowOf(*window, tab, element) : 0;
+    if (window == nullptr || row > 0) return window;
+    window->close();
+    return nullptr;
+  }
   // Each box that opens noted by its text and answered by a click on its OK button.
   static gestures::ModalWatch ClickOkOnEachBox(QStringList& told) {
     return gestures::ModalWatch([&told](QWidget* modal) {
@@ -410,10 +419,9 @@ TEST_F(AllElementsWindowTest, ValiderRefusesANameAnElementOfAnotherKindHolds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     ui.clear();
-    AllElementsWindow* window = ShowOnTab(c.tab);
+    int row = 0;
+    AllElementsWindow* window = ShowOnRow(c.tab, c.element, row);
     ASSERT_NE(window, nullptr);
-    const int row = RowOf(*window, c.tab, c.element);
-    ASSERT_GT(row, 0);
     auto* frozen =
         window->findChild<grid::GridWidget*>(QStringLiteral("Frozen%1").arg(c.tab));
     ASSERT_NE(frozen, nullptr);
@@ -460,10 +468,9 @@ TEST_F(AllElementsWindowTest, AValueTheElementsWindowRefusesIsRefusedOnEveryRow)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed + std::string(" ") + c.tag);
     ui.clear();
-    AllElementsWindow* window = ShowOnTab(c.tab);
+    int row = 0;
+    AllElementsWindow* window = ShowOnRow(c.tab, c.element, row);
     ASSERT_NE(window, nullptr);
-    const int row = RowOf(*window, c.tab, c.element);
-    ASSERT_GT(row, 0);
     grid::GridWidget* grid = window->GridOf(c.tab);
     grid::gestures::ClickCell(*grid, c.col, row);
     grid::gestures::Keys(*grid, QString::fromLatin1(c.typed) + QStringLiteral("\r"));
@@ -525,10 +532,9 @@ TEST_F(AllElementsWindowTest, AValueTheElementFileWouldNotKeepIsRefusedAtItsCell
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ui.clear();
-    AllElementsWindow* window = ShowOnTab(c.tab);
+    int row = 0;
+    AllElementsWindow* window = ShowOnRow(c.tab, c.element, row);
     ASSERT_NE(window, nullptr);
-    const int row = RowOf(*window, c.tab, c.element);
-    ASSERT_GT(row, 0);
     QString named;  // the cell as its box names it
     grid::GridWidget* grid = window->GridOf(c.tab);
     if (c.button == 0) {

@@ -73,6 +73,14 @@ void ClickMenuItem(SectionLibraryDialog& dialog, const char* item) {
 class ElementDialogsTest : public ElementsFixture {
  protected:
   ElementDialogsTest() { App(); }
+  // The flow split's table: two points, (0, 0) and (1, 0.5).
+  void GiveTheOverflowTwoPoints() {
+    canvas.SetCurrentObject(overflow);
+    for (const auto& [key, value] :
+         TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}}) {
+      canvas.SetTag(key, value);
+    }
+  }
 };
 
 TEST_F(ElementDialogsTest, EditingAnElementOpensItsWindowAndOkWritesTheGrid) {
@@ -392,11 +400,7 @@ TEST_F(ElementDialogsTest, AListCellOpenedAndLeftKeepsAValueOutsideItsList) {
 TEST_F(ElementDialogsTest, ALinkPickedInAListCellIsKeptByOk) {
   RegisterElementWindows(ctx, canvas, nullptr);
   AddLink(n2, n3, "Cac_7", "5");
-  canvas.SetCurrentObject(overflow);
-  for (const auto& [key, value] :
-       TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}}) {
-    canvas.SetTag(key, value);
-  }
+  GiveTheOverflowTwoPoints();
   const struct {
     const char* name;
     bool byKeys;
@@ -440,11 +444,7 @@ TEST_F(ElementDialogsTest, ALinkPickedInAListCellIsKeptByOk) {
 // grid. A decimal comma is the point. Escape and the close box, as "Annuler", write nothing.
 TEST_F(ElementDialogsTest, AValueTypedIsKeptByOkClickedOrPressed) {
   RegisterElementWindows(ctx, canvas, nullptr);
-  canvas.SetCurrentObject(overflow);
-  for (const auto& [key, value] :
-       TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}}) {
-    canvas.SetTag(key, value);
-  }
+  GiveTheOverflowTwoPoints();
   enum class End { OkClicked, AltO, OtherGridThenOk, Escape, CloseBox };
   const struct {
     const char* name;
@@ -870,11 +870,7 @@ TEST_F(ElementDialogsTest, AValueRefusedNeverSpoilsTheNextOne) {
 // 100000000 into the element file.
 TEST_F(ElementDialogsTest, AValueTheElementFileWouldNotKeepIsRefusedAtItsCell) {
   RegisterElementWindows(ctx, canvas, nullptr);
-  canvas.SetCurrentObject(overflow);
-  for (const auto& [key, value] :
-       TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}}) {
-    canvas.SetTag(key, value);
-  }
+  GiveTheOverflowTwoPoints();
   const struct {
     const char* name;
     Handle element;
