@@ -963,7 +963,7 @@ TEST_F(ElementDialogsTest, AGaugePlacedOffTheDrawingAreaIsRefused) {
       EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
       continue;
     }
-    ASSERT_EQ(boxes.size(), 1u) << "moved without a word: " << boxes.back().text.toStdString();
+    ASSERT_EQ(boxes.size(), 1u) << "moved without a word";
     EXPECT_EQ(boxes[0].text,
               QStringLiteral("Abscisse X (m)=") + QString::fromLatin1(c.shown) +
                   QStringLiteral("\rOrdonnée Y (m)=17500.00\rLe pluviographe serait placé hors "
