@@ -32,6 +32,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ombreval::chain {
@@ -508,10 +509,10 @@ void write_to(const fs::path& p, const std::string& bytes) {
 }
 
 // "ruxenta.ctl": the runoff of the sample's catchments under the scenario id
-// RUX, from `tini`, with the extra keyword records.
+// `id`, from `tini`, with the extra keyword records.
 void write_ruxenta_ctl(const fs::path& folder, const std::string& tini,
-                       const std::vector<std::string>& extra) {
-  std::vector<std::string> ctl{"*SCENARIO", "RUX", "*TFIN", "240.", "*TINI", tini, "*DT", "2.",
+                       const std::vector<std::string>& extra, const std::string& id = "RUX") {
+  std::vector<std::string> ctl{"*SCENARIO", id, "*TFIN", "240.", "*TINI", tini, "*DT", "2.",
                                "*FDAT_BIN", basin_model + ".NOD", basin_model + ".LI1",
                                basin_model + ".LI2", "*FPLU", basin_model + ".PLU"};
   ctl.insert(ctl.end(), extra.begin(), extra.end());
@@ -536,6 +537,25 @@ void run_controlled(const fs::path& folder) {
   ASSERT_TRUE(succeeded(folder / "ruxenta.err")) << read_file(folder / "ruxenta.log");
   run_engine(QUAV_EXE, folder);
   ASSERT_TRUE(succeeded(folder / "quav.err")) << read_file(folder / "quav.log");
+}
+
+// An element of an element list ".LI1" given another name of as many
+// characters (its first place).
+void rename_element(const fs::path& li1, const std::string& name, const std::string& other) {
+  std::string text = read_file(li1);
+  const auto at = text.find(name);
+  ASSERT_NE(at, std::string::npos) << name;
+  text.replace(at, name.size(), other);
+  write_to(li1, text);
+}
+
+// Both engines run from control files in `folder`, prepared from the
+// scenario run, saving their states at 60 min ("RUX.ini", "QUA.ini").
+void run_saving_at_60(const fs::path& scenario_run, const fs::path& folder) {
+  prepare_control_folder(scenario_run, folder);
+  write_ruxenta_ctl(folder, "0.", {"*SAVE", "1", "60."});
+  write_quav_ctl(folder, "QUA", "0.", {"*SAVE", "1", "60."});
+  run_controlled(folder);
 }
 
 // An operation (keyword, name, five fields) inserted into a binary
@@ -686,15 +706,23 @@ void restart_case(const TestFolder& top, PrairieTransfer prairie, bool network,
 // A run that saves no state leaves no earlier run's states beside its
 // results: the "<identifier>.ini" that both engines saved goes with the
 // other results the run does not write anew, whether it finishes in a
-// control-file run or a scenario run of the same identifier.
+// control-file run or a scenario run of the same identifier; but for the
+// states it restarts from, an input of the run.
 TEST_F(ChainControlFiles, ARunThatSavesNoStateLeavesNoEarlierState) {
   const fs::path dir = top / "control";
-  prepare_control_folder(top / "scenario", dir);
-  write_ruxenta_ctl(dir, "0.", {"*SAVE", "1", "60."});
-  write_quav_ctl(dir, "QUA", "0.", {"*SAVE", "1", "60."});
-  run_controlled(dir);
+  run_saving_at_60(top / "scenario", dir);
   ASSERT_TRUE(fs::exists(dir / "RUX.ini"));
   ASSERT_TRUE(fs::exists(dir / "QUA.ini"));
+  // A restart from those states under their own names that saves none: they
+  // are its input, kept for the next restart.
+  const std::string runoff_states = read_file(dir / "RUX.ini");
+  const std::string routing_states = read_file(dir / "QUA.ini");
+  write_ruxenta_ctl(dir, "60.", {"*RSTART", "1", "RUX.ini"});
+  write_quav_ctl(dir, "QUA", "60.", {"*RSTART", "1", "QUA.ini"});
+  run_controlled(dir);
+  EXPECT_TRUE(read_file(dir / "RUX.ini") == runoff_states) << "RUX.ini lost or changed";
+  EXPECT_TRUE(read_file(dir / "QUA.ini") == routing_states) << "QUA.ini lost or changed";
+
   write_ruxenta_ctl(dir, "0.", {});
   write_quav_ctl(dir, "QUA", "0.", {});
   run_controlled(dir);
@@ -911,6 +939,55 @@ TEST_F(ChainControlFiles, ARestartedRunoffRunAtAnotherTimeThanItsStatesSaysSo) {
       EXPECT_NE(log.find(row.warning), std::string::npos) << log;
     else
       EXPECT_EQ(log.find("etats de reprise"), std::string::npos) << log;
+  }
+}
+
+// A restart from states another run saved says so in each engine's log,
+// naming the restart file and what differs: another scenario, or another
+// element list (a catchment renamed: each element takes the record of its
+// number, whatever element saved it). A restart from the run's own states
+// says nothing.
+TEST_F(ChainControlFiles, ARestartFromStatesAnotherRunSavedSaysSo) {
+  const fs::path whole = top / "whole";
+  run_saving_at_60(top / "scenario", whole);
+  const std::string head = " ** attention: etats de reprise du fichier ";
+  const std::string network = " pour un autre reseau (elements autres ou autrement numerotes)\r\n";
+  const struct {
+    const char* name;
+    const char* runoff_id;
+    const char* routing_id;
+    bool renamed;  // BV_ZAC named BV_ZAD in the element list
+    std::string runoff_warning;   // empty: none
+    std::string routing_warning;
+  } rows[] = {
+      {"own states", "RUX", "QUA", false, "", ""},
+      {"another scenario", "AUTRE", "AUTRE2", false,
+       head + "rux_state.ini sauvegardes par un autre scenario que AUTRE\r\n",
+       head + "qua_state.ini sauvegardes par un autre scenario que AUTRE2\r\n"},
+      {"another network", "RUX", "QUA", true, head + "rux_state.ini sauvegardes" + network,
+       head + "qua_state.ini sauvegardes" + network},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path again = top / row.name;
+    prepare_control_folder(top / "scenario", again);
+    if (row.renamed) rename_element(again / (basin_model + ".LI1"), "BV_ZAC", "BV_ZAD");
+    fs::copy_file(whole / "RUX.ini", again / "rux_state.ini");
+    fs::copy_file(whole / "QUA.ini", again / "qua_state.ini");
+    fs::copy_file(whole / "RUX.hys", again / "RUX.hys");  // the routing's inflows
+    write_ruxenta_ctl(again, "60.", {"*RSTART", "1", "rux_state.ini"}, row.runoff_id);
+    write_quav_ctl(again, row.routing_id, "60.", {"*RSTART", "1", "qua_state.ini"});
+    for (const auto& [program, exe, warning] :
+         {std::tuple{"ruxenta", RUXENTA_EXE, row.runoff_warning},
+          std::tuple{"quav", QUAV_EXE, row.routing_warning}}) {
+      run_engine(exe, again);
+      const std::string log = read_file(again / (std::string(program) + ".log"));
+      EXPECT_TRUE(succeeded(again / (std::string(program) + ".err"))) << log;
+      if (warning.empty())
+        EXPECT_EQ(log.find("etats de reprise"), std::string::npos) << program << "\n" << log;
+      else
+        EXPECT_NE(log.find(warning), std::string::npos) << program << "\n" << log;
+    }
   }
 }
 
@@ -2872,6 +2949,71 @@ TEST(ChainRestartedRouting, CountsTheRunoffAboveTheBaseFlowOfItsFiles) {
       "a tini =    120.00 mn\r\n";
   EXPECT_NE(dir.read("quav.log").find(warning), std::string::npos) << dir.read("quav.log");
   EXPECT_NE(dir.read(model + ".out").find(warning), std::string::npos);
+}
+
+// A restarted routing run whose states another run saved says so in its log
+// and its listing, naming the restart file and what differs: another
+// scenario (the gauge event's, on the same network), another network (the
+// storm's scenario with a catchment renamed in its element list), or both.
+// A restart from the scenario's own states says nothing; states saved before
+// runs were marked (their marks zero) are taken as they always were.
+TEST(ChainRestartedRouting, FromStatesAnotherRunSavedSaysSo) {
+  TestFolder top;
+  const fs::path storm = top / "storm";
+  fs::copy(fs::path(EXAMPLES_DIR) / "montana-storm", storm, fs::copy_options::recursive);
+  ASSERT_TRUE(run_chain(storm));
+  const std::string storm_model = model_of(storm);
+  write_to(storm / (storm_model + ".cmd"),
+           read_file(storm / (storm_model + ".cmd")) + "*SAVE\r\n    1\r\n    60.\r\n");
+  run_engine(QUAV_EXE, storm);
+  ASSERT_EQ(read_file(storm / "quav.err"), "    0\r\n") << read_file(storm / "quav.log");
+  const std::string states = read_file(storm / (storm_model + ".ini"));
+  ASSERT_EQ(states.size() % 812, 0u);
+  std::string unmarked = states;
+  for (std::size_t at = 0; at < unmarked.size(); at += 812)
+    if (unmarked.compare(at + 804, 4, "TSAV") == 0) unmarked.replace(at + 800, 4, 4, '\0');
+  EXPECT_TRUE(unmarked != states) << "no state record bears the marks of the run that saved it";
+
+  const std::string head = " ** attention: etats de reprise du fichier etats.ini sauvegardes";
+  const std::string scenario = " par un autre scenario que Orage0607_Tilleuls";
+  const std::string network = " pour un autre reseau (elements autres ou autrement numerotes)\r\n";
+  const struct {
+    const char* name;
+    const char* sample;
+    bool renamed;   // BV_SUD named BV_SUX in the element list
+    bool unmarked;  // the states as saved before runs were marked
+    std::string warning;  // empty: none
+  } rows[] = {
+      {"own states", "montana-storm", false, false, ""},
+      {"another scenario", "gauge-event", false, false, head + scenario + "\r\n"},
+      {"another network", "montana-storm", true, false, head + network},
+      {"both", "gauge-event", true, false, head + scenario + " et" + network},
+      {"unmarked", "gauge-event", true, true, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path dir = top / row.name;
+    fs::copy(fs::path(EXAMPLES_DIR) / row.sample, dir, fs::copy_options::recursive);
+    const std::string model = model_of(dir);
+    if (row.renamed) rename_element(dir / (model + ".LI1"), "BV_SUD", "BV_SUX");
+    ASSERT_TRUE(run_chain(dir));
+    write_to(dir / "etats.ini", row.unmarked ? unmarked : states);
+    std::string cmd = read_file(dir / (model + ".cmd"));
+    const std::string from = "*TINI\r\n     0.000";
+    const auto at = cmd.find(from);
+    ASSERT_NE(at, std::string::npos);
+    cmd.replace(at, from.size(), "*TINI\r\n    60.000");
+    write_to(dir / (model + ".cmd"), cmd + "*RSTART\r\n    1\r\netats.ini\r\n");
+    run_engine(QUAV_EXE, dir);
+    const std::string log = read_file(dir / "quav.log");
+    ASSERT_EQ(read_file(dir / "quav.err"), "    0\r\n") << log;
+    if (row.warning.empty()) {
+      EXPECT_EQ(log.find("etats de reprise"), std::string::npos) << log;
+    } else {
+      EXPECT_NE(log.find(row.warning), std::string::npos) << log;
+      EXPECT_NE(read_file(dir / (model + ".out")).find(row.warning), std::string::npos);
+    }
+  }
 }
 
 // A run cut short while its catchments still drain (at 60 min, in full flow

@@ -32,6 +32,20 @@ struct ElementListEntry {
   std::array<int, 4> references{};
 };
 
+// A mark of an element list (text_mark) for the states saved by its numbers:
+// the kind and the name of each element, in the order of their indices.
+template <class Entries>
+std::uint16_t element_list_mark(const Entries& entries) {
+  std::string key;
+  for (const ElementListEntry& e : entries) {
+    key += std::to_string(e.kind);
+    key += ' ';
+    key += trim_right(e.name);
+    key += '\n';
+  }
+  return text_mark(key);
+}
+
 // decimal_comma: a column written "3*2,5", which would read as 2, 2, 2 and 5
 // and shift every column after it.
 enum class ElementListRead { ok, end_of_file, unreadable, no_digit, decimal_comma };

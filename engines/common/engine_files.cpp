@@ -11,9 +11,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 #include <stdio.h>  // getdelim
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <system_error>
@@ -30,28 +34,48 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-// Pages of memory for the copy of an input, mapped for it alone and
-// put in place at once, never zeroed by the program. A copy of some size is
-// laid in huge pages where the system offers them on request: on a virtual
-// machine each plain page first written costs tens of microseconds, and the
-// 1.6 MB of element data of a 2,000-pipe chain took 400 of them, more than
-// the run spent reading its records.
+// A copy this large is laid in huge pages where the process is given them on
+// request: rounded up to whole huge pages it takes at most a quarter more
+// memory, and it is put in place by a page fault for each 2 MiB, where plain
+// pages take one for each 64 KiB at best; on a virtual machine, the 21 MB of
+// hydrographs of a 2,000-element network read through plain pages made the
+// whole run take about a quarter more processor time.
+constexpr std::size_t huge_page = std::size_t{2} << 20;
+constexpr std::size_t huge_from = std::size_t{8} << 20;
+// A copy smaller than what a page fault puts in place of the kernel's copy.
+constexpr std::size_t small_below = std::size_t{64} << 10;
+
+// Whether huge pages are given on request: not where the system turned them
+// off ("never"), nor where they are off for the process (PR_SET_THP_DISABLE).
+bool huge_pages_on_request() {
+  static const bool system = [] {
+    const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char mode[128];
+    const ssize_t n = ::read(fd, mode, sizeof mode);
+    ::close(fd);
+    return n > 0 && std::string_view(mode, static_cast<std::size_t>(n)).find("[never]") ==
+                        std::string_view::npos;
+  }();
+  return system && ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 0;
+}
+
+// Pages of the program's own for a copy of `bytes` it reads itself, put in
+// place at once and never zeroed by the program; whole huge pages on their
+// bounds for a large copy (a mapping one huge page larger, its ends given
+// back). Null when there is no memory.
 struct Pages {
   std::byte* first = nullptr;
   std::size_t size = 0;  // mapped, for the unmapping
 };
 
 Pages map_pages(std::size_t bytes) {
-  constexpr std::size_t huge_page = std::size_t{2} << 20;
-  constexpr std::size_t huge_from = std::size_t{64} << 10;  // below, plain pages cost less
   if (bytes < huge_from) {
     void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (at == MAP_FAILED) return {};
     return {static_cast<std::byte*>(at), bytes};
   }
-  // Whole huge pages on their bounds: a mapping one page larger, its ends
-  // given back.
   const std::size_t size = (bytes + huge_page - 1) / huge_page * huge_page;
   void* at = ::mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE,
                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -62,12 +86,10 @@ Pages map_pages(std::size_t bytes) {
   if (const auto end = raw + size + huge_page; end > first + size)
     ::munmap(reinterpret_cast<void*>(first + size), end - first - size);
   auto* pages = reinterpret_cast<std::byte*>(first);
-  // Huge pages asked for, then the pages the copy needs put in place at
-  // once: where the system gives huge pages each 2 MiB touched is one; where
-  // it gives none (turned off, or off for the process), plain pages, those
-  // of the copy only, never the rest of the rounded size.
   ::madvise(pages, size, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
+  // Where it is refused (a system before it), the pages come as the read
+  // writes them.
   constexpr std::size_t page = 4096;
   ::madvise(pages, (bytes + page - 1) / page * page, MADV_POPULATE_WRITE);
 #endif
@@ -94,15 +116,29 @@ bool same_time(const struct timespec& a, const struct timespec& b) {
 // another program.
 constexpr int read_attempts = 4;
 
+// Reads `size` bytes of the file open on `fd` from its start into `to`; 0 or
+// the errno of the read, `done` the bytes read (fewer at the file's end).
+int read_at(int fd, std::byte* to, std::size_t size, std::size_t& done) {
+  done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, to + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 // Copies the whole file open on `fd`, a regular file of at most
-// max_input_size bytes, into the memory `place(size)` gives (its first byte,
-// null when there is none), and says the bytes copied in `copied`. The
+// max_input_size bytes, by `copy(size, done)` (0 or an errno, `done` the
+// bytes copied from the file's start), and says the bytes copied in `copied`. The
 // copy is taken again when the file's size or modification time (or its
 // status change time, which a write also moves) differs after it from before
 // it: a file copied over or written in place meanwhile would mix its old and
 // new bytes. 0, an errno, or an InputRefusal.
-template <class Place>
-int read_input(const fs::path& path, int fd, Place&& place, std::size_t& copied) {
+template <class Copy>
+int read_input(const fs::path& path, int fd, Copy&& copy, std::size_t& copied) {
   for (int attempt = 0; attempt < read_attempts; ++attempt) {
     struct stat before {};
     if (::fstat(fd, &before) != 0) return errno;
@@ -110,17 +146,9 @@ int read_input(const fs::path& path, int fd, Place&& place, std::size_t& copied)
     if (before.st_size < 0 || static_cast<std::uint64_t>(before.st_size) > max_input_size)
       return input_too_large;
     const auto size = static_cast<std::size_t>(before.st_size);
-    std::byte* to = place(size);
-    if (!to && size > 0) return ENOMEM;
     if (read_watch) read_watch(path, ReadInstant::while_reading, fd);
     std::size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::pread(fd, to + done, size - done, static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return errno;
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    if (const int error = copy(size, done); error != 0) return error;
     struct stat after {};
     if (::fstat(fd, &after) != 0) return errno;
     if (done == size && after.st_size == before.st_size &&
@@ -139,16 +167,93 @@ int read_whole(const fs::path& path, Bytes& out) {
   const int fd = open_input(path);
   if (fd < 0) return errno;
   std::size_t copied = 0;
-  const int error = read_input(path, fd, [&out](std::size_t size) {
+  const int error = read_input(path, fd, [&out, fd](std::size_t size, std::size_t& done) {
     out.resize(size);
-    return reinterpret_cast<std::byte*>(out.data());
+    return read_at(fd, reinterpret_cast<std::byte*>(out.data()), size, done);
   }, copied);
   ::close(fd);
   out.resize(error == 0 ? copied : 0);
   return error;
 }
 
+// A file of the process's own, in memory and named nowhere, holding the
+// first bytes of the file open on `fd`, up to `size`, copied by the kernel
+// from the file's cache without the program's pages being written one by one
+// (`done` the bytes it holds); -1 where there is none: the system makes no
+// such file, the process has no descriptor left, a file-size limit is below
+// `size` (a write beyond it would end the program on its signal), or the
+// kernel's copy failed. The program then reads the file itself, and a failure
+// of that read is the one said.
+int memory_file_of(int fd, std::size_t size, std::size_t& done) {
+  rlimit file_size {};
+  if (::getrlimit(RLIMIT_FSIZE, &file_size) != 0 ||
+      (file_size.rlim_cur != RLIM_INFINITY && size > file_size.rlim_cur))
+    return -1;
+  const int held = ::memfd_create("input", MFD_CLOEXEC);
+  if (held < 0) return -1;
+  done = 0;
+  off_t offset = 0;
+  while (done < size) {
+    const ssize_t n = ::sendfile(held, fd, &offset, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(held);
+      done = 0;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return held;
+}
+
 } // namespace
+
+int InputCopy::take(int fd, std::size_t size, std::size_t& done) {
+  release();
+  done = 0;
+  if (size == 0) return 0;
+  // A small file in memory the heap gives (and takes back), most often
+  // pages already in place: the kernel's copy would cost several system
+  // calls and a page of its own.
+  if (size < small_below) {
+    small_.reset(new (std::nothrow) std::byte[size]);
+    if (!small_) return ENOMEM;
+    first_ = small_.get();
+    const int error = read_at(fd, first_, size, done);
+    size_ = done;
+    return error;
+  }
+  // Mapped, the kernel's copy costs a page fault for sixteen pages, none of
+  // them written by the program, where pages of the program's own filled by
+  // a read cost one for each (tens of microseconds on a virtual machine).
+  if (size < huge_from || !huge_pages_on_request()) {
+    if (const int held = memory_file_of(fd, size, done); held >= 0) {
+      void* at = done == 0 ? nullptr
+                           : ::mmap(nullptr, done, PROT_READ, MAP_SHARED | MAP_POPULATE, held, 0);
+      ::close(held);
+      if (at == MAP_FAILED) return ENOMEM;
+      first_ = static_cast<std::byte*>(at);
+      size_ = mapped_ = done;
+      return 0;
+    }
+  }
+  const Pages pages = map_pages(size);
+  if (!pages.first) return ENOMEM;
+  first_ = pages.first;
+  mapped_ = pages.size;
+  const int error = read_at(fd, first_, size, done);
+  size_ = done;
+  return error;
+}
+
+void InputCopy::release() {
+  if (first_ && mapped_ > 0) ::munmap(first_, mapped_);
+  small_.reset();
+  first_ = nullptr;
+  size_ = 0;
+  mapped_ = 0;
+}
 
 void watch_reads(ReadWatch watch) { read_watch = std::move(watch); }
 
@@ -158,34 +263,17 @@ std::unique_ptr<TextReader> TextReader::open(const fs::path& path) {
   std::unique_ptr<TextReader> reader(new TextReader());
   TextReader& r = *reader;
   std::size_t copied = 0;
-  // In pages mapped for it, as the copy of a file of records: a large
-  // file (a network's hydrographs) costs a few huge pages, not a fault for
-  // each 4 KiB, and is never zeroed first.
-  const int error = read_input(path, fd, [&r](std::size_t size) -> std::byte* {
-    if (size > r.capacity_) {
-      r.release();
-      if (const Pages pages = map_pages(size); pages.first) {
-        r.pages_ = pages.first;
-        r.capacity_ = pages.size;
-      }
-    }
-    return r.pages_;
+  const int error = read_input(path, fd, [&r, fd](std::size_t size, std::size_t& done) {
+    return r.copy_.take(fd, size, done);
   }, copied);
   ::close(fd);
   if (error != 0) {
     errno = error;
     return nullptr;
   }
-  r.content_ = std::string_view(reinterpret_cast<const char*>(r.pages_), copied);
+  const auto bytes = r.copy_.bytes();
+  r.content_ = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return reader;
-}
-
-TextReader::~TextReader() { release(); }
-
-void TextReader::release() {
-  if (pages_) ::munmap(pages_, capacity_);
-  pages_ = nullptr;
-  capacity_ = 0;
 }
 
 namespace {
@@ -255,6 +343,9 @@ long TextReader::line_number() {
   if (line_count_known_) return line_count_;
   // Read again from the start up to the line last read, then back where the
   // reader stood (it may have been sent there by a seek since that line).
+  // The line start the count stops at is the line last read's, or the first
+  // one after it when that line was read from a seek into another line: a
+  // count again from there stops at the same line.
   const std::uint64_t wanted = line_start_;
   const std::uint64_t here = position_;
   rewind();
@@ -264,10 +355,7 @@ long TextReader::line_number() {
     ++n;
     if (line_start_ >= wanted) break;
   }
-  if (position_ != here) {
-    seek(here);
-    line_start_ = wanted;
-  }
+  if (position_ != here) seek(here);
   return n;
 }
 
@@ -442,16 +530,10 @@ std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t r
     if (fd < 0) return nullptr;
     std::unique_ptr<DirectFile> file(new DirectFile(nullptr, record_size));
     DirectFile& f = *file;
-    const int error = read_input(path, fd, [&f](std::size_t size) -> std::byte* {
-      if (size > f.held_capacity_) {
-        f.release_held(false);
-        if (const Pages pages = map_pages(size); pages.first) {
-          f.held_ = pages.first;
-          f.held_capacity_ = pages.size;
-        }
-      }
-      return f.held_;
-    }, f.held_size_);
+    std::size_t copied = 0;
+    const int error = read_input(path, fd, [&f, fd](std::size_t size, std::size_t& done) {
+      return f.held_.take(fd, size, done);
+    }, copied);
     ::close(fd);
     if (error != 0) {
       file.reset();
@@ -480,9 +562,9 @@ std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t r
   std::unique_ptr<DirectFile> file(new DirectFile(f, record_size));
   if (mode == Mode::update) {
     std::size_t copied = 0;
-    const int error = read_input(path, ::fileno(f), [&file](std::size_t size) {
+    const int error = read_input(path, ::fileno(f), [&file, f](std::size_t size, std::size_t& done) {
       file->bytes_.resize(size);
-      return file->bytes_.data();
+      return read_at(::fileno(f), file->bytes_.data(), size, done);
     }, copied);
     if (error != 0) {
       file.reset();
@@ -504,18 +586,13 @@ std::unique_ptr<DirectFile> DirectFile::scratch(std::size_t record_size) {
   return std::unique_ptr<DirectFile>(new DirectFile(nullptr, record_size));
 }
 
-DirectFile::~DirectFile() {
-  close();
-  release_held(false);
-}
+DirectFile::~DirectFile() { close(); }
 
 void DirectFile::release_held(bool keep_content) {
-  if (!held_) return;
-  if (keep_content) bytes_.assign(held_, held_ + held_size_);
-  ::munmap(held_, held_capacity_);
-  held_ = nullptr;
-  held_size_ = 0;
-  held_capacity_ = 0;
+  const auto held = held_.bytes();
+  if (held.empty()) return;
+  if (keep_content) bytes_.assign(held.begin(), held.end());
+  held_.release();
 }
 
 bool DirectFile::close() {
@@ -599,20 +676,59 @@ int BinaryRecord::first_non_finite(std::size_t offset, std::size_t count) const 
 }
 
 namespace {
+constexpr std::size_t run_marks_at = 800;  // the scenario's, then the element list's
 constexpr std::size_t saved_time_mark_at = 804;
 constexpr std::size_t saved_time_at = 808;
 constexpr std::string_view saved_time_mark = "TSAV";
 } // namespace
 
-void mark_saved_time(BinaryRecord& record, float tsav) {
+void mark_state_origin(BinaryRecord& record, const StateOrigin& origin) {
+  // Two little-endian 2-byte marks, read as one 4-byte integer.
+  record.put_i32(run_marks_at, static_cast<std::int32_t>(origin.scenario |
+                                                         (std::uint32_t{origin.network} << 16)));
   record.put_text(saved_time_mark_at, saved_time_mark, saved_time_mark.size());
-  record.put_f32(saved_time_at, tsav);
+  record.put_f32(saved_time_at, origin.time);
 }
 
-std::optional<float> saved_time(const BinaryRecord& record) {
+std::optional<StateOrigin> state_origin(const BinaryRecord& record) {
   if (record.get_text(saved_time_mark_at, saved_time_mark.size()) != saved_time_mark)
     return std::nullopt;
-  return record.get_f32(saved_time_at);
+  const auto marks = static_cast<std::uint32_t>(record.get_i32(run_marks_at));
+  return StateOrigin{record.get_f32(saved_time_at), static_cast<std::uint16_t>(marks & 0xffffu),
+                     static_cast<std::uint16_t>(marks >> 16)};
+}
+
+std::uint16_t text_mark(std::string_view text) {
+  // FNV-1a, its two halves folded; 0 stays free for "not known".
+  std::uint32_t h = 2166136261u;
+  for (const char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  const auto mark = static_cast<std::uint16_t>((h >> 16) ^ (h & 0xffffu));
+  return mark == 0 ? 1 : mark;
+}
+
+std::vector<std::string> RestartCheck::warnings(const BinaryRecord& record) {
+  std::vector<std::string> said;
+  const auto saved = state_origin(record);
+  if (!saved) return said;
+  if (!time_said_ && saved->time != run_.time) {
+    time_said_ = true;
+    said.push_back(messages::restart_at_another_time(saved->time, run_.time));
+  }
+  // A record saved before the marks were written tells neither: taken as
+  // the run's own, as all were before.
+  if (!run_said_ && saved->scenario != 0 && saved->network != 0) {
+    const bool other_scenario = saved->scenario != run_.scenario;
+    const bool other_network = saved->network != run_.network;
+    if (other_scenario || other_network) {
+      run_said_ = true;
+      said.push_back(messages::restart_from_another_run(file_, identifier_, other_scenario,
+                                                        other_network));
+    }
+  }
+  return said;
 }
 
 std::string BinaryRecord::get_text(std::size_t offset, std::size_t length) const {

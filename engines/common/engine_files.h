@@ -43,6 +43,31 @@ private:
   int write_error_ = 0;
 };
 
+// The copy of a file read whole at its opening (see read_input), read only:
+// a small file in memory taken from the heap; a larger one in pages that the
+// kernel fills from the file's cache and puts in place sixteen at a time, as
+// it does a mapping of the file itself, or in huge pages for a large file
+// where the system gives them (see InputCopy::take).
+class InputCopy {
+public:
+  InputCopy() = default;
+  InputCopy(const InputCopy&) = delete;
+  InputCopy& operator=(const InputCopy&) = delete;
+  ~InputCopy() { release(); }
+  // The first `size` bytes of the file open on `fd`, in place of what the copy
+  // held; 0 or the errno of the failure, `done` the bytes copied (fewer when
+  // the file is shorter by now).
+  int take(int fd, std::size_t size, std::size_t& done);
+  std::span<const std::byte> bytes() const { return {first_, size_}; }
+  void release();
+
+private:
+  std::byte* first_ = nullptr;
+  std::size_t size_ = 0;    // the bytes copied
+  std::size_t mapped_ = 0;  // the bytes mapped, for the unmapping; 0 in small_
+  std::unique_ptr<std::byte[]> small_;
+};
+
 // The three bytes a Windows editor may put before a UTF-8 text.
 inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
@@ -81,14 +106,10 @@ public:
   const std::string& name() const { return name_; }
   void set_name(std::string_view name) { name_ = name; }
 
-  ~TextReader() override;
-
 private:
   TextReader() = default;
-  void release();
-  std::byte* pages_ = nullptr;  // the copy of the file (see map_pages)
-  std::size_t capacity_ = 0;     // the bytes mapped
-  std::string_view content_;     // the whole file, in pages_
+  InputCopy copy_;
+  std::string_view content_;  // the whole file, in copy_
   std::size_t bytes_read_ = 0;
   std::uint64_t position_ = 0;  // the next line's first byte in content_
   bool line_ended_ = true;
@@ -234,7 +255,7 @@ public:
 private:
   DirectFile(std::FILE* f, std::size_t record_size) : file_(f), record_size_(record_size) {}
   std::span<const std::byte> content() const {
-    if (held_) return {held_, held_size_};
+    if (!held_.bytes().empty()) return held_.bytes();
     return bytes_;
   }
   // The copy read at the opening moves into bytes_ before it is written to
@@ -243,11 +264,9 @@ private:
   std::FILE* file_;  // null for a scratch file, a file opened to be read, and once closed
   std::size_t record_size_;
   std::vector<std::byte> bytes_;  // the whole file
-  // A file opened to be read is copied whole at the opening into pages
-  // mapped for it (see map_pages), and closed: its records are read there.
-  std::byte* held_ = nullptr;
-  std::size_t held_size_ = 0;      // the bytes read
-  std::size_t held_capacity_ = 0;  // the bytes mapped
+  // A file opened to be read is copied whole at the opening, and closed: its
+  // records are read there.
+  InputCopy held_;
   bool changed_ = false;          // written since opened or flushed
 };
 
@@ -279,14 +298,46 @@ private:
 };
 
 // A saved state record (812 bytes, in the ".ini" file both engines write
-// their elements' states to) bears the time it was saved at in its last 8
-// bytes, beyond the 200 values the elements use: a mark, then the time
-// (minutes). A restarted run takes the states as its values at TINI, so a
-// restart at another time says so.
-void mark_saved_time(BinaryRecord& record, float tsav);
-// The time a record was saved at; nothing for a record without the mark (one
-// saved before the mark was written).
-std::optional<float> saved_time(const BinaryRecord& record);
+// their elements' states to) bears what it was saved from in its last 12
+// bytes, beyond the 200 values the elements use: marks of the scenario and of
+// the element list (2 bytes each, 0 in a record saved before they were
+// written), the mark "TSAV", then the time (minutes). A restarted run takes
+// the states as its values at TINI, each element the record of its number in
+// the element list: a restart at another time, or from states that another
+// scenario or another element list saved, says so.
+struct StateOrigin {
+  float time = 0.0f;           // minutes
+  std::uint16_t scenario = 0;  // scenario_mark; 0: not known
+  std::uint16_t network = 0;   // element_list_mark (element_list.h); 0: not known
+  friend bool operator==(const StateOrigin&, const StateOrigin&) = default;
+};
+void mark_state_origin(BinaryRecord& record, const StateOrigin& origin);
+// What a record was saved from; nothing for a record without the mark "TSAV"
+// (none was saved there, or it was written by hand).
+std::optional<StateOrigin> state_origin(const BinaryRecord& record);
+
+// A mark of a text, 1 to 65535: two texts of one mark are taken for one.
+// (The scenario's: scenario_mark, engine_run.h.)
+std::uint16_t text_mark(std::string_view text);
+
+// What a restarted run says of the states it takes up, each thing once: the
+// states saved at another time than `run.time` (TINI), by another scenario,
+// or for another element list than `run`'s. `file` names the restart file.
+class RestartCheck {
+public:
+  RestartCheck() = default;
+  RestartCheck(std::string file, std::string identifier, StateOrigin run)
+      : file_(std::move(file)), identifier_(std::move(identifier)), run_(run) {}
+  // The warnings a record read from the file gives that were not given yet.
+  std::vector<std::string> warnings(const BinaryRecord& record);
+
+private:
+  std::string file_;
+  std::string identifier_;
+  StateOrigin run_;
+  bool time_said_ = false;
+  bool run_said_ = false;
+};
 
 // Text of the engines' code page, Windows-1252, in UTF-8.
 std::string windows1252_to_utf8(std::string_view text);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
@@ -210,9 +212,10 @@ TEST(TextFiles, LongFilesReadAndWrittenWhole) {
     EXPECT_EQ(line, lines[7001]);
     EXPECT_EQ(in->line_number(), 7003);
     // Sent back without reading, the reader still numbers the line last
-    // read and goes on from where it was sent.
+    // read, however often it is asked, and goes on from where it was sent.
     in->seek(at_7000);
     EXPECT_EQ(in->line_number(), 7003);
+    EXPECT_EQ(in->line_number(), 7003) << "asked again";
     ASSERT_TRUE(in->next_line(line));
     EXPECT_EQ(line, lines[7000]);
     EXPECT_EQ(in->line_number(), 7002);
@@ -557,7 +560,7 @@ TEST(InputFiles, AFileChangedAsItIsReadGivesOneVersionWholeOrIsRefused) {
 // Where the process gets no huge pages (PR_SET_THP_DISABLE, as a system
 // set to "never"), the copy of a file of records costs the plain pages of
 // its bytes, not those of the 2 MiB it is rounded to: a copy of 100 KB
-// faults in about 25 pages, where the whole rounded size took 512.
+// faults in a few pages, where the whole rounded size took 512.
 TEST(DirectFiles, WithoutHugePagesACopyTakesThePagesOfItsBytesOnly) {
   TestFolder dir;
   dir.write("r.bin", std::string(100000, 'r'));
@@ -574,6 +577,131 @@ TEST(DirectFiles, WithoutHugePagesACopyTakesThePagesOfItsBytesOnly) {
         std::_Exit(f && f->record_count() == 100 && faults < 100 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// The pages resident in this process (/proc/self/statm).
+long resident_pages() {
+  long size = 0;
+  long resident = 0;
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return -1;
+  if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = -1;
+  std::fclose(f);
+  return resident;
+}
+
+// The page faults and resident pages `open_file` takes.
+struct OpeningCost {
+  long faults;
+  long pages;
+};
+OpeningCost opening_cost(const std::function<void()>& open_file) {
+  rusage before {};
+  ::getrusage(RUSAGE_SELF, &before);
+  const long pages_before = resident_pages();
+  open_file();
+  rusage after {};
+  ::getrusage(RUSAGE_SELF, &after);
+  return {after.ru_minflt - before.ru_minflt, resident_pages() - pages_before};
+}
+
+// In a process of its own: ends it with 0 when the copy of `file`, whole, took
+// no more page faults than a read-only mapping of it (or one for each 64 KiB,
+// where the system puts a file's cache in place in larger pieces), and no
+// more resident memory than the mapping and `extra` bytes.
+[[noreturn]] void copy_costs_no_more_than_a_mapping(const std::filesystem::path& file,
+                                                     std::size_t bytes, long extra, bool records,
+                                                     bool huge_pages_off) {
+  if (huge_pages_off) ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+  void* mapped = nullptr;
+  const OpeningCost mapping = opening_cost([&] {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    mapped = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+  });
+  if (mapped == MAP_FAILED) std::_Exit(2);
+  ::munmap(mapped, bytes);
+  std::unique_ptr<DirectFile> f;
+  std::unique_ptr<TextReader> in;
+  const OpeningCost copy = opening_cost([&] {
+    if (records) f = DirectFile::open(file, 1000, DirectFile::Mode::read);
+    else in = TextReader::open(file);
+  });
+  std::string line;
+  const bool whole = records ? f && f->byte_count() == static_cast<std::int64_t>(bytes)
+                             : in && in->next_line(line) && line.size() == bytes;
+  std::fprintf(stderr, "mapping: %ld faults, %ld pages; copy: %ld faults, %ld pages\n",
+               mapping.faults, mapping.pages, copy.faults, copy.pages);
+  // A few faults and pages more for the reader itself.
+  const long page = ::sysconf(_SC_PAGESIZE);
+  const long faults = std::max(mapping.faults, static_cast<long>(bytes >> 16));
+  std::_Exit(whole && copy.faults <= faults + 8 &&
+                     copy.pages * page <= mapping.pages * page + std::max(extra, 64L * 1024)
+                 ? 0
+                 : 1);
+}
+
+// The copy of a file, text or records, costs no more page faults and no more
+// resident memory than a read-only mapping of the file would, with huge pages
+// as the system gives them and with none for the process: no huge page for a
+// small file, and no plain page faulted one by one. A large copy may be
+// rounded up to whole huge pages: a quarter more memory at most.
+TEST(InputFiles, ACopyCostsNoMorePageFaultsOrMemoryThanAMappingOfTheFile) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's allocator and shadow memory take pages of their own";
+#endif
+  TestFolder dir;
+  const struct {
+    std::size_t bytes;
+    long extra;
+  } cases[] = {{100000, 0}, {1623188, 0}, {9000000, 9000000 / 4}};
+  for (const auto& c : cases) {
+    dir.write("f.bin", std::string(c.bytes, 'r'));
+    for (const bool huge_pages_off : {false, true}) {
+      for (const bool records : {true, false}) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " bytes, " << (records ? "records" : "text")
+                                        << (huge_pages_off ? ", no huge pages" : ""));
+        EXPECT_EXIT(copy_costs_no_more_than_a_mapping(dir / "f.bin", c.bytes, c.extra, records,
+                                                      huge_pages_off),
+                    testing::ExitedWithCode(0), "");
+      }
+    }
+  }
+}
+
+// A copy is taken whole where the process may write no file that large (a
+// write beyond the limit would end it on its signal) and where it has one
+// descriptor left, the file's own.
+TEST(InputFiles, ACopyIsTakenUnderAFileSizeLimitAndWithOneDescriptorLeft) {
+  TestFolder dir;
+  const std::string content(100000, 'r');
+  dir.write("f.bin", content);
+  const auto copied_whole = [&] {
+    const auto f = DirectFile::open(dir / "f.bin", 1000, DirectFile::Mode::read);
+    const auto in = TextReader::open(dir / "f.bin");
+    std::string line;
+    return f && f->byte_count() == static_cast<std::int64_t>(content.size()) && in &&
+           in->next_line(line) && line == content;
+  };
+  EXPECT_EXIT(
+      {
+        testing_support::FileSizeLimit limit(4096, true);
+        std::_Exit(copied_whole() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+#ifndef __SANITIZE_ADDRESS__  // its runtime needs descriptors of its own to check an object's type
+  EXPECT_EXIT(
+      {
+        const int next = ::open("/dev/null", O_RDONLY | O_CLOEXEC);  // the lowest descriptor free
+        if (next < 0) std::_Exit(2);
+        ::close(next);
+        rlimit one_left {};
+        one_left.rlim_cur = one_left.rlim_max = static_cast<rlim_t>(next) + 1;
+        ::setrlimit(RLIMIT_NOFILE, &one_left);
+        std::_Exit(copied_whole() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(FileNames, FoundWithoutRegardToCaseAndWrittenOnce) {
@@ -675,17 +803,20 @@ TEST(FileNames, TheCausesOfAFailureAreFrench) {
 namespace ombreval::engines {
 namespace {
 
-// A state record tells the time it was saved at only when it bears the mark
-// a save writes: a record without it (written by hand, or by a run that saved
-// no time) has none, whatever its last bytes hold.
-TEST(DirectFiles, AStateRecordGivesItsSavedTimeOnlyUnderItsMark) {
+// A state record tells what it was saved from only when it bears the mark a
+// save writes: a record without it (written by hand, or by a run that saved
+// no time) tells nothing, whatever its last bytes hold; one saved before the
+// scenario and the element list were marked tells its time alone.
+TEST(DirectFiles, AStateRecordGivesWhatItWasSavedFromOnlyUnderItsMark) {
   BinaryRecord record(812);
   record.put_f32(808, 60.0f);
-  EXPECT_EQ(saved_time(record), std::nullopt);
-  mark_saved_time(record, 90.0f);
-  EXPECT_EQ(saved_time(record), 90.0f);
+  EXPECT_EQ(state_origin(record), std::nullopt);
+  mark_state_origin(record, {90.0f, 7, 65535});
+  EXPECT_EQ(state_origin(record), (StateOrigin{90.0f, 7, 65535}));
+  record.put_i32(800, 0);
+  EXPECT_EQ(state_origin(record), (StateOrigin{90.0f, 0, 0}));
   record.put_text(804, "TSAX", 4);
-  EXPECT_EQ(saved_time(record), std::nullopt);
+  EXPECT_EQ(state_origin(record), std::nullopt);
 }
 
 } // namespace

@@ -183,12 +183,27 @@ namespace {
 } // namespace
 
 int EngineRun::open_text_read(std::string_view name) {
+  return open_text_read(name, {});
+}
+
+int EngineRun::open_text_read(std::string_view name,
+                              const std::function<void(const std::string& cause)>& refuse) {
   const auto path = find_existing(folder_, trim_right(name));
-  if (!path) file_missing(name);
+  if (!path && !refuse) file_missing(name);
+  if (!path) {
+    const auto there = find_entry(folder_, trim_right(name));
+    refuse(there ? why_unreadable(*there, 0) : std::string("fichier absent"));
+    stop_on_error();
+  }
   errno = 0;
   auto file = TextReader::open(*path);
-  if (!file) not_opened(*this, name, *path, errno);
+  if (!file && !refuse) not_opened(*this, name, *path, errno);
+  if (!file) {
+    refuse(why_unreadable(*path, errno));
+    stop_on_error();
+  }
   file->set_name(trim_right(name));
+  inputs_.push_back(*path);
   const int unit = opndev();
   attach(unit, std::move(file));
   return unit;
@@ -276,6 +291,7 @@ int EngineRun::open_direct(std::string_view name, std::size_t record_size, Direc
   const int unit = opndev();
   attach(unit, std::move(file));
   if (mode != DirectFile::Mode::read) written_names_[static_cast<std::size_t>(unit)] = leaf;
+  else inputs_.push_back(path);
   return unit;
 }
 
@@ -310,6 +326,7 @@ void EngineRun::run_files_open() {
   verdict_written_ = false;
   log_failure_said_ = false;
   unlogged_.clear();
+  inputs_.clear();
   if (const int error = write_error_file(verdict_lines(1))) {
     error_file_lost();
     not_written(err, in_folder(folder_, err), error);
@@ -505,8 +522,13 @@ void EngineRun::keep_results(std::string_view identifier,
     for (auto ext : extensions) {
       const std::string name = stem + std::string(ext);
       if (std::find(written.begin(), written.end(), upper(name)) != written.end()) continue;
-      for (const auto& p : files_without_case(folder_, name))
-        plan.push_back({false, p.filename().string()});
+      for (const auto& p : files_without_case(folder_, name)) {
+        const bool read = std::any_of(inputs_.begin(), inputs_.end(), [&](const fs::path& input) {
+          std::error_code ec;
+          return fs::equivalent(p, input, ec);
+        });
+        if (!read) plan.push_back({false, p.filename().string()});
+      }
     }
   }
   for (const Result& r : results_) plan.push_back({true, r.name});
@@ -928,6 +950,12 @@ char upper_windows1252(char c) {
 
 void upcase(std::string& text, std::size_t n) {
   for (std::size_t i = 0; i < n && i < text.size(); ++i) text[i] = upper_windows1252(text[i]);
+}
+
+std::uint16_t scenario_mark(std::string_view identifier) {
+  std::string name(trim_right(identifier));
+  upcase(name, name.size());
+  return text_mark(name);
 }
 
 void blank_fill(std::string& text, std::size_t n) {

@@ -119,6 +119,12 @@ public:
   // The file is read whole here (TextReader): what is done to it on the
   // disk afterwards never reaches the run.
   int open_text_read(std::string_view name);
+  // The same, a file that cannot be read refused by `refuse` (which stops
+  // the run) with its cause: "fichier absent", or what its opening found.
+  // The name looked at may stand for nothing by the opening: the cause is
+  // the opening's.
+  int open_text_read(std::string_view name,
+                     const std::function<void(const std::string& cause)>& refuse);
   int open_text_write(std::string_view name, TextWriter::Mode mode = TextWriter::Mode::replace);
   // A file of records opened to be read is read whole here: what is done to
   // it on the disk afterwards never reaches the run (a test's run changes
@@ -249,6 +255,10 @@ private:
   // The file written on each unit, for a message when it cannot be closed
   // whole; empty for a file read.
   std::array<std::string, unit_count + 1> written_names_;
+  // The files the run read: an earlier run's result among them (the states
+  // "<identifier>.ini" a run restarts from) is an input of this one, never
+  // removed as a result it did not write anew.
+  std::vector<std::filesystem::path> inputs_;
   bool run_files_open_ = false;
   bool verdict_written_ = false;  // by keep_results, with the results
   void close_result_units();
@@ -336,6 +346,9 @@ int line_has_text(std::string_view line);
 // signs) stay as they are.
 char upper_windows1252(char c);
 void upcase(std::string& text, std::size_t n);
+// A mark of the scenario's identifier as it names the files (text_mark):
+// trailing blanks and letter case aside.
+std::uint16_t scenario_mark(std::string_view identifier);
 // The first n characters become blanks.
 void blank_fill(std::string& text, std::size_t n);
 

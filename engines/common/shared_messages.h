@@ -215,6 +215,18 @@ inline std::string restart_at_another_time(double saved, double tini) {
          " mn, repris au debut du calcul a tini =" + format_fixed(tini, 10, 2) + " mn";
 }
 
+// States another run saved: another scenario's, or saved for another element
+// list, whose numbers give each element the record it takes up.
+inline std::string restart_from_another_run(std::string_view file, std::string_view identifier,
+                                            bool other_scenario, bool other_network) {
+  std::string text = " ** attention: etats de reprise du fichier " + std::string(trim_right(file)) +
+                     " sauvegardes";
+  if (other_scenario) text += " par un autre scenario que " + std::string(trim_right(identifier));
+  if (other_scenario && other_network) text += " et";
+  if (other_network) text += " pour un autre reseau (elements autres ou autrement numerotes)";
+  return text;
+}
+
 // Where an identifier was read from, for the refusal of one: the file.
 inline std::string identifier_file_source(std::string_view identifier, std::string_view file) {
   return "identificateur " + visible(identifier) + " lu dans le fichier " +

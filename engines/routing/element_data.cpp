@@ -289,22 +289,28 @@ void li2_read(RoutingRun& run, int index, BinaryRecord& record) {
                             static_cast<double>(record.get_f32(static_cast<std::size_t>(k - 1) * 4))));
 }
 
-// A restarted run takes the states as its values at TINI: a restart at
-// another time than they were saved at says so (engines::saved_time).
+void state_marks(RoutingRun& run) {
+  run.saved_origin = {run.tsav, engines::scenario_mark(run.identifier),
+                      engines::element_list_mark(run.element_index.entries())};
+  run.restart_check =
+      engines::RestartCheck(run.rst_name, run.identifier,
+                            {run.tini, run.saved_origin.scenario, run.saved_origin.network});
+}
+
+// A restarted run takes the states as its values at TINI, each element the
+// record of its index: a restart at another time than they were saved at,
+// or from states another run saved, says so (engines::RestartCheck).
 void restart_read(RoutingRun& run, int index, BinaryRecord& record) {
   read_record(run, run.rst_unit, index, record, "de reprise");
-  if (run.restart_time_checked) return;
-  run.restart_time_checked = true;
-  const auto saved = engines::saved_time(record);
-  if (!saved || *saved == run.tini) return;
-  const std::string warning = messages::restart_at_another_time(*saved, run.tini);
-  run.log(warning);
-  run.listing().line(warning);
+  for (const std::string& warning : run.restart_check.warnings(record)) {
+    run.log(warning);
+    run.listing().line(warning);
+  }
 }
 
 void state_write(RoutingRun& run, int index, const BinaryRecord& state) {
   BinaryRecord record = state;
-  engines::mark_saved_time(record, run.tsav);
+  engines::mark_state_origin(record, run.saved_origin);
   if (run.ini_unit == 0 || index < 1 || !run.on<DirectFile>(run.ini_unit).write(index, record.bytes())) {
     run.log(Record()
                 .text(" ** erreur: ecriture impossible de l enregistrement")

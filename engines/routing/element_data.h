@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,6 +52,7 @@ class ElementIndex {
 public:
   std::size_t size() const { return entries_.size(); }
   const ElementEntry& entry(int index) const { return entries_.at(static_cast<std::size_t>(index - 1)); }
+  std::span<const ElementEntry> entries() const { return entries_; }
   // Index of the first entry of this kind and identifier (16 characters,
   // compared as given); 0 when there is none.
   int find(int kind, std::string_view identifier) const;
@@ -114,6 +116,9 @@ int li1_lookup(RoutingRun& run, ModuleType kind, std::string_view identifier);
 // Record `index` of ".li2" into `record` (812 bytes). A record that the file
 // does not hold: fatal.
 void li2_read(RoutingRun& run, int index, engines::BinaryRecord& record);
+// What the states the run saves are marked with, and what those it restarts
+// from are compared with: its scenario and its element index, once loaded.
+void state_marks(RoutingRun& run);
 // The element's record of the restart file; a record past the end: fatal.
 void restart_read(RoutingRun& run, int index, engines::BinaryRecord& record);
 // The element's record of the saved state "<identifier>.ini".

@@ -190,12 +190,9 @@ void find_scenario(RoutingRun& run) {
                    engines::messages::identifier_source(run.identifier, from_console));
   const std::string cmd = run.file_name(".cmd");
   run.cmd_name = cmd;
-  const auto there = engines::find_entry(run.folder(), cmd);
-  if (!there || !engines::find_existing(run.folder(), cmd))
-    messages::stop(run, messages::command_file_unread(
-                            cmd, there ? engines::why_unreadable(*there, 0) : "fichier absent",
-                            run.identifier, from_console));
-  run.cmd_unit = run.open_text_read(cmd);
+  run.cmd_unit = run.open_text_read(cmd, [&](const std::string& cause) {
+    messages::stop(run, messages::command_file_unread(cmd, cause, run.identifier, from_console));
+  });
   check_command_file(run);
 }
 
@@ -371,6 +368,7 @@ void restart_and_save(RoutingRun& run) {
       const std::string name = file_name_record(run, "RSTART");
       must_exist(run, name, "RSTART");
       run.rst_unit = run.open_direct(name, state_record_size, DirectFile::Mode::read);
+      run.rst_name = name;
     }
   }
   if (find(run, "SAVE")) {
@@ -512,7 +510,10 @@ void run_steps(RoutingRun& run, std::string_view first_argument) {
 
   run.index_count = 0;
   run.result_count = 0;
-  if (run.fdat_bin) li1_index_load(run);
+  if (run.fdat_bin) {
+    li1_index_load(run);
+    state_marks(run);
+  }
   ops_read(run);
 
   // A hydrograph that no operation took up, saved or delivered leaves the

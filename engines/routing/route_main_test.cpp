@@ -722,7 +722,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "net.hys", replaced_by_a_fifo(), "", not_a_file},
         ChangeAtRead{"BinaryOperationsReplacedByALinkToDevZero", "net.opb",
                      engines::ReadInstant::before_opening, "net.opb",
-                     replaced_by_a_link_to_dev_zero(), "", not_a_file}));
+                     replaced_by_a_link_to_dev_zero(), "", not_a_file},
+        // Removed after the run found it under its name: the opening's cause,
+        // with the command file's refusal and where the identifier came from.
+        ChangeAtRead{"CommandFileRemovedBeforeItsOpening", "NET.cmd",
+                     engines::ReadInstant::before_opening, "NET.cmd",
+                     [](const std::filesystem::path& p, int) { std::filesystem::remove(p); }, "",
+                     "    mot cle : SCENARIO non trouve\r\n"
+                     "    fichier NET.cmd : fichier ou dossier introuvable (identificateur NET lu "
+                     "dans le fichier scenario.nom)\r\n"}));
 
 } // namespace
 } // namespace ombreval::routing

@@ -51,7 +51,9 @@ public:
   int save_flag = 0;
   float tsav = 0.0f;
   int save_point = 0;
-  bool restart_time_checked = false;  // the time the restart states were saved at, compared once
+  std::string rst_name;                 // the restart file, as RSTART names it
+  engines::RestartCheck restart_check;  // what the restart states were saved from (state_marks)
+  engines::StateOrigin saved_origin;    // what the states saved are marked with (state_marks)
 
   // Volume totals, m3.
   float volume_runoff = 0.0f;    // runoff volume brought in

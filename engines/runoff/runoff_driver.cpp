@@ -34,20 +34,17 @@ void read_state(RunoffRun& run, int index, hy::StateRecord& state) {
   if (!run.on<DirectFile>(run.rst_unit).read(index, rec.bytes())) rec.fill(std::byte{0});
   for (int k = 1; k <= hy::StateRecord::slot_count; ++k)
     state.slot(k) = rec.get_f32(static_cast<std::size_t>(k - 1) * 4);
-  // The states are taken as the catchments' at TINI: taken up at another
-  // time than they were saved at, the run says so once, as the routing
-  // engine does.
-  if (run.restart_time_checked) return;
-  run.restart_time_checked = true;
-  if (const auto saved = engines::saved_time(rec); saved && *saved != run.tini)
-    run.log(messages::restart_at_another_time(*saved, run.tini));
+  // The states are taken as the catchments' at TINI, each the record of its
+  // index: taken up at another time than they were saved at, or from states
+  // another run saved, the run says so, as the routing engine does.
+  for (const std::string& warning : run.restart_check.warnings(rec)) run.log(warning);
 }
 
 void write_state(RunoffRun& run, int index, const hy::StateRecord& state) {
   BinaryRecord rec(RunoffRun::element_record_size);
   for (int k = 1; k <= hy::StateRecord::slot_count; ++k)
     rec.put_f32(static_cast<std::size_t>(k - 1) * 4, state.slot(k));
-  engines::mark_saved_time(rec, run.save_time);
+  engines::mark_state_origin(rec, run.saved_origin);
   run.on<DirectFile>(run.ini_unit).write(index, rec.bytes());
 }
 

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <span>
 
 namespace ombreval::runoff {
 
@@ -391,11 +393,16 @@ void read_etp(RunoffRun& run) {
 }
 
 void read_restart_and_save(RunoffRun& run) {
+  // The states are marked with the scenario and the element list, read by now.
+  const std::uint16_t scenario = engines::scenario_mark(run.scenario_id);
+  const std::uint16_t network = engines::element_list_mark(
+      std::span<const Element>(run.elements).subspan(1, static_cast<std::size_t>(run.element_count)));
   run.restart_flag = find(run, "RSTART") ? integer_value(run, "RSTART") : 0;
   if (run.restart_flag > 0) {
     const std::string name = name_record(run, "RSTART", name_width);
     control_file_must_exist(run, name, "RSTART");
     run.rst_unit = run.open_direct(name, RunoffRun::element_record_size, DirectFile::Mode::read);
+    run.restart_check = engines::RestartCheck(name, run.scenario_id, {run.tini, scenario, network});
   }
   run.save_flag = find(run, "SAVE") ? integer_value(run, "SAVE") : 0;
   if (run.save_flag > 0) {
@@ -404,6 +411,7 @@ void read_restart_and_save(RunoffRun& run) {
                                           DirectFile::Mode::update);
     run.save_time = real_value(run, "SAVE");
     run.save_step = run.save_step_for(run.save_time, run.tini, run.tfin, run.dt);
+    run.saved_origin = {run.save_time, scenario, network};
   }
 }
 

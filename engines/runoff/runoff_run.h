@@ -118,10 +118,11 @@ public:
   int date0_flag = 0;        // 1 when the control file gives DATE0
   DateRecord start_date;     // all fields 0 when no start date is given
   int restart_flag = 0;      // above 0: states read from the restart file
-  bool restart_time_checked = false;  // the time the restart states were saved at, compared once
+  engines::RestartCheck restart_check;  // what the restart states were saved from
   int save_flag = 0;         // above 0: states at the save time written to "<id>.ini"
   float save_time = 0.0f;    // minutes
   int save_step = 0;         // integer part of (save_time - tini) / dt, plus 1
+  engines::StateOrigin saved_origin;  // what the states saved are marked with
 
   // -- network ---------------------------------------------------------------
   int element_count = 0;                 // N

@@ -116,6 +116,14 @@ bool CurveEditor::Save() {
       return false;
     }
   }
+  if (tableRule_) {
+    if (const std::optional<RowRefusal> refused =
+            tableRule_(grid_, static_cast<int>(curve.points.size()))) {
+      ctx_.ui().information(refused->text, caption_);
+      grid_.SetActiveCell(1, refused->row);
+      return false;
+    }
+  }
   QStringList lines;
   int badPoint = 0;
   if (!CurveFileLines({curve}, lines, badPoint)) {

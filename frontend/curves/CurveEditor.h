@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace ombreval::curves {
@@ -40,6 +41,17 @@ class CurveEditor {
   // the points then go to: an element's values in the engines' element file).
   void SetValueCheck(grid::NumberCheck check) { grid_.SetNumberCheck(-1, -1, std::move(check)); }
 
+  // A rule of the table the window of the element it belongs to holds it to, read on the grid's
+  // first `rows` rows at a save, after the editor's own checks: the row (from 1) breaking it and
+  // the words naming it, or none. A save it refuses writes nothing, shows the words and makes
+  // that row's first cell active.
+  struct RowRefusal {
+    int row;
+    QString text;
+  };
+  using TableRule = std::function<std::optional<RowRefusal>(const grid::GridModel& grid, int rows)>;
+  void SetTableRule(TableRule rule) { tableRule_ = std::move(rule); }
+
   void Add();
   // Inserts a row at the active row unless the grid holds handOver.count rows already.
   void Insert();
@@ -63,6 +75,7 @@ class CurveEditor {
   int columns_ = 2;
   int rows_ = 0;
   int pointLimit_ = 0;
+  TableRule tableRule_;
 };
 
 }  // namespace ombreval::curves

@@ -734,6 +734,7 @@ void AllElementsEditor::ButtonClicked(int col, int row) {
   }
   if (hooks_.pointTable) {
     hooks_.pointTable(titles, page, four);
+    tableSaved_[static_cast<std::size_t>(tabCur_ - 1)].insert(row);
   } else {
     ctx_.ui().information(QStringLiteral("Fonction non disponible : ") + TabCaption(tabCur_));
   }
@@ -818,7 +819,10 @@ bool AllElementsEditor::CheckRows() {
   for (int tab = 1; tab <= kEditorTabs; ++tab) {
     if (ShownCaption(tab).isEmpty() || !Loaded(tab) || tab == 9) continue;
     grid::GridModel& g = Grid(tab);
-    for (const int row : changed_[static_cast<std::size_t>(tab - 1)]) {
+    std::set<int> rows = changed_[static_cast<std::size_t>(tab - 1)];
+    const std::set<int>& tables = tableSaved_[static_cast<std::size_t>(tab - 1)];
+    rows.insert(tables.begin(), tables.end());
+    for (const int row : rows) {
       if (row > Count(tab) || !Exists(tab, row)) continue;
       const Handle element = RowHandle(tab, row);
       int col = 1;

@@ -143,6 +143,9 @@ class AllElementsEditor {
   std::array<std::vector<canvas::Handle>, kEditorTabs> handles_;  // [tab-1][row], entry 0 unused
   std::array<QStringList, kEditorTabs> labels_;                   // TabLabels, entry 0 unused
   std::array<std::set<int>, kEditorTabs> changed_;                // rows the user changed
+  // Rows whose point table the user saved from their button cell: the rules joining the table to
+  // the row's values are judged again at "Valider".
+  std::array<std::set<int>, kEditorTabs> tableSaved_;
   bool loading_ = false;
   bool enterGoesRight_ = false;
   int tabCur_ = 0;

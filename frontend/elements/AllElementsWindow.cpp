@@ -48,10 +48,18 @@ void EditPointTable(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* 
   // The element's own window holds its table to so many points: the curve editor too.
   const canvas::CanvasObject* object = canvas.Find(element);
   if (object != nullptr) {
-    editor.Editor().SetPointLimit(PointTableRowLimit(network::KindCodeOf(*object)));
+    const int kind = network::KindCodeOf(*object);
+    editor.Editor().SetPointLimit(PointTableRowLimit(kind));
+    // The split's sums, as the overflow's window judges them.
+    if (kind == 8) {
+      const int columns = editor.Editor().Columns();
+      editor.Editor().SetTableRule([columns](const grid::GridModel& grid, int rows) {
+        return SplitSumRefusal(grid, rows, columns);
+      });
+    }
     // Saved, the points become the element's tags as the curve file writes them, then go into
     // the element file: each value is judged as that tag will show it.
-    if (network::IsModelElementKind(network::KindCodeOf(*object))) {
+    if (network::IsModelElementKind(kind)) {
       editor.Editor().SetValueCheck(ElementFileCheck([](const QString& kept) {
         QString field;
         curves::CurveValueText(grid::TypedNumber(kept), field);

@@ -74,6 +74,32 @@ class AllElementsWindowTest : public ElementsFixture {
     window->close();
     return nullptr;
   }
+  // A basin of constant leak on N3, its initial level 61 within its law of levels 60, 61, 62.
+  testing::Handle BasinOfThreeLevels() {
+    const testing::Handle basin = AddOnNode(n3, "Rs_1", "10", "3");
+    for (const auto& [key, value] :
+         testing::TagList{{"IdAval", ""}, {"IdSurv", ""}, {"Qf", "0.1"}, {"Z0", "61"},
+                          {"NbPt", "3"}, {"X1", "60"}, {"Y1", "100"}, {"X2", "61"}, {"Y2", "200"},
+                          {"X3", "62"}, {"Y3", "300"}}) {
+      canvas.SetTag(key, value);
+    }
+    return basin;
+  }
+  // "&Valider" clicked on the basin of BasinOfThreeLevels, whose level lies outside its law of
+  // `levels` ("     60.00 et     62.00"): the window stays open on the level's cell, the box
+  // naming the row.
+  void ValiderRefusesTheBasinsLevel(AllElementsWindow* window, const QString& levels) {
+    QPointer<AllElementsWindow> alive = window;
+    grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
+    QApplication::processEvents();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].text,
+              QStringLiteral("La cote retenue initiale doit être rentrée entre Z1 et Z3\r\n càd (") +
+                  levels + QStringLiteral(").\r\nRéservoir à Qf=const, ligne 1 (Rs_1)"));
+    EXPECT_EQ(window->Editor().Grid(10).ActiveCol(), 5);
+  }
   // The row of `element` in the grid of `tab`; 0 when the grid does not show it.
   static int RowOf(AllElementsWindow& window, int tab, testing::Handle element) {
     for (int r = 1; r <= window.Editor().Grid(tab).MaxRows(); ++r) {
@@ -878,17 +904,61 @@ TEST_F(AllElementsWindowTest, ABasinsLawOpenedFromTheEditorHoldsItsTenPoints) {
   }
 }
 
+// The flow split's table opened from the editor is held to the overflow's own rule: a row whose
+// diverted discharges pass its Qamont is refused at "&Enregistrer", naming the row, the editor
+// open and the element's table as it was. "&Ajouter" and "&Enregistrer" are reached by their Alt
+// keys, as in the curve editor opened elsewhere.
+TEST_F(AllElementsWindowTest, AFlowSplitOpenedFromTheEditorKeepsItsSums) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  canvas.SetCurrentObject(overflow);
+  for (const auto& [key, value] :
+       testing::TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}}) {
+    canvas.SetTag(key, value);
+  }
+  AllElementsWindow* window = ShowOnTab(8);
+  ASSERT_NE(window, nullptr);
+  const int row = RowOf(*window, 8, overflow);
+  ASSERT_GE(row, 1);
+  ui.clear();
+  bool stayed = false;
+  int rows = 0;
+  int activeRow = 0;
+  gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& editor) {
+    // The editor has the keyboard (a dialog counts as active while the window it stands over is).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor; }));
+    ASSERT_EQ(editor.Grid().MaxRows(), 2);
+    grid::gestures::PressAlt(editor.Spread1(), 'a');
+    rows = editor.Grid().MaxRows();
+    grid::gestures::ClickCell(editor.Spread1(), 1, 3);
+    grid::gestures::Keys(editor.Spread1(), QStringLiteral("2\r"));
+    grid::gestures::ClickCell(editor.Spread1(), 2, 3);
+    grid::gestures::Keys(editor.Spread1(), QStringLiteral("2,5\r"));
+    grid::gestures::PressAlt(editor.Spread1(), 'e');
+    stayed = editor.isVisible();
+    activeRow = editor.Grid().ActiveRow();
+    editor.reject();
+  });
+  grid::gestures::ClickCell(*window->GridOf(8), 6, row);  // "Courbes de répartition des débits"
+  QTest::qWait(50);
+  EXPECT_EQ(rows, 3);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(activeRow, 3);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].text,
+            QStringLiteral("La somme des Q derivés doit être <= Q amont !\r\n revoir ligne  3"));
+  EXPECT_EQ(TagOf(overflow, "NbPt"), "2");
+  EXPECT_EQ(TagOf(overflow, "X3"), "<no tag>");
+  window->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A basin's initial level is judged as its own window judges it, between the first and the last
 // level of its law: "&Valider" names the row, keeps the window open on the cell and writes
 // nothing, where a level far above the law was once taken.
 TEST_F(AllElementsWindowTest, ValiderRefusesABasinsInitialLevelOutsideItsLaw) {
-  const testing::Handle basin = AddOnNode(n3, "Rs_1", "10", "3");
-  for (const auto& [key, value] :
-       testing::TagList{{"IdAval", ""}, {"IdSurv", ""}, {"Qf", "0.1"}, {"Z0", "61"}, {"NbPt", "3"},
-                        {"X1", "60"}, {"Y1", "100"}, {"X2", "61"}, {"Y2", "200"}, {"X3", "62"},
-                        {"Y3", "300"}}) {
-    canvas.SetTag(key, value);
-  }
+  const testing::Handle basin = BasinOfThreeLevels();
   AllElementsWindow* window = ShowOnTab(10);
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(window->Editor().RowHandle(10, 1), basin);
@@ -896,17 +966,37 @@ TEST_F(AllElementsWindowTest, ValiderRefusesABasinsInitialLevelOutsideItsLaw) {
   grid::gestures::ClickCell(*grid, 5, 1);  // "Z initiale dans le bassin (ngf)"
   grid::gestures::Keys(*grid, QStringLiteral("99999,99\r"));
   ui.clear();
-  QPointer<AllElementsWindow> alive = window;
-  grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
-  QApplication::processEvents();
-  ASSERT_FALSE(alive.isNull());
-  EXPECT_TRUE(window->isVisible());
-  ASSERT_EQ(ui.boxes().size(), 1u);
-  EXPECT_EQ(ui.boxes()[0].text,
-            QStringLiteral("La cote retenue initiale doit être rentrée entre Z1 et Z3\r\n càd (     "
-                           "60.00 et     62.00).\r\nRéservoir à Qf=const, ligne 1 (Rs_1)"));
-  EXPECT_EQ(window->Editor().Grid(10).ActiveCol(), 5);
+  ValiderRefusesTheBasinsLevel(window, QStringLiteral("     60.00 et     62.00"));
   EXPECT_EQ(TagOf(basin, "Z0"), "61");
+  window->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A basin's law saved from its button cell is judged with the row's initial level at "&Valider",
+// as the basin's window judges both: a law moved above the level is refused naming the row, the
+// window open, where it was once taken with the level outside it.
+TEST_F(AllElementsWindowTest, ValiderJudgesABasinsLevelAgainstTheLawSavedFromItsButton) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  const testing::Handle basin = BasinOfThreeLevels();
+  AllElementsWindow* window = ShowOnTab(10);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Editor().RowHandle(10, 1), basin);
+  ui.clear();
+  gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& editor) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor; }));
+    for (int r = 1; r <= 3; ++r) {
+      grid::gestures::ClickCell(editor.Spread1(), 1, r);
+      grid::gestures::Keys(editor.Spread1(), QString::number(69 + r) + QStringLiteral("\r"));
+    }
+    grid::gestures::PressAlt(editor.Spread1(), 'e');
+  });
+  grid::gestures::ClickCell(*window->GridOf(10), 6, 1);  // "Courbe de remplissage S=f(Z)"
+  QTest::qWait(50);
+  ASSERT_EQ(std::stod(TagOf(basin, "X1")), 70.0);
+  ASSERT_TRUE(ui.boxes().empty());
+  ValiderRefusesTheBasinsLevel(window, QStringLiteral("     70.00 et     72.00"));
   window->close();
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -568,16 +568,25 @@ bool frmDqq::Check() {
                   QStringLiteral("Les Qamont doivent être croissants !"))) {
     return false;
   }
-  for (int r = 1; r <= table_.MaxRows(); ++r) {
+  const std::optional<curves::CurveEditor::RowRefusal> refused =
+      SplitSumRefusal(table_, table_.MaxRows(), table_.MaxCols());
+  if (!refused) return true;
+  faultInTable_ = true;
+  table_.SetActiveCell(std::max(1, table_.ActiveCol()), refused->row);
+  Say(refused->text);
+  return false;
+}
+
+std::optional<curves::CurveEditor::RowRefusal> SplitSumRefusal(const GridModel& table, int rows,
+                                                               int columns) {
+  for (int r = 1; r <= rows; ++r) {
     double diverted = 0;
-    for (int c = 2; c <= table_.MaxCols(); ++c) diverted += CellNumber(table_, c, r);
-    if (CellNumber(table_, 1, r) - diverted >= 0) continue;
-    faultInTable_ = true;
-    table_.SetActiveCell(std::max(1, table_.ActiveCol()), r);
-    Say(QStringLiteral("La somme des Q derivés doit être <= Q amont !") + RowNote(r));
-    return false;
+    for (int c = 2; c <= columns; ++c) diverted += CellNumber(table, c, r);
+    if (CellNumber(table, 1, r) - diverted >= 0) continue;
+    return curves::CurveEditor::RowRefusal{
+        r, QStringLiteral("La somme des Q derivés doit être <= Q amont !") + RowNote(r)};
   }
-  return true;
+  return std::nullopt;
 }
 
 void frmDqq::WriteRows() {

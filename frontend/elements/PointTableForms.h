@@ -13,11 +13,13 @@
 // Headless: Qt Core only.
 #pragma once
 
+#include "curves/CurveEditor.h"
 #include "elements/PropertyForm.h"
 #include "network/TagText.h"
 #include "platform/ui/UserInterface.h"
 
 #include <functional>
+#include <optional>
 
 namespace ombreval::elements {
 
@@ -158,6 +160,13 @@ class BasinForm : public PointTableForm {
   bool Check() override;
   std::vector<int> LinkRows() const override { return {2, 3}; }
 };
+
+// The rule of a flow split's table, in the first `rows` rows and `columns` columns of `table`
+// (Qamont, then the discharges of the branches, a blank cell 0): a row's diverted discharges
+// together are at most its Qamont. The first row breaking it, with the words naming it; none when
+// every row holds. The overflow's window and the curve editor "Editeur général" opens judge it so.
+std::optional<curves::CurveEditor::RowRefusal> SplitSumRefusal(const GridModel& table, int rows,
+                                                               int columns);
 
 // The flow-split overflow: the downstream collector and one to three branches chosen among the
 // links leaving its node, and the split table (Qamont, Qd1 .. Qd3), at most 10 rows.

@@ -435,6 +435,49 @@ TEST_F(ImportMenuTest, TheStatusCountsTheElementsMadeAndChangedValuesAreListed) 
   EXPECT_EQ(canvas.TagOf(network::FindHandleById(canvas, "Nod_2"), "Zus"), "0");
 }
 
+// The overflows and basins name their links by label, whatever their kinds: a collector's label
+// that an element of another kind holds gives way to the collector's own name, the change naming
+// that element; a line whose own name is held too is refused naming both. A node's label is of
+// another scope: it stays.
+TEST_F(ImportMenuTest, ALabelAnElementOfAnotherKindHoldsGivesWayNamingIt) {
+  canvas::Canvas& canvas = document.Canvas();
+  const auto add = [&](const char* kind, const char* id, const char* label) {
+    canvas.AddPicture({0, 0, 100, 100});
+    canvas.SetTag("Id", id);
+    canvas.SetTag("libell", label);
+    canvas.SetTag("iName", kind);
+  };
+  add("99", "Nod_Amont", "Amont");
+  add("99", "Nod_Aval", "Aval");
+  add("1", "Bv_1", "C_FUITE");
+  add("1", "Bv_2", "CI_3");
+  add("15", "Pt1", "");  // calibrated: no question
+  const QString table = Write(QStringLiteral("Collecteurs.txt"),
+                              "c_fuite Amont Aval 34 33 0.4 120 CI\n"
+                              "amont Amont Aval 34 33 0.4 120 CI\n"
+                              "C_FUITE Aval Amont 33 32 0.5 90 CI\n");
+  columns = {"1", "2", "3", "4", "5", "6", "7", "8"};
+  port.textAnswers = {table};
+  document.Dispatch("MnuFi_Import_Txt_CI");
+  EXPECT_TRUE(port.boxes().empty());
+  ui::MessageWindow* window = port.openMessageWindow(ui::MessageWindowKind::Log);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Lines(),
+            (QStringList{"Ligne 1 : libellé C_FUITE déjà pris par Bassins Versants C_FUITE, "
+                         "CI_1 retenu",
+                         "Ligne 3 : libellé C_FUITE déjà pris par Bassins Versants C_FUITE, "
+                         "libellé CI_3 déjà pris par Bassins Versants CI_3",
+                         "",
+                         "2 éléments créés, 1 lignes refusées, 1 lignes importées avec une "
+                         "valeur modifiée",
+                         "", "<<< Traitement terminé >>>", ""}));
+  QStringList labels;
+  for (const canvas::Handle h : canvas.FindAllByTag("iName", "5")) {
+    labels << QString::fromStdString(canvas.TagOf(h, "libell"));
+  }
+  EXPECT_EQ(labels, (QStringList{"CI_1", "AMONT"}));
+}
+
 // A column map found beside a MapInfo table whatever the case of its name is written back under
 // that name: no second map in another case stands beside it, and no other file goes.
 TEST_F(ImportMenuTest, AColumnMapIsWrittenBackUnderTheNameItWasFoundWith) {

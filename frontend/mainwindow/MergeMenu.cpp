@@ -9,6 +9,7 @@
 #include "core/view/CanvasViewProcedures.h"
 #include "network/CountTags.h"
 #include "network/ElementLookups.h"
+#include "network/ElementNames.h"
 #include "network/TagQueries.h"
 #include "network/TagText.h"
 #include "network/TrappedError.h"
@@ -95,6 +96,31 @@ void ShowCollisions(core::ProgramContext& ctx, const QStringList& collisions) {
   }
   text += QStringLiteral("\rLe réseau n'a pas été importé.");
   ctx.ui().exclamation(text, kTitle);
+}
+
+// The refusal of a merge whose elements (under their final labels) a reference would read as
+// other elements': each with the element holding its name, of the host network or of the file.
+QString LabelClashesText(const canvas::Canvas& canvas,
+                         const std::vector<std::pair<canvas::Handle, canvas::Handle>>& clashes,
+                         const std::set<canvas::Handle>& added) {
+  const auto named = [&](canvas::Handle h) {
+    return QString::fromStdString(network::NamedElement(canvas, h));
+  };
+  QString text = QStringLiteral(
+      "\rCes éléments porteraient le nom d'un autre élément (les déversoirs et les bassins "
+      "désignent leurs liaisons par leur nom) :");
+  const std::size_t shown = std::min<std::size_t>(clashes.size(), kCollisionsShown);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const auto& [element, holder] = clashes[i];
+    text += QStringLiteral("\r   ") + named(element) + QStringLiteral(" et ") + named(holder) +
+            (added.count(holder) != 0 ? QStringLiteral(" du fichier importé")
+                                      : QStringLiteral(" du réseau d'accueil"));
+  }
+  if (clashes.size() > shown) {
+    text += QStringLiteral("\r   ... (") + QString::number(clashes.size()) +
+            QStringLiteral(" en tout)");
+  }
+  return text + QStringLiteral("\rLe réseau n'a pas été importé.");
 }
 
 // What a network holds once at most: its active-scenario marker and its design-storm circle.
@@ -223,6 +249,17 @@ void MnuFi_Import_Mtf(NetworkDocument& document) {
   const network::IdCounters counters = ctx.idCounters;
   const core::MergeTables tables = ctx.merge;
   canvas::Transaction edit(canvas, "Import de fichier mtf");
+  // Puts the drawing and the context back as they were; the status line no longer names a kind
+  // being updated.
+  const auto undo = [&] {
+    edit.Rollback();
+    ctx.ui().showStatus(QString());
+    ctx.idCounters = counters;
+    ctx.merge = tables;
+    ctx.calibration.pointsReal = real;
+    ctx.calibration.pointsDrawing = drawing;
+    view.Update([](canvasview::ViewSettings& s) { s.redraw = true; });
+  };
   std::int32_t mergeCount = 0;
   try {
     const std::vector<canvas::Handle> added =
@@ -239,6 +276,19 @@ void MnuFi_Import_Mtf(NetworkDocument& document) {
       UpdateMergedObjects(ctx, view, prefix);
     }
     FitMergedRecords(ctx, canvas, added, hostIds, singles);
+    // The names the merged elements end with, read as the windows read a name typed.
+    std::vector<canvas::Handle> elements;
+    for (const canvas::Handle h : added) {
+      const canvas::CanvasObject* object = canvas.Find(h);
+      if (object != nullptr && IsElement(KindOf(*object))) elements.push_back(h);
+    }
+    if (const auto clashes = network::LabelClashes(canvas, elements); !clashes.empty()) {
+      const QString refusal =
+          LabelClashesText(canvas, clashes, std::set<canvas::Handle>(added.begin(), added.end()));
+      undo();
+      ctx.ui().exclamation(refusal, kTitle);
+      return;
+    }
     // Elements that kept their Id (catchments, for one) may carry numbers above the counters: the
     // next element drawn by hand must not take one of them.
     for (int kind = 1; kind <= 99; ++kind) {
@@ -251,12 +301,7 @@ void MnuFi_Import_Mtf(NetworkDocument& document) {
     calibration::CreatePtCalageObjs(ctx, canvas, real, drawing);
     edit.Commit();
   } catch (const std::exception& failure) {
-    edit.Rollback();
-    ctx.idCounters = counters;
-    ctx.merge = tables;
-    ctx.calibration.pointsReal = real;
-    ctx.calibration.pointsDrawing = drawing;
-    view.Update([](canvasview::ViewSettings& s) { s.redraw = true; });
+    undo();
     network::ReportTrappedError(ctx, failure, "MnuFi_Import_Mtf");
     return;
   }

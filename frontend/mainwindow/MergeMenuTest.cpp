@@ -317,6 +317,55 @@ TEST_F(MergeMenuTest, FileMergedTwiceIsRefusedAndChangesNothing) {
   EXPECT_TRUE(port.statusTexts.empty());
 }
 
+// The overflows and basins name their links by label: an element that would come in under the
+// name of another element, of the host or of the file, any kind and any case, is refused naming
+// both, and nothing of the file comes in.
+TEST_F(MergeMenuTest, AnElementThatWouldTakeAnotherElementsNameIsRefusedNamingBoth) {
+  const struct {
+    const char* what;
+    Tags element;  // added to the sector
+    QString named;
+  } cases[] = {
+      // A catchment keeps its label: the host's collector holds it.
+      {"catchment under the host's collector's label",
+       {{"Id", "Bv_8"}, {"libell", "c1"}, {"iName", "1"}, {"iGroup", "1"}},
+       QStringLiteral("\r   Bassins Versants c1 et Collecteur circulaire C1 du réseau "
+                      "d'accueil\r")},
+      // The overflow's label takes the file's prefix and meets the catchment's.
+      {"two elements of the file under one label",
+       {{"Id", "Bv_8"}, {"libell", "Secteur_D1"}, {"iName", "1"}, {"iGroup", "1"}},
+       QStringLiteral("\r   Déversoir DQQ Secteur_D1 et Bassins Versants Secteur_D1 du fichier "
+                      "importé\r")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    model.Clear();
+    Host();
+    const std::string before = canvas::SerializeDrawing(model);
+    const network::IdCounters counters = ctx.idCounters;
+    const QString path = Sector();
+    canvas::Canvas other;
+    canvas::ReadDrawingFile(other, FsPath(path), canvas::LoadMode::Replace);
+    Drawer{other}.Add(c.element, {600, 600, 700, 700});
+    canvas::WriteDrawingFile(other, FsPath(path));
+    port.clear();
+
+    Merge(path);
+
+    ASSERT_EQ(port.boxes().size(), 1u);
+    EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Import de fichier mtf"));
+    EXPECT_TRUE(port.boxes()[0].text.contains(c.named)) << port.boxes()[0].text.toStdString();
+    EXPECT_TRUE(port.boxes()[0].text.endsWith(QStringLiteral("\rLe réseau n'a pas été importé.")));
+    EXPECT_EQ(canvas::SerializeDrawing(model), before);
+    for (int kind = 0; kind < network::IdCounters::kSize; ++kind) {
+      EXPECT_EQ(ctx.idCounters.Get(kind), counters.Get(kind)) << kind;
+    }
+    EXPECT_TRUE(view.Settings().redraw);
+    // No status of a merge made, nor of a kind being updated.
+    EXPECT_TRUE(port.statusTexts.empty() || port.statusTexts.back().isEmpty());
+  }
+}
+
 TEST_F(MergeMenuTest, CancelledOrUnreadableFileChangesNothing) {
   Host();
   const std::string before = canvas::SerializeDrawing(model);

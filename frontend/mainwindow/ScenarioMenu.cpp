@@ -55,52 +55,51 @@ bool NoNetworkOpen(NetworkDocument& document) {
   return true;
 }
 
-bool ErreurDeCoherence(NetworkDocument& document, const QString& scn) {
+std::optional<QString> CoherenceFault(NetworkDocument& document, const QString& scn) {
   core::ProgramContext& ctx = document.Context();
   canvas::Canvas& canvas = document.Canvas();
   if (scn.size() > kMaxScenarioLength) {
-    Box(ctx, QStringLiteral("Le nom du scénario de calcul doit être limité à 16 caractères"));
-    return true;
+    return QStringLiteral("Le nom du scénario de calcul doit être limité à 16 caractères");
   }
   if (ctx.networkFile.trimmed().isEmpty()) {
-    Box(ctx, QStringLiteral("Votre réseau n'est pas encore sauvegardé\n\n"
-                            "Utilisez 'Fichier/Sauvegarder sous...'\n"
-                            "pour le sauvegarder sous un nom désiré."));
-    return true;
+    return QStringLiteral("Votre réseau n'est pas encore sauvegardé\n\n"
+                          "Utilisez 'Fichier/Sauvegarder sous...'\n"
+                          "pour le sauvegarder sous un nom désiré.");
   }
   const QString baseName = core::GetBaseName(ctx.networkFile);
   const QString joined = scn + QStringLiteral("_") + baseName;
   if (joined.size() > kMaxPrefixLength) {
-    Box(ctx, QStringLiteral("Attention.\n\n"
-                            "Le nom du scénario + le caractère de liaison '_' + le nom du réseau\n"
-                            "est limité à 24 caractères.\n"
-                            "Actuellement cette concaténation présente ") +
-                 QString::number(joined.size()) + QStringLiteral(" caractères.\n(") + joined +
-                 QStringLiteral(")\n\nRéduire le nom du scénario ou celui du réseau puis réessayer."));
-    return true;
+    return QStringLiteral("Attention.\n\n"
+                          "Le nom du scénario + le caractère de liaison '_' + le nom du réseau\n"
+                          "est limité à 24 caractères.\n"
+                          "Actuellement cette concaténation présente ") +
+           QString::number(joined.size()) + QStringLiteral(" caractères.\n(") + joined +
+           QStringLiteral(")\n\nRéduire le nom du scénario ou celui du réseau puis réessayer.");
   }
   canvas::Handle record = canvas::kNoObject;
   if (core::GetIdPluieScn(ctx, canvas, record).trimmed().isEmpty()) {
-    Box(ctx, QStringLiteral("Un scénario de pluie doit être défini\n\n"
-                            "Utilisez 'Pluie/Choix d'un scénario...'\n"
-                            "pour définir un scénario de pluie sous un nom désiré."));
-    return true;
+    return QStringLiteral("Un scénario de pluie doit être défini\n\n"
+                          "Utilisez 'Pluie/Choix d'un scénario...'\n"
+                          "pour définir un scénario de pluie sous un nom désiré.");
   }
   if (scn.trimmed().isEmpty()) {
-    Box(ctx, QStringLiteral("\nLe nom du scénario de calcul n'a pas été défini"));
-    return true;
+    return QStringLiteral("\nLe nom du scénario de calcul n'a pas été défini");
   }
   // Both names become folder and file names, here and in the engines' run folder.
   if (!model::IsValidModelName(scn)) {
-    Box(ctx, model::InvalidNameMessage(model::NamedThing::Scenario));
-    return true;
+    return model::InvalidNameMessage(model::NamedThing::Scenario);
   }
   if (!baseName.isEmpty() && !model::IsValidModelName(baseName)) {
-    Box(ctx, model::InvalidNameMessage(model::NamedThing::Network));
-    return true;
+    return model::InvalidNameMessage(model::NamedThing::Network);
   }
   if (network::CountByTag(canvas, "Id", "ParamReseau") == 0) document.SetParamReseau();
-  return false;
+  return std::nullopt;
+}
+
+bool ErreurDeCoherence(NetworkDocument& document, const QString& scn) {
+  const std::optional<QString> fault = CoherenceFault(document, scn);
+  if (fault) Box(document.Context(), *fault);
+  return fault.has_value();
 }
 
 QString ScenarioRunFolder(const core::ProgramContext& ctx) {
@@ -146,11 +145,16 @@ void ScenarioMenu::DropDown() {
 void ScenarioMenu::Run(bool withRouting) {
   core::ProgramContext& ctx = document_.Context();
   if (NoNetworkOpen(document_)) return;
-  if (ErreurDeCoherence(document_, ctx.activeScenarioId)) return;
+  if (const std::optional<QString> fault = CoherenceFault(document_, ctx.activeScenarioId)) {
+    Box(ctx, *fault);
+    KeepStop(model::BoxLines(*fault));
+    return;
+  }
   // An element no engine computes would stop the runoff engine halfway with a bare class code:
   // refused here, by its name, before anything is written or run.
   if (const QStringList faults = model::SimpleCatchmentFaults(document_.Canvas()); !faults.isEmpty()) {
     Box(ctx, QStringLiteral("Le modèle ne peut pas être généré :\n\n") + faults.join(QLatin1Char('\n')));
+    KeepStop(faults);
     return;
   }
   const core::PathParts parts = core::SplitPathName(ctx.networkFile);
@@ -185,6 +189,30 @@ void ScenarioMenu::Run(bool withRouting) {
   }
   runs_.AfficheFicMsg(runLog);
   runs_.NettoieFicModele(runLog, fileCount);
+}
+
+void ScenarioMenu::KeepStop(const QStringList& why) {
+  core::ProgramContext& ctx = document_.Context();
+  const QString scenario = ctx.activeScenarioId;
+  const QString baseName = core::SplitPathName(ctx.networkFile).baseName;
+  // Only a run folder and a model name that a generation could have used: elsewhere no earlier
+  // run log stands.
+  if (ctx.networkFile.trimmed().isEmpty() || !model::IsValidModelName(scenario) ||
+      !model::IsValidModelName(baseName)) {
+    return;
+  }
+  const QString runFolder = ScenarioRunFolder(ctx);
+  if (!core::FolderExists(runFolder)) return;
+  const QString prefix = scenario + QStringLiteral("_") + baseName;
+  QString cause;
+  if (!model::WriteStoppedRunLog(runFolder, prefix, why, cause)) {
+    ctx.ui().exclamation(model::ModelWriteFailure::Text(
+        runFolder + QStringLiteral("/") + prefix + QStringLiteral(".msg"), cause));
+    return;
+  }
+  ctx.workingFolder = runFolder;
+  ctx.networkBaseName = baseName;
+  runs_.AfficheFicMsg(runFolder + QStringLiteral("/") + prefix + QStringLiteral(".msg"));
 }
 
 }  // namespace ombreval::mainwindow

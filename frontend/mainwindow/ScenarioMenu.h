@@ -7,8 +7,10 @@
 #include "mainwindow/NetworkDocument.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace ombreval::mainwindow {
 
@@ -69,6 +71,8 @@ bool NoNetworkOpen(NetworkDocument& document);
 // passes and the network has no `ParamReseau`, the parameter object is created with its
 // defaults.
 bool ErreurDeCoherence(NetworkDocument& document, const QString& scn);
+// The same check without its box: the box's text, or none when the scenario can be run.
+std::optional<QString> CoherenceFault(NetworkDocument& document, const QString& scn);
 
 // The run folder of the active scenario: the folder of the network file, "/" and the scenario
 // identifier (both in their own letter case); the network's folder without a scenario.
@@ -85,6 +89,11 @@ class ScenarioMenu {
   void Run(bool withRouting);
 
  private:
+  // A generation stopped by a check before it wrote anything: the run log of the scenario's run
+  // folder (when the folder exists and the names could name it) says why, in `why`'s lines, in
+  // place of an earlier run's, and is shown; a run log that cannot be written is named in a box.
+  void KeepStop(const QStringList& why);
+
   NetworkDocument& document_;
   ModelRunService& runs_;
 };

@@ -389,6 +389,24 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
       {"scenario naming no rain", "mnuScn_ModeleRun", {{"111", "Essai", "IdPluie", "Parcourir..."}},
        refused + QStringLiteral("Scénario Essai : aucune pluie n'est choisie"), {},
        {QStringLiteral("Scénario Essai : aucune pluie n'est choisie"), stopped}},
+      // The checks the menu makes before the generation: the run log says why as the box did,
+      // in place of the earlier run's.
+      {"scenario without its rain", "mnuScn_ModeleRun", {{"111", "Essai", "IdPluie", ""}},
+       QStringLiteral("Un scénario de pluie doit être défini\n\n"
+                      "Utilisez 'Pluie/Choix d'un scénario...'\n"
+                      "pour définir un scénario de pluie sous un nom désiré."),
+       {},
+       {QStringLiteral("Un scénario de pluie doit être défini"),
+        QStringLiteral("Utilisez 'Pluie/Choix d'un scénario...'"),
+        QStringLiteral("pour définir un scénario de pluie sous un nom désiré."), stopped}},
+      {"simple catchment", "mnuScn_ModeleGen", {{"1", "Bv_2", "iName", "21"}},
+       refused + QStringLiteral("Bv_2 : bassin versant simple (posé au noeud ) qu'aucun moteur ne "
+                                "calcule ; remplacez-le par un bassin versant, son routage et son "
+                                "exutoire"),
+       {},
+       {QStringLiteral("Bv_2 : bassin versant simple (posé au noeud ) qu'aucun moteur ne calcule ; "
+                       "remplacez-le par un bassin versant, son routage et son exutoire"),
+        stopped}},
       // A table saved with more points than its window holds (the basin's law has 10 at most) and
       // than its object holds: the points held are the bound the box says.
       {"basin table beyond its limit", "mnuScn_ModeleRun", {{"10", "BASSIN", "NbPt", "12"}},

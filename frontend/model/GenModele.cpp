@@ -165,6 +165,14 @@ QString FolderFailure(const QString& folder, const QString& cause) {
 // Faults shown in the box; the run log lists them all.
 constexpr int kShownFaults = 12;
 
+// The run log's first lines.
+QStringList RunLogHeading(const QString& modelName) {
+  return {QStringLiteral("<<< Début du traitement >>>"), QString(),
+          QStringLiteral("Fichiers mis en oeuvre pour le modèle ") + modelName +
+              QStringLiteral(" :"),
+          QString()};
+}
+
 QString Describe(const std::exception& failure) {
   if (const auto* error = dynamic_cast<const core::OmbrevalError*>(&failure)) {
     return error->description();
@@ -173,6 +181,13 @@ QString Describe(const std::exception& failure) {
 }
 
 }  // namespace
+
+bool WriteStoppedRunLog(const QString& runFolder, const QString& modelName,
+                        const QStringList& why, QString& cause) {
+  return core::WriteRunFile(
+      runFolder + QLatin1Char('/') + core::TrimBlanks(modelName) + QStringLiteral(".msg"),
+      RunLogHeading(modelName) + why + QStringList{kGenerationStopped}, &cause);
+}
 
 bool IsValidModelName(const QString& name) {
   if (name.isEmpty() || name.startsWith(QLatin1Char('-')) || name.startsWith(QLatin1Char('.')) ||
@@ -251,12 +266,7 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     port.exclamation(FolderFailure(runFolder, cause));
     return 0;
   }
-  if (!core::WriteRunFile(log,
-                          {QStringLiteral("<<< Début du traitement >>>"), QString(),
-                           QStringLiteral("Fichiers mis en oeuvre pour le modèle ") + modelName +
-                               QStringLiteral(" :"),
-                           QString()},
-                          &cause)) {
+  if (!core::WriteRunFile(log, RunLogHeading(modelName), &cause)) {
     port.exclamation(ModelWriteFailure::Text(log, cause));
     return 0;
   }
@@ -266,7 +276,6 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     return runFolder + QLatin1Char('/') + name + extension;
   };
 
-  const QString kStopped = QStringLiteral("Génération du modèle non réussie : aucun calcul lancé.");
   // The faults the engines must not be given: the box names them, nothing more is written.
   const auto refuse = [&](const QStringList& faults) {
     port.messageBox(QStringLiteral("Le modèle ne peut pas être généré :\n\n") +
@@ -284,7 +293,7 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
           CheckModelData(canvas) + ScenarioRainFaults(canvas, ctx.activeScenarioId);
       !faults.isEmpty()) {
     refuse(faults);
-    core::AppendTextLines(log, faults + QStringList{kStopped});
+    core::AppendTextLines(log, faults + QStringList{kGenerationStopped});
     return 1;
   }
 
@@ -316,7 +325,7 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
   // what failed.
   const auto stop = [&](const QStringList& lines) {
     core::AppendTextLines(log, session.notes + QStringList{QString()} + failures + lines +
-                                   QStringList{kStopped});
+                                   QStringList{kGenerationStopped});
     port.showProgress(0);
     return step;
   };

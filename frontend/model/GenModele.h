@@ -8,6 +8,7 @@
 #include "platform/ui/UserInterface.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -55,6 +56,26 @@ bool OpenModelDrawing(canvas::Canvas& canvas, core::ProgramContext& ctx, const Q
 // that cannot be written or a run log that cannot.
 int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterface& port,
               const QString& runFolder, const QString& modelName);
+
+// The run log's last line after a generation that stopped.
+inline const QString kGenerationStopped =
+    QStringLiteral("Génération du modèle non réussie : aucun calcul lancé.");
+
+// The lines of a box's text as the run log gives them: one a line, blank lines left out.
+inline QStringList BoxLines(const QString& boxText) {
+  QStringList lines;
+  const QString text = QString(boxText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    if (!line.trimmed().isEmpty()) lines << line;
+  }
+  return lines;
+}
+
+// Writes the run log "<runFolder>/<modelName>.msg" of a generation stopped before it wrote any
+// file, as GenModele writes one: its heading, the lines saying why, then kGenerationStopped;
+// whole or not at all. False, with the system's cause, when it cannot be written.
+bool WriteStoppedRunLog(const QString& runFolder, const QString& modelName,
+                        const QStringList& why, QString& cause);
 
 // A file of the model that could not take its place in the run folder, and why.
 struct PlaceFailure {

@@ -4,6 +4,7 @@
 
 #include "canvas/canvas.h"
 #include "core/context/ProgramContext.h"
+#include "model/GenModele.h"
 #include "platform/ui/UserInterface.h"
 
 #include <QString>
@@ -32,13 +33,7 @@ struct ModelSession {
   QStringList refusal;
 
   // Keeps the text of the box just shown as the refusal.
-  void KeepRefusal(const QString& boxText) {
-    refusal.clear();
-    const QString text = QString(boxText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-      if (!line.trimmed().isEmpty()) refusal << line;
-    }
-  }
+  void KeepRefusal(const QString& boxText) { refusal = BoxLines(boxText); }
 
   // "<folder>/<model name><extension>".
   QString FilePath(const QString& extension) const {

@@ -10,13 +10,12 @@
 #include "core/text/TextLine.h"
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
+#include "network/ElementNames.h"
 #include "network/TagQueries.h"
 #include "network/kinds.h"
 #include "network/number_text.h"
 #include "platform/ui/EventPump.h"
 #include "platform/ui/UserInterface.h"
-
-#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +23,8 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace ombreval::tools {
@@ -243,49 +244,79 @@ QString WithoutControlCharacters(QString label) {
 constexpr qsizetype kNameLength = 16;
 
 // The labels of one import, checked as the engines will read them: control characters become
-// blanks, a label is cut to the characters the model files hold, and a label that an element of
-// the kind (or an earlier line) has already, compared without case as the engines compare names,
-// gives way to the element's own name. Each change is listed with its line.
+// blanks, a label is cut to the characters the model files hold, and a label that a reference
+// would read as another element's (one of the kind, or of any kind of the model's elements for
+// one of them, or of an earlier line: network::LabelScope, compared without case as the engines
+// compare names) gives way to the element's own name, the change naming the element of another
+// kind that holds it. Each change is listed with its line; a line whose own name is held too is
+// refused, naming the holders.
 class ImportLabels {
  public:
-  ImportLabels(Canvas& canvas, int kind) {
-    for (const Handle h : canvas.FindAllByTag("iName", std::to_string(kind))) {
-      taken_.insert(Key(QString::fromStdString(canvas.TagOf(h, "libell"))));
+  ImportLabels(const Canvas& canvas, int kind) : canvas_(canvas), kind_(kind) {
+    const int scope = network::LabelScope(kind);
+    for (const auto& [h, object] : canvas.Objects()) {
+      if (network::LabelScope(network::KindCodeOf(object)) != scope) continue;
+      const std::string key =
+          network::LabelKey(object.FindTag("libell").value_or(std::string_view()));
+      if (!key.empty()) taken_.emplace(key, h);
     }
   }
   // The label of the line's field; `fallback` names an element without a label (and one
-  // labelled "-" where `dashIsNone`), `normalise` turns a label into its written form.
-  QString Take(int line, const QString& field, const QString& fallback, bool dashIsNone,
-               const std::function<QString(const QString&)>& normalise, ImportReport& report) {
+  // labelled "-" where `dashIsNone`), `normalise` turns a label into its written form; the
+  // changes go to `noted`. None, with the line refused in `report`, when the fallback is held
+  // too.
+  std::optional<QString> Take(int line, const QString& field, const QString& fallback,
+                              bool dashIsNone,
+                              const std::function<QString(const QString&)>& normalise,
+                              ImportReport& noted, ImportReport& report) {
     const QString read = field.trimmed();
     QString label = WithoutControlCharacters(field).trimmed();
     const bool controls = label != read;
     if (label.isEmpty() || (dashIsNone && label == QStringLiteral("-"))) label = fallback;
     label = normalise(label);
     if (controls) {
-      report.Change(line, QStringLiteral("libellé avec caractère de contrôle, ") + label +
-                              QStringLiteral(" retenu"));
+      noted.Change(line, QStringLiteral("libellé avec caractère de contrôle, ") + label +
+                             QStringLiteral(" retenu"));
     }
     if (label.size() > kNameLength) {
       const QString cut = label.left(kNameLength);
-      report.Change(line, QStringLiteral("libellé ") + label + QStringLiteral(" coupé à ") +
-                              QString::number(kNameLength) + QStringLiteral(" caractères, ") +
-                              cut + QStringLiteral(" retenu"));
+      noted.Change(line, QStringLiteral("libellé ") + label + QStringLiteral(" coupé à ") +
+                             QString::number(kNameLength) + QStringLiteral(" caractères, ") +
+                             cut + QStringLiteral(" retenu"));
       label = cut;
     }
-    if (taken_.contains(Key(label))) {
+    if (const std::optional<QString> held = Held(label)) {
       const QString own = normalise(fallback).left(kNameLength);
-      report.Change(line, QStringLiteral("libellé ") + label + QStringLiteral(" déjà pris, ") +
-                              own + QStringLiteral(" retenu"));
+      if (const std::optional<QString> ownHeld = Held(own)) {
+        report.Refuse(line, *held + QStringLiteral(", ") + *ownHeld);
+        return std::nullopt;
+      }
+      noted.Change(line, *held + QStringLiteral(", ") + own + QStringLiteral(" retenu"));
       label = own;
     }
-    taken_.insert(Key(label));
+    taken_.emplace(network::LabelKey(label.toStdString()), canvas::kNoObject);
     return label;
   }
 
  private:
-  static QString Key(const QString& label) { return label.trimmed().toUpper(); }
-  QSet<QString> taken_;
+  // "libellé <label> déjà pris", and "par <element>" for an element of another kind; none when
+  // the label is free.
+  std::optional<QString> Held(const QString& label) const {
+    const auto found = taken_.find(network::LabelKey(label.toStdString()));
+    if (found == taken_.end()) return std::nullopt;
+    QString text = QStringLiteral("libellé ") + label + QStringLiteral(" déjà pris");
+    const canvas::CanvasObject* holder = canvas_.Find(found->second);
+    if (holder != nullptr && network::KindCodeOf(*holder) != kind_) {
+      text += QStringLiteral(" par ") +
+              QString::fromStdString(network::NamedElement(canvas_, found->second));
+    }
+    return text;
+  }
+
+  const Canvas& canvas_;
+  int kind_;
+  // The labels held by their keys, with their holders (kNoObject: an earlier line).
+  std::unordered_map<std::string, Handle> taken_;
 };
 
 // A number of the line that is no number reads 0, as it always has: the line is imported and the
@@ -411,13 +442,14 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
       // The names of the element if it is made, written with the kind's tags.
       const QString id = QString::fromLatin1(kind.idPrefix) + QString::number(created + 1 + base);
       ImportReport noted;  // the line's changes, listed once it is made
-      const QString label = labels.Take(
+      const std::optional<QString> label = labels.Take(
           row.number, line.Field(map[1]), id, true,
           [nodes](const QString& text) {
             return nodes || text.contains(QLatin1Char(' ')) ? NormalisedLabel(text) : text;
           },
-          noted);
-      const imports::ElementNames names{Utf8(id), Utf8(label)};
+          noted, report);
+      if (!label) continue;
+      const imports::ElementNames names{Utf8(id), Utf8(*label)};
       QString failure;
       const Handle h = imports::clim_CreateSymbolInamed(ctx, canvas, symbol, xlog, ylog, kind.code,
                                                         &names, &failure);
@@ -747,10 +779,12 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       // The names of the link if it is made, written with the kind's tags.
       const QString id = code + QStringLiteral("_") + QString::number(created + 1 + base);
       ImportReport noted;  // the line's changes, listed once it is made
-      const QString label =
+      const std::optional<QString> label =
           labels.Take(number, line.Field(map[1]), code + QStringLiteral("_") + QString::number(accepted),
-                      false, [](const QString& typed) { return NormalisedLabel(typed); }, noted);
-      const imports::ElementNames names{Utf8(id), Utf8(label)};
+                      false, [](const QString& typed) { return NormalisedLabel(typed); }, noted,
+                      report);
+      if (!label) continue;
+      const imports::ElementNames names{Utf8(id), Utf8(*label)};
       QString failure;
       const Handle link =
           imports::clim_Draw_A_Link(ctx, canvas, pipe->kind, upNode, downNode, &names, &failure);

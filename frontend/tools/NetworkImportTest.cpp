@@ -436,15 +436,16 @@ TEST_F(PipeImport, SkippedLinesUnlabelledPipesAndASecondImport) {
   // An absent diameter gives 0; absent levels keep what the builder gave (none).
   EXPECT_EQ(Tag(links[1], "Dn"), "0");
   EXPECT_EQ(Tag(links[1], "ZRam"), "<none>");
-  // The same table again: every link a second time, with new Ids.
+  // The same table again: new Ids, and no label a link already holds. "X4" gives way to the
+  // line's own name; the unlabelled line, whose own name "CI_3" is held too, is refused.
   EXPECT_EQ(imp_GenCana_TxtFile2Md(ctx, canvas, "CI", table, Path("cana.Fld"), " ",
                                    Answer(kPipeMap)),
             5);
   links = Links(5);
-  ASSERT_EQ(links.size(), 4u);
+  ASSERT_EQ(links.size(), 3u);
   EXPECT_EQ(Tag(links[2], "Id"), "CI_3");
-  EXPECT_EQ(Tag(links[3], "Id"), "CI_4");
-  EXPECT_EQ(ctx.idCounters.Get(5), 4);
+  EXPECT_EQ(Tag(links[2], "libell"), "CI_5");
+  EXPECT_EQ(ctx.idCounters.Get(5), 3);
   EXPECT_EQ(canvas.UndoCount(), 3u);
 }
 

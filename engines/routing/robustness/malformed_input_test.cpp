@@ -310,6 +310,27 @@ TEST(RoutingRobustness, ExtremeButSoundInputsRun) {
   }
 }
 
+// A collector named by a number, "2.", and a record of values of another
+// collector whose first 16 columns read the same: a name and a record of
+// values, not two elements of one name. Both collectors are found and run.
+TEST(RoutingRobustness, ANameAndARecordOfValuesReadingAlikeAreNoTwoElements) {
+  TestFolder dir;
+  write_base(dir, Base::text);
+  dir.write("net.dat", sc::crlf({"*CAC", "2.", "       0.8", "     120.0     0.003      70.0       2.0",
+                                 "       1.0", "C1", "       0.8",
+                                 "2.              .003      70.0       2.0", "       1.0"}));
+  dir.write("net.ops", sc::text_operations({{"AP", "BV1", {"0", "2"}},
+                                            {"AP", "BV2", {"0", "3"}},
+                                            {"SOM", "", {"4", "2", "3"}},
+                                            {"CAC", "2.", {"4", "5"}},
+                                            {"CAC", "C1", {"5", "6"}},
+                                            {"SAVE", "", {"6", "0", "10", "11:'OUT1'"}}}));
+  run_quav(dir);
+  EXPECT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n")
+      << dir.read("quav.log");
+  expect_finite_outputs(dir);
+}
+
 // Results too large for the columns of the files they go to: the run stops,
 // naming the element, the column and the value, and leaves no result file
 // (a row of '*' in them would pass for results).

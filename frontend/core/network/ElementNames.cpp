@@ -4,14 +4,16 @@
 #include "network/kinds.h"
 #include "network/number_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 namespace ombreval::network {
 namespace {
-
-std::string LabelKey(std::string_view label) { return UpperCase(TrimBlanks(label)); }
 
 std::string LabelOf(const canvas::CanvasObject& object) {
   return TrimBlanks(object.FindTag("libell").value_or(std::string_view()));
@@ -24,7 +26,19 @@ std::string Named(int kind, std::string_view label) {
          TrimBlanks(label);
 }
 
+// The scope of the model's elements: no kind code reads as it (KindCodeOf stays within 1e6).
+constexpr int kModelScope = std::numeric_limits<int>::min();
+
 }  // namespace
+
+int LabelScope(int kind) { return IsModelElementKind(kind) ? kModelScope : kind; }
+
+std::string LabelKey(std::string_view label) { return UpperCase(TrimBlanks(label)); }
+
+std::string NamedElement(const canvas::Canvas& canvas, canvas::Handle element) {
+  const canvas::CanvasObject* object = canvas.Find(element);
+  return object == nullptr ? std::string() : Named(KindCodeOf(*object), LabelOf(*object));
+}
 
 bool IsModelElementKind(int kind) {
   return kind > 0 && kind < 99 && kind != 12 && kind != 15 && kind != 17;
@@ -42,11 +56,10 @@ canvas::Handle LabelHolder(const canvas::Canvas& canvas, canvas::Handle element,
                            std::string_view label) {
   const std::string wanted = LabelKey(label);
   if (wanted.empty()) return canvas::kNoObject;
-  const bool model = IsModelElementKind(kindCode);
+  const int scope = LabelScope(kindCode);
   for (const auto& [h, object] : canvas.Objects()) {
     if (h == element) continue;
-    const int kind = KindCodeOf(object);
-    if (kind != kindCode && !(model && IsModelElementKind(kind))) continue;
+    if (LabelScope(KindCodeOf(object)) != scope) continue;
     if (LabelKey(LabelOf(object)) == wanted) return h;
   }
   return canvas::kNoObject;
@@ -75,6 +88,32 @@ std::vector<std::pair<canvas::Handle, canvas::Handle>> SharedModelLabels(
     if (!inserted) shared.emplace_back(h, it->second);
   }
   return shared;
+}
+
+std::vector<std::pair<canvas::Handle, canvas::Handle>> LabelClashes(
+    const canvas::Canvas& canvas, const std::vector<canvas::Handle>& elements) {
+  // Every label by scope and key, with its holders in the canvas's order: one pass, whatever
+  // the number of elements asked about.
+  std::map<std::pair<int, std::string>, std::vector<canvas::Handle>> holders;
+  for (const auto& [h, object] : canvas.Objects()) {
+    std::string key = LabelKey(LabelOf(object));
+    if (!key.empty()) holders[{LabelScope(KindCodeOf(object)), std::move(key)}].push_back(h);
+  }
+  std::vector<std::pair<canvas::Handle, canvas::Handle>> clashes;
+  std::set<std::pair<canvas::Handle, canvas::Handle>> given;
+  for (const canvas::Handle element : elements) {
+    const canvas::CanvasObject* object = canvas.Find(element);
+    if (object == nullptr) continue;
+    const auto found =
+        holders.find({LabelScope(KindCodeOf(*object)), LabelKey(LabelOf(*object))});
+    if (found == holders.end()) continue;
+    for (const canvas::Handle holder : found->second) {
+      if (holder == element) continue;
+      if (given.insert(std::minmax(element, holder)).second) clashes.emplace_back(element, holder);
+      break;
+    }
+  }
+  return clashes;
 }
 
 }  // namespace ombreval::network

@@ -22,10 +22,19 @@ bool IsModelElementKind(int kind);
 // The kind code an object's `iName` holds, read as a number and rounded (0 when it holds none).
 int KindCodeOf(const canvas::CanvasObject& object);
 
+// The scope a kind's labels are read in: one for all the model's elements, its own for any
+// other kind. Two objects' labels meet when their scopes are the same and their keys too.
+int LabelScope(int kind);
+
+// A label as references compare it: trimmed and in upper case ("" for a blank one).
+std::string LabelKey(std::string_view label);
+
+// An element by its kind's name and its label: "Collecteur circulaire C_FUITE".
+std::string NamedElement(const canvas::Canvas& canvas, canvas::Handle element);
+
 // The object other than `element` that a reference would read under `label`: of the kind
-// `kindCode`, or of any kind of the model's elements when the kind is one, whose `libell`
-// equals the label once both are trimmed and in upper case. kNoObject for a blank label or when
-// none holds it.
+// `kindCode`'s scope whose label has the same key. kNoObject for a blank label or when none
+// holds it.
 canvas::Handle LabelHolder(const canvas::Canvas& canvas, canvas::Handle element, int kindCode,
                            std::string_view label);
 
@@ -39,5 +48,11 @@ std::string LabelTakenText(const canvas::Canvas& canvas, int kindCode, std::stri
 // the model holds, with that earlier one: {later, earlier}, in the canvas's order.
 std::vector<std::pair<canvas::Handle, canvas::Handle>> SharedModelLabels(
     const canvas::Canvas& canvas);
+
+// Each of `elements` (once each, in their order) whose label another object of the canvas
+// holds in its scope, with the first such object in the canvas's order: {element, holder}. A
+// pair of two of `elements` is given once.
+std::vector<std::pair<canvas::Handle, canvas::Handle>> LabelClashes(
+    const canvas::Canvas& canvas, const std::vector<canvas::Handle>& elements);
 
 }  // namespace ombreval::network
