@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace ombreval::curves {
 
@@ -36,6 +37,9 @@ class CurveEditor {
   // belongs to holds them: "&Ajouter" at the limit and a save of more points are refused with a
   // box naming it.
   void SetPointLimit(int points) { pointLimit_ = points; }
+  // A check of its own for every value typed or pasted, after the curve file's rule (the file
+  // the points then go to: an element's values in the engines' element file).
+  void SetValueCheck(grid::NumberCheck check) { grid_.SetNumberCheck(-1, -1, std::move(check)); }
 
   // A rule of the table the window of the element it belongs to holds it to, read on the grid's
   // first `rows` rows at a save, after the editor's own checks: the row (from 1) breaking it and

@@ -13,6 +13,7 @@
 #include "core/files/TextFiles.h"
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
+#include "network/ElementNames.h"
 #include "network/TagQueries.h"
 #include "network/TagText.h"
 #include "network/Topology.h"
@@ -195,6 +196,24 @@ QString NumberText(const std::string& tag) {
 int ModelNumber(const QString& text, int entries) {
   const int model = frmBV::ModelOf(text.trimmed());
   return model >= 1 && model <= entries ? model : 0;
+}
+
+// The place a rain gauge's row gives (real coordinates, metres), and whether it moves the gauge:
+// a value typed away from the place its drawing point shows.
+struct GaugePlace {
+  double x = 0.0;
+  double y = 0.0;
+  bool moved = false;
+};
+GaugePlace TypedGaugePlace(const core::ProgramContext& ctx, canvas::Canvas& canvas,
+                           const grid::GridModel& g, Handle gauge, int row) {
+  canvas.SetCurrentObject(gauge);
+  const auto u = network::TextToLong(canvas.Tag("Xlog"));
+  const auto v = network::TextToLong(canvas.Tag("Ylog"));
+  GaugePlace place{grid::TypedNumber(g.Text(2, row)), grid::TypedNumber(g.Text(3, row)), false};
+  place.moved = std::abs(place.x - network::XlogToXus(ctx.calibration, u, v)) > 0.01 ||
+                std::abs(place.y - network::YlogToYus(ctx.calibration, u, v)) > 0.01;
+  return place;
 }
 
 }  // namespace
@@ -385,6 +404,7 @@ void AllElementsEditor::Load(int tab) {
         } else {
           g.SetNumberCell(col, -1, spec.decimals, spec.minimum, spec.maximum);
         }
+        if (network::IsModelElementKind(TabKind(tab))) g.SetNumberCheck(col, -1, ElementFileCheck());
         break;
     }
   }
@@ -826,6 +846,16 @@ bool AllElementsEditor::CheckRows() {
               network::TextToNumber(canvas_.Tag("X1")),
               network::TextToNumber(canvas_.Tag("X" + std::to_string(points))), points);
         }
+      } else if (tab == 12) {
+        col = 2;
+        const GaugePlace place = TypedGaugePlace(ctx_, canvas_, g, element, row);
+        if (place.moved) {
+          const QString why = network::OffDrawingArea(ctx_, place.x, place.y);
+          if (!why.isEmpty()) {
+            refusal = QStringLiteral("X = ") + g.Text(2, row) + QStringLiteral(", Y = ") +
+                      g.Text(3, row) + QStringLiteral(" : le pluviographe serait placé ") + why;
+          }
+        }
       }
       if (refusal.isEmpty()) continue;
       SelectTab(tab);
@@ -858,18 +888,8 @@ void AllElementsEditor::SaveRow(int tab, int row) {
   const Handle element = RowHandle(tab, row);
   canvas_.SetCurrentObject(element);
   if (g.Text(1, row).trimmed().isEmpty() || tab == 9) return;
-  const double oldX = [&] {
-    if (tab != 12) return 0.0;
-    const auto x = network::TextToLong(canvas_.Tag("Xlog"));
-    const auto y = network::TextToLong(canvas_.Tag("Ylog"));
-    return network::XlogToXus(ctx_.calibration, x, y);
-  }();
-  const double oldY = [&] {
-    if (tab != 12) return 0.0;
-    const auto x = network::TextToLong(canvas_.Tag("Xlog"));
-    const auto y = network::TextToLong(canvas_.Tag("Ylog"));
-    return network::YlogToYus(ctx_.calibration, x, y);
-  }();
+  const GaugePlace place =
+      tab == 12 ? TypedGaugePlace(ctx_, canvas_, g, element, row) : GaugePlace{};
   SaveIdentifier(tab, row);
   canvas_.SetCurrentObject(element);
   const auto& columns = Columns(tab);
@@ -890,18 +910,14 @@ void AllElementsEditor::SaveRow(int tab, int row) {
     if (model == 1) canvas_.SetTag("Fpluie2", "");
     if (model == 1 || model == 2) canvas_.SetTag("Fpluie3", "");
   }
-  if (tab == 12) {
-    const double x = grid::TypedNumber(g.Text(2, row));
-    const double y = grid::TypedNumber(g.Text(3, row));
-    if (std::abs(x - oldX) > 0.01 || std::abs(y - oldY) > 0.01) {
-      const std::int32_t lx = network::XusToXlog(ctx_.calibration, x, y);
-      const std::int32_t ly = network::YusToYlog(ctx_.calibration, x, y);
-      editing::MDmoveLogic(ctx_, canvas_, element, lx, ly);
-      // The property window and the model writer read the drawing point from these tags.
-      canvas_.SetCurrentObject(element);
-      canvas_.SetTag("Xlog", network::IntegerToText(lx));
-      canvas_.SetTag("Ylog", network::IntegerToText(ly));
-    }
+  if (place.moved) {
+    const std::int32_t lx = network::XusToXlog(ctx_.calibration, place.x, place.y);
+    const std::int32_t ly = network::YusToYlog(ctx_.calibration, place.x, place.y);
+    editing::MDmoveLogic(ctx_, canvas_, element, lx, ly);
+    // The property window and the model writer read the drawing point from these tags.
+    canvas_.SetCurrentObject(element);
+    canvas_.SetTag("Xlog", network::IntegerToText(lx));
+    canvas_.SetTag("Ylog", network::IntegerToText(ly));
   }
 }
 

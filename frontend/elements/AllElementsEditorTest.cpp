@@ -274,6 +274,8 @@ TEST_F(AllElementsEditorTest, RainGaugeMovesOnlyBeyondOneCentimetre) {
     bool moves;
   };
   // The coordinates typed as the cells show them, to the centimetre, move nothing.
+  ctx.view.drawExtentX = 20000;  // a drawing area that holds the places typed
+  ctx.view.drawExtentY = 20000;
   for (const Case c : {Case{0.0, false}, Case{50.0, true}}) {
     const Handle gauge = AddObject({950, 950, 1050, 1050},
                                    {{"Id", "Plu_1"}, {"libell", "Plu_1"}, {"iName", "12"},

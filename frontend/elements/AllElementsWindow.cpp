@@ -57,6 +57,15 @@ void EditPointTable(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* 
         return SplitSumRefusal(grid, rows, columns);
       });
     }
+    // Saved, the points become the element's tags as the curve file writes them, then go into
+    // the element file: each value is judged as that tag will show it.
+    if (network::IsModelElementKind(kind)) {
+      editor.Editor().SetValueCheck(ElementFileCheck([](const QString& kept) {
+        QString field;
+        curves::CurveValueText(grid::TypedNumber(kept), field);
+        return field;
+      }));
+    }
   }
   if (editor.exec() != QDialog::Accepted || handOver.count <= 1) return;
   canvas::Transaction edit(canvas, "Editeur général");

@@ -4,6 +4,7 @@
 
 #include "curves/trevanil/CurveEditorWindow.h"
 #include "elements/ElementsFixture.h"
+#include "network/CoordinateTransform.h"
 #include "network/number_text.h"
 #include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
@@ -105,6 +106,15 @@ class AllElementsWindowTest : public ElementsFixture {
       if (window.Editor().RowHandle(tab, r) == element) return r;
     }
     return 0;
+  }
+  // The window opened on `tab` (ShowOnTab) and the row of `element` in its grid; null when it did
+  // not open or does not show the element.
+  AllElementsWindow* ShowOnRow(int tab, testing::Handle element, int& row) {
+    AllElementsWindow* window = ShowOnTab(tab);
+    row = window != nullptr ? RowOf(*window, tab, element) : 0;
+    if (window == nullptr || row > 0) return window;
+    window->close();
+    return nullptr;
   }
   // Each box that opens noted by its text and answered by a click on its OK button.
   static gestures::ModalWatch ClickOkOnEachBox(QStringList& told) {
@@ -435,10 +445,9 @@ TEST_F(AllElementsWindowTest, ValiderRefusesANameAnElementOfAnotherKindHolds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     ui.clear();
-    AllElementsWindow* window = ShowOnTab(c.tab);
+    int row = 0;
+    AllElementsWindow* window = ShowOnRow(c.tab, c.element, row);
     ASSERT_NE(window, nullptr);
-    const int row = RowOf(*window, c.tab, c.element);
-    ASSERT_GT(row, 0);
     auto* frozen =
         window->findChild<grid::GridWidget*>(QStringLiteral("Frozen%1").arg(c.tab));
     ASSERT_NE(frozen, nullptr);
@@ -485,10 +494,9 @@ TEST_F(AllElementsWindowTest, AValueTheElementsWindowRefusesIsRefusedOnEveryRow)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed + std::string(" ") + c.tag);
     ui.clear();
-    AllElementsWindow* window = ShowOnTab(c.tab);
+    int row = 0;
+    AllElementsWindow* window = ShowOnRow(c.tab, c.element, row);
     ASSERT_NE(window, nullptr);
-    const int row = RowOf(*window, c.tab, c.element);
-    ASSERT_GT(row, 0);
     grid::GridWidget* grid = window->GridOf(c.tab);
     grid::gestures::ClickCell(*grid, c.col, row);
     grid::gestures::Keys(*grid, QString::fromLatin1(c.typed) + QStringLiteral("\r"));
@@ -500,6 +508,144 @@ TEST_F(AllElementsWindowTest, AValueTheElementsWindowRefusesIsRefusedOnEveryRow)
     grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
     QApplication::processEvents();
     EXPECT_EQ(TagOf(c.element, c.tag), c.kept);
+    if (!alive.isNull()) window->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// "Editeur général" takes a value as the element file's 4-byte reals keep it, on every tab whose
+// values the file holds (the simple catchments', which no property window edits, among them) and
+// in the point table a button cell opens in the curve editor, the table's values as their tags
+// keep them (3 decimals): a value the real would not keep is refused at its cell with the grid's
+// box naming the cell, the text and what the engine would read, and the element keeps its value;
+// a value the file keeps is stored. Once, a diameter of 99999999,99 was taken there and written
+// 100000000 into the element file.
+TEST_F(AllElementsWindowTest, AValueTheElementFileWouldNotKeepIsRefusedAtItsCell) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  const testing::Handle bvs = AddObject(
+      {1200, 600, 1300, 700},
+      {{"Id", "Bvs_1"}, {"libell", "Bvs_1"}, {"iName", "21"}, {"iGroup", "1"}, {"sNodAm", "N1"},
+       {"S", "5"}, {"L", "50"}, {"m", "0.005"}, {"ci", "0.60"},
+       {"Fpluie", "1. CR constant (Coeff. de Ruissellement)"}, {"Fpluie1", "0.50"},
+       {"Fruissel", "1. K Desbordes"}, {"K", "12"}, {"Qsec", "0"}});
+  const testing::Handle hy = AddOnNode(n1, "Hy_1", "4", "3");
+  const testing::TagList points{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0.1"}, {"X2", "60"},
+                                {"Y2", "0.5"}};
+  for (const auto& [key, value] : points) canvas.SetTag(key, value);
+  const struct {
+    const char* name;
+    int tab;
+    testing::Handle element;
+    int col;  // of the tab's grid; of the curve editor's after a click on the button `button`
+    int row;  // of the element's row, 1; of the curve editor's grid after the button
+    int button;
+    const char* typed;
+    const char* tag;
+    const char* kept;     // the tag's number once "&Valider" (and "&Enregistrer") is clicked
+    const char* refused;  // the box's words after the cell's name; "": taken
+  } cases[] = {
+      {"collector's diameter", 5, cac, 4, 0, 0, "99999999,99", "Dn", "0.8",
+       "99999999,99 ne tient pas dans le fichier des éléments (lu 100000000.00)"},
+      {"collector's length", 5, cac, 5, 0, 0, "65536,01", "L", "65536.01", ""},
+      {"simple catchment's length", 13, bvs, 3, 0, 0, "16777217", "L", "50",
+       "16777217 ne tient pas dans le fichier des éléments (lu 16777216.00)"},
+      {"hydrograph's time", 4, hy, 1, 2, 4, "123456,785", "X2", "60",
+       "123456,785 ne tient pas dans le fichier des éléments (lu 123456.781)"},
+      {"hydrograph's time kept", 4, hy, 1, 2, 4, "1234,567", "X2", "1234.567", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.clear();
+    int row = 0;
+    AllElementsWindow* window = ShowOnRow(c.tab, c.element, row);
+    ASSERT_NE(window, nullptr);
+    QString named;  // the cell as its box names it
+    grid::GridWidget* grid = window->GridOf(c.tab);
+    if (c.button == 0) {
+      named = grid->Model().CellName(c.col, row);
+      grid::gestures::ClickCell(*grid, c.col, row);
+      grid::gestures::Keys(*grid, QString::fromLatin1(c.typed) + QStringLiteral("\r"));
+    } else {
+      bool shown = false;
+      gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& editor) {
+        shown = true;
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor; }));
+        grid::GridWidget& view = editor.Spread1();
+        named = view.Model().CellName(c.col, c.row);
+        grid::gestures::ClickCell(view, c.col, c.row);
+        grid::gestures::Keys(view, QString::fromLatin1(c.typed) + QStringLiteral("\r"));
+        if (*c.refused == '\0') {
+          QMenuBar* bar = editor.findChild<QMenuBar*>();
+          QAction* save = editor.Command(QStringLiteral("mnSave"));
+          QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(save).center());
+        }
+        if (editor.isVisible()) editor.reject();
+      });
+      grid::gestures::ClickCell(*grid, c.button, row);
+      EXPECT_TRUE(shown);
+    }
+    QPointer<AllElementsWindow> alive = window;
+    grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
+    QApplication::processEvents();
+    EXPECT_EQ(network::TextToNumber(TagOf(c.element, c.tag)), network::TextToNumber(c.kept));
+    const auto boxes = ui.boxes();
+    if (*c.refused == '\0') {
+      EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    } else {
+      ASSERT_EQ(boxes.size(), 1u) << "taken without a word";
+      EXPECT_EQ(boxes[0].title, QStringLiteral("Erreur de saisie"));
+      EXPECT_EQ(boxes[0].text, named + QStringLiteral("\r") + QString::fromUtf8(c.refused) +
+                                   QStringLiteral("\rLa cellule garde sa valeur."));
+    }
+    if (!alive.isNull()) window->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    canvas.SetCurrentObject(hy);
+    for (const auto& [key, value] : points) canvas.SetTag(key, value);
+  }
+}
+
+// A rain gauge's place typed off the drawing area in "Editeur général" is refused by "&Valider",
+// naming both values, the area's bounds, the tab and the row, the window staying open on the
+// cell and the gauge where it was drawn; a place on the area moves it there.
+TEST_F(AllElementsWindowTest, ValiderRefusesAGaugePlacedOffTheDrawingArea) {
+  ctx.view.drawExtentX = 20000;
+  ctx.view.drawExtentY = 20000;
+  ASSERT_TRUE(network::InitCalageDefaut(ctx));  // real X = drawing X, real Y = 20000 - drawing Y
+  const testing::Handle gauge =
+      AddObject({1300, 2300, 1700, 2700}, {{"Id", "P1"}, {"libell", "P1"}, {"iName", "12"},
+                                           {"iGroup", "1"}, {"Xlog", "1500"}, {"Ylog", "2500"},
+                                           {"Xus", "1500"}, {"Yus", "17500"}});
+  for (const char* typed : {"99999999,99", "15000"}) {
+    SCOPED_TRACE(typed);
+    ui.clear();
+    const bool refused = QString::fromLatin1(typed) != QStringLiteral("15000");
+    AllElementsWindow* window = ShowOnTab(12);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(RowOf(*window, 12, gauge), 1);
+    grid::GridWidget* grid = window->GridOf(12);
+    grid::gestures::ClickCell(*grid, 2, 1);
+    grid::gestures::Keys(*grid, QString::fromLatin1(typed) + QStringLiteral("\r"));
+    QPointer<AllElementsWindow> alive = window;
+    grid::gestures::ClickMenu(*window->menuBar(), "mnSave");
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TagOf(gauge, "Xlog"), refused ? "1500" : "15000");
+    EXPECT_EQ(alive.isNull(), !refused);
+    const auto boxes = ui.boxes();
+    if (refused) {
+      ASSERT_EQ(boxes.size(), 1u) << "moved without a word";
+      EXPECT_EQ(boxes[0].text,
+                QStringLiteral("X = 99999999.99, Y = 17500 : le pluviographe serait placé hors "
+                               "de la zone de dessin (X de 0.00 à 20000.00, Y de 0.00 à 20000.00)"
+                               "\r\nPluviographe, ligne 1 (P1)"));
+      EXPECT_EQ(window->Editor().Grid(12).ActiveCol(), 2);
+    } else {
+      EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    }
     if (!alive.isNull()) window->close();
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -818,7 +964,7 @@ TEST_F(AllElementsWindowTest, ValiderRefusesABasinsInitialLevelOutsideItsLaw) {
   ASSERT_EQ(window->Editor().RowHandle(10, 1), basin);
   grid::GridWidget* grid = window->GridOf(10);
   grid::gestures::ClickCell(*grid, 5, 1);  // "Z initiale dans le bassin (ngf)"
-  grid::gestures::Keys(*grid, QStringLiteral("99999999,99\r"));
+  grid::gestures::Keys(*grid, QStringLiteral("99999,99\r"));
   ui.clear();
   ValiderRefusesTheBasinsLevel(window, QStringLiteral("     60.00 et     62.00"));
   EXPECT_EQ(TagOf(basin, "Z0"), "61");

@@ -8,6 +8,7 @@
 #include "core/editing/ElementEditing.h"
 #include "curves/trevanil/CurveEditorWindow.h"
 #include "elements/ElementsFixture.h"
+#include "network/CoordinateTransform.h"
 #include "network/number_text.h"
 
 #include "platform/grid/DialogGestures.h"
@@ -72,6 +73,14 @@ void ClickMenuItem(SectionLibraryDialog& dialog, const char* item) {
 class ElementDialogsTest : public ElementsFixture {
  protected:
   ElementDialogsTest() { App(); }
+  // The flow split's table: two points, (0, 0) and (1, 0.5).
+  void GiveTheOverflowTwoPoints() {
+    canvas.SetCurrentObject(overflow);
+    for (const auto& [key, value] :
+         TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}}) {
+      canvas.SetTag(key, value);
+    }
+  }
 };
 
 TEST_F(ElementDialogsTest, EditingAnElementOpensItsWindowAndOkWritesTheGrid) {
@@ -391,11 +400,7 @@ TEST_F(ElementDialogsTest, AListCellOpenedAndLeftKeepsAValueOutsideItsList) {
 TEST_F(ElementDialogsTest, ALinkPickedInAListCellIsKeptByOk) {
   RegisterElementWindows(ctx, canvas, nullptr);
   AddLink(n2, n3, "Cac_7", "5");
-  canvas.SetCurrentObject(overflow);
-  for (const auto& [key, value] :
-       TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}}) {
-    canvas.SetTag(key, value);
-  }
+  GiveTheOverflowTwoPoints();
   const struct {
     const char* name;
     bool byKeys;
@@ -439,11 +444,7 @@ TEST_F(ElementDialogsTest, ALinkPickedInAListCellIsKeptByOk) {
 // grid. A decimal comma is the point. Escape and the close box, as "Annuler", write nothing.
 TEST_F(ElementDialogsTest, AValueTypedIsKeptByOkClickedOrPressed) {
   RegisterElementWindows(ctx, canvas, nullptr);
-  canvas.SetCurrentObject(overflow);
-  for (const auto& [key, value] :
-       TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1"}, {"Y2", "0.5"}}) {
-    canvas.SetTag(key, value);
-  }
+  GiveTheOverflowTwoPoints();
   enum class End { OkClicked, AltO, OtherGridThenOk, Escape, CloseBox };
   const struct {
     const char* name;
@@ -859,6 +860,115 @@ TEST_F(ElementDialogsTest, AValueRefusedNeverSpoilsTheNextOne) {
       EXPECT_TRUE(box.contains(QString::fromUtf8(named))) << box.toStdString();
     // The value as it was typed, its decimal comma included.
     EXPECT_TRUE(box.contains(QString::fromLatin1(c.refused))) << box.toStdString();
+  }
+}
+
+// A value the element file's 4-byte reals (about 7 digits) would not keep to the decimals its
+// cell shows is refused at its cell with the grid's box, naming the cell, the text and what the
+// engine would read, and "&Ok" keeps the element's value; a value the file keeps is taken, in the
+// property grid and in a point table. Once, a diameter of 99999999,99 was taken there and written
+// 100000000 into the element file.
+TEST_F(ElementDialogsTest, AValueTheElementFileWouldNotKeepIsRefusedAtItsCell) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  GiveTheOverflowTwoPoints();
+  const struct {
+    const char* name;
+    Handle element;
+    const char* grid;  // the grid's object name
+    int col;
+    int row;
+    const char* typed;
+    const char* tag;
+    const char* kept;     // the tag after "&Ok"
+    const char* refused;  // the box's words after the cell's name; "": taken
+  } cases[] = {
+      {"collector's diameter", cac, "Spread1", 2, 4, "99999999,99", "Dn", "0.8",
+       "99999999,99 ne tient pas dans le fichier des éléments (lu 100000000.00)"},
+      {"collector's length beyond 2^17", cac, "Spread1", 2, 5, "131072,01", "L", "200",
+       "131072,01 ne tient pas dans le fichier des éléments (lu 131072.02)"},
+      {"collector's length below 2^17", cac, "Spread1", 2, 5, "65536,01", "L", "65536.01", ""},
+      {"catchment's surface beyond 2^24", bv, "Spread1", 2, 2, "16777217", "S", "5",
+       "16777217 ne tient pas dans le fichier des éléments (lu 16777216.00)"},
+      {"catchment's surface of 2^24", bv, "Spread1", 2, 2, "16777216", "S", "16777216.00", ""},
+      {"flow split's table", overflow, "Spread2", 1, 2, "16384,001", "X2", "1",
+       "16384,001 ne tient pas dans le fichier des éléments (lu 16384.002)"},
+      {"flow split's table kept", overflow, "Spread2", 1, 2, "8192,001", "X2", "8192.001", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.recorded.clear();
+    QString named;  // the cell as its box names it
+    WhenShown([&](QWidget* dialog) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      auto* view = dialog->findChild<grid::GridWidget*>(QString::fromLatin1(c.grid));
+      ASSERT_NE(view, nullptr);
+      named = view->Model().CellName(c.col, c.row);
+      grid::gestures::ClickCell(*view, c.col, c.row);
+      grid::gestures::Keys(*view, QString::fromLatin1(c.typed) + QStringLiteral("\r"));
+      grid::gestures::ClickButton(*dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")));
+      if (dialog->isVisible()) qobject_cast<QDialog*>(dialog)->reject();
+    });
+    editing::EditSelectedElement(ctx, canvas, c.element);
+    EXPECT_EQ(TagOf(c.element, c.tag), c.kept);
+    const auto boxes = ui.boxes();
+    if (*c.refused == '\0') {
+      EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << "taken without a word";
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Erreur de saisie"));
+    EXPECT_EQ(boxes[0].text, named + QStringLiteral("\r") + QString::fromUtf8(c.refused) +
+                                 QStringLiteral("\rLa cellule garde sa valeur."));
+  }
+}
+
+// A rain gauge's place typed off the drawing area is refused by "&Ok", naming both values and
+// the area's bounds, and the gauge stays where it was drawn; a place on the area moves it there.
+// Once, a gauge given an X of 99999999,99 was moved where no view shows it.
+TEST_F(ElementDialogsTest, AGaugePlacedOffTheDrawingAreaIsRefused) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  ctx.view.drawExtentX = 20000;
+  ctx.view.drawExtentY = 20000;
+  ASSERT_TRUE(network::InitCalageDefaut(ctx));  // real X = drawing X, real Y = 20000 - drawing Y
+  const struct {
+    const char* typed;  // the gauge's X
+    const char* shown;  // as its cell keeps it
+    const char* xlog;   // its drawing point's X after "&Ok"
+    bool refused;
+  } cases[] = {{"99999999,99", "99999999.99", "1500", true},
+               {"-1", "-1.00", "1500", true},
+               {"15000", "15000.00", "15000", false}};
+  const Handle gauge = AddObject({1300, 2300, 1700, 2700},
+                                 {{"Id", "P1"}, {"libell", "P1"}, {"iName", "12"},
+                                  {"iGroup", "1"}, {"Xlog", "1500"}, {"Ylog", "2500"}});
+  for (const auto& c : cases) {  // the place taken last
+    SCOPED_TRACE(c.typed);
+    ui.recorded.clear();
+    bool open = false;
+    WhenShown([&](QWidget* dialog) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      auto* view = dialog->findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      ASSERT_NE(view, nullptr);
+      grid::gestures::ClickCell(*view, 2, 2);
+      grid::gestures::Keys(*view, QString::fromLatin1(c.typed));
+      grid::gestures::PressAlt(*dialog, 'o');
+      open = dialog->isVisible();
+      if (open) qobject_cast<QDialog*>(dialog)->reject();
+    });
+    editing::EditSelectedElement(ctx, canvas, gauge);
+    EXPECT_EQ(open, c.refused);
+    EXPECT_EQ(TagOf(gauge, "Xlog"), c.xlog);
+    const auto boxes = ui.boxes();
+    if (!c.refused) {
+      EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << "moved without a word";
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Abscisse X (m)=") + QString::fromLatin1(c.shown) +
+                  QStringLiteral("\rOrdonnée Y (m)=17500.00\rLe pluviographe serait placé hors "
+                                 "de la zone de dessin (X de 0.00 à 20000.00, Y de 0.00 à "
+                                 "20000.00)"));
   }
 }
 

@@ -45,6 +45,8 @@ frmDqzParam::frmDqzParam(ProgramContext& ctx, Canvas& canvas)
   grid_.SetNumberCell(2, 1, 2, -9999999999.99, 9999999999.99);
   grid_.SetNumberCell(2, 2, 2, 0.01, 99999999.99);
   grid_.SetNumberCell(2, 3, 2, -9999999999.99, 9999999999.99);
+  // The law goes into the overflow's record of the element file.
+  grid_.SetNumberCheck(2, -1, ElementFileCheck());
 }
 
 void frmDqzParam::Load() {

@@ -9,6 +9,7 @@
 #include "core/text/TextLine.h"
 #include "curves/PageGenerator.h"
 #include "network/CountTags.h"
+#include "network/ElementNames.h"
 #include "network/Topology.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -136,6 +137,8 @@ PointTableForm::PointTableForm(ProgramContext& ctx, Canvas& canvas, int kindCode
       rowLimit_(rowLimit) {
   // A paste grows the table no further than its buttons do; the rows past it are told.
   table_.SetRowLimit(rowLimit);
+  // The points go into the element file with the element's other values.
+  if (network::IsModelElementKind(kindCode)) table_.SetNumberCheck(-1, -1, ElementFileCheck());
   pageWriter_ = [this](GridModel& table, const QString& page, QString& curveFile,
                        const QString& curve) {
     return curves::SS2Mst(ctx_, table, page, curveFile, curve);

@@ -30,6 +30,13 @@ using core::Std;
 
 }  // namespace
 
+grid::NumberCheck ElementFileCheck(std::function<QString(const QString& kept)> written) {
+  return [written = std::move(written)](const QString& kept, const QString& given) {
+    const std::string fault = network::ElementFileRealFault(Std(written ? written(kept) : kept));
+    return fault.empty() ? QString() : given + QLatin1Char(' ') + Q(fault);
+  };
+}
+
 std::optional<IdentifierRefusal> RefuseIdentifier(const Canvas& canvas, Handle element,
                                                   int kindCode, const QString& oldIdentifier,
                                                   const QString& identifier) {
@@ -113,6 +120,7 @@ void PropertyForm::FormatRow(int row, const PropertyRow& spec) {
   switch (spec.type) {
     case CellType::Number:
       grid_.SetNumberCell(2, row, spec.decimals, spec.minimum, spec.maximum);
+      if (network::IsModelElementKind(kindCode_)) grid_.SetNumberCheck(2, row, ElementFileCheck());
       break;
     case CellType::CheckBox:
       grid_.SetCheckBoxCell(2, row);
@@ -302,14 +310,25 @@ class frmPluXy : public PropertyForm {
     shownY_ = Grid().Text(2, 3).toDouble();
   }
 
+  // A place typed off the drawing area is refused: the symbol would be drawn where no view
+  // shows it and no tool reaches it.
+  bool Check() override {
+    if (!Moved()) return true;
+    const QString why = network::OffDrawingArea(ctx_, Number(2), Number(3));
+    if (why.isEmpty()) return true;
+    InputError(Grid().Text(1, 2) + Cell(2) + QStringLiteral("\r") + Grid().Text(1, 3) + Cell(3) +
+                   QStringLiteral("\rLe pluviographe serait placé ") + why,
+               2);
+    return false;
+  }
+
   // The model writer places the gauge at its symbol's centre: a coordinate typed away from the
   // one shown moves the symbol there, else the file and the dialog would disagree.
   void WriteRows() override {
     PropertyForm::WriteRows();
+    if (!Moved()) return;
     const double x = Number(2);
     const double y = Number(3);
-    const bool moved = std::abs(x - shownX_) > 0.01 || std::abs(y - shownY_) > 0.01;
-    if (!moved || ctx_.calibration.xlamu == 0.0) return;
     const std::int32_t xl = network::XusToXlog(ctx_.calibration, x, y);
     const std::int32_t yl = network::YusToYlog(ctx_.calibration, x, y);
     editing::MDmoveLogic(ctx_, canvas_, Element(), xl, yl);
@@ -319,6 +338,12 @@ class frmPluXy : public PropertyForm {
   }
 
  private:
+  // A place typed away from the one shown, with a transform to place it by.
+  bool Moved() const {
+    return ctx_.calibration.xlamu != 0.0 &&
+           (std::abs(Number(2) - shownX_) > 0.01 || std::abs(Number(3) - shownY_) > 0.01);
+  }
+
   double shownX_ = 0.0;
   double shownY_ = 0.0;
 };

@@ -20,6 +20,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,13 @@ inline constexpr Colour kIdentifierCyan = 0xFFFF80;  // RGB (128, 255, 255)
 inline constexpr Colour kCaptionGrey = 0xEBEBEB;     // RGB (235, 235, 235)
 inline constexpr Colour kListYellow = 0x80FFFF;      // RGB (255, 255, 128)
 inline constexpr Colour kListGreen = 0x80FF80;       // RGB (128, 255, 128)
+
+// The check of a number cell whose value goes into the engines' element file as a 4-byte real
+// (a value of an element of the model, network::IsModelElementKind): a value the real would not
+// keep as the element's tag will show it is refused, naming what the engines would read
+// (network::ElementFileRealFault). `written` gives the tag's text for the text the cell keeps;
+// by default the tag gets the cell's text.
+grid::NumberCheck ElementFileCheck(std::function<QString(const QString& kept)> written = {});
 
 // How a value row goes into its tag: the cell's text as it is, or the number the cell holds
 // (0 for an empty cell) written with "." as decimal point.

@@ -244,6 +244,8 @@ TEST_F(PropertyFormTest, RenamedLinkIsFollowedByTheOverflowsOfItsUpstreamNode) {
 
 TEST_F(PropertyFormTest, RainGaugeShowsItsDrawingPlaceAndMovesWhenRetyped) {
   ctx.calibration = core::CalibrationTerms{};  // real X = x, real Y = -y
+  ctx.view.drawExtentX = 20000;  // a drawing area that holds the places typed
+  ctx.view.drawExtentY = 20000;
   const Handle gauge = AddObject({950, 1950, 1050, 2050},
                                  {{"Id", "Plu_1"}, {"libell", "Plu_1"}, {"iGroup", "1"},
                                   {"iName", "12"}, {"Xlog", "1000"}, {"Ylog", "2000"},

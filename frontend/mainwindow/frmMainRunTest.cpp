@@ -147,6 +147,23 @@ QString ProgramFolderWithSample(const QString& folder, const char* sample) {
   return network;
 }
 
+// The main window, its boxes answered by a scripted port, opened on a sample of examples/ in a
+// program folder of its own (ProgramFolderWithSample).
+struct WindowOnSample {
+  QTemporaryDir dir;
+  ui::ScriptedUserInterface port;
+  frmMain window;
+  // False when the program folder could not be made or the window not loaded.
+  bool Open(const char* sample) {
+    const QString network = ProgramFolderWithSample(dir.path(), sample);
+    if (network.isEmpty()) return false;
+    window.Context().setUi(port);
+    if (!window.Load(dir.path(), QStringLiteral("ombreval"), {})) return false;
+    window.Document().pOpenMdFile(true, network);
+    return true;
+  }
+};
+
 // The samples run from the scenario menu, then their result tables from the Exploitation menu:
 // each word of a table's heading, units included, stands over its own values ("(m3/s)" over
 // "qmax", not over "cr" before it), the runoff coefficient's form, the Caquot form and the
@@ -178,16 +195,10 @@ TEST(FrmMainRun, TheResultTablesShowEveryUnitOverItsColumn) {
   FrmMainTest::SetUpTestSuite();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sample);
-    QTemporaryDir dir;
-    const QString folder = dir.path();
-    const QString network = ProgramFolderWithSample(folder, c.sample);
-    ASSERT_FALSE(network.isEmpty());
-
-    ui::ScriptedUserInterface port;
-    frmMain window;
-    window.Context().setUi(port);
-    ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
-    window.Document().pOpenMdFile(true, network);
+    WindowOnSample opened;
+    ASSERT_TRUE(opened.Open(c.sample));
+    frmMain& window = opened.window;
+    ui::ScriptedUserInterface& port = opened.port;
     window.MenuAction("mnuScn_ModeleRun")->trigger();
     window.Document().DropDown("mnuExploitation");
     port.clear();
@@ -213,17 +224,10 @@ TEST(FrmMainRun, TheResultTablesShowEveryUnitOverItsColumn) {
 // kept, the tables and the routing hydrographs read as one run the results of two.
 TEST(FrmMainRun, AGenerationAfterARunLeavesNoRoutingResultsOfTheRunBefore) {
   FrmMainTest::SetUpTestSuite();
-  QTemporaryDir dir;
-  const QString folder = dir.path();
-  const QString network = ProgramFolderWithSample(folder, "montana-storm/Tilleuls.mtf");
-  ASSERT_FALSE(network.isEmpty());
-
-  ui::ScriptedUserInterface port;
-  frmMain window;
-  window.Context().setUi(port);
-  ASSERT_TRUE(window.Load(folder, QStringLiteral("ombreval"), {}));
-  window.Document().pOpenMdFile(true, network);
-  const QString run = folder + "/Decennale/Decennale_Tilleuls";
+  WindowOnSample opened;
+  ASSERT_TRUE(opened.Open("montana-storm/Tilleuls.mtf"));
+  frmMain& window = opened.window;
+  const QString run = opened.dir.path() + "/Decennale/Decennale_Tilleuls";
   const char* routing[] = {".sor", ".deb", ".out"};
   const auto offered = [&](const char* item) {
     window.Document().DropDown("mnuExploitation");

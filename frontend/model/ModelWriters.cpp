@@ -95,20 +95,12 @@ class Tags {
   float Real(std::string_view key) const {
     const double value = Number(key);
     if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) throw OutOfRange(key);
-    const auto real = static_cast<float>(value);
-    const std::string text = network::TrimBlanks(Text(key));
-    const std::size_t point = text.find('.');
-    if (text.find_first_of("EeDd") == std::string::npos) {
-      const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
-      if (std::fabs(static_cast<double>(real) - value) >= 0.5 * std::pow(10.0, -decimals)) {
-        throw ModelRefusal({Name() + QStringLiteral(" : ") + Q(key) + QStringLiteral(" = ") +
-                            Trimmed(key) +
-                            QStringLiteral(" ne tient pas dans le fichier des éléments (lu ") +
-                            QString::number(static_cast<double>(real), 'f', decimals) +
-                            QStringLiteral(")")});
-      }
+    const std::string fault = network::ElementFileRealFault(Text(key));
+    if (!fault.empty()) {
+      throw ModelRefusal({Name() + QStringLiteral(" : ") + Q(key) + QStringLiteral(" = ") +
+                          Trimmed(key) + QLatin1Char(' ') + Q(fault)});
     }
-    return real;
+    return static_cast<float>(value);
   }
   // A value picked from a window's list, "<code>. <caption>" ("1. CR constant ..."): the engines
   // are given the code, which the text must begin with.

@@ -58,6 +58,26 @@ class RainWindowsTest : public network::testing::NetworkFixture {
                                       {"Pt2", "0\t0\t0"}});
   }
 
+  // The design storm's action circle of the radius given on a calibrated drawing, current.
+  canvas::Handle AddActionCircle(const char* radius) {
+    network::CalageFromPts(ctx.calibration, {{{1000, 5000}, {2000, 5000}, {1000, 4000}}},
+                           {{{0, 0}, {1000, 0}, {0, 1000}}});
+    canvas.SetCurrentObject(canvas::kTemplate);
+    const canvas::Handle circle =
+        canvas.AddPrimitive(canvas::ObjectType::Ellipse, {100, 100, 300, 300});
+    network::SetRayonTags(ctx.calibration, canvas, circle);
+    canvas.SetCurrentObject(circle);
+    canvas.SetTag("Rayon", radius);
+    return circle;
+  }
+  // The action radius window shown and active: its grid, null when it never gets the keyboard.
+  static grid::GridWidget* ShowActionRadius(ActionRadiusDialog& dialog) {
+    dialog.show();
+    dialog.activateWindow();
+    if (!QTest::qWaitForWindowActive(&dialog)) return nullptr;
+    return dialog.findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+  }
+
   enum class Window { Montana, Heights };
   // Opens the Montana sets, or the heights of the first gauge event (in a new row unless
   // `newRow` is false), lets `type` type into the grid, then saves through the menus; a window
@@ -958,8 +978,6 @@ TEST_F(RainWindowsTest, TheRadarEventsKeepWhatIsTypedBySaveClickedOrPressed) {
 // them, are what "&Ok" applies, clicked or pressed with Alt+O; the window closed by its X, or the
 // typing ended by Escape, changes nothing.
 TEST_F(RainWindowsTest, TheActionRadiusTypedIsWhatOkAppliesClickedOrPressed) {
-  network::CalageFromPts(ctx.calibration, {{{1000, 5000}, {2000, 5000}, {1000, 4000}}},
-                         {{{0, 0}, {1000, 0}, {0, 1000}}});
   enum class Command { OkClicked, OkAltKey, Closed, Escape };
   const struct {
     const char* name;
@@ -977,18 +995,10 @@ TEST_F(RainWindowsTest, TheActionRadiusTypedIsWhatOkAppliesClickedOrPressed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    canvas.SetCurrentObject(canvas::kTemplate);
-    const canvas::Handle circle =
-        canvas.AddPrimitive(canvas::ObjectType::Ellipse, {100, 100, 300, 300});
-    network::SetRayonTags(ctx.calibration, canvas, circle);
-    canvas.SetCurrentObject(circle);
-    canvas.SetTag("Rayon", "141.42");
+    const canvas::Handle circle = AddActionCircle("141.42");
     {
       ActionRadiusDialog dialog(ctx, canvas);
-      dialog.show();
-      dialog.activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-      auto* grid = dialog.findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      grid::GridWidget* grid = ShowActionRadius(dialog);
       ASSERT_NE(grid, nullptr);
       grid::gestures::ClickCell(*grid, 2, c.row);
       grid::gestures::Keys(*grid, QString::fromLatin1(c.keys));
@@ -1011,26 +1021,16 @@ TEST_F(RainWindowsTest, TheActionRadiusTypedIsWhatOkAppliesClickedOrPressed) {
 // shows the radius rounded to 2 decimals, and the value typed over it is the user's (it was
 // dropped as no change). Left as shown, or typed as shown, the radius keeps all its digits.
 TEST_F(RainWindowsTest, ARadiusTypedCloseToTheOneKeptIsApplied) {
-  network::CalageFromPts(ctx.calibration, {{{1000, 5000}, {2000, 5000}, {1000, 4000}}},
-                         {{{0, 0}, {1000, 0}, {0, 1000}}});
   const struct {
     const char* keys;
     const char* kept;
   } cases[] = {{"67,89", "67.89"}, {"67,88", "67.882"}, {"", "67.882"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    canvas.SetCurrentObject(canvas::kTemplate);
-    const canvas::Handle circle =
-        canvas.AddPrimitive(canvas::ObjectType::Ellipse, {100, 100, 300, 300});
-    network::SetRayonTags(ctx.calibration, canvas, circle);
-    canvas.SetCurrentObject(circle);
-    canvas.SetTag("Rayon", "67.882");
+    const canvas::Handle circle = AddActionCircle("67.882");
     {
       ActionRadiusDialog dialog(ctx, canvas);
-      dialog.show();
-      dialog.activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-      auto* grid = dialog.findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      grid::GridWidget* grid = ShowActionRadius(dialog);
       ASSERT_NE(grid, nullptr);
       EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("67.88"));
       grid::gestures::ClickCell(*grid, 2, 1);

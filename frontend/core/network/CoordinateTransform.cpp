@@ -5,6 +5,7 @@
 #include "network/kinds.h"
 #include "network/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -91,6 +92,31 @@ std::int32_t YusToYlog(const core::CalibrationTerms& t, double x, double y) {
   // Negated before rounding (half-even rounding is symmetric), so a result at
   // the edge of the 32-bit range is held there instead of overflowing.
   return RoundToLong(-(t.xlamu * (t.xmucos * ys + t.xlasin * xs) / n));
+}
+
+QString OffDrawingArea(const core::ProgramContext& ctx, double x, double y) {
+  const core::CalibrationTerms& t = ctx.calibration;
+  const std::int32_t w = ctx.view.drawExtentX;
+  const std::int32_t h = ctx.view.drawExtentY;
+  const std::int32_t u = XusToXlog(t, x, y);
+  const std::int32_t v = YusToYlog(t, x, y);
+  if (u >= 0 && u <= w && v >= 0 && v <= h) return {};
+  double xs[2] = {HUGE_VAL, -HUGE_VAL};
+  double ys[2] = {HUGE_VAL, -HUGE_VAL};
+  for (const std::int32_t cu : {0, w}) {
+    for (const std::int32_t cv : {0, h}) {
+      const double cx = XlogToXus(t, cu, cv);
+      const double cy = YlogToYus(t, cu, cv);
+      xs[0] = std::min(xs[0], cx);
+      xs[1] = std::max(xs[1], cx);
+      ys[0] = std::min(ys[0], cy);
+      ys[1] = std::max(ys[1], cy);
+    }
+  }
+  const auto n = [](double value) { return QString::number(value, 'f', 2); };
+  return QStringLiteral("hors de la zone de dessin (X de ") + n(xs[0]) + QStringLiteral(" à ") +
+         n(xs[1]) + QStringLiteral(", Y de ") + n(ys[0]) + QStringLiteral(" à ") + n(ys[1]) +
+         QStringLiteral(")");
 }
 
 bool CalcTransfo(core::CalibrationTerms& terms, std::int32_t u1, std::int32_t w1, std::int32_t u2,

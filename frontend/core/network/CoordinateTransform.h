@@ -11,6 +11,8 @@
 #include "canvas/canvas.h"
 #include "core/context/ProgramContext.h"
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 
@@ -26,6 +28,12 @@ double YlogToYus(const core::CalibrationTerms& terms, std::int32_t x, std::int32
 // 32-bit range. Both give 0 when the transform cannot be inverted.
 std::int32_t XusToXlog(const core::CalibrationTerms& terms, double x, double y);
 std::int32_t YusToYlog(const core::CalibrationTerms& terms, double x, double y);
+
+// Why an element cannot be placed at the real point (x, y), metres: its drawing point lies off
+// the drawing area (0 to view.drawExtentX by 0 to view.drawExtentY), which no view shows and no
+// tool reaches. Names the real bounds of the area's corners: "hors de la zone de dessin (X de
+// 0.00 à 20000.00, Y de 0.00 à 20000.00)"; empty when the point lies on it.
+QString OffDrawingArea(const core::ProgramContext& ctx, double x, double y);
 
 // Solves the transform in which the drawing point (u_i, w_i), w being the negated drawing Y,
 // stands for the real point (X_i, Y_i). The terms are computed aside and stored only when the

@@ -89,6 +89,25 @@ std::optional<double> StrictNumber(std::string_view text) {
   return FiniteValue(number);
 }
 
+std::string ElementFileRealFault(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::string_view number = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  const std::optional<double> value = StrictNumber(number);
+  if (!value || number.find_first_of("EeDd") != std::string_view::npos) return {};
+  const std::size_t point = number.find('.');
+  const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(number.size() - point - 1);
+  // Beyond the largest 4-byte real, the engines read an infinity.
+  const double largest = std::numeric_limits<float>::max();
+  const double real = std::fabs(*value) > largest
+                          ? std::copysign(std::numeric_limits<double>::infinity(), *value)
+                          : static_cast<double>(static_cast<float>(*value));
+  if (std::fabs(real - *value) < 0.5 * std::pow(10.0, -decimals)) return {};
+  char read[400];
+  const auto end = std::to_chars(read, read + sizeof read, real, std::chars_format::fixed, decimals);
+  return "ne tient pas dans le fichier des éléments (lu " + std::string(read, end.ptr) + ")";
+}
+
 double RoundHalfEven(double value) { return std::nearbyint(value); }
 
 std::int32_t TextToLong(std::string_view text) {

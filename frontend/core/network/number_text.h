@@ -26,6 +26,14 @@ double TextToNumber(std::string_view text);
 // taken as 0.
 std::optional<double> StrictNumber(std::string_view text);
 
+// The engines' element file holds each value of an element as a 4-byte real (about 7
+// significant digits). Why such a real does not keep the number a text holds (a tag's text, "."
+// as its point) to the last decimal the text shows, naming what the engines would read there:
+// "ne tient pas dans le fichier des éléments (lu 100000000.00)" for "99999999.99"; empty when
+// it keeps it, and for a text that is no plain number (one with an exponent shows no decimal to
+// keep). The generation of the element file and every cell whose value goes there judge by it.
+std::string ElementFileRealFault(std::string_view text);
+
 // Rounds to the nearest integer, halves to the even neighbour.
 double RoundHalfEven(double value);
 // The leading number rounded to a 32-bit integer (halves to even); throws std::overflow_error

@@ -82,6 +82,22 @@ QString NumberRefusal(const CellFormat& f, const QString& text) {
   return grid::TypedNumberRefusal(text, f.minimum, f.maximum, std::clamp(f.decimals, 0, 15));
 }
 
+// The text a cell of format `f` keeps for `text` it takes.
+QString KeptText(const CellFormat& f, const QString& text) {
+  const bool read = f.reader && (f.type == CellType::Text || f.type == CellType::Number);
+  if (!read && f.type != CellType::Number) return text;
+  if (text.trimmed().isEmpty()) return {};
+  if (read) return f.reader(text).kept;
+  return QString::number(*grid::WholeTypedNumber(text), 'f', std::clamp(f.decimals, 0, 15));
+}
+
+// Why the number cell's own check refuses `text` its rule took (`why` empty); else `why`.
+QString CheckedRefusal(const CellFormat& f, const QString& text, const QString& why) {
+  if (!why.isEmpty() || !f.check || f.type != CellType::Number || text.trimmed().isEmpty())
+    return why;
+  return f.check(KeptText(f, text), text.trimmed());
+}
+
 QString NotEditable(const QString& given) {
   return QStringLiteral("\"") + given + QStringLiteral("\" : cellule non modifiable");
 }
@@ -101,10 +117,10 @@ QString CellRefusal(const CellFormat& f, const QString& current, const QString& 
     return NotEditable(given);
   }
   if (f.reader && (f.type == CellType::Text || f.type == CellType::Number))
-    return given.isEmpty() ? QString() : f.reader(text).refusal;
+    return given.isEmpty() ? QString() : CheckedRefusal(f, text, f.reader(text).refusal);
   switch (f.type) {
     case CellType::Number:
-      return NumberRefusal(f, text);
+      return CheckedRefusal(f, text, NumberRefusal(f, text));
     case CellType::Text:
       if (text.size() <= f.maxLength) return {};
       return QStringLiteral("\"") + given + QStringLiteral("\" : ") +
@@ -130,17 +146,7 @@ bool GridModel::EnterText(int col, int row, const QString& text) {
   const CellFormat f = Format(col, row);
   if (f.locked || f.type == CellType::Button) return false;
   if (!CellRefusal(f, Text(col, row), text).isEmpty()) return false;
-  QString stored = text;
-  if (f.reader && (f.type == CellType::Text || f.type == CellType::Number)) {
-    stored = text.trimmed().isEmpty() ? QString() : f.reader(text).kept;
-  } else if (f.type == CellType::Number) {
-    if (text.trimmed().isEmpty())
-      stored.clear();
-    else
-      stored =
-          QString::number(*grid::WholeTypedNumber(text), 'f', std::clamp(f.decimals, 0, 15));
-  }
-  SetText(col, row, stored);
+  SetText(col, row, KeptText(f, text));
   return true;
 }
 
@@ -205,6 +211,7 @@ CellFormat GridModel::Format(int col, int row) const {
     if (s.maximum) f.maximum = *s.maximum;
     if (s.items) f.items = *s.items;
     if (s.reader) f.reader = *s.reader;
+    if (s.check) f.check = *s.check;
     if (s.buttonText) f.buttonText = *s.buttonText;
     if (s.locked) f.locked = *s.locked;
     if (s.backColour) f.backColour = *s.backColour;
@@ -231,6 +238,11 @@ void GridModel::SetNumberCell(int col, int row, int decimals, double minimum, do
 
 void GridModel::SetCellReader(int col, int row, CellReader reader) {
   StyleAt(col, row).reader = std::move(reader);
+  Notify(GridChange::Kind::Format, col, row);
+}
+
+void GridModel::SetNumberCheck(int col, int row, NumberCheck check) {
+  StyleAt(col, row).check = std::move(check);
   Notify(GridChange::Kind::Format, col, row);
 }
 

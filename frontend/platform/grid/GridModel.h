@@ -46,6 +46,12 @@ struct CellReading {
 };
 using CellReader = std::function<CellReading(const QString& given)>;
 
+// A number cell's own check of a number it would take, after the grid's rule (or its reader):
+// why the cell refuses it (a value the file it goes to would not keep), in the words the grid's
+// box gives after the cell's name; empty: taken. `kept` is the text the cell would keep, `given`
+// the text given, trimmed.
+using NumberCheck = std::function<QString(const QString& kept, const QString& given)>;
+
 // The resolved format of one cell.
 struct CellFormat {
   CellType type = CellType::Text;
@@ -55,6 +61,7 @@ struct CellFormat {
   double maximum = 99999999999.0;
   QStringList items;         // combo cells
   CellReader reader;         // text and number cells: their own reading, in place of the grid's
+  NumberCheck check;         // number cells: their own check, after the grid's rule
   QString buttonText;        // button cells; check box cells: the caption beside the box
   bool locked = false;       // not editable by the user
   Colour backColour = kWhite;
@@ -153,6 +160,9 @@ class GridModel {
   // A text or number cell that reads what is given to it by its own rule (CellReading) rather
   // than by the grid's rule of its kind; an empty reader gives the cell back the grid's rule.
   void SetCellReader(int col, int row, CellReader reader);
+  // A number cell that also refuses what `check` refuses once its rule takes a number; an empty
+  // check leaves the grid's rule alone.
+  void SetNumberCheck(int col, int row, NumberCheck check);
   // The entries of a drop-down list, tab-separated.
   void SetComboCell(int col, int row, const QString& tabSeparatedItems);
   void SetButtonCell(int col, int row, const QString& caption);
@@ -229,6 +239,7 @@ class GridModel {
     std::optional<double> maximum;
     std::optional<QStringList> items;
     std::optional<CellReader> reader;
+    std::optional<NumberCheck> check;
     std::optional<QString> buttonText;
     std::optional<bool> locked;
     std::optional<Colour> backColour;

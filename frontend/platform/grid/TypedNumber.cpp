@@ -18,17 +18,13 @@ QString TypedNumberText(const QString& typed) {
 }
 
 std::optional<double> WholeTypedNumber(const QString& typed) {
-  const std::optional<double> value = WholeTypedValue(typed);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return value;
-}
-
-std::optional<double> WholeTypedValue(const QString& typed) {
   static const QRegularExpression kWhole(
       QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([Ee][+-]?\d+)?$)"));
   const QString text = TypedNumberText(typed.trimmed());
   if (!kWhole.match(text).hasMatch()) return std::nullopt;
-  return LeadingNumber(text);
+  const std::optional<double> value = LeadingNumber(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return value;
 }
 
 std::optional<double> LeadingNumber(const QString& text) {

@@ -25,11 +25,6 @@ QString TypedNumberText(const QString& typed);
 // For a box whose value is a number and nothing else (a grid's number cell, a code).
 std::optional<double> WholeTypedNumber(const QString& typed);
 
-// The whole text as a number as WholeTypedNumber reads it, a number beyond the range of a double
-// included as LeadingNumber gives it (the infinity of its sign, 0 below it): for a reader that
-// tells the user why it refuses such a number rather than that it is none.
-std::optional<double> WholeTypedValue(const QString& typed);
-
 // The number a text with "." as its point begins with (blanks and tabs skipped before it; a "D"
 // exponent as the program's files write it is an "E"); nullopt when it begins with none. The one
 // rule of a number beyond the range of a double: too large, it is the infinity of its sign (each

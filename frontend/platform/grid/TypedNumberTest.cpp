@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <optional>
 
 namespace ombreval::grid {
@@ -57,16 +56,29 @@ TEST(TypedNumber, TheDecimalCommaIsThePointInEveryReading) {
   }
 }
 
-// A whole number beyond a double is still a number to a reader that says why it refuses it.
-TEST(TypedNumber, AWholeValueBeyondADoubleIsItsInfinityOrZero) {
-  const double inf = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(WholeTypedValue("1e999"), inf);
-  EXPECT_EQ(WholeTypedValue("-1,5E400"), -inf);
-  EXPECT_EQ(WholeTypedValue("1e-999"), 0.0);
-  EXPECT_EQ(WholeTypedValue(" 2,5 "), 2.5);
-  EXPECT_EQ(WholeTypedValue("1,2,3"), std::nullopt);
-  EXPECT_EQ(WholeTypedValue("1e999 mm"), std::nullopt);
-  EXPECT_EQ(WholeTypedValue("abc"), std::nullopt);
+// A number typed beyond a double is refused as no number; one below the smallest double as a
+// number too small to be kept (it would be read 0); blanks around a number are no fault.
+TEST(TypedNumber, AWholeTextBeyondADoubleIsNoNumberAndOneBelowItTooSmall) {
+  struct Row {
+    QString typed;
+    std::optional<double> whole;  // WholeTypedNumber
+    QString refusal;              // TypedNumberRefusal within -1000..1000, 2 decimals
+  };
+  const std::optional<double> none;
+  const Row rows[] = {
+      {"1e999", none, "\"1e999\" n'est pas un nombre"},
+      {"-1,5E400", none, "\"-1,5E400\" n'est pas un nombre"},
+      {"1e-999", 0.0, "1e-999 : nombre trop petit pour être gardé, il serait lu 0"},
+      {" 2,5 ", 2.5, ""},
+      {"1,2,3", none, "\"1,2,3\" n'est pas un nombre"},
+      {"1e999 mm", none, "\"1e999 mm\" n'est pas un nombre"},
+      {"abc", none, "\"abc\" n'est pas un nombre"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed.toStdString());
+    EXPECT_EQ(WholeTypedNumber(r.typed), r.whole);
+    EXPECT_EQ(TypedNumberRefusal(r.typed, -1000.0, 1000.0, 2), r.refusal);
+  }
 }
 
 TEST(TypedNumber, TheTextKeepsAllButItsCommas) {
