@@ -102,16 +102,19 @@ function(ombreval_add_subdirectories)
   endforeach()
 endfunction()
 
-# Precompiled headers: the standard, Qt and GoogleTest headers most of our files include, compiled
-# once per kind of target and reused by every target of that kind, where each file parsed them
-# anew. A target's kind is what it links, directly or through its libraries: Qt Gui, Qt Widgets,
-# and for a test GoogleTest too (a set holds nothing its targets cannot include). Each set is
-# compiled with the compile definitions of its kind (QT_GUI_LIB, ...), which a precompiled header
-# must share with the files that use it. The other targets (the engines, the canvas, Qt Core
-# alone) compile as they are: read in another order, the standard headers lead GCC 12 to take
-# some of the engines' tests for writes out of bounds (-Warray-bounds in std::string, a false
-# warning).
-option(OMBREVAL_PCH "Precompile the standard, Qt and GoogleTest headers our files share" ON)
+# Precompiled headers: the standard and Qt headers most of our files include, compiled once per
+# kind of target and reused by every target of that kind, where each file parsed them anew. A
+# target's kind is what it links, directly or through its libraries: Qt Gui or Qt Widgets (a set
+# holds nothing its targets cannot include). Each set is compiled with the compile definitions of
+# its kind (QT_GUI_LIB, ...), which a precompiled header must share with the files that use it.
+# Left out: GoogleTest's headers, which a test reads after its own (frontend/platform/grid/
+# TestPrinting.h declares how a QString prints before GoogleTest's printers are read: read the
+# other way round, a list of texts prints as bytes); QtTest, whose header reads the folder's
+# QT_TESTCASE_BUILDDIR; and the targets without Qt Gui (the engines, the canvas, Qt Core alone),
+# whose files spend their time in code generation: with the standard headers read first, GCC 12
+# takes some of the engines' tests for writes out of bounds (-Warray-bounds in std::string, a
+# false warning).
+option(OMBREVAL_PCH "Precompile the standard and Qt headers our files share" ON)
 
 set(OMBREVAL_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstdlib> <filesystem> <fstream>
     <functional> <limits> <map> <memory> <optional> <set> <sstream> <stdexcept> <string>
@@ -122,7 +125,6 @@ set(OMBREVAL_PCH_GUI <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QObject>
 set(OMBREVAL_PCH_WIDGETS <QAction> <QApplication> <QComboBox> <QDialog> <QHBoxLayout>
     <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QMenuBar> <QPushButton> <QVBoxLayout>
     <QWidget>)
-set(OMBREVAL_PCH_TEST <gtest/gtest.h>)
 
 # ombreval_linked_closure(<target> <out>): the targets <target> links, directly or not.
 function(ombreval_linked_closure target out)
@@ -191,23 +193,8 @@ function(ombreval_precompile_headers)
         endif()
       endforeach()
     endforeach()
-    set(test OFF)
-    foreach(name GTest::gtest GTest::GTest)
-      if(TARGET ${name})
-        get_target_property(real ${name} ALIASED_TARGET)
-        if(NOT real)
-          set(real ${name})
-        endif()
-        if(real IN_LIST closure)
-          set(test ON)
-        endif()
-      endif()
-    endforeach()
     if(NOT kind)
       continue()
-    endif()
-    if(test)
-      string(APPEND kind _test)
     endif()
     set(owner ombreval_pch_${kind})
     if(NOT TARGET ${owner})
@@ -218,18 +205,11 @@ function(ombreval_precompile_headers)
       endif()
       target_compile_features(${owner} PRIVATE cxx_std_20)
       set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
-      set(headers ${OMBREVAL_PCH_STD})
-      if(kind MATCHES "^(gui|widgets)")
-        list(APPEND headers ${OMBREVAL_PCH_GUI})
-        target_link_libraries(${owner} PRIVATE Qt6::Gui)
-      endif()
-      if(kind MATCHES "^widgets")
+      set(headers ${OMBREVAL_PCH_STD} ${OMBREVAL_PCH_GUI})
+      target_link_libraries(${owner} PRIVATE Qt6::Gui)
+      if(kind STREQUAL "widgets")
         list(APPEND headers ${OMBREVAL_PCH_WIDGETS})
         target_link_libraries(${owner} PRIVATE Qt6::Widgets)
-      endif()
-      if(test)
-        list(APPEND headers ${OMBREVAL_PCH_TEST})
-        target_link_libraries(${owner} PRIVATE GTest::gtest)
       endif()
       target_precompile_headers(${owner} PRIVATE ${headers})
     endif()
