@@ -45,12 +45,18 @@ span() {
               END { printf "%.0f", (max - min) / 1000 }' "$1/.ninja_log"
 }
 
-# configure <build folder>: seconds from the folder's creation to build.ninja's last write.
+# configure <build folder>: seconds from the folder's creation to the build's start (the median,
+# over the objects, of each one's write time less its end in the build).
 configure() {
-  local born written
+  local born
   born=$(stat -c %W "$1/CMakeFiles")
-  written=$(stat -c %Y "$1/build.ninja")
-  if [ "$born" -gt 0 ]; then echo $((written - born)); else echo "?"; fi
+  awk -F'\t' -v born="$born" '
+    !/^#/ && $4 ~ /\.o$/ && $3 > 0 { n++; s[n] = $3 / 1e9 - $2 / 1000 }
+    END {
+      if (born <= 0 || n == 0) { print "?"; exit }
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (s[j] < s[i]) { t = s[i]; s[i] = s[j]; s[j] = t }
+      printf "%.0f\n", s[int((n + 1) / 2)] - born
+    }' "$1/.ninja_log"
 }
 
 # listing <build folder>: seconds taken by every test program listing its tests.
