@@ -204,6 +204,9 @@ function(ombreval_precompile_headers)
         target_compile_options(${owner} PRIVATE -Werror)
       endif()
       target_compile_features(${owner} PRIVATE cxx_std_20)
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${owner} PRIVATE -Wno-array-bounds)
+      endif()
       set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
       set(headers ${OMBREVAL_PCH_STD} ${OMBREVAL_PCH_GUI})
       target_link_libraries(${owner} PRIVATE Qt6::Gui)
@@ -214,5 +217,12 @@ function(ombreval_precompile_headers)
       target_precompile_headers(${owner} PRIVATE ${headers})
     endif()
     target_precompile_headers(${t} REUSE_FROM ${owner})
+    # GCC 12 takes libstdc++'s inlined string concatenation ("text" + std::string), read after
+    # the precompiled headers, for a copy out of bounds (the -Wrestrict bug above, raised as
+    # -Warray-bounds): a false warning on correct code. The compilers that have the fix keep the
+    # check.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${t} PRIVATE -Wno-array-bounds)
+    endif()
   endforeach()
 endfunction()
