@@ -60,7 +60,6 @@ function(ombreval_add_gtest name)
   ombreval_defaults(${name})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
-  set_property(GLOBAL APPEND PROPERTY OMBREVAL_TEST_PARTS ${name})
 
   set(program ${ARG_PROGRAM})
   if(NOT program)
