@@ -204,7 +204,7 @@ function(ombreval_precompile_headers)
       endif()
       target_compile_features(${owner} PRIVATE cxx_std_20)
       if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-        target_compile_options(${owner} PRIVATE -Wno-array-bounds)
+        target_compile_options(${owner} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
       endif()
       set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
       set(headers ${OMBREVAL_PCH_STD} ${OMBREVAL_PCH_GUI})
@@ -218,10 +218,10 @@ function(ombreval_precompile_headers)
     target_precompile_headers(${t} REUSE_FROM ${owner})
     # GCC 12 takes libstdc++'s inlined string concatenation ("text" + std::string), read after
     # the precompiled headers, for a copy out of bounds (the -Wrestrict bug above, raised as
-    # -Warray-bounds): a false warning on correct code. The compilers that have the fix keep the
-    # check.
+    # -Warray-bounds and -Wstringop-overflow): a false warning on correct code. The compilers
+    # that have the fix keep the checks.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      target_compile_options(${t} PRIVATE -Wno-array-bounds)
+      target_compile_options(${t} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
     endif()
   endforeach()
 endfunction()
