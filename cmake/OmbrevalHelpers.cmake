@@ -24,6 +24,7 @@ endif()
 # OMBREVAL_WERROR (the test command sets it) a warning of ours is an error. Qt's and GoogleTest's
 # headers come through their imported targets as system headers, outside both.
 function(ombreval_defaults target)
+  set_property(GLOBAL APPEND PROPERTY OMBREVAL_TARGETS ${target})
   target_compile_options(${target} PRIVATE ${OMBREVAL_WARNINGS})
   if(OMBREVAL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
@@ -44,20 +45,47 @@ function(ombreval_engine_program target)
   endif()
 endfunction()
 
-# ombreval_add_gtest(<name> SOURCES ... [LIBS ...] [DEFINES ...])
-# A GoogleTest executable beside the code it tests, registered with CTest.
-# GUI tests need no display: every test runs with the offscreen Qt platform.
+# ombreval_add_gtest(<name> SOURCES ... [LIBS ...] [DEFINES ...] [PROGRAM <program>])
+# GoogleTest files beside the code they test, registered with CTest. <name> is an object library
+# (its files compiled with its LIBS and DEFINES); the files of a folder's ombreval_add_gtest lines
+# are linked into one test program, build/tests/<program>: the PROGRAM argument, else the
+# folder's OMBREVAL_TEST_PROGRAM (a parent folder's setting holds for its subfolders), else
+# <folder>_tests. One program per folder links the front end once, not once per list of files.
+# CTest still runs each test in a process of its own, by its GoogleTest name (Suite.Test), and
+# reads each program's tests when the tests run (after a build that changed it), not after each
+# link. GUI tests need no display: every test runs with the offscreen Qt platform.
 function(ombreval_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;LIBS;DEFINES" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
   ombreval_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+
+  set(program ${ARG_PROGRAM})
+  if(NOT program)
+    set(program ${OMBREVAL_TEST_PROGRAM})
+  endif()
+  if(NOT program)
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(program ${folder}_tests)
+  endif()
+  if(NOT TARGET ${program})
+    add_executable(${program})
+    target_link_libraries(${program} PRIVATE GTest::gtest_main)
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                          AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+    gtest_discover_tests(${program}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    add_dependencies(ombreval_tests ${program})
+  endif()
+  target_link_libraries(${program} PRIVATE ${name})
 endfunction()
+
+# Every test program and what its tests start (the engines, helper programs): the sanitizer
+# build of the test command builds this target alone.
+add_custom_target(ombreval_tests)
 
 # ombreval_add_subdirectories(): every immediate subfolder holding a CMakeLists.txt.
 # Lets each room of a layer grow without touching its parent's list.
@@ -69,6 +97,131 @@ function(ombreval_add_subdirectories)
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
        AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# Precompiled headers: the standard and Qt headers most of our files include, compiled once per
+# kind of target and reused by every target of that kind, where each file parsed them anew. A
+# target's kind is what it links, directly or through its libraries: Qt Gui or Qt Widgets (a set
+# holds nothing its targets cannot include). Each set is compiled with the compile definitions of
+# its kind (QT_GUI_LIB, ...), which a precompiled header must share with the files that use it.
+# Left out: GoogleTest's headers, which a test reads after its own (frontend/platform/grid/
+# TestPrinting.h declares how a QString prints before GoogleTest's printers are read: read the
+# other way round, a list of texts prints as bytes); QtTest, whose header reads the folder's
+# QT_TESTCASE_BUILDDIR; and the targets without Qt Gui (the engines, the canvas, Qt Core alone),
+# whose files spend their time in code generation: with the standard headers read first, GCC 12
+# takes some of the engines' tests for writes out of bounds (-Warray-bounds in std::string, a
+# false warning).
+option(OMBREVAL_PCH "Precompile the standard and Qt headers our files share" ON)
+
+set(OMBREVAL_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstdlib> <filesystem> <fstream>
+    <functional> <limits> <map> <memory> <optional> <set> <sstream> <stdexcept> <string>
+    <string_view> <unordered_map> <utility> <vector>)
+set(OMBREVAL_PCH_GUI <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QObject>
+    <QRegularExpression> <QString> <QStringList> <QTemporaryDir> <QTimer> <QColor> <QImage>
+    <QPainter>)
+set(OMBREVAL_PCH_WIDGETS <QAction> <QApplication> <QComboBox> <QDialog> <QHBoxLayout>
+    <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QMenuBar> <QPushButton> <QVBoxLayout>
+    <QWidget>)
+
+# ombreval_linked_closure(<target> <out>): the targets <target> links, directly or not.
+function(ombreval_linked_closure target out)
+  set(seen)
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue t)
+    if(NOT TARGET ${t} OR t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(type ${t} TYPE)
+    set(links)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${t} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${t} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    foreach(l IN LISTS links)
+      # $<LINK_ONLY:x> and the like: the target inside.
+      string(REGEX REPLACE "^\\$<[A-Z_]+:([^>$]+)>$" "\\1" l "${l}")
+      if(TARGET ${l})
+        get_target_property(aliased ${l} ALIASED_TARGET)
+        if(aliased)
+          set(l ${aliased})
+        endif()
+        list(APPEND queue ${l})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# ombreval_precompile_headers(): called once, after every folder.
+function(ombreval_precompile_headers)
+  if(NOT OMBREVAL_PCH)
+    return()
+  endif()
+  # Qt's targets, found in the front end's folders, are seen here too.
+  if(OMBREVAL_BUILD_FRONTEND)
+    find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+  endif()
+  get_property(targets GLOBAL PROPERTY OMBREVAL_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    ombreval_linked_closure(${t} closure)
+    set(kind)
+    foreach(qt Widgets Gui)
+      foreach(name Qt6::${qt} Qt::${qt})
+        if(NOT kind AND TARGET ${name})
+          get_target_property(real ${name} ALIASED_TARGET)
+          if(NOT real)
+            set(real ${name})
+          endif()
+          if(real IN_LIST closure)
+            string(TOLOWER ${qt} kind)
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+    if(NOT kind)
+      continue()
+    endif()
+    set(owner ombreval_pch_${kind})
+    if(NOT TARGET ${owner})
+      add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+      target_compile_options(${owner} PRIVATE ${OMBREVAL_WARNINGS})
+      if(OMBREVAL_WERROR)
+        target_compile_options(${owner} PRIVATE -Werror)
+      endif()
+      target_compile_features(${owner} PRIVATE cxx_std_20)
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${owner} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+      endif()
+      set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+      set(headers ${OMBREVAL_PCH_STD} ${OMBREVAL_PCH_GUI})
+      target_link_libraries(${owner} PRIVATE Qt6::Gui)
+      if(kind STREQUAL "widgets")
+        list(APPEND headers ${OMBREVAL_PCH_WIDGETS})
+        target_link_libraries(${owner} PRIVATE Qt6::Widgets)
+      endif()
+      target_precompile_headers(${owner} PRIVATE ${headers})
+    endif()
+    target_precompile_headers(${t} REUSE_FROM ${owner})
+    # GCC 12 takes libstdc++'s inlined string concatenation ("text" + std::string), read after
+    # the precompiled headers, for a copy out of bounds (the -Wrestrict bug above, raised as
+    # -Warray-bounds and -Wstringop-overflow): a false warning on correct code. The compilers
+    # that have the fix keep the checks.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${t} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
     endif()
   endforeach()
 endfunction()
