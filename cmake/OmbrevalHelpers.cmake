@@ -18,6 +18,10 @@ if(OMBREVAL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined,float-cast-overflow)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # Optimised a little, as AddressSanitizer advises: the engines' tests, which run the engines
+  # hundreds of times, take a fraction of their unoptimised time, and the reports keep their
+  # stacks (no frame pointer left out).
+  add_compile_options(-O1)
 endif()
 
 # ombreval_defaults(<target>): warnings and language level for a target of ours; with
@@ -45,6 +49,16 @@ function(ombreval_engine_program target)
   endif()
 endfunction()
 
+# ombreval_test_options(<target>): how a test file is compiled. Unoptimised: a test's code runs
+# once and its time goes to the engines and the libraries, which keep their optimisation, while
+# optimising the test files' large functions of assertions took half their compilation. They
+# keep their full debugging data. QtTest's folder macros are left out (see the precompiled
+# headers below).
+function(ombreval_test_options target)
+  ombreval_defaults(${target})
+  target_compile_options(${target} PRIVATE -O0 -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+endfunction()
+
 # ombreval_add_gtest(<name> SOURCES ... [LIBS ...] [DEFINES ...] [PROGRAM <program>])
 # GoogleTest files beside the code they test, registered with CTest. <name> is an object library
 # (its files compiled with its LIBS and DEFINES); the files of a folder's ombreval_add_gtest lines
@@ -57,7 +71,8 @@ endfunction()
 function(ombreval_add_gtest name)
   cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;LIBS;DEFINES" ${ARGN})
   add_library(${name} OBJECT ${ARG_SOURCES})
-  ombreval_defaults(${name})
+  ombreval_test_options(${name})
+  set_property(GLOBAL APPEND PROPERTY OMBREVAL_TEST_OBJECTS ${name})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
 
@@ -101,29 +116,27 @@ function(ombreval_add_subdirectories)
   endforeach()
 endfunction()
 
-# Precompiled headers: the standard and Qt headers most of our files include, compiled once per
-# kind of target and reused by every target of that kind, where each file parsed them anew. A
-# target's kind is what it links, directly or through its libraries: Qt Gui or Qt Widgets (a set
-# holds nothing its targets cannot include). Each set is compiled with the compile definitions of
-# its kind (QT_GUI_LIB, ...), which a precompiled header must share with the files that use it.
-# Left out: GoogleTest's headers, which a test reads after its own (frontend/platform/grid/
-# TestPrinting.h declares how a QString prints before GoogleTest's printers are read: read the
-# other way round, a list of texts prints as bytes); QtTest, whose header reads the folder's
-# QT_TESTCASE_BUILDDIR; and the targets without Qt Gui (the engines, the canvas, Qt Core alone),
-# whose files spend their time in code generation: with the standard headers read first, GCC 12
-# takes some of the engines' tests for writes out of bounds (-Warray-bounds in std::string, a
-# false warning).
-option(OMBREVAL_PCH "Precompile the standard and Qt headers our files share" ON)
+# Precompiled headers of the test files. A test file spends most of its compilation reading the
+# headers every test file reads (the standard library, Qt, QtTest, GoogleTest): these are
+# compiled once per set of Qt libraries the tests link and reused by every test file linking
+# that set (`target_precompile_headers(... REUSE_FROM)`). A precompiled header serves only files
+# compiled with its own options and with the same definitions of the macros it reads: hence one
+# set per list of the Qt libraries whose headers it holds (these read QT_GUI_LIB, QT_WIDGETS_LIB,
+# ...), and QtTest's per-folder QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR are left undefined
+# in the tests (they serve only QFINDTESTDATA and QTEST_MAIN, which no test uses). TestPrinting.h, how a QString
+# prints in a test's messages, comes before GoogleTest's printers, so every test file of a
+# program prints texts alike. The product's own files keep their headers as they are.
+option(OMBREVAL_PCH "Precompile the headers the test files share" ON)
 
 set(OMBREVAL_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstdlib> <filesystem> <fstream>
     <functional> <limits> <map> <memory> <optional> <set> <sstream> <stdexcept> <string>
     <string_view> <unordered_map> <utility> <vector>)
-set(OMBREVAL_PCH_GUI <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QObject>
-    <QRegularExpression> <QString> <QStringList> <QTemporaryDir> <QTimer> <QColor> <QImage>
-    <QPainter>)
+set(OMBREVAL_PCH_CORE <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QObject>
+    <QRegularExpression> <QString> <QStringList> <QTemporaryDir> <QTimer>)
+set(OMBREVAL_PCH_GUI <QColor> <QImage> <QPainter>)
 set(OMBREVAL_PCH_WIDGETS <QAction> <QApplication> <QComboBox> <QDialog> <QHBoxLayout>
-    <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QMenuBar> <QPushButton> <QVBoxLayout>
-    <QWidget>)
+    <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QMenuBar> <QMessageBox> <QPushButton>
+    <QVBoxLayout> <QWidget>)
 
 # ombreval_linked_closure(<target> <out>): the targets <target> links, directly or not.
 function(ombreval_linked_closure target out)
@@ -131,7 +144,14 @@ function(ombreval_linked_closure target out)
   set(queue ${target})
   while(queue)
     list(POP_FRONT queue t)
-    if(NOT TARGET ${t} OR t IN_LIST seen)
+    if(NOT TARGET ${t})
+      continue()
+    endif()
+    get_target_property(aliased ${t} ALIASED_TARGET)
+    if(aliased)
+      set(t ${aliased})
+    endif()
+    if(t IN_LIST seen)
       continue()
     endif()
     list(APPEND seen ${t})
@@ -151,10 +171,6 @@ function(ombreval_linked_closure target out)
       # $<LINK_ONLY:x> and the like: the target inside.
       string(REGEX REPLACE "^\\$<[A-Z_]+:([^>$]+)>$" "\\1" l "${l}")
       if(TARGET ${l})
-        get_target_property(aliased ${l} ALIASED_TARGET)
-        if(aliased)
-          set(l ${aliased})
-        endif()
         list(APPEND queue ${l})
       endif()
     endforeach()
@@ -169,59 +185,45 @@ function(ombreval_precompile_headers)
   endif()
   # Qt's targets, found in the front end's folders, are seen here too.
   if(OMBREVAL_BUILD_FRONTEND)
-    find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+    find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg Test PrintSupport)
   endif()
-  get_property(targets GLOBAL PROPERTY OMBREVAL_TARGETS)
-  foreach(t IN LISTS targets)
-    get_target_property(type ${t} TYPE)
-    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
-      continue()
-    endif()
+  get_property(tests GLOBAL PROPERTY OMBREVAL_TEST_OBJECTS)
+  set(kinds)
+  foreach(t IN LISTS tests)
     ombreval_linked_closure(${t} closure)
-    set(kind)
-    foreach(qt Widgets Gui)
-      foreach(name Qt6::${qt} Qt::${qt})
-        if(NOT kind AND TARGET ${name})
-          get_target_property(real ${name} ALIASED_TARGET)
-          if(NOT real)
-            set(real ${name})
-          endif()
-          if(real IN_LIST closure)
-            string(TOLOWER ${qt} kind)
-          endif()
-        endif()
-      endforeach()
+    set(qt)
+    foreach(l IN LISTS closure)
+      if(l MATCHES "^Qt6::(Core|Gui|Widgets|Test)$")
+        list(APPEND qt ${l})
+      endif()
     endforeach()
-    if(NOT kind)
-      continue()
-    endif()
-    set(owner ombreval_pch_${kind})
-    if(NOT TARGET ${owner})
+    list(SORT qt)
+    string(REPLACE ";" "," kind "std,${qt}")
+    list(FIND kinds "${kind}" index)
+    if(index EQUAL -1)
+      list(LENGTH kinds index)
+      list(APPEND kinds "${kind}")
+      set(owner ombreval_test_pch_${index})
       add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-      target_compile_options(${owner} PRIVATE ${OMBREVAL_WARNINGS})
-      if(OMBREVAL_WERROR)
-        target_compile_options(${owner} PRIVATE -Werror)
+      ombreval_test_options(${owner})
+      target_link_libraries(${owner} PRIVATE ${qt} GTest::gtest)
+      set(headers ${OMBREVAL_PCH_STD})
+      if(Qt6::Core IN_LIST qt)
+        list(APPEND headers ${OMBREVAL_PCH_CORE}
+             ${PROJECT_SOURCE_DIR}/frontend/platform/grid/TestPrinting.h)
       endif()
-      target_compile_features(${owner} PRIVATE cxx_std_20)
-      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-        target_compile_options(${owner} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+      if(Qt6::Gui IN_LIST qt)
+        list(APPEND headers ${OMBREVAL_PCH_GUI})
       endif()
-      set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
-      set(headers ${OMBREVAL_PCH_STD} ${OMBREVAL_PCH_GUI})
-      target_link_libraries(${owner} PRIVATE Qt6::Gui)
-      if(kind STREQUAL "widgets")
+      if(Qt6::Widgets IN_LIST qt)
         list(APPEND headers ${OMBREVAL_PCH_WIDGETS})
-        target_link_libraries(${owner} PRIVATE Qt6::Widgets)
       endif()
+      if(Qt6::Test IN_LIST qt)
+        list(APPEND headers <QTest>)
+      endif()
+      list(APPEND headers <gtest/gtest.h>)
       target_precompile_headers(${owner} PRIVATE ${headers})
     endif()
-    target_precompile_headers(${t} REUSE_FROM ${owner})
-    # GCC 12 takes libstdc++'s inlined string concatenation ("text" + std::string), read after
-    # the precompiled headers, for a copy out of bounds (the -Wrestrict bug above, raised as
-    # -Warray-bounds and -Wstringop-overflow): a false warning on correct code. The compilers
-    # that have the fix keep the checks.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      target_compile_options(${t} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
-    endif()
+    target_precompile_headers(${t} REUSE_FROM ombreval_test_pch_${index})
   endforeach()
 endfunction()
