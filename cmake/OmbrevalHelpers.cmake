@@ -51,12 +51,11 @@ endfunction()
 
 # ombreval_test_options(<target>): how a test file is compiled. Unoptimised: a test's code runs
 # once and its time goes to the engines and the libraries, which keep their optimisation, while
-# optimising the test files' large functions of assertions took half their compilation. They
-# keep their full debugging data. QtTest's folder macros are left out (see the precompiled
-# headers below).
+# optimising the test files' long functions of assertions took about half of their compilation.
+# They keep their full debugging data.
 function(ombreval_test_options target)
   ombreval_defaults(${target})
-  target_compile_options(${target} PRIVATE -O0 -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
 # ombreval_add_gtest(<name> SOURCES ... [LIBS ...] [DEFINES ...] [PROGRAM <program>])
@@ -72,7 +71,6 @@ function(ombreval_add_gtest name)
   cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;LIBS;DEFINES" ${ARGN})
   add_library(${name} OBJECT ${ARG_SOURCES})
   ombreval_test_options(${name})
-  set_property(GLOBAL APPEND PROPERTY OMBREVAL_TEST_OBJECTS ${name})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
 
@@ -113,117 +111,5 @@ function(ombreval_add_subdirectories)
        AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()
-  endforeach()
-endfunction()
-
-# Precompiled headers of the test files. A test file spends most of its compilation reading the
-# headers every test file reads (the standard library, Qt, QtTest, GoogleTest): these are
-# compiled once per set of Qt libraries the tests link and reused by every test file linking
-# that set (`target_precompile_headers(... REUSE_FROM)`). A precompiled header serves only files
-# compiled with its own options and with the same definitions of the macros it reads: hence one
-# set per list of the Qt libraries whose headers it holds (these read QT_GUI_LIB, QT_WIDGETS_LIB,
-# ...), and QtTest's per-folder QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR are left undefined
-# in the tests (they serve only QFINDTESTDATA and QTEST_MAIN, which no test uses). TestPrinting.h, how a QString
-# prints in a test's messages, comes before GoogleTest's printers, so every test file of a
-# program prints texts alike. The product's own files keep their headers as they are.
-option(OMBREVAL_PCH "Precompile the headers the test files share" ON)
-
-set(OMBREVAL_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstdlib> <filesystem> <fstream>
-    <functional> <limits> <map> <memory> <optional> <set> <sstream> <stdexcept> <string>
-    <string_view> <unordered_map> <utility> <vector>)
-set(OMBREVAL_PCH_CORE <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QObject>
-    <QRegularExpression> <QString> <QStringList> <QTemporaryDir> <QTimer>)
-set(OMBREVAL_PCH_GUI <QColor> <QImage> <QPainter>)
-set(OMBREVAL_PCH_WIDGETS <QAction> <QApplication> <QComboBox> <QDialog> <QHBoxLayout>
-    <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QMenuBar> <QMessageBox> <QPushButton>
-    <QVBoxLayout> <QWidget>)
-
-# ombreval_linked_closure(<target> <out>): the targets <target> links, directly or not.
-function(ombreval_linked_closure target out)
-  set(seen)
-  set(queue ${target})
-  while(queue)
-    list(POP_FRONT queue t)
-    if(NOT TARGET ${t})
-      continue()
-    endif()
-    get_target_property(aliased ${t} ALIASED_TARGET)
-    if(aliased)
-      set(t ${aliased})
-    endif()
-    if(t IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen ${t})
-    get_target_property(type ${t} TYPE)
-    set(links)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(direct ${t} LINK_LIBRARIES)
-      if(direct)
-        list(APPEND links ${direct})
-      endif()
-    endif()
-    get_target_property(interface ${t} INTERFACE_LINK_LIBRARIES)
-    if(interface)
-      list(APPEND links ${interface})
-    endif()
-    foreach(l IN LISTS links)
-      # $<LINK_ONLY:x> and the like: the target inside.
-      string(REGEX REPLACE "^\\$<[A-Z_]+:([^>$]+)>$" "\\1" l "${l}")
-      if(TARGET ${l})
-        list(APPEND queue ${l})
-      endif()
-    endforeach()
-  endwhile()
-  set(${out} ${seen} PARENT_SCOPE)
-endfunction()
-
-# ombreval_precompile_headers(): called once, after every folder.
-function(ombreval_precompile_headers)
-  if(NOT OMBREVAL_PCH)
-    return()
-  endif()
-  # Qt's targets, found in the front end's folders, are seen here too.
-  if(OMBREVAL_BUILD_FRONTEND)
-    find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg Test PrintSupport)
-  endif()
-  get_property(tests GLOBAL PROPERTY OMBREVAL_TEST_OBJECTS)
-  set(kinds)
-  foreach(t IN LISTS tests)
-    ombreval_linked_closure(${t} closure)
-    set(qt)
-    foreach(l IN LISTS closure)
-      if(l MATCHES "^Qt6::(Core|Gui|Widgets|Test)$")
-        list(APPEND qt ${l})
-      endif()
-    endforeach()
-    list(SORT qt)
-    string(REPLACE ";" "," kind "std,${qt}")
-    list(FIND kinds "${kind}" index)
-    if(index EQUAL -1)
-      list(LENGTH kinds index)
-      list(APPEND kinds "${kind}")
-      set(owner ombreval_test_pch_${index})
-      add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-      ombreval_test_options(${owner})
-      target_link_libraries(${owner} PRIVATE ${qt} GTest::gtest)
-      set(headers ${OMBREVAL_PCH_STD})
-      if(Qt6::Core IN_LIST qt)
-        list(APPEND headers ${OMBREVAL_PCH_CORE}
-             ${PROJECT_SOURCE_DIR}/frontend/platform/grid/TestPrinting.h)
-      endif()
-      if(Qt6::Gui IN_LIST qt)
-        list(APPEND headers ${OMBREVAL_PCH_GUI})
-      endif()
-      if(Qt6::Widgets IN_LIST qt)
-        list(APPEND headers ${OMBREVAL_PCH_WIDGETS})
-      endif()
-      if(Qt6::Test IN_LIST qt)
-        list(APPEND headers <QTest>)
-      endif()
-      list(APPEND headers <gtest/gtest.h>)
-      target_precompile_headers(${owner} PRIVATE ${headers})
-    endif()
-    target_precompile_headers(${t} REUSE_FROM ombreval_test_pch_${index})
   endforeach()
 endfunction()
