@@ -18,12 +18,17 @@ if(OMBREVAL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined,float-cast-overflow)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # Optimised a little, as AddressSanitizer advises: the engines' tests, which run the engines
+  # hundreds of times, take a fraction of their unoptimised time, and the reports keep their
+  # stacks (no frame pointer left out).
+  add_compile_options(-O1)
 endif()
 
 # ombreval_defaults(<target>): warnings and language level for a target of ours; with
 # OMBREVAL_WERROR (the test command sets it) a warning of ours is an error. Qt's and GoogleTest's
 # headers come through their imported targets as system headers, outside both.
 function(ombreval_defaults target)
+  set_property(GLOBAL APPEND PROPERTY OMBREVAL_TARGETS ${target})
   target_compile_options(${target} PRIVATE ${OMBREVAL_WARNINGS})
   if(OMBREVAL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
@@ -44,20 +49,63 @@ function(ombreval_engine_program target)
   endif()
 endfunction()
 
-# ombreval_add_gtest(<name> SOURCES ... [LIBS ...] [DEFINES ...])
-# A GoogleTest executable beside the code it tests, registered with CTest.
-# GUI tests need no display: every test runs with the offscreen Qt platform.
-function(ombreval_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  ombreval_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+# ombreval_test_options(<target>): how a test file is compiled. Unoptimised: a test's code runs
+# once and its time goes to the engines and the libraries, which keep their optimisation, while
+# optimising the test files' long functions of assertions took about half of their compilation.
+# They keep their full debugging data.
+function(ombreval_test_options target)
+  ombreval_defaults(${target})
+  target_compile_options(${target} PRIVATE -O0)
 endfunction()
+
+# ombreval_add_gtest(<name> SOURCES ... [LIBS ...] [DEFINES ...] [PROGRAM <program>])
+# GoogleTest files beside the code they test, registered with CTest. <name> is an object library
+# (its files compiled with its LIBS and DEFINES); the files of a folder's ombreval_add_gtest lines
+# are linked into one test program, build/tests/<program>: the PROGRAM argument, else the
+# folder's OMBREVAL_TEST_PROGRAM (a parent folder's setting holds for its subfolders), else
+# <folder>_tests (in a sanitizer build, <name>s: each list apart). One program per folder links
+# the front end once, not once per list of files.
+# CTest still runs each test in a process of its own, by its GoogleTest name (Suite.Test), and
+# reads each program's tests when the tests run (after a build that changed it), not after each
+# link. GUI tests need no display: every test runs with the offscreen Qt platform.
+function(ombreval_add_gtest name)
+  cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;LIBS;DEFINES" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  ombreval_test_options(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
+
+  set(program ${ARG_PROGRAM})
+  if(OMBREVAL_SANITIZE)
+    # Under the sanitizers a program's start grows with its size (the relocations and the
+    # globals they register, the static tables of every file in it), and each test starts its
+    # program once: there each list keeps a program of its own, whose link is short.
+    set(program ${name}s)
+  endif()
+  if(NOT program)
+    set(program ${OMBREVAL_TEST_PROGRAM})
+  endif()
+  if(NOT program)
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(program ${folder}_tests)
+  endif()
+  if(NOT TARGET ${program})
+    add_executable(${program})
+    target_link_libraries(${program} PRIVATE GTest::gtest_main)
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                          AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+    gtest_discover_tests(${program}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    add_dependencies(ombreval_tests ${program})
+  endif()
+  target_link_libraries(${program} PRIVATE ${name})
+endfunction()
+
+# Every test program and what its tests start (the engines, helper programs): the sanitizer
+# build of the test command builds this target alone.
+add_custom_target(ombreval_tests)
 
 # ombreval_add_subdirectories(): every immediate subfolder holding a CMakeLists.txt.
 # Lets each room of a layer grow without touching its parent's list.

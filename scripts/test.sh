@@ -37,7 +37,8 @@ $quick && exit 0
 
 echo
 echo "Engine and canvas tests under the sanitizers:"
+# Only what its tests run: the test programs, the engines and the helpers they start.
 OMBREVAL_BUILD_DIR="$build-sanitize" "$root/scripts/build.sh" -DOMBREVAL_WERROR=ON \
-  -DOMBREVAL_SANITIZE=ON -DOMBREVAL_BUILD_FRONTEND=OFF -DCMAKE_BUILD_TYPE=Debug
+  -DOMBREVAL_SANITIZE=ON -DOMBREVAL_BUILD_FRONTEND=OFF -DCMAKE_BUILD_TYPE=Debug ombreval_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1 \
   ctest --test-dir "$build-sanitize" --output-on-failure --parallel "$jobs" --timeout 600
