@@ -63,8 +63,7 @@ endfunction()
 # (its files compiled with its LIBS and DEFINES); the files of a folder's ombreval_add_gtest lines
 # are linked into one test program, build/tests/<program>: the PROGRAM argument, else the
 # folder's OMBREVAL_TEST_PROGRAM (a parent folder's setting holds for its subfolders), else
-# <folder>_tests (in a sanitizer build, <name>s: each list apart). One program per folder links
-# the front end once, not once per list of files.
+# <folder>_tests. One program per folder links the front end once, not once per list of files.
 # CTest still runs each test in a process of its own, by its GoogleTest name (Suite.Test), and
 # reads each program's tests when the tests run (after a build that changed it), not after each
 # link. GUI tests need no display: every test runs with the offscreen Qt platform.
@@ -76,12 +75,6 @@ function(ombreval_add_gtest name)
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
 
   set(program ${ARG_PROGRAM})
-  if(OMBREVAL_SANITIZE)
-    # Under the sanitizers a program's start grows with its size (the relocations and the
-    # globals they register, the static tables of every file in it), and each test starts its
-    # program once: there each list keeps a program of its own, whose link is short.
-    set(program ${name}s)
-  endif()
   if(NOT program)
     set(program ${OMBREVAL_TEST_PROGRAM})
   endif()
