@@ -1,6 +1,8 @@
 #include "elements/AllElementsWindow.h"
 
 #include "elements/PointTableForms.h"
+#include "core/grid/GridRoutines.h"
+#include "core/text/TextLine.h"
 #include "network/ElementNames.h"
 
 #include "curves/CurveWriting.h"
@@ -50,11 +52,24 @@ void EditPointTable(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* 
   if (object != nullptr) {
     const int kind = network::KindCodeOf(*object);
     editor.Editor().SetPointLimit(PointTableRowLimit(kind));
-    // The split's sums, as the overflow's window judges them.
+    // The split's sums, as the overflow's window judges them; the other tables (a hydrograph, a
+    // basin's law) as their windows do, which take no cell left empty: the curve editor would
+    // read it as 0, a value never given.
+    const int columns = editor.Editor().Columns();
     if (kind == 8) {
-      const int columns = editor.Editor().Columns();
       editor.Editor().SetTableRule([columns](const grid::GridModel& grid, int rows) {
         return SplitSumRefusal(grid, rows, columns);
+      });
+    } else {
+      editor.Editor().SetTableRule([columns](const grid::GridModel& grid, int rows)
+                                       -> std::optional<curves::CurveEditor::RowRefusal> {
+        for (int r = 1; r <= rows; ++r) {
+          for (int c = 1; c <= columns; ++c) {
+            if (core::TrimBlanks(grid.Text(c, r)).isEmpty())
+              return curves::CurveEditor::RowRefusal{r, core::EmptyCellText(grid, c, r)};
+          }
+        }
+        return std::nullopt;
       });
     }
     // Saved, the points become the element's tags as the curve file writes them, then go into

@@ -1002,6 +1002,43 @@ TEST_F(AllElementsWindowTest, ValiderJudgesABasinsLevelAgainstTheLawSavedFromIts
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A basin's law saved from its button cell takes no cell left empty, as the basin's own window
+// takes none: the curve editor would have saved the missing area as 0. The editor stays open on
+// the row, the law as it was.
+TEST_F(AllElementsWindowTest, ABasinsLawSavedFromItsButtonTakesNoEmptyCell) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  const testing::Handle basin = BasinOfThreeLevels();
+  AllElementsWindow* window = ShowOnTab(10);
+  ASSERT_NE(window, nullptr);
+  ui.clear();
+  bool stayed = false;
+  int activeRow = 0;
+  gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& editor) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor; }));
+    grid::gestures::PressAlt(editor.Spread1(), 'a');
+    grid::gestures::ClickCell(editor.Spread1(), 1, 4);
+    grid::gestures::Keys(editor.Spread1(), QStringLiteral("63\r"));  // its area left empty
+    grid::gestures::PressAlt(editor.Spread1(), 'e');
+    stayed = editor.isVisible();
+    activeRow = editor.Grid().ActiveRow();
+    editor.reject();
+  });
+  grid::gestures::ClickCell(*window->GridOf(10), 6, 1);  // "Courbe de remplissage S=f(Z)"
+  QTest::qWait(50);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(activeRow, 4);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_TRUE(ui.boxes()[0].text.startsWith(QStringLiteral("Donnée non renseignée dans la colonne '")))
+      << ui.boxes()[0].text;
+  EXPECT_TRUE(ui.boxes()[0].text.endsWith(QStringLiteral(" à la ligne 4"))) << ui.boxes()[0].text;
+  EXPECT_EQ(TagOf(basin, "NbPt"), "3");
+  EXPECT_EQ(TagOf(basin, "X4"), "<no tag>");
+  window->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A value still being typed when a command of the menu bar is clicked (the menu bar takes no
 // keyboard, so the cell stays open) is the user's last change: "&Valider" writes it with the
 // others, alone on its tab, after a change on another tab left by a click on its tab, after the

@@ -186,14 +186,17 @@ void SS_MarqueSuppr(canvas::Canvas& canvas, int kindCode, GridModel& grid, int& 
 bool SS_ControleVide(ProgramContext& ctx, const GridForm& form, GridModel& grid, int col) {
   for (int r = 1; r <= grid.MaxRows(); ++r) {
     if (!TrimBlanks(grid.Text(col, r)).isEmpty()) continue;
-    ctx.ui().messageBox(QStringLiteral("Donnée non renseignée dans la colonne '") +
-                            TrimBlanks(grid.Text(col, 0)) + QStringLiteral("'") + kCr +
-                            QStringLiteral(" à la ligne ") + QString::number(r),
-                        form.caption, ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
+    ctx.ui().messageBox(EmptyCellText(grid, col, r), form.caption, ui::MessageIcon::Exclamation,
+                        ui::MessageButtons::Ok);
     ActivateIfShown(form, grid, col, r);
     return false;
   }
   return true;
+}
+
+QString EmptyCellText(const GridModel& grid, int col, int row) {
+  return QStringLiteral("Donnée non renseignée dans la colonne '") + TrimBlanks(grid.Text(col, 0)) +
+         QStringLiteral("'") + kCr + QStringLiteral(" à la ligne ") + QString::number(row);
 }
 
 bool SS_ControleBlanc(ProgramContext& ctx, GridModel& grid, int col) {

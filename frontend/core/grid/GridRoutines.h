@@ -87,6 +87,8 @@ void SS_MarqueSuppr(canvas::Canvas& canvas, int kindCode, GridModel& grid, int& 
 // --- Checks (one box each, the offending cell made active) -----------------------------------
 // True when every cell of the column is filled.
 bool SS_ControleVide(ProgramContext& ctx, const GridForm& form, GridModel& grid, int col);
+// The words of that check for the empty cell (col, row): its column's title and its row.
+QString EmptyCellText(const GridModel& grid, int col, int row);
 // True when a cell of the column holds a blank inside its text: the check FAILED.
 bool SS_ControleBlanc(ProgramContext& ctx, GridModel& grid, int col);
 // 0 when the column holds no duplicate (without regard to case), else the row of the second
