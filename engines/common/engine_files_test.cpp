@@ -632,11 +632,13 @@ OpeningCost opening_cost(const std::function<void()>& open_file) {
                              : in && in->next_line(line) && line.size() == bytes;
   std::fprintf(stderr, "mapping: %ld faults, %ld pages; copy: %ld faults, %ld pages\n",
                mapping.faults, mapping.pages, copy.faults, copy.pages);
-  // A few faults and pages more for the reader itself.
+  // A few faults and pages more for the reader itself and the allocator's own (up to 168 KiB
+  // resident more, seen with eight such tests at once; a copy rounded to a huge page takes 2 MiB
+  // more, one faulted page by page hundreds of faults).
   const long page = ::sysconf(_SC_PAGESIZE);
   const long faults = std::max(mapping.faults, static_cast<long>(bytes >> 16));
   std::_Exit(whole && copy.faults <= faults + 8 &&
-                     copy.pages * page <= mapping.pages * page + std::max(extra, 64L * 1024)
+                     copy.pages * page <= mapping.pages * page + std::max(extra, 256L * 1024)
                  ? 0
                  : 1);
 }
