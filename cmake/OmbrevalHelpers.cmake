@@ -51,8 +51,8 @@ endfunction()
 
 # ombreval_test_options(<target>): how a test file is compiled. Unoptimised: a test's code runs
 # once and its time goes to the engines and the libraries, which keep their optimisation, while
-# optimising the test files' long functions of assertions took about half of their compilation.
-# They keep their full debugging data.
+# optimising the test files' long functions of assertions took a quarter to a third of their
+# compilation. They keep their full debugging data.
 function(ombreval_test_options target)
   ombreval_defaults(${target})
   target_compile_options(${target} PRIVATE -O0)
