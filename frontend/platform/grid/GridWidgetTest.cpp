@@ -27,6 +27,14 @@
 namespace ombreval::grid {
 namespace {
 
+// The widget shown at its size and given the keyboard, as a user's window is.
+bool ShowActive(QWidget& widget, int width, int height) {
+  widget.resize(width, height);
+  widget.show();
+  widget.activateWindow();
+  return QTest::qWaitForWindowActive(&widget);
+}
+
 QApplication& App() {
   static int argc = 1;
   static char name[] = "test";
@@ -279,10 +287,7 @@ TEST(GridWidgetKeys, WhatIsTypedReachesTheCellWholeAndIsTakenOrRefusedWithTheBox
   model.SetNumberCell(2, -1, 4, -99999999.0, 99999999.0);
   ui::ScriptedUserInterface ui;
   GridWidget grid(model, &ui);
-  grid.resize(500, 200);
-  grid.show();
-  grid.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  ASSERT_TRUE(ShowActive(grid, 500, 200));
   for (const char* end : {"\r", "\t"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.typed.toStdString() + (*end == '\r' ? " Enter" : " Tab"));
@@ -336,10 +341,7 @@ TEST(GridWidgetKeys, KeysTypedOnACellThatTakesNoneMoveNothing) {
   model.SetLocked(1, 1, true);
   model.SetLocked(2, 1, true);
   GridWidget grid(model);
-  grid.resize(400, 300);
-  grid.show();
-  grid.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  ASSERT_TRUE(ShowActive(grid, 400, 300));
   for (const int col : {1, 2}) {
     SCOPED_TRACE(col);
     gestures::ClickCell(grid, col, 1);
@@ -396,10 +398,7 @@ TEST(GridWidgetKeys, EveryTextACellDoesNotTakeIsToldNamingCellAndText) {
     model.SetButtonCell(2, 4, QStringLiteral("..."));
     ui::ScriptedUserInterface ui;
     GridWidget grid(model, &ui);
-    grid.resize(400, 200);
-    grid.show();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    ASSERT_TRUE(ShowActive(grid, 400, 200));
     gestures::ClickCell(grid, 2, c.row);
     gestures::Keys(grid, QString::fromUtf8(c.keys));
     QApplication::processEvents();
@@ -432,10 +431,7 @@ TEST(GridWidgetKeys, ACellWithItsOwnReadingTakesItsOwnForms) {
   });
   ui::ScriptedUserInterface ui;
   GridWidget grid(model, &ui);
-  grid.resize(300, 200);
-  grid.show();
-  grid.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  ASSERT_TRUE(ShowActive(grid, 300, 200));
   gestures::ClickCell(grid, 1, 1);
   gestures::Keys(grid, QStringLiteral("90%\r"));
   EXPECT_EQ(model.Text(1, 1), QStringLiteral("90"));
@@ -479,10 +475,7 @@ TEST(GridWidgetKeys, CtrlVInAListJustOpenedIsTheGridsPaste) {
     model.SetText(2, 2, QStringLiteral("Ovo"));
     ui::ScriptedUserInterface ui;
     GridWidget grid(model, &ui);
-    grid.resize(400, 200);
-    grid.show();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    ASSERT_TRUE(ShowActive(grid, 400, 200));
     QComboBox* list = gestures::OpenListCell(grid, 2, 1);
     ASSERT_NE(list, nullptr);
     if (c.dropDown) {
@@ -613,10 +606,7 @@ TEST(GridWidgetKeys, KeysAfterAClickLandWhereTheRuleSays) {
     auto* after = new QLineEdit;
     layout->addWidget(grid);
     layout->addWidget(after);
-    window.resize(500, 300);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(ShowActive(window, 500, 300));
     gestures::ClickCell(*grid, c.col, c.row);
     gestures::Keys(*grid, QString::fromLatin1(c.keys));
     for (const Landed& l : c.landed) {
@@ -889,10 +879,7 @@ TEST(GridWidgetEnter, AWindowAnsweringEnterHearsItOnceTheCellHoldsTheValueTyped)
     model.SetNumberCell(2, -1, 2, -1000.0, 1000.0);
     GridWidget grid(model);
     grid.SetEnterMove(EnterMove::Stay);
-    grid.resize(300, 200);
-    grid.show();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    ASSERT_TRUE(ShowActive(grid, 300, 200));
     QString read = QStringLiteral("?");
     int changes = 0;
     QObject::connect(&grid, &GridWidget::keyPressed, [&](int key, Qt::KeyboardModifiers) {
