@@ -16,13 +16,13 @@ namespace ombreval::curves {
 
 namespace {
 
-constexpr std::int32_t kErrOverflow = 6;
+constexpr std::int32_t kErrRecordOverflow = 6;
 constexpr std::int32_t kErrSubscript = 9;
 constexpr std::int32_t kErrPastEnd = 62;
 
 [[noreturn]] void TooLong(const QString& value, int width) {
   throw core::OmbrevalError(
-      kErrOverflow,
+      kErrRecordOverflow,
       QStringLiteral("valeur trop longue pour sa colonne de %1 caractères : %2").arg(width).arg(value));
 }
 

@@ -20,11 +20,6 @@
 namespace ombreval::curves {
 
 namespace {
-// An index of the 1-based arrays.
-inline std::size_t U(int i) { return static_cast<std::size_t>(i); }
-}  // namespace
-
-namespace {
 
 double Num(const std::string& text) { return network::TextToNumber(text); }
 std::string TrimStd(const std::string& text) {

@@ -11,14 +11,14 @@ namespace ombreval::elements {
 
 namespace {
 
-constexpr double kBig = 99999999.99;
+constexpr double kBiggest = 99999999.99;
 
 PropertyRow Row(QString caption, std::string tag, double minimum = 0.0) {
   PropertyRow row;
   row.caption = std::move(caption);
   row.tag = std::move(tag);
   row.minimum = minimum;
-  row.maximum = kBig;
+  row.maximum = kBiggest;
   row.writeAs = WriteAs::Number;
   return row;
 }
@@ -42,8 +42,8 @@ PropertyRow ReservoirRow() {
 // Rows 2 and 3, the invert levels, may lie below the datum.
 std::vector<PropertyRow> Rows(PropertyRow row4, PropertyRow row6, PropertyRow row7,
                               PropertyRow row8) {
-  return {Row(QStringLiteral("Cote radier amont (ngf)="), "ZRam", -kBig),
-          Row(QStringLiteral("Cote radier aval (ngf)="), "ZRav", -kBig),
+  return {Row(QStringLiteral("Cote radier amont (ngf)="), "ZRam", -kBiggest),
+          Row(QStringLiteral("Cote radier aval (ngf)="), "ZRav", -kBiggest),
           std::move(row4),
           Row(QStringLiteral("Longueur (m)="), "L"),
           std::move(row6),

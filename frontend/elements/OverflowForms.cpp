@@ -18,7 +18,7 @@ namespace {
 
 using core::Q;
 using core::Std;
-bool Blank(const QString& text) { return core::TrimBlanks(text).isEmpty(); }
+bool IsBlank(const QString& text) { return core::TrimBlanks(text).isEmpty(); }
 
 const QString kEditor = QStringLiteral("Editeur DQZ");
 const char* const kTypeTags[] = {"TypeAval", "", "TypeDer_a", "TypeDer_b", "TypeDer_c"};
@@ -71,7 +71,7 @@ bool frmDqzParam::Ok() {
   core::GridForm form;
   form.caption = caption_;
   for (int row = 1; row <= 3; ++row) {
-    if (Blank(grid_.Text(2, row)))
+    if (IsBlank(grid_.Text(2, row)))
       return core::RefuseCell(ctx_, form, grid_, 2, row, QStringLiteral("Donnée non renseignée"));
     const grid::CellFormat f = grid_.Format(2, row);
     if (!core::SavedCellNumber(ctx_, form, grid_, 2, row, f.minimum, f.maximum, f.decimals))
@@ -237,7 +237,7 @@ void frmDqz::StoreStrickler(int row, Handle collector) {
 void frmDqz::ButtonClicked(int col, int row) {
   if (col != 4 || !IsLinkRow(row)) return;
   for (const int c : {2, 3}) {
-    if (!Blank(Grid().Text(c, row))) continue;
+    if (!IsBlank(Grid().Text(c, row))) continue;
     Grid().SetActiveCell(c, row);
     ctx_.ui().messageBox(QStringLiteral("L'identif et le type de liaison doivent être connus !"),
                          kEditor, ui::MessageIcon::Information, ui::MessageButtons::Ok);
@@ -316,7 +316,7 @@ bool frmDqz::Check() {
   for (int row = 2; row <= Grid().MaxRows(); ++row) {
     if (!IsLinkRow(row)) continue;
     for (const int c : {2, 3}) {
-      if (!Blank(Grid().Text(c, row))) continue;
+      if (!IsBlank(Grid().Text(c, row))) continue;
       ctx_.ui().messageBox(QStringLiteral("Renseignez tous les identificateurs nécessaires."),
                            Caption(), ui::MessageIcon::Exclamation, ui::MessageButtons::Ok);
       Grid().SetActiveCell(c, row);

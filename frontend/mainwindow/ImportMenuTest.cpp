@@ -5,6 +5,7 @@
 
 #include "network/TagQueries.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "platform/grid/TestPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-
-// Readable failures of texts and lists of texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& lines, std::ostream* os) {
-  *os << "{";
-  for (const QString& line : lines) *os << "\n  \"" << line.toStdString() << '"';
-  *os << " }";
-}
 
 namespace ombreval::mainwindow {
 namespace {

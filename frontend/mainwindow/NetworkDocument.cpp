@@ -41,10 +41,10 @@
 namespace ombreval::mainwindow {
 namespace {
 
-const QString kParametres = QStringLiteral("Paramètres");
-const QString kAutres = QStringLiteral("Autres");
+const QString kParametresSection = QStringLiteral("Paramètres");
+const QString kAutresSection = QStringLiteral("Autres");
 
-std::int32_t RoundedLong(double value) {
+std::int32_t RoundedHeldLong(double value) {
   const double r = network::RoundHalfEven(value);
   if (!(r < static_cast<double>(std::numeric_limits<std::int32_t>::max())))
     return std::numeric_limits<std::int32_t>::max();
@@ -168,8 +168,8 @@ bool NetworkDocument::FirstActivation(const QString& currentFolder) {
   if (splash && flash.value_or(false)) splash();
   const std::int32_t w = ctx_.view.drawExtentX;
   const std::int32_t h = ctx_.view.drawExtentY;
-  view::ZoomOneToOneAt(ctx_, view_, RoundedLong(w / 4.0), RoundedLong(h / 4.0),
-                       RoundedLong(3.0 * w / 4.0), RoundedLong(3.0 * h / 4.0));
+  view::ZoomOneToOneAt(ctx_, view_, RoundedHeldLong(w / 4.0), RoundedHeldLong(h / 4.0),
+                       RoundedHeldLong(3.0 * w / 4.0), RoundedHeldLong(3.0 * h / 4.0));
   calibration::CalageIdentite(ctx_);
 
   // The canvas and the status bar idle.
@@ -211,7 +211,7 @@ bool NetworkDocument::QueryClose() {
 
 void NetworkDocument::Unload() {
   if (ctx_.settingsFile.isEmpty()) return;
-  core::IniWrite(kParametres, QStringLiteral("Position de la BO"),
+  core::IniWrite(kParametresSection, QStringLiteral("Position de la BO"),
                  QString::number(settings_.toolbarDockArea), ctx_.settingsFile);
   recent_.RufSaveList();
 }
@@ -600,7 +600,7 @@ void NetworkDocument::getParamReseau() {
         taken = static_cast<std::int32_t>(ReadStartUpNumber(kDrawExtent, ctx_.settingsFile, unsaid));
         return;
       }
-      taken = RoundedLong(e);
+      taken = RoundedHeldLong(e);
     };
     extent("Xecran", ctx_.view.drawExtentX);
     extent("Yecran", ctx_.view.drawExtentY);
@@ -695,10 +695,10 @@ void NetworkDocument::saveZoomParam2IniFile() {
   const QString zoom = core::FormatFixed(ctx_.view.zoomFactor, 15, 8).trimmed();
   const canvasview::PointF origin = view_.Settings().viewOrigin;
   const QString& ini = ctx_.settingsFile;
-  core::IniWrite(kAutres, QStringLiteral("Zoom Ini"), zoom, ini);
-  core::IniWrite(kAutres, QStringLiteral("Zoom Dx"), QString::number(RoundedLong(origin.x)), ini);
-  core::IniWrite(kAutres, QStringLiteral("Zoom Dy"), QString::number(RoundedLong(origin.y)), ini);
-  core::IniWrite(kParametres, QStringLiteral("Résolution Maxi"),
+  core::IniWrite(kAutresSection, QStringLiteral("Zoom Ini"), zoom, ini);
+  core::IniWrite(kAutresSection, QStringLiteral("Zoom Dx"), QString::number(RoundedHeldLong(origin.x)), ini);
+  core::IniWrite(kAutresSection, QStringLiteral("Zoom Dy"), QString::number(RoundedHeldLong(origin.y)), ini);
+  core::IniWrite(kParametresSection, QStringLiteral("Résolution Maxi"),
                  QString::number(ctx_.view.drawExtentX), ini);
 }
 

@@ -18,6 +18,7 @@
 #include "curves/QuickViewer.h"
 #include "network/TagQueries.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "platform/grid/TestPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,21 +36,13 @@
 #include <fstream>
 #include <sstream>
 
-// Readable failures of texts and lists of texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& lines, std::ostream* os) {
-  *os << "{";
-  for (const QString& line : lines) *os << "\n  \"" << line.toStdString() << '"';
-  *os << " }";
-}
-
 namespace ombreval::mainwindow {
 namespace {
 
 using ui::MessageIcon;
 using Tags = std::vector<std::pair<std::string, std::string>>;
 
-std::string ReadBytes(const QString& path) {
+std::string ReadFileBytes(const QString& path) {
   std::ifstream in(path.toStdString(), std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
@@ -531,7 +524,7 @@ class ExploitationTest : public RunMenusTest {
   ExploitationMenu exploitation{document, [this](const QString& file) {
     viewed << file;
     viewedTitles << ctx.handOver.pageTitle;
-    viewedContents << QString::fromStdString(ReadBytes(file));
+    viewedContents << QString::fromStdString(ReadFileBytes(file));
   }};
 };
 
@@ -590,7 +583,7 @@ TEST_F(ExploitationTest, DataRecapIsWrittenInTheRunFolderAndListed) {
   document.Dispatch("mnuExploit_RecapData");
   const QString recap = run + QStringLiteral("/Scn-1_Reseau.Txt");
   ASSERT_TRUE(QFileInfo::exists(recap));
-  EXPECT_EQ(ReadBytes(users), "ma liste\r\n");
+  EXPECT_EQ(ReadFileBytes(users), "ma liste\r\n");
   ASSERT_EQ(port.recorded.size(), 1u);
   EXPECT_EQ(port.recorded[0].kind, ui::RecordedKind::Listing);
   EXPECT_EQ(port.recorded[0].title, QStringLiteral("Editer ") + recap);
@@ -650,7 +643,7 @@ TEST_F(ExploitationTest, RoutedHydrographsShowEveryTickedCurveOnOnePage) {
   QString page;
   curves::QuickViewerWindows windows;
   windows.chooseCurves = [&] { WriteBytes(ctx.handOver.status, "Q1\r\nQ2\r\n"); };
-  windows.showDrawing = [&] { page = QString::fromLatin1(ReadBytes(ctx.handOver.pageFile)); };
+  windows.showDrawing = [&] { page = QString::fromLatin1(ReadFileBytes(ctx.handOver.pageFile)); };
   curves::VisuCrbQuorel(ctx, viewed[0], windows);
   EXPECT_TRUE(page.startsWith(QStringLiteral("PAGE  \"A4\"  \"H\"  \"Hydrogramme de routage\"\r\n")));
   EXPECT_TRUE(page.contains(QStringLiteral("    Plotxy 1 \"crb.Deb\" \"Q1\" \"Q1\" 0 2 16711680  16711680 4\r\n")));
@@ -706,7 +699,7 @@ TEST_F(ExploitationTest, BothRunsOnASavedSampleLeaveTheirResultsForTheMenu) {
   curves::QuickViewerWindows windows;
   windows.chooseCurves = [&] {
     QStringList names;
-    for (const QString& line : QString::fromStdString(ReadBytes(viewed[0])).split(QStringLiteral("\r\n")))
+    for (const QString& line : QString::fromStdString(ReadFileBytes(viewed[0])).split(QStringLiteral("\r\n")))
       if (curves::IsCurveHeader(line)) names << curves::CurveHeaderName(line);
     ASSERT_FALSE(names.isEmpty());
     WriteBytes(ctx.handOver.status, names.join(QStringLiteral("\r\n")).toStdString());
@@ -759,7 +752,7 @@ TEST_F(ExploitationTest, AContinuityWarningStandsInTheRunLogOfTheSuccessfulRun) 
 std::map<QString, std::string> FolderFiles(const QString& folder) {
   std::map<QString, std::string> files;
   for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-    files[name] = ReadBytes(folder + QLatin1Char('/') + name);
+    files[name] = ReadFileBytes(folder + QLatin1Char('/') + name);
   }
   return files;
 }
@@ -857,7 +850,7 @@ TEST_F(ExploitationTest, AModelThatCannotBeWrittenWholeRunsNoEngine) {
 // --- Preferences -------------------------------------------------------------------------------
 
 TEST_F(RunMenusTest, PreferencesAreCheckedOnOkAndWrittenAsTyped) {
-  const std::string before = ReadBytes(ini);
+  const std::string before = ReadFileBytes(ini);
   const double symbol = ctx.view.curSymbolSize;
   const std::int32_t extent = ctx.view.drawExtentX;
   {
@@ -865,7 +858,7 @@ TEST_F(RunMenusTest, PreferencesAreCheckedOnOkAndWrittenAsTyped) {
     EXPECT_EQ(form.Spread1().Text(0, 1), QStringLiteral("Taille des symboles (20 à 400)"));
     form.Spread1().SetText(1, 1, QStringLiteral("250"));
   }
-  EXPECT_EQ(ReadBytes(ini), before);
+  EXPECT_EQ(ReadFileBytes(ini), before);
   EXPECT_EQ(ctx.view.curSymbolSize, symbol);
   EXPECT_EQ(ctx.view.drawExtentX, extent);
 
@@ -901,7 +894,7 @@ TEST_F(RunMenusTest, PreferencesAreCheckedOnOkAndWrittenAsTyped) {
                                         QStringLiteral("\"\rrevoir ligne ") + QString::number(b.row));
     EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Erreur de saisie"));
     EXPECT_EQ(form.Spread1().ActiveRow(), b.row);
-    EXPECT_EQ(ReadBytes(ini), before);
+    EXPECT_EQ(ReadFileBytes(ini), before);
     EXPECT_EQ(ctx.view.curSymbolSize, symbol);
   }
 
@@ -915,7 +908,7 @@ TEST_F(RunMenusTest, PreferencesAreCheckedOnOkAndWrittenAsTyped) {
   EXPECT_TRUE(form.cmdOk_Click());
   EXPECT_EQ(core::IniRead(QStringLiteral("Paramètres"), QStringLiteral("Taille des symboles"), 80, ini),
             QStringLiteral("200"));
-  EXPECT_NE(ReadBytes(ini).find("Taille des symboles=200"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(ini).find("Taille des symboles=200"), std::string::npos);
   EXPECT_EQ(core::IniRead(QStringLiteral("Autres"), QStringLiteral("FlashScreen"), 80, ini),
             QStringLiteral("Vrai"));
   EXPECT_EQ(ctx.view.curSymbolSize, 200.0);
@@ -949,6 +942,8 @@ TEST(TruthValueTest, Spellings) {
 
 }  // namespace
 // --- The text exports --------------------------------------------------------------------------
+
+namespace {
 
 class TextExportTest : public RunMenusTest {
  protected:
@@ -1034,4 +1029,5 @@ TEST_F(TextExportTest, QuittingDeletesTheListsAnExportLeftAndNothingElse) {
   EXPECT_TRUE(QFileInfo::exists(users));
 }
 
+}  // namespace
 }  // namespace ombreval::mainwindow

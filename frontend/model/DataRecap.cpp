@@ -71,23 +71,12 @@ class Current {
   canvas::Canvas& canvas_;
 };
 
-std::string Numbered(const std::string& stem, int k) { return stem + std::to_string(k); }
-
-QString Fixed(double value, int width, int decimals) {
-  return core::FormatFixed(value, static_cast<std::int16_t>(width),
-                           static_cast<std::int16_t>(decimals));
-}
 // A fixed number without its surrounding blanks.
 QString FixedBare(double value, int width, int decimals) {
   return core::TrimBlanks(Fixed(value, width, decimals));
 }
 QString Column(const QString& text, int width) {
   return core::AlignText(text, static_cast<std::int16_t>(width), 2);
-}
-
-std::int32_t DrawingUnit(double value) {
-  return static_cast<std::int32_t>(
-      std::clamp(network::RoundHalfEven(value), -2147483648.0, 2147483647.0));
 }
 
 // Real coordinates of the current object's `Xlog`, `Ylog`: "X, Y" with two decimals.

@@ -23,13 +23,13 @@ using ui::ScriptedUserInterface;
 
 const QString kPrefix = QStringLiteral("Scn-1_Reseau");
 
-void Write(const QString& path, const QByteArray& bytes) {
+void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
   f.write(bytes);
 }
 
-QStringList Lines(const QString& path) {
+QStringList FileLines(const QString& path) {
   QStringList lines;
   core::ReadTextLines(path, lines);
   return lines;
@@ -64,8 +64,8 @@ class RunFolders {
     return h << QString();
   }
   // The run-log lines after the header.
-  QStringList Block() const { return Lines(RunLog()).mid(Header().size()); }
-  QStringList Calls() const { return Lines(Run(QStringLiteral("calls.txt"))); }
+  QStringList Block() const { return FileLines(RunLog()).mid(Header().size()); }
+  QStringList Calls() const { return FileLines(Run(QStringLiteral("calls.txt"))); }
 
   QTemporaryDir tmp;
   ScriptedUserInterface port;
@@ -151,9 +151,9 @@ TEST(EngineRuns, VerdictAndRunLogBlockOfEachCase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunFolders f;
-    Write(f.Run("ruxenta.fake"), c.ruxenta);
-    Write(f.Run("quav.fake"), c.quav);
-    for (const QString& name : c.filesBefore) Write(f.Run(name), "ancien\r\n");
+    WriteFile(f.Run("ruxenta.fake"), c.ruxenta);
+    WriteFile(f.Run("quav.fake"), c.quav);
+    for (const QString& name : c.filesBefore) WriteFile(f.Run(name), "ancien\r\n");
     for (const QString& name : c.removed) QFile::remove(f.Prog(name));
 
     RunModelEngines(f.ctx, kPrefix, 8, true);
@@ -171,8 +171,8 @@ TEST(EngineRuns, VerdictAndRunLogBlockOfEachCase) {
 
 TEST(EngineRuns, StatusTextsAndTheLogWindow) {
   RunFolders f;
-  Write(f.Run("ruxenta.fake"), "err     0\n");
-  Write(f.Run("quav.fake"), "err     0\n");
+  WriteFile(f.Run("ruxenta.fake"), "err     0\n");
+  WriteFile(f.Run("quav.fake"), "err     0\n");
   RunModelEngines(f.ctx, kPrefix, 8, true);
   EXPECT_EQ(f.port.statusTexts, (std::vector<QString>{kRunoffRunning, "", kRoutingRunning, ""}));
 
@@ -180,13 +180,13 @@ TEST(EngineRuns, StatusTextsAndTheLogWindow) {
   ASSERT_NE(log, nullptr);
   EXPECT_EQ(log->Caption(), QStringLiteral("Génération du modèle Scn-1"));
   const QStringList closing{"", "<<< Traitement terminé >>>", ""};
-  EXPECT_EQ(log->Lines(), Lines(f.RunLog()) + closing);
+  EXPECT_EQ(log->Lines(), FileLines(f.RunLog()) + closing);
   EXPECT_TRUE(log->PrintEnabled());
   EXPECT_TRUE(log->CloseEnabled());
 
   // The first command runs the runoff engine only; without a run log nothing is shown.
   RunFolders g;
-  Write(g.Run("ruxenta.fake"), "err     0\n");
+  WriteFile(g.Run("ruxenta.fake"), "err     0\n");
   RunModelEngines(g.ctx, kPrefix, 8, false);
   EXPECT_EQ(g.Calls(), QStringList{"ruxenta"});
   EXPECT_EQ(g.port.statusTexts, (std::vector<QString>{kRunoffRunning, ""}));
@@ -221,12 +221,12 @@ TEST(EngineRuns, CleanUpAfterTheRuns) {
     // A run log whose lines name a file elsewhere: the clean-up takes no path from it.
     QTemporaryDir elsewhere;
     const QString victim = elsewhere.filePath(QStringLiteral("victim.NOD"));
-    Write(victim, "x");
+    WriteFile(victim, "x");
     core::WriteTextFile(f.RunLog(), f.Header().mid(0, 4) + QStringList{victim});
     for (const QString& name : all + kept) {
-      if (!name.endsWith(QStringLiteral(".SEC"))) Write(f.Run(name), "x");  // ".SEC" already gone
+      if (!name.endsWith(QStringLiteral(".SEC"))) WriteFile(f.Run(name), "x");  // ".SEC" already gone
     }
-    Write(f.ctx.settingsFile, c.setting ? "[Autres]\r\nPlace Nette=" + QByteArray(c.setting) + "\r\n"
+    WriteFile(f.ctx.settingsFile, c.setting ? "[Autres]\r\nPlace Nette=" + QByteArray(c.setting) + "\r\n"
                                         : "[Autres]\r\nAutre=1\r\n");
     NettoieFicModele(f.ctx, f.RunLog(), c.fileCount);
     for (const QString& name : all + kept) {
@@ -240,7 +240,7 @@ TEST(EngineRuns, CleanUpAfterTheRuns) {
 TEST(EngineRuns, CleanUpAtQuitDeletesOnlyTheFrontEndsOwnFiles) {
   RunFolders f;
   for (const char* name : {"TREVANIL.MST", "P1.TMP", "IdCrb.Tmp", "notes.tmp", "plan.mst"}) {
-    Write(f.Run(QLatin1String(name)), "x");
+    WriteFile(f.Run(QLatin1String(name)), "x");
   }
   f.ctx.temporaryFiles = QStringList{f.Run("P1.TMP"), f.Run("IdCrb.Tmp"), f.Run("P2.TMP")};
   NettoieFicTmp(f.ctx);
@@ -256,12 +256,12 @@ TEST(EngineRuns, CleanUpAtQuitDeletesOnlyTheFrontEndsOwnFiles) {
 // The real engines of this build on every sample drawing: the model generated, both runs, the run
 // log line by line, and the routing results the engine chain expects.
 TEST(EngineRuns, EverySampleDrawnGeneratedAndRunEndToEnd) {
-  struct Sample {
+  struct DrawnSample {
     const char* folder;
     const char* drawing;
   };
-  for (const Sample& s : {Sample{"montana-storm", "Tilleuls.mtf"}, Sample{"gauge-event", "Tilleuls.mtf"},
-                          Sample{"caquot", "Tilleuls.mtf"}, Sample{"diversion-basin", "Prairie.mtf"}}) {
+  for (const DrawnSample& s : {DrawnSample{"montana-storm", "Tilleuls.mtf"}, DrawnSample{"gauge-event", "Tilleuls.mtf"},
+                          DrawnSample{"caquot", "Tilleuls.mtf"}, DrawnSample{"diversion-basin", "Prairie.mtf"}}) {
     SCOPED_TRACE(s.folder);
     QTemporaryDir tmp;
     const QString network = tmp.filePath(QLatin1String(s.drawing));
@@ -284,12 +284,12 @@ TEST(EngineRuns, EverySampleDrawnGeneratedAndRunEndToEnd) {
                          ""};
     for (const char* e : {".NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC", ".APP", ".PLU"}) expected << run + prefix + e;
     expected << "" << "" << "Génération réussie (Ruxenta)" << "";
-    expected << Lines(run + "ruxenta.log");
+    expected << FileLines(run + "ruxenta.log");
     expected << "" << "Exécution réussie (Quav)." << "" << "Les fichiers suivants sont générés:" << "";
     for (const char* e : {".APP", ".hys", ".deb", ".sor"}) expected << run + prefix + e;
     expected << "";
-    expected << Lines(run + "quav.log");
-    EXPECT_EQ(Lines(run + prefix + ".msg"), expected);
+    expected << FileLines(run + "quav.log");
+    EXPECT_EQ(FileLines(run + prefix + ".msg"), expected);
     const ui::MessageWindow* logWindow = port.openMessageWindow(MessageWindowKind::Log);
     ASSERT_NE(logWindow, nullptr);
     EXPECT_EQ(logWindow->Caption(),

@@ -42,11 +42,6 @@ constexpr double kNoActionRadius = 9999999.0;  // m: the design storm covers eve
 
 using core::Q;
 
-// A drawing coordinate read from a tag, rounded and held in the 32-bit range.
-std::int32_t DrawingUnit(double value) {
-  return static_cast<std::int32_t>(std::clamp(network::RoundHalfEven(value), -2147483648.0, 2147483647.0));
-}
-
 // The value of a field of an engine file read from its text: an empty text is a value left out
 // and reads 0; any other text must be a number whole and finite, or the generation is refused
 // naming whose value it is, the field and the text. The leading-number reading of the tags
@@ -153,10 +148,6 @@ void PutReal(QByteArray& record, int offset, float value) {
   for (int b = 0; b < 4; ++b) {
     record[offset + b] = static_cast<char>((bits >> (8 * b)) & 0xFFu);
   }
-}
-
-std::string Numbered(std::string_view stem, int j) {
-  return std::string(stem) + std::to_string(j);
 }
 
 // A value in its column of an engine file, or the generation refused naming whose value it is and
@@ -887,5 +878,17 @@ double GaugeEventMode(const canvas::CanvasObject& record) {
   if (!tags.Trimmed("iMode").isEmpty()) return network::TextToNumber(tags.Text("iMode")) + 1.0;
   return 0.0;
 }
+
+std::int32_t DrawingUnit(double value) {
+  return static_cast<std::int32_t>(
+      std::clamp(network::RoundHalfEven(value), -2147483648.0, 2147483647.0));
+}
+
+QString Fixed(double value, int width, int decimals) {
+  return core::FormatFixed(value, static_cast<std::int16_t>(width),
+                           static_cast<std::int16_t>(decimals));
+}
+
+std::string Numbered(std::string_view stem, int k) { return std::string(stem) + std::to_string(k); }
 
 }  // namespace ombreval::model

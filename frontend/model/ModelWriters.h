@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace ombreval::model {
 
@@ -120,5 +122,13 @@ struct ActionZone {
   double radius = 0.0;
 };
 ActionZone GetRayonXYus(const canvas::Canvas& canvas, const core::ProgramContext& ctx);
+
+// What the writers, the data recap and the text exports write alike.
+// A drawing coordinate read from a tag, rounded (half to even) and held in the 32-bit range.
+std::int32_t DrawingUnit(double value);
+// A value in a fixed field of `width` characters with `decimals` decimals (core::FormatFixed).
+QString Fixed(double value, int width, int decimals);
+// A numbered tag's name: the stem and the number ("X" and 3: "X3").
+std::string Numbered(std::string_view stem, int k);
 
 }  // namespace ombreval::model

@@ -4,6 +4,7 @@
 #include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
+#include "model/ModelWriters.h"
 #include "network/CoordinateTransform.h"
 #include "network/CountTags.h"
 #include "network/ElementLookups.h"
@@ -28,16 +29,11 @@ namespace {
 
 using canvas::Handle;
 
-
 QString Tag(const canvas::Canvas& canvas, const std::string& key) {
   return QString::fromStdString(canvas.Tag(key));
 }
 double Lenient(const canvas::Canvas& canvas, const std::string& key) {
   return network::TextToNumber(canvas.Tag(key));
-}
-QString Fixed(double value, int width, int decimals) {
-  return core::FormatFixed(value, static_cast<std::int16_t>(width),
-                           static_cast<std::int16_t>(decimals));
 }
 QString Right(const QString& text, int width) {
   return core::AlignText(text, static_cast<std::int16_t>(width), 2);
@@ -47,11 +43,6 @@ QString LabelOf(const canvas::Canvas& canvas, bool fallback) {
   QString label = core::TrimBlanks(Tag(canvas, "libell"));
   if (label.isEmpty() && fallback) label = core::TrimBlanks(Tag(canvas, "Libell"));
   return label.isEmpty() ? QStringLiteral("-") : label;
-}
-
-std::int32_t DrawingUnit(double value) {
-  return static_cast<std::int32_t>(
-      std::clamp(network::RoundHalfEven(value), -2147483648.0, 2147483647.0));
 }
 
 // The objects of the kind, in canvas order.

@@ -5,14 +5,13 @@
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 #include "rain/RainRecords.h"
+#include "rain/RainGrids.h"
 
 #include <algorithm>
 
 namespace ombreval::rain {
 
 namespace {
-
-constexpr int kRowHeight = 280;  // 14 points
 
 const QString kHeaders[] = {QStringLiteral("Identif. de Montana"),
                             QStringLiteral("Désignation de la localisation"),

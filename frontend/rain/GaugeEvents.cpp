@@ -10,6 +10,7 @@
 #include "platform/ui/UserInterface.h"
 #include "rain/RainRecords.h"
 #include "rain/StormLists.h"
+#include "rain/RainGrids.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -23,7 +24,6 @@ namespace ombreval::rain {
 namespace {
 
 constexpr int kKindEvent = 103;
-constexpr int kRowsShown = 20;
 const QString kStateLabel = QStringLiteral("Etat pluvio ->");
 const QString kMethods = QStringLiteral("1. Thiessen\t2. Distance pondérée");
 const QString kThiessen = QStringLiteral("1. Thiessen");

@@ -10,14 +10,13 @@
 #include "rain/RainRecords.h"
 #include "rain/RenameRefs.h"
 #include "rain/StormLists.h"
+#include "rain/RainGrids.h"
 
 #include <algorithm>
 
 namespace ombreval::rain {
 
 namespace {
-
-constexpr int kRowsShown = 20;
 
 QString Number(const QString& cell) {
   return QString::fromStdString(

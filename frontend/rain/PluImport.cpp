@@ -9,6 +9,7 @@
 #include "rain/RainImport.h"
 #include "rain/RainRecords.h"
 #include "rain/StormLists.h"
+#include "rain/RainGrids.h"
 
 #include <QFileInfo>
 
@@ -19,9 +20,6 @@
 namespace ombreval::rain {
 
 namespace {
-
-constexpr int kRowHeight = 280;  // twips, 14 points
-constexpr int kRowsShown = 20;
 
 QString Trimmed(const grid::GridModel& grid, int col, int row) {
   return core::TrimBlanks(grid.Text(col, row));

@@ -20,7 +20,7 @@ namespace {
 
 using network::testing::TagList;
 
-const QString kSample = QStringLiteral(RAIN_TESTDATA_DIR "/pluies_externes.txt");
+const QString kPluSample = QStringLiteral(RAIN_TESTDATA_DIR "/pluies_externes.txt");
 
 class PluImportTest : public network::testing::NetworkFixture {
  protected:
@@ -304,7 +304,7 @@ TEST_F(PluImportTest, EditShowsTheFileOfTheActiveCellOrSaysItIsMissing) {
 
 TEST_F(PluImportTest, ImportingTheSampleMakesGreenRowsAndASecondImportIsRefused) {
   ctx.networkFile = QStringLiteral("/reseaux/Tilleuls.mtf");
-  const QString sample = QFileInfo(kSample).absoluteFilePath();
+  const QString sample = QFileInfo(kPluSample).absoluteFilePath();
   Rain(127, "ancienne");  // no file: it keeps none
   frmPluImport& f = Open("PR", 127);
   ui.textAnswers = {sample};
@@ -339,7 +339,7 @@ TEST_F(PluImportTest, ImportingTheSampleMakesGreenRowsAndASecondImportIsRefused)
 }
 
 TEST_F(PluImportTest, TheHyetographImportFillsTheFileOfItsOwnRecordsOnly) {
-  const QString sample = QFileInfo(kSample).absoluteFilePath();
+  const QString sample = QFileInfo(kPluSample).absoluteFilePath();
   const canvas::Handle older = Rain(128, "ancien");
   frmPluImport& f = Open("PPHY", 128);
   ui.textAnswers = {sample};

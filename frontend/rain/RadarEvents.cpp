@@ -7,6 +7,7 @@
 #include "platform/ui/UserInterface.h"
 #include "rain/RainRecords.h"
 #include "rain/StormLists.h"
+#include "rain/RainGrids.h"
 
 #include <algorithm>
 
@@ -15,7 +16,6 @@ namespace ombreval::rain {
 namespace {
 
 constexpr int kKindRadar = 108;
-constexpr int kRowsShown = 20;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 #include "rain/RainRecords.h"
+#include "rain/RainGrids.h"
 
 #include <algorithm>
 
@@ -14,7 +15,6 @@ namespace ombreval::rain {
 namespace {
 
 // More rows than this and the grid scrolls.
-constexpr int kRowsShown = 20;
 
 QString TagText(canvas::Canvas& canvas, const char* key) {
   return QString::fromStdString(canvas.Tag(key));

@@ -18,9 +18,7 @@ namespace {
 constexpr int kKindPit = 107;
 const QString kLineBreak = QStringLiteral("\r\n");
 
-std::string Number(const QString& text) { return CellNumberText(text); }
-
-double NumberOf(const QString& text) { return network::TextToNumber(Number(text)); }
+double NumberOf(const QString& text) { return network::TextToNumber(CellNumberText(text)); }
 
 std::string Key(const char* prefix, int i) { return prefix + std::to_string(i); }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/UserInterface.h"
 #include "rain/RainRecords.h"
 #include "rain/RenameRefs.h"
+#include "rain/RainGrids.h"
 
 #include <algorithm>
 
@@ -14,8 +15,6 @@ namespace ombreval::rain {
 namespace {
 
 // Rows 280 twips (14 points) high; 20 rows shown before the list scrolls.
-constexpr int kRowHeight = 280;
-constexpr int kRowsShown = 20;
 
 const StormListKind kLists[] = {
     {104, "frmCaqBib", QStringLiteral("Pluie Caquot (CAQ)"),

@@ -4,6 +4,7 @@
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 #include "rain/RainRecords.h"
+#include "rain/RainGrids.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,7 +14,6 @@ namespace ombreval::rain {
 
 namespace {
 
-constexpr int kRowHeight = 280;   // 14 points
 constexpr int kGridGap = 50;      // between two grids, twips
 constexpr double kHeightFactor = 1.65;
 

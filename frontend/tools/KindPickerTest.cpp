@@ -2,10 +2,9 @@
 #include "tools/KindPicker.h"
 
 #include "network/NetworkFixture.h"
+#include "platform/grid/TestPrinting.h"
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace ombreval::tools {
 namespace {

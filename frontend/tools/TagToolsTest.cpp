@@ -7,6 +7,7 @@
 #include "canvasview/CanvasView.h"
 #include "canvasview/MetafileDevice.h"
 #include "network/NetworkFixture.h"
+#include "platform/grid/TestPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,13 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& lines, std::ostream* os) {
-  *os << "{";
-  for (const QString& line : lines) *os << "\n  \"" << line.toStdString() << '"';
-  *os << " }";
-}
 
 namespace ombreval::tools {
 namespace {

@@ -22,6 +22,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,27 +145,35 @@ std::vector<std::string> split_lines(const std::string& s) {
 }
 
 struct Damage {
-  enum class Kind { remove, whole, truncate, garble, replace_line, insert_line };
+  enum class Kind { remove, whole, repeat, truncate, garble, replace_line, insert_line };
   Kind kind = Kind::whole;
-  std::size_t at = 0;  // byte count kept, line number (from 0), garble seed
-  std::string text;
+  std::size_t at = 0;  // byte count kept or repeated, line number (from 0), garble seed
+  // Shared by the copies of the case: GoogleTest copies each case several times when the
+  // program starts, which CTest does once a test.
+  std::shared_ptr<const std::string> text;
 };
 
 Damage removed() { return {Damage::Kind::remove, 0, {}}; }
-Damage whole(std::string bytes) { return {Damage::Kind::whole, 0, std::move(bytes)}; }
+std::shared_ptr<const std::string> shared(std::string text) {
+  return std::make_shared<const std::string>(std::move(text));
+}
+Damage whole(std::string bytes) { return {Damage::Kind::whole, 0, shared(std::move(bytes))}; }
 Damage empty() { return whole({}); }
+// n times the character, made when the case runs.
+Damage repeated(std::size_t n, char c) { return {Damage::Kind::repeat, n, shared(std::string(1, c))}; }
 Damage noise(std::size_t n, unsigned seed) { return whole(hostile_bytes(n, seed)); }
 Damage truncated(std::size_t keep) { return {Damage::Kind::truncate, keep, {}}; }
 Damage halved() { return {Damage::Kind::truncate, SIZE_MAX, {}}; }
 Damage garbled(unsigned seed) { return {Damage::Kind::garble, seed, {}}; }
-Damage line(std::size_t n, std::string text) { return {Damage::Kind::replace_line, n, std::move(text)}; }
-Damage inserted(std::size_t n, std::string text) { return {Damage::Kind::insert_line, n, std::move(text)}; }
+Damage line(std::size_t n, std::string text) { return {Damage::Kind::replace_line, n, shared(std::move(text))}; }
+Damage inserted(std::size_t n, std::string text) { return {Damage::Kind::insert_line, n, shared(std::move(text))}; }
 
 void apply(const TestFolder& dir, const std::string& file, const Damage& d) {
   std::string bytes = dir.read(file);
   switch (d.kind) {
   case Damage::Kind::remove: std::filesystem::remove(dir / file); return;
-  case Damage::Kind::whole: bytes = d.text; break;
+  case Damage::Kind::whole: bytes = *d.text; break;
+  case Damage::Kind::repeat: bytes.assign(d.at, d.text->at(0)); break;
   case Damage::Kind::truncate: bytes.resize(d.at == SIZE_MAX ? bytes.size() / 2 : std::min(d.at, bytes.size())); break;
   case Damage::Kind::garble: {
     // One byte in 16 replaced, at positions drawn from the seed.
@@ -180,8 +189,8 @@ void apply(const TestFolder& dir, const std::string& file, const Damage& d) {
   case Damage::Kind::insert_line: {
     auto lines = split_lines(bytes);
     ASSERT_LE(d.at, lines.size()) << file;
-    if (d.kind == Damage::Kind::insert_line) lines.insert(lines.begin() + static_cast<long>(d.at), d.text);
-    else lines.at(d.at) = d.text;
+    if (d.kind == Damage::Kind::insert_line) lines.insert(lines.begin() + static_cast<long>(d.at), *d.text);
+    else lines.at(d.at) = *d.text;
     bytes = sc::crlf(lines);
     break;
   }
@@ -549,7 +558,7 @@ const Case hydrograph_cases[] = {
      {"valeurs avant le premier nom d hydrogramme dans le fichier hydrologique net.hys\r\n"
       "    avant le premier hydrogramme, ligne 2 : '     0.000     1.000'"}},
     // A value line before any name line: it belongs to no hydrograph.
-    {"MegabyteLineWithoutLineEnd", Base::text, "net.hys", whole(std::string(1 << 20, '7')),
+    {"MegabyteLineWithoutLineEnd", Base::text, "net.hys", repeated(1 << 20, '7'),
      {"valeurs avant le premier nom d hydrogramme dans le fichier hydrologique net.hys"}},
     {"TooManyPoints", Base::text, "net.hys", inserted(1, value_lines(2001)), {"HYDROGRAMME DOIT ETRE AU PLUS NPTS:  2000"}},
     {"TooManyHydrographs", Base::text, "net.hys", whole(names(501)),

@@ -9,7 +9,9 @@
 #include "network/ElementFactory.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
+#include "network/TagText.h"
 #include "network/Topology.h"
+#include "network/TrappedError.h"
 #include "network/kinds.h"
 #include "network/number_text.h"
 
@@ -27,7 +29,9 @@ using network::IntegerToText;
 using network::TextToLong;
 using network::TextToNumber;
 
-constexpr std::int32_t kErrInvalidCall = 5;
+using network::IsNode;
+using network::kErrInvalidCall;
+using network::NumberedKey;
 
 // A break or merge that the checks refuse: reported like any failure, after the rollback.
 core::OmbrevalError Refused(const char* why) {
@@ -62,13 +66,6 @@ std::string_view LinkKindKey(int code) {
   }
 }
 
-bool IsNode(Canvas& canvas, Handle h) {
-  const canvas::CanvasObject* object = canvas.Find(h);
-  const std::optional<std::string_view> code =
-      object == nullptr ? std::nullopt : object->FindTag("iName");
-  return code.has_value() && TextToNumber(*code) == network::kind::kNOD;
-}
-
 // The real position of an object from its drawing position tags.
 std::pair<double, double> RealPosition(const core::ProgramContext& ctx, Canvas& canvas,
                                        Handle h) {
@@ -82,10 +79,6 @@ SavedTags TagsOf(Canvas& canvas, Handle h) {
   return object == nullptr ? SavedTags{} : SavedTags(object->tags.begin(), object->tags.end());
 }
 
-std::string Numbered(std::string_view key, std::int32_t i) {
-  return std::string(key) + IntegerToText(i);
-}
-
 // Puts the second part of a broken collector just after the broken one in its reach's list
 // (appended when the broken one is not listed).
 void InsertIntoReach(Canvas& canvas, Handle reach, std::string_view brokenId,
@@ -97,17 +90,17 @@ void InsertIntoReach(Canvas& canvas, Handle reach, std::string_view brokenId,
   const std::int32_t n = count.count;
   std::int32_t at = n + 1;
   for (std::int32_t i = 1; i <= n; ++i) {
-    if (canvas.Tag(Numbered("IdColl", i)) == brokenId) {
+    if (canvas.Tag(NumberedKey("IdColl", i)) == brokenId) {
       at = i + 1;
       break;
     }
   }
   for (std::int32_t i = n; i >= at; --i) {
-    canvas.SetTag(Numbered("IdColl", i + 1), canvas.Tag(Numbered("IdColl", i)));
-    canvas.SetTag(Numbered("InameColl", i + 1), canvas.Tag(Numbered("InameColl", i)));
+    canvas.SetTag(NumberedKey("IdColl", i + 1), canvas.Tag(NumberedKey("IdColl", i)));
+    canvas.SetTag(NumberedKey("InameColl", i + 1), canvas.Tag(NumberedKey("InameColl", i)));
   }
-  canvas.SetTag(Numbered("IdColl", at), newId);
-  canvas.SetTag(Numbered("InameColl", at), IntegerToText(code));
+  canvas.SetTag(NumberedKey("IdColl", at), newId);
+  canvas.SetTag(NumberedKey("InameColl", at), IntegerToText(code));
   canvas.SetTag("NbColl", IntegerToText(n + 1));
 }
 
@@ -254,13 +247,13 @@ void RemoveCollFromBief(Canvas& canvas, std::int32_t reachNumber, std::string_vi
   canvas.SetCurrentObject(reach);
   const std::int32_t n = network::ReadCountTag(*canvas.Find(reach), "NbColl").count;
   for (std::int32_t i = 1; i <= n; ++i) {
-    if (canvas.Tag(Numbered("IdColl", i)) != collectorId) continue;
+    if (canvas.Tag(NumberedKey("IdColl", i)) != collectorId) continue;
     for (std::int32_t j = i; j < n; ++j) {
-      canvas.SetTag(Numbered("IdColl", j), canvas.Tag(Numbered("IdColl", j + 1)));
-      canvas.SetTag(Numbered("InameColl", j), canvas.Tag(Numbered("InameColl", j + 1)));
+      canvas.SetTag(NumberedKey("IdColl", j), canvas.Tag(NumberedKey("IdColl", j + 1)));
+      canvas.SetTag(NumberedKey("InameColl", j), canvas.Tag(NumberedKey("InameColl", j + 1)));
     }
-    canvas.RemoveTag(Numbered("IdColl", n));
-    canvas.RemoveTag(Numbered("InameColl", n));
+    canvas.RemoveTag(NumberedKey("IdColl", n));
+    canvas.RemoveTag(NumberedKey("InameColl", n));
     canvas.SetTag("NbColl", IntegerToText(n - 1));
     break;
   }

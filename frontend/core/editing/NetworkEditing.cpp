@@ -28,11 +28,8 @@ using network::IntegerToText;
 using network::TextToLong;
 using network::TextToNumber;
 
-constexpr std::int32_t kErrInvalidCall = 5;
-
-bool IsNode(const Canvas& canvas, Handle h) {
-  return canvas.Exists(h) && TextToNumber(canvas.TagOf(h, "iName")) == network::kind::kNOD;
-}
+using network::IsNode;
+using network::kErrInvalidCall;
 
 using core::Q;
 

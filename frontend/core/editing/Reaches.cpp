@@ -4,6 +4,7 @@
 #include "network/CountTags.h"
 #include "network/ElementFactory.h"
 #include "network/TagQueries.h"
+#include "network/TagText.h"
 #include "network/TrappedError.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -21,9 +22,7 @@ using canvas::Handle;
 
 int KindOf(Canvas& canvas) { return network::TextToLong(canvas.Tag("iName")); }
 
-std::string Numbered(std::string_view key, std::int32_t i) {
-  return std::string(key) + network::IntegerToText(i);
-}
+using network::NumberedKey;
 
 // Entries 1..upper bound of a handle array.
 std::int32_t Upper(const HandleArray& handles) {
@@ -142,8 +141,8 @@ std::string CreateBiefFromSelection(core::ProgramContext& ctx, Canvas& canvas,
     const std::string collectorId = canvas.Tag("Id");
     const std::string code = canvas.Tag("iName");
     canvas.SetCurrentObject(reach);
-    canvas.SetTag(Numbered("IdColl", j), collectorId);
-    canvas.SetTag(Numbered("InameColl", j), code);
+    canvas.SetTag(NumberedKey("IdColl", j), collectorId);
+    canvas.SetTag(NumberedKey("InameColl", j), code);
   }
   edit.Commit();
   return id;
@@ -159,8 +158,8 @@ void BiefCollHiLight(core::ProgramContext& ctx, Canvas& canvas, Handle reach,
   count = collectors;
   for (std::int32_t j = 1; j <= count; ++j) {
     canvas.SetCurrentObject(reach);
-    const std::string id = canvas.Tag(Numbered("IdColl", j));
-    const std::string code = canvas.Tag(Numbered("InameColl", j));
+    const std::string id = canvas.Tag(NumberedKey("IdColl", j));
+    const std::string code = canvas.Tag(NumberedKey("InameColl", j));
     const Handle collector = network::FindElementByKind(canvas, code, "Id", id);
     if (collector <= 10) continue;
     canvas.SetCurrentObject(collector);

@@ -9,7 +9,7 @@
 namespace ombreval::core {
 namespace {
 
-QByteArray Read(const QString& path) {
+QByteArray FileBytes(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
   return f.readAll();
@@ -51,10 +51,10 @@ TEST(TextFiles, WritersUseWindows1252AndCrLfAndOnlyRunFilesReplaceOtherCaseNames
   old.close();
   // An engine file of a run folder: the engines would find either name.
   ASSERT_TRUE(WriteRunFile(tmp.filePath("x.nod"), {QStringLiteral("Paramètres"), QStringLiteral("∞")}));
-  EXPECT_EQ(Read(tmp.filePath("x.nod")), QByteArray("Param\xE8tres\r\n?\r\n"));
+  EXPECT_EQ(FileBytes(tmp.filePath("x.nod")), QByteArray("Param\xE8tres\r\n?\r\n"));
   EXPECT_FALSE(QFile::exists(tmp.filePath("X.NOD")));
   ASSERT_TRUE(AppendTextLines(tmp.filePath("X.nod"), {QStringLiteral("fin")}));
-  EXPECT_EQ(Read(tmp.filePath("x.nod")), QByteArray("Param\xE8tres\r\n?\r\nfin\r\n"));
+  EXPECT_EQ(FileBytes(tmp.filePath("x.nod")), QByteArray("Param\xE8tres\r\n?\r\nfin\r\n"));
   EXPECT_FALSE(WriteTextFile(tmp.filePath("absent/y.txt"), {QStringLiteral("a")}));
   EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"x.nod"});
   // A user's document is written under its name; the other one stays as it was.
@@ -63,8 +63,8 @@ TEST(TextFiles, WritersUseWindows1252AndCrLfAndOnlyRunFilesReplaceOtherCaseNames
   twin.write("autres courbes");
   twin.close();
   ASSERT_TRUE(WriteTextFile(tmp.filePath("Courbes.crb"), {QStringLiteral("a")}));
-  EXPECT_EQ(Read(tmp.filePath("courbes.crb")), QByteArray("autres courbes"));
-  EXPECT_EQ(Read(tmp.filePath("Courbes.crb")), QByteArray("a\r\n"));
+  EXPECT_EQ(FileBytes(tmp.filePath("courbes.crb")), QByteArray("autres courbes"));
+  EXPECT_EQ(FileBytes(tmp.filePath("Courbes.crb")), QByteArray("a\r\n"));
 }
 
 }  // namespace

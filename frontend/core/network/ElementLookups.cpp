@@ -3,6 +3,7 @@
 #include "network/TagQueries.h"
 #include "network/TrappedError.h"
 #include "network/kinds.h"
+#include "network/number_text.h"
 
 #include <string>
 
@@ -23,6 +24,10 @@ void ForEachOfKind(Canvas& canvas, int kindCode, Visit&& visit) {
 }
 
 }  // namespace
+
+bool IsNode(const canvas::Canvas& canvas, canvas::Handle h) {
+  return canvas.Exists(h) && TextToNumber(canvas.TagOf(h, "iName")) == kind::kNOD;
+}
 
 Handle FindElementByLabel(Canvas& canvas, int kindCode, std::string_view label) {
   const std::string wanted = UpperCase(TrimBlanks(label));

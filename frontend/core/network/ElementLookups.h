@@ -16,6 +16,9 @@ namespace ombreval::network {
 
 // First object of the kind whose `libell`, trimmed, equals the label trimmed, without regard to
 // case; 0 when none. Current on return: the match; on a miss whatever the search left.
+// Whether the handle is an object of the drawing that is a node (its `iName` the node's kind).
+bool IsNode(const canvas::Canvas& canvas, canvas::Handle h);
+
 canvas::Handle FindElementByLabel(canvas::Canvas& canvas, int kindCode, std::string_view label);
 // First object of the kind whose `Id`, trimmed, equals the identifier trimmed, without regard to
 // case; 0 when none. Current on return: the match; on a miss the object current on entry.

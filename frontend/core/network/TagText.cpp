@@ -65,6 +65,10 @@ void CurrentObjectKeeper::Restore() noexcept {
   }
 }
 
+std::string NumberedKey(std::string_view key, std::int64_t number) {
+  return std::string(key) + std::to_string(number);
+}
+
 std::string_view ModelNameTag(int kind) {
   if (kind == 7 || kind == 12 || kind == 100 || kind == 101) return "Id";
   // The model's elements are the kinds below the node's, but for the calibration points and the

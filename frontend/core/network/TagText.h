@@ -3,6 +3,7 @@
 
 #include "canvas/canvas.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ inline constexpr char kIdentifierControlCharacterText[] =
 // control character: `Id` for the open channels, rain gauges, reaches and sections, `libell` for
 // the model's other elements and the nodes; empty for any other kind.
 std::string_view ModelNameTag(int kind);
+// The key of a numbered tag: the key and the number ("X" and 3: "X3").
+std::string NumberedKey(std::string_view key, std::int64_t number);
 
 // Remembers the current object of a canvas and makes it current again when it goes out of scope,
 // whatever the outcome, unless dismissed. An object deleted in the meantime leaves no object

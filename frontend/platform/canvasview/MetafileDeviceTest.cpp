@@ -13,7 +13,7 @@
 namespace ombreval::canvasview {
 namespace {
 
-void EnsureApp() {
+void EnsureMetafileApp() {
   static int argc = 1;
   static char name[] = "metafile_test";
   static char* argv[] = {name, nullptr};
@@ -57,7 +57,7 @@ QByteArray PaintSample(MetafileKind kind) {
 }
 
 TEST(MetafileDevice, EveryThingPaintedBecomesItsRecord) {
-  EnsureApp();
+  EnsureMetafileApp();
   struct Case {
     MetafileKind kind;
     int polyline, polygon, ellipse, rectangle, text, image;
@@ -101,7 +101,7 @@ TEST(MetafileDevice, EveryThingPaintedBecomesItsRecord) {
 }
 
 TEST(MetafileDevice, WrittenPictureReadsBackWithItsColoursInPlace) {
-  EnsureApp();
+  EnsureMetafileApp();
   for (const MetafileKind kind : {MetafileKind::Emf, MetafileKind::Wmf}) {
     SCOPED_TRACE(kind == MetafileKind::Emf ? "EMF" : "WMF");
     const QByteArray svg = MetafileToSvg(PaintSample(kind), kind);
@@ -128,7 +128,7 @@ TEST(MetafileDevice, WrittenPictureReadsBackWithItsColoursInPlace) {
 }
 
 TEST(MetafileReader, BytesThatAreNoMetafileOfTheKindReadAsNothing) {
-  EnsureApp();
+  EnsureMetafileApp();
   const QByteArray emf = PaintSample(MetafileKind::Emf);
   const QByteArray wmf = PaintSample(MetafileKind::Wmf);
   struct Case {

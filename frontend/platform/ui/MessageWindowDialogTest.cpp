@@ -25,7 +25,7 @@ namespace {
 
 using gestures::WhenShown;
 
-QApplication& App() {
+QApplication& DialogApp() {
   static int argc = 1;
   static char name[] = "ombreval_ui_test";
   static char* argv[] = {name, nullptr};
@@ -38,7 +38,7 @@ QApplication& App() {
 class MessageWindowDialogTest : public ::testing::Test {
  protected:
   MessageWindow& Model(MessageWindowKind kind) { return ui.messageWindow(kind); }
-  QApplication& app = App();
+  QApplication& app = DialogApp();
   ScriptedUserInterface ui;
 };
 
