@@ -18,6 +18,11 @@ if(OMBREVAL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined,float-cast-overflow)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # Programs at fixed addresses: the sanitizers' data of each check site holds pointers, which a
+  # position-independent program relocates, page by page, at every start (hundreds of thousands
+  # of relocations in a test program), and the tests start the engines and the test programs
+  # thousands of times.
+  add_link_options(-no-pie)
   # Optimised a little, as AddressSanitizer advises: the engines' tests, which run the engines
   # hundreds of times, take a fraction of their unoptimised time, and the reports keep their
   # stacks (no frame pointer left out).
