@@ -47,11 +47,8 @@ constexpr std::string_view rd_binary_message =
 constexpr std::string_view sxtoy_message = " erreur de coherence dans sxtoy de routine rsp";
 constexpr std::string_view step_failed_text =
     "niveau de la retenue incalculable (surface nulle au niveau atteint) pour l element";
-constexpr std::string_view unreadable_text = "donnee illisible dans le fichier .li2 pour l element";
 constexpr std::string_view unreadable_state_text =
     "etat illisible dans le fichier de reprise pour l element";
-
-double d(float v) { return static_cast<double>(v); }
 
 std::string_view table_fault_text(BasinTableFault fault) {
   switch (fault) {
@@ -107,10 +104,6 @@ void check_discharges(RoutingRun& run, std::span<const float> values, std::strin
                     name);
 }
 
-void require_finite(RoutingRun& run, std::span<const float> values, std::string_view name) {
-  for (float v : values)
-    if (!std::isfinite(v)) element_error(run, unreadable_text, name);
-}
 
 TableValues values_at(const BinaryRecord& rec, std::size_t offset) {
   TableValues v{};

@@ -45,19 +45,12 @@ constexpr std::string_view branch_count_text = "nombre de derivations hors de 0 
 constexpr std::string_view branch_number_text = "numero de derivation hors de 1 a n pour l element";
 constexpr std::string_view no_capacity_text =
     "collecteur sans capacite pour la loi strickler de la derivation";
-constexpr std::string_view unreadable_text = "donnee illisible dans le fichier .li2 pour l element";
-
-double d(float v) { return static_cast<double>(v); }
 
 // The listing's exponent fields.
 void exponents(Record& r, std::span<const float> values, int width, int digits) {
   for (float v : values) r.exponent(d(v), width, digits);
 }
 
-void require_finite(RoutingRun& run, std::span<const float> values, std::string_view name) {
-  for (float v : values)
-    if (!std::isfinite(v)) element_error(run, unreadable_text, name);
-}
 
 // A law type written as a real: truncated; what cannot be one is no type.
 int law_type_value(float v) {

@@ -23,7 +23,7 @@ using engines::TextWriter;
 namespace {
 
 constexpr std::size_t record_size = 64;
-constexpr std::size_t identifier_width = 16;
+constexpr std::size_t result_identifier_width = 16;
 
 [[noreturn]] void write_failed(RoutingRun& run, std::string_view file, int record) {
   run.log(Record()
@@ -77,7 +77,7 @@ int index_entry(RoutingRun& run, IndexKind kind, std::string_view identifier,
   const bool anonymous = kind == IndexKind::som || kind == IndexKind::save;
   BinaryRecord rec(record_size);
   rec.put_i32(0, static_cast<std::int32_t>(kind));
-  rec.put_text(4, anonymous ? std::string_view() : identifier, identifier_width);
+  rec.put_text(4, anonymous ? std::string_view() : identifier, result_identifier_width);
   rec.put_i32(20, m);
   for (std::size_t k = 0; k < fields.size(); ++k) rec.put_i32(24 + 4 * k, fields[k]);
   if (run.idx_unit == 0 || !run.on<DirectFile>(run.idx_unit).write(run.index_count, rec.bytes()))
@@ -270,7 +270,6 @@ struct Table {
   void (*row)(Row&, const Entry&);
 };
 
-double d(float v) { return static_cast<double>(v); }
 
 
 // Collectors and channels grow when the upstream peak is above the reference
@@ -402,7 +401,7 @@ std::vector<std::vector<IndexedRow>> rows_by_kind(RoutingRun& run) {
     if (!index.read(n, rec.bytes())) read_failed(run, "index des operations", n);
     const std::int32_t kind = rec.get_i32(0);
     if (kind < 0 || static_cast<std::size_t>(kind) >= rows.size()) continue;
-    rows[static_cast<std::size_t>(kind)].push_back({rec.get_text(4, identifier_width), rec.get_i32(20)});
+    rows[static_cast<std::size_t>(kind)].push_back({rec.get_text(4, result_identifier_width), rec.get_i32(20)});
   }
   return rows;
 }

@@ -37,6 +37,9 @@
 
 namespace ombreval::routing {
 
+// A single-precision value widened for the writers of the listing and the results.
+inline double d(float v) { return static_cast<double>(v); }
+
 class RoutingRun;
 
 // Kind codes of the operation index.

@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::size_t name_width = 256;
 constexpr std::size_t state_record_size = 812;
-constexpr std::size_t ops_record_size = 128;
+constexpr std::size_t ops_record_bytes = 128;
 constexpr std::size_t result_record_size = 64;
 
 bool find(RoutingRun& run, std::string_view keyword) {
@@ -326,7 +326,7 @@ void open_operations(RoutingRun& run) {
   require(run, "FOPS_BIN");
   const std::string name = file_name_record(run, "FOPS_BIN");
   must_exist(run, name, "FOPS_BIN");
-  run.ops_unit = run.open_direct(name, ops_record_size, DirectFile::Mode::read);
+  run.ops_unit = run.open_direct(name, ops_record_bytes, DirectFile::Mode::read);
   run.ops_name = engines::trim_right(name);
 }
 

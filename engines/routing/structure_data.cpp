@@ -22,6 +22,12 @@ void element_error(RoutingRun& run, std::string_view text, std::string_view name
   run.stop_on_error();
 }
 
+void require_finite(RoutingRun& run, std::span<const float> values, std::string_view name) {
+  for (float v : values)
+    if (!std::isfinite(v))
+      element_error(run, "donnee illisible dans le fichier .li2 pour l element", name);
+}
+
 namespace {
 
 constexpr std::string_view unreadable_text = "donnee illisible dans le fichier .dat pour l element";

@@ -35,6 +35,9 @@ template <class Table> bool falls(const Table& x) {
 }
 
 [[noreturn]] void element_error(RoutingRun& run, std::string_view text, std::string_view name);
+// Stops the run (element_error) when a value of the element's data read from the .li2 file is no
+// finite number.
+void require_finite(RoutingRun& run, std::span<const float> values, std::string_view name);
 // The same for a value of `record`, the record of the text element data just
 // read, followed by the data file's name, the line and what it holds.
 [[noreturn]] void record_error(RoutingRun& run, std::string_view text, std::string_view name,

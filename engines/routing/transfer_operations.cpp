@@ -25,8 +25,6 @@ namespace {
 
 constexpr std::size_t saved_name_width = 18;
 
-double d(float v) { return static_cast<double>(v); }
-
 std::vector<float> hydrograph(const RoutingRun& run) {
   return std::vector<float>(static_cast<std::size_t>(run.npt), 0.0f);
 }

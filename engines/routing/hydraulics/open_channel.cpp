@@ -9,7 +9,7 @@ namespace ombreval::routing {
 
 namespace {
 
-constexpr float strickler_exponent = 0.66f;
+constexpr float channel_strickler_exponent = 0.66f;
 constexpr float table_exponent = 0.6f;       // flow table of the celerity
 constexpr float min_celerity = 0.1f;         // m/s
 constexpr float split_step = 0.05f;          // m
@@ -41,18 +41,18 @@ MinorBed minor_bed(const SectionTable& table) {
 }
 
 float bankfull_discharge(const MinorBed& bed, float kmin, float slope) {
-  return bed.area * kmin * std::pow(bed.area / bed.perimeter, strickler_exponent) *
+  return bed.area * kmin * std::pow(bed.area / bed.perimeter, channel_strickler_exponent) *
          std::sqrt(slope);
 }
 
 float cao_qmin(const ChannelBeds& beds, float y) {
   const float a = beds.aw + beds.btop * y;
   const float p = beds.pw + 2.0f * y;
-  return beds.kmin * a * std::pow(a / p, strickler_exponent) * std::sqrt(beds.slope);
+  return beds.kmin * a * std::pow(a / p, channel_strickler_exponent) * std::sqrt(beds.slope);
 }
 
 float cao_qmaj(const ChannelBeds& beds, float y) {
-  return beds.kmaj * beds.bmaj * y * std::pow(y, strickler_exponent) * std::sqrt(beds.slope);
+  return beds.kmaj * beds.bmaj * y * std::pow(y, channel_strickler_exponent) * std::sqrt(beds.slope);
 }
 
 BedSplit cao_split(const ChannelBeds& beds, float qcap, float q, float& y) {

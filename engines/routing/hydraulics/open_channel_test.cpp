@@ -14,7 +14,7 @@ namespace {
 // Expected values come from reference_values.py in this folder (double
 // precision, written from the formulas apart from the C++ code); compared
 // within 1e-4 relative, with a floor of 1e-6 near 0.
-void expect_close(float got, double want, const std::string& what) {
+void expect_close_to(float got, double want, const std::string& what) {
   const double tol = 1e-4 * std::max(std::fabs(want), 0.01);
   EXPECT_NEAR(static_cast<double>(got), want, tol) << what;
 }
@@ -43,9 +43,9 @@ ChannelData channel(const SectionTable& t, float length, float slope, float bmaj
 TEST(MinorBed, BankfullGeometryAndCapacity) {
   const SectionTable t = trapeze();
   const MinorBed bed = minor_bed(t);
-  expect_close(bed.area, 5.5, "Amin");
-  expect_close(bed.perimeter, 7.064495, "Pmin");  // bottom and both banks, no top
-  expect_close(bankfull_discharge(bed, 30.0f, 0.001f), 4.423131, "Qps");
+  expect_close_to(bed.area, 5.5, "Amin");
+  expect_close_to(bed.perimeter, 7.064495, "Pmin");  // bottom and both banks, no top
+  expect_close_to(bankfull_discharge(bed, 30.0f, 0.001f), 4.423131, "Qps");
 }
 
 TEST(ChannelCoefficients, CelerityDiffusionAndRouting) {
@@ -53,16 +53,16 @@ TEST(ChannelCoefficients, CelerityDiffusionAndRouting) {
   // cdlmin(trapeze, Ls 125, I 0.001, K 30, Qr 1.5) = c 0.71303459, Dd 44.564662
   const auto minor = cdlmin(t, 125.0f, 0.001f, 30.0f, 1.5f);
   ASSERT_TRUE(minor);
-  expect_close(minor->c, 0.7130345908876218, "c minor");
-  expect_close(minor->dd, 44.56466193047636, "Dd minor");
+  expect_close_to(minor->c, 0.7130345908876218, "c minor");
+  expect_close_to(minor->dd, 44.56466193047636, "Dd minor");
   // cdlmaj(I 0.001, Bmaj 20, Kmaj 15, Ls 125, Qr 10) = c 0.72666462, Dd 45.416539 (capped)
   const Celerity major = cdlmaj(0.001f, 20.0f, 15.0f, 125.0f, 10.0f);
-  expect_close(major.c, 0.7266646208979474, "c major");
-  expect_close(major.dd, 45.41653880612171, "Dd major");
+  expect_close_to(major.c, 0.7266646208979474, "c major");
+  expect_close_to(major.dd, 45.41653880612171, "Dd major");
   // mkc_coef(125, 5, 0.6, 1.2, 30) = Cb 0.58813839, Ca -1.1861614
   const BedCoefficients k = mkc_coef(125.0f, 5.0f, 0.6f, 1.2f, 30.0f);
-  expect_close(k.cb, 0.5881383855024712, "Cb");
-  expect_close(k.ca, -1.186161449752883, "Ca");
+  expect_close_to(k.cb, 0.5881383855024712, "Cb");
+  expect_close_to(k.ca, -1.186161449752883, "Ca");
 }
 
 TEST(ChannelCoefficients, SlowBedsKeepACelerityOfAtLeastOneTenth) {
@@ -136,8 +136,8 @@ TEST_P(CaoPropTable, MatchesTheIndependentReckoning) {
   EXPECT_EQ(r.n, c.n);
   ASSERT_EQ(qout.size(), c.qout.size());
   for (std::size_t i = 0; i < qout.size(); ++i)
-    expect_close(qout[i], c.qout[i], "point " + std::to_string(i + 1));
-  expect_close(r.areq, c.areq, "Areq");
+    expect_close_to(qout[i], c.qout[i], "point " + std::to_string(i + 1));
+  expect_close_to(r.areq, c.areq, "Areq");
 }
 
 // Triangular inflows, DT 5 min, the trapeze above, I 0.001, Kmin 30, major bed

@@ -12,13 +12,10 @@ namespace ombreval::routing {
 
 namespace {
 
-constexpr float root_2g = 4.43f;           // sqrt(2 g), m^0.5/s
-constexpr float pi = 3.14f;
 constexpr float two_pi = 6.28f;
 constexpr float weir_coefficient = 0.4f;   // free overflow over the basin's rim
 constexpr float seconds_per_minute = 60.0f;
 constexpr float smallest_discharge = 0.0001f;  // m3/s: below, a discharge is 0
-constexpr std::size_t last = table_points - 1;
 
 // The highest level starts below any level, so that a basin lying below 0 m
 // gets its true maximum.
@@ -183,12 +180,12 @@ struct SeriesBasin {
                         (static_cast<double>(zhigh) - static_cast<double>(zlow));
   }
   double over(double z) const {
-    const double above = z - static_cast<double>(table.z[last]);
+    const double above = z - static_cast<double>(table.z[last_table_point]);
     return above > 0.0 ? static_cast<double>(cov) * above * std::sqrt(above) : 0.0;
   }
   double time_constant(double z, double inflow) const {
     double slope = 1.5 * static_cast<double>(cov) *
-                   std::sqrt(std::max(z - static_cast<double>(table.z[last]), 0.0));
+                   std::sqrt(std::max(z - static_cast<double>(table.z[last_table_point]), 0.0));
     if (inflow <= static_cast<double>(qleak))
       slope += (static_cast<double>(qleak) - inflow) /
                std::max(static_cast<double>(zhigh) - static_cast<double>(zlow), 1.0e-9);
@@ -297,7 +294,7 @@ RsResult rs_route(const BasinTable& table, std::span<const float> qin, float qf,
 
   const float sm = mean_area(table);
   const float cov =
-      step.sizing ? 0.0f : weir_coefficient * root_2g * std::sqrt(table.s[last]);
+      step.sizing ? 0.0f : weir_coefficient * engine_root_2g * std::sqrt(table.s[last_table_point]);
   const SeriesBasin basin{table, qf, cov, sm, table.low_level(), table.high_level()};
   const double step_seconds =
       static_cast<double>(seconds_per_minute) * static_cast<double>(step.dt);
@@ -360,8 +357,8 @@ RdResult rd_route(const BasinTable& table, std::span<const float> qin, float qre
   const float sm = mean_area(table);
   // The overflow crest is the rim of a circle of the top area.
   const float cov = step.sizing ? 0.0f
-                                : weir_coefficient * root_2g * two_pi *
-                                      std::sqrt(table.s[last] / pi);
+                                : weir_coefficient * engine_root_2g * two_pi *
+                                      std::sqrt(table.s[last_table_point] / engine_pi);
   const SeriesBasin basin{table, qrest, cov, sm, table.low_level(), table.high_level()};
   const double step_seconds =
       static_cast<double>(seconds_per_minute) * static_cast<double>(step.dt);
@@ -399,11 +396,11 @@ RdResult rd_route(const BasinTable& table, std::span<const float> qin, float qre
 
 std::optional<RspCheckFailure> rsp_check(const BasinTable& table, const RspLaws& laws) {
   const float z1 = table.z[0];
-  const float z10 = table.z[last];
+  const float z10 = table.z[last_table_point];
   if (laws.hf[0] < z1) return RspCheckFailure{1, laws.hf[0], z1};
   if (laws.hd[0] < z1) return RspCheckFailure{2, laws.hd[0], z1};
-  if (laws.hf[last] > z10) return RspCheckFailure{3, laws.hf[last], z10};
-  if (laws.hd[last] > z10) return RspCheckFailure{4, laws.hd[last], z10};
+  if (laws.hf[last_table_point] > z10) return RspCheckFailure{3, laws.hf[last_table_point], z10};
+  if (laws.hd[last_table_point] > z10) return RspCheckFailure{4, laws.hd[last_table_point], z10};
   return std::nullopt;
 }
 
@@ -424,7 +421,7 @@ namespace {
 // step that holds this volume holds the water.
 double basin_volume(const BasinTable& table, double z) {
   if (z <= static_cast<double>(table.z[0])) return 0.0;
-  for (std::size_t j = 0; j < last; ++j) {
+  for (std::size_t j = 0; j < last_table_point; ++j) {
     const double z0 = table.z[j];
     const double z1 = table.z[j + 1];
     if (z > z1 || z1 <= z0) continue;
@@ -432,8 +429,8 @@ double basin_volume(const BasinTable& table, double z) {
     const double s = s0 + (static_cast<double>(table.s[j + 1]) - s0) * (z - z0) / (z1 - z0);
     return static_cast<double>(table.v[j]) + (z - z0) * 0.5 * (s0 + s);
   }
-  return static_cast<double>(table.v[last]) +
-         (z - static_cast<double>(table.z[last])) * static_cast<double>(table.s[last]);
+  return static_cast<double>(table.v[last_table_point]) +
+         (z - static_cast<double>(table.z[last_table_point])) * static_cast<double>(table.s[last_table_point]);
 }
 
 // The area (m2) of a basin at a level, from its volume: what a rise of 1 mm
@@ -482,7 +479,7 @@ RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws&
   if (npt == 0) return r;
 
   const double bottom = table.z[0];
-  const double top = table.z[last];
+  const double top = table.z[last_table_point];
   const double step_seconds =
       static_cast<double>(seconds_per_minute) * static_cast<double>(step.dt);
   const bool overflow = !step.sizing;
@@ -576,7 +573,7 @@ RspResult rsp_route(engines::EngineRun&, const BasinTable& table, const RspLaws&
       const double level = level_root(
           [&](double x) { return basin_volume(table, x) - owed; }, bottom,
           std::max(z, top) + std::max(release.pending(), 0.0) /
-                                 std::max(static_cast<double>(table.s[last]), 1.0e-6) + 1.0);
+                                 std::max(static_cast<double>(table.s[last_table_point]), 1.0e-6) + 1.0);
       r.held = {static_cast<float>(level), r.qout[i], r.qover[i]};
     }
   }

@@ -19,8 +19,8 @@ using testing_support::expect_reference;
 // Expected values come from reference_values.py in this folder: the RS, RD and
 // RSP steps reckoned again in double precision from the formulas.
 
-const TableValues basin_z = {10.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f};
-const TableValues basin_s = {1000, 1500, 2000, 2600, 3200, 3800, 4400};
+const TableValues rsp_basin_z = {10.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f};
+const TableValues rsp_basin_s = {1000, 1500, 2000, 2600, 3200, 3800, 4400};
 
 // Inflows of 25 points every 5 minutes: triangles from 0.05 m3/s rising over 7
 // steps and falling over 12.
@@ -58,7 +58,7 @@ const BasinStep sizing{5.0f, true, 0};
 
 class BasinRouting : public ::testing::Test {
 protected:
-  BasinTable table = basin_table(basin_z, basin_s);
+  BasinTable table = basin_table(rsp_basin_z, rsp_basin_s);
   engines::EngineRun run{engines::EngineProfile::routing(), {}, engines::Console(nullptr, nullptr)};
 };
 
@@ -115,9 +115,9 @@ TEST_F(BasinRouting, RsBelowItsLeakPassesTheInflowUnchanged) {
 }
 
 TEST_F(BasinRouting, RsWholeBasinBelowZeroMetresGetsItsTrueMaximum) {
-  TableValues z = basin_z;
+  TableValues z = rsp_basin_z;
   for (int j = 0; j < 7; ++j) z[static_cast<std::size_t>(j)] -= 20.0f;
-  const auto low = basin_table(z, basin_s);
+  const auto low = basin_table(z, rsp_basin_s);
   const auto r = rs_route(low, qin_a, 0.2f, diagnostic, std::nullopt);
   // The same basin 20 m lower: the same volume, the level 20 m lower.
   EXPECT_REFERENCE(r.highest, 10.97082f - 20.0f);
@@ -304,9 +304,9 @@ double unbalanced(std::span<const float> qin, std::initializer_list<std::span<co
 TEST_F(RspRouting, NoStorageAtTheLevelEmptiesTheBasinWithNumbers) {
   // A basin whose area is 0 at its bottom, with a leak law that is flat there:
   // once empty, it lets out what comes in and no more.
-  TableValues s = basin_s;
+  TableValues s = rsp_basin_s;
   s[0] = 0.0f;
-  const auto cone = basin_table(basin_z, s);
+  const auto cone = basin_table(rsp_basin_z, s);
   RspLaws flat = laws;
   flat.hf = {10.0f, 13.0f};
   flat.qf = {5.0f, 5.0f};

@@ -9,8 +9,6 @@ namespace ombreval::routing {
 
 namespace {
 
-constexpr float root_2g = 4.43f;            // sqrt(2 g), m^0.5/s
-constexpr float pi = 3.14f;
 constexpr float weir_exponent = 1.5f;
 constexpr float inverse_weir_exponent = 0.66f;  // stands for 1/1.5
 constexpr float strickler_exponent = 0.66f;     // the engine's exponent, not 2/3
@@ -18,7 +16,6 @@ constexpr float min_slope = 0.0005f;            // m/m
 constexpr float load_coefficient = 0.6f;        // discharge coefficient of a loaded collector
 constexpr float smallest_peak = 0.1f;           // m3/s
 constexpr float carried_share = 0.99f;          // share of the peak the table must carry
-constexpr std::size_t last = table_points - 1;
 
 // The two halves of a law's parameters: discharges p(1..10), levels p(11..20).
 TableValues discharges_of(const DerivationLaw& law) {
@@ -38,12 +35,12 @@ void set_halves(DerivationLaw& law, const TableValues& q, const TableValues& h) 
   std::copy(h.begin(), h.end(), law.p.begin() + table_points);
 }
 
-float orifice_area(float d) { return pi * d * d / 4.0f; }
+float orifice_area(float d) { return engine_pi * d * d / 4.0f; }
 
 // Head of the load law of a Strickler branch above the top of its collector.
 float load_head(const DerivationLaw& law) {
-  const float qtop = law.p[last];
-  const float r = qtop / (load_coefficient * root_2g * law.full_area);
+  const float qtop = law.p[last_table_point];
+  const float r = qtop / (load_coefficient * engine_root_2g * law.full_area);
   return r * r + law.head_loss;
 }
 
@@ -78,13 +75,13 @@ float law_discharge(engines::EngineRun& run, const DerivationLaw& law, float lev
   const auto& p = law.p;
   switch (law.type) {
   case law_weir:
-    return level > p[0] ? root_2g * p[2] * p[1] * std::pow(level - p[0], weir_exponent) : 0.0f;
+    return level > p[0] ? engine_root_2g * p[2] * p[1] * std::pow(level - p[0], weir_exponent) : 0.0f;
   case law_orifice:
-    return level > p[0] ? root_2g * p[2] * orifice_area(p[1]) * std::sqrt(level - p[0]) : 0.0f;
+    return level > p[0] ? engine_root_2g * p[2] * orifice_area(p[1]) * std::sqrt(level - p[0]) : 0.0f;
   case law_strickler:
-    if (level > p[table_points + last]) {
+    if (level > p[table_points + last_table_point]) {
       // The collector is under load above its top.
-      return p[last] * (1.0f + std::sqrt((level - p[table_points + last]) / load_head(law)));
+      return p[last_table_point] * (1.0f + std::sqrt((level - p[table_points + last_table_point]) / load_head(law)));
     }
     return interpolate(run, levels_of(law), discharges_of(law), level);
   case law_table:
@@ -100,16 +97,16 @@ float law_level(engines::EngineRun& run, const DerivationLaw& law, float dischar
   case law_weir:
     // No discharge: the crest (also for a weir of no width).
     if (discharge <= 0.0f) return p[0];
-    return p[0] + std::pow(discharge / (root_2g * p[2] * p[1]), inverse_weir_exponent);
+    return p[0] + std::pow(discharge / (engine_root_2g * p[2] * p[1]), inverse_weir_exponent);
   case law_orifice: {
     if (discharge <= 0.0f) return p[0];
-    const float r = discharge / (root_2g * orifice_area(p[1]) * p[2]);
+    const float r = discharge / (engine_root_2g * orifice_area(p[1]) * p[2]);
     return p[0] + r * r;
   }
   case law_strickler:
-    if (discharge > p[last]) {
-      const float r = discharge / p[last] - 1.0f;
-      return p[table_points + last] + load_head(law) * r * r;
+    if (discharge > p[last_table_point]) {
+      const float r = discharge / p[last_table_point] - 1.0f;
+      return p[table_points + last_table_point] + load_head(law) * r * r;
     }
     return interpolate(run, discharges_of(law), levels_of(law), discharge);
   case law_table:
@@ -177,7 +174,7 @@ StricklerRating strk_sect(float threshold, SectionTable section, float s) {
 
 bool strickler_usable(const StricklerRating& rating) {
   return finite(rating.q) && finite(rating.h) && std::isfinite(rating.full_area) &&
-         rating.q[last] > 0.0f && rating.full_area > 0.0f;
+         rating.q[last_table_point] > 0.0f && rating.full_area > 0.0f;
 }
 
 void strickler_law(DerivationLaw& law, const StricklerRating& rating, float length, float slope) {

@@ -22,6 +22,12 @@ namespace ombreval::routing {
 
 inline constexpr int table_points = section_points;
 using TableValues = std::array<float, table_points>;
+// The index of a table's last point.
+inline constexpr std::size_t last_table_point = table_points - 1;
+
+// The diversions' and basins' constants, rounded as the engine's results carry them.
+inline constexpr float engine_root_2g = 4.43f;  // sqrt(2 g), m^0.5/s
+inline constexpr float engine_pi = 3.14f;
 
 // The padding rule of the section tables, applied to any pair of ten-point
 // arrays read from text data.

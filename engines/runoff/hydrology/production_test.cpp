@@ -20,13 +20,13 @@ using testing_support::expect_series;
 using testing_support::near_rel;
 
 const std::vector<float> gross{0.0f, 2e-6f, 1e-5f, 2.5e-5f, 1.5e-5f, 5e-6f, 0.0f, 0.0f, 3e-6f, 0.0f};
-constexpr float dt = 300.0f;
+constexpr float step_seconds = 300.0f;
 
 NetRainInput input(int code, float p1, float p2, float p3, float ci = 0.6f) {
   NetRainInput in;
   in.ci = ci;
   in.model = {code, p1, p2, p3};
-  in.dt = dt;
+  in.dt = step_seconds;
   in.start_date_known = true;
   in.start_day = start_day_of_year(5, 20, 6, 30);
   return in;
