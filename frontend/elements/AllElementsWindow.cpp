@@ -349,3 +349,6 @@ void AllElementsWindow::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace ombreval::elements
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_AllElementsWindow.cpp"

@@ -161,3 +161,6 @@ void PointTableDialog::done(int result) {
 }
 
 }  // namespace ombreval::elements
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_PointTableDialog.cpp"

@@ -160,3 +160,6 @@ bool ShowPropertyWindow(ProgramContext& ctx, Canvas& canvas, int kindCode, QWidg
 }
 
 }  // namespace ombreval::elements
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_PropertyDialog.cpp"

@@ -87,3 +87,6 @@ void SectionLibraryDialog::done(int result) {
 }
 
 }  // namespace ombreval::elements
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_SectionLibraryDialog.cpp"

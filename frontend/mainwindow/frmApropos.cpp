@@ -71,3 +71,6 @@ bool frmApropos::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace ombreval::mainwindow
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_frmApropos.cpp"

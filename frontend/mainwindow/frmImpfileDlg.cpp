@@ -156,3 +156,6 @@ void frmImpfileDlg::Choose(ImpfileForm& form, QWidget* parent) {
 }
 
 }  // namespace ombreval::mainwindow
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_frmImpfileDlg.cpp"

@@ -465,3 +465,6 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
 
 }  // namespace ombreval::mainwindow
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_frmMain.cpp"

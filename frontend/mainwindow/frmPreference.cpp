@@ -18,3 +18,6 @@ frmPreference::frmPreference(NetworkDocument& document, ui::UserInterface& ui, Q
 }
 
 }  // namespace ombreval::mainwindow
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_frmPreference.cpp"

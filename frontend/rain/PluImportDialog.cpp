@@ -85,3 +85,6 @@ void ShowPluImport(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* p
 }
 
 }  // namespace ombreval::rain
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_PluImportDialog.cpp"

@@ -431,3 +431,6 @@ ActionRadiusDialog::ActionRadiusDialog(core::ProgramContext& ctx, canvas::Canvas
 ActionRadiusDialog::~ActionRadiusDialog() { delete grid_; }
 
 }  // namespace ombreval::rain
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_RainWindows.cpp"

@@ -232,3 +232,6 @@ void ShowExportObjAlpha(core::ProgramContext& ctx, canvas::Canvas& network,
 }
 
 }  // namespace ombreval::rain
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_ScenarioWindows.cpp"

@@ -238,3 +238,6 @@ void UnregisterStormEditors() {
 }
 
 }  // namespace ombreval::rain
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_StormEditorWindows.cpp"

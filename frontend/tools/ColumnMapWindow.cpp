@@ -53,3 +53,6 @@ void frmParamImport::Ask(core::ProgramContext& ctx, ColumnMapKind kind, QWidget*
 }
 
 }  // namespace ombreval::tools
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_ColumnMapWindow.cpp"

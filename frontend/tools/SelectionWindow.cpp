@@ -68,3 +68,6 @@ void frmSelection::Choose(core::ProgramContext& ctx, QWidget* parent) {
 }
 
 }  // namespace ombreval::tools
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_SelectionWindow.cpp"

@@ -231,3 +231,6 @@ TagEditWindow* ShowTagEditor(core::ProgramContext& ctx, canvas::Canvas& canvas,
 }
 
 }  // namespace ombreval::tools
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_TagEditWindow.cpp"

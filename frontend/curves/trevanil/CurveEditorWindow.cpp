@@ -116,3 +116,6 @@ void frmCrbx::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace ombreval::curves
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_CurveEditorWindow.cpp"

@@ -141,3 +141,6 @@ void frmEchDef::Cancel() {
 }
 
 }  // namespace ombreval::curves
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_ScaleDialog.cpp"

@@ -410,3 +410,6 @@ void Trevanil32::SaveAs() {
 }
 
 }  // namespace ombreval::curves
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_TrevanilWindow.cpp"

@@ -708,3 +708,6 @@ bool frmProf::cmdVisu_Click() {
 }
 
 }  // namespace ombreval::curves
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_ResultWindows.cpp"

@@ -670,3 +670,6 @@ void CanvasWidget::dropEvent(QDropEvent* event) {
 }
 
 }  // namespace ombreval::canvasview
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_CanvasWidget.cpp"

@@ -43,3 +43,6 @@ void BlockGesture::Finish(bool byHeader) {
 }
 
 }  // namespace ombreval::grid
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_GridBlockGesture.cpp"

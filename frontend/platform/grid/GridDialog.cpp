@@ -68,3 +68,6 @@ QVBoxLayout& GridDialog::StackGridOverButtons() {
 }
 
 }  // namespace ombreval::grid
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_GridDialog.cpp"

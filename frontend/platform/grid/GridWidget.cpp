@@ -732,3 +732,6 @@ void GridWidget::selectionChanged(const QItemSelection& selected,
 }
 
 }  // namespace ombreval::grid
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_GridWidget.cpp"

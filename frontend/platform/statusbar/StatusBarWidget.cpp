@@ -58,3 +58,6 @@ void StatusBarWidget::Sync() {
 }
 
 }  // namespace ombreval::statusbar
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_StatusBarWidget.cpp"

@@ -225,3 +225,6 @@ void ToolbarWidget::ShowPopUp(const QString& band, int x, int y) {
 }
 
 }  // namespace ombreval::toolbar
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_ToolbarWidget.cpp"

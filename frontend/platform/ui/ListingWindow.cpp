@@ -33,3 +33,6 @@ void ListingWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace ombreval::ui
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_ListingWindow.cpp"

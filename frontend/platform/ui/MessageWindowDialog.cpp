@@ -222,3 +222,6 @@ void MessageWindowDialog::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace ombreval::ui
+
+// The meta-object code of the header's classes, compiled with this file.
+#include "moc_MessageWindowDialog.cpp"
