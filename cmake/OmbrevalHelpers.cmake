@@ -23,6 +23,13 @@ if(OMBREVAL_SANITIZE)
   # of relocations in a test program), and the tests start the engines and the test programs
   # thousands of times.
   add_link_options(-no-pie)
+  # GCC's sanitizer runtimes linked into each program rather than loaded as two shared
+  # libraries: each library holds its own megabytes of zeroed data, which the leak checker reads
+  # page by page at every program's exit (half of an engine run's time there, and the tests end
+  # thousands of programs). One copy in the program halves that. Clang links them so already.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_link_options(-static-libasan -static-libubsan)
+  endif()
   # Optimised a little, as AddressSanitizer advises: the engines' tests, which run the engines
   # hundreds of times, take a fraction of their unoptimised time, and the reports keep their
   # stacks (no frame pointer left out).
