@@ -1644,9 +1644,15 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
   const std::string exe = quav ? QUAV_EXE : RUXENTA_EXE;
   const std::string interrupted = quav ? QUAV_INTERRUPTED_EXE : RUXENTA_INTERRUPTED_EXE;
   TestFolder top;
+  // The sample run and its input changed, once: each instant starts from a copy of it.
+  const SubFolder prepared(top, "prepared");
+  run_then_change_an_input(prepared, c.sample, c.engine);
+  const auto prepare = [&](const SubFolder& dir) {
+    fs::copy(prepared.path(), dir.path(), fs::copy_options::recursive);
+  };
+  const auto earlier = folder_files(prepared.path(), c.engine);
   const SubFolder reference(top, "reference");
-  run_then_change_an_input(reference, c.sample, c.engine);
-  const auto earlier = folder_files(reference.path(), c.engine);
+  prepare(reference);
   run_engine(exe, reference.path());
   ASSERT_TRUE(succeeded(reference / (std::string(c.engine) + ".err")));
   const auto changed = folder_files(reference.path(), c.engine);
@@ -1685,7 +1691,7 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
   int case_number = 0;
   every_instant([&](const Instant& at) {
     const SubFolder dir(top, "run" + std::to_string(++case_number));
-    run_then_change_an_input(dir, c.sample, c.engine);
+    prepare(dir);
     std::string trace = instant_text(at);
     if (c.undo_killed) {
       // Killed among its results (routing-demo: 5 set aside, 5 named).

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -73,6 +75,26 @@ inline std::string file_bytes(const std::filesystem::path& p) {
   s << in.rdbuf();
   return s.str();
 }
+
+// A file's text in a table of cases. GoogleTest builds every table of a test program, and
+// copies each case several times, when the program starts, which CTest does once a test: a
+// big text is made when its case runs (`made_by`), and a text given is shared by the copies.
+class CaseText {
+public:
+  CaseText(std::string text)
+      : make_([held = std::make_shared<const std::string>(std::move(text))] { return *held; }) {}
+  CaseText(const char* text) : CaseText(std::string(text)) {}
+  static CaseText made_by(std::function<std::string()> make) {
+    CaseText t;
+    t.make_ = std::move(make);
+    return t;
+  }
+  std::string operator*() const { return make_(); }
+
+private:
+  CaseText() = default;
+  std::function<std::string()> make_;
+};
 
 // A named folder inside a test's folder; it goes with its parent.
 class SubFolder : public Folder {

@@ -23,6 +23,7 @@ using engines::testing_support::file_bytes;
 using engines::BinaryRecord;
 using engines::testing_support::run_program;
 using engines::testing_support::Stdin;
+using engines::testing_support::CaseText;
 using engines::testing_support::TestFolder;
 
 const std::filesystem::path fixtures = ROUTING_TESTDATA;
@@ -250,7 +251,7 @@ TEST(RoutingNetwork, InputHydrographsAreResampledScaledAndFoundByName) {
 struct FailureCase {
   const char* name;
   std::string file;     // file of the fixture replaced
-  std::string content;
+  CaseText content;
   std::string log;      // the whole message log
 };
 
@@ -262,7 +263,7 @@ TEST_P(RoutingNetworkFailure, StopsWithItsMessage) {
   const auto& c = GetParam();
   TestFolder dir;
   copy_fixture(dir, "network");
-  if (!c.file.empty()) dir.write(c.file, c.content);
+  if (!c.file.empty()) dir.write(c.file, *c.content);
   quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_EQ(dir.read("quav.log"), c.log);
@@ -321,7 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A register beyond the integers, on a line of 200 000 characters:
         // the cause, the place and the part of the line that is read.
         FailureCase{"RegisterBeyondIntegersOnAVeryLongLine", "net.ops",
-                    ops_with(line_of_200000("AP      BV2             0 99999999999")),
+                    CaseText::made_by([] {
+                      return ops_with(line_of_200000("AP      BV2             0 99999999999"));
+                    }),
                     " ***ERREUR DE SYNTAXE\r\n"
                     "    fichier net.ops, ligne     2, operation AP BV2\r\n"
                     "    champ 2 : '99999999999' depasse les entiers (registre ou code de "
@@ -339,11 +342,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"HydrographNotFound", "net.ops", ops_with("AP      NOPE            0 3"),
                     " ERREUR:IL N EXISTE PAS,DANS LES FICHIERS EXTERNES ,D IDENTIFICATEUR NOMME: "
                     "NOPE            \r\n"},
-        FailureCase{"TooManyHydrographs", "inj.app", many_hydrographs(499),
+        FailureCase{"TooManyHydrographs", "inj.app",
+                    CaseText::made_by([] { return many_hydrographs(499); }),
                     " **le nombre total d hydrogrammes lus doit rester\r\n"
                     "  au plus 500\r\n"
                     "    fichier inj.app, hydrogramme H499, ligne 997 : ''H499''\r\n\r\n"},
-        FailureCase{"TooManyPoints", "inj.app", many_points(2001),
+        FailureCase{"TooManyPoints", "inj.app",
+                    CaseText::made_by([] { return many_points(2001); }),
                     " ERREUR DANS SP SHYDR:NOMBRE TOTAL DE POINTS DS CHAQUE  HYDROGRAMME DOIT "
                     "ETRE AU PLUS NPTS:  2000\r\n"
                     "    fichier inj.app, hydrogramme LONG, ligne 2002 : '    2000.0       1.0'\r\n\r\n"},
