@@ -51,7 +51,7 @@ endfunction()
 # ombreval_engine_program(<target>): an engine started once per run by the front end, many
 # times in a row by a user's scenarios. Linked whole (static, position independent) where the
 # toolchain can: the dynamic loader's relocation of the C++ runtime was most of its start-up. The
-# sanitizers need the dynamic runtime, so their builds keep it.
+# sanitizers need the dynamic C library, so their builds keep it.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -static-pie OMBREVAL_HAS_STATIC_PIE)
 function(ombreval_engine_program target)

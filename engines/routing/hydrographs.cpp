@@ -403,4 +403,8 @@ void shydr(RoutingRun& run) {
   }
 }
 
+std::vector<float> hydrograph(const RoutingRun& run) {
+  return std::vector<float>(static_cast<std::size_t>(std::max(run.npt, 0)), 0.0f);
+}
+
 } // namespace ombreval::routing

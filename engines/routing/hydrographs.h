@@ -122,6 +122,9 @@ float hyd_get(RoutingRun& run, std::string& name, std::span<float> q);
 // found: the same fatal error as hyd_get.
 std::size_t hyd_lookup(RoutingRun& run, std::string_view name);
 
+// A hydrograph of the run's NPT points, all 0: an operation's outflow before it is worked out.
+std::vector<float> hydrograph(const RoutingRun& run);
+
 // -- hydrograph text record family --------------------------------------------
 // A record holding an apostrophe is a name record; the name is the text
 // between the first apostrophe and the next one (to the end of the record when

@@ -136,10 +136,6 @@ int count_value(RoutingRun& run, float value, int most, std::string_view what,
   return static_cast<int>(value);
 }
 
-std::vector<float> hydrograph(const RoutingRun& run) {
-  return std::vector<float>(static_cast<std::size_t>(std::max(run.npt, 0)), 0.0f);
-}
-
 std::string label(std::string_view text) { return engines::pad_record(text, 24); }
 
 void basin_values(Record& r, std::span<const float> values) {

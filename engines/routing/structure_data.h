@@ -84,8 +84,6 @@ int integer_field(RoutingRun& run, std::string_view record, int start, int width
 int count_value(RoutingRun& run, float value, int most, std::string_view what,
                 std::string_view name);
 
-// A hydrograph of the run's NPT points, all 0.
-std::vector<float> hydrograph(const RoutingRun& run);
 // A summary label, padded with blanks to 24 characters.
 std::string label(std::string_view text);
 

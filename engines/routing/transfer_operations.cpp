@@ -25,10 +25,6 @@ namespace {
 
 constexpr std::size_t saved_name_width = 18;
 
-std::vector<float> hydrograph(const RoutingRun& run) {
-  return std::vector<float>(static_cast<std::size_t>(run.npt), 0.0f);
-}
-
 void title(RoutingRun& run, std::string_view text) {
   run.listing().line(Record().blanks(10).text(text).str());
 }

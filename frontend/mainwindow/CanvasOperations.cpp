@@ -6,6 +6,7 @@
 #include "core/editing/LinkEditing.h"
 #include "core/editing/Reaches.h"
 #include "core/placing/Placing.h"
+#include "core/text/StringConversions.h"
 #include "core/view/CanvasViewProcedures.h"
 #include "network/CoordinateTransform.h"
 #include "network/ElementFactory.h"
@@ -20,12 +21,7 @@
 namespace ombreval::mainwindow {
 namespace {
 
-bool IsOneOf(const QString& key, std::initializer_list<const char*> keys) {
-  for (const char* k : keys) {
-    if (key == QLatin1String(k)) return true;
-  }
-  return false;
-}
+using core::IsOneOf;
 
 int Kind(canvas::Canvas& canvas, canvas::Handle h) {
   return static_cast<int>(network::TextToNumber(canvas.TagOf(h, "iName")));

@@ -41,14 +41,8 @@ const QString kCreateBand = QStringLiteral("RESO_CREATE");
 
 std::int32_t Round32(double v) { return static_cast<std::int32_t>(network::RoundHalfEven(v)); }
 
+using core::IsOneOf;
 using core::Q;
-
-bool IsOneOf(const QString& key, std::initializer_list<const char*> keys) {
-  for (const char* k : keys) {
-    if (key == QLatin1String(k)) return true;
-  }
-  return false;
-}
 
 // Centre of an object's rectangle, halves kept.
 void Centre(canvas::Canvas& canvas, canvas::Handle h, double& x, double& y) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,13 @@ inline QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 inline std::string Std(const QString& text) { return text.toStdString(); }
+
+// Whether `text` is one of `keys` (the ASCII keys of menu commands and symbols).
+inline bool IsOneOf(const QString& text, std::initializer_list<const char*> keys) {
+  for (const char* k : keys) {
+    if (text == QLatin1String(k)) return true;
+  }
+  return false;
+}
 
 }  // namespace ombreval::core
