@@ -23,6 +23,8 @@
 #include <clocale>
 #include <cstdio>
 
+namespace all_elements_screenshot {
+
 using namespace ombreval;
 
 namespace {
@@ -48,7 +50,7 @@ void Shoot(QWidget& canvas, QWidget& editor, const QString& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   QLocale::setDefault(QLocale::c());
   std::setlocale(LC_NUMERIC, "C");
@@ -117,3 +119,5 @@ int main(int argc, char** argv) {
   Settle();
   return 0;
 }
+
+}  // namespace all_elements_screenshot

@@ -14,9 +14,11 @@
 #include "canvasview/CanvasFixture.h"
 #include "canvasview/CanvasWidget.h"
 
+namespace canvasview_screenshot {
+
 using namespace ombreval;
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   const bool drawing = argc > 2;
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[drawing ? 2 : 1])
@@ -58,3 +60,5 @@ int main(int argc, char** argv) {
   });
   return app.exec();
 }
+
+}  // namespace canvasview_screenshot

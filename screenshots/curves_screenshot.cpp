@@ -19,6 +19,8 @@
 
 #include <cstdio>
 
+namespace curves_screenshot {
+
 using namespace ombreval;
 
 namespace {
@@ -32,7 +34,7 @@ void Save(QWidget& w, const QString& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 4) return 2;
   const QString out = QString::fromLocal8Bit(argv[1]);
@@ -105,3 +107,5 @@ int main(int argc, char** argv) {
   for (const auto& box : ui.boxes()) std::printf("box: %s\n", qUtf8Printable(box.text));
   return 0;
 }
+
+}  // namespace curves_screenshot

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace drawing_screenshot {
+
 using ombreval::mainwindow::frmMain;
 
 namespace {
@@ -39,7 +41,7 @@ void GrabModal(const QString& file, const QString& button, const std::function<v
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   QLocale::setDefault(QLocale::c());
   std::setlocale(LC_NUMERIC, "C");
@@ -148,3 +150,5 @@ int main(int argc, char** argv) {
   });
   return QApplication::exec();
 }
+
+}  // namespace drawing_screenshot

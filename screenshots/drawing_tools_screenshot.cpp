@@ -13,6 +13,8 @@
 #include "canvasview/CanvasWidget.h"
 #include "canvasview/DrawingTools.h"
 
+namespace drawing_tools_screenshot {
+
 using namespace ombreval;
 using canvas::Point;
 
@@ -72,7 +74,7 @@ void DoubleClick(QWidget* w, QPoint a) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("drawing_tools.png");
   canvas::Canvas model;
@@ -199,3 +201,5 @@ int main(int argc, char** argv) {
   });
   return app.exec();
 }
+
+}  // namespace drawing_tools_screenshot

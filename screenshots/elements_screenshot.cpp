@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <string>
 
+namespace elements_screenshot {
+
 using namespace ombreval;
 using screenshots::Shoot;
 
@@ -56,7 +58,7 @@ canvas::Handle AddLink(canvas::Canvas& canvas, canvas::Handle from, canvas::Hand
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   QLocale::setDefault(QLocale::c());
   std::setlocale(LC_NUMERIC, "C");
@@ -212,3 +214,5 @@ int main(int argc, char** argv) {
   emit withEditor.GridView().buttonClicked(2, 2);
   return 0;
 }
+
+}  // namespace elements_screenshot

@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace firstnetwork_screenshot {
+
 using ombreval::mainwindow::frmMain;
 namespace grid = ombreval::grid;
 
@@ -91,7 +93,7 @@ void ClickCell(grid::GridWidget* grid, int col, int row) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   QLocale::setDefault(QLocale::c());
   std::setlocale(LC_NUMERIC, "C");
@@ -328,3 +330,5 @@ int main(int argc, char** argv) {
   const int code = QApplication::exec();
   return code != 0 ? code : status;
 }
+
+}  // namespace firstnetwork_screenshot

@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <set>
 
+namespace import_screenshot {
+
 using namespace ombreval;
 
 namespace {
@@ -59,7 +61,7 @@ const char* kCatchments =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   QLocale::setDefault(QLocale::c());
   std::setlocale(LC_NUMERIC, "C");
@@ -127,3 +129,5 @@ int main(int argc, char** argv) {
   });
   return app.exec();
 }
+
+}  // namespace import_screenshot

@@ -38,7 +38,9 @@
 #include <cstdio>
 #include <utility>
 
-int main(int argc, char** argv) {
+namespace mainwindow_screenshot {
+
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   QLocale::setDefault(QLocale::c());
   std::setlocale(LC_NUMERIC, "C");
@@ -193,3 +195,5 @@ int main(int argc, char** argv) {
   });
   return QApplication::exec();
 }
+
+}  // namespace mainwindow_screenshot

@@ -34,6 +34,8 @@
 #include <string>
 #include <cstdio>
 
+namespace plan_screenshot {
+
 namespace {
 
 using namespace ombreval;
@@ -127,7 +129,7 @@ QString MetafileSymbols(const QString& symbols, const QString& folder) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   QLocale::setDefault(QLocale::c());
   std::setlocale(LC_NUMERIC, "C");
@@ -217,3 +219,5 @@ int main(int argc, char** argv) {
   app.exec();
   return status;
 }
+
+}  // namespace plan_screenshot

@@ -17,6 +17,8 @@
 
 #include <cstdio>
 
+namespace platform_screenshots {
+
 using namespace ombreval;
 
 namespace {
@@ -160,7 +162,7 @@ void MessageWindows(const QString& folder) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
   QDir().mkpath(folder);
@@ -169,3 +171,5 @@ int main(int argc, char** argv) {
   MessageWindows(folder);
   return 0;
 }
+
+}  // namespace platform_screenshots

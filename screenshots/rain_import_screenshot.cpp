@@ -16,6 +16,8 @@
 
 #include <cstdio>
 
+namespace rain_import_screenshot {
+
 using namespace ombreval;
 using screenshots::Shoot;
 
@@ -35,7 +37,7 @@ void Older(canvas::Canvas& canvas, const char* kind, const char* id, const char*
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 4) {
     std::fprintf(stderr, "usage: rain_import_screenshot <drawing.mtf> <folder> <rain file>\n");
@@ -67,3 +69,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace rain_import_screenshot

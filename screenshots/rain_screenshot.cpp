@@ -15,10 +15,12 @@
 
 #include <cstdio>
 
+namespace rain_screenshot {
+
 using namespace ombreval;
 using screenshots::Shoot;
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) {
     std::fprintf(stderr, "usage: rain_screenshot <drawing.mtf> <folder>\n");
@@ -97,3 +99,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace rain_screenshot

@@ -25,6 +25,8 @@
 
 #include <cstdio>
 
+namespace result_screenshot {
+
 using namespace ombreval;
 
 namespace {
@@ -59,7 +61,7 @@ void TypeLegend(curves::frmMapCapacite& map, QWidget* canvas, QPoint at, const Q
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList a = app.arguments();
   if (a.size() < 3) {
@@ -176,3 +178,5 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "usage: see the head of result_screenshot.cpp\n");
   return 2;
 }
+
+}  // namespace result_screenshot

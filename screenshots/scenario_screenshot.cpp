@@ -12,10 +12,12 @@
 
 #include <cstdio>
 
+namespace scenario_screenshot {
+
 using namespace ombreval;
 using screenshots::Shoot;
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) {
     std::fprintf(stderr, "usage: scenario_screenshot <drawing.mtf> <folder>\n");
@@ -54,3 +56,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace scenario_screenshot

@@ -17,6 +17,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace storm_editor_screenshot {
+
 using namespace ombreval;
 using screenshots::Shoot;
 
@@ -43,7 +45,7 @@ void HandOver(core::ProgramContext& ctx, canvas::Canvas& canvas, const char* kin
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) {
     std::fprintf(stderr, "usage: storm_editor_screenshot <drawing.mtf> <folder>\n");
@@ -93,3 +95,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace storm_editor_screenshot

@@ -14,10 +14,12 @@
 
 #include <cstdio>
 
+namespace tagedit_screenshot {
+
 using namespace ombreval;
 using screenshots::Shoot;
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) {
     std::fprintf(stderr, "usage: tagedit_screenshot <drawing.mtf> <folder>\n");
@@ -46,3 +48,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace tagedit_screenshot

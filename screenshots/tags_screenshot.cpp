@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace tags_screenshot {
+
 namespace {
 
 QWidget* TopLevel(const QString& name) {
@@ -44,7 +46,7 @@ void Settle() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   QLocale::setDefault(QLocale::c());
   std::setlocale(LC_NUMERIC, "C");
@@ -110,3 +112,5 @@ int main(int argc, char** argv) {
   });
   return app.exec();
 }
+
+}  // namespace tags_screenshot

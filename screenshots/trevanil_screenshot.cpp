@@ -11,7 +11,9 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
+namespace trevanil_screenshot {
+
+int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = QApplication::arguments();
   if (args.size() < 3) {
@@ -34,3 +36,5 @@ int main(int argc, char** argv) {
   QApplication::exec();
   return status;
 }
+
+}  // namespace trevanil_screenshot

@@ -18,8 +18,8 @@ if [ -z "${DISPLAY:-}" ] && ! command -v xvfb-run >/dev/null; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends xvfb xauth
 fi
 
-"$root/scripts/build.sh" firstnetwork_screenshot mainwindow_screenshot trevanil_screenshot \
-  result_screenshot quav ruxenta
+# The screenshot programs are one program, build/bin/screenshots, linked under each name.
+"$root/scripts/build.sh" screenshots quav ruxenta
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
