@@ -70,22 +70,22 @@ function(ombreval_test_options target)
   target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
-# ombreval_add_gtest(<name> SOURCES ... [LIBS ...] [DEFINES ...] [PROGRAM <program>])
-# GoogleTest files beside the code they test, registered with CTest. <name> is an object library
-# (its files compiled with its LIBS and DEFINES); the files of a folder's ombreval_add_gtest lines
-# are linked into one test program, build/tests/<program>: the PROGRAM argument, else the
-# folder's OMBREVAL_TEST_PROGRAM (a parent folder's setting holds for its subfolders), else
-# <folder>_tests. One program per folder links the front end once, not once per list of files.
+# ombreval_add_gtest(<name> SOURCES ... [LIBS ...] [DEFINES ...] [INCLUDES ...] [PROGRAM <program>])
+# GoogleTest files beside the code they test, registered with CTest. The files of a folder's
+# ombreval_add_gtest lines are linked into one test program, build/tests/<program>: the PROGRAM
+# argument, else the folder's OMBREVAL_TEST_PROGRAM (a parent folder's setting holds for its
+# subfolders), else <folder>_tests. A program's test files are compiled together, by batches
+# (one object library, <program>_files, with every line's LIBS, DEFINES and INCLUDES): one
+# program per folder links the front end once, and a batch reads the headers once, not once per
+# line. <name> is a target that the program's files wait for: what a folder adds to it
+# (add_dependencies: the engines, the helper programs its tests start) is built before them.
+# Where OMBREVAL_TEST_FILES_APART is set (the engines' folders), <name> is the object library of
+# the line's files alone, as the engines' test files each keep helpers of one name to themselves.
 # CTest still runs each test in a process of its own, by its GoogleTest name (Suite.Test), and
 # reads each program's tests when the tests run (after a build that changed it), not after each
 # link. GUI tests need no display: every test runs with the offscreen Qt platform.
 function(ombreval_add_gtest name)
-  cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;LIBS;DEFINES" ${ARGN})
-  add_library(${name} OBJECT ${ARG_SOURCES})
-  ombreval_test_options(${name})
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gtest GTest::gmock)
-  target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
-
+  cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;LIBS;DEFINES;INCLUDES" ${ARGN})
   set(program ${ARG_PROGRAM})
   if(NOT program)
     set(program ${OMBREVAL_TEST_PROGRAM})
@@ -93,6 +93,11 @@ function(ombreval_add_gtest name)
   if(NOT program)
     get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     set(program ${folder}_tests)
+  endif()
+  if(OMBREVAL_TEST_FILES_APART)
+    set(files ${name})
+  else()
+    set(files ${program}_files)
   endif()
   if(NOT TARGET ${program})
     add_executable(${program})
@@ -105,7 +110,24 @@ function(ombreval_add_gtest name)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
     add_dependencies(ombreval_tests ${program})
   endif()
-  target_link_libraries(${program} PRIVATE ${name})
+  if(NOT TARGET ${files})
+    add_library(${files} OBJECT)
+    ombreval_test_options(${files})
+    # Qt's meta-object compiler where a test file declares a Q_OBJECT class (see
+    # ombreval_moc_where_needed).
+    set_target_properties(${files} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${files} PUBLIC GTest::gtest GTest::gmock)
+    target_link_libraries(${program} PRIVATE ${files})
+  endif()
+  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  target_sources(${files} PRIVATE ${ARG_SOURCES})
+  target_link_libraries(${files} PUBLIC ${ARG_LIBS})
+  target_compile_definitions(${files} PRIVATE ${ARG_DEFINES})
+  target_include_directories(${files} PRIVATE ${ARG_INCLUDES})
+  if(NOT OMBREVAL_TEST_FILES_APART)
+    add_custom_target(${name})
+    add_dependencies(${files} ${name})
+  endif()
 endfunction()
 
 # Every test program and what its tests start (the engines, helper programs): the sanitizer

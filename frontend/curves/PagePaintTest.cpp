@@ -1,6 +1,7 @@
 // Pages drawn on the canvas model and painted by the canvas painter offscreen, probed by pixels:
 // what the user sees, not how the objects are stored.
 #include "curves/PageDrawing.h"
+#include "curves/CurvesTesting.h"
 
 #include "canvasview/CanvasPainter.h"
 #include "canvasview/MetafileDevice.h"
@@ -82,21 +83,13 @@ class PagePaintTest : public ::testing::Test {
   PageDrawing drawing;
 };
 
-const char kEssai[] =
-    "PAGE  \"A4\"  \"H\"  \"Essai\"\r\n"
-    " Cadre  2  28  2  20  \"Essai\"  6 1 0 6 0 65535\r\n"
-    "    Echelle \"F\"  0  20  0  8  .5  .5 2 2 \"\"  \"\"  \"V\" 5 \"#######0.0\" \"#######0.0\"\r\n"
-    "    Grille 2 2 2 1 0\r\n"
-    "    Plotxy 1 \"xy.crb\" \"CrbX2\" \"\" 0 2 16711680\r\n"
-    "    Plotxy 1 \"xy.crb\" \"CrbX3\" \"\" 0 2 65280\r\n"
-    " EndCadre\r\n"
-    "ENDPAGE\r\n";
+using testing::kEssaiPage;
 
 TEST_F(PagePaintTest, EssaiPageFrameAndCurvesWhereTheyBelong) {
   Write(QStringLiteral("xy.crb"),
         "'CrbX2'\r\n     0.000     0.000\r\n     6.000     4.100\r\n    20.000     0.000\r\n"
         "'CrbX3'\r\n     0.000     0.000\r\n     8.000     3.600\r\n    20.000     0.200\r\n");
-  ASSERT_TRUE(drawing.MstDraw(false, Write(QStringLiteral("Trevanil.Mst"), kEssai)));
+  ASSERT_TRUE(drawing.MstDraw(false, Write(QStringLiteral("Trevanil.Mst"), kEssaiPage)));
   EXPECT_TRUE(ui.boxes().empty());
   const QImage image = Paint();
   const QColor black(0, 0, 0);

@@ -1,5 +1,6 @@
 // The capacity map, its colour scale, the reach list and the longitudinal profile, headless.
 #include "curves/CapacityMap.h"
+#include "curves/CurvesTesting.h"
 #include "curves/ReachProfile.h"
 
 #include "canvas/drawing_file.h"
@@ -20,15 +21,8 @@ namespace {
 using canvas::Handle;
 using network::testing::TagList;
 
-QByteArray Bytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void Write(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+using testing::Bytes;
+using testing::Write;
 
 constexpr std::int32_t kGreen = 65280, kYellow = 65535, kOrange = 33023, kRed = 255;
 

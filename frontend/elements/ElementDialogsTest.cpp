@@ -1,6 +1,7 @@
 // The wiring of the element windows on screen (offscreen platform): the registry opens the
 // dialog of the kind, the grid edits the form's model, the buttons and the list cells reach it.
 #include "elements/ElementWindows.h"
+#include "platform/ui/TestApplication.h"
 #include "elements/PointTableDialog.h"
 #include "elements/PropertyDialog.h"
 #include "elements/SectionLibraryDialog.h"
@@ -39,13 +40,7 @@ using testing::ElementsFixture;
 using testing::Handle;
 using testing::TagList;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ombreval_elements_qt_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using ui::testing::App;
 
 // Types into a grid as the user does: each key to the cell being typed when one is open, else to
 // the grid (the first key opens the cell).

@@ -3,6 +3,7 @@
 // column 3 asking for the row's file, the main window's hand-over read at opening, and the
 // refusals of an import.
 #include "rain/PluImportDialog.h"
+#include "platform/ui/TestApplication.h"
 
 #include "network/NetworkFixture.h"
 #include "platform/grid/GridGestures.h"
@@ -20,13 +21,7 @@
 namespace ombreval::rain {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ombreval_rain_import_qt_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using ui::testing::App;
 
 class PluImportDialogTest : public network::testing::NetworkFixture {
  protected:

@@ -1,6 +1,7 @@
 // The rain library windows on screen (offscreen platform): the menus reach the forms, the grid's
 // edits reach the canvas, a pick answers through the hand-over.
 #include "rain/RainWindows.h"
+#include "platform/ui/TestApplication.h"
 
 #include "network/CoordinateTransform.h"
 #include "network/ElementFactory.h"
@@ -29,13 +30,7 @@ namespace {
 
 using gestures::WhenShown;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ombreval_rain_qt_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using ui::testing::App;
 
 class RainWindowsTest : public network::testing::NetworkFixture {
  protected:

@@ -1,6 +1,7 @@
 // The scenario windows on screen (offscreen platform): the menus, the buttons and the grid's
 // edits reach the forms, and through them the canvas.
 #include "rain/ScenarioWindows.h"
+#include "platform/ui/TestApplication.h"
 
 #include "canvas/drawing_file.h"
 #include "network/ElementLookups.h"
@@ -29,13 +30,7 @@ namespace {
 
 using gestures::WhenShown;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ombreval_rain_scenarios_qt_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using ui::testing::App;
 
 class ScenarioWindowsTest : public ::testing::Test, protected RainFixture {
  protected:

@@ -2,6 +2,7 @@
 // registry, the Montana buttons and the list swap places, Escape brings the rows back, the menus
 // reach the forms.
 #include "rain/StormEditorWindows.h"
+#include "platform/ui/TestApplication.h"
 
 #include "rain/RainWindows.h"
 #include "curves/trevanil/ScaleDialog.h"
@@ -27,13 +28,7 @@ namespace {
 
 using gestures::WhenShown;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ombreval_rain_storm_editors_qt_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using ui::testing::App;
 
 class StormEditorWindowsTest : public network::testing::NetworkFixture {
  protected:

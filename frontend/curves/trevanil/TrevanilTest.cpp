@@ -1,6 +1,7 @@
 // The plotting program: its window drawn offscreen on a page kept elsewhere, and the program
 // itself on a missing page and on a page in another folder.
 #include "curves/trevanil/TrevanilWindow.h"
+#include "curves/CurvesTesting.h"
 
 #include "canvasview/CanvasWidget.h"
 #include "platform/grid/TestPrinting.h"
@@ -19,15 +20,7 @@
 namespace ombreval::curves {
 namespace {
 
-const char kEssai[] =
-    "PAGE  \"A4\"  \"H\"  \"Essai\"\r\n"
-    " Cadre  2  28  2  20  \"Essai\"  6 1 0 6 0 65535\r\n"
-    "    Echelle \"F\"  0  20  0  8  .5  .5 2 2 \"\"  \"\"  \"V\" 5 \"#######0.0\" \"#######0.0\"\r\n"
-    "    Grille 2 2 2 1 0\r\n"
-    "    Plotxy 1 \"xy.crb\" \"CrbX2\" \"\" 0 2 16711680\r\n"
-    "    Plotxy 1 \"xy.crb\" \"CrbX3\" \"\" 0 2 65280\r\n"
-    " EndCadre\r\n"
-    "ENDPAGE\r\n";
+using testing::kEssaiPage;
 
 class TrevanilTest : public ::testing::Test {
  protected:
@@ -42,7 +35,7 @@ class TrevanilTest : public ::testing::Test {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("work")));
     pages = dir.filePath(QStringLiteral("pages"));
     work = dir.filePath(QStringLiteral("work"));
-    page = Write(pages + QStringLiteral("/Trevanil.Mst"), kEssai);
+    page = Write(pages + QStringLiteral("/Trevanil.Mst"), kEssaiPage);
     // The page names "xy.crb"; the file beside it is written in capitals.
     Write(pages + QStringLiteral("/XY.CRB"),
           "'CRBX2'\r\n         0         0\r\n         6         4\r\n"
@@ -118,7 +111,7 @@ TEST_F(TrevanilTest, ClosingTheWindowDeletesThePageFilesItWrote) {
 // no number, a quote never closed, a curve its file does not hold. The box names the line of the
 // page; a damaged statement draws nothing, a missing curve leaves the others drawn.
 TEST_F(TrevanilTest, ADamagedPageSaysWhichLineAndWhy) {
-  const QStringList sound = QString::fromLatin1(kEssai).split(QStringLiteral("\r\n"));
+  const QStringList sound = QString::fromLatin1(kEssaiPage).split(QStringLiteral("\r\n"));
   const QString box = QStringLiteral("Erreur dans Korbane, n° 13 (ligne 1) : ");
   struct Case {
     const char* what;

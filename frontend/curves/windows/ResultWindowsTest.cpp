@@ -1,5 +1,6 @@
 // The result windows offscreen, driven through their handlers with the scripted port.
 #include "curves/windows/ResultWindows.h"
+#include "curves/CurvesTesting.h"
 
 #include "canvas/drawing_file.h"
 #include "canvasview/CanvasWidget.h"
@@ -40,15 +41,8 @@ namespace {
 
 using canvas::Handle;
 
-QByteArray Bytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void Write(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+using testing::Bytes;
+using testing::Write;
 
 struct Windows : ::testing::Test, network::testing::TestNetwork {
   static void SetUpTestSuite() {

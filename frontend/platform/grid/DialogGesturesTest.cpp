@@ -1,6 +1,7 @@
 // The tests' hands on modal dialogs: the act reaches a dialog that comes up late, and a dialog that
 // never comes fails the test and ends the modal loop then running instead of hanging it.
 #include "platform/grid/DialogGestures.h"
+#include "platform/ui/TestApplication.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,13 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ombreval_dialog_gestures_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using ui::testing::App;
 
 // Runs `statement`; the failures it reports go to `failures`, not to the running test.
 template <class Statement>

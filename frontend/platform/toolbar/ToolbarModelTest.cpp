@@ -1,4 +1,5 @@
 #include "platform/toolbar/ToolbarModel.h"
+#include "platform/toolbar/ToolbarTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,7 @@
 namespace ombreval::toolbar {
 namespace {
 
-Tool T(const char* name, const char* caption = "") {
-  Tool t;
-  t.name = QString::fromUtf8(name);
-  t.caption = QString::fromUtf8(caption);
-  return t;
-}
+using testing::T;
 
 struct Recorder {
   std::vector<QString> events;

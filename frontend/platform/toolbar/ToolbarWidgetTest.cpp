@@ -1,4 +1,6 @@
 #include "platform/toolbar/ToolbarWidget.h"
+#include "platform/ui/TestApplication.h"
+#include "platform/toolbar/ToolbarTesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,20 +14,9 @@
 namespace ombreval::toolbar {
 namespace {
 
-Tool T(const char* name, const char* caption = "") {
-  Tool t;
-  t.name = QString::fromUtf8(name);
-  t.caption = QString::fromUtf8(caption);
-  return t;
-}
+using testing::T;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "toolbar_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using ui::testing::App;
 
 TEST(ToolbarWidget, ShowsTheModelAndHandsClicksAndDockingBack) {
   App();
