@@ -1,6 +1,7 @@
 // The all-elements editor on screen (offscreen platform): its tabs wrap into the rows the width
 // allows, the tab buttons and the grids reach the editor, "&Quitter" writes nothing.
 #include "elements/AllElementsWindow.h"
+#include "platform/ui/TestApplication.h"
 
 #include "curves/trevanil/CurveEditorWindow.h"
 #include "elements/ElementsFixture.h"
@@ -36,16 +37,7 @@ namespace {
 
 using testing::ElementsFixture;
 
-QApplication& WindowApp() {
-  static int argc = 1;
-  static char name[] = "ombreval_elements_qt_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app =
-      QApplication::instance() != nullptr
-          ? static_cast<QApplication*>(QApplication::instance())
-          : new QApplication(argc, argv);
-  return *app;
-}
+using ui::testing::App;
 
 QAction* MenuAction(QMainWindow& window, const char* name) {
   for (QAction* action : window.menuBar()->actions()) {
@@ -57,7 +49,7 @@ QAction* MenuAction(QMainWindow& window, const char* name) {
 class AllElementsWindowTest : public ElementsFixture {
  protected:
   AllElementsWindowTest() {
-    WindowApp();
+    App();
     LastEditTab() = 0;
   }
   // The window opened on `tab` as the user finds it: above the others, shown, with the keyboard;

@@ -1,4 +1,5 @@
 #include "platform/grid/GridWidget.h"
+#include "platform/ui/TestApplication.h"
 
 #include "platform/grid/GridGestures.h"
 #include "platform/grid/TestPrinting.h"
@@ -35,14 +36,7 @@ bool ShowActive(QWidget& widget, int width, int height) {
   return QTest::qWaitForWindowActive(&widget);
 }
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's input devices must not outlive it at exit.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using ui::testing::App;
 
 class GridWidgetTest : public ::testing::Test {
  protected:

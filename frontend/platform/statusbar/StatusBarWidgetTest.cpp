@@ -1,4 +1,5 @@
 #include "platform/statusbar/StatusBarWidget.h"
+#include "platform/ui/TestApplication.h"
 
 #include "platform/statusbar/ProgressBarEx.h"
 
@@ -11,14 +12,7 @@
 namespace ombreval::statusbar {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's input devices must not outlive it at exit.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using ui::testing::App;
 
 TEST(StatusBarWidgetTest, PanelsShowTheirTextOrTheGaugesPicture) {
   App();

@@ -1,6 +1,6 @@
 #include "platform/toolbar/ToolbarWidget.h"
-#include "platform/ui/TestApplication.h"
 #include "platform/toolbar/ToolbarTesting.h"
+#include "platform/ui/TestApplication.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,5 @@
 #include "platform/ui/MessageWindowDialog.h"
+#include "platform/ui/TestApplication.h"
 
 #include "platform/grid/DialogGestures.h"
 #include "platform/ui/QtUserInterface.h"
@@ -25,20 +26,12 @@ namespace {
 
 using gestures::WhenShown;
 
-QApplication& DialogApp() {
-  static int argc = 1;
-  static char name[] = "ombreval_ui_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app =
-      QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                               : new QApplication(argc, argv);
-  return *app;
-}
+using ui::testing::App;
 
 class MessageWindowDialogTest : public ::testing::Test {
  protected:
   MessageWindow& Model(MessageWindowKind kind) { return ui.messageWindow(kind); }
-  QApplication& app = DialogApp();
+  QApplication& app = App();
   ScriptedUserInterface ui;
 };
 

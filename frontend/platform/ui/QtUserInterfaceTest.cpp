@@ -1,4 +1,5 @@
 #include "platform/grid/DialogGestures.h"
+#include "platform/ui/TestApplication.h"
 #include "platform/ui/ListingWindow.h"
 #include "platform/ui/QtTranslation.h"
 #include "platform/ui/QtUserInterface.h"
@@ -32,16 +33,7 @@ namespace {
 
 using gestures::WhenShown;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ombreval_ui_test";
-  static char* argv[] = {name, nullptr};
-  // One application for the binary, never destroyed: Qt's input devices must not outlive it.
-  static QApplication* app =
-      QApplication::instance() ? qobject_cast<QApplication*>(QApplication::instance())
-                               : new QApplication(argc, argv);
-  return *app;
-}
+using ui::testing::App;
 
 // Our own format goes with a picture for other programs; any later writer replaces both.
 void CheckClipboard(UserInterface& port) {

@@ -1,5 +1,5 @@
-// The one QApplication of a test program, made when a test first needs it: a program runs its
-// tests one at a time, and CTest runs each in a process of its own.
+// The one QApplication of a test program, made when a test first needs it (or the one made
+// already), never destroyed: Qt's input devices must not outlive it at exit.
 #pragma once
 
 #include <QApplication>
@@ -10,7 +10,9 @@ inline QApplication& App() {
   static int argc = 1;
   static char name[] = "ombreval_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app =
+      QApplication::instance() != nullptr ? qobject_cast<QApplication*>(QApplication::instance())
+                                          : new QApplication(argc, argv);
   return *app;
 }
 
