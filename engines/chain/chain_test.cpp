@@ -2449,8 +2449,9 @@ INSTANTIATE_TEST_SUITE_P(
                "n est pas un nombre\r\n section : 'OVOIDE'\r\n",
                "hauteurs pour"},
         // -- values the arithmetic cannot hold --------------------------------------
-        // A Socose concentration time of 1E+38 min: refused by the method's
-        // rule, the catchment and the values named.
+        // A Socose concentration time of 1E+38 min: refused as a response
+        // time too long for the step (dt > K / 30), the catchment and the
+        // values named.
         Damage{"SocoseTimeBeyondTheReals", "montana-storm", element_value("BV_SUD", 10, 1.0e38f),
                " ** erreur detectee pour le bv BV_SUD           **\r\n"
                "pb detecte pour la fonction de transfert Socose\r\n"

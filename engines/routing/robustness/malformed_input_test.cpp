@@ -510,8 +510,8 @@ const Case command_cases[] = {
 INSTANTIATE_TEST_SUITE_P(CommandFile, RoutingMalformedInput, testing::ValuesIn(command_cases),
                          case_name);
 
-// OPTION_C outside the two values the listing names keeps the method's rule
-// (above 1: sizing), and the log says so.
+// OPTION_C outside the two values the listing names sizes, as every value
+// above 1 does, and the log says so.
 TEST(RoutingRobustness, AnOptionAboveTwoSizesAndSaysSo) {
   TestFolder dir;
   write_base(dir, Base::text);
