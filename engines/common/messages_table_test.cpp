@@ -89,6 +89,32 @@ std::vector<std::string> literals_of(const std::string& body) {
   return found;
 }
 
+// The end of the text from `at` (just inside an opening bracket) to the
+// bracket that closes it, or to the first comma outside brackets when
+// `comma_ends`; string and character literals are stepped over whole.
+std::size_t expression_end(const std::string& text, std::size_t at, bool comma_ends) {
+  int depth = 0;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '"') {
+      for (++at; at < text.size() && text[at] != '"'; ++at)
+        if (text[at] == '\\') ++at;
+      continue;
+    }
+    if (c == '\'' && at + 2 < text.size()) {  // '"' is no string
+      at += text[at + 1] == '\\' ? 3u : 2u;
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if (c == ')' || c == ']' || c == '}') {
+      if (depth == 0) return at;
+      --depth;
+    }
+    if (c == ',' && depth == 0 && comma_ends) return at;
+  }
+  return at;
+}
+
 // The functions of a header that begin a line with "inline", their names and
 // literals. Helpers that build a place or a value rather than a message are
 // left out by name.
@@ -122,22 +148,7 @@ std::vector<Family> families_of(const std::string& path) {
     }
     const std::size_t brace = text.find('{', close);
     if (brace == std::string::npos || text.find(';', close) < brace) continue;
-    int depth = 0;
-    std::size_t end = brace;
-    for (; end < text.size(); ++end) {
-      const char c = text[end];
-      if (c == '"') {
-        for (++end; end < text.size() && text[end] != '"'; ++end)
-          if (text[end] == '\\') ++end;
-        continue;
-      }
-      if (c == '\'' && end + 2 < text.size()) {
-        end += text[end + 1] == '\\' ? 3u : 2u;
-        continue;
-      }
-      if (c == '{') ++depth;
-      if (c == '}' && --depth == 0) break;
-    }
+    const std::size_t end = expression_end(text, brace + 1, false);
     if (!helpers.contains(name))
       families.push_back({name, literals_of(text.substr(brace, end - brace))});
     at = end;
@@ -199,28 +210,6 @@ std::vector<std::string> table_words() {
   for (const char c : table_text)
     plain.push_back(punctuation.find(c) != std::string_view::npos ? ' ' : c);
   return words_in(plain);
-}
-
-// The end of the text from `at` (just inside an opening bracket) to the
-// bracket that closes it, or to the first comma outside brackets when
-// `comma_ends`; string literals are stepped over whole.
-std::size_t expression_end(const std::string& text, std::size_t at, bool comma_ends) {
-  int depth = 0;
-  for (; at < text.size(); ++at) {
-    const char c = text[at];
-    if (c == '"') {
-      for (++at; at < text.size() && text[at] != '"'; ++at)
-        if (text[at] == '\\') ++at;
-      continue;
-    }
-    if (c == '(' || c == '[' || c == '{') ++depth;
-    if (c == ')' || c == ']' || c == '}') {
-      if (depth == 0) return at;
-      --depth;
-    }
-    if (c == ',' && depth == 0 && comma_ends) return at;
-  }
-  return at;
 }
 
 bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
