@@ -2220,12 +2220,12 @@ INSTANTIATE_TEST_SUITE_P(
                "apostrophes\r\n"
                "    fichier Decennale_Tilleuls.plu, ligne 1 : 'PPDT'",
                "aucune ligne du type et du nom"},
-        // A sign or a point alone, no number, once read as 0 at verdict 0 (a
-        // Montana a of 0: the inflow 1,692 m3 for 4,363; a gauge or a
-        // catchment moved to an axis; a section's point dropped, its widths
-        // moved on), or as a value of 0 refused as "b = 0.0000E+00": the
-        // file, the line, the text written and the storm, gauge, node or
-        // section named.
+        // A sign or a point alone, no number, which read as 0 would run at
+        // verdict 0 (a Montana a of 0: the inflow 1,692 m3 for 4,363; a gauge
+        // or a catchment moved to an axis; a section's point dropped, its
+        // widths moved on), or be refused as "b = 0.0000E+00": refused as
+        // no number, the file, the line, the text written and the storm,
+        // gauge, node or section named.
         Damage{"MontanaAASignAlone", "diversion-basin", file_line(".PLU", 2, "         -     -.590"),
                " ** erreur de donnees dans le fichier pluie **\r\n"
                "    signe ou point sans chiffre pour la pluie T10_ST\r\n"

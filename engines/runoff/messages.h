@@ -64,7 +64,7 @@ inline std::vector<std::string> duplicate_name(std::string_view name, std::strin
           cp(" revoir la définition du reseau"), ""};
 }
 
-// The rain file: a value of a sign or a point alone (once read as 0: a
+// The rain file: a value of a sign or a point alone (read as 0 it would make a
 // Montana coefficient of 0, a gauge at the origin) and a decimal comma ("2,5"
 // read as two values), naming what the value belongs to (the storm or a
 // gauge), the file, the line and what it holds.

@@ -122,8 +122,8 @@ private:
     if (s != ListReader::Status::ok) unreadable();
   }
   void check(ListReader::Status s, const ListReader& r) {
-    // A sign or a point alone, once read as 0: a Montana coefficient of 0, a
-    // gauge at the origin.
+    // A sign or a point alone, which read as 0 would make a Montana
+    // coefficient of 0, a gauge at the origin.
     if (s == ListReader::Status::no_digit)
       stop_with_lines(run_, messages::rain_no_digit(element_, in_.name(), in_.line_number(),
                                                     r.record()));

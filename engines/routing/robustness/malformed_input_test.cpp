@@ -1035,7 +1035,7 @@ std::vector<Case> element_cases() {
           {"cotes decroissantes dans une loi de fuite ou de surverse : C1"});
     // -- values the arithmetic cannot hold ----------------------------------
     // A plan area of 9.9E+37 m2 among the points of the table: the water a
-    // step brings no longer raised the level, and left the balance with only
+    // step brings would not raise the level, leaving the balance with only
     // the continuity warning. Refused, naming the element, the point and the
     // value.
     if (kw == "RS" || kw == "RD" || kw == "RSP") {
