@@ -733,8 +733,8 @@ TEST_F(ElementDialogsTest, GeometricOverflowButtonOpensTheLawWindow) {
 }
 
 // The law window refuses a width or a coefficient emptied as it refuses a width of 0: "&Ok"
-// names the cell in a box and the window stays open, its law not written (emptied, it was written
-// blank and read 0); the value typed then is written.
+// names the cell in a box and the window stays open, its law not written (an emptied value,
+// written blank, would be read 0); the value typed then is written.
 TEST_F(ElementDialogsTest, TheLawWindowNamesAValueEmptiedAndWritesNothing) {
   RegisterElementWindows(ctx, canvas, nullptr);
   const Handle dqz = AddOnNode(n1, "Dqz_1", "9", "3");
