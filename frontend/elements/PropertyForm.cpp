@@ -12,6 +12,7 @@
 #include "network/ElementNames.h"
 #include "network/Topology.h"
 #include "network/TagText.h"
+#include "network/field_decimals.h"
 #include "network/number_text.h"
 #include "core/text/TextLine.h"
 #include "platform/ui/UserInterface.h"
@@ -148,8 +149,19 @@ void PropertyForm::Load() {
 void PropertyForm::FillRows() {
   canvas_.SetCurrentObject(element_);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    grid_.SetText(2, static_cast<int>(i) + 2, Q(canvas_.Tag(rows_[i].tag)));
+    grid_.SetText(2, static_cast<int>(i) + 2, ShownText(rows_[i], canvas_.Tag(rows_[i].tag)));
   }
+}
+
+QString PropertyForm::ShownText(const PropertyRow& spec, const std::string& tag) {
+  // A number cell holds a value at its decimals: a tag holding more (a drawing written before its
+  // values were kept at their windows' decimals, a tag set by hand) is shown, kept and written
+  // back at them, as the generation gives it to the engines.
+  if (spec.type != CellType::Number) return Q(tag);
+  const std::optional<double> value = network::StrictNumber(tag);
+  if (!value) return Q(tag);
+  const std::string shown = network::RoundedText(*value, spec.decimals);
+  return network::TextToNumber(shown) == *value ? Q(tag) : Q(shown);
 }
 
 void PropertyForm::WriteRows() {

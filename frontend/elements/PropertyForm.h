@@ -109,6 +109,9 @@ class PropertyForm {
   virtual QString TagCaption(const std::string& key) const;
   // Fills the grid from the canvas's current object, which becomes the element edited.
   void Load();
+  // The text a row's cell is filled with for the tag's text: a number at most at the decimals
+  // the cell keeps.
+  static QString ShownText(const PropertyRow& spec, const std::string& tag);
   // Checks, then writes every row as one edit. True when written (the window closes); false
   // after the message of the check at fault, nothing written, the active cell on that row.
   bool Ok();

@@ -418,12 +418,13 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
        {},
        {QString(), run + QStringLiteral(".LI2 : non écrit"),
         QStringLiteral("HY_AMONT : NbPt = 5 hors limites (l'objet tient 3 points)"), stopped}},
-      // The engines read each value from its columns: one wider would be read cut.
-      {"injection time too wide for its column", "mnuScn_ModeleRun", {{"4", "HY_AMONT", "X2", "1e12"}},
-       refused + QStringLiteral("HY_AMONT : X2 = 1000000000000 ne tient pas dans les 10 colonnes de son champ"),
+      // The engines read each value from its columns: one wider would be read cut. 1e10 is kept
+      // whole by the element file's 4-byte real, not by the 10 columns of ".APP".
+      {"injection time too wide for its column", "mnuScn_ModeleRun", {{"4", "HY_AMONT", "X2", "1e10"}},
+       refused + QStringLiteral("HY_AMONT : X2 = 10000000000 ne tient pas dans les 10 colonnes de son champ"),
        {},
        {QString(), run + QStringLiteral(".APP : non écrit"),
-        QStringLiteral("HY_AMONT : X2 = 1000000000000 ne tient pas dans les 10 colonnes de son champ"),
+        QStringLiteral("HY_AMONT : X2 = 10000000000 ne tient pas dans les 10 colonnes de son champ"),
         stopped}},
       // The injection file holds whole minutes: a time with decimals is never written rounded.
       {"injection time with decimals", "mnuScn_ModeleGen", {{"4", "HY_AMONT", "X2", "30.49"}},

@@ -242,6 +242,30 @@ TEST_F(ModelWritersTest, TheElementDataHoldEachKindsSlotsAndMarkPointsBeyondTheC
     }
     b.Tag(hy, {{"NbPt", "100"}, {"X7", "7"}, {"SR", "3"}});
   }
+
+  // A value held with more decimals than its window shows (a length measured on the drawing and
+  // kept whole, a tag set by hand) is written as the window shows it: the surface at 2 decimals,
+  // a time at 2, a discharge at 3. Refused only when even that does not fit.
+  for (const auto& [key, value, slot, written] :
+       {std::tuple{"SR", "1200.66731445476", 203, 1200.67f},
+        std::tuple{"X7", "7.004999", 8, 7.0f},
+        std::tuple{"Y7", "0.12345678", 108, 0.123f},
+        std::tuple{"SR", "-0.0000001", 203, 0.0f}}) {
+    SCOPED_TRACE(value);
+    b.Tag(hy, {{key, value}});
+    ASSERT_EQ(GenFicLi2(session, Path(".LI2")), 10);
+    EXPECT_EQ(Record(Read(".LI2"), 1)[static_cast<std::size_t>(slot - 1)], written);
+    b.Tag(hy, {{"X7", "7"}, {"Y7", "7.5"}, {"SR", "3"}});
+  }
+  b.Tag(hy, {{"SR", "99999999.994"}});
+  try {
+    GenFicLi2(session, Path(".LI2"));
+    ADD_FAILURE() << "99999999.994";
+  } catch (const ModelRefusal& refused) {
+    EXPECT_EQ(refused.lines(), QStringList{QStringLiteral(
+                                   "HY : SR = 99999999.99 ne tient pas dans le fichier des "
+                                   "éléments (lu 100000000.00)")});
+  }
 }
 
 TEST_F(ModelWritersTest, NodesAndCatchmentsTakeTheirSymbolCentresInRealCoordinatesAndTheirNumbers) {
