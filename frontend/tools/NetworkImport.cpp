@@ -11,6 +11,7 @@
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
 #include "network/ElementNames.h"
+#include "network/field_decimals.h"
 #include "network/TagQueries.h"
 #include "network/Topology.h"
 #include "network/kinds.h"
@@ -808,10 +809,10 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
         canvas.SetTag("L", NumberTag(values[7]));
       } else {
         // Without its length, a collector takes the distance between its ends as a drawn one
-        // does, kept at the 2 decimals of its window's "Longueur (m)=": never a length of 0.
+        // does, kept at the decimals of its window's "Longueur (m)=": never a length of 0.
         const double drawn = network::GetLinkLength(ctx.calibration, canvas, link);
         canvas.SetCurrentObject(link);
-        canvas.SetTag("L", network::DoubleToText(network::RoundHalfEven(drawn * 100.0) / 100.0));
+        canvas.SetTag("L", network::ComputedFieldText(pipe->kind, "L", drawn));
       }
       canvas.SetTag(pipe->sectionTag, Utf8(section));
       for (int row = 9; row <= 11; ++row) {
