@@ -66,6 +66,15 @@ class AllElementsWindowTest : public ElementsFixture {
     window->close();
     return nullptr;
   }
+  // A hydrograph injection on N1 of two points: 0.1 m3/s at 0 min, 0.5 m3/s at 60 min.
+  testing::Handle HydrographOfTwoPoints() {
+    const testing::Handle hy = AddOnNode(n1, "Hy_1", "4", "3");
+    for (const auto& [key, value] : testing::TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0.1"},
+                                                     {"X2", "60"}, {"Y2", "0.5"}}) {
+      canvas.SetTag(key, value);
+    }
+    return hy;
+  }
   // A basin of constant leak on N3, its initial level 61 within its law of levels 60, 61, 62.
   testing::Handle BasinOfThreeLevels() {
     const testing::Handle basin = AddOnNode(n3, "Rs_1", "10", "3");
@@ -825,11 +834,7 @@ TEST_F(AllElementsWindowTest, OpeningTellsTheHeaderOfEachRowTitleAtMostOnce) {
 TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEditor) {
   QTemporaryDir dir;
   ctx.workingFolder = dir.path();
-  const testing::Handle hy = AddOnNode(n1, "Hy_1", "4", "3");
-  for (const auto& [key, value] : testing::TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0.1"},
-                                                   {"X2", "60"}, {"Y2", "0.5"}}) {
-    canvas.SetTag(key, value);
-  }
+  const testing::Handle hy = HydrographOfTwoPoints();
   LastEditTab() = 4;
   auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
   ASSERT_TRUE(window->Start());
@@ -853,11 +858,7 @@ TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEdito
 TEST_F(AllElementsWindowTest, AHydrographsTimeOpenedFromTheEditorIsTypedInWholeMinutes) {
   QTemporaryDir dir;
   ctx.workingFolder = dir.path();
-  const testing::Handle hy = AddOnNode(n1, "Hy_1", "4", "3");
-  for (const auto& [key, value] : testing::TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0.1"},
-                                                   {"X2", "60"}, {"Y2", "0.5"}}) {
-    canvas.SetTag(key, value);
-  }
+  const testing::Handle hy = HydrographOfTwoPoints();
   int row = 0;
   AllElementsWindow* window = ShowOnRow(4, hy, row);
   ASSERT_NE(window, nullptr);
