@@ -462,8 +462,12 @@ void AllElementsEditor::LoadRow(int tab, int row) {
     const Column& spec = columns[c];
     const QString tag = spec.tag[0] != '\0' ? Q(canvas_.Tag(spec.tag)) : QString();
     switch (spec.in) {
-      case In::Text: g.SetText(col, row, tag); break;
-      case In::Number: g.SetText(col, row, NumberText(Std(tag))); break;
+      case In::Text:
+        g.SetText(col, row, spec.type == CellType::Number ? NumberCellText(spec.decimals, Std(tag)) : tag);
+        break;
+      case In::Number:
+        g.SetText(col, row, NumberCellText(spec.decimals, Std(NumberText(Std(tag)))));
+        break;
       case In::RainLoss: {
         g.SetComboCell(col, row, kRainLoss.join(u'\t'));
         const int model = ModelNumber(tag, 4);

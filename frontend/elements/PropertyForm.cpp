@@ -149,18 +149,17 @@ void PropertyForm::Load() {
 void PropertyForm::FillRows() {
   canvas_.SetCurrentObject(element_);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    grid_.SetText(2, static_cast<int>(i) + 2, ShownText(rows_[i], canvas_.Tag(rows_[i].tag)));
+    const PropertyRow& spec = rows_[i];
+    const std::string tag = canvas_.Tag(spec.tag);
+    grid_.SetText(2, static_cast<int>(i) + 2,
+                  spec.type == CellType::Number ? NumberCellText(spec.decimals, tag) : Q(tag));
   }
 }
 
-QString PropertyForm::ShownText(const PropertyRow& spec, const std::string& tag) {
-  // A number cell holds a value at its decimals: a tag holding more (a drawing written before its
-  // values were kept at their windows' decimals, a tag set by hand) is shown, kept and written
-  // back at them, as the generation gives it to the engines.
-  if (spec.type != CellType::Number) return Q(tag);
+QString NumberCellText(int decimals, const std::string& tag) {
   const std::optional<double> value = network::StrictNumber(tag);
   if (!value) return Q(tag);
-  const std::string shown = network::RoundedText(*value, spec.decimals);
+  const std::string shown = network::RoundedText(*value, decimals);
   return network::TextToNumber(shown) == *value ? Q(tag) : Q(shown);
 }
 

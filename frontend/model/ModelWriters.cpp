@@ -95,15 +95,13 @@ class Tags {
   float Real(std::string_view key) const {
     const double value = Number(key);
     if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) throw OutOfRange(key);
-    const std::optional<int> decimals = network::ShownDecimals(kind_, key);
-    const std::string shown =
-        decimals ? network::RoundedText(value, *decimals) : network::TrimBlanks(Text(key));
+    const std::string shown = network::ShownValueText(kind_, key, Text(key));
     const std::string fault = network::ElementFileRealFault(shown);
     if (!fault.empty()) {
       throw ModelRefusal({Name() + QStringLiteral(" : ") + Q(key) + QStringLiteral(" = ") +
                           Q(shown) + QLatin1Char(' ') + Q(fault)});
     }
-    return static_cast<float>(decimals ? network::TextToNumber(shown) : value);
+    return static_cast<float>(network::TextToNumber(shown));
   }
   // A value picked from a window's list, "<code>. <caption>" ("1. CR constant ..."): the engines
   // are given the code, which the text must begin with.

@@ -99,6 +99,17 @@ std::string RoundedText(double value, int decimals) {
   return DoubleToText(rounded);
 }
 
+std::string ShownValueText(int kindCode, std::string_view key, std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  const std::string_view trimmed =
+      first == std::string_view::npos
+          ? std::string_view()
+          : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  const std::optional<int> decimals = ShownDecimals(kindCode, key);
+  const std::optional<double> value = decimals ? StrictNumber(trimmed) : std::nullopt;
+  return value ? RoundedText(*value, *decimals) : std::string(trimmed);
+}
+
 std::string ComputedFieldText(int kindCode, std::string_view key, double value) {
   const std::optional<int> decimals = ShownDecimals(kindCode, key);
   return decimals ? RoundedText(value, *decimals) : DoubleToText(value);

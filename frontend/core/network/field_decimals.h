@@ -22,6 +22,11 @@ std::optional<int> ShownDecimals(int kindCode, std::string_view key);
 // (DoubleToText: no trailing zeros).
 std::string RoundedText(double value, int decimals);
 
+// A tag's text as the cell of the value `key` shows it: the number it holds at the cell's
+// decimals; the text itself, trimmed, for a value no cell shows as a number or a text that is no
+// plain number. What the generation writes and judges (ElementFileRealFault) for the value.
+std::string ShownValueText(int kindCode, std::string_view key, std::string_view text);
+
 // The tag's text of a value the program computes for the field `key` of an element of kind
 // `kindCode`: at the decimals its cell shows (ShownDecimals), or whole (DoubleToText) for a value
 // no window shows.
