@@ -723,16 +723,19 @@ void AllElementsEditor::ButtonClicked(int col, int row) {
     TakeLinkAval(hiLight_);
     const int n = static_cast<int>(linkAval_.size()) - 1;
     titles = {QStringLiteral("Débit amont (m3/s)"), {}, {}, {}};
+    page = QStringLiteral("Dérivation en fonction de Qam");
     for (int i = 1; n >= 2 && n <= 4 && i < n; ++i) {
       titles[i] = QStringLiteral("Débit der%1 (m3/s)").arg(i);
     }
     canvas_.SetCurrentObject(hiLight_);
   } else if (tabCur_ == 10) {
     titles = {QStringLiteral("Z retenue (ngf)"), QStringLiteral("Surface au miroir (m2)"), {}, {}};
+    page = QStringLiteral("Bassin à Qf et Qs constants");
   } else if (tabCur_ == 11) {
     four = true;
     titles = {QStringLiteral("Z retenue (ngf)"), QStringLiteral("Surface au miroir (m2)"),
               QStringLiteral("Débit de fuite (m3/s)"), QStringLiteral("Débit de surverse (m3/s)")};
+    page = QStringLiteral("Bassin à Qf et Qs paramétriques");
   } else {
     return;
   }

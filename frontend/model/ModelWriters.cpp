@@ -167,8 +167,19 @@ QString Column(const QString& owner, const QString& what, double value, std::int
                       QStringLiteral(" ne tient pas dans les ") + QString::number(width) +
                       QStringLiteral(" colonnes de son champ")});
 }
+// A tag's value in its column: judged at the decimals the file keeps, as the window that edits it
+// judges it at its save. A value with more decimals (a drawing written by hand or by the tag
+// editor) would be run as another number than the drawing holds: it is refused, naming whose
+// value it is, the field and its text, never rounded without a word.
 QString Column(const Tags& tags, std::string_view key, std::int16_t width, std::int16_t decimals) {
-  return Column(tags.Name(), Q(key), tags.Number(key), width, decimals);
+  const double value = tags.Number(key);
+  const QString field = Column(tags.Name(), Q(key), value, width, decimals);
+  if (network::StrictNumber(field.trimmed().toStdString()) == value) return field;
+  throw ModelRefusal({tags.Name() + QStringLiteral(" : ") + Q(key) + QStringLiteral(" = ") +
+                      tags.Trimmed(key) +
+                      (decimals == 0 ? QStringLiteral(" : le fichier ne garde qu'un nombre entier")
+                                     : QStringLiteral(" : trop de décimales, le fichier en garde ") +
+                                           QString::number(decimals))});
 }
 
 // A count that drives the lines of a file or the points of a record (see ModelWriters.h).

@@ -20,8 +20,9 @@ constexpr FieldDecimals kCatchment[] = {{"S", 2}, {"L", 2}, {"m", 5}, {"ci", 2},
                                 {"Qsec", 3}};
 constexpr FieldDecimals kRoutingReach[] = {{"S", 2}, {"L", 2}, {"m", 5}};
 constexpr FieldDecimals kOutlet[] = {{"Qsec", 3}, {"SR", 2}};
-// A hydrograph's table: times (min) X, discharges (m3/s) Y.
-constexpr FieldDecimals kInjection[] = {{"Qsec", 3}, {"SR", 2}, {"X", 2}, {"Y", 3}};
+// A hydrograph's table: times (min, whole as the injection file holds them) X, discharges
+// (m3/s) Y.
+constexpr FieldDecimals kInjection[] = {{"Qsec", 3}, {"SR", 2}, {"X", 0}, {"Y", 3}};
 constexpr FieldDecimals kCollector[] = {{"ZRam", 2}, {"ZRav", 2}, {"Dn", 2}, {"L", 2},
                                 {"K", 2},    {"HD", 2},   {"SR", 2}, {"Kmin", 2},
                                 {"Largeur", 2}, {"Kmaj", 2}};

@@ -13,7 +13,7 @@ namespace ombreval::network {
 
 // The decimals of the cell that shows the value `key` of an element of kind `kindCode`
 // ("L" of a collector: 2; "m" of a catchment: 5; "X12" of a hydrograph: its table's time column,
-// 2). Empty for a value no window shows as a number (a count, a kind's code picked from a list,
+// 0). Empty for a value no window shows as a number (a count, a kind's code picked from a list,
 // a check box).
 std::optional<int> ShownDecimals(int kindCode, std::string_view key);
 

@@ -20,10 +20,10 @@ TEST(FieldDecimals, ShownDecimalsOfAKindsValues) {
   } cases[] = {
       {kind::kCAC, "L", 2},         {kind::kCAO, "Kmaj", 2},  {kind::kQUAV, "L", 2},
       {kind::kQUAV, "m", 5},        {kind::kBV, "m", 5},      {kind::kBVS, "Qsec", 3},
-      {kind::kBV, "Fpluie1", 3},    {kind::kHY, "X12", 2},    {kind::kHY, "Y100", 3},
+      {kind::kBV, "Fpluie1", 3},    {kind::kHY, "X12", 0},    {kind::kHY, "Y100", 3},
       {kind::kRSP, "T3", 3},        {kind::kRS, "X10", 2},    {kind::kDQZ, "Yda2", 2},
       {kind::kDQQ, "Z1", 3},        {kind::kBV, "Fpluie", none},  // a model picked in a list
-      {kind::kDQQ, "NbDer", none},  {kind::kHY, "X", 2},      {kind::kCAC, "L2", none},
+      {kind::kDQQ, "NbDer", none},  {kind::kHY, "X", 0},      {kind::kCAC, "L2", none},
       {kind::kNOD, "Xus", none},    {kind::kCLAV, "Export", none},
   };
   for (const auto& c : cases) {
