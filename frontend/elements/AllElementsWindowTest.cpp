@@ -620,7 +620,7 @@ TEST_F(AllElementsWindowTest, ValiderRefusesAGaugePlacedOffTheDrawingArea) {
       AddObject({1300, 2300, 1700, 2700}, {{"Id", "P1"}, {"libell", "P1"}, {"iName", "12"},
                                            {"iGroup", "1"}, {"Xlog", "1500"}, {"Ylog", "2500"},
                                            {"Xus", "1500"}, {"Yus", "17500"}});
-  for (const char* typed : {"99999999,99", "15000"}) {
+  for (const char* typed : {"99999999", "15000"}) {  // whole metres, as ".PLU" holds them
     SCOPED_TRACE(typed);
     ui.clear();
     const bool refused = QString::fromLatin1(typed) != QStringLiteral("15000");
@@ -640,7 +640,7 @@ TEST_F(AllElementsWindowTest, ValiderRefusesAGaugePlacedOffTheDrawingArea) {
     if (refused) {
       ASSERT_EQ(boxes.size(), 1u) << "moved without a word";
       EXPECT_EQ(boxes[0].text,
-                QStringLiteral("X = 99999999.99, Y = 17500 : le pluviographe serait placé hors "
+                QStringLiteral("X = 99999999, Y = 17500 : le pluviographe serait placé hors "
                                "de la zone de dessin (X de 0.00 à 20000.00, Y de 0.00 à 20000.00)"
                                "\r\nPluviographe, ligne 1 (P1)"));
       EXPECT_EQ(window->Editor().Grid(12).ActiveCol(), 2);

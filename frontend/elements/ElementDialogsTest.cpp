@@ -960,14 +960,17 @@ TEST_F(ElementDialogsTest, AGaugePlacedOffTheDrawingAreaIsRefused) {
   ctx.view.drawExtentX = 20000;
   ctx.view.drawExtentY = 20000;
   ASSERT_TRUE(network::InitCalageDefaut(ctx));  // real X = drawing X, real Y = 20000 - drawing Y
+  // The place in whole metres, as the rain file ".PLU" holds it: "1150,49" is refused at its cell
+  // rather than written 1150 unseen.
   const struct {
     const char* typed;  // the gauge's X
-    const char* shown;  // as its cell keeps it
+    const char* shown;  // as its cell keeps it; null: refused at the cell
     const char* xlog;   // its drawing point's X after "&Ok"
     bool refused;
-  } cases[] = {{"99999999,99", "99999999.99", "1500", true},
-               {"-1", "-1.00", "1500", true},
-               {"15000", "15000.00", "15000", false}};
+  } cases[] = {{"99999999", "99999999", "1500", true},
+               {"-1", "-1", "1500", true},
+               {"1150,49", nullptr, "1500", true},
+               {"15000", "15000", "15000", false}};
   const Handle gauge = AddObject({1300, 2300, 1700, 2700},
                                  {{"Id", "P1"}, {"libell", "P1"}, {"iName", "12"},
                                   {"iGroup", "1"}, {"Xlog", "1500"}, {"Ylog", "2500"}});
@@ -993,10 +996,17 @@ TEST_F(ElementDialogsTest, AGaugePlacedOffTheDrawingAreaIsRefused) {
       EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
       continue;
     }
-    ASSERT_EQ(boxes.size(), 1u) << "moved without a word";
+    ASSERT_GE(boxes.size(), 1u) << "moved without a word";
+    if (c.shown == nullptr) {
+      EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("1150,49 : la cellule ne garde qu'un "
+                                                        "nombre entier")))
+          << boxes[0].text.toStdString();
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
               QStringLiteral("Abscisse X (m)=") + QString::fromLatin1(c.shown) +
-                  QStringLiteral("\rOrdonnée Y (m)=17500.00\rLe pluviographe serait placé hors "
+                  QStringLiteral("\rOrdonnée Y (m)=17500\rLe pluviographe serait placé hors "
                                  "de la zone de dessin (X de 0.00 à 20000.00, Y de 0.00 à "
                                  "20000.00)"));
   }

@@ -281,14 +281,15 @@ TEST_F(PropertyFormTest, RainGaugeShowsItsDrawingPlaceAndMovesWhenRetyped) {
                                   {"iName", "12"}, {"Xlog", "1000"}, {"Ylog", "2000"},
                                   {"Xus", "5"}, {"Yus", "6"}});
   auto form = Open(gauge);
-  EXPECT_EQ(form->Grid().Text(2, 2), QStringLiteral("1000.00"));
-  EXPECT_EQ(form->Grid().Text(2, 3), QStringLiteral("2000.00"));
+  // Whole metres, as the rain file ".PLU" holds the gauge's place.
+  EXPECT_EQ(form->Grid().Text(2, 2), QStringLiteral("1000"));
+  EXPECT_EQ(form->Grid().Text(2, 3), QStringLiteral("2000"));
   ASSERT_TRUE(form->Ok());
-  EXPECT_EQ(TagOf(gauge, "Xus"), "1000.00");
+  EXPECT_EQ(TagOf(gauge, "Xus"), "1000");
   EXPECT_EQ(TagOf(gauge, "Xlog"), "1000");
 
   form = Open(gauge);
-  form->Grid().SetText(2, 2, QStringLiteral("1500.00"));
+  form->Grid().SetText(2, 2, QStringLiteral("1500"));
   ASSERT_TRUE(form->Ok());
   EXPECT_EQ(TagOf(gauge, "Xlog"), "1500");
   EXPECT_EQ(TagOf(gauge, "Ylog"), "2000");
@@ -296,7 +297,7 @@ TEST_F(PropertyFormTest, RainGaugeShowsItsDrawingPlaceAndMovesWhenRetyped) {
 
   ctx.calibration.xlamu = 0.0;  // no transform: 0 and 0 shown
   form = Open(gauge);
-  EXPECT_EQ(form->Grid().Text(2, 2), QStringLiteral("0.00"));
+  EXPECT_EQ(form->Grid().Text(2, 2), QStringLiteral("0"));
 }
 
 TEST_F(PropertyFormTest, WindowsCloseAsTheirKindDoes) {
