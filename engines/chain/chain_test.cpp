@@ -260,39 +260,49 @@ INSTANTIATE_TEST_SUITE_P(Examples, ChainSamples,
 // A French engineer's names: the montana-storm sample under the scenario
 // "Été_2024" of the network "Réseau Nord". The names are written in the
 // engines' code page (Windows-1252) inside the files, and the files bear them
-// in UTF-8 on disk; both engines run and give the sample's results under them.
-TEST(ChainAccentedNames, TheSampleRunsUnderTheNamesOfItsFilesOnDisk) {
-  const std::string sample_model = "Decennale_Tilleuls";
-  const std::string page = "\xC9t\xE9_2024_R\xE9seau Nord";                      // Windows-1252
-  const std::string disk = "\xC3\x89t\xC3\xA9_2024_R\xC3\xA9seau Nord";            // UTF-8
-  TestFolder dir;
+// in UTF-8 on disk.
+const std::string accented_model = "Decennale_Tilleuls";
+const std::string accented_page = "\xC9t\xE9_2024_R\xE9seau Nord";            // Windows-1252
+const std::string accented_disk = "\xC3\x89t\xC3\xA9_2024_R\xC3\xA9seau Nord";  // UTF-8
+
+void copy_under_accented_names(const fs::path& dir) {
   const fs::path source = fs::path(EXAMPLES_DIR) / "montana-storm";
   for (const auto& entry : fs::directory_iterator(source)) {
     std::string name = entry.path().filename().string();
-    if (name.rfind(sample_model + ".", 0) == 0) name = disk + name.substr(sample_model.size());
+    if (name.rfind(accented_model + ".", 0) == 0)
+      name = accented_disk + name.substr(accented_model.size());
     fs::copy_file(entry.path(), dir / name);
   }
   auto write = [&](const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
   };
-  std::string gen = dir.read(disk + ".GEN");
-  ASSERT_EQ(gen.rfind(sample_model + "\r\n", 0), 0u);
-  write(disk + ".GEN", page + gen.substr(sample_model.size()));
-  write("scenario.nom", page + "\r\n");
-  ASSERT_TRUE(run_chain(dir.path()));
+  const std::string gen = read_file(dir / (accented_disk + ".GEN"));
+  ASSERT_EQ(gen.rfind(accented_model + "\r\n", 0), 0u);
+  write(accented_disk + ".GEN", accented_page + gen.substr(accented_model.size()));
+  write("scenario.nom", accented_page + "\r\n");
+}
 
-  for (const char* ext : {".cmd", ".ops", ".hys", ".bv", ".out", ".sor", ".deb", ".ext", ".res"})
-    EXPECT_TRUE(dir.exists(disk + ext)) << ext;
+// Both engines run and give the sample's results under those names, and run
+// again over their earlier results alike.
+TEST(ChainAccentedNames, TheSampleRunsUnderTheNamesOfItsFilesOnDisk) {
+  TestFolder dir;
+  copy_under_accented_names(dir.path());
   // The same results as the sample's: only the name in the tables' heading
   // differs, in the engines' code page.
   const fs::path expected = fs::path(CHAIN_EXPECTED_DIR) / "montana-storm";
-  std::string sor = read_file(expected / (sample_model + ".sor"));
-  const auto at = sor.find(sample_model + "  ");
+  std::string sor = read_file(expected / (accented_model + ".sor"));
+  const auto at = sor.find(accented_model + "  ");
   ASSERT_NE(at, std::string::npos);
-  sor.replace(at, sample_model.size() + 2, page);
-  EXPECT_EQ(dir.read(disk + ".sor"), sor);
-  EXPECT_EQ(dir.read(disk + ".deb"), read_file(expected / (sample_model + ".deb")));
-  EXPECT_NE(dir.read(disk + ".out").find(page), std::string::npos);
+  sor.replace(at, accented_model.size() + 2, accented_page);
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE("chain run " + std::to_string(run));
+    ASSERT_TRUE(run_chain(dir.path()));
+    for (const char* ext : {".cmd", ".ops", ".hys", ".bv", ".out", ".sor", ".deb", ".ext", ".res"})
+      EXPECT_TRUE(dir.exists(accented_disk + ext)) << ext;
+    EXPECT_EQ(dir.read(accented_disk + ".sor"), sor);
+    EXPECT_EQ(dir.read(accented_disk + ".deb"), read_file(expected / (accented_model + ".deb")));
+    EXPECT_NE(dir.read(accented_disk + ".out").find(accented_page), std::string::npos);
+  }
 }
 
 // Element names in lower case and with accents, in the engines' code page
@@ -1738,6 +1748,48 @@ INSTANTIATE_TEST_SUITE_P(
         KilledEverywhere{"RunoffMoved", "montana-storm", "ruxenta", After::moved, false},
         KilledEverywhere{"RunoffCopied", "montana-storm", "ruxenta", After::copied, false},
         KilledEverywhere{"RunoffUndoKilled", "montana-storm", "ruxenta", After::in_place, true}));
+
+// A run under accented names (see copy_under_accented_names) killed while
+// putting its results in place: the next run, refused at its start, undoes
+// it and leaves the earlier results whole and no journal; a sound run then
+// gives its results whole.
+TEST(ChainAccentedNames, AKilledPuttingInPlaceIsUndoneUnderThoseNames) {
+  const struct {
+    const char* engine;
+    long renaming;  // killed before it
+  } kills[] = {{"quav", 2}, {"quav", 7}, {"ruxenta", 2}, {"ruxenta", 9}};
+  TestFolder top;
+  const SubFolder prepared(top, "prepared");
+  copy_under_accented_names(prepared.path());
+  ASSERT_TRUE(run_chain(prepared.path()));
+  int case_number = 0;
+  for (const auto& k : kills) {
+    const std::string engine = k.engine;
+    SCOPED_TRACE(engine + " killed at renaming " + std::to_string(k.renaming));
+    const bool quav = engine == "quav";
+    const SubFolder dir(top, "run" + std::to_string(++case_number));
+    fs::copy(prepared.path(), dir.path(), fs::copy_options::recursive);
+    const auto earlier = folder_files(dir.path(), engine);
+    const auto killed = run_program(quav ? QUAV_INTERRUPTED_EXE : RUXENTA_INTERRUPTED_EXE,
+                                    {std::to_string(k.renaming)}, dir.path().string());
+    ASSERT_EQ(killed.exit_status, 128 + SIGKILL) << dir.read(engine + ".log");
+    const std::string nom = dir.read("scenario.nom");
+    dir.write("scenario.nom", "");
+    const auto refused = run_program(quav ? QUAV_EXE : RUXENTA_EXE, {}, dir.path().string());
+    EXPECT_EQ(refused.exit_status, 1);
+    dir.write("scenario.nom", nom);
+    auto after = folder_files(dir.path(), engine);
+    std::erase_if(after, [&](const auto& file) {
+      return file.first.find(".~" + engine + ".") != std::string::npos &&
+             file.first.find("mise_en_place") == std::string::npos;
+    });
+    EXPECT_TRUE(after == earlier) << "after the refused run:" << names_against(after, earlier);
+    run_engine(quav ? QUAV_EXE : RUXENTA_EXE, dir.path());
+    EXPECT_TRUE(succeeded(dir / (engine + ".err"))) << dir.read(engine + ".log");
+    EXPECT_TRUE(folder_files(dir.path(), engine) == earlier)
+        << "after the sound run:" << names_against(folder_files(dir.path(), engine), earlier);
+  }
+}
 
 // -- journals not written by a putting in place -------------------------------
 

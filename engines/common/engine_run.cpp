@@ -510,11 +510,18 @@ void EngineRun::keep_results(std::string_view identifier,
   };
   // The files set aside: those of the results' names (in any case), and an
   // earlier run's results that this run did not write. Then the results.
+  // The journal names every file as the run names its results, in the
+  // engines' code page: a name found on disk is its UTF-8 form (matched
+  // against the UTF-8 form of such a name, so it has a page form).
+  const auto run_name = [](const fs::path& found) {
+    const std::string on_disk = found.filename().string();
+    return utf8_to_windows1252(on_disk).value_or(on_disk);
+  };
   std::vector<Placing> plan;
   std::vector<std::string> written;
   for (const Result& r : results_) {
     for (const auto& p : files_without_case(folder_, r.name))
-      plan.push_back({false, p.filename().string()});
+      plan.push_back({false, run_name(p)});
     written.push_back(upper(r.name));
   }
   const std::string stem(trim_right(identifier));
@@ -527,7 +534,7 @@ void EngineRun::keep_results(std::string_view identifier,
           std::error_code ec;
           return fs::equivalent(p, input, ec);
         });
-        if (!read) plan.push_back({false, p.filename().string()});
+        if (!read) plan.push_back({false, run_name(p)});
       }
     }
   }
@@ -667,7 +674,7 @@ std::optional<EngineRun::NotUndone> EngineRun::undo_placing(const std::vector<Pl
       if (const std::error_code ec = remove_file(named)) return NotUndone{step.name, ec.value(), true};
     }
     if (const std::error_code ec = remove_file(working_path(named)))
-      return NotUndone{working_path(named).filename().string(), ec.value(), true};
+      return NotUndone{working_path(fs::path(step.name)).string(), ec.value(), true};
   }
   return std::nullopt;
 }
