@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -320,8 +321,41 @@ int EngineRun::write_error_file(const std::vector<std::string>& lines) {
   return write_in_place(prepare_for_write(folder_, profile_.program + ".err"), bytes);
 }
 
+void EngineRun::refuse_busy_folder() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
+  const std::string shown = utf8_to_windows1252(folder.string()).value_or(folder.string());
+  const LockHolder& other = folder_lock_.holder();
+  const auto lines = messages::run_folder_busy(profile_.program, static_cast<long>(::getpid()),
+                                               shown, other.program, other.pid);
+  std::string bytes;
+  for (const auto& line : lines) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    bytes += line + "\r\n";
+  }
+  // Written whole under its name, or not at all: a file of the run's own,
+  // beside the other run's files.
+  const fs::path refusal = in_folder(folder_, profile_.program + ".refus");
+  const fs::path working = refusal.parent_path() /
+                           ("." + refusal.filename().string() + ".~" + profile_.program + "." +
+                            std::to_string(::getpid()) + ".partiel");
+  if (write_in_place(working, bytes) != 0 || std::rename(working.c_str(), refusal.c_str()) != 0) {
+    (void)::unlink(working.c_str());
+    std::fprintf(stderr, "%s: impossible d ecrire le fichier %s\n", profile_.program.c_str(),
+                 refusal.filename().c_str());
+  }
+  throw FatalStop{};
+}
+
 void EngineRun::run_files_open() {
   const std::string err = profile_.program + ".err";
+  // The folder the run's alone before anything of it is written.
+  if (!folder_lock_.holds()) {
+    if (folder_lock_.take(folder_, true) == RunFolderLock::Outcome::busy) refuse_busy_folder();
+    // A refusal said earlier is no longer the last word on the folder.
+    if (folder_lock_.holds()) (void)::unlink(in_folder(folder_, profile_.program + ".refus").c_str());
+  }
   run_files_open_ = false;
   verdict_written_ = false;
   log_failure_said_ = false;
@@ -910,6 +944,11 @@ int EngineRun::run_to_end(const std::function<void()>& steps,
     discard_results();
     return 1;
   };
+  // The folder let go once the run is over, whatever its end.
+  struct Release {
+    RunFolderLock& lock;
+    ~Release() { lock.release(); }
+  } release{folder_lock_};
   try {
     steps();
   } catch (const FatalStop&) {

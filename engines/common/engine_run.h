@@ -12,6 +12,7 @@
 // lets a shell or a batch of runs see the failure too.
 
 #include "engine_files.h"
+#include "run_folder_lock.h"
 
 #include <array>
 #include <cstdint>
@@ -260,6 +261,13 @@ private:
   // removed as a result it did not write anew.
   std::vector<std::filesystem::path> inputs_;
   bool run_files_open_ = false;
+  // The run folder, the run's alone from the opening of its run files to its
+  // end (see RunFolderLock); let go by run_to_end.
+  RunFolderLock folder_lock_;
+  // A run that finds the folder held by another: said on standard error and
+  // in "<program>.refus", and the run ends, nothing else of the folder
+  // written (its error file and log are the other run's).
+  [[noreturn]] void refuse_busy_folder();
   bool verdict_written_ = false;  // by keep_results, with the results
   void close_result_units();
   // Writes the error file in place (its earlier bytes overwritten, not a
