@@ -1650,8 +1650,9 @@ class ChainKilledAtEveryInstant : public ::testing::TestWithParam<KilledEverywhe
 // before) in turn. After it, in the folder, in the folder moved or in a copy
 // of it and in the folder copied: a run refused at its start leaves one
 // run's results whole, the earlier ones or the new, byte for byte, and no
-// journal; a sound run then gives the new results, and no file of its own
-// is left beside them, working, set aside or journal.
+// journal (the new ones when the killed run's error file said 0: a run said
+// to succeed stays); a sound run then gives the new results, and no file of
+// its own is left beside them, working, set aside or journal.
 TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
   const KilledEverywhere& c = GetParam();
   const bool quav = std::string(c.engine) == "quav";
@@ -1679,8 +1680,9 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
     EXPECT_EQ(r.exit_status, 0) << instant_text(at);
     return false;
   };
-  // The refused run, then the sound one, in `folder`.
-  const auto runs_after = [&](const fs::path& folder, const std::string& at) {
+  // The refused run, then the sound one, in `folder`. `said_to_succeed`: the
+  // killed run's error file said 0 when it was killed.
+  const auto runs_after = [&](const fs::path& folder, const std::string& at, bool said_to_succeed) {
     SCOPED_TRACE(at + " in " + folder.filename().string());
     const std::string nom = read_file(folder / "scenario.nom");
     std::ofstream(folder / "scenario.nom", std::ios::binary | std::ios::trunc).close();
@@ -1694,8 +1696,12 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
       return file.first.find(".~" + std::string(c.engine) + ".") != std::string::npos &&
              file.first.find("mise_en_place") == std::string::npos;
     });
-    EXPECT_TRUE(after == earlier || after == changed)
-        << "after the refused run:" << names_against(after, earlier);
+    if (said_to_succeed)
+      EXPECT_TRUE(after == changed) << "a run said to succeed taken back by the refused run:"
+                                    << names_against(after, changed);
+    else
+      EXPECT_TRUE(after == earlier || after == changed)
+          << "after the refused run:" << names_against(after, earlier);
     std::ofstream(folder / "scenario.nom", std::ios::binary | std::ios::trunc) << nom;
     const auto sound = run_program(exe, {}, folder.string());
     EXPECT_EQ(sound.exit_status, 0) << read_file(folder / (std::string(c.engine) + ".log"));
@@ -1715,14 +1721,16 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
     } else if (!killed_at(dir.path(), at)) {
       return false;
     }
+    const bool said = succeeded(dir / (std::string(c.engine) + ".err"));
+    if (said) trace += ", said to succeed";
     switch (c.after) {
       case After::in_place:
-        runs_after(dir.path(), trace);
+        runs_after(dir.path(), trace, said);
         break;
       case After::moved: {
         const fs::path moved = top / ("moved" + std::to_string(case_number));
         fs::rename(dir.path(), moved);
-        runs_after(moved, trace);
+        runs_after(moved, trace, said);
         fs::rename(moved, dir.path());
         break;
       }
@@ -1731,8 +1739,8 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
         const auto cp = run_program("/usr/bin/cp", {"-a", dir.path().string(), copy.string()},
                                     top.path().string());
         EXPECT_EQ(cp.exit_status, 0) << cp.errors;
-        runs_after(copy, trace);
-        runs_after(dir.path(), trace);
+        runs_after(copy, trace, said);
+        runs_after(dir.path(), trace, said);
         break;
       }
     }

@@ -361,6 +361,24 @@ void EngineRun::run_files_open() {
   log_failure_said_ = false;
   unlogged_.clear();
   inputs_.clear();
+  // What the error file says before this run's 1: every run writes its 1
+  // there before its journal, so a 0 found beside a journal is the verdict
+  // of the run that wrote the journal, given once its results had their
+  // names (see keep_results).
+  const bool said_to_succeed = [&] {
+    // Its first bytes, a regular file's alone (a pipe put there never waits).
+    const int fd = ::open(in_folder(folder_, err).c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    char first[32] = {};
+    const ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+                          ? ::read(fd, first, sizeof first - 1)
+                          : -1;
+    ::close(fd);
+    int count = 1;
+    return n > 0 && std::sscanf(first, "%d", &count) == 1 && count < 1;
+  }();
   if (const int error = write_error_file(verdict_lines(1))) {
     error_file_lost();
     not_written(err, in_folder(folder_, err), error);
@@ -370,7 +388,7 @@ void EngineRun::run_files_open() {
   // The log is emptied at every start and stays open on its unit to the end.
   log_unit_ = open_text_write(profile_.program + ".log");
   // Before anything of the folder goes.
-  undo_interrupted_placing();
+  undo_interrupted_placing(said_to_succeed);
 }
 
 void EngineRun::run_files_close() {
@@ -720,7 +738,7 @@ void EngineRun::journal_refused(std::string_view reason) {
   stop_on_error();
 }
 
-void EngineRun::undo_interrupted_placing() {
+void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
   namespace fs = std::filesystem;
   const fs::path journal = placing_journal();
   const std::string journal_name = journal.filename().string();
@@ -796,6 +814,19 @@ void EngineRun::undo_interrupted_placing() {
   }
   if (!fields.empty()) {
     if (const auto refused = journal_refusal(identifier, listed)) journal_refused(*refused);
+  }
+  // The killed run's verdict said 0: its putting in place was over but for
+  // the removals of the journal and of the files it set aside, done here.
+  // The journal goes first: one left must not name files no longer there.
+  if (said_to_succeed) {
+    if (const std::error_code ec = remove_file(journal)) not_written(journal_name, journal, ec.value());
+    if (const int error = sync_to_disk(folder_.empty() ? fs::path(".") : folder_, true))
+      not_written(journal_name, journal, error);
+    for (const Placing& step : listed) {
+      const fs::path named = in_folder(folder_, step.name);
+      (void)remove_file(step.result ? working_path(named) : aside_path(named));
+    }
+    return;
   }
   if (const auto failed = undo_placing(listed)) {
     const auto why = why_not_written(in_folder(folder_, failed->name), failed->error);
