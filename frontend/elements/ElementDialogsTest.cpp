@@ -570,6 +570,41 @@ TEST_F(ElementDialogsTest, FlowSplitOkNamesAnEmptyQamontAndSavesEveryRowShown) {
   }
 }
 
+// The injection file holds a hydrograph's times in whole minutes: its window refuses a time
+// typed with decimals at its cell, which keeps its value, and saves the whole time typed next.
+TEST_F(ElementDialogsTest, AHydrographsTimeIsTypedInWholeMinutes) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const Handle hy = AddOnNode(n1, "Hy_1", "4", "3");
+  for (const auto& [key, value] : TagList{{"Qsec", "0"}, {"SR", "0"}, {"NbPt", "2"}, {"X1", "0"},
+                                          {"Y1", "0.1"}, {"X2", "60"}, {"Y2", "0.5"}}) {
+    canvas.SetTag(key, value);
+  }
+  ui.clear();
+  QString kept;
+  bool saved = false;
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<PointTableDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    grid::GridWidget& table = dialog->TableView();
+    grid::gestures::ClickCell(table, 1, 2);
+    grid::gestures::Keys(table, QStringLiteral("30.49\r"));
+    kept = table.Model().Text(1, 2);
+    grid::gestures::ClickCell(table, 1, 2);
+    grid::gestures::Keys(table, QStringLiteral("31\r"));
+    grid::gestures::ClickButton(dialog->Button("cmdOk"));
+    saved = !dialog->isVisible();
+    if (!saved) dialog->Button("cmdAnnul").click();
+  });
+  editing::EditSelectedElement(ctx, canvas, hy);
+  EXPECT_EQ(kept, QStringLiteral("60"));
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("30.49 : la cellule ne garde qu'un nombre entier")))
+      << ui.boxes()[0].text.toStdString();
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(TagOf(hy, "X2"), "31");
+}
+
 // "&Ajouter une ligne" and "&Insérer une ligne" on a point table at its limit name the limit in
 // a box, where they once added nothing without a word; the element keeps its points.
 TEST_F(ElementDialogsTest, AddingOrInsertingAtAPointTablesLimitIsTold) {
@@ -733,8 +768,8 @@ TEST_F(ElementDialogsTest, GeometricOverflowButtonOpensTheLawWindow) {
 }
 
 // The law window refuses a width or a coefficient emptied as it refuses a width of 0: "&Ok"
-// names the cell in a box and the window stays open, its law not written (emptied, it was written
-// blank and read 0); the value typed then is written.
+// names the cell in a box and the window stays open, its law not written (an emptied value,
+// written blank, would be read 0); the value typed then is written.
 TEST_F(ElementDialogsTest, TheLawWindowNamesAValueEmptiedAndWritesNothing) {
   RegisterElementWindows(ctx, canvas, nullptr);
   const Handle dqz = AddOnNode(n1, "Dqz_1", "9", "3");

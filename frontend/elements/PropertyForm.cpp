@@ -12,6 +12,7 @@
 #include "network/ElementNames.h"
 #include "network/Topology.h"
 #include "network/TagText.h"
+#include "network/field_decimals.h"
 #include "network/number_text.h"
 #include "core/text/TextLine.h"
 #include "platform/ui/UserInterface.h"
@@ -148,8 +149,18 @@ void PropertyForm::Load() {
 void PropertyForm::FillRows() {
   canvas_.SetCurrentObject(element_);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    grid_.SetText(2, static_cast<int>(i) + 2, Q(canvas_.Tag(rows_[i].tag)));
+    const PropertyRow& spec = rows_[i];
+    const std::string tag = canvas_.Tag(spec.tag);
+    grid_.SetText(2, static_cast<int>(i) + 2,
+                  spec.type == CellType::Number ? NumberCellText(spec.decimals, tag) : Q(tag));
   }
+}
+
+QString NumberCellText(int decimals, const std::string& tag) {
+  const std::optional<double> value = network::StrictNumber(tag);
+  if (!value) return Q(tag);
+  const std::string shown = network::RoundedText(*value, decimals);
+  return network::TextToNumber(shown) == *value ? Q(tag) : Q(shown);
 }
 
 void PropertyForm::WriteRows() {

@@ -5,6 +5,7 @@
 #include "canvas/drawing_file.h"
 #include "network/CoordinateTransform.h"
 #include "network/ElementFactory.h"
+#include "network/field_decimals.h"
 #include "network/kinds.h"
 #include "network/number_text.h"
 
@@ -217,6 +218,35 @@ TEST_F(PropertyFormTest, SimpleWindowsShowAndWriteTheirRows) {
     for (const auto& [key, value] : c.written) EXPECT_EQ(TagOf(h, key), value) << key;
     EXPECT_EQ(TagOf(h, "Id"), "E_1");
     EXPECT_EQ(TagOf(h, "iName"), std::to_string(c.kind));
+  }
+}
+
+// A value the drawing holds with more decimals than its window shows (a length measured on the
+// drawing and kept whole) is shown, and written back by "Ok" with nothing typed, at the decimals
+// of its cell: the value the generation gives the engines. Each window's number rows keep the
+// decimals the generation takes them at (network::ShownDecimals).
+TEST_F(PropertyFormTest, AValueIsKeptShownAndWrittenAtTheDecimalsOfItsCell) {
+  canvas.SetCurrentObject(cac);
+  canvas.SetTag("L", "1200.66731445476");
+  canvas.SetTag("ZRav", "49.5985874252624");
+  canvas.SetTag("Dn", "0.6");
+  auto form = Open(cac);
+  EXPECT_EQ(form->Grid().Text(2, 5).toStdString(), "1200.67");
+  ASSERT_TRUE(form->Ok());
+  EXPECT_EQ(TagOf(cac, "L"), "1200.67");
+  EXPECT_EQ(TagOf(cac, "ZRav"), "49.6");
+  EXPECT_EQ(TagOf(cac, "Dn"), "0.6");
+
+  for (const int kind : {1, 2, 3, 4, 5, 6, 7, 8, 10, 11}) {
+    const auto kindForm = MakePropertyForm(ctx, canvas, kind);
+    ASSERT_NE(kindForm, nullptr) << kind;
+    for (const std::string key : {"S", "L", "m", "ci", "Fpluie1", "Fpluie2", "Fpluie3", "K", "Qsec",
+                                  "SR", "ZRam", "ZRav", "Dn", "HD", "Kmin", "Largeur", "Kmaj", "Qf",
+                                  "Z0"}) {
+      const PropertyRow* row = kindForm->RowOf(key);
+      if (row == nullptr || row->type != grid::CellType::Number) continue;
+      EXPECT_EQ(network::ShownDecimals(kind, key), row->decimals) << kind << " " << key;
+    }
   }
 }
 
