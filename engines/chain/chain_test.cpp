@@ -32,6 +32,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -260,39 +261,49 @@ INSTANTIATE_TEST_SUITE_P(Examples, ChainSamples,
 // A French engineer's names: the montana-storm sample under the scenario
 // "Été_2024" of the network "Réseau Nord". The names are written in the
 // engines' code page (Windows-1252) inside the files, and the files bear them
-// in UTF-8 on disk; both engines run and give the sample's results under them.
-TEST(ChainAccentedNames, TheSampleRunsUnderTheNamesOfItsFilesOnDisk) {
-  const std::string sample_model = "Decennale_Tilleuls";
-  const std::string page = "\xC9t\xE9_2024_R\xE9seau Nord";                      // Windows-1252
-  const std::string disk = "\xC3\x89t\xC3\xA9_2024_R\xC3\xA9seau Nord";            // UTF-8
-  TestFolder dir;
+// in UTF-8 on disk.
+const std::string accented_model = "Decennale_Tilleuls";
+const std::string accented_page = "\xC9t\xE9_2024_R\xE9seau Nord";            // Windows-1252
+const std::string accented_disk = "\xC3\x89t\xC3\xA9_2024_R\xC3\xA9seau Nord";  // UTF-8
+
+void copy_under_accented_names(const fs::path& dir) {
   const fs::path source = fs::path(EXAMPLES_DIR) / "montana-storm";
   for (const auto& entry : fs::directory_iterator(source)) {
     std::string name = entry.path().filename().string();
-    if (name.rfind(sample_model + ".", 0) == 0) name = disk + name.substr(sample_model.size());
+    if (name.rfind(accented_model + ".", 0) == 0)
+      name = accented_disk + name.substr(accented_model.size());
     fs::copy_file(entry.path(), dir / name);
   }
   auto write = [&](const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
   };
-  std::string gen = dir.read(disk + ".GEN");
-  ASSERT_EQ(gen.rfind(sample_model + "\r\n", 0), 0u);
-  write(disk + ".GEN", page + gen.substr(sample_model.size()));
-  write("scenario.nom", page + "\r\n");
-  ASSERT_TRUE(run_chain(dir.path()));
+  const std::string gen = read_file(dir / (accented_disk + ".GEN"));
+  ASSERT_EQ(gen.rfind(accented_model + "\r\n", 0), 0u);
+  write(accented_disk + ".GEN", accented_page + gen.substr(accented_model.size()));
+  write("scenario.nom", accented_page + "\r\n");
+}
 
-  for (const char* ext : {".cmd", ".ops", ".hys", ".bv", ".out", ".sor", ".deb", ".ext", ".res"})
-    EXPECT_TRUE(dir.exists(disk + ext)) << ext;
+// Both engines run and give the sample's results under those names, and run
+// again over their earlier results alike.
+TEST(ChainAccentedNames, TheSampleRunsUnderTheNamesOfItsFilesOnDisk) {
+  TestFolder dir;
+  copy_under_accented_names(dir.path());
   // The same results as the sample's: only the name in the tables' heading
   // differs, in the engines' code page.
   const fs::path expected = fs::path(CHAIN_EXPECTED_DIR) / "montana-storm";
-  std::string sor = read_file(expected / (sample_model + ".sor"));
-  const auto at = sor.find(sample_model + "  ");
+  std::string sor = read_file(expected / (accented_model + ".sor"));
+  const auto at = sor.find(accented_model + "  ");
   ASSERT_NE(at, std::string::npos);
-  sor.replace(at, sample_model.size() + 2, page);
-  EXPECT_EQ(dir.read(disk + ".sor"), sor);
-  EXPECT_EQ(dir.read(disk + ".deb"), read_file(expected / (sample_model + ".deb")));
-  EXPECT_NE(dir.read(disk + ".out").find(page), std::string::npos);
+  sor.replace(at, accented_model.size() + 2, accented_page);
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE("chain run " + std::to_string(run));
+    ASSERT_TRUE(run_chain(dir.path()));
+    for (const char* ext : {".cmd", ".ops", ".hys", ".bv", ".out", ".sor", ".deb", ".ext", ".res"})
+      EXPECT_TRUE(dir.exists(accented_disk + ext)) << ext;
+    EXPECT_EQ(dir.read(accented_disk + ".sor"), sor);
+    EXPECT_EQ(dir.read(accented_disk + ".deb"), read_file(expected / (accented_model + ".deb")));
+    EXPECT_NE(dir.read(accented_disk + ".out").find(accented_page), std::string::npos);
+  }
 }
 
 // Element names in lower case and with accents, in the engines' code page
@@ -1022,6 +1033,9 @@ std::map<std::string, std::string> folder_files(const fs::path& folder, const st
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
     if (name == program + ".err" || name == program + ".log") continue;
+    // The run folder's lock a killed run left: the next run takes it and
+    // removes it as its own.
+    if (name == ".~ombreval.verrou") continue;
     files[name] = read_file(entry.path());
   }
   return files;
@@ -1576,7 +1590,7 @@ TEST(ChainKilledRuns, AnUndoThatCannotBeDoneStopsTheRunAndKeepsTheFolder) {
     const auto before = folder_files(dir.path(), "quav");
     const auto r = run_program(QUAV_EXE, {}, dir.path().string(),
                                engines::testing_support::Stdin::null_device, {},
-                               std::chrono::seconds(60), cause == Cause::too_few_open_files ? 4 : 0);
+                               std::chrono::seconds(60), cause == Cause::too_few_open_files ? 5 : 0);
     EXPECT_EQ(r.exit_status, 1);
     const std::string log = dir.read("quav.log");
     EXPECT_NE(log.find(cause == Cause::folder_under_the_name
@@ -1636,8 +1650,9 @@ class ChainKilledAtEveryInstant : public ::testing::TestWithParam<KilledEverywhe
 // before) in turn. After it, in the folder, in the folder moved or in a copy
 // of it and in the folder copied: a run refused at its start leaves one
 // run's results whole, the earlier ones or the new, byte for byte, and no
-// journal; a sound run then gives the new results, and no file of its own
-// is left beside them, working, set aside or journal.
+// journal (the new ones when the killed run's error file said 0: a run said
+// to succeed stays); a sound run then gives the new results, and no file of
+// its own is left beside them, working, set aside or journal.
 TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
   const KilledEverywhere& c = GetParam();
   const bool quav = std::string(c.engine) == "quav";
@@ -1665,8 +1680,9 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
     EXPECT_EQ(r.exit_status, 0) << instant_text(at);
     return false;
   };
-  // The refused run, then the sound one, in `folder`.
-  const auto runs_after = [&](const fs::path& folder, const std::string& at) {
+  // The refused run, then the sound one, in `folder`. `said_to_succeed`: the
+  // killed run's error file said 0 when it was killed.
+  const auto runs_after = [&](const fs::path& folder, const std::string& at, bool said_to_succeed) {
     SCOPED_TRACE(at + " in " + folder.filename().string());
     const std::string nom = read_file(folder / "scenario.nom");
     std::ofstream(folder / "scenario.nom", std::ios::binary | std::ios::trunc).close();
@@ -1680,8 +1696,12 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
       return file.first.find(".~" + std::string(c.engine) + ".") != std::string::npos &&
              file.first.find("mise_en_place") == std::string::npos;
     });
-    EXPECT_TRUE(after == earlier || after == changed)
-        << "after the refused run:" << names_against(after, earlier);
+    if (said_to_succeed)
+      EXPECT_TRUE(after == changed) << "a run said to succeed taken back by the refused run:"
+                                    << names_against(after, changed);
+    else
+      EXPECT_TRUE(after == earlier || after == changed)
+          << "after the refused run:" << names_against(after, earlier);
     std::ofstream(folder / "scenario.nom", std::ios::binary | std::ios::trunc) << nom;
     const auto sound = run_program(exe, {}, folder.string());
     EXPECT_EQ(sound.exit_status, 0) << read_file(folder / (std::string(c.engine) + ".log"));
@@ -1701,14 +1721,16 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
     } else if (!killed_at(dir.path(), at)) {
       return false;
     }
+    const bool said = succeeded(dir / (std::string(c.engine) + ".err"));
+    if (said) trace += ", said to succeed";
     switch (c.after) {
       case After::in_place:
-        runs_after(dir.path(), trace);
+        runs_after(dir.path(), trace, said);
         break;
       case After::moved: {
         const fs::path moved = top / ("moved" + std::to_string(case_number));
         fs::rename(dir.path(), moved);
-        runs_after(moved, trace);
+        runs_after(moved, trace, said);
         fs::rename(moved, dir.path());
         break;
       }
@@ -1717,8 +1739,8 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
         const auto cp = run_program("/usr/bin/cp", {"-a", dir.path().string(), copy.string()},
                                     top.path().string());
         EXPECT_EQ(cp.exit_status, 0) << cp.errors;
-        runs_after(copy, trace);
-        runs_after(dir.path(), trace);
+        runs_after(copy, trace, said);
+        runs_after(dir.path(), trace, said);
         break;
       }
     }
@@ -1738,6 +1760,223 @@ INSTANTIATE_TEST_SUITE_P(
         KilledEverywhere{"RunoffMoved", "montana-storm", "ruxenta", After::moved, false},
         KilledEverywhere{"RunoffCopied", "montana-storm", "ruxenta", After::copied, false},
         KilledEverywhere{"RunoffUndoKilled", "montana-storm", "ruxenta", After::in_place, true}));
+
+// A run under accented names (see copy_under_accented_names) killed while
+// putting its results in place: the next run, refused at its start, undoes
+// it and leaves the earlier results whole and no journal; a sound run then
+// gives its results whole.
+TEST(ChainAccentedNames, AKilledPuttingInPlaceIsUndoneUnderThoseNames) {
+  const struct {
+    const char* engine;
+    long renaming;  // killed before it
+  } kills[] = {{"quav", 2}, {"quav", 7}, {"ruxenta", 2}, {"ruxenta", 9}};
+  TestFolder top;
+  const SubFolder prepared(top, "prepared");
+  copy_under_accented_names(prepared.path());
+  ASSERT_TRUE(run_chain(prepared.path()));
+  int case_number = 0;
+  for (const auto& k : kills) {
+    const std::string engine = k.engine;
+    SCOPED_TRACE(engine + " killed at renaming " + std::to_string(k.renaming));
+    const bool quav = engine == "quav";
+    const SubFolder dir(top, "run" + std::to_string(++case_number));
+    fs::copy(prepared.path(), dir.path(), fs::copy_options::recursive);
+    const auto earlier = folder_files(dir.path(), engine);
+    const auto killed = run_program(quav ? QUAV_INTERRUPTED_EXE : RUXENTA_INTERRUPTED_EXE,
+                                    {std::to_string(k.renaming)}, dir.path().string());
+    ASSERT_EQ(killed.exit_status, 128 + SIGKILL) << dir.read(engine + ".log");
+    const std::string nom = dir.read("scenario.nom");
+    dir.write("scenario.nom", "");
+    const auto refused = run_program(quav ? QUAV_EXE : RUXENTA_EXE, {}, dir.path().string());
+    EXPECT_EQ(refused.exit_status, 1);
+    dir.write("scenario.nom", nom);
+    auto after = folder_files(dir.path(), engine);
+    std::erase_if(after, [&](const auto& file) {
+      return file.first.find(".~" + engine + ".") != std::string::npos &&
+             file.first.find("mise_en_place") == std::string::npos;
+    });
+    EXPECT_TRUE(after == earlier) << "after the refused run:" << names_against(after, earlier);
+    run_engine(quav ? QUAV_EXE : RUXENTA_EXE, dir.path());
+    EXPECT_TRUE(succeeded(dir / (engine + ".err"))) << dir.read(engine + ".log");
+    EXPECT_TRUE(folder_files(dir.path(), engine) == earlier)
+        << "after the sound run:" << names_against(folder_files(dir.path(), engine), earlier);
+  }
+}
+
+// -- runs at once in one folder -----------------------------------------------
+
+// The results of each engine in a folder of the montana-storm sample, by
+// their names.
+struct ChainResults {
+  std::map<std::string, std::string> runoff;   // ruxenta's
+  std::map<std::string, std::string> routing;  // quav's
+};
+
+ChainResults chain_results(const fs::path& folder) {
+  ChainResults found;
+  for (const auto& [name, bytes] : folder_files(folder, "")) {
+    const std::string ext = fs::path(name).extension().string();
+    for (const char* e : {".cmd", ".ops", ".sc1", ".hye", ".bv", ".hys"})
+      if (ext == e) found.runoff[name] = bytes;
+    for (const char* e : {".out", ".sor", ".deb", ".ext", ".res"})
+      if (ext == e) found.routing[name] = bytes;
+  }
+  return found;
+}
+
+// The sample run by both engines, then the ends of both runs moved (TFIN in
+// ".GEN" for ruxenta, in ".cmd" for quav): a new run of either engine, and
+// quav after a new ruxenta, each give results of their own. `states` holds
+// what each order of runs leaves: nothing run, quav alone, ruxenta alone,
+// ruxenta then quav, quav then ruxenta.
+struct RunsAtOnce {
+  TestFolder top;
+  SubFolder prepared{top, "prepared"};
+  std::vector<ChainResults> states;
+
+  RunsAtOnce() {
+    fs::copy(fs::path(EXAMPLES_DIR) / "montana-storm", prepared.path(), fs::copy_options::recursive);
+    EXPECT_TRUE(run_chain(prepared.path()));
+    const auto change = [&](const std::string& name, const std::string& from, const std::string& to) {
+      std::string text = prepared.read(name);
+      const auto at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << name;
+      text.replace(at, from.size(), to);
+      prepared.write(name, text);
+    };
+    change("Decennale_Tilleuls.GEN", "    300.00", "    280.00");
+    change("Decennale_Tilleuls.cmd", "   300.000", "   200.000");
+    const std::vector<std::vector<std::string>> orders{
+        {}, {QUAV_EXE}, {RUXENTA_EXE}, {RUXENTA_EXE, QUAV_EXE}, {QUAV_EXE, RUXENTA_EXE}};
+    for (const auto& order : orders) {
+      const SubFolder dir = copy("state" + std::to_string(states.size()));
+      for (const auto& exe : order) run_engine(exe, dir.path());
+      states.push_back(chain_results(dir.path()));
+    }
+    for (std::size_t i = 0; i < states.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j)
+        EXPECT_FALSE(states[i].runoff == states[j].runoff && states[i].routing == states[j].routing)
+            << "orders " << i << " and " << j << " give one folder";
+  }
+
+  SubFolder copy(const std::string& name) const {
+    SubFolder dir(top, name);
+    fs::copy(prepared.path(), dir.path(), fs::copy_options::recursive);
+    return dir;
+  }
+
+  // After runs of which those of each engine that `succeeded`, the others
+  // refused: the folder holds what an order of the runs that succeeded
+  // leaves, each engine's results whole, and each error file says 0 (a run
+  // refused writes no verdict of its own there), no file of a run left
+  // (working, set aside, journal, lock).
+  void expect_one_order(const fs::path& folder, bool quav_succeeded, bool ruxenta_succeeded) const {
+    const ChainResults now = chain_results(folder);
+    const auto state = std::find_if(states.begin(), states.end(), [&](const ChainResults& s) {
+      return s.runoff == now.runoff && s.routing == now.routing;
+    });
+    const auto number = state - states.begin();
+    EXPECT_NE(state, states.end()) << "the results of no order of the runs:"
+                                   << names_against(folder_files(folder, ""), folder_files(prepared.path(), ""));
+    const bool routing_new = number == 1 || number >= 3;
+    const bool runoff_new = number >= 2;
+    if (state != states.end()) {
+      EXPECT_EQ(routing_new, quav_succeeded) << "order " << number;
+      EXPECT_EQ(runoff_new, ruxenta_succeeded) << "order " << number;
+    }
+    for (const char* err : {"quav.err", "ruxenta.err"})
+      EXPECT_TRUE(succeeded(folder / err)) << err << ": " << read_file(folder / err);
+    for (const auto& e : fs::directory_iterator(folder))
+      EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos)
+          << e.path().filename() << " left";
+  }
+};
+
+// A refused run says so on standard error and in "<program>.refus", naming
+// itself, the other run and the folder.
+void expect_refused(const fs::path& folder, const std::string& program,
+                    const engines::testing_support::ProgramResult& r) {
+  const std::string said = "** erreur: calcul " + program + " (pid ";
+  const std::string refusal = read_file(folder / (program + ".refus"));
+  EXPECT_NE(refusal.find(said), std::string::npos) << refusal;
+  // The other run named as the system's table of locks gives it, when it
+  // still held the lock as the table was read.
+  const std::string busy = ") refuse : le dossier du calcul est pris par un autre calcul en cours";
+  const auto at = refusal.find(busy);
+  ASSERT_NE(at, std::string::npos) << refusal;
+  const std::string rest = refusal.substr(at + busy.size(), refusal.find('\r', at) - at - busy.size());
+  EXPECT_TRUE(rest.empty() || (rest.rfind(" : ", 0) == 0 && rest.find(" (pid ") != std::string::npos))
+      << refusal;
+  EXPECT_NE(refusal.find("\r\n    dossier " + folder.string() + "\r\n"), std::string::npos)
+      << refusal;
+  EXPECT_NE(r.errors.find(said), std::string::npos) << r.errors;
+}
+
+// Two runs in one folder started together, again and again, each pair of
+// engines: each is refused or runs whole, never on the other's half-written
+// files, and the folder holds what one order of the runs that succeeded
+// gives.
+TEST(ChainRunsAtOnce, TwoRunsStartedTogetherLeaveOneOrdersResults) {
+  const RunsAtOnce runs;
+  const std::vector<std::pair<std::string, std::string>> pairs{
+      {"quav", "quav"}, {"ruxenta", "ruxenta"}, {"quav", "ruxenta"}};
+  int round = 0;
+  for (const auto& [first, second] : pairs) {
+    for (int time = 0; time < 12; ++time) {
+      SCOPED_TRACE(first + " and " + second + ", round " + std::to_string(time));
+      const SubFolder dir = runs.copy("together" + std::to_string(++round));
+      const auto exe = [](const std::string& program) {
+        return program == "quav" ? std::string(QUAV_EXE) : std::string(RUXENTA_EXE);
+      };
+      engines::testing_support::ProgramResult other;
+      std::thread started([&] { other = run_program(exe(second), {}, dir.path().string()); });
+      const auto one = run_program(exe(first), {}, dir.path().string());
+      started.join();
+      bool quav_succeeded = false;
+      bool ruxenta_succeeded = false;
+      for (const auto& [program, r] : {std::pair{first, one}, std::pair{second, other}}) {
+        ASSERT_TRUE(r.finished);
+        if (r.exit_status == 0) {
+          (program == "quav" ? quav_succeeded : ruxenta_succeeded) = true;
+        } else {
+          EXPECT_EQ(r.exit_status, 1) << program;
+          expect_refused(dir.path(), program, r);
+        }
+      }
+      runs.expect_one_order(dir.path(), quav_succeeded, ruxenta_succeeded);
+    }
+  }
+}
+
+// A run started at each instant of another's putting in place (before each
+// renaming and each removal): refused, the other run going on to its end,
+// whose results and verdict the folder then holds. The engine run by the
+// test program says on standard error when it starts the other.
+const std::string started_mark = "autre calcul lance a cet instant";
+
+TEST(ChainRunsAtOnce, ARunStartedAtEachInstantOfAnotherIsRefused) {
+  const RunsAtOnce runs;
+  const std::vector<std::pair<std::string, std::string>> pairs{
+      {"quav", "quav"}, {"ruxenta", "ruxenta"}, {"quav", "ruxenta"}, {"ruxenta", "quav"}};
+  int round = 0;
+  for (const auto& [running, started] : pairs) {
+    const bool quav = running == "quav";
+    const std::string interrupted = quav ? QUAV_INTERRUPTED_EXE : RUXENTA_INTERRUPTED_EXE;
+    const std::string other = started == "quav" ? QUAV_EXE : RUXENTA_EXE;
+    every_instant([&](const Instant& at) {
+      SCOPED_TRACE(started + " started at " + instant_text(at) + " of " + running);
+      const SubFolder dir = runs.copy("instant" + std::to_string(++round));
+      const auto r = run_program(interrupted, {std::to_string(at.renaming), std::to_string(at.removal), other},
+                                 dir.path().string());
+      EXPECT_TRUE(r.finished);
+      EXPECT_EQ(r.exit_status, 0) << read_file(dir / (running + ".log"));
+      if (r.errors.find(started_mark) == std::string::npos) return false;
+      expect_refused(dir.path(), started, r);
+      runs.expect_one_order(dir.path(), quav, !quav);
+      return true;
+    });
+  }
+}
 
 // -- journals not written by a putting in place -------------------------------
 
@@ -1913,7 +2152,9 @@ TEST(ChainSystemLimits, TooFewOpenFilesAreSaidAsTheCause) {
 #endif
   TestFolder top;
   for (const char* engine : {"ruxenta", "quav"}) {
-    for (rlim_t files = 4; files <= 6; ++files) {
+    // The three standard streams and the run folder's lock, then one to three
+    // files of the run.
+    for (rlim_t files = 5; files <= 7; ++files) {
       const std::string at = std::string(engine) + "-" + std::to_string(files);
       SCOPED_TRACE(at);
       const SubFolder dir(top, at);

@@ -780,13 +780,17 @@ void BinaryRecord::put_text(std::size_t offset, std::string_view text, std::size
 
 void BinaryRecord::fill(std::byte b) { std::fill(bytes_.begin(), bytes_.end(), b); }
 
+namespace {
+// The characters of 0x80 to 0x9F; the five codes the page leaves free keep their own value.
+constexpr char16_t windows1252_high[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+} // namespace
+
 std::string windows1252_to_utf8(std::string_view text) {
-  // The characters of 0x80 to 0x9F; the five codes the page leaves free keep their own value.
-  static constexpr char16_t high[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  const auto& high = windows1252_high;
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
@@ -803,6 +807,38 @@ std::string windows1252_to_utf8(std::string_view text) {
       out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
     }
     out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return out;
+}
+
+std::optional<std::string> utf8_to_windows1252(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      out += text[i++];
+      continue;
+    }
+    // Two or three bytes: the page's characters all lie below U+10000.
+    const std::size_t length = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 0;
+    if (length == 0 || i + length > text.size()) return std::nullopt;
+    char32_t u = b & (length == 2 ? 0x1F : 0x0F);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if ((c & 0xC0) != 0x80) return std::nullopt;
+      u = (u << 6) | (c & 0x3F);
+    }
+    // Overlong forms are no UTF-8: the one name would have two spellings.
+    if (u < (length == 2 ? 0x80u : 0x800u)) return std::nullopt;
+    i += length;
+    if (u >= 0xA0 && u <= 0xFF) {
+      out += static_cast<char>(u);
+      continue;
+    }
+    const auto* at = std::find(std::begin(windows1252_high), std::end(windows1252_high), u);
+    if (at == std::end(windows1252_high)) return std::nullopt;
+    out += static_cast<char>(0x80 + (at - std::begin(windows1252_high)));
   }
   return out;
 }

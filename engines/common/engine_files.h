@@ -351,6 +351,10 @@ private:
 
 // Text of the engines' code page, Windows-1252, in UTF-8.
 std::string windows1252_to_utf8(std::string_view text);
+// A file's name on disk (UTF-8) in the engines' code page, as the run names
+// its files: the name that in_folder turns back into it. Nothing when the
+// name holds bytes that are no UTF-8 or characters the page lacks.
+std::optional<std::string> utf8_to_windows1252(std::string_view text);
 
 // File names as the engines meet them: both separators, any letter case.
 // The engines read and write names in Windows-1252; on disk a file bears its

@@ -734,7 +734,14 @@ TEST(FileNames, NamesOfTheCodePageAreTheFilesUtf8Names) {
       {"C\x9Cur \xC0 \xFF", "C\xC5\x93ur \xC3\x80 \xC3\xBF"},         // Cœur À ÿ
       {"\x80\x8A\x9F", "\xE2\x82\xAC\xC5\xA0\xC5\xB8"},               // €ŠŸ
   };
-  for (const auto& c : cases) EXPECT_EQ(windows1252_to_utf8(c.page), c.utf8) << c.utf8;
+  for (const auto& c : cases) {
+    EXPECT_EQ(windows1252_to_utf8(c.page), c.utf8) << c.utf8;
+    EXPECT_EQ(utf8_to_windows1252(c.utf8), c.page) << c.utf8;
+  }
+  // A name on disk with no form in the page: cut, overlong, a character the
+  // page lacks, a byte of the page itself.
+  for (const std::string name : {"\xC3", "\xC0\xAE", "\xE2\x82", "\xE6\xBC\xA2", "\xC9t\xE9"})
+    EXPECT_FALSE(utf8_to_windows1252(name)) << name;
 
   // Found, written and removed under the UTF-8 name, whatever the letter case.
   TestFolder dir;

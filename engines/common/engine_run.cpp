@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -320,13 +321,64 @@ int EngineRun::write_error_file(const std::vector<std::string>& lines) {
   return write_in_place(prepare_for_write(folder_, profile_.program + ".err"), bytes);
 }
 
+void EngineRun::refuse_busy_folder() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
+  const std::string shown = utf8_to_windows1252(folder.string()).value_or(folder.string());
+  const LockHolder& other = folder_lock_.holder();
+  const auto lines = messages::run_folder_busy(profile_.program, static_cast<long>(::getpid()),
+                                               shown, other.program, other.pid);
+  std::string bytes;
+  for (const auto& line : lines) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    bytes += line + "\r\n";
+  }
+  // Written whole under its name, or not at all: a file of the run's own,
+  // beside the other run's files.
+  const fs::path refusal = in_folder(folder_, profile_.program + ".refus");
+  const fs::path working = refusal.parent_path() /
+                           ("." + refusal.filename().string() + ".~" + profile_.program + "." +
+                            std::to_string(::getpid()) + ".partiel");
+  if (write_in_place(working, bytes) != 0 || std::rename(working.c_str(), refusal.c_str()) != 0) {
+    (void)::unlink(working.c_str());
+    std::fprintf(stderr, "%s: impossible d ecrire le fichier %s\n", profile_.program.c_str(),
+                 refusal.filename().c_str());
+  }
+  throw FatalStop{};
+}
+
 void EngineRun::run_files_open() {
   const std::string err = profile_.program + ".err";
+  // The folder the run's alone before anything of it is written.
+  if (!folder_lock_.holds()) {
+    if (folder_lock_.take(folder_, true) == RunFolderLock::Outcome::busy) refuse_busy_folder();
+    // A refusal said earlier is no longer the last word on the folder.
+    if (folder_lock_.holds()) (void)::unlink(in_folder(folder_, profile_.program + ".refus").c_str());
+  }
   run_files_open_ = false;
   verdict_written_ = false;
   log_failure_said_ = false;
   unlogged_.clear();
   inputs_.clear();
+  // What the error file says before this run's 1: every run writes its 1
+  // there before its journal, so a 0 found beside a journal is the verdict
+  // of the run that wrote the journal, given once its results had their
+  // names (see keep_results).
+  const bool said_to_succeed = [&] {
+    // Its first bytes, a regular file's alone (a pipe put there never waits).
+    const int fd = ::open(in_folder(folder_, err).c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    char first[32] = {};
+    const ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+                          ? ::read(fd, first, sizeof first - 1)
+                          : -1;
+    ::close(fd);
+    int count = 1;
+    return n > 0 && std::sscanf(first, "%d", &count) == 1 && count < 1;
+  }();
   if (const int error = write_error_file(verdict_lines(1))) {
     error_file_lost();
     not_written(err, in_folder(folder_, err), error);
@@ -336,7 +388,7 @@ void EngineRun::run_files_open() {
   // The log is emptied at every start and stays open on its unit to the end.
   log_unit_ = open_text_write(profile_.program + ".log");
   // Before anything of the folder goes.
-  undo_interrupted_placing();
+  undo_interrupted_placing(said_to_succeed);
 }
 
 void EngineRun::run_files_close() {
@@ -510,11 +562,18 @@ void EngineRun::keep_results(std::string_view identifier,
   };
   // The files set aside: those of the results' names (in any case), and an
   // earlier run's results that this run did not write. Then the results.
+  // The journal names every file as the run names its results, in the
+  // engines' code page: a name found on disk is its UTF-8 form (matched
+  // against the UTF-8 form of such a name, so it has a page form).
+  const auto run_name = [](const fs::path& found) {
+    const std::string on_disk = found.filename().string();
+    return utf8_to_windows1252(on_disk).value_or(on_disk);
+  };
   std::vector<Placing> plan;
   std::vector<std::string> written;
   for (const Result& r : results_) {
     for (const auto& p : files_without_case(folder_, r.name))
-      plan.push_back({false, p.filename().string()});
+      plan.push_back({false, run_name(p)});
     written.push_back(upper(r.name));
   }
   const std::string stem(trim_right(identifier));
@@ -527,7 +586,7 @@ void EngineRun::keep_results(std::string_view identifier,
           std::error_code ec;
           return fs::equivalent(p, input, ec);
         });
-        if (!read) plan.push_back({false, p.filename().string()});
+        if (!read) plan.push_back({false, run_name(p)});
       }
     }
   }
@@ -667,7 +726,7 @@ std::optional<EngineRun::NotUndone> EngineRun::undo_placing(const std::vector<Pl
       if (const std::error_code ec = remove_file(named)) return NotUndone{step.name, ec.value(), true};
     }
     if (const std::error_code ec = remove_file(working_path(named)))
-      return NotUndone{working_path(named).filename().string(), ec.value(), true};
+      return NotUndone{working_path(fs::path(step.name)).string(), ec.value(), true};
   }
   return std::nullopt;
 }
@@ -679,7 +738,7 @@ void EngineRun::journal_refused(std::string_view reason) {
   stop_on_error();
 }
 
-void EngineRun::undo_interrupted_placing() {
+void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
   namespace fs = std::filesystem;
   const fs::path journal = placing_journal();
   const std::string journal_name = journal.filename().string();
@@ -755,6 +814,19 @@ void EngineRun::undo_interrupted_placing() {
   }
   if (!fields.empty()) {
     if (const auto refused = journal_refusal(identifier, listed)) journal_refused(*refused);
+  }
+  // The killed run's verdict said 0: its putting in place was over but for
+  // the removals of the journal and of the files it set aside, done here.
+  // The journal goes first: one left must not name files no longer there.
+  if (said_to_succeed) {
+    if (const std::error_code ec = remove_file(journal)) not_written(journal_name, journal, ec.value());
+    if (const int error = sync_to_disk(folder_.empty() ? fs::path(".") : folder_, true))
+      not_written(journal_name, journal, error);
+    for (const Placing& step : listed) {
+      const fs::path named = in_folder(folder_, step.name);
+      (void)remove_file(step.result ? working_path(named) : aside_path(named));
+    }
+    return;
   }
   if (const auto failed = undo_placing(listed)) {
     const auto why = why_not_written(in_folder(folder_, failed->name), failed->error);
@@ -903,6 +975,11 @@ int EngineRun::run_to_end(const std::function<void()>& steps,
     discard_results();
     return 1;
   };
+  // The folder let go once the run is over, whatever its end.
+  struct Release {
+    RunFolderLock& lock;
+    ~Release() { lock.release(); }
+  } release{folder_lock_};
   try {
     steps();
   } catch (const FatalStop&) {

@@ -12,6 +12,7 @@
 // lets a shell or a batch of runs see the failure too.
 
 #include "engine_files.h"
+#include "run_folder_lock.h"
 
 #include <array>
 #include <cstdint>
@@ -165,7 +166,10 @@ public:
   // a file of the results' names set aside), written and handed to the disk
   // before the first renaming, and removed once the error file says 0. A run
   // killed before that leaves it, and the next run of the program
-  // (run_files_open) undoes what it finds done: every file set aside gets
+  // (run_files_open) finishes it when the error file says 0 (the killed run
+  // wrote its 1 there at its start, before its journal: a 0 found with the
+  // journal is that run's verdict, written once its results had their
+  // names), and else undoes what it finds done: every file set aside gets
   // its name back, over what stands there; a file under a result's name
   // that is the killed run's new result (its size and modification time)
   // goes, as do the working files; nothing else is moved or removed, and
@@ -260,6 +264,13 @@ private:
   // removed as a result it did not write anew.
   std::vector<std::filesystem::path> inputs_;
   bool run_files_open_ = false;
+  // The run folder, the run's alone from the opening of its run files to its
+  // end (see RunFolderLock); let go by run_to_end.
+  RunFolderLock folder_lock_;
+  // A run that finds the folder held by another: said on standard error and
+  // in "<program>.refus", and the run ends, nothing else of the folder
+  // written (its error file and log are the other run's).
+  [[noreturn]] void refuse_busy_folder();
   bool verdict_written_ = false;  // by keep_results, with the results
   void close_result_units();
   // Writes the error file in place (its earlier bytes overwritten, not a
@@ -316,9 +327,11 @@ private:
     bool removal = false;
   };
   std::optional<NotUndone> undo_placing(const std::vector<Placing>& entries);
-  // The putting in place that a killed run left half done (its journal),
-  // undone; the run stops when the journal is refused or cannot be undone.
-  void undo_interrupted_placing();
+  // The putting in place that a killed run left (its journal): finished when
+  // `said_to_succeed` (the error file said 0 before this run wrote its own
+  // 1), else undone; the run stops when the journal is refused or cannot be
+  // undone.
+  void undo_interrupted_placing(bool said_to_succeed);
   // The journal not followed, for `reason`: the run stops naming it.
   [[noreturn]] void journal_refused(std::string_view reason);
   // A file of the run that cannot be written at `path` (errno `error`): fatal.

@@ -181,6 +181,25 @@ inline std::vector<std::string> placing_journal_refused(std::string_view journal
           "    journal " + std::string(journal) + " refuse : " + std::string(reason)};
 }
 
+// A run started while another holds the run folder (see RunFolderLock): refused
+// before it writes anything there, the other run's files and verdict left to it.
+// `program` and `pid`: the refused run; `holder` and `holder_pid` the other,
+// as far as the system tells them (empty, 0: not known).
+inline std::vector<std::string> run_folder_busy(std::string_view program, long pid,
+                                                std::string_view folder,
+                                                std::string_view holder, long holder_pid) {
+  std::string other = "un autre calcul en cours";
+  if (!holder.empty() || holder_pid > 0) {
+    other += " : " + (holder.empty() ? std::string("programme inconnu") : std::string(holder));
+    if (holder_pid > 0) other += " (pid " + std::to_string(holder_pid) + ")";
+  }
+  return {" ** erreur: calcul " + std::string(program) + " (pid " + std::to_string(pid) +
+              ") refuse : le dossier du calcul est pris par " + other,
+          "    dossier " + std::string(folder),
+          "    aucun fichier du dossier n a ete change : relancez le calcul une fois l autre "
+          "termine"};
+}
+
 // Why a result could not take its name: the working file it was written in
 // was removed before its putting in place (by another program).
 inline std::string working_file_gone(std::string_view working) {

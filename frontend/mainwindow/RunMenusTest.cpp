@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include "run_folder_lock.h"
+#include "run_program.h"
 #include "unwritable_files.h"
 
 #include <optional>
@@ -34,7 +36,11 @@
 #include <filesystem>
 #include <map>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <utility>
+
+#include <unistd.h>
 
 namespace ombreval::mainwindow {
 namespace {
@@ -64,6 +70,8 @@ class FakeModelRuns final : public ModelRunService {
   }
   bool ExecModeleGen(const QString& prefix) override {
     calls << QStringLiteral("ExecModeleGen ") + prefix;
+    // Once: the command it gives again runs no engine of its own.
+    if (const auto during = std::exchange(duringRunoff, nullptr)) during();
     return runoffSucceeds;
   }
   void ExecModeleRun(const QString& prefix) override {
@@ -80,6 +88,8 @@ class FakeModelRuns final : public ModelRunService {
   QStringList calls;
   int filesWritten = 8;
   bool runoffSucceeds = true;
+  // What happens while the runoff engine runs.
+  std::function<void()> duringRunoff;
 
  private:
   core::ProgramContext& ctx_;
@@ -301,6 +311,104 @@ TEST_F(RunMenusTest, FailedCheckFolderOrGenerationStopsTheRun) {
   EXPECT_TRUE(runs.calls[0].startsWith(QStringLiteral("GenModele")));
   ASSERT_EQ(port.boxes().size(), 1u);
   EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Contrôle de cohérence"));
+}
+
+// The name the system gives this test program, as a refusal names the run holding a folder.
+QString ThisProgramName() {
+  std::ifstream comm("/proc/self/comm");
+  std::string name;
+  std::getline(comm, name);
+  return QString::fromStdString(name);
+}
+
+QString BusyText(const QString& runFolder) {
+  return QStringLiteral("Le dossier de calcul\n") + runFolder +
+         QStringLiteral("\nest pris par un autre calcul en cours : ") + ThisProgramName() +
+         QStringLiteral(" (pid ") + QString::number(::getpid()) +
+         QStringLiteral(").\n\nAucun fichier du dossier n'a été modifié : relancez la génération "
+                        "une fois ce calcul terminé.");
+}
+
+// The files of a folder, hidden ones included, with their bytes.
+std::map<QString, std::string> FolderBytes(const QString& path) {
+  std::map<QString, std::string> files;
+  for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    files[name] = ReadFileBytes(path + QLatin1Char('/') + name);
+  return files;
+}
+
+// A run folder that another run holds (an engine started by hand, another window): both run
+// commands are refused with a box naming the folder and the run, and nothing of the folder is
+// written; once that run is over the commands run.
+TEST_F(RunMenusTest, ARunFolderAnotherRunHoldsIsRefusedAndLeftAsItIs) {
+  Scenario("Scn-1");
+  Save(QStringLiteral("Reseau.mtf"));
+  const QString runFolder = folder + QStringLiteral("/Etudes/Scn-1");
+  ASSERT_TRUE(QDir().mkpath(runFolder));
+  WriteBytes(runFolder + QStringLiteral("/quav.err"), "    0\r\n");
+  engines::RunFolderLock other;
+  ASSERT_EQ(other.take(runFolder.toStdString(), false), engines::RunFolderLock::Outcome::taken);
+  const auto before = FolderBytes(runFolder);
+  for (const char* item : {"mnuScn_ModeleGen", "mnuScn_ModeleRun"}) {
+    SCOPED_TRACE(item);
+    port.clear();
+    runs.calls.clear();
+    document.Dispatch(item);
+    EXPECT_TRUE(runs.calls.isEmpty()) << runs.calls.join(u'|').toStdString();
+    ASSERT_EQ(port.boxes().size(), 1u);
+    EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Contrôle de cohérence"));
+    EXPECT_EQ(port.boxes()[0].text, BusyText(runFolder));
+    EXPECT_EQ(FolderBytes(runFolder), before);
+  }
+  other.release();
+  port.clear();
+  runs.calls.clear();
+  document.Dispatch("mnuScn_ModeleRun");
+  EXPECT_TRUE(port.boxes().empty());
+  EXPECT_EQ(runs.calls.size(), 5);
+  EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/.~ombreval.verrou")));
+}
+
+// While a command runs the engines, the folder is its own: the command given again (a second
+// click, a second window of this program) is refused with its box and writes nothing, an engine
+// started there by hand is refused, and the engines the command starts get its lock. Once the
+// command is over, the folder is free again.
+TEST_F(RunMenusTest, ASecondRunOfAModelThatIsRunningIsRefused) {
+  Scenario("Scn-1");
+  Save(QStringLiteral("Reseau.mtf"));
+  const QString runFolder = folder + QStringLiteral("/Etudes/Scn-1");
+  int handedLock = -1;
+  QStringList innerCalls;
+  std::vector<ui::RecordedInteraction> innerBoxes;
+  engines::testing_support::ProgramResult byHand;
+  runs.duringRunoff = [&] {
+    handedLock = ctx.runFolderLock;
+    const QStringList outer = runs.calls;
+    document.Dispatch("mnuScn_ModeleRun");
+    innerCalls = runs.calls.mid(outer.size());
+    innerBoxes = port.boxes();
+    byHand = engines::testing_support::run_program(RUXENTA_EXE, {}, runFolder.toStdString());
+  };
+  document.Dispatch("mnuScn_ModeleRun");
+  EXPECT_GE(handedLock, 0);
+  EXPECT_EQ(ctx.runFolderLock, -1);
+  EXPECT_TRUE(innerCalls.isEmpty()) << innerCalls.join(u'|').toStdString();
+  ASSERT_EQ(innerBoxes.size(), 1u);
+  EXPECT_EQ(innerBoxes[0].title, QStringLiteral("Contrôle de cohérence"));
+  EXPECT_EQ(innerBoxes[0].text, BusyText(runFolder));
+  EXPECT_EQ(byHand.exit_status, 1);
+  EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/ruxenta.err")));
+  EXPECT_NE(ReadFileBytes(runFolder + QStringLiteral("/ruxenta.refus"))
+                .find("refuse : le dossier du calcul est pris par un autre calcul en cours : " +
+                      ThisProgramName().toStdString() + " (pid " + std::to_string(::getpid()) + ")"),
+            std::string::npos);
+  EXPECT_EQ(runs.calls.size(), 5);
+
+  port.clear();
+  runs.calls.clear();
+  document.Dispatch("mnuScn_ModeleRun");
+  EXPECT_TRUE(port.boxes().empty());
+  EXPECT_EQ(runs.calls.size(), 5);
 }
 
 TEST_F(RunMenusTest, DropDownCaptionAndScenarioPanel) {

@@ -169,6 +169,14 @@ void ScenarioMenu::Run(bool withRouting) {
     Box(ctx, QStringLiteral("Le dossier de calcul ne peut pas être créé :\n") + runFolder);
     return;
   }
+  // The run folder this command's alone from the model's writing to the engines' last verdict:
+  // a run of it already going (this window's, another's, an engine started by hand) is left to
+  // its end, and nothing of the folder is touched.
+  const model::RunFolderTaken taken(ctx, runFolder);
+  if (taken.Refused()) {
+    Box(ctx, taken.RefusalText());
+    return;
+  }
   ctx.workingFolder = runFolder;
   ctx.networkBaseName = parts.baseName;
   const QString prefix = ctx.activeScenarioId + QStringLiteral("_") + ctx.networkBaseName;

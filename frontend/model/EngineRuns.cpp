@@ -14,8 +14,33 @@
 #include <QRegularExpression>
 
 #include <exception>
+#include <filesystem>
 
 namespace ombreval::model {
+
+RunFolderTaken::RunFolderTaken(core::ProgramContext& ctx, const QString& folder)
+    : ctx_(ctx), folder_(folder), previous_(ctx.runFolderLock) {
+  lock_.take(std::filesystem::path(QFile::encodeName(folder).toStdString()), false);
+  if (lock_.holds()) ctx_.runFolderLock = lock_.descriptor();
+}
+
+RunFolderTaken::~RunFolderTaken() {
+  if (lock_.holds()) ctx_.runFolderLock = previous_;
+}
+
+QString RunFolderTaken::RefusalText() const {
+  const engines::LockHolder& holder = lock_.holder();
+  QString other;
+  if (!holder.program.empty() || holder.pid > 0) {
+    other = QStringLiteral(" : ") + (holder.program.empty() ? QStringLiteral("programme inconnu")
+                                                            : QString::fromStdString(holder.program));
+    if (holder.pid > 0) other += QStringLiteral(" (pid ") + QString::number(holder.pid) + QLatin1Char(')');
+  }
+  return QStringLiteral("Le dossier de calcul\n") + folder_ +
+         QStringLiteral("\nest pris par un autre calcul en cours") + other +
+         QStringLiteral(".\n\nAucun fichier du dossier n'a été modifié : relancez la génération "
+                        "une fois ce calcul terminé.");
+}
 
 namespace {
 

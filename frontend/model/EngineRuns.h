@@ -8,12 +8,35 @@
 #pragma once
 
 #include "core/context/ProgramContext.h"
+#include "run_folder_lock.h"
 
 #include <QString>
 
 #include <cstdint>
 
 namespace ombreval::model {
+
+// The run folder taken for a generation and its engine runs, with the lock the engines take
+// (".~ombreval.verrou", let go by the system when the program ends): while this lives no other
+// run writes there (an engine started elsewhere, another window, this window's command again),
+// and the engines started through the context run under it.
+class RunFolderTaken {
+ public:
+  RunFolderTaken(core::ProgramContext& ctx, const QString& folder);
+  ~RunFolderTaken();
+  RunFolderTaken(const RunFolderTaken&) = delete;
+  RunFolderTaken& operator=(const RunFolderTaken&) = delete;
+  // Another run holds the folder: nothing may be written there.
+  bool Refused() const { return lock_.outcome() == engines::RunFolderLock::Outcome::busy; }
+  // The box's text of a refusal: the folder and the run that holds it, as far as known.
+  QString RefusalText() const;
+
+ private:
+  core::ProgramContext& ctx_;
+  QString folder_;
+  engines::RunFolderLock lock_;
+  int previous_ = -1;
+};
 
 // Status texts while an engine runs.
 inline const QString kRunoffRunning = QStringLiteral("calcul de ruissellement en cours...");

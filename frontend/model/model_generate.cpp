@@ -6,6 +6,7 @@
 
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
+#include "model/EngineRuns.h"
 #include "model/GenModele.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The folder taken as the menu command takes it: never written under a run going on there.
+  const model::RunFolderTaken taken(ctx, folder);
+  if (taken.Refused()) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(taken.RefusalText()));
+    return 1;
+  }
   const QString model = ctx.activeScenarioId + QLatin1Char('_') + ctx.networkBaseName;
   const int result = model::GenModele(canvas, ctx, port, folder, model);
   QStringList log;

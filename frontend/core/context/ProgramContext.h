@@ -170,6 +170,9 @@ class ProgramContext {
   QStringList commandLine;
   QString activeScenarioId;
   QString lastCurveFile;
+  // The descriptor of the run folder's lock that a generation holds while it writes the model and
+  // the engines run (-1: none): the engines it starts run under it.
+  int runFolderLock = -1;
   // Full paths of the work files the front end wrote for itself (page files, selection lists);
   // the clean-up at quit deletes these by name and never "*.tmp" in a user's folder.
   QStringList temporaryFiles;

@@ -5,6 +5,7 @@
 #include "core/files/TextFiles.h"
 #include "platform/process/ProcessRunner.h"
 #include "platform/ui/UserInterface.h"
+#include "run_folder_lock.h"
 #include "system_causes.h"
 
 #include <QCoreApplication>
@@ -103,10 +104,14 @@ class UserInputRefusal final : public QObject {
 ProcessOutcome RunProcessAndWait(ProgramContext& ctx, const QString& program,
                                  const QStringList& arguments, const QString& workingFolder) {
   const platform::ProcessRequest request = Request(program, arguments, workingFolder);
+  // The run folder's lock, when a generation holds it, handed to the program it starts: only
+  // the engines are started while it is held.
+  const platform::HandedDescriptor handed{ctx.runFolderLock, engines::handed_lock_variable};
   platform::ProcessResult result;
   {
     const UserInputRefusal refusal;
-    result = platform::RunAndWait(request, ProcessEventsWhileWaiting);
+    result = platform::RunAndWait(request, ProcessEventsWhileWaiting, std::chrono::milliseconds(100),
+                                  handed);
   }
   ProcessOutcome outcome;
   outcome.started = result.started;

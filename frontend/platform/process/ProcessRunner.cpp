@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string_view>
 
 extern char** environ;
 
@@ -80,7 +81,7 @@ std::string CommandLineText(const ProcessRequest& request) {
 }
 
 ProcessResult RunAndWait(const ProcessRequest& request, const EventPump& pump,
-                         std::chrono::milliseconds pollInterval) {
+                         std::chrono::milliseconds pollInterval, const HandedDescriptor& handed) {
   ProcessResult result;
   if (request.program.empty() || request.program.front() != '/') {
     result.startError = request.program.empty() ? ENOENT : EINVAL;
@@ -102,10 +103,40 @@ ProcessResult RunAndWait(const ProcessRequest& request, const EventPump& pump,
   if (rc == 0 && !request.workingFolder.empty()) {
     rc = posix_spawn_file_actions_addchdir_np(actions.get(), request.workingFolder.c_str());
   }
+  // The descriptor handed down as 3: one already numbered 3 is copied first, as a descriptor
+  // duplicated onto itself would keep its closing at the program's start.
+  constexpr int kHandedAs = 3;
+  int handedCopy = -1;
+  if (rc == 0 && handed.descriptor >= 0) {
+    int from = handed.descriptor;
+    if (from == kHandedAs) {
+      handedCopy = ::fcntl(from, F_DUPFD_CLOEXEC, kHandedAs + 1);
+      from = handedCopy;
+    }
+    rc = from < 0 ? errno : posix_spawn_file_actions_adddup2(actions.get(), from, kHandedAs);
+  }
+  struct CopyClosed {
+    int& fd;
+    ~CopyClosed() {
+      if (fd >= 0) ::close(fd);
+    }
+  } copyClosed{handedCopy};
   if (rc != 0) {
     result.startError = rc;
     return result;
   }
+  // The caller's environment, the handed variable set only where a descriptor is handed.
+  std::vector<std::string> environmentText;
+  if (!handed.variable.empty()) {
+    const std::string prefix = handed.variable + '=';
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (std::string_view(*e).substr(0, prefix.size()) != prefix) environmentText.emplace_back(*e);
+    }
+    if (handed.descriptor >= 0) environmentText.push_back(prefix + std::to_string(kHandedAs));
+  }
+  std::vector<char*> environment;
+  for (std::string& s : environmentText) environment.push_back(s.data());
+  environment.push_back(nullptr);
   std::vector<std::string> argvText;
   argvText.push_back(request.program);
   argvText.insert(argvText.end(), request.arguments.begin(), request.arguments.end());
@@ -132,7 +163,8 @@ ProcessResult RunAndWait(const ProcessRequest& request, const EventPump& pump,
   posix_spawnattr_setflags(&attributes,
                            static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
   pid_t pid = 0;
-  rc = posix_spawn(&pid, request.program.c_str(), actions.get(), &attributes, argv.data(), environ);
+  rc = posix_spawn(&pid, request.program.c_str(), actions.get(), &attributes, argv.data(),
+                   handed.variable.empty() ? environ : environment.data());
   posix_spawnattr_destroy(&attributes);
   if (rc != 0) {
     result.startError = rc;

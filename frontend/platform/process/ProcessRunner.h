@@ -21,6 +21,15 @@ struct ProcessRequest {
   std::string workingFolder;           // empty: the caller's current folder
 };
 
+// A descriptor the child gets as its descriptor 3, the environment variable `variable` then
+// saying "3" (a lock the caller holds, handed to the program it starts); `descriptor` -1: none,
+// and the variable, when named, is taken out of the child's environment. No other descriptor of
+// the caller reaches the child through this.
+struct HandedDescriptor {
+  int descriptor = -1;
+  std::string variable;
+};
+
 struct ProcessResult {
   bool started = false;
   int startError = 0;  // errno of a failed start (ENOENT, EACCES, ...)
@@ -31,7 +40,8 @@ struct ProcessResult {
 using EventPump = std::function<void()>;
 
 ProcessResult RunAndWait(const ProcessRequest& request, const EventPump& pump = {},
-                         std::chrono::milliseconds pollInterval = std::chrono::milliseconds(100));
+                         std::chrono::milliseconds pollInterval = std::chrono::milliseconds(100),
+                         const HandedDescriptor& handed = {});
 
 // The program and its arguments as one line for messages: arguments holding blanks are quoted.
 std::string CommandLineText(const ProcessRequest& request);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ombreval::platform {
@@ -26,6 +28,47 @@ TEST(ProcessRunner, ReturnsTheExitCode) {
     EXPECT_EQ(r.exitCode, code);
     EXPECT_FALSE(r.signalled);
   }
+}
+
+// A descriptor handed to the child reaches it as descriptor 3, whatever its number here (3
+// itself included), with the variable saying so; without one, neither the variable (even set in
+// our environment) nor a descriptor 3 of ours reaches it.
+TEST(ProcessRunner, AHandedDescriptorReachesTheChildAsThree) {
+  const fs::path folder = fs::temp_directory_path() / ("ombreval_handed " + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path file = folder / "lock";
+  std::ofstream(file).close();
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  const std::string inode = std::to_string(st.st_ino);
+  ::setenv("OMBREVAL_HANDED_TEST", "7", 1);
+  const auto seen = [&](const HandedDescriptor& handed) {
+    const ProcessResult r = RunAndWait(Helper({"handed", "OMBREVAL_HANDED_TEST", "seen.txt"},
+                                              folder.string()), {}, std::chrono::milliseconds(100),
+                                       handed);
+    EXPECT_EQ(r.exitCode, 0);
+    std::ifstream in(folder / "seen.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  // Descriptor 3 taken here by the file itself, then a descriptor above it.
+  const int low = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(low, 0);
+  int three = low;
+  if (low != 3) {
+    three = ::dup2(low, 3);
+    ::fcntl(three, F_SETFD, FD_CLOEXEC);
+  }
+  const int high = ::fcntl(three, F_DUPFD_CLOEXEC, 20);
+  EXPECT_EQ(seen({three, "OMBREVAL_HANDED_TEST"}), "3 " + inode);
+  EXPECT_EQ(seen({high, "OMBREVAL_HANDED_TEST"}), "3 " + inode);
+  EXPECT_EQ(seen({-1, "OMBREVAL_HANDED_TEST"}), "- -");
+  ::unsetenv("OMBREVAL_HANDED_TEST");
+  ::close(high);
+  if (three != low) ::close(three);
+  ::close(low);
+  fs::remove_all(folder);
 }
 
 TEST(ProcessRunner, WorksInTheGivenFolderAndLeavesOursAlone) {

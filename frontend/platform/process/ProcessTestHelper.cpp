@@ -4,11 +4,14 @@
 //   stdin             ends with 0 when its standard input is at its end at once,
 //                     3 when it would have waited for input, 4 when input was given
 //   sleep <ms>        sleeps, then ends with 0
+//   handed <var> <file>  writes into the file the value of the environment variable (or
+//                     "-"), then the inode of the file open on descriptor 3 (or "-")
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -30,6 +33,19 @@ int main(int argc, char** argv) {
   }
   if (command == "sleep" && argc > 2) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
+    return 0;
+  }
+  if (command == "handed" && argc > 3) {
+    const char* value = std::getenv(argv[2]);
+    struct stat st {};
+    // Looked at before the output file takes the lowest free descriptor.
+    const bool open = fstat(3, &st) == 0;
+    std::ofstream out(argv[3]);
+    out << (value != nullptr ? value : "-") << ' ';
+    if (open)
+      out << st.st_ino;
+    else
+      out << '-';
     return 0;
   }
   return 2;
