@@ -739,6 +739,25 @@ TEST_F(ChainControlFiles, ARunThatSavesNoStateLeavesNoEarlierState) {
   EXPECT_FALSE(fs::exists(scenario / (basin_model + ".ini")));
 }
 
+// A restart file cut short, or empty: the routing engine stops naming it,
+// and it stays as it was.
+TEST_F(ChainControlFiles, ARestartFileCutShortIsRefusedByItsName) {
+  const fs::path dir = top / "control";
+  run_saving_at_60(top / "scenario", dir);
+  const std::string states = read_file(dir / "QUA.ini");
+  ASSERT_GE(states.size(), 2u * 812);
+  for (const std::size_t kept : {std::size_t{0}, states.size() / 812 / 2 * 812}) {
+    SCOPED_TRACE(kept);
+    write_to(dir / "QUA_state.ini", states.substr(0, kept));
+    write_quav_ctl(dir, "QUA", "60.", {"*RSTART", "1", "QUA_state.ini"});
+    run_engine(QUAV_EXE, dir);
+    EXPECT_EQ(read_file(dir / "quav.err"), "    1\r\n");
+    const std::string log = read_file(dir / "quav.log");
+    EXPECT_NE(log.find(" absent du fichier de reprise QUA_state.ini\r\n"), std::string::npos) << log;
+    EXPECT_EQ(read_file(dir / "QUA_state.ini").size(), kept);
+  }
+}
+
 // BV_PRAIRIE with the Passini lag, which depends on the catchment alone.
 TEST_F(ChainControlFiles, ARestartFromTheSavedStatesGivesTheSecondHalf) {
   restart_case(top, {3.0f}, true);
@@ -1747,6 +1766,7 @@ enum class JournalKind {
   former_entry,  // an entry of the former form: the working and the final path, whole
   fifo,          // a named pipe
   link_to_zero,  // a link to /dev/zero
+  text,          // `target` as written: a text, or bytes of no journal
 };
 
 struct HandWrittenJournal {
@@ -1809,6 +1829,9 @@ TEST_P(ChainHandWrittenJournals, TheRunRefusesItAndTouchesNoFile) {
     case JournalKind::link_to_zero:
       fs::create_symlink("/dev/zero", journal);
       break;
+    case JournalKind::text:
+      dir.write(journal_name, target);
+      break;
   }
   // A file set aside beside the one an entry names would be brought back
   // over it.
@@ -1842,6 +1865,11 @@ TEST_P(ChainHandWrittenJournals, TheRunRefusesItAndTouchesNoFile) {
   EXPECT_NE(log.substr(at + said.size(), log.find('\r', at + said.size()) - at - said.size())
                 .find(j.reason),
             std::string::npos)
+      << log;
+  // What the journal held reaches the log as text: no control byte of it.
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n'; }),
+            0)
       << log;
   EXPECT_EQ(files_of(dir.path()), before);
   EXPECT_EQ(files_of(outside.path()), outside_before);
@@ -1902,7 +1930,18 @@ INSTANTIATE_TEST_SUITE_P(
                            'R', "", "ce n est pas un fichier ordinaire"},
         HandWrittenJournal{"RunoffLinkToZeros", "montana-storm", "ruxenta",
                            JournalKind::link_to_zero, 'R', "",
-                           "ce n est pas un fichier ordinaire"}));
+                           "ce n est pas un fichier ordinaire"},
+        // A text under the journal's name: no entry, and no file moves.
+        HandWrittenJournal{"RoutingPlainText", "routing-demo", "quav", JournalKind::text, 'R',
+                           "notes du calcul\r\n", "entree incorrecte : notes du calcul??"},
+        HandWrittenJournal{"RunoffPlainText", "montana-storm", "ruxenta", JournalKind::text, 'R',
+                           "R demo.ops", "entree incorrecte : R demo.ops"},
+        // Bytes of no text: shown with their control bytes as "?".
+        HandWrittenJournal{"RoutingBinaryBytes", "routing-demo", "quav", JournalKind::text, 'R',
+                           "\x1b[2J\x07\x01\x02junk", "entree incorrecte : ?[2J???junk"},
+        HandWrittenJournal{"RunoffEntryOfBinaryBytes", "montana-storm", "ruxenta",
+                           JournalKind::entry, 'R', "\x1b]0;x\x07" "Decennale_Tilleuls.hys",
+                           "le fichier ?]0;x?Decennale_Tilleuls.hys n est pas un resultat"}));
 
 // With too few files allowed open (a shell's "ulimit -n"), a file of the run
 // that exists and cannot be opened is refused naming the cause, never said
@@ -1935,7 +1974,83 @@ TEST(ChainSystemLimits, TooFewOpenFilesAreSaidAsTheCause) {
       EXPECT_NE(said.find("trop de fichiers ouverts"), std::string::npos) << said;
       EXPECT_EQ(said.find("non trouve"), std::string::npos) << said;
       EXPECT_EQ(said.find("erreur systeme"), std::string::npos) << said;
+      // No journal stands in the folder: none is blamed.
+      EXPECT_EQ(said.find("mise_en_place"), std::string::npos) << said;
     }
+  }
+}
+
+// An engine started with an address space too small for its run (a shell's
+// "ulimit -v"), at every limit it starts in, from the smallest up to one
+// where the run succeeds: the run stops saying the memory is short, with
+// verdict 1 in place of the earlier run's 0, or succeeds; never a signal,
+// never an internal error. (Below the smallest, the system's loader stops
+// the program before it runs any of its own code.)
+TEST(ChainSystemLimits, AnAddressSpaceTooSmallIsSaidAsTheCause) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' runtime reserves far more address space than any limit here";
+#endif
+  TestFolder top;
+  for (const std::string engine : {"ruxenta", "quav"}) {
+    const std::string exe = engine == "quav" ? QUAV_EXE : RUXENTA_EXE;
+    const SubFolder dir(top, engine);
+    fs::copy(fs::path(EXAMPLES_DIR) / "caquot", dir.path(), fs::copy_options::recursive);
+    ASSERT_TRUE(run_chain(dir.path()));
+    const auto under_limit = [&](long kib, std::vector<std::string> args) {
+      args.insert(args.begin(), {"-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" \"$@\"", exe});
+      return run_program("/bin/sh", args, dir.path().string());
+    };
+    bool started = false;
+    bool succeeded_once = false;
+    for (long kib = 2048; kib <= 256 * 1024 && !succeeded_once; kib += 32) {
+      // The banner alone: whether the program runs at all under the limit.
+      if (!started) {
+        const auto banner = under_limit(kib, {"?"});
+        ASSERT_TRUE(banner.finished);
+        if (banner.exit_status > 1) continue;
+        started = true;
+      }
+      SCOPED_TRACE(engine + " under " + std::to_string(kib) + " KiB");
+      dir.write(engine + ".err", "    0\r\n");
+      const auto r = under_limit(kib, {});
+      ASSERT_TRUE(r.finished);
+      const std::string err = dir.read(engine + ".err");
+      const std::string said = dir.read(engine + ".log") + err + r.errors;
+      ASSERT_LE(r.exit_status, 1) << "ended by a signal: " << said;
+      EXPECT_EQ(r.exit_status, engines::testing_support::status_for_verdict(err)) << said;
+      EXPECT_EQ(said.find("erreur interne"), std::string::npos) << said;
+      if (r.exit_status == 0) {
+        succeeded_once = true;
+        continue;
+      }
+      EXPECT_EQ(engines::testing_support::verdict_line(err), "    1\r\n") << said;
+      EXPECT_NE(said.find("memoire insuffisante"), std::string::npos) << said;
+    }
+    EXPECT_TRUE(started && succeeded_once);
+  }
+}
+
+// A state file "<identifier>.ini" larger than any an engine writes, under
+// a run that saves its states there: refused as too large before anything
+// is written, no working copy of it left, the file as it was.
+TEST_F(ChainControlFiles, AStateFileTooLargeToUpdateIsRefused) {
+  const fs::path dir = top / "control";
+  run_saving_at_60(top / "scenario", dir);
+  for (const std::string engine : {"ruxenta", "quav"}) {
+    SCOPED_TRACE(engine);
+    const std::string name = engine == "quav" ? "QUA.ini" : "RUX.ini";
+    // Sparse: it takes no room on the disk.
+    fs::resize_file(dir / name, (std::uintmax_t{1} << 30) + 812);
+    run_engine(engine == "quav" ? QUAV_EXE : RUXENTA_EXE, dir);
+    EXPECT_EQ(read_file(dir / (engine + ".err")), "    1\r\n");
+    const std::string log = read_file(dir / (engine + ".log"));
+    EXPECT_NE(log.find(" ** erreur: impossible de lire le fichier " + name + " : fichier trop grand"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(fs::file_size(dir / name), (std::uintmax_t{1} << 30) + 812);
+    for (const auto& e : fs::directory_iterator(dir))
+      EXPECT_FALSE(e.path().filename().string().ends_with(".partiel")) << e.path();
+    fs::remove(dir / name);
   }
 }
 

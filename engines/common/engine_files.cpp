@@ -176,6 +176,12 @@ int read_whole(const fs::path& path, Bytes& out) {
   return error;
 }
 
+} // namespace
+
+int read_input_file(const fs::path& path, std::string& out) { return read_whole(path, out); }
+
+namespace {
+
 // A file of the process's own, in memory and named nowhere, holding the
 // first bytes of the file open on `fd`, up to `size`, copied by the kernel
 // from the file's cache without the program's pages being written one by one
@@ -826,7 +832,9 @@ std::optional<fs::path> find_entry(const fs::path& folder, std::string_view name
     if (same_without_case(it->path().filename().string(), leaf)) return it->path();
   // A folder that cannot be searched (too many files open, access refused)
   // may hold the file: its opening then says why it cannot be read
-  // (why_unreadable), never that it is not there.
+  // (why_unreadable), never that it is not there. Short of memory, the run
+  // is: no file is to blame.
+  if (ec && ec.value() == ENOMEM) throw std::bad_alloc();
   if (ec && ec.value() != ENOENT && ec.value() != ENOTDIR) return wanted;
   return std::nullopt;
 }

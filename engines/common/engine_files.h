@@ -140,6 +140,12 @@ enum InputRefusal : int {
 // memory.
 inline constexpr std::uint64_t max_input_size = std::uint64_t{1} << 30;
 
+// The whole of the file at `path`, read as an input is (see read_input):
+// never waiting on a pipe, refused when it is no regular file or larger
+// than max_input_size. 0, or the errno or InputRefusal of the failure
+// (`out` then empty).
+int read_input_file(const std::filesystem::path& path, std::string& out);
+
 // For tests: the two instants at which a file being read can be changed
 // under the run, and a watch called at each of them (nothing watches
 // outside tests). `before_opening`: the run has looked at the name and is

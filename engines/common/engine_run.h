@@ -20,6 +20,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -226,6 +227,11 @@ public:
 
   int error_count = 0;
 
+  // A run the memory cannot hold, stopped: the log (or, without one,
+  // standard error and the error file) says so, and the verdict is 1. The
+  // run files are opened first when they were not yet. Returns 1.
+  int memory_short();
+
 protected:
   // Every renaming of the results' putting in place, and of its undoing:
   // the system's renaming. A test program stops a run between two renamings
@@ -245,6 +251,11 @@ private:
   std::array<std::string, msg_lines> msg_buffer_;
   int log_unit_ = 0;
   std::vector<std::string> verdict_warnings_;
+  // Memory held from the start and let go when the system refuses the run
+  // more: the stop that says so has room for its message and its files.
+  std::unique_ptr<char[]> memory_reserve_;
+  // The stop of a run short of memory, its units not yet closed.
+  void memory_short_said();
   struct Result {
     std::string name;                 // as the run names it
     std::filesystem::path working;    // where it is written meanwhile
@@ -337,6 +348,19 @@ private:
 // and the run refuses it naming the file, rather than the system's signal
 // killing the engine in the middle of a write, its working files left.
 void ignore_file_size_signal();
+
+// The engines' main around `body`, which builds the run (`profile`'s) and
+// runs it: a run state the memory cannot hold ends as a run short of memory
+// does (memory_short), never on the library's abort. Where even that finds
+// no memory, standard error says so.
+int memory_short_before_run(EngineProfile (*profile)());
+template <class Body> int engine_main(EngineProfile (*profile)(), Body&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return memory_short_before_run(profile);
+  }
+}
 
 // -- string routines ---------------------------------------------------------
 // 1 when one of the first 80 characters is not a blank.

@@ -263,6 +263,11 @@ inline std::vector<std::string> no_identifier_given(std::string_view control_fil
               " ni scenario.nom dans le dossier du calcul, et rien lu au clavier"};
 }
 
+// A run that the memory the system gives the process cannot hold (its
+// address space limited, the machine short of memory): the memory asked
+// for was refused.
+inline std::string memory_short() { return "memoire insuffisante pour le calcul"; }
+
 // The heights line and the widths line of a section table give one value per
 // point: a line shorter than the other would give its missing points 0.
 inline std::string section_lines_unequal(std::string_view file, long widths_line, int heights,

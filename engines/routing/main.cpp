@@ -7,6 +7,8 @@
 
 int main(int argc, char** argv) {
   ombreval::engines::ignore_file_size_signal();
-  ombreval::routing::RoutingRun run(std::filesystem::current_path());
-  return ombreval::routing::route_main(run, argc > 1 ? argv[1] : "");
+  return ombreval::engines::engine_main(ombreval::engines::EngineProfile::routing, [&] {
+    ombreval::routing::RoutingRun run(std::filesystem::current_path());
+    return ombreval::routing::route_main(run, argc > 1 ? argv[1] : "");
+  });
 }
