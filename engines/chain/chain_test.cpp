@@ -2592,11 +2592,20 @@ INSTANTIATE_TEST_SUITE_P(
                "inferieur a"},
         // A NUL byte in an element's name: refused as in the scenario's
         // identifier, before it reaches the operations.
+        // A NUL byte in a text file, where a name would end: refused at the
+        // file's opening, naming the line.
         Damage{"ElementNameWithANulByte", "montana-storm",
                file_text(".LI1", "BV_ECOLE", std::string("BV_\0COLE", 8)),
-               " ** erreur: identificateur d element incorrect : BV_?COLE\r\n"
-               "    octet nul dans l identificateur : fichier Decennale_Tilleuls.li1, ligne 5 : '    4"
+               " ** erreur: octet nul dans le fichier Decennale_Tilleuls.li1, ligne 5 : '    4"
                "            BV_?COLE    1    1"},
+        Damage{"NodeNameWithANulByte", "montana-storm",
+               file_text(".NOD", "N_PLACE", std::string("N_PL\0CE", 8)),
+               " ** erreur: octet nul dans le fichier Decennale_Tilleuls.nod, ligne 4 : '         3"
+               "         3     1560.     2170.             N_PL?CE'"},
+        Damage{"RainNameWithANulByte", "montana-storm",
+               file_text(".PLU", "'T10_DT'", std::string("'T10\0DT'", 8)),
+               " ** erreur: octet nul dans le fichier Decennale_Tilleuls.plu, ligne 1 : 'PPDT     "
+               "'T10?DT''"},
         // A hyetograph of 4 points whose count says 3: its last point was
         // dropped and the run went on.
         Damage{"HyetographOfOnePointMoreThanItsCount", "montana-storm",
@@ -2651,9 +2660,7 @@ INSTANTIATE_TEST_SUITE_P(
                [](const TestFolder& dir, const std::string&) {
                  dir.write("scenario.nom", std::string("\0Decennale_Tilleuls\r\n", 21));
                },
-               " ** erreur: identificateur de scenario incorrect : ?Decennale_Tilleuls\r\n"
-               "    octet nul dans l identificateur : identificateur ?Decennale_Tilleuls lu dans le "
-               "fichier scenario.nom\r\n",
+               " ** erreur: octet nul dans le fichier scenario.nom, ligne 1 : '?Decennale_Tilleuls'\r\n",
                "un dossier porte ce nom"},
         // -- a refusal removes nothing ------------------------------------------
         // The routing sample, written by hand for quav alone, has no ".gen":
@@ -3325,9 +3332,24 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const TestFolder& dir, const std::string&) {
                         dir.write("scenario.nom", std::string("\0DEMO\r\n", 7));
                       },
-                      " ** erreur: identificateur de scenario incorrect : ?DEMO\r\n"
-                      "    octet nul dans l identificateur : identificateur ?DEMO lu dans le "
-                      "fichier scenario.nom\r\n"},
+                      " ** erreur: octet nul dans le fichier scenario.nom, ligne 1 : '?DEMO'\r\n"},
+        // The name of a hydrological file would end at the byte, opening
+        // another file: "demo.hys" for "demo.hys?x".
+        RoutingDamage{"HydrologicalFileNameWithANulByte", "routing-demo", false,
+                      sample_line("DEMO.cmd", 17, std::string("demo.hys\0x", 10)),
+                      " ** erreur: octet nul dans le fichier DEMO.cmd, ligne 18 : 'demo.hys?x'\r\n"},
+        RoutingDamage{"HydrographNameWithANulByte", "routing-demo", false,
+                      sample_line("demo.hys", 0, std::string("'BV_N\0RD         '", 19)),
+                      " ** erreur: octet nul dans le fichier demo.hys, ligne 1 : ''BV_N?RD         ''\r\n"},
+        RoutingDamage{"CatchmentNameInTheElementListWithANulByte", "montana-storm", true,
+                      file_text(".LI1", "BV_ECOLE", std::string("BV_\0COLE", 8)),
+                      " ** erreur: octet nul dans le fichier Decennale_Tilleuls.li1, ligne 5 : '    4"
+                      "            BV_?COLE    1    1"},
+        // A register written as "-5" would be read back as register 5.
+        RoutingDamage{"RegisterWrittenThroughItsNegative", "routing-demo", false,
+                      sample_line("demo.ops", 9, "TRNS    TR_EXUT         4 -5"),
+                      " ** erreur: l operation TRNS TR_EXUT ecrit dans le registre negatif -5\r\n"
+                      "    fichier demo.ops, ligne 10 : 'TRNS    TR_EXUT         4 -5'\r\n"},
         // -- read other than written ------------------------------------------
         // A save keeps a copy of BV_NORD's hydrograph: written over before
         // the confluence took it up, its water was lost under a warning.
@@ -3343,8 +3365,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A NUL byte in an element's identifier: refused as in the scenario's.
         RoutingDamage{"ElementIdentifierWithANulByte", "routing-demo", false,
                       sample_line("demo.ops", 3, std::string("AP      BV_N\0RD         0 2", 27)),
-                      " ** erreur: identificateur d element incorrect : BV_N?RD\r\n"
-                      "    octet nul dans l identificateur : fichier demo.ops, ligne 4 : 'AP      "
+                      " ** erreur: octet nul dans le fichier demo.ops, ligne 4 : 'AP      "
                       "BV_N?RD         0 2'\r\n"},
         // A data check (MODE 0) refuses what the computation refuses.
         RoutingDamage{"DataCheckOfARegisterWrittenOverBeforeItIsRead", "routing-demo", false,

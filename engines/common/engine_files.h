@@ -102,6 +102,8 @@ public:
   // first call reads the file again from its start up to that line (the
   // reader then stands where it stood), and the count goes on from there.
   long line_number();
+  // Whether the file holds the byte `c` anywhere.
+  bool holds(char c) const { return content_.find(c) != std::string_view::npos; }
   // The file's name as the run was given it, for messages.
   const std::string& name() const { return name_; }
   void set_name(std::string_view name) { name_ = name; }

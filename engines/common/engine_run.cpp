@@ -210,6 +210,14 @@ int EngineRun::open_text_read(std::string_view name,
   }
   file->set_name(trim_right(name));
   inputs_.push_back(*path);
+  if (file->holds('\0')) {
+    std::string_view line;
+    while (file->next_line(line) && line.find('\0') == std::string_view::npos) {
+    }
+    for (const auto& text : messages::nul_byte_in_text(file->name(), file->line_number(), line))
+      log(text);
+    stop_on_error();
+  }
   const int unit = opndev();
   attach(unit, std::move(file));
   return unit;
