@@ -53,6 +53,13 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
+// How many times `part` stands in `text`.
+int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -954,10 +961,9 @@ TEST_F(ChainControlFiles, ARestartedRunoffRunAtAnotherTimeThanItsStatesSaysSo) {
     run_engine(RUXENTA_EXE, again);
     const std::string log = read_file(again / "ruxenta.log");
     ASSERT_TRUE(succeeded(again / "ruxenta.err")) << log;
-    if (row.warning)
-      EXPECT_NE(log.find(row.warning), std::string::npos) << log;
-    else
-      EXPECT_EQ(log.find("etats de reprise"), std::string::npos) << log;
+    // Said once, not at each element's record.
+    EXPECT_EQ(occurrences(log, row.warning ? row.warning : "etats de reprise"), row.warning ? 1 : 0)
+        << log;
   }
 }
 
@@ -978,6 +984,7 @@ TEST_F(ChainControlFiles, ARestartFromStatesAnotherRunSavedSaysSo) {
     bool renamed;  // BV_ZAC named BV_ZAD in the element list
     std::string runoff_warning;   // empty: none
     std::string routing_warning;
+    bool half_marked = false;  // the element list's mark of every record made 0
   } rows[] = {
       {"own states", "RUX", "QUA", false, "", ""},
       {"another scenario", "AUTRE", "AUTRE2", false,
@@ -985,6 +992,9 @@ TEST_F(ChainControlFiles, ARestartFromStatesAnotherRunSavedSaysSo) {
        head + "qua_state.ini sauvegardes par un autre scenario que AUTRE2\r\n"},
       {"another network", "RUX", "QUA", true, head + "rux_state.ini sauvegardes" + network,
        head + "qua_state.ini sauvegardes" + network},
+      // One mark known and the other not: no engine writes such a record,
+      // read as one saved before the marks, which tells neither.
+      {"half marked", "AUTRE", "AUTRE2", true, "", "", true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -994,6 +1004,13 @@ TEST_F(ChainControlFiles, ARestartFromStatesAnotherRunSavedSaysSo) {
     fs::copy_file(whole / "RUX.ini", again / "rux_state.ini");
     fs::copy_file(whole / "QUA.ini", again / "qua_state.ini");
     fs::copy_file(whole / "RUX.hys", again / "RUX.hys");  // the routing's inflows
+    if (row.half_marked) {
+      for (const char* states : {"rux_state.ini", "qua_state.ini"}) {
+        std::string bytes = read_file(again / states);
+        for (std::size_t at = 0; at + 812 <= bytes.size(); at += 812) bytes.replace(at + 802, 2, 2, '\0');
+        write_to(again / states, bytes);
+      }
+    }
     write_ruxenta_ctl(again, "60.", {"*RSTART", "1", "rux_state.ini"}, row.runoff_id);
     write_quav_ctl(again, row.routing_id, "60.", {"*RSTART", "1", "qua_state.ini"});
     for (const auto& [program, exe, warning] :
@@ -1002,10 +1019,10 @@ TEST_F(ChainControlFiles, ARestartFromStatesAnotherRunSavedSaysSo) {
       run_engine(exe, again);
       const std::string log = read_file(again / (std::string(program) + ".log"));
       EXPECT_TRUE(succeeded(again / (std::string(program) + ".err"))) << log;
-      if (warning.empty())
-        EXPECT_EQ(log.find("etats de reprise"), std::string::npos) << program << "\n" << log;
-      else
-        EXPECT_NE(log.find(warning), std::string::npos) << program << "\n" << log;
+      // Said once, not at each element's record.
+      EXPECT_EQ(occurrences(log, warning.empty() ? "etats de reprise" : warning),
+                warning.empty() ? 0 : 1)
+          << program << "\n" << log;
     }
   }
 }
@@ -1767,6 +1784,7 @@ enum class JournalKind {
   fifo,          // a named pipe
   link_to_zero,  // a link to /dev/zero
   text,          // `target` as written: a text, or bytes of no journal
+  oversized,     // a journal of sound form, one byte over 64 KiB
 };
 
 struct HandWrittenJournal {
@@ -1832,6 +1850,15 @@ TEST_P(ChainHandWrittenJournals, TheRunRefusesItAndTouchesNoFile) {
     case JournalKind::text:
       dir.write(journal_name, target);
       break;
+    case JournalKind::oversized: {
+      const std::string head = "I" + z + model_of(dir.path()) + z + "0" + z + "0" + z;
+      const std::string entry = "R" + z + model_of(dir.path()) + ".sor" + z + "1" + z + "1" + z;
+      std::string bytes = head;
+      while (bytes.size() + entry.size() <= 64 * 1024) bytes += entry;
+      bytes += std::string(64 * 1024 + 1 - bytes.size(), '\0');
+      dir.write(journal_name, bytes);
+      break;
+    }
   }
   // A file set aside beside the one an entry names would be brought back
   // over it.
@@ -1931,6 +1958,11 @@ INSTANTIATE_TEST_SUITE_P(
         HandWrittenJournal{"RunoffLinkToZeros", "montana-storm", "ruxenta",
                            JournalKind::link_to_zero, 'R', "",
                            "ce n est pas un fichier ordinaire"},
+        // An entry of a kind no putting in place writes.
+        HandWrittenJournal{"RoutingUnknownEntryKind", "routing-demo", "quav", JournalKind::entry,
+                           'X', "DEMO.sor", "entree incorrecte : X DEMO.sor"},
+        HandWrittenJournal{"RunoffOversized", "montana-storm", "ruxenta", JournalKind::oversized,
+                           'R', "", "trop grand pour un journal"},
         // A text under the journal's name: no entry, and no file moves.
         HandWrittenJournal{"RoutingPlainText", "routing-demo", "quav", JournalKind::text, 'R',
                            "notes du calcul\r\n", "entree incorrecte : notes du calcul??"},

@@ -263,22 +263,32 @@ void InputCopy::release() {
 
 void watch_reads(ReadWatch watch) { read_watch = std::move(watch); }
 
-std::unique_ptr<TextReader> TextReader::open(const fs::path& path) {
+namespace {
+
+// The whole file at `path` copied into `copy` as read_input copies it; 0 or
+// why not, as read_input says.
+int copy_input(const fs::path& path, InputCopy& copy) {
   const int fd = open_input(path);
-  if (fd < 0) return nullptr;
-  std::unique_ptr<TextReader> reader(new TextReader());
-  TextReader& r = *reader;
+  if (fd < 0) return errno;
   std::size_t copied = 0;
-  const int error = read_input(path, fd, [&r, fd](std::size_t size, std::size_t& done) {
-    return r.copy_.take(fd, size, done);
+  const int error = read_input(path, fd, [&copy, fd](std::size_t size, std::size_t& done) {
+    return copy.take(fd, size, done);
   }, copied);
   ::close(fd);
-  if (error != 0) {
+  return error;
+}
+
+} // namespace
+
+std::unique_ptr<TextReader> TextReader::open(const fs::path& path) {
+  std::unique_ptr<TextReader> reader(new TextReader());
+  if (const int error = copy_input(path, reader->copy_)) {
+    reader.reset();
     errno = error;
     return nullptr;
   }
-  const auto bytes = r.copy_.bytes();
-  r.content_ = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const auto bytes = reader->copy_.bytes();
+  reader->content_ = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return reader;
 }
 
@@ -519,11 +529,6 @@ bool TextWriter::flush() {
   return write_error() == 0;
 }
 
-namespace {
-
-
-} // namespace
-
 std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t record_size,
                                              Mode mode) {
   if (record_size == 0) return nullptr;
@@ -532,16 +537,8 @@ std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t r
     // run what is written over the file meanwhile, and a file cut short
     // under it would end the run on the system's signal at the first record
     // lost. The descriptor is closed once the copy is taken.
-    const int fd = open_input(path);
-    if (fd < 0) return nullptr;
     std::unique_ptr<DirectFile> file(new DirectFile(nullptr, record_size));
-    DirectFile& f = *file;
-    std::size_t copied = 0;
-    const int error = read_input(path, fd, [&f, fd](std::size_t size, std::size_t& done) {
-      return f.held_.take(fd, size, done);
-    }, copied);
-    ::close(fd);
-    if (error != 0) {
+    if (const int error = copy_input(path, file->held_)) {
       file.reset();
       errno = error;
       return nullptr;

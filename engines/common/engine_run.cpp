@@ -723,10 +723,8 @@ void EngineRun::undo_interrupted_placing() {
     ::close(fd);
     journal_refused("ce n est pas un fichier ordinaire");
   }
-  if (st.st_size > journal_size_limit) {
-    ::close(fd);
-    journal_refused("trop grand pour un journal");
-  }
+  // Read up to the limit and no further: a file over it is refused there,
+  // one that grows while it is read as well.
   std::string bytes;
   char block[4096];
   for (;;) {
