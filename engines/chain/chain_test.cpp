@@ -1650,8 +1650,9 @@ void every_instant(const std::function<bool(const Instant&)>& at_instant) {
   for (long n = 1; at_instant(Instant{0, n}); ++n) ASSERT_LT(n, 100);
 }
 
-// Where the runs after a kill take place.
-enum class After { in_place, moved, copied };
+// Where the runs after a kill take place: in a copy, with its files' times
+// (`cp -a`) or without them (`cp -r`).
+enum class After { in_place, moved, copied, copied_without_times };
 
 struct KilledEverywhere {
   const char* name;
@@ -1661,6 +1662,8 @@ struct KilledEverywhere {
   // The next run killed in turn at each of its instants (the first killed
   // once some of its results have their names), before the runs after.
   bool undo_killed;
+  // The killed run is the folder's first: no earlier results.
+  bool first_run = false;
 };
 
 void PrintTo(const KilledEverywhere& k, std::ostream* os) { *os << k.name; }
@@ -1682,7 +1685,10 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
   TestFolder top;
   // The sample run and its input changed, once: each instant starts from a copy of it.
   const SubFolder prepared(top, "prepared");
-  run_then_change_an_input(prepared, c.sample, c.engine);
+  if (c.first_run)
+    fs::copy(fs::path(EXAMPLES_DIR) / c.sample, prepared.path(), fs::copy_options::recursive);
+  else
+    run_then_change_an_input(prepared, c.sample, c.engine);
   const auto prepare = [&](const SubFolder& dir) {
     fs::copy(prepared.path(), dir.path(), fs::copy_options::recursive);
   };
@@ -1748,9 +1754,12 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
         fs::rename(moved, dir.path());
         break;
       }
-      case After::copied: {
+      case After::copied:
+      case After::copied_without_times: {
         const fs::path copy = top / ("copy" + std::to_string(case_number));
-        const auto cp = run_program("/usr/bin/cp", {"-a", dir.path().string(), copy.string()},
+        const auto cp = run_program("/usr/bin/cp",
+                                    {c.after == After::copied ? "-a" : "-r", dir.path().string(),
+                                     copy.string()},
                                     top.path().string());
         EXPECT_EQ(cp.exit_status, 0) << cp.errors;
         runs_after(copy, trace);
@@ -1773,7 +1782,13 @@ INSTANTIATE_TEST_SUITE_P(
         KilledEverywhere{"RunoffInPlace", "montana-storm", "ruxenta", After::in_place, false},
         KilledEverywhere{"RunoffMoved", "montana-storm", "ruxenta", After::moved, false},
         KilledEverywhere{"RunoffCopied", "montana-storm", "ruxenta", After::copied, false},
-        KilledEverywhere{"RunoffUndoKilled", "montana-storm", "ruxenta", After::in_place, true}));
+        KilledEverywhere{"RunoffUndoKilled", "montana-storm", "ruxenta", After::in_place, true},
+        KilledEverywhere{"RoutingCopiedWithoutTimes", "routing-demo", "quav",
+                         After::copied_without_times, false},
+        KilledEverywhere{"RoutingFirstRunCopiedWithoutTimes", "routing-demo", "quav",
+                         After::copied_without_times, false, true},
+        KilledEverywhere{"RunoffFirstRunCopiedWithoutTimes", "montana-storm", "ruxenta",
+                         After::copied_without_times, false, true}));
 
 // -- journals not written by a putting in place -------------------------------
 

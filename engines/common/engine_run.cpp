@@ -470,6 +470,27 @@ int sync_to_disk(const std::filesystem::path& path, bool folder) {
   return error;
 }
 
+// A mark of the bytes of the file at `path` (FNV-1a, 64 bits), 1 to
+// 2^64 - 1; 0 when it cannot be read.
+std::uint64_t content_mark(const std::filesystem::path& path) {
+  std::string bytes;
+  if (read_input_file(path, bytes) != 0) return 0;
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h == 0 ? 1 : h;
+}
+
+// Two names of the run folder for one file, letter case aside (by
+// Windows-1252, as the results' names are compared).
+bool same_name_without_case(std::string a, std::string b) {
+  upcase(a, a.size());
+  upcase(b, b.size());
+  return a == b;
+}
+
 // A journal is a few entries long: anything larger is no journal.
 constexpr off_t journal_size_limit = 64 * 1024;
 } // namespace
@@ -567,6 +588,7 @@ void EngineRun::keep_results(std::string_view identifier,
     if (error != 0) not_written(step.name, working, error);
     step.size = static_cast<std::uintmax_t>(st.st_size);
     step.modified = modified_ns(st);
+    step.mark = content_mark(working);
   }
   // A file set aside by an earlier run that was not removed (the run killed
   // once its results had their names) is no one's: it would be taken back
@@ -584,9 +606,14 @@ void EngineRun::keep_results(std::string_view identifier,
   const std::string journal_name = journal.filename().string();
   if (!plan.empty()) {
     std::string entries = std::string("I") + '\0' + stem + '\0' + "0" + '\0' + "0" + '\0';
-    for (const Placing& step : plan)
+    for (const Placing& step : plan) {
       entries += (step.result ? "R" : "A") + std::string(1, '\0') + step.name + '\0' +
                  std::to_string(step.size) + '\0' + std::to_string(step.modified) + '\0';
+      // The mark of a result's bytes, an entry of its own after the result's.
+      if (step.mark != 0)
+        entries += "C" + std::string(1, '\0') + step.name + '\0' + std::to_string(step.mark) +
+                   '\0' + "0" + '\0';
+    }
     int error = write_in_place(journal, entries);
     if (error == 0) error = sync_to_disk(journal, false);
     if (error == 0) error = sync_to_disk(folder, true);
@@ -679,9 +706,20 @@ std::optional<EngineRun::NotUndone> EngineRun::undo_placing(const std::vector<Pl
   for (const Placing& step : entries) {
     if (!step.result) continue;
     const fs::path named = in_folder(folder_, step.name);
+    // No file stood under its name before the putting in place (none was
+    // set aside for it): a file of its bytes there is this result.
+    const bool name_was_free = std::none_of(entries.begin(), entries.end(), [&](const Placing& e) {
+      return !e.result && same_name_without_case(e.name, step.name);
+    });
     struct stat st {};
+    // That result: its size and time, or, its time lost (a copy of the
+    // folder that did not keep it), its size and the mark of its bytes. An
+    // earlier file of its name, given its name back, may bear the same
+    // bytes: it is told by its time only.
     if (::lstat(named.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<std::uintmax_t>(st.st_size) == step.size && modified_ns(st) == step.modified) {
+        static_cast<std::uintmax_t>(st.st_size) == step.size &&
+        (modified_ns(st) == step.modified ||
+         (name_was_free && step.mark != 0 && content_mark(named) == step.mark))) {
       if (const std::error_code ec = remove_file(named)) return NotUndone{step.name, ec.value(), true};
     }
     if (const std::error_code ec = remove_file(working_path(named)))
@@ -770,11 +808,16 @@ void EngineRun::undo_interrupted_placing() {
       return ec == std::errc() && end == text.data() + text.size();
     };
     Placing entry{kind == "R", fields[i + 1]};
-    const bool known = i == 0 ? kind == "I" : kind == "A" || kind == "R";
+    // A mark ("C") stands after the entry of its result.
+    const bool mark = kind == "C" && !listed.empty() && listed.back().result &&
+                      listed.back().name == entry.name && listed.back().mark == 0;
+    const bool known = i == 0 ? kind == "I" : kind == "A" || kind == "R" || mark;
     if (!known || !number(fields[i + 2], entry.size) || !number(fields[i + 3], entry.modified))
       journal_refused("entree incorrecte : " + shown(kind) + " " + shown(fields[i + 1]));
     if (i == 0)
       identifier = entry.name;
+    else if (mark)
+      listed.back().mark = entry.size;
     else
       listed.push_back(std::move(entry));
   }

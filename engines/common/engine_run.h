@@ -304,11 +304,15 @@ private:
   // from its working name (`result`, with the size and modification time of
   // its file, which the renaming keeps), else a file of the folder set aside
   // under its hidden name. `name`: the file's name in the run folder.
+  // A result's entry also bears a mark of its bytes (content_mark): a copy
+  // of the folder that lost the files' times (`cp -r`) still tells the
+  // result from another file of that name and size. 0: not known.
   struct Placing {
     bool result = false;
     std::string name;
     std::uintmax_t size = 0;
     std::int64_t modified = 0;  // nanoseconds
+    std::uint64_t mark = 0;
   };
   // Why the journal of `identifier` may not hold `entries`: a name that is
   // not one of the program's results of that identifier in the run folder.
