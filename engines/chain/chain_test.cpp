@@ -746,22 +746,28 @@ TEST_F(ChainControlFiles, ARunThatSavesNoStateLeavesNoEarlierState) {
   EXPECT_FALSE(fs::exists(scenario / (basin_model + ".ini")));
 }
 
-// A restart file cut short, or empty: the routing engine stops naming it,
-// and it stays as it was.
+// A restart file cut short, or empty: each engine stops naming it, and it
+// stays as it was.
 TEST_F(ChainControlFiles, ARestartFileCutShortIsRefusedByItsName) {
   const fs::path dir = top / "control";
   run_saving_at_60(top / "scenario", dir);
-  const std::string states = read_file(dir / "QUA.ini");
-  ASSERT_GE(states.size(), 2u * 812);
-  for (const std::size_t kept : {std::size_t{0}, states.size() / 812 / 2 * 812}) {
-    SCOPED_TRACE(kept);
-    write_to(dir / "QUA_state.ini", states.substr(0, kept));
-    write_quav_ctl(dir, "QUA", "60.", {"*RSTART", "1", "QUA_state.ini"});
-    run_engine(QUAV_EXE, dir);
-    EXPECT_EQ(read_file(dir / "quav.err"), "    1\r\n");
-    const std::string log = read_file(dir / "quav.log");
-    EXPECT_NE(log.find(" absent du fichier de reprise QUA_state.ini\r\n"), std::string::npos) << log;
-    EXPECT_EQ(read_file(dir / "QUA_state.ini").size(), kept);
+  for (const std::string engine : {"ruxenta", "quav"}) {
+    const bool quav = engine == "quav";
+    const std::string states = read_file(dir / (quav ? "QUA.ini" : "RUX.ini"));
+    ASSERT_GE(states.size(), 2u * 812);
+    for (const std::size_t kept : {std::size_t{0}, states.size() / 812 / 2 * 812}) {
+      SCOPED_TRACE(engine + " " + std::to_string(kept));
+      write_to(dir / "cut_state.ini", states.substr(0, kept));
+      if (quav)
+        write_quav_ctl(dir, "QUA", "60.", {"*RSTART", "1", "cut_state.ini"});
+      else
+        write_ruxenta_ctl(dir, "60.", {"*RSTART", "1", "cut_state.ini"});
+      run_engine(quav ? QUAV_EXE : RUXENTA_EXE, dir);
+      EXPECT_EQ(read_file(dir / (engine + ".err")), "    1\r\n");
+      const std::string log = read_file(dir / (engine + ".log"));
+      EXPECT_NE(log.find(" absent du fichier de reprise cut_state.ini\r\n"), std::string::npos) << log;
+      EXPECT_EQ(read_file(dir / "cut_state.ini").size(), kept);
+    }
   }
 }
 
