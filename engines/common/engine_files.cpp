@@ -143,7 +143,7 @@ int read_input(const fs::path& path, int fd, Copy&& copy, std::size_t& copied) {
     struct stat before {};
     if (::fstat(fd, &before) != 0) return errno;
     if (!S_ISREG(before.st_mode)) return input_not_a_file;
-    if (before.st_size < 0 || static_cast<std::uint64_t>(before.st_size) > max_input_size)
+    if (static_cast<std::uint64_t>(before.st_size) > max_input_size)
       return input_too_large;
     const auto size = static_cast<std::size_t>(before.st_size);
     if (read_watch) read_watch(path, ReadInstant::while_reading, fd);
@@ -254,7 +254,7 @@ int InputCopy::take(int fd, std::size_t size, std::size_t& done) {
 }
 
 void InputCopy::release() {
-  if (first_ && mapped_ > 0) ::munmap(first_, mapped_);
+  if (mapped_ > 0) ::munmap(first_, mapped_);
   small_.reset();
   first_ = nullptr;
   size_ = 0;
