@@ -2315,7 +2315,8 @@ INSTANTIATE_TEST_SUITE_P(
         // and "1,60" as 1. The free-format reader refuses it; the refusal
         // names the file and the line.
         Damage{"GeneralStepDecimalComma", "montana-storm", file_line(".GEN", 3, "      2,50"),
-               "    fichier Decennale_Tilleuls.gen, ligne 4"},
+               "    virgule decimale dans le fichier Decennale_Tilleuls.gen, ligne 4 (le separateur "
+               "decimal est le point)"},
         Damage{"GaugeDepthDecimalComma", "gauge-event", file_line(".PLU", 7, "     10.00      1,60"),
                "    virgule decimale pour le pluviographe P_MAIRIE dans le fichier "
                "Orage0607_Tilleuls.plu, ligne 8 : '     10.00      1,60' (le separateur decimal est "
@@ -2374,22 +2375,25 @@ INSTANTIATE_TEST_SUITE_P(
                " pluie T10_DT : a total =  0.0000E+00 b total = -0.8000E+00 a intense =  0.5900E+01 "
                "b intense = -0.5900E+00 D =  0.2400E+03 d =  0.3000E+02\r\n"
                "    fichier Decennale_Tilleuls.plu, lignes 3 a 5"},
-        // A rain file empty, or its first line cut before the storm's name:
-        // the file named, and the scenario whole (it was cut to 8 characters).
+        // A rain file empty: the file named, and the scenario whole. Its first
+        // line cut before the storm's name: the name said missing, on that line.
         Damage{"RainFileEmpty", "montana-storm", file_cut(".PLU", 0),
                " ** erreur ds lecture du fichier pluie **\r\n"
                "   scenario Decennale_Tilleuls  non trouve \r\n"
                "    fichier Decennale_Tilleuls.plu : fichier vide, aucune ligne du type et du nom "
                "de la pluie entre apostrophes"},
         Damage{"RainFirstLineCut", "montana-storm", file_line(".PLU", 0, "PPDT     "),
-               "    fichier Decennale_Tilleuls.plu : fin du fichier apres la ligne 5, aucune ligne "
-               "du type et du nom de la pluie entre apostrophes"},
-        // A sign or a point alone, no number, once read as 0 at verdict 0 (a
-        // Montana a of 0: the inflow 1,692 m3 for 4,363; a gauge or a
-        // catchment moved to an axis; a section's point dropped, its widths
-        // moved on), or as a value of 0 refused as "b = 0.0000E+00": the
-        // file, the line, the text written and the storm, gauge, node or
-        // section named.
+               " ** erreur detectee ds le fichier pluie **\r\n"
+               " nom de la pluie absent : le type de la pluie n est pas suivi de son nom entre "
+               "apostrophes\r\n"
+               "    fichier Decennale_Tilleuls.plu, ligne 1 : 'PPDT'",
+               "aucune ligne du type et du nom"},
+        // A sign or a point alone, no number, which read as 0 would run at
+        // verdict 0 (a Montana a of 0: the inflow 1,692 m3 for 4,363; a gauge
+        // or a catchment moved to an axis; a section's point dropped, its
+        // widths moved on), or be refused as "b = 0.0000E+00": refused as
+        // no number, the file, the line, the text written and the storm,
+        // gauge, node or section named.
         Damage{"MontanaAASignAlone", "diversion-basin", file_line(".PLU", 2, "         -     -.590"),
                " ** erreur de donnees dans le fichier pluie **\r\n"
                "    signe ou point sans chiffre pour la pluie T10_ST\r\n"
@@ -2617,8 +2621,9 @@ INSTANTIATE_TEST_SUITE_P(
                "n est pas un nombre\r\n section : 'OVOIDE'\r\n",
                "hauteurs pour"},
         // -- values the arithmetic cannot hold --------------------------------------
-        // A Socose concentration time of 1E+38 min: refused by the method's
-        // rule, the catchment and the values named.
+        // A Socose concentration time of 1E+38 min: refused as a response
+        // time too long for the step (dt > K / 30), the catchment and the
+        // values named.
         Damage{"SocoseTimeBeyondTheReals", "montana-storm", element_value("BV_SUD", 10, 1.0e38f),
                " ** erreur detectee pour le bv BV_SUD           **\r\n"
                "pb detecte pour la fonction de transfert Socose\r\n"

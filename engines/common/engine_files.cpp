@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 #include <stdio.h>  // getdelim
 #include <fcntl.h>
@@ -262,6 +263,32 @@ void InputCopy::release() {
 }
 
 void watch_reads(ReadWatch watch) { read_watch = std::move(watch); }
+
+void take_heap_ahead(std::size_t bytes) {
+  // Blocks of the run's size come from the heap and stay there when freed,
+  // its memory in place for the next.
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  bytes = (bytes + huge_page - 1) / huge_page * huge_page;
+  // The heap grown by `bytes` and a huge page more, so that `bytes` of it lie
+  // on huge-page bounds, from `first`; given back, it stays the heap's.
+  void* block = std::malloc(bytes + huge_page);
+  if (block == nullptr) return;
+  const auto at = reinterpret_cast<std::uintptr_t>(block);
+  const auto first = (at + huge_page - 1) & ~(huge_page - 1);
+  auto* pages = reinterpret_cast<void*>(first);
+  if (huge_pages_on_request()) ::madvise(pages, bytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  ::madvise(pages, bytes, MADV_POPULATE_WRITE);
+#endif
+  std::free(block);
+  // The heap before `first` (up to a huge page of plain pages, never
+  // written) held by one block, so that the run's own blocks start at
+  // `first`, in the pages put in place; the block lasts as long as the run.
+  constexpr std::size_t header = 2 * sizeof(std::size_t);
+  static void* held = nullptr;
+  if (held == nullptr && first - at > 2 * header) held = std::malloc(first - at - 2 * header);
+}
 
 namespace {
 

@@ -137,6 +137,16 @@ enum InputRefusal : int {
   input_too_large = -3,
 };
 
+// The memory a run is about to take from the heap, `bytes`, put in place at
+// once by the system, in huge pages where it gives them on request, rather
+// than a page fault at a time as the run first writes each page: on a virtual
+// machine a fault costs tens of microseconds, and a chain of 2,000 pipes
+// first writes some 400 pages of heap. The memory the run frees stays with it
+// (a process, which ends with its run), and blocks of up to 32 MiB come from
+// the heap too. Called once, first thing in an engine's main. Each step is a
+// hint: where one is refused the pages come as they are written.
+void take_heap_ahead(std::size_t bytes);
+
 // The largest input an engine reads: its files stay far below it, and a file
 // of some other kind under an input's name may not ask for gigabytes of
 // memory.

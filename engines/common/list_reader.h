@@ -29,7 +29,8 @@ class TextReader;
 class ListReader {
 public:
   // no_digit: a value of a sign or a point alone ("-", "+", "."), no number
-  // (a real once read as 0), told apart so that the caller can say so.
+  // (which a plain conversion would read as 0), told apart so that the
+  // caller can say so.
   enum class Status { ok, end_of_file, bad_value, decimal_comma, no_digit };
 
   // A read over the records of `in`, starting at its next record.

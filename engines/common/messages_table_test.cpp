@@ -1,6 +1,7 @@
-// The table "Messages and what to do" (docs/messages.md) and the engines'
-// messages kept in step: every message family of the engines' messages.h
-// headers is found in the table by its own words.
+// The table "Messages and what to do" (docs/messages.md) and the messages
+// kept in step: every message family of the engines' messages.h headers, and
+// every box the front end's windows show, is found in the table by its own
+// words; every row of the table has an anchor of its own.
 //
 // A family is a function of a messages header; its words are the longest of
 // its string literals that no other family shares (the shared ones are heads
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -67,7 +69,12 @@ std::vector<std::string> literals_of(const std::string& body) {
     if (c == '"') {
       std::string text;
       for (++i; i < body.size() && body[i] != '"'; ++i) {
-        if (body[i] == '\\' && i + 1 < body.size()) ++i;
+        if (body[i] == '\\' && i + 1 < body.size()) {
+          // A line break or a tab of the text parts words as a blank does.
+          const char escaped = body[++i];
+          text.push_back(escaped == 'n' || escaped == 'r' || escaped == 't' ? ' ' : escaped);
+          continue;
+        }
         text.push_back(body[i]);
       }
       if (joining && !found.empty())
@@ -80,6 +87,32 @@ std::vector<std::string> literals_of(const std::string& body) {
     if (!std::isspace(static_cast<unsigned char>(c))) joining = false;
   }
   return found;
+}
+
+// The end of the text from `at` (just inside an opening bracket) to the
+// bracket that closes it, or to the first comma outside brackets when
+// `comma_ends`; string and character literals are stepped over whole.
+std::size_t expression_end(const std::string& text, std::size_t at, bool comma_ends) {
+  int depth = 0;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '"') {
+      for (++at; at < text.size() && text[at] != '"'; ++at)
+        if (text[at] == '\\') ++at;
+      continue;
+    }
+    if (c == '\'' && at + 2 < text.size()) {  // '"' is no string
+      at += text[at + 1] == '\\' ? 3u : 2u;
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if (c == ')' || c == ']' || c == '}') {
+      if (depth == 0) return at;
+      --depth;
+    }
+    if (c == ',' && depth == 0 && comma_ends) return at;
+  }
+  return at;
 }
 
 // The functions of a header that begin a line with "inline", their names and
@@ -115,22 +148,7 @@ std::vector<Family> families_of(const std::string& path) {
     }
     const std::size_t brace = text.find('{', close);
     if (brace == std::string::npos || text.find(';', close) < brace) continue;
-    int depth = 0;
-    std::size_t end = brace;
-    for (; end < text.size(); ++end) {
-      const char c = text[end];
-      if (c == '"') {
-        for (++end; end < text.size() && text[end] != '"'; ++end)
-          if (text[end] == '\\') ++end;
-        continue;
-      }
-      if (c == '\'' && end + 2 < text.size()) {
-        end += text[end + 1] == '\\' ? 3u : 2u;
-        continue;
-      }
-      if (c == '{') ++depth;
-      if (c == '}' && --depth == 0) break;
-    }
+    const std::size_t end = expression_end(text, brace + 1, false);
     if (!helpers.contains(name))
       families.push_back({name, literals_of(text.substr(brace, end - brace))});
     at = end;
@@ -185,6 +203,68 @@ bool found_in(const std::vector<std::string>& table, const std::vector<std::stri
   return false;
 }
 
+// The table's words, its punctuation apart, as a family's words are taken.
+std::vector<std::string> table_words() {
+  const std::string table_text = squeeze(read_file(source_dir + "/docs/messages.md"));
+  std::string plain;
+  for (const char c : table_text)
+    plain.push_back(punctuation.find(c) != std::string_view::npos ? ' ' : c);
+  return words_in(plain);
+}
+
+bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The front end's sources, test files and the scripted port apart, in the
+// order of their paths.
+std::vector<std::pair<std::string, std::string>> front_end_sources() {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(source_dir + "/frontend")) {
+    const std::string name = entry.path().filename().string();
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    if (name.find("Test") != std::string::npos || name.ends_with("_test.cpp") ||
+        name.find("Scripted") != std::string::npos)
+      continue;
+    paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<std::pair<std::string, std::string>> sources;
+  for (const auto& p : paths) sources.emplace_back(p.string(), read_file(p.string()));
+  return sources;
+}
+
+// The literals of what `name` stands for in the sources: a constant
+// ("kNoNetworkOpen = ...;") or the body of a function ("Name(...) {...}"),
+// the first found; none for a name the front end does not define (Qt's).
+std::vector<std::string> definition_literals(
+    const std::vector<std::pair<std::string, std::string>>& sources, const std::string& name) {
+  const bool constant =
+      name.size() > 1 && name[0] == 'k' && std::isupper(static_cast<unsigned char>(name[1]));
+  for (const auto& [path, text] : sources) {
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+      if (at > 0 && is_name_char(text[at - 1])) continue;
+      std::size_t after = at + name.size();
+      if (after < text.size() && is_name_char(text[after])) continue;
+      if (constant) {
+        std::size_t eq = text.find_first_not_of(" []", after);
+        if (eq == std::string::npos || text[eq] != '=' || text[eq + 1] == '=') continue;
+        return literals_of(text.substr(eq + 1, text.find(';', eq) - eq - 1));
+      }
+      if (!path.ends_with(".cpp")) continue;
+      const std::size_t open = text.find_first_not_of(' ', after);
+      if (open == std::string::npos || text[open] != '(') continue;
+      const std::size_t close = expression_end(text, open + 1, false);
+      std::size_t body = text.find_first_not_of(" \n", close + 1);
+      if (body != std::string::npos && text.compare(body, 5, "const") == 0)
+        body = text.find_first_not_of(" \n", body + 5);
+      if (body == std::string::npos || text[body] != '{') continue;
+      return literals_of(text.substr(body, expression_end(text, body + 1, false) - body));
+    }
+  }
+  return {};
+}
+
 TEST(MessagesTable, EveryMessageFamilyOfTheEnginesIsFoundByItsWords) {
   std::vector<Family> families;
   for (const char* header : {"/engines/routing/messages.h", "/engines/runoff/messages.h",
@@ -198,22 +278,107 @@ TEST(MessagesTable, EveryMessageFamilyOfTheEnginesIsFoundByItsWords) {
   for (const auto& f : families)
     for (const auto& l : std::set<std::string>(f.literals.begin(), f.literals.end())) ++shared[l];
 
-  const std::string table_text = squeeze(read_file(source_dir + "/docs/messages.md"));
-  // The table's words, its punctuation apart, as a family's words are taken.
-  std::string plain;
-  for (const char c : table_text)
-    plain.push_back(punctuation.find(c) != std::string_view::npos ? ' ' : c);
-  const std::vector<std::string> table = words_in(plain);
+  const std::vector<std::string> table = table_words();
   for (const auto& f : families) {
     std::string own;
     for (const auto& l : f.literals)
-      if (shared[l] == 1 && squeeze(l).size() >= 8 && squeeze(l).size() > own.size()) own = squeeze(l);
+      if (shared[l] == 1 && squeeze(l).size() >= 8 && squeeze(l).size() > own.size())
+        own = squeeze(l);
     if (own.empty()) continue;  // a family worded by its arguments alone
     const std::string words = words_of(own);
     EXPECT_TRUE(found_in(table, words_in(words)))
         << "docs/messages.md does not name the message family " << f.name << " by its words \""
         << words << "\"";
   }
+}
+
+// A box of the windows goes through the user-interface port: its text is the
+// first argument of the port's information, exclamation, plain, messageBox or
+// askYesNoDefaultNo. Its words are the longest literal of that argument and
+// of the constants and functions of the front end it names (a message built
+// by a function of its own), taken as a family's words are.
+TEST(MessagesTable, EveryBoxOfTheWindowsIsFoundByItsWords) {
+  static const std::set<std::string> not_builders = {
+      "QStringLiteral", "QString", "QLatin1Char", "QStringList", "arg",  "number",    "fromUtf8",
+      "fromStdString",  "join",    "mid",         "trimmed",     "size", "isEmpty",   "what",
+      "description",    "Q",       "Std",         "Text",        "Tag",  "TrimBlanks"};
+  const auto sources = front_end_sources();
+  ASSERT_GT(sources.size(), 100u);
+  const std::vector<std::string> table = table_words();
+  int boxes = 0;
+  for (const auto& [path, text] : sources) {
+    for (const char* port :
+         {"information", "exclamation", "plain", "messageBox", "askYesNoDefaultNo"}) {
+      const std::string call = port;
+      for (std::size_t at = text.find(call); at != std::string::npos;
+           at = text.find(call, at + 1)) {
+        const bool member =
+            (at >= 1 && text[at - 1] == '.') || (at >= 2 && text.compare(at - 2, 2, "->") == 0);
+        const std::size_t open = text.find_first_not_of(' ', at + call.size());
+        if (!member || open == std::string::npos || text[open] != '(') continue;
+        const std::string argument =
+            text.substr(open + 1, expression_end(text, open + 1, true) - open - 1);
+        std::vector<std::string> literals = literals_of(argument);
+        for (std::size_t k = 0; k < argument.size(); ++k) {
+          if (!is_name_char(argument[k]) || (k > 0 && is_name_char(argument[k - 1]))) continue;
+          std::size_t end = k;
+          while (end < argument.size() && is_name_char(argument[end])) ++end;
+          const std::string name = argument.substr(k, end - k);
+          const std::size_t next = argument.find_first_not_of(' ', end);
+          const bool called = next != std::string::npos && argument[next] == '(';
+          const bool constant = name.size() > 1 && name[0] == 'k' &&
+                                std::isupper(static_cast<unsigned char>(name[1]));
+          if ((called || constant) && !not_builders.contains(name)) {
+            const auto more = definition_literals(sources, name);
+            literals.insert(literals.end(), more.begin(), more.end());
+          }
+          k = end;
+        }
+        std::string own;
+        for (const auto& l : literals)
+          if (squeeze(l).size() >= 8 && squeeze(l).size() > own.size()) own = squeeze(l);
+        if (own.empty()) continue;  // a box worded by a text made elsewhere
+        ++boxes;
+        const std::string words = words_of(own);
+        const long line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
+        EXPECT_TRUE(found_in(table, words_in(words)))
+            << "docs/messages.md does not name the box of " << path << ":" << line
+            << " by its words \"" << words << "\"";
+      }
+    }
+  }
+  EXPECT_GT(boxes, 150);
+}
+
+// Every row of a table of messages opens with an anchor of its own
+// ("<a id=\"mot-cle-non-reconnu\"></a>"), for a link to lead to it.
+TEST(MessagesTable, EveryRowHasAnAnchorOfItsOwn) {
+  std::istringstream in(read_file(source_dir + "/docs/messages.md"));
+  std::set<std::string> anchors;
+  bool in_table = false;
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("| Message |")) {
+      in_table = true;
+      continue;
+    }
+    if (!line.starts_with("|")) {
+      in_table = false;
+      continue;
+    }
+    if (!in_table || line.starts_with("|---")) continue;
+    ++rows;
+    const std::string head = "| <a id=\"";
+    if (!line.starts_with(head)) {
+      ADD_FAILURE() << "a row without its anchor: " << line.substr(0, 80);
+      continue;
+    }
+    const std::size_t end = line.find("\"></a> ", head.size());
+    ASSERT_NE(end, std::string::npos) << line.substr(0, 80);
+    const std::string anchor = line.substr(head.size(), end - head.size());
+    EXPECT_TRUE(anchors.insert(anchor).second) << "anchor given twice: " << anchor;
+  }
+  EXPECT_GT(rows, 250);
 }
 
 }  // namespace

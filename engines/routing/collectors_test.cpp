@@ -231,9 +231,9 @@ TEST(CollectorNetwork, TextAndBinaryDataGiveTheSameResults) {
 // A step longer than 2 Km (1 - X) makes the Muskingum coefficient C2
 // negative: a 100 m collector (D 1.0 m, slope 0.004, K 60) under an inflow
 // that turns sharply to 0.4 m3/s passes more than 0.4 at a 2 min step. The
-// method stays; the log and the listing say it once, naming the collector
-// and the step below which C2 is not negative (1.30 min, the bound 1.309
-// rounded down).
+// routing runs as it is; the log and the listing say it once, naming the
+// collector and the step below which C2 is not negative (1.30 min, the bound
+// 1.309 rounded down).
 TEST(CollectorNetwork, AStepLongerThanTheMuskingumBoundIsAWarning) {
   const struct {
     const char* dt;

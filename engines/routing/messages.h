@@ -483,7 +483,8 @@ using engines::messages::restart_at_another_time;
 // A collector whose Muskingum coefficient C2 = (2 Km (1 - X) - DT) / (2 Km
 // (1 - X) + DT) is negative: the step is longer than the water takes through
 // a sub-reach, and at a sharp turn of the inflow the outflow may pass the
-// inflow's peak (the volume is kept). The method stays; the user is told.
+// inflow's peak (the volume is kept). The routing runs as it is; the user is
+// told.
 //
 // The bound (minutes) is printed rounded down, never up: C2 is negative only
 // for a step beyond it, so the step the message names, written into the

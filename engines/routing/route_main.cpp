@@ -338,8 +338,8 @@ void read_option(RoutingRun& run) {
   if (run.option_c > 99999)
     messages::stop(run, messages::keyword_beyond_listing("OPTION_C", std::to_string(run.option_c),
                                                          "1 a 99999"));
-  // Any value above 1 sizes, as the method has it; one outside the two the
-  // listing names is said.
+  // Any value above 1 sizes: a run is a diagnosis at 1 and a sizing above
+  // it. A value outside the two the listing names is said in the log.
   if (run.option_c > 2) run.log(messages::option_taken_as_sizing(run.option_c));
   auto& out = run.listing();
   out.empty_lines(1);

@@ -63,7 +63,8 @@ void refuse_overrun(RoutingRun& run, std::string_view record, int width, int cou
 void refuse_blank_inside(RoutingRun& run, std::string_view record, int width, int count,
                          int stride, std::string_view name);
 // The refusal of that record when one of its first `count` fields, found
-// unreadable, holds a sign or a point alone (once read as 0); nothing else.
+// unreadable, holds a sign or a point alone (no number, though a plain
+// conversion would read 0); nothing else.
 void refuse_no_digit(RoutingRun& run, std::string_view record, int width, int count, int stride,
                      std::string_view name);
 // A record of ten values in fields of 7 columns with one skipped column

@@ -64,7 +64,7 @@ inline std::vector<std::string> duplicate_name(std::string_view name, std::strin
           cp(" revoir la définition du reseau"), ""};
 }
 
-// The rain file: a value of a sign or a point alone (once read as 0: a
+// The rain file: a value of a sign or a point alone (read as 0 it would make a
 // Montana coefficient of 0, a gauge at the origin) and a decimal comma ("2,5"
 // read as two values), naming what the value belongs to (the storm or a
 // gauge), the file, the line and what it holds.
@@ -371,8 +371,8 @@ inline std::string catchment_data(double area_ha, double length_m, double slope)
 
 // A flow path whose routing weighs the inflow of a step's end below 0 at the
 // run's step: a rise of the inflow drives the outflow below 0, which is
-// taken as 0, and the outlet receives water that never fell. The method
-// stays; the user is told once, with the step from which it does not
+// taken as 0, and the outlet receives water that never fell. The routing
+// runs as it is; the user is told once, with the step from which it does not
 // happen, rounded up to the 4 digits printed.
 inline std::string flow_path_creates_water(std::string_view catchment, std::string_view reaches,
                                            double dt_minutes, double celerity, double sub_reach,

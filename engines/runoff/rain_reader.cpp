@@ -122,8 +122,8 @@ private:
     if (s != ListReader::Status::ok) unreadable();
   }
   void check(ListReader::Status s, const ListReader& r) {
-    // A sign or a point alone, once read as 0: a Montana coefficient of 0, a
-    // gauge at the origin.
+    // A sign or a point alone, which read as 0 would make a Montana
+    // coefficient of 0, a gauge at the origin.
     if (s == ListReader::Status::no_digit)
       stop_with_lines(run_, messages::rain_no_digit(element_, in_.name(), in_.line_number(),
                                                     r.record()));
@@ -173,29 +173,49 @@ void refuse_line_left_over(RunoffRun& run, BlockReader& block, const std::string
   stop_with_lines(run, messages::rain_line_left_over(announced, block.file(), block.last_line(), line));
 }
 
+// Whether `line` begins with a type of rain.
+bool begins_with_rain_type(std::string_view line) {
+  static constexpr std::string_view types[] = {"PPST", "PPDT", "PPHY", "PR", "CAQ", "PRAD"};
+  const std::string_view text = engines::trim(line);
+  const std::string word = upper(std::string(text.substr(0, text.find(' '))));
+  return std::find(std::begin(types), std::end(types), word) != std::end(types);
+}
+
+// The line of the rain cut before its name, among the lines before line
+// `before` (every line when 0): the last that begins with a type of rain,
+// else, when `first_filled` is set, the first line that is not blank. Its
+// number, its text in `cut`; 0 when there is none.
+long line_cut_before_name(TextReader& in, long before, bool first_filled, std::string& cut) {
+  in.rewind();
+  std::string line;
+  long cut_number = 0;
+  for (long number = 1; (before == 0 || number < before) && in.next_line(line); ++number) {
+    if (!engines::line_has_text(line)) continue;
+    const bool typed = begins_with_rain_type(line);
+    if ((first_filled && cut_number == 0) || typed) {
+      cut = line;
+      cut_number = number;
+    }
+  }
+  return cut_number;
+}
+
+[[noreturn]] void refuse_name_missing(RunoffRun& run, TextReader& in, long line,
+                                      const std::string& text) {
+  stop_with_lines(run, messages::rain_name_missing(
+                           "    " + engines::messages::line_place(in.name(), line, text)));
+}
+
 // The rain's header taken from line `taken` holds no type before its name:
 // the line before it that begins with a type of rain, else the first line
 // that is not blank, is the rain's line cut before its name. With neither,
 // the line taken lacks its type.
 [[noreturn]] void refuse_type_without_name(RunoffRun& run, TextReader& in, long taken,
                                            const std::string& taken_place) {
-  static constexpr std::string_view types[] = {"PPST", "PPDT", "PPHY", "PR", "CAQ", "PRAD"};
-  in.rewind();
-  std::string line;
   std::string cut;
-  long cut_number = 0;
-  for (long number = 1; number < taken && in.next_line(line); ++number) {
-    if (!engines::line_has_text(line)) continue;
-    const std::string word = upper(std::string(engines::trim(line).substr(0, engines::trim(line).find(' '))));
-    const bool typed = std::find(std::begin(types), std::end(types), word) != std::end(types);
-    if (cut_number == 0 || typed) {
-      cut = line;
-      cut_number = number;
-    }
-  }
+  const long cut_number = line_cut_before_name(in, taken, true, cut);
   if (cut_number == 0) stop_with_lines(run, messages::rain_type_unknown("    ", taken_place));
-  stop_with_lines(run, messages::rain_name_missing(
-                           "    " + engines::messages::line_place(in.name(), cut_number, cut)));
+  refuse_name_missing(run, in, cut_number, cut);
 }
 
 void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain) {
@@ -383,12 +403,17 @@ void read_rain(RunoffRun& run, int rain_unit) {
   std::string code;
   std::string name;
   std::string header;
-  // An empty file, or a first line cut before the storm's name between
-  // apostrophes: the file and its end named, the scenario whole.
-  if (!find_rain_scenario(in, code, name, &header))
-    stop_with_lines(run, messages::rain_not_found(
-                             run.scenario_id,
-                             engines::messages::end_of_file_place(in.name(), in.line_number())));
+  // No line holds a name between apostrophes. A line that begins with a type
+  // of rain is the rain's line, its name missing ("PPDT" alone); with none
+  // (an empty file, a file of no rain), the file and its end are named, the
+  // scenario whole.
+  if (!find_rain_scenario(in, code, name, &header)) {
+    const std::string end = engines::messages::end_of_file_place(in.name(), in.line_number());
+    std::string cut;
+    if (const long cut_number = line_cut_before_name(in, 0, false, cut))
+      refuse_name_missing(run, in, cut_number, cut);
+    stop_with_lines(run, messages::rain_not_found(run.scenario_id, end));
+  }
   const std::string header_place =
       "    " + engines::messages::line_place(in.name(), in.line_number(), header);
   // A first line cut before its apostrophe ("PR") leaves the type to a later

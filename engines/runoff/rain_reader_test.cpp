@@ -187,6 +187,21 @@ TEST(RainReader, ErrorsStopTheRunWithTheirMessage) {
        " ** erreur detectee ds le fichier pluie **\r\n"
        " nom de la pluie absent : le type de la pluie n est pas suivi de son nom entre apostrophes\r\n"
        "    fichier x.plu, ligne 1 : 'PR'\r\n\r\n"},
+      // The type alone, and no later line holding an apostrophe: the name is
+      // what is missing, not the rain's line.
+      {"type without its name, nothing after it", {"PPDT"},
+       " ** erreur detectee ds le fichier pluie **\r\n"
+       " nom de la pluie absent : le type de la pluie n est pas suivi de son nom entre apostrophes\r\n"
+       "    fichier x.plu, ligne 1 : 'PPDT'\r\n\r\n"},
+      {"type and blanks without its name, its values after it",
+       {"", "PPDT   ", "0 0 800", "6 -0.6", "4 -0.4", "240 30 90"},
+       " ** erreur detectee ds le fichier pluie **\r\n"
+       " nom de la pluie absent : le type de la pluie n est pas suivi de son nom entre apostrophes\r\n"
+       "    fichier x.plu, ligne 2 : 'PPDT'\r\n\r\n"},
+      {"empty file", {},
+       " ** erreur ds lecture du fichier pluie **\r\n   scenario X  non trouve \r\n"
+       "    fichier x.plu : fichier vide, aucune ligne du type et du nom de la "
+       "pluie entre apostrophes\r\n\r\n"},
       {"too many points", {"PPHY 'a'", "0 0 1", "10001"},
        " ** erreur de donnees dans le fichier pluie **\r\n"
        "    le nombre de points doit rester au plus 10000 : 10001 points pour la pluie A\r\n"

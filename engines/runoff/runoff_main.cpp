@@ -125,13 +125,26 @@ void find_scenario_id(RunoffRun& run) {
 }
 
 // The file and the line number follow the system's two lines: ".GEN" alone
-// does not say which scenario's file, nor where in it.
-[[noreturn]] void gen_format_error(RunoffRun& run, std::string_view line, TextReader* in = nullptr) {
+// does not say which scenario's file, nor where in it. A number written with
+// a decimal comma is said so, in the words of every other reader of the
+// free format.
+[[noreturn]] void gen_format_error(RunoffRun& run, std::string_view line, TextReader* in = nullptr,
+                                   bool decimal_comma = false) {
   run.log(" erreur de format detecte dans le fichier .GEN :");
   run.log(" a la ligne : " + engines::pad_record(line, 80));
-  if (in)
-    run.log("    " + engines::messages::line_place(in->name(), in->line_number()));
+  if (in) {
+    const std::string place = engines::messages::line_place(in->name(), in->line_number());
+    run.log(decimal_comma
+                ? "    virgule decimale dans le " + place + " (le separateur decimal est le point)"
+                : "    " + place);
+  }
   run.stop_on_error();
+}
+
+// Whether `text` holds a number written with a decimal comma ("180,5").
+bool holds_decimal_comma(std::string_view text) {
+  double ignored = 0.0;
+  return ListReader(std::string(text)).real(ignored) == ListReader::Status::decimal_comma;
 }
 
 // What the general file holds, for the messages about its lines.
@@ -191,8 +204,8 @@ void read_general_file(RunoffRun& run) {
   if (!in.next_line(line)) gen_cut(run, in);  // model name, not used
 
   if (!in.next_line(line)) gen_cut(run, in);
-  if (ListReader(line).integer_alone(run.calc_option) != ListReader::Status::ok)
-    gen_format_error(run, line, &in);
+  if (const auto s = ListReader(line).integer_alone(run.calc_option); s != ListReader::Status::ok)
+    gen_format_error(run, line, &in, s == ListReader::Status::decimal_comma);
   // Any option above 0 sizes; below 0 the routing engine would receive an
   // option below 1, which means nothing.
   if (run.calc_option < 0) messages::stop(run, messages::calc_option_below_zero(run.calc_option, name));
@@ -211,7 +224,7 @@ void read_general_file(RunoffRun& run) {
       gen_format_error(run, line3, &in);
     }
     const auto v = engines::read_real(std::string_view(f).substr(0, 15));
-    if (!v) gen_format_error(run, line3, &in);
+    if (!v) gen_format_error(run, line3, &in, holds_decimal_comma(f));
     return static_cast<float>(*v);
   };
   if (count == 1) {
@@ -230,7 +243,8 @@ void read_general_file(RunoffRun& run) {
   }
 
   if (!in.next_line(line)) gen_cut(run, in);
-  if (ListReader(line).real(run.dt) != ListReader::Status::ok) gen_format_error(run, line, &in);
+  if (const auto s = ListReader(line).real(run.dt); s != ListReader::Status::ok)
+    gen_format_error(run, line, &in, s == ListReader::Status::decimal_comma);
   // The file holds four lines: a line written twice would shift the step
   // onto the copy, and any line after the step would be left unread.
   while (in.next_line(line))

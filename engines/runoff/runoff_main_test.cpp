@@ -304,6 +304,41 @@ TEST(RunoffDriver, GeneralFileThirdLine) {
   }
 }
 
+// A number of the general file written with a decimal comma, as a French user
+// types it, is refused in the words of every free-format reader ("virgule
+// decimale"), its line named; a value that is no number is named without
+// them.
+TEST(RunoffDriver, GeneralFileDecimalCommaIsNamed) {
+  const struct {
+    const char* option;
+    const char* line3;
+    const char* step;
+    int line;   // of the value refused
+    bool comma;
+  } rows[] = {{"    1,5", "    120.00", "      5.00", 2, true},
+              {"    1", "    180,5", "      5.00", 3, true},
+              {"    1", "  180,5   0   01/03/2007  06:00", "      5.00", 3, true},
+              {"    1", "    120.00", "      2,00", 4, true},
+              {"    1", "    120.00", "      abc", 4, false}};
+  for (const auto& r : rows) {
+    const std::string refused = r.line == 2 ? r.option : r.line == 3 ? r.line3 : r.step;
+    SCOPED_TRACE(refused);
+    TestFolder dir;
+    testing_support::write_scenario(dir, scenario, demo_network());
+    dir.write(scenario + ".GEN", crlf({scenario, r.option, r.line3, r.step}));
+    RunoffRun run = quiet_run(dir);
+    runoff_main(run, "");
+    const std::string place = "fichier " + scenario + ".gen, ligne " + std::to_string(r.line);
+    EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
+    EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")),
+              " erreur de format detecte dans le fichier .GEN :\r\n a la ligne : " +
+                  engines::pad_record(refused, 80) + "\r\n" +
+                  (r.comma ? "    virgule decimale dans le " + place +
+                                 " (le separateur decimal est le point)\r\n"
+                           : "    " + place + "\r\n"));
+  }
+}
+
 TEST(RunoffDriver, MissingScenarioFileIsNamedWholeInTheLog) {
   const std::string id = "Scn_Reseau01";
   for (const char* ext : {".GEN", ".NOD", ".LI1", ".LI2", ".SEC", ".PLU"}) {

@@ -42,8 +42,9 @@ constexpr long kMaxTicks = 2000;
 // labels stay readable on screen.
 constexpr double kSmallestTextUnits = 10.0;
 
-// Where the drawing failed, for the general message.
-enum Location { kAtSplit = 1, kAtRecords = 2, kAtFrame = 3, kAtCurves = 4, kAtComments = 5 };
+// The line named by the general message of a failure that lies on no line of the description
+// (a file that cannot be read or written, the canvas failing): the lines count from 1.
+constexpr qsizetype kNoPageLine = 0;
 
 bool IsLineType(int t) { return t == 1 || t == 9 || t == 10 || t == 11; }
 bool IsMarkerType(int t) { return t >= 2 && t <= 8; }
@@ -783,9 +784,10 @@ void PageDrawing::PlotLegendSample(double xLeft, double xRight, double y,
 
 // --- The page -------------------------------------------------------------------------------
 
-void PageDrawing::ReportPageFault(std::int32_t number, int location, const QString& description) {
+void PageDrawing::ReportPageFault(std::int32_t number, qsizetype line,
+                                  const QString& description) {
   ui_.messageBox(QStringLiteral("Erreur dans Korbane, n° ") + QString::number(number) +
-                     QStringLiteral(" (ligne ") + QString::number(location) +
+                     QStringLiteral(" (ligne ") + QString::number(line) +
                      QStringLiteral(") : ") + description,
                  QStringLiteral("Traçage de courbe"), ui::MessageIcon::Critical,
                  ui::MessageButtons::Ok);
@@ -818,14 +820,10 @@ void PageDrawing::DrawCurves(const QString& mstFolder, const std::vector<CurveRe
     if (status != kCurveFound) {
       // The other curves are drawn: the box names the statement whose curve is missing.
       const std::size_t k = first + static_cast<std::size_t>(i - 1);
-      QString where;
-      if (k < statements.size()) {
-        where = QStringLiteral(" ligne %1 : %2")
-                    .arg(QString::number(statements[k].line), statements[k].text);
-      }
-      ReportPageFault(core::kErrFileNotFound, kAtCurves,
+      const bool known = k < statements.size();
+      ReportPageFault(core::kErrFileNotFound, known ? statements[k].line : kNoPageLine,
                       QStringLiteral("Courbe \"%1\" absente du fichier %2").arg(name, file) +
-                          where);
+                          (known ? QStringLiteral(" : ") + statements[k].text : QString()));
       continue;
     }
     PlotUcm(x, y, barsFlag, c.legend, n, c.lineStyle, c.lineWidth, c.lineColour, c.plotKind,
@@ -834,7 +832,6 @@ void PageDrawing::DrawCurves(const QString& mstFolder, const std::vector<CurveRe
 }
 
 bool PageDrawing::MstDraw(bool noLegend, const QString& mstFile) {
-  int location = kAtSplit;
   try {
     const QString mstFolder = core::GetDirPart(mstFile);
     std::int16_t pages = 0;
@@ -858,7 +855,6 @@ bool PageDrawing::MstDraw(bool noLegend, const QString& mstFile) {
     listPages();
     if (!split) return false;
     const QString pageFile = PageFilePath(workingFolder_, 1);
-    location = kAtRecords;
     if (!workFiles_.contains(recordFile)) workFiles_ << recordFile;
     if (!CtlCreate(ui_, pageFile, recordFile)) return false;
     RecordReader records(recordFile);
@@ -870,7 +866,6 @@ bool PageDrawing::MstDraw(bool noLegend, const QString& mstFile) {
     g_.pageYMaxCm = page.height - page.b;
     std::size_t curvesBefore = 0;  // of the earlier frames
     for (std::int32_t f = 1; f <= page.frameCount; ++f) {
-      location = kAtFrame;
       const FrameRecord frame = CtlReadCadre(records.Next());
       SetFrame(frame.left, frame.right, frame.bottom, frame.top);
       ScaleRecord scale;
@@ -897,20 +892,20 @@ bool PageDrawing::MstDraw(bool noLegend, const QString& mstFile) {
       DrawFrameBorder(scale.border, frame.lineStyle, frame.lineWidth, frame.lineColour,
                       grid.background);
       if (scaleAccepted) DrawFrameAxes(frame, scale, grid);
-      location = kAtCurves;
       DrawCurves(mstFolder, curves, scaleAccepted, curveStatements, curvesBefore);
       curvesBefore += curves.size();
     }
-    location = kAtComments;
     const std::int32_t commentCount = ReadWhole(records.Next().left(5));
     std::vector<CommentRecord> comments;
     for (std::int32_t i = 0; i < commentCount; ++i) comments.push_back(CtlReadComment(records.Next()));
     DrawComments(comments);
     return true;
+  } catch (const PageLineError& e) {
+    ReportPageFault(e.number(), e.line(), e.description());
   } catch (const core::OmbrevalError& e) {
-    ReportPageFault(e.number(), location, e.description());
+    ReportPageFault(e.number(), kNoPageLine, e.description());
   } catch (const canvas::CanvasError& e) {
-    ReportPageFault(5, location, QString::fromStdString(e.what()));
+    ReportPageFault(5, kNoPageLine, QString::fromStdString(e.what()));
   }
   ui_.showProgress(0);
   return false;

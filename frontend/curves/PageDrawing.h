@@ -164,8 +164,9 @@ class PageDrawing {
   void ApplyAttributes();
   void ReportPlotError(std::int32_t number, const QString& description, int line);
   // The general message of a page that cannot be drawn as written: "Erreur dans Korbane, n° "
-  // number " (ligne " where the drawing was ") : " description.
-  void ReportPageFault(std::int32_t number, int location, const QString& description);
+  // number " (ligne " the line of the description at fault ") : " description; line 0 when the
+  // failure lies on no line of it.
+  void ReportPageFault(std::int32_t number, qsizetype line, const QString& description);
   // The curves of a frame; `statements` from `first` on are their PLOTXY lines in the page.
   void DrawCurves(const QString& mstFolder, const std::vector<CurveRecord>& curves,
                   bool scaleAccepted, const std::vector<PageStatement>& statements,

@@ -217,7 +217,8 @@ TEST_F(PageDrawingTest, MessagesOfAPageThatCannotBeDrawnWhole) {
   ui.clear();
   EXPECT_FALSE(drawing.MstDraw(false, Write(QStringLiteral("o.mst"), "note\r\nPAGE\r\nENDPAGE\r\n")));
   ASSERT_EQ(ui.boxes().size(), 1u);
-  EXPECT_TRUE(ui.boxes()[0].text.startsWith(QStringLiteral("Erreur dans Korbane, n° 52 (ligne 1) : ")));
+  EXPECT_EQ(ui.boxes()[0].text,
+            QStringLiteral("Erreur dans Korbane, n° 52 (ligne 1) : Ligne hors d'une page : note"));
   EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Traçage de courbe"));
 }
 

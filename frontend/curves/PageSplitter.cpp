@@ -74,8 +74,7 @@ bool MstSplitPages(ui::UserInterface& ui, const QString& workingFolder, const QS
     }
     if (line.isEmpty()) continue;
     if (!open) {
-      throw core::OmbrevalError(
-          52, QStringLiteral("Ligne hors d'une page ligne %1 : %2").arg(file.lineNumber()).arg(line));
+      throw PageLineError(52, file.lineNumber(), QStringLiteral("Ligne hors d'une page : ") + line);
     }
     pages.back().lines.append(line);
     if (pageCount == 1) {
@@ -85,9 +84,8 @@ bool MstSplitPages(ui::UserInterface& ui, const QString& workingFolder, const QS
       if (counts) {
         const QString fault = StatementFault(keyword, StatementFields(line));
         if (!fault.isEmpty()) {
-          throw core::OmbrevalError(kErrTypeMismatch,
-                                    QStringLiteral("%1 ligne %2 : %3")
-                                        .arg(fault, QString::number(file.lineNumber()), line));
+          throw PageLineError(kErrTypeMismatch, file.lineNumber(),
+                              fault + QStringLiteral(" : ") + line);
         }
       }
       if (keyword == Keyword::Cadre) inFrame = true;

@@ -2,6 +2,8 @@
 // Cuts a page description into one file per page, "P<n>.TMP" in the working folder, and checks
 // that PAGE/ENDPAGE and CADRE/ENDCADRE lines are paired.
 
+#include "core/context/PendingError.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -12,6 +14,18 @@ class UserInterface;
 }
 
 namespace ombreval::curves {
+
+// A line of the description that cannot be drawn as written: the failure's number, the line
+// (from 1) and what is wrong with it, the line's text after it.
+class PageLineError : public core::OmbrevalError {
+ public:
+  PageLineError(std::int32_t number, qsizetype line, const QString& description)
+      : core::OmbrevalError(number, description), line_(line) {}
+  qsizetype line() const { return line_; }
+
+ private:
+  qsizetype line_;
+};
 
 // The page file of page n in the folder.
 QString PageFilePath(const QString& workingFolder, int page);
@@ -29,8 +43,9 @@ struct PageStatement {
 // their message and return false; the page files written by this call are then deleted (a single
 // page whose frames are unpaired stays), and no other file is touched. A line outside every page,
 // a statement of the first page (the page drawn) that does not read (`StatementFault`: a field
-// taken as a number that holds none, a double quote never closed) and a description that cannot
-// be read throw core::OmbrevalError naming the line, for the caller to report. `curves`, when
+// taken as a number that holds none, a double quote never closed) throw PageLineError naming
+// the line, and a description that cannot be read throws core::OmbrevalError, for the caller
+// to report. `curves`, when
 // given, receives the PLOTXY and PLOTXYZ statements of the first page's frames in order: the
 // curve records of the page record file, one for one.
 bool MstSplitPages(ui::UserInterface& ui, const QString& workingFolder, const QString& mstFile,

@@ -462,8 +462,12 @@ void AllElementsEditor::LoadRow(int tab, int row) {
     const Column& spec = columns[c];
     const QString tag = spec.tag[0] != '\0' ? Q(canvas_.Tag(spec.tag)) : QString();
     switch (spec.in) {
-      case In::Text: g.SetText(col, row, tag); break;
-      case In::Number: g.SetText(col, row, NumberText(Std(tag))); break;
+      case In::Text:
+        g.SetText(col, row, spec.type == CellType::Number ? NumberCellText(spec.decimals, Std(tag)) : tag);
+        break;
+      case In::Number:
+        g.SetText(col, row, NumberCellText(spec.decimals, Std(NumberText(Std(tag)))));
+        break;
       case In::RainLoss: {
         g.SetComboCell(col, row, kRainLoss.join(u'\t'));
         const int model = ModelNumber(tag, 4);
@@ -719,16 +723,19 @@ void AllElementsEditor::ButtonClicked(int col, int row) {
     TakeLinkAval(hiLight_);
     const int n = static_cast<int>(linkAval_.size()) - 1;
     titles = {QStringLiteral("Débit amont (m3/s)"), {}, {}, {}};
+    page = QStringLiteral("Dérivation en fonction de Qam");
     for (int i = 1; n >= 2 && n <= 4 && i < n; ++i) {
       titles[i] = QStringLiteral("Débit der%1 (m3/s)").arg(i);
     }
     canvas_.SetCurrentObject(hiLight_);
   } else if (tabCur_ == 10) {
     titles = {QStringLiteral("Z retenue (ngf)"), QStringLiteral("Surface au miroir (m2)"), {}, {}};
+    page = QStringLiteral("Bassin à Qf et Qs constants");
   } else if (tabCur_ == 11) {
     four = true;
     titles = {QStringLiteral("Z retenue (ngf)"), QStringLiteral("Surface au miroir (m2)"),
               QStringLiteral("Débit de fuite (m3/s)"), QStringLiteral("Débit de surverse (m3/s)")};
+    page = QStringLiteral("Bassin à Qf et Qs paramétriques");
   } else {
     return;
   }

@@ -253,6 +253,17 @@ TEST_F(AllElementsEditorTest, ValiderWritesEveryTabAsOneEditQuitWritesNothing) {
   }
 }
 
+// A length held with more decimals than its cell (set by hand) shows at the cell's decimals,
+// the value the generation gives the engines; "Valider" writes the rows the user changed only.
+TEST_F(AllElementsEditorTest, AValueIsShownAtTheDecimalsOfItsCell) {
+  canvas.SetCurrentObject(cac);
+  canvas.SetTag("L", "1200.66731445476");
+  LastEditTab() = 5;
+  AllElementsEditor editor(ctx, canvas);
+  ASSERT_TRUE(editor.Open());
+  EXPECT_EQ(editor.Grid(5).Text(5, 1).toStdString(), "1200.67");
+}
+
 TEST_F(AllElementsEditorTest, RowsStayTiedToTheirElements) {
   const Handle bv2 = AddObject({0, 0, 10, 10}, {{"Id", "Bv_2"}, {"libell", "Bv_2"},
                                                 {"iName", "1"}, {"S", "3"}});

@@ -4,6 +4,8 @@
 #include "core/grid/GridRoutines.h"
 #include "core/text/TextLine.h"
 #include "network/ElementNames.h"
+#include "network/number_text.h"
+#include "platform/grid/TypedNumber.h"
 
 #include "curves/CurveWriting.h"
 #include "curves/trevanil/CurveEditorWindow.h"
@@ -15,6 +17,7 @@
 #include <QButtonGroup>
 
 #include <algorithm>
+#include <cmath>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
@@ -80,6 +83,16 @@ void EditPointTable(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* 
         curves::CurveValueText(grid::TypedNumber(kept), field);
         return field;
       }));
+    }
+    // The injection file holds a hydrograph's times in whole minutes, as its own window does.
+    if (kind == 4) {
+      editor.Grid().SetCellReader(1, -1, [](const QString& given) {
+        QString why = grid::TypedNumberRefusal(given, -HUGE_VAL, HUGE_VAL, 0);
+        if (why.isEmpty()) why = curves::CurveValueRefusal(given);
+        if (!why.isEmpty()) return grid::CellReading{{}, why};
+        return grid::CellReading{
+            QString::fromStdString(network::DoubleToText(*grid::WholeTypedNumber(given))), {}};
+      });
     }
   }
   if (editor.exec() != QDialog::Accepted || handOver.count <= 1) return;

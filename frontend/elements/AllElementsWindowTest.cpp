@@ -66,6 +66,15 @@ class AllElementsWindowTest : public ElementsFixture {
     window->close();
     return nullptr;
   }
+  // A hydrograph injection on N1 of two points: 0.1 m3/s at 0 min, 0.5 m3/s at 60 min.
+  testing::Handle HydrographOfTwoPoints() {
+    const testing::Handle hy = AddOnNode(n1, "Hy_1", "4", "3");
+    for (const auto& [key, value] : testing::TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0.1"},
+                                                     {"X2", "60"}, {"Y2", "0.5"}}) {
+      canvas.SetTag(key, value);
+    }
+    return hy;
+  }
   // A basin of constant leak on N3, its initial level 61 within its law of levels 60, 61, 62.
   testing::Handle BasinOfThreeLevels() {
     const testing::Handle basin = AddOnNode(n3, "Rs_1", "10", "3");
@@ -543,9 +552,9 @@ TEST_F(AllElementsWindowTest, AValueTheElementFileWouldNotKeepIsRefusedAtItsCell
       {"collector's length", 5, cac, 5, 0, 0, "65536,01", "L", "65536.01", ""},
       {"simple catchment's length", 13, bvs, 3, 0, 0, "16777217", "L", "50",
        "16777217 ne tient pas dans le fichier des éléments (lu 16777216.00)"},
-      {"hydrograph's time", 4, hy, 1, 2, 4, "123456,785", "X2", "60",
+      {"hydrograph's discharge", 4, hy, 2, 2, 4, "123456,785", "Y2", "0.5",
        "123456,785 ne tient pas dans le fichier des éléments (lu 123456.781)"},
-      {"hydrograph's time kept", 4, hy, 1, 2, 4, "1234,567", "X2", "1234.567", ""},
+      {"hydrograph's discharge kept", 4, hy, 2, 2, 4, "1234,567", "Y2", "1234.567", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -611,7 +620,7 @@ TEST_F(AllElementsWindowTest, ValiderRefusesAGaugePlacedOffTheDrawingArea) {
       AddObject({1300, 2300, 1700, 2700}, {{"Id", "P1"}, {"libell", "P1"}, {"iName", "12"},
                                            {"iGroup", "1"}, {"Xlog", "1500"}, {"Ylog", "2500"},
                                            {"Xus", "1500"}, {"Yus", "17500"}});
-  for (const char* typed : {"99999999,99", "15000"}) {
+  for (const char* typed : {"99999999", "15000"}) {  // whole metres, as ".PLU" holds them
     SCOPED_TRACE(typed);
     ui.clear();
     const bool refused = QString::fromLatin1(typed) != QStringLiteral("15000");
@@ -631,7 +640,7 @@ TEST_F(AllElementsWindowTest, ValiderRefusesAGaugePlacedOffTheDrawingArea) {
     if (refused) {
       ASSERT_EQ(boxes.size(), 1u) << "moved without a word";
       EXPECT_EQ(boxes[0].text,
-                QStringLiteral("X = 99999999.99, Y = 17500 : le pluviographe serait placé hors "
+                QStringLiteral("X = 99999999, Y = 17500 : le pluviographe serait placé hors "
                                "de la zone de dessin (X de 0.00 à 20000.00, Y de 0.00 à 20000.00)"
                                "\r\nPluviographe, ligne 1 (P1)"));
       EXPECT_EQ(window->Editor().Grid(12).ActiveCol(), 2);
@@ -825,11 +834,7 @@ TEST_F(AllElementsWindowTest, OpeningTellsTheHeaderOfEachRowTitleAtMostOnce) {
 TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEditor) {
   QTemporaryDir dir;
   ctx.workingFolder = dir.path();
-  const testing::Handle hy = AddOnNode(n1, "Hy_1", "4", "3");
-  for (const auto& [key, value] : testing::TagList{{"NbPt", "2"}, {"X1", "0"}, {"Y1", "0.1"},
-                                                   {"X2", "60"}, {"Y2", "0.5"}}) {
-    canvas.SetTag(key, value);
-  }
+  const testing::Handle hy = HydrographOfTwoPoints();
   LastEditTab() = 4;
   auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
   ASSERT_TRUE(window->Start());
@@ -845,6 +850,42 @@ TEST_F(AllElementsWindowTest, AHydrographButtonOpensItsPointTableInTheCurveEdito
   EXPECT_EQ(shown.section('|', 1).toDouble(), 0.5);
   EXPECT_EQ(TagOf(hy, "Y2"), "0.5");
   window->close();
+}
+
+// The injection file holds a hydrograph's times in whole minutes: the curve editor opened from
+// the hydrograph's button cell refuses a time typed with decimals at its cell, as the
+// injection's own window does, and takes a whole one.
+TEST_F(AllElementsWindowTest, AHydrographsTimeOpenedFromTheEditorIsTypedInWholeMinutes) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  const testing::Handle hy = HydrographOfTwoPoints();
+  int row = 0;
+  AllElementsWindow* window = ShowOnRow(4, hy, row);
+  ASSERT_NE(window, nullptr);
+  ui.clear();
+  double refusedKept = 0.0;
+  double taken = 0.0;
+  gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& editor) {
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor; }));
+    grid::gestures::ClickCell(editor.Spread1(), 1, 2);
+    grid::gestures::Keys(editor.Spread1(), QStringLiteral("30.49\r"));
+    refusedKept = editor.Grid().Text(1, 2).toDouble();
+    grid::gestures::ClickCell(editor.Spread1(), 1, 2);
+    grid::gestures::Keys(editor.Spread1(), QStringLiteral("30\r"));
+    taken = editor.Grid().Text(1, 2).toDouble();
+    editor.reject();
+  });
+  grid::gestures::ClickCell(*window->GridOf(4), 4, row);
+  QTest::qWait(50);
+  EXPECT_EQ(refusedKept, 60.0);
+  EXPECT_EQ(taken, 30.0);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("30.49 : la cellule ne garde qu'un nombre entier")))
+      << ui.boxes()[0].text.toStdString();
+  window->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A basin's filling law holds 10 points in its own window and at the generation: the curve
@@ -944,6 +985,52 @@ TEST_F(AllElementsWindowTest, AFlowSplitOpenedFromTheEditorKeepsItsSums) {
   window->close();
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Each point table opened from its button cell is shown under its own title, whatever title
+// another curve window left in the hand-over before.
+TEST_F(AllElementsWindowTest, EachPointTableOpensUnderItsTitle) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  const testing::TagList law{{"IdAval", ""}, {"IdSurv", ""}, {"NbPt", "2"}, {"X1", "60"},
+                             {"Y1", "100"}, {"X2", "61"}, {"Y2", "200"}};
+  const testing::Handle injection = AddOnNode(n1, "Hy_1", "4", "3");
+  for (const auto& [key, value] : law) canvas.SetTag(key, value);
+  const testing::Handle constant = AddOnNode(n3, "Rs_1", "10", "3");
+  for (const auto& [key, value] : law) canvas.SetTag(key, value);
+  const testing::Handle parametric = AddOnNode(n2, "Rsp_1", "11", "3");
+  for (const auto& [key, value] : law) canvas.SetTag(key, value);
+  canvas.SetCurrentObject(overflow);
+  for (const auto& [key, value] : law) canvas.SetTag(key, value);
+  const struct {
+    int tab;
+    int column;  // of the button
+    testing::Handle element;
+    QString title;
+  } cases[] = {
+      {4, 4, injection, QStringLiteral("Hydrogramme")},
+      {8, 6, overflow, QStringLiteral("Dérivation en fonction de Qam")},
+      {10, 6, constant, QStringLiteral("Bassin à Qf et Qs constants")},
+      {11, 5, parametric, QStringLiteral("Bassin à Qf et Qs paramétriques")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tab);
+    ctx.handOver.pageTitle = QStringLiteral("Profil en long");
+    int row = 0;
+    AllElementsWindow* window = ShowOnRow(c.tab, c.element, row);
+    ASSERT_NE(window, nullptr);
+    QString title = QStringLiteral("<no window>");
+    gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& editor) {
+      title = editor.windowTitle();
+      editor.reject();
+    });
+    grid::gestures::ClickCell(*window->GridOf(c.tab), c.column, row);
+    QTest::qWait(50);
+    EXPECT_EQ(title, c.title);
+    window->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // A basin's initial level is judged as its own window judges it, between the first and the last
@@ -1221,8 +1308,8 @@ TEST_F(AllElementsWindowTest, APointTableValueThatIsNoNumberIsNamedAndThePointsK
       {"hydrograph, 4 decimals", hy, 4, 4, 2, 2, "0,0004",
        "ligne 2, colonne 'Débit (m3/s)'\r0,0004 : trop de décimales, le fichier de courbe en "
        "garde 3"},
-      {"hydrograph, the field's room", hy, 4, 4, 1, 2, "1234567,891",
-       "ligne 2, colonne 'Temps (mn)'\r1234567,891 : trop de décimales, le fichier de courbe en "
+      {"hydrograph, the field's room", hy, 4, 4, 2, 2, "1234567,891",
+       "ligne 2, colonne 'Débit (m3/s)'\r1234567,891 : trop de décimales, le fichier de courbe en "
        "garde 2"},
       {"hydrograph, too long", hy, 4, 4, 1, 2, "12345678901",
        "ligne 2, colonne 'Temps (mn)'\r12345678901 : trop long pour le fichier de courbe, qui en "

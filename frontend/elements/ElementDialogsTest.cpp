@@ -570,6 +570,41 @@ TEST_F(ElementDialogsTest, FlowSplitOkNamesAnEmptyQamontAndSavesEveryRowShown) {
   }
 }
 
+// The injection file holds a hydrograph's times in whole minutes: its window refuses a time
+// typed with decimals at its cell, which keeps its value, and saves the whole time typed next.
+TEST_F(ElementDialogsTest, AHydrographsTimeIsTypedInWholeMinutes) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const Handle hy = AddOnNode(n1, "Hy_1", "4", "3");
+  for (const auto& [key, value] : TagList{{"Qsec", "0"}, {"SR", "0"}, {"NbPt", "2"}, {"X1", "0"},
+                                          {"Y1", "0.1"}, {"X2", "60"}, {"Y2", "0.5"}}) {
+    canvas.SetTag(key, value);
+  }
+  ui.clear();
+  QString kept;
+  bool saved = false;
+  WhenShown([&](QWidget* widget) {
+    auto* dialog = qobject_cast<PointTableDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    grid::GridWidget& table = dialog->TableView();
+    grid::gestures::ClickCell(table, 1, 2);
+    grid::gestures::Keys(table, QStringLiteral("30.49\r"));
+    kept = table.Model().Text(1, 2);
+    grid::gestures::ClickCell(table, 1, 2);
+    grid::gestures::Keys(table, QStringLiteral("31\r"));
+    grid::gestures::ClickButton(dialog->Button("cmdOk"));
+    saved = !dialog->isVisible();
+    if (!saved) dialog->Button("cmdAnnul").click();
+  });
+  editing::EditSelectedElement(ctx, canvas, hy);
+  EXPECT_EQ(kept, QStringLiteral("60"));
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("30.49 : la cellule ne garde qu'un nombre entier")))
+      << ui.boxes()[0].text.toStdString();
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(TagOf(hy, "X2"), "31");
+}
+
 // "&Ajouter une ligne" and "&Insérer une ligne" on a point table at its limit name the limit in
 // a box, where they once added nothing without a word; the element keeps its points.
 TEST_F(ElementDialogsTest, AddingOrInsertingAtAPointTablesLimitIsTold) {
@@ -733,8 +768,8 @@ TEST_F(ElementDialogsTest, GeometricOverflowButtonOpensTheLawWindow) {
 }
 
 // The law window refuses a width or a coefficient emptied as it refuses a width of 0: "&Ok"
-// names the cell in a box and the window stays open, its law not written (emptied, it was written
-// blank and read 0); the value typed then is written.
+// names the cell in a box and the window stays open, its law not written (an emptied value,
+// written blank, would be read 0); the value typed then is written.
 TEST_F(ElementDialogsTest, TheLawWindowNamesAValueEmptiedAndWritesNothing) {
   RegisterElementWindows(ctx, canvas, nullptr);
   const Handle dqz = AddOnNode(n1, "Dqz_1", "9", "3");
@@ -925,14 +960,17 @@ TEST_F(ElementDialogsTest, AGaugePlacedOffTheDrawingAreaIsRefused) {
   ctx.view.drawExtentX = 20000;
   ctx.view.drawExtentY = 20000;
   ASSERT_TRUE(network::InitCalageDefaut(ctx));  // real X = drawing X, real Y = 20000 - drawing Y
+  // The place in whole metres, as the rain file ".PLU" holds it: "1150,49" is refused at its cell
+  // rather than written 1150 unseen.
   const struct {
     const char* typed;  // the gauge's X
-    const char* shown;  // as its cell keeps it
+    const char* shown;  // as its cell keeps it; null: refused at the cell
     const char* xlog;   // its drawing point's X after "&Ok"
     bool refused;
-  } cases[] = {{"99999999,99", "99999999.99", "1500", true},
-               {"-1", "-1.00", "1500", true},
-               {"15000", "15000.00", "15000", false}};
+  } cases[] = {{"99999999", "99999999", "1500", true},
+               {"-1", "-1", "1500", true},
+               {"1150,49", nullptr, "1500", true},
+               {"15000", "15000", "15000", false}};
   const Handle gauge = AddObject({1300, 2300, 1700, 2700},
                                  {{"Id", "P1"}, {"libell", "P1"}, {"iName", "12"},
                                   {"iGroup", "1"}, {"Xlog", "1500"}, {"Ylog", "2500"}});
@@ -958,10 +996,17 @@ TEST_F(ElementDialogsTest, AGaugePlacedOffTheDrawingAreaIsRefused) {
       EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
       continue;
     }
-    ASSERT_EQ(boxes.size(), 1u) << "moved without a word";
+    ASSERT_GE(boxes.size(), 1u) << "moved without a word";
+    if (c.shown == nullptr) {
+      EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("1150,49 : la cellule ne garde qu'un "
+                                                        "nombre entier")))
+          << boxes[0].text.toStdString();
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
               QStringLiteral("Abscisse X (m)=") + QString::fromLatin1(c.shown) +
-                  QStringLiteral("\rOrdonnée Y (m)=17500.00\rLe pluviographe serait placé hors "
+                  QStringLiteral("\rOrdonnée Y (m)=17500\rLe pluviographe serait placé hors "
                                  "de la zone de dessin (X de 0.00 à 20000.00, Y de 0.00 à "
                                  "20000.00)"));
   }

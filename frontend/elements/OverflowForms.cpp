@@ -66,8 +66,8 @@ void frmDqzParam::Load() {
 }
 
 bool frmDqzParam::Ok() {
-  // A value emptied is no law (it was written blank and read 0, where the cell refuses a width
-  // of 0): each is named at its cell, as a value out of its cell's bounds or decimals is.
+  // A value emptied is no law: written blank, it would be read 0, a width the cell refuses.
+  // Each is named at its cell, as a value out of its cell's bounds or decimals is.
   core::GridForm form;
   form.caption = caption_;
   for (int row = 1; row <= 3; ++row) {

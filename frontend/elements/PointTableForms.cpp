@@ -382,7 +382,9 @@ frmHy::frmHy(ProgramContext& ctx, Canvas& canvas)
                      PointTableRowLimit(4),
                      {QStringLiteral("Temps (mn)"), QStringLiteral("Débit (m3/s)")}) {
   SetCaptionText(QStringLiteral("Injection d'Hydrogramme"));
-  table_.SetNumberCell(1, -1, 2, -99999999.99, 99999999.99);
+  // The injection file holds each time in whole minutes: a time with decimals would be run
+  // as another one than the window shows.
+  table_.SetNumberCell(1, -1, 0, -99999999.0, 99999999.0);
   table_.SetNumberCell(2, -1, 3, -9999999999.999, 9999999999.999);
 }
 

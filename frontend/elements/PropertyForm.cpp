@@ -12,6 +12,7 @@
 #include "network/ElementNames.h"
 #include "network/Topology.h"
 #include "network/TagText.h"
+#include "network/field_decimals.h"
 #include "network/number_text.h"
 #include "core/text/TextLine.h"
 #include "platform/ui/UserInterface.h"
@@ -148,8 +149,18 @@ void PropertyForm::Load() {
 void PropertyForm::FillRows() {
   canvas_.SetCurrentObject(element_);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    grid_.SetText(2, static_cast<int>(i) + 2, Q(canvas_.Tag(rows_[i].tag)));
+    const PropertyRow& spec = rows_[i];
+    const std::string tag = canvas_.Tag(spec.tag);
+    grid_.SetText(2, static_cast<int>(i) + 2,
+                  spec.type == CellType::Number ? NumberCellText(spec.decimals, tag) : Q(tag));
   }
+}
+
+QString NumberCellText(int decimals, const std::string& tag) {
+  const std::optional<double> value = network::StrictNumber(tag);
+  if (!value) return Q(tag);
+  const std::string shown = network::RoundedText(*value, decimals);
+  return network::TextToNumber(shown) == *value ? Q(tag) : Q(shown);
 }
 
 void PropertyForm::WriteRows() {
@@ -285,15 +296,16 @@ constexpr double kBig = 99999999.99;
 const QString kIdCaption = QStringLiteral("Identificateur (16 car maxi)=");
 const QString kIdCaptionDot = QStringLiteral("Identificateur (16 car. maxi)=");
 
-// The rain gauge: its place is shown in real coordinates computed from its drawing position.
+// The rain gauge: its place is shown in real coordinates computed from its drawing position,
+// in whole metres as the rain file ".PLU" holds it.
 class frmPluXy : public PropertyForm {
  public:
   frmPluXy(ProgramContext& ctx, Canvas& canvas)
       : PropertyForm(ctx, canvas, 12, QStringLiteral("frmPluXy"), kIdCaption,
-                     {NumberRow(QStringLiteral("Abscisse X (m)="), "Xus", 2, -9999999999.99,
-                                9999999999.99),
-                      NumberRow(QStringLiteral("Ordonnée Y (m)="), "Yus", 2, -9999999999.99,
-                                9999999999.99)}) {}
+                     {NumberRow(QStringLiteral("Abscisse X (m)="), "Xus", 0, -9999999999.0,
+                                9999999999.0),
+                      NumberRow(QStringLiteral("Ordonnée Y (m)="), "Yus", 0, -9999999999.0,
+                                9999999999.0)}) {}
 
  protected:
   void FillRows() override {
@@ -304,8 +316,8 @@ class frmPluXy : public PropertyForm {
         network::TextToNumber(canvas_.Tag("Ylog"))));
     shownX_ = network::XlogToXus(ctx_.calibration, x, y);
     shownY_ = network::YlogToYus(ctx_.calibration, x, y);
-    Grid().SetText(2, 2, QString::number(shownX_, 'f', 2));
-    Grid().SetText(2, 3, QString::number(shownY_, 'f', 2));
+    Grid().SetText(2, 2, QString::number(shownX_, 'f', 0));
+    Grid().SetText(2, 3, QString::number(shownY_, 'f', 0));
     shownX_ = Grid().Text(2, 2).toDouble();
     shownY_ = Grid().Text(2, 3).toDouble();
   }

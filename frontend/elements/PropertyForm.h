@@ -52,6 +52,12 @@ inline constexpr Colour kListGreen = 0x80FF80;       // RGB (128, 255, 128)
 // by default the tag gets the cell's text.
 grid::NumberCheck ElementFileCheck(std::function<QString(const QString& kept)> written = {});
 
+// The text a number cell keeping `decimals` decimals is filled with for a tag's text: a number
+// held with more decimals (a drawing written before its values were kept at their windows'
+// decimals, a tag set by hand) at the cell's decimals, as the generation gives it to the engines;
+// any other text as it is.
+QString NumberCellText(int decimals, const std::string& tag);
+
 // How a value row goes into its tag: the cell's text as it is, or the number the cell holds
 // (0 for an empty cell) written with "." as decimal point.
 enum class WriteAs { Text, Number };

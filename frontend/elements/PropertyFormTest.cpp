@@ -5,6 +5,7 @@
 #include "canvas/drawing_file.h"
 #include "network/CoordinateTransform.h"
 #include "network/ElementFactory.h"
+#include "network/field_decimals.h"
 #include "network/kinds.h"
 #include "network/number_text.h"
 
@@ -220,6 +221,35 @@ TEST_F(PropertyFormTest, SimpleWindowsShowAndWriteTheirRows) {
   }
 }
 
+// A value the drawing holds with more decimals than its window shows (a length measured on the
+// drawing and kept whole) is shown, and written back by "Ok" with nothing typed, at the decimals
+// of its cell: the value the generation gives the engines. Each window's number rows keep the
+// decimals the generation takes them at (network::ShownDecimals).
+TEST_F(PropertyFormTest, AValueIsKeptShownAndWrittenAtTheDecimalsOfItsCell) {
+  canvas.SetCurrentObject(cac);
+  canvas.SetTag("L", "1200.66731445476");
+  canvas.SetTag("ZRav", "49.5985874252624");
+  canvas.SetTag("Dn", "0.6");
+  auto form = Open(cac);
+  EXPECT_EQ(form->Grid().Text(2, 5).toStdString(), "1200.67");
+  ASSERT_TRUE(form->Ok());
+  EXPECT_EQ(TagOf(cac, "L"), "1200.67");
+  EXPECT_EQ(TagOf(cac, "ZRav"), "49.6");
+  EXPECT_EQ(TagOf(cac, "Dn"), "0.6");
+
+  for (const int kind : {1, 2, 3, 4, 5, 6, 7, 8, 10, 11}) {
+    const auto kindForm = MakePropertyForm(ctx, canvas, kind);
+    ASSERT_NE(kindForm, nullptr) << kind;
+    for (const std::string key : {"S", "L", "m", "ci", "Fpluie1", "Fpluie2", "Fpluie3", "K", "Qsec",
+                                  "SR", "ZRam", "ZRav", "Dn", "HD", "Kmin", "Largeur", "Kmaj", "Qf",
+                                  "Z0"}) {
+      const PropertyRow* row = kindForm->RowOf(key);
+      if (row == nullptr || row->type != grid::CellType::Number) continue;
+      EXPECT_EQ(network::ShownDecimals(kind, key), row->decimals) << kind << " " << key;
+    }
+  }
+}
+
 TEST_F(PropertyFormTest, CellClickShowsTheTextInTheStatus) {
   auto form = Open(cac);
   form->CellClicked(1, 8);
@@ -251,14 +281,15 @@ TEST_F(PropertyFormTest, RainGaugeShowsItsDrawingPlaceAndMovesWhenRetyped) {
                                   {"iName", "12"}, {"Xlog", "1000"}, {"Ylog", "2000"},
                                   {"Xus", "5"}, {"Yus", "6"}});
   auto form = Open(gauge);
-  EXPECT_EQ(form->Grid().Text(2, 2), QStringLiteral("1000.00"));
-  EXPECT_EQ(form->Grid().Text(2, 3), QStringLiteral("2000.00"));
+  // Whole metres, as the rain file ".PLU" holds the gauge's place.
+  EXPECT_EQ(form->Grid().Text(2, 2), QStringLiteral("1000"));
+  EXPECT_EQ(form->Grid().Text(2, 3), QStringLiteral("2000"));
   ASSERT_TRUE(form->Ok());
-  EXPECT_EQ(TagOf(gauge, "Xus"), "1000.00");
+  EXPECT_EQ(TagOf(gauge, "Xus"), "1000");
   EXPECT_EQ(TagOf(gauge, "Xlog"), "1000");
 
   form = Open(gauge);
-  form->Grid().SetText(2, 2, QStringLiteral("1500.00"));
+  form->Grid().SetText(2, 2, QStringLiteral("1500"));
   ASSERT_TRUE(form->Ok());
   EXPECT_EQ(TagOf(gauge, "Xlog"), "1500");
   EXPECT_EQ(TagOf(gauge, "Ylog"), "2000");
@@ -266,7 +297,7 @@ TEST_F(PropertyFormTest, RainGaugeShowsItsDrawingPlaceAndMovesWhenRetyped) {
 
   ctx.calibration.xlamu = 0.0;  // no transform: 0 and 0 shown
   form = Open(gauge);
-  EXPECT_EQ(form->Grid().Text(2, 2), QStringLiteral("0.00"));
+  EXPECT_EQ(form->Grid().Text(2, 2), QStringLiteral("0"));
 }
 
 TEST_F(PropertyFormTest, WindowsCloseAsTheirKindDoes) {

@@ -8,6 +8,7 @@
 #include "network/TagQueries.h"
 #include "network/kinds.h"
 #include "network/Topology.h"
+#include "network/field_decimals.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
@@ -124,6 +125,16 @@ class CheckRun {
     if (kind == 99) {
       noNumber("Zus", QStringLiteral("cote du sol"));
       return;
+    }
+    // A value the engines' element file would hold as another number than its window shows:
+    // judged as the generation judges it, which refuses the drawing for it.
+    for (const auto& [key, text] : canvas_.Find(h)->tags) {
+      const std::string shown = network::ShownValueText(kind, key, text);
+      const std::string fault = network::ElementFileRealFault(shown);
+      if (fault.empty()) continue;
+      Report(h, head + QStringLiteral(" : ") + Q(key) + QStringLiteral(" = ") + Q(shown) +
+                    QLatin1Char(' ') + Q(fault));
+      canvas_.SetCurrentObject(h);
     }
     if (kind == 1 || kind == 21) noNumber("S", QStringLiteral("surface"));
     if (kind == 5 || kind == 6 || kind == 7) {

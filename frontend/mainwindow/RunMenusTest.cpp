@@ -349,6 +349,11 @@ TEST_F(RunMenusTest, ForbiddenValuesTable) {
       // A section whose count says more points than it holds defines nothing.
       {{{"iName", "7"}, {"Id", "Cao_3"}, {"IdSect", "S3"}}, "Id : Cao_3 : section non définie (S3)"},
       {{{"iName", "99"}, {"Id", "Nod_1"}}, ""},
+      // A value the element file keeps at the decimals its window shows passes, as the
+      // generation takes it; one it does not keep is refused by the generation, and named here.
+      {{{"iName", "5"}, {"Id", "Cac_3"}, {"Dn", "0.6"}, {"L", "1200.66731445476"}}, ""},
+      {{{"iName", "5"}, {"Id", "Cac_4"}, {"Dn", "0.6"}, {"L", "99999999.994"}},
+       "Id : Cac_4 : L = 99999999.99 ne tient pas dans le fichier des éléments (lu 100000000.00)"},
   };
   std::map<QString, canvas::Handle> reported;
   for (const Row& r : rows) {
@@ -368,8 +373,8 @@ TEST_F(RunMenusTest, ForbiddenValuesTable) {
   QStringList expected;
   for (const Row& r : rows)
     if (!r.line.isEmpty()) expected << r.line;
-  expected << QString() << QStringLiteral("17 éléments ont été scannés")
-           << QStringLiteral("9 éléments trouvés : ") << QString()
+  expected << QString() << QStringLiteral("19 éléments ont été scannés")
+           << QStringLiteral("10 éléments trouvés : ") << QString()
            << QStringLiteral("<<< Traitement terminé >>>");
   // Kind by kind: the order of the kinds, then of the canvas.
   QStringList lines = w.Lines();

@@ -145,6 +145,12 @@ void ScenarioMenu::DropDown() {
 void ScenarioMenu::Run(bool withRouting) {
   core::ProgramContext& ctx = document_.Context();
   if (NoNetworkOpen(document_)) return;
+  // Refused before anything is written or removed in the run folder: its files are the other
+  // network's as well.
+  if (const QString other = model::NetworkSharingRunFiles(ctx.networkFile); !other.isEmpty()) {
+    Box(ctx, model::SharedRunFilesMessage(ctx.networkFile, other));
+    return;
+  }
   if (const std::optional<QString> fault = CoherenceFault(document_, ctx.activeScenarioId)) {
     Box(ctx, *fault);
     KeepStop(model::BoxLines(*fault));
@@ -176,8 +182,8 @@ void ScenarioMenu::Run(bool withRouting) {
     return;
   }
   if (fileCount < kCompleteGeneration) {
-    // The generation stopped on a fault its box or the run log names and left the run folder
-    // as it found it: the earlier model and its results stay together.
+    // The generation stopped on a fault its box or the run log names: the earlier model stays,
+    // without the results of its run.
     runs_.AfficheFicMsg(runLog);
     return;
   }

@@ -428,9 +428,9 @@ TEST_F(FrmMainTest, AnUndoneScenarioChoiceLeavesTheViewsOnTheScenarioTheNetworkN
 
 // A full run of the sample, then its scenario given a time step of 0 (refused by its parameter
 // window, held by a drawing written before) and run again: the generation stops before the
-// engines and leaves the run folder as it found it, the earlier model with its results, which
-// the Exploitation menu still offers.
-TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesTheRunBeforeWhole) {
+// engines and leaves the earlier model in the run folder as it was, without the results of its
+// run, which are of the drawing as it was: the Exploitation menu offers none.
+TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesTheModelBeforeWithoutItsResults) {
   ASSERT_TRUE(CopyTheEngines());
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
   ASSERT_TRUE(OpenTilleuls(path));
@@ -491,11 +491,17 @@ TEST_F(FrmMainScenarioList, AStoppedGenerationLeavesTheRunBeforeWhole) {
   };
   const QStringList before = listing();
   ASSERT_GE(before.size(), 10) << runFolder.toStdString();
+  // The run's files: the engines' results of the model, their error files and logs.
+  static const QRegularExpression runFile(
+      QStringLiteral("^(decennale_tilleuls\\.(lim|hys|bv|out|sor|deb|ext|res)|(ruxenta|quav)\\.(err|log)) "),
+      QRegularExpression::CaseInsensitiveOption);
+  QStringList model = before;
+  model.removeIf([](const QString& entry) { return runFile.match(entry).hasMatch(); });
+  ASSERT_LT(model.size(), before.size());
   run();
   ASSERT_EQ(Titles(), QStringList{"Contrôle de cohérence"});  // the time step refused
-  EXPECT_EQ(listing(), before);
-  EXPECT_EQ(offered(), (QStringList{"mnuExploit_ResHys", "mnuExploit_ResBV", "mnuExploit_ResDeb",
-                                    "mnuExploit_ResReso", "mnuExploit_ResCarto"}));
+  EXPECT_EQ(listing(), model);
+  EXPECT_EQ(offered(), QStringList{});
   window.close();
 }
 

@@ -1,6 +1,7 @@
 // Runs from the main window's menus, offscreen: the samples generated and run by the engines, their
 // result tables, and a generation refused before the engines.
 #include "mainwindow/frmMainFixture.h"
+#include "model/EngineRuns.h"
 
 #include <map>
 
@@ -218,52 +219,135 @@ TEST(FrmMainRun, TheResultTablesShowEveryUnitOverItsColumn) {
   }
 }
 
-// "Génération du modèle" after a run of both engines runs the runoff engine alone: the routing
-// results of the run before are removed, the run log names them, and "Exploitation" offers the
-// runoff results of the new run without the routing results of the old one beside them. Once
-// kept, the tables and the routing hydrographs read as one run the results of two.
-TEST(FrmMainRun, AGenerationAfterARunLeavesNoRoutingResultsOfTheRunBefore) {
-  FrmMainTest::SetUpTestSuite();
-  WindowOnSample opened;
-  ASSERT_TRUE(opened.Open("montana-storm/Tilleuls.mtf"));
-  frmMain& window = opened.window;
-  const QString run = opened.dir.path() + "/Decennale/Decennale_Tilleuls";
-  const char* routing[] = {".sor", ".deb", ".out"};
-  const auto offered = [&](const char* item) {
-    window.Document().DropDown("mnuExploitation");
-    return window.MenuAction(item)->isEnabled();
+// A generation after a run of both engines, alone or refused, starts by removing the run's
+// results and the engines' error files and logs, named at the end of the run log: "Exploitation"
+// never offers the results of the run before as those of the drawing. A generation alone then
+// offers the runoff results of its own run only; a refused one offers none.
+TEST(FrmMainRun, AGenerationAfterARunLeavesNoResultsOfTheRunBefore) {
+  const struct {
+    const char* what;
+    const char* calcDt;  // the scenario's time step set before the generation, or none
+    bool runoffRun;      // the runoff engine ran on the new model
+  } cases[] = {
+      {"a generation alone", nullptr, true},
+      {"a generation refused for its scenario's time step", "0", false},
   };
-  window.Document().DropDown("mnuScn");
-  window.MenuAction("mnuScn_ModeleRun")->trigger();
-  for (const char* extension : routing) {
-    ASSERT_TRUE(QFile::exists(run + QLatin1String(extension))) << extension;
-  }
-  ASSERT_TRUE(offered("mnuExploit_ResReso"));
-  ASSERT_TRUE(offered("mnuExploit_ResDeb"));
+  FrmMainTest::SetUpTestSuite();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowOnSample opened;
+    ASSERT_TRUE(opened.Open("montana-storm/Tilleuls.mtf"));
+    frmMain& window = opened.window;
+    const QString folder = opened.dir.path() + "/Decennale/";
+    const QString run = folder + "Decennale_Tilleuls";
+    const char* results[] = {".hys", ".sor", ".deb", ".out"};
+    const auto offered = [&](const char* item) {
+      window.Document().DropDown("mnuExploitation");
+      return window.MenuAction(item)->isEnabled();
+    };
+    window.Document().DropDown("mnuScn");
+    window.MenuAction("mnuScn_ModeleRun")->trigger();
+    for (const char* extension : results) {
+      ASSERT_TRUE(QFile::exists(run + QLatin1String(extension))) << extension;
+    }
+    ASSERT_TRUE(QFile::exists(folder + "quav.log"));
+    ASSERT_TRUE(offered("mnuExploit_ResReso"));
 
-  window.Document().DropDown("mnuScn");
-  window.MenuAction("mnuScn_ModeleGen")->trigger();
-  for (const char* extension : routing) {
-    EXPECT_FALSE(QFile::exists(run + QLatin1String(extension))) << extension;
+    if (c.calcDt != nullptr) {
+      canvas::Canvas& drawing = window.MDraw1();
+      drawing.SetCurrentObject(network::FindElementById(drawing, 111, "Decennale"));
+      drawing.SetTag("CalcDt", c.calcDt);
+    }
+    opened.port.clear();
+    window.Document().DropDown("mnuScn");
+    window.MenuAction("mnuScn_ModeleGen")->trigger();
+    for (const char* extension : {".sor", ".deb", ".out"}) {
+      EXPECT_FALSE(QFile::exists(run + QLatin1String(extension))) << extension;
+    }
+    EXPECT_EQ(QFile::exists(run + ".hys"), c.runoffRun);
+    EXPECT_FALSE(QFile::exists(folder + "quav.err"));
+    EXPECT_FALSE(QFile::exists(folder + "quav.log"));
+    EXPECT_EQ(QFile::exists(folder + "ruxenta.err"), c.runoffRun);
+    for (const char* item : {"mnuExploit_ResReso", "mnuExploit_ResDeb", "mnuExploit_ResCarto"}) {
+      EXPECT_FALSE(offered(item)) << item;
+    }
+    EXPECT_EQ(offered("mnuExploit_ResHys"), c.runoffRun);
+    EXPECT_EQ(offered("mnuExploit_ResBV"), c.runoffRun);
+    QStringList log;
+    ASSERT_TRUE(core::ReadTextLines(run + ".msg", log));
+    const qsizetype said = log.indexOf(model::kEarlierResultsRemoved);
+    ASSERT_GE(said, 0) << log.join('\n').toStdString();
+    for (const QString& name : {run + ".sor", run + ".hys", folder + "quav.log"}) {
+      EXPECT_TRUE(log.mid(said).contains(name)) << name.toStdString() << "\n" << log.join('\n').toStdString();
+    }
+    window.Context().quitAsked = true;
   }
-  EXPECT_TRUE(QFile::exists(run + ".hys"));
-  EXPECT_FALSE(offered("mnuExploit_ResReso"));
-  EXPECT_FALSE(offered("mnuExploit_ResDeb"));
-  EXPECT_FALSE(offered("mnuExploit_ResCarto"));
-  EXPECT_TRUE(offered("mnuExploit_ResHys"));
-  QStringList log;
-  ASSERT_TRUE(core::ReadTextLines(run + ".msg", log));
-  const qsizetype said = log.indexOf(
-      QStringLiteral("Résultats de routage d'un calcul précédent retirés :"));
-  ASSERT_GE(said, 0) << log.join('\n').toStdString();
-  EXPECT_TRUE(log.mid(said).contains(run + ".sor")) << log.join('\n').toStdString();
-  window.Context().quitAsked = true;
+}
+
+// Two networks of one folder whose names are one up to their first dot would share each
+// scenario's run files: the generation is refused with a box naming the other network, before
+// anything is written or removed in the run folder, and "Exploitation" offers no result of the
+// folder as this network's. A name that differs before the dot runs.
+TEST(FrmMainRun, NetworksWhoseRunFilesWouldBeOneAreRefused) {
+  const struct {
+    QString opened;  // the network's file name
+    QString other;   // another network of its folder
+    bool refused;
+  } cases[] = {
+      {QStringLiteral("Tilleuls.v1.mtf"), QStringLiteral("Tilleuls.v2.mtf"), true},
+      {QStringLiteral("Tilleuls.mtf"), QStringLiteral("TILLEULS.ancien.MTF"), true},
+      {QStringLiteral("Tilleuls.mtf"), QStringLiteral("Tilleuls-v2.mtf"), false},
+  };
+  FrmMainTest::SetUpTestSuite();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opened.toStdString() + " / " + c.other.toStdString());
+    QTemporaryDir dir;
+    const QString sample = ProgramFolderWithSample(dir.path(), "montana-storm/Tilleuls.mtf");
+    ASSERT_FALSE(sample.isEmpty());
+    const QString network = dir.path() + "/" + c.opened;
+    if (network != sample) {
+      ASSERT_TRUE(QFile::rename(sample, network));
+    }
+    ASSERT_TRUE(QFile::copy(network, dir.path() + "/" + c.other));
+    // A result of the other network's run.
+    const QString runFolder = dir.path() + "/Decennale";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Decennale"));
+    const QString othersResult = runFolder + "/Decennale_Tilleuls.hys";
+    core::WriteTextFile(othersResult, {QStringLiteral("'BV_1'"), QStringLiteral("       0.0     0.000")});
+
+    ui::ScriptedUserInterface port;
+    frmMain window;
+    window.Context().setUi(port);
+    ASSERT_TRUE(window.Load(dir.path(), QStringLiteral("ombreval"), {}));
+    window.Document().pOpenMdFile(true, network);
+    port.clear();
+    window.Document().DropDown("mnuScn");
+    window.MenuAction("mnuScn_ModeleGen")->trigger();
+    window.Document().DropDown("mnuExploitation");
+    const bool offered = window.MenuAction("mnuExploit_ResHys")->isEnabled();
+    if (c.refused) {
+      ASSERT_EQ(port.boxes().size(), 1u);
+      EXPECT_EQ(port.boxes()[0].text,
+                QStringLiteral("Les réseaux ") + c.opened + QStringLiteral(" et ") + c.other +
+                    QStringLiteral(" du même dossier partageraient leurs fichiers de calcul : "
+                                   "leurs noms ne diffèrent qu'après le premier point.\n\n"
+                                   "Renommez l'un des deux réseaux puis réessayez."));
+      EXPECT_EQ(QDir(runFolder).entryList(QDir::Files), QStringList{"Decennale_Tilleuls.hys"});
+      EXPECT_FALSE(offered);
+    } else {
+      EXPECT_TRUE(port.boxes().empty());
+      EXPECT_TRUE(QFile::exists(runFolder + "/Decennale_Tilleuls.NOD"));
+      EXPECT_TRUE(offered);
+    }
+    window.Context().quitAsked = true;
+  }
 }
 
 // The fixture network as a damaged file would hold it: each row sets tags on the objects it
 // names, then a model generation from the scenario menu. Data the engines cannot be given stop
 // the generation with a box naming the fault; the run log names the fault and no file; the run
-// folder keeps the model and the results of the run before, byte for byte, and no engine runs.
+// folder keeps the model of the run before, byte for byte, without that run's results, and no
+// engine runs.
 TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
   ASSERT_TRUE(CopyTheEngines());
   struct Damage {
@@ -334,13 +418,20 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
        {},
        {QString(), run + QStringLiteral(".LI2 : non écrit"),
         QStringLiteral("HY_AMONT : NbPt = 5 hors limites (l'objet tient 3 points)"), stopped}},
-      // The engines read each value from its columns: one wider would be read cut.
-      {"injection time too wide for its column", "mnuScn_ModeleRun", {{"4", "HY_AMONT", "X2", "1e12"}},
-       refused + QStringLiteral("HY_AMONT : X2 = 1000000000000 ne tient pas dans les 10 colonnes de son champ"),
+      // The engines read each value from its columns: one wider would be read cut. 1e10 is kept
+      // whole by the element file's 4-byte real, not by the 10 columns of ".APP".
+      {"injection time too wide for its column", "mnuScn_ModeleRun", {{"4", "HY_AMONT", "X2", "1e10"}},
+       refused + QStringLiteral("HY_AMONT : X2 = 10000000000 ne tient pas dans les 10 colonnes de son champ"),
        {},
        {QString(), run + QStringLiteral(".APP : non écrit"),
-        QStringLiteral("HY_AMONT : X2 = 1000000000000 ne tient pas dans les 10 colonnes de son champ"),
+        QStringLiteral("HY_AMONT : X2 = 10000000000 ne tient pas dans les 10 colonnes de son champ"),
         stopped}},
+      // The injection file holds whole minutes: a time with decimals is never written rounded.
+      {"injection time with decimals", "mnuScn_ModeleGen", {{"4", "HY_AMONT", "X2", "30.49"}},
+       refused + QStringLiteral("HY_AMONT : X2 = 30.49 : le fichier ne garde qu'un nombre entier"),
+       {},
+       {QString(), run + QStringLiteral(".APP : non écrit"),
+        QStringLiteral("HY_AMONT : X2 = 30.49 : le fichier ne garde qu'un nombre entier"), stopped}},
       {"duration too wide for its column", "mnuScn_ModeleGen", {{"111", "Essai", "CalcDuree", "123456789"}},
        refused + QStringLiteral("Essai : CalcDuree = 123456789 ne tient pas dans les 10 colonnes de son champ"),
        {},
@@ -433,6 +524,14 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
     }
     return entries;
   };
+  // The files of a run: the engines' results of the model and their error files and logs.
+  const auto isResult = [](const QString& name) {
+    static const QRegularExpression files(QStringLiteral(
+        "^(essai_reseau\\.(lim|hys|bv|out|sor|deb|ext|res)|(ruxenta|quav)\\.(err|log))$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return files.match(name).hasMatch();
+  };
+  bool firstRefusal = true;
   QDir(runFolder).removeRecursively();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -494,18 +593,38 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
       // The runoff engine ran on the complete model.
       EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Etudes/Essai/ruxenta.err")));
     } else {
-      EXPECT_EQ(log, expected + c.tail);
-      // The model and the results of the intact network's run, as they were: no file written,
-      // none removed, nothing left aside.
+      // The model of the intact network's run as it was: no file written, nothing left aside.
+      // The results of that run and the engines' files are removed, and named last in the run
+      // log: the first refusal finds them.
+      std::map<QString, QByteArray> kept = before;
+      QStringList removed;
+      for (auto it = kept.begin(); it != kept.end();) {
+        if (isResult(it->first)) {
+          removed << runFolder + QLatin1Char('/') + it->first;
+          it = kept.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      if (firstRefusal) {
+        EXPECT_TRUE(removed.contains(runFolder + QStringLiteral("/ruxenta.err")));
+      }
+      firstRefusal = false;
+      const QStringList stoppedLog = expected + c.tail;
+      EXPECT_EQ(log.mid(0, stoppedLog.size()), stoppedLog);
+      QStringList note = log.mid(stoppedLog.size());
+      QStringList named = note.mid(2);
+      named.sort();
+      removed.sort();
+      EXPECT_EQ(note.mid(0, 2) + named, model::EarlierResultsNote(removed).mid(0, 2) + removed);
       const std::map<QString, QByteArray> after = listing();
       EXPECT_TRUE(before.contains(QStringLiteral("Essai_Reseau.LI2")));
-      EXPECT_TRUE(before.contains(QStringLiteral("ruxenta.err")));
       QStringList names;
       for (const auto& [name, bytes] : after) names << name;
       QStringList found;
-      for (const auto& [name, bytes] : before) found << name;
+      for (const auto& [name, bytes] : kept) found << name;
       EXPECT_EQ(names, found);
-      EXPECT_TRUE(after == before);
+      EXPECT_TRUE(after == kept);
     }
     ui::MessageWindow* shown = port.openMessageWindow(ui::MessageWindowKind::Log);
     ASSERT_NE(shown, nullptr);

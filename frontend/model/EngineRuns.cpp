@@ -73,6 +73,18 @@ QString FindAnyCase(const QString& folder, const QString& name) {
   return !found.isEmpty() && QFileInfo(found).isFile() ? found : QString();
 }
 
+// Removes the files of the folder named so in any letter case; returns their paths on disk.
+QStringList RemoveFound(const QString& folder, const QStringList& names) {
+  QStringList removed;
+  for (const QString& name : names) {
+    const QString found = FindAnyCase(folder, name);
+    if (found.isEmpty()) continue;
+    DeleteAnyCase(folder, name);
+    removed << found;
+  }
+  return removed;
+}
+
 enum class Verdict { Success, Failure, ProgramMissing, ErrorFileUnreadable };
 
 // The error count: the first number of the error file as a 16-bit integer. A missing, empty or
@@ -151,9 +163,12 @@ bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QStri
       break;
     case Verdict::ErrorFileUnreadable:
       block << engine.failure << QStringLiteral("Fichier d'erreur absent ou illisible : ") + errorPath;
+      // The engine read its control file's inputs, which may well be the cause.
+      if (controlFile) block << ControlWarning(folder, engine);
       break;
     case Verdict::Failure:
       block << engine.failure << warnings;
+      if (controlFile) block << ControlWarning(folder, engine);
       break;
     case Verdict::Success:
       success = true;
@@ -195,6 +210,20 @@ bool CleanUpAsked(const core::ProgramContext& ctx) {
 
 }  // namespace
 
+QStringList RemoveEarlierResults(const QString& runFolder, const QString& prefix) {
+  QStringList names;
+  for (const Engine* engine : {&Runoff(), &Routing()}) {
+    for (const QString& extension : engine->results) names << prefix + extension;
+    names << engine->program + QStringLiteral(".err") << engine->program + QStringLiteral(".log");
+  }
+  return RemoveFound(runFolder, names);
+}
+
+QStringList EarlierResultsNote(const QStringList& removed) {
+  if (removed.isEmpty()) return {};
+  return QStringList{QString(), kEarlierResultsRemoved} + removed;
+}
+
 bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
   bool controlFile = false;
   QString errorPath;
@@ -203,13 +232,9 @@ bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
   // are of other inputs, and shown beside this run's runoff results they would read as one run.
   // They go before the run, and the run log says which (a run log that cannot take these lines
   // cannot take the verdict either, and the run then fails).
-  QStringList earlier;
-  for (const QString& extension : RoutingResults()) {
-    const QString found = FindAnyCase(ctx.workingFolder, prefix + extension);
-    if (found.isEmpty()) continue;
-    DeleteAnyCase(ctx.workingFolder, prefix + extension);
-    earlier << found;
-  }
+  QStringList names;
+  for (const QString& extension : RoutingResults()) names << prefix + extension;
+  const QStringList earlier = RemoveFound(ctx.workingFolder, names);
   if (!earlier.isEmpty()) {
     const QString said = QStringLiteral("Résultats de routage d'un calcul précédent retirés :");
     core::AppendTextLines(ctx.workingFolder + QLatin1Char('/') + prefix + QStringLiteral(".msg"),

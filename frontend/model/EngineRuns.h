@@ -26,6 +26,19 @@ inline const QString kRoutingRunning = QStringLiteral("calcul de routage d'hydro
 // shows them beside the runoff results of this run.
 bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix);
 
+// The results of an earlier run of the model "<prefix>" in the run folder: the runoff and routing
+// results named from the prefix and the engines' result extensions, and the engines' error files
+// and message logs. Removed whatever their letter case; returns their paths as they were on disk.
+// A generation removes them before it writes anything: whatever becomes of it, no result window
+// offers an earlier run's results as those of the drawing.
+QStringList RemoveEarlierResults(const QString& runFolder, const QString& prefix);
+
+// The run log's lines naming the results an earlier run left and the generation removed: an empty
+// line, kEarlierResultsRemoved and the paths; nothing when none was removed.
+inline const QString kEarlierResultsRemoved =
+    QStringLiteral("Résultats d'un calcul précédent retirés :");
+QStringList EarlierResultsNote(const QStringList& removed);
+
 // The routing run; on success the result files present are listed in the run log.
 void ExecModeleRun(core::ProgramContext& ctx, const QString& prefix);
 

@@ -5,6 +5,7 @@
 #include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
+#include "model/EngineRuns.h"
 #include "model/ModelSession.h"
 #include "model/ModelWriters.h"
 #include "network/CoordinateTransform.h"
@@ -184,9 +185,12 @@ QString Describe(const std::exception& failure) {
 
 bool WriteStoppedRunLog(const QString& runFolder, const QString& modelName,
                         const QStringList& why, QString& cause) {
-  return core::WriteRunFile(
-      runFolder + QLatin1Char('/') + core::TrimBlanks(modelName) + QStringLiteral(".msg"),
-      RunLogHeading(modelName) + why + QStringList{kGenerationStopped}, &cause);
+  const QString name = core::TrimBlanks(modelName);
+  const QStringList removed = RemoveEarlierResults(runFolder, name);
+  return core::WriteRunFile(runFolder + QLatin1Char('/') + name + QStringLiteral(".msg"),
+                            RunLogHeading(modelName) + why + QStringList{kGenerationStopped} +
+                                EarlierResultsNote(removed),
+                            &cause);
 }
 
 bool IsValidModelName(const QString& name) {
@@ -242,6 +246,32 @@ bool OpenModelDrawing(canvas::Canvas& canvas, core::ProgramContext& ctx, const Q
   return true;
 }
 
+QString NetworkSharingRunFiles(const QString& networkFile) {
+  if (networkFile.trimmed().isEmpty()) return {};
+  const QFileInfo network(networkFile);
+  const QString baseName = core::SplitPathName(networkFile).baseName;
+  QStringList others;
+  for (const QFileInfo& entry : network.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden)) {
+    const QString name = entry.fileName();
+    if (name == network.fileName() || !name.endsWith(QStringLiteral(".mtf"), Qt::CaseInsensitive)) {
+      continue;
+    }
+    if (core::SplitPathName(entry.filePath()).baseName.compare(baseName, Qt::CaseInsensitive) == 0) {
+      others << entry.fileName();
+    }
+  }
+  others.sort();
+  return others.value(0);
+}
+
+QString SharedRunFilesMessage(const QString& networkFile, const QString& other) {
+  return QStringLiteral("Les réseaux ") + QFileInfo(networkFile).fileName() +
+         QStringLiteral(" et ") + other +
+         QStringLiteral(" du même dossier partageraient leurs fichiers de calcul : leurs noms ne "
+                        "diffèrent qu'après le premier point.\n\nRenommez l'un des deux réseaux "
+                        "puis réessayez.");
+}
+
 int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterface& port,
               const QString& runFolder, const QString& modelName) {
   const QString name = core::TrimBlanks(modelName);
@@ -254,9 +284,12 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     return 0;
   }
   const QString log = runFolder + QLatin1Char('/') + name + QStringLiteral(".msg");
+  // The results of an earlier run are of another drawing, or of this one as it was: they go
+  // before anything is written, and the run log names them last.
+  const QStringList earlierResults = EarlierResultsNote(RemoveEarlierResults(runFolder, name));
   // The model is written aside, in a folder of its own inside the run folder, and put in place
-  // whole once complete: a generation that stops leaves the run folder as it found it, the
-  // earlier model beside its results, and only the run log says why. The files an interrupted
+  // whole once complete: a generation that stops leaves the earlier model in the run folder, and
+  // only the run log says why. The files an interrupted
   // generation left aside go first.
   const QString aside = AsideFolder(runFolder, name);
   ClearAside(aside, name);
@@ -293,7 +326,7 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
           CheckModelData(canvas) + ScenarioRainFaults(canvas, ctx.activeScenarioId);
       !faults.isEmpty()) {
     refuse(faults);
-    core::AppendTextLines(log, faults + QStringList{kGenerationStopped});
+    core::AppendTextLines(log, faults + QStringList{kGenerationStopped} + earlierResults);
     return 1;
   }
 
@@ -325,7 +358,7 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
   // what failed.
   const auto stop = [&](const QStringList& lines) {
     core::AppendTextLines(log, session.notes + QStringList{QString()} + failures + lines +
-                                   QStringList{kGenerationStopped});
+                                   QStringList{kGenerationStopped} + earlierResults);
     port.showProgress(0);
     return step;
   };
@@ -401,7 +434,7 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
                                                : stepOf[QStringLiteral(".PLU")];
     return stop({});
   }
-  core::AppendTextLines(log, written + QStringList{QString()} + session.notes);
+  core::AppendTextLines(log, written + QStringList{QString()} + session.notes + earlierResults);
   port.showProgress(0);
   return step;
 }

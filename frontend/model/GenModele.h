@@ -39,14 +39,24 @@ QString InvalidNameMessage(NamedThing thing);
 bool OpenModelDrawing(canvas::Canvas& canvas, core::ProgramContext& ctx, const QString& path,
                       QString* error = nullptr);
 
+// Another network file (".mtf") of the network's folder whose run files would be this network's:
+// the run files are named from the network's base name, its file name before the first dot, so
+// "Tilleuls.v1.mtf" and "Tilleuls.v2.mtf" would each run and show the other's. Names are compared
+// without regard to case, as the run files are found. Its file name, the first in name order;
+// empty when none.
+QString NetworkSharingRunFiles(const QString& networkFile);
+
+// The box that refuses a generation of a network whose run files another network would share.
+QString SharedRunFilesMessage(const QString& networkFile, const QString& other);
+
 // Writes the model files "<model name>.NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC", ".APP",
 // ".PLU" (with ".Scn") aside, in a private folder inside the run folder, and puts them in the run
 // folder only once all are written, with "scenario.nom", in place of every earlier file of those
 // names (set aside first, and brought back when one cannot take its place); the run log "<model
 // name>.msg" is written anew. The active scenario is the context's; the catchments' `sNodAm`
-// tags receive their node numbers. Returns 8 after a complete generation; below 8 the generation
-// has failed, the run folder holds what it held before (the run log aside) and the engines must
-// not run: 1 when the drawing holds data the engines cannot be given (CheckModelData, a box names
+// tags receive their node numbers. The results of an earlier run go first (RemoveEarlierResults),
+// named last in the run log. Returns 8 after a complete generation; below 8 the generation has
+// failed, the run folder holds the model it held before and the engines must not run: 1 when the drawing holds data the engines cannot be given (CheckModelData, a box names
 // them), else the step at which a writer failed (a scenario badly set, a count out of range, a
 // value that is no number, a file that could not be written or put in place, named in a box
 // "écriture impossible du fichier <path> (<cause>)"; an element list or data that failed is shown
@@ -72,8 +82,8 @@ inline QStringList BoxLines(const QString& boxText) {
 }
 
 // Writes the run log "<runFolder>/<modelName>.msg" of a generation stopped before it wrote any
-// file, as GenModele writes one: its heading, the lines saying why, then kGenerationStopped;
-// whole or not at all. False, with the system's cause, when it cannot be written.
+// file, as GenModele writes one: its heading, the lines saying why, then kGenerationStopped and
+// the results of an earlier run it removed (RemoveEarlierResults); whole or not at all. False, with the system's cause, when it cannot be written.
 bool WriteStoppedRunLog(const QString& runFolder, const QString& modelName,
                         const QStringList& why, QString& cause);
 

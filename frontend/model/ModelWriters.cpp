@@ -10,6 +10,7 @@
 #include "network/CountTags.h"
 #include "network/ElementLookups.h"
 #include "network/TagText.h"
+#include "network/field_decimals.h"
 #include "network/kinds.h"
 #include "network/number_text.h"
 
@@ -61,6 +62,7 @@ class Tags {
     if (object.tags.size() > 16) {
       for (const auto& [key, value] : object.tags) index_.emplace(key, value);
     }
+    kind_ = static_cast<int>(network::TextToNumber(Text("iName")));
   }
   std::string_view Text(std::string_view key) const {
     if (!index_.empty()) {
@@ -84,18 +86,22 @@ class Tags {
     if (rounded < -2147483648.0 || rounded > 2147483647.0) throw OutOfRange(key);
     return static_cast<std::int32_t>(rounded);
   }
-  // A real of the element data file, in single precision (about 7 digits): a value it does not
-  // keep to the last decimal its text shows refuses the generation, naming whose value it is and
-  // what the engine would read ("99999999.99" read 100000000).
+  // A real of the element data file, in single precision (about 7 digits), taken at the
+  // decimals the element's window shows it with (network::ShownDecimals): a drawing may hold a
+  // value with more (a length measured on the drawing and kept whole, a tag set by hand), and the
+  // engines are given what the window shows. A value the real does not keep to its last shown
+  // decimal refuses the generation, naming whose value it is, the value as shown and what the
+  // engine would read ("99999999.99" read 100000000).
   float Real(std::string_view key) const {
     const double value = Number(key);
     if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) throw OutOfRange(key);
-    const std::string fault = network::ElementFileRealFault(Text(key));
+    const std::string shown = network::ShownValueText(kind_, key, Text(key));
+    const std::string fault = network::ElementFileRealFault(shown);
     if (!fault.empty()) {
       throw ModelRefusal({Name() + QStringLiteral(" : ") + Q(key) + QStringLiteral(" = ") +
-                          Trimmed(key) + QLatin1Char(' ') + Q(fault)});
+                          Q(shown) + QLatin1Char(' ') + Q(fault)});
     }
-    return static_cast<float>(value);
+    return static_cast<float>(network::TextToNumber(shown));
   }
   // A value picked from a window's list, "<code>. <caption>" ("1. CR constant ..."): the engines
   // are given the code, which the text must begin with.
@@ -116,6 +122,7 @@ class Tags {
 
   const canvas::CanvasObject& object_;
   std::unordered_map<std::string_view, std::string_view> index_;
+  int kind_ = 0;  // `iName`
 };
 
 const canvas::CanvasObject& ObjectOf(const canvas::Canvas& canvas, canvas::Handle h) {
@@ -160,8 +167,19 @@ QString Column(const QString& owner, const QString& what, double value, std::int
                       QStringLiteral(" ne tient pas dans les ") + QString::number(width) +
                       QStringLiteral(" colonnes de son champ")});
 }
+// A tag's value in its column: judged at the decimals the file keeps, as the window that edits it
+// judges it at its save. A value with more decimals (a drawing written by hand or by the tag
+// editor) would be run as another number than the drawing holds: it is refused, naming whose
+// value it is, the field and its text, never rounded without a word.
 QString Column(const Tags& tags, std::string_view key, std::int16_t width, std::int16_t decimals) {
-  return Column(tags.Name(), Q(key), tags.Number(key), width, decimals);
+  const double value = tags.Number(key);
+  const QString field = Column(tags.Name(), Q(key), value, width, decimals);
+  if (network::StrictNumber(field.trimmed().toStdString()) == value) return field;
+  throw ModelRefusal({tags.Name() + QStringLiteral(" : ") + Q(key) + QStringLiteral(" = ") +
+                      tags.Trimmed(key) +
+                      (decimals == 0 ? QStringLiteral(" : le fichier ne garde qu'un nombre entier")
+                                     : QStringLiteral(" : trop de décimales, le fichier en garde ") +
+                                           QString::number(decimals))});
 }
 
 // A count that drives the lines of a file or the points of a record (see ModelWriters.h).

@@ -242,6 +242,30 @@ TEST_F(ModelWritersTest, TheElementDataHoldEachKindsSlotsAndMarkPointsBeyondTheC
     }
     b.Tag(hy, {{"NbPt", "100"}, {"X7", "7"}, {"SR", "3"}});
   }
+
+  // A value held with more decimals than its window shows (a length measured on the drawing and
+  // kept whole, a tag set by hand) is written as the window shows it: the surface at 2 decimals,
+  // a time at 2, a discharge at 3. Refused only when even that does not fit.
+  for (const auto& [key, value, slot, written] :
+       {std::tuple{"SR", "1200.66731445476", 203, 1200.67f},
+        std::tuple{"X7", "7.004999", 8, 7.0f},
+        std::tuple{"Y7", "0.12345678", 108, 0.123f},
+        std::tuple{"SR", "-0.0000001", 203, 0.0f}}) {
+    SCOPED_TRACE(value);
+    b.Tag(hy, {{key, value}});
+    ASSERT_EQ(GenFicLi2(session, Path(".LI2")), 10);
+    EXPECT_EQ(Record(Read(".LI2"), 1)[static_cast<std::size_t>(slot - 1)], written);
+    b.Tag(hy, {{"X7", "7"}, {"Y7", "7.5"}, {"SR", "3"}});
+  }
+  b.Tag(hy, {{"SR", "99999999.994"}});
+  try {
+    GenFicLi2(session, Path(".LI2"));
+    ADD_FAILURE() << "99999999.994";
+  } catch (const ModelRefusal& refused) {
+    EXPECT_EQ(refused.lines(), QStringList{QStringLiteral(
+                                   "HY : SR = 99999999.99 ne tient pas dans le fichier des "
+                                   "éléments (lu 100000000.00)")});
+  }
 }
 
 TEST_F(ModelWritersTest, NodesAndCatchmentsTakeTheirSymbolCentresInRealCoordinatesAndTheirNumbers) {
@@ -338,8 +362,8 @@ TEST_F(ModelWritersTest, ReachesSectionsAndInjectionsAreWrittenInTheirFixedColum
   b.Record("101", "Ovoïde", TagList{{"NbPt", "3"}} + Points("X", {"0", "0.6", "0.4"}) + Points("Y", {"0", "0.5", "1.25"}));
   b.Record("101", "Vide", {{"NbPt", "0"}});
   const auto n1 = b.Node("N1", 0, 0);
-  b.OnNode(n1, "4", "1", "HY_AMONT", TagList{{"NbPt", "3"}, {"Qsec", "0.004"}} + Points("X", {"0", "29.6", "60.4"}) +
-                                          Points("Y", {"0.0125", "-0.635", "1"}));
+  b.OnNode(n1, "4", "1", "HY_AMONT", TagList{{"NbPt", "3"}, {"Qsec", "0.004"}} + Points("X", {"0", "30", "60"}) +
+                                          Points("Y", {"0.013", "-0.635", "1"}));
   EXPECT_EQ(GenFicBrn(session, Path(".BRN")), 2);
   EXPECT_EQ(Lines(".BRN"), (std::vector<std::string>{"    2", "TRONC_PRIN    C_HAUTC_TRES_LON", "        B2"}));
   EXPECT_EQ(GenFicSec(session, Path(".SEC")), 2);
@@ -367,8 +391,8 @@ TEST_F(ModelWritersTest, TheRainFileHoldsTheBlockOfTheScenariosRainKind) {
       {"Caquot", "104", {{"Ca", "5.9"}, {"Cb", "-0.635"}}, false,
        {"CAQ       'r1'", "     5.900     -.635"}},
       {"simple triangle without action radius", "105",
-       {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "240"}, {"Timax", "60.004"}}, false,
-       {"PPST     'r1'", "      500.      500. 9999999.0", "     5.900     -.590", "    240.00     60.00"}},
+       {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "240"}, {"Timax", "60.01"}}, false,
+       {"PPST     'r1'", "      500.      500. 9999999.0", "     5.900     -.590", "    240.00     60.01"}},
       {"simple triangle", "105", {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "240"}, {"Timax", "60"}}, true,
        {"PPST     'r1'", "      300.      200.    1500.0", "     5.900     -.590", "    240.00     60.00"}},
       {"double triangle", "106",
@@ -377,7 +401,7 @@ TEST_F(ModelWritersTest, TheRainFileHoldsTheBlockOfTheScenariosRainKind) {
        true,
        {"PPDT     'r1'", "      300.      200.    1500.0", "    15.000     -.800", "     5.900     -.590",
         "    240.00     30.00     60.00"}},
-      {"intensity hyetograph", "107", TagList{{"NbPt", "2"}} + Points("X", {"0", "15"}) + Points("Y", {"40", "60.125"}),
+      {"intensity hyetograph", "107", TagList{{"NbPt", "2"}} + Points("X", {"0", "15"}) + Points("Y", {"40", "60.13"}),
        false, {"PPHY     'r1'", "      500.      500. 9999999.0", "    2", "      0.00     40.00", "     15.00     60.13"}},
       {"radar", "108", {{"CrbFile", " bassins.crb "}, {"PrfFile", "radar.txt"}, {"iMode", "1"}}, false,
        {"PRAD    'r1'", "bassins.crb", "radar.txt"}},
@@ -408,6 +432,15 @@ TEST_F(ModelWritersTest, TheRainFileHoldsTheBlockOfTheScenariosRainKind) {
        "R1 : Y2 = 1e999 n'est pas un nombre"},
       {"105", {{"Ca", "5.9"}, {"Cb", "-0.59"}, {"Duree", "240"}, {"Timax", "60"}}, {{"Rayon", "abc"}},
        "Rayon : Rayon = abc n'est pas un nombre"},
+      // A value with more decimals than the file keeps (a drawing written by the tag editor) is
+      // refused as the Montana and storm windows refuse it at their save, never rounded.
+      {"104", {{"Ca", "5.9123"}, {"Cb", "-0.635"}}, {}, "R1 : Ca = 5.9123 : trop de décimales, le fichier en garde 3"},
+      {"106",
+       {{"CaTot", "15"}, {"CbTot", "-0.8"}, {"CaInt", "5.9"}, {"CbInt", "-0.59"}, {"DureeTot", "240.125"},
+        {"DureeInt", "30"}, {"Timax", "60"}},
+       {}, "R1 : DureeTot = 240.125 : trop de décimales, le fichier en garde 2"},
+      {"107", TagList{{"NbPt", "2"}} + Points("X", {"0", "15.005"}) + Points("Y", {"40", "60"}), {},
+       "R1 : X2 = 15.005 : trop de décimales, le fichier en garde 2"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.refusal);

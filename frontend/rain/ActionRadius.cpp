@@ -12,9 +12,13 @@ namespace ombreval::rain {
 
 namespace {
 
-QString Shown(double value) {
-  return QString::fromStdString(
-      network::DoubleToText(network::RoundHalfEven(value * 100.0) / 100.0));
+// The decimals of each row as the storm file keeps them: the radius (row 1) to the decimetre,
+// the centre (rows 2 and 3) to the metre.
+int RowDecimals(int row) { return row == 1 ? 1 : 0; }
+
+QString Shown(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return QString::fromStdString(network::DoubleToText(network::RoundHalfEven(value * scale) / scale));
 }
 
 double Read(const std::string& text) { return network::TextToNumber(text); }
@@ -41,7 +45,7 @@ frmPluRayon::frmPluRayon(core::ProgramContext& ctx, canvas::Canvas& canvas)
   grid_.SetColWidth(1, 2100);
   grid_.SetColWidth(2, 1800);
   for (int row = 1; row <= 3; ++row) {
-    grid_.SetNumberCell(2, row, 2, row == 1 ? 0 : -9999999999.99, 9999999999.99);
+    grid_.SetNumberCell(2, row, RowDecimals(row), row == 1 ? 0 : -9999999999.0, 9999999999.0);
   }
 }
 
@@ -61,7 +65,7 @@ void frmPluRayon::Load() {
   loaded_[1] = network::XlogToXus(ctx_.calibration, x, y);
   loaded_[2] = network::YlogToYus(ctx_.calibration, x, y);
   for (int row = 1; row <= 3; ++row) {
-    shown_[row - 1] = Shown(loaded_[row - 1]);
+    shown_[row - 1] = Shown(loaded_[row - 1], RowDecimals(row));
     grid_.SetText(2, row, shown_[row - 1]);
   }
   grid_.SetActiveCell(2, 1);

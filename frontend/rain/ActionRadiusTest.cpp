@@ -39,10 +39,10 @@ TEST_F(ActionRadiusTest, RadiusThenCentreRescaleAndMoveTheCircle) {
   const canvas::Handle h = Circle({100, 100, 300, 300});
   frmPluRayon form(ctx, canvas);
   form.Load();
-  EXPECT_EQ(form.Grid().Text(2, 1), QStringLiteral("141.42"));
+  EXPECT_EQ(form.Grid().Text(2, 1), QStringLiteral("141.4"));
   EXPECT_EQ(form.Grid().Text(2, 2), QStringLiteral("1200"));
   EXPECT_EQ(form.Grid().Text(2, 3), QStringLiteral("4800"));
-  EXPECT_TRUE(form.Ok());  // the values shown, within 0.01: nothing changes
+  EXPECT_TRUE(form.Ok());  // the values shown, rounded: nothing changes
   EXPECT_EQ(BoundsOf(h), (canvas::Rect{100, 100, 300, 300}));
   form.Grid().SetText(2, 1, QStringLiteral("120"));
   ASSERT_TRUE(form.Ok());
@@ -55,6 +55,30 @@ TEST_F(ActionRadiusTest, RadiusThenCentreRescaleAndMoveTheCircle) {
   EXPECT_EQ(Tag(h, "Xlog"), "250");
   EXPECT_EQ(Tag(h, "Xus"), "1250");
   EXPECT_TRUE(ui.recorded.empty());
+}
+
+// The storm file keeps the centre in whole metres and the radius to the decimetre: the window
+// takes no more decimals than that, and keeps its values.
+TEST_F(ActionRadiusTest, TheWindowTakesTheDecimalsTheStormFileKeeps) {
+  Circle({100, 100, 300, 300});
+  frmPluRayon form(ctx, canvas);
+  form.Load();
+  const struct {
+    int row;
+    const char* typed;
+    bool taken;
+  } cases[] = {{1, "1500.55", false}, {1, "1500.5", true}, {2, "1400.25", false},
+               {2, "1400", true},     {3, "2250.8", false},  {3, "2251", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString before = form.Grid().Text(2, c.row);
+    EXPECT_EQ(form.Grid().EnterText(2, c.row, QString::fromLatin1(c.typed)), c.taken);
+    EXPECT_EQ(form.Grid().Text(2, c.row), c.taken ? QString::fromLatin1(c.typed) : before);
+  }
+  ASSERT_TRUE(form.Ok());
+  EXPECT_EQ(Tag(canvas.CurrentObject(), "Rayon"), "1500.5");
+  EXPECT_EQ(Tag(canvas.CurrentObject(), "Xus"), "1400");
+  EXPECT_EQ(Tag(canvas.CurrentObject(), "Yus"), "2251");
 }
 
 TEST_F(ActionRadiusTest, ZeroRadiusIsRefusedAndANewCircleReplacesTheOld) {

@@ -55,6 +55,7 @@ void frmCaq_Plus::Load() {
     const char* keys[] = {"IdMonta", "Design", "Pret", "Ca", "Cb"};
     for (int c = 1; c <= 5; ++c)
       ssMontana_.SetText(c, 1, QString::fromStdString(canvas_.Tag(keys[c - 1])));
+    ShowNamedMontanaSet(spread1_, ssMontana_);
   }
   ssMontana_.SetRowHeight(-1, kRowHeight);
   ssMontana_.SetActiveCell(1, 1);

@@ -220,6 +220,16 @@ QString CopyPickedRowToSpread(GridModel& picker, int row, GridModel& data,
   return text;
 }
 
+void ShowNamedMontanaSet(const GridModel& picker, GridModel& row) {
+  const QString id = core::TrimBlanks(row.Text(1, 1));
+  if (id.isEmpty()) return;
+  for (int r = 1; r <= picker.MaxRows(); ++r) {
+    if (core::TrimBlanks(picker.Text(1, r)).compare(id, Qt::CaseInsensitive) != 0) continue;
+    for (int c = 2; c <= 5; ++c) row.SetText(c, 1, core::TrimBlanks(picker.Text(c, r)));
+    return;
+  }
+}
+
 int GetTabPluieIds(Canvas& canvas, QStringList& ids, std::vector<Handle>& handles) {
   int count = 0;
   for (const int kind : kRainKinds) {

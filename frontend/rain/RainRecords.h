@@ -129,6 +129,12 @@ int LoadMontanaInSpread(Canvas& canvas, GridModel& picker);
 QString CopyPickedRowToSpread(GridModel& picker, int row, GridModel& data,
                               const std::function<void()>& showDataGrid = {});
 
+// A Montana set has one home, its record (kind 102): a storm's window shows the values of the set
+// its row names (column 1, trimmed, without regard to case) from the picker grid of the sets
+// (LoadMontanaInSpread), not the storm's copy of them, and keeps the row's cells locked. A row
+// naming no set keeps the values it holds.
+void ShowNamedMontanaSet(const GridModel& picker, GridModel& row);
+
 // Kinds of the rain records, in the order their identifiers are listed.
 inline constexpr int kRainKinds[] = {103, 104, 105, 106, 107, 128, 108, 127};
 

@@ -1012,14 +1012,15 @@ TEST_F(RainWindowsTest, TheActionRadiusTypedIsWhatOkAppliesClickedOrPressed) {
   EXPECT_TRUE(ui.boxes().empty());
 }
 
-// A radius typed within 0.01 of the one the circle keeps is the radius "&Ok" applies: the cell
-// shows the radius rounded to 2 decimals, and the value typed over it is the user's (it was
-// dropped as no change). Left as shown, or typed as shown, the radius keeps all its digits.
+// A radius typed within 0.1 of the one the circle keeps is the radius "&Ok" applies: the cell
+// shows the radius rounded to the decimal the storm file keeps, and the value typed over it is
+// the user's (it was dropped as no change). Left as shown, or typed as shown, the radius keeps all
+// its digits.
 TEST_F(RainWindowsTest, ARadiusTypedCloseToTheOneKeptIsApplied) {
   const struct {
     const char* keys;
     const char* kept;
-  } cases[] = {{"67,89", "67.89"}, {"67,88", "67.882"}, {"", "67.882"}};
+  } cases[] = {{"67,8", "67.8"}, {"67,9", "67.882"}, {"", "67.882"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     const canvas::Handle circle = AddActionCircle("67.882");
@@ -1027,7 +1028,7 @@ TEST_F(RainWindowsTest, ARadiusTypedCloseToTheOneKeptIsApplied) {
       ActionRadiusDialog dialog(ctx, canvas);
       grid::GridWidget* grid = ShowActionRadius(dialog);
       ASSERT_NE(grid, nullptr);
-      EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("67.88"));
+      EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("67.9"));
       grid::gestures::ClickCell(*grid, 2, 1);
       grid::gestures::Keys(*grid, QString::fromLatin1(c.keys));
       grid::gestures::PressAlt(dialog, 'o');

@@ -4,6 +4,7 @@
 #include "rain/StormEditorWindows.h"
 #include "platform/ui/TestApplication.h"
 
+#include "rain/Caquot.h"
 #include "rain/RainWindows.h"
 #include "curves/trevanil/ScaleDialog.h"
 #include "network/NetworkFixture.h"
@@ -324,8 +325,8 @@ TEST_F(StormEditorWindowsTest, ADecimalCommaTypedKeepsTheDecimals) {
 // Every number of a design storm is taken whole and as the storm file holds it: a text, a number
 // followed by a text, two decimal commas or a number beyond a double, typed after a click on its
 // cell, is refused at the cell with the grid's box naming it, and so is a value the file would
-// round (durations and I(t) points keep 2 decimals, Montana coefficients 3: "240,555" was written
-// 240.56, "5,9123" 5.912) or a duration below 0; the cell keeps its value, and the storm every
+// round (durations and I(t) points keep 2 decimals: "240,555" was written 240.56) or a duration
+// below 0; the cell keeps its value, and the storm every
 // value it had, where the leading number once saved "abc" as 0 and "1,2,3" as 1.2.
 TEST_F(StormEditorWindowsTest, ATextThatIsNoNumberOrThatTheFileWouldRoundIsRefusedAndTheStormKept) {
   const canvas::Handle pst = Storm("PST_1", "105");
@@ -345,7 +346,7 @@ TEST_F(StormEditorWindowsTest, ATextThatIsNoNumberOrThatTheFileWouldRoundIsRefus
   struct Case {
     int kind;
     canvas::Handle storm;
-    int grid;  // 0: the durations (or the I(t) points), else the Montana row of that episode
+    int grid;  // 0: the durations (or the I(t) points)
     int col;
     int row;
     const char* typed;
@@ -357,15 +358,11 @@ TEST_F(StormEditorWindowsTest, ATextThatIsNoNumberOrThatTheFileWouldRoundIsRefus
       {105, pst, 0, 2, 1, "240,555",
        "Durée totale de la précipitation (mn)=, colonne 'Valeur'\r240,555 : trop de décimales, la "
        "cellule en garde 2"},
-      {105, pst, 1, 4, 1, "5,9123",
-       "Lyon, colonne 'Coefficient a'\r5,9123 : trop de décimales, la cellule en garde 3"},
       {106, pdt, 0, 2, 2, "-5",
        "Durée de l'épisode intense (mn)=, colonne 'Valeur'\r-5 hors limites : de 0.00 à "
        "999999.99"},
       {105, pst, 0, 2, 2, "20abc",
        "Instant du pic pluvieux (mn)=, colonne 'Valeur'\r\"20abc\" n'est pas un nombre"},
-      {105, pst, 1, 4, 1, "6,1,2",
-       "Lyon, colonne 'Coefficient a'\r\"6,1,2\" n'est pas un nombre"},
       {106, pdt, 0, 2, 1, "1,2,3",
        "Durée totale de l'épisode pluvieux (mn)=, colonne 'Valeur'\r\"1,2,3\" n'est pas un "
        "nombre"},
@@ -424,6 +421,59 @@ TEST_F(StormEditorWindowsTest, ATextThatIsNoNumberOrThatTheFileWouldRoundIsRefus
       after.emplace_back(canvas.TagKey(i), canvas.TagValue(i));
     EXPECT_EQ(after, before);
   }
+}
+
+// A Montana set has one home, its record: the design storms' windows show the set's values,
+// not a storm's copy of them, and their Montana cells take no typing, as the Caquot window's.
+// A storm holding another copy (an older drawing, the tag editor) shows and saves the set's.
+TEST_F(StormEditorWindowsTest, TheStormWindowsShowTheMontanaSetsValuesAndTakeNoTyping) {
+  const canvas::Handle pdt = Storm("PDT_1", "106");
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"DureeTot", "240"}, {"DureeInt", "30"}, {"Timax", "120"}, {"IdTot", "M1"},
+           {"DesignTot", "Lyon"}, {"PretTot", "10"}, {"CaTot", "6.1"}, {"CbTot", "-0.55"},
+           {"IdInt", "M2"}, {"DesignInt", "Lyon"}, {"PretInt", "10"}, {"CaInt", "16.25"},
+           {"CbInt", "-0.55"}})
+    canvas.SetTag(key, value);
+  const canvas::Handle caq = Storm("CAQ_1", "104");
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"IdMonta", "M2"}, {"Design", "Lyon"}, {"Pret", "10"}, {"Ca", "16.25"}, {"Cb", "-0.55"}})
+    canvas.SetTag(key, value);
+  RegisterStormEditors(ctx, canvas, nullptr, {});
+  ui.clear();
+  QString shown = QStringLiteral("<no window>");
+  QString kept;
+  bool saved = false;
+  WhenShown<StormListDialog>([&](StormListDialog& list) {
+    WhenShown<TriangleStormDialog>([&](TriangleStormDialog& editor) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+      grid::GridWidget& intense = editor.MontanaView(2);
+      shown = intense.Model().Text(4, 1);
+      grid::gestures::ClickCell(intense, 4, 1);
+      grid::gestures::Keys(intense, QStringLiteral("9"));
+      kept = intense.Model().Text(4, 1);
+      Item(editor.Menu(), "mnSave")->trigger();
+      saved = !editor.isVisible();
+      if (!saved) editor.reject();
+    });
+    grid::gestures::ClickCell(list.GridView(), 3, 1);
+    list.reject();
+  });
+  ShowStormList(ctx, canvas, 106, nullptr);
+  EXPECT_EQ(shown, QStringLiteral("6.1"));
+  EXPECT_EQ(kept, QStringLiteral("6.1"));
+  ASSERT_EQ(ui.boxes().size(), 1u) << "typed in silence";
+  EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("cellule non modifiable")))
+      << ui.boxes()[0].text.toStdString();
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(TagOf(pdt, "CaInt"), "6.1");
+  EXPECT_EQ(TagOf(pdt, "CaTot"), "6.1");
+
+  // The Caquot window shows the set's values too.
+  ctx.currentElement = caq;
+  ctx.handOver.id = QStringLiteral("CAQ_1");
+  frmCaq_Plus caquot(ctx, canvas);
+  caquot.Load();
+  EXPECT_EQ(caquot.SSMontana().Text(4, 1), QStringLiteral("6.1"));
 }
 
 // A time typed with a decimal comma in the I(t) editor is the same number for "&Visu" (the curve

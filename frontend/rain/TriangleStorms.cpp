@@ -91,6 +91,8 @@ TriangleStormEditor::TriangleStormEditor(core::ProgramContext& ctx, canvas::Canv
     grid->SetText(6, 0, row.heading);
     grid->SetColWidth(6, 2200);
     SetMontanaNumberCells(*grid);
+    // The set's values are its record's: picked from the list, never typed here.
+    for (int c = 1; c <= 5; ++c) grid->SetLocked(c, -1, true);
     grid->SetButtonCell(6, 1, QStringLiteral("..."));
     grid->SetRowHeight(-1, kRowHeight);
     montana_.push_back(std::move(grid));
@@ -111,9 +113,11 @@ void TriangleStormEditor::Load() {
     const auto tag = [this](const char* key) { return QString::fromStdString(canvas_.Tag(key)); };
     for (int r = 1; r <= triangle_.MaxRows(); ++r)
       triangle_.SetText(2, r, tag(kind_.durations[static_cast<std::size_t>(r - 1)].second));
-    for (std::size_t e = 0; e < montana_.size(); ++e)
+    for (std::size_t e = 0; e < montana_.size(); ++e) {
       for (int c = 1; c <= 5; ++c)
         montana_[e]->SetText(c, 1, tag(kind_.montanaRows[e].tags[static_cast<std::size_t>(c - 1)]));
+      ShowNamedMontanaSet(list_, *montana_[e]);
+    }
   }
   for (auto& row : montana_) {
     row->SetActiveCell(1, 1);

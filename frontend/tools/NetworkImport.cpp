@@ -11,7 +11,9 @@
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
 #include "network/ElementNames.h"
+#include "network/field_decimals.h"
 #include "network/TagQueries.h"
+#include "network/Topology.h"
 #include "network/kinds.h"
 #include "network/number_text.h"
 #include "platform/ui/EventPump.h"
@@ -803,7 +805,15 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       canvas.SetTag("sNodAv", downId);
       if (line.Has(map[4])) canvas.SetTag("ZRam", NumberTag(values[4]));
       if (line.Has(map[5])) canvas.SetTag("ZRav", NumberTag(values[5]));
-      if (line.Has(map[7])) canvas.SetTag("L", NumberTag(values[7]));
+      if (line.Has(map[7])) {
+        canvas.SetTag("L", NumberTag(values[7]));
+      } else {
+        // Without its length, a collector takes the distance between its ends as a drawn one
+        // does, kept at the decimals of its window's "Longueur (m)=": never a length of 0.
+        const double drawn = network::GetLinkLength(ctx.calibration, canvas, link);
+        canvas.SetCurrentObject(link);
+        canvas.SetTag("L", network::ComputedFieldText(pipe->kind, "L", drawn));
+      }
       canvas.SetTag(pipe->sectionTag, Utf8(section));
       for (int row = 9; row <= 11; ++row) {
         if (line.Has(map[row])) {

@@ -373,6 +373,22 @@ TEST_F(PipeImport, CircularCollectorFromATextTable) {
   EXPECT_EQ(ctx.idCounters.Get(5), 1);
 }
 
+// A table without a length column, or a line without its length, gives each collector the
+// distance between its ends on the drawing, as a collector drawn by hand gets it: never L = 0.
+TEST_F(PipeImport, ACollectorWithoutItsLengthTakesTheDrawnDistance) {
+  const QString table = Table("sans_longueur.txt",
+                              "C1 N1 N2 100.50 100.20 0.50 CI 70 1.2 0\n"
+                              "C2 N1 N3 100.20 99.80 0.60 CI 70 1.2 0\n");
+  EXPECT_EQ(imp_GenCana_TxtFile2Md(ctx, canvas, "CI", table, Path("sans_longueur.Fld"), " ",
+                                   Answer({"1", "2", "3", "4", "5", "6", "0", "7", "8", "9", "10"})),
+            2);
+  const std::vector<Handle> links = Links(5);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(Tag(links[0], "L"), "100");
+  EXPECT_EQ(Tag(links[1], "L"), "200");
+  EXPECT_EQ(Tag(links[1], "Dn"), "0.6");
+}
+
 TEST_F(PipeImport, TheTypeColumnSelectsTheKind) {
   const QString table = Table("mixte.txt",
                               "C1 N1 N2 100.50 100.20 0.50 50 CI 70 1.2 0\n"

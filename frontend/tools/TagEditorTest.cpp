@@ -211,7 +211,7 @@ TEST_F(TagEditorTest, ASavedNodeFollowsItsRealCoordinatesWithItsSymbolsAndLinks)
   EXPECT_EQ(BoundsOf(b), bBefore);
   EXPECT_EQ(TagOf(a, "Xlog"), "2060");
   EXPECT_EQ(TagOf(a, "Ylog"), "2000");
-  EXPECT_NEAR(network::TextToNumber(TagOf(link, "L")), 58.3095, 0.0001);
+  EXPECT_EQ(TagOf(link, "L"), "58.31");  // 58.3095 m, at the 2 decimals its window shows
   EXPECT_EQ(canvas.UndoCount(), 1u);
 }
 

@@ -510,8 +510,8 @@ const Case command_cases[] = {
 INSTANTIATE_TEST_SUITE_P(CommandFile, RoutingMalformedInput, testing::ValuesIn(command_cases),
                          case_name);
 
-// OPTION_C outside the two values the listing names keeps the method's rule
-// (above 1: sizing), and the log says so.
+// OPTION_C outside the two values the listing names sizes, as every value
+// above 1 does, and the log says so.
 TEST(RoutingRobustness, AnOptionAboveTwoSizesAndSaysSo) {
   TestFolder dir;
   write_base(dir, Base::text);
@@ -1034,7 +1034,7 @@ std::vector<Case> element_cases() {
           {"cotes decroissantes dans une loi de fuite ou de surverse : C1"});
     // -- values the arithmetic cannot hold ----------------------------------
     // A plan area of 9.9E+37 m2 among the points of the table: the water a
-    // step brings no longer raised the level, and left the balance with only
+    // step brings would not raise the level, leaving the balance with only
     // the continuity warning. Refused, naming the element, the point and the
     // value.
     if (kw == "RS" || kw == "RD" || kw == "RSP") {

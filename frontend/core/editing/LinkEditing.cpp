@@ -8,6 +8,7 @@
 #include "network/CountTags.h"
 #include "network/ElementFactory.h"
 #include "network/ElementLookups.h"
+#include "network/field_decimals.h"
 #include "network/TagQueries.h"
 #include "network/TagText.h"
 #include "network/Topology.h"
@@ -197,9 +198,14 @@ void LinkBreakMode(core::ProgramContext& ctx, canvasview::CanvasView& view, Hand
     }
     ctx.attributes.lineStyle = static_cast<std::int16_t>(canvas.GetAttributes().lineStyle);
     ctx.attributes.lineWidth = ctx.view.curLinkThick;
+    // The two parts' lengths and the cut level are kept at the decimals the collector's window
+    // shows them with, the two lengths adding up to the length the window showed.
+    const auto shown = [&](std::string_view field, double value) {
+      return network::ComputedFieldText(code, field, value);
+    };
     const double slope = (zUp - zDown) / length;
-    const double l1 = pct / 100 * length;
-    const double l2 = length - l1;
+    const double l1 = TextToNumber(shown("L", pct / 100 * length));
+    const double l2 = TextToNumber(shown("L", TextToNumber(shown("L", length)) - l1));
     const double zCut = zUp - slope * l1;
 
     const Handle c = placing::Draw_A_Symbol(ctx, view, ctx.mouseLogX, ctx.mouseLogY, "X_NOD");
@@ -212,9 +218,9 @@ void LinkBreakMode(core::ProgramContext& ctx, canvasview::CanvasView& view, Hand
       const std::string downId = canvas.TagOf(to, "Id");
       SetNewLinkTags(ctx, canvas, h, saved, key, isFirst, reach);
       canvas.SetCurrentObject(h);
-      canvas.SetTag("L", DoubleToText(l));
-      canvas.SetTag("ZRam", DoubleToText(zFrom));
-      canvas.SetTag("ZRav", DoubleToText(zTo));
+      canvas.SetTag("L", shown("L", l));
+      canvas.SetTag("ZRam", shown("ZRam", zFrom));
+      canvas.SetTag("ZRav", shown("ZRav", zTo));
       canvas.SetTag("sNodAm", upId);
       canvas.SetTag("sNodAv", downId);
       canvas.SetTag("iBief", reach);
@@ -335,9 +341,9 @@ void MergeLinks(core::ProgramContext& ctx, Canvas& canvas, Handle node) {
     canvas.SetTag("libell", upLabel);
     canvas.SetTag("iName", IntegerToText(code));
     canvas.SetTag("iGroup", "2");
-    canvas.SetTag("L", DoubleToText(downLength + upLength));
-    canvas.SetTag("ZRam", DoubleToText(zUp));
-    canvas.SetTag("ZRav", DoubleToText(zDown));
+    canvas.SetTag("L", network::ComputedFieldText(code, "L", downLength + upLength));
+    canvas.SetTag("ZRam", network::ComputedFieldText(code, "ZRam", zUp));
+    canvas.SetTag("ZRav", network::ComputedFieldText(code, "ZRav", zDown));
     canvas.SetTag("sNodAm", canvas.TagOf(a, "Id"));
     canvas.SetTag("sNodAv", canvas.TagOf(b, "Id"));
     canvas.SetTag("iBief", IntegerToText(reach));

@@ -2,6 +2,7 @@
 
 #include "network/CoordinateTransform.h"
 #include "network/DefaultTags.h"
+#include "network/field_decimals.h"
 #include "network/TagQueries.h"
 #include "network/Topology.h"
 #include "network/kinds.h"
@@ -83,8 +84,9 @@ class Values {
       case TagSource::kLinkDownstream:
         return GetIdNodAv(canvas_, self_);
       case TagSource::kLinkLength: {
+        // Stored at the decimals the link's window shows: the engines are given that length.
         const double length = GetLinkLength(terms, canvas_, self_);
-        return DoubleToText(length);
+        return ComputedFieldText(ctx_.currentKindCode, tag.key, length);
       }
       case TagSource::kCircleCentreX:
         return IntegerToText(Circle().cx);

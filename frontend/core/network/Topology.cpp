@@ -2,6 +2,7 @@
 
 #include "network/CoordinateTransform.h"
 #include "network/ElementLookups.h"
+#include "network/field_decimals.h"
 #include "network/TagQueries.h"
 #include "network/kinds.h"
 #include "network/number_text.h"
@@ -269,7 +270,8 @@ void UpdateLinksLength(Canvas& canvas, const HandleArray& links) {
     const double length = EndDistance(canvas, [&] {
       return core::RealPoint{TextToNumber(canvas.Tag("Xus")), TextToNumber(canvas.Tag("Yus"))};
     });
-    canvas.SetTag("L", DoubleToText(length));
+    canvas.SetTag("L", ComputedFieldText(static_cast<int>(TextToNumber(canvas.Tag("iName"))), "L",
+                                         length));
   }
 }
 

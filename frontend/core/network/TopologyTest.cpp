@@ -197,7 +197,8 @@ TEST_F(Topology, LinkLengths) {
   canvas.SetCurrentObject(n2);
   MajLongLiens(canvas, n2);
   EXPECT_EQ(canvas.CurrentObject(), n2);
-  EXPECT_EQ(TagOf(cac1, "L"), "3162.27766016838");  // from (0, 0) to (3000, -1000)
+  // From (0, 0) to (3000, -1000): 3162.2777 m, kept at the 2 decimals the collector's window shows.
+  EXPECT_EQ(TagOf(cac1, "L"), "3162.28");
   EXPECT_EQ(TagOf(cac2, "L"), "4000");               // both ends moved
   EXPECT_EQ(TagOf(cao1, "L"), "<no tag>");
 

@@ -109,43 +109,37 @@ TEST_F(TrevanilTest, ClosingTheWindowDeletesThePageFilesItWrote) {
 
 // Damaged pages drawn by the window as the program draws them: a frame or curve value that is
 // no number, a quote never closed, a curve its file does not hold. The box names the line of the
-// page; a damaged statement draws nothing, a missing curve leaves the others drawn.
+// page, once, then why and the line's text; a damaged statement draws nothing, a missing curve
+// leaves the others drawn.
 TEST_F(TrevanilTest, ADamagedPageSaysWhichLineAndWhy) {
   const QStringList sound = QString::fromLatin1(kEssaiPage).split(QStringLiteral("\r\n"));
-  const QString box = QStringLiteral("Erreur dans Korbane, n° 13 (ligne 1) : ");
   struct Case {
     const char* what;
-    int line;          // of the page, from 1, replaced by
+    int line;         // of the page, from 1, replaced by
     QString text;
-    QString message;   // empty: no box
-    int curves;        // drawn
+    int number;       // of the failure; 0: no box
+    QString why;      // before the line's text
+    int curves;       // drawn
   };
   const Case cases[] = {
-      {"frame edges no numbers", 2, " Cadre a b c d \"Essai\" 6 1 0 6 0 65535",
-       box + "Champ 1 (\"a\") non numérique ligne 2 : Cadre a b c d \"Essai\" 6 1 0 6 0 65535",
-       0},
-      {"a frame edge nan", 2, " Cadre 2 nan 2 20 \"Essai\" 6 1 0 6 0 65535",
-       box + "Champ 2 (\"nan\") non numérique ligne 2 : Cadre 2 nan 2 20 \"Essai\" 6 1 0 6 0 "
-             "65535",
-       0},
-      {"a scale limit inf", 3, "Echelle \"F\" 0 inf 0 8 .5 .5 2 2",
-       box + "Champ 3 (\"inf\") non numérique ligne 3 : Echelle \"F\" 0 inf 0 8 .5 .5 2 2", 0},
-      {"a curve colour no number", 5, "Plotxy 1 \"xy.crb\" \"CrbX2\" \"\" 0 2 rouge",
-       box + "Champ 7 (\"rouge\") non numérique ligne 5 : Plotxy 1 \"xy.crb\" \"CrbX2\" \"\" 0 2 "
-             "rouge",
-       0},
-      {"a curve kind nan", 6, "Plotxy nan \"xy.crb\" \"CrbX3\"",
-       box + "Champ 1 (\"nan\") non numérique ligne 6 : Plotxy nan \"xy.crb\" \"CrbX3\"", 0},
-      {"the frame title's quote never closed", 2, " Cadre 2 28 2 20 \"Essai 6 1 0 6 0 65535",
-       box + "Guillemet non fermé ligne 2 : Cadre 2 28 2 20 \"Essai 6 1 0 6 0 65535", 0},
-      {"a curve name's quote never closed", 5, "Plotxy 1 \"xy.crb\" \"CrbX2 0 2 16711680",
-       box + "Guillemet non fermé ligne 5 : Plotxy 1 \"xy.crb\" \"CrbX2 0 2 16711680", 0},
-      {"a curve its file does not hold", 5, "Plotxy 1 \"xy.crb\" \"CrbX9\" \"\" 0 2 16711680",
-       "Erreur dans Korbane, n° 53 (ligne 4) : Courbe \"CrbX9\" absente du fichier " + pages +
-           "/xy.crb ligne 5 : Plotxy 1 \"xy.crb\" \"CrbX9\" \"\" 0 2 16711680",
-       1},
+      {"frame edges no numbers", 2, " Cadre a b c d \"Essai\" 6 1 0 6 0 65535", 13,
+       "Champ 1 (\"a\") non numérique", 0},
+      {"a frame edge nan", 2, " Cadre 2 nan 2 20 \"Essai\" 6 1 0 6 0 65535", 13,
+       "Champ 2 (\"nan\") non numérique", 0},
+      {"a scale limit inf", 3, "Echelle \"F\" 0 inf 0 8 .5 .5 2 2", 13,
+       "Champ 3 (\"inf\") non numérique", 0},
+      {"a curve colour no number", 5, "Plotxy 1 \"xy.crb\" \"CrbX2\" \"\" 0 2 rouge", 13,
+       "Champ 7 (\"rouge\") non numérique", 0},
+      {"a curve kind nan", 6, "Plotxy nan \"xy.crb\" \"CrbX3\"", 13,
+       "Champ 1 (\"nan\") non numérique", 0},
+      {"the frame title's quote never closed", 2, " Cadre 2 28 2 20 \"Essai 6 1 0 6 0 65535", 13,
+       "Guillemet non fermé", 0},
+      {"a curve name's quote never closed", 5, "Plotxy 1 \"xy.crb\" \"CrbX2 0 2 16711680", 13,
+       "Guillemet non fermé", 0},
+      {"a curve its file does not hold", 5, "Plotxy 1 \"xy.crb\" \"CrbX9\" \"\" 0 2 16711680", 53,
+       "Courbe \"CrbX9\" absente du fichier " + pages + "/xy.crb", 1},
       {"the quick viewer's comment, its font written Arial\"0", 8,
-       " COMMENT 4  3 1.5  0. \" Vendrane, fichier crb\" Arial\"0 0\r\nENDPAGE", QString(), 2},
+       " COMMENT 4  3 1.5  0. \" Vendrane, fichier crb\" Arial\"0 0\r\nENDPAGE", 0, QString(), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,7 +156,11 @@ TEST_F(TrevanilTest, ADamagedPageSaysWhichLineAndWhy) {
       boxes << shown.text;
       EXPECT_EQ(shown.title, QStringLiteral("Traçage de courbe"));
     }
-    EXPECT_EQ(boxes, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    const QString box = QStringLiteral("Erreur dans Korbane, n° %1 (ligne %2) : %3 : %4")
+                            .arg(c.number)
+                            .arg(c.line)
+                            .arg(c.why, c.text.trimmed());
+    EXPECT_EQ(boxes, c.number == 0 ? QStringList() : QStringList{box});
     int curves = 0;
     for (const auto& [h, o] : window.Model().Objects()) {
       if (o.type == canvas::ObjectType::Polyline) ++curves;

@@ -1,5 +1,6 @@
 #include "canvas/json.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -291,23 +292,38 @@ void JsonReader::ReadString(std::string& out) {
 bool JsonReader::ReadPlainPair(std::string_view& first, std::string_view& second) {
   SkipSpace();
   if (levels_.size() >= limits_.maxDepth) return false;
-  // The end of a plain text starting at `from`: the index of its closing quote, or npos.
-  auto plainEnd = [&](std::size_t from) {
-    for (std::size_t i = from; i < text_.size(); ++i) {
-      const auto u = static_cast<unsigned char>(text_[i]);
-      if (u == '"') return i - from <= limits_.maxStringBytes ? i : std::string_view::npos;
-      if (u == '\\' || u < 0x20 || u >= 0x80) break;
+  // Every tag of a drawing comes this way: the text is read through plain pointers and indices,
+  // each byte tested once against a table of the bytes that end a plain text.
+  const char* const text = text_.data();
+  const std::size_t size = text_.size();
+  const std::size_t most = limits_.maxStringBytes;
+  static constexpr auto kStops = [] {
+    std::array<bool, 256> stops{};
+    for (std::size_t u = 0; u < stops.size(); ++u) {
+      stops[u] = u == '"' || u == '\\' || u < 0x20 || u >= 0x80;
     }
+    return stops;
+  }();
+  // The end of a plain text starting at `from`: the index of its closing quote, or npos.
+  auto plainEnd = [text, size, most](std::size_t from) {
+    std::size_t i = from;
+    while (i < size && !kStops[static_cast<unsigned char>(text[i])]) ++i;
+    if (i < size && text[i] == '"' && i - from <= most) return i;
     return std::string_view::npos;
   };
   const std::size_t a = pos_;
-  if (text_.substr(a, 2) != "[\"") return false;
+  if (size - a < 2 || text[a] != '[' || text[a + 1] != '"') return false;
   const std::size_t firstEnd = plainEnd(a + 2);
-  if (firstEnd == std::string_view::npos || text_.substr(firstEnd, 3) != "\",\"") return false;
+  if (firstEnd == std::string_view::npos || size - firstEnd < 3 || text[firstEnd + 1] != ',' ||
+      text[firstEnd + 2] != '"') {
+    return false;
+  }
   const std::size_t secondEnd = plainEnd(firstEnd + 3);
-  if (secondEnd == std::string_view::npos || text_.substr(secondEnd, 2) != "\"]") return false;
-  first = text_.substr(a + 2, firstEnd - (a + 2));
-  second = text_.substr(firstEnd + 3, secondEnd - (firstEnd + 3));
+  if (secondEnd == std::string_view::npos || size - secondEnd < 2 || text[secondEnd + 1] != ']') {
+    return false;
+  }
+  first = std::string_view(text + a + 2, firstEnd - (a + 2));
+  second = std::string_view(text + firstEnd + 3, secondEnd - (firstEnd + 3));
   pos_ = secondEnd + 2;
   return true;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas/base64.h"
@@ -49,6 +50,53 @@ TEST(Json, StringsAreReadStrictly) {
       {"\"a\" x", std::nullopt},            // text after the document
   };
   for (const auto& c : cases) EXPECT_EQ(ReadOneString(c.text), c.expected) << c.text;
+}
+
+// The plain form of a tag, ["key","value"], read in place; every other form is left whole to the
+// general reader (nothing read), up to the last byte of the text.
+TEST(Json, PlainPairsOnlyInTheirPlainForm) {
+  using Pair = std::optional<std::pair<std::string, std::string>>;
+  const struct {
+    std::string text;
+    Pair expected;
+    std::size_t maxStringBytes = JsonLimits{}.maxStringBytes;
+  } cases[] = {
+      {"[\"Id\",\"Nod_1\"]", Pair{{"Id", "Nod_1"}}},
+      {"  [\"\",\"\"]", Pair{{"", ""}}},
+      {"[\"Fpluie1\",\"0.005 ~!#$%&'()*+-./:;<=>?@[]^_`{|}\"]",
+       Pair{{"Fpluie1", "0.005 ~!#$%&'()*+-./:;<=>?@[]^_`{|}"}}},
+      {"[\"abcd\",\"efgh\"]", Pair{{"abcd", "efgh"}}, 4},
+      {"[\"abcde\",\"x\"]", std::nullopt, 4},  // longer than the reader takes
+      {"[\"x\",\"abcde\"]", std::nullopt, 4},
+      {"[\"I\\u0064\",\"x\"]", std::nullopt},   // an escape
+      {"[\"Id\",\"a\\\"b\"]", std::nullopt},
+      {"[\"libell\",\"D\xC3\xA9versoir\"]", std::nullopt},  // beyond ASCII
+      {"[\"libell\",\"a\tb\"]", std::nullopt},            // a control character
+      {"[\"Id\", \"x\"]", std::nullopt},                   // white space inside
+      {"[ \"Id\",\"x\"]", std::nullopt},
+      {"[\"Id\",\"x\" ]", std::nullopt},
+      {"[\"Id\",\"x\",\"y\"]", std::nullopt},            // three texts
+      {"[\"Id\",1]", std::nullopt},
+      {"[\"Id\"]", std::nullopt},
+      {"[\"Id\",\"x\"", std::nullopt},                     // the text ends
+      {"[\"Id\",\"x", std::nullopt},
+      {"[\"Id\",", std::nullopt},
+      {"[\"Id", std::nullopt},
+      {"[", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    JsonReader r(c.text, {.maxStringBytes = c.maxStringBytes});
+    std::string_view first;
+    std::string_view second;
+    if (!r.ReadPlainPair(first, second)) {
+      EXPECT_EQ(c.expected, std::nullopt) << c.text;
+      EXPECT_LE(r.Offset(), c.text.find_first_not_of(' ')) << c.text;  // nothing read
+      continue;
+    }
+    EXPECT_EQ(Pair({std::string(first), std::string(second)}), c.expected) << c.text;
+    EXPECT_EQ(r.Offset(), c.text.size()) << c.text;
+  }
 }
 
 TEST(Json, NumbersAreReadStrictly) {

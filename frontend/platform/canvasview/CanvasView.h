@@ -4,7 +4,7 @@
 // display.
 //
 // Units. Drawing units are the model's 32-bit logical coordinates, Y growing downwards. Window
-// units are twips, 15 to a pixel, as the view procedures were written for: the zoom factor is the
+// units are twips, 15 to a pixel, the unit the view procedures count in: the zoom factor is the
 // number of window units per drawing unit. The drawing area (client origin and size, in drawing
 // units) is laid out on a virtual page of `viewSize` window units, of which the window shows the
 // part that starts at `viewOrigin`:

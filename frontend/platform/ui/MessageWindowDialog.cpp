@@ -21,9 +21,20 @@ constexpr int kTwipsPerPixel = 15;
 
 }  // namespace
 
+namespace {
+
+// A treatment's window stands above every window while it runs. A log stays up to be read
+// beside the program's other windows: it stands above its own window only, and a box asked while
+// it is up stands above it.
+Qt::WindowFlags WindowFlagsOf(MessageWindowKind kind) {
+  const Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  return kind == MessageWindowKind::Log ? flags : flags | Qt::WindowStaysOnTopHint;
+}
+
+}  // namespace
+
 MessageWindowDialog::MessageWindowDialog(MessageWindow& model, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, WindowFlagsOf(model.Kind())),
       model_(model),
       list_(new QListWidget(this)),
       label_(new QLabel(this)),

@@ -206,6 +206,41 @@ TEST_F(MessageWindowDialogTest, TheQtPortMakesOneWindowPerKind) {
   EXPECT_EQ(shown, 0);
 }
 
+// The run log stays up to be read: it stands above the main window only, and a box the main
+// window asks while it is up stands above it (a window that stays on top would hide the box and
+// leave the program looking frozen).
+TEST_F(MessageWindowDialogTest, ABoxAskedWhileTheLogIsUpStandsAboveIt) {
+  QWidget main;
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  QtUserInterface qt(&main);
+  MessageWindow& log = qt.messageWindow(MessageWindowKind::Log);
+  log.Debut("Génération du modèle Essai");
+  log.AfficheMessage("Exécution réussie (Quav).");
+  log.fIn(false);
+  QWidget* logWindow = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == "logMESSAGE" && w->isVisible()) logWindow = w;
+  }
+  ASSERT_NE(logWindow, nullptr);
+  EXPECT_EQ(logWindow->parentWidget(), &main);
+  EXPECT_FALSE(logWindow->windowFlags() & Qt::WindowStaysOnTopHint);
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  bool boxOnTop = false;
+  bool shown = false;
+  WhenShown<QMessageBox>([&](QMessageBox& box) {
+    shown = true;
+    boxOnTop = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
+               !logWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    box.accept();
+  });
+  qt.information("Le réseau a été enregistré.");
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(boxOnTop);
+  log.fIn(true);
+}
+
 // Without a printer, the Qt port asks for a PDF file in its own save dialog and prints into it;
 // cancelled, it prints nothing and reports no failure.
 TEST_F(MessageWindowDialogTest, TheQtPortWithoutAPrinterPrintsIntoThePdfFileItsDialogGives) {

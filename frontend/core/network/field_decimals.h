@@ -1,0 +1,35 @@
+// The decimals a value of an element keeps: those of the cell that shows and takes it in the
+// element's property window and in "Editeur général". One rule for such a value everywhere: a
+// value the program computes (a length measured on the drawing, a cut level) is stored at these
+// decimals, the windows show and judge it at them, and the generation writes it at them into the
+// engines' element file, so that no engine file holds another value than the window shows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ombreval::network {
+
+// The decimals of the cell that shows the value `key` of an element of kind `kindCode`
+// ("L" of a collector: 2; "m" of a catchment: 5; "X12" of a hydrograph: its table's time column,
+// 0). Empty for a value no window shows as a number (a count, a kind's code picked from a list,
+// a check box).
+std::optional<int> ShownDecimals(int kindCode, std::string_view key);
+
+// The value at `decimals` decimals, as a cell keeping that many shows it (the nearest, a tie
+// decided on the binary value as printf does), written as a tag holds a number
+// (DoubleToText: no trailing zeros).
+std::string RoundedText(double value, int decimals);
+
+// A tag's text as the cell of the value `key` shows it: the number it holds at the cell's
+// decimals; the text itself, trimmed, for a value no cell shows as a number or a text that is no
+// plain number. What the generation writes and judges (ElementFileRealFault) for the value.
+std::string ShownValueText(int kindCode, std::string_view key, std::string_view text);
+
+// The tag's text of a value the program computes for the field `key` of an element of kind
+// `kindCode`: at the decimals its cell shows (ShownDecimals), or whole (DoubleToText) for a value
+// no window shows.
+std::string ComputedFieldText(int kindCode, std::string_view key, double value);
+
+}  // namespace ombreval::network
