@@ -263,6 +263,19 @@ TEST(Results, APuttingInPlaceThatFailsBringsTheEarlierFilesBack) {
   }
 }
 
+// A run that writes three results and puts them in place, replacing the
+// earlier results of "x"; its exit status.
+int run_writing_three_results(EngineRun& run) {
+  return run.run_to_end([&] {
+    run.run_files_open();
+    for (const char* name : {"x.sor", "x.deb", "x.out"})
+      run.on<TextWriter>(run.open_result_text(name)).line(std::string("new ") + name);
+    run.keep_results("x", {".sor", ".deb", ".ext", ".out"});
+    run.run_files_close();
+    run.close_all_units();
+  });
+}
+
 // A putting in place whose renamings fail from the third on: its undo
 // fails as well. The journal stays, and the next run, whose renamings
 // succeed, undoes it: the earlier files are back under their names.
@@ -272,14 +285,7 @@ TEST(Results, AnUndoThatFailsKeepsItsJournalForTheNextRun) {
   {
     CapturedConsole con;
     FailingRenames run(dir.path(), con.console(), 3, true);
-    const int status = run.run_to_end([&] {
-      run.run_files_open();
-      for (const char* name : {"x.sor", "x.deb", "x.out"})
-        run.on<TextWriter>(run.open_result_text(name)).line(std::string("new ") + name);
-      run.keep_results("x", {".sor", ".deb", ".ext", ".out"});
-      run.run_files_close();
-      run.close_all_units();
-    });
+    const int status = run_writing_three_results(run);
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(std::filesystem::exists(run.placing_journal()));
   }
@@ -348,14 +354,7 @@ TEST(Results, AWorkingFileRemovedBeforeItsPlacingIsSaid) {
   for (const auto& [name, bytes] : earlier_results) dir.write(name, bytes);
   CapturedConsole con;
   RemovedWorkingFile run(dir.path(), con.console());
-  const int status = run.run_to_end([&] {
-    run.run_files_open();
-    for (const char* name : {"x.sor", "x.deb", "x.out"})
-      run.on<TextWriter>(run.open_result_text(name)).line(std::string("new ") + name);
-    run.keep_results("x", {".sor", ".deb", ".ext", ".out"});
-    run.run_files_close();
-    run.close_all_units();
-  });
+  const int status = run_writing_three_results(run);
   EXPECT_EQ(status, 1);
   EXPECT_NE(dir.read("quav.log").find(" ** erreur: impossible d ecrire le fichier x.sor : son fichier "
                                       "de travail .x.sor.~quav.partiel a disparu avant sa mise en "
