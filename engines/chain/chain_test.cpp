@@ -54,6 +54,13 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
+// How many times `part` stands in `text`.
+int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -750,6 +757,31 @@ TEST_F(ChainControlFiles, ARunThatSavesNoStateLeavesNoEarlierState) {
   EXPECT_FALSE(fs::exists(scenario / (basin_model + ".ini")));
 }
 
+// A restart file cut short, or empty: each engine stops naming it, and it
+// stays as it was.
+TEST_F(ChainControlFiles, ARestartFileCutShortIsRefusedByItsName) {
+  const fs::path dir = top / "control";
+  run_saving_at_60(top / "scenario", dir);
+  for (const std::string engine : {"ruxenta", "quav"}) {
+    const bool quav = engine == "quav";
+    const std::string states = read_file(dir / (quav ? "QUA.ini" : "RUX.ini"));
+    ASSERT_GE(states.size(), 2u * 812);
+    for (const std::size_t kept : {std::size_t{0}, states.size() / 812 / 2 * 812}) {
+      SCOPED_TRACE(engine + " " + std::to_string(kept));
+      write_to(dir / "cut_state.ini", states.substr(0, kept));
+      if (quav)
+        write_quav_ctl(dir, "QUA", "60.", {"*RSTART", "1", "cut_state.ini"});
+      else
+        write_ruxenta_ctl(dir, "60.", {"*RSTART", "1", "cut_state.ini"});
+      run_engine(quav ? QUAV_EXE : RUXENTA_EXE, dir);
+      EXPECT_EQ(read_file(dir / (engine + ".err")), "    1\r\n");
+      const std::string log = read_file(dir / (engine + ".log"));
+      EXPECT_NE(log.find(" absent du fichier de reprise cut_state.ini\r\n"), std::string::npos) << log;
+      EXPECT_EQ(read_file(dir / "cut_state.ini").size(), kept);
+    }
+  }
+}
+
 // BV_PRAIRIE with the Passini lag, which depends on the catchment alone.
 TEST_F(ChainControlFiles, ARestartFromTheSavedStatesGivesTheSecondHalf) {
   restart_case(top, {3.0f}, true);
@@ -946,10 +978,9 @@ TEST_F(ChainControlFiles, ARestartedRunoffRunAtAnotherTimeThanItsStatesSaysSo) {
     run_engine(RUXENTA_EXE, again);
     const std::string log = read_file(again / "ruxenta.log");
     ASSERT_TRUE(succeeded(again / "ruxenta.err")) << log;
-    if (row.warning)
-      EXPECT_NE(log.find(row.warning), std::string::npos) << log;
-    else
-      EXPECT_EQ(log.find("etats de reprise"), std::string::npos) << log;
+    // Said once, not at each element's record.
+    EXPECT_EQ(occurrences(log, row.warning ? row.warning : "etats de reprise"), row.warning ? 1 : 0)
+        << log;
   }
 }
 
@@ -970,6 +1001,7 @@ TEST_F(ChainControlFiles, ARestartFromStatesAnotherRunSavedSaysSo) {
     bool renamed;  // BV_ZAC named BV_ZAD in the element list
     std::string runoff_warning;   // empty: none
     std::string routing_warning;
+    bool half_marked = false;  // the element list's mark of every record made 0
   } rows[] = {
       {"own states", "RUX", "QUA", false, "", ""},
       {"another scenario", "AUTRE", "AUTRE2", false,
@@ -977,6 +1009,9 @@ TEST_F(ChainControlFiles, ARestartFromStatesAnotherRunSavedSaysSo) {
        head + "qua_state.ini sauvegardes par un autre scenario que AUTRE2\r\n"},
       {"another network", "RUX", "QUA", true, head + "rux_state.ini sauvegardes" + network,
        head + "qua_state.ini sauvegardes" + network},
+      // One mark known and the other not: no engine writes such a record,
+      // read as one saved before the marks, which tells neither.
+      {"half marked", "AUTRE", "AUTRE2", true, "", "", true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -986,6 +1021,13 @@ TEST_F(ChainControlFiles, ARestartFromStatesAnotherRunSavedSaysSo) {
     fs::copy_file(whole / "RUX.ini", again / "rux_state.ini");
     fs::copy_file(whole / "QUA.ini", again / "qua_state.ini");
     fs::copy_file(whole / "RUX.hys", again / "RUX.hys");  // the routing's inflows
+    if (row.half_marked) {
+      for (const char* states : {"rux_state.ini", "qua_state.ini"}) {
+        std::string bytes = read_file(again / states);
+        for (std::size_t at = 0; at + 812 <= bytes.size(); at += 812) bytes.replace(at + 802, 2, 2, '\0');
+        write_to(again / states, bytes);
+      }
+    }
     write_ruxenta_ctl(again, "60.", {"*RSTART", "1", "rux_state.ini"}, row.runoff_id);
     write_quav_ctl(again, row.routing_id, "60.", {"*RSTART", "1", "qua_state.ini"});
     for (const auto& [program, exe, warning] :
@@ -994,10 +1036,10 @@ TEST_F(ChainControlFiles, ARestartFromStatesAnotherRunSavedSaysSo) {
       run_engine(exe, again);
       const std::string log = read_file(again / (std::string(program) + ".log"));
       EXPECT_TRUE(succeeded(again / (std::string(program) + ".err"))) << log;
-      if (warning.empty())
-        EXPECT_EQ(log.find("etats de reprise"), std::string::npos) << program << "\n" << log;
-      else
-        EXPECT_NE(log.find(warning), std::string::npos) << program << "\n" << log;
+      // Said once, not at each element's record.
+      EXPECT_EQ(occurrences(log, warning.empty() ? "etats de reprise" : warning),
+                warning.empty() ? 0 : 1)
+          << program << "\n" << log;
     }
   }
 }
@@ -1628,8 +1670,9 @@ void every_instant(const std::function<bool(const Instant&)>& at_instant) {
   for (long n = 1; at_instant(Instant{0, n}); ++n) ASSERT_LT(n, 100);
 }
 
-// Where the runs after a kill take place.
-enum class After { in_place, moved, copied };
+// Where the runs after a kill take place: in a copy, with its files' times
+// (`cp -a`) or without them (`cp -r`).
+enum class After { in_place, moved, copied, copied_without_times };
 
 struct KilledEverywhere {
   const char* name;
@@ -1639,6 +1682,8 @@ struct KilledEverywhere {
   // The next run killed in turn at each of its instants (the first killed
   // once some of its results have their names), before the runs after.
   bool undo_killed;
+  // The killed run is the folder's first: no earlier results.
+  bool first_run = false;
 };
 
 void PrintTo(const KilledEverywhere& k, std::ostream* os) { *os << k.name; }
@@ -1661,7 +1706,10 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
   TestFolder top;
   // The sample run and its input changed, once: each instant starts from a copy of it.
   const SubFolder prepared(top, "prepared");
-  run_then_change_an_input(prepared, c.sample, c.engine);
+  if (c.first_run)
+    fs::copy(fs::path(EXAMPLES_DIR) / c.sample, prepared.path(), fs::copy_options::recursive);
+  else
+    run_then_change_an_input(prepared, c.sample, c.engine);
   const auto prepare = [&](const SubFolder& dir) {
     fs::copy(prepared.path(), dir.path(), fs::copy_options::recursive);
   };
@@ -1734,9 +1782,12 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
         fs::rename(moved, dir.path());
         break;
       }
-      case After::copied: {
+      case After::copied:
+      case After::copied_without_times: {
         const fs::path copy = top / ("copy" + std::to_string(case_number));
-        const auto cp = run_program("/usr/bin/cp", {"-a", dir.path().string(), copy.string()},
+        const auto cp = run_program("/usr/bin/cp",
+                                    {c.after == After::copied ? "-a" : "-r", dir.path().string(),
+                                     copy.string()},
                                     top.path().string());
         EXPECT_EQ(cp.exit_status, 0) << cp.errors;
         runs_after(copy, trace, said);
@@ -1759,7 +1810,13 @@ INSTANTIATE_TEST_SUITE_P(
         KilledEverywhere{"RunoffInPlace", "montana-storm", "ruxenta", After::in_place, false},
         KilledEverywhere{"RunoffMoved", "montana-storm", "ruxenta", After::moved, false},
         KilledEverywhere{"RunoffCopied", "montana-storm", "ruxenta", After::copied, false},
-        KilledEverywhere{"RunoffUndoKilled", "montana-storm", "ruxenta", After::in_place, true}));
+        KilledEverywhere{"RunoffUndoKilled", "montana-storm", "ruxenta", After::in_place, true},
+        KilledEverywhere{"RoutingCopiedWithoutTimes", "routing-demo", "quav",
+                         After::copied_without_times, false},
+        KilledEverywhere{"RoutingFirstRunCopiedWithoutTimes", "routing-demo", "quav",
+                         After::copied_without_times, false, true},
+        KilledEverywhere{"RunoffFirstRunCopiedWithoutTimes", "montana-storm", "ruxenta",
+                         After::copied_without_times, false, true}));
 
 // A run under accented names (see copy_under_accented_names) killed while
 // putting its results in place: the next run, refused at its start, undoes
@@ -1986,6 +2043,8 @@ enum class JournalKind {
   former_entry,  // an entry of the former form: the working and the final path, whole
   fifo,          // a named pipe
   link_to_zero,  // a link to /dev/zero
+  text,          // `target` as written: a text, or bytes of no journal
+  oversized,     // a journal of sound form, one byte over 64 KiB
 };
 
 struct HandWrittenJournal {
@@ -2048,6 +2107,18 @@ TEST_P(ChainHandWrittenJournals, TheRunRefusesItAndTouchesNoFile) {
     case JournalKind::link_to_zero:
       fs::create_symlink("/dev/zero", journal);
       break;
+    case JournalKind::text:
+      dir.write(journal_name, target);
+      break;
+    case JournalKind::oversized: {
+      const std::string head = "I" + z + model_of(dir.path()) + z + "0" + z + "0" + z;
+      const std::string entry = "R" + z + model_of(dir.path()) + ".sor" + z + "1" + z + "1" + z;
+      std::string bytes = head;
+      while (bytes.size() + entry.size() <= 64 * 1024) bytes += entry;
+      bytes += std::string(64 * 1024 + 1 - bytes.size(), '\0');
+      dir.write(journal_name, bytes);
+      break;
+    }
   }
   // A file set aside beside the one an entry names would be brought back
   // over it.
@@ -2081,6 +2152,11 @@ TEST_P(ChainHandWrittenJournals, TheRunRefusesItAndTouchesNoFile) {
   EXPECT_NE(log.substr(at + said.size(), log.find('\r', at + said.size()) - at - said.size())
                 .find(j.reason),
             std::string::npos)
+      << log;
+  // What the journal held reaches the log as text: no control byte of it.
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n'; }),
+            0)
       << log;
   EXPECT_EQ(files_of(dir.path()), before);
   EXPECT_EQ(files_of(outside.path()), outside_before);
@@ -2141,7 +2217,23 @@ INSTANTIATE_TEST_SUITE_P(
                            'R', "", "ce n est pas un fichier ordinaire"},
         HandWrittenJournal{"RunoffLinkToZeros", "montana-storm", "ruxenta",
                            JournalKind::link_to_zero, 'R', "",
-                           "ce n est pas un fichier ordinaire"}));
+                           "ce n est pas un fichier ordinaire"},
+        // An entry of a kind no putting in place writes.
+        HandWrittenJournal{"RoutingUnknownEntryKind", "routing-demo", "quav", JournalKind::entry,
+                           'X', "DEMO.sor", "entree incorrecte : X DEMO.sor"},
+        HandWrittenJournal{"RunoffOversized", "montana-storm", "ruxenta", JournalKind::oversized,
+                           'R', "", "trop grand pour un journal"},
+        // A text under the journal's name: no entry, and no file moves.
+        HandWrittenJournal{"RoutingPlainText", "routing-demo", "quav", JournalKind::text, 'R',
+                           "notes du calcul\r\n", "entree incorrecte : notes du calcul??"},
+        HandWrittenJournal{"RunoffPlainText", "montana-storm", "ruxenta", JournalKind::text, 'R',
+                           "R demo.ops", "entree incorrecte : R demo.ops"},
+        // Bytes of no text: shown with their control bytes as "?".
+        HandWrittenJournal{"RoutingBinaryBytes", "routing-demo", "quav", JournalKind::text, 'R',
+                           "\x1b[2J\x07\x01\x02junk", "entree incorrecte : ?[2J???junk"},
+        HandWrittenJournal{"RunoffEntryOfBinaryBytes", "montana-storm", "ruxenta",
+                           JournalKind::entry, 'R', "\x1b]0;x\x07" "Decennale_Tilleuls.hys",
+                           "le fichier ?]0;x?Decennale_Tilleuls.hys n est pas un resultat"}));
 
 // With too few files allowed open (a shell's "ulimit -n"), a file of the run
 // that exists and cannot be opened is refused naming the cause, never said
@@ -2176,7 +2268,83 @@ TEST(ChainSystemLimits, TooFewOpenFilesAreSaidAsTheCause) {
       EXPECT_NE(said.find("trop de fichiers ouverts"), std::string::npos) << said;
       EXPECT_EQ(said.find("non trouve"), std::string::npos) << said;
       EXPECT_EQ(said.find("erreur systeme"), std::string::npos) << said;
+      // No journal stands in the folder: none is blamed.
+      EXPECT_EQ(said.find("mise_en_place"), std::string::npos) << said;
     }
+  }
+}
+
+// An engine started with an address space too small for its run (a shell's
+// "ulimit -v"), at every limit it starts in, from the smallest up to one
+// where the run succeeds: the run stops saying the memory is short, with
+// verdict 1 in place of the earlier run's 0, or succeeds; never a signal,
+// never an internal error. (Below the smallest, the system's loader stops
+// the program before it runs any of its own code.)
+TEST(ChainSystemLimits, AnAddressSpaceTooSmallIsSaidAsTheCause) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' runtime reserves far more address space than any limit here";
+#endif
+  TestFolder top;
+  for (const std::string engine : {"ruxenta", "quav"}) {
+    const std::string exe = engine == "quav" ? QUAV_EXE : RUXENTA_EXE;
+    const SubFolder dir(top, engine);
+    fs::copy(fs::path(EXAMPLES_DIR) / "caquot", dir.path(), fs::copy_options::recursive);
+    ASSERT_TRUE(run_chain(dir.path()));
+    const auto under_limit = [&](long kib, std::vector<std::string> args) {
+      args.insert(args.begin(), {"-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" \"$@\"", exe});
+      return run_program("/bin/sh", args, dir.path().string());
+    };
+    bool started = false;
+    bool succeeded_once = false;
+    for (long kib = 2048; kib <= 256 * 1024 && !succeeded_once; kib += 32) {
+      // The banner alone: whether the program runs at all under the limit.
+      if (!started) {
+        const auto banner = under_limit(kib, {"?"});
+        ASSERT_TRUE(banner.finished);
+        if (banner.exit_status > 1) continue;
+        started = true;
+      }
+      SCOPED_TRACE(engine + " under " + std::to_string(kib) + " KiB");
+      dir.write(engine + ".err", "    0\r\n");
+      const auto r = under_limit(kib, {});
+      ASSERT_TRUE(r.finished);
+      const std::string err = dir.read(engine + ".err");
+      const std::string said = dir.read(engine + ".log") + err + r.errors;
+      ASSERT_LE(r.exit_status, 1) << "ended by a signal: " << said;
+      EXPECT_EQ(r.exit_status, engines::testing_support::status_for_verdict(err)) << said;
+      EXPECT_EQ(said.find("erreur interne"), std::string::npos) << said;
+      if (r.exit_status == 0) {
+        succeeded_once = true;
+        continue;
+      }
+      EXPECT_EQ(engines::testing_support::verdict_line(err), "    1\r\n") << said;
+      EXPECT_NE(said.find("memoire insuffisante"), std::string::npos) << said;
+    }
+    EXPECT_TRUE(started && succeeded_once);
+  }
+}
+
+// A state file "<identifier>.ini" larger than any an engine writes, under
+// a run that saves its states there: refused as too large before anything
+// is written, no working copy of it left, the file as it was.
+TEST_F(ChainControlFiles, AStateFileTooLargeToUpdateIsRefused) {
+  const fs::path dir = top / "control";
+  run_saving_at_60(top / "scenario", dir);
+  for (const std::string engine : {"ruxenta", "quav"}) {
+    SCOPED_TRACE(engine);
+    const std::string name = engine == "quav" ? "QUA.ini" : "RUX.ini";
+    // Sparse: it takes no room on the disk.
+    fs::resize_file(dir / name, (std::uintmax_t{1} << 30) + 812);
+    run_engine(engine == "quav" ? QUAV_EXE : RUXENTA_EXE, dir);
+    EXPECT_EQ(read_file(dir / (engine + ".err")), "    1\r\n");
+    const std::string log = read_file(dir / (engine + ".log"));
+    EXPECT_NE(log.find(" ** erreur: impossible de lire le fichier " + name + " : fichier trop grand"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(fs::file_size(dir / name), (std::uintmax_t{1} << 30) + 812);
+    for (const auto& e : fs::directory_iterator(dir))
+      EXPECT_FALSE(e.path().filename().string().ends_with(".partiel")) << e.path();
+    fs::remove(dir / name);
   }
 }
 
@@ -2723,11 +2891,20 @@ INSTANTIATE_TEST_SUITE_P(
                "inferieur a"},
         // A NUL byte in an element's name: refused as in the scenario's
         // identifier, before it reaches the operations.
+        // A NUL byte in a text file, where a name would end: refused at the
+        // file's opening, naming the line.
         Damage{"ElementNameWithANulByte", "montana-storm",
                file_text(".LI1", "BV_ECOLE", std::string("BV_\0COLE", 8)),
-               " ** erreur: identificateur d element incorrect : BV_?COLE\r\n"
-               "    octet nul dans l identificateur : fichier Decennale_Tilleuls.li1, ligne 5 : '    4"
+               " ** erreur: octet nul dans le fichier Decennale_Tilleuls.li1, ligne 5 : '    4"
                "            BV_?COLE    1    1"},
+        Damage{"NodeNameWithANulByte", "montana-storm",
+               file_text(".NOD", "N_PLACE", std::string("N_PL\0CE", 8)),
+               " ** erreur: octet nul dans le fichier Decennale_Tilleuls.nod, ligne 4 : '         3"
+               "         3     1560.     2170.             N_PL?CE'"},
+        Damage{"RainNameWithANulByte", "montana-storm",
+               file_text(".PLU", "'T10_DT'", std::string("'T10\0DT'", 8)),
+               " ** erreur: octet nul dans le fichier Decennale_Tilleuls.plu, ligne 1 : 'PPDT     "
+               "'T10?DT''"},
         // A hyetograph of 4 points whose count says 3: its last point was
         // dropped and the run went on.
         Damage{"HyetographOfOnePointMoreThanItsCount", "montana-storm",
@@ -2782,9 +2959,7 @@ INSTANTIATE_TEST_SUITE_P(
                [](const TestFolder& dir, const std::string&) {
                  dir.write("scenario.nom", std::string("\0Decennale_Tilleuls\r\n", 21));
                },
-               " ** erreur: identificateur de scenario incorrect : ?Decennale_Tilleuls\r\n"
-               "    octet nul dans l identificateur : identificateur ?Decennale_Tilleuls lu dans le "
-               "fichier scenario.nom\r\n",
+               " ** erreur: octet nul dans le fichier scenario.nom, ligne 1 : '?Decennale_Tilleuls'\r\n",
                "un dossier porte ce nom"},
         // -- a refusal removes nothing ------------------------------------------
         // The routing sample, written by hand for quav alone, has no ".gen":
@@ -3456,9 +3631,24 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const TestFolder& dir, const std::string&) {
                         dir.write("scenario.nom", std::string("\0DEMO\r\n", 7));
                       },
-                      " ** erreur: identificateur de scenario incorrect : ?DEMO\r\n"
-                      "    octet nul dans l identificateur : identificateur ?DEMO lu dans le "
-                      "fichier scenario.nom\r\n"},
+                      " ** erreur: octet nul dans le fichier scenario.nom, ligne 1 : '?DEMO'\r\n"},
+        // The name of a hydrological file would end at the byte, opening
+        // another file: "demo.hys" for "demo.hys?x".
+        RoutingDamage{"HydrologicalFileNameWithANulByte", "routing-demo", false,
+                      sample_line("DEMO.cmd", 17, std::string("demo.hys\0x", 10)),
+                      " ** erreur: octet nul dans le fichier DEMO.cmd, ligne 18 : 'demo.hys?x'\r\n"},
+        RoutingDamage{"HydrographNameWithANulByte", "routing-demo", false,
+                      sample_line("demo.hys", 0, std::string("'BV_N\0RD         '", 19)),
+                      " ** erreur: octet nul dans le fichier demo.hys, ligne 1 : ''BV_N?RD         ''\r\n"},
+        RoutingDamage{"CatchmentNameInTheElementListWithANulByte", "montana-storm", true,
+                      file_text(".LI1", "BV_ECOLE", std::string("BV_\0COLE", 8)),
+                      " ** erreur: octet nul dans le fichier Decennale_Tilleuls.li1, ligne 5 : '    4"
+                      "            BV_?COLE    1    1"},
+        // A register written as "-5" would be read back as register 5.
+        RoutingDamage{"RegisterWrittenThroughItsNegative", "routing-demo", false,
+                      sample_line("demo.ops", 9, "TRNS    TR_EXUT         4 -5"),
+                      " ** erreur: l operation TRNS TR_EXUT ecrit dans le registre negatif -5\r\n"
+                      "    fichier demo.ops, ligne 10 : 'TRNS    TR_EXUT         4 -5'\r\n"},
         // -- read other than written ------------------------------------------
         // A save keeps a copy of BV_NORD's hydrograph: written over before
         // the confluence took it up, its water was lost under a warning.
@@ -3474,8 +3664,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A NUL byte in an element's identifier: refused as in the scenario's.
         RoutingDamage{"ElementIdentifierWithANulByte", "routing-demo", false,
                       sample_line("demo.ops", 3, std::string("AP      BV_N\0RD         0 2", 27)),
-                      " ** erreur: identificateur d element incorrect : BV_N?RD\r\n"
-                      "    octet nul dans l identificateur : fichier demo.ops, ligne 4 : 'AP      "
+                      " ** erreur: octet nul dans le fichier demo.ops, ligne 4 : 'AP      "
                       "BV_N?RD         0 2'\r\n"},
         // A data check (MODE 0) refuses what the computation refuses.
         RoutingDamage{"DataCheckOfARegisterWrittenOverBeforeItIsRead", "routing-demo", false,

@@ -144,7 +144,7 @@ int read_input(const fs::path& path, int fd, Copy&& copy, std::size_t& copied) {
     struct stat before {};
     if (::fstat(fd, &before) != 0) return errno;
     if (!S_ISREG(before.st_mode)) return input_not_a_file;
-    if (before.st_size < 0 || static_cast<std::uint64_t>(before.st_size) > max_input_size)
+    if (static_cast<std::uint64_t>(before.st_size) > max_input_size)
       return input_too_large;
     const auto size = static_cast<std::size_t>(before.st_size);
     if (read_watch) read_watch(path, ReadInstant::while_reading, fd);
@@ -176,6 +176,12 @@ int read_whole(const fs::path& path, Bytes& out) {
   out.resize(error == 0 ? copied : 0);
   return error;
 }
+
+} // namespace
+
+int read_input_file(const fs::path& path, std::string& out) { return read_whole(path, out); }
+
+namespace {
 
 // A file of the process's own, in memory and named nowhere, holding the
 // first bytes of the file open on `fd`, up to `size`, copied by the kernel
@@ -249,7 +255,7 @@ int InputCopy::take(int fd, std::size_t size, std::size_t& done) {
 }
 
 void InputCopy::release() {
-  if (first_ && mapped_ > 0) ::munmap(first_, mapped_);
+  if (mapped_ > 0) ::munmap(first_, mapped_);
   small_.reset();
   first_ = nullptr;
   size_ = 0;
@@ -284,22 +290,32 @@ void take_heap_ahead(std::size_t bytes) {
   if (held == nullptr && first - at > 2 * header) held = std::malloc(first - at - 2 * header);
 }
 
-std::unique_ptr<TextReader> TextReader::open(const fs::path& path) {
+namespace {
+
+// The whole file at `path` copied into `copy` as read_input copies it; 0 or
+// why not, as read_input says.
+int copy_input(const fs::path& path, InputCopy& copy) {
   const int fd = open_input(path);
-  if (fd < 0) return nullptr;
-  std::unique_ptr<TextReader> reader(new TextReader());
-  TextReader& r = *reader;
+  if (fd < 0) return errno;
   std::size_t copied = 0;
-  const int error = read_input(path, fd, [&r, fd](std::size_t size, std::size_t& done) {
-    return r.copy_.take(fd, size, done);
+  const int error = read_input(path, fd, [&copy, fd](std::size_t size, std::size_t& done) {
+    return copy.take(fd, size, done);
   }, copied);
   ::close(fd);
-  if (error != 0) {
+  return error;
+}
+
+} // namespace
+
+std::unique_ptr<TextReader> TextReader::open(const fs::path& path) {
+  std::unique_ptr<TextReader> reader(new TextReader());
+  if (const int error = copy_input(path, reader->copy_)) {
+    reader.reset();
     errno = error;
     return nullptr;
   }
-  const auto bytes = r.copy_.bytes();
-  r.content_ = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const auto bytes = reader->copy_.bytes();
+  reader->content_ = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return reader;
 }
 
@@ -540,11 +556,6 @@ bool TextWriter::flush() {
   return write_error() == 0;
 }
 
-namespace {
-
-
-} // namespace
-
 std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t record_size,
                                              Mode mode) {
   if (record_size == 0) return nullptr;
@@ -553,16 +564,8 @@ std::unique_ptr<DirectFile> DirectFile::open(const fs::path& path, std::size_t r
     // run what is written over the file meanwhile, and a file cut short
     // under it would end the run on the system's signal at the first record
     // lost. The descriptor is closed once the copy is taken.
-    const int fd = open_input(path);
-    if (fd < 0) return nullptr;
     std::unique_ptr<DirectFile> file(new DirectFile(nullptr, record_size));
-    DirectFile& f = *file;
-    std::size_t copied = 0;
-    const int error = read_input(path, fd, [&f, fd](std::size_t size, std::size_t& done) {
-      return f.held_.take(fd, size, done);
-    }, copied);
-    ::close(fd);
-    if (error != 0) {
+    if (const int error = copy_input(path, file->held_)) {
       file.reset();
       errno = error;
       return nullptr;
@@ -889,7 +892,9 @@ std::optional<fs::path> find_entry(const fs::path& folder, std::string_view name
     if (same_without_case(it->path().filename().string(), leaf)) return it->path();
   // A folder that cannot be searched (too many files open, access refused)
   // may hold the file: its opening then says why it cannot be read
-  // (why_unreadable), never that it is not there.
+  // (why_unreadable), never that it is not there. Short of memory, the run
+  // is: no file is to blame.
+  if (ec && ec.value() == ENOMEM) throw std::bad_alloc();
   if (ec && ec.value() != ENOENT && ec.value() != ENOTDIR) return wanted;
   return std::nullopt;
 }

@@ -102,6 +102,8 @@ public:
   // first call reads the file again from its start up to that line (the
   // reader then stands where it stood), and the count goes on from there.
   long line_number();
+  // Whether the file holds the byte `c` anywhere.
+  bool holds(char c) const { return content_.find(c) != std::string_view::npos; }
   // The file's name as the run was given it, for messages.
   const std::string& name() const { return name_; }
   void set_name(std::string_view name) { name_ = name; }
@@ -149,6 +151,12 @@ void take_heap_ahead(std::size_t bytes);
 // of some other kind under an input's name may not ask for gigabytes of
 // memory.
 inline constexpr std::uint64_t max_input_size = std::uint64_t{1} << 30;
+
+// The whole of the file at `path`, read as an input is (see read_input):
+// never waiting on a pipe, refused when it is no regular file or larger
+// than max_input_size. 0, or the errno or InputRefusal of the failure
+// (`out` then empty).
+int read_input_file(const std::filesystem::path& path, std::string& out);
 
 // For tests: the two instants at which a file being read can be changed
 // under the run, and a watch called at each of them (nothing watches

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -436,14 +437,47 @@ TEST(DirectFiles, RecordsThatDoNotReachTheFileAreTold) {
   }
 }
 
+// The descriptors the process holds, and the bytes of its address space.
+struct ProcessHoldings {
+  std::size_t descriptors = 0;
+  std::uint64_t mapped = 0;
+};
+
+ProcessHoldings holdings() {
+  ProcessHoldings h;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++h.descriptors;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const auto dash = line.find('-');
+    const auto blank = line.find(' ');
+    h.mapped += std::stoull(line.substr(dash + 1, blank - dash - 1), nullptr, 16) -
+                std::stoull(line.substr(0, dash), nullptr, 16);
+  }
+  return h;
+}
+
 // A file changed at an instant of its reading (see watch_reads), read by
 // both readers: the copy holds the version the file shows at its end whole
 // (`read`), or the file is refused with `refusal` (an errno or an
 // InputRefusal); never a mix of two versions, and never a read without end.
+// At each size the copy is taken a way of its own (the heap, the kernel's
+// copy into a file in memory, pages of the program's own for a large file):
+// each row read twice leaves the process no descriptor and no mapping more
+// after the second time than after the first.
 TEST(InputFiles, AFileChangedAsItIsReadGivesOneVersionWholeOrIsRefused) {
-  const std::string older(6000, 'o');
-  const std::string newer(6000, 'n');
+  // A copy that never ends (the kernel's copy of a file cut under it, taken
+  // again without end) ends the test program here rather than hanging it.
+  ::alarm(120);
+  // The test's own large strings in mappings of their own, given back when
+  // freed: the heap then does not grow between the two reads of a row.
+  ::mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+  for (const std::size_t size : {std::size_t{6000}, std::size_t{100000}, std::size_t{9} << 20}) {
+  const std::string older(size, 'o');
+  const std::string newer(size, 'n');
   const std::string longer = newer + newer;
+  const std::size_t half = size / 2;
+  const std::size_t cut = size / 6;
   using Change = std::function<void(const std::filesystem::path&, int)>;
   const auto in_place = [](const std::filesystem::path& p, const std::string& bytes,
                            std::size_t from, std::size_t count) {
@@ -466,17 +500,17 @@ TEST(InputFiles, AFileChangedAsItIsReadGivesOneVersionWholeOrIsRefused) {
        },
        longer, 0},
       {"cut short", ReadInstant::while_reading,
-       [](const auto& p, int call) {
-         if (call == 1) std::filesystem::resize_file(p, 1000);
+       [&](const auto& p, int call) {
+         if (call == 1) std::filesystem::resize_file(p, cut);
        },
-       older.substr(0, 1000), 0},
+       older.substr(0, cut), 0},
       {"rewritten in place in two writes", ReadInstant::while_reading,
        [&](const auto& p, int call) {
-         if (call <= 2) in_place(p, newer, call == 1 ? 0 : 3000, 3000);
+         if (call <= 2) in_place(p, newer, call == 1 ? 0 : half, call == 1 ? half : size - half);
        },
        newer, 0},
       {"rewritten at every copy", ReadInstant::while_reading,
-       [&](const auto& p, int call) { in_place(p, call % 2 == 1 ? newer : older, 0, 6000); }, "",
+       [&](const auto& p, int call) { in_place(p, call % 2 == 1 ? newer : older, 0, size); }, "",
        input_changed_while_read},
       {"replaced by a link to /dev/zero", ReadInstant::before_opening,
        [](const auto& p, int) {
@@ -502,7 +536,8 @@ TEST(InputFiles, AFileChangedAsItIsReadGivesOneVersionWholeOrIsRefused) {
        },
        "", input_too_large},
       // A descriptor that reads nothing in place of the file's: the copy's
-      // read fails, and says why.
+      // read fails (the kernel's copy first, where it is taken), and says
+      // why.
       {"its read failing", ReadInstant::while_reading,
        [](const auto& p, int) {
          const int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
@@ -514,7 +549,10 @@ TEST(InputFiles, AFileChangedAsItIsReadGivesOneVersionWholeOrIsRefused) {
   TestFolder dir;
   for (const auto& row : rows) {
     for (const bool records : {false, true}) {
-      SCOPED_TRACE(std::string(row.name) + (records ? ", a file of records" : ", a text"));
+      SCOPED_TRACE(std::string(row.name) + (records ? ", a file of records" : ", a text") +
+                   ", " + std::to_string(size) + " bytes");
+      ProcessHoldings after_first;
+      for (const int time : {1, 2}) {
       const auto path = dir / "f.bin";
       std::filesystem::remove_all(path);
       dir.write("f.bin", older);
@@ -534,7 +572,12 @@ TEST(InputFiles, AFileChangedAsItIsReadGivesOneVersionWholeOrIsRefused) {
         if ((opened = f != nullptr)) {
           BinaryRecord r(1000);
           for (std::int64_t k = 1; f->read(k, r.bytes()); ++k) read += r.get_text(0, 1000);
-          EXPECT_EQ(f->byte_count(), static_cast<std::int64_t>(row.read.size()));
+          const auto whole = static_cast<std::int64_t>(row.read.size());
+          EXPECT_EQ(f->byte_count(), whole);
+          if (whole % 1000 != 0) {
+            const auto last = static_cast<std::size_t>(whole / 1000 * 1000);
+            read += row.read.substr(last);  // the record cut short that read() does not give
+          }
         }
         errno = error;
       } else if (auto in = TextReader::open(path)) {
@@ -548,13 +591,26 @@ TEST(InputFiles, AFileChangedAsItIsReadGivesOneVersionWholeOrIsRefused) {
       if (!opened) {
         EXPECT_EQ(error, row.refusal);
       }
-      EXPECT_EQ(read, row.read);
+      EXPECT_TRUE(read == row.read) << read.size() << " bytes read for " << row.read.size();
       if (row.instant == ReadInstant::while_reading && row.refusal != input_changed_while_read) {
         EXPECT_LE(calls, 3);
       }
+      read = std::string();
+      std::filesystem::remove_all(path);
+      if (time == 1) {
+        after_first = holdings();
+      } else {
+        const ProcessHoldings now = holdings();
+        EXPECT_EQ(now.descriptors, after_first.descriptors);
+#ifndef __SANITIZE_ADDRESS__  // its allocator keeps freed memory for a while
+        EXPECT_LE(now.mapped, after_first.mapped + (std::uint64_t{64} << 10));
+#endif
+      }
+      }
     }
   }
-  std::filesystem::remove_all(dir / "f.bin");
+  }
+  ::alarm(0);
 }
 
 // Where the process gets no huge pages (PR_SET_THP_DISABLE, as a system

@@ -86,8 +86,14 @@ void Console::pause() {
 
 // -- units -------------------------------------------------------------------
 
+namespace {
+// Enough for a stop's message, its log and its error file.
+constexpr std::size_t memory_reserve_size = 64 * 1024;
+} // namespace
+
 EngineRun::EngineRun(EngineProfile profile, std::filesystem::path folder, Console console)
-    : profile_(std::move(profile)), folder_(std::move(folder)), console_(console) {
+    : profile_(std::move(profile)), folder_(std::move(folder)), console_(console),
+      memory_reserve_(new char[memory_reserve_size]) {
   for (auto& line : msg_buffer_) line.assign(msg_width, ' ');
 }
 
@@ -205,6 +211,14 @@ int EngineRun::open_text_read(std::string_view name,
   }
   file->set_name(trim_right(name));
   inputs_.push_back(*path);
+  if (file->holds('\0')) {
+    std::string_view line;
+    while (file->next_line(line) && line.find('\0') == std::string_view::npos) {
+    }
+    for (const auto& text : messages::nul_byte_in_text(file->name(), file->line_number(), line))
+      log(text);
+    stop_on_error();
+  }
   const int unit = opndev();
   attach(unit, std::move(file));
   return unit;
@@ -452,26 +466,29 @@ int EngineRun::open_result_direct(std::string_view name, std::size_t record_size
   const auto working = result_working_path(leaf);
   if (mode == DirectFile::Mode::update) {
     if (const auto existing = find_existing(folder_, leaf)) {
-      // Through a link, from what the link shows: the file the run writes is
-      // its own (see TextWriter::open).
-      std::error_code ec;
-      std::filesystem::copy_file(*existing, working, ec);
-      if (ec) {
-        // Read well and not written: the disk is full.
-        if (std::FILE* readable = std::fopen(existing->c_str(), "rb")) {
-          std::fclose(readable);
-          const int error = ec.value();
-          std::filesystem::remove(working, ec);
-          not_written(leaf, working, error);
-        }
-        not_opened(*this, leaf, *existing, ec.value());
+      // Read as any input is (whole, never waiting on a pipe, at most
+      // max_input_size), through a link from what the link shows: the file
+      // the run writes is its own (see TextWriter::open). Nothing is
+      // written before it is read whole.
+      std::string records;
+      if (const int error = read_input_file(*existing, records))
+        not_opened(*this, leaf, *existing, error);
+      if (const int error = write_in_place(working, records)) {
+        std::error_code ec;
+        std::filesystem::remove(working, ec);
+        not_written(leaf, working, error);
       }
     }
   }
   errno = 0;
   auto file = DirectFile::open(working, record_size,
                                mode == DirectFile::Mode::read ? DirectFile::Mode::update : mode);
-  if (!file) not_written(leaf, working, errno);
+  if (!file) {
+    const int error = errno;
+    std::error_code ec;
+    std::filesystem::remove(working, ec);
+    not_written(leaf, working, error);
+  }
   return attach_result(leaf, working, std::move(file));
 }
 
@@ -505,6 +522,27 @@ int sync_to_disk(const std::filesystem::path& path, bool folder) {
   return error;
 }
 
+// A mark of the bytes of the file at `path` (FNV-1a, 64 bits), 1 to
+// 2^64 - 1; 0 when it cannot be read.
+std::uint64_t content_mark(const std::filesystem::path& path) {
+  std::string bytes;
+  if (read_input_file(path, bytes) != 0) return 0;
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h == 0 ? 1 : h;
+}
+
+// Two names of the run folder for one file, letter case aside (by
+// Windows-1252, as the results' names are compared).
+bool same_name_without_case(std::string a, std::string b) {
+  upcase(a, a.size());
+  upcase(b, b.size());
+  return a == b;
+}
+
 // A journal is a few entries long: anything larger is no journal.
 constexpr off_t journal_size_limit = 64 * 1024;
 } // namespace
@@ -513,20 +551,21 @@ std::optional<std::string> EngineRun::journal_refusal(std::string_view identifie
                                                       const std::vector<Placing>& entries) const {
   if (identifier.empty() || !identifier_is_safe(identifier) ||
       identifier.find_first_of("\r\n") != std::string_view::npos)
-    return "identificateur de scenario incorrect : " + std::string(identifier);
+    return "identificateur de scenario incorrect : " + messages::visible(identifier);
   const auto upper = [](std::string s) {
     upcase(s, s.size());
     return s;
   };
   for (const Placing& e : entries) {
     if (e.name.find_first_of("/\\") != std::string::npos || e.name == "." || e.name == "..")
-      return "le nom " + e.name + " designe un fichier hors du dossier du calcul";
+      return "le nom " + messages::visible(e.name) + " designe un fichier hors du dossier du calcul";
     const std::string wanted = upper(e.name);
     if (std::none_of(profile_.result_extensions.begin(), profile_.result_extensions.end(),
                      [&](const std::string& ext) {
                        return upper(std::string(identifier) + ext) == wanted;
                      }))
-      return "le fichier " + e.name + " n est pas un resultat du calcul " + std::string(identifier);
+      return "le fichier " + messages::visible(e.name) + " n est pas un resultat du calcul " +
+             std::string(identifier);
   }
   return std::nullopt;
 }
@@ -608,6 +647,7 @@ void EngineRun::keep_results(std::string_view identifier,
     if (error != 0) not_written(step.name, working, error);
     step.size = static_cast<std::uintmax_t>(st.st_size);
     step.modified = modified_ns(st);
+    step.mark = content_mark(working);
   }
   // A file set aside by an earlier run that was not removed (the run killed
   // once its results had their names) is no one's: it would be taken back
@@ -625,9 +665,14 @@ void EngineRun::keep_results(std::string_view identifier,
   const std::string journal_name = journal.filename().string();
   if (!plan.empty()) {
     std::string entries = std::string("I") + '\0' + stem + '\0' + "0" + '\0' + "0" + '\0';
-    for (const Placing& step : plan)
+    for (const Placing& step : plan) {
       entries += (step.result ? "R" : "A") + std::string(1, '\0') + step.name + '\0' +
                  std::to_string(step.size) + '\0' + std::to_string(step.modified) + '\0';
+      // The mark of a result's bytes, an entry of its own after the result's.
+      if (step.mark != 0)
+        entries += "C" + std::string(1, '\0') + step.name + '\0' + std::to_string(step.mark) +
+                   '\0' + "0" + '\0';
+    }
     int error = write_in_place(journal, entries);
     if (error == 0) error = sync_to_disk(journal, false);
     if (error == 0) error = sync_to_disk(folder, true);
@@ -720,9 +765,20 @@ std::optional<EngineRun::NotUndone> EngineRun::undo_placing(const std::vector<Pl
   for (const Placing& step : entries) {
     if (!step.result) continue;
     const fs::path named = in_folder(folder_, step.name);
+    // No file stood under its name before the putting in place (none was
+    // set aside for it): a file of its bytes there is this result.
+    const bool name_was_free = std::none_of(entries.begin(), entries.end(), [&](const Placing& e) {
+      return !e.result && same_name_without_case(e.name, step.name);
+    });
     struct stat st {};
+    // That result: its size and time, or, its time lost (a copy of the
+    // folder that did not keep it), its size and the mark of its bytes. An
+    // earlier file of its name, given its name back, may bear the same
+    // bytes: it is told by its time only.
     if (::lstat(named.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<std::uintmax_t>(st.st_size) == step.size && modified_ns(st) == step.modified) {
+        static_cast<std::uintmax_t>(st.st_size) == step.size &&
+        (modified_ns(st) == step.modified ||
+         (name_was_free && step.mark != 0 && content_mark(named) == step.mark))) {
       if (const std::error_code ec = remove_file(named)) return NotUndone{step.name, ec.value(), true};
     }
     if (const std::error_code ec = remove_file(working_path(named)))
@@ -752,7 +808,10 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
   const int fd = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
-    if (error == ENOENT) return;
+    // A journal that is not there is no failure, whatever stopped its
+    // opening (too few files allowed open): looked at by its name alone.
+    struct stat there {};
+    if (error == ENOENT || (::lstat(journal.c_str(), &there) != 0 && errno == ENOENT)) return;
     if (error == ELOOP) journal_refused("ce n est pas un fichier ordinaire");
     unreadable(error);
   }
@@ -761,10 +820,8 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
     ::close(fd);
     journal_refused("ce n est pas un fichier ordinaire");
   }
-  if (st.st_size > journal_size_limit) {
-    ::close(fd);
-    journal_refused("trop grand pour un journal");
-  }
+  // Read up to the limit and no further: a file over it is refused there,
+  // one that grows while it is read as well.
   std::string bytes;
   char block[4096];
   for (;;) {
@@ -791,9 +848,15 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
   for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1)
     fields.push_back(bytes.substr(at, end - at));
   // Every journal opens on the identifier: one that does not is of another
-  // form, whose entries are not this program's renamings.
-  if (!fields.empty() && fields.front() != "I")
-    journal_refused("entree incorrecte : " + fields.front());
+  // form, whose entries are not this program's renamings, or no journal (a
+  // text without a zero byte). Only "I", the first byte of a journal, was
+  // written by a run killed as it began it. What it holds is shown as
+  // messages show a text read, its control bytes as "?".
+  const auto shown = [](std::string_view text) {
+    return messages::visible(text.substr(0, std::min<std::size_t>(text.size(), 60)));
+  };
+  if (!fields.empty() ? fields.front() != "I" : !bytes.empty() && bytes != "I")
+    journal_refused("entree incorrecte : " + shown(fields.empty() ? bytes : fields.front()));
   fields.resize(fields.size() / 4 * 4);
   std::string identifier;
   std::vector<Placing> listed;
@@ -804,11 +867,16 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
       return ec == std::errc() && end == text.data() + text.size();
     };
     Placing entry{kind == "R", fields[i + 1]};
-    const bool known = i == 0 ? kind == "I" : kind == "A" || kind == "R";
+    // A mark ("C") stands after the entry of its result.
+    const bool mark = kind == "C" && !listed.empty() && listed.back().result &&
+                      listed.back().name == entry.name && listed.back().mark == 0;
+    const bool known = i == 0 ? kind == "I" : kind == "A" || kind == "R" || mark;
     if (!known || !number(fields[i + 2], entry.size) || !number(fields[i + 3], entry.modified))
-      journal_refused("entree incorrecte : " + kind + " " + fields[i + 1]);
+      journal_refused("entree incorrecte : " + shown(kind) + " " + shown(fields[i + 1]));
     if (i == 0)
       identifier = entry.name;
+    else if (mark)
+      listed.back().mark = entry.size;
     else
       listed.push_back(std::move(entry));
   }
@@ -984,6 +1052,9 @@ int EngineRun::run_to_end(const std::function<void()>& steps,
     steps();
   } catch (const FatalStop&) {
     return stopped();
+  } catch (const std::bad_alloc&) {
+    memory_short_said();
+    return stopped();
   } catch (const std::exception& e) {
     log(std::string(" ** erreur interne: ") + e.what());
     if (log_unit_ == 0)
@@ -996,6 +1067,62 @@ int EngineRun::run_to_end(const std::function<void()>& steps,
   }
   // Data errors counted without a stop are a failure as well.
   return error_count > 0 ? 1 : 0;
+}
+
+int EngineRun::memory_short() {
+  memory_short_said();
+  close_all_units();
+  discard_results();
+  return 1;
+}
+
+void EngineRun::memory_short_said() {
+  memory_reserve_.reset();
+  try {
+    if (!run_files_open_) run_files_open();
+    if (log_unit_ != 0) log(" ** erreur: " + messages::memory_short());
+    else say_without_log(messages::memory_short());
+    stop_on_error();
+  } catch (const FatalStop&) {
+  } catch (const std::bad_alloc&) {
+    // Not even the stop's few bytes: the error file keeps the 1 of the
+    // run's start.
+    const std::string_view text = ": memoire insuffisante pour le calcul\n";
+    (void)!::write(2, profile_.program.data(), profile_.program.size());
+    (void)!::write(2, text.data(), text.size());
+  }
+}
+
+int memory_short_before_run(EngineProfile (*profile)()) {
+  // The program's name in a string of its own: the memory for it first.
+  std::string program;
+  try {
+    program = profile().program;
+    EngineRun run(profile(), std::filesystem::current_path());
+    return run.memory_short();
+  } catch (const std::bad_alloc&) {
+  }
+  // Not even a run's few bytes: its error file says 1 all the same (written
+  // in place as run_files_open writes it, never through a link), and
+  // standard error says why.
+  if (!program.empty()) {
+    std::string err = program;
+    err += ".err";
+    int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ELOOP && ::unlink(err.c_str()) == 0)
+      fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      constexpr std::string_view verdict = "    1\r\n";
+      if (::pwrite(fd, verdict.data(), verdict.size(), 0) == static_cast<ssize_t>(verdict.size()))
+        (void)!::ftruncate(fd, static_cast<off_t>(verdict.size()));
+      ::close(fd);
+    }
+    (void)!::write(2, program.data(), program.size());
+    (void)!::write(2, ": ", 2);
+  }
+  const std::string_view text = "memoire insuffisante pour le calcul\n";
+  (void)!::write(2, text.data(), text.size());
+  return 1;
 }
 
 void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }

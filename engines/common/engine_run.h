@@ -21,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -230,6 +231,11 @@ public:
 
   int error_count = 0;
 
+  // A run the memory cannot hold, stopped: the log (or, without one,
+  // standard error and the error file) says so, and the verdict is 1. The
+  // run files are opened first when they were not yet. Returns 1.
+  int memory_short();
+
 protected:
   // Every renaming of the results' putting in place, and of its undoing:
   // the system's renaming. A test program stops a run between two renamings
@@ -249,6 +255,11 @@ private:
   std::array<std::string, msg_lines> msg_buffer_;
   int log_unit_ = 0;
   std::vector<std::string> verdict_warnings_;
+  // Memory held from the start and let go when the system refuses the run
+  // more: the stop that says so has room for its message and its files.
+  std::unique_ptr<char[]> memory_reserve_;
+  // The stop of a run short of memory, its units not yet closed.
+  void memory_short_said();
   struct Result {
     std::string name;                 // as the run names it
     std::filesystem::path working;    // where it is written meanwhile
@@ -304,11 +315,15 @@ private:
   // from its working name (`result`, with the size and modification time of
   // its file, which the renaming keeps), else a file of the folder set aside
   // under its hidden name. `name`: the file's name in the run folder.
+  // A result's entry also bears a mark of its bytes (content_mark): a copy
+  // of the folder that lost the files' times (`cp -r`) still tells the
+  // result from another file of that name and size. 0: not known.
   struct Placing {
     bool result = false;
     std::string name;
     std::uintmax_t size = 0;
     std::int64_t modified = 0;  // nanoseconds
+    std::uint64_t mark = 0;
   };
   // Why the journal of `identifier` may not hold `entries`: a name that is
   // not one of the program's results of that identifier in the run folder.
@@ -350,6 +365,19 @@ private:
 // and the run refuses it naming the file, rather than the system's signal
 // killing the engine in the middle of a write, its working files left.
 void ignore_file_size_signal();
+
+// The engines' main around `body`, which builds the run (`profile`'s) and
+// runs it: a run state the memory cannot hold ends as a run short of memory
+// does (memory_short), never on the library's abort. Where even that finds
+// no memory, standard error says so.
+int memory_short_before_run(EngineProfile (*profile)());
+template <class Body> int engine_main(EngineProfile (*profile)(), Body&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return memory_short_before_run(profile);
+  }
+}
 
 // -- string routines ---------------------------------------------------------
 // 1 when one of the first 80 characters is not a blank.

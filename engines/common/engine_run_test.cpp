@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -178,18 +181,24 @@ std::map<std::string, std::string> files_in(const TestFolder& dir) {
 // cannot be replaced.
 class FailingRenames : public EngineRun {
 public:
-  FailingRenames(const std::filesystem::path& folder, Console console, int failing)
-      : EngineRun(EngineProfile::routing(), folder, console), failing_(failing) {}
+  // `and_after`: every renaming from the `failing`th on fails.
+  FailingRenames(const std::filesystem::path& folder, Console console, int failing,
+                 bool and_after = false)
+      : EngineRun(EngineProfile::routing(), folder, console), failing_(failing),
+        and_after_(and_after) {}
 
 protected:
   std::error_code rename_file(const std::filesystem::path& from,
                               const std::filesystem::path& to) override {
-    if (++count_ == failing_) return std::make_error_code(std::errc::permission_denied);
+    ++count_;
+    if (count_ == failing_ || (and_after_ && count_ > failing_))
+      return std::make_error_code(std::errc::permission_denied);
     return EngineRun::rename_file(from, to);
   }
 
 private:
   int failing_;
+  bool and_after_;
   int count_ = 0;
 };
 
@@ -254,6 +263,75 @@ TEST(Results, APuttingInPlaceThatFailsBringsTheEarlierFilesBack) {
   }
 }
 
+// A run that writes three results and puts them in place, replacing the
+// earlier results of "x"; its exit status.
+int run_writing_three_results(EngineRun& run) {
+  return run.run_to_end([&] {
+    run.run_files_open();
+    for (const char* name : {"x.sor", "x.deb", "x.out"})
+      run.on<TextWriter>(run.open_result_text(name)).line(std::string("new ") + name);
+    run.keep_results("x", {".sor", ".deb", ".ext", ".out"});
+    run.run_files_close();
+    run.close_all_units();
+  });
+}
+
+// A putting in place whose renamings fail from the third on: its undo
+// fails as well. The journal stays, and the next run, whose renamings
+// succeed, undoes it: the earlier files are back under their names.
+TEST(Results, AnUndoThatFailsKeepsItsJournalForTheNextRun) {
+  TestFolder dir;
+  for (const auto& [name, bytes] : earlier_results) dir.write(name, bytes);
+  {
+    CapturedConsole con;
+    FailingRenames run(dir.path(), con.console(), 3, true);
+    const int status = run_writing_three_results(run);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(std::filesystem::exists(run.placing_journal()));
+  }
+  CapturedConsole con;
+  EngineRun next(EngineProfile::routing(), dir.path(), con.console());
+  next.run_files_open();
+  next.close_all_units();
+  EXPECT_FALSE(std::filesystem::exists(next.placing_journal()));
+  auto files = files_in(dir);
+  files.erase("quav.log");
+  files.erase("quav.err");
+  EXPECT_EQ(files, earlier_results);
+}
+
+// The state file a saving run updates, replaced by a named pipe between the
+// look at its name and its opening: refused at once (no wait for a writer),
+// no working copy left.
+TEST(Results, AStateFileReplacedByAPipeIsRefusedWithoutWaiting) {
+  TestFolder dir;
+  dir.write("x.ini", std::string(812, 'a'));
+  const auto path = dir / "x.ini";
+  watch_reads([&](const std::filesystem::path& p, ReadInstant instant, int) {
+    if (instant == ReadInstant::before_opening && p == path) {
+      std::filesystem::remove(p);
+      ::mkfifo(p.c_str(), 0600);
+    }
+  });
+  ::alarm(60);  // a wait for a writer ends the test program here
+  CapturedConsole con;
+  EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+  const int status = run.run_to_end([&] {
+    run.run_files_open();
+    run.open_result_direct("x.ini", 812, DirectFile::Mode::update);
+    run.close_all_units();
+  });
+  ::alarm(0);
+  watch_reads(nullptr);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(dir.read("quav.log").find(" ** erreur: impossible de lire le fichier x.ini : ce n est "
+                                      "pas un fichier ordinaire"),
+            std::string::npos)
+      << dir.read("quav.log");
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_FALSE(e.path().filename().string().ends_with(".partiel")) << e.path();
+}
+
 // A run whose working file of "x.sor" is removed, by another program, just
 // before it takes its name.
 class RemovedWorkingFile : public EngineRun {
@@ -276,14 +354,7 @@ TEST(Results, AWorkingFileRemovedBeforeItsPlacingIsSaid) {
   for (const auto& [name, bytes] : earlier_results) dir.write(name, bytes);
   CapturedConsole con;
   RemovedWorkingFile run(dir.path(), con.console());
-  const int status = run.run_to_end([&] {
-    run.run_files_open();
-    for (const char* name : {"x.sor", "x.deb", "x.out"})
-      run.on<TextWriter>(run.open_result_text(name)).line(std::string("new ") + name);
-    run.keep_results("x", {".sor", ".deb", ".ext", ".out"});
-    run.run_files_close();
-    run.close_all_units();
-  });
+  const int status = run_writing_three_results(run);
   EXPECT_EQ(status, 1);
   EXPECT_NE(dir.read("quav.log").find(" ** erreur: impossible d ecrire le fichier x.sor : son fichier "
                                       "de travail .x.sor.~quav.partiel a disparu avant sa mise en "

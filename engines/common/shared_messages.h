@@ -282,6 +282,20 @@ inline std::vector<std::string> no_identifier_given(std::string_view control_fil
               " ni scenario.nom dans le dossier du calcul, et rien lu au clavier"};
 }
 
+// A text file holding a NUL byte: no character of the engines' files. A
+// name would end there (a file name opening another file, an element's or
+// a node's name read as another), so the file is refused at its opening,
+// naming the first line that holds one, as read (the byte shown as "?").
+inline std::vector<std::string> nul_byte_in_text(std::string_view file, long line,
+                                                 std::string_view text) {
+  return {" ** erreur: octet nul dans le " + line_place(file, line, text)};
+}
+
+// A run that the memory the system gives the process cannot hold (its
+// address space limited, the machine short of memory): the memory asked
+// for was refused.
+inline std::string memory_short() { return "memoire insuffisante pour le calcul"; }
+
 // The heights line and the widths line of a section table give one value per
 // point: a line shorter than the other would give its missing points 0.
 inline std::string section_lines_unequal(std::string_view file, long widths_line, int heights,

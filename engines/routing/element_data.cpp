@@ -301,7 +301,8 @@ void state_marks(RoutingRun& run) {
 // record of its index: a restart at another time than they were saved at,
 // or from states another run saved, says so (engines::RestartCheck).
 void restart_read(RoutingRun& run, int index, BinaryRecord& record) {
-  read_record(run, run.rst_unit, index, record, "de reprise");
+  // A restart file cut short, or empty: the message names it.
+  read_record(run, run.rst_unit, index, record, "de reprise " + std::string(engines::trim_right(run.rst_name)));
   for (const std::string& warning : run.restart_check.warnings(record)) {
     run.log(warning);
     run.listing().line(warning);

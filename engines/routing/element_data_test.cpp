@@ -209,10 +209,12 @@ TEST(ElementRecords, MissingRecordsOfTheDataAndRestartFilesStopTheRun) {
   {
     TestRun t(dir);
     t.run.rst_unit = t.run.open_direct("old.ini", 812, DirectFile::Mode::read);
+    t.run.rst_name = "old.ini";
     BinaryRecord rec(element_record_size);
     EXPECT_THROW(restart_read(t.run, 2, rec), FatalStop);
   }
-  EXPECT_EQ(dir.read("quav.log"), " ** erreur: enregistrement     2 absent du fichier de reprise\r\n");
+  EXPECT_EQ(dir.read("quav.log"),
+            " ** erreur: enregistrement     2 absent du fichier de reprise old.ini\r\n");
 }
 
 TEST(ElementRecords, SavedStateIsWrittenAtTheElementsRecord) {

@@ -86,6 +86,14 @@ void ledger_read(RoutingRun& run, std::span<const float> q, std::int64_t r, bool
   messages::stop(run, messages::register_unwritten(run.ledger.current_label(), r, run.operation_read));
 }
 
+// A register written as "-5" would be read back as register 5: refused
+// where it is written, as where it is read.
+void refuse_negative_written(RoutingRun& run, std::int64_t r) {
+  if (r < 0)
+    messages::stop(run, messages::register_negative_written(run.ledger.current_label(), r,
+                                                            run.operation_read));
+}
+
 // A hydrograph that no operation has taken up yet would be lost, its water
 // leaving the network by no outlet, as one left at the end.
 void refuse_written_over(RoutingRun& run, std::int64_t r) {
@@ -113,9 +121,10 @@ void reg_get_flow_start(RoutingRun& run, std::span<float> q, std::int64_t r) {
 }
 
 void reg_put(RoutingRun& run, std::span<const float> q, std::int64_t r, float base) {
+  refuse_negative_written(run, r);
   refuse_written_over(run, r);
   run.registers.put(q, r, base);
-  run.delivered_saves.erase(r < 0 ? -r : r);
+  run.delivered_saves.erase(r);
   run.ledger.wrote(r, q);
 }
 
@@ -126,6 +135,7 @@ void reg_order(RoutingRun& run, std::initializer_list<std::int64_t> read,
     ledger_read(run, {}, r, consumed, may_be_unwritten);
   }
   for (const std::int64_t r : written) {
+    refuse_negative_written(run, r);
     refuse_written_over(run, r);
     run.ledger.wrote(r, {});
   }

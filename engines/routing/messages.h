@@ -264,6 +264,14 @@ inline std::vector<std::string> register_negative(std::string_view operation, lo
               std::to_string(reg),
           "    " + std::string(read), ""};
 }
+// An operation that writes a negative register: read back by its absolute
+// value, its water would reach a register other than the one written.
+inline std::vector<std::string> register_negative_written(std::string_view operation, long long reg,
+                                                          std::string_view read) {
+  return {" ** erreur: l operation " + std::string(operation) + " ecrit dans le registre negatif " +
+              std::to_string(reg),
+          "    " + std::string(read), ""};
+}
 inline std::vector<std::string> register_unwritten(std::string_view operation, long long reg,
                                                    std::string_view read) {
   return {" ** erreur: l operation " + std::string(operation) + " lit le registre " +

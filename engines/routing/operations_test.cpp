@@ -119,10 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(o.integer(2), 1);
                     EXPECT_EQ(o.real(6), 1.0f);
                   }},
-        FieldCase{"CommentsAreSkipped", {op("AP", "BV1", "0 7"), "$ SOM  9 9 9", op("TRNS", "T", "+7 -8")},
+        FieldCase{"CommentsAreSkipped", {op("AP", "BV1", "0 7"), "$ SOM  9 9 9", op("TRNS", "T", "+7 8 -9")},
                   [](const Operation& o) {
                     EXPECT_EQ(o.integer(1), 7);
-                    EXPECT_EQ(o.integer(2), -8);
+                    EXPECT_EQ(o.integer(2), 8);
+                    EXPECT_EQ(o.integer(3), -9);
                   }}),
     [](const testing::TestParamInfo<FieldCase>& p) { return std::string(p.param.name); });
 

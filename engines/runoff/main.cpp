@@ -7,6 +7,8 @@
 
 int main(int argc, char** argv) {
   ombreval::engines::ignore_file_size_signal();
-  ombreval::runoff::RunoffRun run(std::filesystem::current_path());
-  return ombreval::runoff::runoff_main(run, argc > 1 ? argv[1] : "");
+  return ombreval::engines::engine_main(ombreval::engines::EngineProfile::runoff, [&] {
+    ombreval::runoff::RunoffRun run(std::filesystem::current_path());
+    return ombreval::runoff::runoff_main(run, argc > 1 ? argv[1] : "");
+  });
 }

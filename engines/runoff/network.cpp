@@ -103,9 +103,6 @@ void load_elements(RunoffRun& run) {
     e.present = true;
     // Written out only for a refusal: a sound list costs no message.
     const auto place = [&] { return engines::entry_place(in.name(), in.line_number(), line); };
-    if (e.name.find('\0') != std::string::npos)
-      messages::stop(run, engines::messages::element_identifier_refused(
-                              e.name, engines::messages::line_place(in.name(), in.line_number(), line)));
     if (index < 1 || index > count)
       fail(run, {element_line(e),
                  " indice d'element hors limites :" + engines::format_integer(index, 5) + " (1 a" +

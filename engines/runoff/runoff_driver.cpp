@@ -31,7 +31,17 @@ namespace {
 
 void read_state(RunoffRun& run, int index, hy::StateRecord& state) {
   BinaryRecord rec(RunoffRun::element_record_size);
-  if (!run.on<DirectFile>(run.rst_unit).read(index, rec.bytes())) rec.fill(std::byte{0});
+  // A restart file cut short, or empty, holds no state for the catchment:
+  // zeros taken for its states would run it from rest at verdict 0.
+  if (!run.on<DirectFile>(run.rst_unit).read(index, rec.bytes())) {
+    run.log(engines::Record()
+                .text(" ** erreur: enregistrement")
+                .integer(index, 6)
+                .text(" absent du fichier de reprise ")
+                .text(run.rst_name)
+                .str());
+    run.stop_on_error();
+  }
   for (int k = 1; k <= hy::StateRecord::slot_count; ++k)
     state.slot(k) = rec.get_f32(static_cast<std::size_t>(k - 1) * 4);
   // The states are taken as the catchments' at TINI, each the record of its

@@ -416,6 +416,7 @@ void read_restart_and_save(RunoffRun& run) {
     const std::string name = name_record(run, "RSTART", name_width);
     control_file_must_exist(run, name, "RSTART");
     run.rst_unit = run.open_direct(name, RunoffRun::element_record_size, DirectFile::Mode::read);
+    run.rst_name = std::string(engines::trim_right(name));
     run.restart_check = engines::RestartCheck(name, run.scenario_id, {run.tini, scenario, network});
   }
   run.save_flag = find(run, "SAVE") ? integer_value(run, "SAVE") : 0;

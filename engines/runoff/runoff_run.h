@@ -155,6 +155,7 @@ public:
   int sec_unit = 0;  // sections
   int sc1_unit = 0;  // section curves
   int rst_unit = 0;  // restart states, 812-byte records
+  std::string rst_name;  // the restart file, as RSTART names it
   int ini_unit = 0;  // saved states, 812-byte records
   int hye_unit = 0;  // hyetographs
   int bv_unit = 0;   // catchment balance

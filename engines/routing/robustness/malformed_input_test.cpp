@@ -278,15 +278,15 @@ TEST(RoutingRobustness, ExtremeButSoundInputsRun) {
   };
   const Extreme extremes[] = {
       {Base::text, "net.ops",
-       // Writes to a negative register go to its absolute value; reads of
-       // one are refused (a row of the malformed inputs).
+       // Registers 1 to 2147483647; a negative one, written or read, is
+       // refused (rows of the malformed inputs).
        // (A number of eleven characters is read from its first ten: the
-       // confluence writes register 214748364, which the last save delivers.)
+       // confluence writes register 2147483640, which the last save delivers.)
        sc::text_operations({{"AP", "BV1", {"0", "2147483647"}},
-                            {"SOM", "", {"-2147483648", "2147483647", "2147483647"}},
-                            {"TRNS", "T1", {"2147483647", "-1"}},
+                            {"SOM", "", {"21474836409", "2147483647", "2147483647"}},
+                            {"TRNS", "T1", {"2147483647", "1"}},
                             {"SAVE", "", {"1", "1", "10", "11:'X'"}},
-                            {"SAVE", "", {"214748364", "0", "0", "11:'Y'"}}})},
+                            {"SAVE", "", {"2147483640", "0", "0", "11:'Y'"}}})},
       // Keywords in any letter case, the END line's as the others'.
       {Base::text, "net.ops",
        [] {
@@ -297,8 +297,8 @@ TEST(RoutingRobustness, ExtremeButSoundInputsRun) {
        }()},
       {Base::binary, "net.ops",
        sc::binary_operations({{"AP", "BV1", {0, INT32_MAX, 0, 0, 0}, ""},
-                              {"TRNS", "T1", {INT32_MAX, INT32_MIN + 1, 0, 0, 0}, ""},
-                              {"SAVE", "", {INT32_MAX, 0, INT32_MAX, 0, 0}, "X"}})},
+                              {"TRNS", "T1", {INT32_MAX, 1, 0, 0, 0}, ""},
+                              {"SAVE", "", {1, 0, INT32_MAX, 0, 0}, "X"}})},
       {Base::text, "NET.cmd", [] {
          sc::CommandFile cmd;
          cmd.hydrological_files = {"net.hys"};
@@ -604,10 +604,9 @@ const Case text_operation_cases[] = {
     // Out of order: a register read before any operation wrote it.
     {"RegisterReadBeforeWritten", Base::text, "net.ops", inserted(0, "TRNS    T1              9 5"),
      {"l operation TRNS T1 lit le registre 9 qu aucune operation precedente n a ecrit"}},
-    // A write goes to the register of its absolute value: one written
-    // through its negative is written over as itself.
-    {"RegisterWrittenOverThroughItsNegative", Base::text, "net.ops", inserted(ops_end - 1, "TRNS    T1              4 -5"),
-     {"dans le registre 5 remplace par celui de l operation TRNS T1"}},
+    // A register written as "-5" would be read back as register 5.
+    {"RegisterWrittenThroughItsNegative", Base::text, "net.ops", inserted(ops_end - 1, "TRNS    T1              4 -5"),
+     {" ** erreur: l operation TRNS T1 ecrit dans le registre negatif -5\r\n    fichier net.ops, ligne"}},
     {"SaveOfAnUnwrittenRegister", Base::text, "net.ops", line(ops_end - 1, "SAVE                    7 0 10 11:'OUT1'"),
      {"l operation SAVE lit le registre 7"}},
     // Field 2 of a save: 0 an outlet, above 0 the register that keeps the
