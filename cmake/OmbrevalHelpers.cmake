@@ -61,13 +61,17 @@ function(ombreval_engine_program target)
   endif()
 endfunction()
 
-# ombreval_test_options(<target>): how a test file is compiled. Unoptimised: a test's code runs
-# once and its time goes to the engines and the libraries, which keep their optimisation, while
-# optimising the test files' long functions of assertions took a quarter to a third of their
-# compilation. They keep their full debugging data.
+# ombreval_test_options(<target>): how a test file (and the screenshot program's) is compiled.
+# By batches (OMBREVAL_UNITY_BUILD): nothing of them ships, and a batch reads the headers once.
+# Unoptimised: a test's code runs once and its time goes to the engines and the libraries, which
+# keep their optimisation, while optimising the test files' long functions of assertions took a
+# quarter to a third of their compilation; the -O0 comes after the build type's -O2 on their
+# command line, and wins. Their debugging data are the build's (line tables, -g1; full data with
+# OMBREVAL_FULL_DEBUG_INFO).
 function(ombreval_test_options target)
   ombreval_defaults(${target})
   target_compile_options(${target} PRIVATE -O0)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${OMBREVAL_UNITY_BUILD})
 endfunction()
 
 # ombreval_add_gtest(<name> SOURCES ... [LIBS ...] [DEFINES ...] [INCLUDES ...] [PROGRAM <program>])

@@ -35,7 +35,6 @@ namespace ombreval::routing {
 using engines::BinaryRecord;
 using engines::Record;
 using engines::TextReader;
-using namespace structure_data;
 
 namespace {
 
@@ -88,6 +87,7 @@ void refuse_bad_areas(RoutingRun& run, const TableValues& levels, const TableVal
 }
 
 void check_table(RoutingRun& run, const BasinTable& table, std::string_view name) {
+  using namespace structure_data;
   const BasinTableFault fault = basin_table_fault(table);
   if (fault != BasinTableFault::none) element_error(run, table_fault_text(fault), name);
 }
@@ -96,6 +96,7 @@ void check_table(RoutingRun& run, const BasinTable& table, std::string_view name
 // 1E+06 m3/s its results no longer fit the columns of the result tables.
 constexpr float largest_discharge = 1.0e6f;
 void check_discharges(RoutingRun& run, std::span<const float> values, std::string_view name) {
+  using namespace structure_data;
   for (float v : values)
     if (!(v >= 0.0f && v <= largest_discharge))
       element_error(run,
@@ -117,6 +118,7 @@ BasinStep step_of(const RoutingRun& run) {
 
 std::optional<BasinState> restart_state(RoutingRun& run, ModuleType kind, const Operation& op,
                                         std::string_view name) {
+  using namespace structure_data;
   if (run.restart_flag <= 0) return std::nullopt;
   BinaryRecord rec(element_record_size);
   restart_read(run, li1_lookup(run, kind, op.identifier), rec);
@@ -146,6 +148,7 @@ void warn_base(RoutingRun& run) {
 }
 
 void list_basin(RoutingRun& run, const Operation& op, const BasinTable& t) {
+  using namespace structure_data;
   auto& out = run.listing();
   out.line(Record().blanks(5).text("* geometrie de la retenue *").blanks(5).text(op.identifier).str());
   out.empty_lines(1);
@@ -177,6 +180,7 @@ void finish_series_basin(RoutingRun& run, const Operation& op, int m, std::span<
                          std::span<const float> qout, std::span<const float> qover,
                          float volume_used, float capacity, float sizing_discharge,
                          BasinLine own) {
+  using namespace structure_data;
   // The base flow passes through the basin (a run from rest starts its
   // outflow at its inflow); none goes over the spillway.
   const float base = reg_base(run, op.integer(1));
@@ -200,6 +204,7 @@ void finish_series_basin(RoutingRun& run, const Operation& op, int m, std::span<
 
 void law_lines(RoutingRun& run, std::string_view level_text, const TableValues& h,
                std::string_view discharge_text, const TableValues& q) {
+  using namespace structure_data;
   Record r;
   r.text(level_text);
   basin_values(r, h);
@@ -217,6 +222,7 @@ void law_lines(RoutingRun& run, std::string_view level_text, const TableValues& 
 std::pair<TableValues, TableValues> table_lines(RoutingRun& run, std::string_view name,
                                                 std::string_view what_first,
                                                 std::string_view what_second) {
+  using namespace structure_data;
   int first_count = 0;
   int second_count = 0;
   TableValues first = ten_values(run, name, &first_count);
@@ -239,6 +245,7 @@ struct SeriesData {
 
 SeriesData series_text(RoutingRun& run, const Operation& op, std::string_view keyword, int count,
                        std::string_view name) {
+  using namespace structure_data;
   std::string id = op.identifier;
   dat_lookup(run, keyword, id);
   const auto [z, s] = table_lines(run, name, "cotes", "surfaces");
@@ -254,6 +261,7 @@ SeriesData series_text(RoutingRun& run, const Operation& op, std::string_view ke
 } // namespace
 
 void elem_rs(RoutingRun& run, Operation& op) {
+  using namespace structure_data;
   const std::string name = element_name(op);
   SeriesData data;
   if (run.fdat_bin) {
@@ -304,6 +312,7 @@ void elem_rs(RoutingRun& run, Operation& op) {
 }
 
 void elem_rd(RoutingRun& run, Operation& op) {
+  using namespace structure_data;
   const std::string name = element_name(op);
   auto& out = run.listing();
   out.line(Record().blanks(10).text("** bassin de stockage en deriv. de type rd  **").str());
@@ -365,6 +374,7 @@ void elem_rd(RoutingRun& run, Operation& op) {
 }
 
 void rsp(RoutingRun& run, Operation& op) {
+  using namespace structure_data;
   const std::string name = element_name(op);
   TableValues z{};
   TableValues s{};

@@ -36,7 +36,6 @@ namespace ombreval::routing {
 using engines::BinaryRecord;
 using engines::Record;
 using engines::TextReader;
-using namespace structure_data;
 
 namespace {
 
@@ -137,6 +136,7 @@ void branch_order(RoutingRun& run, const Operation& op, int n) {
 void share(RoutingRun& run, const Operation& op, int m, std::span<const float> qin,
            const TableValues& x, const TableValues& qav,
            const std::array<TableValues, max_branches>& qd, int n, bool named) {
+  using namespace structure_data;
   Shares sh = split(run, qin, x, qav, qd, n);
   auto& down = sh.down;
   auto& branch = sh.branch;
@@ -178,6 +178,7 @@ struct DqData {
 };
 
 DqData dq_binary(RoutingRun& run, const Operation& op, std::string_view name) {
+  using namespace structure_data;
   DqData data;
   const int index = li1_lookup(run, ModuleType::dq, op.identifier);
   BinaryRecord rec(element_record_size);
@@ -207,6 +208,7 @@ DqData dq_binary(RoutingRun& run, const Operation& op, std::string_view name) {
 }
 
 DqData dq_text(RoutingRun& run, const Operation& op, std::string_view name) {
+  using namespace structure_data;
   DqData data;
   std::string id = op.identifier;
   dat_lookup(run, "DQ", id);
@@ -319,6 +321,7 @@ void refuse_falling_law(RoutingRun& run, const DerivationLaw& law, int b, std::s
 
 // `law_dispatch` mode 1: reads the law's text data and lists them.
 void law_text(RoutingRun& run, Branch& branch, int b, std::string_view name) {
+  using namespace structure_data;
   auto& out = run.listing();
   auto& p = branch.law.p;
   const auto parameter = [&](std::string_view text, float v) {
@@ -495,6 +498,7 @@ Collector read_collector(RoutingRun& run, bool circular, std::string name) {
 // `law_dispatch` mode 4: the Strickler law takes the rating table of its
 // collector.
 void prepare_strickler(RoutingRun& run, Branch& branch, int b, std::string_view name) {
+  using namespace structure_data;
   const std::string& type = branch.collector_type;
   const bool circular = type == "CAC" || type == "cac";
   if (!circular && type != "CAF" && type != "caf")
@@ -539,6 +543,7 @@ void list_dh_table(RoutingRun& run, const DerivationTable& t) {
 } // namespace
 
 void elem_dq(RoutingRun& run, Operation& op) {
+  using namespace structure_data;
   const std::string name = element_name(op);
   const DqData data = run.fdat_bin ? dq_binary(run, op, name) : dq_text(run, op, name);
   const DqTable t =
@@ -558,6 +563,7 @@ void elem_dq(RoutingRun& run, Operation& op) {
 }
 
 void elem_dh(RoutingRun& run, Operation& op) {
+  using namespace structure_data;
   const std::string name = element_name(op);
   std::array<Branch, max_branches + 1> branches;
   int n = 0;

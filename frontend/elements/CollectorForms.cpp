@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kBiggest = 99999999.99;
 
-PropertyRow Row(QString caption, std::string tag, double minimum = 0.0) {
+PropertyRow CollectorRow(QString caption, std::string tag, double minimum = 0.0) {
   PropertyRow row;
   row.caption = std::move(caption);
   row.tag = std::move(tag);
@@ -33,8 +33,8 @@ PropertyRow SectionRow() {
 }
 
 PropertyRow ReservoirRow() {
-  PropertyRow row =
-      Row(QStringLiteral("Surface du réservoir fictif en cas de mise en charge (m2)="), "SR");
+  PropertyRow row = CollectorRow(
+      QStringLiteral("Surface du réservoir fictif en cas de mise en charge (m2)="), "SR");
   row.heightRows = 2;
   return row;
 }
@@ -42,10 +42,10 @@ PropertyRow ReservoirRow() {
 // Rows 2 and 3, the invert levels, may lie below the datum.
 std::vector<PropertyRow> Rows(PropertyRow row4, PropertyRow row6, PropertyRow row7,
                               PropertyRow row8) {
-  return {Row(QStringLiteral("Cote radier amont (ngf)="), "ZRam", -kBiggest),
-          Row(QStringLiteral("Cote radier aval (ngf)="), "ZRav", -kBiggest),
+  return {CollectorRow(QStringLiteral("Cote radier amont (ngf)="), "ZRam", -kBiggest),
+          CollectorRow(QStringLiteral("Cote radier aval (ngf)="), "ZRav", -kBiggest),
           std::move(row4),
-          Row(QStringLiteral("Longueur (m)="), "L"),
+          CollectorRow(QStringLiteral("Longueur (m)="), "L"),
           std::move(row6),
           std::move(row7),
           std::move(row8)};
@@ -63,9 +63,9 @@ WindowHabits CollectorHabits(bool selects, int margin) {
 frmCac::frmCac(ProgramContext& ctx, Canvas& canvas)
     : PropertyForm(ctx, canvas, 5, QStringLiteral("frmCac"),
                    QStringLiteral("Identificateur (16 car. maxi)="),
-                   Rows(Row(QStringLiteral("Diamètre (m)="), "Dn"),
-                        Row(QStringLiteral("Coef. Strickler (-)="), "K"),
-                        Row(QStringLiteral("H moyenne sous chaussée (m)="), "HD"),
+                   Rows(CollectorRow(QStringLiteral("Diamètre (m)="), "Dn"),
+                        CollectorRow(QStringLiteral("Coef. Strickler (-)="), "K"),
+                        CollectorRow(QStringLiteral("H moyenne sous chaussée (m)="), "HD"),
                         ReservoirRow())) {
   SetCaptionText(QStringLiteral("Collecteur circulaire"));
   SetHabits(CollectorHabits(false, 100));
@@ -113,17 +113,19 @@ void SectionCollectorForm::ListOpened(int col, int row) {
 frmCaf::frmCaf(ProgramContext& ctx, Canvas& canvas)
     : SectionCollectorForm(ctx, canvas, 6, QStringLiteral("frmCaf"),
                            QStringLiteral("Collecteur fermé"),
-                           Rows(SectionRow(), Row(QStringLiteral("Coef. Strickler (-)="), "K"),
-                                Row(QStringLiteral("H moyenne sous chaussée (m)="), "HD"),
+                           Rows(SectionRow(),
+                                CollectorRow(QStringLiteral("Coef. Strickler (-)="), "K"),
+                                CollectorRow(QStringLiteral("H moyenne sous chaussée (m)="), "HD"),
                                 ReservoirRow()),
                            100) {}
 
 frmCao::frmCao(ProgramContext& ctx, Canvas& canvas)
     : SectionCollectorForm(
           ctx, canvas, 7, QStringLiteral("frmCao"), QStringLiteral("Collecteur ouvert"),
-          Rows(SectionRow(), Row(QStringLiteral("Coef. Strickler du lit mineur (-)="), "Kmin"),
-               Row(QStringLiteral("Largeur du lit majeur (m)="), "Largeur"),
-               Row(QStringLiteral("Coef. Strickler du lit majeur (-)="), "Kmaj")),
+          Rows(SectionRow(),
+               CollectorRow(QStringLiteral("Coef. Strickler du lit mineur (-)="), "Kmin"),
+               CollectorRow(QStringLiteral("Largeur du lit majeur (m)="), "Largeur"),
+               CollectorRow(QStringLiteral("Coef. Strickler du lit majeur (-)="), "Kmaj")),
           50) {}
 
 void frmCao::AfterOk(const QString& oldId, const QString& newId) {

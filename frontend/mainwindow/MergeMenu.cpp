@@ -33,10 +33,6 @@ const QString kTitle = QStringLiteral("Import de fichier mtf");
 // How many colliding Ids the refusal lists.
 constexpr int kCollisionsShown = 10;
 
-std::filesystem::path FsPath(const QString& path) {
-  return std::filesystem::path(path.toStdString());
-}
-
 QString TagOf(const canvas::CanvasObject& object, std::string_view key) {
   const std::optional<std::string_view> value = object.FindTag(key);
   return value ? QString::fromUtf8(*value) : QString();
@@ -231,7 +227,8 @@ void MnuFi_Import_Mtf(NetworkDocument& document) {
   {
     canvas::Canvas merged;
     try {
-      canvas::ReadDrawingFile(merged, FsPath(path), canvas::LoadMode::Replace);
+      canvas::ReadDrawingFile(merged, std::filesystem::path(path.toStdString()),
+                              canvas::LoadMode::Replace);
     } catch (const std::exception& failure) {
       ctx.ui().exclamation(QString::fromUtf8(failure.what()), kTitle);
       return;
@@ -263,7 +260,8 @@ void MnuFi_Import_Mtf(NetworkDocument& document) {
   std::int32_t mergeCount = 0;
   try {
     const std::vector<canvas::Handle> added =
-        canvas::ReadDrawingFile(canvas, FsPath(path), canvas::LoadMode::Add);
+        canvas::ReadDrawingFile(canvas, std::filesystem::path(path.toStdString()),
+                                canvas::LoadMode::Add);
     // The calibration points of both files go; the host's are made anew at the end.
     network::DeleteElementsByTag(canvas, "iName", "15");
     network::DeleteElementsByTag(canvas, "iName", "150");

@@ -75,7 +75,7 @@ class Current {
 QString FixedBare(double value, int width, int decimals) {
   return core::TrimBlanks(Fixed(value, width, decimals));
 }
-QString Column(const QString& text, int width) {
+QString AlignedColumn(const QString& text, int width) {
   return core::AlignText(text, static_cast<std::int16_t>(width), 2);
 }
 
@@ -138,11 +138,12 @@ QString StricklerOf(canvas::Canvas& canvas, const QString& id) {
 // The level-discharge law of an overflow outlet, stored texts right-aligned.
 void LawTable(RecapSession& s, const Current& tags, const std::string& count,
               const std::string& xStem, const std::string& yStem) {
-  s.out.Line(kTab + Column(QStringLiteral("Z eau (m)"), 15) + Column(QStringLiteral("Q (m3/s)"), 15));
+  s.out.Line(kTab + AlignedColumn(QStringLiteral("Z eau (m)"), 15) +
+             AlignedColumn(QStringLiteral("Q (m3/s)"), 15));
   const int n = tags.Count(count, xStem);
   for (int k = 1; k <= n; ++k) {
-    s.out.Line(kTab + Column(tags.Trimmed(Numbered(xStem, k)), 15) +
-               Column(tags.Trimmed(Numbered(yStem, k)), 15));
+    s.out.Line(kTab + AlignedColumn(tags.Trimmed(Numbered(xStem, k)), 15) +
+               AlignedColumn(tags.Trimmed(Numbered(yStem, k)), 15));
   }
 }
 
@@ -192,7 +193,8 @@ void DesignStorm(RecapSession& s, int rainKind, const QString& idPluie) {
   } else {
     out.Line(QStringLiteral("Hyétogramme PPHYE"));
     out.Line();
-    out.Line(kTab + Column(QStringLiteral("Temps (mn)"), 15) + Column(QStringLiteral("I (mm/h)"), 15));
+    out.Line(kTab + AlignedColumn(QStringLiteral("Temps (mn)"), 15) +
+             AlignedColumn(QStringLiteral("I (mm/h)"), 15));
     const int n = tags.Count("NbPt", "X");
     for (int k = 1; k <= n; ++k) {
       out.Line(kTab + Fixed(tags.Number(Numbered("X", k)), 15, 2) +
@@ -231,8 +233,8 @@ void GaugeEvent(RecapSession& s, const QString& idPluie) {
     out.Line(QStringLiteral("Id. Pluviographe : ") + tags.Raw("libell") + QStringLiteral("(") +
              tags.Raw("Id") + QStringLiteral(")"));
     out.Line(QStringLiteral("Coord. X,Y = ") + RealXY(s, tags));
-    out.Line(kTab + Column(QStringLiteral("Temps (mn)"), 15) +
-             Column(QStringLiteral("Hauteur cumulée (mm)"), 25));
+    out.Line(kTab + AlignedColumn(QStringLiteral("Temps (mn)"), 15) +
+             AlignedColumn(QStringLiteral("Hauteur cumulée (mm)"), 25));
     if (record < kFirstRealHandle) continue;
     s.canvas.SetCurrentObject(record);
     const int lines = tags.Count("NbPt", "Pt");
@@ -373,8 +375,8 @@ void InflowBlock(RecapSession& s, const Current& t, bool injection) {
   Item(s, QStringLiteral("  Surface au miroir équivalente = "), t.NumberText("SR"));
   s.out.Line(kTab + QStringLiteral("          du réseau amont  (m2)"));
   if (injection) {
-    s.out.Line(kTab + Column(QStringLiteral("Temps (mn)"), 15) +
-               Column(QStringLiteral("Débit (m3/s)"), 15));
+    s.out.Line(kTab + AlignedColumn(QStringLiteral("Temps (mn)"), 15) +
+               AlignedColumn(QStringLiteral("Débit (m3/s)"), 15));
     const int n = t.Count("NbPt", "X");
     for (int k = 1; k <= n; ++k) {
       s.out.Line(kTab + Fixed(t.Number(Numbered("X", k)), 15, 2) +
@@ -470,7 +472,7 @@ void RecapDqq(RecapSession& s, int kind) {
                                             "Qd3 (m3/s)"};
       static const char* const kStems[] = {"X", "Y", "Z", "T"};
       QString title = kTab;
-      for (int c = 0; c <= n; ++c) title += Column(QString::fromUtf8(kTitles[c]), 15);
+      for (int c = 0; c <= n; ++c) title += AlignedColumn(QString::fromUtf8(kTitles[c]), 15);
       s.out.Line(title);
       const int rows = t.Count("NbPt", kStems[0]);
       for (int k = 1; k <= rows; ++k) {
@@ -563,11 +565,11 @@ void BasinBlock(RecapSession& s, const Current& t, bool variable) {
   s.out.Line();
   if (!variable) Item(s, QStringLiteral("  Débit de fuite         (m3/s) = "), t.NumberText("Qf"));
   Item(s, QStringLiteral("  Z initiale dans le bassin (m) = "), t.NumberText("Z0"));
-  QString title = kTab + Column(QStringLiteral("Z retenue (m)"), 15) +
-                  Column(QStringLiteral("Surface (m2)"), 15);
+  QString title = kTab + AlignedColumn(QStringLiteral("Z retenue (m)"), 15) +
+                  AlignedColumn(QStringLiteral("Surface (m2)"), 15);
   if (variable) {
-    title += Column(QStringLiteral("Qfuite (m3/s)"), 15) +
-             Column(QStringLiteral("Qsurverse (m3/s)"), 18);
+    title += AlignedColumn(QStringLiteral("Qfuite (m3/s)"), 15) +
+             AlignedColumn(QStringLiteral("Qsurverse (m3/s)"), 18);
   }
   s.out.Line(title);
   const int rows = t.Count("NbPt", "X");
@@ -612,7 +614,7 @@ void RecapBief(RecapSession& s, int kind) {
     s.out.Line(kTab + QStringLiteral("* Bief ") + t.Trimmed("Id"));
     const int n = t.Count("NbColl", "IdColl");
     for (int k = 1; k <= n; ++k) {
-      s.out.Put(kTab + Column(t.Raw(Numbered("IdColl", k)), 10));
+      s.out.Put(kTab + AlignedColumn(t.Raw(Numbered("IdColl", k)), 10));
       if (k % 5 == 0) s.out.Line();
     }
     s.out.Line();

@@ -62,7 +62,7 @@ bool IsLinkKind(int code) {
   return code == 2 || code == 5 || code == 6 || code == 7 || code == 13;
 }
 
-void NotFound(ui::MessageWindow& window, const QString& title) {
+void NotFoundUnder(ui::MessageWindow& window, const QString& title) {
   window.Debut(title);
   window.AfficheMessage(QStringLiteral("Ces obj sont introuvables."));
   window.fIn(false);
@@ -147,7 +147,7 @@ std::int32_t ScanObjByTag(core::ProgramContext& ctx, canvasview::CanvasView& vie
   const std::int32_t n = CountCategory(canvas, tagName, value);
   const QString title = QStringLiteral("Données des ") + tagName + QStringLiteral(" = ") + value;
   if (n < 1) {
-    NotFound(ctx.ui().messageWindow(ui::MessageWindowKind::Tag), title);
+    NotFoundUnder(ctx.ui().messageWindow(ui::MessageWindowKind::Tag), title);
     return n;
   }
   const bool scan = action == QLatin1String("SCAN");

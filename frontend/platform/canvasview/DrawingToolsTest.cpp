@@ -39,10 +39,10 @@ canvas::Handle Play(canvas::Canvas& model, DrawingTool& tool, const std::vector<
   return made;
 }
 
-std::vector<Step> Drag(Point a, Point b, bool shift = false) {
+std::vector<Step> Drags(Point a, Point b, bool shift = false) {
   return {{Step::Press, a, shift}, {Step::Move, b, shift}, {Step::Release, b, shift}};
 }
-std::vector<Step> Click(Point a) { return {{Step::Press, a}, {Step::Release, a}}; }
+std::vector<Step> Clicks(Point a) { return {{Step::Press, a}, {Step::Release, a}}; }
 std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -71,32 +71,32 @@ TEST_F(DrawingToolsTest, EachToolDrawsItsShapeWithTheTemplateKeptBySaveAndReopen
     Rect bounds;
     std::vector<Point> points;
   } cases[] = {
-      {"line", kDrawLine, Drag({100, 200}, {900, 500}), ObjectType::Line, {100, 200, 900, 500},
+      {"line", kDrawLine, Drags({100, 200}, {900, 500}), ObjectType::Line, {100, 200, 900, 500},
        {{100, 200}, {900, 500}}},
-      {"dimension line", kDrawDimension, Drag({900, 500}, {100, 500}), ObjectType::DimensionLine,
+      {"dimension line", kDrawDimension, Drags({900, 500}, {100, 500}), ObjectType::DimensionLine,
        {100, 500, 900, 500}, {{900, 500}, {100, 500}}},
-      {"rectangle dragged backwards", kDrawRectangle, Drag({900, 800}, {100, 200}),
+      {"rectangle dragged backwards", kDrawRectangle, Drags({900, 800}, {100, 200}),
        ObjectType::Rectangle, {100, 200, 900, 800}, {}},
-      {"ellipse kept round by Shift", kDrawEllipse, Drag({0, 0}, {400, 300}, true),
+      {"ellipse kept round by Shift", kDrawEllipse, Drags({0, 0}, {400, 300}, true),
        ObjectType::Ellipse, {0, 0, 400, 400}, {}},
       {"polyline ended by a double click", kDrawPolyline,
-       Click({0, 0}) + Click({100, 0}) +
+       Clicks({0, 0}) + Clicks({100, 0}) +
            std::vector<Step>{{Step::Press, {100, 100}}, {Step::Release, {100, 100}},
                              {Step::Double, {100, 100}}},
        ObjectType::Polyline, {0, 0, 100, 100}, {{0, 0}, {100, 0}, {100, 100}}},
       {"polygon ended by Enter", kDrawPolygon,
-       Click({0, 0}) + Click({600, 0}) + Click({300, 600}) + std::vector<Step>{{Step::Enter}},
+       Clicks({0, 0}) + Clicks({600, 0}) + Clicks({300, 600}) + std::vector<Step>{{Step::Enter}},
        ObjectType::Polygon, {0, 0, 600, 600}, {{0, 0}, {600, 0}, {300, 600}}},
       {"Bézier through three points", kDrawBezier,
-       Click({0, 0}) + Click({600, 600}) + std::vector<Step>{{Step::Double, {1200, 0}}},
+       Clicks({0, 0}) + Clicks({600, 600}) + std::vector<Step>{{Step::Double, {1200, 0}}},
        ObjectType::Bezier, {0, 0, 1200, 600},
        {{0, 0}, {100, 100}, {400, 600}, {600, 600}, {800, 600}, {1100, 100}, {1200, 0}}},
       {"arc: a frame, then the start and end directions", kDrawArc,
-       Drag({0, 0}, {1000, 600}) + Click({1000, 300}) + Click({500, 0}), ObjectType::Arc,
+       Drags({0, 0}, {1000, 600}) + Clicks({1000, 300}) + Clicks({500, 0}), ObjectType::Arc,
        {0, 0, 1000, 600}, {{1000, 300}, {500, 0}}},
-      {"pie", kDrawPie, Drag({0, 0}, {1000, 600}) + Click({500, 600}) + Click({0, 300}),
+      {"pie", kDrawPie, Drags({0, 0}, {1000, 600}) + Clicks({500, 600}) + Clicks({0, 300}),
        ObjectType::Pie, {0, 0, 1000, 600}, {{500, 600}, {0, 300}}},
-      {"chord", kDrawChord, Drag({0, 0}, {1000, 600}) + Click({0, 300}) + Click({1000, 300}),
+      {"chord", kDrawChord, Drags({0, 0}, {1000, 600}) + Clicks({0, 300}) + Clicks({1000, 300}),
        ObjectType::Chord, {0, 0, 1000, 600}, {{0, 300}, {1000, 300}}},
   };
   std::vector<canvas::Handle> made;
@@ -139,19 +139,19 @@ TEST_F(DrawingToolsTest, GesturesThatMakeNoShapeLeaveTheDrawingAlone) {
     int tool;
     std::vector<Step> steps;
   } cases[] = {
-      {"a click with the line tool", kDrawLine, Click({10, 10})},
-      {"a flat rectangle", kDrawRectangle, Drag({0, 0}, {500, 0})},
+      {"a click with the line tool", kDrawLine, Clicks({10, 10})},
+      {"a flat rectangle", kDrawRectangle, Drags({0, 0}, {500, 0})},
       {"a polyline of one point", kDrawPolyline,
        std::vector<Step>{{Step::Press, {0, 0}}, {Step::Release, {0, 0}}, {Step::Double, {0, 0}}}},
       {"a polygon of two points", kDrawPolygon,
-       Click({0, 0}) + std::vector<Step>{{Step::Double, {100, 0}}}},
+       Clicks({0, 0}) + std::vector<Step>{{Step::Double, {100, 0}}}},
       {"Escape in the middle of a polygon", kDrawPolygon,
-       Click({0, 0}) + Click({100, 0}) + Click({0, 100}) +
+       Clicks({0, 0}) + Clicks({100, 0}) + Clicks({0, 100}) +
            std::vector<Step>{{Step::Escape}, {Step::Enter}}},
       {"an arc whose end direction never came", kDrawArc,
-       Drag({0, 0}, {100, 100}) + Click({100, 50}) + std::vector<Step>{{Step::Escape}}},
-      {"the text tool (the widget's editor places texts)", kDrawText, Click({0, 0})},
-      {"rotation with nothing selected", kToolRotate, Drag({0, 0}, {100, 100})},
+       Drags({0, 0}, {100, 100}) + Clicks({100, 50}) + std::vector<Step>{{Step::Escape}}},
+      {"the text tool (the widget's editor places texts)", kDrawText, Clicks({0, 0})},
+      {"rotation with nothing selected", kToolRotate, Drags({0, 0}, {100, 100})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,7 +189,7 @@ TEST_F(DrawingToolsTest, RotationTurnsTextsAboutTheirAnchorAndShapesAboutTheSele
   model.SetSelected(true);
   DrawingTool tool(model);
   // From east of the anchor to north of it: a quarter turn anticlockwise.
-  Play(model, tool, Drag({2000, 1000}, {1000, 0}));
+  Play(model, tool, Drags({2000, 1000}, {1000, 0}));
   EXPECT_DOUBLE_EQ(model.Find(text)->attributes.text.angle, 90.0);
   EXPECT_EQ(model.UndoLabel(), "Rotation");
   ASSERT_TRUE(model.Undo());
@@ -204,7 +204,7 @@ TEST_F(DrawingToolsTest, RotationTurnsTextsAboutTheirAnchorAndShapesAboutTheSele
   model.SetSelected(true);
   Play(model, tool, {{Step::Press, {1500, 0}}, {Step::Move, {500, -1000}}, {Step::Escape}});
   EXPECT_EQ(model.Find(line)->points, (std::vector<Point>{{0, 0}, {1000, 0}}));
-  Play(model, tool, Drag({1500, 0}, {500, -1000}));
+  Play(model, tool, Drags({1500, 0}, {500, -1000}));
   EXPECT_EQ(model.Find(line)->points, (std::vector<Point>{{500, 500}, {500, -500}}));
   EXPECT_EQ(model.Find(box)->bounds, (Rect{400, -100, 600, 100}));
 }
