@@ -1,4 +1,5 @@
 #include "engine_run.h"
+#include "run_folder_lock.h"
 #include "engine_files.h"
 #include "interpolate.h"
 #include "test_folder.h"
@@ -297,6 +298,7 @@ TEST(Results, AnUndoThatFailsKeepsItsJournalForTheNextRun) {
   auto files = files_in(dir);
   files.erase("quav.log");
   files.erase("quav.err");
+  files.erase(run_folder_lock_name);  // the run is not ended: it still holds the folder
   EXPECT_EQ(files, earlier_results);
 }
 
