@@ -74,6 +74,19 @@ function(ombreval_test_options target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${OMBREVAL_UNITY_BUILD})
 endfunction()
 
+# ombreval_windows_by_batches(<target> ...): libraries of windows, dialogs and menus, compiled
+# by batches like the test files (OMBREVAL_UNITY_BUILD). Their code waits on the user's keys and
+# clicks and no benchmark case runs it, while each of their files reads the Qt headers (four
+# fifths of its compilation): a batch reads them once. What a benchmark measures (the engines,
+# the canvas, its drawing file and its painting, the network model, the generation, the imports)
+# compiles file by file: a batch changes what the compiler inlines (docs/performance.md, "What
+# ships, compiled file by file").
+function(ombreval_windows_by_batches)
+  foreach(target ${ARGN})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${OMBREVAL_UNITY_BUILD})
+  endforeach()
+endfunction()
+
 # ombreval_add_gtest(<name> SOURCES ... [LIBS ...] [DEFINES ...] [INCLUDES ...] [PROGRAM <program>])
 # GoogleTest files beside the code they test, registered with CTest. The files of a folder's
 # ombreval_add_gtest lines are linked into one test program, build/tests/<program>: the PROGRAM
