@@ -1886,12 +1886,13 @@ TEST(ChainPuttingInPlace, TheResultsReachTheDiskTogetherThenAFewFlushesOrderThei
     const std::string err = engine + ".err";
     const long journal_flushed = first("flush_file", journal);
     ASSERT_LT(journal_flushed, static_cast<long>(steps.size())) << read_file(record);
-    const long flushes = count("flush_file") + count("flush_folder");
+    const long flushes = count("flush_file") + count("flush_data") + count("flush_folder");
     std::vector<std::string> written = results;
     written.push_back(err);
     if (keeping == "each_file") {
       EXPECT_EQ(flushes, 4 + static_cast<long>(written.size())) << read_file(record);
-      for (const auto& f : written) EXPECT_LT(first("flush_file", f), journal_flushed) << f;
+      for (const auto& f : written)
+        EXPECT_LT(std::min(first("flush_file", f), first("flush_data", f)), journal_flushed) << f;
     } else {
       EXPECT_LE(flushes, 4) << read_file(record);
     }
@@ -1912,7 +1913,7 @@ TEST(ChainPuttingInPlace, TheResultsReachTheDiskTogetherThenAFewFlushesOrderThei
     };
     EXPECT_TRUE(folder_flushed(journal_flushed, first_renaming)) << read_file(record);
     // The renamings on the disk before the 0, which is the last step waited for.
-    const long verdict_flushed = last("flush_file", err);
+    const long verdict_flushed = std::max(last("flush_file", err), last("flush_data", err));
     EXPECT_TRUE(folder_flushed(last_renaming, verdict_flushed)) << read_file(record);
     for (long i = verdict_flushed + 1; i < static_cast<long>(steps.size()); ++i)
       EXPECT_EQ(step_at(i).first.find("flush"), std::string::npos) << step_at(i).first;

@@ -76,7 +76,7 @@ protected:
   }
   int to_disk(DiskStep step, int fd, const std::filesystem::path& path) override {
     static constexpr const char* steps[] = {"start_writing", "finish_writing", "flush_file",
-                                            "flush_folder"};
+                                            "flush_data", "flush_folder"};
     recorded(steps[static_cast<int>(step)] + (" " + path.filename().string()));
     return Run::to_disk(step, fd, path);
   }

@@ -596,6 +596,9 @@ int EngineRun::to_disk(DiskStep step, int fd, const std::filesystem::path&) {
   case DiskStep::flush_file:
     done = ::fsync(fd);
     break;
+  case DiskStep::flush_data:
+    done = ::fdatasync(fd);
+    break;
   case DiskStep::flush_folder:
     // A file system that has nothing to hand over for a folder (EINVAL) has
     // done it.
@@ -605,11 +608,12 @@ int EngineRun::to_disk(DiskStep step, int fd, const std::filesystem::path&) {
   return done == 0 ? 0 : errno;
 }
 
-int EngineRun::sync_to_disk(const std::filesystem::path& path, bool folder) {
+int EngineRun::sync_to_disk(const std::filesystem::path& path, DiskStep step) {
+  const bool folder = step == DiskStep::flush_folder;
   const int fd =
       ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
   if (fd < 0) return errno;
-  const int error = to_disk(folder ? DiskStep::flush_folder : DiskStep::flush_file, fd, path);
+  const int error = to_disk(step, fd, path);
   ::close(fd);
   return error;
 }
@@ -649,7 +653,9 @@ void EngineRun::results_to_disk(std::vector<Placing>& plan, Keeping keeping) {
   for (Written& f : files) {
     int error = 0;
     if (keeping == Keeping::one_journal) error = to_disk(DiskStep::finish_writing, f.fd, f.path);
-    if (keeping == Keeping::each_file) error = to_disk(DiskStep::flush_file, f.fd, f.path);
+    // The error file's 1: its bytes and size (see keep_results).
+    if (keeping == Keeping::each_file)
+      error = to_disk(f.step ? DiskStep::flush_file : DiskStep::flush_data, f.fd, f.path);
     struct stat st {};
     if (error == 0 && ::fstat(f.fd, &st) != 0) error = errno;
     if (error != 0) failed(f, error);
@@ -779,8 +785,8 @@ void EngineRun::keep_results(std::string_view identifier,
                    '\0' + "0" + '\0';
     }
     int error = write_in_place(journal, entries);
-    if (error == 0) error = sync_to_disk(journal, false);
-    if (error == 0) error = sync_to_disk(folder, true);
+    if (error == 0) error = sync_to_disk(journal, DiskStep::flush_file);
+    if (error == 0) error = sync_to_disk(folder, DiskStep::flush_folder);
     if (error != 0) {
       (void)remove_file(journal);
       not_written(journal_name, journal, error);
@@ -809,7 +815,7 @@ void EngineRun::keep_results(std::string_view identifier,
   // The renamings on the disk before the verdict says 0, and the verdict
   // before the journal goes.
   if (!plan.empty()) {
-    if (const int error = sync_to_disk(folder, true)) {
+    if (const int error = sync_to_disk(folder, DiskStep::flush_folder)) {
       undo();
       not_written(journal_name, journal, error);
     }
@@ -817,7 +823,10 @@ void EngineRun::keep_results(std::string_view identifier,
   if (run_files_open_) {
     const std::string err = profile_.program + ".err";
     int error = write_error_file(verdict_lines(0));
-    if (error == 0) error = sync_to_disk(in_folder(folder_, err), false);
+    // Its bytes and size: the 0 read back after a power failure. Its time is
+    // no one's concern, and a file system that keeps a journal then commits
+    // nothing.
+    if (error == 0) error = sync_to_disk(in_folder(folder_, err), DiskStep::flush_data);
     if (error != 0) {
       undo();
       error_file_lost();
@@ -996,7 +1005,7 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
   // The journal goes first: one left must not name files no longer there.
   if (said_to_succeed) {
     if (const std::error_code ec = remove_file(journal)) not_written(journal_name, journal, ec.value());
-    if (const int error = sync_to_disk(folder_.empty() ? fs::path(".") : folder_, true))
+    if (const int error = sync_to_disk(folder_.empty() ? fs::path(".") : folder_, DiskStep::flush_folder))
       not_written(journal_name, journal, error);
     for (const Placing& step : listed) {
       const fs::path named = in_folder(folder_, step.name);
@@ -1012,7 +1021,7 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
     stop_on_error();
   }
   // The undo on the disk before the journal goes.
-  if (const int error = sync_to_disk(folder_.empty() ? fs::path(".") : folder_, true))
+  if (const int error = sync_to_disk(folder_.empty() ? fs::path(".") : folder_, DiskStep::flush_folder))
     not_written(journal_name, journal, error);
   (void)remove_file(journal);
 }

@@ -260,6 +260,7 @@ protected:
     start_writing,   // the writing out of a file's bytes begun, not waited for
     finish_writing,  // its bytes written out to the device, not flushed
     flush_file,      // a file flushed (fsync): its bytes, size and blocks
+    flush_data,      // a file's bytes and size flushed (fdatasync), not its times
     flush_folder,    // a folder flushed: its names, renamings and removals
   };
   virtual int to_disk(DiskStep step, int fd, const std::filesystem::path& path);
@@ -301,9 +302,9 @@ private:
   // written (its error file and log are the other run's).
   [[noreturn]] void refuse_busy_folder();
   bool verdict_written_ = false;  // by keep_results, with the results
-  // Flushes the file (or folder) at `path` through to_disk: the errno of the
-  // failure, 0 when done.
-  int sync_to_disk(const std::filesystem::path& path, bool folder);
+  // Flushes the file (or folder) at `path` through to_disk, as `step` says:
+  // the errno of the failure, 0 when done.
+  int sync_to_disk(const std::filesystem::path& path, DiskStep step);
   void close_result_units();
   // Writes the error file in place (its earlier bytes overwritten, not a
   // new file: a full disk still takes a verdict the size of the earlier
