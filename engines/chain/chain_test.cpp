@@ -1821,12 +1821,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The results of a run handed to the disk together, then the few flushes
 // that order their putting in place, as the engine does them on each kind of
 // file system: with one journal for all its files (or in memory), at most
-// four flush calls a run; elsewhere one more for each result and one for the
-// error file's 1. On each, every result and the error file's 1 are written
-// out (with one journal: every writing begun before the first wait) before
-// the journal's flush, the journal and then the folder flushed before the
-// first renaming, the folder again after the last one and before the error
-// file's 0, and nothing waited for after it.
+// four flush calls a run; elsewhere one more for each result, one for the
+// error file's 1 and one for the folder once the journal is gone. On each,
+// every result and the error file's 1 are written out (with one journal:
+// every writing begun before the first wait) before the journal's flush, the
+// journal and then the folder flushed before the first renaming, the folder
+// again after the last one and before the error file's 0; after it, the
+// journal's removal on the disk before the files set aside go where the
+// removals may reach the disk in any order, else nothing waited for.
 TEST(ChainPuttingInPlace, TheResultsReachTheDiskTogetherThenAFewFlushesOrderTheirNames) {
   const struct {
     const char* engine;
@@ -1890,7 +1892,8 @@ TEST(ChainPuttingInPlace, TheResultsReachTheDiskTogetherThenAFewFlushesOrderThei
     std::vector<std::string> written = results;
     written.push_back(err);
     if (keeping == "each_file") {
-      EXPECT_EQ(flushes, 4 + static_cast<long>(written.size())) << read_file(record);
+      // And the folder once the journal is gone.
+      EXPECT_EQ(flushes, 5 + static_cast<long>(written.size())) << read_file(record);
       for (const auto& f : written)
         EXPECT_LT(std::min(first("flush_file", f), first("flush_data", f)), journal_flushed) << f;
     } else {
@@ -1912,11 +1915,23 @@ TEST(ChainPuttingInPlace, TheResultsReachTheDiskTogetherThenAFewFlushesOrderThei
       return false;
     };
     EXPECT_TRUE(folder_flushed(journal_flushed, first_renaming)) << read_file(record);
-    // The renamings on the disk before the 0, which is the last step waited for.
+    // The renamings on the disk before the 0; after it, where the removals
+    // reach the disk in any order, the journal's removal before those of the
+    // files set aside, else nothing waited for.
     const long verdict_flushed = std::max(last("flush_file", err), last("flush_data", err));
     EXPECT_TRUE(folder_flushed(last_renaming, verdict_flushed)) << read_file(record);
-    for (long i = verdict_flushed + 1; i < static_cast<long>(steps.size()); ++i)
+    const long journal_removed = last("remove", journal);
+    ASSERT_GT(journal_removed, verdict_flushed);
+    EXPECT_EQ(folder_flushed(journal_removed, static_cast<long>(steps.size())), keeping == "each_file")
+        << read_file(record);
+    for (long i = verdict_flushed + 1; i < static_cast<long>(steps.size()); ++i) {
+      if (step_at(i).first == "flush_folder" && keeping == "each_file") {
+        for (long j = i + 1; j < static_cast<long>(steps.size()); ++j)
+          EXPECT_EQ(step_at(j).first, "remove") << "the removals after the folder's flush";
+        break;
+      }
       EXPECT_EQ(step_at(i).first.find("flush"), std::string::npos) << step_at(i).first;
+    }
   }
 }
 

@@ -759,7 +759,8 @@ void EngineRun::keep_results(std::string_view identifier,
   // journal: a 0 found beside a journal must be the verdict of the journal's
   // run, never an earlier run's. The size and time each result bears from
   // now on tell it from any other file of that name.
-  results_to_disk(plan, folder_keeping(folder));
+  const Keeping keeping = folder_keeping(folder);
+  results_to_disk(plan, keeping);
   // A file set aside by an earlier run that was not removed (the run killed
   // once its results had their names) is no one's: it would be taken back
   // for the earlier result.
@@ -838,11 +839,16 @@ void EngineRun::keep_results(std::string_view identifier,
   if (plan.empty()) return;
   // The verdict says 0: the results are the run's for good. The files set
   // aside go once the journal is gone: a journal left would have the next
-  // run undo this putting in place, and it needs them then. The journal's
-  // removal is not waited for: a journal that a power cut brings back stands
-  // beside this run's 0, and the next run then only removes it and the files
-  // set aside (see undo_interrupted_placing).
+  // run undo this putting in place, and it needs them then. With one journal
+  // for all its files the removal is not waited for: the file system keeps
+  // the removals in their order, so a journal that a power cut brings back
+  // comes back with the files set aside, beside this run's 0 (the next run
+  // then only removes them, see undo_interrupted_placing) or, once the next
+  // run has written its 1, to be undone whole into the earlier results.
+  // Elsewhere the removals may reach the disk in any order: a journal back
+  // without its files set aside would have the new results removed.
   if (remove_file(journal)) return;
+  if (keeping == Keeping::each_file && sync_to_disk(folder, DiskStep::flush_folder) != 0) return;
   for (const Placing& step : plan)
     if (!step.result) (void)remove_file(aside_path(in_folder(folder_, step.name)));
 }
