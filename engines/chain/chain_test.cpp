@@ -1818,6 +1818,123 @@ INSTANTIATE_TEST_SUITE_P(
         KilledEverywhere{"RunoffFirstRunCopiedWithoutTimes", "montana-storm", "ruxenta",
                          After::copied_without_times, false, true}));
 
+// The results of a run handed to the disk together, then the few flushes
+// that order their putting in place, as the engine does them on each kind of
+// file system: with one journal for all its files (or in memory), at most
+// four flush calls a run; elsewhere one more for each result, one for the
+// error file's 1 and one for the folder once the journal is gone. On each,
+// every result and the error file's 1 are written out (with one journal:
+// every writing begun before the first wait) before the journal's flush, the
+// journal and then the folder flushed before the first renaming, the folder
+// again after the last one and before the error file's 0; after it, the
+// journal's removal on the disk before the files set aside go where the
+// removals may reach the disk in any order, else nothing waited for.
+TEST(ChainPuttingInPlace, TheResultsReachTheDiskTogetherThenAFewFlushesOrderTheirNames) {
+  const struct {
+    const char* engine;
+    const char* keeping;
+  } cases[] = {{"quav", "one_journal"}, {"quav", "each_file"}, {"quav", "memory"},
+               {"ruxenta", "one_journal"}, {"ruxenta", "each_file"}, {"ruxenta", "memory"}};
+  TestFolder top;
+  // Run once: the runs below set the earlier results aside.
+  const SubFolder prepared(top, "prepared");
+  fs::copy(fs::path(EXAMPLES_DIR) / "montana-storm", prepared.path(), fs::copy_options::recursive);
+  ASSERT_TRUE(run_chain(prepared.path()));
+  int case_number = 0;
+  for (const auto& c : cases) {
+    const std::string engine = c.engine;
+    const std::string keeping = c.keeping;
+    SCOPED_TRACE(engine + " on a file system kept " + keeping);
+    const SubFolder dir(top, "run" + std::to_string(++case_number));
+    fs::copy(prepared.path(), dir.path(), fs::copy_options::recursive);
+    const fs::path record = top / ("steps" + std::to_string(case_number));
+    const auto r = run_program(engine == "quav" ? QUAV_INTERRUPTED_EXE : RUXENTA_INTERRUPTED_EXE,
+                               {"0", "0", "", record.string(), keeping}, dir.path().string());
+    ASSERT_EQ(r.exit_status, 0) << dir.read(engine + ".log");
+    ASSERT_TRUE(succeeded(dir / (engine + ".err")));
+    // The steps in turn: what, and on which file.
+    std::vector<std::pair<std::string, std::string>> steps;
+    for (const auto& line : lines_of(read_file(record))) {
+      const auto space = line.find(' ');
+      steps.emplace_back(line.substr(0, space), line.substr(space + 1));
+    }
+    const auto step_at = [&](long i) -> const std::pair<std::string, std::string>& {
+      return steps[static_cast<std::size_t>(i)];
+    };
+    const auto first = [&](const std::string& step, const std::string& file) {
+      const auto at = std::find(steps.begin(), steps.end(), std::pair{step, file});
+      return at - steps.begin();
+    };
+    const auto last = [&](const std::string& step, const std::string& file) {
+      const auto at = std::find(steps.rbegin(), steps.rend(), std::pair{step, file});
+      return at == steps.rend() ? -1 : steps.rend() - at - 1;
+    };
+    const auto count = [&](const std::string& step) {
+      return std::count_if(steps.begin(), steps.end(), [&](const auto& s) { return s.first == step; });
+    };
+    // The results: the working files given their names.
+    std::vector<std::string> results;
+    long first_renaming = -1;
+    long last_renaming = -1;
+    for (long i = 0; i < static_cast<long>(steps.size()); ++i) {
+      if (step_at(i).first != "rename") continue;
+      if (first_renaming < 0) first_renaming = i;
+      last_renaming = i;
+      const std::string from = step_at(i).second.substr(0, step_at(i).second.find(' '));
+      if (from.ends_with(".~" + engine + ".partiel")) results.push_back(from);
+    }
+    ASSERT_EQ(results.size(), engine == "quav" ? 5u : 6u) << read_file(record);
+    const std::string journal = ".~" + engine + ".mise_en_place.partiel";
+    const std::string err = engine + ".err";
+    const long journal_flushed = first("flush_file", journal);
+    ASSERT_LT(journal_flushed, static_cast<long>(steps.size())) << read_file(record);
+    const long flushes = count("flush_file") + count("flush_data") + count("flush_folder");
+    std::vector<std::string> written = results;
+    written.push_back(err);
+    if (keeping == "each_file") {
+      // And the folder once the journal is gone.
+      EXPECT_EQ(flushes, 5 + static_cast<long>(written.size())) << read_file(record);
+      for (const auto& f : written)
+        EXPECT_LT(std::min(first("flush_file", f), first("flush_data", f)), journal_flushed) << f;
+    } else {
+      EXPECT_LE(flushes, 4) << read_file(record);
+    }
+    if (keeping == "one_journal") {
+      EXPECT_EQ(count("start_writing"), static_cast<long>(written.size()));
+      for (const auto& f : written) {
+        EXPECT_LT(last("start_writing", f), first("finish_writing", written.front())) << f;
+        EXPECT_LT(first("finish_writing", f), journal_flushed) << f;
+      }
+    } else {
+      EXPECT_EQ(count("start_writing") + count("finish_writing"), 0);
+    }
+    // The journal, then the folder, before the first renaming.
+    const auto folder_flushed = [&](long after, long before) {
+      for (long i = after + 1; i < before; ++i)
+        if (step_at(i).first == "flush_folder") return true;
+      return false;
+    };
+    EXPECT_TRUE(folder_flushed(journal_flushed, first_renaming)) << read_file(record);
+    // The renamings on the disk before the 0; after it, where the removals
+    // reach the disk in any order, the journal's removal before those of the
+    // files set aside, else nothing waited for.
+    const long verdict_flushed = std::max(last("flush_file", err), last("flush_data", err));
+    EXPECT_TRUE(folder_flushed(last_renaming, verdict_flushed)) << read_file(record);
+    const long journal_removed = last("remove", journal);
+    ASSERT_GT(journal_removed, verdict_flushed);
+    EXPECT_EQ(folder_flushed(journal_removed, static_cast<long>(steps.size())), keeping == "each_file")
+        << read_file(record);
+    for (long i = verdict_flushed + 1; i < static_cast<long>(steps.size()); ++i) {
+      if (step_at(i).first == "flush_folder" && keeping == "each_file") {
+        for (long j = i + 1; j < static_cast<long>(steps.size()); ++j)
+          EXPECT_EQ(step_at(j).first, "remove") << "the removals after the folder's flush";
+        break;
+      }
+      EXPECT_EQ(step_at(i).first.find("flush"), std::string::npos) << step_at(i).first;
+    }
+  }
+}
+
 // A run under accented names (see copy_under_accented_names) killed while
 // putting its results in place: the next run, refused at its start, undoes
 // it and leaves the earlier results whole and no journal; a sound run then

@@ -7,6 +7,11 @@
 // program's path, that instant starts the program in the run folder and
 // waits for its end instead, then the run goes on: another run started at
 // that instant of this one.
+// With a fourth argument, a file's path: every step that hands the run's
+// files to the disk, every renaming and every removal is written there in
+// turn, a line each ("<step> <file name>", a renaming "rename <from> <to>").
+// With a fifth, "one_journal", "each_file" or "memory": the run folder's file
+// system is taken to keep files that way.
 // Unlike the engines' own programs it leaves the signal of the file-size
 // limit as the system has it: a test may kill a run at its first write beyond
 // a limit.
@@ -39,22 +44,49 @@ int run_main(Run& run) { return ombreval::routing::route_main(run, ""); }
 
 class InterruptedRun : public Run {
 public:
-  InterruptedRun(long kill_at, long kill_at_removal, std::string other)
+  InterruptedRun(long kill_at, long kill_at_removal, std::string other, std::string record,
+                 std::string keeping)
       : Run(std::filesystem::current_path()), kill_at_(kill_at), kill_at_removal_(kill_at_removal),
-        other_(std::move(other)) {}
+        other_(std::move(other)), keeping_(std::move(keeping)) {
+    if (!record.empty()) record_ = std::fopen(record.c_str(), "a");
+  }
+  ~InterruptedRun() override {
+    if (record_) std::fclose(record_);
+  }
+  InterruptedRun(const InterruptedRun&) = delete;
+  InterruptedRun& operator=(const InterruptedRun&) = delete;
 
 protected:
   std::error_code rename_file(const std::filesystem::path& from,
                               const std::filesystem::path& to) override {
     if (++renamings_ == kill_at_) at_the_instant();
+    recorded("rename " + from.filename().string() + " " + to.filename().string());
     return Run::rename_file(from, to);
   }
   std::error_code remove_file(const std::filesystem::path& path) override {
     if (++removals_ == kill_at_removal_) at_the_instant();
+    recorded("remove " + path.filename().string());
     return Run::remove_file(path);
+  }
+  Keeping folder_keeping(const std::filesystem::path& folder) const override {
+    if (keeping_ == "one_journal") return Keeping::one_journal;
+    if (keeping_ == "each_file") return Keeping::each_file;
+    if (keeping_ == "memory") return Keeping::memory;
+    return Run::folder_keeping(folder);
+  }
+  int to_disk(DiskStep step, int fd, const std::filesystem::path& path) override {
+    static constexpr const char* steps[] = {"start_writing", "finish_writing", "flush_file",
+                                            "flush_data", "flush_folder"};
+    recorded(steps[static_cast<int>(step)] + (" " + path.filename().string()));
+    return Run::to_disk(step, fd, path);
   }
 
 private:
+  void recorded(const std::string& line) {
+    if (!record_) return;
+    std::fprintf(record_, "%s\n", line.c_str());
+    std::fflush(record_);
+  }
   void at_the_instant() {
     if (other_.empty()) std::raise(SIGKILL);
     std::fputs("autre calcul lance a cet instant\n", stderr);
@@ -72,6 +104,8 @@ private:
   long kill_at_;
   long kill_at_removal_;
   std::string other_;
+  std::string keeping_;
+  std::FILE* record_ = nullptr;
   long renamings_ = 0;
   long removals_ = 0;
 };
@@ -80,6 +114,7 @@ private:
 
 int main(int argc, char** argv) {
   InterruptedRun run(argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0,
-                     argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0, argc > 3 ? argv[3] : "");
+                     argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0, argc > 3 ? argv[3] : "",
+                     argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "");
   return run_main(run);
 }

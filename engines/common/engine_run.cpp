@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -510,18 +512,6 @@ std::int64_t modified_ns(const struct stat& st) {
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-// Hands what was written to `path` to the disk: a file's bytes, or a folder's
-// entries (its renamings and removals). The errno of the failure, 0 when
-// done; a file system that has nothing to hand over for a folder (EINVAL)
-// has done it.
-int sync_to_disk(const std::filesystem::path& path, bool folder) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-  if (fd < 0) return errno;
-  const int error = ::fsync(fd) == 0 || (folder && errno == EINVAL) ? 0 : errno;
-  ::close(fd);
-  return error;
-}
-
 // A mark of the bytes of the file at `path` (FNV-1a, 64 bits), 1 to
 // 2^64 - 1; 0 when it cannot be read.
 std::uint64_t content_mark(const std::filesystem::path& path) {
@@ -546,6 +536,135 @@ bool same_name_without_case(std::string a, std::string b) {
 // A journal is a few entries long: anything larger is no journal.
 constexpr off_t journal_size_limit = 64 * 1024;
 } // namespace
+
+namespace {
+// Whether the ext4 file system on device `device` keeps a journal: its
+// sysfs folder (under the block device's name) names the journal's task, or
+// "<none>". Not known (no sysfs, another kernel): no.
+bool ext4_journal_kept(dev_t device) {
+  std::error_code ec;
+  const auto block = std::filesystem::read_symlink(
+      "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device)), ec);
+  if (ec || block.filename().empty()) return false;
+  const std::string task = "/sys/fs/ext4/" + block.filename().string() + "/journal_task";
+  const int fd = ::open(task.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[32] = {};
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  return n > 0 && text[0] != '<' && text[0] != '\n';
+}
+} // namespace
+
+EngineRun::Keeping EngineRun::folder_keeping(const std::filesystem::path& folder) const {
+  // A file system with one journal for all its files writes the size and
+  // blocks of every file whose bytes were written out before a flush of any
+  // one of them in that flush's commit (ext4 with a journal, XFS: the commit
+  // of one file's transaction commits every earlier one, after a flush of
+  // the device's cache). Elsewhere (ext4 without a journal, btrfs, NFS,
+  // FUSE...) a file's flush carries that file alone.
+  struct statfs about {};
+  struct stat st {};
+  if (::statfs(folder.c_str(), &about) != 0) return Keeping::each_file;
+  switch (static_cast<unsigned long>(about.f_type)) {
+  case 0x01021994ul:  // tmpfs
+  case 0x858458f6ul:  // ramfs
+    return Keeping::memory;
+  case 0x58465342ul:  // XFS
+    return Keeping::one_journal;
+  case 0xef53ul:  // ext2, ext3, ext4
+    return ::stat(folder.c_str(), &st) == 0 && ext4_journal_kept(st.st_dev) ? Keeping::one_journal
+                                                                           : Keeping::each_file;
+  default:
+    return Keeping::each_file;
+  }
+}
+
+int EngineRun::to_disk(DiskStep step, int fd, const std::filesystem::path&) {
+  int done = 0;
+  switch (step) {
+  case DiskStep::start_writing:
+    done = ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    break;
+  case DiskStep::finish_writing:
+    // The waits of all the files overlap: each one's writing out was begun
+    // before the first wait. Its failure (EIO) is the file's, as a flush's.
+    done = ::sync_file_range(
+        fd, 0, 0,
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    break;
+  case DiskStep::flush_file:
+    done = ::fsync(fd);
+    break;
+  case DiskStep::flush_data:
+    done = ::fdatasync(fd);
+    break;
+  case DiskStep::flush_folder:
+    // A file system that has nothing to hand over for a folder (EINVAL) has
+    // done it.
+    done = ::fsync(fd) == 0 || errno == EINVAL ? 0 : -1;
+    break;
+  }
+  return done == 0 ? 0 : errno;
+}
+
+int EngineRun::sync_to_disk(const std::filesystem::path& path, DiskStep step) {
+  const bool folder = step == DiskStep::flush_folder;
+  const int fd =
+      ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+  if (fd < 0) return errno;
+  const int error = to_disk(step, fd, path);
+  ::close(fd);
+  return error;
+}
+
+void EngineRun::results_to_disk(std::vector<Placing>& plan, Keeping keeping) {
+  struct Written {
+    Placing* step = nullptr;  // none: the error file
+    std::filesystem::path path;
+    int fd = -1;
+  };
+  std::vector<Written> files;
+  for (Placing& step : plan)
+    if (step.result) files.push_back({&step, working_path(in_folder(folder_, step.name))});
+  if (run_files_open_ && !plan.empty())
+    files.push_back({nullptr, in_folder(folder_, profile_.program + ".err")});
+  // Every descriptor closed, the run stopped by a failure or not.
+  struct Closing {
+    std::vector<Written>& files;
+    ~Closing() {
+      for (const Written& f : files)
+        if (f.fd >= 0) ::close(f.fd);
+    }
+  } closing{files};
+  const auto failed = [&](const Written& f, int error) {
+    not_written(f.step ? f.step->name : profile_.program + ".err", f.path, error);
+  };
+  // With one journal, every file's writing out is begun, then waited for:
+  // their bytes reach the device together, and the journal's flush (see
+  // keep_results) commits their sizes and blocks and flushes the device's
+  // cache. Elsewhere each file is flushed; in memory there is nothing to do.
+  for (Written& f : files) {
+    f.fd = ::open(f.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (f.fd < 0) failed(f, errno);
+    if (keeping != Keeping::one_journal) continue;
+    if (const int error = to_disk(DiskStep::start_writing, f.fd, f.path)) failed(f, error);
+  }
+  for (Written& f : files) {
+    int error = 0;
+    if (keeping == Keeping::one_journal) error = to_disk(DiskStep::finish_writing, f.fd, f.path);
+    // The error file's 1: its bytes and size (see keep_results).
+    if (keeping == Keeping::each_file)
+      error = to_disk(f.step ? DiskStep::flush_file : DiskStep::flush_data, f.fd, f.path);
+    struct stat st {};
+    if (error == 0 && ::fstat(f.fd, &st) != 0) error = errno;
+    if (error != 0) failed(f, error);
+    if (!f.step) continue;
+    f.step->size = static_cast<std::uintmax_t>(st.st_size);
+    f.step->modified = modified_ns(st);
+    f.step->mark = content_mark(f.path);
+  }
+}
 
 std::optional<std::string> EngineRun::journal_refusal(std::string_view identifier,
                                                       const std::vector<Placing>& entries) const {
@@ -636,19 +755,12 @@ void EngineRun::keep_results(std::string_view identifier,
   }
   const fs::path folder = folder_.empty() ? fs::path(".") : folder_;
   // Each result on the disk before it bears its name (a power cut then
-  // leaves it whole, or its working file); the size and time it bears
-  // from now on tell it from any other file of that name.
-  for (Placing& step : plan) {
-    if (!step.result) continue;
-    const fs::path working = working_path(in_folder(folder_, step.name));
-    struct stat st {};
-    int error = sync_to_disk(working, false);
-    if (error == 0 && ::lstat(working.c_str(), &st) != 0) error = errno;
-    if (error != 0) not_written(step.name, working, error);
-    step.size = static_cast<std::uintmax_t>(st.st_size);
-    step.modified = modified_ns(st);
-    step.mark = content_mark(working);
-  }
+  // leaves it whole, or its working file), and the error file's 1 before the
+  // journal: a 0 found beside a journal must be the verdict of the journal's
+  // run, never an earlier run's. The size and time each result bears from
+  // now on tell it from any other file of that name.
+  const Keeping keeping = folder_keeping(folder);
+  results_to_disk(plan, keeping);
   // A file set aside by an earlier run that was not removed (the run killed
   // once its results had their names) is no one's: it would be taken back
   // for the earlier result.
@@ -674,8 +786,8 @@ void EngineRun::keep_results(std::string_view identifier,
                    '\0' + "0" + '\0';
     }
     int error = write_in_place(journal, entries);
-    if (error == 0) error = sync_to_disk(journal, false);
-    if (error == 0) error = sync_to_disk(folder, true);
+    if (error == 0) error = sync_to_disk(journal, DiskStep::flush_file);
+    if (error == 0) error = sync_to_disk(folder, DiskStep::flush_folder);
     if (error != 0) {
       (void)remove_file(journal);
       not_written(journal_name, journal, error);
@@ -704,7 +816,7 @@ void EngineRun::keep_results(std::string_view identifier,
   // The renamings on the disk before the verdict says 0, and the verdict
   // before the journal goes.
   if (!plan.empty()) {
-    if (const int error = sync_to_disk(folder, true)) {
+    if (const int error = sync_to_disk(folder, DiskStep::flush_folder)) {
       undo();
       not_written(journal_name, journal, error);
     }
@@ -712,7 +824,10 @@ void EngineRun::keep_results(std::string_view identifier,
   if (run_files_open_) {
     const std::string err = profile_.program + ".err";
     int error = write_error_file(verdict_lines(0));
-    if (error == 0) error = sync_to_disk(in_folder(folder_, err), false);
+    // Its bytes and size: the 0 read back after a power failure. Its time is
+    // no one's concern, and a file system that keeps a journal then commits
+    // nothing.
+    if (error == 0) error = sync_to_disk(in_folder(folder_, err), DiskStep::flush_data);
     if (error != 0) {
       undo();
       error_file_lost();
@@ -724,8 +839,16 @@ void EngineRun::keep_results(std::string_view identifier,
   if (plan.empty()) return;
   // The verdict says 0: the results are the run's for good. The files set
   // aside go once the journal is gone: a journal left would have the next
-  // run undo this putting in place, and it needs them then.
-  if (remove_file(journal) || sync_to_disk(folder, true) != 0) return;
+  // run undo this putting in place, and it needs them then. With one journal
+  // for all its files the removal is not waited for: the file system keeps
+  // the removals in their order, so a journal that a power cut brings back
+  // comes back with the files set aside, beside this run's 0 (the next run
+  // then only removes them, see undo_interrupted_placing) or, once the next
+  // run has written its 1, to be undone whole into the earlier results.
+  // Elsewhere the removals may reach the disk in any order: a journal back
+  // without its files set aside would have the new results removed.
+  if (remove_file(journal)) return;
+  if (keeping == Keeping::each_file && sync_to_disk(folder, DiskStep::flush_folder) != 0) return;
   for (const Placing& step : plan)
     if (!step.result) (void)remove_file(aside_path(in_folder(folder_, step.name)));
 }
@@ -888,7 +1011,7 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
   // The journal goes first: one left must not name files no longer there.
   if (said_to_succeed) {
     if (const std::error_code ec = remove_file(journal)) not_written(journal_name, journal, ec.value());
-    if (const int error = sync_to_disk(folder_.empty() ? fs::path(".") : folder_, true))
+    if (const int error = sync_to_disk(folder_.empty() ? fs::path(".") : folder_, DiskStep::flush_folder))
       not_written(journal_name, journal, error);
     for (const Placing& step : listed) {
       const fs::path named = in_folder(folder_, step.name);
@@ -904,7 +1027,7 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
     stop_on_error();
   }
   // The undo on the disk before the journal goes.
-  if (const int error = sync_to_disk(folder_.empty() ? fs::path(".") : folder_, true))
+  if (const int error = sync_to_disk(folder_.empty() ? fs::path(".") : folder_, DiskStep::flush_folder))
     not_written(journal_name, journal, error);
   (void)remove_file(journal);
 }

@@ -245,6 +245,25 @@ protected:
   // Every removal of the putting in place and of its undoing, likewise (a
   // file that was not there is no failure).
   virtual std::error_code remove_file(const std::filesystem::path& path);
+  // How the file system of the run folder keeps what was written through a
+  // power cut (see folder_keeping).
+  enum class Keeping {
+    each_file,    // a file's size and blocks reach the disk by its own flush alone
+    one_journal,  // one journal for all its files: one flush carries them all
+    memory,       // nothing survives a power cut (tmpfs)
+  };
+  virtual Keeping folder_keeping(const std::filesystem::path& folder) const;
+  // Every step that hands the run's files to the disk, on `fd` open on
+  // `path`: the errno of its failure, 0 when done. A test program records
+  // them here.
+  enum class DiskStep {
+    start_writing,   // the writing out of a file's bytes begun, not waited for
+    finish_writing,  // its bytes written out to the device, not flushed
+    flush_file,      // a file flushed (fsync): its bytes, size and blocks
+    flush_data,      // a file's bytes and size flushed (fdatasync), not its times
+    flush_folder,    // a folder flushed: its names, renamings and removals
+  };
+  virtual int to_disk(DiskStep step, int fd, const std::filesystem::path& path);
 
 private:
   EngineProfile profile_;
@@ -283,6 +302,9 @@ private:
   // written (its error file and log are the other run's).
   [[noreturn]] void refuse_busy_folder();
   bool verdict_written_ = false;  // by keep_results, with the results
+  // Flushes the file (or folder) at `path` through to_disk, as `step` says:
+  // the errno of the failure, 0 when done.
+  int sync_to_disk(const std::filesystem::path& path, DiskStep step);
   void close_result_units();
   // Writes the error file in place (its earlier bytes overwritten, not a
   // new file: a full disk still takes a verdict the size of the earlier
@@ -325,6 +347,11 @@ private:
     std::int64_t modified = 0;  // nanoseconds
     std::uint64_t mark = 0;
   };
+  // The bytes of the results' working files (each Placing of a result in
+  // `plan`) and of the error file on the disk as `keeping` allows, and the
+  // size, time and mark of each result taken; a file that cannot be written
+  // out stops the run.
+  void results_to_disk(std::vector<Placing>& plan, Keeping keeping);
   // Why the journal of `identifier` may not hold `entries`: a name that is
   // not one of the program's results of that identifier in the run folder.
   // Nothing when it may.
