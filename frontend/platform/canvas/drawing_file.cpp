@@ -234,11 +234,7 @@ void WriteObject(JsonWriter& w, const CanvasObject& o, const std::vector<Handle>
   w.Raw(",\"tags\":[");
   for (std::size_t i = 0; i < o.tags.size(); ++i) {
     const TagView tag = o.tags[i];
-    w.Raw(i == 0 ? "[" : ",[");
-    w.String(tag.first);
-    w.Raw(",");
-    w.String(tag.second);
-    w.Raw("]");
+    w.Pair(i == 0 ? std::string_view() : std::string_view(","), tag.first, tag.second);
   }
   w.Raw("]}");
 }
