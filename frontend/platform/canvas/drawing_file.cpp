@@ -726,6 +726,9 @@ bool WriteInRuns(std::size_t count,
   std::atomic<std::size_t> nextRun{0};
   std::atomic<std::size_t> handedOn{0};  // runs handed on so far
   std::atomic<bool> stop{false};
+  // The longest text of a run so far: each run takes that much room at once, rather than
+  // growing its text by doublings, each a copy of what it holds.
+  std::atomic<std::size_t> longest{0};
   auto writeRuns = [&] {
     for (std::size_t k = 0; !stop.load(std::memory_order_relaxed) &&
                             (k = nextRun.fetch_add(1)) < runs.size();) {
@@ -735,7 +738,12 @@ bool WriteInRuns(std::size_t count,
       }
       Run& run = runs[k];
       try {
+        run.text.reserve(longest.load(std::memory_order_relaxed));
         write(run.text, k * kRunObjects, std::min(count, (k + 1) * kRunObjects));
+        for (std::size_t most = longest.load(std::memory_order_relaxed);
+             run.text.size() > most &&
+             !longest.compare_exchange_weak(most, run.text.size(), std::memory_order_relaxed);) {
+        }
       } catch (...) {
         run.failure = std::current_exception();
       }
