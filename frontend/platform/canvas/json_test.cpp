@@ -203,6 +203,7 @@ TEST(Json, APairIsWrittenAsItsPieces) {
                                "Id",
                                "Nod_12",
                                "quote \" back \\ slash",
+                               "C:\\eaux\\pluie.txt",
                                std::string("nul\0byte\x01\x1F", 10),
                                "Déversoir été ✓ 😀",
                                std::string(120, 'k'),
