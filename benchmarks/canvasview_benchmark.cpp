@@ -1,7 +1,9 @@
 // Speed of a full repaint of a 20,000-element network by the canvas painter: the whole network in
 // view (every object painted), the same with every element selected (Ctrl+A: each one marked),
 // and a view zoomed on a tenth of its width (only what is visible).
-// Run by hand: canvasview_benchmark [elements] [repeats]
+// Run by hand: canvasview_benchmark [elements] [repeats] [folder]
+// With a folder, the image of each case's last repaint is saved there as a PNG file, to compare
+// the pixels of two builds.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const int elements = argc > 1 ? std::atoi(argv[1]) : 20000;
   const int repeats = argc > 2 ? std::atoi(argv[2]) : 10;
+  const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+  int cases = 0;
   canvas::Canvas model;
   canvasview::fixture::BuildLarge(model, elements);
   const canvas::Rect area = model.Page().area;
@@ -64,6 +68,7 @@ int main(int argc, char** argv) {
                           std::chrono::steady_clock::now() - start).count() / repeats;
     std::printf("%-32s %7zu objects painted  %8.2f ms per repaint (%.2f ms of processor)\n",
                 what, painted, ms, cpu);
+    if (!folder.isEmpty()) image.save(folder + QStringLiteral("/repaint_%1.png").arg(++cases));
   };
   run("whole network in view", {static_cast<double>(area.left), static_cast<double>(area.top),
                                 static_cast<double>(area.right),

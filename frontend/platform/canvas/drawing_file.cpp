@@ -234,11 +234,7 @@ void WriteObject(JsonWriter& w, const CanvasObject& o, const std::vector<Handle>
   w.Raw(",\"tags\":[");
   for (std::size_t i = 0; i < o.tags.size(); ++i) {
     const TagView tag = o.tags[i];
-    w.Raw(i == 0 ? "[" : ",[");
-    w.String(tag.first);
-    w.Raw(",");
-    w.String(tag.second);
-    w.Raw("]");
+    w.Pair(i == 0 ? std::string_view() : std::string_view(","), tag.first, tag.second);
   }
   w.Raw("]}");
 }
@@ -318,14 +314,8 @@ constexpr std::string_view kObjectMembers[] = {
 class DistinctKeys {
  public:
   void Check(JsonReader& r, const TagList& tags) {
-    sequence_.clear();
-    for (const TagView tag : tags) {
-      const auto size = static_cast<std::uint32_t>(tag.first.size());
-      sequence_.append(reinterpret_cast<const char*>(&size), sizeof size);
-      sequence_ += tag.first;
-    }
     for (const std::string& known : known_) {
-      if (known == sequence_) return;
+      if (Holds(known, tags)) return;
     }
     // The keys in order, side by side.
     std::vector<std::string_view> keys;
@@ -334,13 +324,37 @@ class DistinctKeys {
     std::sort(keys.begin(), keys.end());
     const auto twice = std::adjacent_find(keys.begin(), keys.end());
     if (twice != keys.end()) r.Fail("étiquette \"" + std::string(*twice) + "\" en double");
-    if (known_.size() < kKept) known_.push_back(sequence_);
+    if (known_.size() < kKept) {
+      std::string sequence;
+      for (const TagView tag : tags) {
+        const auto size = static_cast<std::uint32_t>(tag.first.size());
+        sequence.append(reinterpret_cast<const char*>(&size), sizeof size);
+        sequence += tag.first;
+      }
+      known_.push_back(std::move(sequence));
+    }
   }
 
  private:
+  // True when the list's keys are those of the sequence, in its order: compared key by key
+  // where they lie, with no copy made.
+  static bool Holds(std::string_view known, const TagList& tags) {
+    for (const TagView tag : tags) {
+      std::uint32_t size = 0;
+      if (known.size() < sizeof size) return false;
+      std::memcpy(&size, known.data(), sizeof size);
+      known.remove_prefix(sizeof size);
+      if (size != tag.first.size() || known.size() < size ||
+          !std::equal(tag.first.begin(), tag.first.end(), known.begin())) {
+        return false;
+      }
+      known.remove_prefix(size);
+    }
+    return known.empty();
+  }
+
   static constexpr std::size_t kKept = 32;
-  std::vector<std::string> known_;
-  std::string sequence_;  // each key as its length then its bytes
+  std::vector<std::string> known_;  // each key as its length then its bytes
 };
 
 // What the reading of one object carries to the next.
@@ -410,7 +424,7 @@ TextStyle ReadFont(JsonReader& r) {
 }
 
 // Reads one attribute member into the object; false when the key is not an attribute.
-bool ReadAttributeMember(JsonReader& r, const std::string& key, CanvasObject& o) {
+bool ReadAttributeMember(JsonReader& r, std::string_view key, CanvasObject& o) {
   Attributes& a = o.attributes;
   if (key == "line") {
     ReadTuple(r, 3, [&](std::size_t i) {
@@ -521,15 +535,17 @@ CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<P
   r.BeginObject();
   while (r.NextMember(key)) {
     members.Take(key);
-    if (key == "type") {
+    // Compared as a view: the lengths first, then a few bytes, with no call.
+    const std::string_view name = key;
+    if (name == "type") {
       const int code = ReadInt(r);
       if (!IsKnownObjectType(code)) r.Fail("type d'objet inconnu " + std::to_string(code));
       o.type = static_cast<ObjectType>(code);
       hasType = true;
-    } else if (key == "bounds") {
+    } else if (name == "bounds") {
       o.bounds = ReadRect(r);
       hasBounds = true;
-    } else if (key == "ends") {
+    } else if (name == "ends") {
       ReadTuple(r, 2, [&](std::size_t i) {
         const auto end = r.ReadInteger(0, static_cast<std::int64_t>(position) - 1);
         if (earlier && (*earlier)[static_cast<std::size_t>(end)].IsConnector()) {
@@ -539,17 +555,17 @@ CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<P
       });
       if (o.ends[0] == o.ends[1]) r.Fail("les deux extrémités d'une liaison sont le même objet");
       hasEnds = true;
-    } else if (key == "points") {
+    } else if (name == "points") {
       r.BeginArray();
       while (r.NextElement()) {
         if (o.points.size() >= kMaxPoints) r.Fail("trop de points");
         o.points.push_back(ReadPoint(r));
       }
-    } else if (key == "text") {
+    } else if (name == "text") {
       o.text = ReadText(r);
-    } else if (key == "picture") {
+    } else if (name == "picture") {
       o.picture = ReadPictureNumber(r, pictures);
-    } else if (key == "group") {
+    } else if (name == "group") {
       // The position of the group's first member: this object or an earlier one of the group.
       const auto leader = static_cast<std::size_t>(
           r.ReadInteger(0, static_cast<std::int64_t>(position)));
@@ -558,9 +574,9 @@ CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<P
         r.Fail("groupe dont le premier membre n'est pas du groupe");
       }
       o.group = static_cast<Handle>(leader + 1);
-    } else if (key == "layer") {
+    } else if (name == "layer") {
       o.layer = ReadInt(r);
-    } else if (key == "tags") {
+    } else if (name == "tags") {
       // Read into a list that keeps its room from object to object, then copied at its size.
       TagList& tags = reading.tags;
       tags.Clear();
@@ -584,7 +600,7 @@ CanvasObject ReadObject(JsonReader& r, std::size_t position, const std::vector<P
       }
       reading.distinctKeys.Check(r, tags);
       o.tags = tags;
-    } else if (!ReadAttributeMember(r, key, o)) {
+    } else if (!ReadAttributeMember(r, name, o)) {
       r.Fail("membre inconnu \"" + key + "\" dans un objet");
     }
   }
@@ -710,6 +726,9 @@ bool WriteInRuns(std::size_t count,
   std::atomic<std::size_t> nextRun{0};
   std::atomic<std::size_t> handedOn{0};  // runs handed on so far
   std::atomic<bool> stop{false};
+  // The longest text of a run so far: each run takes that much room at once, rather than
+  // growing its text by doublings, each a copy of what it holds.
+  std::atomic<std::size_t> longest{0};
   auto writeRuns = [&] {
     for (std::size_t k = 0; !stop.load(std::memory_order_relaxed) &&
                             (k = nextRun.fetch_add(1)) < runs.size();) {
@@ -719,7 +738,12 @@ bool WriteInRuns(std::size_t count,
       }
       Run& run = runs[k];
       try {
+        run.text.reserve(longest.load(std::memory_order_relaxed));
         write(run.text, k * kRunObjects, std::min(count, (k + 1) * kRunObjects));
+        for (std::size_t most = longest.load(std::memory_order_relaxed);
+             run.text.size() > most &&
+             !longest.compare_exchange_weak(most, run.text.size(), std::memory_order_relaxed);) {
+        }
       } catch (...) {
         run.failure = std::current_exception();
       }

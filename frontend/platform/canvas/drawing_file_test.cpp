@@ -404,6 +404,10 @@ TEST_F(DrawingFileTest, ALargeDrawingReportsItsFirstFault) {
   const std::size_t lateLabel = good.find("Nœud 7500");
   const std::size_t middleTags = good.find("\"tags\":", lineOf("[\"Id\",\"Nod_3000\"]"));
   const std::size_t listEnd = good.rfind("]}");
+  // A late node's keys as every node before it has them, then one of them again.
+  const std::size_t lateTagsEnd = good.find("]}", lineOf("[\"Id\",\"Nod_7000\"]"));
+  const std::string keyAgain = ",[\"Id\",\"x\"]";
+  const std::string withKeyAgain = std::string(good).insert(lateTagsEnd, keyAgain);
 
   struct Damage {
     std::size_t at;
@@ -432,6 +436,9 @@ TEST_F(DrawingFileTest, ALargeDrawingReportsItsFirstFault) {
       {"an unknown member in the middle, another near the end",
        {{middleTags, 6, "\"tagz\""}, {lateEnd - 8, 6, "\"fins\""}},
        FaultAt(good, middleTags + 7, "membre inconnu \"tagz\" dans un objet")},
+      {"a key twice, after the keys of the nodes before",
+       {{lateTagsEnd, 0, keyAgain}},
+       FaultAt(withKeyAgain, lateTagsEnd + keyAgain.size() + 1, "étiquette \"Id\" en double")},
       {"a comma before the end of the list",
        {{listEnd, 0, ","}},
        FaultAt(good, listEnd + 1, "\"{\" attendu")},

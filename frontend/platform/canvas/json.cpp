@@ -105,6 +105,51 @@ void JsonWriter::String(std::string_view utf8) {
   out_ += '"';
 }
 
+void JsonWriter::Pair(std::string_view lead, std::string_view first, std::string_view second) {
+  // Every tag of a drawing is written this way. A short pair of texts written as they are (no
+  // quote, backslash or control character) is laid out in a buffer, each byte tested as it is
+  // copied, and appended at once: one growth of the text for the pair instead of seven.
+  static constexpr auto kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (std::size_t u = 0; u < escaped.size(); ++u) {
+      escaped[u] = u == '"' || u == '\\' || u < 0x20;
+    }
+    return escaped;
+  }();
+  constexpr std::size_t kBuffer = 256;
+  if (lead.size() + first.size() + second.size() + 7 <= kBuffer) {
+    char buffer[kBuffer];
+    char* at = buffer;
+    const auto copy = [&at](std::string_view text) {
+      for (const char ch : text) {
+        if (kEscaped[static_cast<unsigned char>(ch)]) return false;
+        *at++ = ch;
+      }
+      return true;
+    };
+    for (const char ch : lead) *at++ = ch;
+    *at++ = '[';
+    *at++ = '"';
+    if (copy(first)) {
+      *at++ = '"';
+      *at++ = ',';
+      *at++ = '"';
+      if (copy(second)) {
+        *at++ = '"';
+        *at++ = ']';
+        out_.append(buffer, static_cast<std::size_t>(at - buffer));
+        return;
+      }
+    }
+  }
+  Raw(lead);
+  Raw("[");
+  String(first);
+  Raw(",");
+  String(second);
+  Raw("]");
+}
+
 void JsonWriter::Integer(std::int64_t value) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

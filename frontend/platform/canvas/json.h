@@ -19,6 +19,9 @@ class JsonWriter {
   explicit JsonWriter(std::string& out) : out_(out) {}
   void Raw(std::string_view text) { out_ += text; }
   void String(std::string_view utf8);  // the text must be valid UTF-8
+  // `lead`, then the two texts as the array ["first","second"]: the bytes of Raw(lead),
+  // Raw("["), String(first), Raw(","), String(second), Raw("]").
+  void Pair(std::string_view lead, std::string_view first, std::string_view second);
   void Integer(std::int64_t value);
   void Number(double value);           // shortest text that reads back the same; finite only
   void Bool(bool value) { out_ += value ? "true" : "false"; }

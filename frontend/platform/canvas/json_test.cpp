@@ -196,6 +196,37 @@ TEST(Json, WrittenValuesReadBackTheSame) {
   EXPECT_THROW(JsonWriter(nan).Number(std::nan("")), CanvasError);
 }
 
+// A pair is written as its pieces one by one would be, whether its texts are written as they
+// are, escaped, or too long to be laid out at once.
+TEST(Json, APairIsWrittenAsItsPieces) {
+  const std::string texts[] = {"",
+                               "Id",
+                               "Nod_12",
+                               "quote \" back \\ slash",
+                               "C:\\eaux\\pluie.txt",
+                               std::string("nul\0byte\x01\x1F", 10),
+                               "Déversoir été ✓ 😀",
+                               std::string(120, 'k'),
+                               std::string(300, 'v')};
+  for (const std::string_view lead : {"", ",", ",\n"}) {
+    for (const std::string& first : texts) {
+      for (const std::string& second : texts) {
+        std::string pieces = "before";
+        JsonWriter w(pieces);
+        w.Raw(lead);
+        w.Raw("[");
+        w.String(first);
+        w.Raw(",");
+        w.String(second);
+        w.Raw("]");
+        std::string pair = "before";
+        JsonWriter(pair).Pair(lead, first, second);
+        EXPECT_EQ(pair, pieces);
+      }
+    }
+  }
+}
+
 TEST(Base64, EncodesAndRefusesMalformedText) {
   const struct {
     std::vector<std::uint8_t> bytes;
