@@ -23,6 +23,7 @@
 namespace ombreval::routing {
 namespace {
 
+using engines::testing_support::CaseText;
 using engines::testing_support::crlf;
 using engines::testing_support::ProgramResult;
 using engines::testing_support::run_program;
@@ -551,10 +552,18 @@ TEST_P(RoutingFilesChangedDuringTheRun, TheRunKeepsTheDataAsOpened) {
   }
 }
 
+// The new versions of the chain's files, made when their case runs.
+const CaseText lower_hydrographs = CaseText::made_by([] { return chain_hydrographs(1.0f); });
+const CaseText higher_hydrographs = CaseText::made_by([] { return chain_hydrographs(1.5f); });
+const CaseText longer_hydrographs =
+    CaseText::made_by([] { return chain_hydrographs(1.5f, true); });
+const CaseText narrower_pipes = CaseText::made_by([] { return binary_chain(12, 0.3f).li2; });
+const CaseText shorter_chain = CaseText::made_by([] { return binary_chain(3, 0.5f).opb; });
+
 // Written over as a copy does it: the file emptied, then the new bytes.
-std::function<void(const std::filesystem::path&)> written_over(const std::string& bytes) {
+std::function<void(const std::filesystem::path&)> written_over(CaseText bytes) {
   return [bytes](const std::filesystem::path& p) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << *bytes;
   };
 }
 
@@ -569,10 +578,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeDuringRun{"ElementDataCutToItsFirstRecord", "net.li2", cut_to(812)},
         ChangeDuringRun{"ElementDataCutToNothing", "net.li2", cut_to(0)},
         ChangeDuringRun{"ElementDataWrittenOverWithOtherDiameters", "net.li2",
-                        written_over(binary_chain(12, 0.3f).li2)},
+                        written_over(narrower_pipes)},
         ChangeDuringRun{"OperationsCutToNothing", "net.opb", cut_to(0)},
         ChangeDuringRun{"OperationsWrittenOverWithAShorterChain", "net.opb",
-                        written_over(binary_chain(3, 0.5f).opb)}));
+                        written_over(shorter_chain)}));
 
 
 // -- inputs changed at the instant they are read -------------------------------------------
@@ -597,7 +606,7 @@ struct ChangeAtRead {
   engines::ReadInstant instant;
   const char* changed;
   std::function<void(const std::filesystem::path&, int)> change;
-  std::string new_bytes;  // empty: the old data are read
+  CaseText new_bytes = "";  // empty: the old data are read
   const char* refused = nullptr;
 };
 
@@ -618,7 +627,8 @@ TEST_P(RoutingInputsChangedAsTheyAreRead, TheRunReadsOneVersionWholeOrRefuses) {
     std::filesystem::last_write_time(
         entry.path(), std::filesystem::last_write_time(entry.path()) - std::chrono::hours(1));
   }
-  if (!c.new_bytes.empty()) expected.write(c.changed, c.new_bytes);
+  if (const std::string new_bytes = *c.new_bytes; !new_bytes.empty())
+    expected.write(c.changed, new_bytes);
   if (!c.refused) {
     RoutingRun run(expected.path(), engines::Console(nullptr, nullptr));
     ASSERT_EQ(route_main(run, ""), 0) << expected.read("quav.log");
@@ -654,16 +664,17 @@ TEST_P(RoutingInputsChangedAsTheyAreRead, TheRunReadsOneVersionWholeOrRefuses) {
 }
 
 // Copied over as `cp` does: emptied, then written, at the first call.
-std::function<void(const std::filesystem::path&, int)> copied_over(std::string bytes) {
+std::function<void(const std::filesystem::path&, int)> copied_over(CaseText bytes) {
   return [bytes](const std::filesystem::path& p, int call) {
-    if (call == 1) std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    if (call == 1) std::ofstream(p, std::ios::binary | std::ios::trunc) << *bytes;
   };
 }
 
 // Rewritten in place by a program that writes its first half at the first
 // call and the rest at the second: the first copy holds both versions.
-std::function<void(const std::filesystem::path&, int)> rewritten_in_halves(std::string bytes) {
-  return [bytes](const std::filesystem::path& p, int call) {
+std::function<void(const std::filesystem::path&, int)> rewritten_in_halves(CaseText text) {
+  return [text](const std::filesystem::path& p, int call) {
+    const std::string bytes = *text;
     const std::size_t half = bytes.size() / 2;
     if (call == 1) write_over(p, bytes, 0, half);
     if (call == 2) write_over(p, bytes, half, bytes.size() - half);
@@ -671,10 +682,10 @@ std::function<void(const std::filesystem::path&, int)> rewritten_in_halves(std::
 }
 
 // Rewritten in place at every call, the old and the new bytes in turn.
-std::function<void(const std::filesystem::path&, int)> rewritten_at_every_call(std::string older,
-                                                                               std::string newer) {
+std::function<void(const std::filesystem::path&, int)> rewritten_at_every_call(CaseText older,
+                                                                               CaseText newer) {
   return [older, newer](const std::filesystem::path& p, int call) {
-    const std::string& bytes = call % 2 == 1 ? newer : older;
+    const std::string bytes = call % 2 == 1 ? *newer : *older;
     write_over(p, bytes, 0, bytes.size());
   };
 }
@@ -700,20 +711,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ChangeAtRead{"HydrographsCopiedOverWithALongerFile", "net.hys",
                      engines::ReadInstant::while_reading, "net.hys",
-                     copied_over(chain_hydrographs(1.5f, true)), chain_hydrographs(1.5f, true)},
+                     copied_over(longer_hydrographs), longer_hydrographs},
         ChangeAtRead{"HydrographsRewrittenInPlaceInTwoWrites", "net.hys",
                      engines::ReadInstant::while_reading, "net.hys",
-                     rewritten_in_halves(chain_hydrographs(1.5f)), chain_hydrographs(1.5f)},
+                     rewritten_in_halves(higher_hydrographs), higher_hydrographs},
         ChangeAtRead{"ElementDataRewrittenInPlaceInTwoWrites", "net.li2",
                      engines::ReadInstant::while_reading, "net.li2",
-                     rewritten_in_halves(binary_chain(12, 0.3f).li2), binary_chain(12, 0.3f).li2},
+                     rewritten_in_halves(narrower_pipes), narrower_pipes},
         // Read once, the command file gives the run its times from one version.
         ChangeAtRead{"CommandFileRewrittenWithOtherTimesWhenTheHydrographsOpen", "net.hys",
                      engines::ReadInstant::before_opening, "NET.cmd",
                      rewritten_in_halves(chain_command("179.", "2.")), ""},
         ChangeAtRead{"HydrographsChangingAtEveryCopy", "net.hys",
                      engines::ReadInstant::while_reading, "net.hys",
-                     rewritten_at_every_call(chain_hydrographs(1.0f), chain_hydrographs(1.5f)), "",
+                     rewritten_at_every_call(lower_hydrographs, higher_hydrographs), "",
                      "impossible de lire le fichier net.hys : le fichier a change pendant sa lecture"},
         ChangeAtRead{"HydrographsReplacedByALinkToDevZero", "net.hys",
                      engines::ReadInstant::before_opening, "net.hys",
