@@ -96,8 +96,6 @@ endfunction()
 # program per folder links the front end once, and a batch reads the headers once, not once per
 # line. <name> is a target that the program's files wait for: what a folder adds to it
 # (add_dependencies: the engines, the helper programs its tests start) is built before them.
-# Where OMBREVAL_TEST_FILES_APART is set (the engines' folders), <name> is the object library of
-# the line's files alone, as the engines' test files each keep helpers of one name to themselves.
 # CTest still runs each test in a process of its own, by its GoogleTest name (Suite.Test), and
 # reads each program's tests when the tests run (after a build that changed it), not after each
 # link. GUI tests need no display: every test runs with the offscreen Qt platform.
@@ -111,11 +109,7 @@ function(ombreval_add_gtest name)
     get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     set(program ${folder}_tests)
   endif()
-  if(OMBREVAL_TEST_FILES_APART)
-    set(files ${name})
-  else()
-    set(files ${program}_files)
-  endif()
+  set(files ${program}_files)
   if(NOT TARGET ${program})
     add_executable(${program})
     target_link_libraries(${program} PRIVATE GTest::gtest_main)
@@ -141,10 +135,8 @@ function(ombreval_add_gtest name)
   target_link_libraries(${files} PUBLIC ${ARG_LIBS})
   target_compile_definitions(${files} PRIVATE ${ARG_DEFINES})
   target_include_directories(${files} PRIVATE ${ARG_INCLUDES})
-  if(NOT OMBREVAL_TEST_FILES_APART)
-    add_custom_target(${name})
-    add_dependencies(${files} ${name})
-  endif()
+  add_custom_target(${name})
+  add_dependencies(${files} ${name})
 endfunction()
 
 # Every test program and what its tests start (the engines, helper programs): the sanitizer

@@ -24,7 +24,7 @@ using engines::testing_support::run_program;
 using engines::testing_support::Stdin;
 using engines::testing_support::TestFolder;
 
-void quav(const TestFolder& dir) {
+void collectors_quav(const TestFolder& dir) {
   const auto r = run_program(QUAV_EXE, {}, dir.path().string(), Stdin::null_device, {},
                              std::chrono::seconds(60));
   ASSERT_TRUE(r.finished) << "quav did not end";
@@ -195,7 +195,7 @@ Outputs run_network(const Options& o, const std::string& dat = text_data) {
   TestFolder dir;
   write_network(dir, o);
   if (!o.binary) dir.write("net.dat", dat);
-  quav(dir);
+  collectors_quav(dir);
   Outputs r{dir.read("quav.err"), dir.read("quav.log"), dir.read("NET.out"), dir.read("NET.sor"), {}};
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     if (e.path().extension() == ".res") r.res = dir.read(e.path().filename().string());
@@ -251,7 +251,7 @@ TEST(CollectorNetwork, AStepLongerThanTheMuskingumBoundIsAWarning) {
                               "SAVE                    2 0 10 11:'C1'", "END"}));
     dir.write("mk.dat", crlf({"*CAC", "C1", "       1.0", "     100.0     0.004      60.0       2.0",
                               "       1.0"}));
-    quav(dir);
+    collectors_quav(dir);
     ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
     const std::string warning =
         " ** attention: collecteur C1 : pas de temps de    2.00 mn superieur a 2 K (1 - X) =    1.30 mn, "
@@ -335,7 +335,7 @@ TEST(CollectorNetwork, TheStepTheMuskingumWarningNamesIsNotWarnedOf) {
     {
       TestFolder dir;
       write_muskingum_network(dir, row.dt, {row.length});
-      quav(dir);
+      collectors_quav(dir);
       ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
       const std::string log = dir.read("quav.log");
       EXPECT_NE(log.find(std::string("pas de temps de") + row.step +
@@ -351,7 +351,7 @@ TEST(CollectorNetwork, TheStepTheMuskingumWarningNamesIsNotWarnedOf) {
     // The step named, run.
     TestFolder dir;
     write_muskingum_network(dir, named, {row.length});
-    quav(dir);
+    collectors_quav(dir);
     ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
     EXPECT_EQ(dir.read("quav.log").find("Muskingum"), std::string::npos) << dir.read("quav.log");
   }
@@ -363,7 +363,7 @@ TEST(CollectorNetwork, AStopAfterWarningsLeavesThemAllInTheLog) {
   TestFolder dir;
   const std::vector<std::string> lengths(40, "100.0");
   write_muskingum_network(dir, "2", lengths, true);
-  quav(dir);
+  collectors_quav(dir);
   ASSERT_EQ(dir.read("quav.err"), "    1\r\n");
   const std::string log = dir.read("quav.log");
   std::size_t at = 0;
@@ -526,7 +526,7 @@ TEST(CollectorNetwork, WaterNotYetThroughTheCollectorsCountsOnce) {
     dir.write("net.hys", c.hydrograph);
     dir.write("net.ops", c.operations);
     dir.write("net.dat", c.data);
-    quav(dir);
+    collectors_quav(dir);
     const std::string log = dir.read("quav.log");
     // The verdict alone: no continuity warning after it.
     EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << log;
@@ -606,7 +606,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CollectorBadData, testing::Values(
 TEST(CollectorState, SaveThenRestartFromTheSavedOutflows) {
   TestFolder dir;
   write_network(dir, {true, 1, 1, {"", "*SAVE", "1", "60"}});
-  quav(dir);
+  collectors_quav(dir);
   ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
   auto ini = DirectFile::open(dir / "NET.ini", 812, DirectFile::Mode::read);
   ASSERT_TRUE(ini);
@@ -619,7 +619,7 @@ TEST(CollectorState, SaveThenRestartFromTheSavedOutflows) {
   std::filesystem::copy_file(dir / "NET.ini", dir / "start.ini");
   const std::string first = dir.read("NET.out");
   write_command(dir, {true, 1, 1, {"", "*RSTART", "1", "start.ini"}});
-  quav(dir);
+  collectors_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
   // The conduits start from the saved outflows, not from their first inflow.
   EXPECT_NE(dir.read("NET.out"), first);
@@ -631,7 +631,7 @@ TEST(CollectorState, SaveThenRestartFromTheSavedOutflows) {
     rec.put_f32(4, std::numeric_limits<float>::quiet_NaN());
     start->write(4, rec.bytes());
   }
-  quav(dir);
+  collectors_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_NE(dir.read("quav.log").find("     valeur illisible dans le fichier de reprise"),
             std::string::npos);
@@ -646,7 +646,7 @@ TEST(CollectorState, MoreThanOneHundredSubReachesCannotBeSaved) {
   r.put_f32(12, 30300.0f);  // C2: 101 sub-reaches
   li2->write(5, r.bytes());
   li2.reset();
-  quav(dir);
+  collectors_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_NE(dir.read("quav.log").find("C2"), std::string::npos);
   EXPECT_NE(dir.read("quav.log").find("     101 sous-troncons"), std::string::npos);

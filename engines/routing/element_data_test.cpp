@@ -25,7 +25,7 @@ using testing_support::TestRun;
 // Sections of two kinds, a second CAC section, a header with a comment after
 // the keyword, data records that look like identifiers, an identifier of two
 // sections.
-const std::string dat = crlf({
+const std::string element_dat = crlf({
     "*CAC",
     "C1",
     "   1.0   2.0  C1 DATA",
@@ -53,7 +53,7 @@ std::string next_line(RoutingRun& run) {
 
 TEST(ElementData, TextLookupFindsTheElementInASectionOfItsKind) {
   TestFolder dir;
-  dir.write("net.dat", dat);
+  dir.write("net.dat", element_dat);
   TestRun t(dir);
   RoutingRun& run = t.run;
   run.dat_unit = run.open_text_read("net.dat");
@@ -88,7 +88,7 @@ TEST(ElementData, TextLookupFailureNamesTheElementAndItsKinds) {
   // C9 stands under a header with a comment, BASSIN only under RS.
   for (const Case& c : {Case{"CAC", "C9"}, Case{"CAC", "bassin"}, Case{"CAO", "C1"}}) {
     TestFolder dir;
-    dir.write("net.dat", dat);
+    dir.write("net.dat", element_dat);
     {
       TestRun t(dir);
       t.run.dat_unit = t.run.open_text_read("net.dat");

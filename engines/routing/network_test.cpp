@@ -28,12 +28,12 @@ using engines::testing_support::TestFolder;
 
 const std::filesystem::path fixtures = ROUTING_TESTDATA;
 
-void copy_fixture(const TestFolder& dir, const std::string& name) {
+void copy_network_fixture(const TestFolder& dir, const std::string& name) {
   for (const auto& e : std::filesystem::directory_iterator(fixtures / name))
     dir.write(e.path().filename().string(), file_bytes(e.path()));
 }
 
-void quav(const TestFolder& dir) {
+void network_quav(const TestFolder& dir) {
   const auto r = run_program(QUAV_EXE, {}, dir.path().string(), Stdin::null_device, {},
                              std::chrono::seconds(30));
   ASSERT_TRUE(r.finished);
@@ -48,7 +48,7 @@ struct BinaryOp {
   std::string name;  // the second name
 };
 
-std::string binary_ops(const std::vector<BinaryOp>& ops) {
+std::string binary_ops_bytes(const std::vector<BinaryOp>& ops) {
   std::string bytes;
   BinaryRecord head(128);
   head.put_i32(0, static_cast<std::int32_t>(ops.size()) + 1);
@@ -70,7 +70,7 @@ std::string binary_ops(const std::vector<BinaryOp>& ops) {
 // The text network of the fixture, as the runoff engine would write it in
 // binary, with its element data as the binary triple.
 void make_binary(const TestFolder& dir) {
-  copy_fixture(dir, "network");
+  copy_network_fixture(dir, "network");
   dir.write("NET.cmd", crlf({"", "*SCENARIO", "NET", "", "*MODE", "1", "", "*TFIN", "60.", "",
                              "*TINI", "0.", "", "*DT", "5.", "", "*FHYDROL", "net.hys", "inj.app",
                              "", "*FDAT_BIN", "net.li1", "net.li2", "net.sc1", "", "*FOPS_BIN",
@@ -78,7 +78,7 @@ void make_binary(const TestFolder& dir) {
   dir.write("net.li1", crlf({"2", "2,'T1',0,13,2,3,0,0,0,0", "1 'C1' 0 5 1 2 0 0 0 0"}));
   dir.write("net.li2", std::string(2 * 812, '\0'));
   dir.write("net.sc1", "");
-  dir.write("net.ops", binary_ops({
+  dir.write("net.ops", binary_ops_bytes({
                            {"AP", "BV1", {0, 2, 0, 0, 0}, "BV1"},
                            {"AP", "BV2", {0, 3, 0, 0, 0}, "BV2"},
                            {"SOM", "", {4, 2, 3, 0, 0}, ""},
@@ -149,8 +149,8 @@ const std::string expected_sor =
 
 TEST(RoutingNetwork, TextAndBinaryInputsGiveTheSameSavedHydrographsAndTables) {
   TestFolder text;
-  copy_fixture(text, "network");
-  quav(text);
+  copy_network_fixture(text, "network");
+  network_quav(text);
   EXPECT_EQ(engines::testing_support::verdict_line(text.read("quav.err")), "    0\r\n") << text.read("quav.log");
   // The network does not keep its volumes: the run says so after its verdict.
   EXPECT_NE(text.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
@@ -160,7 +160,7 @@ TEST(RoutingNetwork, TextAndBinaryInputsGiveTheSameSavedHydrographsAndTables) {
 
   TestFolder binary;
   make_binary(binary);
-  quav(binary);
+  network_quav(binary);
   EXPECT_EQ(engines::testing_support::verdict_line(binary.read("quav.err")), "    0\r\n") << binary.read("quav.log");
   // The network does not keep its volumes: the run says so after its verdict.
   EXPECT_NE(binary.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
@@ -170,8 +170,8 @@ TEST(RoutingNetwork, TextAndBinaryInputsGiveTheSameSavedHydrographsAndTables) {
 
 TEST(RoutingNetwork, ListingReportsEveryHydrographAndTheGlobalBalance) {
   TestFolder dir;
-  copy_fixture(dir, "network");
-  quav(dir);
+  copy_network_fixture(dir, "network");
+  network_quav(dir);
   const std::string out = dir.read("NET.out");
   const std::string ten(10, ' ');
   // The files read, each name in its 256-column field.
@@ -204,11 +204,11 @@ TEST(RoutingNetwork, ListingReportsEveryHydrographAndTheGlobalBalance) {
 
 TEST(RoutingNetwork, ModeZeroListsTheDataAndComputesNothing) {
   TestFolder dir;
-  copy_fixture(dir, "network");
+  copy_network_fixture(dir, "network");
   std::string cmd = dir.read("NET.cmd");
   cmd.replace(cmd.find("*MODE\r\n1"), 8, "*MODE\r\n0");
   dir.write("NET.cmd", cmd);
-  quav(dir);
+  network_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
   const std::string out = dir.read("NET.out");
   // Every operation lists its title; the input also its hydrograph.
@@ -229,12 +229,12 @@ TEST(RoutingNetwork, ModeZeroListsTheDataAndComputesNothing) {
 // register 0.
 TEST(RoutingNetwork, InputHydrographsAreResampledScaledAndFoundByName) {
   TestFolder dir;
-  copy_fixture(dir, "network");
+  copy_network_fixture(dir, "network");
   dir.write("inj.app", crlf({"'ABCDEFGHIJKLMNOPQRST'", "      30.0       4.0       1.0",
                              "      40.0       2.0"}));
   dir.write("net.ops", crlf({"AP      abcdefghijklmnop        6:0.5", "TRNS    T               1 0",
                              "SAVE                    1 4 0 11:'HALF'", "END"}));
-  quav(dir);
+  network_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
   EXPECT_EQ(dir.read("NET.deb"),
             crlf({"'HALF'", "     0.000     2.500", "    30.000     2.500", "    35.000     2.000",
@@ -262,9 +262,9 @@ class RoutingNetworkFailure : public testing::TestWithParam<FailureCase> {};
 TEST_P(RoutingNetworkFailure, StopsWithItsMessage) {
   const auto& c = GetParam();
   TestFolder dir;
-  copy_fixture(dir, "network");
+  copy_network_fixture(dir, "network");
   if (!c.file.empty()) dir.write(c.file, *c.content);
-  quav(dir);
+  network_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_EQ(dir.read("quav.log"), c.log);
 }
@@ -372,11 +372,11 @@ TEST(RoutingNetwork, BinaryInputsMissingTheirRecordsStopTheRun) {
   {
     TestFolder dir;
     make_binary(dir);
-    std::string ops = binary_ops({{"AP", "BV1", {0, 2, 0, 0, 0}, "BV1"},
+    std::string ops = binary_ops_bytes({{"AP", "BV1", {0, 2, 0, 0, 0}, "BV1"},
                                   {"AP", "BV2", {0, 3, 0, 0, 0}, "BV2"}});
     ops[0] = 5;  // the last record used would be 5
     dir.write("net.ops", ops);
-    quav(dir);
+    network_quav(dir);
     EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
     EXPECT_EQ(dir.read("quav.log"), " ** erreur: operation manquante, enregistrement       4\r\n");
   }
@@ -384,7 +384,7 @@ TEST(RoutingNetwork, BinaryInputsMissingTheirRecordsStopTheRun) {
     TestFolder dir;
     make_binary(dir);
     dir.write("net.li1", crlf({"2", "1 'C1' 0 5 1 2 0 0 0 0", "5 'T1' 0 13 2 3 0 0 0 0"}));
-    quav(dir);
+    network_quav(dir);
     EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
     EXPECT_EQ(dir.read("quav.log"),
               " ** erreur: les indices du fichier LI1 doivent aller de 1 a    2"
@@ -399,7 +399,7 @@ TEST(RoutingNetwork, SampleScenarioRuns) {
   TestFolder dir;
   for (const auto& e : std::filesystem::directory_iterator(ROUTING_EXAMPLE))
     dir.write(e.path().filename().string(), file_bytes(e.path()));
-  quav(dir);
+  network_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
   const std::string sor = dir.read("DEMO.sor");
   EXPECT_NE(sor.find("exutoires aval (m3)                :       12093.\r\n"), std::string::npos);
@@ -416,10 +416,10 @@ TEST(RoutingNetwork, HydrographsNoOperationTakesUpAreNamed) {
   {
     SCOPED_TRACE("overwritten before it was read");
     TestFolder dir;
-    copy_fixture(dir, "network");
+    copy_network_fixture(dir, "network");
     dir.write("net.ops", crlf({"AP      BV1             0 2", "AP      bv2             0 2",
                                "SAVE                    2 0 0 11:'X'", "END"}));
-    quav(dir);
+    network_quav(dir);
     EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
     EXPECT_EQ(dir.read("quav.log"),
               crlf({" ** erreur: hydrogramme ecrit par l operation AP BV1 dans le registre 2 remplace "
@@ -432,10 +432,10 @@ TEST(RoutingNetwork, HydrographsNoOperationTakesUpAreNamed) {
   {
     SCOPED_TRACE("left in its register");
     TestFolder dir;
-    copy_fixture(dir, "network");
+    copy_network_fixture(dir, "network");
     dir.write("net.ops", crlf({"AP      BV1             0 2", "AP      bv2             0 3",
                                "SAVE                    3 0 0 11:'X'", "END"}));
-    quav(dir);
+    network_quav(dir);
     EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
     EXPECT_EQ(dir.read("quav.log"),
               crlf({" ** erreur: hydrogramme ecrit par l operation AP BV1 dans le registre 2 repris par "
@@ -449,9 +449,9 @@ TEST(RoutingNetwork, HydrographsNoOperationTakesUpAreNamed) {
 // and the run is the one of the operations before END.
 TEST(RoutingNetwork, BlankAndCommentLinesAfterEndHoldNoOperation) {
   TestFolder dir;
-  copy_fixture(dir, "network");
+  copy_network_fixture(dir, "network");
   dir.write("net.ops", dir.read("net.ops") + crlf({"", "$ SAVE  7 0 10 11:'OUT1'", "   "}));
-  quav(dir);
+  network_quav(dir);
   EXPECT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n")
       << dir.read("quav.log");
   EXPECT_EQ(dir.read("NET.deb"), expected_deb);
@@ -461,11 +461,11 @@ TEST(RoutingNetwork, BlankAndCommentLinesAfterEndHoldNoOperation) {
 // With 500 hydrographs the library is full but the run goes on.
 TEST(RoutingNetwork, FiveHundredHydrographsAndTwoThousandPointsAreAccepted) {
   TestFolder dir;
-  copy_fixture(dir, "network");
+  copy_network_fixture(dir, "network");
   dir.write("inj.app", many_hydrographs(497) + many_points(2000));
   dir.write("net.ops", crlf({"AP      H497            0 2", "AP      LONG            2 3",
                              "SAVE                    3 0 0 11:'X'", "END"}));
-  quav(dir);
+  network_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
 }
 

@@ -23,6 +23,7 @@
 namespace ombreval::routing {
 namespace {
 
+using engines::testing_support::CaseText;
 using engines::testing_support::crlf;
 using engines::testing_support::ProgramResult;
 using engines::testing_support::run_program;
@@ -30,13 +31,13 @@ using engines::testing_support::Stdin;
 using engines::testing_support::TestFolder;
 
 // A complete command file with a text operations file holding only END.
-std::vector<std::string> command(const std::string& id, const std::string& tfin = "1440",
+std::vector<std::string> driver_command(const std::string& id, const std::string& tfin = "1440",
                                  const std::string& dt = "5") {
   return {"", "*SCENARIO", id, "", "*MODE", "1", "", "*TFIN", tfin, "", "*DT", dt,
           "", "*FDAT", "demo.dat", "", "*FOPS", "demo.ops", "", "*OPTION_C", "1"};
 }
 
-ProgramResult quav(const TestFolder& dir, Stdin in = Stdin::null_device,
+ProgramResult driver_quav(const TestFolder& dir, Stdin in = Stdin::null_device,
                    const std::vector<std::string>& args = {}) {
   auto r = run_program(QUAV_EXE, args, dir.path().string(), in, {}, std::chrono::seconds(30));
   EXPECT_TRUE(r.finished) << "quav did not end";
@@ -55,8 +56,8 @@ TEST(RoutingDriver, NormalEndLeavesTheCountListingAndBalance) {
   TestFolder dir;
   write_inputs(dir);
   dir.write("scenario.nom", "DEMO\r\n");
-  dir.write("DEMO.cmd", crlf(command("DEMO", "120", "5")));
-  quav(dir);
+  dir.write("DEMO.cmd", crlf(driver_command("DEMO", "120", "5")));
+  driver_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
   EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), "");
   const std::string ten(10, ' ');
@@ -98,7 +99,7 @@ TEST_P(RoutingFatal, StopsWithOneInTheErrorFileAndItsMessage) {
   write_inputs(dir);
   dir.write("scenario.nom", "DEMO\r\n");
   if (!c.cmd.empty()) dir.write("DEMO.cmd", crlf(c.cmd));
-  const auto r = quav(dir);
+  const auto r = driver_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), c.log);
   EXPECT_NE(r.output.find(" ** stop - erreur detectee au cours de l execution **"),
@@ -127,70 +128,70 @@ INSTANTIATE_TEST_SUITE_P(
                       "    fichier DEMO.cmd : fichier absent (identificateur DEMO lu dans le "
                       "fichier scenario.nom)\r\n\r\n"},
         FatalCase{"MissingMode",
-                  with(command("DEMO"), "*MODE", {"*MODEX", "1"}),
+                  with(driver_command("DEMO"), "*MODE", {"*MODEX", "1"}),
                   "  MOT CLE NON RECONNU:  MODEX\r\n"
                   "    fichier DEMO.cmd, ligne     5 : mot lu 'MODEX'\r\n"},
         // A line that is neither a keyword record (a keyword must stand in
         // column 1), a value of the keyword before it nor blank.
         // A free-format value may stand after blank records; a name may not.
         FatalCase{"ValueAfterABlankRecordAndAStrayLine",
-                  with(command("DEMO"), "*MODE", {"*MODE", "", "1", "2"}),
+                  with(driver_command("DEMO"), "*MODE", {"*MODE", "", "1", "2"}),
                   " ** erreur dans la lecture du fichier scenario **\r\n"
                   "    fichier DEMO.cmd, ligne     8 : ligne qui n est ni un mot cle ni une valeur"
                   " attendue : '2'\r\n\r\n"},
         FatalCase{"KeywordNotInColumnOne",
-                  with(command("DEMO"), "*MODE", {" *TFIN", "9", "*MODE"}),
+                  with(driver_command("DEMO"), "*MODE", {" *TFIN", "9", "*MODE"}),
                   " ** erreur dans la lecture du fichier scenario **\r\n"
                   "    fichier DEMO.cmd, ligne     5 : ligne qui n est ni un mot cle ni une valeur"
                   " attendue : ' *TFIN'\r\n\r\n"},
-        FatalCase{"TooManyPoints", command("DEMO", "10000", "5"),
+        FatalCase{"TooManyPoints", driver_command("DEMO", "10000", "5"),
                   " ** erreur: nombre max. de points doit etre au plus 2000\r\n"
                   "  nombre de points :  2001\r\n"
                   "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN =  0.1000E+05 TINI =  "
                   "0.0000E+00 DT =  0.5000E+01\r\n"},
-        FatalCase{"ScenarioMismatch", command("OTHER"),
+        FatalCase{"ScenarioMismatch", driver_command("OTHER"),
                   " pb : le scenario affiche dans le fichier cmd\r\n"
                   " doit correspondre au scenario defini dans le fichier scenario.nom\r\n"
                   "DEMO" + std::string(25, ' ') + "OTHER" + std::string(19, ' ') + "\r\n"},
         FatalCase{"MissingOperationsBinary",
-                  with(command("DEMO"), "*FOPS", {"*FOPS_BIN", "nowhere.ops"}),
+                  with(driver_command("DEMO"), "*FOPS", {"*FOPS_BIN", "nowhere.ops"}),
                   "fichier non trouve : \r\nnowhere.ops\r\n"
                   "    mot cle : FOPS_BIN du fichier DEMO.cmd\r\n"},
         FatalCase{"MissingElementIndex",
-                  with(command("DEMO"), "*FDAT", {"*FDAT_BIN", "x.li1", "x.li2", "x.sc1"}),
+                  with(driver_command("DEMO"), "*FDAT", {"*FDAT_BIN", "x.li1", "x.li2", "x.sc1"}),
                   "fichier non trouve : \r\nx.li1\r\n    mot cle : FDAT_BIN du fichier DEMO.cmd\r\n"},
         // A name line deleted: the keyword then names no file.
         FatalCase{"OperationsBinaryWithoutItsName",
-                  with(command("DEMO"), "*FOPS", {"*FOPS_BIN", "", "*OPTION_C", "1"}),
+                  with(driver_command("DEMO"), "*FOPS", {"*FOPS_BIN", "", "*OPTION_C", "1"}),
                   " ** erreur dans la lecture du fichier scenario **\r\n"
                   "    mot cle : FOPS_BIN sans nom de fichier dans le fichier DEMO.cmd\r\n\r\n"},
         FatalCase{"ElementDataNameFollowedByAKeyword",
-                  with(command("DEMO"), "*FDAT", {"*FDAT"}),
+                  with(driver_command("DEMO"), "*FDAT", {"*FDAT"}),
                   " ** erreur dans la lecture du fichier scenario **\r\n"
                   "    mot cle : FDAT sans nom de fichier dans le fichier DEMO.cmd\r\n\r\n"},
         FatalCase{"SaveTimeOutsideThePeriod",
                   [] {
-                    auto c = command("DEMO", "100", "5");
+                    auto c = driver_command("DEMO", "100", "5");
                     c.insert(c.end(), {"", "*TINI", "10", "", "*SAVE", "1", "120"});
                     return c;
                   }(),
                   "erreur detectee: tsav doit etre compris entre tini et tfin\r\n"
                   " tsav :    120.00 tini :     10.000 tfin :    100.000\r\n"},
-        FatalCase{"StepNotAboveZero", command("DEMO", "100", "0"),
+        FatalCase{"StepNotAboveZero", driver_command("DEMO", "100", "0"),
                   " ** erreur: pas de temps ou duree incorrects\r\n"
                   "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN =  0.1000E+03 TINI =  "
                   "0.0000E+00 DT =  0.0000E+00\r\n"},
-        FatalCase{"StepBelowZero", command("DEMO", "100", "-5"),
+        FatalCase{"StepBelowZero", driver_command("DEMO", "100", "-5"),
                   " ** erreur: pas de temps ou duree incorrects\r\n"
                   "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN =  0.1000E+03 TINI =  "
                   "0.0000E+00 DT = -0.5000E+01\r\n"},
-        FatalCase{"EndBelowZero", command("DEMO", "-240", "5"),
+        FatalCase{"EndBelowZero", driver_command("DEMO", "-240", "5"),
                   " ** erreur: pas de temps ou duree incorrects\r\n"
                   "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN = -0.2400E+03 TINI =  "
                   "0.0000E+00 DT =  0.5000E+01\r\n"},
         FatalCase{"EndBeforeStart",
                   [] {
-                    auto c = command("DEMO", "100", "5");
+                    auto c = driver_command("DEMO", "100", "5");
                     c.insert(c.end(), {"", "*TINI", "200"});
                     return c;
                   }(),
@@ -198,19 +199,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "    mots cles TFIN, TINI et DT du fichier DEMO.cmd : TFIN =  0.1000E+03 TINI =  "
                   "0.2000E+03 DT =  0.5000E+01\r\n"},
         // A step that leaves a single point of time: nothing to route.
-        FatalCase{"StepLongerThanTheRun", command("DEMO", "60", "100"),
+        FatalCase{"StepLongerThanTheRun", driver_command("DEMO", "60", "100"),
                   " ** erreur: pas de temps ou duree incorrects\r\n"
                   "    mot cle : DT  pas de temps (mn) :     100.000  superieur a la duree de la"
                   " simulation (mn) :      60.000\r\n"},
-        FatalCase{"RunOfNoLength", command("DEMO", "0", "5"),
+        FatalCase{"RunOfNoLength", driver_command("DEMO", "0", "5"),
                   " ** erreur: pas de temps ou duree incorrects\r\n"
                   "    mot cle : DT  pas de temps (mn) :       5.000  superieur a la duree de la"
                   " simulation (mn) :       0.000\r\n"},
-        FatalCase{"StepBeyondSinglePrecision", with(command("DEMO"), "*DT", {"*DT", "1E+39"}),
+        FatalCase{"StepBeyondSinglePrecision", with(driver_command("DEMO"), "*DT", {"*DT", "1E+39"}),
                   " ** erreur dans la lecture du fichier scenario **\r\n"
                   "    mot cle : DT valeur manquante ou illisible dans le fichier DEMO.cmd, ligne    12 : "
                   "'1E+39'\r\n\r\n"},
-        FatalCase{"UnreadableValue", with(command("DEMO"), "*TFIN", {"*TFIN", "soon"}),
+        FatalCase{"UnreadableValue", with(driver_command("DEMO"), "*TFIN", {"*TFIN", "soon"}),
                   " ** erreur dans la lecture du fichier scenario **\r\n"
                   "    mot cle : TFIN valeur manquante ou illisible dans le fichier DEMO.cmd, ligne     9 : "
                   "'soon'\r\n\r\n"}),
@@ -224,7 +225,7 @@ TEST(RoutingDriver, KeywordsMatchWithoutCaseOnEightColumnsAndTheFirstWins) {
                               "none", "*FOPS", "demo.ops", "*OPTION_CX", "2"}));
   // Control-file mode: scenario.nom is not read, the SCENARIO record names the files.
   dir.write("scenario.nom", "OTHER\r\n");
-  const auto r = quav(dir);
+  const auto r = driver_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
   const std::string listing = dir.read("CTL.out");
   EXPECT_NE(listing.find("(mn)     :      60.00\r\n"), std::string::npos);
@@ -246,7 +247,7 @@ TEST(RoutingDriver, NumberOfTimePointsIsTruncated) {
                         Case{"0", "5", "5", 2}}) {
     TestFolder dir;
     write_inputs(dir);
-    auto cmd = command("DEMO", c.tfin, c.dt);
+    auto cmd = driver_command("DEMO", c.tfin, c.dt);
     cmd.insert(cmd.end(), {"*TINI", c.tini});
     dir.write("quav.ctl", crlf(cmd));
     RoutingRun run(dir.path(), engines::Console(nullptr, nullptr));
@@ -260,7 +261,7 @@ TEST(RoutingDriver, NumberOfTimePointsIsTruncated) {
 
 TEST(RoutingDriver, QuestionMarkShowsTheBannerAndEnds) {
   TestFolder dir;
-  const auto r = quav(dir, Stdin::open_empty_pipe, {"?"});
+  const auto r = driver_quav(dir, Stdin::open_empty_pipe, {"?"});
   EXPECT_NE(r.output.find(" Programme 'QUAV' (Chaine de calcul OMBREVAL)"), std::string::npos);
   EXPECT_NE(r.output.find("Calculs de routage"), std::string::npos);
   EXPECT_NE(r.output.find("Version  V2.3"), std::string::npos);
@@ -270,7 +271,7 @@ TEST(RoutingDriver, QuestionMarkShowsTheBannerAndEnds) {
 TEST(RoutingDriver, WithoutScenarioFilesAndNoConsoleItNeverWaits) {
   for (Stdin in : {Stdin::null_device, Stdin::open_empty_pipe}) {
     TestFolder dir;
-    const auto r = quav(dir, in);
+    const auto r = driver_quav(dir, in);
     EXPECT_NE(r.output.find("taper identificateur de scenario (8caracteres max)"),
               std::string::npos);
     EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
@@ -299,9 +300,9 @@ TEST_P(RoutingFilesRefused, NamingTheFileAndWhatIsWrongWithIt) {
   TestFolder dir;
   write_inputs(dir);
   dir.write("scenario.nom", "DEMO\r\n");
-  dir.write("DEMO.cmd", crlf(command("DEMO")));
+  dir.write("DEMO.cmd", crlf(driver_command("DEMO")));
   c.damage(dir);
-  quav(dir);
+  driver_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), c.log);
   for (const char* ext : {".sor", ".deb", ".ext", ".res"})
@@ -390,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RoutingDriver, ConsoleIdentifierIsCutToSixteenCharacters) {
   TestFolder dir;
   write_inputs(dir);
-  dir.write("ABCDEFGHIJKLMNOP.cmd", crlf(command("ABCDEFGHIJKLMNOP")));
+  dir.write("ABCDEFGHIJKLMNOP.cmd", crlf(driver_command("ABCDEFGHIJKLMNOP")));
   run_program(QUAV_EXE, {}, dir.path().string(), Stdin::text, "ABCDEFGHIJKLMNOPQRS\n");
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
   EXPECT_TRUE(dir.exists("ABCDEFGHIJKLMNOP.out"));
@@ -399,7 +400,7 @@ TEST(RoutingDriver, ConsoleIdentifierIsCutToSixteenCharacters) {
 TEST(RoutingDriver, IdentifierWithASeparatorIsRefused) {
   TestFolder dir;
   dir.write("scenario.nom", "../up\r\n");
-  quav(dir);
+  driver_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_EQ(dir.read("quav.log"), " ** erreur: identificateur de scenario incorrect : ../up\r\n");
 }
@@ -418,7 +419,7 @@ TEST(RoutingDriver, BinaryInputsAndTheSavedStateFileIsNotTruncated) {
   dir.write("bin.ops", ops);  // found without regard to case
   const std::string kept(812, 'R');  // a runoff state record already there
   dir.write("BIN.ini", kept);
-  quav(dir);
+  driver_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
   EXPECT_EQ(dir.read("BIN.ini"), kept);
 }
@@ -551,10 +552,18 @@ TEST_P(RoutingFilesChangedDuringTheRun, TheRunKeepsTheDataAsOpened) {
   }
 }
 
+// The new versions of the chain's files, made when their case runs.
+const CaseText lower_hydrographs = CaseText::made_by([] { return chain_hydrographs(1.0f); });
+const CaseText higher_hydrographs = CaseText::made_by([] { return chain_hydrographs(1.5f); });
+const CaseText longer_hydrographs =
+    CaseText::made_by([] { return chain_hydrographs(1.5f, true); });
+const CaseText narrower_pipes = CaseText::made_by([] { return binary_chain(12, 0.3f).li2; });
+const CaseText shorter_chain = CaseText::made_by([] { return binary_chain(3, 0.5f).opb; });
+
 // Written over as a copy does it: the file emptied, then the new bytes.
-std::function<void(const std::filesystem::path&)> written_over(const std::string& bytes) {
+std::function<void(const std::filesystem::path&)> written_over(CaseText bytes) {
   return [bytes](const std::filesystem::path& p) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << *bytes;
   };
 }
 
@@ -569,10 +578,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeDuringRun{"ElementDataCutToItsFirstRecord", "net.li2", cut_to(812)},
         ChangeDuringRun{"ElementDataCutToNothing", "net.li2", cut_to(0)},
         ChangeDuringRun{"ElementDataWrittenOverWithOtherDiameters", "net.li2",
-                        written_over(binary_chain(12, 0.3f).li2)},
+                        written_over(narrower_pipes)},
         ChangeDuringRun{"OperationsCutToNothing", "net.opb", cut_to(0)},
         ChangeDuringRun{"OperationsWrittenOverWithAShorterChain", "net.opb",
-                        written_over(binary_chain(3, 0.5f).opb)}));
+                        written_over(shorter_chain)}));
 
 
 // -- inputs changed at the instant they are read -------------------------------------------
@@ -597,7 +606,7 @@ struct ChangeAtRead {
   engines::ReadInstant instant;
   const char* changed;
   std::function<void(const std::filesystem::path&, int)> change;
-  std::string new_bytes;  // empty: the old data are read
+  CaseText new_bytes = "";  // empty: the old data are read
   const char* refused = nullptr;
 };
 
@@ -618,7 +627,8 @@ TEST_P(RoutingInputsChangedAsTheyAreRead, TheRunReadsOneVersionWholeOrRefuses) {
     std::filesystem::last_write_time(
         entry.path(), std::filesystem::last_write_time(entry.path()) - std::chrono::hours(1));
   }
-  if (!c.new_bytes.empty()) expected.write(c.changed, c.new_bytes);
+  if (const std::string new_bytes = *c.new_bytes; !new_bytes.empty())
+    expected.write(c.changed, new_bytes);
   if (!c.refused) {
     RoutingRun run(expected.path(), engines::Console(nullptr, nullptr));
     ASSERT_EQ(route_main(run, ""), 0) << expected.read("quav.log");
@@ -654,16 +664,17 @@ TEST_P(RoutingInputsChangedAsTheyAreRead, TheRunReadsOneVersionWholeOrRefuses) {
 }
 
 // Copied over as `cp` does: emptied, then written, at the first call.
-std::function<void(const std::filesystem::path&, int)> copied_over(std::string bytes) {
+std::function<void(const std::filesystem::path&, int)> copied_over(CaseText bytes) {
   return [bytes](const std::filesystem::path& p, int call) {
-    if (call == 1) std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    if (call == 1) std::ofstream(p, std::ios::binary | std::ios::trunc) << *bytes;
   };
 }
 
 // Rewritten in place by a program that writes its first half at the first
 // call and the rest at the second: the first copy holds both versions.
-std::function<void(const std::filesystem::path&, int)> rewritten_in_halves(std::string bytes) {
-  return [bytes](const std::filesystem::path& p, int call) {
+std::function<void(const std::filesystem::path&, int)> rewritten_in_halves(CaseText text) {
+  return [text](const std::filesystem::path& p, int call) {
+    const std::string bytes = *text;
     const std::size_t half = bytes.size() / 2;
     if (call == 1) write_over(p, bytes, 0, half);
     if (call == 2) write_over(p, bytes, half, bytes.size() - half);
@@ -671,10 +682,10 @@ std::function<void(const std::filesystem::path&, int)> rewritten_in_halves(std::
 }
 
 // Rewritten in place at every call, the old and the new bytes in turn.
-std::function<void(const std::filesystem::path&, int)> rewritten_at_every_call(std::string older,
-                                                                               std::string newer) {
+std::function<void(const std::filesystem::path&, int)> rewritten_at_every_call(CaseText older,
+                                                                               CaseText newer) {
   return [older, newer](const std::filesystem::path& p, int call) {
-    const std::string& bytes = call % 2 == 1 ? newer : older;
+    const std::string bytes = call % 2 == 1 ? *newer : *older;
     write_over(p, bytes, 0, bytes.size());
   };
 }
@@ -700,20 +711,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ChangeAtRead{"HydrographsCopiedOverWithALongerFile", "net.hys",
                      engines::ReadInstant::while_reading, "net.hys",
-                     copied_over(chain_hydrographs(1.5f, true)), chain_hydrographs(1.5f, true)},
+                     copied_over(longer_hydrographs), longer_hydrographs},
         ChangeAtRead{"HydrographsRewrittenInPlaceInTwoWrites", "net.hys",
                      engines::ReadInstant::while_reading, "net.hys",
-                     rewritten_in_halves(chain_hydrographs(1.5f)), chain_hydrographs(1.5f)},
+                     rewritten_in_halves(higher_hydrographs), higher_hydrographs},
         ChangeAtRead{"ElementDataRewrittenInPlaceInTwoWrites", "net.li2",
                      engines::ReadInstant::while_reading, "net.li2",
-                     rewritten_in_halves(binary_chain(12, 0.3f).li2), binary_chain(12, 0.3f).li2},
+                     rewritten_in_halves(narrower_pipes), narrower_pipes},
         // Read once, the command file gives the run its times from one version.
         ChangeAtRead{"CommandFileRewrittenWithOtherTimesWhenTheHydrographsOpen", "net.hys",
                      engines::ReadInstant::before_opening, "NET.cmd",
                      rewritten_in_halves(chain_command("179.", "2.")), ""},
         ChangeAtRead{"HydrographsChangingAtEveryCopy", "net.hys",
                      engines::ReadInstant::while_reading, "net.hys",
-                     rewritten_at_every_call(chain_hydrographs(1.0f), chain_hydrographs(1.5f)), "",
+                     rewritten_at_every_call(lower_hydrographs, higher_hydrographs), "",
                      "impossible de lire le fichier net.hys : le fichier a change pendant sa lecture"},
         ChangeAtRead{"HydrographsReplacedByALinkToDevZero", "net.hys",
                      engines::ReadInstant::before_opening, "net.hys",

@@ -33,12 +33,12 @@ using engines::testing_support::TestFolder;
 
 const std::filesystem::path fixture = std::filesystem::path(ROUTING_TESTDATA) / "structures";
 
-void copy_fixture(const TestFolder& dir) {
+void copy_structures_fixture(const TestFolder& dir) {
   for (const auto& e : std::filesystem::directory_iterator(fixture))
     dir.write(e.path().filename().string(), file_bytes(e.path()));
 }
 
-ProgramResult quav(const TestFolder& dir, Stdin in = Stdin::null_device) {
+ProgramResult structures_quav(const TestFolder& dir, Stdin in = Stdin::null_device) {
   const auto r = run_program(QUAV_EXE, {}, dir.path().string(), in, {}, std::chrono::seconds(30));
   EXPECT_TRUE(r.finished);
   EXPECT_EQ(r.exit_status, engines::testing_support::status_for_verdict(dir.read("quav.err")));
@@ -128,8 +128,8 @@ const std::map<std::string, std::vector<double>> reckoned = {
 
 TEST(StructureNetwork, EveryLawAndBasinKindGivesItsReckonedHydrographs) {
   TestFolder dir;
-  copy_fixture(dir);
-  quav(dir);
+  copy_structures_fixture(dir);
+  structures_quav(dir);
   ASSERT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n") << dir.read("quav.log");
   // The network does not keep its volumes: the run says so after its verdict.
   EXPECT_NE(dir.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
@@ -145,11 +145,11 @@ TEST(StructureNetwork, EveryLawAndBasinKindGivesItsReckonedHydrographs) {
 
 TEST(StructureNetwork, ModeZeroListsTheDataAndRoutesNothing) {
   TestFolder dir;
-  copy_fixture(dir);
+  copy_structures_fixture(dir);
   std::string cmd = dir.read("STR.cmd");
   cmd.replace(cmd.find("*MODE\n1"), 7, "*MODE\n0");
   dir.write("STR.cmd", cmd);
-  quav(dir);
+  structures_quav(dir);
   ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
   const std::string out = dir.read("STR.out");
   for (const char* block : {"  debit amont(m3/s)", "     donnees de base pour la derivation no  3",
@@ -190,7 +190,7 @@ const std::vector<float> basin_z = {10.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13
                                     -999.0f, -999.0f};
 const std::vector<float> basin_s = {1000, 1500, 2000, 2600, 3200, 3800, 4400, -999, -999, -999};
 
-std::vector<std::string> command(const std::string& tini, const std::vector<std::string>& extra) {
+std::vector<std::string> structures_command(const std::string& tini, const std::vector<std::string>& extra) {
   std::vector<std::string> c = {"",      "*SCENARIO", "STR",     "",   "*MODE",  "1",  "",
                                 "*TFIN", "120.",      "",        "*TINI", tini,  "",   "*DT",
                                 "5.",    "",          "*FHYDROL", "str.hys", "", "*FDAT_BIN",
@@ -203,7 +203,7 @@ std::vector<std::string> command(const std::string& tini, const std::vector<std:
 // RS1 (index 1) and RSP1 (index 2) in binary data; the RSP leak and overflow
 // laws are read at the basin's levels.
 void binary_basins(const TestFolder& dir) {
-  copy_fixture(dir);
+  copy_structures_fixture(dir);
   dir.write("str.li1", crlf({"2", "1 'RS1' 0 10 1 2 0 0 0 0", "2 'RSP1' 0 11 1 2 0 0 0 0"}));
   const std::vector<float> qf = {0.0f, 0.02f, 0.05f, 0.08f, 0.1f, 0.12f, 0.15f, 0, 0, 0};
   const std::vector<float> qd = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 4.0f, 0, 0, 0};
@@ -223,8 +223,8 @@ TEST(StructureNetwork, BinaryDataGiveTheReckonedHydrographs) {
   // binary element data: unused table points hold -999, the DH table levels
   // come first, the Strickler collector is linked to branch 3 by the index.
   TestFolder dir;
-  copy_fixture(dir);
-  dir.write("STR.cmd", crlf(command("0.", {})));
+  copy_structures_fixture(dir);
+  dir.write("STR.cmd", crlf(structures_command("0.", {})));
   dir.write("str.li1", crlf({"4", "1 'C1' 0 5 1 2 0 0 0 0", "2 'DQ1' 0 8 1 2 0 0 0 0",
                              "3 'DH1' 0 9 1 2 0 0 0 1", "4 'RS1' 0 10 1 2 0 0 0 0"}));
   const auto padded = [](std::vector<float> v) {
@@ -257,7 +257,7 @@ TEST(StructureNetwork, BinaryDataGiveTheReckonedHydrographs) {
     ops.push_back("SAVE                    " + std::to_string(reg) + " 4 0 11:'" + name + "'");
   ops.push_back("END");
   dir.write("str.ops", crlf(ops));
-  quav(dir);
+  structures_quav(dir);
   ASSERT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n") << dir.read("quav.log");
   // The network does not keep its volumes: the run says so after its verdict.
   EXPECT_NE(dir.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
@@ -273,8 +273,8 @@ TEST(StructureNetwork, BinaryDataGiveTheReckonedHydrographs) {
 TEST(StructureNetwork, SaveThenRestartContinuesTheHydrographs) {
   TestFolder first;
   binary_basins(first);
-  first.write("STR.cmd", crlf(command("0.", {"", "*SAVE", "1", "60."})));
-  quav(first);
+  first.write("STR.cmd", crlf(structures_command("0.", {"", "*SAVE", "1", "60."})));
+  structures_quav(first);
   ASSERT_EQ(engines::testing_support::verdict_line(first.read("quav.err")), "    0\r\n") << first.read("quav.log");
   // The network does not keep its volumes: the run says so after its verdict.
   EXPECT_NE(first.read("quav.err").find(engines::testing_support::continuity_warning), std::string::npos);
@@ -286,8 +286,8 @@ TEST(StructureNetwork, SaveThenRestartContinuesTheHydrographs) {
   TestFolder second;
   binary_basins(second);
   second.write("rst.ini", state);
-  second.write("STR.cmd", crlf(command("60.", {"", "*RSTART", "1", "rst.ini"})));
-  quav(second);
+  second.write("STR.cmd", crlf(structures_command("60.", {"", "*RSTART", "1", "rst.ini"})));
+  structures_quav(second);
   ASSERT_EQ(engines::testing_support::verdict_line(second.read("quav.err")), "    0\r\n")
       << second.read("quav.log");
   // The restarted run counts the water it started with, and says as well
@@ -321,19 +321,19 @@ class StructureStop : public testing::TestWithParam<StopCase> {};
 TEST_P(StructureStop, StopsWithItsMessage) {
   const auto& c = GetParam();
   TestFolder dir;
-  copy_fixture(dir);
+  copy_structures_fixture(dir);
   dir.write("str.dat", crlf(c.dat));
   dir.write("str.ops", crlf({"AP      QIN             0 2", c.operation, "END"}));
-  quav(dir);
+  structures_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), c.log);
 }
 
-const std::string levels = "  10.00   10.50   11.00   11.50   12.00   12.50   13.00";
-const std::string areas = "1000.00 1500.00 2000.00 2600.00 3200.00 3800.00 4400.00";
+const std::string element_levels = "  10.00   10.50   11.00   11.50   12.00   12.50   13.00";
+const std::string element_areas = "1000.00 1500.00 2000.00 2600.00 3200.00 3800.00 4400.00";
 // An RSP whose laws are given by their first and last points.
 std::vector<std::string> rsp_data(const std::string& hf, const std::string& hd) {
-  return {"*RSP", "RSP1", levels, areas, hf, "   0.00    0.15", hd, "   0.00    4.00", "      10.2"};
+  return {"*RSP", "RSP1", element_levels, element_areas, hf, "   0.00    0.15", hd, "   0.00    4.00", "      10.2"};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "au-dessus du haut de la retenue"})},
         // Its levels and areas lines swapped: a start level of 10.5 m under
         // a table from 1000 m was raised to it, the basin started empty.
-        StopCase{"BasinStartLevelBelowItsTable", {"*RS", "RS1", areas, levels, "       0.2      10.5"},
+        StopCase{"BasinStartLevelBelowItsTable", {"*RS", "RS1", element_areas, element_levels, "       0.2      10.5"},
                  "RS      RS1             2 3 4",
                  crlf({" ** erreur: niveau d eau initial sous le premier niveau de la table de la "
                        "retenue : RS1",
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "RS      RS1             2 3 4",
                  crlf({" ** erreur: hauteur nulle dans la table de la retenue : RS1"})},
         StopCase{"BasinWithoutVolume",
-                 {"*RD", "RD1", levels, "   0.00    0.00    0.00    0.00    0.00    0.00    0.00",
+                 {"*RD", "RD1", element_levels, "   0.00    0.00    0.00    0.00    0.00    0.00    0.00",
                   "       0.5       0.1      10.0"},
                  "RD      RD1             2 3 4 5",
                  crlf({" ** erreur: volume nul dans la table de la retenue : RD1"})},
@@ -371,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
         // register of a delayed-restitution basin left blank would send the
         // overflow to the kind's default, register 3, over its restitution.
         StopCase{"RdOverflowRegisterBlank",
-                 {"*RD", "RD1", levels, areas, "       0.5       0.1      10.0"},
+                 {"*RD", "RD1", element_levels, element_areas, "       0.5       0.1      10.0"},
                  "RD      RD1             2 3 4",
                  crlf({" ** erreur: champ 4 vide dans l operation RD RD1 (registre de la surverse)",
                        "    fichier str.ops, ligne 2 : 'RD      RD1             2 3 4'", ""})},
@@ -460,7 +460,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "    fichier str.dat, ligne 4, branche aval, loi seuil : coefficient = -0.6000E+00",
                        ""})},
         StopCase{"RspLeakLawLinesSwapped",
-                 {"*RSP", "RSP1", levels, areas, "   0.00    0.15", "  10.00   13.00", "  10.00   13.00",
+                 {"*RSP", "RSP1", element_levels, element_areas, "   0.00    0.15", "  10.00   13.00", "  10.00   13.00",
                   "   0.00    4.00", "      10.2"},
                  "RSP     RSP1            2 3 4",
                  crlf({"  erreur de coherence dans les donnees du modume RSP", "",
@@ -472,9 +472,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StructureNetwork, RdWithBinaryDataStops) {
   TestFolder dir;
   binary_basins(dir);
-  dir.write("STR.cmd", crlf(command("0.", {})));
+  dir.write("STR.cmd", crlf(structures_command("0.", {})));
   dir.write("str.ops", crlf({"AP      QIN             0 2", "RD      RS1             2 3 4 5", "END"}));
-  quav(dir);
+  structures_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")),
             crlf({" module RD non disponible dans le mode de lecture selectionne"}));
@@ -485,7 +485,7 @@ TEST(StructureNetwork, RdWithBinaryDataStops) {
 TEST(StructureNetwork, StricklerBranchLinkedToABasinStops) {
   TestFolder dir;
   binary_basins(dir);
-  dir.write("STR.cmd", crlf(command("0.", {})));
+  dir.write("STR.cmd", crlf(structures_command("0.", {})));
   // DH1's downstream branch follows the Strickler law of its first linked
   // element, here the basin RS1.
   dir.write("str.li1", crlf({"2", "1 'RS1' 0 10 1 2 0 0 0 0", "2 'DH1' 0 9 1 2 1 0 0 0"}));
@@ -495,7 +495,7 @@ TEST(StructureNetwork, StricklerBranchLinkedToABasinStops) {
   dir.write("str.li2", li2_record(std::vector<float>{0.2f, 10.5f} + basin_z + basin_s) +
                            li2_record(dh));
   dir.write("str.ops", crlf({"AP      QIN             0 2", "DH      DH1             2 3", "END"}));
-  quav(dir);
+  structures_quav(dir);
   EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
   EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")),
             crlf({" erreur pour la derivation DH1",
@@ -533,7 +533,7 @@ TEST(StructureNetwork, DhFaultsInBinaryDataNameTheElementAndTheFile) {
     SCOPED_TRACE(row.what);
     TestFolder dir;
     binary_basins(dir);
-    dir.write("STR.cmd", crlf(command("0.", {})));
+    dir.write("STR.cmd", crlf(structures_command("0.", {})));
     dir.write("str.li1", crlf({"2", row.linked, "2 'DH1' 0 9 1 2 1 0 0 0"}));
     std::vector<float> dh(4 + 1 + 80, 0.0f);
     dh[1] = row.downstream[0];
@@ -541,7 +541,7 @@ TEST(StructureNetwork, DhFaultsInBinaryDataNameTheElementAndTheFile) {
     dir.write("str.li2", li2_record(std::vector<float>{0.2f, 10.5f} + basin_z + basin_s) +
                              li2_record(dh));
     dir.write("str.ops", crlf({"AP      QIN             0 2", "DH      DH1             2 3", "END"}));
-    quav(dir);
+    structures_quav(dir);
     EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
     EXPECT_EQ(engines::testing_support::log_messages(dir.read("quav.log")), row.log);
   }
@@ -551,19 +551,19 @@ TEST(StructureNetwork, BinaryTableWithUnusedPointsSharesAsTheTextTable) {
   // The same DH element, a weir downstream and a 3-point table branch, from
   // text data and from binary data whose unused points hold -999.
   TestFolder text;
-  copy_fixture(text);
+  copy_structures_fixture(text);
   text.write("str.dat", crlf({"*DH", "DH1", "    0    1", "       1.0       2.0       0.4", "    1",
                               "    1    4", "   0.00    0.50    5.00", "   0.80    1.20    2.50"}));
   const std::vector<std::string> ops = {"AP      QIN             0 2", "DH      DH1             2 3 4",
                                         "SAVE                    3 4 0 11:'DHAV'",
                                         "SAVE                    4 4 0 11:'DHD1'", "END"};
   text.write("str.ops", crlf(ops));
-  quav(text);
+  structures_quav(text);
   ASSERT_EQ(text.read("quav.err"), "    0\r\n") << text.read("quav.log");
 
   TestFolder binary;
   binary_basins(binary);
-  binary.write("STR.cmd", crlf(command("0.", {})));
+  binary.write("STR.cmd", crlf(structures_command("0.", {})));
   binary.write("str.li1", crlf({"1", "1 'DH1' 0 9 1 2 0 0 0 0"}));
   std::vector<float> dh = {1.0f, 1.0f, 4.0f, 0.0f, 0.0f};
   std::vector<float> weir(20, 0.0f);
@@ -576,7 +576,7 @@ TEST(StructureNetwork, BinaryTableWithUnusedPointsSharesAsTheTextTable) {
   const std::vector<float> discharges = {0.0f, 0.5f, 5.0f, -999, -999, -999, -999, -999, -999, -999};
   binary.write("str.li2", li2_record(dh + weir + table + discharges));
   binary.write("str.ops", crlf(ops));
-  quav(binary);
+  structures_quav(binary);
   ASSERT_EQ(binary.read("quav.err"), "    0\r\n") << binary.read("quav.log");
   EXPECT_EQ(binary.read("STR.deb"), text.read("STR.deb"));
 }
@@ -600,7 +600,7 @@ TEST(StructureNetwork, StricklerBranchOnAClosedSectionFromTextAndBinaryData) {
 
   // Text data: the section inline, the collector type in lower case.
   TestFolder text;
-  copy_fixture(text);
+  copy_structures_fixture(text);
   text.write("str.dat", crlf({"*CAF", "F1", heights, widths, "     100.0    0.0002      60.0       2.0",
                               "       1.0", "*DH", "DH1", "    0    1",
                               "       1.0       2.0       0.4", "    1", "    1    3",
@@ -611,7 +611,7 @@ TEST(StructureNetwork, StricklerBranchOnAClosedSectionFromTextAndBinaryData) {
   // to branch 1 by the element index.
   TestFolder binary;
   binary_basins(binary);
-  binary.write("STR.cmd", crlf(command("0.", {})));
+  binary.write("STR.cmd", crlf(structures_command("0.", {})));
   binary.write("str.li1", crlf({"2", "1 'F1' 0 6 1 2 0 0 0 0", "2 'DH1' 0 9 1 2 0 1 0 0"}));
   BinaryRecord caf(812);
   caf.put_f32(0, 10.02f);
@@ -637,7 +637,7 @@ TEST(StructureNetwork, StricklerBranchOnAClosedSectionFromTextAndBinaryData) {
 
   for (const TestFolder* dir : {&text, &binary}) {
     SCOPED_TRACE(dir == &text ? "text" : "binary");
-    quav(*dir);
+    structures_quav(*dir);
     ASSERT_EQ(dir->read("quav.err"), "    0\r\n") << dir->read("quav.log");
     const auto saved = saved_hydrographs(dir->read("STR.deb"), 0.0, 25);
     for (const auto& [name, values] : expected) {
@@ -653,12 +653,12 @@ TEST(StructureNetwork, StricklerBranchOnAClosedSectionFromTextAndBinaryData) {
 // volumes still close.
 TEST(StructureNetwork, ADiversionNeverSendsOnMoreThanArrives) {
   TestFolder dir;
-  copy_fixture(dir);
+  copy_structures_fixture(dir);
   dir.write("str.dat", crlf({"*DQ", "DQ1", "   0.00    1.00    5.00", "    1",
                              "   0.00    1.50    7.50"}));
   dir.write("str.ops", crlf({"AP      QIN             0 2", "DQ      DQ1             2 0 3",
                              "SAVE                    3 0 0 11:'BRANCH'", "END"}));
-  quav(dir);
+  structures_quav(dir);
   ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
   const std::string log = dir.read("quav.log");
   const std::string held = " ** attention: la loi de l element DQ1 derive plus que le debit amont :"
@@ -736,7 +736,7 @@ const double mean_area = table_volume(13.0) / 3.0;
 // volumes do not count is said apart.
 TEST(StructureNetwork, EndStorageOfTheTablesHoldsEveryCubicMetre) {
   TestFolder dir;
-  copy_fixture(dir);
+  copy_structures_fixture(dir);
   dir.write("str.ops",
             crlf({"AP      QIN             0 2", "DQ      DQ1             2 2 3 4",
                   "SOM                     2 2 3", "SOM                     2 2 4",
@@ -747,7 +747,7 @@ TEST(StructureNetwork, EndStorageOfTheTablesHoldsEveryCubicMetre) {
                   "SOM                     2 2 4", "RSP     RSP1            2 2 3",
                   "SOM                     2 2 3", "SAVE                    2 0 10 11:'EXUTOIRE'",
                   "END"}));
-  quav(dir);
+  structures_quav(dir);
   ASSERT_EQ(dir.read("quav.err"), "    0\r\n") << dir.read("quav.log");
 
   const double in = grid_volume(fixture_inflow(0.0, 25));
@@ -802,8 +802,8 @@ TEST(StructureNetwork, StartAndEndStorageAreTheBasinsVolumesAtTheirLevels) {
     binary_basins(dir);
     dir.write("str.ops", crlf(ops));
     if (!restart_state.empty()) dir.write("rst.ini", restart_state);
-    dir.write("STR.cmd", crlf(command(tini, extra)));
-    quav(dir);
+    dir.write("STR.cmd", crlf(structures_command(tini, extra)));
+    structures_quav(dir);
     EXPECT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n")
         << dir.read("quav.log");
     return Files{dir.read("STR.sor"), dir.read("STR.ini"), dir.read("STR.deb")};
@@ -834,12 +834,12 @@ TEST(StructureNetwork, StartAndEndStorageAreTheBasinsVolumesAtTheirLevels) {
 // inflow twice, and takes it on once), is not blamed.
 TEST(StructureNetwork, ADividerWhoseBalanceClosesIsNotBlamedForAnotherFault) {
   TestFolder dir;
-  copy_fixture(dir);
+  copy_structures_fixture(dir);
   dir.write("str.ops", crlf({"AP      QIN             0 2", "DH      DH1             2 6 7 8 9",
                              "SAVE                    6 0 0", "SAVE                    6 0 0",
                              "SAVE                    7 0 0", "SAVE                    8 0 0",
                              "SAVE                    9 0 0", "END"}));
-  quav(dir);
+  structures_quav(dir);
   const std::string log = dir.read("quav.log");
   ASSERT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n") << log;
   EXPECT_NE(log.find(" ** attention: erreur de continuite superieure a 0.5 % des apports\r\n"),
@@ -853,13 +853,13 @@ TEST(StructureNetwork, ADividerWhoseBalanceClosesIsNotBlamedForAnotherFault) {
 
 TEST(StructureNetwork, BaseWarningIsLoggedAndNeverWaits) {
   TestFolder dir;
-  copy_fixture(dir);
+  copy_structures_fixture(dir);
   // A leak below the first inflow of 0.05 m3/s.
-  dir.write("str.dat", crlf({"*RS", "RS1", levels, areas, "      0.01      10.5"}));
+  dir.write("str.dat", crlf({"*RS", "RS1", element_levels, element_areas, "      0.01      10.5"}));
   dir.write("str.ops",
             crlf({"AP      QIN             0 2", "RS      RS1             2 0 0", "END"}));
   // Standard input is a pipe that stays open and silent: a wait would hang.
-  const auto r = quav(dir, Stdin::open_empty_pipe);
+  const auto r = structures_quav(dir, Stdin::open_empty_pipe);
   EXPECT_NE(r.output.find(" ** attention qbase.>qf **"), std::string::npos);
   EXPECT_NE(r.output.find("taper touche enter pour continuer"), std::string::npos);
   EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
@@ -894,10 +894,10 @@ TEST(StructureNetwork, InflowAboveItsTableGoesOnDownstream) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestFolder dir;
-    copy_fixture(dir);
+    copy_structures_fixture(dir);
     dir.write("str.dat", crlf(c.dat));
     dir.write("str.ops", c.ops);
-    quav(dir);
+    structures_quav(dir);
     ASSERT_EQ(engines::testing_support::verdict_line(dir.read("quav.err")), "    0\r\n")
         << dir.read("quav.log");
     EXPECT_EQ(dir.read("quav.err").find(engines::testing_support::continuity_warning),

@@ -48,7 +48,7 @@ std::string log_of(const std::vector<std::string>& utf8_lines) {
   return s;
 }
 
-const std::string scenario = "S1_RES";
+const std::string network_scenario = "S1_RES";
 
 void run_ruxenta(const TestFolder& dir) { testing_support::run_in(RUXENTA_EXE, dir); }
 
@@ -156,11 +156,11 @@ TEST(NetworkStructure, EachFailureStopsTheRunWithItsMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestFolder dir;
-    testing_support::write_scenario(dir, scenario, c.net);
+    testing_support::write_scenario(dir, network_scenario, c.net);
     run_ruxenta(dir);
     EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
     EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), log_of(c.log));
-    EXPECT_FALSE(dir.exists(scenario + ".cmd"));
+    EXPECT_FALSE(dir.exists(network_scenario + ".cmd"));
   }
 }
 
@@ -214,11 +214,11 @@ TEST(OperationsTable, IsWrittenRecordByRecord) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestFolder dir;
-    testing_support::write_scenario(dir, scenario, c.net);
+    testing_support::write_scenario(dir, network_scenario, c.net);
     run_ruxenta(dir);
     EXPECT_EQ(dir.read("ruxenta.err"), "    0\r\n");
     EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), "");
-    EXPECT_EQ(dir.read(scenario + ".ops"), testing_support::operations_bytes(c.ops));
+    EXPECT_EQ(dir.read(network_scenario + ".ops"), testing_support::operations_bytes(c.ops));
   }
 }
 
@@ -227,11 +227,11 @@ TEST(OperationsTable, ReachesWriteNothingAndAnOutletMayHeadTheNetwork) {
   // no operation. The outlet on node 2 starts the hydraulic network.
   TestFolder dir;
   testing_support::write_scenario(
-      dir, scenario, {3, 1, {bv(1, "BV1", 4), quav(2, "R1", 4, 1), quav(3, "R2", 1, 2),
+      dir, network_scenario, {3, 1, {bv(1, "BV1", 4), quav(2, "R1", 4, 1), quav(3, "R2", 1, 2),
                              hybv(4, "EXU", 2), cac(5, "C1", 2, 3), clav(6, "AV", 3)}});
   run_ruxenta(dir);
   EXPECT_EQ(dir.read("ruxenta.err"), "    0\r\n");
-  EXPECT_EQ(dir.read(scenario + ".ops"),
+  EXPECT_EQ(dir.read(network_scenario + ".ops"),
             testing_support::operations_bytes(
                 {{"AP", "EXU", {0, 1}}, {"CAC", "C1", {1, 1}}, {"SAVE", "AV", {1, 0, 0}}}));
 }
@@ -282,7 +282,7 @@ TEST(RegisterIndexPool, MoreBranchesOpenThanRegistersAreNamedAtTheirNode) {
   net.elements.push_back(clav(++index, "AV", node));
   net.nodes = node;
   TestFolder dir;
-  testing_support::write_scenario(dir, scenario, net);
+  testing_support::write_scenario(dir, network_scenario, net);
   run_ruxenta(dir);
   EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
   EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")),
@@ -290,7 +290,7 @@ TEST(RegisterIndexPool, MoreBranchesOpenThanRegistersAreNamedAtTheirNode) {
                     " le reseau compte trop de branches ouvertes a la fois : plus de 100 hydrogrammes",
                     " attendent en meme temps leur confluence ou leur condition aval",
                     " regrouper des branches plus en amont, ou decouper le reseau", ""}));
-  EXPECT_FALSE(dir.exists(scenario + ".hys"));
+  EXPECT_FALSE(dir.exists(network_scenario + ".hys"));
 }
 
 TEST(RegisterIndexPool, NodeSearchGoesOnFromTheTop) {

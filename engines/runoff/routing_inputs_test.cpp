@@ -85,7 +85,7 @@ std::string values(const std::vector<double>& v, int decimals) {
 
 // A network with a catchment, an outlet on a collector node, an injection
 // and a boundary, with the data of its collectors.
-FixtureNetwork demo_network() {
+FixtureNetwork inputs_demo_network() {
   const std::vector<float> pipe{10.0f, 9.5f, 0.6f, 120.0f, 70.0f, 1.5f, 0.0f};
   return {3, 1,
           {{1, "Bv_1", 1, type_bv, 4, 0, {}, {2.5f, 300.0f, 0.01f, 0.4f, 1, 0, 0, 0, 1, 10}},
@@ -113,7 +113,7 @@ void write_sections(const TestFolder& dir, const std::string& id) {
 TEST(RoutingInputs, CommandFileAndSectionCurvesLetQuavRun) {
   TestFolder dir;
   const std::string id = "Scn1_Demo";
-  testing_support::write_scenario(dir, id, demo_network());
+  testing_support::write_scenario(dir, id, inputs_demo_network());
   write_sections(dir, id);
   dir.write(id + ".APP", crlf({"'Hy_1'", "        0.      0.20      0.00", "      120.      0.20"}));
   testing_support::run_in(RUXENTA_EXE, dir);
@@ -152,7 +152,7 @@ TEST(RoutingInputs, CommandFileAndSectionCurvesLetQuavRun) {
 TEST(RoutingInputs, SizingOptionAndGeneralFileWithADate) {
   TestFolder dir;
   const std::string id = "Scn2_Demo";
-  testing_support::write_scenario(dir, id, demo_network());
+  testing_support::write_scenario(dir, id, inputs_demo_network());
   dir.write(id + ".GEN", crlf({id, "    1", "  1440.00  60.0  01/03/2007  06:00", "      2.50"}));
   testing_support::run_in(RUXENTA_EXE, dir);
   ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n");
@@ -198,7 +198,7 @@ TEST(RoutingInputs, SectionFileEndsAndFaults) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestFolder dir;
-    testing_support::write_scenario(dir, id, demo_network());
+    testing_support::write_scenario(dir, id, inputs_demo_network());
     dir.write(id + ".SEC", c.sec);
     dir.write(id + ".sc1", old_curves);
     testing_support::run_in(RUXENTA_EXE, dir);

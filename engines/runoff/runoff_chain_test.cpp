@@ -3,13 +3,13 @@
 // it wrote.
 
 #include "runoff_run.h"
+#include "runoff_test_run.h"
 #include "scenario_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,15 +21,9 @@ using testing_support::crlf;
 using testing_support::FixtureElement;
 using testing_support::FixtureNetwork;
 using testing_support::TestFolder;
+using testing_support::testdata;
 
-const std::string id = "Scn_Chain";
-
-std::string testdata(const std::string& name) {
-  std::ifstream in(std::string(RUNOFF_TESTDATA) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+const std::string chain_id = "Scn_Chain";
 
 struct Point {
   int number;
@@ -49,20 +43,20 @@ std::string nod_text(int nodes, const std::vector<Point>& points) {
   return crlf(lines);
 }
 
-const std::vector<float> pipe{10.0f, 9.5f, 0.6f, 120.0f, 70.0f, 1.5f, 0.0f};
+const std::vector<float> chain_pipe{10.0f, 9.5f, 0.6f, 120.0f, 70.0f, 1.5f, 0.0f};
 
 // Writes the scenario's files; `dt` in minutes.
 void write_files(const TestFolder& dir, const FixtureNetwork& net, int nodes,
                  const std::vector<Point>& points, const std::vector<std::string>& rain,
                  const std::string& dt = "      5.00") {
-  dir.write("scenario.nom", id + "\r\n");
-  dir.write(id + ".GEN", crlf({id, "    0", "    120.00", dt}));
-  dir.write(id + ".NOD", nod_text(nodes, points));
-  dir.write(id + ".LI1", testing_support::li1_text(net));
-  dir.write(id + ".LI2", testing_support::li2_bytes(net));
-  dir.write(id + ".SEC", "");
-  dir.write(id + ".APP", "");
-  dir.write(id + ".PLU", crlf(rain));
+  dir.write("scenario.nom", chain_id + "\r\n");
+  dir.write(chain_id + ".GEN", crlf({chain_id, "    0", "    120.00", dt}));
+  dir.write(chain_id + ".NOD", nod_text(nodes, points));
+  dir.write(chain_id + ".LI1", testing_support::li1_text(net));
+  dir.write(chain_id + ".LI2", testing_support::li2_bytes(net));
+  dir.write(chain_id + ".SEC", "");
+  dir.write(chain_id + ".APP", "");
+  dir.write(chain_id + ".PLU", crlf(rain));
 }
 
 // The network of testdata/two_outlets/expected.py: BV1 and BV2 drain to EXA,
@@ -78,8 +72,8 @@ FixtureNetwork two_outlets() {
            {7, "R4", 2, type_quav, 7, 2, {}, {0.5f, 250.0f, 0.02f}},
            {8, "EXA", 1, type_hybv, 1, 0, {}, {0.25f, 0.0f}},
            {9, "EXB", 1, type_hybv, 2, 0, {}, {0.0f, 0.0f}},
-           {10, "C1", 2, type_cac, 1, 4, {}, pipe},
-           {11, "C2", 2, type_cac, 2, 4, {}, pipe},
+           {10, "C1", 2, type_cac, 1, 4, {}, chain_pipe},
+           {11, "C2", 2, type_cac, 2, 4, {}, chain_pipe},
            {12, "AV", 1, type_clav, 4, 0, {}, {1.0f}}}};
 }
 const std::vector<Point> two_outlet_points{{5, 300.0, 400.0}, {6, -600.0, 0.0}, {7, 2000.0, 0.0}};
@@ -100,9 +94,9 @@ TEST(RunoffChain, TwoOutletsGiveTheExpectedFilesByteForByte) {
   // BV3 lies outside the storm's disc: it gets no rain, and the verdict says so.
   ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n" + bv3_out_of_storm("PLUIE_1"))
       << dir.read("ruxenta.log");
-  EXPECT_EQ(dir.read(id + ".hys"), testdata("two_outlets/expected.hys"));
-  EXPECT_EQ(dir.read(id + ".hye"), testdata("two_outlets/expected.hye"));
-  EXPECT_EQ(dir.read(id + ".bv"), testdata("two_outlets/expected.bv"));
+  EXPECT_EQ(dir.read(chain_id + ".hys"), testdata("two_outlets/expected.hys"));
+  EXPECT_EQ(dir.read(chain_id + ".hye"), testdata("two_outlets/expected.hye"));
+  EXPECT_EQ(dir.read(chain_id + ".bv"), testdata("two_outlets/expected.bv"));
 }
 
 // Five catchments, one for each transfer function, with every production
@@ -121,9 +115,9 @@ FixtureNetwork every_model() {
            {10, "R5", 2, type_quav, 9, 2, {}, {1.0f, 1000.0f, 0.01f}},
            {11, "EXA", 1, type_hybv, 1, 0, {}, {0.1f, 0.0f}},
            {12, "EXB", 1, type_hybv, 2, 0, {}, {0.0f, 0.0f}},
-           {13, "C1", 2, type_cac, 1, 3, {}, pipe},
-           {14, "C2", 2, type_cac, 2, 3, {}, pipe},
-           {15, "C3", 2, type_cac, 3, 4, {}, pipe},
+           {13, "C1", 2, type_cac, 1, 3, {}, chain_pipe},
+           {14, "C2", 2, type_cac, 2, 3, {}, chain_pipe},
+           {15, "C3", 2, type_cac, 3, 4, {}, chain_pipe},
            {16, "AV", 1, type_clav, 4, 0, {}, {1.0f}}}};
 }
 const std::vector<Point> every_model_points{
@@ -239,7 +233,7 @@ TEST(RunoffChain, EveryKindOfRainRunsThroughRuxentaAndQuavRunsOnItsOutputs) {
 
     // Both outlets, in element order, each with its 121 or 25 points and
     // some water.
-    const auto hydrographs = read_hys(dir.read(id + ".hys"));
+    const auto hydrographs = read_hys(dir.read(chain_id + ".hys"));
     ASSERT_EQ(hydrographs.size(), 2u);
     EXPECT_EQ(hydrographs[0].name, "EXA             ");
     EXPECT_EQ(hydrographs[1].name, "EXB             ");
@@ -247,8 +241,8 @@ TEST(RunoffChain, EveryKindOfRainRunsThroughRuxentaAndQuavRunsOnItsOutputs) {
       EXPECT_EQ(h.q.size(), c.caquot ? 121u : 25u);
       EXPECT_GT(*std::max_element(h.q.begin(), h.q.end()), 0.01) << h.name;
     }
-    const auto hye = dir.read(id + ".hye");
-    const auto bv = dir.read(id + ".bv");
+    const auto hye = dir.read(chain_id + ".hye");
+    const auto bv = dir.read(chain_id + ".bv");
     if (c.caquot) {
       EXPECT_EQ(hye, "");
       EXPECT_NE(bv.find("qcaquot"), std::string::npos);
@@ -321,7 +315,7 @@ TEST(RunoffChain, ASavedStateRestartsAControlFileRun) {
 TEST(RunoffChain, AMissingRainFileStopsTheRunWithItsMessage) {
   TestFolder dir;
   write_files(dir, two_outlets(), 4, two_outlet_points, {});
-  std::filesystem::remove(dir / (id + ".PLU"));
+  std::filesystem::remove(dir / (chain_id + ".PLU"));
   const auto r = testing_support::run_in(RUXENTA_EXE, dir);
   EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
   EXPECT_NE(r.output.find("  ** fichier Scn_Chain.plu non trouve ** "), std::string::npos)
@@ -336,7 +330,7 @@ TEST(RunoffChain, ACaquotRainNeedsAStepOfAtMostTwoMinutes) {
   EXPECT_EQ(dir.read("ruxenta.log"), " le pas de temps doit etre au plus egal a 2 mn\r\n"
                                      " avec une pluie type Caquot\r\n"
                                      " modifier le pas de temps en consequence\r\n\r\n");
-  EXPECT_EQ(dir.read(id + ".hye"), "");
+  EXPECT_EQ(dir.read(chain_id + ".hye"), "");
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -26,13 +25,7 @@ namespace {
 using engines::BinaryRecord;
 using engines::DirectFile;
 using testing_support::TestRun;
-
-std::string testdata(const std::string& name) {
-  std::ifstream in(std::string(RUNOFF_TESTDATA) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::testdata;
 
 struct ElementRow {
   std::string name;

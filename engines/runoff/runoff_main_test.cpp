@@ -25,7 +25,7 @@ using testing_support::crlf;
 using testing_support::FixtureNetwork;
 using testing_support::TestFolder;
 
-FixtureNetwork demo_network() {
+FixtureNetwork main_demo_network() {
   return {3, 1,
           {{1, "Bv_1", 1, type_bv, 4, 0, {}, {2.5f, 300.0f, 0.01f, 0.4f, 1, 0, 0, 0, 1, 10}},
            {2, "Rou_1", 2, type_quav, 4, 2, {}, {1.0f, 150.0f, 0.01f}},
@@ -36,7 +36,7 @@ FixtureNetwork demo_network() {
            {7, "Cla_1", 1, type_clav, 3, 0, {}, {1.0f}}}};
 }
 
-const std::string scenario = "S1_RES";
+const std::string main_scenario = "S1_RES";
 
 std::vector<std::string> control_lines(const std::string& id) {
   return {"*SCENARIO", id, "*TFIN", "120.", "* dt", "5.", "*FDAT_BIN", "net.nod", "net.li1",
@@ -63,8 +63,8 @@ TEST(RunoffDriver, ControlFileAndScenarioRunsOfOneNetworkAgree) {
   TestFolder top;
   const testing_support::SubFolder scn(top, "scenario");
   const testing_support::SubFolder ctl(top, "control");
-  testing_support::write_scenario(scn, scenario, demo_network());
-  write_control_folder(ctl, demo_network(), control_lines(scenario));
+  testing_support::write_scenario(scn, main_scenario, main_demo_network());
+  write_control_folder(ctl, main_demo_network(), control_lines(main_scenario));
 
   // As programs: both end without error and leave the same runoff outputs.
   testing_support::run_in(RUXENTA_EXE, scn);
@@ -74,13 +74,13 @@ TEST(RunoffDriver, ControlFileAndScenarioRunsOfOneNetworkAgree) {
     EXPECT_EQ(engines::testing_support::log_messages(dir->read("ruxenta.log")), "");
   }
   for (const char* ext : {".hye", ".bv", ".hys"}) {
-    ASSERT_TRUE(ctl.exists(scenario + ext)) << ext;
-    EXPECT_EQ(ctl.read(scenario + ext), scn.read(scenario + ext)) << ext;
+    ASSERT_TRUE(ctl.exists(main_scenario + ext)) << ext;
+    EXPECT_EQ(ctl.read(main_scenario + ext), scn.read(main_scenario + ext)) << ext;
   }
   // Only the scenario run prepares the routing engine.
   for (const char* ext : {".ops", ".cmd", ".sc1"}) {
-    EXPECT_TRUE(scn.exists(scenario + ext)) << ext;
-    EXPECT_FALSE(ctl.exists(scenario + ext)) << ext;
+    EXPECT_TRUE(scn.exists(main_scenario + ext)) << ext;
+    EXPECT_FALSE(ctl.exists(main_scenario + ext)) << ext;
   }
 
   // In one process: the same settings, element table and node table for the
@@ -207,7 +207,7 @@ TEST(RunoffDriver, ControlFileSettingsAndTheirErrors) {
       ctl.push_back(base[i] == "net.li1" ? c.element_list : base[i]);
     }
     ctl.insert(ctl.end(), c.extra.begin(), c.extra.end());
-    write_control_folder(dir, demo_network(), ctl);
+    write_control_folder(dir, main_demo_network(), ctl);
     std::vector<std::string> etp50{"50"};
     for (int i = 0; i < 50; ++i) etp50.push_back(std::to_string(i == 49 ? 365 : i * 7) + " 0.5");
     dir.write("etp.txt", crlf(etp50));
@@ -255,13 +255,13 @@ TEST(RunoffDriver, ATimeGridWithoutAStepIsRefused) {
   for (const auto& [line3, step, values] : rows) {
     SCOPED_TRACE(std::string(line3) + " / " + step);
     TestFolder dir;
-    testing_support::write_scenario(dir, scenario, demo_network(), line3);
-    dir.write(scenario + ".GEN", crlf({scenario, "    1", line3, step}));
+    testing_support::write_scenario(dir, main_scenario, main_demo_network(), line3);
+    dir.write(main_scenario + ".GEN", crlf({main_scenario, "    1", line3, step}));
     RunoffRun run = quiet_run(dir);
     runoff_main(run, "");
     EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
     EXPECT_EQ(dir.read("ruxenta.log"), " ** erreur: pas de temps ou duree incorrects\r\n"
-                                       "    mots cles TFIN, TINI et DT du fichier " + scenario +
+                                       "    mots cles TFIN, TINI et DT du fichier " + main_scenario +
                                            ".gen : " + values + "\r\n");
   }
 }
@@ -269,7 +269,7 @@ TEST(RunoffDriver, ATimeGridWithoutAStepIsRefused) {
 TEST(RunoffDriver, GeneralFileThirdLine) {
   auto format_error = [](const std::string& line) {
     return " erreur de format detecte dans le fichier .GEN :\r\n a la ligne : " +
-           engines::pad_record(line, 80) + "\r\n    fichier " + scenario + ".gen, ligne 3\r\n";
+           engines::pad_record(line, 80) + "\r\n    fichier " + main_scenario + ".gen, ligne 3\r\n";
   };
   const GeneralCase cases[] = {
       {"    120.00", true, 120.0f, 0.0f, nullptr, ""},
@@ -284,7 +284,7 @@ TEST(RunoffDriver, GeneralFileThirdLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line3);
     TestFolder dir;
-    testing_support::write_scenario(dir, scenario, demo_network(), c.line3);
+    testing_support::write_scenario(dir, main_scenario, main_demo_network(), c.line3);
     RunoffRun run = quiet_run(dir);
     runoff_main(run, "");
     EXPECT_EQ(dir.read("ruxenta.err"), c.accepted ? "    0\r\n" : "    1\r\n");
@@ -324,11 +324,11 @@ TEST(RunoffDriver, GeneralFileDecimalCommaIsNamed) {
     const std::string refused = r.line == 2 ? r.option : r.line == 3 ? r.line3 : r.step;
     SCOPED_TRACE(refused);
     TestFolder dir;
-    testing_support::write_scenario(dir, scenario, demo_network());
-    dir.write(scenario + ".GEN", crlf({scenario, r.option, r.line3, r.step}));
+    testing_support::write_scenario(dir, main_scenario, main_demo_network());
+    dir.write(main_scenario + ".GEN", crlf({main_scenario, r.option, r.line3, r.step}));
     RunoffRun run = quiet_run(dir);
     runoff_main(run, "");
-    const std::string place = "fichier " + scenario + ".gen, ligne " + std::to_string(r.line);
+    const std::string place = "fichier " + main_scenario + ".gen, ligne " + std::to_string(r.line);
     EXPECT_EQ(dir.read("ruxenta.err"), "    1\r\n");
     EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")),
               " erreur de format detecte dans le fichier .GEN :\r\n a la ligne : " +
@@ -344,7 +344,7 @@ TEST(RunoffDriver, MissingScenarioFileIsNamedWholeInTheLog) {
   for (const char* ext : {".GEN", ".NOD", ".LI1", ".LI2", ".SEC", ".PLU"}) {
     SCOPED_TRACE(ext);
     TestFolder dir;
-    testing_support::write_scenario(dir, id, demo_network());
+    testing_support::write_scenario(dir, id, main_demo_network());
     std::filesystem::remove(dir / (id + ext));
     const auto r = testing_support::run_in(RUXENTA_EXE, dir);
     std::string lower = ext;
@@ -371,7 +371,7 @@ TEST(RunoffDriver, ConsolePromptWithoutAnAnswerEndsTheRun) {
   }
   // An answer names the scenario: its first 8 characters.
   TestFolder dir;
-  testing_support::write_scenario(dir, "Scn_Long", demo_network());
+  testing_support::write_scenario(dir, "Scn_Long", main_demo_network());
   std::filesystem::remove(dir / "scenario.nom");
   const auto r = engines::testing_support::run_program(RUXENTA_EXE, {}, dir.path().string(),
                                                        Stdin::text, "Scn_Long_ignored\n");
@@ -387,7 +387,7 @@ TEST(RunoffDriver, NodeFileAndElementListBounds) {
     std::string li1;  // the element list; empty: the fixture's
     std::string log;
   };
-  const std::string fixture_nod = testing_support::nod_text(demo_network());
+  const std::string fixture_nod = testing_support::nod_text(main_demo_network());
   const Case cases[] = {
       {"entries in any order, labels missing",
        crlf({"         3         1", "3 2 300. 50. Nod_3", "1 2 100. 50.", "4 0 400. 50. Bv_1",
@@ -425,9 +425,9 @@ TEST(RunoffDriver, NodeFileAndElementListBounds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestFolder dir;
-    testing_support::write_scenario(dir, scenario, demo_network());
-    if (!c.nod.empty()) dir.write(scenario + ".NOD", c.nod);
-    if (!c.li1.empty()) dir.write(scenario + ".LI1", c.li1);
+    testing_support::write_scenario(dir, main_scenario, main_demo_network());
+    if (!c.nod.empty()) dir.write(main_scenario + ".NOD", c.nod);
+    if (!c.li1.empty()) dir.write(main_scenario + ".LI1", c.li1);
     RunoffRun run = quiet_run(dir);
     runoff_main(run, "");
     EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), c.log);
@@ -462,7 +462,7 @@ TEST(RunoffDriver, AScenarioNameReplacedBeforeItsOpeningIsRefused) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     TestFolder dir;
-    dir.write("scenario.nom", scenario + "\r\n");
+    dir.write("scenario.nom", main_scenario + "\r\n");
     // In a process of its own: a run reading without end must not take the
     // machine's memory with it.
     EXPECT_EXIT(
@@ -516,7 +516,7 @@ private:
 // leaves the results of the data it opened and never ends on the system's
 // signal.
 TEST(RunoffDriver, ElementDataChangedDuringTheRunAreReadAsOpened) {
-  FixtureNetwork other = demo_network();
+  FixtureNetwork other = main_demo_network();
   other.elements[0].data[0] = 7.5f;  // another area
   const struct {
     const char* name;
@@ -529,7 +529,7 @@ TEST(RunoffDriver, ElementDataChangedDuringTheRunAreReadAsOpened) {
   };
   TestFolder top;
   const testing_support::SubFolder plain(top, "plain");
-  write_control_folder(plain, demo_network(), control_lines(scenario));
+  write_control_folder(plain, main_demo_network(), control_lines(main_scenario));
   {
     RunoffRun run = quiet_run(plain);
     ASSERT_EQ(runoff_main(run, ""), 0) << plain.read("ruxenta.log");
@@ -537,7 +537,7 @@ TEST(RunoffDriver, ElementDataChangedDuringTheRunAreReadAsOpened) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const testing_support::SubFolder changed(top, row.name);
-    write_control_folder(changed, demo_network(), control_lines(scenario));
+    write_control_folder(changed, main_demo_network(), control_lines(main_scenario));
     // In a process of its own: a run that reads a record the file lost may
     // be ended by the system.
     EXPECT_EXIT(
@@ -548,7 +548,7 @@ TEST(RunoffDriver, ElementDataChangedDuringTheRunAreReadAsOpened) {
         testing::ExitedWithCode(0), "")
         << changed.read("ruxenta.log");
     for (const std::string& result : {std::string("ruxenta.err"), std::string("ruxenta.log"),
-                                     scenario + ".hye", scenario + ".bv", scenario + ".hys"}) {
+                                     main_scenario + ".hye", main_scenario + ".bv", main_scenario + ".hys"}) {
       SCOPED_TRACE(result);
       ASSERT_TRUE(changed.exists(result));
       EXPECT_EQ(changed.read(result), plain.read(result));

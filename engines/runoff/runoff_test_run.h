@@ -1,6 +1,7 @@
 #pragma once
 // A runoff run in a fresh test folder, its console captured, its run files
-// open: what the rain reader and the runoff driver get from the engine.
+// open: what the rain reader and the runoff driver get from the engine; and the
+// bytes of a file of the runoff engine's test data.
 
 #include "engine_files.h"
 #include "engine_run.h"
@@ -58,5 +59,12 @@ private:
   std::FILE* out_;
   std::unique_ptr<RunoffRun> run_;
 };
+
+#ifdef RUNOFF_TESTDATA
+// The bytes of engines/runoff/testdata/<name> (empty when it cannot be read).
+inline std::string testdata(const std::string& name) {
+  return engines::testing_support::file_bytes(std::string(RUNOFF_TESTDATA) + "/" + name);
+}
+#endif
 
 } // namespace ombreval::runoff::testing_support

@@ -29,6 +29,7 @@
 namespace ombreval::routing {
 namespace {
 
+using engines::testing_support::CaseText;
 using engines::testing_support::run_program;
 using engines::testing_support::Stdin;
 using engines::testing_support::TestFolder;
@@ -148,32 +149,40 @@ struct Damage {
   enum class Kind { remove, whole, repeat, truncate, garble, replace_line, insert_line };
   Kind kind = Kind::whole;
   std::size_t at = 0;  // byte count kept or repeated, line number (from 0), garble seed
-  // Shared by the copies of the case: GoogleTest copies each case several times when the
-  // program starts, which CTest does once a test.
-  std::shared_ptr<const std::string> text;
+  // Made when the case runs, or shared by the copies of the case: GoogleTest builds every
+  // table, and copies each case several times, when the program starts, which CTest does once
+  // a test.
+  CaseText text = "";
 };
 
-Damage removed() { return {Damage::Kind::remove, 0, {}}; }
-std::shared_ptr<const std::string> shared(std::string text) {
-  return std::make_shared<const std::string>(std::move(text));
-}
-Damage whole(std::string bytes) { return {Damage::Kind::whole, 0, shared(std::move(bytes))}; }
-Damage empty() { return whole({}); }
+Damage removed() { return {Damage::Kind::remove, 0, ""}; }
+Damage whole(CaseText bytes) { return {Damage::Kind::whole, 0, std::move(bytes)}; }
+Damage empty() { return whole(""); }
 // n times the character, made when the case runs.
-Damage repeated(std::size_t n, char c) { return {Damage::Kind::repeat, n, shared(std::string(1, c))}; }
-Damage noise(std::size_t n, unsigned seed) { return whole(hostile_bytes(n, seed)); }
-Damage truncated(std::size_t keep) { return {Damage::Kind::truncate, keep, {}}; }
-Damage halved() { return {Damage::Kind::truncate, SIZE_MAX, {}}; }
-Damage garbled(unsigned seed) { return {Damage::Kind::garble, seed, {}}; }
-Damage line(std::size_t n, std::string text) { return {Damage::Kind::replace_line, n, shared(std::move(text))}; }
-Damage inserted(std::size_t n, std::string text) { return {Damage::Kind::insert_line, n, shared(std::move(text))}; }
+Damage repeated(std::size_t n, char c) { return {Damage::Kind::repeat, n, std::string(1, c)}; }
+Damage noise(std::size_t n, unsigned seed) {
+  return whole(CaseText::made_by([n, seed] { return hostile_bytes(n, seed); }));
+}
+Damage truncated(std::size_t keep) { return {Damage::Kind::truncate, keep, ""}; }
+Damage halved() { return {Damage::Kind::truncate, SIZE_MAX, ""}; }
+Damage garbled(unsigned seed) { return {Damage::Kind::garble, seed, ""}; }
+Damage line(std::size_t n, CaseText text) {
+  return {Damage::Kind::replace_line, n, std::move(text)};
+}
+Damage inserted(std::size_t n, CaseText text) {
+  return {Damage::Kind::insert_line, n, std::move(text)};
+}
+// n digits 9, made when the case runs.
+CaseText digits(std::size_t n) {
+  return CaseText::made_by([n] { return std::string(n, '9'); });
+}
 
 void apply(const TestFolder& dir, const std::string& file, const Damage& d) {
   std::string bytes = dir.read(file);
   switch (d.kind) {
   case Damage::Kind::remove: std::filesystem::remove(dir / file); return;
   case Damage::Kind::whole: bytes = *d.text; break;
-  case Damage::Kind::repeat: bytes.assign(d.at, d.text->at(0)); break;
+  case Damage::Kind::repeat: bytes.assign(d.at, (*d.text).at(0)); break;
   case Damage::Kind::truncate: bytes.resize(d.at == SIZE_MAX ? bytes.size() / 2 : std::min(d.at, bytes.size())); break;
   case Damage::Kind::garble: {
     // One byte in 16 replaced, at positions drawn from the seed.
@@ -460,7 +469,7 @@ const Case command_cases[] = {
     {"TfinBeyondSinglePrecision", Base::text, "NET.cmd", line(cmd_tfin, "1e39"), {"TFIN " + bad_value}},
     {"TfinNan", Base::text, "NET.cmd", line(cmd_tfin, "nan"), {"TFIN " + bad_value}},
     {"TfinInfinite", Base::text, "NET.cmd", line(cmd_tfin, "-inf"), {"TFIN " + bad_value}},
-    {"TfinMegabyteOfDigits", Base::text, "NET.cmd", line(cmd_tfin, std::string(1 << 20, '9')), {"TFIN " + bad_value}},
+    {"TfinMegabyteOfDigits", Base::text, "NET.cmd", line(cmd_tfin, digits(1 << 20)), {"TFIN " + bad_value}},
     {"TiniAfterTfin", Base::text, "NET.cmd", line(cmd_tini, "100."), {grid}},
     {"TiniFarBelowTfin", Base::text, "NET.cmd", line(cmd_tini, "-3e38"), {"    mot cle : TINI = -0.3000E+39 : valeur hors"}},
     {"ModeBeyondTheListing", Base::text, "NET.cmd", line(cmd_mode, "-99999"),
@@ -524,15 +533,20 @@ TEST(RoutingRobustness, AnOptionAboveTwoSizesAndSaysSo) {
       << dir.read("quav.log");
 }
 
-std::string value_lines(std::size_t n) {
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += "    " + std::to_string(i) + ".     1.0\r\n";
-  return s;
+// Long texts, made when their case runs.
+CaseText value_lines(std::size_t n) {
+  return CaseText::made_by([n] {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += "    " + std::to_string(i) + ".     1.0\r\n";
+    return s;
+  });
 }
-std::string names(std::size_t n) {
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += "'H" + std::to_string(i) + "'\r\n     0.0       1.0\r\n";
-  return s;
+CaseText names(std::size_t n) {
+  return CaseText::made_by([n] {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += "'H" + std::to_string(i) + "'\r\n     0.0       1.0\r\n";
+    return s;
+  });
 }
 
 const Case hydrograph_cases[] = {

@@ -64,14 +64,14 @@ std::vector<std::string> closed_data(const std::string& name, bool far_above) {
           "   0.20    0.45    0.60    0.55    0.35    0.00",
           f10(250.0) + f10(0.003) + f10(70.0) + f10(far_above ? 20.8 : 0.8), f10(1.0)};
 }
-const std::string levels = "  10.00   10.50   11.00   11.50   12.00   12.50   13.00";
-const std::string areas = " 100.00  150.00  200.00  260.00  320.00  380.00  440.00";
+const std::string stress_levels = "  10.00   10.50   11.00   11.50   12.00   12.50   13.00";
+const std::string stress_areas = " 100.00  150.00  200.00  260.00  320.00  380.00  440.00";
 constexpr double leak = 0.1;  // m3/s
 
 std::vector<std::string> basin_data(Network n) {
-  if (n == Network::rs) return {"*RS", "B1", levels, areas, f10(leak) + f10(10.1)};
-  if (n == Network::rd) return {"*RD", "B1", levels, areas, f10(leak) + f10(leak) + f10(10.1)};
-  return {"*RSP", "B1", levels, areas, "  10.00   10.50   13.00", "   0.00    0.08    0.10",
+  if (n == Network::rs) return {"*RS", "B1", stress_levels, stress_areas, f10(leak) + f10(10.1)};
+  if (n == Network::rd) return {"*RD", "B1", stress_levels, stress_areas, f10(leak) + f10(leak) + f10(10.1)};
+  return {"*RSP", "B1", stress_levels, stress_areas, "  10.00   10.50   13.00", "   0.00    0.08    0.10",
           "  10.00   12.50   12.80   13.00", "   0.00    0.00    2.00    8.00", f10(10.2)};
 }
 

@@ -14,11 +14,11 @@ namespace {
 using testing_support::expect_reference;
 
 // The basin of the routing tests: 7 points, padded to 10.
-const TableValues basin_z = {10.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f};
-const TableValues basin_s = {1000, 1500, 2000, 2600, 3200, 3800, 4400};
+const TableValues usable_z = {10.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f};
+const TableValues usable_s = {1000, 1500, 2000, 2600, 3200, 3800, 4400};
 
 TEST(BasinTable, PadsAndCumulatesTheVolumes) {
-  const BasinTable t = basin_table(basin_z, basin_s);
+  const BasinTable t = basin_table(usable_z, usable_s);
   const TableValues z = {10.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f, 13.0f, 13.0f, 13.0f};
   const TableValues s = {1000, 1500, 2000, 2600, 3200, 3800, 4400, 4400, 4400, 4400};
   // reference_values.py, "basin table": trapezoids of area times level step
@@ -32,7 +32,7 @@ TEST(BasinTable, PadsAndCumulatesTheVolumes) {
 }
 
 TEST(BasinTable, ZtovReadsTheAreaBelowEachLevelAndExtendsAboveTheTop) {
-  const BasinTable t = basin_table(basin_z, basin_s);
+  const BasinTable t = basin_table(usable_z, usable_s);
   // reference_values.py, "ztov": V(j-1) + (level - Z(j-1)) S(j-1), and
   // V(10) + (level - Z(10)) S(10) from the top up.
   const struct {
@@ -59,16 +59,16 @@ TEST(BasinTable, FaultsThatTheRoutingCannotUse) {
     TableValues s;
     BasinTableFault fault;
   } cases[] = {
-      {"usable", basin_z, basin_s, BasinTableFault::none},
-      {"all levels below 0 m", below_zero, basin_s, BasinTableFault::none},
-      {"no height", flat_z, basin_s, BasinTableFault::flat},
-      {"height lost in single precision", hair, basin_s, BasinTableFault::flat},
-      {"levels falling", {3.0f, 2.0f, 1.0f}, basin_s, BasinTableFault::flat},
-      {"a level below the one before", {1.0f, 2.0f, 1.5f, 3.0f, 4.0f, 5.0f, 6.0f}, basin_s,
+      {"usable", usable_z, usable_s, BasinTableFault::none},
+      {"all levels below 0 m", below_zero, usable_s, BasinTableFault::none},
+      {"no height", flat_z, usable_s, BasinTableFault::flat},
+      {"height lost in single precision", hair, usable_s, BasinTableFault::flat},
+      {"levels falling", {3.0f, 2.0f, 1.0f}, usable_s, BasinTableFault::flat},
+      {"a level below the one before", {1.0f, 2.0f, 1.5f, 3.0f, 4.0f, 5.0f, 6.0f}, usable_s,
        BasinTableFault::falling},
-      {"no volume", basin_z, no_area, BasinTableFault::empty},
-      {"negative area", basin_z, negative, BasinTableFault::negative_area},
-      {"infinite level", {1.0f, std::numeric_limits<float>::infinity()}, basin_s,
+      {"no volume", usable_z, no_area, BasinTableFault::empty},
+      {"negative area", usable_z, negative, BasinTableFault::negative_area},
+      {"infinite level", {1.0f, std::numeric_limits<float>::infinity()}, usable_s,
        BasinTableFault::not_finite},
   };
   for (const auto& c : cases) {
