@@ -321,12 +321,12 @@ QString ThisProgramName() {
   return QString::fromStdString(name);
 }
 
-QString BusyText(const QString& runFolder) {
+QString BusyText(const QString& runFolder, const QString& command = QStringLiteral("la génération")) {
   return QStringLiteral("Le dossier de calcul\n") + runFolder +
          QStringLiteral("\nest pris par un autre calcul en cours : ") + ThisProgramName() +
          QStringLiteral(" (pid ") + QString::number(::getpid()) +
-         QStringLiteral(").\n\nAucun fichier du dossier n'a été modifié : relancez la génération "
-                        "une fois ce calcul terminé.");
+         QStringLiteral(").\n\nAucun fichier du dossier n'a été modifié : relancez ") + command +
+         QStringLiteral(" une fois ce calcul terminé.");
 }
 
 // The files of a folder, hidden ones included, with their bytes.
@@ -339,28 +339,57 @@ std::map<QString, std::string> FolderBytes(const QString& path) {
 
 // A run folder that another run holds (an engine started by hand, another window): both run
 // commands are refused with a box naming the folder and the run, and nothing of the folder is
-// written; once that run is over the commands run.
+// written or removed, the other run's fresh results, engine files and run log included; a command
+// its own checks refuse says why, then names that run, and writes no run log of its refusal there.
+// Once that run is over the commands run.
 TEST_F(RunMenusTest, ARunFolderAnotherRunHoldsIsRefusedAndLeftAsItIs) {
-  Scenario("Scn-1");
-  Save(QStringLiteral("Reseau.mtf"));
   const QString runFolder = folder + QStringLiteral("/Etudes/Scn-1");
   ASSERT_TRUE(QDir().mkpath(runFolder));
-  WriteBytes(runFolder + QStringLiteral("/quav.err"), "    0\r\n");
+  // What the other window's run has written so far.
+  for (const char* name : {"quav.err", "ruxenta.err", "ruxenta.log", "Scn-1_Reseau.hys",
+                           "Scn-1_Reseau.bv", "Scn-1_Reseau.msg", "Scn-1_Reseau.NOD"}) {
+    WriteBytes(runFolder + QLatin1Char('/') + QLatin1String(name), std::string(name) + "\r\n");
+  }
   engines::RunFolderLock other;
   ASSERT_EQ(other.take(runFolder.toStdString(), false), engines::RunFolderLock::Outcome::taken);
   const auto before = FolderBytes(runFolder);
-  for (const char* item : {"mnuScn_ModeleGen", "mnuScn_ModeleRun"}) {
-    SCOPED_TRACE(item);
+  const QString simple = QStringLiteral(
+      "Le modèle ne peut pas être généré :\n\nBVS_1 : bassin versant simple (posé au noeud N1) "
+      "qu'aucun moteur ne calcule ; remplacez-le par un bassin versant, son routage et son "
+      "exutoire");
+  const struct {
+    const char* item;
+    std::string rain;   // the scenario's rain: "" as after its storm was deleted
+    bool simpleCatchment;
+    std::vector<QString> boxes;
+  } cases[] = {
+      {"mnuScn_ModeleGen", "Plu_1", false, {BusyText(runFolder)}},
+      {"mnuScn_ModeleRun", "Plu_1", false, {BusyText(runFolder)}},
+      {"mnuScn_ModeleRun", "", false, {kRainFirst, BusyText(runFolder)}},
+      {"mnuScn_ModeleGen", "", false, {kRainFirst, BusyText(runFolder)}},
+      {"mnuScn_ModeleRun", "Plu_1", true, {simple, BusyText(runFolder)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " rain '" + c.rain + "'" +
+                 (c.simpleCatchment ? " simple catchment" : ""));
+    document.Canvas().Clear();
+    Scenario("Scn-1", c.rain);
+    if (c.simpleCatchment) Add({{"iName", "21"}, {"iGroup", "1"}, {"Id", "BVS_1"}, {"sNodAm", "N1"}});
+    Save(QStringLiteral("Reseau.mtf"));
     port.clear();
     runs.calls.clear();
-    document.Dispatch(item);
+    document.Dispatch(c.item);
     EXPECT_TRUE(runs.calls.isEmpty()) << runs.calls.join(u'|').toStdString();
-    ASSERT_EQ(port.boxes().size(), 1u);
-    EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Contrôle de cohérence"));
-    EXPECT_EQ(port.boxes()[0].text, BusyText(runFolder));
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    for (const auto& box : port.boxes()) {
+      EXPECT_EQ(box.title, QStringLiteral("Contrôle de cohérence"));
+    }
     EXPECT_EQ(FolderBytes(runFolder), before);
   }
   other.release();
+  document.Canvas().Clear();
+  Scenario("Scn-1");
+  Save(QStringLiteral("Reseau.mtf"));
   port.clear();
   runs.calls.clear();
   document.Dispatch("mnuScn_ModeleRun");
@@ -701,6 +730,19 @@ TEST_F(ExploitationTest, DataRecapIsWrittenInTheRunFolderAndListed) {
   EXPECT_EQ(port.recorded[0].kind, ui::RecordedKind::Listing);
   EXPECT_EQ(port.recorded[0].title, QStringLiteral("Editer ") + recap);
   EXPECT_TRUE(port.recorded[0].text.contains(QStringLiteral("Scénario : Scn-1")));
+
+  // A run going on in the folder (another window's): the box names it, the recap stays as it was.
+  {
+    WriteBytes(recap, "ancien\r\n");
+    engines::RunFolderLock other;
+    ASSERT_EQ(other.take(run.toStdString(), false), engines::RunFolderLock::Outcome::taken);
+    const auto before = FolderBytes(run);
+    port.clear();
+    document.Dispatch("mnuExploit_RecapData");
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{BusyText(run, QStringLiteral("le récapitulatif"))});
+    EXPECT_EQ(port.recorded.size(), 1u);
+    EXPECT_EQ(FolderBytes(run), before);
+  }
 
   // A folder gone between the drop-down and the click: a box naming the file, no listing.
   QDir(run).removeRecursively();

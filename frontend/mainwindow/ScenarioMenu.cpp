@@ -217,6 +217,13 @@ void ScenarioMenu::KeepStop(const QStringList& why) {
   }
   const QString runFolder = ScenarioRunFolder(ctx);
   if (!core::FolderExists(runFolder)) return;
+  // The run log and the results it names are the run's files: written and removed only once the
+  // folder is this command's, never under a run going on there.
+  const model::RunFolderTaken taken(ctx, runFolder);
+  if (taken.Refused()) {
+    Box(ctx, taken.RefusalText());
+    return;
+  }
   const QString prefix = scenario + QStringLiteral("_") + baseName;
   QString cause;
   if (!model::WriteStoppedRunLog(runFolder, prefix, why, cause)) {

@@ -92,6 +92,7 @@ class ScenarioMenu {
   // A generation stopped by a check before it wrote anything: the run log of the scenario's run
   // folder (when the folder exists and the names could name it) says why, in `why`'s lines, in
   // place of an earlier run's, and is shown; a run log that cannot be written is named in a box.
+  // A folder another run holds is left as it is, with the box naming that run.
   void KeepStop(const QStringList& why);
 
   NetworkDocument& document_;

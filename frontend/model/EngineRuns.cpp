@@ -28,7 +28,7 @@ RunFolderTaken::~RunFolderTaken() {
   if (lock_.holds()) ctx_.runFolderLock = previous_;
 }
 
-QString RunFolderTaken::RefusalText() const {
+QString RunFolderTaken::RefusalText(const QString& command) const {
   const engines::LockHolder& holder = lock_.holder();
   QString other;
   if (!holder.program.empty() || holder.pid > 0) {
@@ -38,8 +38,8 @@ QString RunFolderTaken::RefusalText() const {
   }
   return QStringLiteral("Le dossier de calcul\n") + folder_ +
          QStringLiteral("\nest pris par un autre calcul en cours") + other +
-         QStringLiteral(".\n\nAucun fichier du dossier n'a été modifié : relancez la génération "
-                        "une fois ce calcul terminé.");
+         QStringLiteral(".\n\nAucun fichier du dossier n'a été modifié : relancez ") + command +
+         QStringLiteral(" une fois ce calcul terminé.");
 }
 
 namespace {

@@ -28,8 +28,9 @@ class RunFolderTaken {
   RunFolderTaken& operator=(const RunFolderTaken&) = delete;
   // Another run holds the folder: nothing may be written there.
   bool Refused() const { return lock_.outcome() == engines::RunFolderLock::Outcome::busy; }
-  // The box's text of a refusal: the folder and the run that holds it, as far as known.
-  QString RefusalText() const;
+  // The box's text of a refusal: the folder and the run that holds it, as far as known, and the
+  // command to give again once that run is over.
+  QString RefusalText(const QString& command = QStringLiteral("la génération")) const;
 
  private:
   core::ProgramContext& ctx_;
