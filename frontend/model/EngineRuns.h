@@ -4,6 +4,8 @@
 // the warnings its error file holds after that number (a continuity error above 1 % of a run that
 // still succeeded) and the engine's message log to the run log "<prefix>.msg". Then the run log is shown in the
 // log window and the model files are cleaned away when the settings file asks for it.
+// Every function here that writes or removes in the run folder runs while its caller holds it
+// (RunFolderTaken, taken before anything there is touched).
 // Headless: the user is reached through the context's port (status text, log window, boxes).
 #pragma once
 

@@ -1,6 +1,8 @@
 // Model generation: the network on the canvas and the active scenario become the input files of
 // both engines in the run folder, in one fixed order, with the run log "<model name>.msg" and the
-// status-bar gauge (12, 25, 38, 50, 62, 75, 88, 100, then hidden).
+// status-bar gauge (12, 25, 38, 50, 62, 75, 88, 100, then hidden). GenModele, WriteStoppedRunLog
+// and PutModelInPlace write and remove in the run folder: their caller holds it first
+// (RunFolderTaken, model/EngineRuns.h).
 #pragma once
 
 #include "canvas/canvas.h"
