@@ -321,7 +321,8 @@ QString ThisProgramName() {
   return QString::fromStdString(name);
 }
 
-QString BusyText(const QString& runFolder, const QString& command = QStringLiteral("la génération")) {
+QString BusyText(const QString& runFolder,
+                 const QString& command = QStringLiteral("la génération")) {
   return QStringLiteral("Le dossier de calcul\n") + runFolder +
          QStringLiteral("\nest pris par un autre calcul en cours : ") + ThisProgramName() +
          QStringLiteral(" (pid ") + QString::number(::getpid()) +
@@ -374,7 +375,9 @@ TEST_F(RunMenusTest, ARunFolderAnotherRunHoldsIsRefusedAndLeftAsItIs) {
                  (c.simpleCatchment ? " simple catchment" : ""));
     document.Canvas().Clear();
     Scenario("Scn-1", c.rain);
-    if (c.simpleCatchment) Add({{"iName", "21"}, {"iGroup", "1"}, {"Id", "BVS_1"}, {"sNodAm", "N1"}});
+    if (c.simpleCatchment) {
+      Add({{"iName", "21"}, {"iGroup", "1"}, {"Id", "BVS_1"}, {"sNodAm", "N1"}});
+    }
     Save(QStringLiteral("Reseau.mtf"));
     port.clear();
     runs.calls.clear();
