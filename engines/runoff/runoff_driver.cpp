@@ -516,6 +516,15 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           stored = r.stored_change;
           net_rain = r.net_rain_volume;
         }
+      } catch (const hy::CaquotPeakOutOfReach& f) {
+        stop_with(run, hy::HydrologyFault(
+                           messages::catchment_fault(
+                               c.name,
+                               messages::caquot_peak_out_of_reach(
+                                   static_cast<double>(f.qcaquot), static_cast<double>(f.reached),
+                                   static_cast<double>(f.lag), static_cast<double>(f.step),
+                                   static_cast<double>(f.step_that_reaches)),
+                               messages::catchment_data(c.area, c.length, c.slope))));
       } catch (const hy::HydrologyFault& f) {
         if (!caquot) stop_with(run, f);
         // The Caquot computation knows no names: the catchment and its data
