@@ -510,6 +510,9 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           in.k = c.k;
           in.dt = dt;
           in.rain = intense;
+          // A radar image is the rain of the 5 minutes that begin at its date,
+          // as the depths stated add them: the transfer takes it so.
+          in.held_over_steps = rain.type == hy::RainType::radar;
           auto r = transfer_of(run, in, pn, io);
           q = std::move(r.q);
           lag = r.lag;

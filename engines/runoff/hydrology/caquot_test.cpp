@@ -177,9 +177,10 @@ TEST(Caquot, ALagTheSecantSearchMissesIsFoundByHalvingABracket) {
   for (const Case& c : {Case{5.0f, 300.0f, 0.005f, 1.0f, 2.0f}, Case{1.0f, 100.0f, 0.005f, 0.6f, 1.0f},
                         Case{20.0f, 300.0f, 0.005f, 0.6f, 2.0f}}) {
     const float dt = c.dt_minutes * 60.0f;
-    const auto r = debit_caquot(c.area, c.length, c.slope, c.ci, dt, grid(static_cast<int>(120.0f / c.dt_minutes) + 1, dt),
-                                montana_a, montana_b);
-    EXPECT_LE(std::abs(peak_of(r) - r.qcaquot) / peak_of(r), 0.01f) << c.area << " ha " << c.length << " m";
+    const auto t = grid(static_cast<int>(120.0f / c.dt_minutes) + 1, dt);
+    const auto r = debit_caquot(c.area, c.length, c.slope, c.ci, dt, t, montana_a, montana_b);
+    EXPECT_LE(std::abs(peak_of(r) - r.qcaquot) / peak_of(r), 0.01f)
+        << c.area << " ha " << c.length << " m";
     EXPECT_GE(r.lag, 2.0f * c.dt_minutes);
     EXPECT_GT(r.hydrographs, 20);
   }
