@@ -71,8 +71,9 @@ struct LagTry {
   float qmax;  // m3/s
 };
 
-// The lag search on one grid. Empty when no lag of at least 2 steps gives
-// the Caquot peak; `tries` then holds every lag tried and its peak.
+// The lag search on one grid: true with `r` holding the lag found and its
+// hydrograph; false when no lag of at least 2 steps gives the Caquot peak.
+// `tries` gets every lag tried and its peak.
 bool search_lag(CaquotResult& r, float area, float length, float slope, float ci, float dt,
                 std::span<const float> grid_times, float a, float b, std::vector<LagTry>& tries) {
   float hp = 0.0f;
