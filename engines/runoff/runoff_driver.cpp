@@ -510,12 +510,24 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           in.k = c.k;
           in.dt = dt;
           in.rain = intense;
+          // A radar image is the rain of the 5 minutes that begin at its date,
+          // as the depths stated add them: the transfer takes it so.
+          in.held_over_steps = rain.type == hy::RainType::radar;
           auto r = transfer_of(run, in, pn, io);
           q = std::move(r.q);
           lag = r.lag;
           stored = r.stored_change;
           net_rain = r.net_rain_volume;
         }
+      } catch (const hy::CaquotPeakOutOfReach& f) {
+        stop_with(run, hy::HydrologyFault(
+                           messages::catchment_fault(
+                               c.name,
+                               messages::caquot_peak_out_of_reach(
+                                   static_cast<double>(f.qcaquot), static_cast<double>(f.reached),
+                                   static_cast<double>(f.lag), static_cast<double>(f.step),
+                                   static_cast<double>(f.step_that_reaches)),
+                               messages::catchment_data(c.area, c.length, c.slope))));
       } catch (const hy::HydrologyFault& f) {
         if (!caquot) stop_with(run, f);
         // The Caquot computation knows no names: the catchment and its data

@@ -287,6 +287,76 @@ void FirstNetworkWalk::Run(frmMain& window, const StepPicture& picture) {
   }
 }
 
+void FirstNetworkWalk::CaquotStorm(frmMain& window, const QString& a, const QString& b) {
+  OnModal(
+      [&](QWidget* sets) {
+        Item(sets, "mnAdd")->trigger();
+        grid::GridWidget* g = Grid(sets, "Spread1");
+        const int row = g->Model().MaxRows();
+        Type(g, 2, row, QStringLiteral("Coefficients de projet"));
+        Type(g, 3, row, QStringLiteral("10"));
+        Type(g, 4, row, a);
+        Type(g, 5, row, b);
+        Item(sets, "mnSave")->trigger();
+      },
+      [&] { Command(window, "mnuPluie", "mnuPlu_Proj_Montana"); });
+  Pump();
+  OnModal(
+      [&](QWidget* list) {
+        Item(list, "mnAdd")->trigger();
+        const int row = Grid(list, "Spread1")->Model().MaxRows();
+        OnModal(
+            [&](QWidget* editor) {
+              // The button of the set's row shows the list of sets; a click picks the first.
+              ClickCell(Grid(editor, "SSMontana"), 6, 1);
+              ClickCell(Grid(editor, "Spread1"), 1, 1);
+              Item(editor, "mnSave")->trigger();
+            },
+            [&] { ClickCell(Grid(list, "Spread1"), 3, row); });
+        Item(list, "mnSave")->trigger();
+        Item(list, "mnClose")->trigger();
+      },
+      [&] { Command(window, "mnuPluie", "mnuPlu_Proj_Caquot"); });
+  Pump();
+}
+
+void FirstNetworkWalk::RadarEvent(frmMain& window) {
+  OnModal(
+      [&](QWidget* list) {
+        Item(list, "mnAdd")->trigger();
+        grid::GridWidget* g = Grid(list, "Spread1");
+        const int row = g->Model().MaxRows();
+        ClickCell(g, 3, row);
+        ClickCell(g, 4, row);
+        Item(list, "mnSave")->trigger();
+      },
+      [&] { Command(window, "mnuPluie", "mnuPlu_Real_Radar"); });
+  Pump();
+}
+
+void FirstNetworkWalk::EditScenario(frmMain& window, const QString& step, int rainRow) {
+  OnModal(
+      [&](QWidget* list) {
+        OnModal(
+            [&](QWidget* parameters) {
+              Type(Grid(parameters, "Spread1"), 1, 2, step);
+              OnModal(
+                  [&](QWidget* rains) {
+                    grid::GridWidget* g = Grid(rains, "Spread1");
+                    g->setCurrentIndex(g->model()->index(rainRow - 1, 0));
+                    Item(rains, "mnuSelect")->trigger();
+                  },
+                  [&] { ClickCell(Grid(parameters, "Spread0"), 1, 1); });
+              Item(parameters, "mnSave")->trigger();
+            },
+            [&] { ClickCell(Grid(list, "Spread1"), 3, 1); });
+        Item(list, "mnSave")->trigger();
+        Item(list, "mnClose")->trigger();
+      },
+      [&] { Command(window, "mnuScn", "mnuScn_Edit"); });
+  Pump();
+}
+
 void FirstNetworkWalk::Divide(frmMain& window, int from, int to) {
   Tool(window, "DisplayManagerBand", "MDBREAK");
   const auto m = Middle(nodes[static_cast<std::size_t>(from - 1)],

@@ -37,6 +37,16 @@ struct FirstNetworkWalk {
   bool Draw(frmMain& window, const QString& network, const StepPicture& picture = {});
   // "Scénario" > "Génération du modèle + Exécution", the run log window pictured.
   static void Run(frmMain& window, const StepPicture& picture = {});
+  // "Coeff. de Montana...": a set of coefficients a and b typed; "Pluie Caquot...": a Caquot
+  // storm added, its set picked in its editor from the list its button shows.
+  static void CaquotStorm(frmMain& window, const QString& a, const QString& b);
+  // "Pluie réelle issue de données radar": an event added, its two files (the active areas of
+  // the catchments' meshes, then the meshes' hyetograms) chosen through the open-file dialog
+  // with its buttons, as the user-interface port answers it.
+  static void RadarEvent(frmMain& window);
+  // "Paramétrage d'un scénario de simulation...": the first scenario given the step (minutes, as
+  // typed) and the rain of row `rainRow` of the list of rains.
+  static void EditScenario(frmMain& window, const QString& step, int rainRow);
   // "Diviser un tronçon" on the middle of the collector from node `from` to node `to`: a node is
   // placed there and the collector becomes two.
   void Divide(frmMain& window, int from, int to);

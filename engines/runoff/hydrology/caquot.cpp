@@ -4,6 +4,7 @@
 #include "hydrology_fault.h"
 #include "transfer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ombreval::runoff::hydrology {
@@ -59,6 +60,112 @@ std::vector<float> caquot_reservoir(float k, float dt, std::vector<float>& p, fl
   return linear_reservoir(k, dt, p, 0.0f, 0.0f);
 }
 
+namespace {
+
+// The routing engine holds 2000 points a hydrograph (the runoff engine 3000):
+// a step proposed to the user gives the run at most that many.
+constexpr double max_remedy_points = 2000.0;
+
+struct LagTry {
+  float lag;   // min
+  float qmax;  // m3/s
+};
+
+// The lag search on one grid: true with `r` holding the lag found and its
+// hydrograph; false when no lag of at least 2 steps gives the Caquot peak.
+// `tries` gets every lag tried and its peak.
+bool search_lag(CaquotResult& r, float area, float length, float slope, float ci, float dt,
+                std::span<const float> grid_times, float a, float b, std::vector<LagTry>& tries) {
+  float hp = 0.0f;
+  float tp = 0.0f;
+  float k = f_desbordes(area, length, slope, ci, hp, tp, 3);
+  const float k0 = k;
+  const float qc = r.qcaquot;
+  const auto run = [&](float lag) {
+    CaquotRain rain = caquot_hyetograph(a, b, lag, k0, ci, dt, grid_times);
+    r.hb = rain.hb;
+    r.hn = rain.hn;
+    r.q = caquot_reservoir(lag, dt, rain.p, area);
+    r.inflow = std::move(rain.p);
+    r.lag = lag;
+    ++r.hydrographs;
+    float qmax = r.q.empty() ? 0.0f : r.q[0];
+    for (float x : r.q)
+      if (x > qmax) qmax = x;
+    tries.push_back({lag, qmax});
+    return qmax;
+  };
+  const auto close = [qc](float qmax) { return qmax > 0.0f && std::fabs(qc - qmax) / qmax <= 0.01f; };
+
+  // The secant search, then halving once both sides are found; its lag stands
+  // wherever it converges.
+  const float kmin = 2.0f * dt / 60.0f;
+  const float klim = kmin + 0.01f * kmin;
+  float kb = 0.0f;
+  float kh = 0.0f;
+  for (int count = 2; count <= 21; ++count) {
+    if (count > 4 && k < klim) {
+      run(kmin);
+      return true;
+    }
+    const float qmax = run(k);
+    // A hydrograph of no peak (the storm outside the grid) gives the secant
+    // nothing to adjust the lag on.
+    if (!(qmax > 0.0f)) break;
+    if (close(qmax)) return true;
+    if (qmax <= qc) kb = k;
+    else kh = k;
+    if (kb == 0.0f || kh == 0.0f) {
+      k = k + (qmax - qc) * k / qmax;
+      if (k < kmin) k = klim;
+    } else {
+      k = (kb + kh) * 0.5f;
+    }
+  }
+
+  // Bracketing: a lag of at least 2 steps whose peak is above the Caquot
+  // peak (too short a lag), and a longer one whose peak is below it. The
+  // peak grows as the lag shortens, but unevenly where the storm's triangle
+  // spans a few steps only: the shortest lags are looked at one after the
+  // other up to twice the floor before the peak is said out of reach.
+  float high = -1.0f;
+  const auto best_high = [&] {
+    for (const LagTry& t : tries)
+      if (t.lag >= kmin && t.qmax > qc && t.lag > high) high = t.lag;
+  };
+  best_high();
+  if (high < 0.0f) {
+    for (int i = 0; i <= 32 && high < 0.0f; ++i) {
+      const float lag = kmin * (1.0f + static_cast<float>(i) / 32.0f);
+      if (close(run(lag))) return true;
+      best_high();
+    }
+    if (high < 0.0f) return false;
+  }
+  float low = -1.0f;
+  for (const LagTry& t : tries)
+    if (t.lag > high && t.qmax < qc && (low < 0.0f || t.lag < low)) low = t.lag;
+  // Longer lags lower the peak, down to none once the storm leaves the grid.
+  for (float lag = 2.0f * high; low < 0.0f && std::isfinite(lag); lag *= 2.0f) {
+    const float qmax = run(lag);
+    if (close(qmax)) return true;
+    if (qmax < qc) low = lag;
+  }
+  if (low < 0.0f) return false;
+  // The peak varies continuously with the lag: halving the bracket closes on
+  // a lag whose peak is the Caquot peak, to the precision of the reals.
+  for (;;) {
+    const float mid = 0.5f * (high + low);
+    if (!(mid > high && mid < low)) return false;
+    const float qmax = run(mid);
+    if (close(qmax)) return true;
+    if (qmax > qc) high = mid;
+    else low = mid;
+  }
+}
+
+} // namespace
+
 CaquotResult debit_caquot(float area, float length, float slope, float ci, float dt,
                           std::span<const float> grid_times, float a, float b) {
   CaquotResult r;
@@ -69,53 +176,37 @@ CaquotResult debit_caquot(float area, float length, float slope, float ci, float
     throw HydrologyFault({" debit de pointe de Caquot non defini ou trop grand",
                           " revoir la surface, la longueur, la pente et le coefficient"
                           " d'impermeabilisation du bv"});
-  float hp = 0.0f;
-  float tp = 0.0f;
-  float k = f_desbordes(area, length, slope, ci, hp, tp, 3);
-  const float k0 = k;
-  float kb = 0.0f;
-  float kh = 0.0f;
-  int count = 1;
-  const auto run = [&](float lag) {
-    CaquotRain rain = caquot_hyetograph(a, b, lag, k0, ci, dt, grid_times);
-    r.hb = rain.hb;
-    r.hn = rain.hn;
-    r.q = caquot_reservoir(lag, dt, rain.p, area);
-    r.inflow = std::move(rain.p);
-    r.lag = lag;
-    ++r.hydrographs;
-  };
-  const auto not_converged = [] {
-    throw HydrologyFault({" convergence non atteinte apres 20 iterations",
-                          " dans routine debit_caquot",
-                          " diminuer le pas de temps de simulation "});
-  };
-  for (;;) {
-    ++count;
-    const float kmin = 2.0f * dt / 60.0f;
-    const float klim = kmin + 0.01f * kmin;
-    if (count > 4 && k < klim) {
-      run(kmin);
-      return r;
+  std::vector<LagTry> tries;
+  if (search_lag(r, area, length, slope, ci, dt, grid_times, a, b, tries)) return r;
+
+  // Out of reach on this grid: the largest peak of a lag of at least 2 steps,
+  // and a shorter step over the same times at which the peak is reached.
+  const float kmin = 2.0f * dt / 60.0f;
+  LagTry reached{kmin, 0.0f};
+  for (const LagTry& t : tries)
+    if (t.lag >= kmin && t.qmax > reached.qmax) reached = t;
+  float remedy = 0.0f;
+  if (!grid_times.empty()) {
+    const double span = static_cast<double>(grid_times.back()) - static_cast<double>(grid_times.front());
+    // Steps in minutes as a scenario holds them, 2 decimals, rounded down.
+    for (double step = std::floor(static_cast<double>(dt) / 60.0 / 2.0 * 100.0) / 100.0; step >= 0.01;
+         step = std::floor(step / 2.0 * 100.0) / 100.0) {
+      const double points = std::floor(span / (step * 60.0)) + 1.0;
+      if (points > max_remedy_points) break;
+      std::vector<float> finer(static_cast<std::size_t>(points));
+      for (std::size_t j = 0; j < finer.size(); ++j)
+        finer[j] = grid_times.front() + static_cast<float>(j) * static_cast<float>(step * 60.0);
+      CaquotResult trial;
+      trial.qcaquot = r.qcaquot;
+      std::vector<LagTry> ignored;
+      if (search_lag(trial, area, length, slope, ci, static_cast<float>(step * 60.0), finer, a, b,
+                     ignored)) {
+        remedy = static_cast<float>(step);
+        break;
+      }
     }
-    run(k);
-    float qmax = r.q.empty() ? 0.0f : r.q[0];
-    for (float x : r.q)
-      if (x > qmax) qmax = x;
-    // A hydrograph of no peak (the storm outside the grid) gives nothing to
-    // adjust the lag on.
-    if (!(qmax > 0.0f)) not_converged();
-    if (std::fabs(r.qcaquot - qmax) / qmax <= 0.01f) return r;
-    if (qmax <= r.qcaquot) kb = k;
-    else kh = k;
-    if (kb == 0.0f || kh == 0.0f) {
-      k = k + (qmax - r.qcaquot) * k / qmax;
-      if (k < kmin) k = klim;
-    } else {
-      k = (kb + kh) * 0.5f;
-    }
-    if (count > 20) not_converged();
   }
+  throw CaquotPeakOutOfReach(r.qcaquot, reached.qmax, reached.lag, dt / 60.0f, remedy);
 }
 
 } // namespace ombreval::runoff::hydrology

@@ -6,6 +6,7 @@
 // the rain's Montana coefficients (mm/min for a duration in minutes).
 
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,32 @@ struct CaquotResult {
 
 // The lag is adjusted until the reservoir's peak is within 1% of the Caquot
 // peak; a lag falling below 1.01 times its floor (2 steps) after the fourth
-// hydrograph ends the search at that floor. No convergence by the twentieth
-// count is a fault.
+// hydrograph ends the search at that floor. Where that secant search does
+// not converge by its twentieth count, the lag is bracketed between a lag
+// whose peak is above the Caquot peak and one whose peak is below, and the
+// bracket halved until the peak is within 1% (the reservoir's peak varies
+// continuously with the lag, so the halving always ends there).
+// No lag of at least 2 steps giving a peak up to the Caquot peak on this grid
+// is CaquotPeakOutOfReach.
 CaquotResult debit_caquot(float area, float length, float slope, float ci, float dt,
                           std::span<const float> grid_times, float a, float b);
+
+// The Caquot peak beyond every lag of at least 2 steps of the grid: the
+// reservoir's peak, sampled at the grid's points, stays below it. Holds what
+// the message needs: the peak sought, the largest one reached and its lag,
+// and the largest step (minutes, 2 decimals as a scenario holds it) at which
+// the same run reaches the peak, 0 when no step of at least 0.01 min within
+// the routing engine's 2000 points does.
+class CaquotPeakOutOfReach : public std::runtime_error {
+public:
+  CaquotPeakOutOfReach(float peak, float largest, float its_lag, float run_step, float finer_step)
+      : std::runtime_error("debit de pointe de Caquot hors d'atteinte"), qcaquot(peak),
+        reached(largest), lag(its_lag), step(run_step), step_that_reaches(finer_step) {}
+  float qcaquot;            // m3/s
+  float reached;            // m3/s
+  float lag;                // min, the lag of `reached`
+  float step;               // min, the run's
+  float step_that_reaches;  // min, 0 when none
+};
 
 } // namespace ombreval::runoff::hydrology

@@ -76,23 +76,114 @@ TEST(Caquot, ALagFallingToItsFloorAfterTheFourthHydrographStopsThere) {
   EXPECT_TRUE(near_rel(r.qcaquot, 1.1093729132468728));
 }
 
-TEST(Caquot, ASearchThatCannotReachThePeakGivesTheConvergenceError) {
-  // 1.5 ha, 150 m: even at the lag floor the reservoir stays below the Caquot
-  // peak, and the lag sits at 1.01 times the floor until the count runs out.
-  const auto t = grid(300, 60.0f);
-  try {
-    debit_caquot(1.5f, 150.0f, 0.02f, 0.6f, 60.0f, t, montana_a, montana_b);
-    FAIL();
-  } catch (const HydrologyFault& f) {
-    EXPECT_EQ(f.lines(), (std::vector<std::string>{" convergence non atteinte apres 20 iterations",
-                                                   " dans routine debit_caquot",
-                                                   " diminuer le pas de temps de simulation "}));
-    EXPECT_EQ(f.report(), HydrologyFault::Report::log);
+// The peak of the reservoir over a grid.
+float peak_of(const CaquotResult& r) { return *std::max_element(r.q.begin(), r.q.end()); }
+
+TEST(Caquot, APeakNoLagOfTwoStepsReachesNamesTheLargestPeakAndAStepThatReachesIt) {
+  struct Case {
+    const char* what;
+    float area, length, slope, ci, dt_minutes, run_minutes;
+    float reached;  // m3/s, the largest peak of a lag of at least 2 steps
+    float lag;      // min, its lag
+    float step;     // min, the step that reaches the Caquot peak; 0: none
+  };
+  const Case cases[] = {
+      // A catchment as the element window creates it: its Caquot peak, 2.171 m3/s, needs a lag
+      // of 0.81 min, which a step of 2 or 1 min cannot sample.
+      {"new catchment, 2 min", 5.0f, 50.0f, 0.005f, 0.6f, 2.0f, 60.0f, 0.8333f, 4.0f, 0.25f},
+      {"new catchment, 1 min", 5.0f, 50.0f, 0.005f, 0.6f, 1.0f, 60.0f, 1.2543f, 2.0f, 0.25f},
+      {"new catchment, 100 m", 5.0f, 100.0f, 0.005f, 0.6f, 2.0f, 60.0f, 0.8333f, 4.0f, 0.5f},
+      {"1.5 ha, 150 m", 1.5f, 150.0f, 0.02f, 0.6f, 1.0f, 300.0f, 0.3763f, 2.0f, 0.5f},
+      // A peak of 3.969 m3/s from 1 ha over a path of 1 m: no step of 2000 points gives it.
+      {"1 ha, 1 m", 1.0f, 1.0f, 0.005f, 0.6f, 2.0f, 120.0f, 0.1667f, 4.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    const float dt = c.dt_minutes * 60.0f;
+    const auto t = grid(static_cast<int>(c.run_minutes / c.dt_minutes) + 1, dt);
+    try {
+      debit_caquot(c.area, c.length, c.slope, c.ci, dt, t, montana_a, montana_b);
+      ADD_FAILURE() << c.what;
+    } catch (const CaquotPeakOutOfReach& f) {
+      EXPECT_TRUE(near_rel(f.qcaquot, static_cast<double>(caquot_peak(c.area, c.length, c.slope, c.ci,
+                                                                        montana_a, montana_b))))
+          << c.what;
+      EXPECT_TRUE(near_rel(f.reached, static_cast<double>(c.reached), 1e-3)) << c.what << " " << f.reached;
+      EXPECT_EQ(f.lag, c.lag) << c.what;
+      EXPECT_EQ(f.step, c.dt_minutes) << c.what;
+      EXPECT_EQ(f.step_that_reaches, c.step) << c.what;
+    }
   }
-  // A grid that starts after the storm gives no peak at all: the same error.
+  // A grid that starts after the storm gives no peak at all, at any step.
   std::vector<float> late;
   for (int j = 0; j < 50; ++j) late.push_back(36000.0f + static_cast<float>(j) * 60.0f);
-  EXPECT_THROW(debit_caquot(12.0f, 450.0f, 0.015f, 0.45f, 60.0f, late, montana_a, montana_b), HydrologyFault);
+  try {
+    debit_caquot(12.0f, 450.0f, 0.015f, 0.45f, 60.0f, late, montana_a, montana_b);
+    ADD_FAILURE();
+  } catch (const CaquotPeakOutOfReach& f) {
+    EXPECT_EQ(f.reached, 0.0f);
+    EXPECT_EQ(f.step_that_reaches, 0.0f);
+  }
+}
+
+// Every catchment the element window accepts (areas from 0.01 ha, flow paths from 0.01 m,
+// slopes from 0.00001 to 99.99999, imperviousness up to 1) at steps of 1 to 5 minutes over a
+// run of 2 hours: the search ends on a lag whose peak is within 1 % of the Caquot peak (or at
+// the floor of 2 steps, as the secant search ends there), or names a peak out of reach and a
+// step at which the same run finds the lag. It never runs out of tries.
+TEST(Caquot, TheLagSearchEndsForEveryCatchmentTheWindowAccepts) {
+  int found = 0;
+  int out_of_reach = 0;
+  for (const float area : {0.01f, 1.0f, 5.0f, 100.0f, 1.0e4f, 1.0e6f})
+    for (const float length : {0.01f, 1.0f, 50.0f, 300.0f, 5000.0f, 1.0e5f})
+      for (const float slope : {0.00001f, 0.005f, 1.0f, 99.99999f})
+        for (const float ci : {0.01f, 0.6f, 1.0f})
+          for (const float dt_minutes : {1.0f, 2.0f, 5.0f}) {
+            const float dt = dt_minutes * 60.0f;
+            const auto t = grid(static_cast<int>(120.0f / dt_minutes) + 1, dt);
+            const std::string what = std::to_string(area) + " ha " + std::to_string(length) + " m " +
+                                     std::to_string(slope) + " ci " + std::to_string(ci) + " dt " +
+                                     std::to_string(dt_minutes);
+            try {
+              const auto r = debit_caquot(area, length, slope, ci, dt, t, montana_a, montana_b);
+              ++found;
+              const float q = peak_of(r);
+              EXPECT_TRUE(std::abs(q - r.qcaquot) / q <= 0.01f || r.lag == 2.0f * dt_minutes) << what;
+            } catch (const CaquotPeakOutOfReach& f) {
+              ++out_of_reach;
+              EXPECT_LT(f.reached, f.qcaquot) << what;
+              if (f.step_that_reaches == 0.0f) continue;
+              EXPECT_LT(f.step_that_reaches, dt_minutes) << what;
+              const float finer = f.step_that_reaches * 60.0f;
+              const auto r = debit_caquot(area, length, slope, ci, finer,
+                                          grid(static_cast<int>(120.0f / f.step_that_reaches) + 1, finer),
+                                          montana_a, montana_b);
+              EXPECT_TRUE(std::abs(peak_of(r) - r.qcaquot) / peak_of(r) <= 0.01f ||
+                          r.lag == 2.0f * f.step_that_reaches)
+                  << what;
+            } catch (const HydrologyFault& f) {
+              ADD_FAILURE() << what << ": " << f.lines().front();
+            }
+          }
+  EXPECT_GT(found, 0);
+  EXPECT_GT(out_of_reach, 0);
+}
+
+// Lags the secant search left at 1.01 times the floor until its count ran out, where the peak
+// is reached at the floor or just above it.
+TEST(Caquot, ALagTheSecantSearchMissesIsFoundByHalvingABracket) {
+  struct Case {
+    float area, length, slope, ci, dt_minutes;
+  };
+  for (const Case& c : {Case{5.0f, 300.0f, 0.005f, 1.0f, 2.0f}, Case{1.0f, 100.0f, 0.005f, 0.6f, 1.0f},
+                        Case{20.0f, 300.0f, 0.005f, 0.6f, 2.0f}}) {
+    const float dt = c.dt_minutes * 60.0f;
+    const auto t = grid(static_cast<int>(120.0f / c.dt_minutes) + 1, dt);
+    const auto r = debit_caquot(c.area, c.length, c.slope, c.ci, dt, t, montana_a, montana_b);
+    EXPECT_LE(std::abs(peak_of(r) - r.qcaquot) / peak_of(r), 0.01f)
+        << c.area << " ha " << c.length << " m";
+    EXPECT_GE(r.lag, 2.0f * c.dt_minutes);
+    EXPECT_GT(r.hydrographs, 20);
+  }
 }
 
 TEST(Caquot, CatchmentsOutsideTheFormulasAreDataErrors) {

@@ -112,7 +112,7 @@ std::vector<std::string> transfer_faults(const std::string& catchment, int code,
 }
 
 std::vector<float> linear_reservoir(float k_minutes, float dt, std::span<const float> inflow,
-                                    float q1, float floor) {
+                                    float q1, float floor, bool held_over_steps) {
   const std::size_t npt = inflow.size();
   std::vector<float> q(npt, 0.0f);
   if (npt == 0) return q;
@@ -121,7 +121,10 @@ std::vector<float> linear_reservoir(float k_minutes, float dt, std::span<const f
   const float c3 = (2.0f * ks - dt) / (2.0f * ks + dt);
   q[0] = q1;
   for (std::size_t j = 1; j < npt; ++j) {
-    q[j] = c3 * q[j - 1] + c1 * (inflow[j - 1] + inflow[j]);
+    // The scheme takes the inflow's mean over the step: the two ends' for a
+    // line, the step's own value for a value held over it.
+    q[j] = c3 * q[j - 1] +
+           c1 * (held_over_steps ? 2.0f * inflow[j - 1] : inflow[j - 1] + inflow[j]);
     if (q[j] < floor) q[j] = 0.0f;
   }
   return q;
@@ -223,15 +226,23 @@ TransferResult catchment_transfer(const TransferInput& in, std::vector<float>& p
                           " surface, longueur ou pente)",
                           ""});
   for (auto& v : pn) v *= to_m3;
-  for (std::size_t j = 1; j < npt; ++j)
-    r.net_rain_volume += 0.5 * static_cast<double>(in.dt) *
-                         (static_cast<double>(pn[j - 1]) + static_cast<double>(pn[j]));
+  if (in.held_over_steps) {
+    // Every step's rain, the last one's included, as the run states it.
+    for (const float v : pn) r.net_rain_volume += static_cast<double>(in.dt) * static_cast<double>(v);
+  } else {
+    for (std::size_t j = 1; j < npt; ++j)
+      r.net_rain_volume += 0.5 * static_cast<double>(in.dt) *
+                           (static_cast<double>(pn[j - 1]) + static_cast<double>(pn[j]));
+  }
   const float q1 = state.restart ? state.restart->slot(11) : 0.0f;
-  r.q = linear_reservoir(r.lag, in.dt, pn, q1, 0.0001f);
-  // The scheme's storage is K q.
+  r.q = linear_reservoir(r.lag, in.dt, pn, q1, 0.0001f, in.held_over_steps);
+  // The scheme's storage is K q; rain held over steps still has the step
+  // that begins at the last point to come in.
   if (!r.q.empty())
     r.stored_change = 60.0 * static_cast<double>(r.lag) *
                       (static_cast<double>(r.q.back()) - static_cast<double>(q1));
+  if (in.held_over_steps && npt > 0)
+    r.stored_change += static_cast<double>(in.dt) * static_cast<double>(pn.back());
   if (state.save && state.save_step >= 1 && static_cast<std::size_t>(state.save_step) <= npt)
     state.save->slot(11) = r.q[static_cast<std::size_t>(state.save_step - 1)];
   return r;

@@ -60,6 +60,10 @@ struct TransferInput {
   float k = 0.0f;       // given lag or concentration time, min
   float dt = 0.0f;      // s
   IntenseRain rain;     // for the Desbordes lag
+  // The net rain holds from each point to the next (a radar image is the rain
+  // of the step that begins at its date), rather than running in a line from
+  // one point to the next (design storms, gauges).
+  bool held_over_steps = false;
 };
 
 struct TransferResult {
@@ -69,7 +73,8 @@ struct TransferResult {
   // still on its way through the unit hydrograph, or the reservoir's K q.
   double stored_change = 0.0;
   // The net rain as the transfer takes it in, m3: pulses of one step for the
-  // unit hydrograph, trapezes between the points for the reservoir (the two
+  // unit hydrograph and for a reservoir fed with rain held over its steps,
+  // trapezes between the points for a reservoir fed with a line (the two
   // differ by half a step of rain at each end of the run).
   double net_rain_volume = 0.0;
 };
@@ -80,8 +85,10 @@ TransferResult catchment_transfer(const TransferInput& in, std::vector<float>& p
                                   const StateIo& state);
 
 // A linear reservoir of lag K (min) fed by an inflow (m3/s): the discharge at
-// every step from q1 at the first one. Values below `floor` become 0.
+// every step from q1 at the first one. Values below `floor` become 0. The
+// inflow runs in a line between the points, or, `held_over_steps`, holds its
+// value from each point to the next.
 std::vector<float> linear_reservoir(float k_minutes, float dt, std::span<const float> inflow,
-                                    float q1, float floor);
+                                    float q1, float floor, bool held_over_steps = false);
 
 } // namespace ombreval::runoff::hydrology

@@ -130,6 +130,37 @@ TEST(LinearReservoir, RestartStartsFromTheSavedOutflowAndSmallFlowsAreZero) {
   EXPECT_EQ(r.q.back(), 0.0f);
 }
 
+// Rain held over its steps (radar images, each the rain of the 5 minutes that begin at its
+// point): each step's rain enters whole, the first one's from the first point on; the
+// hydrograph and what the reservoir still holds carry the rain the run states, every step
+// added. By hand: K 10 min, dt 300 s, c1 = 0.2, c3 = 0.6, 1 ha.
+TEST(LinearReservoir, RainHeldOverItsStepsEntersWhole) {
+  std::vector<float> pn(40, 0.0f);
+  pn[0] = 1.0e-5f;
+  pn[1] = 2.5e-5f;
+  pn[2] = 5.0e-6f;
+  auto in = reservoir_input(4, 10.0f);
+  in.dt = 300.0f;
+  in.held_over_steps = true;
+  const auto r = catchment_transfer(in, pn, {});
+  EXPECT_TRUE(near_rel(r.q[1], 2.0 * 0.2 * 0.1));
+  EXPECT_TRUE(near_rel(r.q[2], 0.6 * 0.04 + 2.0 * 0.2 * 0.25, 1e-5));
+  const double stated = (1.0e-5 + 2.5e-5 + 5.0e-6) * 300.0 * 1.0e4;  // 120 m3
+  EXPECT_TRUE(near_rel(r.net_rain_volume, stated, 1e-6));
+  double carried = 0.0;
+  for (std::size_t j = 1; j < r.q.size(); ++j)
+    carried += 0.5 * 300.0 * (static_cast<double>(r.q[j - 1]) + static_cast<double>(r.q[j]));
+  // All but the tail under the reservoir's floor of 0.0001 m3/s (0.06 m3).
+  EXPECT_TRUE(near_rel(carried + r.stored_change, stated, 1e-3));
+  // Taken in a line between the points, the same rain lost half its first step: 105 m3.
+  in.held_over_steps = false;
+  pn.assign(40, 0.0f);
+  pn[0] = 1.0e-5f;
+  pn[1] = 2.5e-5f;
+  pn[2] = 5.0e-6f;
+  EXPECT_TRUE(near_rel(catchment_transfer(in, pn, {}).net_rain_volume, 105.0, 1e-6));
+}
+
 TEST(LinearReservoir, LagFromTheFormulas) {
   // 0.8 times the Giandotti and Passini times; Desbordes with C = rc.
   std::vector<float> pn(3, 0.0f);
