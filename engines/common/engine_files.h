@@ -333,8 +333,9 @@ private:
   // records are read there.
   InputCopy held_;
   bool changed_ = false;          // written since opened or flushed
-  // The mark of the records as the file holds them, taken as they are
-  // written back (see written_mark); 0 before the closing.
+  // The mark of the records as the file holds them (see written_mark): taken
+  // as they are written back, or at the closing from the records in memory
+  // when they were not written back since the opening; 0 until then.
   std::uint64_t mark_ = 0;
 };
 
