@@ -182,6 +182,123 @@ int read_whole(const fs::path& path, Bytes& out) {
 int read_input_file(const fs::path& path, std::string& out) { return read_whole(path, out); }
 
 namespace {
+#if !defined(__SSE2__)
+// The 8 bytes at `at` as a little-endian word.
+std::uint64_t little_endian_word(const std::byte* at) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, at, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+#endif
+
+// A bijection of 64-bit words that moves every bit of the result with every
+// bit of the word (the finalizer of MurmurHash3).
+std::uint64_t mixed(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return h;
+}
+} // namespace
+
+void ContentMark::stripes(const std::byte* first, std::size_t count) {
+  // Lane j takes the j-th word of each stripe: its sum grows by the word,
+  // then its chain by the product of the two 32-bit halves of the sum with
+  // the chain laid over it. A change anywhere moves every product after it
+  // as no sum of changes can undo; a product of the sum's halves alone
+  // would be 0 for every sum whose low half stays 0 (zeros in every other
+  // 4-byte field).
+#if defined(__SSE2__)
+  const auto at = [](const void* p) { return reinterpret_cast<const __m128i*>(p); };
+  __m128i sums01 = _mm_loadu_si128(at(sums_));
+  __m128i sums23 = _mm_loadu_si128(at(sums_ + 2));
+  __m128i products01 = _mm_loadu_si128(at(products_));
+  __m128i products23 = _mm_loadu_si128(at(products_ + 2));
+  for (std::size_t i = 0; i < count; ++i, first += stripe) {
+    sums01 = _mm_add_epi64(sums01, _mm_loadu_si128(at(first)));
+    sums23 = _mm_add_epi64(sums23, _mm_loadu_si128(at(first + 16)));
+    // The halves of each lane swapped, then the low halves multiplied.
+    const __m128i laid01 = _mm_xor_si128(sums01, products01);
+    const __m128i laid23 = _mm_xor_si128(sums23, products23);
+    products01 = _mm_add_epi64(products01, _mm_mul_epu32(laid01, _mm_shuffle_epi32(laid01, 0xB1)));
+    products23 = _mm_add_epi64(products23, _mm_mul_epu32(laid23, _mm_shuffle_epi32(laid23, 0xB1)));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sums_), sums01);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sums_ + 2), sums23);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(products_), products01);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(products_ + 2), products23);
+#else
+  for (std::size_t i = 0; i < count; ++i, first += stripe) {
+    for (std::size_t j = 0; j < 4; ++j) {
+      sums_[j] += little_endian_word(first + 8 * j);
+      const std::uint64_t laid = sums_[j] ^ products_[j];
+      products_[j] += (laid & 0xffffffffull) * (laid >> 32);
+    }
+  }
+#endif
+}
+
+void ContentMark::add(std::span<const std::byte> bytes) {
+  if (bytes.empty()) return;
+  size_ += bytes.size();
+  const std::byte* at = bytes.data();
+  std::size_t left = bytes.size();
+  if (pending_size_ > 0) {
+    const std::size_t n = std::min(left, stripe - pending_size_);
+    std::memcpy(pending_ + pending_size_, at, n);
+    pending_size_ += n;
+    at += n;
+    left -= n;
+    if (pending_size_ < stripe) return;
+    stripes(pending_, 1);
+    pending_size_ = 0;
+  }
+  stripes(at, left / stripe);
+  at += left / stripe * stripe;
+  left %= stripe;
+  if (left > 0) std::memcpy(pending_, at, left);
+  pending_size_ = left;
+}
+
+std::uint64_t ContentMark::value() const {
+  // The last stripe completed with zeros: the size tells those from bytes
+  // that are zeros.
+  ContentMark last = *this;
+  if (last.pending_size_ > 0) {
+    std::memset(last.pending_ + last.pending_size_, 0, stripe - last.pending_size_);
+    last.stripes(last.pending_, 1);
+  }
+  std::uint64_t h = mixed(last.size_ + 0x9e3779b97f4a7c15ull);
+  for (std::size_t j = 0; j < 4; ++j) {
+    h = mixed(h ^ last.sums_[j]);
+    h = mixed(h ^ last.products_[j]);
+  }
+  return h == 0 ? 1 : h;
+}
+
+std::uint64_t content_mark(const fs::path& path) {
+  const int fd = open_input(path);
+  if (fd < 0) return 0;
+  ContentMark mark;
+  std::vector<std::byte> block(std::size_t{1} << 16);
+  for (;;) {
+    const ssize_t n = ::read(fd, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return 0;
+    }
+    if (n == 0) break;
+    mark.add(std::span(block.data(), static_cast<std::size_t>(n)));
+  }
+  ::close(fd);
+  return mark.value();
+}
+
+namespace {
 
 // A file of the process's own, in memory and named nowhere, holding the
 // first bytes of the file open on `fd`, up to `size`, copied by the kernel
@@ -511,7 +628,7 @@ std::unique_ptr<TextWriter> TextWriter::open(const fs::path& path, Mode mode) {
   if (!f) return nullptr;
   // The writer buffers for itself: the stream passes its writes straight on.
   std::setvbuf(f, nullptr, _IONBF, 0);
-  std::unique_ptr<TextWriter> writer(new TextWriter(f));
+  std::unique_ptr<TextWriter> writer(new TextWriter(f, mode == Mode::replace));
   if (!kept.empty() && ::fwrite_unlocked(kept.data(), 1, kept.size(), f) != kept.size())
     writer->write_failed();
   return writer;
@@ -532,6 +649,7 @@ void TextWriter::spill() {
   // The stream belongs to this writer alone: no locking. After a failed
   // write nothing more is tried: the file is already short of its lines.
   if (!buffer_.empty() && file_ && write_error() == 0) {
+    if (marked_) mark_.add(buffer_);
     errno = 0;
     if (::fwrite_unlocked(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
       write_failed();
@@ -628,6 +746,13 @@ void DirectFile::release_held(bool keep_content) {
 bool DirectFile::close() {
   flush();
   if (file_) {
+    // Not written since opened, or since the last flush: what it holds is
+    // what was read or written back then.
+    if (mark_ == 0) {
+      ContentMark mark;
+      mark.add(content());
+      mark_ = mark.value();
+    }
     errno = 0;
     if (std::fclose(file_) != 0) write_failed();
     file_ = nullptr;
@@ -640,11 +765,19 @@ bool DirectFile::flush() {
   changed_ = false;
   // The records only ever grow the file: written over from its start, it
   // holds exactly them.
+  // Marked piece by piece as each goes out, while it is in the processor's
+  // cache.
+  ContentMark mark;
+  constexpr std::size_t piece = std::size_t{1} << 18;
   errno = 0;
-  const bool written =
-      std::fseek(file_, 0, SEEK_SET) == 0 &&
-      (bytes_.empty() || std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size()) &&
-      std::fflush(file_) == 0;
+  bool written = std::fseek(file_, 0, SEEK_SET) == 0;
+  for (std::size_t at = 0; written && at < bytes_.size(); at += piece) {
+    const std::size_t n = std::min(piece, bytes_.size() - at);
+    mark.add(std::span(bytes_.data() + at, n));
+    written = std::fwrite(bytes_.data() + at, 1, n, file_) == n;
+  }
+  written = written && std::fflush(file_) == 0;
+  mark_ = written ? mark.value() : 0;
   if (!written) write_failed();
   return written;
 }

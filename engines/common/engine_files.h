@@ -18,6 +18,41 @@
 
 namespace ombreval::engines {
 
+// A mark of a file's bytes, 64 bits: taken as the bytes are written, in
+// pieces of any size (the same bytes give the same mark however they are
+// cut), or read back from the file (content_mark). A copy of a run folder
+// that lost the files' times (`cp -r`) tells a run's result from another
+// file of that name and size by it. Little-endian 8-byte words in four
+// lanes, each lane a sum of its words and a chain of products of that sum's
+// halves after each word, which depends on the words' order and on every bit
+// of them; the whole costs about half an instruction a byte, where reading
+// the file back and hashing it a byte at a time cost four.
+class ContentMark {
+public:
+  void add(std::span<const std::byte> bytes);
+  void add(std::string_view text) {
+    add(std::span(reinterpret_cast<const std::byte*>(text.data()), text.size()));
+  }
+  // 1 to 2^64 - 1 (0 stands for a mark not known), the bytes added so far.
+  std::uint64_t value() const;
+
+private:
+  static constexpr std::size_t stripe = 32;  // bytes, one word a lane
+  void stripes(const std::byte* first, std::size_t count);
+  std::uint64_t sums_[4] = {};
+  // Started apart from 0: a chain at 0 over sums whose low half is 0 would
+  // stay there.
+  std::uint64_t products_[4] = {0x9e3779b97f4a7c15ull, 0xbf58476d1ce4e5b9ull,
+                                0x94d049bb133111ebull, 0xd6e8feb86659fd93ull};
+  std::uint64_t size_ = 0;  // bytes added
+  std::byte pending_[stripe] = {};  // the start of a stripe not yet whole
+  std::size_t pending_size_ = 0;
+};
+
+// The mark of the bytes of the file at `path`, read in blocks (never whole in
+// memory); 0 when it cannot be read.
+std::uint64_t content_mark(const std::filesystem::path& path);
+
 // Anything that can sit on a unit. Closing happens in the destructor, or
 // before it through close(), which says whether everything written reached
 // the file.
@@ -32,6 +67,10 @@ public:
   // in write_error). A file read only always closes well.
   virtual bool close() { return true; }
   int write_error() const { return write_error_; }
+  // Once closed whole, the mark of the file's bytes as written (ContentMark),
+  // taken without reading the file back; 0 when not known (a file read, one
+  // appended to).
+  virtual std::uint64_t written_mark() const { return 0; }
 
 protected:
   // The errno of the first failed write (EIO when the system gave none).
@@ -225,15 +264,22 @@ public:
   // program's end, a killed one's too); false when a write failed.
   bool flush();
   bool close() override;
+  std::uint64_t written_mark() const override { return marked_ ? mark_.value() : 0; }
   std::size_t bytes_written() const { return bytes_written_; }
 
 private:
   static constexpr std::size_t buffer_size = 1 << 16;
-  explicit TextWriter(std::FILE* f) : file_(f) { buffer_.reserve(buffer_size); }
+  explicit TextWriter(std::FILE* f, bool marked) : file_(f), marked_(marked) {
+    buffer_.reserve(buffer_size);
+  }
   void spill();
   std::FILE* file_;  // null once closed
   std::string buffer_;
   std::size_t bytes_written_ = 0;
+  // Each buffer's bytes as they go to the file; a file appended to holds
+  // earlier bytes as well, and has no mark.
+  ContentMark mark_;
+  bool marked_;
 };
 
 // A direct-access file of records of `record_size` bytes, numbered from 1.
@@ -269,6 +315,7 @@ public:
   // Writes the records to the file now; false when it cannot be written.
   bool flush();
   bool close() override;
+  std::uint64_t written_mark() const override { return mark_; }
 
 private:
   DirectFile(std::FILE* f, std::size_t record_size) : file_(f), record_size_(record_size) {}
@@ -286,6 +333,10 @@ private:
   // records are read there.
   InputCopy held_;
   bool changed_ = false;          // written since opened or flushed
+  // The mark of the records as the file holds them (see written_mark): taken
+  // as they are written back, or at the closing from the records in memory
+  // when they were not written back since the opening; 0 until then.
+  std::uint64_t mark_ = 0;
 };
 
 // A binary record with little-endian 4-byte integers and reals at byte offsets.

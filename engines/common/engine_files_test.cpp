@@ -437,6 +437,94 @@ TEST(DirectFiles, RecordsThatDoNotReachTheFileAreTold) {
   }
 }
 
+// The mark of a file's bytes is one function of the bytes, however they
+// come: cut in pieces of any size as a writer hands them over, or read back
+// from the file. Any change of them gives another: a bit anywhere, a byte
+// more or less, zeros added, two words swapped (in one lane, and far apart
+// in a file of values that differ only in their sign).
+TEST(ContentMarks, OneMarkForTheSameBytesAndAnotherForAnyChange) {
+  std::string bytes(1000, '\0');
+  std::uint32_t seed = 12345;
+  for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  const auto mark_of = [](std::string_view text, std::size_t piece) {
+    ContentMark mark;
+    for (std::size_t at = 0; at < text.size(); at += piece) mark.add(text.substr(at, piece));
+    return mark.value();
+  };
+  TestFolder dir;
+  dir.write("bytes.bin", bytes);
+  const std::uint64_t whole = mark_of(bytes, bytes.size());
+  EXPECT_EQ(content_mark(dir / "bytes.bin"), whole);
+  for (const std::size_t piece : {1u, 7u, 31u, 32u, 33u, 999u}) EXPECT_EQ(mark_of(bytes, piece), whole) << piece;
+  EXPECT_EQ(content_mark(dir / "missing.bin"), 0u);
+
+  // Words of two 4-byte reals: 0 then +1 or -1, the -1 at word `minus`
+  // among `count` words.
+  const auto signs = [](std::size_t count, std::size_t minus) {
+    std::string text;
+    for (std::size_t k = 0; k < count; ++k) {
+      const float values[2] = {0.0f, k == minus ? -1.0f : 1.0f};
+      text.append(reinterpret_cast<const char*>(values), sizeof values);
+    }
+    return text;
+  };
+  std::vector<std::string> changed{bytes, "", std::string(1, '\0'), std::string(32, '\0'),
+                                   bytes + '\0', bytes.substr(0, 999), signs(4096, 0),
+                                   signs(4096, 4), signs(4096, 4092)};
+  for (const std::size_t at : {0u, 31u, 32u, 500u, 999u}) {
+    changed.push_back(bytes);
+    changed.back()[at] = static_cast<char>(changed.back()[at] ^ 1);
+  }
+  changed.push_back(bytes);
+  std::swap_ranges(changed.back().begin() + 64, changed.back().begin() + 72,
+                   changed.back().begin() + 96);
+  std::vector<std::uint64_t> marks;
+  for (const auto& text : changed) marks.push_back(mark_of(text, 64));
+  std::sort(marks.begin(), marks.end());
+  EXPECT_EQ(std::adjacent_find(marks.begin(), marks.end()), marks.end());
+  EXPECT_EQ(std::count(marks.begin(), marks.end(), 0u), 0);
+}
+
+// Each writer marks the bytes it leaves in the file as it writes them, with
+// no reading back: many buffers of lines; records written out of order, then
+// flushed, then one written again; records opened to be updated and left as
+// they were. A file appended to, or opened to be read, has no mark.
+TEST(ContentMarks, EachWriterMarksTheBytesItLeaves) {
+  TestFolder dir;
+  {
+    auto out = TextWriter::open(dir / "lines.txt");
+    for (int i = 0; i < 30000; ++i) out->line(std::string(static_cast<std::size_t>(i % 13), 'a') + "z");
+    ASSERT_TRUE(out->close());
+    EXPECT_EQ(out->written_mark(), content_mark(dir / "lines.txt"));
+  }
+  {
+    auto more = TextWriter::open(dir / "lines.txt", TextWriter::Mode::append);
+    more->line("more");
+    ASSERT_TRUE(more->close());
+    EXPECT_EQ(more->written_mark(), 0u);
+  }
+  BinaryRecord r(12);
+  {
+    auto records = DirectFile::open(dir / "r.res", 12, DirectFile::Mode::replace);
+    for (const std::int64_t k : {9, 1, 4}) {
+      r.put_i32(0, static_cast<std::int32_t>(k));
+      ASSERT_TRUE(records->write(k, r.bytes()));
+    }
+    ASSERT_TRUE(records->flush());
+    r.put_f32(4, 2.5f);
+    ASSERT_TRUE(records->write(4, r.bytes()));
+    ASSERT_TRUE(records->close());
+    EXPECT_EQ(records->written_mark(), content_mark(dir / "r.res"));
+  }
+  const std::uint64_t records_mark = content_mark(dir / "r.res");
+  auto updated = DirectFile::open(dir / "r.res", 12, DirectFile::Mode::update);
+  ASSERT_TRUE(updated->close());
+  EXPECT_EQ(updated->written_mark(), records_mark);
+  auto read = DirectFile::open(dir / "r.res", 12, DirectFile::Mode::read);
+  ASSERT_TRUE(read->close());
+  EXPECT_EQ(read->written_mark(), 0u);
+}
+
 // The descriptors the process holds, and the bytes of its address space.
 struct ProcessHoldings {
   std::size_t descriptors = 0;

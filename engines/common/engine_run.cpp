@@ -144,7 +144,13 @@ void EngineRun::clsdev(int unit) {
 void EngineRun::close_checked(std::size_t unit) {
   auto file = std::move(files_[unit]);
   const std::string name = std::exchange(written_names_[unit], {});
-  if (file && !file->close()) not_written(name, in_folder(folder_, name), file->write_error());
+  if (!file) return;
+  if (!file->close()) not_written(name, in_folder(folder_, name), file->write_error());
+  for (Result& r : results_) {
+    if (r.closed || r.unit != static_cast<int>(unit) || r.file != file.get()) continue;
+    r.closed = true;
+    r.mark = file->written_mark();
+  }
 }
 
 void EngineRun::close_all_units() {
@@ -512,19 +518,6 @@ std::int64_t modified_ns(const struct stat& st) {
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-// A mark of the bytes of the file at `path` (FNV-1a, 64 bits), 1 to
-// 2^64 - 1; 0 when it cannot be read.
-std::uint64_t content_mark(const std::filesystem::path& path) {
-  std::string bytes;
-  if (read_input_file(path, bytes) != 0) return 0;
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  return h == 0 ? 1 : h;
-}
-
 // Two names of the run folder for one file, letter case aside (by
 // Windows-1252, as the results' names are compared).
 bool same_name_without_case(std::string a, std::string b) {
@@ -662,7 +655,6 @@ void EngineRun::results_to_disk(std::vector<Placing>& plan, Keeping keeping) {
     if (!f.step) continue;
     f.step->size = static_cast<std::uintmax_t>(st.st_size);
     f.step->modified = modified_ns(st);
-    f.step->mark = content_mark(f.path);
   }
 }
 
@@ -748,7 +740,7 @@ void EngineRun::keep_results(std::string_view identifier,
       }
     }
   }
-  for (const Result& r : results_) plan.push_back({true, r.name});
+  for (const Result& r : results_) plan.push_back({true, r.name, 0, 0, r.closed ? r.mark : 0});
   if (!plan.empty()) {
     if (const auto refused = journal_refusal(stem, plan))
       throw std::logic_error("mise en place des resultats : " + *refused);

@@ -284,6 +284,10 @@ private:
     std::filesystem::path working;    // where it is written meanwhile
     int unit = 0;
     const UnitFile* file = nullptr;   // what the unit held when opened
+    // Once its file is closed whole: the mark of its bytes as the file took
+    // them (UnitFile::written_mark), which the journal keeps.
+    bool closed = false;
+    std::uint64_t mark = 0;
   };
   std::vector<Result> results_;
   // The file written on each unit, for a message when it cannot be closed
@@ -337,9 +341,10 @@ private:
   // from its working name (`result`, with the size and modification time of
   // its file, which the renaming keeps), else a file of the folder set aside
   // under its hidden name. `name`: the file's name in the run folder.
-  // A result's entry also bears a mark of its bytes (content_mark): a copy
-  // of the folder that lost the files' times (`cp -r`) still tells the
-  // result from another file of that name and size. 0: not known.
+  // A result's entry also bears the mark of its bytes (ContentMark), taken
+  // as the run wrote them: a copy of the folder that lost the files' times
+  // (`cp -r`) still tells the result from another file of that name and
+  // size. 0: not known.
   struct Placing {
     bool result = false;
     std::string name;
@@ -349,8 +354,8 @@ private:
   };
   // The bytes of the results' working files (each Placing of a result in
   // `plan`) and of the error file on the disk as `keeping` allows, and the
-  // size, time and mark of each result taken; a file that cannot be written
-  // out stops the run.
+  // size and time of each result taken; a file that cannot be written out
+  // stops the run.
   void results_to_disk(std::vector<Placing>& plan, Keeping keeping);
   // Why the journal of `identifier` may not hold `entries`: a name that is
   // not one of the program's results of that identifier in the run folder.

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -367,6 +369,87 @@ TEST(Results, AWorkingFileRemovedBeforeItsPlacingIsSaid) {
   files.erase("quav.log");
   files.erase("quav.err");
   EXPECT_EQ(files, earlier_results);
+}
+
+// A run whose journal is read back at its first renaming: the marks of the
+// results it holds ("C" entries), by result name, and each working file's
+// mark as it stands then.
+class JournalRead : public EngineRun {
+public:
+  JournalRead(const std::filesystem::path& folder, Console console)
+      : EngineRun(EngineProfile::routing(), folder, console) {}
+  std::map<std::string, std::uint64_t> journal_marks;
+  std::map<std::string, std::uint64_t> working_marks;
+
+protected:
+  std::error_code rename_file(const std::filesystem::path& from,
+                              const std::filesystem::path& to) override {
+    if (journal_marks.empty()) {
+      std::ifstream in(placing_journal(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      std::vector<std::string> fields;
+      for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1)
+        fields.push_back(bytes.substr(at, end - at));
+      for (std::size_t i = 0; i + 3 < fields.size(); i += 4) {
+        if (fields[i] == "C") journal_marks[fields[i + 1]] = std::stoull(fields[i + 2]);
+        if (fields[i] == "R") {
+          // Read here by the test alone, unseen by the run's read watch.
+          std::ifstream file(from.parent_path() / ("." + fields[i + 1] + ".~quav.partiel"),
+                             std::ios::binary);
+          ContentMark mark;
+          mark.add(std::string((std::istreambuf_iterator<char>(file)), {}));
+          working_marks[fields[i + 1]] = mark.value();
+        }
+      }
+    }
+    return EngineRun::rename_file(from, to);
+  }
+};
+
+// Results put in place are never read back: the mark of each one's bytes,
+// which tells it apart in a copy of the folder that lost the files' times,
+// is taken as its file is written (a text result of many buffers, a file of
+// records written out of order, one written again, and one opened to be
+// updated and left as it was) and is the mark of the bytes the file holds.
+TEST(Results, ArePutInPlaceWithoutReadingThemBack) {
+  TestFolder dir;
+  for (const auto& [name, bytes] : earlier_results) dir.write(name, bytes);
+  dir.write("x.ini", std::string(812 * 3, 'i'));
+  std::vector<std::string> read;
+  bool placing = false;
+  watch_reads([&](const std::filesystem::path& p, ReadInstant instant, int) {
+    if (placing && instant == ReadInstant::before_opening) read.push_back(p.filename().string());
+  });
+  CapturedConsole con;
+  JournalRead run(dir.path(), con.console());
+  const int status = run.run_to_end([&] {
+    run.run_files_open();
+    auto& sor = run.on<TextWriter>(run.open_result_text("x.sor"));
+    for (int i = 0; i < 20000; ++i) sor.line("line " + std::to_string(i * 7919 % 100003));
+    auto& res = run.on<DirectFile>(run.open_result_direct("x.res", 44, DirectFile::Mode::replace));
+    BinaryRecord record(44);
+    for (const std::int64_t r : {7, 2, 5, 2}) {
+      record.put_i32(0, static_cast<std::int32_t>(r * 31));
+      res.write(r, record.bytes());
+    }
+    res.flush();
+    record.put_f32(8, 1.5f);
+    res.write(3, record.bytes());
+    run.open_result_direct("x.ini", 812, DirectFile::Mode::update);
+    placing = true;
+    run.keep_results("x", {".sor", ".deb", ".ext", ".out", ".res", ".ini"});
+    placing = false;
+    run.run_files_close();
+    run.close_all_units();
+  });
+  watch_reads(nullptr);
+  ASSERT_EQ(status, 0) << dir.read("quav.log");
+  EXPECT_EQ(read, std::vector<std::string>{}) << "files read while the results were put in place";
+  EXPECT_EQ(run.journal_marks.size(), 3u);
+  EXPECT_EQ(run.journal_marks, run.working_marks);
+  for (const char* name : {"x.sor", "x.res", "x.ini"})
+    EXPECT_EQ(run.journal_marks[name], content_mark(dir / name)) << name;
+  EXPECT_EQ(dir.read("x.ini"), std::string(812 * 3, 'i'));
 }
 
 // The journal of a putting in place cut short is undone at the next run's
