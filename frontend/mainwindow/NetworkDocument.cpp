@@ -914,8 +914,8 @@ void NetworkDocument::MenuRecent(int index) {
   recent_.RufAddFile(name);
   Changed();
   if (!core::ResolveExistingPath(name).isEmpty()) {
-    const QString extension = core::GetExtension(name);
-    if (extension.toUpper() == QStringLiteral("MTF")) {
+    const QString extension = NetworkFileExtension(name);
+    if (IsNetworkFile(name)) {
       pOpenMdFile(true, name);
     } else {
       ctx_.ui().plain(extension + QStringLiteral(" : type de fichier inconnu !"));
