@@ -964,8 +964,10 @@ TEST_F(MainWindowTest, AFailingCommandIsReportedAndTheWindowGoesOn) {
   EXPECT_FALSE(document.Dispatch("mnuUtil_XChange"));
   ASSERT_EQ(port.boxes().size(), 1u);
   EXPECT_EQ(port.boxes().front().icon, MessageIcon::Exclamation);
-  EXPECT_TRUE(port.boxes().front().text.contains(QStringLiteral("objet inexistant")));
-  EXPECT_TRUE(port.boxes().front().text.contains(QStringLiteral("mnuUtil_XChange")));
+  // The cause, then the command by the caption the user chose, never by its internal name.
+  EXPECT_EQ(port.boxes().front().text,
+            QStringLiteral("objet inexistant\rInverser le sens d'écoulement"));
+  EXPECT_EQ(port.boxes().front().title, QStringLiteral("Ombreval (erreur n° 5, L 0)"));
   EXPECT_EQ(ctx.error.number, 0);  // reported and cleared
 }
 

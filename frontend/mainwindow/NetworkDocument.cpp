@@ -780,9 +780,14 @@ bool NetworkDocument::Dispatch(const std::string& name) {
       NotAvailable(name);
     }
   } catch (const std::exception& failure) {
-    // An error raised by a command ends it; the common reporter names the command.
+    // An error raised by a command ends it; the common reporter names the command by the
+    // caption the user chose, never by its internal name.
+    QString caption;
+    if (const MenuItemDef* def = FindMenuItem(name))
+      caption = PlainCaption(
+          QString::fromUtf8(def->caption.data(), static_cast<qsizetype>(def->caption.size())));
     ctx_.raise(5, QString::fromUtf8(failure.what()));
-    core::ShowErrorReport(ctx_, QString::fromStdString(name));
+    core::ShowErrorReport(ctx_, caption.trimmed());
   }
   Changed();
   return closeRequested_;
