@@ -898,8 +898,8 @@ TEST_F(MainWindowTest, ARunIsRefusedBeforeAnythingIsWritten) {
       {"never saved", false, "Scn-1", "R.mtf", unsaved},
       // Without an active scenario there is no rain to run either: the rain is asked for first.
       {"no active scenario", true, nullptr, "R.mtf",
-       QStringLiteral("Un scénario de pluie doit être défini\n\nUtilisez 'Pluie/Choix d'un "
-                      "scénario...'\npour définir un scénario de pluie sous un nom désiré.")},
+       QStringLiteral("Un scénario de pluie doit être défini\n\nUtilisez 'Scénario/Paramétrage "
+                      "d'un scénario de simulation...'\npour définir un scénario de pluie sous un nom désiré.")},
       {"a scenario naming a parent folder", true, "..", "R.mtf", badScenario},
       {"a scenario with a slash", true, "Scn/1", "R.mtf", badScenario},
       {"a network name with a quote", true, "Scn-1", "Mon \"réseau\".mtf",

@@ -157,7 +157,7 @@ const QString kSaveFirst = QStringLiteral(
     "Votre réseau n'est pas encore sauvegardé\n\nUtilisez 'Fichier/Sauvegarder sous...'\n"
     "pour le sauvegarder sous un nom désiré.");
 const QString kRainFirst = QStringLiteral(
-    "Un scénario de pluie doit être défini\n\nUtilisez 'Pluie/Choix d'un scénario...'\n"
+    "Un scénario de pluie doit être défini\n\nUtilisez 'Scénario/Paramétrage d'un scénario de simulation...'\n"
     "pour définir un scénario de pluie sous un nom désiré.");
 
 struct CheckCase {
