@@ -152,7 +152,7 @@ void CapacityMap::DessMapSource(const canvas::Canvas& source) {
     ctx_.ui().processEvents();
   } catch (const std::exception& e) {
     ctx_.raise(5, QString::fromUtf8(e.what()));
-    core::ShowErrorReport(ctx_, QStringLiteral("DrawCoEch"));
+    core::ShowErrorReport(ctx_, kMapTitle);
   }
   pLoadSorToTags();
 }
@@ -207,7 +207,9 @@ void CapacityMap::pLoadSorToTags() {
         kMapTitle);
     return;
   }
-  const QString rowsFile = ctx_.workingFolder + QStringLiteral("/ficSor.tmp");
+  // The rows are extracted into the program's own work folder: the run folder is only read.
+  const QString own = ctx_.OwnWorkFolder();
+  const QString rowsFile = (own.isEmpty() ? ctx_.workingFolder : own) + QStringLiteral("/ficSor.tmp");
   ctx_.NoteTemporaryFile(rowsFile);
   const int n = pExtractSorLines(result, rowsFile);
   QStringList failed;

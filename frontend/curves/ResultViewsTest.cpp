@@ -149,9 +149,12 @@ TEST_F(MapFixture, DiagnosisRowsOnACopy) {
   EXPECT_EQ(map.Find(view.legendBoxes[1])->bounds.top, 600);  // class 1 farthest along Y
   EXPECT_EQ(map.Find(view.legendLabels[4])->text, "100");
   EXPECT_TRUE(ui.boxes().empty());
-  EXPECT_TRUE(QFile::exists(dir.filePath("ficSor.tmp")));
-  // A work file of the program's own: quitting deletes it.
-  EXPECT_TRUE(ctx.temporaryFiles.contains(dir.filePath("ficSor.tmp")));
+  // The rows are extracted into a work file of the program's own folder (quitting deletes it):
+  // the run folder is only read.
+  const QString rows = ctx.OwnWorkFolder() + QStringLiteral("/ficSor.tmp");
+  EXPECT_TRUE(QFile::exists(rows));
+  EXPECT_TRUE(ctx.temporaryFiles.contains(rows));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"ombreval.ini", "S_R.sor"}));
 
   const std::optional<QString> tip = view.TipText(c3);
   ASSERT_TRUE(tip.has_value());

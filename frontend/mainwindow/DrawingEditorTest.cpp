@@ -258,6 +258,40 @@ TEST_F(DrawingEditorTest, SplitToolShowsTheDistanceAlongTheHoveredCollector) {
   EXPECT_EQ(editor->Text1().text, QStringLiteral("Dam (%)=    30.00"));
 }
 
+// A cut so near an end of the collector that a part would be shorter than its window shows a
+// length (1 m cut at 1/400) is refused with a box, the drawing as it was; a part of 0.01 m is
+// kept.
+TEST_F(DrawingEditorTest, SplitToolRefusesACutLeavingAPartOfNoLength) {
+  Nodes({{0, 0}, {80000, 0}});
+  Chain(QStringLiteral("X_CAC"), {{0, 0}, {80000, 0}});
+  Key(keys::kEscape);
+  const Handle link = ById("Cac_1");
+  ASSERT_NE(link, canvas::kNoObject);
+  model.SetCurrentObject(link);
+  model.SetTag("L", "1");
+  Tool(QStringLiteral("DisplayManagerBand"), QStringLiteral("MDBREAK"));
+  const std::string before = canvas::SerializeDrawing(model);
+  for (const int x : {200, 79800}) {  // 1/400 of the drawn length from either end
+    SCOPED_TRACE(x);
+    port.clear();
+    editor->MouseMove(0, 0, x, 0);
+    ClickAt(x, 0);
+    EXPECT_EQ(BoxTexts(), (std::vector<QString>{QStringLiteral(
+                              "Le point de coupure est trop près d'une extrémité de la liaison : "
+                              "une partie aurait une longueur de 0.00 m\r"
+                              "LinkBreakMode: attention obj. non cohérents")}));
+    EXPECT_EQ(canvas::SerializeDrawing(model), before);
+  }
+  port.clear();
+  editor->MouseMove(0, 0, 800, 0);
+  ClickAt(800, 0);
+  EXPECT_TRUE(port.boxes().empty());
+  EXPECT_FALSE(model.Exists(link));
+  std::vector<std::string> lengths;
+  for (const Handle h : model.FindAllByTag("iName", "5")) lengths.push_back(TagOf(h, "L"));
+  EXPECT_EQ(lengths, (std::vector<std::string>{"0.01", "0.99"}));
+}
+
 TEST_F(DrawingEditorTest, DeleteEnterPasteAndUndoKeys) {
   Nodes({{2000, 2000}, {4000, 2000}, {6000, 2000}});
   Chain(QStringLiteral("X_CAC"), {{2000, 2000}, {4000, 2000}, {6000, 2000}});

@@ -316,7 +316,8 @@ TEST(CommandLineTest, FieldsAndPaths) {
   QTemporaryDir dir;
   const QString folder = dir.path();
   ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Etudes/A")));
-  for (const char* name : {"Etudes/A/R.mtf", "notes.txt"}) {
+  for (const char* name : {"Etudes/A/R.mtf", "Etudes/A/Tilleuls.v1.mtf", "Etudes/A/R.mtf.txt",
+                           "notes.txt"}) {
     QFile f(folder + QStringLiteral("/") + QString::fromUtf8(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
@@ -335,6 +336,9 @@ TEST(CommandLineTest, FieldsAndPaths) {
       {{folder + "\\Etudes\\A\\r.MTF", "0", "2.5"}, false, folder + "/Etudes/A/r.MTF", true, 2},
       {{QStringLiteral("notes.txt")}, false, folder + "/notes.txt", false, 0},
       {{QStringLiteral("absent.mtf")}, false, folder + "/absent.mtf", false, 0},
+      {{QStringLiteral("Etudes/A/Tilleuls.v1.mtf")}, false, folder + "/Etudes/A/Tilleuls.v1.mtf",
+       true, 0},
+      {{QStringLiteral("Etudes/A/R.mtf.txt")}, false, folder + "/Etudes/A/R.mtf.txt", false, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args.join(u' ').toStdString());
@@ -352,6 +356,30 @@ TEST_F(MainWindowTest, CommandLineOpensABareNetworkNameAndAThirdFieldOfMinusOne)
   Start({QStringLiteral("Reseau.MTF"), QStringLiteral("0"), QStringLiteral("-1")});
   EXPECT_EQ(ctx.networkFile, folder + QStringLiteral("/Reseau.MTF"));
   EXPECT_EQ(document.Caption(), ctx.networkFile);
+}
+
+// A network named with a dot in its base name, as versions are often named, is a network file by
+// the extension after its last dot, from the command line and from the recent files alike.
+TEST_F(MainWindowTest, NetworkNamedWithADotOpensFromTheCommandLineAndTheRecentFiles) {
+  const QString path = WriteNetwork(QStringLiteral("Tilleuls.v1.mtf"),
+                                    {{{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}}});
+  Start({path});
+  EXPECT_TRUE(port.boxes().empty());
+  EXPECT_EQ(ctx.networkFile, path);
+  EXPECT_EQ(model.ObjectCount(), 1u);
+
+  core::ProgramContext fresh{port};
+  canvas::Canvas m;
+  canvasview::CanvasView v{m};
+  NetworkDocument d{fresh, v, resources};
+  ASSERT_TRUE(d.Load(folder, QStringLiteral("ombreval"), {}));
+  ASSERT_TRUE(d.FirstActivation(folder));
+  port.clear();
+  d.Recent().RufAddFile(path);
+  d.Dispatch("mnuRUF(1)");
+  EXPECT_TRUE(port.boxes().empty());
+  EXPECT_EQ(fresh.networkFile, path);
+  EXPECT_EQ(m.ObjectCount(), 1u);
 }
 
 // --- Network document --------------------------------------------------------------------------
@@ -870,8 +898,8 @@ TEST_F(MainWindowTest, ARunIsRefusedBeforeAnythingIsWritten) {
       {"never saved", false, "Scn-1", "R.mtf", unsaved},
       // Without an active scenario there is no rain to run either: the rain is asked for first.
       {"no active scenario", true, nullptr, "R.mtf",
-       QStringLiteral("Un scénario de pluie doit être défini\n\nUtilisez 'Pluie/Choix d'un "
-                      "scénario...'\npour définir un scénario de pluie sous un nom désiré.")},
+       QStringLiteral("Un scénario de pluie doit être défini\n\nUtilisez 'Scénario/Paramétrage "
+                      "d'un scénario de simulation...'\npour définir un scénario de pluie sous un nom désiré.")},
       {"a scenario naming a parent folder", true, "..", "R.mtf", badScenario},
       {"a scenario with a slash", true, "Scn/1", "R.mtf", badScenario},
       {"a network name with a quote", true, "Scn-1", "Mon \"réseau\".mtf",
@@ -936,8 +964,10 @@ TEST_F(MainWindowTest, AFailingCommandIsReportedAndTheWindowGoesOn) {
   EXPECT_FALSE(document.Dispatch("mnuUtil_XChange"));
   ASSERT_EQ(port.boxes().size(), 1u);
   EXPECT_EQ(port.boxes().front().icon, MessageIcon::Exclamation);
-  EXPECT_TRUE(port.boxes().front().text.contains(QStringLiteral("objet inexistant")));
-  EXPECT_TRUE(port.boxes().front().text.contains(QStringLiteral("mnuUtil_XChange")));
+  // The cause, then the command by the caption the user chose, never by its internal name.
+  EXPECT_EQ(port.boxes().front().text,
+            QStringLiteral("objet inexistant\rInverser le sens d'écoulement"));
+  EXPECT_EQ(port.boxes().front().title, QStringLiteral("Ombreval (erreur n° 5, L 0)"));
   EXPECT_EQ(ctx.error.number, 0);  // reported and cleared
 }
 

@@ -780,9 +780,14 @@ bool NetworkDocument::Dispatch(const std::string& name) {
       NotAvailable(name);
     }
   } catch (const std::exception& failure) {
-    // An error raised by a command ends it; the common reporter names the command.
+    // An error raised by a command ends it; the common reporter names the command by the
+    // caption the user chose, never by its internal name.
+    QString caption;
+    if (const MenuItemDef* def = FindMenuItem(name))
+      caption = PlainCaption(
+          QString::fromUtf8(def->caption.data(), static_cast<qsizetype>(def->caption.size())));
     ctx_.raise(5, QString::fromUtf8(failure.what()));
-    core::ShowErrorReport(ctx_, QString::fromStdString(name));
+    core::ShowErrorReport(ctx_, caption.trimmed());
   }
   Changed();
   return closeRequested_;
@@ -914,8 +919,8 @@ void NetworkDocument::MenuRecent(int index) {
   recent_.RufAddFile(name);
   Changed();
   if (!core::ResolveExistingPath(name).isEmpty()) {
-    const QString extension = core::GetExtension(name);
-    if (extension.toUpper() == QStringLiteral("MTF")) {
+    const QString extension = NetworkFileExtension(name);
+    if (IsNetworkFile(name)) {
       pOpenMdFile(true, name);
     } else {
       ctx_.ui().plain(extension + QStringLiteral(" : type de fichier inconnu !"));

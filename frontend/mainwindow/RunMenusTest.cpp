@@ -157,7 +157,7 @@ const QString kSaveFirst = QStringLiteral(
     "Votre réseau n'est pas encore sauvegardé\n\nUtilisez 'Fichier/Sauvegarder sous...'\n"
     "pour le sauvegarder sous un nom désiré.");
 const QString kRainFirst = QStringLiteral(
-    "Un scénario de pluie doit être défini\n\nUtilisez 'Pluie/Choix d'un scénario...'\n"
+    "Un scénario de pluie doit être défini\n\nUtilisez 'Scénario/Paramétrage d'un scénario de simulation...'\n"
     "pour définir un scénario de pluie sous un nom désiré.");
 
 struct CheckCase {
@@ -666,10 +666,14 @@ class ExploitationTest : public RunMenusTest {
   QStringList viewed;
   QStringList viewedTitles;
   QStringList viewedContents;
+  QStringList viewedIn;  // the working folder while the view is shown
+  std::function<void(const QString&)> view;  // what the viewer does besides recording
   ExploitationMenu exploitation{document, [this](const QString& file) {
     viewed << file;
     viewedTitles << ctx.handOver.pageTitle;
     viewedContents << QString::fromStdString(ReadFileBytes(file));
+    viewedIn << ctx.workingFolder;
+    if (view) view(file);
   }};
 };
 
@@ -697,10 +701,14 @@ TEST_F(ExploitationTest, DropDownEnablesWhatTheRunFolderHolds) {
 
   document.Dispatch("mnuExploit_ResDeb");
   ASSERT_EQ(viewed.size(), 1);
-  EXPECT_EQ(viewed[0], run + QStringLiteral("/crb.Deb"));
+  // The copy is a work file of the program's own folder, the working folder while it is shown.
+  EXPECT_EQ(viewed[0], ctx.OwnWorkFolder() + QStringLiteral("/crb.Deb"));
+  EXPECT_EQ(viewedIn[0], ctx.OwnWorkFolder());
+  EXPECT_EQ(ctx.workingFolder, run);
   EXPECT_EQ(viewedTitles[0], QStringLiteral("Hydrogramme de routage"));
   EXPECT_TRUE(viewedContents[0].startsWith(QStringLiteral("'Q1'\r\n")));
-  EXPECT_TRUE(QFileInfo::exists(run + QStringLiteral("/crb.Deb"))) << "the copy stays";
+  EXPECT_TRUE(QFileInfo::exists(viewed[0])) << "the copy stays";
+  EXPECT_FALSE(QFileInfo::exists(run + QStringLiteral("/crb.Deb")));
 
   port.clear();
   document.Dispatch("mnuExploit_ResReso");
@@ -774,7 +782,10 @@ TEST_F(ExploitationTest, InflowViewGathersBothFilesAndRemovesItsCopy) {
   EXPECT_EQ(viewedTitles[0], QStringLiteral("Hydrogramme d'apport"));
   EXPECT_EQ(viewedContents[0].toStdString(),
             "'Hy_1'\r\n         0         1\r\n'Bv_1'\r\n         0         2\r\n");
-  EXPECT_FALSE(QFileInfo::exists(run + QStringLiteral("/crb.Hys")));
+  EXPECT_EQ(viewedIn[0], ctx.OwnWorkFolder());
+  EXPECT_FALSE(QFileInfo::exists(viewed[0]));
+  EXPECT_EQ(QDir(run).entryList(QDir::Files),
+            (QStringList{"Scn-1_Reseau.APP", "Scn-1_Reseau.hys"}));
 }
 
 TEST_F(ExploitationTest, WithoutASavedNetworkNoFolderIsMadeAndNoResultOffered) {
@@ -796,18 +807,22 @@ TEST_F(ExploitationTest, RoutedHydrographsShowEveryTickedCurveOnOnePage) {
   WriteBytes(run + QStringLiteral("/Scn-1_Reseau.Deb"),
              "'Q1'\r\n         0       1.5\r\n        60       2.5\r\n'Q2'\r\n         0       0.5\r\n");
   document.DropDown("mnuExploitation");
-  document.Dispatch("mnuExploit_ResDeb");
-  ASSERT_EQ(viewed.size(), 1);
+  const QStringList runFiles = QDir(run).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   QString page;
   curves::QuickViewerWindows windows;
   windows.chooseCurves = [&] { WriteBytes(ctx.handOver.status, "Q1\r\nQ2\r\n"); };
   windows.showDrawing = [&] { page = QString::fromLatin1(ReadFileBytes(ctx.handOver.pageFile)); };
-  curves::VisuCrbQuorel(ctx, viewed[0], windows);
+  view = [&](const QString& file) { curves::VisuCrbQuorel(ctx, file, windows); };
+  document.Dispatch("mnuExploit_ResDeb");
+  ASSERT_EQ(viewed.size(), 1);
+  // The list of curves and the page were written in the program's own folder, not the run's.
+  EXPECT_EQ(QDir(run).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), runFiles);
+  view = nullptr;
   EXPECT_TRUE(page.startsWith(QStringLiteral("PAGE  \"A4\"  \"H\"  \"Hydrogramme de routage\"\r\n")));
   EXPECT_TRUE(page.contains(QStringLiteral("    Plotxy 1 \"crb.Deb\" \"Q1\" \"Q1\" 0 2 16711680  16711680 4\r\n")));
   EXPECT_TRUE(page.contains(QStringLiteral("    Plotxy 1 \"crb.Deb\" \"Q2\" \"Q2\" 0 2 255  255 4\r\n")));
   EXPECT_TRUE(page.contains(QStringLiteral("\"Temps(mn)\"  \"Débit (m3/s)\"")));
-  EXPECT_TRUE(QFileInfo::exists(run + QStringLiteral("/crb.Deb"))) << "the copy stays";
+  EXPECT_TRUE(QFileInfo::exists(viewed[0])) << "the copy stays";
   port.clear();
   WriteBytes(viewed[0], "pas une courbe\r\n");
   curves::VisuCrbQuorel(ctx, viewed[0], windows);

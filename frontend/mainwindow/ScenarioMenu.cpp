@@ -79,7 +79,7 @@ std::optional<QString> CoherenceFault(NetworkDocument& document, const QString& 
   canvas::Handle record = canvas::kNoObject;
   if (core::GetIdPluieScn(ctx, canvas, record).trimmed().isEmpty()) {
     return QStringLiteral("Un scénario de pluie doit être défini\n\n"
-                          "Utilisez 'Pluie/Choix d'un scénario...'\n"
+                          "Utilisez 'Scénario/Paramétrage d'un scénario de simulation...'\n"
                           "pour définir un scénario de pluie sous un nom désiré.");
   }
   if (scn.trimmed().isEmpty()) {

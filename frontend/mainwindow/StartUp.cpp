@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -205,6 +206,16 @@ bool ParametrageApplicatif(core::ProgramContext& ctx, resources::CResDll& resour
   return true;
 }
 
+QString NetworkFileExtension(const QString& path) {
+  const QString file = core::FirstMatchingFile(path);
+  if (file.isEmpty()) return QString();
+  return QFileInfo(file).suffix();
+}
+
+bool IsNetworkFile(const QString& path) {
+  return NetworkFileExtension(path).compare(QStringLiteral("MTF"), Qt::CaseInsensitive) == 0;
+}
+
 CommandLineNetwork ReadCommandLine(const QStringList& commandLine, const QString& currentFolder) {
   CommandLineNetwork c;
   QStringList fields;
@@ -218,7 +229,7 @@ CommandLineNetwork ReadCommandLine(const QStringList& commandLine, const QString
   // current folder; the network keeps a full path, so that its working folder does not depend
   // on where the program was started from.
   if (!QDir::isAbsolutePath(c.path)) c.path = currentFolder + QStringLiteral("/") + c.path;
-  c.isNetwork = core::GetExtension(c.path).toUpper() == QStringLiteral("MTF");
+  c.isNetwork = IsNetworkFile(c.path);
   if (fields.size() >= 3) {
     const double v = network::TextToNumber(fields[2].toStdString());
     c.result = RoundedLong(v);

@@ -103,6 +103,12 @@ struct StartUpSettings {
 bool ParametrageApplicatif(core::ProgramContext& ctx, resources::CResDll& resourceDll,
                            StartUpSettings& settings, const QString& programName);
 
+// The extension of the existing file the path names (found without regard to case): the text
+// after the last dot of its name, as the file dialogs read it, so that a network named
+// "Tilleuls.v1.mtf" is a network file; empty when no file matches.
+QString NetworkFileExtension(const QString& path);
+bool IsNetworkFile(const QString& path);
+
 // The network named on the command line. The arguments are its fields (the shell has split them,
 // a quoted field keeping its blanks): 1 the network file (a bare name is taken in the current
 // folder), 2 a window state, 3 a number. No argument, or only blank ones, is a blank line.

@@ -5,6 +5,8 @@
 
 #include "core/settings/GeneralProcedures.h"
 
+#include "unwritable_files.h"
+
 namespace ombreval::mainwindow {
 namespace {
 
@@ -74,6 +76,66 @@ TEST_F(FrmMainTest, QuickCurveViewsOpenTheSelectionListThenTheDrawing) {
   EXPECT_EQ(routed.rows, 2);
   EXPECT_TRUE(routed.drawn);
   EXPECT_EQ(routed.drawing, QStringLiteral("Hydrogramme de routage"));
+}
+
+// The results of a run folder the user can read but not write (a colleague's, a read-only share):
+// the routed hydrographs are drawn and the capacity map filled, without a box, every work file of
+// the views going to the program's own work folder: the run folder holds afterwards exactly what
+// it held.
+TEST_F(FrmMainTest, ResultsOfAFolderTheUserCannotWriteAreShown) {
+  const QString run = OpenInItsRunFolder(folder + QStringLiteral("/Tilleuls.mtf"));
+  ASSERT_FALSE(run.isEmpty());
+  for (const char* result : {"Decennale_Tilleuls.sor", "Decennale_Tilleuls.deb"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/") +
+                                QLatin1String(result),
+                            run + QLatin1String(result)));
+  const QStringList before = QDir(run).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  core::ProgramContext& ctx = window.Context();
+  {
+    // Read-only for its owner, and for root too where the file system keeps the immutable flag;
+    // where neither holds, the folder's entries still show whether anything was written there.
+    ASSERT_TRUE(QFile(run).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    const engines::testing_support::Unchangeable locked(run.toStdString());
+    if (!locked.set()) RecordProperty("run folder", "writable by root");
+    port.clear();
+    window.Document().DropDown("mnuExploitation");
+    ASSERT_TRUE(window.Document().Menus().Enabled("mnuExploit_ResDeb"));
+    int rows = 0;
+    bool drawn = false;
+    WhenShown<tools::frmSelection>([&](tools::frmSelection& list) {
+      rows = list.Grid().MaxRows();
+      WhenShown([&drawn](QWidget* drawing) {
+        drawn = drawing->windowTitle() == QStringLiteral("Hydrogramme de routage");
+        drawing->close();
+      });
+      list.Command(QStringLiteral("mnSelection"))->trigger();
+      list.Command(QStringLiteral("mnDessiner"))->trigger();
+    });
+    window.Click("mnuExploit_ResDeb");
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(drawn);
+
+    QString rate;
+    WhenShown<curves::frmMapCapacite>([&rate](curves::frmMapCapacite& map) {
+      canvas::Canvas& drawing = map.MDraw1();
+      rate = QString::fromStdString(drawing.TagOf(drawing.FindAllByTag("Id", "C_HAUT").at(0), "Taux"));
+      map.close();
+    });
+    window.Click("mnuExploit_ResCarto");
+    EXPECT_EQ(rate, QStringLiteral("   46.82"));
+    EXPECT_TRUE(port.boxes().empty()) << port.boxes()[0].text.toStdString();
+    EXPECT_EQ(QDir(run).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+  }
+  ASSERT_TRUE(QFile(run).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  // The work files lie in the program's own folder, and quitting deletes them.
+  const QString own = ctx.OwnWorkFolder();
+  for (const char* name : {"crb.Deb", "ficSor.tmp"})
+    EXPECT_TRUE(QFile::exists(own + QLatin1Char('/') + QLatin1String(name))) << name;
+  port.messageAnswers = {ui::MessageAnswer::No};
+  window.Click("mnuFile_Quit");
+  for (const char* name : {"crb.Deb", "ficSor.tmp"})
+    EXPECT_FALSE(QFile::exists(own + QLatin1Char('/') + QLatin1String(name))) << name;
+  EXPECT_EQ(QDir(run).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 // The reach list, the profile and the capacity map open from their menus over the sample.
@@ -361,9 +423,9 @@ TEST_F(FrmMainTest, RenamedAndAccentedElementsKeepTheirResultsInEveryView) {
   window.close();
 }
 
-// The files the result views write under fixed names in the run folder (the profile's curves and
-// page, the page copy the plotting program draws, the routed hydrographs' copy) are the program's
-// work files: "&Quitter" deletes them, but not a file of such a name the user had there before.
+// The files the result views write under fixed names (the profile's curves and page and the page
+// copy the plotting program draws in the run folder, the routed hydrographs' copy in the program's
+// own work folder) are the program's work files: "&Quitter" deletes them, but not a file of such a name the user had there before.
 TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheResultViews) {
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
   const QString run = OpenInItsRunFolder(path);
@@ -385,15 +447,18 @@ TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheResultViews) {
   WhenShown([](QWidget* list) { list->close(); });
   window.Document().DropDown("mnuExploitation");
   window.Click("mnuExploit_ResDeb");
-  const QStringList work{"Trevanil.Mst", "Prof.Mst", "crb.Deb"};
+  const QStringList work{"Trevanil.Mst", "Prof.Mst"};
   for (const QString& name : work + QStringList{"Prof.Crb"})
     ASSERT_TRUE(QFile::exists(run + name)) << name.toStdString();
+  const QString copy = ctx.OwnWorkFolder() + QStringLiteral("/crb.Deb");
+  ASSERT_TRUE(QFile::exists(copy));
 
   port.clear();
   port.messageAnswers = {ui::MessageAnswer::No};
   window.Click("mnuFile_Quit");
   EXPECT_TRUE(ctx.quitAsked);
   for (const QString& name : work) EXPECT_FALSE(QFile::exists(run + name)) << name.toStdString();
+  EXPECT_FALSE(QFile::exists(copy));
   for (const char* kept : {"Prof.Crb", "Decennale_Tilleuls.sor", "Decennale_Tilleuls.deb"})
     EXPECT_TRUE(QFile::exists(run + QLatin1String(kept))) << kept;
   EXPECT_TRUE(QFile::exists(path));

@@ -1,6 +1,7 @@
 // Runs from the main window's menus, offscreen: the samples generated and run by the engines, their
 // result tables, and a generation refused before the engines.
 #include "mainwindow/frmMainFixture.h"
+#include "mainwindow/MenuTree.h"
 #include "model/EngineRuns.h"
 
 #include <map>
@@ -372,18 +373,18 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
       // The run log says why as the box did.
       {"time step 0", "mnuScn_ModeleRun", {{"111", "Essai", "CalcDt", "0"}},
        QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nPas de temps de calcul (mn) : \"0\"\r\n\r\n"
-                      "Revoir 'Paramétrage d'un scénario..., Réseau/Paramétrage...'"),
+                      "Revoir 'Scénario/Paramétrage d'un scénario de simulation...'"),
        {}, {QString(), run + QStringLiteral(".GEN : non écrit"),
             QStringLiteral("Le scénario Essai est mal paramétré."),
             QStringLiteral("Pas de temps de calcul (mn) : \"0\""),
-            QStringLiteral("Revoir 'Paramétrage d'un scénario..., Réseau/Paramétrage...'"), stopped}},
+            QStringLiteral("Revoir 'Scénario/Paramétrage d'un scénario de simulation...'"), stopped}},
       {"time step no number", "mnuScn_ModeleGen", {{"111", "Essai", "CalcDt", "cinq"}},
        QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\nPas de temps de calcul (mn) : \"cinq\"\r\n\r\n"
-                      "Revoir 'Paramétrage d'un scénario..., Réseau/Paramétrage...'"),
+                      "Revoir 'Scénario/Paramétrage d'un scénario de simulation...'"),
        {}, {QString(), run + QStringLiteral(".GEN : non écrit"),
             QStringLiteral("Le scénario Essai est mal paramétré."),
             QStringLiteral("Pas de temps de calcul (mn) : \"cinq\""),
-            QStringLiteral("Revoir 'Paramétrage d'un scénario..., Réseau/Paramétrage...'"), stopped}},
+            QStringLiteral("Revoir 'Scénario/Paramétrage d'un scénario de simulation...'"), stopped}},
       {"label holding a line break", "mnuScn_ModeleRun", {{"5", "C_HAUT", "libell", "C_\nHAUT"}},
        refused + QStringLiteral("Id C_HAUT : libell 'C_<0a>HAUT' contient un caractère de contrôle"),
        {}, {QStringLiteral("Id C_HAUT : libell 'C_<0a>HAUT' contient un caractère de contrôle"), stopped}},
@@ -484,11 +485,11 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
       // in place of the earlier run's.
       {"scenario without its rain", "mnuScn_ModeleRun", {{"111", "Essai", "IdPluie", ""}},
        QStringLiteral("Un scénario de pluie doit être défini\n\n"
-                      "Utilisez 'Pluie/Choix d'un scénario...'\n"
+                      "Utilisez 'Scénario/Paramétrage d'un scénario de simulation...'\n"
                       "pour définir un scénario de pluie sous un nom désiré."),
        {},
        {QStringLiteral("Un scénario de pluie doit être défini"),
-        QStringLiteral("Utilisez 'Pluie/Choix d'un scénario...'"),
+        QStringLiteral("Utilisez 'Scénario/Paramétrage d'un scénario de simulation...'"),
         QStringLiteral("pour définir un scénario de pluie sous un nom désiré."), stopped}},
       {"simple catchment", "mnuScn_ModeleGen", {{"1", "Bv_2", "iName", "21"}},
        refused + QStringLiteral("Bv_2 : bassin versant simple (posé au noeud ) qu'aucun moteur ne "
@@ -574,6 +575,7 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
     const std::map<QString, QByteArray> before = listing();
     window.Document().DropDown("mnuScn");
     window.MenuAction(c.item)->trigger();
+    const QString shownBox = port.boxes().empty() ? QString() : port.boxes()[0].text;
 
     if (c.box.isEmpty()) {
       EXPECT_TRUE(port.boxes().empty());
@@ -629,6 +631,33 @@ TEST_F(FrmMainTest, AGenerationOfDamagedDataStopsBeforeTheEngines) {
     ui::MessageWindow* shown = port.openMessageWindow(ui::MessageWindowKind::Log);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->Lines().mid(0, log.size()), log);
+
+    // A box that sends the user to a menu item ('Menu/Item') names one the window has, and the
+    // item opens the scenarios, where the rows named are set.
+    // Captions end with "..." and may hold an apostrophe ("d'un").
+    static const QRegularExpression menuPath(QStringLiteral("'([^'/]+)/(.+?\\.\\.\\.)'"));
+    for (const QRegularExpressionMatch& path : menuPath.globalMatch(shownBox)) {
+      SCOPED_TRACE(path.captured(0).toStdString());
+      QAction* item = nullptr;
+      for (QAction* top : window.menuBar()->actions()) {
+        if (top->menu() == nullptr || PlainCaption(top->text()) != path.captured(1)) continue;
+        window.Document().DropDown(top->menu()->objectName().toStdString());
+        for (QAction* a : top->menu()->actions())
+          if (PlainCaption(a->text()) == path.captured(2)) item = a;
+      }
+      if (item == nullptr) {
+        ADD_FAILURE() << "no such menu item";
+        continue;
+      }
+      EXPECT_TRUE(item->isEnabled());
+      bool opened = false;
+      WhenShown<rain::ScenarioListDialog>([&opened](rain::ScenarioListDialog& list) {
+        opened = true;
+        list.close();
+      });
+      item->trigger();
+      EXPECT_TRUE(opened);
+    }
   }
 }
 

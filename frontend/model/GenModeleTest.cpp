@@ -372,8 +372,8 @@ TEST_F(GenModeleTest, ABadlySetScenarioStopsTheGenerationAfterItsBox) {
                                      Path(QStringLiteral("Essai_Reseau.GEN")) + QStringLiteral(" : non écrit"),
                                      QStringLiteral("Le scénario Essai est mal paramétré."),
                                      QStringLiteral("Pas de temps de calcul (mn) : \"0\""),
-                                     QStringLiteral("Revoir 'Paramétrage d'un scénario..., "
-                                                    "Réseau/Paramétrage...'"),
+                                     QStringLiteral("Revoir 'Scénario/Paramétrage d'un scénario de "
+                                                    "simulation...'"),
                                      QStringLiteral("Génération du modèle non réussie : aucun calcul lancé.")}));
   EXPECT_EQ(ui.progressValues, (std::vector<int>{12, 25, 0}));
 }

@@ -610,8 +610,7 @@ bool GenFicGen(ModelSession& session, const QString& path) {
                         (faults.isEmpty() ? QString()
                                           : faults.join(QStringLiteral("\r\n")) +
                                                 QStringLiteral("\r\n\r\n")) +
-                        QStringLiteral("Revoir 'Paramétrage d'un "
-                                       "scénario..., Réseau/Paramétrage...'");
+                        QStringLiteral("Revoir 'Scénario/Paramétrage d'un scénario de simulation...'");
     session.ui.messageBox(box, QStringLiteral("Contrôle de cohérence"),
                           ui::MessageIcon::Information, ui::MessageButtons::Ok);
     session.KeepRefusal(box);

@@ -343,7 +343,7 @@ TEST_F(ModelWritersTest, ABadlySetScenarioGetsItsBoxAndNoRunParameters) {
     EXPECT_EQ(ui.boxes()[0].text,
               QStringLiteral("Le scénario Essai est mal paramétré.\r\n\r\n") +
                   (rows.isEmpty() ? QString() : rows + QStringLiteral("\r\n\r\n")) +
-                  QStringLiteral("Revoir 'Paramétrage d'un scénario..., Réseau/Paramétrage...'"));
+                  QStringLiteral("Revoir 'Scénario/Paramétrage d'un scénario de simulation...'"));
     EXPECT_EQ(ui.boxes()[0].icon, ui::MessageIcon::Information);
     EXPECT_EQ(ctx.calc.duration, 120.0);
   }

@@ -13,6 +13,7 @@
 #include "network/ElementNames.h"
 #include "network/field_decimals.h"
 #include "network/TagQueries.h"
+#include "network/TagText.h"
 #include "network/Topology.h"
 #include "network/kinds.h"
 #include "network/number_text.h"
@@ -328,6 +329,42 @@ void NoteNotANumber(ImportReport& report, int line, const QString& what, const Q
                           QStringLiteral("' non numérique, 0 retenu"));
 }
 
+// A number of the table with more decimals than the cell of its value keeps: the windows show it
+// and the generation writes it at the cell's decimals, so the list names it as a typed one is
+// named in its box, with the value kept.
+void NoteTooManyDecimals(ImportReport& report, int line, int kindCode, std::string_view key,
+                         const QString& what, const QString& field, double value) {
+  const std::optional<int> decimals = network::ShownDecimals(kindCode, key);
+  if (!decimals) return;
+  const std::string kept = network::RoundedText(value, *decimals);
+  if (network::TextToNumber(kept) == value) return;
+  report.Change(line, what + QStringLiteral(" '") + field.trimmed() +
+                          QStringLiteral("' : trop de décimales, la cellule en garde ") +
+                          QString::number(*decimals) + QStringLiteral(", ") +
+                          QString::fromStdString(network::ShownValueText(kindCode, key, kept)) +
+                          QStringLiteral(" retenu"));
+}
+
+// Where both ends of the link hold the real coordinates their table gave ("Xus", "Yus"), the
+// distance between those; empty otherwise.
+std::optional<double> TableDistance(Canvas& canvas, Handle link) {
+  canvas.SetCurrentObject(link);
+  const Handle ends[] = {canvas.ConnectorEnd(0), canvas.ConnectorEnd(1)};
+  double x[2] = {};
+  double y[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const canvas::CanvasObject* end = canvas.Find(ends[i]);
+    if (end == nullptr) return std::nullopt;
+    const std::optional<std::string_view> xus = end->FindTag("Xus");
+    const std::optional<std::string_view> yus = end->FindTag("Yus");
+    if (!xus || !yus || network::TrimBlanks(*xus).empty() || network::TrimBlanks(*yus).empty())
+      return std::nullopt;
+    x[i] = network::TextToNumber(*xus);
+    y[i] = network::TextToNumber(*yus);
+  }
+  return std::hypot(x[1] - x[0], y[1] - y[0]);
+}
+
 void CalageFromRows(core::ProgramContext& ctx, Canvas& canvas, const std::vector<NumberedLine>& rows,
                     int xColumn, int yColumn);
 
@@ -462,6 +499,16 @@ std::int32_t ImportPoints(core::ProgramContext& ctx, Canvas& canvas, const Point
       ++created;
       if (zText) NoteNotANumber(report, row.number, QStringLiteral("cote Z"), line.Field(map[4]));
       report.Take(noted);
+      if (!nodes) {
+        static constexpr const char* kKeys[] = {"S", "L", "m", "ci"};
+        const QStringList captions = ColumnMapRows(kind.map);
+        for (int r = 4; r <= 7; ++r) {
+          double value = 0.0;
+          if (ReadNumber(line.Field(map[r]), value) != Reading::Number) continue;
+          NoteTooManyDecimals(report, row.number, kind.code, kKeys[r - 4],
+                              captions.value(r - 1).trimmed(), line.Field(map[r]), value);
+        }
+      }
 
       canvas.SetCurrentObject(h);
       canvas.SetTag("Xus", NumberTag(x));
@@ -799,6 +846,21 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
         NoteNotANumber(report, number, captions.value(row - 1).trimmed(), line.Field(map[row]));
       }
       report.Take(noted);
+      {
+        const char* keys[12] = {};
+        keys[4] = "ZRam";
+        keys[5] = "ZRav";
+        keys[6] = pipe->kind == network::kind::kCAC ? "Dn" : nullptr;
+        keys[7] = "L";
+        for (int r = 9; r <= 11; ++r) keys[r] = pipe->roughnessTags[r - 9];
+        for (const int row : {4, 5, 6, 7, 9, 10, 11}) {
+          if (keys[row] == nullptr || !line.Has(map[row])) continue;
+          if (std::find(textual.begin(), textual.end(), row) != textual.end()) continue;
+          NoteTooManyDecimals(report, number, pipe->kind, keys[row],
+                              captions.value(row - 1).trimmed(), line.Field(map[row]),
+                              values[static_cast<std::size_t>(row)]);
+        }
+      }
 
       canvas.SetCurrentObject(link);
       canvas.SetTag("sNodAm", upId);
@@ -808,11 +870,14 @@ std::int32_t imp_GenCana_TxtFile2Md(core::ProgramContext& ctx, Canvas& canvas,
       if (line.Has(map[7])) {
         canvas.SetTag("L", NumberTag(values[7]));
       } else {
-        // Without its length, a collector takes the distance between its ends as a drawn one
-        // does, kept at the decimals of its window's "Longueur (m)=": never a length of 0.
-        const double drawn = network::GetLinkLength(ctx.calibration, canvas, link);
+        // Without its length, a collector takes the distance between the coordinates the node
+        // table gave its ends, kept at the decimals of its window's "Longueur (m)=": the drawing
+        // holds whole units, whose distance is another one. Ends without them give the drawn
+        // distance.
+        std::optional<double> length = TableDistance(canvas, link);
+        if (!length) length = network::GetLinkLength(ctx.calibration, canvas, link);
         canvas.SetCurrentObject(link);
-        canvas.SetTag("L", network::ComputedFieldText(pipe->kind, "L", drawn));
+        canvas.SetTag("L", network::ComputedFieldText(pipe->kind, "L", *length));
       }
       canvas.SetTag(pipe->sectionTag, Utf8(section));
       for (int row = 9; row <= 11; ++row) {

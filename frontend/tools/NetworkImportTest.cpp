@@ -374,19 +374,51 @@ TEST_F(PipeImport, CircularCollectorFromATextTable) {
 }
 
 // A table without a length column, or a line without its length, gives each collector the
-// distance between its ends on the drawing, as a collector drawn by hand gets it: never L = 0.
-TEST_F(PipeImport, ACollectorWithoutItsLengthTakesTheDrawnDistance) {
+// distance between the coordinates the node table gave its ends (not that of their drawn
+// positions, whole drawing units: 192.1 m here), at the decimals of its window: never L = 0.
+TEST_F(PipeImport, ACollectorWithoutItsLengthTakesTheDistanceOfItsNodesCoordinates) {
+  const QString nodes = Table("nodes2.txt", "N5 1000.04 2000\nN6 1192.13 2000\n");
+  ASSERT_EQ(imp_GenNod_TxtFile2Md(ctx, canvas, nodes, Path("nodes.Fld"), " ", Answer({"1", "2", "3"})), 2);
   const QString table = Table("sans_longueur.txt",
                               "C1 N1 N2 100.50 100.20 0.50 CI 70 1.2 0\n"
-                              "C2 N1 N3 100.20 99.80 0.60 CI 70 1.2 0\n");
+                              "C2 N1 N3 100.20 99.80 0.60 CI 70 1.2 0\n"
+                              "C3 N5 N6 100.20 99.80 0.60 CI 70 1.2 0\n");
   EXPECT_EQ(imp_GenCana_TxtFile2Md(ctx, canvas, "CI", table, Path("sans_longueur.Fld"), " ",
                                    Answer({"1", "2", "3", "4", "5", "6", "0", "7", "8", "9", "10"})),
-            2);
+            3);
   const std::vector<Handle> links = Links(5);
-  ASSERT_EQ(links.size(), 2u);
+  ASSERT_EQ(links.size(), 3u);
   EXPECT_EQ(Tag(links[0], "L"), "100");
   EXPECT_EQ(Tag(links[1], "L"), "200");
   EXPECT_EQ(Tag(links[1], "Dn"), "0.6");
+  EXPECT_EQ(Tag(links[2], "L"), "192.09");
+}
+
+// A number with more decimals than the cell of its value keeps is listed (line, column, text)
+// with the value the window shows and the engines are given, the line counted as changed; a
+// number the cell keeps as it is says nothing.
+TEST_F(PipeImport, NumbersWithMoreDecimalsThanTheirCellAreListed) {
+  const QString table = Table("cana.txt",
+                              "C1 N1 N2 100.506 100.20 0.50 181.123 CI 70 1.2 0\n"
+                              "C2 N2 N3 100.20 99.80 0.5 50.1 CI 70 1.2 0\n");
+  EXPECT_EQ(imp_GenCana_TxtFile2Md(ctx, canvas, "CI", table, Path("cana.Fld"), " ", Answer(kPipeMap)), 2);
+  const ui::MessageWindow* list = ui.openMessageWindow(ui::MessageWindowKind::Log);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Lines().mid(0, 4),
+            (QStringList{"Ligne 1 : Z radier amont '100.506' : trop de décimales, la cellule en garde 2, 100.51 retenu",
+                         "Ligne 1 : Longueur du collecteur '181.123' : trop de décimales, la cellule en garde 2, 181.12 retenu",
+                         "",
+                         "2 éléments créés, 0 lignes refusées, 1 lignes importées avec une valeur modifiée"}));
+
+  const QString catchments = Table("bv.txt", "B1 1000 2000 2.556 120.5 0.0123456 0.45\n");
+  EXPECT_EQ(imp_GenBv_TxtFile2Md(ctx, canvas, catchments, Path("bv.Fld"), " ",
+                                 Answer({"1", "2", "3", "4", "5", "6", "7"})),
+            1);
+  list = ui.openMessageWindow(ui::MessageWindowKind::Log);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Lines().mid(0, 2),
+            (QStringList{"Ligne 1 : Superficie du BV '2.556' : trop de décimales, la cellule en garde 2, 2.56 retenu",
+                         "Ligne 1 : Pente du cheminnement '0.0123456' : trop de décimales, la cellule en garde 5, 0.01235 retenu"}));
 }
 
 TEST_F(PipeImport, TheTypeColumnSelectsTheKind) {

@@ -41,6 +41,7 @@
 //   quitAsked            QuitAsked
 //   lastCurveFile        LastCurveFile
 //   temporaryFiles       the work files the front end wrote for itself, deleted at quit
+//   OwnWorkFolder()      the program's own work folder, private to this run of the program
 //   idCounters           IdCounters (per-kind counters of new Ids)
 //   merge.*              MergeCount, MergeOldIds, MergeNewIds
 //   Status, Progress     through the port: ui().showStatus(text), ui().showProgress(value)
@@ -56,9 +57,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <array>
 #include <map>
+#include <memory>
 #include <cstdint>
 
 namespace ombreval::ui {
@@ -180,6 +183,20 @@ class ProgramContext {
   void NoteTemporaryFile(const QString& path) {
     if (!temporaryFiles.contains(path)) temporaryFiles.append(path);
   }
+  // A folder of the program's own, made on first use under the system's temporary folder and
+  // removed with the context: the result views write their work files (curve copies, page files,
+  // extracted rows) there, never beside the user's files, so the results of a folder the user
+  // can only read are shown all the same. Empty when no such folder can be made.
+  QString OwnWorkFolder() {
+    if (!ownWorkFolder_) {
+      ownWorkFolder_ = std::make_shared<QTemporaryDir>();
+      if (!ownWorkFolder_->isValid()) {
+        ownWorkFolder_.reset();
+        return QString();
+      }
+    }
+    return ownWorkFolder_->path();
+  }
 
   // Editing state of the main canvas.
   QString currentAction;
@@ -223,6 +240,7 @@ class ProgramContext {
 
  private:
   ui::UserInterface* ui_;
+  std::shared_ptr<QTemporaryDir> ownWorkFolder_;
 };
 
 }  // namespace ombreval::core

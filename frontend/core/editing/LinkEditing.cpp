@@ -206,6 +206,12 @@ void LinkBreakMode(core::ProgramContext& ctx, canvasview::CanvasView& view, Hand
     const double slope = (zUp - zDown) / length;
     const double l1 = TextToNumber(shown("L", pct / 100 * length));
     const double l2 = TextToNumber(shown("L", TextToNumber(shown("L", length)) - l1));
+    // A part shorter than the window shows a length (half a hundredth of a metre) would hold
+    // L = 0, which the routing engine refuses.
+    if (!(l1 > 0 && l2 > 0)) {
+      throw Refused("Le point de coupure est trop près d'une extrémité de la liaison : une partie "
+                    "aurait une longueur de 0.00 m");
+    }
     const double zCut = zUp - slope * l1;
 
     const Handle c = placing::Draw_A_Symbol(ctx, view, ctx.mouseLogX, ctx.mouseLogY, "X_NOD");

@@ -114,6 +114,17 @@ TEST(LinkBreakMode, RefusedCasesChangeNothing) {
       {"a click beyond the downstream node", "X_CAC",
        [](BreakScene& s) { s.ctx.mouseLogX = 500; }},
       {"a click on the upstream node", "X_CAC", [](BreakScene& s) { s.ctx.mouseLogX = 0; }},
+      // 1 m cut at 1/400 of its length: a part of 0.0025 m, shown and written 0.00.
+      {"a part of no length upstream", "X_CAC",
+       [](BreakScene& s) {
+         s.canvas.SetTag("L", "1");
+         s.ctx.mouseLogX = 1;
+       }},
+      {"a part of no length downstream", "X_CAC",
+       [](BreakScene& s) {
+         s.canvas.SetTag("L", "1");
+         s.ctx.mouseLogX = 399;
+       }},
       {"an end that is no node", "X_CAC",
        [](BreakScene& s) {
          s.canvas.SetCurrentObject(s.n2);
