@@ -500,11 +500,22 @@ void EngineRun::refuse_busy_folder() {
   // left to it. Where it is the partner, the error file is no one's in this
   // run: it says this run's 1, not an earlier run's verdict beside the
   // partner's new results (a 0 there first made final, never taken back).
+  // Written only while the partner still holds the folder: a run of this
+  // program that took it since writes its own verdict, never to be taken
+  // back by this one's.
+  const auto partner_holds = [&] {
+    const int fd = ::open(in_folder(folder_, run_folder_lock_name).c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = lock_holder(fd).program == profile_.partner;
+    ::close(fd);
+    return held;
+  };
   std::string verdict_file;
   if (!profile_.partner.empty() && other.program == profile_.partner &&
       (!verdict_says_success(in_folder(folder_, profile_.program + ".err")) ||
        !finish_succeeded_placing()) &&
-      write_error_file(verdict_lines(1)) == 0)
+      partner_holds() && write_error_file(verdict_lines(1)) == 0)
     verdict_file = profile_.program + ".err";
   const auto lines = messages::run_folder_busy(profile_.program, static_cast<long>(::getpid()),
                                                shown, other.program, other.pid, verdict_file);
