@@ -1093,11 +1093,11 @@ void EngineRun::keep_results(std::string_view identifier,
   // run undo this putting in place, and it needs them then. With one journal
   // for all its files the removal is not waited for: the file system keeps
   // the removals in their order, so a journal that a power cut brings back
-  // comes back with the files set aside, beside this run's 0 (the next run
-  // then only removes them, see undo_interrupted_placing) or, once the next
-  // run has written its 1, to be undone whole into the earlier results.
-  // Elsewhere the removals may reach the disk in any order: a journal back
-  // without its files set aside would have the new results removed.
+  // comes back with the files set aside, beside this run's 0: the next run
+  // then only removes them, and flushes the folder before its own 1 goes
+  // over the 0 (finish_succeeded_placing). Elsewhere the removals may reach
+  // the disk in any order: a journal back without its files set aside would
+  // have the new results removed.
   if (remove_file(journal)) return;
   if (keeping == Keeping::each_file && sync_to_disk(folder, DiskStep::flush_folder) != 0) return;
   for (const Placing& step : plan)
