@@ -1187,30 +1187,37 @@ TEST(ChainFailedRuns, AnUnwritableErrorFileIsReportedOnStandardError) {
 }
 
 // Every file the engines write in a run folder replaces what stands under its
-// name: a symbolic link planted there in place of a run file or a result is
-// replaced by the engine's own file, and the file it pointed to, outside the
-// run folder, is left as it was.
+// name: a link planted there in place of a run file or a result, symbolic or
+// hard, is replaced by the engine's own file, and the file it reached,
+// outside the run folder, is left as it was.
 TEST(ChainFailedRuns, LinksPlantedInTheRunFolderAreReplacedNotWrittenThrough) {
-  TestFolder top;
-  const SubFolder dir(top, "run");
-  const SubFolder outside(top, "outside");
-  fs::copy(fs::path(EXAMPLES_DIR) / "montana-storm", dir.path(), fs::copy_options::recursive);
-  const std::string model = model_of(dir.path());
-  std::vector<std::string> names{"quav.err", "quav.log", "ruxenta.err", "ruxenta.log"};
-  for (const char* ext : {".cmd", ".ops", ".hys", ".bv", ".hye", ".out", ".sor", ".deb", ".ext", ".res"})
-    names.push_back(model + ext);
-  for (const auto& name : names) {
-    outside.write(name, "kept " + name + "\r\n");
-    fs::create_symlink(outside / name, dir / name);
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard links" : "symbolic links");
+    TestFolder top;
+    const SubFolder dir(top, "run");
+    const SubFolder outside(top, "outside");
+    fs::copy(fs::path(EXAMPLES_DIR) / "montana-storm", dir.path(), fs::copy_options::recursive);
+    const std::string model = model_of(dir.path());
+    std::vector<std::string> names{"quav.err", "quav.log", "ruxenta.err", "ruxenta.log"};
+    for (const char* ext : {".cmd", ".ops", ".hys", ".bv", ".hye", ".out", ".sor", ".deb", ".ext", ".res"})
+      names.push_back(model + ext);
+    for (const auto& name : names) {
+      outside.write(name, "kept " + name + "\r\n");
+      if (hard)
+        fs::create_hard_link(outside / name, dir / name);
+      else
+        fs::create_symlink(outside / name, dir / name);
+    }
+    ASSERT_TRUE(run_chain(dir.path()));
+    for (const auto& name : names) {
+      EXPECT_EQ(outside.read(name), "kept " + name + "\r\n") << name;
+      EXPECT_FALSE(fs::is_symlink(dir / name)) << name;
+      EXPECT_EQ(fs::hard_link_count(dir / name), 1u) << name;
+    }
+    EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
+    EXPECT_EQ(dir.read(model + ".sor"),
+              read_file(fs::path(CHAIN_EXPECTED_DIR) / "montana-storm" / (model + ".sor")));
   }
-  ASSERT_TRUE(run_chain(dir.path()));
-  for (const auto& name : names) {
-    EXPECT_EQ(outside.read(name), "kept " + name + "\r\n") << name;
-    EXPECT_FALSE(fs::is_symlink(dir / name)) << name;
-  }
-  EXPECT_EQ(dir.read("quav.err"), "    0\r\n");
-  EXPECT_EQ(dir.read(model + ".sor"),
-            read_file(fs::path(CHAIN_EXPECTED_DIR) / "montana-storm" / (model + ".sor")));
 }
 
 // -- damaged samples ----------------------------------------------------------
@@ -1587,6 +1594,45 @@ INSTANTIATE_TEST_SUITE_P(
         Interruption{"RunoffAmongItsResultsThenRefused", "montana-storm", "ruxenta", 9, true},
         Interruption{"RunoffAmongItsResultsThenRun", "montana-storm", "ruxenta", 9, false}));
 
+// ruxenta killed once its results all have their names and before its 0
+// (its journal standing, its error file saying its 1): quav refuses to run
+// on those files, naming the runoff engine's putting in place left
+// unfinished, and leaves its earlier results; the next ruxenta run would put
+// ruxenta's earlier files back, and routing results at 0 would then be of
+// runoff no longer there.
+TEST(ChainKilledRuns, QuavRefusesRunoffResultsLeftHalfPutInPlace) {
+  TestFolder top;
+  const SubFolder prepared(top, "prepared");
+  run_then_change_an_input(prepared, "montana-storm", "ruxenta");
+  run_engine(QUAV_EXE, prepared.path());
+  ASSERT_TRUE(succeeded(prepared / "quav.err"));
+  // Killed at each removal in turn, up to its journal's, once it said 0;
+  // its 1 written back: what a kill after its last renaming leaves.
+  const SubFolder dir(top, "run");
+  for (long n = 1;; ++n) {
+    ASSERT_LT(n, 100);
+    fs::remove_all(dir.path());
+    fs::copy(prepared.path(), dir.path(), fs::copy_options::recursive);
+    const auto killed = run_program(RUXENTA_INTERRUPTED_EXE, {"0", std::to_string(n)},
+                                    dir.path().string());
+    ASSERT_EQ(killed.exit_status, 128 + SIGKILL);
+    if (succeeded(dir / "ruxenta.err")) break;
+  }
+  ASSERT_TRUE(dir.exists(".~ruxenta.mise_en_place.partiel"));
+  dir.write("ruxenta.err", "    1\r\n");
+  const auto before = folder_files(dir.path(), "quav");
+  const auto q = run_program(QUAV_EXE, {}, dir.path().string());
+  EXPECT_EQ(q.exit_status, 1);
+  EXPECT_EQ(dir.read("quav.err"), "    1\r\n");
+  EXPECT_NE(dir.read("quav.log").find(" ** erreur: calcul ruxenta interrompu pendant la mise en "
+                                      "place de ses resultats\r\n    journal "
+                                      ".~ruxenta.mise_en_place.partiel : relancez ruxenta, puis "
+                                      "quav\r\n"),
+            std::string::npos)
+      << dir.read("quav.log");
+  expect_as_found(before, dir.path(), "quav");
+}
+
 // The names of a folder's files, each marked when its bytes are not those of
 // `expected`, or "+" when `expected` has no such file.
 std::string names_against(const std::map<std::string, std::string>& files,
@@ -1684,6 +1730,9 @@ struct KilledEverywhere {
   bool undo_killed;
   // The killed run is the folder's first: no earlier results.
   bool first_run = false;
+  // The killed run is the second: the first was killed once its error file
+  // said 0 (at its journal's removal), and nothing takes that 0 back.
+  bool after_zero = false;
 };
 
 void PrintTo(const KilledEverywhere& k, std::ostream* os) { *os << k.name; }
@@ -1692,7 +1741,7 @@ class ChainKilledAtEveryInstant : public ::testing::TestWithParam<KilledEverywhe
 
 // A sample run once and an input changed; the engine is then killed at each
 // instant of its results' putting in place (and of the undo of one killed
-// before) in turn. After it, in the folder, in the folder moved or in a copy
+// before, or of the run after one killed once it said 0) in turn. After it, in the folder, in the folder moved or in a copy
 // of it and in the folder copied: a run refused at its start leaves one
 // run's results whole, the earlier ones or the new, byte for byte, and no
 // journal (the new ones when the killed run's error file said 0: a run said
@@ -1756,12 +1805,30 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
     EXPECT_TRUE(folder_files(folder, c.engine) == changed)
         << "after the sound run:" << names_against(folder_files(folder, c.engine), changed);
   };
+  const std::string err = std::string(c.engine) + ".err";
+  // The removal at which a run is killed once it said 0: its journal's.
+  long zero_removal = 0;
+  if (c.after_zero) {
+    const SubFolder probe(top, "probe");
+    for (long n = 1; zero_removal == 0; ++n) {
+      ASSERT_LT(n, 100);
+      fs::remove_all(probe.path());
+      prepare(probe);
+      ASSERT_TRUE(killed_at(probe.path(), Instant{0, n}));
+      if (succeeded(probe / err)) zero_removal = n;
+    }
+    EXPECT_TRUE(fs::exists(probe / (".~" + std::string(c.engine) + ".mise_en_place.partiel")));
+  }
   int case_number = 0;
   every_instant([&](const Instant& at) {
     const SubFolder dir(top, "run" + std::to_string(++case_number));
     prepare(dir);
     std::string trace = instant_text(at);
-    if (c.undo_killed) {
+    if (c.after_zero) {
+      EXPECT_TRUE(killed_at(dir.path(), Instant{0, zero_removal}));
+      if (!killed_at(dir.path(), at)) return false;
+      trace = "the run after a 0 killed at " + trace;
+    } else if (c.undo_killed) {
       // Killed among its results (routing-demo: 5 set aside, 5 named).
       EXPECT_TRUE(killed_at(dir.path(), Instant{quav ? 7 : 9, 0}));
       if (!killed_at(dir.path(), at)) return false;
@@ -1769,7 +1836,7 @@ TEST_P(ChainKilledAtEveryInstant, EveryFolderHoldsOneRunsResultsWhole) {
     } else if (!killed_at(dir.path(), at)) {
       return false;
     }
-    const bool said = succeeded(dir / (std::string(c.engine) + ".err"));
+    const bool said = c.after_zero || succeeded(dir / err);
     if (said) trace += ", said to succeed";
     switch (c.after) {
       case After::in_place:
@@ -1816,13 +1883,20 @@ INSTANTIATE_TEST_SUITE_P(
         KilledEverywhere{"RoutingFirstRunCopiedWithoutTimes", "routing-demo", "quav",
                          After::copied_without_times, false, true},
         KilledEverywhere{"RunoffFirstRunCopiedWithoutTimes", "montana-storm", "ruxenta",
-                         After::copied_without_times, false, true}));
+                         After::copied_without_times, false, true},
+        KilledEverywhere{"RoutingAfterAZero", "routing-demo", "quav", After::in_place, false,
+                         false, true},
+        KilledEverywhere{"RunoffAfterAZeroCopied", "montana-storm", "ruxenta", After::copied,
+                         false, false, true}));
 
 // The results of a run handed to the disk together, then the few flushes
 // that order their putting in place, as the engine does them on each kind of
-// file system: with one journal for all its files (or in memory), at most
-// four flush calls a run; elsewhere one more for each result, one for the
-// error file's 1 and one for the folder once the journal is gone. On each,
+// file system: in memory, at most four flush calls a run; with one journal
+// for all its files, one more first, the folder's, as the error file says
+// the earlier run's 0 (that run's journal gone on the disk before this run's
+// 1 goes over the 0: a power cut never brings it back beside a 1); elsewhere
+// one more again for each result, one for the error file's 1 and one for the
+// folder once the journal is gone. On each,
 // every result and the error file's 1 are written out (with one journal:
 // every writing begun before the first wait) before the journal's flush, the
 // journal and then the folder flushed before the first renaming, the folder
@@ -1893,11 +1967,16 @@ TEST(ChainPuttingInPlace, TheResultsReachTheDiskTogetherThenAFewFlushesOrderThei
     written.push_back(err);
     if (keeping == "each_file") {
       // And the folder once the journal is gone.
-      EXPECT_EQ(flushes, 5 + static_cast<long>(written.size())) << read_file(record);
+      EXPECT_EQ(flushes, 6 + static_cast<long>(written.size())) << read_file(record);
       for (const auto& f : written)
         EXPECT_LT(std::min(first("flush_file", f), first("flush_data", f)), journal_flushed) << f;
     } else {
-      EXPECT_LE(flushes, 4) << read_file(record);
+      EXPECT_LE(flushes, keeping == "memory" ? 4 : 5) << read_file(record);
+    }
+    // The earlier run's 0 made final first.
+    if (keeping != "memory") {
+      EXPECT_EQ(steps.front(), std::pair(std::string("flush_folder"), dir.path().filename().string()))
+          << read_file(record);
     }
     if (keeping == "one_journal") {
       EXPECT_EQ(count("start_writing"), static_cast<long>(written.size()));
@@ -2041,10 +2120,13 @@ struct RunsAtOnce {
 
   // After runs of which those of each engine that `succeeded`, the others
   // refused: the folder holds what an order of the runs that succeeded
-  // leaves, each engine's results whole, and each error file says 0 (a run
-  // refused writes no verdict of its own there), no file of a run left
-  // (working, set aside, journal, lock).
-  void expect_one_order(const fs::path& folder, bool quav_succeeded, bool ruxenta_succeeded) const {
+  // leaves, each engine's results whole, and each error file says 0, but
+  // that of an engine refused while the other engine held the folder
+  // (`by_the_other`), which says that run's 1 (a run refused by a run of
+  // its own engine leaves it that run's), no file of a run left (working,
+  // set aside, journal, lock).
+  void expect_one_order(const fs::path& folder, bool quav_succeeded, bool ruxenta_succeeded,
+                        bool by_the_other) const {
     const ChainResults now = chain_results(folder);
     const auto state = std::find_if(states.begin(), states.end(), [&](const ChainResults& s) {
       return s.runoff == now.runoff && s.routing == now.routing;
@@ -2058,8 +2140,13 @@ struct RunsAtOnce {
       EXPECT_EQ(routing_new, quav_succeeded) << "order " << number;
       EXPECT_EQ(runoff_new, ruxenta_succeeded) << "order " << number;
     }
-    for (const char* err : {"quav.err", "ruxenta.err"})
-      EXPECT_TRUE(succeeded(folder / err)) << err << ": " << read_file(folder / err);
+    for (const auto& [err, ran] : {std::pair{"quav.err", quav_succeeded},
+                                   std::pair{"ruxenta.err", ruxenta_succeeded}}) {
+      if (!ran && by_the_other)
+        EXPECT_EQ(read_file(folder / err), "    1\r\n") << err;
+      else
+        EXPECT_TRUE(succeeded(folder / err)) << err << ": " << read_file(folder / err);
+    }
     for (const auto& e : fs::directory_iterator(folder))
       EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos)
           << e.path().filename() << " left";
@@ -2117,7 +2204,7 @@ TEST(ChainRunsAtOnce, TwoRunsStartedTogetherLeaveOneOrdersResults) {
           expect_refused(dir.path(), program, r);
         }
       }
-      runs.expect_one_order(dir.path(), quav_succeeded, ruxenta_succeeded);
+      runs.expect_one_order(dir.path(), quav_succeeded, ruxenta_succeeded, first != second);
     }
   }
 }
@@ -2146,7 +2233,7 @@ TEST(ChainRunsAtOnce, ARunStartedAtEachInstantOfAnotherIsRefused) {
       EXPECT_EQ(r.exit_status, 0) << read_file(dir / (running + ".log"));
       if (r.errors.find(started_mark) == std::string::npos) return false;
       expect_refused(dir.path(), started, r);
-      runs.expect_one_order(dir.path(), quav, !quav);
+      runs.expect_one_order(dir.path(), quav, !quav, running != started);
       return true;
     });
   }
@@ -2182,7 +2269,10 @@ class ChainHandWrittenJournals : public ::testing::TestWithParam<HandWrittenJour
 // folder (received with it, written by hand, or of a former form), naming a
 // file outside the run folder, one of the run's inputs or the folder itself,
 // or that is no regular file: the engine refuses it naming the journal, and
-// moves or removes no file, in the folder or outside it.
+// moves or removes no file, in the folder or outside it. One naming a user's
+// file under a result's name (the routing sample's hand-written files, which
+// the runoff engine would write) refuses to undo it, naming that file, which
+// is neither removed nor replaced.
 TEST_P(ChainHandWrittenJournals, TheRunRefusesItAndTouchesNoFile) {
   const HandWrittenJournal& j = GetParam();
   const std::string engine = j.engine;
@@ -2263,7 +2353,7 @@ TEST_P(ChainHandWrittenJournals, TheRunRefusesItAndTouchesNoFile) {
   ASSERT_TRUE(fs::is_directory(dir.path())) << "the run folder was moved away";
   const std::string log = dir.read(engine + ".log");
   const std::string said = " ** erreur: calcul precedent interrompu pendant la mise en place de "
-                           "ses resultats\r\n    journal " + journal_name + " refuse : ";
+                           "ses resultats\r\n    ";
   const auto at = log.find(said);
   ASSERT_NE(at, std::string::npos) << log;
   EXPECT_NE(log.substr(at + said.size(), log.find('\r', at + said.size()) - at - said.size())
@@ -2338,6 +2428,32 @@ INSTANTIATE_TEST_SUITE_P(
         // An entry of a kind no putting in place writes.
         HandWrittenJournal{"RoutingUnknownEntryKind", "routing-demo", "quav", JournalKind::entry,
                            'X', "DEMO.sor", "entree incorrecte : X DEMO.sor"},
+        // The routing sample's files, written by hand, under the runoff
+        // engine's results' names: not the journal's results.
+        HandWrittenJournal{"RunoffInTheRoutingSampleItsHydrographs", "routing-demo", "ruxenta",
+                           JournalKind::entry, 'R', "demo.hys",
+                           "impossible de retirer son resultat demo.hys : sa taille ou son "
+                           "contenu ne sont pas ceux du journal"},
+        HandWrittenJournal{"RunoffInTheRoutingSampleItsCommandFile", "routing-demo", "ruxenta",
+                           JournalKind::entry, 'R', "DEMO.cmd",
+                           "impossible de retirer son resultat DEMO.cmd : sa taille ou son "
+                           "contenu ne sont pas ceux du journal"},
+        HandWrittenJournal{"RunoffInTheRoutingSampleItsOperations", "routing-demo", "ruxenta",
+                           JournalKind::entry, 'R', "demo.ops",
+                           "impossible de retirer son resultat demo.ops : sa taille ou son "
+                           "contenu ne sont pas ceux du journal"},
+        HandWrittenJournal{"RunoffInTheRoutingSampleItsHydrographsSetAside", "routing-demo",
+                           "ruxenta", JournalKind::entry, 'A', "demo.hys",
+                           "impossible de rendre son nom au fichier demo.hys : un fichier que le "
+                           "journal ne nomme pas porte ce nom"},
+        HandWrittenJournal{"RunoffInTheRoutingSampleItsCommandFileSetAside", "routing-demo",
+                           "ruxenta", JournalKind::entry, 'A', "DEMO.cmd",
+                           "impossible de rendre son nom au fichier DEMO.cmd : un fichier que le "
+                           "journal ne nomme pas porte ce nom"},
+        HandWrittenJournal{"RunoffInTheRoutingSampleItsOperationsSetAside", "routing-demo",
+                           "ruxenta", JournalKind::entry, 'A', "demo.ops",
+                           "impossible de rendre son nom au fichier demo.ops : un fichier que le "
+                           "journal ne nomme pas porte ce nom"},
         HandWrittenJournal{"RunoffOversized", "montana-storm", "ruxenta", JournalKind::oversized,
                            'R', "", "trop grand pour un journal"},
         // A text under the journal's name: no entry, and no file moves.
@@ -2385,18 +2501,21 @@ TEST(ChainSystemLimits, TooFewOpenFilesAreSaidAsTheCause) {
       EXPECT_NE(said.find("trop de fichiers ouverts"), std::string::npos) << said;
       EXPECT_EQ(said.find("non trouve"), std::string::npos) << said;
       EXPECT_EQ(said.find("erreur systeme"), std::string::npos) << said;
-      // No journal stands in the folder: none is blamed.
+      // No journal stands in the folder: none is blamed; nor a control
+      // file, where there is none.
       EXPECT_EQ(said.find("mise_en_place"), std::string::npos) << said;
+      EXPECT_EQ(said.find(".ctl"), std::string::npos) << said;
     }
   }
 }
 
 // An engine started with an address space too small for its run (a shell's
 // "ulimit -v"), at every limit it starts in, from the smallest up to one
-// where the run succeeds: the run stops saying the memory is short, with
-// verdict 1 in place of the earlier run's 0, or succeeds; never a signal,
-// never an internal error. (Below the smallest, the system's loader stops
-// the program before it runs any of its own code.)
+// where the run succeeds: the run stops saying the memory is short, in its
+// log or its error file, with verdict 1 in place of the earlier run's 0, or
+// succeeds; never a signal, never an internal error, and no working file
+// left. (Below the smallest, the system's loader stops the program before
+// it runs any of its own code.)
 TEST(ChainSystemLimits, AnAddressSpaceTooSmallIsSaidAsTheCause) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the sanitizers' runtime reserves far more address space than any limit here";
@@ -2435,7 +2554,11 @@ TEST(ChainSystemLimits, AnAddressSpaceTooSmallIsSaidAsTheCause) {
         continue;
       }
       EXPECT_EQ(engines::testing_support::verdict_line(err), "    1\r\n") << said;
-      EXPECT_NE(said.find("memoire insuffisante"), std::string::npos) << said;
+      EXPECT_NE((dir.read(engine + ".log") + err).find("memoire insuffisante"), std::string::npos)
+          << said;
+      for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos)
+            << e.path().filename() << " left";
     }
     EXPECT_TRUE(started && succeeded_once);
   }

@@ -12,6 +12,8 @@
 // turn, a line each ("<step> <file name>", a renaming "rename <from> <to>").
 // With a fifth, "one_journal", "each_file" or "memory": the run folder's file
 // system is taken to keep files that way.
+// It bears the engine's name in the system's table of processes, as the
+// engine does: a run refused while it holds the folder knows it by that name.
 // Unlike the engines' own programs it leaves the signal of the file-size
 // limit as the system has it: a test may kill a run at its first write beyond
 // a limit.
@@ -29,15 +31,18 @@
 #include <string>
 #include <system_error>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 #ifdef INTERRUPTED_RUNOFF
+constexpr const char* engine_name = "ruxenta";
 using Run = ombreval::runoff::RunoffRun;
 int run_main(Run& run) { return ombreval::runoff::runoff_main(run, ""); }
 #else
+constexpr const char* engine_name = "quav";
 using Run = ombreval::routing::RoutingRun;
 int run_main(Run& run) { return ombreval::routing::route_main(run, ""); }
 #endif
@@ -113,6 +118,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+  ::prctl(PR_SET_NAME, engine_name, 0, 0, 0);
   InterruptedRun run(argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0,
                      argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0, argc > 3 ? argv[3] : "",
                      argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "");

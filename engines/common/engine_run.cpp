@@ -2,6 +2,7 @@
 
 #include "fixed_field.h"
 #include "shared_messages.h"
+#include "system_causes.h"
 #include "whole_number.h"
 
 #include <algorithm>
@@ -31,6 +32,8 @@ EngineProfile EngineProfile::routing() {
   p.date = "15/01/2007";
   p.run_file_name_field = 80;
   p.result_extensions = {".out", ".sor", ".deb", ".ext", ".res", ".ini"};
+  p.partner = "ruxenta";
+  p.runs_on_partners_results = true;
   return p;
 }
 
@@ -45,6 +48,7 @@ EngineProfile EngineProfile::runoff() {
   p.clsdev_ignores_free_units = true;
   p.run_file_name_field = 28;
   p.result_extensions = {".cmd", ".ops", ".sc1", ".hye", ".bv", ".hys", ".ini"};
+  p.partner = "quav";
   return p;
 }
 
@@ -95,7 +99,9 @@ constexpr std::size_t memory_reserve_size = 64 * 1024;
 
 EngineRun::EngineRun(EngineProfile profile, std::filesystem::path folder, Console console)
     : profile_(std::move(profile)), folder_(std::move(folder)), console_(console),
-      memory_reserve_(new char[memory_reserve_size]) {
+      memory_reserve_(new (std::nothrow) char[memory_reserve_size]) {
+  // Without it the run goes on: short of memory, it stops as any run does,
+  // its run files then written without memory (memory_short_in_run_files).
   for (auto& line : msg_buffer_) line.assign(msg_width, ' ');
 }
 
@@ -182,9 +188,28 @@ bool EngineRun::exists_in_folder(std::string_view name) const {
 void EngineRun::file_missing(std::string_view name, std::string_view keyword,
                              std::string_view file) {
   const auto there = find_entry(folder_, trim_right(name));
+  if (there) folder_unsearched(*there);
   const auto lines = there ? messages::file_unreadable(name, why_unreadable(*there, 0))
                            : messages::file_not_found(name, keyword, file);
   for (const auto& line : lines) log(line);
+  stop_on_error();
+}
+
+void EngineRun::folder_unsearched(const std::filesystem::path& there) {
+  namespace fs = std::filesystem;
+  // Nothing under that name itself, and the folder cannot be searched for
+  // it in another letter case: the cause is the folder's.
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(there, ec)) || (ec && ec.value() != ENOENT)) return;
+  const fs::path dir = there.parent_path().empty() ? fs::path(".") : there.parent_path();
+  std::error_code searched;
+  fs::directory_iterator listing(dir, searched);
+  if (!searched) return;
+  const fs::path folder = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
+  for (const auto& line :
+       messages::folder_unreadable(utf8_to_windows1252(folder.string()).value_or(folder.string()),
+                                   system_cause_plain(searched.value())))
+    log(line);
   stop_on_error();
 }
 
@@ -207,6 +232,7 @@ int EngineRun::open_text_read(std::string_view name,
   if (!path && !refuse) file_missing(name);
   if (!path) {
     const auto there = find_entry(folder_, trim_right(name));
+    if (there) folder_unsearched(*there);
     refuse(there ? why_unreadable(*there, 0) : std::string("fichier absent"));
     stop_on_error();
   }
@@ -337,10 +363,136 @@ std::vector<std::string> EngineRun::verdict_lines(int count) const {
   return lines;
 }
 
+namespace {
+// Writes `bytes` on `fd` from its start and cuts the file there; the errno of
+// the failure, 0 when written.
+int write_from_start(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    done += static_cast<std::size_t>(n);
+  }
+  return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 ? 0 : errno;
+}
+
+// Writes `bytes` in place over the file at `path` when it is a regular file
+// that bears that name alone (no other name, in the folder or outside it,
+// reaches its bytes) and, when `inode` is not 0, that file: the errno of the
+// failure, 0 when written, -1 when there is no such file.
+int write_over_sole_name(const char* path, std::string_view bytes, dev_t device, ino_t inode) {
+  const int fd = ::open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  int error = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+      (inode == 0 || (st.st_dev == device && st.st_ino == inode)))
+    error = write_from_start(fd, bytes);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+// Writes `bytes` as the file at `path`, whole: a new file under `working`
+// renamed over it, so that a link standing under that name (symbolic or
+// hard) is replaced, never written through. A full disk takes no new file:
+// with `in_place_on_full_disk` the file there, when it bears that name alone,
+// takes the bytes in place (its blocks are there). Takes no memory: a run
+// short of it says so this way. The errno of the failure, 0 when written.
+int replace_whole(const char* path, const char* working, std::string_view bytes,
+                  bool in_place_on_full_disk) {
+  (void)::unlink(working);
+  int error = 0;
+  const int fd = ::open(working, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = errno;
+  } else {
+    error = write_from_start(fd, bytes);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(working, path) != 0) error = errno;
+    if (error != 0) (void)::unlink(working);
+  }
+  if ((error == ENOSPC || error == EDQUOT) && in_place_on_full_disk) {
+    const int in_place = write_over_sole_name(path, bytes, 0, 0);
+    if (in_place >= 0) error = in_place;
+  }
+  return error;
+}
+
+// Whether the error file at `path` says 0 (its first number below 1): a
+// regular file's first bytes alone (a pipe put there never waits).
+bool verdict_says_success(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  char first[32] = {};
+  const ssize_t n =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, first, sizeof first - 1) : -1;
+  ::close(fd);
+  int count = 1;
+  return n > 0 && std::sscanf(first, "%d", &count) == 1 && count < 1;
+}
+
+// Whether the refusal at `path` names `pid` as the run that held the folder.
+bool refusal_names_holder(const std::filesystem::path& path, long pid) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[512] = {};
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return false;
+  const std::string_view first(text, static_cast<std::size_t>(n));
+  const auto busy = first.find("pris par ");
+  const auto at = busy == std::string_view::npos ? busy : first.find("(pid ", busy);
+  if (at == std::string_view::npos) return false;
+  long named = 0;
+  const char* digits = text + at + 5;
+  const auto [end, ec] = std::from_chars(digits, text + n, named);
+  return ec == std::errc() && end != digits && *end == ')' && named == pid;
+}
+
+// The working file a process of `program` left for one of its run files
+// ("." + program + ".err", ".log" or ".refus" + ".~" + program + "." + its
+// process id + ".partiel"): the process id, 0 when the name is none.
+long run_file_working_pid(std::string_view name, std::string_view program) {
+  const std::string mark = ".~" + std::string(program) + ".";
+  constexpr std::string_view suffix = ".partiel";
+  for (const char* kind : {".err", ".log", ".refus"}) {
+    const std::string head = "." + std::string(program) + kind + mark;
+    if (!name.starts_with(head) || !name.ends_with(suffix)) continue;
+    const std::string_view digits =
+        name.substr(head.size(), name.size() - head.size() - suffix.size());
+    long pid = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (ec == std::errc() && end == digits.data() + digits.size() && !digits.empty() && pid > 0)
+      return pid;
+  }
+  return 0;
+}
+} // namespace
+
+std::filesystem::path EngineRun::pid_working_path(const std::filesystem::path& file) const {
+  return file.parent_path() / ("." + file.filename().string() + ".~" + profile_.program + "." +
+                               std::to_string(::getpid()) + ".partiel");
+}
+
 int EngineRun::write_error_file(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const auto& line : lines) bytes += line + "\r\n";
-  return write_in_place(prepare_for_write(folder_, profile_.program + ".err"), bytes);
+  const auto path = prepare_for_write(folder_, profile_.program + ".err");
+  // The run's own file, made by it and bearing that name alone: in place.
+  if (own_error_inode_ != 0) {
+    const int error = write_over_sole_name(path.c_str(), bytes, own_error_device_, own_error_inode_);
+    if (error >= 0) return error;
+  }
+  const int error = replace_whole(path.c_str(), pid_working_path(path).c_str(), bytes, true);
+  struct stat st {};
+  if (error == 0 && ::lstat(path.c_str(), &st) == 0) {
+    own_error_device_ = st.st_dev;
+    own_error_inode_ = st.st_ino;
+  }
+  return error;
 }
 
 void EngineRun::refuse_busy_folder() {
@@ -349,8 +501,30 @@ void EngineRun::refuse_busy_folder() {
   const fs::path folder = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
   const std::string shown = utf8_to_windows1252(folder.string()).value_or(folder.string());
   const LockHolder& other = folder_lock_.holder();
+  // The error file is the holder's where the holder is a run of this
+  // program, the front end (which runs both engines) or a program not known:
+  // left to it. Where it is the partner, the error file is no one's in this
+  // run: it says this run's 1, not an earlier run's verdict beside the
+  // partner's new results (a 0 there first made final, never taken back).
+  // Written only while the partner still holds the folder: a run of this
+  // program that took it since writes its own verdict, never to be taken
+  // back by this one's.
+  const auto partner_holds = [&] {
+    const int fd = ::open(in_folder(folder_, run_folder_lock_name).c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = lock_holder(fd).program == profile_.partner;
+    ::close(fd);
+    return held;
+  };
+  std::string verdict_file;
+  if (!profile_.partner.empty() && other.program == profile_.partner &&
+      (!verdict_says_success(in_folder(folder_, profile_.program + ".err")) ||
+       !finish_succeeded_placing()) &&
+      partner_holds() && write_error_file(verdict_lines(1)) == 0)
+    verdict_file = profile_.program + ".err";
   const auto lines = messages::run_folder_busy(profile_.program, static_cast<long>(::getpid()),
-                                               shown, other.program, other.pid);
+                                               shown, other.program, other.pid, verdict_file);
   std::string bytes;
   for (const auto& line : lines) {
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -359,11 +533,8 @@ void EngineRun::refuse_busy_folder() {
   // Written whole under its name, or not at all: a file of the run's own,
   // beside the other run's files.
   const fs::path refusal = in_folder(folder_, profile_.program + ".refus");
-  const fs::path working = refusal.parent_path() /
-                           ("." + refusal.filename().string() + ".~" + profile_.program + "." +
-                            std::to_string(::getpid()) + ".partiel");
-  if (write_in_place(working, bytes) != 0 || std::rename(working.c_str(), refusal.c_str()) != 0) {
-    (void)::unlink(working.c_str());
+  const fs::path working = pid_working_path(refusal);
+  if (replace_whole(refusal.c_str(), working.c_str(), bytes, false) != 0) {
     std::fprintf(stderr, "%s: impossible d ecrire le fichier %s\n", profile_.program.c_str(),
                  refusal.filename().c_str());
   }
@@ -375,32 +546,27 @@ void EngineRun::run_files_open() {
   // The folder the run's alone before anything of it is written.
   if (!folder_lock_.holds()) {
     if (folder_lock_.take(folder_, true) == RunFolderLock::Outcome::busy) refuse_busy_folder();
-    // A refusal said earlier is no longer the last word on the folder.
-    if (folder_lock_.holds()) (void)::unlink(in_folder(folder_, profile_.program + ".refus").c_str());
+    if (folder_lock_.holds()) remove_earlier_refusals();
   }
   run_files_open_ = false;
   verdict_written_ = false;
   log_failure_said_ = false;
+  own_error_inode_ = 0;
   unlogged_.clear();
   inputs_.clear();
   // What the error file says before this run's 1: every run writes its 1
   // there before its journal, so a 0 found beside a journal is the verdict
   // of the run that wrote the journal, given once its results had their
   // names (see keep_results).
-  const bool said_to_succeed = [&] {
-    // Its first bytes, a regular file's alone (a pipe put there never waits).
-    const int fd = ::open(in_folder(folder_, err).c_str(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    char first[32] = {};
-    const ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
-                          ? ::read(fd, first, sizeof first - 1)
-                          : -1;
-    ::close(fd);
-    int count = 1;
-    return n > 0 && std::sscanf(first, "%d", &count) == 1 && count < 1;
-  }();
+  const bool said_to_succeed = verdict_says_success(in_folder(folder_, err));
+  // That 0 made final before the 1 goes over it; where it cannot be, the 0
+  // stays, and the run ends saying why on standard error.
+  if (said_to_succeed) {
+    if (const auto failed = finish_succeeded_placing()) {
+      say_without_log(*failed);
+      stop_on_error();
+    }
+  }
   if (const int error = write_error_file(verdict_lines(1))) {
     error_file_lost();
     not_written(err, in_folder(folder_, err), error);
@@ -411,6 +577,81 @@ void EngineRun::run_files_open() {
   log_unit_ = open_text_write(profile_.program + ".log");
   // Before anything of the folder goes.
   undo_interrupted_placing(said_to_succeed);
+  if (profile_.runs_on_partners_results) refuse_on_partners_placing();
+}
+
+void EngineRun::remove_earlier_refusals() {
+  namespace fs = std::filesystem;
+  // A refusal said earlier is no longer the last word on the folder; one
+  // written since this run took it names this lock's holder (the process
+  // the system's table of locks gives, the starter's for a lock handed
+  // down) and stays until the next run that takes the folder.
+  const fs::path refusal = in_folder(folder_, profile_.program + ".refus");
+  struct stat st {};
+  if (::lstat(refusal.c_str(), &st) == 0) {
+    const long holder = S_ISREG(st.st_mode) ? lock_holder(folder_lock_.descriptor()).pid : 0;
+    if (holder <= 0 || !refusal_names_holder(refusal, holder)) (void)::unlink(refusal.c_str());
+  }
+  // The working files of run files that processes of this program left,
+  // killed before renaming them; one of a process still running (a run
+  // refused at this instant) is its own.
+  const fs::path folder = folder_.empty() ? fs::path(".") : folder_;
+  std::error_code ec;
+  std::vector<fs::path> left;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const long pid = run_file_working_pid(it->path().filename().string(), profile_.program);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      left.push_back(it->path());
+  }
+  for (const auto& path : left) (void)::unlink(path.c_str());
+}
+
+std::optional<std::string> EngineRun::finish_succeeded_placing() {
+  namespace fs = std::filesystem;
+  const fs::path folder = folder_.empty() ? fs::path(".") : folder_;
+  const fs::path journal = placing_journal();
+  const std::string journal_name = journal.filename().string();
+  const JournalRead read = read_placing_journal(journal);
+  if (read.unreadable != 0)
+    return "impossible de lire le fichier " + journal_name + " : " +
+           why_unreadable(journal, read.unreadable);
+  // A journal refused moves nothing: undo_interrupted_placing says so.
+  const bool finished = read.present && !read.refusal;
+  if (finished) {
+    if (const std::error_code ec = remove_file(journal))
+      return "impossible d ecrire le fichier " + journal_name + " : " +
+             why_not_written(journal, ec.value());
+  }
+  // The journal's removal reaches the disk before the 1: the run of the 0
+  // may have been killed before it flushed the folder, and with one journal
+  // for all its files it does not (a power cut would bring the journal
+  // back beside this run's 1).
+  if (folder_keeping(folder) != Keeping::memory) {
+    if (const int error = sync_to_disk(folder, DiskStep::flush_folder))
+      return "impossible d ecrire le fichier " + journal_name + " : " +
+             why_not_written(folder, error);
+  }
+  if (finished) {
+    for (const Placing& step : read.entries) {
+      const fs::path named = in_folder(folder_, step.name);
+      (void)remove_file(step.result ? working_path(named) : aside_path(named));
+    }
+  }
+  return std::nullopt;
+}
+
+void EngineRun::refuse_on_partners_placing() {
+  namespace fs = std::filesystem;
+  const std::string journal = ".~" + profile_.partner + ".mise_en_place.partiel";
+  struct stat st {};
+  if (::lstat(in_folder(folder_, journal).c_str(), &st) != 0) return;
+  // Beside the partner's 0 the journal is that run's, whose results stand:
+  // its next run only removes it.
+  if (verdict_says_success(in_folder(folder_, profile_.partner + ".err"))) return;
+  for (const auto& line :
+       messages::partner_placing_unfinished(profile_.partner, journal, profile_.program))
+    log(line);
+  stop_on_error();
 }
 
 void EngineRun::run_files_close() {
@@ -452,17 +693,26 @@ std::filesystem::path EngineRun::result_working_path(const std::string& name) {
 int EngineRun::open_result_text(std::string_view name) {
   const std::string leaf(trim_right(name));
   const auto working = result_working_path(leaf);
+  enter_result(leaf, working);
   errno = 0;
   auto file = TextWriter::open(working, TextWriter::Mode::replace);
   if (!file) not_written(leaf, working, errno);
   return attach_result(leaf, working, std::move(file));
 }
 
+void EngineRun::enter_result(const std::string& name, const std::filesystem::path& working) {
+  std::erase_if(results_, [&](const Result& r) { return r.name == name; });
+  results_.push_back({name, working, 0, nullptr});
+}
+
 int EngineRun::attach_result(const std::string& name, const std::filesystem::path& working,
                              std::unique_ptr<UnitFile> file) {
   const int unit = opndev();
-  std::erase_if(results_, [&](const Result& r) { return r.name == name; });
-  results_.push_back({name, working, unit, file.get()});
+  Result& entered = results_.back();
+  if (entered.name != name || entered.working != working)
+    throw std::logic_error("resultat ouvert sans etre inscrit : " + name);
+  entered.unit = unit;
+  entered.file = file.get();
   attach(unit, std::move(file));
   written_names_[static_cast<std::size_t>(unit)] = name;
   return unit;
@@ -472,6 +722,7 @@ int EngineRun::open_result_direct(std::string_view name, std::size_t record_size
                                   DirectFile::Mode mode) {
   const std::string leaf(trim_right(name));
   const auto working = result_working_path(leaf);
+  enter_result(leaf, working);
   if (mode == DirectFile::Mode::update) {
     if (const auto existing = find_existing(folder_, leaf)) {
       // Read as any input is (whole, never waiting on a pipe, at most
@@ -834,11 +1085,11 @@ void EngineRun::keep_results(std::string_view identifier,
   // run undo this putting in place, and it needs them then. With one journal
   // for all its files the removal is not waited for: the file system keeps
   // the removals in their order, so a journal that a power cut brings back
-  // comes back with the files set aside, beside this run's 0 (the next run
-  // then only removes them, see undo_interrupted_placing) or, once the next
-  // run has written its 1, to be undone whole into the earlier results.
-  // Elsewhere the removals may reach the disk in any order: a journal back
-  // without its files set aside would have the new results removed.
+  // comes back with the files set aside, beside this run's 0: the next run
+  // then only removes them, and flushes the folder before its own 1 goes
+  // over the 0 (finish_succeeded_placing). Elsewhere the removals may reach
+  // the disk in any order: a journal back without its files set aside would
+  // have the new results removed.
   if (remove_file(journal)) return;
   if (keeping == Keeping::each_file && sync_to_disk(folder, DiskStep::flush_folder) != 0) return;
   for (const Placing& step : plan)
@@ -863,6 +1114,17 @@ std::error_code EngineRun::remove_file(const std::filesystem::path& path) {
 
 std::optional<EngineRun::NotUndone> EngineRun::undo_placing(const std::vector<Placing>& entries) {
   namespace fs = std::filesystem;
+  // Whether the file at `path` (`st` its lstat) is the result `step` lists:
+  // its size and the mark of its bytes, and with `by_time` its time too. An
+  // undo acts on no other file: a journal received with a copy of the
+  // folder, or left beside files put there since, never removes or
+  // replaces a user's file of a result's name.
+  const auto is_listed_result = [](const fs::path& path, const struct stat& st,
+                                   const Placing& step, bool by_time) {
+    return S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) == step.size &&
+           (!by_time || modified_ns(st) == step.modified) && step.mark != 0 &&
+           content_mark(path) == step.mark;
+  };
   // Each file set aside gets its name back, over the new result that may
   // stand there; one no longer set aside has it already.
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
@@ -871,30 +1133,39 @@ std::optional<EngineRun::NotUndone> EngineRun::undo_placing(const std::vector<Pl
     const fs::path aside = aside_path(named);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(aside, ec))) continue;
+    // What stands under its name: nothing, or the new result of that name.
+    struct stat st {};
+    if (::lstat(named.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return NotUndone{it->name, EISDIR, false};
+    if (::lstat(named.c_str(), &st) == 0) {
+      const auto result = std::find_if(entries.begin(), entries.end(), [&](const Placing& e) {
+        return e.result && e.name == it->name;
+      });
+      if (result == entries.end() || !is_listed_result(named, st, *result, false))
+        return NotUndone{it->name, 0, false};
+    }
     if (const std::error_code failed = rename_file(aside, named))
       return NotUndone{it->name, failed.value(), false};
   }
   // A new result under its name goes: the file of that name, when it is the
-  // one the journal lists (an earlier result given its name back, or a file
-  // put there since, is another). Its working file goes too.
+  // one the journal lists. Its working file goes too.
   for (const Placing& step : entries) {
     if (!step.result) continue;
     const fs::path named = in_folder(folder_, step.name);
-    // No file stood under its name before the putting in place (none was
-    // set aside for it): a file of its bytes there is this result.
+    // A file stood under its name before the putting in place (one was set
+    // aside for it): that file, given its name back, may bear the new
+    // result's bytes, and is told from it by its time; it stays.
     const bool name_was_free = std::none_of(entries.begin(), entries.end(), [&](const Placing& e) {
       return !e.result && same_name_without_case(e.name, step.name);
     });
     struct stat st {};
-    // That result: its size and time, or, its time lost (a copy of the
-    // folder that did not keep it), its size and the mark of its bytes. An
-    // earlier file of its name, given its name back, may bear the same
-    // bytes: it is told by its time only.
-    if (::lstat(named.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<std::uintmax_t>(st.st_size) == step.size &&
-        (modified_ns(st) == step.modified ||
-         (name_was_free && step.mark != 0 && content_mark(named) == step.mark))) {
-      if (const std::error_code ec = remove_file(named)) return NotUndone{step.name, ec.value(), true};
+    if (::lstat(named.c_str(), &st) == 0) {
+      if (is_listed_result(named, st, step, !name_was_free)) {
+        if (const std::error_code ec = remove_file(named)) return NotUndone{step.name, ec.value(), true};
+      } else if (name_was_free) {
+        // Nothing stood there: a file that is not the result is no one's
+        // the journal knows.
+        return NotUndone{step.name, 0, true};
+      }
     }
     if (const std::error_code ec = remove_file(working_path(named)))
       return NotUndone{working_path(fs::path(step.name)).string(), ec.value(), true};
@@ -909,15 +1180,8 @@ void EngineRun::journal_refused(std::string_view reason) {
   stop_on_error();
 }
 
-void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
-  namespace fs = std::filesystem;
-  const fs::path journal = placing_journal();
-  const std::string journal_name = journal.filename().string();
-  const auto unreadable = [&](int error) {
-    for (const auto& line : messages::file_unreadable(journal_name, why_unreadable(journal, error)))
-      log(line);
-    stop_on_error();
-  };
+EngineRun::JournalRead EngineRun::read_placing_journal(const std::filesystem::path& journal) const {
+  JournalRead read;
   // Opened as it stands: a link (ELOOP) is not followed, a pipe does not
   // wait for a writer.
   const int fd = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -926,14 +1190,18 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
     // A journal that is not there is no failure, whatever stopped its
     // opening (too few files allowed open): looked at by its name alone.
     struct stat there {};
-    if (error == ENOENT || (::lstat(journal.c_str(), &there) != 0 && errno == ENOENT)) return;
-    if (error == ELOOP) journal_refused("ce n est pas un fichier ordinaire");
-    unreadable(error);
+    if (error == ENOENT || (::lstat(journal.c_str(), &there) != 0 && errno == ENOENT)) return read;
+    read.present = true;
+    if (error == ELOOP) read.refusal = "ce n est pas un fichier ordinaire";
+    else read.unreadable = error;
+    return read;
   }
+  read.present = true;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    journal_refused("ce n est pas un fichier ordinaire");
+    read.refusal = "ce n est pas un fichier ordinaire";
+    return read;
   }
   // Read up to the limit and no further: a file over it is refused there,
   // one that grows while it is read as well.
@@ -943,15 +1211,16 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
     const ssize_t n = ::read(fd, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      const int error = errno;
+      read.unreadable = errno;
       ::close(fd);
-      unreadable(error);
+      return read;
     }
     if (n == 0) break;
     bytes.append(block, static_cast<std::size_t>(n));
     if (bytes.size() > static_cast<std::size_t>(journal_size_limit)) {
       ::close(fd);
-      journal_refused("trop grand pour un journal");
+      read.refusal = "trop grand pour un journal";
+      return read;
     }
   }
   ::close(fd);
@@ -970,11 +1239,13 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
   const auto shown = [](std::string_view text) {
     return messages::visible(text.substr(0, std::min<std::size_t>(text.size(), 60)));
   };
-  if (!fields.empty() ? fields.front() != "I" : !bytes.empty() && bytes != "I")
-    journal_refused("entree incorrecte : " + shown(fields.empty() ? bytes : fields.front()));
+  if (!fields.empty() ? fields.front() != "I" : !bytes.empty() && bytes != "I") {
+    read.refusal = "entree incorrecte : " + shown(fields.empty() ? bytes : fields.front());
+    return read;
+  }
   fields.resize(fields.size() / 4 * 4);
   std::string identifier;
-  std::vector<Placing> listed;
+  std::vector<Placing>& listed = read.entries;
   for (std::size_t i = 0; i < fields.size(); i += 4) {
     const std::string& kind = fields[i];
     const auto number = [&](const std::string& text, auto& value) {
@@ -986,8 +1257,10 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
     const bool mark = kind == "C" && !listed.empty() && listed.back().result &&
                       listed.back().name == entry.name && listed.back().mark == 0;
     const bool known = i == 0 ? kind == "I" : kind == "A" || kind == "R" || mark;
-    if (!known || !number(fields[i + 2], entry.size) || !number(fields[i + 3], entry.modified))
-      journal_refused("entree incorrecte : " + shown(kind) + " " + shown(fields[i + 1]));
+    if (!known || !number(fields[i + 2], entry.size) || !number(fields[i + 3], entry.modified)) {
+      read.refusal = "entree incorrecte : " + shown(kind) + " " + shown(fields[i + 1]);
+      return read;
+    }
     if (i == 0)
       identifier = entry.name;
     else if (mark)
@@ -995,9 +1268,24 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
     else
       listed.push_back(std::move(entry));
   }
-  if (!fields.empty()) {
-    if (const auto refused = journal_refusal(identifier, listed)) journal_refused(*refused);
+  if (!fields.empty()) read.refusal = journal_refusal(identifier, listed);
+  return read;
+}
+
+void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
+  namespace fs = std::filesystem;
+  const fs::path journal = placing_journal();
+  const std::string journal_name = journal.filename().string();
+  const JournalRead read = read_placing_journal(journal);
+  if (!read.present) return;
+  if (read.unreadable != 0) {
+    for (const auto& line :
+         messages::file_unreadable(journal_name, why_unreadable(journal, read.unreadable)))
+      log(line);
+    stop_on_error();
   }
+  if (read.refusal) journal_refused(*read.refusal);
+  const std::vector<Placing>& listed = read.entries;
   // The killed run's verdict said 0: its putting in place was over but for
   // the removals of the journal and of the files it set aside, done here.
   // The journal goes first: one left must not name files no longer there.
@@ -1012,7 +1300,10 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
     return;
   }
   if (const auto failed = undo_placing(listed)) {
-    const auto why = why_not_written(in_folder(folder_, failed->name), failed->error);
+    const auto why =
+        failed->error != 0 ? why_not_written(in_folder(folder_, failed->name), failed->error)
+        : failed->removal  ? std::string("sa taille ou son contenu ne sont pas ceux du journal")
+                           : std::string("un fichier que le journal ne nomme pas porte ce nom");
     for (const auto& line : failed->removal ? messages::placed_result_not_removed(failed->name, why)
                                             : messages::placing_not_undone(failed->name, why))
       log(line);
@@ -1199,13 +1490,52 @@ void EngineRun::memory_short_said() {
     else say_without_log(messages::memory_short());
     stop_on_error();
   } catch (const FatalStop&) {
+    // Said without a log: the log that could not be opened says it too.
+    if (run_files_open_ && log_unit_ == 0) memory_short_in_run_files(false);
   } catch (const std::bad_alloc&) {
-    // Not even the stop's few bytes: the error file keeps the 1 of the
-    // run's start.
+    // Not even the stop's few bytes: standard error says it, and the run
+    // files, written without memory.
     const std::string_view text = ": memoire insuffisante pour le calcul\n";
     (void)!::write(2, profile_.program.data(), profile_.program.size());
     (void)!::write(2, text.data(), text.size());
+    memory_short_in_run_files(true);
   }
+}
+
+void EngineRun::memory_short_in_run_files(bool with_verdict) noexcept {
+  // Nothing of the folder is the run's without its lock.
+  if (!folder_lock_.holds()) return;
+  const char* folder = folder_.empty() ? "." : folder_.c_str();
+  const char* program = profile_.program.c_str();
+  char path[4096];
+  char working[4096];
+  // A 0 beside a journal is made final before a 1 goes over it: the 0
+  // stays when the run stopped before.
+  if (!run_files_open_) {
+    struct stat st {};
+    if (std::snprintf(path, sizeof path, "%s/.~%s.mise_en_place.partiel", folder, program) >=
+            static_cast<int>(sizeof path) ||
+        ::lstat(path, &st) == 0)
+      return;
+  }
+  const long pid = static_cast<long>(::getpid());
+  const auto file = [&](const char* ext) {
+    return std::snprintf(path, sizeof path, "%s/%s.%s", folder, program, ext) <
+               static_cast<int>(sizeof path) &&
+           std::snprintf(working, sizeof working, "%s/.%s.%s.~%s.%ld.partiel", folder, program,
+                         ext, program, pid) < static_cast<int>(sizeof working);
+  };
+  constexpr std::string_view said = " ** erreur: memoire insuffisante pour le calcul\r\n";
+  constexpr std::string_view verdict =
+      "    1\r\n ** erreur: memoire insuffisante pour le calcul\r\n";
+  if (with_verdict && file("err") && (own_error_inode_ == 0 ||
+                      write_over_sole_name(path, verdict, own_error_device_, own_error_inode_) < 0))
+    (void)replace_whole(path, working, verdict, true);
+  // The log not opened, or opened and still empty: it says it too, in place
+  // of the earlier run's.
+  struct stat log {};
+  if (file("log") && (log_unit_ == 0 || (::lstat(path, &log) == 0 && log.st_size == 0)))
+    (void)replace_whole(path, working, said, false);
 }
 
 int memory_short_before_run(EngineProfile (*profile)()) {
@@ -1217,21 +1547,18 @@ int memory_short_before_run(EngineProfile (*profile)()) {
     return run.memory_short();
   } catch (const std::bad_alloc&) {
   }
-  // Not even a run's few bytes: its error file says 1 all the same (written
-  // in place as run_files_open writes it, never through a link), and
-  // standard error says why.
+  // Not even a run's few bytes: its error file says 1 all the same, and why
+  // (written whole as run_files_open writes it, never through a link), and
+  // standard error says it.
   if (!program.empty()) {
-    std::string err = program;
-    err += ".err";
-    int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == ELOOP && ::unlink(err.c_str()) == 0)
-      fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      constexpr std::string_view verdict = "    1\r\n";
-      if (::pwrite(fd, verdict.data(), verdict.size(), 0) == static_cast<ssize_t>(verdict.size()))
-        (void)!::ftruncate(fd, static_cast<off_t>(verdict.size()));
-      ::close(fd);
-    }
+    char err[256];
+    char working[256];
+    const long pid = static_cast<long>(::getpid());
+    if (std::snprintf(err, sizeof err, "%s.err", program.c_str()) < static_cast<int>(sizeof err) &&
+        std::snprintf(working, sizeof working, ".%s.err.~%s.%ld.partiel", program.c_str(),
+                      program.c_str(), pid) < static_cast<int>(sizeof working))
+      (void)replace_whole(err, working,
+                          "    1\r\n ** erreur: memoire insuffisante pour le calcul\r\n", true);
     (void)!::write(2, program.data(), program.size());
     (void)!::write(2, ": ", 2);
   }

@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace ombreval::engines {
 
 // What tells one engine's copy of the layer from the other's.
@@ -43,6 +45,15 @@ struct EngineProfile {
   // The extensions of every result the engine writes ("<identifier>" + one
   // of them): the only files the journal of a putting in place may name.
   std::vector<std::string> result_extensions;
+  // The other engine of the chain, whose runs take the same folder: a run
+  // refused while that engine holds it writes its own verdict (see
+  // refuse_busy_folder).
+  std::string partner;
+  // The partner writes this engine's inputs: a run refuses them while the
+  // partner's putting in place is unfinished (its journal standing, its
+  // verdict no 0), as the partner's next run would undo it under this
+  // run's results.
+  bool runs_on_partners_results = false;
 
   static EngineProfile routing();
   static EngineProfile runoff();
@@ -242,7 +253,8 @@ protected:
   // here, as a kill would.
   virtual std::error_code rename_file(const std::filesystem::path& from,
                                       const std::filesystem::path& to);
-  // Every removal of the putting in place and of its undoing, likewise (a
+  // Every removal of the putting in place and of its undoing (and of the
+  // journal finished before a run's 1), likewise (a
   // file that was not there is no failure).
   virtual std::error_code remove_file(const std::filesystem::path& path);
   // How the file system of the run folder keeps what was written through a
@@ -279,6 +291,10 @@ private:
   std::unique_ptr<char[]> memory_reserve_;
   // The stop of a run short of memory, its units not yet closed.
   void memory_short_said();
+  // Where not even the stop's few bytes are there: the error file says 1
+  // and the cause (`with_verdict`), and the log not opened yet or still empty,
+  // written without memory.
+  void memory_short_in_run_files(bool with_verdict) noexcept;
   struct Result {
     std::string name;                 // as the run names it
     std::filesystem::path working;    // where it is written meanwhile
@@ -302,18 +318,41 @@ private:
   // end (see RunFolderLock); let go by run_to_end.
   RunFolderLock folder_lock_;
   // A run that finds the folder held by another: said on standard error and
-  // in "<program>.refus", and the run ends, nothing else of the folder
-  // written (its error file and log are the other run's).
+  // in "<program>.refus", and the run ends. Nothing else of the folder is
+  // written, but where the holder is the partner: the error file, not the
+  // holder's, then says this run's 1.
   [[noreturn]] void refuse_busy_folder();
+  // Once the folder is the run's: the refusals of runs refused before it
+  // took it go ("<program>.refus", unless it names this lock's holder: a
+  // run refused by this one), and the working files of the run files that
+  // runs killed meanwhile left (see pid_working_path).
+  void remove_earlier_refusals();
+  // Before a run writes its 1 over a 0: the journal that the run of that 0
+  // left is removed (its putting in place finished, see
+  // undo_interrupted_placing) and the folder flushed, so that no later run
+  // finds the journal beside a 1 (a second kill, a power cut) and undoes
+  // results said to succeed. What failed, in words; nothing when done.
+  std::optional<std::string> finish_succeeded_placing();
+  // The error file made by the run itself (device and inode), which it
+  // writes in place from then on; 0: none yet.
+  dev_t own_error_device_ = 0;
+  ino_t own_error_inode_ = 0;
   bool verdict_written_ = false;  // by keep_results, with the results
   // Flushes the file (or folder) at `path` through to_disk, as `step` says:
   // the errno of the failure, 0 when done.
   int sync_to_disk(const std::filesystem::path& path, DiskStep step);
   void close_result_units();
-  // Writes the error file in place (its earlier bytes overwritten, not a
-  // new file: a full disk still takes a verdict the size of the earlier
-  // one); the errno of the failure, 0 when written.
+  // Writes the error file whole: a new file put in its place by renaming,
+  // never through a link (hard or symbolic) standing under its name; the
+  // file the run has made so, which bears that name alone, in place. On a
+  // full disk the earlier file, when it bears that name alone, takes the
+  // verdict in place (its blocks are there). The errno of the failure, 0
+  // when written.
   int write_error_file(const std::vector<std::string>& lines);
+  // Where a run file (error file, refusal, log) is written before it is
+  // renamed: "." + name + ".~" + program + "." + process id + ".partiel",
+  // the process's own, as two refused runs may write at once.
+  std::filesystem::path pid_working_path(const std::filesystem::path& file) const;
   // The error file's lines for `count`: the count, then the warnings.
   std::vector<std::string> verdict_lines(int count) const;
   // A message that the log cannot carry: on standard error, and after the
@@ -370,7 +409,7 @@ private:
   // (nothing after it is done then).
   struct NotUndone {
     std::string name;
-    int error = 0;
+    int error = 0;  // 0: the file found there is not the journal's
     bool removal = false;
   };
   std::optional<NotUndone> undo_placing(const std::vector<Placing>& entries);
@@ -379,6 +418,18 @@ private:
   // 1), else undone; the run stops when the journal is refused or cannot be
   // undone.
   void undo_interrupted_placing(bool said_to_succeed);
+  // The journal at `journal` as read: absent, its entries, why it is
+  // refused, or the errno of its reading.
+  struct JournalRead {
+    bool present = false;
+    std::vector<Placing> entries;
+    std::optional<std::string> refusal;
+    int unreadable = 0;
+  };
+  JournalRead read_placing_journal(const std::filesystem::path& journal) const;
+  // The putting in place of the partner (see EngineProfile::partner) left
+  // unfinished: the run stops naming it.
+  void refuse_on_partners_placing();
   // The journal not followed, for `reason`: the run stops naming it.
   [[noreturn]] void journal_refused(std::string_view reason);
   // A file of the run that cannot be written at `path` (errno `error`): fatal.
@@ -386,8 +437,15 @@ private:
                                 int error);
   // The same, with its cause in words.
   [[noreturn]] void not_written(const std::string& name, const std::string& cause);
-  // A result's file opened under its working name, on a unit of its own; the
-  // run gives it its name at its normal end.
+  // A result entered in the run's results before its working file is made:
+  // a stop from then on, short of memory included, removes that file.
+  void enter_result(const std::string& name, const std::filesystem::path& working);
+  // A name that stands for nothing and that find_entry gave as found: the
+  // folder could not be searched for it (too many files open). The run
+  // stops naming the folder and the cause; nothing when the name stands.
+  void folder_unsearched(const std::filesystem::path& there);
+  // The entered result's file opened under its working name, on a unit of
+  // its own; the run gives it its name at its normal end.
   int attach_result(const std::string& name, const std::filesystem::path& working,
                     std::unique_ptr<UnitFile> file);
 };

@@ -126,6 +126,38 @@ TEST(RunFiles, NormalEndLeavesTheCountAndAFatalStopLeavesOne) {
   }
 }
 
+// The run that takes the folder removes the refusals said before it took
+// it, but one naming it as the holder (a run refused once it held the lock,
+// whose refusal stays until the next run that takes the folder), and the
+// working files of run files that runs killed before renaming them left;
+// one of a process still running is that process's own.
+TEST(RunFiles, TheRunThatTakesTheFolderRemovesOnlyEarlierRefusals) {
+  const auto refusal = [](long holder) {
+    return " ** erreur: calcul quav (pid 7) refuse : le dossier du calcul est pris par un autre "
+           "calcul en cours : quav (pid " +
+           std::to_string(holder) + ")\r\n";
+  };
+  // Above any process id the system gives (at most 2^22): a process gone.
+  const std::string gone = "4194305";
+  const std::string running = std::to_string(::getppid());
+  for (const bool refused_by_this_run : {false, true}) {
+    SCOPED_TRACE(refused_by_this_run);
+    TestFolder dir;
+    dir.write("quav.refus", refusal(refused_by_this_run ? ::getpid() : 4194305));
+    for (const char* kind : {"refus", "err", "log"})
+      dir.write(".quav." + std::string(kind) + ".~quav." + gone + ".partiel", "cut");
+    dir.write(".quav.refus.~quav." + running + ".partiel", "being written");
+    CapturedConsole con;
+    EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+    run.run_files_open();
+    run.close_all_units();
+    EXPECT_EQ(dir.exists("quav.refus"), refused_by_this_run);
+    for (const char* kind : {"refus", "err", "log"})
+      EXPECT_FALSE(dir.exists(".quav." + std::string(kind) + ".~quav." + gone + ".partiel")) << kind;
+    EXPECT_TRUE(dir.exists(".quav.refus.~quav." + running + ".partiel"));
+  }
+}
+
 // A run's results take their names at its normal end only: until then, and
 // for good after a refusal (errors counted, a stop), the folder holds what it
 // held, an earlier run's files under the same names included.
@@ -455,8 +487,9 @@ TEST(Results, ArePutInPlaceWithoutReadingThemBack) {
 // The journal of a putting in place cut short is undone at the next run's
 // start from what it finds: a file set aside gets its name back; a file under
 // a result's name goes only when it is the result the journal lists (its size
-// and time), not a file put there since; a journal of the former form, whole
-// paths, is refused and moves nothing.
+// and the mark of its bytes): a file put there since stops the run, naming
+// it, and stays; a journal of the former form, whole paths, is refused and
+// moves nothing.
 TEST(Results, AJournalMovesOnlyWhatAPuttingInPlaceMoved) {
   TestFolder dir;
   dir.write("x.deb", "user's deb\r\n");
@@ -468,14 +501,19 @@ TEST(Results, AJournalMovesOnlyWhatAPuttingInPlaceMoved) {
   {
     CapturedConsole con;
     EngineRun run(EngineProfile::routing(), dir.path(), con.console());
-    run.run_files_open();
+    EXPECT_THROW(run.run_files_open(), FatalStop);
     run.close_all_units();
   }
+  EXPECT_NE(dir.read("quav.log").find("impossible de retirer son resultat x.deb : sa taille ou son "
+                                      "contenu ne sont pas ceux du journal"),
+            std::string::npos)
+      << dir.read("quav.log");
   auto files = files_in(dir);
   files.erase("quav.log");
   files.erase("quav.err");
   EXPECT_EQ(files, (std::map<std::string, std::string>{{"x.deb", "user's deb\r\n"},
-                                                       {"x.sor", "old sor\r\n"}}));
+                                                       {"x.sor", "old sor\r\n"},
+                                                       {".~quav.mise_en_place.partiel", journal}}));
 
   TestFolder former;
   former.write("notes.txt", "user's own\r\n");

@@ -156,6 +156,13 @@ inline std::vector<std::string> file_unreadable(std::string_view name, std::stri
           std::string(reason)};
 }
 
+// The run folder that cannot be searched for a file's name in another letter
+// case (too many files open): the cause is the folder's, not the file's.
+inline std::vector<std::string> folder_unreadable(std::string_view folder, std::string_view reason) {
+  return {" ** erreur: impossible de lire le dossier du calcul : " + std::string(reason),
+          "    dossier " + std::string(folder)};
+}
+
 // A file that a run killed while putting its results in place had renamed,
 // and that the next run cannot give its name back: the folder is left as
 // the killed run left it, and the run stops before anything of it goes.
@@ -184,10 +191,13 @@ inline std::vector<std::string> placing_journal_refused(std::string_view journal
 // A run started while another holds the run folder (see RunFolderLock): refused
 // before it writes anything there, the other run's files and verdict left to it.
 // `program` and `pid`: the refused run; `holder` and `holder_pid` the other,
-// as far as the system tells them (empty, 0: not known).
+// as far as the system tells them (empty, 0: not known). `verdict_file`: the
+// refused run's error file, which is not the holder's and says its 1 (empty:
+// nothing written).
 inline std::vector<std::string> run_folder_busy(std::string_view program, long pid,
                                                 std::string_view folder,
-                                                std::string_view holder, long holder_pid) {
+                                                std::string_view holder, long holder_pid,
+                                                std::string_view verdict_file = {}) {
   std::string other = "un autre calcul en cours";
   if (!holder.empty() || holder_pid > 0) {
     other += " : " + (holder.empty() ? std::string("programme inconnu") : std::string(holder));
@@ -196,8 +206,24 @@ inline std::vector<std::string> run_folder_busy(std::string_view program, long p
   return {" ** erreur: calcul " + std::string(program) + " (pid " + std::to_string(pid) +
               ") refuse : le dossier du calcul est pris par " + other,
           "    dossier " + std::string(folder),
-          "    aucun fichier du dossier n a ete change : relancez le calcul une fois l autre "
-          "termine"};
+          verdict_file.empty()
+              ? "    aucun fichier du dossier n a ete change : relancez le calcul une fois l "
+                "autre termine"
+              : "    " + std::string(verdict_file) +
+                    " dit 1, aucun autre fichier du dossier n a ete change : relancez le calcul "
+                    "une fois l autre termine"};
+}
+
+// The engine whose results a run reads (`partner`) was killed while putting
+// them in place, before its verdict: its next run would take them back under
+// this run's results.
+inline std::vector<std::string> partner_placing_unfinished(std::string_view partner,
+                                                           std::string_view journal,
+                                                           std::string_view program) {
+  return {" ** erreur: calcul " + std::string(partner) +
+              " interrompu pendant la mise en place de ses resultats",
+          "    journal " + std::string(journal) + " : relancez " + std::string(partner) +
+              ", puis " + std::string(program)};
 }
 
 // Why a result could not take its name: the working file it was written in
