@@ -2,6 +2,7 @@
 
 #include "fixed_field.h"
 #include "shared_messages.h"
+#include "system_causes.h"
 #include "whole_number.h"
 
 #include <algorithm>
@@ -343,8 +344,13 @@ void EngineRun::refuse_busy_folder() {
   const fs::path folder = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
   const std::string shown = utf8_to_windows1252(folder.string()).value_or(folder.string());
   const LockHolder& other = folder_lock_.holder();
-  const auto lines = messages::run_folder_busy(profile_.program, static_cast<long>(::getpid()),
-                                               shown, other.program, other.pid);
+  const auto lines =
+      folder_lock_.outcome() == RunFolderLock::Outcome::refused
+          ? messages::run_folder_lock_refused(profile_.program, static_cast<long>(::getpid()), shown,
+                                              run_folder_lock_name,
+                                              system_cause_plain(folder_lock_.error()))
+          : messages::run_folder_busy(profile_.program, static_cast<long>(::getpid()), shown,
+                                      other.program, other.pid);
   std::string bytes;
   for (const auto& line : lines) {
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -368,7 +374,9 @@ void EngineRun::run_files_open() {
   const std::string err = profile_.program + ".err";
   // The folder the run's alone before anything of it is written.
   if (!folder_lock_.holds()) {
-    if (folder_lock_.take(folder_, true) == RunFolderLock::Outcome::busy) refuse_busy_folder();
+    const auto taken = folder_lock_.take(folder_, true);
+    if (taken == RunFolderLock::Outcome::busy || taken == RunFolderLock::Outcome::refused)
+      refuse_busy_folder();
     // A refusal said earlier is no longer the last word on the folder.
     if (folder_lock_.holds()) (void)::unlink(in_folder(folder_, profile_.program + ".refus").c_str());
   }
@@ -403,6 +411,10 @@ void EngineRun::run_files_open() {
   error_count = 0;
   // The log is emptied at every start and stays open on its unit to the end.
   log_unit_ = open_text_write(profile_.program + ".log");
+  if (folder_lock_.outcome() == RunFolderLock::Outcome::no_lock)
+    for (const auto& line : messages::run_folder_unlocked(run_folder_lock_name,
+                                                          system_cause_plain(folder_lock_.error())))
+      log(line);
   // Before anything of the folder goes.
   undo_interrupted_placing(said_to_succeed);
 }

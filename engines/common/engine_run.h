@@ -297,9 +297,10 @@ private:
   // The run folder, the run's alone from the opening of its run files to its
   // end (see RunFolderLock); let go by run_to_end.
   RunFolderLock folder_lock_;
-  // A run that finds the folder held by another: said on standard error and
-  // in "<program>.refus", and the run ends, nothing else of the folder
-  // written (its error file and log are the other run's).
+  // A run that finds the folder held by another, or its lock file such that
+  // it can be neither locked nor replaced: said on standard error and in
+  // "<program>.refus", and the run ends, nothing else of the folder written
+  // (its error file and log are the other run's).
   [[noreturn]] void refuse_busy_folder();
   bool verdict_written_ = false;  // by keep_results, with the results
   // Flushes the file (or folder) at `path` through to_disk, as `step` says:
