@@ -2314,6 +2314,38 @@ TEST(ChainRunsAtOnce, WhateverStandsUnderTheLocksNameTwoRunsNeverRunTogether) {
   }
 }
 
+// A run in a folder where no file can be made, its error file and log there
+// already: it goes without the lock, its log saying so, and meets the cause on
+// its results. (The administrator may write anywhere: the run is `nobody`'s
+// where the test is the administrator's.)
+TEST(ChainRunsAtOnce, ARunWithoutTheLockSaysSoInItsLog) {
+  const RunsAtOnce runs;
+  const SubFolder dir = runs.copy("unwritable");
+  dir.write("quav.err", "");
+  dir.write("quav.log", "");
+  const bool administrator = ::geteuid() == 0;
+  const uid_t nobody = 65534;
+  if (administrator) {
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      ASSERT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0);
+  }
+  fs::permissions(dir.path(), fs::perms(0555));
+  const auto r = run_as(administrator ? static_cast<int>(nobody) : -1, QUAV_EXE, {}, dir.path());
+  fs::permissions(dir.path(), fs::perms(0755));
+  EXPECT_EQ(r.exit_status, 1);
+  const std::string log = dir.read("quav.log");
+  EXPECT_EQ(log.rfind(" ** attention: calcul sans verrou du dossier, fichier .~ombreval.verrou : "
+                      "acces refuse\r\n    un autre calcul lance dans ce dossier pendant celui-ci "
+                      "n en serait pas empeche\r\n",
+                      0),
+            0u)
+      << log;
+  EXPECT_NE(log.find(" ** erreur: impossible d ecrire le fichier Decennale_Tilleuls.out : acces "
+                     "refuse"),
+            std::string::npos)
+      << log;
+}
+
 // The front end hands its lock to the engines it starts, by its descriptor.
 // An engine runs under a descriptor handed that holds the lock, and leaves
 // it held and its file in place; a descriptor handed that holds none (a
