@@ -128,8 +128,12 @@ RunFolderLock::Outcome RunFolderLock::take(const std::filesystem::path& folder, 
       ::unlink(aside.c_str());
       return 0;
     }
-    if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, file_.c_str(), RENAME_NOREPLACE) != 0)
+    if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, file_.c_str(), RENAME_NOREPLACE) != 0) {
+      // A file system that cannot rename without replacing: a second name, made only where none
+      // stands, then the aside one goes.
+      if (errno == EINVAL) (void)::link(aside.c_str(), file_.c_str());
       ::unlink(aside.c_str());
+    }
     if (other.pid == 0) return 0;
     holder_ = other;
     return -1;
