@@ -6,12 +6,15 @@
 
 #include "bench_network.h"
 #include "fixed_field.h"
+#include "run_folder_lock.h"
 #include "run_program.h"
 #include "test_folder.h"
 #include "unwritable_files.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -2125,8 +2128,9 @@ struct RunsAtOnce {
   // (`by_the_other`), which says that run's 1 (a run refused by a run of
   // its own engine leaves it that run's), no file of a run left (working,
   // set aside, journal, lock).
+  // `kept`: a name put there before the runs that they leave standing.
   void expect_one_order(const fs::path& folder, bool quav_succeeded, bool ruxenta_succeeded,
-                        bool by_the_other) const {
+                        bool by_the_other, const std::string& kept = {}) const {
     const ChainResults now = chain_results(folder);
     const auto state = std::find_if(states.begin(), states.end(), [&](const ChainResults& s) {
       return s.runoff == now.runoff && s.routing == now.routing;
@@ -2148,8 +2152,10 @@ struct RunsAtOnce {
         EXPECT_TRUE(succeeded(folder / err)) << err << ": " << read_file(folder / err);
     }
     for (const auto& e : fs::directory_iterator(folder))
-      EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos)
-          << e.path().filename() << " left";
+      if (e.path().filename() != kept) {
+        EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos)
+            << e.path().filename() << " left";
+      }
   }
 };
 
@@ -2177,21 +2183,39 @@ void expect_refused(const fs::path& folder, const std::string& program,
 // engines: each is refused or runs whole, never on the other's half-written
 // files, and the folder holds what one order of the runs that succeeded
 // gives.
-TEST(ChainRunsAtOnce, TwoRunsStartedTogetherLeaveOneOrdersResults) {
-  const RunsAtOnce runs;
+// How the test starts a program: as it is, or as another user (`user`, a
+// user id; -1: the test's own).
+engines::testing_support::ProgramResult run_as(int user, const std::string& exe,
+                                               const std::vector<std::string>& args,
+                                               const fs::path& folder) {
+  if (user < 0) return run_program(exe, args, folder.string());
+  std::vector<std::string> as{"--reuid=" + std::to_string(user), "--regid=" + std::to_string(user),
+                              "--clear-groups", exe};
+  as.insert(as.end(), args.begin(), args.end());
+  return run_program("/usr/bin/setpriv", as, folder.string());
+}
+
+// The pairs of runs started together in one folder, each `rounds` times: each
+// run is refused or runs whole, never on the other's half-written files, and
+// the folder holds what one order of the runs that succeeded gives (`kept`
+// as for expect_one_order).
+void runs_together(const RunsAtOnce& runs, const std::string& name, int rounds, int user = -1,
+                   const std::function<void(const fs::path&)>& prepare = {},
+                   const std::string& kept = {}) {
   const std::vector<std::pair<std::string, std::string>> pairs{
       {"quav", "quav"}, {"ruxenta", "ruxenta"}, {"quav", "ruxenta"}};
   int round = 0;
   for (const auto& [first, second] : pairs) {
-    for (int time = 0; time < 12; ++time) {
+    for (int time = 0; time < rounds; ++time) {
       SCOPED_TRACE(first + " and " + second + ", round " + std::to_string(time));
-      const SubFolder dir = runs.copy("together" + std::to_string(++round));
+      const SubFolder dir = runs.copy(name + std::to_string(++round));
+      if (prepare) prepare(dir.path());
       const auto exe = [](const std::string& program) {
         return program == "quav" ? std::string(QUAV_EXE) : std::string(RUXENTA_EXE);
       };
       engines::testing_support::ProgramResult other;
-      std::thread started([&] { other = run_program(exe(second), {}, dir.path().string()); });
-      const auto one = run_program(exe(first), {}, dir.path().string());
+      std::thread started([&] { other = run_as(user, exe(second), {}, dir.path()); });
+      const auto one = run_as(user, exe(first), {}, dir.path());
       started.join();
       bool quav_succeeded = false;
       bool ruxenta_succeeded = false;
@@ -2200,13 +2224,18 @@ TEST(ChainRunsAtOnce, TwoRunsStartedTogetherLeaveOneOrdersResults) {
         if (r.exit_status == 0) {
           (program == "quav" ? quav_succeeded : ruxenta_succeeded) = true;
         } else {
-          EXPECT_EQ(r.exit_status, 1) << program;
+          EXPECT_EQ(r.exit_status, 1) << program << r.errors;
           expect_refused(dir.path(), program, r);
         }
       }
-      runs.expect_one_order(dir.path(), quav_succeeded, ruxenta_succeeded, first != second);
+      runs.expect_one_order(dir.path(), quav_succeeded, ruxenta_succeeded, first != second, kept);
     }
   }
+}
+
+TEST(ChainRunsAtOnce, TwoRunsStartedTogetherLeaveOneOrdersResults) {
+  const RunsAtOnce runs;
+  runs_together(runs, "together", 12);
 }
 
 // A run started at each instant of another's putting in place (before each
@@ -2236,6 +2265,201 @@ TEST(ChainRunsAtOnce, ARunStartedAtEachInstantOfAnotherIsRefused) {
       runs.expect_one_order(dir.path(), quav, !quav, running != started);
       return true;
     });
+  }
+}
+
+// What stands under the lock's name as a run starts: left by a run of another
+// user killed in a shared folder, or put there by hand.
+enum class UnderTheName {
+  others_file,  // a file of another user, which the runs may read only
+  mode_000,     // a file of the runs' user that no one but the administrator may open
+  folder,
+  link,         // a symbolic link to a file outside the folder
+  fifo,
+  hard_link,    // to a file outside the folder, of another user
+  unremovable,  // a file of mode 000 of another user, in a folder that lets only its owner
+                // remove it (mode 1777)
+};
+
+struct LockNameCase {
+  const char* name;
+  UnderTheName kind;
+  bool other_user;  // run as a user other than the test's (the administrator opens every file)
+};
+
+// Whatever stands under the lock's name, two runs at once never run
+// together: the lock is taken on it where it stands (a read-only opening
+// where the runs may not write it, a folder) or it is replaced; a file
+// outside the folder keeps its bytes. Where it can be neither locked nor
+// replaced, every run is refused naming the file and its cause, and writes
+// nothing but its refusal. The runs of another user are started through
+// setpriv, as `nobody`, when the test runs as the administrator; otherwise the
+// cases that need one are left out.
+TEST(ChainRunsAtOnce, WhateverStandsUnderTheLocksNameTwoRunsNeverRunTogether) {
+  const RunsAtOnce runs;
+  const std::string lock = ".~ombreval.verrou";
+  const bool administrator = ::geteuid() == 0;
+  const int nobody = 65534;
+  const std::vector<LockNameCase> cases{
+      {"another user's file", UnderTheName::others_file, true},
+      {"mode 000", UnderTheName::mode_000, true},
+      {"a folder", UnderTheName::folder, false},
+      {"a link", UnderTheName::link, false},
+      {"a pipe", UnderTheName::fifo, false},
+      {"a hard link", UnderTheName::hard_link, true},
+      {"neither lockable nor removable", UnderTheName::unremovable, true},
+  };
+  const SubFolder outside(runs.top, "outside");
+  outside.write("notes.txt", "kept\r\n");
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.other_user && !administrator && c.kind != UnderTheName::mode_000) continue;
+    const int user = c.other_user && administrator ? nobody : -1;
+    // The folder given to the runs' user, then the name planted.
+    const auto owner = static_cast<uid_t>(user);
+    const auto prepare = [&](const fs::path& dir) {
+      if (user >= 0) {
+        ASSERT_EQ(::lchown(dir.c_str(), owner, owner), 0);
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+          ASSERT_EQ(::lchown(e.path().c_str(), owner, owner), 0);
+      }
+      const fs::path planted = dir / lock;
+      switch (c.kind) {
+        case UnderTheName::others_file:
+          std::ofstream(planted) << "";
+          fs::permissions(planted, fs::perms(0644));
+          break;
+        case UnderTheName::mode_000:
+          std::ofstream(planted) << "";
+          if (user >= 0) {
+            ASSERT_EQ(::lchown(planted.c_str(), owner, owner), 0);
+          }
+          fs::permissions(planted, fs::perms::none);
+          break;
+        case UnderTheName::folder:
+          fs::create_directory(planted);
+          break;
+        case UnderTheName::link:
+          fs::create_symlink(outside / "notes.txt", planted);
+          break;
+        case UnderTheName::fifo:
+          ASSERT_EQ(::mkfifo(planted.c_str(), 0644), 0);
+          break;
+        case UnderTheName::hard_link:
+          fs::create_hard_link(outside / "notes.txt", planted);
+          break;
+        case UnderTheName::unremovable:
+          ASSERT_EQ(::lchown(dir.c_str(), 0, 0), 0);
+          fs::permissions(dir, fs::perms(01777));
+          std::ofstream(planted) << "";
+          fs::permissions(planted, fs::perms::none);
+          break;
+      }
+    };
+    const std::string kept = c.kind == UnderTheName::folder ? lock : "";
+    // The front end's lock taken there (by the test's user, the administrator's opening any
+    // file): an engine started by hand is refused, naming it.
+    {
+      const SubFolder dir = runs.copy("front" + std::to_string(round));
+      prepare(dir.path());
+      engines::RunFolderLock front;
+      EXPECT_EQ(front.take(dir.path(), false), engines::RunFolderLock::Outcome::taken);
+      const auto r = run_as(user, QUAV_EXE, {}, dir.path());
+      EXPECT_EQ(r.exit_status, 1);
+      expect_refused(dir.path(), "quav", r);
+    }
+    // A run started at an instant of another's putting in place.
+    const SubFolder dir = runs.copy("planted" + std::to_string(++round));
+    prepare(dir.path());
+    const auto r = run_as(user, QUAV_INTERRUPTED_EXE, {"1", "0", QUAV_EXE}, dir.path());
+    ASSERT_TRUE(r.finished);
+    if (c.kind == UnderTheName::unremovable) {
+      EXPECT_EQ(r.exit_status, 1);
+      const std::string refusal = dir.read("quav.refus");
+      EXPECT_NE(refusal.find(") refuse : le verrou du dossier du calcul ne peut etre ni pris ni "
+                             "remplace\r\n    fichier .~ombreval.verrou : acces refuse\r\n    "
+                             "dossier " + dir.path().string() + "\r\n"),
+                std::string::npos)
+          << refusal;
+      EXPECT_NE(r.errors.find("ni pris ni remplace\n    fichier .~ombreval.verrou : acces refuse\n"),
+                std::string::npos)
+          << r.errors;
+      const ChainResults now = chain_results(dir.path());
+      EXPECT_TRUE(now.runoff == runs.states[0].runoff && now.routing == runs.states[0].routing);
+      EXPECT_TRUE(fs::exists(fs::symlink_status(dir / lock)));
+      continue;
+    }
+    EXPECT_EQ(r.exit_status, 0) << dir.read("quav.log");
+    EXPECT_NE(r.errors.find(started_mark), std::string::npos);
+    expect_refused(dir.path(), "quav", r);
+    runs.expect_one_order(dir.path(), true, false, false, kept);
+    // Runs started together, fewer rounds than with nothing under the name.
+    runs_together(runs, "planted" + std::to_string(round) + "-", 3, user, prepare, kept);
+    EXPECT_EQ(outside.read("notes.txt"), "kept\r\n");
+  }
+}
+
+// A run in a folder where no file can be made, its error file and log there
+// already: it goes without the lock, its log saying so, and meets the cause on
+// its results. (The administrator may write anywhere: the run is `nobody`'s
+// where the test is the administrator's.)
+TEST(ChainRunsAtOnce, ARunWithoutTheLockSaysSoInItsLog) {
+  const RunsAtOnce runs;
+  const SubFolder dir = runs.copy("unwritable");
+  dir.write("quav.err", "");
+  dir.write("quav.log", "");
+  const bool administrator = ::geteuid() == 0;
+  const uid_t nobody = 65534;
+  if (administrator) {
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      ASSERT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0);
+  }
+  fs::permissions(dir.path(), fs::perms(0555));
+  const auto r = run_as(administrator ? static_cast<int>(nobody) : -1, QUAV_EXE, {}, dir.path());
+  fs::permissions(dir.path(), fs::perms(0755));
+  EXPECT_EQ(r.exit_status, 1);
+  const std::string log = dir.read("quav.log");
+  EXPECT_EQ(log.rfind(" ** attention: calcul sans verrou du dossier, fichier .~ombreval.verrou : "
+                      "acces refuse\r\n    un autre calcul lance dans ce dossier pendant celui-ci "
+                      "n en serait pas empeche\r\n",
+                      0),
+            0u)
+      << log;
+  EXPECT_NE(log.find(" ** erreur: impossible d ecrire le fichier Decennale_Tilleuls.out : acces "
+                     "refuse"),
+            std::string::npos)
+      << log;
+}
+
+// The front end hands its lock to the engines it starts, by its descriptor.
+// An engine runs under a descriptor handed that holds the lock, and leaves
+// it held and its file in place; a descriptor handed that holds none (a
+// starter that took no lock) is not locked by the engine for itself: the
+// engine takes the lock on an opening of its own and lets it go at its end,
+// the starter's file left in place.
+TEST(ChainRunsAtOnce, AHandedDescriptorIsRunUnderOnlyWhenItHoldsTheLock) {
+  const RunsAtOnce runs;
+  const std::string lock = ".~ombreval.verrou";
+  for (const bool holding : {true, false}) {
+    SCOPED_TRACE(holding ? "holding" : "holding none");
+    const SubFolder dir = runs.copy(holding ? "handed" : "handed-unlocked");
+    const int fd = ::open((dir / lock).c_str(), O_RDONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    if (holding) {
+      ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ::setenv("OMBREVAL_VERROU", std::to_string(fd).c_str(), 1);
+    const auto r = run_program(QUAV_EXE, {}, dir.path().string());
+    ::unsetenv("OMBREVAL_VERROU");
+    EXPECT_EQ(r.exit_status, 0) << r.errors;
+    runs.expect_one_order(dir.path(), true, false, false, lock);
+    EXPECT_TRUE(fs::exists(dir / lock));
+    // The lock held as it was handed: another opening takes it only when none was.
+    const int other = ::open((dir / lock).c_str(), O_RDONLY);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB) == 0, !holding);
+    ::close(other);
+    ::close(fd);
   }
 }
 

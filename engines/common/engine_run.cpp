@@ -396,24 +396,31 @@ int write_over_sole_name(const char* path, std::string_view bytes, dev_t device,
 
 // Writes `bytes` as the file at `path`, whole: a new file under `working`
 // renamed over it, so that a link standing under that name (symbolic or
-// hard) is replaced, never written through. A full disk takes no new file:
-// with `in_place_on_full_disk` the file there, when it bears that name alone,
-// takes the bytes in place (its blocks are there). Takes no memory: a run
-// short of it says so this way. The errno of the failure, 0 when written.
+// hard) is replaced, never written through. A full disk takes no new file,
+// nor does a folder the run may not write in: with `in_place_without_new_file`
+// the file there, when it bears that name alone, takes the bytes in place
+// (its blocks are there, and its rights may be the run's where the folder's
+// are not). Takes no memory: a run short of it says so this way. The errno
+// of the failure, 0 when written.
 int replace_whole(const char* path, const char* working, std::string_view bytes,
-                  bool in_place_on_full_disk) {
+                  bool in_place_without_new_file) {
   (void)::unlink(working);
   int error = 0;
   const int fd = ::open(working, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = errno;
+    if (error == EACCES || error == EPERM) {
+      const int in_place =
+          in_place_without_new_file ? write_over_sole_name(path, bytes, 0, 0) : -1;
+      return in_place >= 0 ? in_place : error;
+    }
   } else {
     error = write_from_start(fd, bytes);
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(working, path) != 0) error = errno;
     if (error != 0) (void)::unlink(working);
   }
-  if ((error == ENOSPC || error == EDQUOT) && in_place_on_full_disk) {
+  if ((error == ENOSPC || error == EDQUOT) && in_place_without_new_file) {
     const int in_place = write_over_sole_name(path, bytes, 0, 0);
     if (in_place >= 0) error = in_place;
   }
@@ -506,25 +513,31 @@ void EngineRun::refuse_busy_folder() {
   // left to it. Where it is the partner, the error file is no one's in this
   // run: it says this run's 1, not an earlier run's verdict beside the
   // partner's new results (a 0 there first made final, never taken back).
-  // Written only while the partner still holds the folder: a run of this
-  // program that took it since writes its own verdict, never to be taken
-  // back by this one's.
+  // Written only while the partner still holds the folder, or once this run
+  // has taken it itself (the partner ended meanwhile): a run of this program
+  // that took it since writes its own verdict, never to be taken back by
+  // this one's.
+  RunFolderLock taken_since;
   const auto partner_holds = [&] {
-    const int fd = ::open(in_folder(folder_, run_folder_lock_name).c_str(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool held = lock_holder(fd).program == profile_.partner;
-    ::close(fd);
-    return held;
+    if (taken_since.take(folder_, false) == RunFolderLock::Outcome::taken) return true;
+    return taken_since.outcome() == RunFolderLock::Outcome::busy &&
+           taken_since.holder().program == profile_.partner;
   };
   std::string verdict_file;
-  if (!profile_.partner.empty() && other.program == profile_.partner &&
+  const bool refused = folder_lock_.outcome() == RunFolderLock::Outcome::refused;
+  if (!refused && !profile_.partner.empty() && other.program == profile_.partner &&
+      partner_holds() &&
       (!verdict_says_success(in_folder(folder_, profile_.program + ".err")) ||
        !finish_succeeded_placing()) &&
-      partner_holds() && write_error_file(verdict_lines(1)) == 0)
+      write_error_file(verdict_lines(1)) == 0)
     verdict_file = profile_.program + ".err";
-  const auto lines = messages::run_folder_busy(profile_.program, static_cast<long>(::getpid()),
-                                               shown, other.program, other.pid, verdict_file);
+  taken_since.release();
+  const auto lines =
+      refused ? messages::run_folder_lock_refused(profile_.program, static_cast<long>(::getpid()),
+                                                  shown, run_folder_lock_name,
+                                                  system_cause_plain(folder_lock_.error()))
+              : messages::run_folder_busy(profile_.program, static_cast<long>(::getpid()), shown,
+                                          other.program, other.pid, verdict_file);
   std::string bytes;
   for (const auto& line : lines) {
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -545,7 +558,9 @@ void EngineRun::run_files_open() {
   const std::string err = profile_.program + ".err";
   // The folder the run's alone before anything of it is written.
   if (!folder_lock_.holds()) {
-    if (folder_lock_.take(folder_, true) == RunFolderLock::Outcome::busy) refuse_busy_folder();
+    const auto taken = folder_lock_.take(folder_, true);
+    if (taken == RunFolderLock::Outcome::busy || taken == RunFolderLock::Outcome::refused)
+      refuse_busy_folder();
     if (folder_lock_.holds()) remove_earlier_refusals();
   }
   run_files_open_ = false;
@@ -575,6 +590,10 @@ void EngineRun::run_files_open() {
   error_count = 0;
   // The log is emptied at every start and stays open on its unit to the end.
   log_unit_ = open_text_write(profile_.program + ".log");
+  if (folder_lock_.outcome() == RunFolderLock::Outcome::no_lock)
+    for (const auto& line : messages::run_folder_unlocked(run_folder_lock_name,
+                                                          system_cause_plain(folder_lock_.error())))
+      log(line);
   // Before anything of the folder goes.
   undo_interrupted_placing(said_to_succeed);
   if (profile_.runs_on_partners_results) refuse_on_partners_placing();

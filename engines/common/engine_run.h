@@ -317,8 +317,9 @@ private:
   // The run folder, the run's alone from the opening of its run files to its
   // end (see RunFolderLock); let go by run_to_end.
   RunFolderLock folder_lock_;
-  // A run that finds the folder held by another: said on standard error and
-  // in "<program>.refus", and the run ends. Nothing else of the folder is
+  // A run that finds the folder held by another, or its lock file such that
+  // it can be neither locked nor replaced: said on standard error and in
+  // "<program>.refus", and the run ends. Nothing else of the folder is
   // written, but where the holder is the partner: the error file, not the
   // holder's, then says this run's 1.
   [[noreturn]] void refuse_busy_folder();

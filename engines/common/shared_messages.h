@@ -226,6 +226,33 @@ inline std::vector<std::string> partner_placing_unfinished(std::string_view part
               ", puis " + std::string(program)};
 }
 
+// A run whose run folder's lock file (`lock_file`, its name in the folder) can
+// be neither locked nor replaced (another user's file of mode 000 in a folder
+// that lets only its owner remove it, a link there of another user): refused
+// before it writes anything there, as a run that finds the folder held.
+// `cause`: what kept the file from being locked or replaced.
+inline std::vector<std::string> run_folder_lock_refused(std::string_view program, long pid,
+                                                        std::string_view folder,
+                                                        std::string_view lock_file,
+                                                        std::string_view cause) {
+  return {" ** erreur: calcul " + std::string(program) + " (pid " + std::to_string(pid) +
+              ") refuse : le verrou du dossier du calcul ne peut etre ni pris ni remplace",
+          "    fichier " + std::string(lock_file) + " : " + std::string(cause),
+          "    dossier " + std::string(folder),
+          "    aucun fichier du dossier n a ete change : retirez ce fichier (ou faites-le retirer "
+          "par son proprietaire), puis relancez le calcul"};
+}
+
+// A run that goes on without the run folder's lock: its file system keeps no
+// locks, or no file can be made under the lock's name (`cause`). Another run
+// started meanwhile in the folder would not be refused.
+inline std::vector<std::string> run_folder_unlocked(std::string_view lock_file,
+                                                    std::string_view cause) {
+  return {" ** attention: calcul sans verrou du dossier, fichier " + std::string(lock_file) +
+              " : " + std::string(cause),
+          "    un autre calcul lance dans ce dossier pendant celui-ci n en serait pas empeche"};
+}
+
 // Why a result could not take its name: the working file it was written in
 // was removed before its putting in place (by another program).
 inline std::string working_file_gone(std::string_view working) {

@@ -23,6 +23,7 @@ std::string system_cause(int error) {
     case ENOTDIR: return "un élément du chemin n'est pas un dossier";
     case EBUSY: case ETXTBSY: return "fichier occupé";
     case EXDEV: return "dossiers sur deux systèmes de fichiers";
+    case ENOLCK: return "le système de fichiers ne garde pas de verrous";
     // A failure the system gave no cause for.
     case 0: return "cause inconnue";
     default: return "erreur système " + std::to_string(error);
