@@ -324,8 +324,8 @@ std::vector<std::pair<std::string, std::string>> engine_sources() {
 // `HydrologyFault` thrown) and the console (`console_free_line`, `set_msg`,
 // `say_without_log`).
 const std::set<std::string> message_writers = {
-    "log",          "fail",    "stop",           "refuse",           "journal_refused",
-    "say_without_log", "set_msg", "console_free_line", "HydrologyFault"};
+    "log",   "fail",    "stop", "refuse", "journal_refused", "HydrologyFault", "console_free_line",
+    "set_msg", "say_without_log"};
 
 std::size_t name_end(const std::string& text, std::size_t at) {
   while (at < text.size() && is_name_char(text[at])) ++at;
