@@ -74,13 +74,14 @@ function(ombreval_test_options target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${OMBREVAL_UNITY_BUILD})
 endfunction()
 
-# ombreval_windows_by_batches(<target> ...): libraries of windows, dialogs and menus, compiled
-# by batches like the test files (OMBREVAL_UNITY_BUILD). Their code waits on the user's keys and
-# clicks and no benchmark case runs it, while each of their files reads the Qt headers (four
-# fifths of its compilation): a batch reads them once. What a benchmark measures (the engines,
-# the canvas, its drawing file and its painting, the network model, the generation, the imports)
-# compiles file by file: a batch changes what the compiler inlines (docs/performance.md, "What
-# ships, compiled file by file").
+# ombreval_windows_by_batches(<target> ...): libraries of windows, dialogs and menus, and of the
+# curves, trevanil's windows and the rain import, compiled by batches like the test files
+# (OMBREVAL_UNITY_BUILD). Most of their code waits on the user's keys and clicks and a benchmark
+# case runs little of it, while each of their files reads the Qt headers (four fifths of its
+# compilation): a batch reads them once. What a benchmark measures (the engines, the canvas, its
+# drawing file and its painting, the network model, the generation, the network imports) compiles
+# file by file: a batch changes what the compiler inlines (docs/performance.md, "What ships,
+# compiled file by file").
 function(ombreval_windows_by_batches)
   foreach(target ${ARGN})
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${OMBREVAL_UNITY_BUILD})

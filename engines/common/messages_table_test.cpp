@@ -1,7 +1,8 @@
 // The table "Messages and what to do" (docs/messages.md) and the messages
-// kept in step: every message family of the engines' messages.h headers, and
-// every box the front end's windows show, is found in the table by its own
-// words; every row of the table has an anchor of its own.
+// kept in step: every message family of the engines' messages.h headers, every
+// message the engines write beside their checks, and every box the front
+// end's windows show, is found in the table by its own words; every row of the
+// table has an anchor of its own.
 //
 // A family is a function of a messages header; its words are the longest of
 // its string literals that no other family shares (the shared ones are heads
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -290,6 +292,240 @@ TEST(MessagesTable, EveryMessageFamilyOfTheEnginesIsFoundByItsWords) {
         << "docs/messages.md does not name the message family " << f.name << " by its words \""
         << words << "\"";
   }
+}
+
+// The engines' own code: what `quav` and `ruxenta` are built from, their
+// test files and helpers apart (engines/chain and robustness/ hold test and
+// benchmark programs).
+std::vector<std::pair<std::string, std::string>> engine_sources() {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(source_dir + "/engines")) {
+    const std::string path = entry.path().generic_string();
+    const std::string name = entry.path().filename().string();
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    const auto holds = [](const std::string& text, const char* part) {
+      return text.find(part) != std::string::npos;
+    };
+    if (holds(path, "/engines/chain/") || holds(path, "/robustness/") ||
+        holds(path, "/testdata/") || holds(name, "test") || holds(name, "fixture") ||
+        name == "run_program.h" || name == "messages.h" || name == "shared_messages.h")
+      continue;
+    paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<std::pair<std::string, std::string>> sources;
+  for (const auto& p : paths) sources.emplace_back(p.string(), read_file(p.string()));
+  return sources;
+}
+
+// The writers of the engines' messages: the message log (`log`), the stops
+// that log their lines (`fail`, `stop`, `refuse`, `journal_refused`, a
+// `HydrologyFault` thrown) and the console (`console_free_line`, `set_msg`,
+// `say_without_log`).
+const std::set<std::string> message_writers = {
+    "log",   "fail",    "stop", "refuse", "journal_refused", "HydrologyFault", "console_free_line",
+    "set_msg", "say_without_log"};
+
+std::size_t name_end(const std::string& text, std::size_t at) {
+  while (at < text.size() && is_name_char(text[at])) ++at;
+  return at;
+}
+
+// The text with the arguments of every family called ("messages::name(...)")
+// blanked: what a family is handed are places and values, its own words are
+// read from its header; a line keeps its number.
+std::string without_family_arguments(const std::string& text) {
+  std::string out = text;
+  const std::string qualifier = "messages::";
+  for (std::size_t at = out.find(qualifier); at != std::string::npos;
+       at = out.find(qualifier, at + 1)) {
+    const std::size_t begin = at + qualifier.size();
+    const std::size_t end = name_end(out, begin);
+    const std::size_t open = out.find_first_not_of(' ', end);
+    if (message_writers.contains(out.substr(begin, end - begin)) || open == std::string::npos ||
+        out[open] != '(')
+      continue;
+    const std::size_t close = expression_end(out, open + 1, false);
+    for (std::size_t k = open + 1; k < close && k < out.size(); ++k)
+      if (out[k] != '\n') out[k] = ' ';
+    at = close;
+  }
+  return out;
+}
+
+// A call or definition of a name: the name, its brackets, and the body that
+// follows them when it is a definition (a function's or a lambda's, "name =
+// [&](...) {").
+struct Bracketed {
+  std::string name;
+  std::size_t at = 0;
+  std::string inside;
+  std::string body;  // empty for a call
+};
+
+std::vector<Bracketed> bracketed_names(const std::string& text) {
+  static const std::set<std::string> not_names = {"if", "for", "while", "switch", "return",
+                                                  "catch", "sizeof", "decltype"};
+  std::vector<Bracketed> found;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!is_name_char(text[at]) || (at > 0 && is_name_char(text[at - 1]))) continue;
+    if (std::isdigit(static_cast<unsigned char>(text[at]))) continue;
+    const std::size_t end = name_end(text, at);
+    std::size_t open = text.find_first_not_of(" \n", end);
+    if (open != std::string::npos && text[open] == '=' && text.compare(open, 2, "==") != 0) {
+      const std::size_t capture = text.find_first_not_of(" \n", open + 1);
+      if (capture != std::string::npos && text[capture] == '[')
+        open = text.find_first_not_of(" \n", expression_end(text, capture + 1, false) + 1);
+    }
+    if (open == std::string::npos || text[open] != '(' ||
+        not_names.contains(text.substr(at, end - at))) {
+      at = end;
+      continue;
+    }
+    const std::size_t close = expression_end(text, open + 1, false);
+    Bracketed b{text.substr(at, end - at), at, text.substr(open + 1, close - open - 1), {}};
+    std::size_t next = text.find_first_not_of(" \n", close + 1);
+    for (const char* qualifier : {"const", "noexcept"})
+      if (next != std::string::npos && text.compare(next, std::strlen(qualifier), qualifier) == 0)
+        next = text.find_first_not_of(" \n", next + std::strlen(qualifier));
+    if (next != std::string::npos && text.compare(next, 2, "->") == 0)
+      next = text.find_first_of("{;", next);
+    if (next != std::string::npos && text[next] == '{')
+      b.body = text.substr(next, expression_end(text, next + 1, false) - next);
+    found.push_back(std::move(b));
+    at = end;
+  }
+  return found;
+}
+
+// The names of a parameter list's texts (strings, string views, characters,
+// lists of lines).
+std::vector<std::string> text_parameters(const std::string& parameters) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < parameters.size();) {
+    const std::size_t end = expression_end(parameters, at, true);
+    std::string declaration = parameters.substr(at, end - at);
+    declaration = declaration.substr(0, declaration.find('='));
+    const auto holds = [&](const char* part) {
+      return declaration.find(part) != std::string::npos;
+    };
+    if (holds("string") || holds("char") || holds("initializer_list")) {
+      std::size_t last = declaration.find_last_not_of(' ');
+      std::size_t first = last;
+      while (first != std::string::npos && first > 0 && is_name_char(declaration[first - 1]))
+        --first;
+      if (last != std::string::npos && is_name_char(declaration[last]))
+        names.push_back(declaration.substr(first, last - first + 1));
+    }
+    at = end + 1;
+  }
+  return names;
+}
+
+bool names_word(const std::string& text, const std::string& word) {
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+    if ((at == 0 || !is_name_char(text[at - 1])) && !is_name_char(text[name_end(text, at)]))
+      return true;
+  return false;
+}
+
+// A message written beside its check rather than by a family of messages.h:
+// a text handed to a writer above, or to a function or lambda of the engines
+// that hands one of its texts on to a writer (`syntax_error(at, "caractere
+// hors d un champ")`), at any depth. A plain name handed so
+// ("run.log(warning)") stands for the text it was given last ("warning =
+// ...;"). Its words are the longest of its literals that no other message
+// shares (the shared ones are heads and tails such as " revoir la définition
+// du reseau"), taken as a family's words are; a text handed to a function
+// counts from five words, below which it names a place or a value ("valeur
+// 3", "coef. strickler lit maj.") that the message is about.
+TEST(MessagesTable, EveryMessageWrittenBesideItsCheckIsFoundByItsWords) {
+  std::vector<std::pair<std::string, std::string>> sources = engine_sources();
+  ASSERT_GT(sources.size(), 40u);
+  std::vector<std::vector<Bracketed>> definitions;
+  for (const auto& source : sources) definitions.push_back(bracketed_names(source.second));
+  std::vector<std::vector<Bracketed>> bracketed;
+  for (auto& source : sources) {
+    source.second = without_family_arguments(source.second);
+    bracketed.push_back(bracketed_names(source.second));
+  }
+
+  std::set<std::string> writers = message_writers;
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& names : definitions)
+      for (const Bracketed& definition : names) {
+        if (definition.body.empty() || writers.contains(definition.name)) continue;
+        const auto parameters = text_parameters(definition.inside);
+        bool hands_on = false;
+        for (const Bracketed& call : bracketed_names(definition.body))
+          if (call.body.empty() && writers.contains(call.name))
+            for (const auto& parameter : parameters)
+              hands_on = hands_on || names_word(call.inside, parameter);
+        if (hands_on) {
+          writers.insert(definition.name);
+          more = true;
+        }
+      }
+  }
+
+  struct Written {
+    std::string place;
+    std::vector<std::string> literals;
+    bool handed_on;  // to a function of the engines, not a writer itself
+  };
+  std::vector<Written> written;
+  for (std::size_t f = 0; f < sources.size(); ++f) {
+    const std::string& text = sources[f].second;
+    for (const Bracketed& call : bracketed[f]) {
+      if (!call.body.empty() || !writers.contains(call.name)) continue;
+      std::vector<std::string> literals = literals_of(call.inside);
+      const std::string name = squeeze(call.inside);
+      if (!name.empty() && std::all_of(name.begin(), name.end(), is_name_char)) {
+        // The text the name was given last before the call, else first after.
+        std::size_t given = std::string::npos;
+        for (std::size_t d = text.find(name); d != std::string::npos; d = text.find(name, d + 1)) {
+          if ((d > 0 && is_name_char(text[d - 1])) || is_name_char(text[name_end(text, d)]))
+            continue;
+          const std::size_t eq = text.find_first_not_of(' ', d + name.size());
+          if (eq == std::string::npos || text[eq] != '=' || text[eq + 1] == '=') continue;
+          if (d < call.at || given == std::string::npos) given = eq + 1;
+          if (d > call.at) break;
+        }
+        if (given != std::string::npos)
+          literals = literals_of(text.substr(given, text.find(';', given) - given));
+      }
+      const long line =
+          std::count(text.begin(), text.begin() + static_cast<long>(call.at), '\n') + 1;
+      written.push_back({sources[f].first + ":" + std::to_string(line), literals,
+                         !message_writers.contains(call.name)});
+    }
+  }
+  // A message written alike at two places is one message: only what
+  // differing messages share is a head or a tail.
+  std::set<std::set<std::string>> distinct;
+  for (const auto& w : written) distinct.emplace(w.literals.begin(), w.literals.end());
+  std::map<std::string, int> shared;
+  for (const auto& literals : distinct)
+    for (const auto& l : literals) ++shared[l];
+
+  const std::vector<std::string> table = table_words();
+  int messages = 0;
+  for (const auto& w : written) {
+    std::string own;
+    for (const auto& l : w.literals)
+      if (shared[l] == 1 && squeeze(l).size() >= 8 && squeeze(l).size() > own.size() &&
+          (!w.handed_on || words_in(words_of(l)).size() >= 5))
+        own = squeeze(l);
+    if (own.empty()) continue;  // a message made by a family, or of heads alone
+    ++messages;
+    const std::string words = words_of(own);
+    EXPECT_TRUE(found_in(table, words_in(words)))
+        << "docs/messages.md does not name the message written at " << w.place << " by its words \""
+        << words << "\"";
+  }
+  EXPECT_GT(messages, 120);
 }
 
 // A box of the windows goes through the user-interface port: its text is the

@@ -28,7 +28,9 @@ constexpr ToolText kDisplayTools[] = {
     {"ZoomT", "Zoom tout (F2)", "ZOOM TOUT"},
     {"ZoomF", "Zoom Fenêtre (F3)", "Zoom fence"},
     {"Zoom11", "Zoom centré (F4)", "Recentrage"},
-    {"ZoomM", "Zoom- (F2)", "Zoom -"},
+    // Does nothing when chosen, and has no key: F2 is "Zoom tout"'s, which a tip naming it here
+    // sent the user to.
+    {"ZoomM", "Zoom-", "Zoom -"},
     {"MdRefresh", "Rafraîchir écran (F5)", nullptr},
     {"MDSHOWLNKARROW", "Sens amont/aval des liaisons (touche F)", nullptr},
     {"MdAscens", "Barres d'ascenseur (F6)", nullptr},

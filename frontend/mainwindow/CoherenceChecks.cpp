@@ -75,6 +75,7 @@ class CheckRun {
           case CoherenceCheck::Duplicates: Duplicates(kind, h, id); break;
           case CoherenceCheck::Orphans: Orphans(kind, h, id); break;
         }
+        if (check_ == CoherenceCheck::ForbiddenValues) BranchesFromAnInflowNode(kind, h, id);
       }
     }
     window_.AfficheMessage(QString());
@@ -169,6 +170,36 @@ class CheckRun {
       if (network::ReadCountTag(*canvas_.Find(record), "NbPt").count == 0)
         Report(h, head + QStringLiteral(" : section non définie (") + Q(section) + QStringLiteral(")"));
     }
+  }
+
+  // A diversion or a basin shares its node with no element that stands on one node (a catchment's
+  // outlet, an injection, a marker, a downstream condition, a simple nodal catchment): the runoff
+  // engine takes such a node either as the start of branches or as a lateral inflow, and stops the
+  // run that gives it both ("un noeud ne peut porter à la fois une liaison laterale et une
+  // derivation"), after the generation has written the model. Named on the diversion or basin,
+  // with each element beside it. Nodes are named without regard to letter case, as the engines
+  // read them.
+  void BranchesFromAnInflowNode(int kind, canvas::Handle h, const std::string& id) {
+    using namespace network::kind;
+    if (kind != kDQQ && kind != kDQZ && kind != kRS && kind != kRSP) return;
+    if (!oneNodeElements_) {
+      oneNodeElements_.emplace();
+      for (const int standing : {kHYBV, kHY, kCLAV, kMARK, kBVS})
+        for (const canvas::Handle o : canvas_.FindAllByTag("iName", std::to_string(standing))) {
+          const std::string node = network::UpperCase(Trimmed(canvas_.TagOf(o, "sNodAm")));
+          if (!node.empty()) (*oneNodeElements_)[node].push_back(Trimmed(canvas_.TagOf(o, "Id")));
+        }
+    }
+    canvas_.SetCurrentObject(h);
+    const std::string node = Trimmed(canvas_.Tag("sNodAm"));
+    const auto standing = oneNodeElements_->find(network::UpperCase(node));
+    if (node.empty() || standing == oneNodeElements_->end()) return;
+    for (const std::string& other : standing->second)
+      Report(h, QStringLiteral("Id : ") + Q(id) + QStringLiteral(" : le noeud ") + Q(node) +
+                    QStringLiteral(" porte aussi ") + Q(other) +
+                    QStringLiteral(" : un noeud ne peut porter à la fois une liaison latérale et "
+                                   "une dérivation"));
+    canvas_.SetCurrentObject(h);
   }
 
   // Each object sharing its Id with another, or (not a link) its label with another element of
@@ -300,6 +331,8 @@ class CheckRun {
   std::unordered_set<std::string> reachStarts_;  // node Ids
   std::unordered_set<std::string> reachEnds_;
   std::map<int, KindLabels> labels_;
+  // Node Id in capitals -> the Ids of the elements standing on it alone, gathered once.
+  std::optional<std::unordered_map<std::string, std::vector<std::string>>> oneNodeElements_;
   long long scanned_ = 0;
   long long found_ = 0;
 };

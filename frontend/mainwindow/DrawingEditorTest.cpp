@@ -134,6 +134,24 @@ TEST_F(DrawingEditorTest, BarMainHoldsEveryBandAndToolInOrder) {
   EXPECT_EQ(create->tools[3].lineColour, 0xFF0000u);
 }
 
+// A tool whose tip names a key ("Zoom tout (F2)") does what that key does on the canvas.
+TEST_F(DrawingEditorTest, AToolTipNamesTheKeyThatDoesWhatTheToolDoes) {
+  const toolbar::Band* display = bar.FindBand(QStringLiteral("DisplayManagerBand"));
+  ASSERT_NE(display, nullptr);
+  int named = 0;
+  for (const toolbar::Tool& tool : display->tools) {
+    for (int n = 2; n <= 5; ++n) {
+      if (!tool.toolTip.contains(QStringLiteral("(F%1)").arg(n))) continue;
+      ++named;
+      Tool(QStringLiteral("DisplayManagerBand"), tool.name);
+      const QString byTool = ctx.currentAction;
+      Key(keys::kF1 + n - 1);
+      EXPECT_EQ(ctx.currentAction, byTool) << tool.toolTip.toStdString();
+    }
+  }
+  EXPECT_EQ(named, 4);  // Zoom tout, Zoom Fenêtre, Zoom centré, Rafraîchir écran
+}
+
 TEST_F(DrawingEditorTest, DispatchSetsActionStatusKindAndCursor) {
   struct Row {
     const char* band;

@@ -5,6 +5,7 @@
 // and run again.
 #include "mainwindow/frmMainFixture.h"
 
+#include "core/text/StringConversions.h"
 #include "mainwindow/FirstNetworkWalk.h"
 #include "network/field_decimals.h"
 #include "network/number_text.h"
@@ -44,7 +45,7 @@ class FirstNetworkTest : public FrmMainTest {
     WhenShown<curves::frmMapCapacite>([&](curves::frmMapCapacite& map) {
       for (const std::string& id : collectors) {
         const auto found = map.MDraw1().FindAllByTag("libell", id);
-        if (!found.empty()) rates[id] = core::TrimBlanks(Q(map.MDraw1().TagOf(found[0], "Taux"))).toStdString();
+        if (!found.empty()) rates[id] = core::TrimBlanks(core::Q(map.MDraw1().TagOf(found[0], "Taux"))).toStdString();
       }
       map.close();
     });
@@ -52,7 +53,6 @@ class FirstNetworkTest : public FrmMainTest {
     window.Click("mnuExploit_ResCarto");
     return rates;
   }
-  static QString Q(const std::string& s) { return QString::fromStdString(s); }
   // The README's network drawn in the shown window and saved; false when it was not.
   bool DrawTheReadmeNetwork(FirstNetworkWalk& walk) {
     if (!QDir(folder).mkdir(QStringLiteral("Premier"))) return false;
@@ -140,8 +140,8 @@ TEST_F(FirstNetworkTest, DrawnThroughTheWindowItRunsWithTheFiguresOfTheReadme) {
   EXPECT_EQ(QString::number(last[4].toDouble(), 'f', 2).toStdString(), "0.62");
   const auto rates = FillRates({"Cac_3", "Cac_4"});
   ASSERT_EQ(rates.size(), 2u);
-  EXPECT_EQ(QString::number(Q(rates.at("Cac_3")).toDouble(), 'f', 0).toStdString(), "38");
-  EXPECT_EQ(QString::number(Q(rates.at("Cac_4")).toDouble(), 'f', 1).toStdString(), "97.5");
+  EXPECT_EQ(QString::number(core::Q(rates.at("Cac_3")).toDouble(), 'f', 0).toStdString(), "38");
+  EXPECT_EQ(QString::number(core::Q(rates.at("Cac_4")).toDouble(), 'f', 1).toStdString(), "97.5");
 
   // Cac_2 divided with "Diviser un tronçon", N5 moved with Ctrl: the lengths and the cut level
   // the program computes are the ones the windows show, and the network runs again.

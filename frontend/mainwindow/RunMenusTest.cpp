@@ -535,6 +535,33 @@ TEST_F(RunMenusTest, ForbiddenValuesTable) {
   EXPECT_TRUE(document.Canvas().IsSelected(reported[QStringLiteral("Id : Cac_2 : diametre nul")]));
 }
 
+// "Les données interdites" names a diversion or basin placed on the node of an element that stands
+// on one node, which the runoff engine refuses only after the generation.
+TEST_F(RunMenusTest, ForbiddenValuesNameABranchingOnTheNodeOfAnInflow) {
+  Add({{"iName", "99"}, {"Id", "Nod_1"}});
+  Add({{"iName", "99"}, {"Id", "Nod_2"}});
+  Add({{"iName", "99"}, {"Id", "Nod_3"}});
+  Add({{"iName", "3"}, {"Id", "Hbv_1"}, {"sNodAm", "Nod_1"}});
+  Add({{"iName", "10"}, {"Id", "Rs_1"}, {"sNodAm", "Nod_1"}});
+  Add({{"iName", "16"}, {"Id", "Mrk_1"}, {"sNodAm", "nod_2 "}});  // named in another case
+  Add({{"iName", "4"}, {"Id", "Hy_1"}, {"sNodAm", "Nod_2"}});
+  Add({{"iName", "8"}, {"Id", "Dqq_1"}, {"sNodAm", "Nod_2"}});
+  Add({{"iName", "11"}, {"Id", "Rsp_1"}, {"sNodAm", "Nod_3"}});  // alone on its node
+  Add({{"iName", "3"}, {"Id", "Hbv_2"}, {"sNodAm", "Nod_4"}});
+  Save(QStringLiteral("Reseau.mtf"));
+  RegisterCoherenceChecks(document);  // as the main window does
+  document.Dispatch("mnuExploit_Coherence_D0");
+  const QString rule = QStringLiteral(
+      " : un noeud ne peut porter à la fois une liaison latérale et une dérivation");
+  EXPECT_EQ(TagWindow().Lines(),
+            (QStringList{"Id : Dqq_1 : le noeud Nod_2 porte aussi Hy_1" + rule,
+                         "Id : Dqq_1 : le noeud Nod_2 porte aussi Mrk_1" + rule,
+                         "Id : Rs_1 : le noeud Nod_1 porte aussi Hbv_1" + rule, "",
+                         "10 éléments ont été scannés", "3 éléments trouvés : ", "",
+                         "<<< Traitement terminé >>>"}));
+  EXPECT_EQ(document.Canvas().SelectedCount(), 2u);
+}
+
 TEST_F(RunMenusTest, DuplicatesTable) {
   const canvas::Handle n1 = Add({{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}, {"libell", "Nod_1"}});
   const canvas::Handle n2 = Add({{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}, {"libell", "Nod_1"}});
