@@ -1033,7 +1033,8 @@ TEST_F(ElementDialogsTest, OkRefusesAValueLoadedThatItsCellRefusesTyped) {
     EXPECT_EQ(active, std::make_pair(c.col, c.row));
     EXPECT_EQ(TagOf(c.element, c.tag), c.held);
     const auto boxes = ui.boxes();
-    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes.size(), 2u);
+    if (boxes.size() != 2u) continue;
     EXPECT_EQ(boxes[0].title, QStringLiteral("Erreur de saisie"));
     EXPECT_EQ(boxes[0].text, boxes[1].text);
     EXPECT_TRUE(boxes[0].text.contains(QString::fromLatin1(c.held) + QStringLiteral(" hors limites")))
