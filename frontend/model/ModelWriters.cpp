@@ -967,7 +967,11 @@ std::int32_t DrawingUnit(double value) {
 }
 
 QString Fixed(double value, int width, int decimals) {
-  return core::FormatFixed(value, static_cast<std::int16_t>(width),
+  // Rounded as the cells show the value and the element file gets it (network::FixedText).
+  const double rounded = std::isfinite(value) && decimals >= 0
+                             ? network::TextToNumber(network::RoundedText(value, decimals))
+                             : value;
+  return core::FormatFixed(rounded, static_cast<std::int16_t>(width),
                            static_cast<std::int16_t>(decimals));
 }
 

@@ -134,7 +134,8 @@ ActionZone GetRayonXYus(const canvas::Canvas& canvas, const core::ProgramContext
 // What the writers, the data recap and the text exports write alike.
 // A drawing coordinate read from a tag, rounded (half to even) and held in the 32-bit range.
 std::int32_t DrawingUnit(double value);
-// A value in a fixed field of `width` characters with `decimals` decimals (core::FormatFixed).
+// A value in a fixed field of `width` characters with `decimals` decimals (core::FormatFixed),
+// rounded as a cell shows it (network::FixedText: 0.0625 at 3 decimals is 0.062).
 QString Fixed(double value, int width, int decimals);
 // A numbered tag's name: the stem and the number ("X" and 3: "X3").
 std::string Numbered(std::string_view stem, int k);
