@@ -4,6 +4,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "canvas/drawing_file.h"
+#include "core/messages/TagMessageLocate.h"
 #include "core/settings/GeneralProcedures.h"
 #include "elements/AllElementsEditor.h"
 #include "elements/AllElementsWindow.h"
@@ -2114,6 +2115,15 @@ TEST_F(FrmMainEditingTest, TheDataCheckNamesWhatTheGenerationRefuses) {
       if (line.contains(QStringLiteral(" = "))) named << line;
     EXPECT_EQ(named, c.refusal.isEmpty() ? QStringList()
                                          : QStringList{QStringLiteral("libell : ") + c.refusal});
+    // The line chosen locates the element it names (the window's hooks on the tests' port).
+    if (!named.isEmpty()) {
+      ui::MessageWindow& w = port.messageWindow(ui::MessageWindowKind::Tag);
+      core::AttachTagMessageWindow(window->Context(), window->MDraw1());
+      window->MDraw1().SelectNone();
+      w.ChooseLine(static_cast<int>(w.Lines().indexOf(named.front())));
+      EXPECT_EQ(window->MDraw1().SelectedCount(), 1u);
+      EXPECT_EQ(window->MDraw1().Tag("libell"), "HY_AMONT");
+    }
 
     port.clear();
     window->Document().DropDown("mnuScn");
