@@ -110,8 +110,10 @@ TEST_F(CurvePagesTest, ValuesTooWideTakeFewerDecimalsOrAreRefused) {
     double value;
     const char* text;
     bool fits;
+  // A tie goes where a cell and the element file put it (network::FixedText): -1234567.25 is
+  // -1234567.2.
   } cases[] = {{999999.999, "999999.999", true}, {-99999.999, "-99999.999", true},
-               {1234567.5, "1234567.50", true},  {-1234567.25, "-1234567.3", true},
+               {1234567.5, "1234567.50", true},  {-1234567.25, "-1234567.2", true},
                {123456789.0, "123456789.", true}, {12345678901.0, "", false}};
   for (const Case& c : cases) {
     QString text;

@@ -4,6 +4,7 @@
 #include "core/text/TextLine.h"
 #include "curves/CurveFiles.h"
 #include "network/CountTags.h"
+#include "network/field_decimals.h"
 #include "network/number_text.h"
 #include "platform/grid/TypedNumber.h"
 #include "platform/ui/UserInterface.h"
@@ -90,11 +91,19 @@ bool Increasing(ui::UserInterface& ui, const QString& file, const QString& name,
 }  // namespace
 
 bool CurveValueText(double value, QString& text) {
+  // Rounded as a cell shows the value and the engines' element file gets it (network::FixedText),
+  // then laid out in the field: the curve editor opened on an element's table shows what the
+  // element's window shows.
+  const auto field = [value](int decimals) {
+    const double rounded =
+        std::isfinite(value) ? network::TextToNumber(network::RoundedText(value, decimals)) : value;
+    return core::FormatFixed(rounded, kFieldWidth, static_cast<std::int16_t>(decimals));
+  };
   for (int decimals = kDecimals; decimals >= 0; --decimals) {
-    text = core::FormatFixed(value, kFieldWidth, static_cast<std::int16_t>(decimals));
+    text = field(decimals);
     if (text.size() <= kFieldWidth) return true;
   }
-  text = core::FormatFixed(value, kFieldWidth, kDecimals);
+  text = field(kDecimals);
   return false;
 }
 

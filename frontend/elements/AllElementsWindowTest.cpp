@@ -937,6 +937,35 @@ TEST_F(AllElementsWindowTest, ABasinsLawOpenedFromTheEditorHoldsItsTenPoints) {
   }
 }
 
+// A variable basin's leak held with more decimals than the curve file keeps (0.0625 m3/s) shows
+// in the curve editor opened from "Editeur général" as its window shows it and ".LI2" gets it,
+// 0.062: a tie is rounded one way wherever the value goes.
+TEST_F(AllElementsWindowTest, ABasinsLawOpenedFromTheEditorShowsATieAsItsWindowDoes) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  const testing::Handle basin = AddOnNode(n3, "Rsp_1", "11", "3");
+  for (const auto& [key, value] : testing::TagList{
+           {"IdAval", ""}, {"IdSurv", ""}, {"Z0", "50"}, {"NbPt", "2"}, {"X1", "50"},
+           {"Y1", "100"}, {"Z1", "0.0625"}, {"T1", "0"}, {"X2", "51"}, {"Y2", "200"},
+           {"Z2", "0.02"}, {"T2", "0"}}) {
+    canvas.SetTag(key, value);
+  }
+  AllElementsWindow* window = ShowOnTab(11);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Editor().RowHandle(11, 1), basin);
+  QString shown;
+  gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& editor) {
+    shown = editor.Spread1().model()->index(0, 2).data(Qt::DisplayRole).toString();
+    editor.reject();
+  });
+  grid::gestures::ClickCell(*window->GridOf(11), 5, 1);  // "Courbes caractériques"
+  QTest::qWait(50);
+  EXPECT_EQ(shown, QStringLiteral("0.062"));
+  window->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The flow split's table opened from the editor is held to the overflow's own rule: a row whose
 // diverted discharges pass its Qamont is refused at "&Enregistrer", naming the row, the editor
 // open and the element's table as it was. "&Ajouter" and "&Enregistrer" are reached by their Alt

@@ -605,6 +605,40 @@ TEST_F(ElementDialogsTest, AHydrographsTimeIsTypedInWholeMinutes) {
   EXPECT_EQ(TagOf(hy, "X2"), "31");
 }
 
+// A basin's table shows a value held with more decimals than its column keeps as ".LI2" gets it:
+// a tie goes where the generation puts it (an area of 200.125 m2 is 200.12, a leak of
+// 0.0625 m3/s is 0.062), not the other way.
+TEST_F(ElementDialogsTest, APointTableShowsATieAsTheEnginesFilesGetIt) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const struct {
+    const char* kind;  // constant basin 10, variable basin 11
+    const char* id;
+    int col;           // the column of the value: Y area, Z leak
+    const char* held;
+    QString shown;
+  } cases[] = {{"10", "Rs_1", 2, "200.125", QStringLiteral("200.12")},
+               {"11", "Rsp_1", 3, "0.0625", QStringLiteral("0.062")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const Handle basin = AddOnNode(n1, c.id, c.kind, "3");
+    for (const auto& [key, value] : TagList{{"NbPt", "2"}, {"X1", "50"}, {"Y1", "100"},
+                                            {"Z1", "0.01"}, {"T1", "0"}, {"X2", "51"},
+                                            {"Y2", "200"}, {"Z2", "0.02"}, {"T2", "0"}}) {
+      canvas.SetTag(key, value);
+    }
+    canvas.SetTag(std::string(c.col == 2 ? "Y" : "Z") + "1", c.held);
+    QString shown;
+    WhenShown([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PointTableDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      shown = dialog->TableView().model()->index(0, c.col - 1).data(Qt::DisplayRole).toString();
+      dialog->Button("cmdAnnul").click();
+    });
+    editing::EditSelectedElement(ctx, canvas, basin);
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
 // "&Ajouter une ligne" and "&Insérer une ligne" on a point table at its limit name the limit in
 // a box, where they once added nothing without a word; the element keeps its points.
 TEST_F(ElementDialogsTest, AddingOrInsertingAtAPointTablesLimitIsTold) {
@@ -949,6 +983,62 @@ TEST_F(ElementDialogsTest, AValueTheElementFileWouldNotKeepIsRefusedAtItsCell) {
     EXPECT_EQ(boxes[0].title, QStringLiteral("Erreur de saisie"));
     EXPECT_EQ(boxes[0].text, named + QStringLiteral("\r") + QString::fromUtf8(c.refused) +
                                  QStringLiteral("\rLa cellule garde sa valeur."));
+  }
+}
+
+// A value loaded from the drawing that its cell would refuse typed (a collector's length of
+// -150 m, a basin's plan area of -200 m2, held by a file written by hand or by the tag editor) is
+// refused by "&Ok" with the box the cell gives it typed, the window open on that cell and nothing
+// written: the routing engine would stop on it.
+TEST_F(ElementDialogsTest, OkRefusesAValueLoadedThatItsCellRefusesTyped) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const Handle basin = AddOnNode(n1, "Rs_1", "10", "3");
+  for (const auto& [key, value] : TagList{{"Qf", "0.05"}, {"Z0", "50"}, {"NbPt", "2"}, {"X1", "50"},
+                                          {"Y1", "100"}, {"X2", "51"}, {"Y2", "200"}}) {
+    canvas.SetTag(key, value);
+  }
+  const struct {
+    const char* name;
+    Handle element;
+    const char* grid;  // the grid's object name
+    int col;
+    int row;
+    const char* tag;
+    const char* held;
+  } cases[] = {{"collector's length", cac, "Spread1", 2, 5, "L", "-150"},
+               {"basin's plan area", basin, "Spread2", 2, 2, "Y2", "-200"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.SetCurrentObject(c.element);
+    canvas.SetTag(c.tag, c.held);
+    ui.recorded.clear();
+    bool openAfterOk = false;
+    std::pair<int, int> active;
+    WhenShown([&](QWidget* dialog) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+      auto* view = dialog->findChild<grid::GridWidget*>(QString::fromLatin1(c.grid));
+      ASSERT_NE(view, nullptr);
+      grid::gestures::ClickButton(*dialog->findChild<QPushButton*>(QStringLiteral("cmdOk")));
+      openAfterOk = dialog->isVisible();
+      active = {view->Model().ActiveCol(), view->Model().ActiveRow()};
+      // The same value typed into the same cell, once it holds another.
+      grid::gestures::ClickCell(*view, c.col, c.row);
+      grid::gestures::Keys(*view, QStringLiteral("1\r"));
+      grid::gestures::ClickCell(*view, c.col, c.row);
+      grid::gestures::Keys(*view, QString::fromLatin1(c.held) + QStringLiteral("\r"));
+      if (dialog->isVisible()) qobject_cast<QDialog*>(dialog)->reject();
+    });
+    editing::EditSelectedElement(ctx, canvas, c.element);
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_EQ(active, std::make_pair(c.col, c.row));
+    EXPECT_EQ(TagOf(c.element, c.tag), c.held);
+    const auto boxes = ui.boxes();
+    EXPECT_EQ(boxes.size(), 2u);
+    if (boxes.size() != 2u) continue;
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Erreur de saisie"));
+    EXPECT_EQ(boxes[0].text, boxes[1].text);
+    EXPECT_TRUE(boxes[0].text.contains(QString::fromLatin1(c.held) + QStringLiteral(" hors limites")))
+        << boxes[0].text.toStdString();
   }
 }
 

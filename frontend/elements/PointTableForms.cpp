@@ -243,6 +243,14 @@ bool PointTableForm::CheckTable(const QString& fewRows, const QString& notIncrea
     Say(fewRows);
     return false;
   }
+  // A point loaded from the drawing that its cell would refuse typed (a negative plan area).
+  for (int r = 1; r <= table_.MaxRows(); ++r) {
+    for (int c = 1; c <= table_.MaxCols(); ++c) {
+      if (CheckHeldNumber(table_, c, r)) continue;
+      faultInTable_ = true;
+      return false;
+    }
+  }
   if (checksFilledCells_) {
     // A point is a level and an area, a time and a discharge: a cell left empty (a value the
     // paste or the typing refused in a row it added) would be saved as 0, a value never given.

@@ -225,6 +225,7 @@ bool PropertyForm::Ok() {
   if (!Check()) return false;
   const QString identifier = core::TrimBlanks(Cell(1));
   if (!CheckIdentifier(identifier)) return false;
+  if (!CheckHeldNumbers()) return false;
   canvas::Transaction edit(canvas_, "Propriétés de " + Std(identifier));
   canvas_.SetCurrentObject(element_);
   canvas_.SetTag("libell", Std(identifier));
@@ -235,6 +236,25 @@ bool PropertyForm::Ok() {
   grid_.SetText(2, 1, identifier);
   AfterOk(oldIdentifier_, identifier);
   return true;
+}
+
+bool PropertyForm::CheckHeldNumbers() {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const int row = static_cast<int>(i) + 2;
+    if (rows_[i].type != CellType::Number || row > grid_.MaxRows()) continue;
+    if (!CheckHeldNumber(grid_, 2, row)) return false;
+  }
+  return true;
+}
+
+bool PropertyForm::CheckHeldNumber(GridModel& grid, int col, int row) {
+  if (grid.Format(col, row).type != CellType::Number) return true;
+  const QString refusal = grid.EntryRefusal(col, row, grid.Text(col, row));
+  if (refusal.isEmpty()) return true;
+  ctx_.ui().messageBox(refusal, QStringLiteral("Erreur de saisie"), ui::MessageIcon::Exclamation,
+                       ui::MessageButtons::Ok);
+  grid.SetActiveCell(col, row);
+  return false;
 }
 
 void PropertyForm::CellClicked(int col, int row) {

@@ -147,6 +147,9 @@ class PropertyForm {
   // The box of a data check: the information icon, titled "Erreur de saisie"; `row` becomes
   // the active cell.
   void InputError(const QString& message, int row);
+  // The number cell (col, row) of `grid` holding a value it would refuse typed (loaded so from
+  // the drawing): false after the box the cell gives it typed, the cell active.
+  bool CheckHeldNumber(GridModel& grid, int col, int row);
   double Number(int row) const;
   QString Cell(int row) const { return grid_.Text(2, row); }
   void FormatRow(int row, const PropertyRow& spec);
@@ -161,6 +164,10 @@ class PropertyForm {
   // Empty identifier or one used by another element of the kind: false after the message,
   // the old identifier back in its cell.
   bool CheckIdentifier(const QString& identifier);
+  // A number cell holding a value it would refuse typed (one loaded from the drawing: a length
+  // -150, an area beyond its bounds, a value the element file does not keep): false after the
+  // cell's own box, the cell active; the engines would stop on it.
+  bool CheckHeldNumbers();
   // A link's new identifier carried into the overflows and basins of its upstream node.
   void CarryLinkIdentifier(const std::string& oldId, const std::string& newId);
 

@@ -2,13 +2,13 @@
 
 #include "core/text/StringConversions.h"
 #include "core/view/CanvasViewProcedures.h"
+#include "model/ModelWriters.h"
 #include "model/TextExports.h"
 #include "network/CountTags.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "network/kinds.h"
 #include "network/Topology.h"
-#include "network/field_decimals.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
@@ -127,14 +127,13 @@ class CheckRun {
       noNumber("Zus", QStringLiteral("cote du sol"));
       return;
     }
-    // A value the engines' element file would hold as another number than its window shows:
-    // judged as the generation judges it, which refuses the drawing for it.
-    for (const auto& [key, text] : canvas_.Find(h)->tags) {
-      const std::string shown = network::ShownValueText(kind, key, text);
-      const std::string fault = network::ElementFileRealFault(shown);
-      if (fault.empty()) continue;
-      Report(h, head + QStringLiteral(" : ") + Q(key) + QStringLiteral(" = ") + Q(shown) +
-                    QLatin1Char(' ') + Q(fault));
+    // Each value the generation would refuse to write into the engines' files, in its own
+    // words: the element named as it names it (label, else Id), the line locating it by that
+    // tag. A value it does not write from the tags (a catchment's coordinates) is not judged.
+    const QString named = Trimmed(canvas_.Tag("libell")).empty() ? QStringLiteral("Id : ")
+                                                                  : QStringLiteral("libell : ");
+    for (const QString& fault : model::WrittenValueFaults(*canvas_.Find(h))) {
+      Report(h, named + fault);
       canvas_.SetCurrentObject(h);
     }
     if (kind == 1 || kind == 21) noNumber("S", QStringLiteral("surface"));

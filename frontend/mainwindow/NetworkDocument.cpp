@@ -22,7 +22,9 @@
 #include "network/CoordinateTransform.h"
 #include "network/CountTags.h"
 #include "network/ElementLookups.h"
+#include "network/ElementNames.h"
 #include "network/TagQueries.h"
+#include "network/field_decimals.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 #include "tools/ColumnMaps.h"
@@ -251,11 +253,13 @@ NetworkDocument::TagTooltip NetworkDocument::mTag2InfoBulle() {
   if (!canvas::IsRealHandle(h) || !canvas.Exists(h)) return tip;
   tip.visible = true;
   const int count = canvas.TagCount();
+  const int kind = network::KindCodeOf(*canvas.Find(h));
   for (int i = 0; i < count; ++i) {
     const std::string key = canvas.TagKey(i);
     if (key == "iName" || key == "iGroup") continue;
+    // A value as its cell shows it and the engines' files hold it: a slope "1E-8" is 0.00000.
     const QString line = BubbleCaption(ctx_, canvas, h, key) + QStringLiteral(" : ") +
-                         QString::fromStdString(canvas.TagValue(i));
+                         QString::fromStdString(network::ShownCellText(kind, key, canvas.TagValue(i)));
     tip.text += line + QStringLiteral("\r\n");
     tip.longest = std::max(tip.longest, static_cast<int>(line.size()));
   }

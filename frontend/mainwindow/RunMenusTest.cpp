@@ -503,8 +503,8 @@ TEST_F(RunMenusTest, ForbiddenValuesTable) {
   Add({{"iName", "101"}, {"Id", "S1"}, {"NbPt", "0"}});
   Add({{"iName", "101"}, {"Id", "S2"}, {"NbPt", "3"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "2"},
        {"Y2", "1"}, {"X3", "2"}, {"Y3", "1.5"}});
-  Add({{"iName", "101"}, {"Id", "S3"}, {"NbPt", "3"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "2"},
-       {"Y2", "1"}});
+  const canvas::Handle s3 = Add({{"iName", "101"}, {"Id", "S3"}, {"NbPt", "3"}, {"X1", "0"},
+                                  {"Y1", "0"}, {"X2", "2"}, {"Y2", "1"}});
   Save(QStringLiteral("Reseau.mtf"));
   RunCoherenceCheck(document, CoherenceCheck::ForbiddenValues);
 
@@ -513,8 +513,13 @@ TEST_F(RunMenusTest, ForbiddenValuesTable) {
   QStringList expected;
   for (const Row& r : rows)
     if (!r.line.isEmpty()) expected << r.line;
+  // What the generation refuses to write, in its words: a slope that is no number, a section's
+  // count its points cannot fill.
+  expected << QStringLiteral("Id : Bvs_1 : m = abc n'est pas un nombre")
+           << QStringLiteral("Id : S3 : NbPt = 3 hors limites (l'objet tient 2 points)");
+  reported[expected.back()] = s3;
   expected << QString() << QStringLiteral("19 éléments ont été scannés")
-           << QStringLiteral("10 éléments trouvés : ") << QString()
+           << QStringLiteral("12 éléments trouvés : ") << QString()
            << QStringLiteral("<<< Traitement terminé >>>");
   // Kind by kind: the order of the kinds, then of the canvas.
   QStringList lines = w.Lines();

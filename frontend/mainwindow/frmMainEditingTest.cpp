@@ -4,6 +4,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "canvas/drawing_file.h"
+#include "core/messages/TagMessageLocate.h"
 #include "core/settings/GeneralProcedures.h"
 #include "elements/AllElementsEditor.h"
 #include "elements/AllElementsWindow.h"
@@ -42,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -2061,6 +2063,80 @@ TEST_F(FrmMainEditingTest, ForbiddenValuesAndDuplicatesOfADamagedFileAreListed) 
   // The sample's calibration points, each a symbol and its record, are no duplicates.
   EXPECT_TRUE(duplicates.contains(QStringLiteral("4 doublons trouvés : "))) << duplicates.join('\n').toStdString();
   window->Context().quitAsked = true;
+}
+
+// "Les données interdites" names each value the generation refuses to write, in the words of
+// its box, and no other: a georeferenced network's catchments hold their real coordinates to 15
+// digits, as placing them computes them, which no element file holds; a hydrograph's discharge
+// with more decimals than its file keeps stops the generation and is named by the check.
+TEST_F(FrmMainEditingTest, TheDataCheckNamesWhatTheGenerationRefuses) {
+  const struct {
+    const char* what;
+    std::vector<std::array<const char*, 3>> damages;  // object's Id, pair of the sample, pair given
+    QString refusal;                                   // the generation's; "" when it generates
+  } cases[] = {
+      {"georeferenced catchments",
+       {{"BV_PRAIRIE", R"(["Xus","1950"])", R"(["Xus","652345.123456789"])"},
+        {"BV_PRAIRIE", R"(["Yus","5150"])", R"(["Yus","6861234.98765432"])"},
+        {"BV_ZAC", R"(["Xus","2120"])", R"(["Xus","652515.987654321"])"}},
+       QString()},
+      {"hydrograph discharge", {{"HY_AMONT", R"(["Y2","0.10"])", R"(["Y2","0.12345"])"}},
+       QStringLiteral("HY_AMONT : Y2 = 0.12345 : trop de décimales, le fichier en garde 3")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile sample(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/diversion-basin/Prairie.mtf"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(sample.readAll()).split(QLatin1Char('\n'));
+    for (const auto& [object, from, to] : c.damages) {
+      const QString id = QStringLiteral("[\"Id\",\"") + QLatin1String(object) + QStringLiteral("\"]");
+      int changed = 0;
+      for (QString& line : lines) {
+        if (!line.contains(id) || !line.contains(QLatin1String(from))) continue;
+        line.replace(QLatin1String(from), QLatin1String(to));
+        ++changed;
+      }
+      ASSERT_EQ(changed, 1) << object;
+    }
+    const QString path = folder + QStringLiteral("/Prairie.mtf");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(lines.join(QLatin1Char('\n')).toUtf8());
+    out.close();
+    ASSERT_NE(OpenShown(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->FirstActivated(); }));
+    window->Document().pOpenMdFile(true, path);
+    ASSERT_EQ(window->Context().networkFile, path);
+
+    window->Document().DropDown("mnuExploitation");
+    window->Click("mnuExploit_Coherence_D0");
+    QStringList named;
+    for (const QString& line : port.messageWindow(ui::MessageWindowKind::Tag).Lines())
+      if (line.contains(QStringLiteral(" = "))) named << line;
+    EXPECT_EQ(named, c.refusal.isEmpty() ? QStringList()
+                                         : QStringList{QStringLiteral("libell : ") + c.refusal});
+    // The line chosen locates the element it names (the window's hooks on the tests' port).
+    if (!named.isEmpty()) {
+      ui::MessageWindow& w = port.messageWindow(ui::MessageWindowKind::Tag);
+      core::AttachTagMessageWindow(window->Context(), window->MDraw1());
+      window->MDraw1().SelectNone();
+      w.ChooseLine(static_cast<int>(w.Lines().indexOf(named.front())));
+      EXPECT_EQ(window->MDraw1().SelectedCount(), 1u);
+      EXPECT_EQ(window->MDraw1().Tag("libell"), "HY_AMONT");
+    }
+
+    port.clear();
+    window->Document().DropDown("mnuScn");
+    window->MenuAction("mnuScn_ModeleGen")->trigger();
+    if (c.refusal.isEmpty()) {
+      EXPECT_TRUE(port.boxes().empty()) << port.boxes()[0].text.toStdString();
+    } else {
+      ASSERT_EQ(port.boxes().size(), 1u);
+      EXPECT_EQ(port.boxes()[0].text, QStringLiteral("Le modèle ne peut pas être généré :\n\n") + c.refusal);
+    }
+    window->Context().quitAsked = true;
+    window.reset();
+  }
 }
 
 }  // namespace

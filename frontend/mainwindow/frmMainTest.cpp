@@ -168,8 +168,9 @@ TEST_F(FrmMainTest, TooltipBoxShowsTheTagsOfTheCurrentObject) {
 }
 
 // With "Info Bulle" on, the pointer resting on an element shows its values under the captions of
-// its windows (property window, general editor, or the node import for a node), one line each; a
-// value that no window shows keeps its tag's name.
+// its windows (property window, general editor, or the node import for a node), one line each,
+// each number as its cell shows it and the engines' files hold it; a value that no window shows
+// keeps its tag's name.
 TEST_F(FrmMainTest, TheTagBubbleShowsTheValuesUnderTheirWindowsCaptions) {
   const QString path = folder + QStringLiteral("/Prairie.mtf");
   ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/diversion-basin/Prairie.mtf"), path));
@@ -198,26 +199,27 @@ TEST_F(FrmMainTest, TheTagBubbleShowsTheValuesUnderTheirWindowsCaptions) {
         "Xlog : 7000", "iLink : 4"},
        {"libell", "Xus", "Yus"}},
       {"BV_PRAIRIE",  // the catchment window; its coordinates from the catchment import
-       {"Identificateur (16 car. maxi) : BV_PRAIRIE", "Surface (ha) : 8.5",
-        "Longueur de cheminement (m) : 420", "Coef. imperméabilisation (-) : 0.50",
+       {"Identificateur (16 car. maxi) : BV_PRAIRIE", "Surface (ha) : 8.50",
+        "Longueur de cheminement (m) : 50.00", "Pente moyenne (-) : 0.00000",
+        "Coef. imperméabilisation (-) : 0.50",
         "Fonction de production de la pluie nette : 1. CR constant (Coef. de Ruissellement)",
-        "Coef de ruissellement : 0.50", "Coord. Xc : 1950", "Temps de réponse du BV (mn) : 0",
-        "sNodAm : ", "Xlog : 2500", "Fpluie2 : 0"},
+        "Coef de ruissellement : 0.500", "Coord. Xc : 1950", "Temps de réponse du BV (mn) : 0.00",
+        "sNodAm : ", "Xlog : 2500", "Fpluie2 : 0.000"},
        {"libell", "S", "Fpluie", "Fpluie1", "Xus", "K"}},
       {"C_AMONT",  // a circular collector
        {"Identificateur (16 car. maxi) : C_AMONT", "Cote radier amont (ngf) : 61.00",
-        "Diamètre (m) : 0.5", "Coef. Strickler (-) : 70", "sNodAm : N_RESEAU_AMONT",
+        "Diamètre (m) : 0.50", "Coef. Strickler (-) : 70.00", "sNodAm : N_RESEAU_AMONT",
         "sNodAv : N_AMONT", "iBief : 0"},
        {"ZRam", "Dn", "libell", "K"}},
       {"DEVERSOIR",  // the flow-split overflow: its table's points keep their names
        {"Identificateur (16 car maxi) : DEVERSOIR",
         "Id. de l'élément aval (16 car maxi) : C_CONTINU", "Nombre de dérivation : 1",
-        "Id. de la dérivation 1 (16 car maxi) : C_VERS_BASSIN", "NbPt : 6", "X2 : 0.4"},
+        "Id. de la dérivation 1 (16 car maxi) : C_VERS_BASSIN", "NbPt : 6", "X2 : 0.400"},
        {"IdAval", "NbDer", "IdDer_a"}},
       {"BASSIN",  // the basin with a constant outflow
        {"Identificateur (16 car maxi) : BASSIN", "Id. de la restitution aval : C_FUITE",
         "Id. du surverse : C_SURVERSE",
-        "Débit de fuite (m3/s) : 0.05", "Z initiale dans le bassin entre Z1 et Z10 (ngf) : 56"},
+        "Débit de fuite (m3/s) : 0.050", "Z initiale dans le bassin entre Z1 et Z10 (ngf) : 56.00"},
        {"Qf", "Z0", "IdSurv"}},
       {"Pt1",  // a calibration symbol: the rows of the window that placed it
        {"Identificateur : Pt1", "Abscisse X : 1800", "Ordonnée Y : 5200", "libell : Pt1"},
@@ -228,6 +230,14 @@ TEST_F(FrmMainTest, TheTagBubbleShowsTheValuesUnderTheirWindowsCaptions) {
        {"Export", "libell"}},
   };
   canvas::Canvas& net = window.MDraw1();
+  // Values held with more decimals than their cells show (set by hand in the file, or by the tag
+  // editor): a slope of 1E-8 and a length of 50.004 m, which the window and ".LI2" hold at
+  // 0.00000 and 50.00.
+  for (const canvas::Handle h : net.FindAllByTag("Id", "BV_PRAIRIE")) {
+    net.SetCurrentObject(h);
+    net.SetTag("m", "1E-8");
+    net.SetTag("L", "50.004");
+  }
   const canvasview::CanvasView& view = window.Canvas().View();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

@@ -420,13 +420,14 @@ TEST_F(DataRecapTest, EachSectionListsItsKindWithItsLabels) {
       {"parametric overflow of no diversion", RecapDqq, 8, one("8", "Dqq_2", "P2", {{"NbPt", "2"}}),
        {T + "* Id. Déversoir ................... = P2 (Dqq_2)",
         T + "  Identifiant de l'élément aval     = ", T + "  Nombre de dérivation              = 0", ""}},
+      // Ties rounded as the basin's window shows them and ".LI2" gets them.
       {"basin with variable outflow", RecapRsp, 11,
-       one("11", "Rsp_1", "V1", {{"Z0", "99"}, {"NbPt", "1"}, {"X1", "101.5"}, {"Y1", "350"},
-                                 {"Z1", "0.1"}, {"T1", "2"}}),
+       one("11", "Rsp_1", "V1", {{"Z0", "99"}, {"NbPt", "1"}, {"X1", "101.5"}, {"Y1", "200.125"},
+                                 {"Z1", "0.0625"}, {"T1", "2"}}),
        {T + "* Id. Bassin .................. = V1 (Rsp_1)", T + "  Id. du récepteur aval         = ",
         T + "  Id. du récepteur de surverse  = ", "", T + "  Z initiale dans le bassin (m) = 99",
         T + "  Z retenue (m)   Surface (m2)  Qfuite (m3/s)  Qsurverse (m3/s)",
-        T + "         101.50         350.00          0.100          2.000", ""}},
+        T + "         101.50         200.12          0.062          2.000", ""}},
   };
   for (const SectionCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,6 +21,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -58,7 +59,10 @@ double FieldNumber(const QString& owner, const QString& what, std::string_view t
 // tags (an injection holds 200 points) are indexed once.
 class Tags {
  public:
-  explicit Tags(const canvas::CanvasObject& object) : object_(object) {
+  // `faults`, when given, gathers every refusal of a value instead of the first one stopping
+  // the generation: the data check lists them all, each as the generation words it.
+  explicit Tags(const canvas::CanvasObject& object, QStringList* faults = nullptr)
+      : object_(object), faults_(faults) {
     if (object.tags.size() > 16) {
       for (const auto& [key, value] : object.tags) index_.emplace(key, value);
     }
@@ -79,12 +83,28 @@ class Tags {
     return label.isEmpty() ? Trimmed("Id") : label;
   }
   // Every number an engine file is given from a tag (FieldNumber).
-  double Number(std::string_view key) const { return FieldNumber(Name(), Q(key), Text(key)); }
+  double Number(std::string_view key) const {
+    return Judged([&] { return FieldNumber(Name(), Q(key), Text(key)); }, 0.0);
+  }
   // A whole number of a 32-bit field: the number rounded, halves to even.
   std::int32_t Integer(std::string_view key) const {
-    const double rounded = network::RoundHalfEven(Number(key));
-    if (rounded < -2147483648.0 || rounded > 2147483647.0) throw OutOfRange(key);
-    return static_cast<std::int32_t>(rounded);
+    return Judged([&] {
+      const double rounded = network::RoundHalfEven(Number(key));
+      if (rounded < -2147483648.0 || rounded > 2147483647.0) throw OutOfRange(key);
+      return static_cast<std::int32_t>(rounded);
+    }, 0);
+  }
+  // What `judge` gives, or on its refusal the refusal thrown, or, while faults are gathered,
+  // the refusal noted and `instead` given.
+  template <class Judge>
+  auto Judged(Judge&& judge, decltype(judge()) instead) const -> decltype(judge()) {
+    try {
+      return judge();
+    } catch (const ModelRefusal& refusal) {
+      if (faults_ == nullptr) throw;
+      *faults_ << refusal.lines();
+      return instead;
+    }
   }
   // A real of the element data file, in single precision (about 7 digits), taken at the
   // decimals the element's window shows it with (network::ShownDecimals): a drawing may hold a
@@ -93,15 +113,17 @@ class Tags {
   // decimal refuses the generation, naming whose value it is, the value as shown and what the
   // engine would read ("99999999.99" read 100000000).
   float Real(std::string_view key) const {
-    const double value = Number(key);
-    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) throw OutOfRange(key);
-    const std::string shown = network::ShownValueText(kind_, key, Text(key));
-    const std::string fault = network::ElementFileRealFault(shown);
-    if (!fault.empty()) {
-      throw ModelRefusal({Name() + QStringLiteral(" : ") + Q(key) + QStringLiteral(" = ") +
-                          Q(shown) + QLatin1Char(' ') + Q(fault)});
-    }
-    return static_cast<float>(network::TextToNumber(shown));
+    return Judged([&] {
+      const double value = Number(key);
+      if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) throw OutOfRange(key);
+      const std::string shown = network::ShownValueText(kind_, key, Text(key));
+      const std::string fault = network::ElementFileRealFault(shown);
+      if (!fault.empty()) {
+        throw ModelRefusal({Name() + QStringLiteral(" : ") + Q(key) + QStringLiteral(" = ") +
+                            Q(shown) + QLatin1Char(' ') + Q(fault)});
+      }
+      return static_cast<float>(network::TextToNumber(shown));
+    }, 0.0f);
   }
   // A value picked from a window's list, "<code>. <caption>" ("1. CR constant ..."): the engines
   // are given the code, which the text must begin with.
@@ -110,7 +132,8 @@ class Tags {
     const std::string_view code = std::string_view(text).substr(0, text.find_first_not_of("+-0123456789."));
     if (text.empty()) return 0.0f;
     if (const std::optional<double> value = network::StrictNumber(code)) return static_cast<float>(*value);
-    return static_cast<float>(FieldNumber(Name(), Q(key), text));  // refused naming the whole text
+    // Refused naming the whole text.
+    return Judged([&] { return static_cast<float>(FieldNumber(Name(), Q(key), text)); }, 0.0f);
   }
   const canvas::CanvasObject& Object() const { return object_; }
 
@@ -123,6 +146,7 @@ class Tags {
   const canvas::CanvasObject& object_;
   std::unordered_map<std::string_view, std::string_view> index_;
   int kind_ = 0;  // `iName`
+  QStringList* faults_ = nullptr;
 };
 
 const canvas::CanvasObject& ObjectOf(const canvas::Canvas& canvas, canvas::Handle h) {
@@ -172,21 +196,25 @@ QString Column(const QString& owner, const QString& what, double value, std::int
 // editor) would be run as another number than the drawing holds: it is refused, naming whose
 // value it is, the field and its text, never rounded without a word.
 QString Column(const Tags& tags, std::string_view key, std::int16_t width, std::int16_t decimals) {
-  const double value = tags.Number(key);
-  const QString field = Column(tags.Name(), Q(key), value, width, decimals);
-  if (network::StrictNumber(field.trimmed().toStdString()) == value) return field;
-  throw ModelRefusal({tags.Name() + QStringLiteral(" : ") + Q(key) + QStringLiteral(" = ") +
-                      tags.Trimmed(key) +
-                      (decimals == 0 ? QStringLiteral(" : le fichier ne garde qu'un nombre entier")
-                                     : QStringLiteral(" : trop de décimales, le fichier en garde ") +
-                                           QString::number(decimals))});
+  return tags.Judged([&] {
+    const double value = tags.Number(key);
+    const QString field = Column(tags.Name(), Q(key), value, width, decimals);
+    if (network::StrictNumber(field.trimmed().toStdString()) == value) return field;
+    throw ModelRefusal({tags.Name() + QStringLiteral(" : ") + Q(key) + QStringLiteral(" = ") +
+                        tags.Trimmed(key) +
+                        (decimals == 0 ? QStringLiteral(" : le fichier ne garde qu'un nombre entier")
+                                       : QStringLiteral(" : trop de décimales, le fichier en garde ") +
+                                             QString::number(decimals))});
+  }, QString());
 }
 
 // A count that drives the lines of a file or the points of a record (see ModelWriters.h).
 std::int32_t CheckedCount(const Tags& tags, std::string_view key) {
-  const network::CountTag count = network::ReadCountTag(tags.Object(), key);
-  if (!count.refused) return count.count;
-  throw ModelRefusal({tags.Name() + QStringLiteral(" : ") + Q(count.Fault(key))});
+  return tags.Judged([&] {
+    const network::CountTag count = network::ReadCountTag(tags.Object(), key);
+    if (!count.refused) return count.count;
+    throw ModelRefusal({tags.Name() + QStringLiteral(" : ") + Q(count.Fault(key))});
+  }, 0);
 }
 
 // Resolves the node and element references of the element list, noting those that name
@@ -385,6 +413,70 @@ void GaugeBlock(ModelSession& session, const Tags& rain, QStringList& lines) {
   }
 }
 
+// The lines of a section of ".SEC": its name, its heights, its widths (m).
+QStringList SectionLines(const Tags& tags) {
+  const std::int32_t points = CheckedCount(tags, "NbPt");
+  QString heights;
+  QString widths;
+  for (std::int32_t j = 1; j <= points; ++j) {
+    heights += Column(tags, Numbered("Y", j), 10, 3);
+    widths += Column(tags, Numbered("X", j), 10, 3);
+  }
+  return {QStringLiteral("'") + tags.QText("Id") + QStringLiteral("'"), heights, widths};
+}
+
+// The lines of a hydrograph of ".APP": its name, then its points (time in min, discharge in
+// m3/s to the litre per second) with its dry-weather flow beside the first.
+QStringList InjectionLines(const Tags& tags) {
+  // The name the element list gives the injection, which the routing engine looks for; an
+  // apostrophe in it is written twice, as the element list writes it.
+  QStringList lines{QStringLiteral("'") +
+                    core::TrimBlanks(tags.QText("libell"))
+                        .left(16)
+                        .replace(QLatin1Char('\''), QStringLiteral("''")) +
+                    QStringLiteral("'")};
+  const std::int32_t points = CheckedCount(tags, "NbPt");
+  for (std::int32_t j = 1; j <= points; ++j) {
+    QString line = Column(tags, Numbered("X", j), 10, 0) + Column(tags, Numbered("Y", j), 10, 3);
+    if (j == 1) line += Column(tags, "Qsec", 10, 3);
+    lines << line;
+  }
+  return lines;
+}
+
+// The block of ".PLU" of a design storm (kinds 104 to 107) named `name`; `zone` gives the line
+// of the zone of action, which the storm's record does not hold.
+QStringList DesignRainLines(const Tags& rain, int kind, const QString& name,
+                            const std::function<QString()>& zone) {
+  QStringList lines;
+  switch (kind) {
+    case 104:
+      lines << QStringLiteral("CAQ       ") + name << Coefficients(rain, "Ca", "Cb");
+      break;
+    case 105:
+      lines << QStringLiteral("PPST     ") + name << zone() << Coefficients(rain, "Ca", "Cb")
+            << Column(rain, "Duree", 10, 2) + Column(rain, "Timax", 10, 2);
+      break;
+    case 106:
+      lines << QStringLiteral("PPDT     ") + name << zone()
+            << Coefficients(rain, "CaTot", "CbTot") << Coefficients(rain, "CaInt", "CbInt")
+            << Column(rain, "DureeTot", 10, 2) + Column(rain, "DureeInt", 10, 2) +
+                   Column(rain, "Timax", 10, 2);
+      break;
+    case 107: {
+      const std::int32_t points = CheckedCount(rain, "NbPt");
+      lines << QStringLiteral("PPHY     ") + name << zone() << LongToField(points, 5);
+      for (std::int32_t j = 1; j <= points; ++j) {
+        lines << Column(rain, Numbered("X", j), 10, 2) + Column(rain, Numbered("Y", j), 10, 2);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return lines;
+}
+
 bool StartsRainBlock(const QString& line) {
   const QString head = core::TrimBlanks(line).left(2).toUpper();
   return head == QStringLiteral("PR") || head == QStringLiteral("PP");
@@ -414,6 +506,21 @@ void OutsideRain(ModelSession& session, const Tags& rain, int kind, const QStrin
 }
 
 }  // namespace
+
+QStringList WrittenValueFaults(const canvas::CanvasObject& object) {
+  QStringList faults;
+  const Tags tags(object, &faults);
+  const int kind = KindCodeOf(object);
+  if (network::IsModelElementKind(kind)) {
+    tags.Integer("iGroup");
+    ElementRecord(tags, kind);
+  }
+  if (kind == 4) InjectionLines(tags);
+  if (kind == 101) SectionLines(tags);
+  if (kind >= 104 && kind <= 107) DesignRainLines(tags, kind, QString(), [] { return QString(); });
+  faults.removeDuplicates();
+  return faults;
+}
 
 QStringList CheckModelData(const canvas::Canvas& canvas) {
   QStringList faults;
@@ -734,17 +841,7 @@ std::int32_t GenFicBrn(ModelSession& session, const QString& path) {
 std::int32_t GenFicSec(ModelSession& session, const QString& path) {
   const std::vector<canvas::Handle> sections = session.canvas.FindAllByTag("iName", "101");
   QStringList lines;
-  for (const canvas::Handle h : sections) {
-    const Tags tags(ObjectOf(session.canvas, h));
-    const std::int32_t points = CheckedCount(tags, "NbPt");
-    QString heights;
-    QString widths;
-    for (std::int32_t j = 1; j <= points; ++j) {
-      heights += Column(tags, Numbered("Y", j), 10, 3);
-      widths += Column(tags, Numbered("X", j), 10, 3);
-    }
-    lines << QStringLiteral("'") + tags.QText("Id") + QStringLiteral("'") << heights << widths;
-  }
+  for (const canvas::Handle h : sections) lines << SectionLines(Tags(ObjectOf(session.canvas, h)));
   WriteLines(path, lines);
   return static_cast<std::int32_t>(sections.size());
 }
@@ -752,23 +849,7 @@ std::int32_t GenFicSec(ModelSession& session, const QString& path) {
 std::int32_t GenFicApp(ModelSession& session, const QString& path) {
   const std::vector<canvas::Handle> injections = session.canvas.FindAllByTag("iName", "4");
   QStringList lines;
-  for (const canvas::Handle h : injections) {
-    const Tags tags(ObjectOf(session.canvas, h));
-    // The name the element list gives the injection, which the routing engine looks for; an
-    // apostrophe in it is written twice, as the element list writes it.
-    lines << QStringLiteral("'") +
-                 core::TrimBlanks(tags.QText("libell"))
-                     .left(16)
-                     .replace(QLatin1Char('\''), QStringLiteral("''")) +
-                 QStringLiteral("'");
-    const std::int32_t points = CheckedCount(tags, "NbPt");
-    for (std::int32_t j = 1; j <= points; ++j) {
-      // Discharges in m3/s to the litre per second.
-      QString line = Column(tags, Numbered("X", j), 10, 0) + Column(tags, Numbered("Y", j), 10, 3);
-      if (j == 1) line += Column(tags, "Qsec", 10, 3);
-      lines << line;
-    }
-  }
+  for (const canvas::Handle h : injections) lines << InjectionLines(Tags(ObjectOf(session.canvas, h)));
   WriteLines(path, lines);
   return static_cast<std::int32_t>(injections.size());
 }
@@ -806,28 +887,11 @@ int GenFicPlu(ModelSession& session, const QString& path) {
         if (!lines.isEmpty()) lines.prepend(QStringLiteral("PR     ") + name);
         break;
       case 104:
-        lines << QStringLiteral("CAQ       ") + name << Coefficients(rain, "Ca", "Cb");
-        break;
       case 105:
-        lines << QStringLiteral("PPST     ") + name << ActionZoneLine(session)
-              << Coefficients(rain, "Ca", "Cb")
-              << Column(rain, "Duree", 10, 2) + Column(rain, "Timax", 10, 2);
-        break;
       case 106:
-        lines << QStringLiteral("PPDT     ") + name << ActionZoneLine(session)
-              << Coefficients(rain, "CaTot", "CbTot") << Coefficients(rain, "CaInt", "CbInt")
-              << Column(rain, "DureeTot", 10, 2) + Column(rain, "DureeInt", 10, 2) +
-                     Column(rain, "Timax", 10, 2);
+      case 107:
+        lines = DesignRainLines(rain, kind, name, [&session] { return ActionZoneLine(session); });
         break;
-      case 107: {
-        const std::int32_t points = CheckedCount(rain, "NbPt");
-        lines << QStringLiteral("PPHY     ") + name << ActionZoneLine(session)
-              << LongToField(points, 5);
-        for (std::int32_t j = 1; j <= points; ++j) {
-          lines << Column(rain, Numbered("X", j), 10, 2) + Column(rain, Numbered("Y", j), 10, 2);
-        }
-        break;
-      }
       case 108:
         lines << QStringLiteral("PRAD    ") + name << rain.Trimmed("CrbFile") << rain.Trimmed("PrfFile");
         break;
@@ -902,7 +966,11 @@ std::int32_t DrawingUnit(double value) {
 }
 
 QString Fixed(double value, int width, int decimals) {
-  return core::FormatFixed(value, static_cast<std::int16_t>(width),
+  // Rounded as the cells show the value and the element file gets it (network::FixedText).
+  const double rounded = std::isfinite(value) && decimals >= 0
+                             ? network::TextToNumber(network::RoundedText(value, decimals))
+                             : value;
+  return core::FormatFixed(rounded, static_cast<std::int16_t>(width),
                            static_cast<std::int16_t>(decimals));
 }
 

@@ -46,6 +46,14 @@ class ModelRefusal : public std::runtime_error {
   QStringList lines_;
 };
 
+// Every refusal the generation gives for a value it writes from the object's tags into the
+// engines' files (the element list and element file of a model element, the points of a
+// hydrograph, a section's points, a design storm's values), each worded as the generation's box
+// words it, "<label, else Id> : <key> = <value> <why>"; empty when it writes them all. The
+// generation stops at the first; the data check lists them all. A value the program computes
+// and writes from elsewhere (a node's or a catchment's coordinates) is no value of its tags.
+QStringList WrittenValueFaults(const canvas::CanvasObject& object);
+
 // The faults of the drawing that would put a wrong model before the engines, one line each,
 // naming the object: a kind code (`iName`) that is no whole number within -32768..32767 (the
 // object would vanish from the model), and a name written into a model file (an element's
@@ -126,7 +134,8 @@ ActionZone GetRayonXYus(const canvas::Canvas& canvas, const core::ProgramContext
 // What the writers, the data recap and the text exports write alike.
 // A drawing coordinate read from a tag, rounded (half to even) and held in the 32-bit range.
 std::int32_t DrawingUnit(double value);
-// A value in a fixed field of `width` characters with `decimals` decimals (core::FormatFixed).
+// A value in a fixed field of `width` characters with `decimals` decimals (core::FormatFixed),
+// rounded as a cell shows it (network::FixedText: 0.0625 at 3 decimals is 0.062).
 QString Fixed(double value, int width, int decimals);
 // A numbered tag's name: the stem and the number ("X" and 3: "X3").
 std::string Numbered(std::string_view stem, int k);

@@ -157,8 +157,9 @@ TEST_F(TextExportsTest, NodeRowsAndAFailedExportLeavesNoFile) {
   bool failed = true;
   EXPECT_EQ(ExportObjData2TxtFile(ctx, Path("Reseau_Nod.txt"), canvas, 99, &failed), 3);
   EXPECT_FALSE(failed);
+  // A tie rounded as every cell rounds it: 98.125 is 98.12.
   EXPECT_EQ(Lines(Path("Reseau_Nod.txt")),
-            (std::vector<std::string>{"N7                    1234.500      -2.000       98.13",
+            (std::vector<std::string>{"N7                    1234.500      -2.000       98.12",
                                       "UnNomDeNoeudTropLo       0.000       0.000        0.00",
                                       "-                        0.000       0.000        0.00"}));
   EXPECT_EQ(Lines(Path("Reseau_Nod.txt"))[0].size(), 54u);

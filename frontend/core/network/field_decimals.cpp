@@ -90,16 +90,25 @@ std::optional<int> ShownDecimals(int kindCode, std::string_view key) {
   return std::nullopt;
 }
 
-std::string RoundedText(double value, int decimals) {
+std::string FixedText(double value, int decimals) {
   char buffer[400];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
                                  std::chars_format::fixed, decimals);
+  return std::string(buffer, end.ptr);
+}
+
+std::string RoundedText(double value, int decimals) {
+  const std::string fixed = FixedText(value, decimals);
   double rounded = 0.0;
-  std::from_chars(buffer, end.ptr, rounded);
+  std::from_chars(fixed.data(), fixed.data() + fixed.size(), rounded);
   return DoubleToText(rounded);
 }
 
-std::string ShownValueText(int kindCode, std::string_view key, std::string_view text) {
+namespace {
+
+// The text of a value shown at its cell's decimals by `shown`, or the text trimmed.
+template <class Shown>
+std::string CellText(int kindCode, std::string_view key, std::string_view text, Shown shown) {
   const std::size_t first = text.find_first_not_of(" \t");
   const std::string_view trimmed =
       first == std::string_view::npos
@@ -107,7 +116,17 @@ std::string ShownValueText(int kindCode, std::string_view key, std::string_view 
           : text.substr(first, text.find_last_not_of(" \t") - first + 1);
   const std::optional<int> decimals = ShownDecimals(kindCode, key);
   const std::optional<double> value = decimals ? StrictNumber(trimmed) : std::nullopt;
-  return value ? RoundedText(*value, *decimals) : std::string(trimmed);
+  return value ? shown(*value, *decimals) : std::string(trimmed);
+}
+
+}  // namespace
+
+std::string ShownValueText(int kindCode, std::string_view key, std::string_view text) {
+  return CellText(kindCode, key, text, RoundedText);
+}
+
+std::string ShownCellText(int kindCode, std::string_view key, std::string_view text) {
+  return CellText(kindCode, key, text, FixedText);
 }
 
 std::string ComputedFieldText(int kindCode, std::string_view key, double value) {

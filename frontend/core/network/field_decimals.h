@@ -17,8 +17,13 @@ namespace ombreval::network {
 // a check box).
 std::optional<int> ShownDecimals(int kindCode, std::string_view key);
 
-// The value at `decimals` decimals, as a cell keeping that many shows it (the nearest, a tie
-// decided on the binary value as printf does), written as a tag holds a number
+// The value at `decimals` decimals as a cell keeping that many shows it ("50.00"): the nearest,
+// a tie decided on the binary value as printf does (0.0625 at 3 decimals is 0.062, 200.125 at 2
+// is 200.12). The one rounding of a value wherever it is shown or written: the grid's cells, the
+// tip box, the engines' files.
+std::string FixedText(double value, int decimals);
+
+// The value at `decimals` decimals (FixedText), written as a tag holds a number
 // (DoubleToText: no trailing zeros).
 std::string RoundedText(double value, int decimals);
 
@@ -30,6 +35,10 @@ std::string ShownValueText(int kindCode, std::string_view key, std::string_view 
 // The tag's text of a value the program computes for the field `key` of an element of kind
 // `kindCode`: at the decimals its cell shows (ShownDecimals), or whole (DoubleToText) for a value
 // no window shows.
+// A tag's text as the cell of the value `key` shows it, with the cell's decimals ("0.00000" for
+// a slope "1E-8", "50.00" for a length "50.004"); the text itself, trimmed, as ShownValueText.
+std::string ShownCellText(int kindCode, std::string_view key, std::string_view text);
+
 std::string ComputedFieldText(int kindCode, std::string_view key, double value);
 
 }  // namespace ombreval::network

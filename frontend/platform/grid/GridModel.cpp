@@ -88,7 +88,7 @@ QString KeptText(const CellFormat& f, const QString& text) {
   if (!read && f.type != CellType::Number) return text;
   if (text.trimmed().isEmpty()) return {};
   if (read) return f.reader(text).kept;
-  return QString::number(*grid::WholeTypedNumber(text), 'f', std::clamp(f.decimals, 0, 15));
+  return grid::CellNumberText(*grid::WholeTypedNumber(text), std::clamp(f.decimals, 0, 15));
 }
 
 // Why the number cell's own check refuses `text` its rule took (`why` empty); else `why`.

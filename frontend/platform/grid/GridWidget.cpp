@@ -144,9 +144,10 @@ class GridTableModel : public QAbstractTableModel {
         if (f.type == CellType::Button) return f.buttonText;
         if (f.type == CellType::Number) {
           // A number cell shows its value with the cell's decimals, whatever text the dialog
-          // loaded into it (a tag keeps a length to the last digit); the text itself is kept.
+          // loaded into it (a tag keeps a length to the last digit), rounded as the engines'
+          // files get it; the text itself is kept.
           if (const std::optional<double> value = grid::WholeTypedNumber(text))
-            return QString::number(*value, 'f', std::clamp(f.decimals, 0, 15));
+            return grid::CellNumberText(*value, std::clamp(f.decimals, 0, 15));
         }
         return text;
       case Qt::EditRole:

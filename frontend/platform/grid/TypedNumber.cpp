@@ -1,5 +1,6 @@
 #include "platform/grid/TypedNumber.h"
 
+#include "network/field_decimals.h"
 #include "network/number_text.h"
 
 #include <QRegularExpression>
@@ -83,7 +84,7 @@ QString TypedNumberRefusal(const QString& typed, double minimum, double maximum,
            QStringLiteral(" à ") + QString::number(maximum, 'f', shown);
   }
   // Kept rounded to fewer decimals, it would be another number than the one typed.
-  if (decimals < 0 || QString::number(*value, 'f', shown).toDouble() == *value) return {};
+  if (decimals < 0 || CellNumberText(*value, shown).toDouble() == *value) return {};
   if (shown == 0) return given + QStringLiteral(" : la cellule ne garde qu'un nombre entier");
   return given + QStringLiteral(" : trop de décimales, la cellule en garde ") +
          QString::number(shown);
@@ -96,6 +97,10 @@ QString TypedWholeNumberRefusal(const QString& typed, double minimum, double max
            QStringLiteral("\" n'est pas un nombre entier");
   }
   return TypedNumberRefusal(typed, minimum, maximum, 0);
+}
+
+QString CellNumberText(double value, int decimals) {
+  return QString::fromStdString(network::FixedText(value, decimals));
 }
 
 }  // namespace ombreval::grid

@@ -39,6 +39,11 @@ std::optional<double> LeadingTypedNumber(const QString& typed);
 // The leading number, 0 when there is none: the dialogs' reading of a cell, where a blank cell is 0.
 double TypedNumber(const QString& typed);
 
+// The value as a number cell keeping `decimals` decimals shows and keeps it ("50.00"), rounded
+// as the generation writes it into the engines' files (network::FixedText): a tie goes where the
+// files put it (0.0625 at 3 decimals shows 0.062).
+QString CellNumberText(double value, int decimals);
+
 // Why a typed text is no number a box takes, in the words of every such refusal; empty when it
 // is one: the whole text a finite number (WholeTypedNumber) within [minimum, maximum] and with
 // no more decimals than the box keeps (`decimals` below 0: as many as typed). A blank is no
