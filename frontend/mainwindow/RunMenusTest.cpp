@@ -33,6 +33,7 @@
 #include <optional>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -40,6 +41,8 @@
 #include <sstream>
 #include <utility>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace ombreval::mainwindow {
@@ -399,6 +402,49 @@ TEST_F(RunMenusTest, ARunFolderAnotherRunHoldsIsRefusedAndLeftAsItIs) {
   EXPECT_TRUE(port.boxes().empty());
   EXPECT_EQ(runs.calls.size(), 5);
   EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/.~ombreval.verrou")));
+}
+
+// What stands under the name of the folder's lock can be neither locked nor replaced (a socket,
+// which no run can open, in a folder nothing can be taken from): both run commands are refused
+// with a box naming the file and its cause, and nothing of the folder is written or removed.
+TEST_F(RunMenusTest, ARunFolderWhoseLockCanBeNeitherTakenNorReplacedIsRefused) {
+  Scenario("Scn-1");
+  Save(QStringLiteral("Reseau.mtf"));
+  const QString runFolder = folder + QStringLiteral("/Etudes/Scn-1");
+  ASSERT_TRUE(QDir().mkpath(runFolder));
+  WriteBytes(runFolder + QStringLiteral("/Scn-1_Reseau.hys"), "hys\r\n");
+  const std::string lockName = (runFolder + QStringLiteral("/.~ombreval.verrou")).toStdString();
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(lockName.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, lockName.c_str(), lockName.size() + 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const auto before = FolderBytes(runFolder);
+  {
+    const engines::testing_support::Unchangeable frozen(runFolder.toStdString());
+    if (!frozen.set()) {
+      ::close(sock);
+      GTEST_SKIP() << "this file system cannot make a folder unchangeable";
+    }
+    for (const char* item : {"mnuScn_ModeleGen", "mnuScn_ModeleRun"}) {
+      SCOPED_TRACE(item);
+      port.clear();
+      runs.calls.clear();
+      document.Dispatch(item);
+      EXPECT_TRUE(runs.calls.isEmpty()) << runs.calls.join(u'|').toStdString();
+      EXPECT_EQ(BoxTexts(),
+                std::vector<QString>{
+                    QStringLiteral("Le verrou du dossier de calcul\n") + runFolder +
+                    QStringLiteral("\nne peut être ni pris ni remplacé : fichier .~ombreval.verrou "
+                                   ": accès refusé.\n\nAucun fichier du dossier n'a été modifié : "
+                                   "retirez ce fichier (ou faites-le retirer par son propriétaire), "
+                                   "puis relancez la génération.")});
+      EXPECT_EQ(FolderBytes(runFolder), before);
+    }
+  }
+  ::close(sock);
 }
 
 // While a command runs the engines, the folder is its own: the command given again (a second

@@ -1,5 +1,7 @@
 #include "model/EngineRuns.h"
 
+#include "system_causes.h"
+
 #include "core/files/ErrorReport.h"
 #include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
@@ -29,6 +31,15 @@ RunFolderTaken::~RunFolderTaken() {
 }
 
 QString RunFolderTaken::RefusalText(const QString& command) const {
+  if (lock_.outcome() == engines::RunFolderLock::Outcome::refused) {
+    return QStringLiteral("Le verrou du dossier de calcul\n") + folder_ +
+           QStringLiteral("\nne peut être ni pris ni remplacé : fichier ") +
+           QLatin1String(engines::run_folder_lock_name) + QStringLiteral(" : ") +
+           QString::fromStdString(system_cause(lock_.error())) +
+           QStringLiteral(".\n\nAucun fichier du dossier n'a été modifié : retirez ce fichier "
+                          "(ou faites-le retirer par son propriétaire), puis relancez ") +
+           command + QLatin1Char('.');
+  }
   const engines::LockHolder& holder = lock_.holder();
   QString other;
   if (!holder.program.empty() || holder.pid > 0) {

@@ -28,10 +28,15 @@ class RunFolderTaken {
   ~RunFolderTaken();
   RunFolderTaken(const RunFolderTaken&) = delete;
   RunFolderTaken& operator=(const RunFolderTaken&) = delete;
-  // Another run holds the folder: nothing may be written there.
-  bool Refused() const { return lock_.outcome() == engines::RunFolderLock::Outcome::busy; }
+  // Another run holds the folder, or what stands under its lock's name can be neither locked nor
+  // replaced: nothing may be written there.
+  bool Refused() const {
+    return lock_.outcome() == engines::RunFolderLock::Outcome::busy ||
+           lock_.outcome() == engines::RunFolderLock::Outcome::refused;
+  }
   // The box's text of a refusal: the folder and the run that holds it, as far as known, and the
-  // command to give again once that run is over.
+  // command to give again once that run is over; or the lock's file and the cause that keeps it
+  // from being taken.
   QString RefusalText(const QString& command = QStringLiteral("la génération")) const;
 
  private:
