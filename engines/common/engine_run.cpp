@@ -459,22 +459,34 @@ bool refusal_names_holder(const std::filesystem::path& path, long pid) {
   return ec == std::errc() && end != digits && *end == ')' && named == pid;
 }
 
+// The process id written in `name` between its first `head` and its last
+// `tail` characters: 0 when they are not digits alone.
+long pid_between(std::string_view name, std::size_t head, std::size_t tail) {
+  if (name.size() <= head + tail) return 0;
+  const std::string_view digits = name.substr(head, name.size() - head - tail);
+  long pid = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  return ec == std::errc() && end == digits.data() + digits.size() && pid > 0 ? pid : 0;
+}
+
 // The working file a process of `program` left for one of its run files
 // ("." + program + ".err", ".log" or ".refus" + ".~" + program + "." + its
-// process id + ".partiel"): the process id, 0 when the name is none.
+// process id + ".partiel"), or a name moved aside from under the lock's:
+// the process id, 0 when the name is none.
 long run_file_working_pid(std::string_view name, std::string_view program) {
   const std::string mark = ".~" + std::string(program) + ".";
   constexpr std::string_view suffix = ".partiel";
   for (const char* kind : {".err", ".log", ".refus"}) {
     const std::string head = "." + std::string(program) + kind + mark;
     if (!name.starts_with(head) || !name.ends_with(suffix)) continue;
-    const std::string_view digits =
-        name.substr(head.size(), name.size() - head.size() - suffix.size());
-    long pid = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-    if (ec == std::errc() && end == digits.data() + digits.size() && !digits.empty() && pid > 0)
-      return pid;
+    return pid_between(name, head.size(), suffix.size());
   }
+  // What a run (an engine's or the front end's) moved aside from under the lock's name to
+  // remove it (see RunFolderLock::take), a process killed between the two steps left.
+  const std::string aside = std::string(run_folder_lock_name) + ".~";
+  constexpr std::string_view moved = ".retire";
+  if (name.starts_with(aside) && name.ends_with(moved))
+    return pid_between(name, aside.size(), moved.size());
   return 0;
 }
 } // namespace

@@ -147,6 +147,9 @@ TEST(RunFiles, TheRunThatTakesTheFolderRemovesOnlyEarlierRefusals) {
     for (const char* kind : {"refus", "err", "log"})
       dir.write(".quav." + std::string(kind) + ".~quav." + gone + ".partiel", "cut");
     dir.write(".quav.refus.~quav." + running + ".partiel", "being written");
+    // What a run killed while removing a name from under the lock's had moved aside.
+    dir.write(".~ombreval.verrou.~" + gone + ".retire", "");
+    dir.write(".~ombreval.verrou.~" + running + ".retire", "");
     CapturedConsole con;
     EngineRun run(EngineProfile::routing(), dir.path(), con.console());
     run.run_files_open();
@@ -155,6 +158,8 @@ TEST(RunFiles, TheRunThatTakesTheFolderRemovesOnlyEarlierRefusals) {
     for (const char* kind : {"refus", "err", "log"})
       EXPECT_FALSE(dir.exists(".quav." + std::string(kind) + ".~quav." + gone + ".partiel")) << kind;
     EXPECT_TRUE(dir.exists(".quav.refus.~quav." + running + ".partiel"));
+    EXPECT_FALSE(dir.exists(".~ombreval.verrou.~" + gone + ".retire"));
+    EXPECT_TRUE(dir.exists(".~ombreval.verrou.~" + running + ".retire"));
   }
 }
 
