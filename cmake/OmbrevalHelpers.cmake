@@ -52,12 +52,26 @@ endfunction()
 # times in a row by a user's scenarios. Linked whole (static, position independent) where the
 # toolchain can: the dynamic loader's relocation of the C++ runtime was most of its start-up. The
 # sanitizers need the dynamic C library, so their builds keep it.
+# The code a run never calls is left out (--gc-sections: a fifth of each program, most of it from
+# the libraries), and the cold parts the compiler splits off the functions lie together apart
+# from the rest (-z keep-text-section-prefix; without it they stay among the code they were split
+# from): the system maps a program's code in blocks of several pages around each page a run
+# touches, so that the code of a run, spread over fewer blocks, holds less memory (about 450 KiB
+# of ruxenta's 2.9 MB on a small network).
 include(CheckLinkerFlag)
 check_linker_flag(CXX -static-pie OMBREVAL_HAS_STATIC_PIE)
+check_linker_flag(CXX "LINKER:--gc-sections" OMBREVAL_HAS_GC_SECTIONS)
+check_linker_flag(CXX "LINKER:-z,keep-text-section-prefix" OMBREVAL_HAS_TEXT_PREFIX)
 function(ombreval_engine_program target)
   ombreval_defaults(${target})
   if(OMBREVAL_HAS_STATIC_PIE AND NOT OMBREVAL_SANITIZE)
     target_link_options(${target} PRIVATE -static-pie)
+  endif()
+  if(OMBREVAL_HAS_GC_SECTIONS)
+    target_link_options(${target} PRIVATE "LINKER:--gc-sections")
+  endif()
+  if(OMBREVAL_HAS_TEXT_PREFIX)
+    target_link_options(${target} PRIVATE "LINKER:-z,keep-text-section-prefix")
   endif()
 endfunction()
 
