@@ -52,12 +52,47 @@ endfunction()
 # times in a row by a user's scenarios. Linked whole (static, position independent) where the
 # toolchain can: the dynamic loader's relocation of the C++ runtime was most of its start-up. The
 # sanitizers need the dynamic C library, so their builds keep it.
+# The code a run never calls is left out (--gc-sections: a fifth of each program, most of it from
+# the libraries), and the cold parts the compiler splits off the functions lie together apart
+# from the rest (-z keep-text-section-prefix; without it they stay among the code they were split
+# from): the system maps a program's code in blocks of several pages around each page a run
+# touches, so that the code of a run, spread over fewer blocks, holds less memory (about 450 KiB
+# of ruxenta's 2.9 MB on a small network).
 include(CheckLinkerFlag)
 check_linker_flag(CXX -static-pie OMBREVAL_HAS_STATIC_PIE)
+check_linker_flag(CXX "LINKER:--gc-sections" OMBREVAL_HAS_GC_SECTIONS)
+check_linker_flag(CXX "LINKER:-z,keep-text-section-prefix" OMBREVAL_HAS_TEXT_PREFIX)
+# The program's own addresses, which it sets at its start, listed packed (RELR: a few hundred bytes
+# in place of ruxenta's 79 KB of entries read whole at each start, 64 KiB less memory a run) where
+# the C library linked in sets them from that list (glibc 2.36, whose <elf.h> names it first).
+include(CheckCXXSourceCompiles)
+check_cxx_source_compiles("#include <elf.h>
+#ifndef DT_RELR
+#error no packed relocations
+#endif
+int main() { return 0; }" OMBREVAL_HAS_RELR_LIBC)
 function(ombreval_engine_program target)
   ombreval_defaults(${target})
   if(OMBREVAL_HAS_STATIC_PIE AND NOT OMBREVAL_SANITIZE)
     target_link_options(${target} PRIVATE -static-pie)
+    # Checked here, with the linker the programs are linked by (chosen after this file is read).
+    if(OMBREVAL_HAS_RELR_LIBC AND NOT DEFINED CACHE{OMBREVAL_HAS_RELR_LINKER})
+      set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie "LINKER:--pack-dyn-relocs=relr")
+      if(OMBREVAL_HAS_LLD)
+        list(APPEND CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=lld)
+      endif()
+      check_cxx_source_compiles("int main() { return 0; }" OMBREVAL_HAS_RELR_LINKER)
+      unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    endif()
+    if(OMBREVAL_HAS_RELR_LINKER AND OMBREVAL_HAS_RELR_LIBC)
+      target_link_options(${target} PRIVATE "LINKER:--pack-dyn-relocs=relr")
+    endif()
+  endif()
+  if(OMBREVAL_HAS_GC_SECTIONS)
+    target_link_options(${target} PRIVATE "LINKER:--gc-sections")
+  endif()
+  if(OMBREVAL_HAS_TEXT_PREFIX)
+    target_link_options(${target} PRIVATE "LINKER:-z,keep-text-section-prefix")
   endif()
 endfunction()
 

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <malloc.h>
 #include <new>
 #include <stdio.h>  // getdelim
@@ -997,6 +998,45 @@ bool same_without_case(std::string_view a, std::string_view b) {
          });
 }
 
+// Calls `each(name, type)` for every entry of the folder `dir` but "." and
+// "..", in the order the system lists them, until it returns false; `type`
+// is the entry's type as the listing gives it (DT_REG, DT_DIR, DT_LNK, ...,
+// DT_UNKNOWN when it does not say). The errno that ended the listing, 0 when
+// it ran to its end or was stopped. Names only, no path built for each
+// entry: a run looks into its folder a few dozen times, and
+// std::filesystem's iterator built and parsed a path for every entry each
+// time, a third to a half of the instructions of a run of a small network.
+template <class Each> int each_entry(const fs::path& dir, Each each) {
+  DIR* listing = ::opendir(dir.c_str());
+  if (listing == nullptr) return errno;
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    if (!each(name, entry->d_type)) break;
+  }
+  ::closedir(listing);
+  return error;
+}
+
+// The type of the entry `name` of `dir` as `wanted` tells it (a link
+// followed to what it names), from the listing's `type` where it is known.
+bool entry_is(const fs::path& dir, std::string_view name, unsigned char type, unsigned char wanted,
+              std::error_code& ec) {
+  if (type != DT_UNKNOWN && type != DT_LNK) {
+    ec.clear();
+    return type == wanted;
+  }
+  const fs::file_status status = fs::status(dir / name, ec);
+  return wanted == DT_DIR ? fs::is_directory(status) : fs::is_regular_file(status);
+}
+
 } // namespace
 
 std::optional<fs::path> find_existing(const fs::path& folder, std::string_view name) {
@@ -1006,11 +1046,14 @@ std::optional<fs::path> find_existing(const fs::path& folder, std::string_view n
   const fs::path dir = wanted.parent_path().empty() ? fs::path(".") : wanted.parent_path();
   const std::string leaf = wanted.filename().string();
   if (leaf.empty()) return std::nullopt;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (same_without_case(it->path().filename().string(), leaf) && it->is_regular_file(ec))
-      return it->path();
-  }
-  return std::nullopt;
+  std::optional<fs::path> found;
+  each_entry(dir, [&](std::string_view entry, unsigned char type) {
+    if (!same_without_case(entry, leaf)) return true;
+    // A match whose type cannot be known (a link to nothing) ends the search.
+    if (entry_is(dir, entry, type, DT_REG, ec)) found = dir / entry;
+    return !found && !ec;
+  });
+  return found;
 }
 
 std::optional<fs::path> find_entry(const fs::path& folder, std::string_view name) {
@@ -1021,14 +1064,18 @@ std::optional<fs::path> find_entry(const fs::path& folder, std::string_view name
   const fs::path dir = wanted.parent_path().empty() ? fs::path(".") : wanted.parent_path();
   const std::string leaf = wanted.filename().string();
   if (leaf.empty()) return std::nullopt;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (same_without_case(it->path().filename().string(), leaf)) return it->path();
+  std::optional<fs::path> found;
+  const int error = each_entry(dir, [&](std::string_view entry, unsigned char) {
+    if (same_without_case(entry, leaf)) found = dir / entry;
+    return !found;
+  });
+  if (found) return found;
   // A folder that cannot be searched (too many files open, access refused)
   // may hold the file: its opening then says why it cannot be read
   // (why_unreadable), never that it is not there. Short of memory, the run
   // is: no file is to blame.
-  if (ec && ec.value() == ENOMEM) throw std::bad_alloc();
-  if (ec && ec.value() != ENOENT && ec.value() != ENOTDIR) return wanted;
+  if (error == ENOMEM) throw std::bad_alloc();
+  if (error != 0 && error != ENOENT && error != ENOTDIR) return wanted;
   return std::nullopt;
 }
 
@@ -1072,10 +1119,10 @@ fs::path prepare_for_write(const fs::path& folder, std::string_view name) {
   const std::string leaf = wanted.filename().string();
   std::error_code ec;
   std::vector<fs::path> others;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string other = it->path().filename().string();
-    if (other != leaf && same_without_case(other, leaf)) others.push_back(it->path());
-  }
+  each_entry(dir, [&](std::string_view other, unsigned char) {
+    if (other != leaf && same_without_case(other, leaf)) others.push_back(dir / other);
+    return true;
+  });
   for (const auto& p : others) fs::remove(p, ec);
   return wanted;
 }
@@ -1084,14 +1131,13 @@ std::vector<fs::path> files_without_case(const fs::path& folder, std::string_vie
   const fs::path wanted = in_folder(folder, name);
   const fs::path dir = wanted.parent_path().empty() ? fs::path(".") : wanted.parent_path();
   const std::string leaf = wanted.filename().string();
-  std::error_code ec;
   std::vector<fs::path> found;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+  each_entry(dir, [&](std::string_view entry, unsigned char type) {
     std::error_code type_ec;
-    if (same_without_case(it->path().filename().string(), leaf) &&
-        !it->is_directory(type_ec))
-      found.push_back(it->path());
-  }
+    if (same_without_case(entry, leaf) && !entry_is(dir, entry, type, DT_DIR, type_ec))
+      found.push_back(dir / entry);
+    return true;
+  });
   return found;
 }
 

@@ -865,6 +865,41 @@ TEST(FileNames, FoundWithoutRegardToCaseAndWrittenOnce) {
   std::filesystem::create_directories(dir / "sub");
   dir.write("sub/A.txt", "a");
   EXPECT_TRUE(find_existing(dir.path(), "sub\\a.TXT"));
+
+  // What else a folder holds under such a name, as each look sees it: a link
+  // is taken for what it names, a folder or a link to nothing is no file.
+  std::filesystem::create_directories(dir / "F.NOD");
+  std::filesystem::create_symlink("sub/A.txt", dir / "L.NOD");
+  std::filesystem::create_directory_symlink("F.NOD", dir / "K.NOD");
+  std::filesystem::create_symlink("absent", dir / "G.NOD");
+  const struct {
+    const char* name;
+    bool file;        // find_existing
+    bool entry;       // find_entry
+    bool removable;   // files_without_case
+  } entries[] = {
+      {"f.nod", false, true, false},
+      {"l.nod", true, true, true},
+      {"k.nod", false, true, false},
+      {"g.nod", false, true, true},
+      {"z.nod", false, false, false},
+  };
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.name);
+    const std::string upper = std::string(1, char(std::toupper(e.name[0]))) + ".NOD";
+    const auto there = [&](bool yes) {
+      return yes ? std::optional<std::filesystem::path>(dir / upper) : std::nullopt;
+    };
+    EXPECT_EQ(find_existing(dir.path(), e.name), there(e.file));
+    EXPECT_EQ(find_entry(dir.path(), e.name), there(e.entry));
+    const auto removable = files_without_case(dir.path(), e.name);
+    EXPECT_EQ(removable, e.removable ? std::vector{dir / upper} : std::vector<std::filesystem::path>{});
+  }
+  // Its names in other cases gone, the name written stays alone.
+  dir.write("l.NOD", "n");
+  EXPECT_EQ(prepare_for_write(dir.path(), "l.NOD").filename(), "l.NOD");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "L.NOD")));
+  EXPECT_TRUE(dir.exists("l.NOD"));
 }
 
 TEST(FileNames, NamesOfTheCodePageAreTheFilesUtf8Names) {

@@ -6,6 +6,7 @@
 #include "whole_number.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -95,13 +96,28 @@ void Console::pause() {
 namespace {
 // Enough for a stop's message, its log and its error file.
 constexpr std::size_t memory_reserve_size = 64 * 1024;
+
+// Memory held from a run's start and let go when the system refuses the run
+// more: the stop that says so has room for its message and its files. Held
+// by the process, not the run, and never given back otherwise: a block of
+// this size given back has the heap gather every small block freed before
+// it, some 4 % of a small network's run spent at its end for nothing.
+std::atomic<char*> memory_reserve{nullptr};
+
+void take_memory_reserve() {
+  if (memory_reserve.load() != nullptr) return;
+  char* block = new (std::nothrow) char[memory_reserve_size];
+  if (block == nullptr) return;
+  char* none = nullptr;
+  if (!memory_reserve.compare_exchange_strong(none, block)) delete[] block;
+}
 } // namespace
 
 EngineRun::EngineRun(EngineProfile profile, std::filesystem::path folder, Console console)
-    : profile_(std::move(profile)), folder_(std::move(folder)), console_(console),
-      memory_reserve_(new (std::nothrow) char[memory_reserve_size]) {
+    : profile_(std::move(profile)), folder_(std::move(folder)), console_(console) {
   // Without it the run goes on: short of memory, it stops as any run does,
   // its run files then written without memory (memory_short_in_run_files).
+  take_memory_reserve();
   for (auto& line : msg_buffer_) line.assign(msg_width, ' ');
 }
 
@@ -1514,7 +1530,7 @@ int EngineRun::memory_short() {
 }
 
 void EngineRun::memory_short_said() {
-  memory_reserve_.reset();
+  delete[] memory_reserve.exchange(nullptr);
   try {
     if (!run_files_open_) run_files_open();
     if (log_unit_ != 0) log(" ** erreur: " + messages::memory_short());

@@ -286,9 +286,6 @@ private:
   std::array<std::string, msg_lines> msg_buffer_;
   int log_unit_ = 0;
   std::vector<std::string> verdict_warnings_;
-  // Memory held from the start and let go when the system refuses the run
-  // more: the stop that says so has room for its message and its files.
-  std::unique_ptr<char[]> memory_reserve_;
   // The stop of a run short of memory, its units not yet closed.
   void memory_short_said();
   // Where not even the stop's few bytes are there: the error file says 1
