@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -216,24 +217,30 @@ std::vector<std::string> table_words() {
 
 bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// The front end's sources, test files and the scripted port apart, in the
-// order of their paths.
-std::vector<std::pair<std::string, std::string>> front_end_sources() {
+// The C++ files under `folder` of the source tree that `kept` keeps (given
+// the path and the file's name), with their text, in the order of their paths.
+std::vector<std::pair<std::string, std::string>> sources_under(
+    const std::string& folder,
+    const std::function<bool(const std::string& path, const std::string& name)>& kept) {
   std::vector<std::filesystem::path> paths;
-  for (const auto& entry :
-       std::filesystem::recursive_directory_iterator(source_dir + "/frontend")) {
-    const std::string name = entry.path().filename().string();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(source_dir + folder)) {
     const std::string ext = entry.path().extension().string();
     if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-    if (name.find("Test") != std::string::npos || name.ends_with("_test.cpp") ||
-        name.find("Scripted") != std::string::npos)
-      continue;
-    paths.push_back(entry.path());
+    if (kept(entry.path().generic_string(), entry.path().filename().string()))
+      paths.push_back(entry.path());
   }
   std::sort(paths.begin(), paths.end());
   std::vector<std::pair<std::string, std::string>> sources;
   for (const auto& p : paths) sources.emplace_back(p.string(), read_file(p.string()));
   return sources;
+}
+
+// The front end's sources, test files and the scripted port apart.
+std::vector<std::pair<std::string, std::string>> front_end_sources() {
+  return sources_under("/frontend", [](const std::string&, const std::string& name) {
+    return name.find("Test") == std::string::npos && !name.ends_with("_test.cpp") &&
+           name.find("Scripted") == std::string::npos;
+  });
 }
 
 // The literals of what `name` stands for in the sources: a constant
@@ -298,25 +305,14 @@ TEST(MessagesTable, EveryMessageFamilyOfTheEnginesIsFoundByItsWords) {
 // test files and helpers apart (engines/chain and robustness/ hold test and
 // benchmark programs).
 std::vector<std::pair<std::string, std::string>> engine_sources() {
-  std::vector<std::filesystem::path> paths;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(source_dir + "/engines")) {
-    const std::string path = entry.path().generic_string();
-    const std::string name = entry.path().filename().string();
-    const std::string ext = entry.path().extension().string();
-    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+  return sources_under("/engines", [](const std::string& path, const std::string& name) {
     const auto holds = [](const std::string& text, const char* part) {
       return text.find(part) != std::string::npos;
     };
-    if (holds(path, "/engines/chain/") || holds(path, "/robustness/") ||
-        holds(path, "/testdata/") || holds(name, "test") || holds(name, "fixture") ||
-        name == "run_program.h" || name == "messages.h" || name == "shared_messages.h")
-      continue;
-    paths.push_back(entry.path());
-  }
-  std::sort(paths.begin(), paths.end());
-  std::vector<std::pair<std::string, std::string>> sources;
-  for (const auto& p : paths) sources.emplace_back(p.string(), read_file(p.string()));
-  return sources;
+    return !(holds(path, "/engines/chain/") || holds(path, "/robustness/") ||
+             holds(path, "/testdata/") || holds(name, "test") || holds(name, "fixture") ||
+             name == "run_program.h" || name == "messages.h" || name == "shared_messages.h");
+  });
 }
 
 // The writers of the engines' messages: the message log (`log`), the stops
