@@ -1039,6 +1039,10 @@ bool entry_is(const fs::path& dir, std::string_view name, unsigned char type, un
 
 } // namespace
 
+int each_folder_name(const fs::path& dir, const std::function<bool(std::string_view name)>& each) {
+  return each_entry(dir, [&](std::string_view name, unsigned char) { return each(name); });
+}
+
 std::optional<fs::path> find_existing(const fs::path& folder, std::string_view name) {
   const fs::path wanted = in_folder(folder, name);
   std::error_code ec;

@@ -450,6 +450,11 @@ void remove_without_case(const std::filesystem::path& folder, std::string_view n
 // named `name` without regard to letter case.
 std::vector<std::filesystem::path> files_without_case(const std::filesystem::path& folder,
                                                       std::string_view name);
+// Calls `each(name)` for every entry of the folder `dir` but "." and "..",
+// until it returns false: names only, no path built for each entry. The
+// errno that ended the listing, 0 when it ran to its end or was stopped.
+int each_folder_name(const std::filesystem::path& dir,
+                     const std::function<bool(std::string_view name)>& each);
 // Writes `bytes` over the file at `path` from its start and cuts it there: an
 // existing file keeps its place on the disk, so a full disk still takes bytes
 // no more than it held. A link there is replaced by a file of the run's own.

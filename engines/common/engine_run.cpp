@@ -643,13 +643,13 @@ void EngineRun::remove_earlier_refusals() {
   // killed before renaming them; one of a process still running (a run
   // refused at this instant) is its own.
   const fs::path folder = folder_.empty() ? fs::path(".") : folder_;
-  std::error_code ec;
   std::vector<fs::path> left;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const long pid = run_file_working_pid(it->path().filename().string(), profile_.program);
+  (void)each_folder_name(folder, [&](std::string_view name) {
+    const long pid = run_file_working_pid(name, profile_.program);
     if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      left.push_back(it->path());
-  }
+      left.push_back(folder / name);
+    return true;
+  });
   for (const auto& path : left) (void)::unlink(path.c_str());
 }
 
