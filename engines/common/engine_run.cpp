@@ -1182,8 +1182,8 @@ std::optional<EngineRun::NotUndone> EngineRun::undo_placing(const std::vector<Pl
     if (!fs::exists(fs::symlink_status(aside, ec))) continue;
     // What stands under its name: nothing, or the new result of that name.
     struct stat st {};
-    if (::lstat(named.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return NotUndone{it->name, EISDIR, false};
     if (::lstat(named.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return NotUndone{it->name, EISDIR, false};
       const auto result = std::find_if(entries.begin(), entries.end(), [&](const Placing& e) {
         return e.result && e.name == it->name;
       });
