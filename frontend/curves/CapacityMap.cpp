@@ -208,8 +208,7 @@ void CapacityMap::pLoadSorToTags() {
     return;
   }
   // The rows are extracted into the program's own work folder: the run folder is only read.
-  const QString own = ctx_.OwnWorkFolder();
-  const QString rowsFile = (own.isEmpty() ? ctx_.workingFolder : own) + QStringLiteral("/ficSor.tmp");
+  const QString rowsFile = ctx_.ViewsWorkFolder() + QStringLiteral("/ficSor.tmp");
   ctx_.NoteTemporaryFile(rowsFile);
   const int n = pExtractSorLines(result, rowsFile);
   QStringList failed;

@@ -197,6 +197,12 @@ class ProgramContext {
     }
     return ownWorkFolder_->path();
   }
+  // Where the result views write their work files: the program's own folder, else (none could be
+  // made) the working folder.
+  QString ViewsWorkFolder() {
+    const QString own = OwnWorkFolder();
+    return own.isEmpty() ? workingFolder : own;
+  }
 
   // Editing state of the main canvas.
   QString currentAction;
