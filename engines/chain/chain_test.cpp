@@ -32,6 +32,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -2189,9 +2190,37 @@ engines::testing_support::ProgramResult run_as(int user, const std::string& exe,
                                                const std::vector<std::string>& args,
                                                const fs::path& folder) {
   if (user < 0) return run_program(exe, args, folder.string());
+  // The build's programs may lie where another user cannot reach them (a
+  // checkout in a folder of mode 0700): that user runs copies of them, under
+  // their names, from a folder every user may read.
+  static const struct Programs {
+    fs::path path = fs::path(::testing::TempDir()) /
+                    ("ombreval-programs-" + std::to_string(::getpid()));
+    Programs() {
+      fs::remove_all(path);
+      fs::create_directories(path);
+      fs::permissions(path, fs::perms(0755));
+    }
+    ~Programs() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } programs;
+  static std::mutex copying;  // two runs started together from two threads
+  const auto reachable = [&](const std::string& path) {
+    const std::lock_guard<std::mutex> one_at_a_time(copying);
+    std::error_code ec;
+    if (!fs::path(path).is_absolute() || !fs::is_regular_file(path, ec)) return path;
+    const fs::path copy = programs.path / fs::path(path).filename();
+    if (!fs::exists(copy)) {
+      fs::copy_file(path, copy);
+      fs::permissions(copy, fs::perms(0755));
+    }
+    return copy.string();
+  };
   std::vector<std::string> as{"--reuid=" + std::to_string(user), "--regid=" + std::to_string(user),
-                              "--clear-groups", exe};
-  as.insert(as.end(), args.begin(), args.end());
+                              "--clear-groups", reachable(exe)};
+  for (const auto& a : args) as.push_back(reachable(a));
   return run_program("/usr/bin/setpriv", as, folder.string());
 }
 
