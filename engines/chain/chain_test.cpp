@@ -791,6 +791,14 @@ TEST_F(ChainControlFiles, ARestartFromTheSavedStatesGivesTheSecondHalf) {
   restart_case(top, {3.0f}, true);
 }
 
+// R_PRAIRIE at a slope of 0.0001: its water takes 4.7 min through its 250 m,
+// and the 2 min step cuts it into 3 sub-reaches, whose outflows the state
+// carries: the restarted runoff is the whole run's.
+TEST_F(ChainControlFiles, ARestartOfAPathTheStepCutsGivesTheSecondHalfOfTheRunoff) {
+  restart_case(top, {3.0f}, false, "cut path",
+               [](const fs::path& d) { set_basin_value(d, 2, 3, 0.0001f); });
+}
+
 // BV_PRAIRIE with the Desbordes lag, reckoned from the storm's intense part
 // that the restarted run does not see: the saved state carries it. Only the
 // runoff is compared: a collector's routing parameters come from the first
