@@ -90,6 +90,7 @@ TEST_F(FrmMainTest, ResultsOfAFolderTheUserCannotWriteAreShown) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/") +
                                 QLatin1String(result),
                             run + QLatin1String(result)));
+  ASSERT_TRUE(MarkAsTheDrawingsRun(run));
   const QStringList before = QDir(run).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   core::ProgramContext& ctx = window.Context();
   {
@@ -263,6 +264,7 @@ TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
   QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/"
                              "Decennale_Tilleuls.sor"),
               runFolder + QStringLiteral("Decennale_Tilleuls.sor"));
+  ASSERT_TRUE(MarkAsTheDrawingsRun(runFolder));
   const std::string before = canvas::SerializeDrawing(window.MDraw1());
   QString seen;
   const auto closeModal = [&seen](auto check) {
@@ -312,6 +314,7 @@ TEST_F(FrmMainTest, TheCapacityMapNamesAScaleValueItHoldsAndDrawsItsLegend) {
   ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/"
                                          "montana-storm/Decennale_Tilleuls.sor"),
                           runFolder + QStringLiteral("Decennale_Tilleuls.sor")));
+  ASSERT_TRUE(MarkAsTheDrawingsRun(runFolder));
   const QString ini = window.Context().settingsFile;
   const struct {
     const char* key;
