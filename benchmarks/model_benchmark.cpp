@@ -30,7 +30,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <sys/resource.h>
+
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -236,10 +239,19 @@ int main(int argc, char** argv) {
   std::printf("map       %8.2f ms (%zu objects)\n", Since(mapped), map.ObjectCount());
   // What a result view checks before it opens: the model the drawing gives now, generated aside,
   // against the mark the run folder keeps.
+  // Its processor time, and the process's peak memory before and after it.
+  const auto peak = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  const long peakBefore = peak();
+  const std::clock_t processor = std::clock();
   const auto checked = std::chrono::steady_clock::now();
   const model::ResultsDrawing whose = model::WhoseResults(canvas, ctx, folder, prefix);
-  std::printf("check     %8.2f ms (%s)\n", Since(checked),
-              whose == model::ResultsDrawing::ThisOne ? "the drawing's results" : "NOT the drawing's");
+  std::printf("check     %8.2f ms, processor %.2f ms, peak %ld -> %ld kB (%s)\n", Since(checked),
+              1000.0 * static_cast<double>(std::clock() - processor) / CLOCKS_PER_SEC, peakBefore,
+              peak(), whose == model::ResultsDrawing::ThisOne ? "the drawing's results" : "NOT the drawing's");
   std::printf("road      %8.2f ms (the engines counted %d times)\n", Since(built), repeats);
   return 0;
 }
