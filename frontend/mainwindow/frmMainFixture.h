@@ -16,6 +16,7 @@
 #include "canvas/drawing_file.h"
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
+#include "model/ModelMark.h"
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "platform/ui/MessageWindowDialog.h"
@@ -106,6 +107,15 @@ class FrmMainTest : public ::testing::Test {
     if (!QTest::qWaitForWindowExposed(&window)) return false;
     window.Document().pOpenMdFile(true, path);
     return true;
+  }
+  // Results copied into the run folder made the drawing's own: the mark of the model the drawing
+  // gives, beside them, as a run of it leaves it.
+  bool MarkAsTheDrawingsRun(const QString& runFolder) {
+    core::ProgramContext& ctx = window.Context();
+    const QString model = ctx.activeScenarioId + QLatin1Char('_') + ctx.networkBaseName;
+    const QString mark = model::DrawingModelMark(window.MDraw1(), ctx, model);
+    return !mark.isEmpty() &&
+           core::WriteRunFile(runFolder + QLatin1Char('/') + model + model::kModelMarkExtension, {mark});
   }
   // The engines beside the program, so that a run from the menus computes.
   bool CopyTheEngines() {

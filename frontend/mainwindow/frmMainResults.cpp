@@ -47,6 +47,7 @@ void frmMain::SetUpResultViews() {
     core::RunProcessAndWait(ctx_, program, {QStringLiteral("Trevanil.Mst")}, ctx_.workingFolder);
   });
   document_->AddCommand("mnuExploit_ResCarto", [this] {
+    exploitationMenu_->SayWhoseResults();
     ctx_.currentAction = QStringLiteral("Carto_Capa");
     curves::frmMapCapacite map(ctx_, model_, this);
     map.exec();

@@ -4,6 +4,7 @@
 #include "mainwindow/frmMainFixture.h"
 
 #include "core/settings/GeneralProcedures.h"
+#include "model/ModelMark.h"
 
 #include "unwritable_files.h"
 
@@ -89,6 +90,7 @@ TEST_F(FrmMainTest, ResultsOfAFolderTheUserCannotWriteAreShown) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/") +
                                 QLatin1String(result),
                             run + QLatin1String(result)));
+  ASSERT_TRUE(MarkAsTheDrawingsRun(run));
   const QStringList before = QDir(run).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   core::ProgramContext& ctx = window.Context();
   {
@@ -138,6 +140,121 @@ TEST_F(FrmMainTest, ResultsOfAFolderTheUserCannotWriteAreShown) {
   EXPECT_EQ(QDir(run).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
+// Two windows on one network file: B gives the three catchments 20 ha in their windows, leaves
+// the drawing unsaved and runs; A, whose drawing keeps its areas, opens every result view of the
+// "Exploitation" menu: each first says in a box that the results are not its drawing's. A's own
+// run then shows them without a word. Results whose folder keeps no mark of their drawing (an
+// earlier version's run) are said to be of a drawing not known, once.
+TEST_F(FrmMainTest, ResultsOfAnotherWindowsDrawingAreSaidSoBeforeEveryView) {
+  ASSERT_TRUE(CopyTheEngines());
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(OpenTilleuls(path));
+  ui::ScriptedUserInterface otherPort;
+  frmMain other;
+  other.Context().setUi(otherPort);
+  ASSERT_TRUE(other.Load(folder, QStringLiteral("ombreval"), {}));
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  other.Document().pOpenMdFile(true, path);
+  canvas::Canvas& drawn = other.MDraw1();
+  const toolbar::Band* band = other.Bar().FindBand(QStringLiteral("DisplayManagerBand"));
+  QAction* editor = nullptr;
+  for (int i = 0; i < static_cast<int>(band->tools.size()); ++i)
+    if (band->tools[static_cast<std::size_t>(i)].name == QStringLiteral("MDEDIT1"))
+      editor = other.ToolbarView().ToolAction(band->name, i);
+  ASSERT_NE(editor, nullptr);
+  const std::vector<canvas::Handle> catchments = drawn.FindAllByTag("iName", "1");
+  ASSERT_EQ(catchments.size(), 3u);
+  for (const canvas::Handle bv : catchments) {
+    WhenShown<elements::PropertyDialog>([](elements::PropertyDialog& dialog) {
+      QWidget& grid = dialog.GridView();
+      grid::gestures::ClickCell(dialog.GridView(), 2, 2);  // "Surface (ha)="
+      // Each key to the cell being typed once the first one opened it, as the keyboard sends it.
+      for (const QChar c : QStringLiteral("20\r")) {
+        QWidget* target = &grid;
+        for (QLineEdit* edit : grid.findChildren<QLineEdit*>())
+          if (edit->isVisible()) target = edit;
+        const int key = c == u'\r' ? int(Qt::Key_Return) : c.unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == u'\r' ? QString() : QString(c));
+        QApplication::sendEvent(target, &press);
+      }
+      QTest::mouseClick(&dialog.OkButton(), Qt::LeftButton);
+    });
+    drawn.SelectNone();
+    drawn.SetCurrentObject(bv);
+    drawn.SetSelected(true);
+    other.Context().currentElement = bv;
+    editor->trigger();
+    QTest::keyClick(other.Canvas().viewport(), Qt::Key_Escape);
+    EXPECT_EQ(drawn.TagOf(bv, "S"), "20.00");
+  }
+  other.MenuAction("mnuScn_ModeleRun")->trigger();
+  const QString run = folder + QStringLiteral("/Decennale/");
+  QStringList runLog;
+  ASSERT_TRUE(core::ReadTextLines(run + QStringLiteral("Decennale_Tilleuls.msg"), runLog));
+  ASSERT_TRUE(runLog.contains(QStringLiteral("Exécution réussie (Quav).")))
+      << runLog.join('\n').toStdString();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != &window && w != &other && w->isVisible()) w->close();
+  EXPECT_EQ(window.MDraw1().TagOf(window.MDraw1().FindAllByTag("Id", "BV_NORD").at(0), "S"), "3.8");
+
+  // Each view of A: the boxes shown before it, the view closed as soon as it comes.
+  const QString another = model::ResultsOfAnotherDrawingMessage(QStringLiteral("Decennale"),
+                                                                folder + QStringLiteral("/Decennale"));
+  const auto boxesBefore = [&](const char* item) {
+    port.clear();
+    std::optional<std::size_t> atView;
+    {
+      const gestures::ModalWatch views([&](QWidget*) {
+        if (!atView) atView = port.boxes().size();
+      });
+      window.Document().DropDown("mnuExploitation");
+      EXPECT_TRUE(window.Document().Menus().Enabled(item)) << item;
+      window.Click(item);
+    }
+    // The tables go to the listing window, after the boxes.
+    std::size_t boxes = 0;
+    for (const ui::RecordedInteraction& r : port.recorded) {
+      if (r.kind == ui::RecordedKind::Listing && !atView) atView = boxes;
+      if (r.kind == ui::RecordedKind::MessageBox) ++boxes;
+    }
+    EXPECT_TRUE(atView.has_value()) << item << ": no view";
+    QStringList texts;
+    for (const auto& box : port.boxes()) texts << box.text;
+    return texts.mid(0, static_cast<int>(atView.value_or(0)));
+  };
+  const char* views[] = {"mnuExploit_ResHys", "mnuExploit_ResDeb", "mnuExploit_ResBV",
+                         "mnuExploit_ResReso", "mnuExploit_ResCarto"};
+  const std::string before = canvas::SerializeDrawing(window.MDraw1());
+  const std::uint64_t revision = window.MDraw1().Revision();
+  for (const char* item : views) EXPECT_EQ(boxesBefore(item), QStringList{another}) << item;
+  // Looking changed nothing of A's drawing: no edit, no node number.
+  EXPECT_EQ(canvas::SerializeDrawing(window.MDraw1()), before);
+  EXPECT_EQ(window.MDraw1().Revision(), revision);
+
+  // A's own run: its results, shown without a box; B's drawing now differs.
+  window.MenuAction("mnuScn_ModeleRun")->trigger();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != &window && w != &other && w->isVisible()) w->close();
+  for (const char* item : views) EXPECT_EQ(boxesBefore(item), QStringList{}) << item;
+  otherPort.clear();
+  other.Document().DropDown("mnuExploitation");
+  other.Click("mnuExploit_ResReso");
+  ASSERT_FALSE(otherPort.boxes().empty());
+  EXPECT_EQ(otherPort.boxes()[0].text, another);
+
+  // Results that keep no mark of their drawing: said once.
+  ASSERT_TRUE(QFile::remove(run + QStringLiteral("Decennale_Tilleuls") + model::kModelMarkExtension));
+  const QString unknown = model::ResultsOfAnUnknownDrawingMessage(QStringLiteral("Decennale"),
+                                                                  folder + QStringLiteral("/Decennale"));
+  EXPECT_EQ(boxesBefore("mnuExploit_ResReso"), QStringList{unknown});
+  EXPECT_EQ(boxesBefore("mnuExploit_ResCarto"), QStringList{});
+  EXPECT_EQ(boxesBefore("mnuExploit_ResReso"), QStringList{});
+  other.Context().quitAsked = true;
+  other.close();
+  window.close();
+}
+
 // The reach list, the profile and the capacity map open from their menus over the sample.
 TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
@@ -147,6 +264,7 @@ TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
   QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/montana-storm/"
                              "Decennale_Tilleuls.sor"),
               runFolder + QStringLiteral("Decennale_Tilleuls.sor"));
+  ASSERT_TRUE(MarkAsTheDrawingsRun(runFolder));
   const std::string before = canvas::SerializeDrawing(window.MDraw1());
   QString seen;
   const auto closeModal = [&seen](auto check) {
@@ -196,6 +314,7 @@ TEST_F(FrmMainTest, TheCapacityMapNamesAScaleValueItHoldsAndDrawsItsLegend) {
   ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/../engines/chain/expected/"
                                          "montana-storm/Decennale_Tilleuls.sor"),
                           runFolder + QStringLiteral("Decennale_Tilleuls.sor")));
+  ASSERT_TRUE(MarkAsTheDrawingsRun(runFolder));
   const QString ini = window.Context().settingsFile;
   const struct {
     const char* key;

@@ -6,6 +6,7 @@
 #include "core/files/TextFiles.h"
 #include "core/text/TextLine.h"
 #include "model/EngineRuns.h"
+#include "model/ModelMark.h"
 #include "model/ModelSession.h"
 #include "model/ModelWriters.h"
 #include "network/CoordinateTransform.h"
@@ -28,12 +29,13 @@ namespace ombreval::model {
 namespace {
 
 // The names, in upper case, of the files a model puts in the run folder: "<model name>" and each
-// model extension, and "scenario.nom".
+// model extension, its mark, and "scenario.nom".
 QStringList PlacedNames(const QString& modelName) {
   QStringList names;
   for (const char* extension : kModelExtensions) {
     names << (modelName + QString::fromLatin1(extension)).toUpper();
   }
+  names << (modelName + kModelMarkExtension).toUpper();
   return names << QStringLiteral("SCENARIO.NOM");
 }
 
@@ -414,6 +416,13 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
   port.showProgress(100);
   if (failedStep != 0) {
     step = failedStep;
+    return stop({});
+  }
+  // The mark of the model goes with it: the results of the run it gets are known by it
+  // (ModelMark.h).
+  if (!WriteModelMark(aside, name, cause)) {
+    unwritten(listed(kModelMarkExtension), cause);
+    step = stepOf[QStringLiteral(".PLU")];
     return stop({});
   }
   // The engines' choice of model goes with the model.

@@ -53,7 +53,8 @@ QString SharedRunFilesMessage(const QString& networkFile, const QString& other);
 
 // Writes the model files "<model name>.NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC", ".APP",
 // ".PLU" (with ".Scn") aside, in a private folder inside the run folder, and puts them in the run
-// folder only once all are written, with "scenario.nom", in place of every earlier file of those
+// folder only once all are written, with their mark "<model name>.emp" (ModelMark.h) and
+// "scenario.nom", in place of every earlier file of those
 // names (set aside first, and brought back when one cannot take its place); the run log "<model
 // name>.msg" is written anew. The active scenario is the context's; the catchments' `sNodAm`
 // tags receive their node numbers. The results of an earlier run go first (RemoveEarlierResults),

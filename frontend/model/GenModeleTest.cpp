@@ -1,9 +1,11 @@
 #include "model/GenModele.h"
+#include "model/ModelMark.h"
 
 #include "canvas/drawing_file.h"
 #include "core/files/TextFiles.h"
 #include "model/ModelTestNetwork.h"
 #include "network/CoordinateTransform.h"
+#include "network/ElementLookups.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace ombreval::model {
@@ -200,6 +203,67 @@ TEST_F(GenModeleTest, TheGaugeMovesEightStepsAndTheCatchmentsKeepTheirNumbers) {
 
 // A writer that fails ends the generation naming its file, and the run folder keeps the earlier
 // model, in whatever case its names were; the next generation replaces it whole.
+// A generation leaves the mark of its model beside it; the drawing it came from, reopened (the
+// file keeps no node number), gives that mark again without a box and without a change, in a
+// folder of the program's own; a change the model holds gives another, one it does not hold the
+// same; a drawing that gives no model, and a run folder without a mark, are told apart.
+TEST_F(GenModeleTest, ARunFolderSaysWhoseDrawingItsResultsComeFrom) {
+  const QString model = QStringLiteral("Essai_Reseau");
+  ASSERT_EQ(GenModele(canvas, ctx, ui, dir.path(), model), 8);
+  const QString mark = RunFolderModelMark(dir.path(), model);
+  EXPECT_EQ(mark.size(), 64);
+  EXPECT_EQ(mark, ModelMark(dir.path(), model));
+  struct Change {
+    const char* what;
+    const char* kind;  // iName of the object changed; empty for none
+    const char* id;
+    const char* key;
+    const char* value;
+    ResultsDrawing whose;
+  };
+  const Change changes[] = {
+      {"the same drawing", "", "", "", "", ResultsDrawing::ThisOne},
+      {"a catchment's area", "1", "Bv_1", "S", "20", ResultsDrawing::Another},
+      {"the scenario's duration", "111", "Essai", "CalcDuree", "240", ResultsDrawing::Another},
+      {"a collector's invert", "5", "C_HAUT", "ZRam", "52.5", ResultsDrawing::Another},
+      {"a tag no model file holds", "1", "Bv_1", "Commentaire", "vu le 3 mai", ResultsDrawing::ThisOne},
+      {"a drawing that gives no model", "1", "Bv_1", "S", "abc", ResultsDrawing::Another},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    canvas::Canvas drawing;
+    canvas::ReadDrawingFile(drawing, kDrawing.toStdString(), canvas::LoadMode::Replace);
+    if (*c.kind != '\0') {
+      const canvas::Handle h = network::FindElementById(drawing, std::atoi(c.kind), c.id);
+      ASSERT_NE(h, canvas::kNoObject);
+      canvas::Transaction edit(drawing, "essai");
+      drawing.SetCurrentObject(h);
+      drawing.SetTag(c.key, c.value);
+      edit.Commit();
+    }
+    const std::string before = canvas::SerializeDrawing(drawing);
+    const std::uint64_t revision = drawing.Revision();
+    ctx.calc = {};
+    ui.clear();
+    EXPECT_EQ(WhoseResults(drawing, ctx, dir.path(), model), c.whose);
+    EXPECT_TRUE(ui.recorded.empty()) << ui.recorded[0].text.toStdString();
+    EXPECT_EQ(canvas::SerializeDrawing(drawing), before);
+    EXPECT_EQ(drawing.Revision(), revision);
+    EXPECT_EQ(ctx.calc.duration, core::CalculationSettings{}.duration);
+  }
+  // No mark, or a file under its name that holds none: the drawing is not known.
+  for (const QByteArray& held : {QByteArray(), QByteArray("pas une empreinte\r\n")}) {
+    QFile::remove(Path(model + kModelMarkExtension));
+    if (!held.isEmpty()) {
+      QFile file(Path(model.toLower() + kModelMarkExtension));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(held);
+    }
+    EXPECT_EQ(WhoseResults(canvas, ctx, dir.path(), model), ResultsDrawing::Unknown);
+    QFile::remove(Path(model.toLower() + kModelMarkExtension));
+  }
+}
+
 TEST_F(GenModeleTest, AFailingWriterEndsTheGenerationNamingItsFileAndTheEarlierModelStaysUntilReplaced) {
   QStringList earlier;
   for (const char* name : {"essai_reseau.nod", "ESSAI_RESEAU.APP", "Essai_Reseau.plu", "essai_reseau.scn",
@@ -235,8 +299,8 @@ TEST_F(GenModeleTest, AFailingWriterEndsTheGenerationNamingItsFileAndTheEarlierM
   EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 8);
   EXPECT_EQ(Files(), (QStringList{"Autre_Reseau.NOD", "Essai_Reseau.APP", "Essai_Reseau.BRN", "Essai_Reseau.GEN",
                                   "Essai_Reseau.LI1", "Essai_Reseau.LI2", "Essai_Reseau.NOD", "Essai_Reseau.PLU",
-                                  "Essai_Reseau.SEC", "Essai_Reseau.Scn", "Essai_Reseau.msg", "Essai_Reseau.txt",
-                                  "scenario.nom"}));
+                                  "Essai_Reseau.SEC", "Essai_Reseau.Scn", "Essai_Reseau.emp", "Essai_Reseau.msg",
+                                  "Essai_Reseau.txt", "scenario.nom"}));
   EXPECT_FALSE(QFileInfo::exists(aside));
   // Something else than a file in the place of a model file: the model is not put in place.
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("essai_reseau.app")));
@@ -336,7 +400,7 @@ TEST_F(GenModeleTest, AccentedNamesAndBlanksNameTheModelFiles) {
   EXPECT_TRUE(ui.boxes().empty());
   QStringList expected;
   for (const char* extension : {".APP", ".BRN", ".GEN", ".LI1", ".LI2", ".NOD", ".PLU", ".SEC",
-                                ".Scn", ".msg"}) {
+                                ".Scn", ".emp", ".msg"}) {
     expected << name + QLatin1String(extension);
   }
   expected << QStringLiteral("scenario.nom");
