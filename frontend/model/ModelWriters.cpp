@@ -609,6 +609,10 @@ QStringList CheckModelData(const canvas::Canvas& canvas) {
                   shown(Tags(*canvas.Find(later)).Trimmed("libell")) +
                   QStringLiteral("' est aussi celui de ") + named(earlier);
   }
+  // A reference is read against the model's names once these hold: an element left out of the
+  // model (its kind code) or a name that is no name would make each reference to it a fault of
+  // its own.
+  if (!faults.isEmpty()) return faults;
   const ModelNumbering numbering(canvas);
   for (const canvas::Handle h : numbering.Elements()) {
     for (const QString& fault : ReferenceFaults(numbering, *canvas.Find(h))) faults << shown(fault);

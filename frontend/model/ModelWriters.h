@@ -67,7 +67,8 @@ QStringList ReferenceFaults(const ModelNumbering& numbering, const canvas::Canva
 // object would vanish from the model), and a name written into a model file (an element's
 // `libell`, an open channel's, a rain gauge's, a reach's or a section's `Id`) that holds a
 // control character, which would split or end the engines' records; two elements of the model
-// holding one name; a reference to no element (ReferenceFaults). Empty when none.
+// holding one name; then, when the names hold, a reference to no element (ReferenceFaults).
+// Empty when none.
 QStringList CheckModelData(const canvas::Canvas& canvas);
 // The active scenario's rain, when the scenario (kind 111, `Id` scenarioId) exists: one line
 // naming the scenario when it names no rain (`IdPluie` empty or the picker's "Parcourir..."), or
