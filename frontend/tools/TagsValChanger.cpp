@@ -1,13 +1,11 @@
 #include "tools/TagsValChanger.h"
 
 #include "core/settings/GeneralProcedures.h"
-#include "network/ElementNames.h"
 #include "network/TagText.h"
 #include "platform/ui/UserInterface.h"
 #include "tools/TagsViewer.h"
 
 #include <string>
-#include <vector>
 
 namespace ombreval::tools {
 namespace {
@@ -28,16 +26,6 @@ void Treated(ui::MessageWindow& window, std::int32_t k) {
 
 bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
 
-// A link's label about to change, noted for its new name to be carried into the overflows and
-// basins that named it by the former one, once every change is made.
-void NoteLinkRename(const canvas::Canvas& canvas, canvas::Handle h, const std::string& key,
-                    const std::string& after, std::vector<network::LinkRename>& renames) {
-  const canvas::CanvasObject* object = canvas.Find(h);
-  if (key != "libell" || object == nullptr || !network::IsLinkKind(network::KindCodeOf(*object)))
-    return;
-  renames.push_back({h, canvas.TagOf(h, key), after});
-}
-
 }  // namespace
 
 std::int32_t TagsValChange(core::ProgramContext& ctx, canvas::Canvas& canvas,
@@ -54,16 +42,13 @@ std::int32_t TagsValChange(core::ProgramContext& ctx, canvas::Canvas& canvas,
   const std::string replacement = newValue.toStdString();
   std::int32_t k = 0;
   canvas::Transaction edit(canvas, "Changement de tags");
-  std::vector<network::LinkRename> renames;
   canvas.SetCurrentObject(canvas::kPage);
   for (canvas::Handle h = canvas.FindFirstByTag(key, value.toStdString()); h > 0;
        h = canvas.FindNextByTag()) {
     ++k;
     window.AfficheMessage(QString::number(k) + QStringLiteral(" changed"));
-    NoteLinkRename(canvas, h, key, replacement, renames);
     canvas.SetTag(key, replacement);
   }
-  network::CarryLinkNames(canvas, renames);
   edit.Commit();
   Treated(window, k);
   return n;
@@ -82,18 +67,14 @@ std::int32_t TagsValReplace(core::ProgramContext& ctx, canvas::Canvas& canvas,
   const std::string key = tagName.toStdString();
   std::int32_t k = 0;
   canvas::Transaction edit(canvas, "Changement de tags");
-  std::vector<network::LinkRename> renames;
   canvas.SetCurrentObject(canvas::kPage);
   for (canvas::Handle h = canvas.FindFirstByTag("iName", std::to_string(kindCode)); h > 0;
        h = canvas.FindNextByTag()) {
     ++k;
     window.AfficheMessage(QString::number(k) + QStringLiteral(" changed"));
     const QString old = QString::fromStdString(canvas.Tag(key));
-    const std::string changed = core::ReplaceNoCase(old, searched, replacement).toStdString();
-    NoteLinkRename(canvas, h, key, changed, renames);
-    canvas.SetTag(key, changed);
+    canvas.SetTag(key, core::ReplaceNoCase(old, searched, replacement).toStdString());
   }
-  network::CarryLinkNames(canvas, renames);
   edit.Commit();
   Treated(window, k);
   return n;
