@@ -16,6 +16,28 @@ CurveEditor::CurveEditor(core::ProgramContext& ctx, grid::GridModel& grid,
                          canvas::Canvas* mainCanvas)
     : ctx_(ctx), grid_(grid), mainCanvas_(mainCanvas) {}
 
+namespace {
+
+// A cell's reading of a value that goes into the curve file: as the curve file holds it, then
+// within the bounds and decimals of the cell (`decimals` below 0: the file's); kept whole.
+grid::CellReader CurveCellReader(int decimals, double minimum, double maximum) {
+  return [decimals, minimum, maximum](const QString& given) {
+    QString why = CurveValueRefusal(given);
+    if (why.isEmpty() && decimals >= 0)
+      why = grid::TypedNumberRefusal(given, minimum, maximum, decimals);
+    if (!why.isEmpty()) return grid::CellReading{{}, why};
+    return grid::CellReading{
+        QString::fromStdString(network::DoubleToText(*grid::WholeTypedNumber(given))), {}};
+  };
+}
+
+}  // namespace
+
+void CurveEditor::SetColumnRule(int col, int decimals, double minimum, double maximum) {
+  grid_.SetNumberCell(col, -1, decimals, minimum, maximum);
+  grid_.SetCellReader(col, -1, CurveCellReader(decimals, minimum, maximum));
+}
+
 int CurveEditor::Open() {
   path_ = ctx_.handOver.path;
   kind_ = ctx_.handOver.kind;
@@ -26,12 +48,7 @@ int CurveEditor::Open() {
   // Every value as the curve file holds it: a number the file would round or could not hold is
   // refused at its cell with the grid's box, typed or pasted.
   grid_.SetNumberCell(-1, -1, kCurveDecimals, -HUGE_VAL, HUGE_VAL);
-  grid_.SetCellReader(-1, -1, [](const QString& given) {
-    const QString why = CurveValueRefusal(given);
-    if (!why.isEmpty()) return grid::CellReading{{}, why};
-    return grid::CellReading{
-        QString::fromStdString(network::DoubleToText(*grid::WholeTypedNumber(given))), {}};
-  });
+  grid_.SetCellReader(-1, -1, CurveCellReader(-1, -HUGE_VAL, HUGE_VAL));
   for (int c = 1; c <= columns_; ++c) {
     grid_.SetText(c, 0, ctx_.handOver.text[static_cast<std::size_t>(c - 1)]);
   }
@@ -90,12 +107,13 @@ bool CurveEditor::Save() {
     if (joined.isEmpty()) break;
     CurvePoint p{};
     for (int c = 1; c <= columns_; ++c) {
-      // A cell left blank in a row is 0 (a branch that diverts nothing); a text, or a number the
-      // file would not hold as it stands, is named with its cell before the file is written,
-      // where it would have been 0, its leading number or the number rounded.
+      // A cell left blank in a row is 0 (a branch that diverts nothing); a value the cell would
+      // refuse typed (a text, a number the file would not hold as it stands, one its element's
+      // window refuses) is named with its cell before the file is written, where it would have
+      // been 0, its leading number or the number rounded.
       const QString text = grid_.Text(c, r);
       if (text.trimmed().isEmpty()) continue;
-      if (const QString why = CurveValueRefusal(text); !why.isEmpty()) {
+      if (const QString why = grid_.Format(c, r).reader(text).refusal; !why.isEmpty()) {
         core::GridForm form;
         form.caption = caption_;
         return core::RefuseCell(ctx_, form, grid_, c, r, why);

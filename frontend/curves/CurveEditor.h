@@ -40,6 +40,10 @@ class CurveEditor {
   // A check of its own for every value typed or pasted, after the curve file's rule (the file
   // the points then go to: an element's values in the engines' element file).
   void SetValueCheck(grid::NumberCheck check) { grid_.SetNumberCheck(-1, -1, std::move(check)); }
+  // The rule of the column `col` (from 1) where the points go to an element's table: after the
+  // curve file's rule, the decimals and the bounds its cells keep in the element's own window;
+  // for a value typed, pasted, or held at a save.
+  void SetColumnRule(int col, int decimals, double minimum, double maximum);
 
   // A rule of the table the window of the element it belongs to holds it to, read on the grid's
   // first `rows` rows at a save, after the editor's own checks: the row (from 1) breaking it and

@@ -955,7 +955,10 @@ void AllElementsEditor::SaveIdentifier(int tab, int row) {
   }
   canvas_.SetCurrentObject(element);
   canvas_.SetTag("libell", Std(identifier));
-  if (IsLinkKind(TabKind(tab))) CarryLinkIdentifier(canvas_, element, Std(old), Std(identifier));
+  if (network::IsLinkKind(TabKind(tab))) {
+    network::CarryLinkNames(canvas_, {{element, Std(old), Std(identifier)}});
+    canvas_.SetCurrentObject(element);
+  }
   labels_[static_cast<std::size_t>(tab - 1)][row] = identifier;
 }
 

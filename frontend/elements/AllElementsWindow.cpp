@@ -1,6 +1,7 @@
 #include "elements/AllElementsWindow.h"
 
 #include "elements/PointTableForms.h"
+#include "core/text/StringConversions.h"
 #include "core/grid/GridRoutines.h"
 #include "core/text/TextLine.h"
 #include "network/ElementNames.h"
@@ -84,15 +85,17 @@ void EditPointTable(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* 
         return field;
       }));
     }
-    // The injection file holds a hydrograph's times in whole minutes, as its own window does.
-    if (kind == 4) {
-      editor.Grid().SetCellReader(1, -1, [](const QString& given) {
-        QString why = grid::TypedNumberRefusal(given, -HUGE_VAL, HUGE_VAL, 0);
-        if (why.isEmpty()) why = curves::CurveValueRefusal(given);
-        if (!why.isEmpty()) return grid::CellReading{{}, why};
-        return grid::CellReading{
-            QString::fromStdString(network::DoubleToText(*grid::WholeTypedNumber(given))), {}};
-      });
+    // Each column takes, shows and judges its values as the element's own window does (a
+    // hydrograph's times in whole minutes, a basin's levels and areas at 2 decimals): a value
+    // held with more decimals is shown, and saved back, at the column's.
+    const std::vector<PointColumn> rules = PointTableColumns(kind);
+    grid::GridModel& table = editor.Grid();
+    for (int c = 1; c <= std::min(columns, static_cast<int>(rules.size())); ++c) {
+      const PointColumn& rule = rules[static_cast<std::size_t>(c - 1)];
+      editor.Editor().SetColumnRule(c, rule.decimals, rule.minimum, rule.maximum);
+      for (int r = 1; r <= table.MaxRows(); ++r) {
+        table.SetText(c, r, NumberCellText(rule.decimals, core::Std(table.Text(c, r))));
+      }
     }
   }
   if (editor.exec() != QDialog::Accepted || handOver.count <= 1) return;

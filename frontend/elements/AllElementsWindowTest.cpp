@@ -966,6 +966,51 @@ TEST_F(AllElementsWindowTest, ABasinsLawOpenedFromTheEditorShowsATieAsItsWindowD
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A basin's law opened from "Editeur général" keeps its levels and areas at the 2 decimals of the
+// basin's own window: an area held as 200.125 shows 200.12, as the window and ".LI2" give it, and
+// is saved back so; "200,625" typed is refused at its cell with the grid's box, as the basin's
+// window refuses it, and the cell keeps its value.
+TEST_F(AllElementsWindowTest, ABasinsLawOpenedFromTheEditorKeepsTheDecimalsOfItsWindow) {
+  QTemporaryDir dir;
+  ctx.workingFolder = dir.path();
+  const testing::Handle basin = AddOnNode(n3, "Rs_1", "10", "3");
+  for (const auto& [key, value] : testing::TagList{
+           {"IdAval", ""}, {"IdSurv", ""}, {"Qf", "0.1"}, {"Z0", "50"}, {"NbPt", "2"},
+           {"X1", "50"}, {"Y1", "200.125"}, {"X2", "51"}, {"Y2", "300"}}) {
+    canvas.SetTag(key, value);
+  }
+  AllElementsWindow* window = ShowOnTab(10);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Editor().RowHandle(10, 1), basin);
+  ui.clear();
+  QString shown;
+  QString kept;
+  gestures::WhenShown<curves::frmCrbx>([&](curves::frmCrbx& editor) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor; }));
+    shown = editor.Spread1().model()->index(0, 1).data(Qt::DisplayRole).toString();
+    grid::gestures::ClickCell(editor.Spread1(), 2, 2);
+    grid::gestures::Keys(editor.Spread1(), QStringLiteral("200,625\r"));
+    kept = editor.Spread1().model()->index(1, 1).data(Qt::DisplayRole).toString();
+    auto* bar = editor.findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    grid::gestures::ClickMenu(*bar, "mnSave");
+    if (editor.isVisible()) editor.reject();
+  });
+  grid::gestures::ClickCell(*window->GridOf(10), 6, 1);  // "Courbe de remplissage S=f(Z)"
+  QTest::qWait(50);
+  EXPECT_EQ(shown, QStringLiteral("200.12"));
+  EXPECT_EQ(kept, QStringLiteral("300.00"));
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_TRUE(ui.boxes()[0].text.contains(
+      QStringLiteral("200,625 : trop de décimales, la cellule en garde 2")))
+      << ui.boxes()[0].text.toStdString();
+  EXPECT_EQ(std::stod(TagOf(basin, "Y1")), 200.12);
+  EXPECT_EQ(std::stod(TagOf(basin, "Y2")), 300.0);
+  window->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The flow split's table opened from the editor is held to the overflow's own rule: a row whose
 // diverted discharges pass its Qamont is refused at "&Enregistrer", naming the row, the editor
 // open and the element's table as it was. "&Ajouter" and "&Enregistrer" are reached by their Alt

@@ -10,6 +10,7 @@
 #include "curves/PageGenerator.h"
 #include "network/CountTags.h"
 #include "network/ElementNames.h"
+#include "network/field_decimals.h"
 #include "network/Topology.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
@@ -34,8 +35,10 @@ double CellNumber(const GridModel& grid, int col, int row) {
   return grid::TypedNumber(grid.Text(col, row));
 }
 
-QString ShownNumber(const std::string& text) {
-  return Q(network::DoubleToText(network::TextToNumber(text)));
+// A value of the drawing as a cell keeping `decimals` decimals holds it (NumberCellText); a
+// value never given (an empty tag) is 0, as the engines read it.
+QString HeldNumber(int decimals, const std::string& text) {
+  return core::TrimBlanks(Q(text)).isEmpty() ? QStringLiteral("0") : NumberCellText(decimals, text);
 }
 
 const char* const kPrefixes[] = {"X", "Y", "Z", "T"};
@@ -179,7 +182,7 @@ void PointTableForm::FillRows() {
       Grid().SetComboCell(2, row, links_.ChoiceList());
       Grid().SetText(2, row, Q(text));
     } else if (rows_[i].writeAs == WriteAs::Number) {
-      Grid().SetText(2, row, ShownNumber(text));
+      Grid().SetText(2, row, HeldNumber(rows_[i].decimals, text));
     } else {
       Grid().SetText(2, row, Q(text));
     }
@@ -202,7 +205,9 @@ void PointTableForm::FillTable() {
   for (int i = 1; i <= loadCount_; ++i) {
     for (int c = 1; c <= cols; ++c) {
       const std::string text = canvas_.Tag(kPrefixes[c - 1] + std::to_string(i));
-      table_.SetText(c, i, tableAsText_ ? Q(text) : ShownNumber(text));
+      // A value held with more decimals than its column keeps is shown, judged and written
+      // back at the column's decimals, as every cell of the element's values.
+      table_.SetText(c, i, tableAsText_ ? Q(text) : HeldNumber(table_.Format(c, i).decimals, text));
     }
   }
   table_.SetActiveCell(0, 0);
@@ -369,6 +374,46 @@ void PointTableForm::Preview(const QString& title) {
 
 void PointTableForm::Visu() {}
 
+std::vector<PointColumn> PointTableColumns(int kindCode) {
+  // Each column keeps the decimals the element's value keeps wherever it is shown or written
+  // (network::ShownDecimals).
+  const auto column = [kindCode](const char* stem, double minimum, double maximum) {
+    return PointColumn{network::ShownDecimals(kindCode, stem).value_or(3), minimum, maximum};
+  };
+  constexpr double kLevel = 9999999999.99;
+  constexpr double kDischarge = 9999999999.999;
+  switch (kindCode) {
+    case 4:
+      // The injection file holds each time in whole minutes: a time with decimals would be run
+      // as another one than the window shows.
+      return {column("X", -99999999.0, 99999999.0), column("Y", -kDischarge, kDischarge)};
+    case 8:
+      return {column("X", -kDischarge, kDischarge), column("Y", -kDischarge, kDischarge),
+              column("Z", -kDischarge, kDischarge), column("T", -kDischarge, kDischarge)};
+    case 10:
+    case 11: {
+      // A plan area is 0 or more in both basins: the routing engine refuses a negative one.
+      std::vector<PointColumn> columns{column("X", -kLevel, kLevel),
+                                       column("Y", 0, 999999999999.99)};
+      if (kindCode == 11) {
+        columns.push_back(column("Z", -kDischarge, kDischarge));
+        columns.push_back(column("T", -kDischarge, kDischarge));
+      }
+      return columns;
+    }
+    default:
+      return {};
+  }
+}
+
+void SetPointTableCells(GridModel& table, int kindCode) {
+  const std::vector<PointColumn> columns = PointTableColumns(kindCode);
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    table.SetNumberCell(static_cast<int>(c) + 1, -1, columns[c].decimals, columns[c].minimum,
+                        columns[c].maximum);
+  }
+}
+
 int PointTableRowLimit(int kindCode) {
   switch (kindCode) {
     case 4: return 100;
@@ -390,10 +435,7 @@ frmHy::frmHy(ProgramContext& ctx, Canvas& canvas)
                      PointTableRowLimit(4),
                      {QStringLiteral("Temps (mn)"), QStringLiteral("Débit (m3/s)")}) {
   SetCaptionText(QStringLiteral("Injection d'Hydrogramme"));
-  // The injection file holds each time in whole minutes: a time with decimals would be run
-  // as another one than the window shows.
-  table_.SetNumberCell(1, -1, 0, -99999999.0, 99999999.0);
-  table_.SetNumberCell(2, -1, 3, -9999999999.999, 9999999999.999);
+  SetPointTableCells(table_, 4);
 }
 
 bool frmHy::Check() {
@@ -448,13 +490,7 @@ BasinForm::BasinForm(ProgramContext& ctx, Canvas& canvas, int kindCode)
       QStringLiteral("Attention la courbe de remplissage du bassin est limitée à 10 points");
   Grid().SetBackColour(2, 2, kListYellow);
   Grid().SetBackColour(2, 3, kListGreen);
-  table_.SetNumberCell(1, -1, 2, -9999999999.99, 9999999999.99);
-  // A plan area is 0 or more in both basins: the routing engine refuses a negative one.
-  table_.SetNumberCell(2, -1, 2, 0, 999999999999.99);
-  if (kindCode != 10) {
-    table_.SetNumberCell(3, -1, 3, -9999999999.999, 9999999999.999);
-    table_.SetNumberCell(4, -1, 3, -9999999999.999, 9999999999.999);
-  }
+  SetPointTableCells(table_, kindCode);
 }
 
 bool BasinForm::Check() {
@@ -530,7 +566,7 @@ frmDqq::frmDqq(ProgramContext& ctx, Canvas& canvas)
   Grid().SetBackColour(2, 2, kListYellow);
   for (int row = 4; row <= 6; ++row) Grid().SetBackColour(2, row, kListGreen);
   Grid().SetLocked(2, 3, true);  // the count follows the links; it is not typed
-  table_.SetNumberCell(-1, -1, 3, -9999999999.999, 9999999999.999);
+  SetPointTableCells(table_, 8);
 }
 
 void frmDqq::AfterLinks() {

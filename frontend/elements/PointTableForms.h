@@ -62,6 +62,18 @@ int HeldBranches(Canvas& canvas, Handle overflow, int linkCount);
 // "Editeur général" opens) holds them to it.
 int PointTableRowLimit(int kindCode);
 
+// The rule of a column of a kind's point table: the decimals it keeps and its bounds. The
+// element's own window and the curve editor "Editeur général" opens on the table take, show and
+// judge each value by it; none for a kind without a point table.
+struct PointColumn {
+  int decimals;
+  double minimum;
+  double maximum;
+};
+std::vector<PointColumn> PointTableColumns(int kindCode);
+// The table's columns made number cells of that rule.
+void SetPointTableCells(GridModel& table, int kindCode);
+
 class PointTableForm : public PropertyForm {
  public:
   // Writes the table's columns as curves of "xy.crb" beside the page file and a page plotting

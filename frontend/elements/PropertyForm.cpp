@@ -56,38 +56,6 @@ std::optional<IdentifierRefusal> RefuseIdentifier(const Canvas& canvas, Handle e
       Q(network::LabelTakenText(canvas, kindCode, Std(oldIdentifier), Std(wanted), holder))};
 }
 
-bool IsLinkKind(int kindCode) {
-  return kindCode == 2 || kindCode == 5 || kindCode == 6 || kindCode == 7 || kindCode == 13;
-}
-
-void CarryLinkIdentifier(Canvas& canvas, Handle link, const std::string& oldId,
-                         const std::string& newId) {
-  const std::string oldTrimmed = network::TrimBlanks(oldId);
-  if (oldTrimmed.empty() || oldTrimmed == newId) return;
-  std::string node = network::GetIdNodAm(canvas, link);
-  if (node.empty()) {
-    canvas.SetCurrentObject(link);
-    node = canvas.Tag("sNodAm");
-  }
-  node = network::TrimBlanks(node);
-  for (const char* kind : {"8", "9", "10", "11"}) {
-    for (const Handle h : canvas.FindAllByTag("iName", kind)) {
-      canvas.SetCurrentObject(h);
-      if (!network::SameTextIgnoringCase(network::TrimBlanks(canvas.Tag("sNodAm")), node)) {
-        continue;
-      }
-      for (const char* key : {"IdAval", "IdSurv", "IdDer_a", "IdDer_b", "IdDer_c"}) {
-        if (!canvas.HasTag(key)) continue;
-        if (!network::SameTextIgnoringCase(network::TrimBlanks(canvas.Tag(key)), oldTrimmed)) {
-          continue;
-        }
-        canvas.SetTag(key, newId);
-      }
-    }
-  }
-  canvas.SetCurrentObject(link);
-}
-
 PropertyForm::PropertyForm(ProgramContext& ctx, Canvas& canvas, int kindCode, QString name,
                            QString identifierCaption, std::vector<PropertyRow> rows)
     : ctx_(ctx),
@@ -218,7 +186,8 @@ bool PropertyForm::CheckIdentifier(const QString& identifier) {
 }
 
 void PropertyForm::CarryLinkIdentifier(const std::string& oldId, const std::string& newId) {
-  elements::CarryLinkIdentifier(canvas_, element_, oldId, newId);
+  network::CarryLinkNames(canvas_, {{element_, oldId, newId}});
+  canvas_.SetCurrentObject(element_);
 }
 
 bool PropertyForm::Ok() {
@@ -230,7 +199,7 @@ bool PropertyForm::Ok() {
   canvas_.SetCurrentObject(element_);
   canvas_.SetTag("libell", Std(identifier));
   WriteRows();
-  if (IsLinkKind(kindCode_)) CarryLinkIdentifier(Std(oldIdentifier_), Std(identifier));
+  if (network::IsLinkKind(kindCode_)) CarryLinkIdentifier(Std(oldIdentifier_), Std(identifier));
   canvas_.SetCurrentObject(element_);
   edit.Commit();
   grid_.SetText(2, 1, identifier);
@@ -248,13 +217,7 @@ bool PropertyForm::CheckHeldNumbers() {
 }
 
 bool PropertyForm::CheckHeldNumber(GridModel& grid, int col, int row) {
-  if (grid.Format(col, row).type != CellType::Number) return true;
-  const QString refusal = grid.EntryRefusal(col, row, grid.Text(col, row));
-  if (refusal.isEmpty()) return true;
-  ctx_.ui().messageBox(refusal, QStringLiteral("Erreur de saisie"), ui::MessageIcon::Exclamation,
-                       ui::MessageButtons::Ok);
-  grid.SetActiveCell(col, row);
-  return false;
+  return core::HeldNumberTaken(ctx_, grid, col, row);
 }
 
 void PropertyForm::CellClicked(int col, int row) {

@@ -201,13 +201,6 @@ std::optional<IdentifierRefusal> RefuseIdentifier(const Canvas& canvas, Handle e
                                                   int kindCode, const QString& oldIdentifier,
                                                   const QString& identifier);
 
-// Links: their identifier is named by the overflows and basins standing on their upstream node.
-bool IsLinkKind(int kindCode);
-// A link's new identifier carried into the `IdAval`, `IdSurv`, `IdDer_a/b/c` of the overflows and
-// basins standing on its upstream node; the link is current on return.
-void CarryLinkIdentifier(Canvas& canvas, Handle link, const std::string& oldId,
-                         const std::string& newId);
-
 // The property form of the kind; nullptr for a kind this room has no window for (yet).
 std::unique_ptr<PropertyForm> MakePropertyForm(ProgramContext& ctx, Canvas& canvas,
                                                int kindCode);

@@ -2,6 +2,7 @@
 
 #include "core/text/StringConversions.h"
 #include "core/view/CanvasViewProcedures.h"
+#include "model/ModelNumbering.h"
 #include "model/ModelWriters.h"
 #include "model/TextExports.h"
 #include "network/CountTags.h"
@@ -135,6 +136,15 @@ class CheckRun {
     for (const QString& fault : model::WrittenValueFaults(*canvas_.Find(h))) {
       Report(h, named + fault);
       canvas_.SetCurrentObject(h);
+    }
+    // A link named by an overflow or a basin that no element of the model holds (a collector
+    // renamed since): the runoff engine stops on it.
+    if (kind >= 8 && kind <= 11) {
+      if (!numbering_) numbering_.emplace(canvas_);
+      for (const QString& fault : model::ReferenceFaults(*numbering_, *canvas_.Find(h))) {
+        Report(h, named + fault);
+        canvas_.SetCurrentObject(h);
+      }
     }
     if (kind == 1 || kind == 21) noNumber("S", QStringLiteral("surface"));
     if (kind == 5 || kind == 6 || kind == 7) {
@@ -330,6 +340,8 @@ class CheckRun {
   std::unordered_set<std::string> reachStarts_;  // node Ids
   std::unordered_set<std::string> reachEnds_;
   std::map<int, KindLabels> labels_;
+  // The model's elements by their names, as the element list reads references, gathered once.
+  std::optional<model::ModelNumbering> numbering_;
   // Node Id in capitals -> the Ids of the elements standing on it alone, gathered once.
   std::optional<std::unordered_map<std::string, std::vector<std::string>>> oneNodeElements_;
   long long scanned_ = 0;

@@ -25,9 +25,12 @@ void RegisterMaintenanceCommands(NetworkDocument& document) {
             ctx, QStringLiteral("Les libellés des elm prendront les valeurs internes des identifiants"),
             QStringLiteral("Réinitialiser les libellés")))
       return;
+    // One command, one undo entry.
+    canvas::Transaction edit(doc->Canvas(), "Réinitialiser les libellés");
     for (const std::int16_t group : {std::int16_t{1}, std::int16_t{2}, std::int16_t{3},
                                      std::int16_t{99}})
       tools::ResetLibellFromId(ctx, doc->Canvas(), group);
+    edit.Commit();
   });
   document.AddCommand("mnuMyUtil_Tst", [doc] {
     core::ProgramContext& ctx = doc->Context();

@@ -802,6 +802,42 @@ TEST_F(ExploitationTest, DropDownEnablesWhatTheRunFolderHolds) {
                                                             "n'a pas encore été généré dans\n") + run});
 }
 
+// The recap lists each value of an element as its window shows it and the engines' files hold
+// it, whatever the drawing holds beyond the decimals of its cell (a value set with the tag
+// editor, an import): the file and the listing window alike.
+TEST_F(ExploitationTest, DataRecapListsEachValueAsItsWindowShowsIt) {
+  Scenario("Scn-1");
+  Add({{"iName", "1"}, {"iGroup", "1"}, {"Id", "Bv_1"}, {"libell", "B1"}, {"S", "3.805"},
+       {"m", "1E-08"}});
+  Add({{"iName", "5"}, {"iGroup", "2"}, {"Id", "Cac_1"}, {"libell", "C1"}, {"ZRam", "49.505"},
+       {"Dn", "0.6049"}, {"L", "300.004"}});
+  Add({{"iName", "10"}, {"iGroup", "3"}, {"Id", "Rs_1"}, {"libell", "R1"}, {"Qf", "0.0625"},
+       {"Z0", "abc"}});
+  Save(QStringLiteral("Reseau.mtf"));
+  document.DropDown("mnuExploitation");
+  port.clear();
+  document.Dispatch("mnuExploit_RecapData");
+  ASSERT_EQ(port.recorded.size(), 1u);
+  const auto lines = [](const QString& text) {
+    QStringList trimmed;
+    for (const QString& line : text.split(QLatin1Char('\n'))) trimmed << line.trimmed();
+    return trimmed;
+  };
+  const QStringList listed = lines(port.recorded[0].text);
+  // The recap is written in the Windows code page, one byte a character.
+  const QStringList written = lines(QString::fromLatin1(
+      ReadFileBytes(folder + QStringLiteral("/Etudes/Scn-1/Scn-1_Reseau.Txt"))));
+  for (const char* line : {"Superficie (ha)                          = 3.81",
+                           "Pente moyenne (m/m)                      = 0.00000",
+                           "Cote radier amont (m) = 49.51", "Diamètre          (m) = 0.60",
+                           "Longueur          (m) = 300.00",
+                           "Débit de fuite         (m3/s) = 0.062",
+                           "Z initiale dans le bassin (m) = abc"}) {
+    EXPECT_TRUE(listed.contains(QString::fromUtf8(line))) << line;
+    EXPECT_TRUE(written.contains(QString::fromUtf8(line))) << line;
+  }
+}
+
 TEST_F(ExploitationTest, DataRecapIsWrittenInTheRunFolderAndListed) {
   Scenario("Scn-1");
   Save(QStringLiteral("Reseau.mtf"));

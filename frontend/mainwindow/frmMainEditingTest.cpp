@@ -2065,6 +2065,72 @@ TEST_F(FrmMainEditingTest, ForbiddenValuesAndDuplicatesOfADamagedFileAreListed) 
   window->Context().quitAsked = true;
 }
 
+// "Util" > "Réinitialiser les libellés aux identifiants" on a network whose collectors bear
+// labels other than their identifiers (as an import gives them), the overflow and the basin
+// naming them by those labels: each reference follows its link's new name, so that the data
+// check finds nothing and the generation writes the model.
+TEST_F(FrmMainEditingTest, ResettingTheLabelsCarriesTheLinksNewNamesIntoTheOverflowsAndBasins) {
+  ASSERT_NE(OpenShown(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->FirstActivated(); }));
+  QFile sample(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/diversion-basin/Prairie.mtf"));
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  QStringList lines = QString::fromUtf8(sample.readAll()).split(QLatin1Char('\n'));
+  const struct {
+    const char* object;  // the line of the object whose Id this is
+    const char* from;
+    const char* to;
+  } labels[] = {
+      {"C_CONTINU", R"(["libell","C_CONTINU"])", R"(["libell","C1"])"},
+      {"C_VERS_BASSIN", R"(["libell","C_VERS_BASSIN"])", R"(["libell","C2"])"},
+      {"C_FUITE", R"(["libell","C_FUITE"])", R"(["libell","C3"])"},
+      {"C_SURVERSE", R"(["libell","C_SURVERSE"])", R"(["libell","C4"])"},
+      {"DEVERSOIR", R"(["IdAval","C_CONTINU"])", R"(["IdAval","C1"])"},
+      {"DEVERSOIR", R"(["IdDer_a","C_VERS_BASSIN"])", R"(["IdDer_a","C2"])"},
+      {"BASSIN", R"(["IdAval","C_FUITE"])", R"(["IdAval","C3"])"},
+      {"BASSIN", R"(["IdSurv","C_SURVERSE"])", R"(["IdSurv","C4"])"},
+  };
+  for (const auto& l : labels) {
+    const QString id = QStringLiteral("[\"Id\",\"") + QLatin1String(l.object) + QStringLiteral("\"]");
+    int changed = 0;
+    for (QString& line : lines) {
+      if (!line.contains(id) || !line.contains(QLatin1String(l.from))) continue;
+      line.replace(QLatin1String(l.from), QLatin1String(l.to));
+      ++changed;
+    }
+    ASSERT_EQ(changed, 1) << l.object << " " << l.from;
+  }
+  const QString path = folder + QStringLiteral("/Importe.mtf");
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(lines.join(QLatin1Char('\n')).toUtf8());
+  out.close();
+  window->Document().pOpenMdFile(true, path);
+  ASSERT_EQ(window->Context().networkFile, path);
+
+  port.messageAnswers = {ui::MessageAnswer::Yes};
+  window->Document().DropDown("mnuUtil");
+  window->Click("mnuUtil_MajObjByIname");
+  canvas::Canvas& drawing = window->MDraw1();
+  const auto tag = [&](const char* id, const char* key) {
+    return drawing.TagOf(drawing.FindAllByTag("Id", id).front(), key);
+  };
+  EXPECT_EQ(tag("C_FUITE", "libell"), "C_FUITE");
+  EXPECT_EQ(tag("DEVERSOIR", "IdAval"), "C_CONTINU");
+  EXPECT_EQ(tag("DEVERSOIR", "IdDer_a"), "C_VERS_BASSIN");
+  EXPECT_EQ(tag("BASSIN", "IdAval"), "C_FUITE");
+  EXPECT_EQ(tag("BASSIN", "IdSurv"), "C_SURVERSE");
+
+  port.clear();
+  window->Document().DropDown("mnuExploitation");
+  window->Click("mnuExploit_Coherence_D0");
+  for (const QString& line : port.messageWindow(ui::MessageWindowKind::Tag).Lines())
+    EXPECT_FALSE(line.startsWith(QStringLiteral("libell : "))) << line.toStdString();
+  window->Document().DropDown("mnuScn");
+  window->MenuAction("mnuScn_ModeleGen")->trigger();
+  EXPECT_TRUE(port.boxes().empty()) << port.boxes()[0].text.toStdString();
+  window->Context().quitAsked = true;
+}
+
 // "Les données interdites" names each value the generation refuses to write, in the words of
 // its box, and no other: a georeferenced network's catchments hold their real coordinates to 15
 // digits, as placing them computes them, which no element file holds; a hydrograph's discharge
@@ -2082,6 +2148,9 @@ TEST_F(FrmMainEditingTest, TheDataCheckNamesWhatTheGenerationRefuses) {
        QString()},
       {"hydrograph discharge", {{"HY_AMONT", R"(["Y2","0.10"])", R"(["Y2","0.12345"])"}},
        QStringLiteral("HY_AMONT : Y2 = 0.12345 : trop de décimales, le fichier en garde 3")},
+      {"basin's leak named by a name no element holds",
+       {{"BASSIN", R"(["IdAval","C_FUITE"])", R"(["IdAval","C3"])"}},
+       QStringLiteral("BASSIN : IdAval = C3 ne désigne aucun élément du modèle")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -2122,7 +2191,7 @@ TEST_F(FrmMainEditingTest, TheDataCheckNamesWhatTheGenerationRefuses) {
       window->MDraw1().SelectNone();
       w.ChooseLine(static_cast<int>(w.Lines().indexOf(named.front())));
       EXPECT_EQ(window->MDraw1().SelectedCount(), 1u);
-      EXPECT_EQ(window->MDraw1().Tag("libell"), "HY_AMONT");
+      EXPECT_EQ(window->MDraw1().Tag("libell"), c.refusal.section(QLatin1Char(' '), 0, 0).toStdString());
     }
 
     port.clear();

@@ -11,6 +11,8 @@
 #include "network/ElementLookups.h"
 #include "network/TagQueries.h"
 #include "network/TagText.h"
+#include "network/field_decimals.h"
+#include "network/ElementNames.h"
 #include "network/number_text.h"
 #include "platform/ui/UserInterface.h"
 
@@ -43,9 +45,16 @@ class Current {
   QString Raw(const std::string& key) const { return Q(canvas_.Tag(key)); }
   QString Trimmed(const std::string& key) const { return core::TrimBlanks(Raw(key)); }
   double Number(const std::string& key) const { return network::TextToNumber(canvas_.Tag(key)); }
-  // The number in general format: 5, 0.005, 60, -1.5.
+  // A value of the element as its window's cell shows it and the engines' files hold it: a
+  // length "300.004" is 300.00, a leak "0.0625" is 0.062, a slope "1E-08" is 0.00000; a value no
+  // cell shows as a number, and a text that is no number (the data check names it), as the tag
+  // holds it.
   QString NumberText(const std::string& key) const {
-    return Q(network::DoubleToText(Number(key)));
+    const canvas::CanvasObject* object = canvas_.Find(canvas_.CurrentObject());
+    const int kind = object != nullptr ? network::KindCodeOf(*object) : 0;
+    const std::string held = canvas_.Tag(key);
+    // An empty tag is a value never given, 0 as the engines read it.
+    return Q(network::ShownCellText(kind, key, network::TrimBlanks(held).empty() ? "0" : held));
   }
   // A count of rows or items, `<stem>1`, `<stem>2`, ...: as the windows show it, the count when
   // it can serve, else the items the object holds (a damaged count, named when the network
@@ -135,15 +144,16 @@ QString StricklerOf(canvas::Canvas& canvas, const QString& id) {
   return QStringLiteral("-999");
 }
 
-// The level-discharge law of an overflow outlet, stored texts right-aligned.
+// The level-discharge law of an overflow outlet, its values as the law's cells show them,
+// right-aligned.
 void LawTable(RecapSession& s, const Current& tags, const std::string& count,
               const std::string& xStem, const std::string& yStem) {
   s.out.Line(kTab + AlignedColumn(QStringLiteral("Z eau (m)"), 15) +
              AlignedColumn(QStringLiteral("Q (m3/s)"), 15));
   const int n = tags.Count(count, xStem);
   for (int k = 1; k <= n; ++k) {
-    s.out.Line(kTab + AlignedColumn(tags.Trimmed(Numbered(xStem, k)), 15) +
-               AlignedColumn(tags.Trimmed(Numbered(yStem, k)), 15));
+    s.out.Line(kTab + AlignedColumn(tags.NumberText(Numbered(xStem, k)), 15) +
+               AlignedColumn(tags.NumberText(Numbered(yStem, k)), 15));
   }
 }
 

@@ -409,16 +409,23 @@ TEST_F(GenModeleTest, AccentedNamesAndBlanksNameTheModelFiles) {
   EXPECT_TRUE(ReadBytes(Path(name + QStringLiteral(".GEN"))).startsWith("Essai_R\xE9seau Nord\r\n"));
 }
 
-TEST_F(GenModeleTest, BadReferencesAreReportedAndTheGenerationGoesOn) {
+// A basin or an overflow naming a link that no element of the model holds (a collector renamed
+// since) would stop the runoff engine after the model is written: the generation refuses it,
+// naming the element, the reference and the name, and writes no model.
+TEST_F(GenModeleTest, AReferenceToNoElementStopsTheGeneration) {
   NetworkBuilder b(canvas);
   const canvas::Handle n1 = canvas.FindAllByTag("Id", "N1").front();
   b.OnNode(n1, "10", "3", "BASSIN_2", {{"IdAval", "C_INCONNU"}, {"IdSurv", ""}});
-  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 8);
-  EXPECT_TRUE(ui.boxes().empty());
+  const QString fault = QStringLiteral("BASSIN_2 : IdAval = C_INCONNU ne désigne aucun élément du modèle");
+  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 1);
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Contrôle de cohérence"));
+  EXPECT_TRUE(ui.boxes()[0].text.contains(fault)) << ui.boxes()[0].text.toStdString();
+  EXPECT_FALSE(Files().contains(QStringLiteral("Essai_Reseau.LI1")));
   QStringList log;
   ASSERT_TRUE(core::ReadTextLines(Path(QStringLiteral("Essai_Reseau.msg")), log));
-  ASSERT_EQ(log.size(), 4 + 8 + 2);
-  EXPECT_EQ(log[13], QStringLiteral("BASSIN_2 : IdAval 'C_INCONNU' introuvable"));
+  EXPECT_TRUE(log.contains(fault)) << log.join('\n').toStdString();
+  EXPECT_TRUE(log.contains(kGenerationStopped));
 }
 
 // The scenario's box, then the generation stops: the engines would find no run parameters. The

@@ -217,6 +217,24 @@ std::int32_t CheckedCount(const Tags& tags, std::string_view key) {
   }, 0);
 }
 
+// The references of an overflow (kinds 8, 9: `IdAval`, then a branch for each of the `branches`
+// it counts) or a basin (10, 11: `IdAval`, `IdSurv`) in the slots of its line of the element
+// list; none where the slot names nothing, and for every other kind.
+std::array<const char*, 4> ReferenceKeys(int kind, double branches) {
+  std::array<const char*, 4> keys{};
+  if (kind == 8 || kind == 9) {
+    keys[0] = "IdAval";
+    const char* branchKeys[] = {"IdDer_a", "IdDer_b", "IdDer_c"};
+    for (int b = 0; b < 3; ++b) {
+      if (branches >= b + 1) keys[static_cast<std::size_t>(b + 1)] = branchKeys[b];
+    }
+  } else if (kind == 10 || kind == 11) {
+    keys[0] = "IdAval";
+    keys[1] = "IdSurv";
+  }
+  return keys;
+}
+
 // Resolves the node and element references of the element list, noting those that name
 // nothing.
 class References {
@@ -522,6 +540,23 @@ QStringList WrittenValueFaults(const canvas::CanvasObject& object) {
   return faults;
 }
 
+QStringList ReferenceFaults(const ModelNumbering& numbering, const canvas::CanvasObject& object) {
+  QStringList faults;
+  const Tags tags(object);
+  // A count of branches that is no number is refused as a value of the element
+  // (WrittenValueFaults); read here as its leading number.
+  const double branches = network::TextToNumber(tags.Text("NbDer"));
+  for (const char* key : ReferenceKeys(KindCodeOf(object), branches)) {
+    if (key == nullptr) continue;
+    const std::string_view named = tags.Text(key);
+    if (network::TrimBlanks(named).empty() || numbering.ElementIndex(named) != 0) continue;
+    faults << tags.Name() + QStringLiteral(" : ") + QString::fromLatin1(key) +
+                  QStringLiteral(" = ") + Q(named) +
+                  QStringLiteral(" ne désigne aucun élément du modèle");
+  }
+  return faults;
+}
+
 QStringList CheckModelData(const canvas::Canvas& canvas) {
   QStringList faults;
   const auto isControl = [](QChar c) {
@@ -573,6 +608,14 @@ QStringList CheckModelData(const canvas::Canvas& canvas) {
     faults << named(later) + QStringLiteral(" : libell '") +
                   shown(Tags(*canvas.Find(later)).Trimmed("libell")) +
                   QStringLiteral("' est aussi celui de ") + named(earlier);
+  }
+  // A reference is read against the model's names once these hold: an element left out of the
+  // model (its kind code) or a name that is no name would make each reference to it a fault of
+  // its own.
+  if (!faults.isEmpty()) return faults;
+  const ModelNumbering numbering(canvas);
+  for (const canvas::Handle h : numbering.Elements()) {
+    for (const QString& fault : ReferenceFaults(numbering, *canvas.Find(h))) faults << shown(fault);
   }
   return faults;
 }
@@ -784,22 +827,17 @@ std::int32_t GenFicLi1(ModelSession& session, const QString& path) {
         downstream = refs.Node(tags, name, "sNodAv");
         break;
       case 8:
-      case 9: {
+      case 9:
+      case 10:
+      case 11: {
         upstream = refs.Node(tags, name, "sNodAm");
-        ref[0] = refs.Element(tags, name, "IdAval");
-        const double branches = tags.Number("NbDer");
-        const char* keys[] = {"IdDer_a", "IdDer_b", "IdDer_c"};
-        for (int b = 0; b < 3; ++b) {
-          if (branches >= b + 1) ref[static_cast<std::size_t>(b + 1)] = refs.Element(tags, name, keys[b]);
+        const std::array<const char*, 4> keys =
+            ReferenceKeys(kind, kind <= 9 ? tags.Number("NbDer") : 0.0);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+          if (keys[k] != nullptr) ref[k] = refs.Element(tags, name, keys[k]);
         }
         break;
       }
-      case 10:
-      case 11:
-        upstream = refs.Node(tags, name, "sNodAm");
-        ref[0] = refs.Element(tags, name, "IdAval");
-        ref[1] = refs.Element(tags, name, "IdSurv");
-        break;
       default:
         break;
     }

@@ -54,11 +54,21 @@ class ModelRefusal : public std::runtime_error {
 // and writes from elsewhere (a node's or a catchment's coordinates) is no value of its tags.
 QStringList WrittenValueFaults(const canvas::CanvasObject& object);
 
+// Each reference of an overflow or a basin (`IdAval`, the branches it counts, `IdSurv`) that names
+// no element of the model as the element list reads it (ModelNumbering::ElementIndex): "<label,
+// else Id> : IdAval = C3 ne désigne aucun élément du modèle". The runoff engine stops on such a
+// network after the generation; the generation refuses it (CheckModelData) and the data check
+// lists it. Empty for an object of another kind and for a reference left blank.
+class ModelNumbering;
+QStringList ReferenceFaults(const ModelNumbering& numbering, const canvas::CanvasObject& object);
+
 // The faults of the drawing that would put a wrong model before the engines, one line each,
 // naming the object: a kind code (`iName`) that is no whole number within -32768..32767 (the
 // object would vanish from the model), and a name written into a model file (an element's
 // `libell`, an open channel's, a rain gauge's, a reach's or a section's `Id`) that holds a
-// control character, which would split or end the engines' records. Empty when none.
+// control character, which would split or end the engines' records; two elements of the model
+// holding one name; then, when the names hold, a reference to no element (ReferenceFaults).
+// Empty when none.
 QStringList CheckModelData(const canvas::Canvas& canvas);
 // The active scenario's rain, when the scenario (kind 111, `Id` scenarioId) exists: one line
 // naming the scenario when it names no rain (`IdPluie` empty or the picker's "Parcourir..."), or

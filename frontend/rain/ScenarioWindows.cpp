@@ -113,8 +113,7 @@ ScenarioParameterDialog::ScenarioParameterDialog(core::ProgramContext& ctx,
   adjustSize();
 
   connect(DialogMenuItem(*menu_, "mnSave"), &QAction::triggered, this, [this] {
-    form_.Validate();
-    accept();
+    if (form_.Validate()) accept();
   });
   connect(DialogMenuItem(*menu_, "mnClose"), &QAction::triggered, this, [this] { reject(); });
   connect(spread0_, &grid::GridWidget::buttonClicked, this, [this](int col, int) {

@@ -246,6 +246,52 @@ TEST_F(ScenarioWindowsTest, ADurationOrStepTheModelFileWouldRoundIsRefusedAtItsC
   }
 }
 
+// A duration or a step the drawing holds that its cell would refuse typed (a text, a value the
+// model file would round, none above 0) is named by "&Valider" with the box the cell gives it
+// typed, on that cell; the window stays open and the scenario keeps it, for the user to mend.
+TEST_F(ScenarioWindowsTest, AHeldDurationOrStepItsCellWouldRefuseIsNamedByValider) {
+  const auto a = Record(111, "A");
+  const struct {
+    const char* duration;
+    const char* step;
+    int row;
+    const char* why;
+  } cases[] = {
+      {"abc", "2", 1, "\"abc\" n'est pas un nombre"},
+      {"60", "0.004", 2, "0.004 hors limites : de 0.01 à 999999.99"},
+      {"60.125", "2", 1, "60.125 : trop de décimales, la cellule en garde 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.duration + std::string(" ") + c.step);
+    canvas.SetCurrentObject(a);
+    canvas.SetTag("CalcDuree", c.duration);
+    canvas.SetTag("CalcDt", c.step);
+    ui.clear();
+    bool stayed = false;
+    int activeRow = 0;
+    WhenShown<ScenarioListDialog>([&](ScenarioListDialog& list) {
+      WhenShown<ScenarioParameterDialog>([&](ScenarioParameterDialog& parameters) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&parameters));
+        grid::gestures::ClickMenu(parameters.Menu(), "mnSave");
+        stayed = parameters.isVisible();
+        activeRow = parameters.Form().Parameters().ActiveRow();
+        if (parameters.isVisible()) parameters.reject();
+      });
+      Click(list.GridView(), 3, 1);
+      list.reject();
+    });
+    ShowScenarioList(ctx, canvas, nullptr);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(activeRow, c.row);
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Erreur de saisie"));
+    EXPECT_TRUE(ui.boxes()[0].text.contains(QString::fromUtf8(c.why)))
+        << ui.boxes()[0].text.toStdString();
+    EXPECT_EQ(Tag(a, "CalcDuree"), QString::fromLatin1(c.duration));
+    EXPECT_EQ(Tag(a, "CalcDt"), QString::fromLatin1(c.step));
+  }
+}
+
 // A designation the list refuses (longer than 16 characters, a character a run folder cannot
 // hold) is named in its box with its row and the text typed, and the scenario keeps its name.
 TEST_F(ScenarioWindowsTest, ADesignationRefusedIsNamedWithItsRowAndText) {

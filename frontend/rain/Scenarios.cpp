@@ -309,11 +309,13 @@ void frmScnSim_Param_Plus::Load() {
   spread1_.SetActiveCell(1, 1);
 }
 
-void frmScnSim_Param_Plus::Validate() {
+bool frmScnSim_Param_Plus::Validate() {
+  for (int row = 1; row <= 2; ++row) {
+    if (!core::HeldNumberTaken(ctx_, spread1_, 1, row)) return false;
+  }
   const canvas::Handle h = ctx_.handOver.scenarioHandle;
   // "0,5" typed is half a minute (the grid's decimal comma), kept as the number it is ("300", not
-  // the cell's "300.00"); a text that is no number (from an older drawing) is kept as it is, for
-  // the generation to name.
+  // the cell's "300.00"); a cell emptied is kept empty, for the generation to name.
   const auto typed = [this](int row) {
     const QString text = spread1_.Text(1, row);
     const std::optional<double> value = grid::WholeTypedNumber(text);
@@ -324,7 +326,7 @@ void frmScnSim_Param_Plus::Validate() {
   ctx_.calc.duration = network::TextToNumber(duration);
   ctx_.calc.timeStep = network::TextToNumber(step);
   ctx_.calc.mode = static_cast<std::int16_t>(IndexOfMode(spread1_.Text(1, 3)));
-  if (h < 1 || !canvas_.Exists(h)) return;
+  if (h < 1 || !canvas_.Exists(h)) return true;
   canvas::Transaction edit(canvas_, "Paramétrage du scénario");
   canvas_.SetCurrentObject(h);
   canvas_.SetTag("CalcDuree", duration);
@@ -335,6 +337,7 @@ void frmScnSim_Param_Plus::Validate() {
   canvas_.SetTag("iPluie", Std(spread0_.Text(3, 1)));
   canvas_.SetTag("iModePluie", Std(spread0_.Text(4, 1)));
   edit.Commit();
+  return true;
 }
 
 void frmScnSim_Param_Plus::ChooseRain() {

@@ -110,8 +110,10 @@ class frmScnSim_Param_Plus {
   // Fills both grids from the record of `scenarioHandle`, writing the defaults "60", "2" and
   // "Parcourir..." into it.
   void Load();
-  // "&Valider": the grids into the record and the program-wide calculation settings.
-  void Validate();
+  // "&Valider": the grids into the record and the program-wide calculation settings; false,
+  // nothing written, after the box of a duration or a step its cell would refuse typed (one the
+  // drawing held: "abc", "0.004").
+  bool Validate();
   // The button of the rain row.
   void ChooseRain();
   // A key in the rain grid: Delete alone or Ctrl+X empties the rain's identifier and title.

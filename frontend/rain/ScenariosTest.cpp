@@ -176,11 +176,9 @@ TEST_F(ScenarioParametersTest, ANewRecordGetsTheDefaultsAndValidatingStoresThem)
   EXPECT_EQ(ctx.calc.timeStep, 2.0);
   EXPECT_EQ(ctx.calc.mode, 0);
 
-  form.Parameters().SetText(1, 1, "abc");
   form.Parameters().SetText(1, 3, "2: mode dimensionnement");
-  form.Validate();
-  EXPECT_EQ(Tag(h, "CalcDuree"), "abc");
-  EXPECT_EQ(ctx.calc.duration, 0.0);
+  EXPECT_TRUE(form.Validate());
+  EXPECT_EQ(Tag(h, "CalcMode"), "2: mode dimensionnement");
   EXPECT_EQ(ctx.calc.mode, 1);
 }
 

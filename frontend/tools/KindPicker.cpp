@@ -1,5 +1,6 @@
 #include "tools/KindPicker.h"
 
+#include "network/ElementNames.h"
 #include "network/TagQueries.h"
 #include "network/TagText.h"
 #include "network/number_text.h"
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ombreval::tools {
 namespace {
@@ -76,10 +78,18 @@ std::int32_t RegenIdsOfIname(core::ProgramContext& ctx, canvas::Canvas& canvas,
 
 std::int32_t RegenLibellsOfIname(core::ProgramContext& ctx, canvas::Canvas& canvas,
                                  std::int16_t kindCode) {
-  return ForEachOfKind(ctx, canvas, kindCode, [&](std::int32_t, canvas::Handle) {
+  canvas::Transaction edit(canvas, "Régénération");
+  // A link's new name goes into the overflows and basins that named it by its former one.
+  std::vector<network::LinkRename> renames;
+  const std::int32_t count = ForEachOfKind(ctx, canvas, kindCode, [&](std::int32_t, canvas::Handle h) {
     if (!network::TrimBlanks(canvas.Tag("Libell")).empty()) canvas.RemoveTag("Libell");
+    const std::string before = canvas.Tag("libell");
     canvas.SetTag("libell", canvas.Tag("Id"));
+    if (network::IsLinkKind(kindCode)) renames.push_back({h, before, canvas.Tag("Id")});
   });
+  network::CarryLinkNames(canvas, renames);
+  edit.Commit();
+  return count;
 }
 
 std::int32_t RegenIdsByIname(core::ProgramContext& ctx, canvas::Canvas& canvas,

@@ -85,6 +85,27 @@ TEST_F(KindPickerTest, LabelsBecomeTheIdsAndTheLegacyLabelGoes) {
   EXPECT_EQ(LastStatus(), QStringLiteral("ok, 2 libellés régénérés"));
 }
 
+// The collectors' labels regenerated from their Ids: the overflow standing on their upstream
+// node follows each link's new name.
+TEST_F(KindPickerTest, RegeneratedLinkLabelsAreFollowedByTheOverflowNamingThem) {
+  const Handle up = AddNode("Nod_1", 100, 100);
+  const Handle down = AddNode("Nod_2", 300, 100);
+  const Handle side = AddNode("Nod_3", 100, 300);
+  const Handle trunk = AddLink(up, down, "Cac_1", "5");
+  const Handle branch = AddLink(up, side, "Cac_2", "5");
+  canvas.SetCurrentObject(trunk);
+  canvas.SetTag("libell", "C1");
+  canvas.SetCurrentObject(branch);
+  canvas.SetTag("libell", "C2");
+  const Handle overflow = AddOnNode(up, "Dqq_1", "8", "3");
+  canvas.SetCurrentObject(overflow);
+  canvas.SetTag("IdAval", "C1");
+  canvas.SetTag("IdDer_a", "C2");
+  EXPECT_EQ(RegenLibellsByIname(ctx, canvas, 5), 2);
+  EXPECT_EQ(TagOf(overflow, "IdAval"), "Cac_1");
+  EXPECT_EQ(TagOf(overflow, "IdDer_a"), "Cac_2");
+}
+
 TEST_F(KindPickerTest, PickerOffersThePresentKindsAllAndThePrompt) {
   const Handle node = AddNode("Nod_1", 100, 100);
   AddOnNode(node, "Bvs_1", "21", "1");

@@ -1,6 +1,7 @@
 #include "tools/NodeConsistency.h"
 
 #include "network/ElementLookups.h"
+#include "network/ElementNames.h"
 #include "network/TagQueries.h"
 #include "network/TagText.h"
 #include "network/Topology.h"
@@ -132,11 +133,23 @@ std::int32_t WriteIdInNodsOfIgroup(core::ProgramContext& ctx, canvas::Canvas& ca
 
 std::int32_t ResetLibellFromId(core::ProgramContext& ctx, canvas::Canvas& canvas,
                                std::int16_t group) {
-  return WalkGroup(ctx, canvas, group, "Réinitialiser les libellés", [&](Handle object) {
-    canvas.SetCurrentObject(object);
-    canvas.SetTag(network::tag::kLabel, canvas.Tag(network::tag::kId));
-    return true;
-  });
+  CurrentObjectKeeper keeper(canvas);
+  canvas::Transaction edit(canvas, "Réinitialiser les libellés");
+  // A link's new name goes into the overflows and basins that named it by its former one.
+  std::vector<network::LinkRename> renames;
+  const std::int32_t count =
+      WalkGroup(ctx, canvas, group, "Réinitialiser les libellés", [&](Handle object) {
+        canvas.SetCurrentObject(object);
+        const std::string before = canvas.Tag(network::tag::kLabel);
+        const std::string after = canvas.Tag(network::tag::kId);
+        canvas.SetTag(network::tag::kLabel, after);
+        if (network::IsLinkKind(network::KindCodeOf(*canvas.Find(object))))
+          renames.push_back({object, before, after});
+        return true;
+      });
+  network::CarryLinkNames(canvas, renames);
+  edit.Commit();
+  return count;
 }
 
 void AttachToNearestNod(core::ProgramContext& ctx, canvas::Canvas& canvas) {

@@ -34,7 +34,8 @@ std::int32_t WriteIdInNodsOfLink(core::ProgramContext& ctx, canvas::Canvas& canv
 std::int32_t WriteIdInNodsOfIgroup(core::ProgramContext& ctx, canvas::Canvas& canvas,
                                    std::int16_t group);
 
-// `libell` := `Id` on every object of the group, without any uniqueness check.
+// `libell` := `Id` on every object of the group, without any uniqueness check; a link's new
+// name is carried into the overflows and basins that named it (network::CarryLinkNames).
 std::int32_t ResetLibellFromId(core::ProgramContext& ctx, canvas::Canvas& canvas,
                                std::int16_t group);
 

@@ -104,6 +104,38 @@ TEST_F(NodeConsistencyTest, ResetLibellFromIdCopiesTheIdsOfTheGroupOnly) {
   EXPECT_EQ(LastStatus(), QStringLiteral("0 obj ont été traités"));
 }
 
+// Links given their Ids as labels: each overflow's and basin's reference follows its link's new
+// name (the former read without regard to case). The names are carried together: two links
+// exchanging their names keep their references, where carried one after the other the second
+// would take the first's back. A reference on another node keeps its text.
+TEST_F(NodeConsistencyTest, ResetLibellFromIdCarriesTheLinksNewNamesIntoTheirReferences) {
+  const Handle n1 = AddNode("Nod_1", 0, 0);
+  const Handle n2 = AddNode("Nod_2", 500, 0);
+  const Handle n3 = AddNode("Nod_3", 0, 500);
+  const Handle a = AddLink(n1, n2, "Cac_1", "5");
+  const Handle b = AddLink(n1, n3, "Cac_2", "5");
+  canvas.SetCurrentObject(a);
+  canvas.SetTag("libell", "Cac_2");
+  canvas.SetCurrentObject(b);
+  canvas.SetTag("libell", "Cac_1");
+  const Handle basin = Near(n1, "Rs_1", "10", "3", "Nod_1");
+  canvas.SetCurrentObject(basin);
+  canvas.SetTag("IdAval", "Cac_2");   // link a
+  canvas.SetTag("IdSurv", " cac_1");  // link b
+  const Handle away = Near(n2, "Dqq_1", "8", "3", "Nod_2");
+  canvas.SetCurrentObject(away);
+  canvas.SetTag("IdAval", "Cac_2");
+  const std::size_t undo = canvas.UndoCount();
+
+  EXPECT_EQ(ResetLibellFromId(ctx, canvas, 2), 2);
+  EXPECT_EQ(TagOf(a, "libell"), "Cac_1");
+  EXPECT_EQ(TagOf(b, "libell"), "Cac_2");
+  EXPECT_EQ(TagOf(basin, "IdAval"), "Cac_1");
+  EXPECT_EQ(TagOf(basin, "IdSurv"), "Cac_2");
+  EXPECT_EQ(TagOf(away, "IdAval"), "Cac_2");
+  EXPECT_EQ(canvas.UndoCount(), undo + 1);  // one command, one undo entry
+}
+
 TEST_F(NodeConsistencyTest, SnapSymbolsPutsTheOnNodeElementsOnTheirNearestNode) {
   // 40 objects: 10 nodes, 9 links, 6 elements on nodes, a rain gauge on a node, an element away
   // from every node, a node-like group 3 element away too, and 12 data records.

@@ -1,6 +1,7 @@
 #include "tools/TagEditor.h"
 
 #include "network/CoordinateTransform.h"
+#include "network/ElementNames.h"
 #include "network/TagQueries.h"
 #include "network/TagText.h"
 #include "network/Topology.h"
@@ -211,6 +212,7 @@ void TagEditor::Save() {
     canvas_.SetCurrentObject(element_);
     const int kind = static_cast<int>(
         network::RoundHalfEven(network::TextToNumber(canvas_.Tag(network::tag::kKind))));
+    const std::string labelBefore = canvas_.Tag(network::tag::kLabel);
     // Each line names its tag by its key: the lines may be in any order and a key the object
     // no longer carries is not created.
     for (const QString& line : std::as_const(lines_)) {
@@ -227,6 +229,11 @@ void TagEditor::Save() {
       if (!canvas_.HasTag(tagKey)) continue;
       const QString stored = QString::fromStdString(canvas_.Tag(tagKey));
       canvas_.SetTag(tagKey, TypedTagValue(key, stored, value.trimmed()).toStdString());
+    }
+    // A link's new name goes into the overflows and basins that named it by its former one.
+    if (network::IsLinkKind(kind)) {
+      network::CarryLinkNames(
+          canvas_, {{element_, labelBefore, canvas_.TagOf(element_, network::tag::kLabel)}});
     }
     if (kind == network::kind::kNOD) {
       UpdateNodeFromXYus(ctx_, canvas_, element_);

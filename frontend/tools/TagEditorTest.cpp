@@ -123,6 +123,26 @@ TEST_F(TagEditorTest, SavingWritesEachEditedValueIntoTheTagOfItsKey) {
   EXPECT_EQ(canvas.UndoCount(), 2u);  // each save is one edit
 }
 
+// A collector renamed in the raw tag editor: the basin standing on its upstream node that named
+// it by its former name follows, in the save's one edit.
+TEST_F(TagEditorTest, ALinkRenamedHereIsFollowedByTheBasinNamingIt) {
+  const Handle up = AddNode("Nod_1", 0, 0);
+  const Handle down = AddNode("Nod_2", 800, 0);
+  const Handle link = AddLink(up, down, "CI_3", "5");
+  canvas.SetCurrentObject(link);
+  canvas.SetTag("libell", "C3");
+  const Handle basin = AddObject({0, 0, 80, 80}, {{"Id", "Rs_1"}, {"libell", "R1"}, {"iName", "10"},
+                                                  {"iGroup", "3"}, {"sNodAm", "Nod_1"},
+                                                  {"IdAval", "C3"}, {"IdSurv", ""}});
+  const std::size_t undo = canvas.UndoCount();
+  Open(link);
+  Edit(QStringLiteral("libell"), QStringLiteral("CI_3"));
+  editor.Save();
+  EXPECT_EQ(TagOf(link, "libell"), "CI_3");
+  EXPECT_EQ(TagOf(basin, "IdAval"), "CI_3");
+  EXPECT_EQ(canvas.UndoCount(), undo + 1);
+}
+
 TEST_F(TagEditorTest, EscapeSavesNothingAndAVanishedTagIsNotCreated) {
   const Handle element = AddObject({0, 0, 80, 80}, {{"Id", "Mrk_1"}, {"iName", "16"},
                                                    {"libell", "M1"}, {"Old", "x"}});

@@ -1,5 +1,7 @@
 #include "tools/TagsViewer.h"
 
+#include "network/ElementNames.h"
+
 #include "canvas/canvas_types.h"
 #include "core/editing/ElementEditing.h"
 #include "core/files/ErrorReport.h"
@@ -56,11 +58,6 @@ const std::pair<int, const char*> kKindEntries[] = {
 const char* const kGroupEntries[] = {"99 : les noeuds", " 1 : elements uninodaux",
                                      " 2 : elements binodaux",
                                      " 3 : elements posés sur un noeud"};
-
-// Kinds whose elements join two nodes: their symbol is a line, not a picture.
-bool IsLinkKind(int code) {
-  return code == 2 || code == 5 || code == 6 || code == 7 || code == 13;
-}
 
 void NotFoundUnder(ui::MessageWindow& window, const QString& title) {
   window.Debut(title);
@@ -298,7 +295,7 @@ bool TagsViewerForm::Go() {
     // A symbol is changed for a kind named by its number only.
     const std::optional<std::int16_t> code = EntryCode(*value);
     if (!code) return refuse(grid::TypedWholeNumberRefusal(*value, -32768.0, 32767.0));
-    if (IsLinkKind(*code)) {
+    if (network::IsLinkKind(*code)) {  // a line, not a picture
       ctx_.ui().plain(
           QStringLiteral("Le changement de symbole ne s'applique que sur les elm uninodaux."));
       return false;

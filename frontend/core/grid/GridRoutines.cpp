@@ -301,6 +301,16 @@ std::optional<double> SavedCellNumber(ProgramContext& ctx, const GridForm& form,
   return grid::WholeTypedNumber(text);
 }
 
+bool HeldNumberTaken(ProgramContext& ctx, GridModel& grid, int col, int row) {
+  if (grid.Format(col, row).type != grid::CellType::Number) return true;
+  const QString refusal = grid.EntryRefusal(col, row, grid.Text(col, row));
+  if (refusal.isEmpty()) return true;
+  ctx.ui().messageBox(refusal, QStringLiteral("Erreur de saisie"), ui::MessageIcon::Exclamation,
+                      ui::MessageButtons::Ok);
+  grid.SetActiveCell(col, row);
+  return false;
+}
+
 bool RefuseCell(ProgramContext& ctx, const GridForm& form, GridModel& grid, int col, int row,
                 const QString& why) {
   ctx.ui().messageBox(SavedCellName(grid, col, row) + kCr + why, form.caption,

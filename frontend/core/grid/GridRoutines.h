@@ -113,6 +113,11 @@ bool SS_ControleCroissant(GridModel& grid, int col, int& row);
 std::optional<double> SavedCellNumber(ProgramContext& ctx, const GridForm& form, GridModel& grid,
                                       int col, int row, double minimum = -HUGE_VAL,
                                       double maximum = HUGE_VAL, int decimals = -1);
+// A number cell holding a value it would refuse typed (one loaded from the drawing: a text, a
+// length of -150, more decimals than its file keeps): false after the box the cell gives it
+// typed ("Erreur de saisie"), the cell active. Every window judges the values it loaded so
+// before it writes any: it never writes one back, nor closes on one, without a word.
+bool HeldNumberTaken(ProgramContext& ctx, GridModel& grid, int col, int row);
 // The same box for a value the form refuses for a reason of its own (`why`, after the cell's
 // name); false, the cell made active.
 bool RefuseCell(ProgramContext& ctx, const GridForm& form, GridModel& grid, int col, int row,

@@ -1,6 +1,7 @@
 #include "network/ElementNames.h"
 
 #include "network/TagText.h"
+#include "network/Topology.h"
 #include "network/kinds.h"
 #include "network/number_text.h"
 
@@ -30,6 +31,39 @@ std::string Named(int kind, std::string_view label) {
 constexpr int kModelScope = std::numeric_limits<int>::min();
 
 }  // namespace
+
+bool IsLinkKind(int kind) {
+  return kind == 2 || kind == 5 || kind == 6 || kind == 7 || kind == 13;
+}
+
+void CarryLinkNames(canvas::Canvas& canvas, const std::vector<LinkRename>& renames) {
+  // By the upstream node's key: the former name's key and the new name.
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> carried;
+  for (const LinkRename& rename : renames) {
+    const std::string before = TrimBlanks(rename.before);
+    if (before.empty() || before == rename.after || !canvas.Exists(rename.link)) continue;
+    std::string node = GetIdNodAm(canvas, rename.link);
+    if (node.empty()) node = canvas.TagOf(rename.link, "sNodAm");
+    carried[LabelKey(node)].emplace_back(LabelKey(before), rename.after);
+  }
+  if (carried.empty()) return;
+  for (const char* kind : {"8", "9", "10", "11"}) {
+    for (const canvas::Handle h : canvas.FindAllByTag("iName", kind)) {
+      const auto onNode = carried.find(LabelKey(canvas.TagOf(h, "sNodAm")));
+      if (onNode == carried.end()) continue;
+      canvas.SetCurrentObject(h);
+      for (const char* key : {"IdAval", "IdSurv", "IdDer_a", "IdDer_b", "IdDer_c"}) {
+        if (!canvas.HasTag(key)) continue;
+        const std::string named = LabelKey(canvas.Tag(key));
+        for (const auto& [before, after] : onNode->second) {
+          if (before != named) continue;
+          canvas.SetTag(key, after);
+          break;
+        }
+      }
+    }
+  }
+}
 
 int LabelScope(int kind) { return IsModelElementKind(kind) ? kModelScope : kind; }
 

@@ -19,6 +19,25 @@ namespace ombreval::network {
 // point (15) and the action radius (17).
 bool IsModelElementKind(int kind);
 
+// True for the kinds of links, drawn between two nodes: the routing reach (2), the collectors
+// (5, 6, 7) and the hydrograph translation (13).
+bool IsLinkKind(int kind);
+
+// A link's new name: the link, the name it had and the one it takes.
+struct LinkRename {
+  canvas::Handle link;
+  std::string before;
+  std::string after;
+};
+
+// The new names of links carried into the references (`IdAval`, `IdSurv`, `IdDer_a/b/c`) of the
+// overflows and basins (kinds 8 to 11) standing on each link's upstream node that named it by
+// its former name (trimmed, without regard to letter case): an overflow or a basin names the
+// links leaving its node. The renames are carried together, each reference once, by the first
+// rename that matches it: two links exchanging their names keep their references. Every window
+// or tool that renames links carries the names so. The current object is left undefined.
+void CarryLinkNames(canvas::Canvas& canvas, const std::vector<LinkRename>& renames);
+
 // The kind code an object's `iName` holds, read as a number and rounded (0 when it holds none).
 int KindCodeOf(const canvas::CanvasObject& object);
 

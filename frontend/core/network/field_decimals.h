@@ -32,13 +32,14 @@ std::string RoundedText(double value, int decimals);
 // plain number. What the generation writes and judges (ElementFileRealFault) for the value.
 std::string ShownValueText(int kindCode, std::string_view key, std::string_view text);
 
+// A tag's text as the cell of the value `key` shows it, with the cell's decimals ("0.00000" for
+// a slope "1E-8", "50.00" for a length "50.004"); the text itself, trimmed, as ShownValueText.
+// What every listing of an element's values shows: the tip box, "Récapitulatif de données".
+std::string ShownCellText(int kindCode, std::string_view key, std::string_view text);
+
 // The tag's text of a value the program computes for the field `key` of an element of kind
 // `kindCode`: at the decimals its cell shows (ShownDecimals), or whole (DoubleToText) for a value
 // no window shows.
-// A tag's text as the cell of the value `key` shows it, with the cell's decimals ("0.00000" for
-// a slope "1E-8", "50.00" for a length "50.004"); the text itself, trimmed, as ShownValueText.
-std::string ShownCellText(int kindCode, std::string_view key, std::string_view text);
-
 std::string ComputedFieldText(int kindCode, std::string_view key, double value);
 
 }  // namespace ombreval::network
