@@ -1051,20 +1051,72 @@ TEST_F(ChainControlFiles, ARestartFromStatesAnotherRunSavedSaysSo) {
 // A flow path of more sub-reaches of 300 m than a saved state holds (100):
 // the refusal quotes the routing reach's record, which holds the length, not
 // the catchment's.
-TEST_F(ChainControlFiles, AFlowPathTooLongForTheSavedStateQuotesItsReach) {
+// A saved state holds the outflows of 100 sub-reaches of a flow path: a
+// path of more than 100 sub-reaches of 300 m, or one that the run's step
+// cuts into more than 100, is refused with a save, quoting its reach; the
+// second names the step from which it fits, at which the run saves.
+struct SavedPathCase {
+  const char* name;
+  float length;  // R_PRAIRIE's, m
+  float slope;
+  const char* why;        // the line before the reach's record
+  const char* step_that_fits;  // none: no step
+};
+
+class ChainSavedFlowPaths : public ::testing::TestWithParam<SavedPathCase> {
+protected:
+  void SetUp() override {
+    fs::copy(fs::path(EXAMPLES_DIR) / basin_sample, top / "scenario", fs::copy_options::recursive);
+    ASSERT_TRUE(run_chain(top / "scenario"));
+  }
+  TestFolder top;
+};
+
+void PrintTo(const SavedPathCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(ChainSavedFlowPaths, APathBeyondTheSlotsIsRefusedQuotingItsReach) {
+  const SavedPathCase& c = GetParam();
+  const auto prepare = [&](const fs::path& dir, const std::string& dt) {
+    prepare_control_folder(top / "scenario", dir);
+    set_basin_value(dir, 2, 2, c.length);  // R_PRAIRIE: L
+    set_basin_value(dir, 2, 3, c.slope);   // and its slope
+    write_ruxenta_ctl(dir, "0.", {"*SAVE", "1", "60."});
+    std::string ctl = read_file(dir / "ruxenta.ctl");
+    const auto at = ctl.find("*DT\r\n2.\r\n");
+    ASSERT_NE(at, std::string::npos);
+    ctl.replace(at, 9, "*DT\r\n" + dt + "\r\n");
+    write_to(dir / "ruxenta.ctl", ctl);
+    run_engine(RUXENTA_EXE, dir);
+  };
   const fs::path dir = top / "long path";
-  prepare_control_folder(top / "scenario", dir);
-  set_basin_value(dir, 2, 2, 40000.0f);  // R_PRAIRIE: L = 40 km
-  write_ruxenta_ctl(dir, "0.", {"*SAVE", "1", "60."});
-  run_engine(RUXENTA_EXE, dir);
+  prepare(dir, "2.");
   const std::string log = read_file(dir / "ruxenta.log");
   EXPECT_EQ(read_file(dir / "ruxenta.err"), "    1\r\n") << log;
-  EXPECT_NE(log.find(" le chemin hydraulique compte plus de 100 troncons de 300 m\r\n"
-                     "    fichier Projet_Prairie.LI2, enregistrement     2 (R_PRAIRIE), valeurs 1 a 3 :"),
+  EXPECT_NE(log.find(std::string(c.why) +
+                     "\r\n    fichier Projet_Prairie.LI2, enregistrement     2 (R_PRAIRIE), valeurs 1 a 3 :"),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("(BV_PRAIRIE), valeurs"), std::string::npos) << log;
+  if (c.step_that_fits == nullptr) return;
+  const fs::path again = top / "at the step named";
+  prepare(again, c.step_that_fits);
+  EXPECT_EQ(read_file(again / "ruxenta.err"), "    0\r\n") << read_file(again / "ruxenta.log");
+  EXPECT_TRUE(fs::exists(again / "RUX.ini"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ChainSavedFlowPaths,
+    testing::Values(
+        SavedPathCase{"LongerThanAHundredSubReachesOf300m", 40000.0f, 0.01f,
+                      " le chemin hydraulique compte plus de 100 troncons de 300 m", nullptr},
+        // 20 km at a slope of 0.00015: a celerity of 0.99 m/s, 131 m in a
+        // step of 2 min, 153 sub-reaches; 100 from 3.06 min.
+        SavedPathCase{"CutIntoMoreThanAHundredAtTheStep", 20000.0f, 0.00015f,
+                      " le chemin hydraulique compte 153 sous-troncons au pas de temps de    2.00 mn"
+                      " (100 au plus) : prendre un pas de temps d au moins    3.06 mn, ou calculer"
+                      " sans sauvegarde ni reprise",
+                      "3.06"}),
+    [](const testing::TestParamInfo<SavedPathCase>& p) { return std::string(p.param.name); });
 
 // -- failed runs --------------------------------------------------------------
 
@@ -2985,8 +3037,9 @@ INSTANTIATE_TEST_SUITE_P(
         // whole run through one sub-reach of the catchment's flow path.
         Damage{"FlowPathSlowerThanTheRun", "montana-storm", element_value("R_NORD", 3, 1.0e-38f),
                " ** erreur de donnees pour le bv BV_NORD          **\r\n"
-               " chemin hydraulique (R_NORD) : pas de temps necessaire dL / (1.1 V) =  0.3659E+18 mn"
-               " superieur a la duree du calcul de    300.00 mn (celerite V =  0.6212E-17 m/s)\r\n"},
+               " chemin hydraulique (R_NORD) : temps de parcours d un sous-troncon de  0.1500E+03 m,"
+               " dL / (1.1 V) =  0.3659E+18 mn, superieur a la duree du calcul de    300.00 mn"
+               " (celerite V =  0.6212E-17 m/s)\r\n"},
         Damage{"GaugeCountNegative", "gauge-event", file_line(".PLU", 1, "   -2    0"),
                "nombre de pluviographes negatif"},
         Damage{"GaugePointCountNegative", "gauge-event", file_line(".PLU", 4, "   -3"),
@@ -3520,18 +3573,6 @@ INSTANTIATE_TEST_SUITE_P(
                      " ** attention: option de calcul           2 du fichier Decennale_Tilleuls.gen "
                      "hors de la liste (0 diagnostic, 1 dimensionnement) : calcul en dimensionnement",
                      false},
-        // -- a scheme that creates water -------------------------------------------
-        // A reach of slope 1E-05: the water takes 11.57 min through a
-        // sub-reach, longer than the 2 min step, and the routing's weight of
-        // the inflow is below 0: the outlet receives water that never fell.
-        // Said once, naming the flow path and the step that avoids it.
-        RunoffNotice{"FlowPathCreatesWater", "montana-storm", element_value("R_NORD", 3, 1.0e-5f),
-                     " ** attention: chemin hydraulique du bv BV_NORD (R_NORD) : pas de temps de    "
-                     "2.00 mn inferieur a dL / (1.1 V) =  0.1157E+02 mn (celerite V =  0.1964E+00 "
-                     "m/s, sous-troncons de  0.1500E+03 m), coefficient c1 negatif : le debit a l "
-                     "exutoire, ramene a 0 ou il serait negatif, cree de l eau a une montee de l "
-                     "hydrogramme (un pas de temps d au moins  0.1158E+02 mn l evite)",
-                     false},
         // BV_NORD on the SCS model with a base-flow constant of 0.0005 day
         // (0.72 min), shorter than the 2 min step: its store would give out
         // more than it holds a step and its net rain pass its gross rain.
@@ -3550,37 +3591,172 @@ INSTANTIATE_TEST_SUITE_P(
                      false}),
     [](const testing::TestParamInfo<RunoffNotice>& p) { return std::string(p.param.name); });
 
-// The step the flow-path warning names is one the run takes without it: the
-// montana-storm sample run again at that step, typed as the warning prints
-// it, says nothing of the flow path. The reaches' slopes put the fifth digit
-// of the bound below 5, where a step rounded to the nearest would fall short.
-TEST(ChainFlowPathStep, TheStepTheWarningNamesAvoidsIt) {
-  for (const float slope : {1.0e-5f, 3.0e-5f, 5.0e-6f}) {
-    SCOPED_TRACE(slope);
-    TestFolder dir;
-    copy_sample(dir, "montana-storm");
-    const std::string model = model_of(dir.path());
-    element_value("R_NORD", 3, slope)(dir, model);
-    run_engine(RUXENTA_EXE, dir.path());
-    ASSERT_EQ(lines_of(dir.read("ruxenta.err")).at(0), "    0") << dir.read("ruxenta.log");
-    const std::string log = dir.read("ruxenta.log");
-    const std::string lead = "un pas de temps d au moins";
-    const auto at = log.find(lead);
-    ASSERT_NE(at, std::string::npos) << log;
-    const auto end = log.find(" mn l evite", at);
-    ASSERT_NE(end, std::string::npos) << log;
-    const std::string step(engines::trim(std::string_view(log).substr(at + lead.size(), end - at - lead.size())));
-
-    TestFolder again;
-    copy_sample(again, "montana-storm");
-    element_value("R_NORD", 3, slope)(again, model);
-    file_line(".GEN", 3, step)(again, model);
-    run_engine(RUXENTA_EXE, again.path());
-    EXPECT_EQ(again.read("ruxenta.err"), "    0\r\n") << again.read("ruxenta.log");
-    EXPECT_EQ(again.read("ruxenta.log").find("chemin hydraulique"), std::string::npos)
-        << "at a step of " << step << " mn:\n" << again.read("ruxenta.log");
+// The README's first network as the window draws it: five nodes, four
+// circular collectors (Strickler 60, no roadway height), two catchments as
+// their window creates them (5 ha, 50 m, slope 0.005, ci 0.60, a constant
+// runoff coefficient of 0.50, the Desbordes lag) each on a routing reach as
+// drawn (S 1, 1200.67 m, slope 0.005), and the downstream condition; 180
+// minutes under its hyetograph PIT_1 (27.5 mm in an hour) or under the
+// samples' ten-year Caquot storm.
+Scenario first_network(double dt, bool caquot) {
+  Scenario s;
+  s.model = "Projet_Premier";
+  s.scenario = "Projet";
+  s.design = "Premier reseau";
+  s.duration = 180.0;
+  s.dt = dt;
+  s.nodes = {{"Nod_1", 1000.0, 3000.0}, {"Nod_2", 1300.0, 2800.0}, {"Nod_3", 1600.0, 2600.0},
+             {"Nod_4", 1800.0, 2500.0}, {"Nod_5", 1300.0, 2300.0}};
+  s.catchment_points = {{"Bv_1", 150.0, 3850.0}, {"Bv_2", 450.0, 3150.0}};
+  const auto catchment = [] {
+    return catchment_slots(5.0f, 50.0f, 0.005f, 0.60f, 1, 0.50f, 0.0f, 0.0f, 1, 0.0f);
+  };
+  s.elements = {
+      {"Cac_1", 2, cac, 1, 2, {}, circular_slots(52.00f, 50.40f, 0.60f, 250.0f, 60.0f, 0.0f)},
+      {"Cac_2", 2, cac, 2, 3, {}, circular_slots(50.30f, 48.20f, 0.80f, 300.0f, 60.0f, 0.0f)},
+      {"Cac_3", 2, cac, 3, 4, {}, circular_slots(48.00f, 46.50f, 1.00f, 200.0f, 60.0f, 0.0f)},
+      {"Cac_4", 2, cac, 5, 3, {}, circular_slots(49.50f, 48.30f, 0.60f, 280.0f, 60.0f, 0.0f)},
+      {"Bv_1", 1, bv, 6, 0, {}, catchment()},
+      {"Hbv_1", 1, hybv, 1, 0, {}, {0.0f, 0.0f}},
+      {"Rou_1", 2, quav, 6, 1, {}, {1.0f, 1200.67f, 0.005f}},
+      {"Bv_2", 1, bv, 7, 0, {}, catchment()},
+      {"Hbv_2", 1, hybv, 5, 0, {}, {0.0f, 0.0f}},
+      {"Rou_2", 2, quav, 7, 5, {}, {1.0f, 1200.67f, 0.005f}},
+      {"Clav_1", 1, clav, 4, 0, {}, {1.0f}}};
+  if (caquot) {
+    s.plu = {"CAQ       'Caquot_T10'", montana_line(5.9, -0.59)};
+  } else {
+    s.plu = {"PPHY     'PIT_1'", front_fixed(1400.0, 10, 0) + front_fixed(2900.0, 10, 0) +
+                                     front_fixed(9999999.0, 10, 1),
+             "    6"};
+    for (const auto& [t, i] : std::vector<std::pair<double, double>>{
+             {0.0, 0.0}, {10.0, 20.0}, {20.0, 80.0}, {30.0, 40.0}, {45.0, 10.0}, {60.0, 0.0}})
+      s.plu.push_back(front_fixed(t, 10, 2) + front_fixed(i, 10, 2));
   }
+  return s;
 }
+
+// The percentage of the continuity line of an engine's log (" erreur de
+// continuite des volumes : ... m3 soit ... %").
+double continuity_percent(const std::string& log) {
+  const std::string lead = " erreur de continuite des volumes :";
+  const auto at = log.find(lead);
+  const auto soit = at == std::string::npos ? at : log.find(" soit", at);
+  if (soit == std::string::npos) {
+    ADD_FAILURE() << "no continuity line: " << log;
+    return NAN;
+  }
+  return std::stod(log.substr(soit + 5, 9));
+}
+
+// The flow path of a catchment routed at any step of 2 min or less: where the
+// step is shorter than the water takes through a sub-reach of about 300 m,
+// the path is cut into sub-reaches short enough for the step, and neither
+// engine makes nor loses water. Each case is a scenario at a step; a run the
+// runoff engine refuses for a cause of its own (a Socose history longer than
+// the step allows, a Caquot peak out of reach) is named by its refusal.
+struct FlowPathCase {
+  std::string name;
+  std::function<void(const TestFolder&)> write;  // the scenario, at its step
+  std::string refusal;  // empty: both engines succeed
+};
+
+void PrintTo(const FlowPathCase& c, std::ostream* os) { *os << c.name; }
+
+class ChainFlowPathContinuity : public ::testing::TestWithParam<FlowPathCase> {};
+
+TEST_P(ChainFlowPathContinuity, NeitherEngineMakesNorLosesWater) {
+  const FlowPathCase& c = GetParam();
+  TestFolder dir;
+  c.write(dir);
+  run_engine(RUXENTA_EXE, dir.path());
+  const std::string log = dir.read("ruxenta.log");
+  if (!c.refusal.empty()) {
+    EXPECT_EQ(lines_of(dir.read("ruxenta.err")).at(0), "    1") << log;
+    EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+    return;
+  }
+  ASSERT_EQ(lines_of(dir.read("ruxenta.err")).at(0), "    0") << log;
+  EXPECT_LT(std::fabs(continuity_percent(log)), 0.1) << log;
+  // Nothing said of the flow paths, whatever the step.
+  EXPECT_EQ(log.find("chemin hydraulique"), std::string::npos) << log;
+  run_engine(QUAV_EXE, dir.path());
+  ASSERT_EQ(lines_of(dir.read("quav.err")).at(0), "    0") << dir.read("quav.log");
+  EXPECT_LT(std::fabs(continuity_percent(dir.read("quav.log"))), 0.1) << dir.read("quav.log");
+}
+
+std::string step_name(double dt) {
+  std::string n = engines::format_fixed(dt, 4, 2);
+  n.erase(0, n.find_first_not_of(' '));
+  n[n.find('.')] = '_';
+  return n;
+}
+
+std::vector<FlowPathCase> flow_path_cases() {
+  std::vector<FlowPathCase> cases;
+  const auto sample_at = [](std::string sample, double dt,
+                            std::function<void(const TestFolder&, const std::string&)> change) {
+    return [=](const TestFolder& dir) {
+      copy_sample(dir, sample);
+      const std::string model = model_of(dir.path());
+      file_line(".GEN", 3, engines::format_fixed(dt, 10, 2))(dir, model);
+      if (change) change(dir, model);
+    };
+  };
+  // BV_SUD's Socose time of 25 min asks a step above 25/30 min.
+  const std::string socose = "il faut respecter dt > rkp/30.";
+  const std::string caquot = "hors d'atteinte au pas de temps de";
+  for (const double dt : {0.25, 0.5, 1.0, 2.0}) {
+    for (const char* sample : {"montana-storm", "gauge-event", "caquot", "diversion-basin"}) {
+      std::string name = std::string(sample) + "_at_" + step_name(dt);
+      for (auto& ch : name)
+        if (ch == '-') ch = '_';
+      const bool socose_refused = dt < 1.0 && (std::string(sample) == "montana-storm" ||
+                                               std::string(sample) == "gauge-event");
+      cases.push_back({name, sample_at(sample, dt, nullptr), socose_refused ? socose : ""});
+    }
+    cases.push_back({"first_network_at_" + step_name(dt),
+                     [dt](const TestFolder& dir) { write_scenario(dir.path(), first_network(dt, false)); },
+                     ""});
+    // The Caquot peak of a catchment as its window creates it needs a lag
+    // of 0.81 min, which only the step of 0.25 min samples.
+    cases.push_back({"first_network_under_caquot_at_" + step_name(dt),
+                     [dt](const TestFolder& dir) { write_scenario(dir.path(), first_network(dt, true)); },
+                     dt > 0.25 ? caquot : ""});
+  }
+  // The caquot sample's BV_NORD as a new catchment's window gives it (5 ha,
+  // 50 m, slope 0.005, ci 0.60), its reach R_NORD at 600 and 1200 m.
+  for (const float length : {600.0f, 1200.0f}) {
+    cases.push_back({"caquot_new_catchment_on_" + std::to_string(static_cast<int>(length)) + "_m_at_0_25",
+                     sample_at("caquot", 0.25,
+                               [length](const TestFolder& dir, const std::string& model) {
+                                 for (const auto& [k, v] :
+                                      {std::pair{1, 5.0f}, {2, 50.0f}, {3, 0.005f}, {4, 0.60f}})
+                                   element_value("BV_NORD", k, v)(dir, model);
+                                 element_value("R_NORD", 2, length)(dir, model);
+                               }),
+                     ""});
+  }
+  // R_PRAIRIE 20 km long at a slope of 0.00015: 153 sub-reaches at 2 min,
+  // 611 at 0.5 min; its water partly still on the way at the end.
+  for (const double dt : {0.5, 2.0})
+    cases.push_back({"diversion_basin_long_flat_path_at_" + step_name(dt),
+                     sample_at("diversion-basin", dt,
+                               [](const TestFolder& dir, const std::string& model) {
+                                 element_value("R_PRAIRIE", 2, 20000.0f)(dir, model);
+                                 element_value("R_PRAIRIE", 3, 0.00015f)(dir, model);
+                               }),
+                     ""});
+  // R_NORD almost flat: its water takes 11.57 min through a sub-reach at a
+  // slope of 1E-05, longer than the 2 min step.
+  for (const auto& [name, slope] : {std::pair{"1e_05", 1.0e-5f}, {"3e_05", 3.0e-5f}, {"5e_06", 5.0e-6f}})
+    cases.push_back({std::string("montana_storm_reach_slope_") + name + "_at_2_00",
+                     sample_at("montana-storm", 2.0, element_value("R_NORD", 3, slope)), ""});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ChainFlowPathContinuity, testing::ValuesIn(flow_path_cases()),
+                         [](const testing::TestParamInfo<FlowPathCase>& p) { return p.param.name; });
 
 // An operations table that does not keep the volumes (an outlet saved twice,
 // a register added into itself): quav runs and succeeds, and both its error

@@ -389,31 +389,6 @@ inline std::string catchment_data(double area_ha, double length_m, double slope)
          value_text(length_m) + " m  pente =" + value_text(slope);
 }
 
-// A flow path whose routing weighs the inflow of a step's end below 0 at the
-// run's step: a rise of the inflow drives the outflow below 0, which is
-// taken as 0, and the outlet receives water that never fell. The routing
-// runs as it is; the user is told once, with the step from which it does not
-// happen, rounded up to the 4 digits printed.
-inline std::string flow_path_creates_water(std::string_view catchment, std::string_view reaches,
-                                           double dt_minutes, double celerity, double sub_reach,
-                                           double shortest_minutes) {
-  double bound = shortest_minutes;
-  if (bound > 0.0 && std::isfinite(bound)) {
-    const double unit = std::pow(10.0, std::floor(std::log10(bound)) - 3.0);
-    bound = std::ceil(bound / unit) * unit;
-    if (bound < shortest_minutes) bound += unit;
-  }
-  return " ** attention: chemin hydraulique du bv " + std::string(engines::trim_right(catchment)) +
-         " (" + std::string(reaches) + ") : pas de temps de" +
-         engines::messages::fixed_text(dt_minutes, 8, 2) +
-         " mn inferieur a dL / (1.1 V) =" + value_text(shortest_minutes) +
-         " mn (celerite V =" + value_text(celerity) + " m/s, sous-troncons de" +
-         value_text(sub_reach) +
-         " m), coefficient c1 negatif : le debit a l exutoire, ramene a 0 ou il serait negatif,"
-         " cree de l eau a une montee de l hydrogramme (un pas de temps d au moins" +
-         value_text(bound) + " mn l evite)";
-}
-
 // An SCS store whose base-flow constant is shorter than the run's step: the
 // store gives out at most what it holds, its constant taken as the step, and
 // the user is told once, with the constant and the step.
@@ -427,22 +402,42 @@ inline std::string scs_base_flow_outruns_step(std::string_view catchment, double
          " egale au pas de temps";
 }
 
-// A flow path whose sub-reach takes the water longer than the whole run: no
-// step of the run weighs the inflow of a step's end at 0 or above, the outlet
-// gets back the falls of the inflow as rises, and the storage law counts
-// water by the million m3. A data error (a slope or value of the reaches
-// almost 0), named with the step the path would need.
+// A flow path whose water takes longer than the whole run through one of its
+// sub-reaches of about 300 m: a slope or value of the reaches almost 0, whose
+// water never reaches the outlet in the run, and which a step shorter than
+// that time would cut into sub-reaches by the million. A data error, named
+// with that time, the sub-reach and the celerity.
 inline std::vector<std::string> flow_path_beyond_the_run(std::string_view catchment,
                                                          std::string_view reaches,
-                                                         double shortest_minutes,
+                                                         double crossing_minutes,
                                                          double duration_minutes,
-                                                         double celerity) {
+                                                         double celerity, double sub_reach) {
   return {" ** erreur de donnees pour le bv " + std::string(catchment) + " **",
-          " chemin hydraulique (" + std::string(reaches) + ") : pas de temps necessaire dL / (1.1 V) =" +
-              value_text(shortest_minutes) + " mn superieur a la duree du calcul de" +
+          " chemin hydraulique (" + std::string(reaches) +
+              ") : temps de parcours d un sous-troncon de" + value_text(sub_reach) +
+              " m, dL / (1.1 V) =" + value_text(crossing_minutes) +
+              " mn, superieur a la duree du calcul de" +
               engines::messages::fixed_text(duration_minutes, 10, 2) + " mn (celerite V =" +
               value_text(celerity) + " m/s)",
           " revoir la pente, la longueur et les coefficients des troncons du chemin", ""};
+}
+
+// A restart or a save of a flow path that the run's step cuts into more
+// sub-reaches than the state record's 100 slots (the step shorter than the
+// water takes through its sub-reaches of about 300 m): the count, the step
+// and the shortest step, in hundredths of a minute, at which the path fits.
+// The reaches' records follow.
+inline std::vector<std::string> flow_path_state_at_step(std::string_view catchment,
+                                                        int sub_reaches, double dt_minutes,
+                                                        double step_that_fits) {
+  return {" ** erreur de donnees pour le bv " + std::string(catchment) + " **",
+          " etat du bv impossible a sauver ou relire :",
+          " le chemin hydraulique compte " + std::to_string(sub_reaches) +
+              " sous-troncons au pas de temps de" + engines::messages::fixed_text(dt_minutes, 8, 2) +
+              " mn (100 au plus) : prendre un pas de temps d au moins" +
+              engines::messages::fixed_text(step_that_fits, 8, 2) +
+              " mn, ou calculer sans sauvegarde ni reprise",
+          ""};
 }
 
 // The continuity error above 1 % of the net rain: a warning of a run that

@@ -213,23 +213,9 @@ TEST(RunoffChain, EveryKindOfRainRunsThroughRuxentaAndQuavRunsOnItsOutputs) {
                                  "1 1 30.", "2 2 36.", "3 3 12.", "'x'", "1 1 6.", "3 3 3."}));
     testing_support::run_in(RUXENTA_EXE, dir);
     ASSERT_EQ(dir.read("ruxenta.err"), "    0\r\n") << dir.read("ruxenta.log");
-    // At a one-minute step the flow-path routing dips below zero on a steep
-    // rise and is held at zero, which adds water: each flow path that does is
-    // said, the continuity may name the catchments, and nothing else may be
-    // said.
-    const std::string messages = engines::testing_support::log_messages(dir.read("ruxenta.log"));
-    std::istringstream rlog(messages);
-    for (std::string line; std::getline(rlog, line);)
-      EXPECT_TRUE(c.caquot && (line.rfind(" ** attention: erreur de continuite", 0) == 0 ||
-                               line.rfind("    bilan non ferme pour le bv ", 0) == 0 ||
-                               line.rfind(" ** attention: chemin hydraulique du bv ", 0) == 0))
-          << line;
-    if (c.caquot) {
-      EXPECT_NE(messages.find(" ** attention: chemin hydraulique du bv BV1 (R1) : pas de temps de"
-                              "    1.00 mn inferieur a dL / (1.1 V) =  0.1631E+01 mn"),
-                std::string::npos)
-          << messages;
-    }
+    // At a one-minute step the flow paths are cut into sub-reaches short
+    // enough for it, and nothing is said: the continuity stays below 1 %.
+    EXPECT_EQ(engines::testing_support::log_messages(dir.read("ruxenta.log")), "");
 
     // Both outlets, in element order, each with its 121 or 25 points and
     // some water.

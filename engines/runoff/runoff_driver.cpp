@@ -267,17 +267,31 @@ void check_catchments(RunoffRun& run, const std::vector<OutletGroup>& groups, bo
       // Sub-reaches of 300 m are routed one after the other at every step.
       if (!(c.path.lp <= max_flow_path_length))
         report_at(c, messages::catchment_data_fault(c.name, "le chemin hydraulique depasse 1000 km"));
-      // A path the water needs longer than the run to cross one sub-reach
-      // cannot be routed at any step the run could take.
+      // A path whose water takes longer than the whole run through one of
+      // its sub-reaches of about 300 m: a slope or value of its reaches
+      // almost 0, whose water never reaches the outlet, and which the step
+      // would cut into sub-reaches by the million.
       hy::FlowPath path = c.path;
-      if (const auto scheme = hy::reach_scheme(path, dt_s);
-          !(scheme.shortest_step() / 60.0 <= duration_minutes))
-        report(messages::flow_path_beyond_the_run(c.name, c.reaches, scheme.shortest_step() / 60.0,
+      const auto scheme = hy::reach_scheme(path, dt_s);
+      const bool beyond_the_run = !(scheme.crossing / 60.0 <= duration_minutes);
+      if (beyond_the_run)
+        report(messages::flow_path_beyond_the_run(c.name, c.reaches, scheme.crossing / 60.0,
                                                   duration_minutes,
-                                                  static_cast<double>(scheme.v)));
+                                                  static_cast<double>(scheme.v),
+                                                  static_cast<double>(path.lp) /
+                                                      hy::sub_reach_count(path.lp)));
       if (keeps_state) {
         auto lines = hy::state_slot_faults(c.name, caquot ? 0 : c.transfer, c.k, dt_s, c.path.lp);
-        if (!lines.empty() && hy::sub_reach_count(c.path.lp) > hy::max_sub_reaches) {
+        const bool too_long = hy::sub_reach_count(c.path.lp) > hy::max_sub_reaches;
+        // A step too short for the 300 m sub-reaches cuts the path into
+        // more, each of which keeps its outflow in a slot of the state.
+        const bool cut_beyond_slots =
+            !too_long && !beyond_the_run && scheme.r > hy::max_sub_reaches;
+        if (cut_beyond_slots)
+          lines = messages::flow_path_state_at_step(
+              c.name, scheme.r, static_cast<double>(dt_s) / 60.0,
+              hy::step_for_sub_reaches(c.path, hy::max_sub_reaches).value_or(0.0));
+        if (!lines.empty() && (too_long || cut_beyond_slots)) {
           // Too many sub-reaches: the length is the routing reaches', whose
           // records are quoted.
           while (!lines.empty() && lines.back().empty()) lines.pop_back();
@@ -538,11 +552,6 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
                            f.report(), f.counted()));
       }
       const auto at_catchment = hy::hyd_stats(q, dt);
-      // Each catchment's flow path is routed once in the run: said once.
-      if (const auto scheme = hy::reach_scheme(c.path, dt); scheme.creates_water())
-        run.log(messages::flow_path_creates_water(
-            c.name, c.reaches, static_cast<double>(dt) / 60.0, static_cast<double>(scheme.v),
-            static_cast<double>(scheme.dl), scheme.shortest_step() / 60.0));
       stored += hy::propagate_reach_chain(c.path, dt, q, io);
       const auto at_outlet = hy::hyd_stats(q, dt);
       {

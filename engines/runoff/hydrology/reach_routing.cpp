@@ -4,6 +4,7 @@
 #include "transfer.h"
 #include "whole_number.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -52,6 +53,16 @@ std::vector<std::string> state_slot_faults(const std::string& catchment, int tra
           " etat du bv impossible a sauver ou relire :", why, ""};
 }
 
+namespace {
+
+// A bound of the count, beyond any path the engine routes: the run refuses
+// a path whose water takes longer than the whole run through a sub-reach of
+// about 300 m, which keeps a path's sub-reaches below its 300 m ones times
+// the run's points (at most 3334 x 3000).
+constexpr int most_sub_reaches = 1 << 30;
+
+} // namespace
+
 ReachScheme reach_scheme(FlowPath& path, float dt) {
   if (path.lp <= 0.0f) path.lp = 0.1f;
   if (path.ceq <= 0.0f) path.ceq = 0.01f;
@@ -62,14 +73,41 @@ ReachScheme reach_scheme(FlowPath& path, float dt) {
   s.dl = path.lp;
   if (s.r == 0) s.r = 1;
   else s.dl = path.lp / static_cast<float>(s.r);
+  s.crossing = static_cast<double>(s.dl) / (2.0 * 0.55 * static_cast<double>(s.v));
   s.a = 2.0f * 0.55f * s.v * dt;
+  if (s.a < s.dl) {
+    // The first count whose sub-reaches the water runs through in a step,
+    // as the reals give dl; more than the 300 m ones since a < dl.
+    const double needed = std::ceil(static_cast<double>(path.lp) / static_cast<double>(s.a));
+    s.r = needed < static_cast<double>(most_sub_reaches) ? std::max(static_cast<int>(needed), s.r + 1)
+                                                         : most_sub_reaches;
+    s.dl = path.lp / static_cast<float>(s.r);
+    while (s.a < s.dl && s.r < most_sub_reaches) {
+      ++s.r;
+      s.dl = path.lp / static_cast<float>(s.r);
+    }
+  }
   s.c1 = (s.a - s.dl) / (s.a + s.dl);
   s.c2 = -s.a / (s.a + s.dl);
   return s;
 }
 
-double ReachScheme::shortest_step() const {
-  return static_cast<double>(dl) / (2.0 * 0.55 * static_cast<double>(v));
+std::optional<double> step_for_sub_reaches(FlowPath path, int count) {
+  if (sub_reach_count(path.lp <= 0.0f ? 0.1f : path.lp) > count) return std::nullopt;
+  const ReachScheme at_one_second = reach_scheme(path, 1.0f);
+  // a grows with the step: the step at which a reaches lp / count, in
+  // hundredths of a minute upward, checked as the run takes a step typed so.
+  const double a_per_second = static_cast<double>(at_one_second.a);
+  double hundredths = std::ceil(static_cast<double>(path.lp) / static_cast<double>(count) /
+                                a_per_second / 60.0 * 100.0);
+  if (!(hundredths >= 1.0)) hundredths = 1.0;
+  for (;;) {
+    const float minutes = static_cast<float>(hundredths / 100.0);
+    if (reach_scheme(path, minutes * 60.0f).r <= count) return hundredths / 100.0;
+    // One hundredth more, or a little more where a hundredth no longer
+    // tells the reals apart.
+    hundredths = std::max(hundredths + 1.0, std::ceil(hundredths * 1.0001));
+  }
 }
 
 double propagate_reach_chain(FlowPath& path, float dt, std::vector<float>& q,

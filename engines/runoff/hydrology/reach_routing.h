@@ -5,6 +5,7 @@
 
 #include "state_record.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,19 +33,22 @@ struct FlowPath {
 };
 FlowPath equivalent_path(const FlowPathSums& sums);
 
-// Number of sub-reaches the path is routed through.
+// Number of sub-reaches of about 300 m of a path of lp m.
 int sub_reach_count(float lp);
-
-// The data error of a restart or save whose state slots would overlap: the
-// unit hydrograph's history (slots 11..10+n) running into the sub-reaches'
-// (101..), or more sub-reaches than the record holds. Empty when sound.
-std::vector<std::string> state_slot_faults(const std::string& catchment, int transfer_code,
-                                           float k, float dt, float lp);
 
 // The coefficients of the routing along a path at a step dt (s): the
 // celerity V (m/s), r sub-reaches of dl m, a = 2 x 0.55 x V x dt, and
 // W(j) = W(j-1) + c1 (Q(j) - Q(j-1)) + c2 (W(j-1) - Q(j-1)). The path's
 // values of 0 or below are replaced by their floors in place.
+//
+// c1 is the weight of the inflow of the step's end. It would be below 0
+// where the step is shorter than dl / (1.1 V), the time the water takes
+// through a sub-reach (0.55 is the half of 1.1): a rise of the inflow would
+// drive the outflow below 0, taken as 0, water out of nothing. Such a path
+// is cut into as many more sub-reaches as bring dl down to a, the length the
+// water runs in a step at 1.1 V, and c1 to 0 or above. At a step that
+// carries the water through a sub-reach of about 300 m the sub-reaches are
+// those.
 struct ReachScheme {
   float v = 0.0f;
   int r = 1;
@@ -52,15 +56,24 @@ struct ReachScheme {
   float a = 0.0f;
   float c1 = 0.0f;
   float c2 = 0.0f;
-  // c1 is the weight of the inflow of the step's end: below 0 (a step
-  // shorter than dl / (1.1 V), the time the water takes through a
-  // sub-reach, when 0.55 is the half of 1.1), a rise of the inflow drives
-  // the outflow below 0, where it is taken as 0: water out of nothing.
-  bool creates_water() const { return c1 < 0.0f; }
-  // The step (s) from which c1 is not below 0.
-  double shortest_step() const;
+  // The time (s) the water takes through one of the sub-reaches of about
+  // 300 m, whatever the step.
+  double crossing = 0.0;
 };
 ReachScheme reach_scheme(FlowPath& path, float dt);
+
+// The shortest step, in minutes to the hundredth as a scenario gives it, at
+// which the path is routed through at most `count` sub-reaches; none where
+// its sub-reaches of about 300 m are more than that.
+std::optional<double> step_for_sub_reaches(FlowPath path, int count);
+
+// The data error of a restart or save whose state slots would overlap: the
+// unit hydrograph's history (slots 11..10+n) running into the sub-reaches'
+// (101..), or more sub-reaches of about 300 m than the record holds. Empty
+// when sound. (A path cut into more at a short step is the engine's to
+// refuse, with the step that fits: step_for_sub_reaches.)
+std::vector<std::string> state_slot_faults(const std::string& catchment, int transfer_code,
+                                           float k, float dt, float lp);
 
 // Routes the hydrograph q along the path (Muskingum-Cunge style sub-reaches);
 // the path's values of 0 or below are replaced by their floors in place.

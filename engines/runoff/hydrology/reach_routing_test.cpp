@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace ombreval::runoff::hydrology {
@@ -75,6 +77,54 @@ TEST(ReachRouting, NoPathGetsItsFloors) {
   const double v = 40.0 * std::sqrt(0.0005) * std::pow(0.01, 0.33);
   const double a = 1.1 * v * 60.0;
   EXPECT_TRUE(near_rel(q[1], (a - 0.1) / (a + 0.1)));
+}
+
+// A path of 1200.67 m at a slope of 0.005 and a value of 1: V = 2.83 m/s,
+// whose water takes 96.5 s through each of its 4 sub-reaches of 300.17 m.
+// A shorter step cuts it into sub-reaches the water runs through in a step,
+// at a weight c1 of 0 or above; a rise of the inflow then drives no outflow
+// below 0, and what leaves and what the sub-reaches hold is what came in.
+struct CutCase {
+  float dt;  // s
+  int r;
+};
+
+TEST(ReachRouting, AStepShorterThanASubReachTakesCutsThePathAndKeepsTheWater) {
+  for (const CutCase c : {CutCase{15.0f, 26}, {30.0f, 13}, {60.0f, 7}, {96.0f, 5}, {97.0f, 4},
+                          {120.0f, 4}}) {
+    SCOPED_TRACE(c.dt);
+    FlowPath path{1200.67f, 0.005f, 1.0f};
+    const ReachScheme s = reach_scheme(path, c.dt);
+    EXPECT_EQ(s.r, c.r);
+    EXPECT_FLOAT_EQ(s.dl, 1200.67f / static_cast<float>(c.r));
+    EXPECT_GE(s.c1, 0.0f);
+    EXPECT_LE(s.dl, s.a);
+    EXPECT_NEAR(s.crossing, 300.1675 / (1.1 * 40.0 * std::sqrt(0.005)), 1.0e-3);
+
+    // A sharp rise to 2 m3/s held for 10 min, then dry for 2 hours.
+    const auto steps = static_cast<std::size_t>(7800.0f / c.dt);
+    std::vector<float> q(steps + 1, 0.0f);
+    for (std::size_t j = 1; static_cast<float>(j) * c.dt <= 600.0f; ++j) q[j] = 2.0f;
+    const auto in = static_cast<double>(hyd_stats(q, c.dt).volume);
+    const double held = propagate_reach_chain(path, c.dt, q, {});
+    EXPECT_NEAR(static_cast<double>(hyd_stats(q, c.dt).volume) + held, in, 1.0e-4 * in);
+    EXPECT_LE(*std::max_element(q.begin(), q.end()), 2.0f);
+  }
+}
+
+TEST(ReachRouting, TheStepAtWhichAPathFitsTheSavedState) {
+  // 20 km at a slope of 0.00015, a value of 8.5: V = 0.99 m/s, 131 m in a
+  // step of 2 min, 153 sub-reaches; at most 100 from 3.06 min.
+  const FlowPath flat{20000.0f, 0.00015f, 8.5f};
+  FlowPath path = flat;
+  EXPECT_EQ(reach_scheme(path, 120.0f).r, 153);
+  EXPECT_EQ(step_for_sub_reaches(flat, 100), 3.06);
+  EXPECT_LE(reach_scheme(path, 3.06f * 60.0f).r, 100);
+  EXPECT_GT(reach_scheme(path, 3.05f * 60.0f).r, 100);
+  // A path whose sub-reaches of 300 m are more than 100 fits at no step.
+  EXPECT_EQ(step_for_sub_reaches({40000.0f, 0.01f, 8.5f}, 100), std::nullopt);
+  // One that fits at any step: the shortest step a scenario gives.
+  EXPECT_EQ(step_for_sub_reaches({250.0f, 0.01f, 8.5f}, 100), 0.01);
 }
 
 TEST(HydStats, FirstLargestValueAndTrapezoidVolume) {
