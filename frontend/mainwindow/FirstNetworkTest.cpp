@@ -100,6 +100,17 @@ class FirstNetworkTest : public FrmMainTest {
     const ui::MessageWindow* log = port.openMessageWindow(ui::MessageWindowKind::Log);
     return log != nullptr ? log->Lines() : QStringList();
   }
+  // The last continuity line of an engine's log in the run folder (" erreur de continuite des
+  // volumes : ... m3 soit ... % ...") and its percentage; an empty line when there is none.
+  static std::pair<QString, double> Continuity(const QString& log) {
+    static const QRegularExpression line(
+        QStringLiteral("^ erreur de continuite des volumes :.* soit\\s*(\\S+) %"));
+    std::pair<QString, double> found{QString(), 1.0e9};
+    for (const QString& text : Text(log).split(QLatin1Char('\n')))
+      if (const QRegularExpressionMatch m = line.match(text); m.hasMatch())
+        found = {text.trimmed(), m.captured(1).toDouble()};
+    return found;
+  }
   // The runoff engine's continuity line in it.
   QString RunoffContinuity() {
     for (const QString& line : RunLog())
@@ -171,8 +182,9 @@ TEST_F(FirstNetworkTest, DrawnThroughTheWindowItRunsWithTheFiguresOfTheReadme) {
 // 0.60) under a Caquot storm of the samples' ten-year coefficients (a = 5.9, b = -0.59): its
 // Caquot peak, 2.171 m3/s, needs a lag of 0.81 min, which the scenario's step of 2 min cannot
 // sample (a lag of 2 steps gives at most 0.833 m3/s). The run stops saying so and naming a step
-// that gives it; at that step the network runs and the catchment's hydrograph peaks at the
-// Caquot peak.
+// that gives it; that step typed in the scenario window, the network runs: each catchment peaks
+// within 1 % of its Caquot peak, and the water balance of both engines closes within 0.1 %, the
+// routing reaches of 1200.67 m from the catchments to their outlets making no water at that step.
 TEST_F(FirstNetworkTest, ANewCatchmentUnderACaquotStormRunsAtTheStepItsRefusalNames) {
   ASSERT_TRUE(CopyTheEngines());
   FirstNetworkWalk walk;
@@ -202,8 +214,15 @@ TEST_F(FirstNetworkTest, ANewCatchmentUnderACaquotStormRunsAtTheStepItsRefusalNa
         " ramener le pas de temps de simulation a      0.25 mn au plus"}) {
     EXPECT_TRUE(shown.contains(QString::fromLatin1(line))) << line << "\n" << shown.join('\n').toStdString();
   }
+  // The step the message names, as the user reads it there.
+  static const QRegularExpression named(
+      QStringLiteral("^ ramener le pas de temps de simulation a\\s+(\\S+) mn au plus$"));
+  QString step;
+  for (const QString& line : shown)
+    if (const QRegularExpressionMatch m = named.match(line); m.hasMatch()) step = m.captured(1);
+  ASSERT_FALSE(step.isEmpty()) << shown.join('\n').toStdString();
 
-  FirstNetworkWalk::EditScenario(window, QStringLiteral("0.25"), 1);
+  FirstNetworkWalk::EditScenario(window, step, 1);
   port.clear();
   FirstNetworkWalk::Run(window);
   for (const QString& box : Boxes()) ADD_FAILURE() << box.toStdString();
@@ -215,11 +234,18 @@ TEST_F(FirstNetworkTest, ANewCatchmentUnderACaquotStormRunsAtTheStepItsRefusalNa
   ASSERT_EQ(rows.size(), 2u);
   for (const QStringList& row : rows) {
     EXPECT_EQ(row[3], QStringLiteral("2.17")) << row.join(' ').toStdString();
-    EXPECT_NEAR(row[4].toDouble(), 2.171, 0.022) << row.join(' ').toStdString();
+    EXPECT_LE(std::abs(row[4].toDouble() - 2.171) / row[4].toDouble(), 0.01)
+        << row.join(' ').toStdString();
   }
   const auto hydrographs = Hydrographs(RunFolder() + QStringLiteral("Projet_Premier.hys"));
   ASSERT_EQ(hydrographs.size(), 2u);
   for (const auto& q : hydrographs) EXPECT_GT(*std::max_element(q.begin(), q.end()), 0.5);
+  // The water balance of each engine: the net rain against what the hydrographs carry (ruxenta),
+  // what comes in against what leaves and stays (quav).
+  for (const char* log : {"ruxenta.log", "quav.log"}) {
+    const auto [line, percent] = Continuity(RunFolder() + QString::fromLatin1(log));
+    EXPECT_LE(std::abs(percent), 0.1) << log << ": " << line.toStdString();
+  }
   window.Context().quitAsked = true;
 }
 

@@ -98,15 +98,17 @@ bool search_lag(CaquotResult& r, float area, float length, float slope, float ci
   const auto close = [qc](float qmax) { return qmax > 0.0f && std::fabs(qc - qmax) / qmax <= 0.01f; };
 
   // The secant search, then halving once both sides are found; its lag stands
-  // wherever it converges.
+  // wherever it converges. A lag falling to its floor of 2 steps after the
+  // fourth hydrograph stands there only where the floor's peak is within 1%
+  // of the Caquot peak; elsewhere the bracket below looks on from the floor.
   const float kmin = 2.0f * dt / 60.0f;
   const float klim = kmin + 0.01f * kmin;
   float kb = 0.0f;
   float kh = 0.0f;
   for (int count = 2; count <= 21; ++count) {
     if (count > 4 && k < klim) {
-      run(kmin);
-      return true;
+      if (close(run(kmin))) return true;
+      break;
     }
     const float qmax = run(k);
     // A hydrograph of no peak (the storm outside the grid) gives the secant

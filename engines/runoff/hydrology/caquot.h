@@ -47,13 +47,15 @@ struct CaquotResult {
 
 // The lag is adjusted until the reservoir's peak is within 1% of the Caquot
 // peak; a lag falling below 1.01 times its floor (2 steps) after the fourth
-// hydrograph ends the search at that floor. Where that secant search does
-// not converge by its twentieth count, the lag is bracketed between a lag
-// whose peak is above the Caquot peak and one whose peak is below, and the
-// bracket halved until the peak is within 1% (the reservoir's peak varies
-// continuously with the lag, so the halving always ends there).
-// No lag of at least 2 steps giving a peak up to the Caquot peak on this grid
-// is CaquotPeakOutOfReach.
+// hydrograph ends the search at that floor where the floor's peak is within
+// 1% of the Caquot peak. Where that secant search does not converge by its
+// twentieth count or stops at a floor whose peak is off, the lag is bracketed
+// between a lag whose peak is above the Caquot peak and one whose peak is
+// below, and the bracket halved until the peak is within 1% (the reservoir's
+// peak varies continuously with the lag, so the halving always ends there).
+// Every lag returned has its peak within 1% of the Caquot peak. No lag of at
+// least 2 steps giving a peak up to the Caquot peak on this grid is
+// CaquotPeakOutOfReach.
 CaquotResult debit_caquot(float area, float length, float slope, float ci, float dt,
                           std::span<const float> grid_times, float a, float b);
 

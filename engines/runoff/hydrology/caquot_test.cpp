@@ -5,6 +5,7 @@
 #include "caquot.h"
 #include "hydrology_fault.h"
 #include "test_support.h"
+#include "transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -66,18 +67,56 @@ TEST(Caquot, LagSearchConvergesOnThePeakWithinOnePercent) {
   EXPECT_TRUE(near_rel(volume, static_cast<double>(r.hn) * 12.0e4, 1e-4));
 }
 
-TEST(Caquot, ALagFallingToItsFloorAfterTheFourthHydrographStopsThere) {
-  // 5 ha, 300 m, 0.02, ci 0.6: lags 4.745, 2.616, 2.156, then 2.0072, below
-  // 1.01 times the floor of 2 min: the search ends at 2 min without a test.
-  const auto t = grid(200, 60.0f);
-  const auto r = debit_caquot(5.0f, 300.0f, 0.02f, 0.6f, 60.0f, t, montana_a, montana_b);
-  EXPECT_EQ(r.lag, 2.0f);
-  EXPECT_EQ(r.hydrographs, 4);
-  EXPECT_TRUE(near_rel(r.qcaquot, 1.1093729132468728));
-}
-
 // The peak of the reservoir over a grid.
 float peak_of(const CaquotResult& r) { return *std::max_element(r.q.begin(), r.q.end()); }
+
+// A lag falling below 1.01 times its floor of 2 steps after the fourth hydrograph: the floor
+// stands where its peak is within 1 % of the Caquot peak; elsewhere the lag is looked for above
+// the floor, or the peak is said out of reach. Once, the floor stood whatever its peak.
+TEST(Caquot, ALagFallingToItsFloorStandsThereOnlyWhereItsPeakIsTheCaquotPeak) {
+  struct Case {
+    const char* what;
+    float area, length, slope, ci, dt_minutes;
+    float floor_peak;  // m3/s, the peak of a lag of 2 steps
+    bool stands;       // the floor is the lag found
+    float step;        // min, the step a refusal names; 0: the lag is found
+  };
+  const Case cases[] = {
+      {"floor within 1 %", 1.28392f, 500.656f, 0.05f, 0.3f, 2.0f, 0.1070f, true, 0.0f},
+      // Lags 4.745, 2.616, 2.156, 2.0072: the floor of 2 min gives 1.2543 m3/s for 1.1094.
+      {"floor 13 % above", 5.0f, 300.0f, 0.02f, 0.6f, 1.0f, 1.2543f, false, 0.0f},
+      // The floor of 4 min gives 0.2711 m3/s for 0.2347; a lag of 4.25 min gives 0.8 % below.
+      {"floor 15 % above", 1.22f, 284.2f, 0.005f, 0.8f, 2.0f, 0.2711f, false, 0.0f},
+      // The floor of 10 min gives 0.0647 m3/s for 0.1428, and no longer lag gives more.
+      {"floor 55 % below", 0.5f, 181.9f, 0.01f, 0.8f, 5.0f, 0.0647f, false, 1.25f},
+  };
+  for (const Case& c : cases) {
+    const float dt = c.dt_minutes * 60.0f;
+    const auto t = grid(static_cast<int>(120.0f / c.dt_minutes) + 1, dt);
+    const float floor = 2.0f * c.dt_minutes;
+    float hp = 0.0f;
+    float tp = 0.0f;
+    const float first_lag = f_desbordes(c.area, c.length, c.slope, c.ci, hp, tp, 3);
+    std::vector<float> p = caquot_hyetograph(montana_a, montana_b, floor, first_lag, c.ci, dt, t).p;
+    const auto q = caquot_reservoir(floor, dt, p, c.area);
+    EXPECT_TRUE(near_rel(*std::max_element(q.begin(), q.end()), c.floor_peak, 1e-3)) << c.what;
+    try {
+      const auto r = debit_caquot(c.area, c.length, c.slope, c.ci, dt, t, montana_a, montana_b);
+      EXPECT_EQ(c.step, 0.0f) << c.what << ": found " << r.lag;
+      EXPECT_LE(std::abs(peak_of(r) - r.qcaquot) / peak_of(r), 0.01f) << c.what << " lag " << r.lag;
+      if (c.stands) {
+        EXPECT_EQ(r.lag, floor) << c.what;
+        EXPECT_EQ(r.hydrographs, 4) << c.what;
+      } else {
+        EXPECT_GT(r.lag, floor) << c.what;
+      }
+    } catch (const CaquotPeakOutOfReach& f) {
+      EXPECT_EQ(f.step_that_reaches, c.step) << c.what;
+      EXPECT_TRUE(near_rel(f.reached, c.floor_peak, 1e-3)) << c.what;
+      EXPECT_EQ(f.lag, floor) << c.what;
+    }
+  }
+}
 
 TEST(Caquot, APeakNoLagOfTwoStepsReachesNamesTheLargestPeakAndAStepThatReachesIt) {
   struct Case {
@@ -125,18 +164,21 @@ TEST(Caquot, APeakNoLagOfTwoStepsReachesNamesTheLargestPeakAndAStepThatReachesIt
   }
 }
 
-// Every catchment the element window accepts (areas from 0.01 ha, flow paths from 0.01 m,
-// slopes from 0.00001 to 99.99999, imperviousness up to 1) at steps of 1 to 5 minutes over a
-// run of 2 hours: the search ends on a lag whose peak is within 1 % of the Caquot peak (or at
-// the floor of 2 steps, as the secant search ends there), or names a peak out of reach and a
-// step at which the same run finds the lag. It never runs out of tries.
+// Catchments over the ranges the element window accepts (areas and flow paths from 0.01 to
+// 9999999999.99, slopes from 0.00001 to 99.99999, imperviousness from 0.01 to 1) at steps of 1,
+// 2 and 5 minutes over a run of 2 hours: each gets a lag whose peak is within 1 % of its Caquot
+// peak, or a refusal whose peak reached is below the Caquot peak and whose step, where it names
+// one, gives the same run such a lag. The search never runs out of tries.
 TEST(Caquot, TheLagSearchEndsForEveryCatchmentTheWindowAccepts) {
+  const auto within = [](const CaquotResult& r) {
+    return std::abs(peak_of(r) - r.qcaquot) / peak_of(r) <= 0.01f;
+  };
   int found = 0;
   int out_of_reach = 0;
-  for (const float area : {0.01f, 1.0f, 5.0f, 100.0f, 1.0e4f, 1.0e6f})
-    for (const float length : {0.01f, 1.0f, 50.0f, 300.0f, 5000.0f, 1.0e5f})
-      for (const float slope : {0.00001f, 0.005f, 1.0f, 99.99999f})
-        for (const float ci : {0.01f, 0.6f, 1.0f})
+  for (const float area : {0.01f, 0.5f, 1.22f, 5.0f, 50.0f, 1.0e4f, 9999999999.99f})
+    for (const float length : {0.01f, 50.0f, 181.9f, 284.2f, 700.0f, 5000.0f, 9999999999.99f})
+      for (const float slope : {0.00001f, 0.005f, 0.01f, 0.05f, 0.3f, 99.99999f})
+        for (const float ci : {0.01f, 0.3f, 0.6f, 0.8f, 1.0f})
           for (const float dt_minutes : {1.0f, 2.0f, 5.0f}) {
             const float dt = dt_minutes * 60.0f;
             const auto t = grid(static_cast<int>(120.0f / dt_minutes) + 1, dt);
@@ -146,20 +188,23 @@ TEST(Caquot, TheLagSearchEndsForEveryCatchmentTheWindowAccepts) {
             try {
               const auto r = debit_caquot(area, length, slope, ci, dt, t, montana_a, montana_b);
               ++found;
-              const float q = peak_of(r);
-              EXPECT_TRUE(std::abs(q - r.qcaquot) / q <= 0.01f || r.lag == 2.0f * dt_minutes) << what;
+              EXPECT_TRUE(within(r)) << what << ": lag " << r.lag << " peak " << peak_of(r) << " for "
+                                     << r.qcaquot;
             } catch (const CaquotPeakOutOfReach& f) {
               ++out_of_reach;
               EXPECT_LT(f.reached, f.qcaquot) << what;
               if (f.step_that_reaches == 0.0f) continue;
               EXPECT_LT(f.step_that_reaches, dt_minutes) << what;
               const float finer = f.step_that_reaches * 60.0f;
-              const auto r = debit_caquot(area, length, slope, ci, finer,
-                                          grid(static_cast<int>(120.0f / f.step_that_reaches) + 1, finer),
-                                          montana_a, montana_b);
-              EXPECT_TRUE(std::abs(peak_of(r) - r.qcaquot) / peak_of(r) <= 0.01f ||
-                          r.lag == 2.0f * f.step_that_reaches)
-                  << what;
+              try {
+                const auto r = debit_caquot(area, length, slope, ci, finer,
+                                            grid(static_cast<int>(120.0f / f.step_that_reaches) + 1, finer),
+                                            montana_a, montana_b);
+                EXPECT_TRUE(within(r)) << what << " at " << f.step_that_reaches << " min: lag " << r.lag
+                                       << " peak " << peak_of(r) << " for " << r.qcaquot;
+              } catch (const CaquotPeakOutOfReach&) {
+                ADD_FAILURE() << what << ": refused at " << f.step_that_reaches << " min, the step named";
+              }
             } catch (const HydrologyFault& f) {
               ADD_FAILURE() << what << ": " << f.lines().front();
             }
