@@ -397,7 +397,7 @@ TEST_F(FrmMainTest, RenamedAndAccentedElementsKeepTheirResultsInEveryView) {
   };
   port.clear();
   rename(channel, QStringLiteral("Fossé_Nord"));
-  const QString reminder = QStringLiteral("Ne pas oublier de MajUsIdDansIgroup/option de sortie");
+  const QString reminder = QStringLiteral("Le collecteur ouvert est renommé : les déversoirs et les bassins qui le désignent prennent son nouveau nom.");
   ASSERT_EQ(port.boxes().size(), 1u);
   EXPECT_EQ(port.boxes()[0].text, reminder);
   rename(accented, QStringLiteral("C_Prés_Straße"));
