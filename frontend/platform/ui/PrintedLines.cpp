@@ -46,9 +46,12 @@ void PaintPrintedLines(QPainter& painter, const QRectF& paper, int resolution,
     newPageWhenFull();
   };
   // Without columns a line longer than the room between the margins goes on over the next
-  // printed lines, broken after its last blank that fits (within a word that fills a whole line,
-  // at the character that would pass the margin): no text runs past the paper's edge.
+  // printed lines, a little indented, broken after its last blank that fits (within a word that
+  // fills a whole line, at the character that would pass the margin): no text runs past the
+  // paper's edge. A blank before the punctuation that French sets apart (";", ":", "!", "?") keeps
+  // the mark with its words.
   const double right = room / scale;
+  const double indent = 2.0 * metrics.horizontalAdvance(QLatin1Char('0'));
   const auto fitting = [&](const QString& text, double from) {
     qsizetype low = 0, high = text.size();
     while (low < high) {
@@ -59,26 +62,31 @@ void PaintPrintedLines(QPainter& painter, const QRectF& paper, int resolution,
     if (low > 0 && low < text.size() && text[low - 1].isHighSurrogate()) --low;
     return low;
   };
+  const auto breaksAt = [](const QString& text, qsizetype at) {
+    if (text[at] != QLatin1Char(' ')) return false;
+    return at + 1 >= text.size() || !QStringLiteral(";:!?").contains(text[at + 1]);
+  };
   const auto paintWrapped = [&](QString rest, double& x) {
     while (true) {
       const double width = metrics.horizontalAdvance(rest);
-      if (x + width <= right || right <= 0.0) {
+      if (x + width <= right || right <= indent) {
         painter.drawText(QPointF(x, y + metrics.ascent()), rest);
         x += width;
         return;
       }
       const qsizetype n = fitting(rest, x);
       qsizetype cut = n;
-      if (n < rest.size() && rest[n] != QLatin1Char(' ')) {
-        const qsizetype blank = rest.left(n).lastIndexOf(QLatin1Char(' '));
+      if (n < rest.size() && !breaksAt(rest, n)) {
+        qsizetype blank = n - 1;
+        while (blank > 0 && !breaksAt(rest, blank)) --blank;
         if (blank > 0) {
           cut = blank;
-        } else if (x > 0.0) {
+        } else if (x > indent) {
           cut = 0;  // the word starts the next line
         }
       }
       // A character wider than the whole room is printed alone on its line.
-      if (cut == 0 && x <= 0.0) cut = rest.size() > 1 && rest[0].isHighSurrogate() ? 2 : 1;
+      if (cut == 0 && x <= indent) cut = rest.size() > 1 && rest[0].isHighSurrogate() ? 2 : 1;
       if (cut > 0) painter.drawText(QPointF(x, y + metrics.ascent()), rest.left(cut));
       rest = rest.mid(cut);
       while (rest.startsWith(QLatin1Char(' '))) rest.remove(0, 1);
@@ -87,7 +95,7 @@ void PaintPrintedLines(QPainter& painter, const QRectF& paper, int resolution,
         return;
       }
       nextLine();
-      x = 0.0;
+      x = indent;
     }
   };
 
