@@ -15,6 +15,8 @@
 #include "platform/ui/QtUserInterface.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -173,7 +175,16 @@ int Run(int argc, char** argv) {
     canvas::ReadDrawingFile(network, a[2].toStdString(), canvas::LoadMode::Replace);
     ctx.workingFolder = a[3];
     ctx.handOver.pageTitle = "Profil en long";
-    return curves::WriteProfile(ctx, network, {a[4]}) ? 0 : 1;
+    if (!curves::WriteProfile(ctx, network, {a[4]})) return 1;
+    // The profile is written in the program's own work folder, which goes with the program: its
+    // two files are copied into the work folder given.
+    const QString own = QFileInfo(ctx.handOver.path).absolutePath();
+    for (const char* name : {"Prof.Crb", "Prof.Mst"}) {
+      const QString copy = a[3] + QLatin1Char('/') + QLatin1String(name);
+      QFile::remove(copy);
+      if (!QFile::copy(own + QLatin1Char('/') + QLatin1String(name), copy)) return 1;
+    }
+    return 0;
   }
   std::fprintf(stderr, "usage: see the head of result_screenshot.cpp\n");
   return 2;

@@ -506,10 +506,10 @@ void PageDrawing::DrawComments(const std::vector<CommentRecord>& comments) {
 
 // --- Curves ---------------------------------------------------------------------------------
 
-void PageDrawing::ReportPlotError(std::int32_t number, const QString& description, int line) {
-  ui_.messageBox(QStringLiteral("Module PlotUcm, erreur n° ") + QString::number(number) +
-                     QStringLiteral(" : ") + description + QStringLiteral(" ligne:") +
-                     QString::number(line),
+void PageDrawing::ReportPlotError(const QString& description) {
+  const QString curve = plottedCurve_.isEmpty() ? QString() : QLatin1Char(' ') + plottedCurve_;
+  ui_.messageBox(QStringLiteral("La courbe") + curve + QStringLiteral(" n'est pas dessinée : ") +
+                     description,
                  ui::kProgramTitle, ui::MessageIcon::None, ui::MessageButtons::Ok);
 }
 
@@ -518,7 +518,6 @@ void PageDrawing::PlotUcm(const std::vector<double>& xValues, const std::vector<
                           const QString& lineStyleText, const QString& lineWidthText,
                           const QString& lineColourText, int markerType,
                           const QString& fillColourText, int markerSize, int shapeOption) {
-  int line = 1;
   try {
     attributes_.lineStyle = ReadWhole(lineStyleText);
     attributes_.lineWidth = ReadNumber(lineWidthText);
@@ -542,7 +541,6 @@ void PageDrawing::PlotUcm(const std::vector<double>& xValues, const std::vector<
       default:
         break;
     }
-    line = 2;
     const bool lineType = IsLineType(markerType);
     auto visible = [&](double x, double y) {
       return g_.scaleXMin - kSmallestRange < x && x < g_.scaleXMax + kSmallestRange &&
@@ -578,7 +576,6 @@ void PageDrawing::PlotUcm(const std::vector<double>& xValues, const std::vector<
         ClipAndAddSegment(px, py, x, y);
       }
     }
-    line = 3;
     const bool drawn = !points_.empty();
     if (lineType && drawn) {
       const canvas::Point first = points_.front();
@@ -607,7 +604,6 @@ void PageDrawing::PlotUcm(const std::vector<double>& xValues, const std::vector<
           break;
       }
     }
-    line = 4;
     // Bars: the verticals of a line curve that was drawn, and of a curve drawn as bars only
     // (plot kind 0, the profile's verticals at the nodes); markers carry none.
     const bool bars = barsFlag != 0 && ((lineType && drawn) || markerType == 0);
@@ -624,9 +620,9 @@ void PageDrawing::PlotUcm(const std::vector<double>& xValues, const std::vector<
       }
     }
   } catch (const core::OmbrevalError& e) {
-    ReportPlotError(e.number(), e.description(), line);
+    ReportPlotError(e.description());
   } catch (const canvas::CanvasError& e) {
-    ReportPlotError(5, QString::fromStdString(e.what()), line);
+    ReportPlotError(QString::fromStdString(e.what()));
   }
 }
 
@@ -784,11 +780,10 @@ void PageDrawing::PlotLegendSample(double xLeft, double xRight, double y,
 
 // --- The page -------------------------------------------------------------------------------
 
-void PageDrawing::ReportPageFault(std::int32_t number, qsizetype line,
-                                  const QString& description) {
-  ui_.messageBox(QStringLiteral("Erreur dans Korbane, n° ") + QString::number(number) +
-                     QStringLiteral(" (ligne ") + QString::number(line) +
-                     QStringLiteral(") : ") + description,
+void PageDrawing::ReportPageFault(qsizetype line, const QString& description) {
+  ui_.messageBox(QStringLiteral("Page de courbes") +
+                     (line > 0 ? QStringLiteral(", ligne ") + QString::number(line) : QString()) +
+                     QStringLiteral(" : ") + description,
                  QStringLiteral("Traçage de courbe"), ui::MessageIcon::Critical,
                  ui::MessageButtons::Ok);
 }
@@ -821,13 +816,15 @@ void PageDrawing::DrawCurves(const QString& mstFolder, const std::vector<CurveRe
       // The other curves are drawn: the box names the statement whose curve is missing.
       const std::size_t k = first + static_cast<std::size_t>(i - 1);
       const bool known = k < statements.size();
-      ReportPageFault(core::kErrFileNotFound, known ? statements[k].line : kNoPageLine,
+      ReportPageFault(known ? statements[k].line : kNoPageLine,
                       QStringLiteral("Courbe \"%1\" absente du fichier %2").arg(name, file) +
                           (known ? QStringLiteral(" : ") + statements[k].text : QString()));
       continue;
     }
+    plottedCurve_ = name;
     PlotUcm(x, y, barsFlag, c.legend, n, c.lineStyle, c.lineWidth, c.lineColour, c.plotKind,
             c.fillColour, c.markerSize, c.option);
+    plottedCurve_.clear();
   }
 }
 
@@ -901,11 +898,11 @@ bool PageDrawing::MstDraw(bool noLegend, const QString& mstFile) {
     DrawComments(comments);
     return true;
   } catch (const PageLineError& e) {
-    ReportPageFault(e.number(), e.line(), e.description());
+    ReportPageFault(e.line(), e.description());
   } catch (const core::OmbrevalError& e) {
-    ReportPageFault(e.number(), kNoPageLine, e.description());
+    ReportPageFault(kNoPageLine, e.description());
   } catch (const canvas::CanvasError& e) {
-    ReportPageFault(5, kNoPageLine, QString::fromStdString(e.what()));
+    ReportPageFault(kNoPageLine, QString::fromStdString(e.what()));
   }
   ui_.showProgress(0);
   return false;

@@ -90,7 +90,7 @@ class PageDrawing {
   // Splits the description into page files, writes the record file of page 1 ("P1.TMP",
   // "P1.ctl" in the working folder) and draws it. False when nothing could be drawn: a failed
   // split or record creation (after their messages; no earlier page or record file is read),
-  // or a failure during the drawing (after "Erreur dans Korbane ...").
+  // or a failure during the drawing (after "Page de courbes, ligne ...").
   bool MstDraw(bool noLegend, const QString& mstFile);
   // The page and record files that MstDraw wrote, for whoever deletes them when done.
   const QStringList& WorkFiles() const { return workFiles_; }
@@ -115,8 +115,8 @@ class PageDrawing {
   void DrawComments(const std::vector<CommentRecord>& comments);
 
   // One curve of the frame, its X and Y in 1..pointCount. barsFlag non-zero draws a vertical
-  // from each visible point down to the scale's bottom. Failures show "Module PlotUcm ..." and
-  // stop this curve only.
+  // from each visible point down to the scale's bottom. Failures show "La courbe ... n'est pas
+  // dessinée : " and their cause, and stop this curve only.
   void PlotUcm(const std::vector<double>& xValues, const std::vector<double>& yValues,
                int barsFlag, const QString& labelText, std::int32_t pointCount,
                const QString& lineStyleText, const QString& lineWidthText,
@@ -162,11 +162,11 @@ class PageDrawing {
   // Places the glyph over the segment (vertical or horizontal), else draws the line.
   void GlyphLineCm(const QString& name, double x0, double y0, double x1, double y1);
   void ApplyAttributes();
-  void ReportPlotError(std::int32_t number, const QString& description, int line);
-  // The general message of a page that cannot be drawn as written: "Erreur dans Korbane, n° "
-  // number " (ligne " the line of the description at fault ") : " description; line 0 when the
-  // failure lies on no line of it.
-  void ReportPageFault(std::int32_t number, qsizetype line, const QString& description);
+  void ReportPlotError(const QString& description);
+  // The general message of a page that cannot be drawn as written: "Page de courbes, ligne " the
+  // line of the description at fault " : " description; without the line when the failure lies
+  // on no line of it (a file of the page that cannot be read or written).
+  void ReportPageFault(qsizetype line, const QString& description);
   // The curves of a frame; `statements` from `first` on are their PLOTXY lines in the page.
   void DrawCurves(const QString& mstFolder, const std::vector<CurveRecord>& curves,
                   bool scaleAccepted, const std::vector<PageStatement>& statements,
@@ -176,6 +176,8 @@ class PageDrawing {
   ui::UserInterface& ui_;
   QString workingFolder_;
   QStringList workFiles_;
+  // The curve being drawn, named in the box of a failure (empty for a plot of no page's curve).
+  QString plottedCurve_;
   PageGeometry g_;
   double initialTop_ = 0.0;
   double plotTop_ = 0.0;

@@ -218,7 +218,7 @@ TEST_F(PageDrawingTest, MessagesOfAPageThatCannotBeDrawnWhole) {
   EXPECT_FALSE(drawing.MstDraw(false, Write(QStringLiteral("o.mst"), "note\r\nPAGE\r\nENDPAGE\r\n")));
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_EQ(ui.boxes()[0].text,
-            QStringLiteral("Erreur dans Korbane, n° 52 (ligne 1) : Ligne hors d'une page : note"));
+            QStringLiteral("Page de courbes, ligne 1 : Ligne hors d'une page : note"));
   EXPECT_EQ(ui.boxes()[0].title, QStringLiteral("Traçage de courbe"));
 }
 
@@ -396,7 +396,8 @@ TEST_F(CurvePlotTest, TooManyPointsStopThePlotWithItsMessage) {
                   QStringLiteral("0"), 1, QStringLiteral("0"), 3, 0);
   EXPECT_EQ(canvas.ObjectCount(), 0u);
   ASSERT_EQ(ui.boxes().size(), 1u);
-  EXPECT_TRUE(ui.boxes()[0].text.startsWith(QStringLiteral("Module PlotUcm, erreur n° 9 : ")));
+  EXPECT_TRUE(ui.boxes()[0].text.startsWith(QStringLiteral("La courbe n'est pas dessinée : ")))
+      << ui.boxes()[0].text.toStdString();
 }
 
 }  // namespace

@@ -297,11 +297,11 @@ TEST_F(PageFilesTest, RecordFileCreationFailures) {
     const char* title;
   } cases[] = {
       {frames, "Dépassement de cadre max  20", "Ombreval"},
-      {comments, "Module CtlCreate, erreur n° 9 : Plus de 500 commentaires dans la page",
+      {comments, "La page n'est pas dessinée : Plus de 500 commentaires dans la page",
        "Lecture de donnée"},
-      {"PAGE\r\nCADRE 1 2 3 4\r\nPLOTXYZ a b c d e 2\r\n3\r\nz1 z2 1 2 3\r\n", "Module CtlCreate, erreur n° 62 : ",
+      {"PAGE\r\nCADRE 1 2 3 4\r\nPLOTXYZ a b c d e 2\r\n3\r\nz1 z2 1 2 3\r\n", "La page n'est pas dessinée : ",
        "Lecture de donnée"},
-      {"PAGE\r\nCADRE 123456 2 3 4\r\nENDCADRE\r\nENDPAGE\r\n", "Module CtlCreate, erreur n° 6 : ",
+      {"PAGE\r\nCADRE 123456 2 3 4\r\nENDCADRE\r\nENDPAGE\r\n", "La page n'est pas dessinée : ",
        "Lecture de donnée"},
   };
   for (const auto& c : cases) {

@@ -227,8 +227,7 @@ bool CtlCreate(ui::UserInterface& ui, const QString& pageFile, const QString& re
     }
     return true;
   } catch (const core::OmbrevalError& e) {
-    ui.messageBox(QStringLiteral("Module CtlCreate, erreur n° ") + QString::number(e.number()) +
-                      QStringLiteral(" : ") + e.description(),
+    ui.messageBox(QStringLiteral("La page n'est pas dessinée : ") + e.description(),
                   QStringLiteral("Lecture de donnée"), ui::MessageIcon::Critical,
                   ui::MessageButtons::Ok);
     return false;

@@ -105,7 +105,7 @@ double SectionHeight(canvas::Canvas& canvas, canvas::Handle section) {
 }
 
 bool pWriteProfCrb(canvas::Canvas& canvas, const QStringList& ids, const QString& curveFile,
-                   QStringList& missing) {
+                   QStringList& missing, QString* cause) {
   QStringList lines;
   double start = 0.0;
   for (const QString& idText : ids) {
@@ -167,11 +167,11 @@ bool pWriteProfCrb(canvas::Canvas& canvas, const QStringList& ids, const QString
     }
     start = d;
   }
-  return core::WriteTextFile(curveFile, lines);
+  return core::WriteTextFile(curveFile, lines, cause);
 }
 
 bool pWriteProfMst(core::ProgramContext& ctx, canvas::Canvas& /*canvas*/, const QStringList& ids,
-                   const QString& pageFile, const QString& curveFile) {
+                   const QString& pageFile, const QString& curveFile, QString* cause) {
   double xMin = 999999999, xMax = -9999999999, yMin = 999999999, yMax = -9999999999;
   CrbMinMax(ctx.ui(), curveFile, xMin, xMax, yMin, yMax);
   if (xMax < -99999999) return false;
@@ -211,7 +211,12 @@ bool pWriteProfMst(core::ProgramContext& ctx, canvas::Canvas& /*canvas*/, const 
     plot(QStringLiteral("    Plotxy 1 "), QStringLiteral("ZV_") + id, QStringLiteral(" 0 1 16711680 0  0 "));
   }
   page << QStringLiteral(" EndCadre") << QStringLiteral("ENDPAGE");
-  return core::WriteTextFile(pageFile, page);
+  return core::WriteTextFile(pageFile, page, cause);
+}
+
+QString ProfileNotWrittenText(const QString& file, const QString& cause) {
+  return QStringLiteral("Le profil en long n'est pas dessiné : écriture impossible du fichier ") +
+         file + QStringLiteral(" (") + cause + QLatin1Char(')');
 }
 
 bool WriteProfile(core::ProgramContext& ctx, canvas::Canvas& canvas, const QStringList& ids) {
@@ -221,17 +226,27 @@ bool WriteProfile(core::ProgramContext& ctx, canvas::Canvas& canvas, const QStri
                          QStringLiteral("Visu de profil en long"));
     return false;
   }
-  const QString curves = ctx.workingFolder + QStringLiteral("/Prof.Crb");
-  const QString page = ctx.workingFolder + QStringLiteral("/Prof.Mst");
+  // The profile is drawn from the program's own work folder, as every result view is: the
+  // network's folder may be one the user can only read.
+  const QString folder = ctx.ViewsWorkFolder();
+  const QString curves = folder + QStringLiteral("/Prof.Crb");
+  const QString page = folder + QStringLiteral("/Prof.Mst");
   core::NoteNewWorkFile(ctx, curves);
   core::NoteNewWorkFile(ctx, page);
+  QString cause;
+  const auto refused = [&ctx, &cause](const QString& file) {
+    ctx.ui().exclamation(ProfileNotWrittenText(file, cause), QStringLiteral("Profil en long"));
+    return false;
+  };
   QStringList missing;
-  if (!pWriteProfCrb(canvas, ids, curves, missing)) return false;
+  if (!pWriteProfCrb(canvas, ids, curves, missing, &cause)) return refused(curves);
   if (!missing.isEmpty())
     ctx.ui().information(QStringLiteral("Collecteurs absents du réseau, laissés hors du profil : ") +
                              missing.join(QStringLiteral(", ")),
                          QStringLiteral("Profil en long"));
-  if (!pWriteProfMst(ctx, canvas, ids, page, curves)) return false;
+  // An unreadable curve file has been named by its reader already.
+  if (!pWriteProfMst(ctx, canvas, ids, page, curves, &cause))
+    return cause.isEmpty() ? false : refused(page);
   ctx.handOver.path = page;
   return true;
 }

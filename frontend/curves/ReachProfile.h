@@ -43,17 +43,22 @@ double SectionHeight(canvas::Canvas& canvas, canvas::Handle section);
 
 // Writes the three lines of each reach (Ids in increasing order) into the curve file, written
 // whole. Collectors listed by a reach but gone from the network are left out and named in
-// `missing` once. False when the file could not be written.
+// `missing` once. False when the file could not be written, with `cause` (when given) saying why.
 bool pWriteProfCrb(canvas::Canvas& canvas, const QStringList& ids, const QString& curveFile,
-                   QStringList& missing);
+                   QStringList& missing, QString* cause = nullptr);
 // Writes the page description of the profile over the curve file (named "Prof.crb" in it, so it
-// is found beside the page). False when the curve file cannot be read or the page written.
+// is found beside the page). False when the curve file cannot be read (its reader names it) or
+// the page written (`cause`, when given, says why).
 bool pWriteProfMst(core::ProgramContext& ctx, canvas::Canvas& canvas, const QStringList& ids,
-                   const QString& pageFile, const QString& curveFile);
+                   const QString& pageFile, const QString& curveFile, QString* cause = nullptr);
 
-// "&Visu profil": the ticked reaches (Ids) become "Prof.Crb" and "Prof.Mst" in the working
-// folder and the hand-over path names the page. No reach: the box "aucun bief n'a été défini
-// !!!" and false.
+// The box of a profile whose file cannot be written: the file and the system's cause.
+QString ProfileNotWrittenText(const QString& file, const QString& cause);
+
+// "&Visu profil": the ticked reaches (Ids) become "Prof.Crb" and "Prof.Mst" in the program's own
+// work folder (the working folder when none could be made) and the hand-over path names the
+// page. No reach: the box "aucun bief n'a été défini !!!" and false; a file that cannot be
+// written: the box naming it and its cause, and false.
 bool WriteProfile(core::ProgramContext& ctx, canvas::Canvas& canvas, const QStringList& ids);
 
 }  // namespace ombreval::curves

@@ -350,12 +350,13 @@ TEST(ProfileSample, MontanaStormReachOne) {
   canvas::Canvas network;
   canvas::ReadDrawingFile(network, std::filesystem::path(EXAMPLES_DIR) / "montana-storm" / "Tilleuls.mtf", canvas::LoadMode::Replace);
   ASSERT_TRUE(WriteProfile(ctx, network, {"1"}));
-  const QString curves = QString::fromLatin1(Bytes(dir.filePath("Prof.Crb")));
+  const QDir own(ctx.OwnWorkFolder());
+  const QString curves = QString::fromLatin1(Bytes(own.filePath("Prof.Crb")));
   EXPECT_TRUE(curves.startsWith("'ZR_1'\r\n      0.00     52.40\r\n    180.00     50.60\r\n"));
   EXPECT_TRUE(curves.contains("    550.00     47.70\r\n'ZV_1'"));
   EXPECT_TRUE(curves.contains("'ZTN_1'\r\n      0.00     54.90\r\n    180.00     53.20\r\n"
                               "    400.00     51.60\r\n    550.00     50.30\r\n"));
-  const QString page = QString::fromLatin1(Bytes(dir.filePath("Prof.Mst")));
+  const QString page = QString::fromLatin1(Bytes(own.filePath("Prof.Mst")));
   EXPECT_TRUE(page.contains("    Echelle \"F\" 0  550  44  60  10  2 "));
   EXPECT_TRUE(page.contains("    Plotxy 1 \"Prof.crb\" \"ZTN_1\" \"\" 0 2 0 0  0 \r\n"));
   EXPECT_TRUE(ui.boxes().empty());
@@ -449,8 +450,9 @@ TEST_F(ReachFixture, ProfileCurves) {
   EXPECT_EQ(missing, QStringList{"GONE"});
   ctx.handOver.pageTitle = "Profil en long";
   ASSERT_TRUE(WriteProfile(ctx, canvas, {"1", "2"}));
-  EXPECT_EQ(ctx.handOver.path, dir.filePath("Prof.Mst"));
-  const QString page = QString::fromLatin1(Bytes(dir.filePath("Prof.Mst")));
+  const QString pageFile = ctx.OwnWorkFolder() + QStringLiteral("/Prof.Mst");
+  EXPECT_EQ(ctx.handOver.path, pageFile);
+  const QString page = QString::fromLatin1(Bytes(pageFile));
   EXPECT_TRUE(page.startsWith("PAGE  \"A4\"  \"H\"  \"Profil en long\"\r\n"
                               " Cadre  2 28 2 20  \"Bief 1, 2\"  6 0 0 6 0 0\r\n"));
   EXPECT_TRUE(page.contains("    Plotxy 0 \"Prof.crb\" \"*ZR_2\" \"\" 0  0  0  0  0 \r\n"

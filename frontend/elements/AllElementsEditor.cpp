@@ -813,7 +813,9 @@ bool AllElementsEditor::Save() {
     ctx_.ui().showProgress(0);
     const auto* failure = dynamic_cast<const core::OmbrevalError*>(&e);
     core::ReportFailure(ctx_, failure != nullptr ? *failure : core::OmbrevalError(-1, e.what()),
-                        QStringLiteral("erreur pour l'elm ") + QString::number(tab));
+                        QStringLiteral("Enregistrement arrêté à l'onglet ") +
+                            QString::number(tab) +
+                            QStringLiteral(" : les onglets précédents sont enregistrés"));
     return false;
   }
   edit.Commit();

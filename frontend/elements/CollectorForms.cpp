@@ -133,7 +133,9 @@ void frmCao::AfterOk(const QString& oldId, const QString& newId) {
   if (network::UpperCaseName(core::TrimBlanks(oldId)) ==
       network::UpperCaseName(core::TrimBlanks(newId)))
     return;
-  ctx_.ui().messageBox(QStringLiteral("Ne pas oublier de MajUsIdDansIgroup/option de sortie"),
+  // The overflows and basins of its upstream node that named it carry the new name already.
+  ctx_.ui().messageBox(QStringLiteral("Le collecteur ouvert est renommé : les déversoirs et les "
+                                      "bassins qui le désignent prennent son nouveau nom."),
                        ui::kProgramTitle, ui::MessageIcon::None, ui::MessageButtons::Ok);
 }
 

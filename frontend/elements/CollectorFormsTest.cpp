@@ -99,7 +99,7 @@ TEST_F(CollectorFormsTest, RenamedOpenChannelRemindsOnce) {
     ASSERT_EQ(ui.recorded.size(), reminded ? 1u : 0u) << typed;
     if (reminded) {
       EXPECT_EQ(ui.recorded[0].text,
-                QStringLiteral("Ne pas oublier de MajUsIdDansIgroup/option de sortie"));
+                QStringLiteral("Le collecteur ouvert est renommé : les déversoirs et les bassins qui le désignent prennent son nouveau nom."));
       EXPECT_EQ(TagOf(overflow, "IdDer_a"), "Fosse_A");
     }
   }

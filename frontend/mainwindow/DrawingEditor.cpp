@@ -38,6 +38,10 @@ constexpr canvas::Colour kYellow = 0xFFFF;
 
 const QString kDisplayBand = QStringLiteral("DISPLAYMANAGERBAND");
 const QString kCreateBand = QStringLiteral("RESO_CREATE");
+// What the box of a failed gesture says after the cause: what the user did.
+const QString kToolRefused = QStringLiteral("L'outil choisi n'est pas pris");
+const QString kClickRefused = QStringLiteral("Le clic sur le dessin n'est pas suivi d'effet");
+const QString kKeyRefused = QStringLiteral("La touche frappée sur le dessin n'est pas suivie d'effet");
 
 std::int32_t Round32(double v) { return static_cast<std::int32_t>(network::RoundHalfEven(v)); }
 
@@ -223,10 +227,10 @@ void DrawingEditor::barMain_ToolClick(const QString& bandName, const QString& to
     }
     ctx_.view.canvasPointer = static_cast<std::int16_t>(view_.Settings().mousePointer);
   } catch (const core::OmbrevalError& failure) {
-    core::ReportFailure(ctx_, failure, ctx_.currentAction);
+    core::ReportFailure(ctx_, failure, kToolRefused);
   } catch (const std::exception& failure) {
     core::ReportFailure(ctx_, core::OmbrevalError(5, QString::fromUtf8(failure.what())),
-                        ctx_.currentAction);
+                        kToolRefused);
   }
 }
 
@@ -498,10 +502,10 @@ void DrawingEditor::MouseUp(int button, int shift, double x, double y) {
     }
     view_.Refresh();
   } catch (const core::OmbrevalError& failure) {
-    core::ReportFailure(ctx_, failure, QStringLiteral("MouseUp"));
+    core::ReportFailure(ctx_, failure, kClickRefused);
   } catch (const std::exception& failure) {
     core::ReportFailure(ctx_, core::OmbrevalError(5, QString::fromUtf8(failure.what())),
-                        QStringLiteral("MouseUp"));
+                        kClickRefused);
   }
 }
 
@@ -680,10 +684,10 @@ void DrawingEditor::KeyDown(int& key, int& shift) {
         break;
     }
   } catch (const core::OmbrevalError& failure) {
-    core::ReportFailure(ctx_, failure, QStringLiteral("KeyDown"));
+    core::ReportFailure(ctx_, failure, kKeyRefused);
   } catch (const std::exception& failure) {
     core::ReportFailure(ctx_, core::OmbrevalError(5, QString::fromUtf8(failure.what())),
-                        QStringLiteral("KeyDown"));
+                        kKeyRefused);
   }
 }
 

@@ -297,7 +297,7 @@ TEST_F(DrawingEditorTest, SplitToolRefusesACutLeavingAPartOfNoLength) {
     EXPECT_EQ(BoxTexts(), (std::vector<QString>{QStringLiteral(
                               "Le point de coupure est trop près d'une extrémité de la liaison : "
                               "une partie aurait une longueur de 0.00 m\r"
-                              "LinkBreakMode: attention obj. non cohérents")}));
+                              "Division du tronçon refusée : le réseau est laissé tel qu'il était")}));
     EXPECT_EQ(canvas::SerializeDrawing(model), before);
   }
   port.clear();

@@ -409,7 +409,7 @@ void frmMain::mTag2InfoBulle() {
     text1_->raise();
   } catch (const std::exception& failure) {
     ctx_.raise(5, QString::fromUtf8(failure.what()));
-    core::ShowErrorReport(ctx_, QStringLiteral("InfoBulle"));
+    core::ShowErrorReport(ctx_, QStringLiteral("Les données de l'élément ne peuvent être affichées"));
   }
 }
 

@@ -1,7 +1,9 @@
 // The result views of the main window's menus: the reach list, the longitudinal profile (drawn
 // by the plotting program trevanil) and the capacity map.
 #include "core/context/WorkFiles.h"
+#include "core/files/TextFiles.h"
 #include "core/system/SystemServices.h"
+#include "curves/ReachProfile.h"
 #include "curves/windows/ResultWindows.h"
 #include "mainwindow/frmMain.h"
 #include "network/TagQueries.h"
@@ -32,19 +34,27 @@ void frmMain::SetUpResultViews() {
     }
     const QString page = ctx_.handOver.path;
     if (page.isEmpty() || !QFile::exists(page)) return;
-    const QString shown = ctx_.workingFolder + QStringLiteral("/Trevanil.Mst");
+    // The plotting program draws the page in the page's folder (the program's own work folder),
+    // where it finds the curve file and writes its own files.
+    const QString folder = QFileInfo(page).absolutePath();
+    const QString shown = folder + QStringLiteral("/Trevanil.Mst");
     ctx_.handOver.pageFile = shown;
     ctx_.handOver.lastPageFile = page;
     core::NoteNewWorkFile(ctx_, shown);
-    QFile::remove(shown);
-    if (!QFile::copy(page, shown)) return;
+    QFile source(page);
+    QString cause;
+    if (!source.open(QIODevice::ReadOnly) || !core::WriteFileBytes(shown, source.readAll(), &cause)) {
+      ctx_.ui().exclamation(curves::ProfileNotWrittenText(shown, cause),
+                            QStringLiteral("Profil en long"));
+      return;
+    }
     // The plotting program is ours, beside this program; nothing else is looked for.
     const QString program = ctx_.programFolder + QStringLiteral("/trevanil");
     if (!QFileInfo::exists(program)) {
       ctx_.ui().information(QStringLiteral("Fonction non disponible : trevanil"));
       return;
     }
-    core::RunProcessAndWait(ctx_, program, {QStringLiteral("Trevanil.Mst")}, ctx_.workingFolder);
+    core::RunProcessAndWait(ctx_, program, {QStringLiteral("Trevanil.Mst")}, folder);
   });
   document_->AddCommand("mnuExploit_ResCarto", [this] {
     exploitationMenu_->SayWhoseResults();

@@ -4,7 +4,10 @@
 #include "mainwindow/frmMainFixture.h"
 
 #include "core/settings/GeneralProcedures.h"
+#include "curves/ReachProfile.h"
 #include "model/ModelMark.h"
+
+#include <unistd.h>
 
 #include "unwritable_files.h"
 
@@ -255,6 +258,95 @@ TEST_F(FrmMainTest, ResultsOfAnotherWindowsDrawingAreSaidSoBeforeEveryView) {
   window.close();
 }
 
+// The sample opened from a folder the user can only read (and root too, where the file system
+// keeps the immutable flag), and its first reach drawn as a user does it: "Profil en long...",
+// the reach's check box ticked with a click and Space, "&Visu profil". A stand-in for the plotting
+// program beside this one keeps the page and the curves it is given, read from its working
+// folder.
+class ProfileOfAReadOnlyNetwork : public FrmMainTest {
+ protected:
+  void SetUp() override {
+    FrmMainTest::SetUp();
+    networkFolder = folder + QStringLiteral("/partage");
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("partage")));
+    ASSERT_TRUE(OpenTilleuls(networkFolder + QStringLiteral("/Tilleuls.mtf")));
+    QFile plotter(folder + QStringLiteral("/trevanil"));
+    ASSERT_TRUE(plotter.open(QIODevice::WriteOnly));
+    // The page names its curve file "Prof.crb": found whatever the case of its name.
+    plotter.write(("#!/bin/sh\ncat \"$1\" Prof.[Cc]rb > '" + drawn.toUtf8() + "'\n"));
+    plotter.close();
+    plotter.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    before = QDir(networkFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  }
+  // Draws reach 1 with the network's folder unwritable; false when root can still write it.
+  bool DrawTheFirstReach() {
+    EXPECT_TRUE(QFile(networkFolder).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    const engines::testing_support::Unchangeable locked(networkFolder.toStdString());
+    if (!locked.set() && ::geteuid() == 0) return false;
+    bool shown = false;
+    WhenShown<curves::frmProf>([&shown](curves::frmProf& dialog) {
+      shown = true;
+      auto* view = dialog.findChild<grid::GridWidget*>(QStringLiteral("Spread1"));
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(1, 1).center());
+      QTest::keyClick(view, Qt::Key_Space);
+      dialog.findChild<QPushButton*>(QStringLiteral("cmdVisu"))->click();
+      if (dialog.isVisible()) dialog.close();
+    });
+    port.clear();
+    window.Click("mnuOpt_Bief_Profil");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(QDir(networkFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    return true;
+  }
+  void TearDown() override {
+    QFile(networkFolder).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  QString networkFolder;
+  QString drawn = dir.path() + QStringLiteral("/dessin.txt");
+  QStringList before;
+};
+
+// The page and its curve file are written in the program's own work folder and drawn from there.
+TEST_F(ProfileOfAReadOnlyNetwork, IsDrawnFromTheProgramsOwnFolder) {
+  if (!DrawTheFirstReach()) GTEST_SKIP() << "the folder stays writable by root";
+  EXPECT_TRUE(port.boxes().empty()) << port.boxes()[0].text.toStdString();
+  QStringList lines;
+  ASSERT_TRUE(core::ReadTextLines(drawn, lines));
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines[0], QStringLiteral("PAGE  \"A4\"  \"H\"  \"Profil en long\""));
+  EXPECT_TRUE(lines.contains(QStringLiteral("'ZR_1'")));
+  EXPECT_TRUE(QFile::exists(window.Context().OwnWorkFolder() + QStringLiteral("/Prof.Mst")));
+}
+
+// Where no folder of its own can be made either (a system's temporary folder that cannot be
+// written), the box names the file and the cause, and nothing is handed to the plotting program.
+TEST_F(ProfileOfAReadOnlyNetwork, NamesTheFileAndTheCauseWhereNoFolderCanBeWritten) {
+  const QString temporary = folder + QStringLiteral("/temporaire");
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("temporaire")));
+  ASSERT_TRUE(QFile(temporary).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+  bool done = false;
+  {
+    const engines::testing_support::Unchangeable locked(temporary.toStdString());
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.toUtf8());
+    done = (locked.set() || ::geteuid() != 0) && DrawTheFirstReach();
+    if (tmp.isNull()) {
+      qunsetenv("TMPDIR");
+    } else {
+      qputenv("TMPDIR", tmp);
+    }
+  }
+  QFile(temporary).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  if (!done) GTEST_SKIP() << "the folders stay writable by root";
+  ASSERT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(port.boxes()[0].title, QStringLiteral("Profil en long"));
+  EXPECT_EQ(port.boxes()[0].text,
+            curves::ProfileNotWrittenText(networkFolder + QStringLiteral("/Prof.Crb"),
+                                          QStringLiteral("accès refusé")));
+  EXPECT_FALSE(QFile::exists(drawn));
+}
+
 // The reach list, the profile and the capacity map open from their menus over the sample.
 TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
@@ -300,8 +392,9 @@ TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
   port.clear();
   window.Click("mnuOpt_Bief_Profil");
   EXPECT_EQ(seen, "frmProf");
-  // The page goes to the plotting program as "Trevanil.Mst" (no trevanil in this test's folder).
-  EXPECT_TRUE(QFile::exists(ctx.workingFolder + QStringLiteral("/Trevanil.Mst")));
+  // The page goes to the plotting program as "Trevanil.Mst" in the program's own work folder (no
+  // trevanil in this test's folder).
+  EXPECT_TRUE(QFile::exists(ctx.OwnWorkFolder() + QStringLiteral("/Trevanil.Mst")));
   EXPECT_EQ(canvas::SerializeDrawing(window.MDraw1()), before);
   window.close();
 }
@@ -423,7 +516,7 @@ TEST_F(FrmMainTest, RenamedAndAccentedElementsKeepTheirResultsInEveryView) {
   };
   port.clear();
   rename(channel, QStringLiteral("Fossé_Nord"));
-  const QString reminder = QStringLiteral("Ne pas oublier de MajUsIdDansIgroup/option de sortie");
+  const QString reminder = QStringLiteral("Le collecteur ouvert est renommé : les déversoirs et les bassins qui le désignent prennent son nouveau nom.");
   ASSERT_EQ(port.boxes().size(), 1u);
   EXPECT_EQ(port.boxes()[0].text, reminder);
   rename(accented, QStringLiteral("C_Prés_Straße"));
@@ -535,16 +628,17 @@ TEST_F(FrmMainTest, RenamedAndAccentedElementsKeepTheirResultsInEveryView) {
   });
   window.Click("mnuOpt_Bief_Profil");
   QStringList curvesOfProfile;
-  ASSERT_TRUE(core::ReadTextLines(ctx.workingFolder + QStringLiteral("/Prof.Crb"), curvesOfProfile));
+  ASSERT_TRUE(core::ReadTextLines(ctx.OwnWorkFolder() + QStringLiteral("/Prof.Crb"), curvesOfProfile));
   const qsizetype invert = curvesOfProfile.indexOf(QStringLiteral("'ZR_1'"));
   ASSERT_GE(invert, 0);
   EXPECT_EQ(curvesOfProfile.indexOf(QStringLiteral("'ZV_1'")), invert + 7) << "two points a collector";
   window.close();
 }
 
-// The files the result views write under fixed names (the profile's curves and page and the page
-// copy the plotting program draws in the run folder, the routed hydrographs' copy in the program's
-// own work folder) are the program's work files: "&Quitter" deletes them, but not a file of such a name the user had there before.
+// The files the result views write under fixed names (the profile's curves and page, the page copy
+// the plotting program draws and the routed hydrographs' copy, all in the program's own work
+// folder) are the program's work files: "&Quitter" deletes them; a file of such a name the user
+// had in the run folder is neither written nor deleted.
 TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheResultViews) {
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
   const QString run = OpenInItsRunFolder(path);
@@ -566,18 +660,18 @@ TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheResultViews) {
   WhenShown([](QWidget* list) { list->close(); });
   window.Document().DropDown("mnuExploitation");
   window.Click("mnuExploit_ResDeb");
-  const QStringList work{"Trevanil.Mst", "Prof.Mst"};
-  for (const QString& name : work + QStringList{"Prof.Crb"})
-    ASSERT_TRUE(QFile::exists(run + name)) << name.toStdString();
-  const QString copy = ctx.OwnWorkFolder() + QStringLiteral("/crb.Deb");
-  ASSERT_TRUE(QFile::exists(copy));
+  const QString own = ctx.OwnWorkFolder() + QLatin1Char('/');
+  const QStringList work{"Trevanil.Mst", "Prof.Mst", "Prof.Crb", "crb.Deb"};
+  for (const QString& name : work) ASSERT_TRUE(QFile::exists(own + name)) << name.toStdString();
+  QStringList users;
+  ASSERT_TRUE(core::ReadTextLines(run + QStringLiteral("Prof.Crb"), users));
+  EXPECT_EQ(users, QStringList{"le fichier de l'utilisateur"});
 
   port.clear();
   port.messageAnswers = {ui::MessageAnswer::No};
   window.Click("mnuFile_Quit");
   EXPECT_TRUE(ctx.quitAsked);
-  for (const QString& name : work) EXPECT_FALSE(QFile::exists(run + name)) << name.toStdString();
-  EXPECT_FALSE(QFile::exists(copy));
+  for (const QString& name : work) EXPECT_FALSE(QFile::exists(own + name)) << name.toStdString();
   for (const char* kept : {"Prof.Crb", "Decennale_Tilleuls.sor", "Decennale_Tilleuls.deb"})
     EXPECT_TRUE(QFile::exists(run + QLatin1String(kept))) << kept;
   EXPECT_TRUE(QFile::exists(path));

@@ -1,6 +1,7 @@
 // ombreval: the desktop front end. The main window is the program: its load reads the settings
 // file beside the program and ends the program at once when it is missing.
 #include "canvas/large_blocks.h"
+#include "mainwindow/EndSignals.h"
 #include "mainwindow/frmMain.h"
 #include "platform/ui/QtTranslation.h"
 
@@ -29,6 +30,11 @@ int main(int argc, char** argv) {
   if (!window.Load(QCoreApplication::applicationDirPath(),
                    QFileInfo(QCoreApplication::applicationFilePath()).fileName(), arguments))
     return 1;
+  // The program's own work folder stands from the start of the session to its end, whatever
+  // ends it: a signal asking the program to end closes it as its normal end does, and the folder
+  // goes with the window's context.
+  ombreval::mainwindow::QuitOnEndSignals();
+  window.Context().OwnWorkFolder();
   window.show();
   return QApplication::exec();
 }

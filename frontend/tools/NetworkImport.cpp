@@ -611,7 +611,7 @@ void CalageFromRows(core::ProgramContext& ctx, Canvas& canvas, const std::vector
 
 std::int32_t imp_GenNod_MidFile2TxtFile(core::ProgramContext& ctx, const QString& midPath,
                                         const QString& textPath) {
-  const QString tag = QStringLiteral("erreur dans imp_GenNod_MidFile2TxtFile");
+  const QString tag = QStringLiteral("La table des noeuds n'est pas importée");
   QStringList lines;
   if (!core::ReadTextLines(midPath, lines)) {
     ctx.raise(kErrFileNotFound, QStringLiteral("Fichier introuvable : ") + midPath);

@@ -48,7 +48,7 @@ std::int32_t imp_CalageFromNodExtent(core::ProgramContext& ctx, canvas::Canvas& 
 // Writes the blank-separated copy of a MID node table: field 1 trimmed in double quotes, then
 // fields 2 to 15 each after five blanks, fields 6 and 11 rewritten as labels (blanks to "_",
 // upper case) in double quotes. Returns the number of non-blank lines; 0 after an error reported
-// under "erreur dans imp_GenNod_MidFile2TxtFile" (the copy then is not written).
+// with "La table des noeuds n'est pas importée" (the copy then is not written).
 std::int32_t imp_GenNod_MidFile2TxtFile(core::ProgramContext& ctx, const QString& midPath,
                                         const QString& textPath);
 

@@ -266,7 +266,7 @@ TEST_F(NetworkImport, MidNodeTableCopy) {
   EXPECT_EQ(imp_GenNod_MidFile2TxtFile(ctx, Path("absent.Mid"), Path("work/absent.Txt")), 0);
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_TRUE(ui.boxes()[0].text.startsWith(QStringLiteral("Fichier introuvable : ")));
-  EXPECT_TRUE(ui.boxes()[0].text.endsWith(QStringLiteral("erreur dans imp_GenNod_MidFile2TxtFile")));
+  EXPECT_TRUE(ui.boxes()[0].text.endsWith(QStringLiteral("La table des noeuds n'est pas importée")));
   EXPECT_FALSE(QFile::exists(Path("work/absent.Txt")));
 }
 

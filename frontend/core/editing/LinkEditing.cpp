@@ -39,9 +39,8 @@ core::OmbrevalError Refused(const char* why) {
   return core::OmbrevalError(kErrInvalidCall, QString::fromUtf8(why));
 }
 
-void Report(core::ProgramContext& ctx, const std::exception& failure) {
-  const QString tag = QString::fromUtf8(kBreakMergeTag.data(),
-                                        static_cast<qsizetype>(kBreakMergeTag.size()));
+void Report(core::ProgramContext& ctx, const std::exception& failure, std::string_view refused) {
+  const QString tag = QString::fromUtf8(refused.data(), static_cast<qsizetype>(refused.size()));
   if (const auto* own = dynamic_cast<const core::OmbrevalError*>(&failure)) {
     core::ReportFailure(ctx, *own, tag);
   } else {
@@ -247,7 +246,7 @@ void LinkBreakMode(core::ProgramContext& ctx, canvasview::CanvasView& view, Hand
     second = h2;
   } catch (const std::exception& failure) {
     // The edit has rolled back: the drawing is as it was.
-    Report(ctx, failure);
+    Report(ctx, failure, kBreakRefused);
   }
 }
 
@@ -361,7 +360,7 @@ void MergeLinks(core::ProgramContext& ctx, Canvas& canvas, Handle node) {
     canvas.DeleteObject(node);  // u and d go with it
     edit.Commit();
   } catch (const std::exception& failure) {
-    Report(ctx, failure);
+    Report(ctx, failure, kMergeRefused);
   }
 }
 

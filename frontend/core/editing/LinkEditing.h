@@ -3,8 +3,8 @@
 // identity over to the new links.
 //
 // Each is checked first and done whole or not at all: one edit of the canvas, rolled back before
-// a failure is reported (box "LinkBreakMode: attention obj. non cohérents" through the error
-// reporter), so a refused break or merge leaves the drawing exactly as it was.
+// a failure is reported (its cause, then the gesture refused, through the error reporter), so a
+// refused break or merge leaves the drawing exactly as it was.
 #pragma once
 
 #include "canvas/canvas.h"
@@ -17,8 +17,11 @@
 
 namespace ombreval::editing {
 
-// The report tag of every failed break or merge.
-inline constexpr std::string_view kBreakMergeTag = "LinkBreakMode: attention obj. non cohérents";
+// What the box of a failed break or merge says after the cause: the gesture refused.
+inline constexpr std::string_view kBreakRefused =
+    "Division du tronçon refusée : le réseau est laissé tel qu'il était";
+inline constexpr std::string_view kMergeRefused =
+    "Fusion des collecteurs refusée : le réseau est laissé tel qu'il était";
 
 // 100 × |P0P2| / |P0P1|; 0 when |P0P1| is not above 0.00001.
 double RatioDistPct(double x0, double y0, double x1, double y1, double x2, double y2);

@@ -17,7 +17,8 @@ using canvas::Handle;
 using testing::EditingNetwork;
 using testing::TagList;
 
-const QString kReportEnd = QStringLiteral("\rLinkBreakMode: attention obj. non cohérents");
+const QString kReportEnd =
+    QStringLiteral("\rDivision du tronçon refusée : le réseau est laissé tel qu'il était");
 
 TEST(RatioDistPct, StraightLineDistancesFromTheFirstPoint) {
   struct Row {

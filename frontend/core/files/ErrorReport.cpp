@@ -39,7 +39,8 @@ std::int16_t vbFileKill(ProgramContext& ctx, const QString& folder, const QStrin
   const QString resolved = ResolveExistingPath(folder);
   if (resolved.isEmpty() || !QFileInfo(resolved).isDir()) {
     ctx.raise(kErrPathNotFound, QStringLiteral("Chemin d'accès introuvable"));
-    ShowErrorReport(ctx, QStringLiteral("vbFileKill "));
+    ShowErrorReport(ctx, QStringLiteral("Les fichiers de travail de ce dossier ne sont pas supprimés : ") +
+                             folder);
     return 0;
   }
   const QDir dir(resolved);
@@ -51,7 +52,7 @@ std::int16_t vbFileKill(ProgramContext& ctx, const QString& folder, const QStrin
     ++count;
     if (!QFile::remove(full)) {
       ctx.raise(kErrPermissionDenied, QStringLiteral("Permission refusée"));
-      ShowErrorReport(ctx, QStringLiteral("vbFileKill ") + full);
+      ShowErrorReport(ctx, QStringLiteral("Le fichier de travail n'est pas supprimé : ") + full);
       return 0;
     }
   }

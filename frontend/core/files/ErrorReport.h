@@ -19,8 +19,8 @@ QString ErrorReportTitle(const PendingError& error);
 void ReportFailure(ProgramContext& ctx, const OmbrevalError& failure, const QString& tag);
 
 // Deletes the normal files of the folder that match the pattern (compared without regard to
-// case, in name order) and returns how many were deleted; a failure is reported under
-// "vbFileKill <path>" and gives 0.
+// case, in name order) and returns how many were deleted; a failure is reported, naming the
+// folder or the file, and gives 0.
 std::int16_t vbFileKill(ProgramContext& ctx, const QString& folder, const QString& pattern);
 
 }  // namespace ombreval::core

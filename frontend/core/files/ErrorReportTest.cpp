@@ -38,11 +38,11 @@ TEST(ShowErrorReport, ShowsTheExactTitleAndTextThenClearsTheError) {
   for (const Row& r : rows) {
     fake.clear();
     ctx.raise(r.number, QStringLiteral("Fichier introuvable"), r.source, r.line);
-    ShowErrorReport(ctx, QStringLiteral("ergetResoBound"));
+    ShowErrorReport(ctx, QStringLiteral("L'étendue du réseau n'est pas calculée"));
     const auto boxes = fake.boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, r.title);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Fichier introuvable\rergetResoBound"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Fichier introuvable\rL'étendue du réseau n'est pas calculée"));
     EXPECT_EQ(boxes[0].icon, MessageIcon::Exclamation);
     EXPECT_EQ(boxes[0].buttons, ui::MessageButtons::Ok);
     EXPECT_FALSE(ctx.error.pending());
@@ -63,7 +63,9 @@ TEST(vbFileKill, DeletesMatchingFilesAndReportsAMissingFolder) {
   EXPECT_TRUE(fake.recorded.empty());  // nothing matched: no message
   EXPECT_EQ(vbFileKill(ctx, tmp.filePath("absent"), QStringLiteral("*.tmp")), 0);
   ASSERT_EQ(fake.boxes().size(), 1u);
-  EXPECT_TRUE(fake.boxes()[0].text.endsWith(QStringLiteral("\rvbFileKill ")));
+  EXPECT_TRUE(fake.boxes()[0].text.endsWith(
+      QStringLiteral("\rLes fichiers de travail de ce dossier ne sont pas supprimés : ") +
+      tmp.filePath("absent")));
 }
 
 TEST(FileDialogs, CancelPatternsAndMissingFiles) {

@@ -106,8 +106,8 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* cause
   return false;
 }
 
-bool WriteTextFile(const QString& path, const QStringList& lines) {
-  return WriteFileBytes(path, Encode(lines));
+bool WriteTextFile(const QString& path, const QStringList& lines, QString* cause) {
+  return WriteFileBytes(path, Encode(lines), cause);
 }
 
 bool RewriteTextFile(const QString& path, const QStringList& lines) {

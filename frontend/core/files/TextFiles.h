@@ -38,7 +38,7 @@ QByteArray EncodeWindows1252(const QString& text);
 // (when given) saying why in French ("un dossier porte ce nom", "fichier ou dossier introuvable", ...).
 bool WriteFileBytes(const QString& path, const QByteArray& bytes, QString* cause = nullptr);
 // The same for lines, each followed by CR LF.
-bool WriteTextFile(const QString& path, const QStringList& lines);
+bool WriteTextFile(const QString& path, const QStringList& lines, QString* cause = nullptr);
 // The same for a file the program found without regard to case and writes back (a column map, a
 // curve file edited): written under the name it was found with (RewritePath).
 bool RewriteTextFile(const QString& path, const QStringList& lines);

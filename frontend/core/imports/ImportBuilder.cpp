@@ -268,7 +268,7 @@ Handle clim_CreateSymbolInamed(core::ProgramContext& ctx, Canvas& canvas,
     return symbol;
   } catch (const std::exception& failure) {
     ctx.idCounters = counters;
-    Report(ctx, failure, QStringLiteral("clim_CreateSymbolInamed"), handedOver);
+    Report(ctx, failure, QStringLiteral("L'élément importé n'est pas placé"), handedOver);
     return canvas::kNoObject;
   }
 }
@@ -296,7 +296,7 @@ Handle clim_Draw_A_Link(core::ProgramContext& ctx, Canvas& canvas, int kind, Han
     return link;
   } catch (const std::exception& failure) {
     ctx.idCounters = counters;
-    Report(ctx, failure, QStringLiteral("Draw_A_Link"), handedOver);
+    Report(ctx, failure, QStringLiteral("La liaison importée n'est pas tracée"), handedOver);
     return canvas::kNoObject;
   }
 }

@@ -34,7 +34,7 @@ struct ElementNames {
 // side CurSymbolSize, then the kind's tags, then the symbol resized around its centre to the
 // zoom so that it looks as one drawn by hand. Sets MouseLogX/Y to the point and BoundsRect to
 // the first square. The new symbol is current; its handle, 0 after a failure reported under
-// "clim_CreateSymbolInamed", or, when `failure` is given, handed there for the importer to list
+// "L'élément importé n'est pas placé", or, when `failure` is given, handed there for the importer to list
 // with its line (no box).
 canvas::Handle clim_CreateSymbolInamed(core::ProgramContext& ctx, canvas::Canvas& canvas,
                                        const QString& symbolFile, double x, double y, int kind,
@@ -45,7 +45,7 @@ canvas::Handle clim_CreateSymbolInamed(core::ProgramContext& ctx, canvas::Canvas
 // attached, with the current line style, colour and width (in drawing units), no end decoration
 // and the kind's tags. The link is current; its handle, 0 when an end is below 1 or both ends
 // are one object (nothing drawn, no counter raised), or after a failure reported under
-// "Draw_A_Link" (or handed to `failure` when given, as above).
+// "La liaison importée n'est pas tracée" (or handed to `failure` when given, as above).
 canvas::Handle clim_Draw_A_Link(core::ProgramContext& ctx, canvas::Canvas& canvas, int kind,
                                 canvas::Handle upstream, canvas::Handle downstream,
                                 const ElementNames* names = nullptr, QString* failure = nullptr);

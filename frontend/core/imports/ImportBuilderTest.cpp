@@ -148,7 +148,7 @@ TEST_F(Builder, ALinkWithoutTwoDistinctEndsDrawsNothing) {
   // An end that is no object fails inside the canvas: reported, nothing half drawn.
   EXPECT_EQ(clim_Draw_A_Link(ctx, canvas, 5, n1, 9999), 0);
   ASSERT_EQ(ui.recorded.size(), 1u);
-  EXPECT_TRUE(ui.recorded[0].text.endsWith(QStringLiteral("Draw_A_Link")));
+  EXPECT_TRUE(ui.recorded[0].text.endsWith(QStringLiteral("La liaison importée n'est pas tracée")));
   EXPECT_EQ(canvas.ObjectCount(), objects);
   EXPECT_EQ(ctx.idCounters.Get(5), 4);
 }
@@ -221,7 +221,7 @@ TEST_F(Builder, AFailedSymbolLeavesNothingBehind) {
     EXPECT_EQ(ctx.idCounters.Get(99), 2);
     ASSERT_EQ(ui.recorded.size(), 1u);
     EXPECT_EQ(ui.recorded[0].icon, ui::MessageIcon::Exclamation);
-    EXPECT_TRUE(ui.recorded[0].text.endsWith(QStringLiteral("clim_CreateSymbolInamed")));
+    EXPECT_TRUE(ui.recorded[0].text.endsWith(QStringLiteral("L'élément importé n'est pas placé")));
   }
 }
 

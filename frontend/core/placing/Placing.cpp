@@ -223,7 +223,7 @@ canvas::Handle Draw_A_Symbol(core::ProgramContext& ctx, CanvasView& view, double
     return h;
   } catch (const std::exception& failure) {
     Report(ctx, failure,
-           QStringLiteral("Erreur Draw_A_Symbol\nle répertoire des symboles peut être\n"
+           QStringLiteral("Le symbole n'est pas placé\nle répertoire des symboles peut être\n"
                           " mal défini dans le fichier ") +
                SettingsFileName(ctx));
     return canvas::kNoObject;
@@ -276,7 +276,7 @@ canvas::Handle Draw_A_Link(core::ProgramContext& ctx, CanvasView& view, std::str
     network::CreateElement(ctx, canvas, ctx.currentKindKey.toStdString(), false);
     return h;
   } catch (const std::exception& failure) {
-    Report(ctx, failure, QStringLiteral("Draw_A_Link"));
+    Report(ctx, failure, QStringLiteral("La liaison n'est pas tracée"));
     return canvas::kNoObject;
   }
 }

@@ -157,7 +157,7 @@ TEST_F(Placing, FailedPlacementIsReportedAndGivesZero) {
   EXPECT_EQ(Draw_A_Symbol(ctx, view, 1000, 1000, "X_HY"), 0);
   ASSERT_EQ(fake.boxes().size(), 1u);
   EXPECT_TRUE(fake.boxes()[0].text.endsWith(
-      QStringLiteral("Erreur Draw_A_Symbol\nle répertoire des symboles peut être\n"
+      QStringLiteral("Le symbole n'est pas placé\nle répertoire des symboles peut être\n"
                      " mal défini dans le fichier Ombreval.ini")));
   EXPECT_EQ(canvas.ObjectCount(), 0u);
 }
@@ -214,7 +214,7 @@ TEST_F(Placing, LinkWithAMissingEndDrawsNothing) {
   // An end that is no object: reported under the procedure's name.
   EXPECT_EQ(Draw_A_Link(ctx, view, "X_CAC", a, 4242, 0, 0), 0);
   ASSERT_EQ(fake.boxes().size(), 1u);
-  EXPECT_TRUE(fake.boxes()[0].text.endsWith(QStringLiteral("\rDraw_A_Link")));
+  EXPECT_TRUE(fake.boxes()[0].text.endsWith(QStringLiteral("\rLa liaison n'est pas tracée")));
 }
 
 TEST_F(Placing, CreationKindSetsTheCursorOrKeepsIt) {

@@ -119,10 +119,8 @@ ProcessOutcome RunProcessAndWait(ProgramContext& ctx, const QString& program,
   outcome.errorNumber = result.startError;
   if (!result.started) {
     ctx.raise(result.startError, StartErrorDescription(result.startError));
-    ShowErrorReport(ctx, QStringLiteral("erreur no ") + QString::number(result.startError) +
-                             QStringLiteral(" (") +
-                             QString::fromStdString(platform::CommandLineText(request)) +
-                             QLatin1Char(')'));
+    ShowErrorReport(ctx, QStringLiteral("Le programme n'est pas lancé : ") +
+                             QString::fromStdString(platform::CommandLineText(request)));
   }
   return outcome;
 }

@@ -23,7 +23,7 @@ struct ProcessOutcome {
 // working folder, standard input from the null device, and waits for its end while pending
 // events are processed: the windows keep painting, but the user's mouse and key input and window
 // closings made during the wait are refused (dropped, not delivered afterwards). A failed start is reported through ShowErrorReport with the tag
-// "erreur no <n> (<command>)". The front end's own current folder is not changed.
+// "Le programme n'est pas lancé : <command>". The front end's own current folder is not changed.
 ProcessOutcome RunProcessAndWait(ProgramContext& ctx, const QString& program,
                                  const QStringList& arguments, const QString& workingFolder);
 

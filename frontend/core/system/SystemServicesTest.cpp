@@ -93,8 +93,8 @@ TEST(RunProcessAndWait, AMissingProgramIsReported) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, QStringLiteral("Ombreval (erreur n° 2, L 0)"));
   EXPECT_EQ(boxes[0].text,
-            QStringLiteral("Démarrage impossible : fichier ou dossier introuvable\rerreur no 2 "
-                           "(/nonexistent/quav \"a b\")"));
+            QStringLiteral("Démarrage impossible : fichier ou dossier introuvable\rLe programme "
+                           "n'est pas lancé : /nonexistent/quav \"a b\""));
   EXPECT_FALSE(ctx.error.pending());
 
   // A working folder that does not exist is a failed start, not a run in another folder.

@@ -97,8 +97,7 @@ void GetEline(ui::UserInterface& ui, const QString& line, std::int16_t n, QStrin
       if (close < 0) {
         ui.beep();
         ui.messageBox(
-            QStringLiteral(" Erreur dans GetEline.\n\r Un guillemet manquant dans la ligne ") +
-                rest,
+            QStringLiteral("Un guillemet manque dans la ligne ") + rest,
             ui::kProgramTitle, ui::MessageIcon::None, ui::MessageButtons::Ok);
         return;
       }
@@ -159,8 +158,9 @@ std::int16_t XtCourbe(ProgramContext& ctx, const QString& name, const QString& s
                       const QString& destination) {
   TextLineReader file;
   if (!FileExists(source) || !file.open(source)) {
-    ctx.ui().plain(QStringLiteral("Erreur XtCourbe : Fichier  '") + source +
-                   QStringLiteral("'  non trouvé!!!"));
+    ctx.ui().plain(QStringLiteral("La courbe ") + TrimBlanks(name) +
+                   QStringLiteral(" n'est pas lue : fichier ") + source +
+                   QStringLiteral(" introuvable"));
     return 1;
   }
   const QString wanted = TrimBlanks(name);
@@ -183,7 +183,7 @@ std::int16_t XtCourbe(ProgramContext& ctx, const QString& name, const QString& s
     // The block is appended in one write, so a failure leaves the destination as it was.
     if (!AppendTextLines(destination, block)) {
       ctx.raise(kErrPathFileAccess, QStringLiteral("Erreur d'accès au fichier : ") + destination);
-      ShowErrorReport(ctx, QStringLiteral("XtCourbe "));
+      ShowErrorReport(ctx, QStringLiteral("La courbe ") + wanted + QStringLiteral(" n'est pas copiée"));
       return 2;
     }
     return copied >= 2 ? 0 : 2;

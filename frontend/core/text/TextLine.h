@@ -58,7 +58,7 @@ bool FileStartsWithComment(ui::UserInterface& ui, const QString& path);
 // to the destination file: the header as read and the following non-blank lines up to the next
 // line holding an apostrophe. 0 when at least two data lines were copied; 1 when the source is
 // missing (with its message); 2 when the block is missing or shorter, or when the destination
-// cannot be written (reported under "XtCourbe ").
+// cannot be written (reported: "La courbe <name> n'est pas copiée").
 std::int16_t XtCourbe(ProgramContext& ctx, const QString& name, const QString& source,
                       const QString& destination);
 

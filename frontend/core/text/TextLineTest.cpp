@@ -132,7 +132,7 @@ TEST(GetEline, FillsMissingFieldsWithZeroExceptTheLast) {
   EXPECT_EQ(fake.count(ui::RecordedKind::Beep), 1);
   ASSERT_EQ(fake.boxes().size(), 1u);
   EXPECT_EQ(fake.boxes()[0].text,
-            QStringLiteral(" Erreur dans GetEline.\n\r Un guillemet manquant dans la ligne abc"));
+            QStringLiteral("Un guillemet manque dans la ligne abc"));
 }
 
 TEST(Comments, PositionAndTextBetweenApostrophes) {
@@ -209,12 +209,12 @@ TEST_F(NamedBlocks, XtCourbeReportsMissingSourceAndUnwritableDestination) {
   EXPECT_EQ(XtCourbe(ctx, "X", tmp.filePath("absent.crb"), tmp.filePath("d.crb")), 1);
   ASSERT_EQ(fake.boxes().size(), 1u);
   EXPECT_EQ(fake.boxes()[0].text,
-            QStringLiteral("Erreur XtCourbe : Fichier  '") + tmp.filePath("absent.crb") +
-                QStringLiteral("'  non trouvé!!!"));
+            QStringLiteral("La courbe X n'est pas lue : fichier ") + tmp.filePath("absent.crb") +
+                QStringLiteral(" introuvable"));
   const QString source = write("s.crb", "'X'\n1 1\n2 2\n");
   EXPECT_EQ(XtCourbe(ctx, "X", source, tmp.filePath("no/d.crb")), 2);
   ASSERT_EQ(fake.boxes().size(), 2u);
-  EXPECT_TRUE(fake.boxes()[1].text.endsWith(QStringLiteral("\rXtCourbe ")));
+  EXPECT_TRUE(fake.boxes()[1].text.endsWith(QStringLiteral("\rLa courbe X n'est pas copiée")));
 }
 
 TEST_F(NamedBlocks, FindKeyAndFirstComment) {

@@ -148,7 +148,7 @@ void DisplayZoomToutBkGround(core::ProgramContext& ctx, CanvasView& view, double
     }
     canvas.SetCurrentObject(kept);
   } catch (const std::exception& failure) {
-    Report(ctx, failure, "erreur DisplayZoomToutBkGround");
+    Report(ctx, failure, "Le zoom sur le fond de plan n'est pas fait");
   }
 }
 
@@ -182,7 +182,7 @@ void Reinit(core::ProgramContext& ctx, CanvasView& view) {
     view.Refresh();
     view.Update([](ViewSettings& s) { s.redraw = true; });
   } catch (const std::exception& failure) {
-    Report(ctx, failure, "Erreur de réinitialisation (Reinit) ");
+    Report(ctx, failure, "La fenêtre du dessin n'est pas remise en place");
   }
 }
 
@@ -208,7 +208,7 @@ NetworkBounds ergetResoBound(core::ProgramContext& ctx, CanvasView& view) {
     }
     canvas.SetCurrentObject(kept);
   } catch (const std::exception& failure) {
-    Report(ctx, failure, "ergetResoBound");
+    Report(ctx, failure, "L'étendue du réseau n'est pas calculée");
   }
   return b;
 }

@@ -34,11 +34,11 @@ void ZoomAll(core::ProgramContext& ctx, CanvasView& view);
 void SetViewOriginScale(CanvasView& view, double scaleX, double scaleY, double originX,
                         double originY);
 // Places the view for the background picture by the context's backgroundMode (1 upper-left
-// corner, 2 centred). Errors are reported under "erreur DisplayZoomToutBkGround".
+// corner, 2 centred). Errors are reported: "Le zoom sur le fond de plan n'est pas fait".
 void DisplayZoomToutBkGround(core::ProgramContext& ctx, CanvasView& view, double factor);
 void SetCanvasExtent(CanvasView& view, std::int32_t width, std::int32_t height);
 // Lays the canvas over the host window's inner area less its status bar. Errors are reported
-// under "Erreur de réinitialisation (Reinit) ".
+// with "La fenêtre du dessin n'est pas remise en place".
 void Reinit(core::ProgramContext& ctx, CanvasView& view);
 
 struct NetworkBounds {
@@ -49,7 +49,7 @@ struct NetworkBounds {
 };
 // The bounds of the network elements and nodes (kind codes above 0 and below 100), the data
 // records left out. With a background picture shown the bounds stay empty and the canvas fits
-// the whole drawing. Errors are reported under "ergetResoBound". The current object is kept.
+// the whole drawing. Errors are reported: "L'étendue du réseau n'est pas calculée". The current object is kept.
 NetworkBounds ergetResoBound(core::ProgramContext& ctx, CanvasView& view);
 // The margin kept round the network when a view frames it, in drawing units: a symbol's size, or
 // 4 % of the network's larger extent when that is more, so that the symbols at its ends show

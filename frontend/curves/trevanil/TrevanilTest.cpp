@@ -156,8 +156,7 @@ TEST_F(TrevanilTest, ADamagedPageSaysWhichLineAndWhy) {
       boxes << shown.text;
       EXPECT_EQ(shown.title, QStringLiteral("Traçage de courbe"));
     }
-    const QString box = QStringLiteral("Erreur dans Korbane, n° %1 (ligne %2) : %3 : %4")
-                            .arg(c.number)
+    const QString box = QStringLiteral("Page de courbes, ligne %1 : %2 : %3")
                             .arg(c.line)
                             .arg(c.why, c.text.trimmed());
     EXPECT_EQ(boxes, c.number == 0 ? QStringList() : QStringList{box});

@@ -395,8 +395,9 @@ TEST_F(Windows, ProfileDialogRows) {
   dialog.Spread1_BlockSelected(1, 3);
   EXPECT_EQ(dialog.Grid().Text(1, 2), "0");
   ASSERT_TRUE(dialog.cmdVisu_Click());
-  EXPECT_TRUE(Bytes(dir.filePath("Prof.Mst")).contains("\"Bief 1, 3\""));
-  EXPECT_EQ(ctx.handOver.path, dir.filePath("Prof.Mst"));
+  const QString page = ctx.OwnWorkFolder() + QStringLiteral("/Prof.Mst");
+  EXPECT_TRUE(Bytes(page).contains("\"Bief 1, 3\""));
+  EXPECT_EQ(ctx.handOver.path, page);
 }
 
 // The reaches are ticked on screen: a click on a row's check box, Space, a block dragged over the
@@ -463,7 +464,7 @@ TEST_F(Windows, ProfileDialogTicksByTheGridsGestures) {
     EXPECT_EQ(ticks, QLatin1String(c.ticks)) << static_cast<int>(c.gesture) << " " << c.row1;
     if (c.gesture == Gesture::DragCells && c.row1 == 1) {
       dialog.findChild<QPushButton*>(QStringLiteral("cmdVisu"))->click();
-      EXPECT_TRUE(Bytes(dir.filePath("Prof.Mst")).contains("\"Bief 1, 3\""));
+      EXPECT_TRUE(Bytes(ctx.OwnWorkFolder() + QStringLiteral("/Prof.Mst")).contains("\"Bief 1, 3\""));
     }
     if (c.gesture == Gesture::Space) {
       ASSERT_FALSE(ui.statusTexts.empty());

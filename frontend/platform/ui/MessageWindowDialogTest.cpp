@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -164,6 +165,43 @@ TEST_F(MessageWindowDialogTest, ImprimerPrintsTheListingInColumnsWithinTheMargin
   }
   EXPECT_EQ(lasts[0], lasts[1]);
   EXPECT_GT(lasts[2], lasts[1]);
+}
+
+// A line longer than the paper goes on over the next printed lines, between the margins: a
+// warning with its remedy broken after a blank, a path without blank broken within itself, and a
+// short line with a tab left as it is. No ink beyond the right margin.
+TEST_F(MessageWindowDialogTest, ImprimerWrapsLinesLongerThanThePage) {
+  ui.printerInstalled = true;
+  MessageWindow& m = Model(MessageWindowKind::Log);
+  MessageWindowDialog w(m);
+  m.Debut("Journal");
+  const QString warning = QStringLiteral(
+      "Avertissement : le collecteur C_ECOLE a une pente nulle entre ses noeuds N_ECOLE et "
+      "N_AVAL ; la vitesse y est prise a 0.01 m/s. Remede : revoir les cotes radier amont et aval "
+      "du collecteur dans sa fenetre, puis relancer la generation du modele.");
+  const QString path = QStringLiteral("Reseaux/") + QString(120, QLatin1Char('x')) +
+                       QStringLiteral("/Decennale_Tilleuls.sor");
+  for (const QString& line : {warning, path, QStringLiteral("a\tb")}) m.AfficheMessage(line);
+  m.fIn(false);
+  QTest::mouseClick(w.Button("cmdImprimer"), Qt::LeftButton);
+  ASSERT_EQ(ui.printedPages.size(), 1u);
+  const QImage& page = ui.printedPages[0];
+  const auto inked = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+  // Nothing beyond the right margin (half an inch, 36 points), nothing left of the left one.
+  int last = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      if (!inked(x, y)) continue;
+      last = y;
+      ASSERT_LT(x, page.width() - 36) << x << "," << y;
+      ASSERT_GE(x, 34) << x << "," << y;
+    }
+  }
+  // The closing line stands on the printed line it reaches: unwrapped, the seventh (the heading,
+  // a blank, the three lines, a blank, the closing line); wrapped, each long line takes two
+  // lines or more.
+  const double lineHeight = QFontMetricsF(QFont(), &ui.printedPages[0]).lineSpacing();
+  EXPECT_GE(static_cast<int>((last - 36) / lineHeight), 8);
 }
 
 // The Qt port prints to a PDF file as to a PDF printer.

@@ -2,7 +2,8 @@
 // edges, a new page when the next line would pass the bottom margin. A tab moves to the start of
 // the next column: the columns' widths, in twips, are given for a grid (columns wider together
 // than the paper are drawn smaller, every column printed); without them a tab moves to the next
-// stop of 8 characters.
+// stop of 8 characters, and a line longer than the room between the margins goes on over the
+// next printed lines.
 #pragma once
 
 #include <QRectF>
