@@ -1164,7 +1164,7 @@ struct ChangeRefusedCase {
 // made read-only; the command run or stopped by its own check. Each is refused before anything
 // is written or removed: a box names the file, its owner, the user and the cause, no engine runs,
 // and the folder holds every file as it was, bytes, rights and owner, the earlier run's log
-// saying its run succeeded.
+// saying its run succeeded. Where every user may write the files, the other user's run goes.
 TEST_F(ExploitationTest, ARunFolderWhoseFilesTheUserMayNotChangeIsLeftAsItWas) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the administrator can run the window as another user";
   const QString sticky = QStringLiteral(
@@ -1261,8 +1261,30 @@ TEST_F(ExploitationTest, ARunFolderWhoseFilesTheUserMayNotChangeIsLeftAsItWas) {
       EXPECT_EQ(boxes.front(), kRainFirst);
     }
   }
-  ::umask(umaskBefore);
+  // Files every user may write, in a folder without the sticky bit: the other user's command
+  // runs, and its run log is that user's.
+  ::umask(0);
+  ASSERT_TRUE(QDir(run).removeRecursively());
+  ASSERT_TRUE(QDir().mkpath(run));
+  ASSERT_EQ(::chmod(QFile::encodeName(run).constData(), 0777), 0);
+  WriteBytes(run + QStringLiteral("/ruxenta.fake"), "err     0\nout Caquot10_Tilleuls.hys\n");
+  WriteBytes(run + QStringLiteral("/quav.fake"), "err     0\nout Caquot10_Tilleuls.sor\n");
   setRain("Caquot_T10");
+  port.clear();
+  document.Dispatch("mnuScn_ModeleRun");
+  ASSERT_TRUE(port.boxes().empty());
+  port.clear();
+  {
+    const AsAnotherUser other;
+    ASSERT_TRUE(other.set());
+    document.Dispatch("mnuScn_ModeleRun");
+  }
+  ::umask(umaskBefore);
+  EXPECT_TRUE(port.boxes().empty()) << port.boxes()[0].text.toStdString();
+  const ui::MessageWindow* shown = port.openMessageWindow(ui::MessageWindowKind::Log);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->Lines().contains(QStringLiteral("Exécution réussie (Quav).")));
+  EXPECT_EQ(QFileInfo(log).ownerId(), AsAnotherUser::kNobody);
 }
 
 // --- Preferences -------------------------------------------------------------------------------
