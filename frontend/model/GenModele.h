@@ -105,11 +105,11 @@ struct PlaceFailure {
 // Renames a file, replacing what is there; false with the system's cause.
 using FileMove = std::function<bool(const QString& from, const QString& to, QString& cause)>;
 
-// Moves the files written aside (the model files and "scenario.nom") into the run folder, in
-// place of every earlier file of those names, whatever their letter case. The earlier files are
-// first set aside (in a folder inside `aside`), and brought back when a file cannot take its
-// place (something else than a file stands there, a file that cannot be moved): the run folder
-// then holds what it held. `move` renames each file (the system's rename when empty).
+// Moves the files written aside (the model files, "scenario.nom" and the run log) into the run
+// folder, in place of every earlier file of those names, whatever their letter case. The earlier
+// files are first set aside (in a folder inside `aside`), and brought back when a file cannot
+// take its place (something else than a file stands there, a file that cannot be moved): the run
+// folder then holds what it held. `move` renames each file (the system's rename when empty).
 std::optional<PlaceFailure> PutModelInPlace(const QString& aside, const QString& folder,
                                             const QString& modelName, const FileMove& move = {});
 
