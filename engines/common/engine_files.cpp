@@ -382,6 +382,15 @@ void InputCopy::release() {
 
 void watch_reads(ReadWatch watch) { read_watch = std::move(watch); }
 
+void heap_for_inputs(std::uint64_t bytes) {
+  static std::uint64_t seen = 0;
+  static bool taken = false;
+  seen += bytes;
+  if (taken || seen < heap_ahead_from) return;
+  taken = true;
+  take_heap_ahead(std::size_t{4} << 20);
+}
+
 void take_heap_ahead(std::size_t bytes) {
   // Blocks of the run's size come from the heap and stay there when freed,
   // its memory in place for the next.

@@ -143,6 +143,8 @@ public:
   long line_number();
   // Whether the file holds the byte `c` anywhere.
   bool holds(char c) const { return content_.find(c) != std::string_view::npos; }
+  // The size of the file read, in bytes.
+  std::size_t size() const { return content_.size(); }
   // The file's name as the run was given it, for messages.
   const std::string& name() const { return name_; }
   void set_name(std::string_view name) { name_ = name; }
@@ -182,9 +184,17 @@ enum InputRefusal : int {
 // machine a fault costs tens of microseconds, and a chain of 2,000 pipes
 // first writes some 400 pages of heap. The memory the run frees stays with it
 // (a process, which ends with its run), and blocks of up to 32 MiB come from
-// the heap too. Called once, first thing in an engine's main. Each step is a
-// hint: where one is refused the pages come as they are written.
+// the heap too. Called once in a process. Each step is a hint: where one is
+// refused the pages come as they are written.
 void take_heap_ahead(std::size_t bytes);
+
+// The inputs a run reads into its memory, `bytes` more of them: once those of
+// the process pass heap_ahead_from, 4 MiB of heap are taken ahead
+// (take_heap_ahead), once. A small network writes a few dozen pages of heap,
+// fewer than putting 4 MiB in place costs (some 15 % of a run of 10 ms); a
+// network of a few hundred elements writes hundreds.
+void heap_for_inputs(std::uint64_t bytes);
+inline constexpr std::uint64_t heap_ahead_from = std::uint64_t{256} << 10;
 
 // The largest input an engine reads: its files stay far below it, and a file
 // of some other kind under an input's name may not ask for gigabytes of

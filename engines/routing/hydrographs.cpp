@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "routing_run.h"
 
+#include "engine_files.h"
 #include "fixed_field.h"
 #include "interpolate.h"
 
@@ -291,6 +292,8 @@ const char* value_line_fault(std::string_view line, bool first) {
 void read_hydrological_file(RoutingRun& run, const std::string& file_name) {
   const int unit = run.open_text_read(file_name);
   auto& in = run.on<TextReader>(unit);
+  // The hydrographs go into the run's memory.
+  engines::heap_for_inputs(in.size());
   const std::string_view file = engines::trim_right(file_name);
   std::optional<PendingHydrograph> pending;
   std::string_view line;

@@ -2,6 +2,7 @@
 
 #include "messages.h"
 
+#include "engine_files.h"
 #include "fixed_field.h"
 #include "keyword_values.h"
 #include "list_reader.h"
@@ -290,6 +291,8 @@ void open_element_data(RoutingRun& run) {
     must_exist(run, name, "FDAT");
     // Read from the element's position again for every element.
     run.dat_unit = run.open_text_read(name);
+    // The elements' states and hydrographs go into the run's memory.
+    engines::heap_for_inputs(run.on<TextReader>(run.dat_unit).size());
     return;
   }
   run.fdat_bin = true;
@@ -306,6 +309,8 @@ void open_element_data(RoutingRun& run) {
       const auto bytes = run.on<DirectFile>(run.li2_unit).byte_count();
       if (bytes % static_cast<std::int64_t>(state_record_size) != 0)
         messages::stop(run, messages::partial_record(name, bytes, state_record_size));
+      // The elements' states and hydrographs go into the run's memory.
+      engines::heap_for_inputs(static_cast<std::uint64_t>(bytes));
       break;
     }
     default: run.sc1_unit = run.open_text_read(name); break;

@@ -41,9 +41,14 @@
 #include <sstream>
 #include <utility>
 
+#include <grp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
 
 namespace ombreval::mainwindow {
 namespace {
@@ -1132,6 +1137,190 @@ TEST_F(ExploitationTest, AModelThatCannotBeWrittenWholeRunsNoEngine) {
       EXPECT_TRUE(before.contains(name) && before.at(name) == bytes) << name.toStdString();
     }
   }
+}
+
+// While it lives the program is another user's, `nobody`'s (real, effective and saved-set user
+// and group, no supplementary group), as when that user starts it; the administrator's again
+// after. Only the administrator can become another user: set() is false for anyone else.
+class AsAnotherUser {
+ public:
+  static constexpr uid_t kNobody = 65534;
+  AsAnotherUser() {
+    if (::geteuid() != 0) return;
+    groups_.resize(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    if (::getgroups(static_cast<int>(groups_.size()), groups_.data()) < 0) groups_.clear();
+    // The administrator kept as saved-set user, to come back to.
+    set_ = ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, 0) == 0 &&
+           ::setresuid(kNobody, kNobody, 0) == 0;
+    if (!set_) Back();
+  }
+  ~AsAnotherUser() { Back(); }
+  AsAnotherUser(const AsAnotherUser&) = delete;
+  AsAnotherUser& operator=(const AsAnotherUser&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  void Back() {
+    if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0 ||
+        ::setgroups(groups_.size(), groups_.data()) != 0) {
+      std::abort();  // the tests after would run as the wrong user
+    }
+  }
+  std::vector<gid_t> groups_;
+  bool set_ = false;
+};
+
+// Every entry of a folder, hidden ones and folders included: its bytes, rights and owner.
+std::map<QString, std::string> FolderState(const QString& folder) {
+  std::map<QString, std::string> state;
+  for (const QFileInfo& entry : QDir(folder).entryInfoList(
+           QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    struct stat status {};
+    ::lstat(QFile::encodeName(entry.filePath()).constData(), &status);
+    state[entry.fileName()] = std::to_string(status.st_mode) + " " + std::to_string(status.st_uid) +
+                              " " + (entry.isFile() ? ReadFileBytes(entry.filePath()) : "");
+  }
+  return state;
+}
+
+struct ChangeRefusedCase {
+  const char* what;
+  const char* item;
+  mode_t runFolderRights;
+  bool othersRun;    // the earlier run is the administrator's, the command another user's
+  bool rainDeleted;  // the command's own check refuses it (the scenario's storm deleted)
+  const char* named;  // the file the box names, in the run folder
+  const char* owner;
+  const char* cause;  // "": the sticky bit's
+};
+
+// A run folder where an earlier run succeeded, whose files the user of a run command may not
+// replace or remove: another user's (the earlier run the administrator's, the command `nobody`'s)
+// in a folder every user may write, with or without the sticky bit, or the user's own run log
+// made read-only; the command run or stopped by its own check. Each is refused before anything
+// is written or removed: a box names the file, its owner, the user and the cause, no engine runs,
+// and the folder holds every file as it was, bytes, rights and owner, the earlier run's log
+// saying its run succeeded. Where every user may write the files, the other user's run goes.
+TEST_F(ExploitationTest, ARunFolderWhoseFilesTheUserMayNotChangeIsLeftAsItWas) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the administrator can run the window as another user";
+  const QString sticky = QStringLiteral(
+      "le dossier de calcul (droits rwxrwxrwt, sticky bit) ne laisse remplacer ou retirer un "
+      "fichier qu'à son propriétaire");
+  const ChangeRefusedCase cases[] = {
+      {"another user's run, folder open to all", "mnuScn_ModeleRun", 0777, true, false,
+       "Caquot10_Tilleuls.msg", "root", "fichier en lecture seule pour cet utilisateur (droits rw-r--r--)"},
+      {"another user's run, folder with the sticky bit", "mnuScn_ModeleRun", 01777, true, false,
+       "Caquot10_Tilleuls.msg", "root", ""},
+      {"another user's run, generation only, sticky bit", "mnuScn_ModeleGen", 01777, true, false,
+       "Caquot10_Tilleuls.msg", "root", ""},
+      {"another user's run, the command's check refuses", "mnuScn_ModeleRun", 0777, true, true,
+       "Caquot10_Tilleuls.msg", "root", "fichier en lecture seule pour cet utilisateur (droits rw-r--r--)"},
+      {"another user's run, sticky bit, the command's check refuses", "mnuScn_ModeleGen", 01777,
+       true, true, "Caquot10_Tilleuls.msg", "root", ""},
+      {"the user's own run log read-only", "mnuScn_ModeleRun", 0755, false, false,
+       "Caquot10_Tilleuls.msg", "nobody", "fichier en lecture seule pour cet utilisateur (droits r--r--r--)"},
+      {"the user's own run log read-only, the command's check refuses", "mnuScn_ModeleGen", 0755,
+       false, true, "Caquot10_Tilleuls.msg", "nobody",
+       "fichier en lecture seule pour cet utilisateur (droits r--r--r--)"},
+  };
+  ASSERT_NO_FATAL_FAILURE(OpenSampleWithStandInEngines());
+  // The other user reaches the network, the program and its run folder.
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+  const QString run = folder + QStringLiteral("/Etudes/Caquot10");
+  const QString log = run + QStringLiteral("/Caquot10_Tilleuls.msg");
+  EngineModelRuns engines(document);
+  ScenarioMenu menu(document, engines);
+  canvas::Canvas& drawing = document.Canvas();
+  const auto setRain = [&](const std::string& rain) {
+    for (const canvas::Handle h : drawing.FindAllByTag("Id", "Caquot10")) {
+      drawing.SetCurrentObject(h);
+      if (drawing.Tag("iName") == "111") drawing.SetTag("IdPluie", rain);
+    }
+  };
+  const mode_t umaskBefore = ::umask(022);
+  for (const ChangeRefusedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The earlier run, whole, as its user's files.
+    ASSERT_TRUE(QDir(run).removeRecursively() || !QFileInfo::exists(run));
+    ASSERT_TRUE(QDir().mkpath(run));
+    WriteBytes(run + QStringLiteral("/ruxenta.fake"),
+               "err     0\nlog ruissellement\nout Caquot10_Tilleuls.hys\nout Caquot10_Tilleuls.lim\n"
+               "out Caquot10_Tilleuls.bv\n");
+    WriteBytes(run + QStringLiteral("/quav.fake"),
+               "err     0\nlog routage\nout Caquot10_Tilleuls.out\nout Caquot10_Tilleuls.sor\n"
+               "out Caquot10_Tilleuls.deb\nout Caquot10_Tilleuls.ext\nout Caquot10_Tilleuls.res\n");
+    setRain("Caquot_T10");
+    port.clear();
+    document.Dispatch("mnuScn_ModeleRun");
+    ASSERT_TRUE(port.boxes().empty()) << port.boxes()[0].text.toStdString();
+    for (const QFileInfo& entry : QDir(run).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::System | QDir::NoDotAndDotDot)) {
+      if (!c.othersRun) {
+        ASSERT_EQ(::lchown(QFile::encodeName(entry.filePath()).constData(), AsAnotherUser::kNobody,
+                           AsAnotherUser::kNobody), 0);
+      }
+    }
+    if (!c.othersRun) {
+      ASSERT_EQ(::chown(QFile::encodeName(run).constData(), AsAnotherUser::kNobody,
+                        AsAnotherUser::kNobody), 0);
+      ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), 0444), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(run).constData(), c.runFolderRights), 0);
+    QStringList earlierLog;
+    ASSERT_TRUE(core::ReadTextLines(log, earlierLog));
+    ASSERT_TRUE(earlierLog.contains(QStringLiteral("Exécution réussie (Quav).")));
+    ASSERT_TRUE(QFile::remove(run + QStringLiteral("/calls.txt")));
+    const std::map<QString, std::string> before = FolderState(run);
+    if (c.rainDeleted) setRain("");
+
+    port.clear();
+    {
+      const AsAnotherUser other;
+      ASSERT_TRUE(other.set());
+      document.Dispatch(c.item);
+    }
+    EXPECT_EQ(FolderState(run), before);
+    const std::vector<QString> boxes = BoxTexts();
+    const QString cause = *c.cause ? QString::fromUtf8(c.cause) : sticky;
+    const QString named = QStringLiteral("Le fichier\n") + run + QLatin1Char('/') +
+                          QString::fromUtf8(c.named) + QStringLiteral("\n(propriétaire : ") +
+                          QString::fromUtf8(c.owner) +
+                          QStringLiteral(") ne peut être ni remplacé ni retiré par l'utilisateur nobody : ") +
+                          cause + QLatin1Char('.');
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const QString& text) {
+      return text.startsWith(named) &&
+             text.contains(QStringLiteral("Aucun fichier du dossier de calcul n'a été modifié"));
+    })) << named.toStdString() << "\nboxes: "
+        << QStringList(QList<QString>(boxes.begin(), boxes.end())).join(u'|').toStdString();
+    if (c.rainDeleted) {
+      ASSERT_FALSE(boxes.empty());
+      EXPECT_EQ(boxes.front(), kRainFirst);
+    }
+  }
+  // Files every user may write, in a folder without the sticky bit: the other user's command
+  // runs, and its run log is that user's.
+  ::umask(0);
+  ASSERT_TRUE(QDir(run).removeRecursively());
+  ASSERT_TRUE(QDir().mkpath(run));
+  ASSERT_EQ(::chmod(QFile::encodeName(run).constData(), 0777), 0);
+  WriteBytes(run + QStringLiteral("/ruxenta.fake"), "err     0\nout Caquot10_Tilleuls.hys\n");
+  WriteBytes(run + QStringLiteral("/quav.fake"), "err     0\nout Caquot10_Tilleuls.sor\n");
+  setRain("Caquot_T10");
+  port.clear();
+  document.Dispatch("mnuScn_ModeleRun");
+  ASSERT_TRUE(port.boxes().empty());
+  port.clear();
+  {
+    const AsAnotherUser other;
+    ASSERT_TRUE(other.set());
+    document.Dispatch("mnuScn_ModeleRun");
+  }
+  ::umask(umaskBefore);
+  EXPECT_TRUE(port.boxes().empty()) << port.boxes()[0].text.toStdString();
+  const ui::MessageWindow* shown = port.openMessageWindow(ui::MessageWindowKind::Log);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->Lines().contains(QStringLiteral("Exécution réussie (Quav).")));
+  EXPECT_EQ(QFileInfo(log).ownerId(), AsAnotherUser::kNobody);
 }
 
 // --- Preferences -------------------------------------------------------------------------------

@@ -225,10 +225,9 @@ void ScenarioMenu::KeepStop(const QStringList& why) {
     return;
   }
   const QString prefix = scenario + QStringLiteral("_") + baseName;
-  QString cause;
-  if (!model::WriteStoppedRunLog(runFolder, prefix, why, cause)) {
-    ctx.ui().exclamation(model::ModelWriteFailure::Text(
-        runFolder + QStringLiteral("/") + prefix + QStringLiteral(".msg"), cause));
+  QString failure;
+  if (!model::WriteStoppedRunLog(runFolder, prefix, why, failure)) {
+    ctx.ui().exclamation(failure);
     return;
   }
   ctx.workingFolder = runFolder;

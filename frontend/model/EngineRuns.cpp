@@ -246,13 +246,17 @@ bool CleanUpAsked(const core::ProgramContext& ctx) {
 
 }  // namespace
 
-QStringList RemoveEarlierResults(const QString& runFolder, const QString& prefix) {
+QStringList EarlierResultNames(const QString& prefix) {
   QStringList names;
   for (const Engine* engine : {&Runoff(), &Routing()}) {
     for (const QString& extension : engine->results) names << prefix + extension;
     names << engine->program + QStringLiteral(".err") << engine->program + QStringLiteral(".log");
   }
-  return RemoveFound(runFolder, names);
+  return names;
+}
+
+QStringList RemoveEarlierResults(const QString& runFolder, const QString& prefix) {
+  return RemoveFound(runFolder, EarlierResultNames(prefix));
 }
 
 QStringList EarlierResultsNote(const QStringList& removed) {

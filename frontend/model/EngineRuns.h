@@ -57,10 +57,13 @@ inline const QString kRoutingRunning = QStringLiteral("calcul de routage d'hydro
 // shows them beside the runoff results of this run.
 bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix);
 
-// The results of an earlier run of the model "<prefix>" in the run folder: the runoff and routing
-// results named from the prefix and the engines' result extensions, and the engines' error files
-// and message logs. Removed whatever their letter case; returns their paths as they were on disk.
-// A generation removes them before it writes anything: whatever becomes of it, no result window
+// The names of the results of an earlier run of the model "<prefix>" in the run folder: the
+// runoff and routing results named from the prefix and the engines' result extensions, and the
+// engines' error files and message logs.
+QStringList EarlierResultNames(const QString& prefix);
+
+// Removes those results whatever their letter case; returns their paths as they were on disk. A
+// generation removes them once its run log is written: whatever became of it, no result window
 // offers an earlier run's results as those of the drawing.
 QStringList RemoveEarlierResults(const QString& runFolder, const QString& prefix);
 

@@ -9,6 +9,7 @@
 #include "model/ModelMark.h"
 #include "model/ModelSession.h"
 #include "model/ModelWriters.h"
+#include "model/RunFolderAccess.h"
 #include "network/CoordinateTransform.h"
 #include "network/TrappedError.h"
 
@@ -29,14 +30,14 @@ namespace ombreval::model {
 namespace {
 
 // The names, in upper case, of the files a model puts in the run folder: "<model name>" and each
-// model extension, its mark, and "scenario.nom".
+// model extension, its mark, "scenario.nom" and the run log "<model name>.msg".
 QStringList PlacedNames(const QString& modelName) {
   QStringList names;
   for (const char* extension : kModelExtensions) {
     names << (modelName + QString::fromLatin1(extension)).toUpper();
   }
   names << (modelName + kModelMarkExtension).toUpper();
-  return names << QStringLiteral("SCENARIO.NOM");
+  return names << QStringLiteral("SCENARIO.NOM") << (modelName + QStringLiteral(".msg")).toUpper();
 }
 
 // Deletes the files of the folder that bear one of those names, whatever their letter case.
@@ -50,8 +51,11 @@ void DeletePlacedFiles(const QString& folder, const QString& modelName) {
 
 // The folder inside the run folder where a generation writes its files before putting them in
 // place. Its name bears a mark no user's folder has; it holds nothing but the model's files.
+QString AsideFolderName(const QString& modelName) {
+  return QStringLiteral(".ombreval-modele-") + modelName;
+}
 QString AsideFolder(const QString& runFolder, const QString& modelName) {
-  return runFolder + QStringLiteral("/.ombreval-modele-") + modelName;
+  return runFolder + QLatin1Char('/') + AsideFolderName(modelName);
 }
 
 // The folder inside the one aside where the earlier model waits while the new one takes its
@@ -176,6 +180,21 @@ QStringList RunLogHeading(const QString& modelName) {
           QString()};
 }
 
+// Every file a generation and its engine runs replace or remove in the run folder, the run log
+// first: the run log, the results of an earlier run, the model and "scenario.nom".
+QStringList ChangedNames(const QString& modelName) {
+  QStringList names{modelName + QStringLiteral(".msg")};
+  names << EarlierResultNames(modelName);
+  for (const char* extension : kModelExtensions) names << modelName + QString::fromLatin1(extension);
+  return names << modelName + kModelMarkExtension << QStringLiteral("scenario.nom");
+}
+
+// The results of an earlier run go once the run log is written, named last in it.
+void RemoveEarlierResultsAfter(const QString& log, const QString& runFolder, const QString& name) {
+  const QStringList removed = RemoveEarlierResults(runFolder, name);
+  if (!removed.isEmpty()) core::AppendTextLines(log, EarlierResultsNote(removed));
+}
+
 QString Describe(const std::exception& failure) {
   if (const auto* error = dynamic_cast<const core::OmbrevalError*>(&failure)) {
     return error->description();
@@ -186,13 +205,24 @@ QString Describe(const std::exception& failure) {
 }  // namespace
 
 bool WriteStoppedRunLog(const QString& runFolder, const QString& modelName,
-                        const QStringList& why, QString& cause) {
+                        const QStringList& why, QString& failure) {
   const QString name = core::TrimBlanks(modelName);
-  const QStringList removed = RemoveEarlierResults(runFolder, name);
-  return core::WriteRunFile(runFolder + QLatin1Char('/') + name + QStringLiteral(".msg"),
-                            RunLogHeading(modelName) + why + QStringList{kGenerationStopped} +
-                                EarlierResultsNote(removed),
-                            &cause);
+  const QString log = runFolder + QLatin1Char('/') + name + QStringLiteral(".msg");
+  // The run log and the results it replaces change together or not at all.
+  QStringList names{name + QStringLiteral(".msg")};
+  names << EarlierResultNames(name);
+  if (const std::optional<WriteObstacle> obstacle = FindWriteObstacle(runFolder, names)) {
+    failure = WriteObstacleText(*obstacle);
+    return false;
+  }
+  QString cause;
+  if (!core::WriteRunFile(log, RunLogHeading(modelName) + why + QStringList{kGenerationStopped},
+                          &cause)) {
+    failure = ModelWriteFailure::Text(log, cause);
+    return false;
+  }
+  RemoveEarlierResultsAfter(log, runFolder, name);
+  return true;
 }
 
 bool IsValidModelName(const QString& name) {
@@ -286,13 +316,19 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     return 0;
   }
   const QString log = runFolder + QLatin1Char('/') + name + QStringLiteral(".msg");
-  // The results of an earlier run are of another drawing, or of this one as it was: they go
-  // before anything is written, and the run log names them last.
-  const QStringList earlierResults = EarlierResultsNote(RemoveEarlierResults(runFolder, name));
-  // The model is written aside, in a folder of its own inside the run folder, and put in place
-  // whole once complete: a generation that stops leaves the earlier model in the run folder, and
-  // only the run log says why. The files an interrupted
-  // generation left aside go first.
+  // Nothing of the run folder changes unless all that the generation and its runs change there
+  // can be: a file another user's run left, read-only, or that the folder's sticky bit keeps to
+  // its owner is named, with its owner and why, before anything is written or removed.
+  if (const std::optional<WriteObstacle> obstacle =
+          FindWriteObstacle(runFolder, ChangedNames(name), {AsideFolderName(name)})) {
+    port.exclamation(WriteObstacleText(*obstacle));
+    return 0;
+  }
+  // The model and its run log are written aside, in a folder of their own inside the run folder,
+  // and put in place whole once complete: a generation that stops leaves the earlier model in the
+  // run folder, and only its run log says why. The results of an earlier run, of another drawing
+  // or of this one as it was, go once the run log is written, named last in it. The files an
+  // interrupted generation left aside go first.
   const QString aside = AsideFolder(runFolder, name);
   ClearAside(aside, name);
   const AsideCleanUp cleanUp(runFolder, name);
@@ -301,10 +337,16 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     port.exclamation(FolderFailure(runFolder, cause));
     return 0;
   }
-  if (!core::WriteRunFile(log, RunLogHeading(modelName), &cause)) {
-    port.exclamation(ModelWriteFailure::Text(log, cause));
-    return 0;
-  }
+  // The run log of a generation that stopped, in place of the earlier one: its heading, then
+  // `lines`. False, after a box, when it cannot be written: the run folder holds what it held.
+  const auto writeStoppedLog = [&](const QStringList& lines) {
+    if (!core::WriteRunFile(log, RunLogHeading(modelName) + lines, &cause)) {
+      port.exclamation(ModelWriteFailure::Text(log, cause));
+      return false;
+    }
+    RemoveEarlierResultsAfter(log, runFolder, name);
+    return true;
+  };
   ModelSession session(canvas, ctx, port, aside, name);
   // The paths the run log lists: the run folder's, where the files go.
   const auto listed = [&](const QString& extension) {
@@ -328,8 +370,7 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
           CheckModelData(canvas) + ScenarioRainFaults(canvas, ctx.activeScenarioId);
       !faults.isEmpty()) {
     refuse(faults);
-    core::AppendTextLines(log, faults + QStringList{kGenerationStopped} + earlierResults);
-    return 1;
+    return writeStoppedLog(faults + QStringList{kGenerationStopped}) ? 1 : 0;
   }
 
   // A writer that returns false has shown its box and written nothing.
@@ -357,12 +398,13 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
   QStringList written;
   std::map<QString, int> stepOf;  // the step of each file, ".Scn" with ".PLU"
   // Ends the generation at the current step: the files written aside go, and the run log names
-  // what failed.
+  // what failed (0 when it cannot: the earlier run log is not this generation's).
   const auto stop = [&](const QStringList& lines) {
-    core::AppendTextLines(log, session.notes + QStringList{QString()} + failures + lines +
-                                   QStringList{kGenerationStopped} + earlierResults);
     port.showProgress(0);
-    return step;
+    return writeStoppedLog(session.notes + QStringList{QString()} + failures + lines +
+                           QStringList{kGenerationStopped})
+               ? step
+               : 0;
   };
   // A step that failed: the run log names the file, then the generation stops, or goes on when
   // the writer reports its own failures. Empty when it goes on.
@@ -431,6 +473,15 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     step = stepOf[QStringLiteral(".PLU")];
     return stop({});
   }
+  // The run log goes in place with the model.
+  if (!core::WriteRunFile(aside + QLatin1Char('/') + name + QStringLiteral(".msg"),
+                          RunLogHeading(modelName) + written + QStringList{QString()} +
+                              session.notes,
+                          &cause)) {
+    unwritten(log, cause);
+    step = stepOf[QStringLiteral(".PLU")];
+    return stop({});
+  }
   if (const std::optional<PlaceFailure> refused = PutModelInPlace(aside, runFolder, name)) {
     if (refused->name.isEmpty()) {
       const QString text = FolderFailure(runFolder, refused->cause);
@@ -443,7 +494,7 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
                                                : stepOf[QStringLiteral(".PLU")];
     return stop({});
   }
-  core::AppendTextLines(log, written + QStringList{QString()} + session.notes + earlierResults);
+  RemoveEarlierResultsAfter(log, runFolder, name);
   port.showProgress(0);
   return step;
 }

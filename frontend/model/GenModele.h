@@ -53,12 +53,15 @@ QString SharedRunFilesMessage(const QString& networkFile, const QString& other);
 
 // Writes the model files "<model name>.NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC", ".APP",
 // ".PLU" (with ".Scn") aside, in a private folder inside the run folder, and puts them in the run
-// folder only once all are written, with their mark "<model name>.emp" (ModelMark.h) and
-// "scenario.nom", in place of every earlier file of those
-// names (set aside first, and brought back when one cannot take its place); the run log "<model
-// name>.msg" is written anew. The active scenario is the context's; the catchments' `sNodAm`
-// tags receive their node numbers. The results of an earlier run go first (RemoveEarlierResults),
-// named last in the run log. Returns 8 after a complete generation; below 8 the generation has
+// folder only once all are written, with their mark "<model name>.emp" (ModelMark.h),
+// "scenario.nom" and the run log "<model name>.msg", in place of every earlier file of those
+// names (set aside first, and brought back when one cannot take its place). The active scenario
+// is the context's; the catchments' `sNodAm` tags receive their node numbers. First of all, every
+// file the generation and its engine runs replace or remove in the run folder is looked at
+// (FindWriteObstacle): one the user may not replace or remove there is named in a box, with its
+// owner and why, and nothing is changed (0). The results of an earlier run go once the run log is
+// written (RemoveEarlierResults), named last in it.
+// Returns 8 after a complete generation; below 8 the generation has
 // failed, the run folder holds the model it held before and the engines must not run: 1 when the drawing holds data the engines cannot be given (CheckModelData, a box names
 // them), else the step at which a writer failed (a scenario badly set, a count out of range, a
 // value that is no number, a file that could not be written or put in place, named in a box
@@ -66,7 +69,8 @@ QString SharedRunFilesMessage(const QString& networkFile, const QString& other);
 // and the later files are still tried, so that the run log names every failure). The run log
 // lists the files put in place, or what failed and "Génération du modèle non réussie : aucun
 // calcul lancé.". 0, after a box saying why, for an empty or unusable model name, a run folder
-// that cannot be written or a run log that cannot.
+// or a file of it that cannot be changed, or a run log that cannot be written; the run folder then
+// holds what it held.
 int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterface& port,
               const QString& runFolder, const QString& modelName);
 
@@ -85,10 +89,12 @@ inline QStringList BoxLines(const QString& boxText) {
 }
 
 // Writes the run log "<runFolder>/<modelName>.msg" of a generation stopped before it wrote any
-// file, as GenModele writes one: its heading, the lines saying why, then kGenerationStopped and
-// the results of an earlier run it removed (RemoveEarlierResults); whole or not at all. False, with the system's cause, when it cannot be written.
+// file, as GenModele writes one: its heading, the lines saying why, then kGenerationStopped and,
+// once it is written, the results of an earlier run it removed (RemoveEarlierResults). False,
+// with the box's text in `failure`, when the run log or one of those results cannot be replaced
+// or removed (WriteObstacleText: nothing changed) or the run log cannot be written.
 bool WriteStoppedRunLog(const QString& runFolder, const QString& modelName,
-                        const QStringList& why, QString& cause);
+                        const QStringList& why, QString& failure);
 
 // A file of the model that could not take its place in the run folder, and why.
 struct PlaceFailure {
@@ -100,11 +106,11 @@ struct PlaceFailure {
 // Renames a file, replacing what is there; false with the system's cause.
 using FileMove = std::function<bool(const QString& from, const QString& to, QString& cause)>;
 
-// Moves the files written aside (the model files and "scenario.nom") into the run folder, in
-// place of every earlier file of those names, whatever their letter case. The earlier files are
-// first set aside (in a folder inside `aside`), and brought back when a file cannot take its
-// place (something else than a file stands there, a file that cannot be moved): the run folder
-// then holds what it held. `move` renames each file (the system's rename when empty).
+// Moves the files written aside (the model files, "scenario.nom" and the run log) into the run
+// folder, in place of every earlier file of those names, whatever their letter case. The earlier
+// files are first set aside (in a folder inside `aside`), and brought back when a file cannot
+// take its place (something else than a file stands there, a file that cannot be moved): the run
+// folder then holds what it held. `move` renames each file (the system's rename when empty).
 std::optional<PlaceFailure> PutModelInPlace(const QString& aside, const QString& folder,
                                             const QString& modelName, const FileMove& move = {});
 

@@ -302,13 +302,22 @@ TEST_F(GenModeleTest, AFailingWriterEndsTheGenerationNamingItsFileAndTheEarlierM
                                   "Essai_Reseau.SEC", "Essai_Reseau.Scn", "Essai_Reseau.emp", "Essai_Reseau.msg",
                                   "Essai_Reseau.txt", "scenario.nom"}));
   EXPECT_FALSE(QFileInfo::exists(aside));
-  // Something else than a file in the place of a model file: the model is not put in place.
+  // Something else than a file in the place of a model file: refused before anything is written,
+  // the box naming it.
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("essai_reseau.app")));
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("Essai_Reseau.APP"))));
   const QStringList before = Files();
-  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 6);
+  ui.clear();
+  EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 0);
   EXPECT_EQ(Files(), before);
   EXPECT_FALSE(QFileInfo::exists(aside));
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_TRUE(ui.boxes()[0].text.startsWith(QStringLiteral("Le fichier\n") +
+                                            Path(QStringLiteral("essai_reseau.app")) +
+                                            QStringLiteral("\n(propriétaire : ")))
+      << ui.boxes()[0].text.toStdString();
+  EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral(" : un dossier porte ce nom.")))
+      << ui.boxes()[0].text.toStdString();
 }
 
 // A file that cannot be moved while the model takes its place, whether an earlier file set aside

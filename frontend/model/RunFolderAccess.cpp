@@ -1,0 +1,196 @@
+#include "model/RunFolderAccess.h"
+
+#include "system_causes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace ombreval::model {
+namespace {
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+// The user named by the system, else by number.
+QString UserName(uid_t uid) {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(4096);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    return QString::fromLocal8Bit(found->pw_name);
+  }
+  return QString::number(uid);
+}
+
+// The rights as a listing shows them: "rw-r--r--", "rwxrwxrwt".
+QString Rights(mode_t mode) {
+  QString text = QStringLiteral("---------");
+  const char letters[] = "rwxrwxrwx";
+  for (int i = 0; i < 9; ++i) {
+    if ((mode & (0400u >> i)) != 0) text[i] = QLatin1Char(letters[i]);
+  }
+  if ((mode & S_ISVTX) != 0) text[8] = (mode & S_IXOTH) != 0 ? QLatin1Char('t') : QLatin1Char('T');
+  return text;
+}
+
+struct Looked {
+  bool found = false;
+  struct statx status {};
+};
+
+Looked Look(const QString& path) {
+  Looked looked;
+  looked.found = ::statx(AT_FDCWD, Native(path).constData(), AT_SYMLINK_NOFOLLOW,
+                         STATX_TYPE | STATX_MODE | STATX_UID, &looked.status) == 0;
+  return looked;
+}
+
+// The marks that keep a file or folder as it stands, whoever asks.
+QString MarkedCause(const struct statx& status, bool folder) {
+  const auto marked = [&](std::uint64_t attribute) {
+    return (status.stx_attributes_mask & attribute) != 0 && (status.stx_attributes & attribute) != 0;
+  };
+  if (marked(STATX_ATTR_IMMUTABLE)) {
+    return QString::fromStdString(system_cause(EACCES)) +
+           (folder ? QStringLiteral(" (dossier marqué non modifiable, attribut i)")
+                   : QStringLiteral(" (fichier marqué non modifiable, attribut i)"));
+  }
+  if (marked(STATX_ATTR_APPEND)) {
+    return QString::fromStdString(system_cause(EACCES)) +
+           (folder ? QStringLiteral(" (dossier ouvert aux seuls ajouts, attribut a)")
+                   : QStringLiteral(" (fichier ouvert aux seuls ajouts, attribut a)"));
+  }
+  return {};
+}
+
+// Why the user may not write the file or folder (`mode` as faccessat takes it), empty when it may.
+QString AccessCause(const QString& path, int mode, mode_t rights, bool folder) {
+  if (::faccessat(AT_FDCWD, Native(path).constData(), mode, AT_EACCESS) == 0) return {};
+  const int error = errno;
+  if (error == EACCES) {
+    return (folder ? QString::fromStdString(system_cause(EACCES))
+                   : QStringLiteral("fichier en lecture seule pour cet utilisateur")) +
+           QStringLiteral(" (droits ") + Rights(rights) + QLatin1Char(')');
+  }
+  return QString::fromStdString(system_cause(error));
+}
+
+class Folder {
+ public:
+  explicit Folder(const QString& path) : path_(path), status_(Look(path)) {}
+
+  // Why the folder cannot take new files nor give up its own.
+  QString Cause() const {
+    if (!status_.found) return QString::fromStdString(system_cause(ENOENT));
+    if (const QString marked = MarkedCause(status_.status, true); !marked.isEmpty()) return marked;
+    return AccessCause(path_, W_OK | X_OK, status_.status.stx_mode, true);
+  }
+  uid_t Owner() const { return status_.status.stx_uid; }
+
+  // Why the user may not replace or remove the entry of the folder at `path`; `asFolder`: a folder
+  // taken away with what it holds.
+  QString EntryCause(const QString& path, bool asFolder) const {
+    const Looked entry = Look(path);
+    if (!entry.found) return {};
+    const mode_t type = entry.status.stx_mode & S_IFMT;
+    if (asFolder ? type != S_IFDIR : type != S_IFREG) {
+      return type == S_IFDIR ? QString::fromStdString(system_cause(EISDIR))
+                             : QStringLiteral("ce n'est pas un fichier ordinaire");
+    }
+    if (const QString marked = MarkedCause(entry.status, asFolder); !marked.isEmpty()) return marked;
+    const uid_t user = ::geteuid();
+    if ((status_.status.stx_mode & S_ISVTX) != 0 && user != 0 && user != entry.status.stx_uid &&
+        user != Owner()) {
+      return QStringLiteral("le dossier de calcul (droits ") + Rights(status_.status.stx_mode) +
+             QStringLiteral(", sticky bit) ne laisse remplacer ou retirer un fichier qu'à son "
+                            "propriétaire");
+    }
+    return AccessCause(path, asFolder ? W_OK | X_OK : W_OK, entry.status.stx_mode, asFolder);
+  }
+
+ private:
+  QString path_;
+  Looked status_;
+};
+
+}  // namespace
+
+std::optional<WriteObstacle> FindWriteObstacle(const QString& folder, const QStringList& names,
+                                               const QStringList& folders) {
+  const Folder runFolder(folder);
+  WriteObstacle obstacle;
+  obstacle.user = UserName(::geteuid());
+  if (const QString cause = runFolder.Cause(); !cause.isEmpty()) {
+    obstacle.path = folder;
+    obstacle.runFolder = true;
+    obstacle.owner = UserName(runFolder.Owner());
+    obstacle.cause = cause;
+    return obstacle;
+  }
+  const QFileInfoList entries = QDir(folder).entryInfoList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  bool found = false;
+  const auto look = [&](const QFileInfo& entry, bool asFolder) {
+    const QString cause = runFolder.EntryCause(entry.filePath(), asFolder);
+    if (cause.isEmpty()) return;
+    if (found) {
+      ++obstacle.others;
+      return;
+    }
+    found = true;
+    obstacle.path = entry.filePath();
+    obstacle.owner = UserName(Look(entry.filePath()).status.stx_uid);
+    obstacle.cause = cause;
+  };
+  for (const QString& name : names) {
+    for (const QFileInfo& entry : entries) {
+      if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0) look(entry, false);
+    }
+  }
+  for (const QString& name : folders) {
+    for (const QFileInfo& entry : entries) {
+      if (entry.fileName() != name) continue;
+      look(entry, true);
+      // What it holds is taken away with it: its own folders must let it go.
+      for (const QFileInfo& inside : QDir(entry.filePath()).entryInfoList(
+               QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!found && !runFolder.EntryCause(inside.filePath(), true).isEmpty()) {
+          look(inside, true);
+        }
+      }
+    }
+  }
+  if (!found) return std::nullopt;
+  return obstacle;
+}
+
+QString WriteObstacleText(const WriteObstacle& obstacle) {
+  const QString what = obstacle.runFolder ? QStringLiteral("Le dossier de calcul\n")
+                                          : QStringLiteral("Le fichier\n");
+  const QString change = obstacle.runFolder
+                             ? QStringLiteral(") ne peut pas être modifié par l'utilisateur ")
+                             : QStringLiteral(") ne peut être ni remplacé ni retiré par l'utilisateur ");
+  QString others;
+  if (obstacle.others == 1) {
+    others = QStringLiteral("\n(et un autre fichier du dossier)");
+  } else if (obstacle.others > 1) {
+    others = QStringLiteral("\n(et ") + QString::number(obstacle.others) +
+             QStringLiteral(" autres fichiers du dossier)");
+  }
+  return what + obstacle.path + QStringLiteral("\n(propriétaire : ") + obstacle.owner + change +
+         obstacle.user + QStringLiteral(" : ") + obstacle.cause + QLatin1Char('.') + others +
+         QStringLiteral("\n\nAucun fichier du dossier de calcul n'a été modifié : faites rendre ") +
+         (obstacle.runFolder ? QStringLiteral("ce dossier") : QStringLiteral("ce fichier")) +
+         QStringLiteral(" modifiable par son propriétaire (ou l'administrateur), ou calculez sous "
+                        "un scénario d'un autre nom, puis relancez.");
+}
+
+}  // namespace ombreval::model

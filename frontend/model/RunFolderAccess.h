@@ -1,0 +1,40 @@
+// What keeps the program's user from changing a run folder as a generation, a run or a stopped
+// run's log must change it: looked at before anything there is written or removed, so that the
+// command either changes the folder as it must or leaves it as it stood, and says whose file is in
+// the way and why. A run folder shared by users (another user's files, a folder with the sticky
+// bit) is the common case.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ombreval::model {
+
+// A file of the run folder, or the run folder itself, that the program's user may not replace or
+// remove.
+struct WriteObstacle {
+  QString path;       // as it stands on disk
+  bool runFolder = false;
+  QString owner;      // its owner's user name, else the number
+  QString user;       // the program's user (its effective user)
+  QString cause;
+  int others = 0;     // further files of the folder in the way
+};
+
+// The first obstacle to replacing or removing, in the run folder `folder`, every file that bears
+// one of `names` in any letter case (the names to replace or remove, in the order they are given)
+// and the folders `folders` with what they hold; the folder itself is looked at first. A file is
+// in the way when it is no plain file (a folder, a link), when it is marked unchangeable or
+// append-only, when the folder has the sticky bit and neither the file nor the folder is the
+// user's, or when the user may not write it (read-only for them). The administrator passes the
+// rights and the sticky bit as the system lets it. Empty when nothing is in the way.
+std::optional<WriteObstacle> FindWriteObstacle(const QString& folder, const QStringList& names,
+                                               const QStringList& folders = {});
+
+// The box's text of an obstacle: the file, its owner, the user and the cause, that nothing was
+// changed, and what to do.
+QString WriteObstacleText(const WriteObstacle& obstacle);
+
+}  // namespace ombreval::model
