@@ -181,7 +181,7 @@ QStringList RunLogHeading(const QString& modelName) {
 }
 
 // Every file a generation and its engine runs replace or remove in the run folder, the run log
-// first: the run log, the results of an earlier run, the model and "scenario.nom".
+// first: the run log, the results of an earlier run, the model, its mark and "scenario.nom".
 QStringList ChangedNames(const QString& modelName) {
   QStringList names{modelName + QStringLiteral(".msg")};
   names << EarlierResultNames(modelName);
