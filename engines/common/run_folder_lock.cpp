@@ -105,7 +105,8 @@ RunFolderLock::Outcome RunFolderLock::take(const std::filesystem::path& folder, 
   }
   if (fd < 0) {
     error_ = errno;
-    return outcome_ = Outcome::refused;
+    // No folder there yet (the front end makes it after): nothing of it to keep from another run.
+    return outcome_ = error_ == ENOENT ? Outcome::no_lock : Outcome::refused;
   }
   // A holder that the system's table does not show has just let the lock go, or is a process
   // this run cannot see (another pid namespace): tried again a few times, then busy, the holder

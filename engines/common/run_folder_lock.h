@@ -41,8 +41,8 @@ class RunFolderLock {
     taken,    // the folder is the run's
     handed,   // the starter's lock, handed down: the folder is the run's while it runs
     busy,     // another run holds it: `holder()` says who, as far as known
-    no_lock,  // the file system keeps no locks on folders (`error()` ENOLCK): the run goes on
-              // without it, and says so
+    no_lock,  // the file system keeps no locks on folders (`error()` ENOLCK), or there is no
+              // folder yet (ENOENT): the run goes on without it, and says so
     refused,  // the folder cannot be opened to be locked (`error()` the cause: a folder the
               // run may not list, too many files open): no run may write in it
   };
