@@ -16,7 +16,6 @@
 #include <limits>
 #include <fcntl.h>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -588,15 +587,27 @@ void EngineRun::refuse_saying(const std::vector<std::string>& lines) {
 }
 
 namespace {
-// The name of the user of id `uid`, else its number ("1001").
+// The name of the user of id `uid` in the system's list of users ("/etc/passwd"), else its
+// number ("1001"). The list is read as it stands: the engines are linked without the C
+// library's name services, which would load shared libraries at run time.
 std::string user_name(uid_t uid) {
-  std::vector<char> buffer(4096);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-      found->pw_name != nullptr && *found->pw_name != '\0')
-    return found->pw_name;
-  return std::to_string(static_cast<unsigned long>(uid));
+  const std::string number = std::to_string(static_cast<unsigned long>(uid));
+  std::string text;
+  if (read_input_file("/etc/passwd", text) != 0) return number;
+  // "name:password:uid:gid:...", one user a line.
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + at, end - at);
+    at = end + 1;
+    const auto first = line.find(':');
+    const auto second = first == std::string_view::npos ? first : line.find(':', first + 1);
+    const auto third = second == std::string_view::npos ? second : line.find(':', second + 1);
+    if (third == std::string_view::npos || first == 0) continue;
+    if (line.substr(second + 1, third - second - 1) == number)
+      return std::string(line.substr(0, first));
+  }
+  return number;
 }
 } // namespace
 
