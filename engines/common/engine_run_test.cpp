@@ -130,7 +130,9 @@ TEST(RunFiles, NormalEndLeavesTheCountAndAFatalStopLeavesOne) {
 // it, but one naming it as the holder (a run refused once it held the lock,
 // whose refusal stays until the next run that takes the folder), and the
 // working files of run files that runs killed before renaming them left;
-// one of a process still running is that process's own.
+// one of a process still running is that process's own. A name that a run of
+// an earlier build moved aside from under its lock's stays: a lock file
+// another run may hold.
 TEST(RunFiles, TheRunThatTakesTheFolderRemovesOnlyEarlierRefusals) {
   const auto refusal = [](long holder) {
     return " ** erreur: calcul quav (pid 7) refuse : le dossier du calcul est pris par un autre "
