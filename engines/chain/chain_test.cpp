@@ -14,8 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -1714,6 +1718,43 @@ std::string names_against(const std::map<std::string, std::string>& files,
 // read the journal (too few files allowed open): it stops saying so, and
 // leaves the folder as the killed run left it; once the cause is gone, a run
 // gives the new results whole.
+// A run killed while putting its results in place by a build whose marks of
+// the results were taken another way, its folder copied with `cp -r` (the
+// files' times lost): the next run cannot tell its results from other files
+// of their names, and refuses naming the file, the journal and what to do.
+TEST(ChainKilledRuns, AJournalOfAnotherBuildCopiedWithoutTimesIsNamedWithItsRemedy) {
+  TestFolder top;
+  const SubFolder dir(top, "killed");
+  run_then_change_an_input(dir, "routing-demo", "quav");
+  const auto killed = run_program(QUAV_INTERRUPTED_EXE, {"7", "0"}, dir.path().string());
+  ASSERT_EQ(killed.exit_status, 128 + SIGKILL);
+  const std::string journal = ".~quav.mise_en_place.partiel";
+  // The marks of the other build: each "C" entry's number changed.
+  std::string bytes = dir.read(journal);
+  for (std::size_t at = 0; (at = bytes.find(std::string("C") + '\0', at)) != std::string::npos;) {
+    const auto number = bytes.find('\0', bytes.find('\0', at + 2) + 1) - 1;
+    bytes[number] = bytes[number] == '1' ? '2' : '1';
+    at = number;
+  }
+  dir.write(journal, bytes);
+  const fs::path copy = top / "copy";
+  const auto cp = run_program("/usr/bin/cp", {"-r", dir.path().string(), copy.string()},
+                              top.path().string());
+  ASSERT_EQ(cp.exit_status, 0) << cp.errors;
+  const auto r = run_program(QUAV_EXE, {}, copy.string());
+  EXPECT_EQ(r.exit_status, 1);
+  const std::string log = read_file(copy / "quav.log");
+  EXPECT_NE(log.find(" : un fichier que le journal ne nomme pas porte ce nom\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("\r\n    journal " + journal +
+                     " : s il vient d une copie du dossier ou d une autre version du programme, "
+                     "retirez-le pour garder les fichiers tels qu ils sont, puis relancez le "
+                     "calcul\r\n"),
+            std::string::npos)
+      << log;
+}
+
 TEST(ChainKilledRuns, AnUndoThatCannotBeDoneStopsTheRunAndKeepsTheFolder) {
   enum class Cause { folder_under_the_name, too_few_open_files };
   for (const Cause cause : {Cause::folder_under_the_name, Cause::too_few_open_files}) {
@@ -2186,9 +2227,9 @@ struct RunsAtOnce {
   // refused: the folder holds what an order of the runs that succeeded
   // leaves, each engine's results whole, and each error file says 0, but
   // that of an engine refused while the other engine held the folder
-  // (`by_the_other`), which says that run's 1 (a run refused by a run of
-  // its own engine leaves it that run's), no file of a run left (working,
-  // set aside, journal, lock).
+  // (`by_the_other`), whose refusal says that run's 1 in place of its 0 (a
+  // run refused by a run of its own engine leaves the verdict that run's),
+  // no file of a run left (working, set aside, journal).
   // `kept`: a name put there before the runs that they leave standing.
   void expect_one_order(const fs::path& folder, bool quav_succeeded, bool ruxenta_succeeded,
                         bool by_the_other, const std::string& kept = {}) const {
@@ -2207,10 +2248,12 @@ struct RunsAtOnce {
     }
     for (const auto& [err, ran] : {std::pair{"quav.err", quav_succeeded},
                                    std::pair{"ruxenta.err", ruxenta_succeeded}}) {
-      if (!ran && by_the_other)
-        EXPECT_EQ(read_file(folder / err), "    1\r\n") << err;
-      else
-        EXPECT_TRUE(succeeded(folder / err)) << err << ": " << read_file(folder / err);
+      // A run refused while the other engine held the folder wrote no error file: its refusal
+      // says its 1 in place of the 0 the file keeps from the run before.
+      const std::string program = fs::path(err).stem().string();
+      EXPECT_TRUE(succeeded(folder / err)) << err << ": " << read_file(folder / err);
+      EXPECT_EQ(engines::zero_taken_back_by_refusal(folder, program), !ran && by_the_other)
+          << err << ": " << read_file(folder / (program + ".refus"));
     }
     for (const auto& e : fs::directory_iterator(folder))
       if (e.path().filename() != kept) {
@@ -2222,22 +2265,25 @@ struct RunsAtOnce {
 
 // A refused run says so on standard error and in "<program>.refus", naming
 // itself, the other run and the folder.
+// `in_file`: its refusal still stands (no run took the folder after it).
 void expect_refused(const fs::path& folder, const std::string& program,
-                    const engines::testing_support::ProgramResult& r) {
+                    const engines::testing_support::ProgramResult& r, bool in_file = true) {
   const std::string said = "** erreur: calcul " + program + " (pid ";
+  EXPECT_NE(r.errors.find(said), std::string::npos) << r.errors;
+  if (!in_file) return;
   const std::string refusal = read_file(folder / (program + ".refus"));
   EXPECT_NE(refusal.find(said), std::string::npos) << refusal;
-  // The other run named as the system's table of locks gives it, when it
-  // still held the lock as the table was read.
+  // The other run named as the system's table of locks gives it ("programme
+  // inconnu" where the table does not show it).
   const std::string busy = ") refuse : le dossier du calcul est pris par un autre calcul en cours";
   const auto at = refusal.find(busy);
   ASSERT_NE(at, std::string::npos) << refusal;
   const std::string rest = refusal.substr(at + busy.size(), refusal.find('\r', at) - at - busy.size());
-  EXPECT_TRUE(rest.empty() || (rest.rfind(" : ", 0) == 0 && rest.find(" (pid ") != std::string::npos))
+  EXPECT_TRUE(rest.rfind(" : ", 0) == 0 &&
+              (rest.find(" (pid ") != std::string::npos || rest == " : programme inconnu"))
       << refusal;
   EXPECT_NE(refusal.find("\r\n    dossier " + folder.string() + "\r\n"), std::string::npos)
       << refusal;
-  EXPECT_NE(r.errors.find(said), std::string::npos) << r.errors;
 }
 
 // Two runs in one folder started together, again and again, each pair of
@@ -2246,13 +2292,11 @@ void expect_refused(const fs::path& folder, const std::string& program,
 // gives.
 // How the test starts a program: as it is, or as another user (`user`, a
 // user id; -1: the test's own).
-engines::testing_support::ProgramResult run_as(int user, const std::string& exe,
-                                               const std::vector<std::string>& args,
-                                               const fs::path& folder) {
-  if (user < 0) return run_program(exe, args, folder.string());
-  // The build's programs may lie where another user cannot reach them (a
-  // checkout in a folder of mode 0700): that user runs copies of them, under
-  // their names, from a folder every user may read.
+// A program the build made, as another user may start it: the build's
+// programs may lie where another user cannot reach them (a checkout in a
+// folder of mode 0700), so that user runs copies of them, under their names,
+// from a folder every user may read. Any other path as it is.
+std::string program_for_others(const std::string& path) {
   static const struct Programs {
     fs::path path = fs::path(::testing::TempDir()) /
                     ("ombreval-programs-" + std::to_string(::getpid()));
@@ -2267,20 +2311,26 @@ engines::testing_support::ProgramResult run_as(int user, const std::string& exe,
     }
   } programs;
   static std::mutex copying;  // two runs started together from two threads
-  const auto reachable = [&](const std::string& path) {
-    const std::lock_guard<std::mutex> one_at_a_time(copying);
-    std::error_code ec;
-    if (!fs::path(path).is_absolute() || !fs::is_regular_file(path, ec)) return path;
-    const fs::path copy = programs.path / fs::path(path).filename();
-    if (!fs::exists(copy)) {
-      fs::copy_file(path, copy);
-      fs::permissions(copy, fs::perms(0755));
-    }
-    return copy.string();
-  };
+  const std::lock_guard<std::mutex> one_at_a_time(copying);
+  std::error_code ec;
+  if (!fs::path(path).is_absolute() || !fs::is_regular_file(path, ec)) return path;
+  const fs::path copy = programs.path / fs::path(path).filename();
+  if (!fs::exists(copy)) {
+    fs::copy_file(path, copy);
+    fs::permissions(copy, fs::perms(0755));
+  }
+  return copy.string();
+}
+
+// How the test starts a program: as it is, or as another user (`user`, a
+// user id; -1: the test's own).
+engines::testing_support::ProgramResult run_as(int user, const std::string& exe,
+                                               const std::vector<std::string>& args,
+                                               const fs::path& folder) {
+  if (user < 0) return run_program(exe, args, folder.string());
   std::vector<std::string> as{"--reuid=" + std::to_string(user), "--regid=" + std::to_string(user),
-                              "--clear-groups", reachable(exe)};
-  for (const auto& a : args) as.push_back(reachable(a));
+                              "--clear-groups", program_for_others(exe)};
+  for (const auto& a : args) as.push_back(program_for_others(a));
   return run_program("/usr/bin/setpriv", as, folder.string());
 }
 
@@ -2290,34 +2340,51 @@ engines::testing_support::ProgramResult run_as(int user, const std::string& exe,
 // as for expect_one_order).
 void runs_together(const RunsAtOnce& runs, const std::string& name, int rounds, int user = -1,
                    const std::function<void(const fs::path&)>& prepare = {},
-                   const std::string& kept = {}) {
-  const std::vector<std::pair<std::string, std::string>> pairs{
-      {"quav", "quav"}, {"ruxenta", "ruxenta"}, {"quav", "ruxenta"}};
+                   const std::string& kept = {}, int together = 2,
+                   const std::function<void(const fs::path&)>& after = {}) {
+  // Two: each pair of engines. Three: three runs of one engine.
+  const std::vector<std::vector<std::string>> groups =
+      together == 3 ? std::vector<std::vector<std::string>>{{"quav", "quav", "quav"},
+                                                            {"ruxenta", "ruxenta", "ruxenta"}}
+                    : std::vector<std::vector<std::string>>{
+                          {"quav", "quav"}, {"ruxenta", "ruxenta"}, {"quav", "ruxenta"}};
   int round = 0;
-  for (const auto& [first, second] : pairs) {
+  for (const auto& group : groups) {
     for (int time = 0; time < rounds; ++time) {
-      SCOPED_TRACE(first + " and " + second + ", round " + std::to_string(time));
+      SCOPED_TRACE(group.front() + " and " + group.back() + " (" + std::to_string(group.size()) +
+                   "), round " + std::to_string(time));
       const SubFolder dir = runs.copy(name + std::to_string(++round));
       if (prepare) prepare(dir.path());
       const auto exe = [](const std::string& program) {
         return program == "quav" ? std::string(QUAV_EXE) : std::string(RUXENTA_EXE);
       };
-      engines::testing_support::ProgramResult other;
-      std::thread started([&] { other = run_as(user, exe(second), {}, dir.path()); });
-      const auto one = run_as(user, exe(first), {}, dir.path());
-      started.join();
+      std::vector<engines::testing_support::ProgramResult> results(group.size());
+      std::vector<std::thread> started;
+      for (std::size_t i = 1; i < group.size(); ++i)
+        started.emplace_back([&, i] { results[i] = run_as(user, exe(group[i]), {}, dir.path()); });
+      results[0] = run_as(user, exe(group[0]), {}, dir.path());
+      for (auto& t : started) t.join();
       bool quav_succeeded = false;
       bool ruxenta_succeeded = false;
-      for (const auto& [program, r] : {std::pair{first, one}, std::pair{second, other}}) {
+      for (std::size_t i = 0; i < group.size(); ++i) {
+        const std::string& program = group[i];
+        const auto& r = results[i];
         ASSERT_TRUE(r.finished);
         if (r.exit_status == 0) {
           (program == "quav" ? quav_succeeded : ruxenta_succeeded) = true;
         } else {
           EXPECT_EQ(r.exit_status, 1) << program << r.errors;
-          expect_refused(dir.path(), program, r);
+          // Of three, a run may start once a refused one has said its refusal, and remove it.
+          expect_refused(dir.path(), program, r, together != 3);
+          // The holder named: a run of one of the engines.
+          EXPECT_TRUE(r.errors.find("en cours : quav (pid ") != std::string::npos ||
+                      r.errors.find("en cours : ruxenta (pid ") != std::string::npos)
+              << r.errors;
         }
       }
-      runs.expect_one_order(dir.path(), quav_succeeded, ruxenta_succeeded, first != second, kept);
+      runs.expect_one_order(dir.path(), quav_succeeded, ruxenta_succeeded,
+                            group.front() != group.back(), kept);
+      if (after) after(dir.path());
     }
   }
 }
@@ -2357,183 +2424,421 @@ TEST(ChainRunsAtOnce, ARunStartedAtEachInstantOfAnotherIsRefused) {
   }
 }
 
-// What stands under the lock's name as a run starts: left by a run of another
-// user killed in a shared folder, or put there by hand.
+// What stands under the name earlier builds locked (".~ombreval.verrou") as
+// runs start: left by a run of another user killed in a shared folder, or put
+// there by hand. The runs lock the folder itself and never touch it.
 enum class UnderTheName {
-  others_file,  // a file of another user, which the runs may read only
-  mode_000,     // a file of the runs' user that no one but the administrator may open
-  folder,
-  link,         // a symbolic link to a file outside the folder
+  others_file_0600,  // another user's lock file, as a run killed under umask 077 leaves it
+  others_file_000,
   fifo,
-  hard_link,    // to a file outside the folder, of another user
-  unremovable,  // a file of mode 000 of another user, in a folder that lets only its owner
-                // remove it (mode 1777)
+  socket,
+  link,  // a symbolic link to a file outside the folder
+  others_folder_0700,
+  others_folder_000,
 };
 
 struct LockNameCase {
   const char* name;
   UnderTheName kind;
-  bool other_user;  // run as a user other than the test's (the administrator opens every file)
+  int together;  // runs started together in one folder: 2 (each pair of engines) or 3
 };
 
-// Whatever stands under the lock's name, two runs at once never run
-// together: the lock is taken on it where it stands (a read-only opening
-// where the runs may not write it, a folder) or it is replaced; a file
-// outside the folder keeps its bytes. Where it can be neither locked nor
-// replaced, every run is refused naming the file and its cause, and writes
-// nothing but its refusal. The runs of another user are started through
-// setpriv, as `nobody`, when the test runs as the administrator; otherwise the
-// cases that need one are left out.
-TEST(ChainRunsAtOnce, WhateverStandsUnderTheLocksNameTwoRunsNeverRunTogether) {
+// `kind` planted under the old lock's name in `dir` by the test's user (the administrator's
+// where the runs are another user's).
+void plant(UnderTheName kind, const fs::path& dir, const fs::path& outside) {
+  const fs::path planted = dir / ".~ombreval.verrou";
+  switch (kind) {
+    case UnderTheName::others_file_0600:
+    case UnderTheName::others_file_000:
+      std::ofstream(planted) << "verrou\n";
+      fs::permissions(planted, kind == UnderTheName::others_file_000 ? fs::perms::none
+                                                                    : fs::perms(0600));
+      break;
+    case UnderTheName::fifo:
+      ASSERT_EQ(::mkfifo(planted.c_str(), 0644), 0);
+      break;
+    case UnderTheName::socket: {
+      // Bound under a short name (a socket's path is short), then given its place.
+      const fs::path bound = dir.parent_path() / ("s" + std::to_string(::getpid()));
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      ASSERT_GE(fd, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      ASSERT_LT(bound.string().size(), sizeof address.sun_path);
+      std::strcpy(address.sun_path, bound.c_str());
+      ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+      ::close(fd);
+      fs::rename(bound, planted);
+      break;
+    }
+    case UnderTheName::link:
+      fs::create_symlink(outside / "notes.txt", planted);
+      break;
+    case UnderTheName::others_folder_0700:
+    case UnderTheName::others_folder_000:
+      fs::create_directory(planted);
+      std::ofstream(planted / "notes.txt") << "kept\n";
+      fs::permissions(planted, kind == UnderTheName::others_folder_000 ? fs::perms::none
+                                                                      : fs::perms(0700));
+      break;
+  }
+}
+
+// What stands under a name, to tell whether it was touched: its inode, owner and mode, and
+// its bytes for a file.
+std::string standing(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return "nothing";
+  std::string what = std::to_string(st.st_ino) + " " + std::to_string(st.st_uid) + " " +
+                     std::to_string(st.st_mode);
+  if (S_ISREG(st.st_mode)) what += " " + read_file(path);
+  return what;
+}
+
+// Names a run of an earlier build moved aside from under the lock's name: none.
+bool names_moved_aside(const fs::path& folder) {
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().ends_with(".retire")) return true;
+  return false;
+}
+
+// Whatever stands under the old lock's name, runs at once never run together:
+// the folder itself is locked, and the name is never opened, moved, replaced
+// or removed (another user's lock file of mode 0600 or 000, a pipe, a socket,
+// a link, another user's folder of mode 0700 or 000). The front end's lock
+// refuses an engine started by hand; a run started at an instant of
+// another's is refused naming it; runs started together (two, and three of
+// one engine) leave one order's results whole, each refused run naming its
+// holder. The runs are `nobody`'s through setpriv where the test is the
+// administrator's, the names planted by the administrator; otherwise the
+// cases that need another user are left out.
+TEST(ChainRunsAtOnce, TheFolderIsLockedWhateverStandsUnderTheOldLocksName) {
   const RunsAtOnce runs;
   const std::string lock = ".~ombreval.verrou";
   const bool administrator = ::geteuid() == 0;
   const int nobody = 65534;
   const std::vector<LockNameCase> cases{
-      {"another user's file", UnderTheName::others_file, true},
-      {"mode 000", UnderTheName::mode_000, true},
-      {"a folder", UnderTheName::folder, false},
-      {"a link", UnderTheName::link, false},
-      {"a pipe", UnderTheName::fifo, false},
-      {"a hard link", UnderTheName::hard_link, true},
-      {"neither lockable nor removable", UnderTheName::unremovable, true},
+      {"another user's lock file of mode 0600", UnderTheName::others_file_0600, 2},
+      {"another user's lock file of mode 000", UnderTheName::others_file_000, 2},
+      {"a pipe", UnderTheName::fifo, 2},
+      {"a socket", UnderTheName::socket, 2},
+      {"a link", UnderTheName::link, 2},
+      {"another user's folder of mode 0700", UnderTheName::others_folder_0700, 2},
+      {"another user's folder of mode 000", UnderTheName::others_folder_000, 2},
+      {"three runs at once, another user's file of mode 000", UnderTheName::others_file_000, 3},
   };
   const SubFolder outside(runs.top, "outside");
   outside.write("notes.txt", "kept\r\n");
   int round = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.other_user && !administrator && c.kind != UnderTheName::mode_000) continue;
-    const int user = c.other_user && administrator ? nobody : -1;
-    // The folder given to the runs' user, then the name planted.
+    const bool others = c.kind == UnderTheName::others_file_0600 ||
+                        c.kind == UnderTheName::others_file_000 ||
+                        c.kind == UnderTheName::others_folder_0700 ||
+                        c.kind == UnderTheName::others_folder_000;
+    if (others && !administrator) continue;
+    const int user = administrator ? nobody : -1;
     const auto owner = static_cast<uid_t>(user);
+    // The folder given to the runs' user, then the name planted.
     const auto prepare = [&](const fs::path& dir) {
       if (user >= 0) {
         ASSERT_EQ(::lchown(dir.c_str(), owner, owner), 0);
         for (const auto& e : fs::recursive_directory_iterator(dir))
           ASSERT_EQ(::lchown(e.path().c_str(), owner, owner), 0);
       }
-      const fs::path planted = dir / lock;
-      switch (c.kind) {
-        case UnderTheName::others_file:
-          std::ofstream(planted) << "";
-          fs::permissions(planted, fs::perms(0644));
-          break;
-        case UnderTheName::mode_000:
-          std::ofstream(planted) << "";
-          if (user >= 0) {
-            ASSERT_EQ(::lchown(planted.c_str(), owner, owner), 0);
-          }
-          fs::permissions(planted, fs::perms::none);
-          break;
-        case UnderTheName::folder:
-          fs::create_directory(planted);
-          break;
-        case UnderTheName::link:
-          fs::create_symlink(outside / "notes.txt", planted);
-          break;
-        case UnderTheName::fifo:
-          ASSERT_EQ(::mkfifo(planted.c_str(), 0644), 0);
-          break;
-        case UnderTheName::hard_link:
-          fs::create_hard_link(outside / "notes.txt", planted);
-          break;
-        case UnderTheName::unremovable:
-          ASSERT_EQ(::lchown(dir.c_str(), 0, 0), 0);
-          fs::permissions(dir, fs::perms(01777));
-          std::ofstream(planted) << "";
-          fs::permissions(planted, fs::perms::none);
-          break;
-      }
+      plant(c.kind, dir, outside.path());
     };
-    const std::string kept = c.kind == UnderTheName::folder ? lock : "";
-    // The front end's lock taken there (by the test's user, the administrator's opening any
-    // file): an engine started by hand is refused, naming it.
+    std::map<fs::path, std::string> planted;
+    const auto prepared = [&](const fs::path& dir) {
+      prepare(dir);
+      planted[dir] = standing(dir / lock);
+    };
+    const auto untouched = [&](const fs::path& dir) {
+      EXPECT_EQ(standing(dir / lock), planted[dir]) << dir.filename();
+      EXPECT_FALSE(names_moved_aside(dir)) << dir.filename();
+    };
     {
-      const SubFolder dir = runs.copy("front" + std::to_string(round));
-      prepare(dir.path());
+      // The front end's lock taken there: an engine started by hand is refused, naming it.
+      const SubFolder dir = runs.copy("front" + std::to_string(++round));
+      prepared(dir.path());
       engines::RunFolderLock front;
       EXPECT_EQ(front.take(dir.path(), false), engines::RunFolderLock::Outcome::taken);
       const auto r = run_as(user, QUAV_EXE, {}, dir.path());
       EXPECT_EQ(r.exit_status, 1);
       expect_refused(dir.path(), "quav", r);
-    }
-    // A run started at an instant of another's putting in place.
-    const SubFolder dir = runs.copy("planted" + std::to_string(++round));
-    prepare(dir.path());
-    const auto r = run_as(user, QUAV_INTERRUPTED_EXE, {"1", "0", QUAV_EXE}, dir.path());
-    ASSERT_TRUE(r.finished);
-    if (c.kind == UnderTheName::unremovable) {
-      EXPECT_EQ(r.exit_status, 1);
-      const std::string refusal = dir.read("quav.refus");
-      EXPECT_NE(refusal.find(") refuse : le verrou du dossier du calcul ne peut etre ni pris ni "
-                             "remplace\r\n    fichier .~ombreval.verrou : acces refuse\r\n    "
-                             "dossier " + dir.path().string() + "\r\n"),
-                std::string::npos)
-          << refusal;
-      EXPECT_NE(r.errors.find("ni pris ni remplace\n    fichier .~ombreval.verrou : acces refuse\n"),
-                std::string::npos)
+      EXPECT_NE(r.errors.find("(pid " + std::to_string(::getpid()) + ")"), std::string::npos)
           << r.errors;
-      const ChainResults now = chain_results(dir.path());
-      EXPECT_TRUE(now.runoff == runs.states[0].runoff && now.routing == runs.states[0].routing);
-      EXPECT_TRUE(fs::exists(fs::symlink_status(dir / lock)));
-      continue;
+      untouched(dir.path());
     }
-    EXPECT_EQ(r.exit_status, 0) << dir.read("quav.log");
-    EXPECT_NE(r.errors.find(started_mark), std::string::npos);
-    expect_refused(dir.path(), "quav", r);
-    runs.expect_one_order(dir.path(), true, false, false, kept);
+    {
+      // A run started at an instant of another's putting in place.
+      const SubFolder dir = runs.copy("planted" + std::to_string(round));
+      prepared(dir.path());
+      const auto r = run_as(user, QUAV_INTERRUPTED_EXE, {"1", "0", QUAV_EXE}, dir.path());
+      ASSERT_TRUE(r.finished);
+      EXPECT_EQ(r.exit_status, 0) << dir.read("quav.log");
+      EXPECT_NE(r.errors.find(started_mark), std::string::npos);
+      expect_refused(dir.path(), "quav", r);
+      runs.expect_one_order(dir.path(), true, false, false, lock);
+      untouched(dir.path());
+    }
     // Runs started together, fewer rounds than with nothing under the name.
-    runs_together(runs, "planted" + std::to_string(round) + "-", 3, user, prepare, kept);
+    runs_together(runs, "planted" + std::to_string(round) + "-", c.together == 3 ? 4 : 3, user,
+                  prepared, lock, c.together, untouched);
     EXPECT_EQ(outside.read("notes.txt"), "kept\r\n");
   }
 }
 
-// A run in a folder where no file can be made, its error file and log there
-// already: it goes without the lock, its log saying so, and meets the cause on
-// its results. (The administrator may write anywhere: the run is `nobody`'s
-// where the test is the administrator's.)
-TEST(ChainRunsAtOnce, ARunWithoutTheLockSaysSoInItsLog) {
+// A holder of another pid namespace (a container sharing the folder), which
+// the system's table of locks shows as no process: the run is refused all the
+// same, the holder named as unknown, and nothing of the folder moves, what
+// stands under the old lock's name included (another user's lock file the
+// run may not open).
+TEST(ChainRunsAtOnce, AHolderInAnotherPidNamespaceKeepsTheFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a new pid namespace needs the administrator";
+  TestFolder probe;
+  const auto can = run_program("/usr/bin/unshare", {"--pid", "--fork", "--mount-proc", "/bin/true"},
+                               probe.path().string());
+  if (can.exit_status != 0)
+    GTEST_SKIP() << "the sandbox forbids a new pid namespace: " << can.errors;
   const RunsAtOnce runs;
-  const SubFolder dir = runs.copy("unwritable");
-  dir.write("quav.err", "");
-  dir.write("quav.log", "");
-  const bool administrator = ::geteuid() == 0;
+  const SubFolder dir = runs.copy("namespace");
   const uid_t nobody = 65534;
-  if (administrator) {
-    for (const auto& e : fs::directory_iterator(dir.path()))
-      ASSERT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0);
-  }
-  fs::permissions(dir.path(), fs::perms(0555));
-  const auto r = run_as(administrator ? static_cast<int>(nobody) : -1, QUAV_EXE, {}, dir.path());
-  fs::permissions(dir.path(), fs::perms(0755));
-  EXPECT_EQ(r.exit_status, 1);
-  const std::string log = dir.read("quav.log");
-  EXPECT_EQ(log.rfind(" ** attention: calcul sans verrou du dossier, fichier .~ombreval.verrou : "
-                      "acces refuse\r\n    un autre calcul lance dans ce dossier pendant celui-ci "
-                      "n en serait pas empeche\r\n",
-                      0),
-            0u)
-      << log;
-  EXPECT_NE(log.find(" ** erreur: impossible d ecrire le fichier Decennale_Tilleuls.out : acces "
-                     "refuse"),
+  ASSERT_EQ(::lchown(dir.path().c_str(), nobody, nobody), 0);
+  for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+    ASSERT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0);
+  plant(UnderTheName::others_file_0600, dir.path(), dir.path());
+  const std::string before = standing(dir / ".~ombreval.verrou");
+  const auto files_before = folder_files(dir.path(), "");
+  engines::RunFolderLock front;
+  ASSERT_EQ(front.take(dir.path(), false), engines::RunFolderLock::Outcome::taken);
+  const auto r = run_program("/usr/bin/unshare",
+                             {"--pid", "--fork", "--mount-proc", "/usr/bin/setpriv",
+                              "--reuid=65534", "--regid=65534", "--clear-groups",
+                              program_for_others(QUAV_EXE)},
+                             dir.path().string());
+  EXPECT_EQ(r.exit_status, 1) << r.errors;
+  EXPECT_NE(r.errors.find(") refuse : le dossier du calcul est pris par un autre calcul en cours "
+                          ": programme inconnu\n"),
             std::string::npos)
-      << log;
+      << r.errors;
+  EXPECT_EQ(standing(dir / ".~ombreval.verrou"), before);
+  auto files_after = folder_files(dir.path(), "");
+  files_after.erase("quav.refus");
+  EXPECT_TRUE(files_after == files_before) << names_against(files_after, files_before);
 }
 
-// The front end hands its lock to the engines it starts, by its descriptor.
-// An engine runs under a descriptor handed that holds the lock, and leaves
-// it held and its file in place; a descriptor handed that holds none (a
-// starter that took no lock) is not locked by the engine for itself: the
-// engine takes the lock on an opening of its own and lets it go at its end,
-// the starter's file left in place.
+// Two copies of one folder made with hard links (`cp -al`), a lock file of an
+// earlier build among the files they share: each is a folder of its own, and
+// a run in one while a run in the other puts its results in place succeeds.
+TEST(ChainRunsAtOnce, CopiesMadeWithHardLinksRunAtOnce) {
+  const RunsAtOnce runs;
+  const SubFolder original = runs.copy("linked");
+  original.write(".~ombreval.verrou", "");
+  const fs::path first = runs.top / "linked-a";
+  const fs::path second = runs.top / "linked-b";
+  for (const fs::path& copy : {first, second}) {
+    const auto cp = run_program("/usr/bin/cp", {"-al", original.path().string(), copy.string()},
+                                runs.top.path().string());
+    ASSERT_EQ(cp.exit_status, 0) << cp.errors;
+  }
+  // The other copy's run, started by the first at an instant of its putting in place.
+  const fs::path script = runs.top / "run-in-the-other-copy";
+  std::ofstream(script) << "#!/bin/sh\ncd '" << second.string() << "' && exec '" << QUAV_EXE
+                        << "'\n";
+  fs::permissions(script, fs::perms(0755));
+  const auto r = run_program(QUAV_INTERRUPTED_EXE, {"1", "0", script.string()}, first.string());
+  EXPECT_EQ(r.exit_status, 0) << r.errors;
+  EXPECT_NE(r.errors.find(started_mark), std::string::npos);
+  EXPECT_EQ(r.errors.find("refuse"), std::string::npos) << r.errors;
+  for (const fs::path& copy : {first, second}) {
+    SCOPED_TRACE(copy.filename().string());
+    runs.expect_one_order(copy, true, false, false, ".~ombreval.verrou");
+    EXPECT_FALSE(fs::exists(copy / "quav.refus"));
+  }
+}
+
+// A process started in `folder` that holds it as a run of `exe`'s engine
+// does, until it is killed (the engine's test double, "hold").
+struct HoldingRun {
+  pid_t pid = -1;
+  HoldingRun(const std::string& exe, const fs::path& folder) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<char*> argv{const_cast<char*>(exe.c_str()), const_cast<char*>("hold"), nullptr};
+    if (::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    char said[8] = {};
+    if (pid > 0 && ::read(out[0], said, sizeof said - 1) <= 0) pid = -1;
+    ::close(out[0]);
+  }
+  ~HoldingRun() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+  HoldingRun(const HoldingRun&) = delete;
+  HoldingRun& operator=(const HoldingRun&) = delete;
+};
+
+// A run of quav refused while a run of ruxenta holds the folder; at each step
+// of the refusal the holder ends and another run of quav takes the folder and
+// runs whole. The refused run writes and removes nothing but its refusal (or,
+// the folder free by the time it looks again, takes it and runs as any run):
+// the other run's results stand whole and its 0 is the folder's verdict, which
+// no refusal takes back.
+TEST(ChainRunsAtOnce, ARefusedRunWhoseHolderEndsAtEachStepTakesNothingBack) {
+  const RunsAtOnce runs;
+  for (const int step : {1, 2, 3}) {
+    SCOPED_TRACE("the holder ends at step " + std::to_string(step));
+    const SubFolder dir = runs.copy("holder-ends" + std::to_string(step));
+    HoldingRun holder(RUXENTA_INTERRUPTED_EXE, dir.path());
+    ASSERT_GT(holder.pid, 0);
+    const auto r = run_program(QUAV_INTERRUPTED_EXE,
+                               {"refused", std::to_string(step), std::to_string(holder.pid), QUAV_EXE},
+                               dir.path().string());
+    ASSERT_TRUE(r.finished);
+    EXPECT_NE(r.errors.find(started_mark), std::string::npos) << r.errors;
+    if (r.exit_status != 0) {
+      EXPECT_EQ(r.exit_status, 1);
+      EXPECT_NE(dir.read("quav.refus").find("pris par un autre calcul en cours : ruxenta (pid " +
+                                            std::to_string(holder.pid) + ")"),
+                std::string::npos)
+          << dir.read("quav.refus");
+    }
+    runs.expect_one_order(dir.path(), true, false, false);
+  }
+}
+
+// -- a run that cannot write what it must -------------------------------------
+
+// In a folder of mode 1777 (sticky bit), where user A ran the chain, user B's
+// runs cannot replace A's error file or log: each is refused before it
+// changes anything, naming the file, its owner and the cause, on standard
+// error and in its refusal (the folder lets B make that file). After A's run
+// is killed while putting its results in place, B's refusal names A's
+// journal: another user's run is in the way. A's files stay as they were.
+TEST(ChainRunFiles, AnotherUsersRunFilesInAStickyFolderRefuseTheRunBeforeItChangesAnything) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a second user needs the administrator (setpriv)";
+  const RunsAtOnce runs;
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "A's run killed while putting its results in place" : "A's run whole");
+    const SubFolder dir = runs.copy(killed ? "sticky-killed" : "sticky");
+    fs::permissions(dir.path(), fs::perms(01777));
+    if (killed) {
+      const auto r = run_program(QUAV_INTERRUPTED_EXE, {"3", "0"}, dir.path().string());
+      ASSERT_EQ(r.exit_status, 128 + SIGKILL);
+    } else {
+      run_engine(QUAV_EXE, dir.path());
+    }
+    const auto before = folder_files(dir.path(), "");
+    const auto r = run_as(65534, QUAV_EXE, {}, dir.path());
+    EXPECT_EQ(r.exit_status, 1);
+    const std::string file = killed ? ".~quav.mise_en_place.partiel" : "quav.err";
+    const std::string said = ") refuse : le fichier " + file +
+                             ", d un calcul de l utilisateur root, ne peut etre remplace\n    cause "
+                             ": le dossier (sticky bit) ne laisse que son proprietaire le "
+                             "remplacer\n    dossier " +
+                             dir.path().string() + "\n";
+    EXPECT_NE(r.errors.find(said), std::string::npos) << r.errors;
+    if (killed) {
+      EXPECT_NE(r.errors.find("ce calcul a ete interrompu pendant la mise en place de ses "
+                              "resultats : relancez-le sous cet utilisateur"),
+                std::string::npos)
+          << r.errors;
+    }
+    std::string refusal = dir.read("quav.refus");
+    std::erase(refusal, '\r');
+    EXPECT_NE(refusal.find(said), std::string::npos) << refusal;
+    auto after = folder_files(dir.path(), "");
+    after.erase("quav.refus");
+    EXPECT_TRUE(after == before) << names_against(after, before);
+  }
+}
+
+// Where the run can open no file (too few allowed open, none beyond its three
+// streams): refused before anything of the folder changes, the cause
+// said on standard error, the earlier run's verdict and log left as they were.
+TEST(ChainRunFiles, NoFileAllowedOpenRefusesTheRunBeforeItChangesAnything) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' runtime needs files of its own open in the engine";
+#endif
+  const RunsAtOnce runs;
+  for (const rlim_t open_files : {rlim_t{3}}) {
+    SCOPED_TRACE(open_files);
+    const SubFolder dir = runs.copy("open-files" + std::to_string(open_files));
+    const auto before = folder_files(dir.path(), "");
+    const auto r = run_program(QUAV_EXE, {}, dir.path().string(),
+                               engines::testing_support::Stdin::null_device, {},
+                               std::chrono::seconds(60), open_files);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.errors.find(") refuse : le dossier du calcul ne peut etre pris : trop de fichiers "
+                            "ouverts\n"),
+              std::string::npos)
+        << r.errors;
+    EXPECT_TRUE(folder_files(dir.path(), "") == before);
+  }
+}
+
+// A run in a folder it may not write in, its error file and log there its own:
+// it takes its lock, writes its verdict and log in place, and meets the cause
+// on its results. Where the error file is another user's, it refuses before
+// it changes anything, naming the file, its owner and the cause. (The
+// administrator may write anywhere: the run is `nobody`'s.)
+TEST(ChainRunFiles, AFolderTheRunMayNotWriteIn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a second user needs the administrator (setpriv)";
+  const RunsAtOnce runs;
+  const uid_t nobody = 65534;
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "its own run files" : "another user's error file");
+    const SubFolder dir = runs.copy(own ? "unwritable" : "unwritable-others");
+    dir.write("quav.log", "");
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (own || e.path().filename() != "quav.err") {
+        ASSERT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0);
+      }
+    fs::permissions(dir.path(), fs::perms(0555));
+    const auto before = folder_files(dir.path(), "");
+    const auto r = run_as(static_cast<int>(nobody), QUAV_EXE, {}, dir.path());
+    fs::permissions(dir.path(), fs::perms(0755));
+    EXPECT_EQ(r.exit_status, 1);
+    if (own) {
+      EXPECT_EQ(dir.read("quav.err").rfind("    1\r\n", 0), 0u);
+      const std::string log = dir.read("quav.log");
+      EXPECT_EQ(log.find("sans verrou"), std::string::npos) << log;
+      EXPECT_NE(log.find(" ** erreur: impossible d ecrire le fichier Decennale_Tilleuls.out : "
+                         "acces refuse"),
+                std::string::npos)
+          << log;
+    } else {
+      EXPECT_NE(r.errors.find(") refuse : le fichier quav.err, d un calcul de l utilisateur root, "
+                              "ne peut etre remplace\n    cause : dossier non modifiable par ce "
+                              "calcul : acces refuse\n"),
+                std::string::npos)
+          << r.errors;
+      EXPECT_TRUE(folder_files(dir.path(), "") == before);
+    }
+  }
+}
+
+// The front end hands its lock to the engines it starts, by the descriptor of
+// the folder it holds. An engine runs under a descriptor handed that holds the
+// lock, and leaves it held; a descriptor handed that holds none (a starter
+// that took no lock) is not locked by the engine for itself: the engine takes
+// the lock on an opening of its own and lets it go at its end.
 TEST(ChainRunsAtOnce, AHandedDescriptorIsRunUnderOnlyWhenItHoldsTheLock) {
   const RunsAtOnce runs;
-  const std::string lock = ".~ombreval.verrou";
   for (const bool holding : {true, false}) {
     SCOPED_TRACE(holding ? "holding" : "holding none");
     const SubFolder dir = runs.copy(holding ? "handed" : "handed-unlocked");
-    const int fd = ::open((dir / lock).c_str(), O_RDONLY | O_CREAT, 0644);
+    const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     if (holding) {
       ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
@@ -2542,10 +2847,9 @@ TEST(ChainRunsAtOnce, AHandedDescriptorIsRunUnderOnlyWhenItHoldsTheLock) {
     const auto r = run_program(QUAV_EXE, {}, dir.path().string());
     ::unsetenv("OMBREVAL_VERROU");
     EXPECT_EQ(r.exit_status, 0) << r.errors;
-    runs.expect_one_order(dir.path(), true, false, false, lock);
-    EXPECT_TRUE(fs::exists(dir / lock));
+    runs.expect_one_order(dir.path(), true, false, false);
     // The lock held as it was handed: another opening takes it only when none was.
-    const int other = ::open((dir / lock).c_str(), O_RDONLY);
+    const int other = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
     EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB) == 0, !holding);
     ::close(other);
     ::close(fd);
@@ -2673,6 +2977,15 @@ TEST_P(ChainHandWrittenJournals, TheRunRefusesItAndTouchesNoFile) {
                 .find(j.reason),
             std::string::npos)
       << log;
+  // A file the undo may not touch: the journal named, and what to do.
+  if (std::string_view(j.reason).starts_with("impossible de")) {
+    EXPECT_NE(log.find("\r\n    journal " + journal_name +
+                       " : s il vient d une copie du dossier ou d une autre version du "
+                       "programme, retirez-le pour garder les fichiers tels qu ils sont, puis "
+                       "relancez le calcul\r\n"),
+              std::string::npos)
+        << log;
+  }
   // What the journal held reaches the log as text: no control byte of it.
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
                           [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n'; }),

@@ -12,6 +12,15 @@
 // turn, a line each ("<step> <file name>", a renaming "rename <from> <to>").
 // With a fifth, "one_journal", "each_file" or "memory": the run folder's file
 // system is taken to keep files that way.
+// With "hold" as its only argument, it takes the run folder's lock as a run
+// does, says "pris" on standard output and waits to be killed: a run of that
+// engine holding the folder for as long as a test wants.
+// With "refused", a step (1: as the run finds the folder held, 2: once it
+// looked at its error file, 3: as its refusal is about to be written), a
+// process id and a program's path: a run
+// refused at its start that, at that step, kills the process of that id (the
+// holder), waits until the folder is free, runs the program in it to its
+// end and goes on: the holder ended and another run made whole meanwhile.
 // It bears the engine's name in the system's table of processes, as the
 // engine does: a run refused while it holds the folder knows it by that name.
 // Unlike the engines' own programs it leaves the signal of the file-size
@@ -31,6 +40,8 @@
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +84,19 @@ protected:
     recorded("remove " + path.filename().string());
     return Run::remove_file(path);
   }
+  void refusal_step(RefusalStep step) override {
+    if (refused_step_ != static_cast<int>(step) + 1) return;
+    ::kill(static_cast<pid_t>(holder_), SIGKILL);
+    // Free once the holder's lock is gone (its process may stay a zombie a while).
+    for (;;) {
+      const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      if (fd >= 0) ::close(fd);
+      if (free) break;
+      ::usleep(1000);
+    }
+    at_the_instant();
+  }
   Keeping folder_keeping(const std::filesystem::path& folder) const override {
     if (keeping_ == "one_journal") return Keeping::one_journal;
     if (keeping_ == "each_file") return Keeping::each_file;
@@ -106,6 +130,11 @@ private:
     }
   }
 
+public:
+  int refused_step_ = 0;
+  long holder_ = 0;
+
+private:
   long kill_at_;
   long kill_at_removal_;
   std::string other_;
@@ -119,6 +148,19 @@ private:
 
 int main(int argc, char** argv) {
   ::prctl(PR_SET_NAME, engine_name, 0, 0, 0);
+  if (argc == 2 && std::string(argv[1]) == "hold") {
+    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) return 1;
+    std::fputs("pris\n", stdout);
+    std::fflush(stdout);
+    for (;;) ::pause();
+  }
+  if (argc == 5 && std::string(argv[1]) == "refused") {
+    InterruptedRun run(0, 0, argv[4], "", "");
+    run.refused_step_ = static_cast<int>(std::strtol(argv[2], nullptr, 10));
+    run.holder_ = std::strtol(argv[3], nullptr, 10);
+    return run_main(run);
+  }
   InterruptedRun run(argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0,
                      argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0, argc > 3 ? argv[3] : "",
                      argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "");

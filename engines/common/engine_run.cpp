@@ -487,8 +487,7 @@ long pid_between(std::string_view name, std::size_t head, std::size_t tail) {
 
 // The working file a process of `program` left for one of its run files
 // ("." + program + ".err", ".log" or ".refus" + ".~" + program + "." + its
-// process id + ".partiel"), or a name moved aside from under the lock's:
-// the process id, 0 when the name is none.
+// process id + ".partiel"): the process id, 0 when the name is none.
 long run_file_working_pid(std::string_view name, std::string_view program) {
   const std::string mark = ".~" + std::string(program) + ".";
   constexpr std::string_view suffix = ".partiel";
@@ -497,12 +496,6 @@ long run_file_working_pid(std::string_view name, std::string_view program) {
     if (!name.starts_with(head) || !name.ends_with(suffix)) continue;
     return pid_between(name, head.size(), suffix.size());
   }
-  // What a run (an engine's or the front end's) moved aside from under the lock's name to
-  // remove it (see RunFolderLock::take), a process killed between the two steps left.
-  const std::string aside = std::string(run_folder_lock_name) + ".~";
-  constexpr std::string_view moved = ".retire";
-  if (name.starts_with(aside) && name.ends_with(moved))
-    return pid_between(name, aside.size(), moved.size());
   return 0;
 }
 } // namespace
@@ -535,42 +528,53 @@ void EngineRun::refuse_busy_folder() {
   std::error_code ec;
   const fs::path folder = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
   const std::string shown = utf8_to_windows1252(folder.string()).value_or(folder.string());
-  const LockHolder& other = folder_lock_.holder();
-  // The error file is the holder's where the holder is a run of this
-  // program, the front end (which runs both engines) or a program not known:
-  // left to it. Where it is the partner, the error file is no one's in this
-  // run: it says this run's 1, not an earlier run's verdict beside the
-  // partner's new results (a 0 there first made final, never taken back).
-  // Written only while the partner still holds the folder, or once this run
-  // has taken it itself (the partner ended meanwhile): a run of this program
-  // that took it since writes its own verdict, never to be taken back by
-  // this one's.
-  RunFolderLock taken_since;
-  const auto partner_holds = [&] {
-    if (taken_since.take(folder_, false) == RunFolderLock::Outcome::taken) return true;
-    return taken_since.outcome() == RunFolderLock::Outcome::busy &&
-           taken_since.holder().program == profile_.partner;
-  };
-  std::string verdict_file;
   const bool refused = folder_lock_.outcome() == RunFolderLock::Outcome::refused;
+  LockHolder other = folder_lock_.holder();
+  refusal_step(RefusalStep::refused);
+  // The run holds nothing in the folder: it writes and removes nothing there but its refusal, a
+  // file of its own, where its verdict goes too. Where the holder is the partner, the error
+  // file may keep an earlier run's 0 that the partner's new results make untrue: the refusal
+  // says this run's 1 in its place, for that file as it stands (its size and time), looked at
+  // while the partner held the folder (the same process before and after the look, which no
+  // run of this engine can have written meanwhile). A run of this engine that takes the folder
+  // later writes its error file anew, and keeps its own verdict whatever this refusal says.
+  // Waiting for the lock instead would keep the user's command waiting for the length of
+  // another run, and a bound on the wait would leave the 0 standing beyond it.
+  std::string verdict_line;
   if (!refused && !profile_.partner.empty() && other.program == profile_.partner &&
-      partner_holds() &&
-      (!verdict_says_success(in_folder(folder_, profile_.program + ".err")) ||
-       !finish_succeeded_placing()) &&
-      write_error_file(verdict_lines(1)) == 0)
-    verdict_file = profile_.program + ".err";
-  taken_since.release();
+      other.pid > 0) {
+    const std::string err = profile_.program + ".err";
+    const auto zero = zero_verdict(in_folder(folder_, err));
+    refusal_step(RefusalStep::looked);
+    RunFolderLock again;
+    again.take(folder_, false);
+    // The partner let the folder go meanwhile: it is this run's, which goes on as any run.
+    if (again.holds()) {
+      folder_lock_ = std::move(again);
+      return;
+    }
+    if (again.outcome() == RunFolderLock::Outcome::busy && again.holder().pid == other.pid) {
+      if (zero) verdict_line = refused_verdict_line(err, *zero);
+    } else if (again.outcome() == RunFolderLock::Outcome::busy) {
+      other = again.holder();
+    }
+  }
   const auto lines =
       refused ? messages::run_folder_lock_refused(profile_.program, static_cast<long>(::getpid()),
-                                                  shown, run_folder_lock_name,
-                                                  system_cause_plain(folder_lock_.error()))
+                                                  shown, system_cause_plain(folder_lock_.error()))
               : messages::run_folder_busy(profile_.program, static_cast<long>(::getpid()), shown,
-                                          other.program, other.pid, verdict_file);
+                                          other.program, other.pid, verdict_line);
+  refuse_saying(lines);
+}
+
+void EngineRun::refuse_saying(const std::vector<std::string>& lines) {
+  namespace fs = std::filesystem;
   std::string bytes;
   for (const auto& line : lines) {
     std::fprintf(stderr, "%s\n", line.c_str());
     bytes += line + "\r\n";
   }
+  refusal_step(RefusalStep::writing);
   // Written whole under its name, or not at all: a file of the run's own,
   // beside the other run's files.
   const fs::path refusal = in_folder(folder_, profile_.program + ".refus");
@@ -582,6 +586,81 @@ void EngineRun::refuse_busy_folder() {
   throw FatalStop{};
 }
 
+namespace {
+// The name of the user of id `uid` in the system's list of users ("/etc/passwd"), else its
+// number ("1001"). The list is read as it stands: the engines are linked without the C
+// library's name services, which would load shared libraries at run time.
+std::string user_name(uid_t uid) {
+  const std::string number = std::to_string(static_cast<unsigned long>(uid));
+  std::string text;
+  if (read_input_file("/etc/passwd", text) != 0) return number;
+  // "name:password:uid:gid:...", one user a line.
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + at, end - at);
+    at = end + 1;
+    const auto first = line.find(':');
+    const auto second = first == std::string_view::npos ? first : line.find(':', first + 1);
+    const auto third = second == std::string_view::npos ? second : line.find(':', second + 1);
+    if (third == std::string_view::npos || first == 0) continue;
+    if (line.substr(second + 1, third - second - 1) == number)
+      return std::string(line.substr(0, first));
+  }
+  return number;
+}
+} // namespace
+
+std::optional<EngineRun::Blocked> EngineRun::run_files_blocked() const {
+  namespace fs = std::filesystem;
+  const fs::path dir = folder_.empty() ? fs::path(".") : folder_;
+  struct stat folder {};
+  if (::stat(dir.c_str(), &folder) != 0) return std::nullopt;
+  // Whether the run may make a file in the folder, replace or remove one there: the folder's
+  // rights as the system judges them for this process (its access lists included), then the
+  // sticky bit (mode 1777, as shared folders often are), which lets only the owner of a file,
+  // the folder's or the administrator replace or remove it.
+  const int writable = ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+  const uid_t user = ::geteuid();
+  const auto removable = [&](const struct stat& st) {
+    return writable == 0 && ((folder.st_mode & S_ISVTX) == 0 || st.st_uid == user ||
+                             folder.st_uid == user || user == 0);
+  };
+  const auto blocked = [&](const std::string& name, const struct stat& st, std::string cause,
+                           bool journal) {
+    return Blocked{name, st.st_uid == user ? std::string() : user_name(st.st_uid),
+                   std::move(cause), journal};
+  };
+  const auto folder_cause = [&] {
+    return "dossier non modifiable par ce calcul : " + system_cause_plain(writable);
+  };
+  constexpr const char* sticky_cause =
+      "le dossier (sticky bit) ne laisse que son proprietaire le remplacer";
+  // The journal of a run killed while putting its results in place: this run undoes it (or
+  // finishes it), renaming and removing files of that run.
+  const fs::path journal = placing_journal();
+  struct stat st {};
+  if (::lstat(journal.c_str(), &st) == 0 && !removable(st))
+    return blocked(journal.filename().string(), st,
+                   writable != 0 ? folder_cause() : std::string(sticky_cause), true);
+  // The error file and the log: replaced, or written in place where the run may write them
+  // (the error file when it bears that name alone).
+  for (const std::string ext : {".err", ".log"}) {
+    const std::string name = profile_.program + ext;
+    const fs::path path = in_folder(folder_, name);
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (writable != 0) return Blocked{name, {}, folder_cause(), false};
+      continue;
+    }
+    if (removable(st)) continue;
+    const bool in_place = S_ISREG(st.st_mode) && (ext == ".log" || st.st_nlink == 1) &&
+                          ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    if (in_place) continue;
+    return blocked(name, st, writable != 0 ? folder_cause() : std::string(sticky_cause), false);
+  }
+  return std::nullopt;
+}
+
 void EngineRun::run_files_open() {
   const std::string err = profile_.program + ".err";
   // The folder the run's alone before anything of it is written.
@@ -589,6 +668,19 @@ void EngineRun::run_files_open() {
     const auto taken = folder_lock_.take(folder_, true);
     if (taken == RunFolderLock::Outcome::busy || taken == RunFolderLock::Outcome::refused)
       refuse_busy_folder();
+    // What the run must write at its start, looked at before anything changes: a run that
+    // cannot write it refuses, naming the file, its owner and the cause, and leaves the folder
+    // as it is (an earlier run's verdict included, which is no verdict of this run's: the front
+    // end tells it by its file, which this run did not write).
+    if (const auto blocked = run_files_blocked()) {
+      std::error_code ec;
+      namespace fs = std::filesystem;
+      const fs::path folder = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
+      refuse_saying(messages::run_file_blocked(
+          profile_.program, static_cast<long>(::getpid()),
+          utf8_to_windows1252(folder.string()).value_or(folder.string()), blocked->file,
+          blocked->owner, blocked->cause, blocked->journal));
+    }
     if (folder_lock_.holds()) remove_earlier_refusals();
   }
   run_files_open_ = false;
@@ -619,8 +711,7 @@ void EngineRun::run_files_open() {
   // The log is emptied at every start and stays open on its unit to the end.
   log_unit_ = open_text_write(profile_.program + ".log");
   if (folder_lock_.outcome() == RunFolderLock::Outcome::no_lock)
-    for (const auto& line : messages::run_folder_unlocked(run_folder_lock_name,
-                                                          system_cause_plain(folder_lock_.error())))
+    for (const auto& line : messages::run_folder_unlocked(system_cause_plain(folder_lock_.error())))
       log(line);
   // Before anything of the folder goes.
   undo_interrupted_placing(said_to_succeed);
@@ -1351,8 +1442,9 @@ void EngineRun::undo_interrupted_placing(bool said_to_succeed) {
         failed->error != 0 ? why_not_written(in_folder(folder_, failed->name), failed->error)
         : failed->removal  ? std::string("sa taille ou son contenu ne sont pas ceux du journal")
                            : std::string("un fichier que le journal ne nomme pas porte ce nom");
-    for (const auto& line : failed->removal ? messages::placed_result_not_removed(failed->name, why)
-                                            : messages::placing_not_undone(failed->name, why))
+    for (const auto& line :
+         failed->removal ? messages::placed_result_not_removed(failed->name, why, journal_name)
+                         : messages::placing_not_undone(failed->name, why, journal_name))
       log(line);
     stop_on_error();
   }

@@ -276,6 +276,14 @@ protected:
     flush_folder,    // a folder flushed: its names, renamings and removals
   };
   virtual int to_disk(DiskStep step, int fd, const std::filesystem::path& path);
+  // The steps of a run refused at its start, where a test program stops it
+  // for a while (another run ending and one more run whole meanwhile).
+  enum class RefusalStep {
+    refused,  // the folder found held, nothing looked at yet
+    looked,   // the error file looked at, the holder not yet looked at again
+    writing,  // its lines made, the refusal not yet written
+  };
+  virtual void refusal_step(RefusalStep) {}
 
 private:
   EngineProfile profile_;
@@ -314,12 +322,27 @@ private:
   // The run folder, the run's alone from the opening of its run files to its
   // end (see RunFolderLock); let go by run_to_end.
   RunFolderLock folder_lock_;
-  // A run that finds the folder held by another, or its lock file such that
-  // it can be neither locked nor replaced: said on standard error and in
-  // "<program>.refus", and the run ends. Nothing else of the folder is
-  // written, but where the holder is the partner: the error file, not the
-  // holder's, then says this run's 1.
-  [[noreturn]] void refuse_busy_folder();
+  // A run that finds the folder held by another, or that cannot open it to
+  // lock it: said on standard error and in "<program>.refus", and the run
+  // ends. Nothing else of the folder is written or removed: the run holds
+  // nothing there. Where the holder is the partner, the refusal also says
+  // this run's 1 in place of the error file's earlier 0 (see
+  // zero_taken_back_by_refusal); where the partner has let the folder go by
+  // then, the run takes it and returns, to go on as any run.
+  void refuse_busy_folder();
+  // The refusal's lines on standard error and in "<program>.refus" (written
+  // whole under its name, or not at all), then the run ends.
+  [[noreturn]] void refuse_saying(const std::vector<std::string>& lines);
+  // What the run must write at its start and cannot (its error file, its
+  // log, the journal of a killed run it must undo): the file, its owner's
+  // name (empty: the run's own user), the cause in words.
+  struct Blocked {
+    std::string file;
+    std::string owner;
+    std::string cause;
+    bool journal = false;
+  };
+  std::optional<Blocked> run_files_blocked() const;
   // Once the folder is the run's: the refusals of runs refused before it
   // took it go ("<program>.refus", unless it names this lock's holder: a
   // run refused by this one), and the working files of the run files that

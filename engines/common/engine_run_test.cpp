@@ -130,7 +130,9 @@ TEST(RunFiles, NormalEndLeavesTheCountAndAFatalStopLeavesOne) {
 // it, but one naming it as the holder (a run refused once it held the lock,
 // whose refusal stays until the next run that takes the folder), and the
 // working files of run files that runs killed before renaming them left;
-// one of a process still running is that process's own.
+// one of a process still running is that process's own. A name that a run of
+// an earlier build moved aside from under its lock's stays: a lock file
+// another run may hold.
 TEST(RunFiles, TheRunThatTakesTheFolderRemovesOnlyEarlierRefusals) {
   const auto refusal = [](long holder) {
     return " ** erreur: calcul quav (pid 7) refuse : le dossier du calcul est pris par un autre "
@@ -147,7 +149,8 @@ TEST(RunFiles, TheRunThatTakesTheFolderRemovesOnlyEarlierRefusals) {
     for (const char* kind : {"refus", "err", "log"})
       dir.write(".quav." + std::string(kind) + ".~quav." + gone + ".partiel", "cut");
     dir.write(".quav.refus.~quav." + running + ".partiel", "being written");
-    // What a run killed while removing a name from under the lock's had moved aside.
+    // What a run of an earlier build, killed while removing a name from under its lock's, had
+    // moved aside: a lock file another run may hold, never removed.
     dir.write(".~ombreval.verrou.~" + gone + ".retire", "");
     dir.write(".~ombreval.verrou.~" + running + ".retire", "");
     CapturedConsole con;
@@ -158,7 +161,7 @@ TEST(RunFiles, TheRunThatTakesTheFolderRemovesOnlyEarlierRefusals) {
     for (const char* kind : {"refus", "err", "log"})
       EXPECT_FALSE(dir.exists(".quav." + std::string(kind) + ".~quav." + gone + ".partiel")) << kind;
     EXPECT_TRUE(dir.exists(".quav.refus.~quav." + running + ".partiel"));
-    EXPECT_FALSE(dir.exists(".~ombreval.verrou.~" + gone + ".retire"));
+    EXPECT_TRUE(dir.exists(".~ombreval.verrou.~" + gone + ".retire"));
     EXPECT_TRUE(dir.exists(".~ombreval.verrou.~" + running + ".retire"));
   }
 }
@@ -337,7 +340,6 @@ TEST(Results, AnUndoThatFailsKeepsItsJournalForTheNextRun) {
   auto files = files_in(dir);
   files.erase("quav.log");
   files.erase("quav.err");
-  files.erase(run_folder_lock_name);  // the run is not ended: it still holds the folder
   EXPECT_EQ(files, earlier_results);
 }
 

@@ -1,27 +1,35 @@
 #pragma once
 // The run folder taken by one run at a time: both engines and the front end's model generation
-// take an advisory lock (flock) on the file ".~ombreval.verrou" of the run folder before they
-// write there, and hold it until they end. The system lets the lock go when the process that
-// holds it ends, killed or not; a run that finds it held is refused at once and writes nothing.
-// The front end hands its lock to the engines it starts (the descriptor, named by the
-// environment variable below): an engine started so runs under it, any other is refused.
-// The lock needs no write access: a lock file the run may only read (another user's, left by a
-// run killed in a shared folder) or a folder under the lock's name is locked where it stands; a
-// name that cannot be opened at all (mode 000, a socket) is replaced; one that can be neither
-// locked nor replaced refuses the run. Links nothing; plain POSIX.
+// take an advisory lock (flock) on the run folder itself, on a read-only opening of the folder,
+// before they write there, and hold it until they end. The system lets the lock go when the
+// process that holds it ends, killed or not; a run that finds it held is refused at once and
+// writes nothing but its refusal.
+// The folder is locked, not a file in it: every user who may list the folder can open it, no
+// name in it can stand in the lock's way or be swapped for another, and a copy of the folder
+// (even one whose files are hard links, `cp -al`) is a folder of its own. No run ever makes,
+// moves, replaces or removes a file for the lock; a file left under ".~ombreval.verrou" by the
+// builds that locked it is left where it stands.
+// The front end hands its lock to the engines it starts (the descriptor of the folder it holds,
+// named by the environment variable below): an engine started so runs under it, any other is
+// refused. Links nothing; plain POSIX.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace ombreval::engines {
 
-// The lock file, in the run folder: a name with the mark no user's file bears.
+// The name earlier builds locked in the run folder: never made, moved or removed by a run now.
 inline constexpr const char* run_folder_lock_name = ".~ombreval.verrou";
 // The environment variable that gives an engine the descriptor of the lock its starter holds.
 inline constexpr const char* handed_lock_variable = "OMBREVAL_VERROU";
 
 // Who holds a lock: the program's name and its process id, as far as the system tells them.
+// A holder the system does not show (a process of another pid namespace, as in a container
+// sharing the folder) is known by neither.
 struct LockHolder {
   std::string program;  // empty: not known
   long pid = 0;         // 0: not known
@@ -33,12 +41,10 @@ class RunFolderLock {
     taken,    // the folder is the run's
     handed,   // the starter's lock, handed down: the folder is the run's while it runs
     busy,     // another run holds it: `holder()` says who, as far as known
-    no_lock,  // the file system keeps no locks (`error()` ENOLCK), or the folder cannot be
-              // written at all (no file under the lock's name, and none can be made there: a
-              // folder no run can write in, a full disk): the run goes on without it, says so,
-              // and meets the cause on its own files
-    refused,  // what stands under the lock's name can be neither locked nor replaced (`error()`
-              // the cause): no run may write in the folder
+    no_lock,  // the file system keeps no locks on folders (`error()` ENOLCK), or there is no
+              // folder yet (ENOENT): the run goes on without it, and says so
+    refused,  // the folder cannot be opened to be locked (`error()` the cause: a folder the
+              // run may not list, too many files open): no run may write in it
   };
 
   RunFolderLock() = default;
@@ -56,26 +62,45 @@ class RunFolderLock {
   const LockHolder& holder() const { return holder_; }
   // The cause of no_lock or refused (an errno).
   int error() const { return error_; }
-  // The lock file's path, as taken.
-  const std::filesystem::path& file() const { return file_; }
-  // The descriptor of the lock held (-1 when none), to hand to a program started under it.
-  int descriptor() const { return holds() ? fd_ : -1; }
-  // Lets the lock go. A lock of its own goes with its file, so that no run leaves one behind; a
-  // lock handed down stays its starter's, and so does the starter's file.
+  // The folder as given to `take` ("." for the current folder).
+  const std::filesystem::path& folder() const { return folder_; }
+  // The descriptor of the folder (-1 when none was opened): the lock's while it is held, to
+  // hand to a program started under it.
+  int descriptor() const { return fd_; }
+  // Lets the lock go: the folder's descriptor closed. A lock handed down stays its starter's.
   void release();
 
  private:
   int fd_ = -1;
   Outcome outcome_ = Outcome::no_lock;
-  std::filesystem::path file_;
+  std::filesystem::path folder_;
   LockHolder holder_;
   int error_ = 0;
-  bool starters_file_ = false;  // the file of a lock handed down: never removed by this run
 };
 
 // Who holds the flock of the file open on `fd`, from the system's table of locks.
 LockHolder lock_holder(int fd);
 // Who holds the flock of the file of device `device` and inode `inode`.
 LockHolder lock_holder(dev_t device, ino_t inode);
+
+// -- the verdict of a refused run -----------------------------------------------
+// A run refused while the other engine of the chain holds the folder holds nothing there: it
+// writes no error file. Where that file keeps an earlier run's 0, which the other engine's new
+// results may make untrue, the refusal ("<program>.refus", a file of the refused run's own)
+// says this run's 1 in its place, for that error file as it stands (its size and time): the
+// verdict of the folder is then 1, until a run of the engine writes its error file anew.
+
+// The size and modification time (nanoseconds) of an error file that says 0 (its first
+// number below 1); nothing when it says anything else or is no regular file.
+struct ZeroVerdict {
+  std::uintmax_t size = 0;
+  std::int64_t modified = 0;
+};
+std::optional<ZeroVerdict> zero_verdict(const std::filesystem::path& error_file);
+// The refusal's line that says 1 in place of the 0 of `error_file_name` as `zero` found it.
+std::string refused_verdict_line(std::string_view error_file_name, const ZeroVerdict& zero);
+// Whether the refusal of `program` in `folder` says 1 in place of its error file's 0, as that
+// file stands: the engine's verdict of the folder is then 1.
+bool zero_taken_back_by_refusal(const std::filesystem::path& folder, std::string_view program);
 
 }  // namespace ombreval::engines

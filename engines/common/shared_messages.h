@@ -166,18 +166,26 @@ inline std::vector<std::string> folder_unreadable(std::string_view folder, std::
 // A file that a run killed while putting its results in place had renamed,
 // and that the next run cannot give its name back: the folder is left as
 // the killed run left it, and the run stops before anything of it goes.
-inline std::vector<std::string> placing_not_undone(std::string_view name, std::string_view reason) {
+inline std::vector<std::string> placing_not_undone(std::string_view name, std::string_view reason,
+                                                   std::string_view journal) {
   return {" ** erreur: calcul precedent interrompu pendant la mise en place de ses resultats",
           "    impossible de rendre son nom au fichier " + std::string(trim_right(name)) + " : " +
-              std::string(reason)};
+              std::string(reason),
+          "    journal " + std::string(journal) +
+              " : s il vient d une copie du dossier ou d une autre version du programme, "
+              "retirez-le pour garder les fichiers tels qu ils sont, puis relancez le calcul"};
 }
 
 // The new result of that killed run that the next run cannot remove.
 inline std::vector<std::string> placed_result_not_removed(std::string_view name,
-                                                          std::string_view reason) {
+                                                          std::string_view reason,
+                                                          std::string_view journal) {
   return {" ** erreur: calcul precedent interrompu pendant la mise en place de ses resultats",
           "    impossible de retirer son resultat " + std::string(trim_right(name)) + " : " +
-              std::string(reason)};
+              std::string(reason),
+          "    journal " + std::string(journal) +
+              " : s il vient d une copie du dossier ou d une autre version du programme, "
+              "retirez-le pour garder les fichiers tels qu ils sont, puis relancez le calcul"};
 }
 
 // The journal of a putting in place that the run does not follow: no file
@@ -189,29 +197,27 @@ inline std::vector<std::string> placing_journal_refused(std::string_view journal
 }
 
 // A run started while another holds the run folder (see RunFolderLock): refused
-// before it writes anything there, the other run's files and verdict left to it.
-// `program` and `pid`: the refused run; `holder` and `holder_pid` the other,
-// as far as the system tells them (empty, 0: not known). `verdict_file`: the
-// refused run's error file, which is not the holder's and says its 1 (empty:
-// nothing written).
+// before it writes anything there but its refusal, the other run's files and
+// verdict left to it. `program` and `pid`: the refused run; `holder` and
+// `holder_pid` the other, as far as the system tells them (empty, 0: not
+// known, as a process of another pid namespace is). `verdict_line`: where the
+// error file keeps an earlier run's 0 that the holder's results may make
+// untrue, the line that says this run's 1 in its place (refused_verdict_line).
 inline std::vector<std::string> run_folder_busy(std::string_view program, long pid,
                                                 std::string_view folder,
                                                 std::string_view holder, long holder_pid,
-                                                std::string_view verdict_file = {}) {
-  std::string other = "un autre calcul en cours";
-  if (!holder.empty() || holder_pid > 0) {
-    other += " : " + (holder.empty() ? std::string("programme inconnu") : std::string(holder));
-    if (holder_pid > 0) other += " (pid " + std::to_string(holder_pid) + ")";
-  }
-  return {" ** erreur: calcul " + std::string(program) + " (pid " + std::to_string(pid) +
-              ") refuse : le dossier du calcul est pris par " + other,
-          "    dossier " + std::string(folder),
-          verdict_file.empty()
-              ? "    aucun fichier du dossier n a ete change : relancez le calcul une fois l "
-                "autre termine"
-              : "    " + std::string(verdict_file) +
-                    " dit 1, aucun autre fichier du dossier n a ete change : relancez le calcul "
-                    "une fois l autre termine"};
+                                                std::string_view verdict_line = {}) {
+  std::string other = "un autre calcul en cours : ";
+  other += holder.empty() ? std::string("programme inconnu") : std::string(holder);
+  if (holder_pid > 0) other += " (pid " + std::to_string(holder_pid) + ")";
+  std::vector<std::string> lines{" ** erreur: calcul " + std::string(program) + " (pid " +
+                                     std::to_string(pid) +
+                                     ") refuse : le dossier du calcul est pris par " + other,
+                                 "    dossier " + std::string(folder)};
+  if (!verdict_line.empty()) lines.emplace_back(verdict_line);
+  lines.emplace_back(
+      "    aucun fichier du dossier n a ete change : relancez le calcul une fois l autre termine");
+  return lines;
 }
 
 // The engine whose results a run reads (`partner`) was killed while putting
@@ -226,30 +232,52 @@ inline std::vector<std::string> partner_placing_unfinished(std::string_view part
               ", puis " + std::string(program)};
 }
 
-// A run whose run folder's lock file (`lock_file`, its name in the folder) can
-// be neither locked nor replaced (another user's file of mode 000 in a folder
-// that lets only its owner remove it, a link there of another user): refused
-// before it writes anything there, as a run that finds the folder held.
-// `cause`: what kept the file from being locked or replaced.
+// A run whose run folder cannot be opened to be locked (a folder the run may
+// not list, too few files allowed open): refused before it writes anything
+// there. `cause`: what kept the folder from being opened or locked.
 inline std::vector<std::string> run_folder_lock_refused(std::string_view program, long pid,
                                                         std::string_view folder,
-                                                        std::string_view lock_file,
                                                         std::string_view cause) {
   return {" ** erreur: calcul " + std::string(program) + " (pid " + std::to_string(pid) +
-              ") refuse : le verrou du dossier du calcul ne peut etre ni pris ni remplace",
-          "    fichier " + std::string(lock_file) + " : " + std::string(cause),
+              ") refuse : le dossier du calcul ne peut etre pris : " + std::string(cause),
           "    dossier " + std::string(folder),
-          "    aucun fichier du dossier n a ete change : retirez ce fichier (ou faites-le retirer "
-          "par son proprietaire), puis relancez le calcul"};
+          "    aucun fichier du dossier n a ete change : relancez le calcul une fois la cause "
+          "levee"};
+}
+
+// A run that cannot write what it must at its start (its error file, its log,
+// or the journal of a run killed while putting its results in place, which it
+// must undo): refused before it changes anything. `file` is named with its
+// owner (`owner`: a user's name, empty when it is the run's own user) and the
+// cause; `journal`: the file is that journal.
+inline std::vector<std::string> run_file_blocked(std::string_view program, long pid,
+                                                 std::string_view folder, std::string_view file,
+                                                 std::string_view owner, std::string_view cause,
+                                                 bool journal) {
+  const std::string whose =
+      owner.empty() ? std::string() : ", d un calcul de l utilisateur " + std::string(owner);
+  std::vector<std::string> lines{
+      " ** erreur: calcul " + std::string(program) + " (pid " + std::to_string(pid) +
+          ") refuse : le fichier " + std::string(file) + whose + ", ne peut etre remplace",
+      "    cause : " + std::string(cause), "    dossier " + std::string(folder)};
+  if (journal)
+    lines.emplace_back("    ce calcul a ete interrompu pendant la mise en place de ses resultats "
+                       ": relancez-le" +
+                       std::string(owner.empty() ? "" : " sous cet utilisateur") +
+                       " pour qu il les remette en ordre");
+  lines.emplace_back(
+      "    aucun fichier du dossier n a ete change : " +
+      std::string(owner.empty() ? "rendez ce fichier modifiable"
+                                : "faites retirer ce fichier par son proprietaire") +
+      ", ou calculez dans un dossier a vous");
+  return lines;
 }
 
 // A run that goes on without the run folder's lock: its file system keeps no
-// locks, or no file can be made under the lock's name (`cause`). Another run
-// started meanwhile in the folder would not be refused.
-inline std::vector<std::string> run_folder_unlocked(std::string_view lock_file,
-                                                    std::string_view cause) {
-  return {" ** attention: calcul sans verrou du dossier, fichier " + std::string(lock_file) +
-              " : " + std::string(cause),
+// locks on folders (`cause`). Another run started meanwhile in the folder
+// would not be refused.
+inline std::vector<std::string> run_folder_unlocked(std::string_view cause) {
+  return {" ** attention: calcul sans verrou du dossier : " + std::string(cause),
           "    un autre calcul lance dans ce dossier pendant celui-ci n en serait pas empeche"};
 }
 

@@ -409,47 +409,34 @@ TEST_F(RunMenusTest, ARunFolderAnotherRunHoldsIsRefusedAndLeftAsItIs) {
   EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/.~ombreval.verrou")));
 }
 
-// What stands under the name of the folder's lock can be neither locked nor replaced (a socket,
-// which no run can open, in a folder nothing can be taken from): both run commands are refused
-// with a box naming the file and its cause, and nothing of the folder is written or removed.
-TEST_F(RunMenusTest, ARunFolderWhoseLockCanBeNeitherTakenNorReplacedIsRefused) {
+// A run folder the user may not list cannot be opened to be locked: both run commands are
+// refused with a box naming the folder and the cause, and nothing of the folder is written or
+// removed. A socket left under the name earlier builds locked stays where it stands. (The
+// administrator may list any folder: the case needs another user.)
+TEST_F(RunMenusTest, ARunFolderTheUserMayNotListIsRefused) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the administrator may list any folder";
   Scenario("Scn-1");
   Save(QStringLiteral("Reseau.mtf"));
   const QString runFolder = folder + QStringLiteral("/Etudes/Scn-1");
   ASSERT_TRUE(QDir().mkpath(runFolder));
   WriteBytes(runFolder + QStringLiteral("/Scn-1_Reseau.hys"), "hys\r\n");
-  const std::string lockName = (runFolder + QStringLiteral("/.~ombreval.verrou")).toStdString();
-  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(sock, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(lockName.size(), sizeof address.sun_path);
-  std::memcpy(address.sun_path, lockName.c_str(), lockName.size() + 1);
-  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   const auto before = FolderBytes(runFolder);
-  {
-    const engines::testing_support::Unchangeable frozen(runFolder.toStdString());
-    if (!frozen.set()) {
-      ::close(sock);
-      GTEST_SKIP() << "this file system cannot make a folder unchangeable";
-    }
-    for (const char* item : {"mnuScn_ModeleGen", "mnuScn_ModeleRun"}) {
-      SCOPED_TRACE(item);
-      port.clear();
-      runs.calls.clear();
-      document.Dispatch(item);
-      EXPECT_TRUE(runs.calls.isEmpty()) << runs.calls.join(u'|').toStdString();
-      EXPECT_EQ(BoxTexts(),
-                std::vector<QString>{
-                    QStringLiteral("Le verrou du dossier de calcul\n") + runFolder +
-                    QStringLiteral("\nne peut être ni pris ni remplacé : fichier .~ombreval.verrou "
-                                   ": accès refusé.\n\nAucun fichier du dossier n'a été modifié : "
-                                   "retirez ce fichier (ou faites-le retirer par son propriétaire), "
-                                   "puis relancez la génération.")});
-      EXPECT_EQ(FolderBytes(runFolder), before);
-    }
+  const std::string path = runFolder.toStdString();
+  ASSERT_EQ(::chmod(path.c_str(), 0300), 0);
+  for (const char* item : {"mnuScn_ModeleGen", "mnuScn_ModeleRun"}) {
+    SCOPED_TRACE(item);
+    port.clear();
+    runs.calls.clear();
+    document.Dispatch(item);
+    EXPECT_TRUE(runs.calls.isEmpty()) << runs.calls.join(u'|').toStdString();
+    EXPECT_EQ(BoxTexts(),
+              std::vector<QString>{QStringLiteral("Le dossier de calcul\n") + runFolder +
+                                   QStringLiteral("\nne peut être pris : accès refusé.\n\nAucun "
+                                                  "fichier du dossier n'a été modifié : relancez "
+                                                  "la génération une fois la cause levée.")});
   }
-  ::close(sock);
+  ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+  EXPECT_EQ(FolderBytes(runFolder), before);
 }
 
 // While a command runs the engines, the folder is its own: the command given again (a second

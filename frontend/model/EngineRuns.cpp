@@ -18,6 +18,8 @@
 #include <exception>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace ombreval::model {
 
 RunFolderTaken::RunFolderTaken(core::ProgramContext& ctx, const QString& folder)
@@ -32,21 +34,18 @@ RunFolderTaken::~RunFolderTaken() {
 
 QString RunFolderTaken::RefusalText(const QString& command) const {
   if (lock_.outcome() == engines::RunFolderLock::Outcome::refused) {
-    return QStringLiteral("Le verrou du dossier de calcul\n") + folder_ +
-           QStringLiteral("\nne peut être ni pris ni remplacé : fichier ") +
-           QLatin1String(engines::run_folder_lock_name) + QStringLiteral(" : ") +
+    return QStringLiteral("Le dossier de calcul\n") + folder_ +
+           QStringLiteral("\nne peut être pris : ") +
            QString::fromStdString(system_cause(lock_.error())) +
-           QStringLiteral(".\n\nAucun fichier du dossier n'a été modifié : retirez ce fichier "
-                          "(ou faites-le retirer par son propriétaire), puis relancez ") +
-           command + QLatin1Char('.');
+           QStringLiteral(".\n\nAucun fichier du dossier n'a été modifié : relancez ") + command +
+           QStringLiteral(" une fois la cause levée.");
   }
   const engines::LockHolder& holder = lock_.holder();
-  QString other;
-  if (!holder.program.empty() || holder.pid > 0) {
-    other = QStringLiteral(" : ") + (holder.program.empty() ? QStringLiteral("programme inconnu")
-                                                            : QString::fromStdString(holder.program));
-    if (holder.pid > 0) other += QStringLiteral(" (pid ") + QString::number(holder.pid) + QLatin1Char(')');
-  }
+  // A holder the system does not show (a process of another pid namespace) is named unknown.
+  QString other = QStringLiteral(" : ") + (holder.program.empty()
+                                              ? QStringLiteral("programme inconnu")
+                                              : QString::fromStdString(holder.program));
+  if (holder.pid > 0) other += QStringLiteral(" (pid ") + QString::number(holder.pid) + QLatin1Char(')');
   return QStringLiteral("Le dossier de calcul\n") + folder_ +
          QStringLiteral("\nest pris par un autre calcul en cours") + other +
          QStringLiteral(".\n\nAucun fichier du dossier n'a été modifié : relancez ") + command +
@@ -121,7 +120,25 @@ QStringList RemoveFound(const QString& folder, const QStringList& names) {
   return removed;
 }
 
-enum class Verdict { Success, Failure, ProgramMissing, ErrorFileUnreadable };
+enum class Verdict { Success, Failure, ProgramMissing, ErrorFileUnreadable, NotThisRuns };
+
+// What stands under a name of the run folder, as far as telling one file from another goes:
+// nothing, or a file by its device, inode, size and modification time.
+struct FileState {
+  bool present = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified = 0;
+  bool operator==(const FileState&) const = default;
+};
+
+FileState StateOf(const QString& path) {
+  struct stat st {};
+  if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {true, st.st_dev, st.st_ino, st.st_size,
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
 
 // The error count: the first number of the error file as a 16-bit integer. A missing, empty or
 // unreadable file, or a first field that is not such a number, gives no count.
@@ -153,13 +170,20 @@ QStringList ReadVerdictWarnings(const QString& path) {
 // One engine run in the context's run folder; gives the verdict. controlFile is set when the
 // engine's control file lay in the run folder; warnings receives the error file's warnings.
 Verdict RunEngine(core::ProgramContext& ctx, const Engine& engine, const QString& prefix,
-                  bool& controlFile, QString& errorPath, QStringList& warnings) {
+                  bool& controlFile, QString& errorPath, QStringList& warnings,
+                  QStringList& refusal) {
   const QString folder = ctx.workingFolder;
   // The engines leave the scenario files for their control file when one lies in the folder.
   controlFile = !FindAnyCase(folder, engine.program + QStringLiteral(".ctl")).isEmpty();
   for (const QString& extension : engine.results) DeleteAnyCase(folder, prefix + extension);
   DeleteAnyCase(folder, engine.program + QStringLiteral(".err"));
   DeleteAnyCase(folder, engine.program + QStringLiteral(".log"));
+  // An error file that could not be removed (another user's, in a folder that lets only its
+  // owner remove it) is an earlier run's: the verdict is this run's only in a file it wrote.
+  const QString errorFile = folder + QLatin1Char('/') + engine.program + QStringLiteral(".err");
+  const QString refusalFile = folder + QLatin1Char('/') + engine.program + QStringLiteral(".refus");
+  const FileState errorBefore = StateOf(errorFile);
+  const FileState refusalBefore = StateOf(refusalFile);
 
   const QString program = core::ResolveExistingPath(ctx.programFolder + QLatin1Char('/') + engine.program);
   if (program.isEmpty() || !QFileInfo(program).isFile()) {
@@ -168,13 +192,28 @@ Verdict RunEngine(core::ProgramContext& ctx, const Engine& engine, const QString
   }
   core::RunProcessAndWait(ctx, program, {}, folder);
 
+  // A refusal the run wrote says why it did not run (the folder held, a file it cannot
+  // replace): its lines go to the run log.
+  const FileState refusalAfter = StateOf(refusalFile);
+  if (refusalAfter.present && !(refusalAfter == refusalBefore)) core::ReadTextLines(refusalFile, refusal);
   std::int16_t count = 1;
   const QString found = FindAnyCase(folder, engine.program + QStringLiteral(".err"));
+  if (errorBefore.present && StateOf(found) == errorBefore) {
+    errorPath = found;
+    return Verdict::NotThisRuns;
+  }
   if (!ReadErrorCount(found, count)) {
-    errorPath = found.isEmpty() ? folder + QLatin1Char('/') + engine.program + QStringLiteral(".err") : found;
+    errorPath = found.isEmpty() ? errorFile : found;
     return Verdict::ErrorFileUnreadable;
   }
   warnings = ReadVerdictWarnings(found);
+  // A 0 that a refusal beside it says 1 in place of is no success.
+  if (count < 1 && engines::zero_taken_back_by_refusal(
+                       std::filesystem::path(QFile::encodeName(folder).toStdString()),
+                       engine.program.toStdString())) {
+    errorPath = found;
+    return Verdict::NotThisRuns;
+  }
   return count >= 1 ? Verdict::Failure : Verdict::Success;
 }
 
@@ -188,7 +227,7 @@ QStringList ControlWarning(const QString& folder, const Engine& engine) {
 // the verdict's own line, an empty line, then the engine's message log. True for a success.
 bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QString& prefix,
                     Verdict verdict, bool controlFile, const QString& errorPath,
-                    const QStringList& warnings) {
+                    const QStringList& warnings, const QStringList& refusal) {
   const QString folder = ctx.workingFolder;
   const QString runLog = folder + QLatin1Char('/') + prefix + QStringLiteral(".msg");
   QStringList block{QString()};
@@ -201,6 +240,11 @@ bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QStri
       block << engine.failure << QStringLiteral("Fichier d'erreur absent ou illisible : ") + errorPath;
       // The engine read its control file's inputs, which may well be the cause.
       if (controlFile) block << ControlWarning(folder, engine);
+      break;
+    case Verdict::NotThisRuns:
+      block << engine.failure
+            << QStringLiteral("Fichier d'erreur d'un calcul précédent, non réécrit par ce calcul : ") +
+                   errorPath;
       break;
     case Verdict::Failure:
       block << engine.failure << warnings;
@@ -224,6 +268,7 @@ bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QStri
       }
       break;
   }
+  if (!success) block << refusal;
   block << QString();
   if (!core::AppendTextLines(runLog, block)) return false;
   const QString engineLog = FindAnyCase(folder, engine.program + QStringLiteral(".log"));
@@ -281,9 +326,11 @@ bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
                           QStringList{QString(), said} + earlier);
   }
   ctx.ui().showStatus(kRunoffRunning);
-  const Verdict verdict = RunEngine(ctx, Runoff(), prefix, controlFile, errorPath, warnings);
+  QStringList refusal;
+  const Verdict verdict = RunEngine(ctx, Runoff(), prefix, controlFile, errorPath, warnings, refusal);
   ctx.ui().showStatus(QString());
-  const bool success = AppendRunBlock(ctx, Runoff(), prefix, verdict, controlFile, errorPath, warnings);
+  const bool success =
+      AppendRunBlock(ctx, Runoff(), prefix, verdict, controlFile, errorPath, warnings, refusal);
   // Inputs read from "ruxenta.ctl" are not this generation's: the routing run would route them.
   return success && !controlFile;
 }
@@ -292,8 +339,9 @@ void ExecModeleRun(core::ProgramContext& ctx, const QString& prefix) {
   bool controlFile = false;
   QString errorPath;
   QStringList warnings;
-  const Verdict verdict = RunEngine(ctx, Routing(), prefix, controlFile, errorPath, warnings);
-  AppendRunBlock(ctx, Routing(), prefix, verdict, controlFile, errorPath, warnings);
+  QStringList refusal;
+  const Verdict verdict = RunEngine(ctx, Routing(), prefix, controlFile, errorPath, warnings, refusal);
+  AppendRunBlock(ctx, Routing(), prefix, verdict, controlFile, errorPath, warnings, refusal);
 }
 
 void AfficheFicMsg(core::ProgramContext& ctx, const QString& runLogPath) {

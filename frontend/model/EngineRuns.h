@@ -1,6 +1,8 @@
 // The engine runs of a generated model and their verdicts: the runoff engine `ruxenta`, then the
 // routing engine `quav`, each started from the program folder in the run folder (the context's
-// working folder) and judged by the first number of its error file; each run appends its verdict,
+// working folder) and judged by the first number of the error file it wrote (an error file it
+// did not write, an earlier run's it could not replace, is no verdict of its own, and neither is
+// a 0 that the engine's refusal beside it takes back); each run appends its verdict,
 // the warnings its error file holds after that number (a continuity error above 1 % of a run that
 // still succeeded) and the engine's message log to the run log "<prefix>.msg". Then the run log is shown in the
 // log window and the model files are cleaned away when the settings file asks for it.
@@ -19,7 +21,7 @@
 namespace ombreval::model {
 
 // The run folder taken for a generation and its engine runs, with the lock the engines take
-// (".~ombreval.verrou", let go by the system when the program ends): while this lives no other
+// (on the folder itself, let go by the system when the program ends): while this lives no other
 // run writes there (an engine started elsewhere, another window, this window's command again),
 // and the engines started through the context run under it.
 class RunFolderTaken {
@@ -28,15 +30,15 @@ class RunFolderTaken {
   ~RunFolderTaken();
   RunFolderTaken(const RunFolderTaken&) = delete;
   RunFolderTaken& operator=(const RunFolderTaken&) = delete;
-  // Another run holds the folder, or what stands under its lock's name can be neither locked nor
-  // replaced: nothing may be written there.
+  // Another run holds the folder, or the folder cannot be opened to be locked (one the user may
+  // not list): nothing may be written there.
   bool Refused() const {
     return lock_.outcome() == engines::RunFolderLock::Outcome::busy ||
            lock_.outcome() == engines::RunFolderLock::Outcome::refused;
   }
   // The box's text of a refusal: the folder and the run that holds it, as far as known, and the
-  // command to give again once that run is over; or the lock's file and the cause that keeps it
-  // from being taken.
+  // command to give again once that run is over; or the cause that keeps the folder from being
+  // taken.
   QString RefusalText(const QString& command = QStringLiteral("la génération")) const;
 
  private:

@@ -7,6 +7,7 @@
 #include "model/GenModele.h"
 #include "platform/grid/TestPrinting.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "unwritable_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,6 +179,29 @@ TEST(EngineRuns, VerdictAndRunLogBlockOfEachCase) {
     EXPECT_EQ(f.Block(), expected);
     EXPECT_TRUE(f.port.boxes().empty());
   }
+}
+
+// An error file the run could not remove before the engine started (another user's, in a folder
+// of mode 1777 that lets only its owner remove it; here one made unchangeable) and that the engine
+// did not write (refused, it wrote its refusal instead) is an earlier run's: no verdict of this
+// run, whatever it says. The run fails, its block naming the file, then the engine's refusal.
+TEST(EngineRuns, AnErrorFileTheEngineDidNotWriteIsNoSuccess) {
+  RunFolders f;
+  WriteFile(f.Run(QStringLiteral("ruxenta.err")), "    0\r\n");
+  const QByteArray refusal =
+      " ** erreur: calcul ruxenta (pid 7) refuse : le fichier ruxenta.err, d un calcul de l "
+      "utilisateur alice, ne peut etre remplace";
+  WriteFile(f.Run(QStringLiteral("ruxenta.fake")), "ref " + refusal + "\n");
+  const engines::testing_support::Unchangeable frozen(
+      f.Run(QStringLiteral("ruxenta.err")).toStdString());
+  if (!frozen.set()) GTEST_SKIP() << "this file system cannot make a file unchangeable";
+  EXPECT_FALSE(ExecModeleGen(f.ctx, kPrefix));
+  EXPECT_EQ(f.Block(),
+            (QStringList{QString(), kRunoffFailure,
+                         QStringLiteral("Fichier d'erreur d'un calcul précédent, non réécrit par "
+                                        "ce calcul : ") +
+                             f.Run(QStringLiteral("ruxenta.err")),
+                         QString::fromLatin1(refusal), QString()}));
 }
 
 TEST(EngineRuns, StatusTextsAndTheLogWindow) {

@@ -5,6 +5,8 @@
 //   wrn <line>   appends the line to "<name>.err", after its count (a warning of the verdict)
 //   log <line>   appends the line to "<name>.log"
 //   out <file>   writes the file (a result)
+//   ref <line>   appends the line to "<name>.refus" (a refusal, said where the engine wrote no
+//                error file)
 // Without an "err" order no error file is written, as after an engine that died at its start.
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@ int main(int, char** argv) {
     if (order == "wrn") std::ofstream(name + ".err", std::ios::binary | std::ios::app) << text << "\r\n";
     if (order == "log") std::ofstream(name + ".log", std::ios::binary | std::ios::app) << text << "\r\n";
     if (order == "out") std::ofstream(text, std::ios::binary) << "resultat\r\n";
+    if (order == "ref") std::ofstream(name + ".refus", std::ios::binary | std::ios::app) << text << "\r\n";
   }
   return 0;
 }
