@@ -447,7 +447,7 @@ bool NetworkDocument::MayOverwriteChanges(const QString& name) {
   QString who;
   // A file put in the place of the one read (a save that writes aside and renames) belongs to
   // whoever saved it; a file written in place keeps its owner, who may not be the writer.
-  if (now->inode != fileStamp_->inode || now->device != fileStamp_->device) {
+  if (now->OtherFileThan(*fileStamp_)) {
     who = OwnerName(now->owner);
     if (!who.isEmpty()) who = QStringLiteral(" par ") + who;
   }

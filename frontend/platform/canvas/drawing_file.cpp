@@ -1225,20 +1225,29 @@ void RemovePartialFiles(const fs::path& folder, const fs::path& target) {
   }
 }
 
-FileStamp StampFromStatus(const struct stat& s) {
+FileStamp StampFromStatus(const struct statx& s) {
   FileStamp stamp;
-  stamp.device = static_cast<std::uintmax_t>(s.st_dev);
-  stamp.inode = static_cast<std::uintmax_t>(s.st_ino);
-  stamp.size = static_cast<std::uintmax_t>(s.st_size);
-  stamp.modifiedSeconds = static_cast<std::int64_t>(s.st_mtim.tv_sec);
-  stamp.modifiedNanoseconds = static_cast<std::int64_t>(s.st_mtim.tv_nsec);
-  stamp.owner = static_cast<unsigned>(s.st_uid);
+  stamp.device = (static_cast<std::uintmax_t>(s.stx_dev_major) << 32) | s.stx_dev_minor;
+  stamp.inode = static_cast<std::uintmax_t>(s.stx_ino);
+  stamp.created = (s.stx_mask & STATX_BTIME) != 0;
+  if (stamp.created) {
+    stamp.createdSeconds = static_cast<std::int64_t>(s.stx_btime.tv_sec);
+    stamp.createdNanoseconds = static_cast<std::int64_t>(s.stx_btime.tv_nsec);
+  }
+  stamp.size = static_cast<std::uintmax_t>(s.stx_size);
+  stamp.modifiedSeconds = static_cast<std::int64_t>(s.stx_mtime.tv_sec);
+  stamp.modifiedNanoseconds = static_cast<std::int64_t>(s.stx_mtime.tv_nsec);
+  stamp.owner = static_cast<unsigned>(s.stx_uid);
   return stamp;
 }
 
+constexpr unsigned kStampMask = STATX_BASIC_STATS | STATX_BTIME;
+
 FileStamp StampOfOpen(int fd, const fs::path& reportAs) {
-  struct stat s {};
-  if (::fstat(fd, &s) != 0) SaveFailure(reportAs, system_cause(errno));
+  struct statx s {};
+  if (::statx(fd, "", AT_EMPTY_PATH, kStampMask, &s) != 0) {
+    SaveFailure(reportAs, system_cause(errno));
+  }
   return StampFromStatus(s);
 }
 
@@ -1355,8 +1364,8 @@ FileStamp WriteFromCopy(const fs::path& copy, std::uintmax_t size, const fs::pat
 }  // namespace
 
 std::optional<FileStamp> StampOf(const fs::path& path) {
-  struct stat s {};
-  if (::stat(path.c_str(), &s) != 0) return std::nullopt;
+  struct statx s {};
+  if (::statx(AT_FDCWD, path.c_str(), 0, kStampMask, &s) != 0) return std::nullopt;
   return StampFromStatus(s);
 }
 

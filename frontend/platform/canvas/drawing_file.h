@@ -48,18 +48,30 @@ struct SaveHooks {
   std::function<void(const std::filesystem::path& temporary)> beforeRename;
 };
 
-// What was seen of a file when it was read or written: which file it is (device and inode), its
-// size and the time of its last write, and its owner. Two stamps are the same file unchanged when
-// all but the owner agree.
+// What was seen of a file when it was read or written: which file it is (device and inode, and
+// its time of creation where the file system keeps one), its size and the time of its last
+// write, and its owner. Two stamps are the same file unchanged when all but the owner agree.
 struct FileStamp {
   std::uintmax_t device = 0;
   std::uintmax_t inode = 0;
+  bool created = false;  // whether the file system gave the time of creation
+  std::int64_t createdSeconds = 0;
+  std::int64_t createdNanoseconds = 0;
   std::uintmax_t size = 0;
   std::int64_t modifiedSeconds = 0;
   std::int64_t modifiedNanoseconds = 0;
   unsigned owner = 0;
+  // Another file now stands under the name: a save that wrote aside and renamed put it there. An
+  // inode number freed by one save may be given to the next one's file: the time of creation
+  // tells them apart.
+  bool OtherFileThan(const FileStamp& other) const {
+    return device != other.device || inode != other.inode ||
+           (created && other.created &&
+            (createdSeconds != other.createdSeconds ||
+             createdNanoseconds != other.createdNanoseconds));
+  }
   bool SameFileUnchanged(const FileStamp& other) const {
-    return device == other.device && inode == other.inode && size == other.size &&
+    return !OtherFileThan(other) && size == other.size &&
            modifiedSeconds == other.modifiedSeconds &&
            modifiedNanoseconds == other.modifiedNanoseconds;
   }
