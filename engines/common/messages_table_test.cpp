@@ -189,30 +189,82 @@ std::vector<std::string> words_in(const std::string& text) {
   return words;
 }
 
-// The words found in the table as they stand, or, for a stretch of six words
-// or more, with two of them worded otherwise at most ("doit etre au plus" for
-// "doit etre inferieur a"): a family whose wording is mended stays found by
-// the rest of its words.
-bool found_in(const std::vector<std::string>& table, const std::vector<std::string>& words) {
+// The words of each row's first cell, the message (its anchor apart), in the
+// tables of a page: the punctuation apart, as a family's words are taken.
+// Each row on its own, so that a message is found only where a row states
+// it, never in another row's cause or remedy, nor across two rows.
+using MessageCells = std::vector<std::vector<std::string>>;
+
+MessageCells message_cells(const std::string& page) {
+  MessageCells cells;
+  std::istringstream in(page);
+  bool in_table = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("| Message |")) {
+      in_table = true;
+      continue;
+    }
+    if (!line.starts_with("|")) {
+      in_table = false;
+      continue;
+    }
+    if (!in_table || line.starts_with("|---")) continue;
+    std::string cell = line.substr(1, line.find(" | ", 1) - 1);
+    const std::size_t anchored = cell.find("</a>");
+    if (anchored != std::string::npos) cell = cell.substr(anchored + 4);
+    std::string plain;
+    for (const char c : squeeze(cell))
+      plain.push_back(punctuation.find(c) != std::string_view::npos ? ' ' : c);
+    cells.push_back(words_in(plain));
+  }
+  return cells;
+}
+
+// The words found in a message cell as they stand, or, for a stretch of six
+// words or more, with two of them worded otherwise at most ("doit etre au
+// plus" for "doit etre inferieur a"): a family whose wording is mended stays
+// found by the rest of its words.
+bool found_in(const MessageCells& cells, const std::vector<std::string>& words) {
   const std::size_t n = words.size();
-  if (n == 0 || n > table.size()) return false;
+  if (n == 0) return false;
   const std::size_t allowed = n >= 6 ? 2 : 0;
-  for (std::size_t at = 0; at + n <= table.size(); ++at) {
-    std::size_t differing = 0;
-    for (std::size_t k = 0; k < n && differing <= allowed; ++k)
-      if (table[at + k] != words[k]) ++differing;
-    if (differing <= allowed) return true;
+  for (const auto& cell : cells) {
+    for (std::size_t at = 0; at + n <= cell.size(); ++at) {
+      std::size_t differing = 0;
+      for (std::size_t k = 0; k < n && differing <= allowed; ++k)
+        if (cell[at + k] != words[k]) ++differing;
+      if (differing <= allowed) return true;
+    }
   }
   return false;
 }
 
-// The table's words, its punctuation apart, as a family's words are taken.
-std::vector<std::string> table_words() {
-  const std::string table_text = squeeze(read_file(source_dir + "/docs/messages.md"));
-  std::string plain;
-  for (const char c : table_text)
-    plain.push_back(punctuation.find(c) != std::string_view::npos ? ' ' : c);
-  return words_in(plain);
+MessageCells table_cells() { return message_cells(read_file(source_dir + "/docs/messages.md")); }
+
+// A message is found in the row that states it: words that stand only in
+// another row's cause or remedy, or that run from one row into the next, do
+// not find it.
+TEST(MessagesTable, AMessageIsFoundInARowOfItsOwn) {
+  const MessageCells cells = message_cells(
+      "| Message | Cause | What to do |\n"
+      "|---|---|---|\n"
+      "| <a id=\"fichier-absent\"></a> ** erreur: fichier absent : ... | the file named is not "
+      "there; a line that reads collecteur sans noeud aval means another thing | Put the file "
+      "there |\n"
+      "| <a id=\"pente-nulle\"></a> pente nulle du collecteur ... | a slope of 0 | Give the "
+      "slope |\n");
+  const struct {
+    const char* words;
+    bool found;
+  } cases[] = {
+      {"erreur fichier absent", true},
+      {"pente nulle du collecteur", true},
+      {"collecteur sans noeud aval", false},  // in the other row's cause alone
+      {"fichier absent pente nulle", false},  // across two rows
+      {"Put the file there", false},          // a remedy
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(found_in(cells, words_in(c.words)), c.found) << c.words;
 }
 
 bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -287,7 +339,7 @@ TEST(MessagesTable, EveryMessageFamilyOfTheEnginesIsFoundByItsWords) {
   for (const auto& f : families)
     for (const auto& l : std::set<std::string>(f.literals.begin(), f.literals.end())) ++shared[l];
 
-  const std::vector<std::string> table = table_words();
+  const MessageCells table = table_cells();
   for (const auto& f : families) {
     std::string own;
     for (const auto& l : f.literals)
@@ -506,7 +558,7 @@ TEST(MessagesTable, EveryMessageWrittenBesideItsCheckIsFoundByItsWords) {
   for (const auto& literals : distinct)
     for (const auto& l : literals) ++shared[l];
 
-  const std::vector<std::string> table = table_words();
+  const MessageCells table = table_cells();
   int messages = 0;
   for (const auto& w : written) {
     std::string own;
@@ -536,7 +588,7 @@ TEST(MessagesTable, EveryBoxOfTheWindowsIsFoundByItsWords) {
       "description",    "Q",       "Std",         "Text",        "Tag",  "TrimBlanks"};
   const auto sources = front_end_sources();
   ASSERT_GT(sources.size(), 100u);
-  const std::vector<std::string> table = table_words();
+  const MessageCells table = table_cells();
   int boxes = 0;
   for (const auto& [path, text] : sources) {
     for (const char* port :

@@ -34,6 +34,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 
@@ -1003,6 +1008,162 @@ TEST_F(SaveMenusTest, SaveAsUnderAPictureNameSaysSoAndWritesNothing) {
   Choose("mnuFile_SaveAs");
   EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
   EXPECT_EQ(window.Context().networkFile, Path("Plan.mdp"));
+}
+
+
+// Ctrl+S in the window, active as the user's click on it makes it. The items of "Fichier" are
+// set as the menu last dropped down: it is dropped down first, as the user has opened it once
+// since the network was loaded.
+void PressSave(frmMain& w) {
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QMenu* file = w.Menu("mnuFile");
+  ASSERT_NE(file, nullptr);
+  emit file->aboutToShow();
+  QTest::keyClick(w.Canvas().viewport(), Qt::Key_S, Qt::ControlModifier);
+}
+
+// Every element moved, as the user moves them: Ctrl+A, then an arrow key.
+void MoveAll(frmMain& w, Qt::Key arrow) {
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(w.Canvas().viewport(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(w.Canvas().viewport(), arrow);
+}
+
+// The process acting as another user (its effective ids) until the end of the scope.
+class ActingAs {
+ public:
+  explicit ActingAs(uid_t user) {
+    acting_ = ::setegid(static_cast<gid_t>(user)) == 0 && ::seteuid(user) == 0;
+  }
+  ~ActingAs() {
+    if (::seteuid(0) != 0 || ::setegid(0) != 0) std::abort();
+  }
+  ActingAs(const ActingAs&) = delete;
+  ActingAs& operator=(const ActingAs&) = delete;
+  bool Acting() const { return acting_; }
+
+ private:
+  bool acting_ = false;
+};
+
+// Another user's network, which that user lets everyone write (mode 0666), in a shared folder:
+// with the sticky bit (mode 1777), which forbids replacing another's file, or that the user may
+// not write. Ctrl+S saves it whole where it stands, keeping its owner and mode, and leaves
+// nothing beside it. Two users: run as root, the test acts as "nobody" while it saves.
+TEST_F(SaveMenusTest, AnotherUsersFileTheUserMayWriteIsSavedWhereItStands) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "two users are needed: run as root to act as the user nobody";
+  }
+  constexpr uid_t kNobody = 65534;
+  window.show();
+  const struct {
+    const char* name;
+    QFile::Permissions folder;
+  } cases[] = {
+      {"sticky shared folder (1777)", QFile::Permissions()},  // set by chmod below
+      {"folder not writable (0555)",
+       QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+           QFile::ReadOther | QFile::ExeOther},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/partage-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    const QString file = shared.path() + QStringLiteral("/Reseau.mtf");
+    WriteNetwork(file, "Nod_1");
+    ASSERT_EQ(::chmod(file.toLocal8Bit().constData(), 0666), 0);
+    ASSERT_EQ(::chown(file.toLocal8Bit().constData(), 1, 1), 0);  // the other user's
+    port.clear();
+    port.textAnswers.push_back(file);
+    Choose("mnuFile_Open");
+    ASSERT_EQ(window.Context().networkFile, file);
+    if (c.folder == QFile::Permissions()) {
+      ASSERT_EQ(::chmod(shared.path().toLocal8Bit().constData(), 01777), 0);
+    } else {
+      ASSERT_TRUE(QFile::setPermissions(shared.path(), c.folder));
+    }
+    const QByteArray old = Bytes(file);
+    MoveAll(window, Qt::Key_Right);
+    port.clear();
+    {
+      const ActingAs nobody(kNobody);
+      ASSERT_TRUE(nobody.Acting());
+      PressSave(window);
+    }
+    EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
+    EXPECT_NE(Bytes(file), old);
+    EXPECT_EQ(Bytes(file), QByteArray::fromStdString(canvas::SerializeDrawing(window.MDraw1())));
+    struct stat saved {};
+    ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &saved), 0);
+    EXPECT_EQ(saved.st_uid, 1u);
+    EXPECT_EQ(saved.st_mode & 07777, 0666u);
+    EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Reseau.mtf")});
+    EXPECT_EQ(QDir(QDir::tempPath())
+                  .entryList({QStringLiteral(".Reseau.mtf.~ombreval-*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+}
+
+// Two windows on one network file: a window's Ctrl+S over a file that the other has saved since
+// this one opened or saved it asks first, naming the change, and keeps the other's save on No;
+// on Yes it writes its own. A window's own saves one after another ask nothing.
+TEST_F(SaveMenusTest, ASaveOverAnotherWindowsSaveAsksFirst) {
+  ui::ScriptedUserInterface otherPort;
+  frmMain other;
+  other.Context().setUi(otherPort);
+  ASSERT_TRUE(other.Load(folder, QStringLiteral("ombreval"), {}));
+  QMenu* file = other.Menu("mnuFile");
+  ASSERT_NE(file, nullptr);
+  emit file->aboutToShow();
+  otherPort.textAnswers.push_back(network);
+  other.MenuAction("mnuFile_Open")->trigger();
+  ASSERT_EQ(other.Context().networkFile, network);
+  window.show();
+  other.show();
+
+  MoveAll(window, Qt::Key_Right);
+  PressSave(window);
+  MoveAll(window, Qt::Key_Right);
+  PressSave(window);
+  EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
+  const QByteArray first = Bytes(network);
+  ASSERT_EQ(first, QByteArray::fromStdString(canvas::SerializeDrawing(window.MDraw1())));
+
+  MoveAll(other, Qt::Key_Down);
+  otherPort.clear();
+  otherPort.messageAnswers.push_back(ui::MessageAnswer::No);
+  PressSave(other);
+  ASSERT_EQ(otherPort.boxes().size(), 1u);
+  const ui::RecordedInteraction asked = otherPort.boxes()[0];
+  EXPECT_EQ(asked.title, QStringLiteral("Confirmation"));
+  EXPECT_EQ(asked.buttons, ui::MessageButtons::YesNo);
+  const QString when = QFileInfo(network).lastModified().toString(QStringLiteral("dd/MM/yyyy à HH:mm:ss"));
+  EXPECT_TRUE(asked.text.startsWith(QStringLiteral("Le fichier ") + network +
+                                    QStringLiteral(" a été modifié sur le disque le ") + when +
+                                    QStringLiteral(" par ") +
+                                    QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name) +
+                                    QStringLiteral(" depuis")))
+      << asked.text.toStdString();
+  EXPECT_EQ(Bytes(network), first);  // the other window's save kept
+
+  otherPort.clear();
+  otherPort.messageAnswers.push_back(ui::MessageAnswer::Yes);
+  PressSave(other);
+  EXPECT_EQ(otherPort.boxes().size(), 1u);
+  EXPECT_EQ(Bytes(network), QByteArray::fromStdString(canvas::SerializeDrawing(other.MDraw1())));
+  EXPECT_NE(Bytes(network), first);
+
+  // The first window is asked in its turn.
+  port.clear();
+  port.messageAnswers.push_back(ui::MessageAnswer::No);
+  PressSave(window);
+  EXPECT_EQ(port.boxes().size(), 1u);
+  EXPECT_EQ(Bytes(network), QByteArray::fromStdString(canvas::SerializeDrawing(other.MDraw1())));
+  other.Context().quitAsked = true;
 }
 
 }  // namespace

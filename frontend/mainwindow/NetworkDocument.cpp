@@ -31,14 +31,18 @@
 
 #include <QFile>
 #include <QTemporaryFile>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+
+#include <pwd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace ombreval::mainwindow {
 namespace {
@@ -82,6 +86,18 @@ bool WorkableCalibration(const core::CalibrationTerms& t) {
 
 std::filesystem::path FsPath(const QString& path) {
   return std::filesystem::path(path.toStdString());
+}
+
+// The name of the user of that id; empty when the system knows none.
+QString OwnerName(unsigned id) {
+  passwd entry {};
+  passwd* found = nullptr;
+  std::vector<char> room(16384);
+  if (::getpwuid_r(static_cast<uid_t>(id), &entry, room.data(), room.size(), &found) != 0 ||
+      found == nullptr || found->pw_name == nullptr) {
+    return {};
+  }
+  return QString::fromLocal8Bit(found->pw_name);
 }
 
 }  // namespace
@@ -339,6 +355,8 @@ bool NetworkDocument::FileOpen(QString& pattern) {
 bool NetworkDocument::OpenNetwork(const QString& name, bool recordRecent) {
   QString path = core::ResolveExistingPath(name);
   if (path.isEmpty()) path = core::NormalizeSeparators(name);
+  // Taken before the reading: a change made while it reads is one the window has not seen.
+  const std::optional<canvas::FileStamp> stamp = canvas::StampOf(FsPath(path));
   try {
     canvas::ReadDrawingFile(Canvas(), FsPath(path), canvas::LoadMode::Replace);
   } catch (const std::exception& failure) {
@@ -349,6 +367,7 @@ bool NetworkDocument::OpenNetwork(const QString& name, bool recordRecent) {
   ForgetFormerNetwork();
   KeepSettingsBackColour();
   ctx_.networkFile = path;
+  StampFile(path, stamp);
   ctx_.workingFolder = core::GetDirPart(path);
   if (recordRecent) recent_.RufAddFile(ctx_.networkFile);
   ReadActiveScenario();
@@ -392,9 +411,11 @@ bool NetworkDocument::pSaveCurrMdFile(QString& name) {
   WriteParameterObjects();
   if (processEvents) processEvents();
   if (!name.trimmed().isEmpty()) {
+    if (!MayOverwriteChanges(name)) return false;
     if (!drawing::MayReplace(ctx_, name)) return false;
+    const QString path = core::NormalizeSeparators(name.trimmed());
     try {
-      canvas::WriteDrawingFile(Canvas(), FsPath(core::NormalizeSeparators(name.trimmed())));
+      StampFile(path, canvas::WriteDrawingFile(Canvas(), FsPath(path)));
     } catch (const std::exception& failure) {
       // The previous file is whole (the write is atomic); the network keeps its name.
       ctx_.ui().exclamation(QString::fromUtf8(failure.what()));
@@ -403,11 +424,44 @@ bool NetworkDocument::pSaveCurrMdFile(QString& name) {
   } else {
     name.clear();
     if (!drawing::SaveDrawing(ctx_, Canvas(), name)) name.clear();
+    if (!name.isEmpty()) StampFile(name, canvas::StampOf(FsPath(name)));
   }
   ctx_.networkFile = name;
   if (!name.isEmpty() && core::FileExists(name)) SetCaption(name);
   if (!name.isEmpty()) savedRevision_ = Canvas().Revision();
   return !name.isEmpty();
+}
+
+void NetworkDocument::StampFile(const QString& name, std::optional<canvas::FileStamp> stamp) {
+  stampedFile_ = core::NormalizeSeparators(name.trimmed());
+  fileStamp_ = stamp;
+}
+
+bool NetworkDocument::MayOverwriteChanges(const QString& name) {
+  const QString path = core::NormalizeSeparators(name.trimmed());
+  if (!fileStamp_ || path != stampedFile_) return true;
+  const std::optional<canvas::FileStamp> now = canvas::StampOf(FsPath(path));
+  // A file gone since is written anew: nothing of anyone's is lost.
+  if (!now || now->SameFileUnchanged(*fileStamp_)) return true;
+  const QDateTime when = QDateTime::fromSecsSinceEpoch(now->modifiedSeconds);
+  QString who;
+  // A file put in the place of the one read (a save that writes aside and renames) belongs to
+  // whoever saved it; a file written in place keeps its owner, who may not be the writer.
+  if (now->OtherFileThan(*fileStamp_)) {
+    who = OwnerName(now->owner);
+    if (!who.isEmpty()) who = QStringLiteral(" par ") + who;
+  }
+  const bool replace =
+      ctx_.ui().askYesNoDefaultNo(
+          QStringLiteral("Le fichier ") + path +
+              QStringLiteral(" a été modifié sur le disque le ") +
+              when.toString(QStringLiteral("dd/MM/yyyy à HH:mm:ss")) + who +
+              QStringLiteral(" depuis que cette fenêtre l'a ouvert ou sauvegardé.\r"
+                             "Le sauvegarder efface ces modifications. Voulez-vous le "
+                             "remplacer ?"),
+          QStringLiteral("Confirmation"), ui::MessageIcon::Question) == ui::MessageAnswer::Yes;
+  // Kept: the network stays unsaved and the file as the other save left it.
+  return replace;
 }
 
 int NetworkDocument::pMdSecurSave(const QString& name) {
@@ -458,6 +512,8 @@ void NetworkDocument::pCloseCurrFile() {
   caption_.clear();
   ctx_.networkFile.clear();
   savedRevision_.reset();
+  fileStamp_.reset();
+  stampedFile_.clear();
   ctx_.currentAction.clear();
   ctx_.idCounters.Reset();
   SetParamReseau();
@@ -863,6 +919,7 @@ void NetworkDocument::MenuSaveAs() {
   QString name;
   if (!drawing::SaveDrawing(ctx_, Canvas(), name) || name.trimmed().isEmpty()) return;
   ctx_.networkFile = name;
+  StampFile(name, canvas::StampOf(FsPath(name)));
   SetCaption(name);
   savedRevision_ = Canvas().Revision();
   saveZoomParam2IniFile();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "canvas/canvas.h"
+#include "canvas/drawing_file.h"
 #include "canvasview/CanvasView.h"
 #include "core/context/ProgramContext.h"
 #include "core/parameters/NetworkParameters.h"
@@ -174,6 +175,12 @@ class NetworkDocument {
   bool FileHoldsTheNetwork() const;
   // ParamReseau and ZoomFactors brought up to date before a save (a view adjustment).
   void WriteParameterObjects();
+  // Whether the save under `name` may go on: true unless the file has changed on disk since this
+  // window read or wrote it (another window's or another user's save) and the user, asked, keeps
+  // those changes.
+  bool MayOverwriteChanges(const QString& name);
+  // The file as it now stands is the one this window holds (after an opening or a save).
+  void StampFile(const QString& name, std::optional<canvas::FileStamp> stamp);
   // The network holds a network element (kind 1 to 99).
   bool HasElements();
   bool CaptionNamesFile() const;
@@ -219,6 +226,9 @@ class NetworkDocument {
   bool closeRequested_ = false;
   // The canvas's revision when the network was last opened or saved (none: never).
   std::optional<std::uint64_t> savedRevision_;
+  // The network file as this window last read or wrote it, and its path (none: never).
+  std::optional<canvas::FileStamp> fileStamp_;
+  QString stampedFile_;
   // Whether the network held nodes when the menus were last set.
   bool nodes_ = false;
   std::map<std::string, std::function<void()>> commands_;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1224,8 +1225,35 @@ void RemovePartialFiles(const fs::path& folder, const fs::path& target) {
   }
 }
 
+FileStamp StampFromStatus(const struct statx& s) {
+  FileStamp stamp;
+  stamp.device = (static_cast<std::uintmax_t>(s.stx_dev_major) << 32) | s.stx_dev_minor;
+  stamp.inode = static_cast<std::uintmax_t>(s.stx_ino);
+  stamp.created = (s.stx_mask & STATX_BTIME) != 0;
+  if (stamp.created) {
+    stamp.createdSeconds = static_cast<std::int64_t>(s.stx_btime.tv_sec);
+    stamp.createdNanoseconds = static_cast<std::int64_t>(s.stx_btime.tv_nsec);
+  }
+  stamp.size = static_cast<std::uintmax_t>(s.stx_size);
+  stamp.modifiedSeconds = static_cast<std::int64_t>(s.stx_mtime.tv_sec);
+  stamp.modifiedNanoseconds = static_cast<std::int64_t>(s.stx_mtime.tv_nsec);
+  stamp.owner = static_cast<unsigned>(s.stx_uid);
+  return stamp;
+}
+
+constexpr unsigned kStampMask = STATX_BASIC_STATS | STATX_BTIME;
+
+FileStamp StampOfOpen(int fd, const fs::path& reportAs) {
+  struct statx s {};
+  if (::statx(fd, "", AT_EMPTY_PATH, kStampMask, &s) != 0) {
+    SaveFailure(reportAs, system_cause(errno));
+  }
+  return StampFromStatus(s);
+}
+
 // Writes the drawing to an open file descriptor; `reportAs` names the file in the messages.
-void WriteDrawingTo(const Canvas& canvas, int fd, const fs::path& reportAs) {
+// Returns the count of bytes written.
+std::uintmax_t WriteDrawingTo(const Canvas& canvas, int fd, const fs::path& reportAs) {
   std::uintmax_t total = 0;
   std::string piece;
   // The text goes to the file piece by piece as it is written.
@@ -1243,42 +1271,134 @@ void WriteDrawingTo(const Canvas& canvas, int fd, const fs::path& reportAs) {
     }
     text.clear();
   });
+  return total;
 }
 
 // A device or a pipe named as the file (through a link) is written as it stands: there is no
 // file to replace.
-void WriteInPlace(const Canvas& canvas, const fs::path& target, const fs::path& reportAs) {
+FileStamp WriteInPlace(const Canvas& canvas, const fs::path& target, const fs::path& reportAs) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) SaveFailure(reportAs, system_cause(errno));
+  FileStamp stamp;
   try {
     WriteDrawingTo(canvas, fd, reportAs);
+    stamp = StampOfOpen(fd, reportAs);
   } catch (...) {
     ::close(fd);
     throw;
   }
   if (::close(fd) != 0) SaveFailure(reportAs, system_cause(errno));
+  return stamp;
+}
+
+// Writes into the file itself the drawing written whole in `copy` (`size` bytes), where the
+// file may be written but not replaced: another user's file in a folder with the sticky bit,
+// whose rename over it the system refuses, or a file in a folder the user may not write, whose
+// copy then stands in the system's temporary folder. `refusal` is the cause given when the file
+// cannot be written either. A failure at any step leaves one of the two files whole:
+//  - the copy is written, flushed to disk and its size checked before the file is touched;
+//  - the file is opened for writing without being emptied, and the room the drawing needs is
+//    reserved (the size limit and the disk's free room met) before any of its bytes changes: a
+//    failure there leaves the file as it was, and the copy is removed;
+//  - the bytes are then written over the file from its start, the file cut at their end and
+//    flushed to disk, and only then is the copy removed: a failure meanwhile keeps the copy,
+//    which the message names.
+// The file keeps its owner and its permissions.
+FileStamp WriteFromCopy(const fs::path& copy, std::uintmax_t size, const fs::path& target,
+                        const fs::path& reportAs, int refusal) {
+  struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+      if (fd >= 0) ::close(fd);
+    }
+  };
+  const auto untouched = [&](const std::string& why) {
+    ::unlink(copy.c_str());
+    SaveFailure(reportAs, why);
+  };
+  Descriptor in{::open(copy.c_str(), O_RDONLY | O_CLOEXEC)};
+  struct stat copied {};
+  if (in.fd < 0 || ::fstat(in.fd, &copied) != 0 ||
+      static_cast<std::uintmax_t>(copied.st_size) != size) {
+    untouched("copie faite à part incomplète");
+  }
+  Descriptor out{::open(target.c_str(), O_WRONLY | O_CLOEXEC)};
+  if (out.fd < 0) untouched(system_cause(refusal));
+  rlimit limit {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      size > static_cast<std::uintmax_t>(limit.rlim_cur)) {
+    untouched(system_cause(EFBIG));
+  }
+  if (size > 0 &&
+      ::fallocate(out.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
+    untouched(system_cause(errno));
+  }
+  const auto kept = [&](int error) {
+    SaveFailure(reportAs, system_cause(error) + " ; le dessin entier est gardé dans " +
+                              copy.string());
+  };
+  std::vector<char> buffer(std::size_t{1} << 20);
+  for (std::uintmax_t done = 0; done < size;) {
+    const ssize_t n = ::pread(in.fd, buffer.data(), buffer.size(), static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) kept(n < 0 ? errno : EIO);
+    for (std::size_t put = 0; put < static_cast<std::size_t>(n);) {
+      const ssize_t m = ::pwrite(out.fd, buffer.data() + put, static_cast<std::size_t>(n) - put,
+                                 static_cast<off_t>(done + put));
+      if (m < 0 && errno == EINTR) continue;
+      if (m <= 0) kept(m < 0 ? errno : EIO);
+      put += static_cast<std::size_t>(m);
+    }
+    done += static_cast<std::uintmax_t>(n);
+  }
+  if (::ftruncate(out.fd, static_cast<off_t>(size)) != 0) kept(errno);
+  if (::fsync(out.fd) != 0) kept(errno);
+  const FileStamp stamp = StampOfOpen(out.fd, reportAs);
+  const int fd = std::exchange(out.fd, -1);
+  if (::close(fd) != 0) kept(errno);
+  ::unlink(copy.c_str());
+  return stamp;
 }
 
 }  // namespace
 
-void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHooks& hooks) {
+std::optional<FileStamp> StampOf(const fs::path& path) {
+  struct statx s {};
+  if (::statx(AT_FDCWD, path.c_str(), 0, kStampMask, &s) != 0) return std::nullopt;
+  return StampFromStatus(s);
+}
+
+FileStamp WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHooks& hooks) {
   const FileSizeSignalIgnored noSignal;
   // A link keeps being a link: the file it leads to is the one replaced.
   const fs::path target = FinalTarget(path);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) SaveFailure(path, system_cause(EISDIR));
-  if (exists && !S_ISREG(old.st_mode)) {
-    WriteInPlace(canvas, target, path);
-    return;
-  }
+  if (exists && !S_ISREG(old.st_mode)) return WriteInPlace(canvas, target, path);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   RemovePartialFiles(folder, target);
-  std::string pattern =
-      (folder / (HiddenPrefix(target) + "XXXXXX" + std::string(kPartialSuffix))).string();
-  const int fd = ::mkstemps(pattern.data(), static_cast<int>(kPartialSuffix.size()));
-  if (fd < 0) SaveFailure(path, system_cause(errno));
+  const std::string name = HiddenPrefix(target) + "XXXXXX" + std::string(kPartialSuffix);
+  std::string pattern = (folder / name).string();
+  int fd = ::mkstemps(pattern.data(), static_cast<int>(kPartialSuffix.size()));
+  // A folder the user may not write holds no copy: an existing file there, which the user may
+  // still write, is written in place from a copy made in the system's temporary folder.
+  int refusal = 0;
+  if (fd < 0) {
+    refusal = errno;
+    std::error_code ec;
+    const fs::path temporaries = fs::temp_directory_path(ec);
+    if (!exists || (refusal != EACCES && refusal != EPERM) || ec) {
+      SaveFailure(path, system_cause(refusal));
+    }
+    pattern = (temporaries / name).string();
+    fd = ::mkstemps(pattern.data(), static_cast<int>(kPartialSuffix.size()));
+    if (fd < 0) SaveFailure(path, system_cause(refusal));
+  }
   const fs::path temporary = pattern;
+  std::uintmax_t size = 0;
+  FileStamp stamp;
   try {
     // The new file keeps the permissions of the file it replaces, or takes the usual ones.
     mode_t mode = 0;
@@ -1290,8 +1410,9 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
       mode = 0666 & ~mask;
     }
     ::fchmod(fd, mode);
-    WriteDrawingTo(canvas, fd, path);
+    size = WriteDrawingTo(canvas, fd, path);
     if (::fsync(fd) != 0) SaveFailure(path, system_cause(errno));
+    stamp = StampOfOpen(fd, path);
     const int closed = ::close(fd);
     if (closed != 0) {
       const int error = errno;
@@ -1303,14 +1424,22 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
     ::unlink(temporary.c_str());
     throw;
   }
+  if (refusal != 0) return WriteFromCopy(temporary, size, target, path, refusal);
   try {
     if (hooks.beforeRename) hooks.beforeRename(temporary);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-      SaveFailure(path, system_cause(errno));
-    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) refusal = errno;
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
+  }
+  if (refusal != 0) {
+    // The sticky bit of a shared folder forbids replacing another user's file, which that user
+    // may have let others write.
+    if (exists && (refusal == EPERM || refusal == EACCES)) {
+      return WriteFromCopy(temporary, size, target, path, refusal);
+    }
+    ::unlink(temporary.c_str());
+    SaveFailure(path, system_cause(refusal));
   }
   // Makes the rename itself durable.
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -1318,6 +1447,7 @@ void WriteDrawingFile(const Canvas& canvas, const fs::path& path, const SaveHook
     ::fsync(dir);
     ::close(dir);
   }
+  return stamp;
 }
 
 std::vector<Handle> ReadDrawingFile(Canvas& canvas, const fs::path& path, LoadMode mode) {

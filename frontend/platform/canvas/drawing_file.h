@@ -12,7 +12,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,37 @@ struct SaveHooks {
   std::function<void(const std::filesystem::path& temporary)> beforeRename;
 };
 
+// What was seen of a file when it was read or written: which file it is (device and inode, and
+// its time of creation where the file system keeps one), its size and the time of its last
+// write, and its owner. Two stamps are the same file unchanged when all but the owner agree.
+struct FileStamp {
+  std::uintmax_t device = 0;
+  std::uintmax_t inode = 0;
+  bool created = false;  // whether the file system gave the time of creation
+  std::int64_t createdSeconds = 0;
+  std::int64_t createdNanoseconds = 0;
+  std::uintmax_t size = 0;
+  std::int64_t modifiedSeconds = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  unsigned owner = 0;
+  // Another file now stands under the name: a save that wrote aside and renamed put it there. An
+  // inode number freed by one save may be given to the next one's file: the time of creation
+  // tells them apart.
+  bool OtherFileThan(const FileStamp& other) const {
+    return device != other.device || inode != other.inode ||
+           (created && other.created &&
+            (createdSeconds != other.createdSeconds ||
+             createdNanoseconds != other.createdNanoseconds));
+  }
+  bool SameFileUnchanged(const FileStamp& other) const {
+    return !OtherFileThan(other) && size == other.size &&
+           modifiedSeconds == other.modifiedSeconds &&
+           modifiedNanoseconds == other.modifiedNanoseconds;
+  }
+};
+// The stamp of the file a path names once its links are followed; none when there is none.
+std::optional<FileStamp> StampOf(const std::filesystem::path& path);
+
 // Writes the whole drawing atomically: a hidden temporary file in the same folder, flushed to
 // disk, then renamed over the target. On failure (disk full, file-size limit, read-only medium)
 // the previous file is whole, the temporary file removed, and CanvasError names the cause in
@@ -55,8 +88,12 @@ struct SaveHooks {
 // that were killed before their rename are removed; they bear a mark of their own
 // (".<name>.~ombreval-XXXXXX.partiel"), so that no file of the user's is taken for one. No other file is touched: a file whose name
 // differs in letter case only is another document and stays.
-void WriteDrawingFile(const Canvas& canvas, const std::filesystem::path& path,
-                      const SaveHooks& hooks = {});
+// A file the user may write but not replace (another user's file in a folder with the sticky
+// bit, a folder the user may not write) is written in place from a whole copy made aside first;
+// should that write fail, the message names the copy, which holds the drawing whole.
+// Returns the stamp of the file written.
+FileStamp WriteDrawingFile(const Canvas& canvas, const std::filesystem::path& path,
+                           const SaveHooks& hooks = {});
 
 // The file a path names once its symbolic links are followed (the path itself when none).
 std::filesystem::path FinalTarget(const std::filesystem::path& path);
