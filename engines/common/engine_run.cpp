@@ -446,15 +446,7 @@ int replace_whole(const char* path, const char* working, std::string_view bytes,
 // Whether the error file at `path` says 0 (its first number below 1): a
 // regular file's first bytes alone (a pipe put there never waits).
 bool verdict_says_success(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  char first[32] = {};
-  const ssize_t n =
-      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, first, sizeof first - 1) : -1;
-  ::close(fd);
-  int count = 1;
-  return n > 0 && std::sscanf(first, "%d", &count) == 1 && count < 1;
+  return zero_verdict(path).has_value();
 }
 
 // Whether the refusal at `path` names `pid` as the run that held the folder.
