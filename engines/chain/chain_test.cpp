@@ -2286,12 +2286,6 @@ void expect_refused(const fs::path& folder, const std::string& program,
       << refusal;
 }
 
-// Two runs in one folder started together, again and again, each pair of
-// engines: each is refused or runs whole, never on the other's half-written
-// files, and the folder holds what one order of the runs that succeeded
-// gives.
-// How the test starts a program: as it is, or as another user (`user`, a
-// user id; -1: the test's own).
 // A program the build made, as another user may start it: the build's
 // programs may lie where another user cannot reach them (a checkout in a
 // folder of mode 0700), so that user runs copies of them, under their names,
