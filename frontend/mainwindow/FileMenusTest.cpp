@@ -1011,15 +1011,10 @@ TEST_F(SaveMenusTest, SaveAsUnderAPictureNameSaysSoAndWritesNothing) {
 }
 
 
-// Ctrl+S in the window, active as the user's click on it makes it. The items of "Fichier" are
-// set as the menu last dropped down: it is dropped down first, as the user has opened it once
-// since the network was loaded.
+// Ctrl+S in the window, active as the user's click on it makes it.
 void PressSave(frmMain& w) {
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  QMenu* file = w.Menu("mnuFile");
-  ASSERT_NE(file, nullptr);
-  emit file->aboutToShow();
   QTest::keyClick(w.Canvas().viewport(), Qt::Key_S, Qt::ControlModifier);
 }
 
@@ -1164,6 +1159,49 @@ TEST_F(SaveMenusTest, ASaveOverAnotherWindowsSaveAsksFirst) {
   EXPECT_EQ(port.boxes().size(), 1u);
   EXPECT_EQ(Bytes(network), QByteArray::fromStdString(canvas::SerializeDrawing(other.MDraw1())));
   other.Context().quitAsked = true;
+}
+
+// The shortcuts of "Fichier" act as their items would at that moment, the menu not opened again
+// since it dropped down on the empty canvas to open the network: on the network Ctrl+S writes it
+// under its name and Ctrl+U, nothing selected, under the name asked; once the network is closed
+// (the menu dropped down on it) neither asks nor writes anything.
+TEST_F(SaveMenusTest, TheFileShortcutsActAsTheirItemsWithoutTheMenuOpened) {
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QWidget* drawing = window.Canvas().viewport();
+  const QString copy = Path("Copie.mtf");
+  const struct {
+    const char* name;
+    Qt::Key key;
+    QString answer;  // the name the save dialog is given, when it is to ask
+    QString written;
+  } cases[] = {
+      {"Ctrl+S", Qt::Key_S, QString(), network},
+      {"Ctrl+U", Qt::Key_U, copy, copy},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTest::keyClick(drawing, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(drawing, Qt::Key_Right);  // a move of the user's
+    QTest::keyClick(drawing, Qt::Key_Escape);
+    port.clear();
+    if (!c.answer.isEmpty()) port.textAnswers.push_back(c.answer);
+    QTest::keyClick(drawing, c.key, Qt::ControlModifier);
+    EXPECT_EQ(port.count(RecordedKind::SaveFile), c.answer.isEmpty() ? 0 : 1);
+    EXPECT_EQ(Bytes(c.written), QByteArray::fromStdString(canvas::SerializeDrawing(window.MDraw1())));
+    EXPECT_EQ(window.Context().networkFile, c.written);
+  }
+  Choose("mnuFile_Close");
+  ASSERT_TRUE(window.Context().networkFile.isEmpty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " closed");
+    port.clear();
+    port.textAnswers.push_back(Path("Vide.mtf"));
+    QTest::keyClick(drawing, c.key, Qt::ControlModifier);
+    EXPECT_EQ(port.count(RecordedKind::SaveFile), 0);
+    EXPECT_FALSE(QFile::exists(Path("Vide.mtf")));
+  }
 }
 
 }  // namespace

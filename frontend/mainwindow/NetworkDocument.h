@@ -143,7 +143,8 @@ class NetworkDocument {
   // the canvas's undo, which may have put back the marker of an earlier choice. The status
   // panel shows it; without a marker there is none.
   void ReadActiveScenario();
-  // Recomputes the items of a drop-down as it opens (mnuFile, mnuOption, mnuPluie).
+  // Recomputes the items of a drop-down (mnuFile, mnuOption, mnuPluie) as it opens, and as a
+  // shortcut of one of its items is pressed.
   void DropDown(const std::string& menu);
   // Runs the command of an item ("mnuRUF(i)" for a recent file); true when the window is to
   // close (the quit command).

@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLayout>
 #include <QLabel>
@@ -297,8 +298,10 @@ void frmMain::BuildMenus() {
         break;
       case MenuKind::Command:
         action = new QAction(Q(def.caption), this);
-        if (!def.shortcut.empty())
+        if (!def.shortcut.empty()) {
           action->setShortcut(QKeySequence(Q(def.shortcut)));
+          shortcutMenus_.emplace_back(action->shortcut(), std::string(def.parent));
+        }
         if (parentMenu) {
           parentMenu->addAction(action);
         } else {
@@ -310,6 +313,23 @@ void frmMain::BuildMenus() {
     action->setObjectName(QString::fromStdString(name));
     actions_[name] = action;
   }
+}
+
+bool frmMain::event(QEvent* event) {
+  // An item's shortcut acts as the item would at that moment. Its state is decided by its menu's
+  // drop-down rule, which the menu's opening runs; what the rule reads (the network opened,
+  // closed, saved or drawn) may have changed since, so the key runs it too before the window
+  // matches the key to an enabled item.
+  if (event->type() == QEvent::ShortcutOverride && document_) {
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const auto& [keys, menu] : shortcutMenus_) {
+      if (keys != pressed || menu.empty()) continue;
+      document_->DropDown(menu);
+      ApplyDocument();
+      break;
+    }
+  }
+  return QMainWindow::event(event);
 }
 
 void frmMain::BuildStatusBar() {

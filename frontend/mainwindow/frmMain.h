@@ -21,12 +21,15 @@
 #include "platform/toolbar/ToolbarModel.h"
 #include "platform/ui/QtUserInterface.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QDialog;
@@ -87,6 +90,7 @@ class frmMain : public QMainWindow {
   toolbar::ToolbarWidget& ToolbarView() { return *toolbar_; }
 
  protected:
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -127,6 +131,8 @@ class frmMain : public QMainWindow {
   std::unique_ptr<DrawingMenus> drawingMenus_;
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;
+  // The menu holding each item that has a shortcut, by the item's key sequence.
+  std::vector<std::pair<QKeySequence, std::string>> shortcutMenus_;
   std::vector<QAction*> recentActions_;
   statusbar::StatusBarWidget* sbrStatus_ = nullptr;
   QPlainTextEdit* text1_ = nullptr;
