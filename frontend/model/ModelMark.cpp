@@ -20,32 +20,6 @@ namespace ombreval::model {
 
 namespace {
 
-// The port of a generation made only to know its model: no box, no gauge, every question
-// answered as a cancel would.
-class SilentPort final : public ui::UserInterface {
- public:
-  ui::MessageAnswer messageBox(const QString&, const QString&, ui::MessageIcon,
-                               ui::MessageButtons buttons) override {
-    switch (buttons) {
-      case ui::MessageButtons::Ok: return ui::MessageAnswer::Ok;
-      case ui::MessageButtons::YesNo: return ui::MessageAnswer::No;
-      default: return ui::MessageAnswer::Cancel;
-    }
-  }
-  std::optional<QString> askText(const QString&, const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> openFileDialog(const ui::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<QString> saveFileDialog(const ui::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-  std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
-  std::optional<ui::FontChoice> chooseFont(const ui::FontChoice&) override { return std::nullopt; }
-  void showListing(const QString&, const QString&) override {}
-  void beep() override {}
-  void showStatus(const QString&) override {}
-  void showProgress(int) override {}
-};
-
 // The catchments' node numbers, which every generation writes into the drawing: kept before the
 // generation made aside and put back after it, so that looking at results changes nothing.
 class NodeNumbersKept {
@@ -134,7 +108,7 @@ QString DrawingModelMark(canvas::Canvas& canvas, core::ProgramContext& ctx,
   const QString folder = own + QStringLiteral("/modele-du-dessin");
   QDir(folder).removeRecursively();
   if (!QDir().mkpath(folder)) return {};
-  SilentPort silent;
+  ui::UnattendedUserInterface silent;
   struct Restore {
     core::ProgramContext& ctx;
     ui::UserInterface& ui;

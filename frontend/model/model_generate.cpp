@@ -19,38 +19,18 @@ namespace {
 
 using namespace ombreval;
 
-// The port of a console program: boxes are printed, questions get no answer.
-class ConsolePort final : public ui::UserInterface {
+// The port of a console program: boxes and listings are printed, questions get no answer.
+class ConsolePort final : public ui::UnattendedUserInterface {
  public:
-  ui::MessageAnswer messageBox(const QString& text, const QString& title, ui::MessageIcon,
+  ui::MessageAnswer messageBox(const QString& text, const QString& title, ui::MessageIcon icon,
                                ui::MessageButtons buttons) override {
     std::fprintf(stderr, "%s : %s\n", qUtf8Printable(title),
                  qUtf8Printable(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
-    switch (buttons) {
-      case ui::MessageButtons::Ok:
-        return ui::MessageAnswer::Ok;
-      case ui::MessageButtons::OkCancel:
-      case ui::MessageButtons::YesNoCancel:
-        return ui::MessageAnswer::Cancel;
-      case ui::MessageButtons::YesNo:
-        return ui::MessageAnswer::No;
-    }
-    return ui::MessageAnswer::Ok;
+    return UnattendedUserInterface::messageBox(text, title, icon, buttons);
   }
-  std::optional<QString> askText(const QString&, const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> openFileDialog(const ui::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<QString> saveFileDialog(const ui::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-  std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
-  std::optional<ui::FontChoice> chooseFont(const ui::FontChoice&) override { return std::nullopt; }
   void showListing(const QString& title, const QString& text) override {
     std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(title), qUtf8Printable(text));
   }
-  void beep() override {}
-  void showStatus(const QString&) override {}
-  void showProgress(int) override {}
 };
 
 }  // namespace

@@ -283,4 +283,31 @@ class UserInterface {
   std::array<std::unique_ptr<MessageWindow>, 3> windows_;
 };
 
+// The port of work no user watches (a console program, a generation made only to know its
+// model): no box is shown, every question is answered as a cancel would be (Ok for a box with
+// only OK, No for Yes/No), no dialog chooses anything, and listings, status and gauge go nowhere.
+class UnattendedUserInterface : public UserInterface {
+ public:
+  MessageAnswer messageBox(const QString&, const QString&, MessageIcon,
+                           MessageButtons buttons) override {
+    switch (buttons) {
+      case MessageButtons::Ok: return MessageAnswer::Ok;
+      case MessageButtons::YesNo: return MessageAnswer::No;
+      default: return MessageAnswer::Cancel;
+    }
+  }
+  std::optional<QString> askText(const QString&, const QString&, const QString&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> openFileDialog(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<QString> saveFileDialog(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
+  std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
+  std::optional<FontChoice> chooseFont(const FontChoice&) override { return std::nullopt; }
+  void showListing(const QString&, const QString&) override {}
+  void beep() override {}
+  void showStatus(const QString&) override {}
+  void showProgress(int) override {}
+};
+
 }  // namespace ombreval::ui
