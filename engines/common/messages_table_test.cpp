@@ -195,8 +195,9 @@ std::vector<std::string> words_in(const std::string& text) {
 // it, never in another row's cause or remedy, nor across two rows.
 using MessageCells = std::vector<std::vector<std::string>>;
 
-MessageCells message_cells(const std::string& page) {
-  MessageCells cells;
+// The rows of the page's tables of messages, those under a heading "| Message |", as they stand.
+std::vector<std::string> message_rows(const std::string& page) {
+  std::vector<std::string> rows;
   std::istringstream in(page);
   bool in_table = false;
   for (std::string line; std::getline(in, line);) {
@@ -208,7 +209,14 @@ MessageCells message_cells(const std::string& page) {
       in_table = false;
       continue;
     }
-    if (!in_table || line.starts_with("|---")) continue;
+    if (in_table && !line.starts_with("|---")) rows.push_back(line);
+  }
+  return rows;
+}
+
+MessageCells message_cells(const std::string& page) {
+  MessageCells cells;
+  for (const std::string& line : message_rows(page)) {
     std::string cell = line.substr(1, line.find(" | ", 1) - 1);
     const std::size_t anchored = cell.find("</a>");
     if (anchored != std::string::npos) cell = cell.substr(anchored + 4);
@@ -637,20 +645,9 @@ TEST(MessagesTable, EveryBoxOfTheWindowsIsFoundByItsWords) {
 // Every row of a table of messages opens with an anchor of its own
 // ("<a id=\"mot-cle-non-reconnu\"></a>"), for a link to lead to it.
 TEST(MessagesTable, EveryRowHasAnAnchorOfItsOwn) {
-  std::istringstream in(read_file(source_dir + "/docs/messages.md"));
   std::set<std::string> anchors;
-  bool in_table = false;
   int rows = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("| Message |")) {
-      in_table = true;
-      continue;
-    }
-    if (!line.starts_with("|")) {
-      in_table = false;
-      continue;
-    }
-    if (!in_table || line.starts_with("|---")) continue;
+  for (const std::string& line : message_rows(read_file(source_dir + "/docs/messages.md"))) {
     ++rows;
     const std::string head = "| <a id=\"";
     if (!line.starts_with(head)) {
