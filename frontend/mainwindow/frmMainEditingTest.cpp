@@ -59,6 +59,35 @@ namespace {
 
 using gestures::WhenShown;
 
+// One tag of the diversion-basin sample written otherwise: in the line of the object whose Id is
+// `object`, `from` becomes `to`.
+struct SampleEdit {
+  const char* object;
+  const char* from;
+  const char* to;
+};
+
+// The diversion-basin sample with `edits` made, written to `path`; an edit that finds no line of
+// its object, or more than one, fails the test.
+void WritePrairieWith(std::initializer_list<SampleEdit> edits, const QString& path) {
+  QFile sample(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/diversion-basin/Prairie.mtf"));
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  QStringList lines = QString::fromUtf8(sample.readAll()).split(QLatin1Char('\n'));
+  for (const SampleEdit& e : edits) {
+    const QString id = QStringLiteral("[\"Id\",\"") + QLatin1String(e.object) + QStringLiteral("\"]");
+    int changed = 0;
+    for (QString& line : lines) {
+      if (!line.contains(id) || !line.contains(QLatin1String(e.from))) continue;
+      line.replace(QLatin1String(e.from), QLatin1String(e.to));
+      ++changed;
+    }
+    ASSERT_EQ(changed, 1) << e.object << " " << e.from;
+  }
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(lines.join(QLatin1Char('\n')).toUtf8());
+}
+
 class FrmMainEditingTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -2018,34 +2047,15 @@ TEST_F(FrmMainEditingTest, ADamagedViewOrGeoreferenceOpensResetWithABoxNamingIt)
 // "Les données interdites"; two nodes of one Id by "Les doublons".
 TEST_F(FrmMainEditingTest, ForbiddenValuesAndDuplicatesOfADamagedFileAreListed) {
   ASSERT_NE(OpenShown(), nullptr);
-  QFile sample(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/diversion-basin/Prairie.mtf"));
-  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-  QStringList lines = QString::fromUtf8(sample.readAll()).split(QLatin1Char('\n'));
-  const struct {
-    const char* object;  // the line of the object whose Id this is
-    const char* from;
-    const char* to;
-  } damages[] = {
-      {"N_AMONT", R"(["libell","N_AMONT"])", R"(["libell","N_AMONT"],["Zus","nan"])"},
-      {"BV_PRAIRIE", R"(["S","8.5"])", R"(["S","nan"])"},
-      {"C_AMONT", R"(["sNodAm","N_RESEAU_AMONT"])", R"(["sNodAm","N_NULLE_PART"])"},
-      {"N_RIVIERE", R"(["Id","N_RIVIERE"])", R"(["Id","N_RETOUR"])"},
-  };
-  for (const auto& d : damages) {
-    const QString id = QStringLiteral("[\"Id\",\"") + QLatin1String(d.object) + QStringLiteral("\"]");
-    int changed = 0;
-    for (QString& line : lines) {
-      if (!line.contains(id) || !line.contains(QLatin1String(d.from))) continue;
-      line.replace(QLatin1String(d.from), QLatin1String(d.to));
-      ++changed;
-    }
-    ASSERT_EQ(changed, 1) << d.object;
-  }
   const QString path = folder + QStringLiteral("/Abime.mtf");
-  QFile out(path);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(lines.join(QLatin1Char('\n')).toUtf8());
-  out.close();
+  ASSERT_NO_FATAL_FAILURE(WritePrairieWith(
+      {
+          {"N_AMONT", R"(["libell","N_AMONT"])", R"(["libell","N_AMONT"],["Zus","nan"])"},
+          {"BV_PRAIRIE", R"(["S","8.5"])", R"(["S","nan"])"},
+          {"C_AMONT", R"(["sNodAm","N_RESEAU_AMONT"])", R"(["sNodAm","N_NULLE_PART"])"},
+          {"N_RIVIERE", R"(["Id","N_RIVIERE"])", R"(["Id","N_RETOUR"])"},
+      },
+      path));
   port.textAnswers = {path};
   window->Click("mnuFile_Open");
   ASSERT_EQ(window->Context().networkFile, path);
@@ -2072,38 +2082,19 @@ TEST_F(FrmMainEditingTest, ForbiddenValuesAndDuplicatesOfADamagedFileAreListed) 
 TEST_F(FrmMainEditingTest, ResettingTheLabelsCarriesTheLinksNewNamesIntoTheOverflowsAndBasins) {
   ASSERT_NE(OpenShown(), nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->FirstActivated(); }));
-  QFile sample(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/diversion-basin/Prairie.mtf"));
-  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-  QStringList lines = QString::fromUtf8(sample.readAll()).split(QLatin1Char('\n'));
-  const struct {
-    const char* object;  // the line of the object whose Id this is
-    const char* from;
-    const char* to;
-  } labels[] = {
-      {"C_CONTINU", R"(["libell","C_CONTINU"])", R"(["libell","C1"])"},
-      {"C_VERS_BASSIN", R"(["libell","C_VERS_BASSIN"])", R"(["libell","C2"])"},
-      {"C_FUITE", R"(["libell","C_FUITE"])", R"(["libell","C3"])"},
-      {"C_SURVERSE", R"(["libell","C_SURVERSE"])", R"(["libell","C4"])"},
-      {"DEVERSOIR", R"(["IdAval","C_CONTINU"])", R"(["IdAval","C1"])"},
-      {"DEVERSOIR", R"(["IdDer_a","C_VERS_BASSIN"])", R"(["IdDer_a","C2"])"},
-      {"BASSIN", R"(["IdAval","C_FUITE"])", R"(["IdAval","C3"])"},
-      {"BASSIN", R"(["IdSurv","C_SURVERSE"])", R"(["IdSurv","C4"])"},
-  };
-  for (const auto& l : labels) {
-    const QString id = QStringLiteral("[\"Id\",\"") + QLatin1String(l.object) + QStringLiteral("\"]");
-    int changed = 0;
-    for (QString& line : lines) {
-      if (!line.contains(id) || !line.contains(QLatin1String(l.from))) continue;
-      line.replace(QLatin1String(l.from), QLatin1String(l.to));
-      ++changed;
-    }
-    ASSERT_EQ(changed, 1) << l.object << " " << l.from;
-  }
   const QString path = folder + QStringLiteral("/Importe.mtf");
-  QFile out(path);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(lines.join(QLatin1Char('\n')).toUtf8());
-  out.close();
+  ASSERT_NO_FATAL_FAILURE(WritePrairieWith(
+      {
+          {"C_CONTINU", R"(["libell","C_CONTINU"])", R"(["libell","C1"])"},
+          {"C_VERS_BASSIN", R"(["libell","C_VERS_BASSIN"])", R"(["libell","C2"])"},
+          {"C_FUITE", R"(["libell","C_FUITE"])", R"(["libell","C3"])"},
+          {"C_SURVERSE", R"(["libell","C_SURVERSE"])", R"(["libell","C4"])"},
+          {"DEVERSOIR", R"(["IdAval","C_CONTINU"])", R"(["IdAval","C1"])"},
+          {"DEVERSOIR", R"(["IdDer_a","C_VERS_BASSIN"])", R"(["IdDer_a","C2"])"},
+          {"BASSIN", R"(["IdAval","C_FUITE"])", R"(["IdAval","C3"])"},
+          {"BASSIN", R"(["IdSurv","C_SURVERSE"])", R"(["IdSurv","C4"])"},
+      },
+      path));
   window->Document().pOpenMdFile(true, path);
   ASSERT_EQ(window->Context().networkFile, path);
 
