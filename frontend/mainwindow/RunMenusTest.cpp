@@ -103,6 +103,41 @@ class FakeModelRuns final : public ModelRunService {
   core::ProgramContext& ctx_;
 };
 
+// While it lives the program is another user's, `nobody`'s (real, effective and saved-set user
+// and group, no supplementary group), as when that user starts it; the administrator's again
+// after. Only the administrator can become another user: set() is false for anyone else, and for
+// an administrator not allowed to change user (the process then left as it was).
+class AsAnotherUser {
+ public:
+  static constexpr uid_t kNobody = 65534;
+  AsAnotherUser() {
+    if (::geteuid() != 0) return;
+    groups_.resize(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    if (::getgroups(static_cast<int>(groups_.size()), groups_.data()) < 0) groups_.clear();
+    // Without the right to change its groups, the process is left as it is.
+    if (::setgroups(0, nullptr) != 0) return;
+    // The administrator kept as saved-set user, to come back to.
+    set_ = ::setresgid(kNobody, kNobody, 0) == 0 && ::setresuid(kNobody, kNobody, 0) == 0;
+    if (!set_) Back();
+  }
+  ~AsAnotherUser() {
+    if (set_) Back();
+  }
+  AsAnotherUser(const AsAnotherUser&) = delete;
+  AsAnotherUser& operator=(const AsAnotherUser&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  void Back() {
+    if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0 ||
+        ::setgroups(groups_.size(), groups_.data()) != 0) {
+      std::abort();  // the tests after would run as the wrong user
+    }
+  }
+  std::vector<gid_t> groups_;
+  bool set_ = false;
+};
+
 class RunMenusTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -411,10 +446,19 @@ TEST_F(RunMenusTest, ARunFolderAnotherRunHoldsIsRefusedAndLeftAsItIs) {
 
 // A run folder the user may not list cannot be opened to be locked: both run commands are
 // refused with a box naming the folder and the cause, and nothing of the folder is written or
-// removed. A socket left under the name earlier builds locked stays where it stands. (The
-// administrator may list any folder: the case needs another user.)
+// removed. A socket left under the name earlier builds locked stays where it stands. The
+// administrator may list any folder: run as the administrator, the commands are another user's,
+// `nobody`'s, and the folder the administrator's.
 TEST_F(RunMenusTest, ARunFolderTheUserMayNotListIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the administrator may list any folder";
+  const bool administrator = ::geteuid() == 0;
+  if (administrator && !AsAnotherUser().set()) {
+    GTEST_SKIP() << "the administrator may list any folder, and this process cannot run the "
+                    "commands as another user";
+  }
+  // The other user reaches the network and the program's folder.
+  if (administrator) {
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+  }
   Scenario("Scn-1");
   Save(QStringLiteral("Reseau.mtf"));
   const QString runFolder = folder + QStringLiteral("/Etudes/Scn-1");
@@ -427,7 +471,14 @@ TEST_F(RunMenusTest, ARunFolderTheUserMayNotListIsRefused) {
     SCOPED_TRACE(item);
     port.clear();
     runs.calls.clear();
-    document.Dispatch(item);
+    {
+      std::optional<AsAnotherUser> other;
+      if (administrator) {
+        other.emplace();
+        ASSERT_TRUE(other->set());
+      }
+      document.Dispatch(item);
+    }
     EXPECT_TRUE(runs.calls.isEmpty()) << runs.calls.join(u'|').toStdString();
     EXPECT_EQ(BoxTexts(),
               std::vector<QString>{QStringLiteral("Le dossier de calcul\n") + runFolder +
@@ -1126,37 +1177,6 @@ TEST_F(ExploitationTest, AModelThatCannotBeWrittenWholeRunsNoEngine) {
   }
 }
 
-// While it lives the program is another user's, `nobody`'s (real, effective and saved-set user
-// and group, no supplementary group), as when that user starts it; the administrator's again
-// after. Only the administrator can become another user: set() is false for anyone else.
-class AsAnotherUser {
- public:
-  static constexpr uid_t kNobody = 65534;
-  AsAnotherUser() {
-    if (::geteuid() != 0) return;
-    groups_.resize(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
-    if (::getgroups(static_cast<int>(groups_.size()), groups_.data()) < 0) groups_.clear();
-    // The administrator kept as saved-set user, to come back to.
-    set_ = ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, 0) == 0 &&
-           ::setresuid(kNobody, kNobody, 0) == 0;
-    if (!set_) Back();
-  }
-  ~AsAnotherUser() { Back(); }
-  AsAnotherUser(const AsAnotherUser&) = delete;
-  AsAnotherUser& operator=(const AsAnotherUser&) = delete;
-  bool set() const { return set_; }
-
- private:
-  void Back() {
-    if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0 ||
-        ::setgroups(groups_.size(), groups_.data()) != 0) {
-      std::abort();  // the tests after would run as the wrong user
-    }
-  }
-  std::vector<gid_t> groups_;
-  bool set_ = false;
-};
-
 // Every entry of a folder, hidden ones and folders included: its bytes, rights and owner.
 std::map<QString, std::string> FolderState(const QString& folder) {
   std::map<QString, std::string> state;
@@ -1189,7 +1209,10 @@ struct ChangeRefusedCase {
 // and the folder holds every file as it was, bytes, rights and owner, the earlier run's log
 // saying its run succeeded. Where every user may write the files, the other user's run goes.
 TEST_F(ExploitationTest, ARunFolderWhoseFilesTheUserMayNotChangeIsLeftAsItWas) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only the administrator can run the window as another user";
+  if (::geteuid() != 0 || !AsAnotherUser().set()) {
+    GTEST_SKIP() << "only the administrator, when allowed to change user, can run the window as "
+                    "another user";
+  }
   const QString sticky = QStringLiteral(
       "le dossier de calcul (droits rwxrwxrwt, sticky bit) ne laisse remplacer ou retirer un "
       "fichier qu'à son propriétaire");
