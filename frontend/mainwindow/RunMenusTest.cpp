@@ -446,9 +446,8 @@ TEST_F(RunMenusTest, ARunFolderAnotherRunHoldsIsRefusedAndLeftAsItIs) {
 
 // A run folder the user may not list cannot be opened to be locked: both run commands are
 // refused with a box naming the folder and the cause, and nothing of the folder is written or
-// removed. A socket left under the name earlier builds locked stays where it stands. The
-// administrator may list any folder: run as the administrator, the commands are another user's,
-// `nobody`'s, and the folder the administrator's.
+// removed. The administrator may list any folder: run as the administrator, the commands are
+// another user's, `nobody`'s, and the folder the administrator's.
 TEST_F(RunMenusTest, ARunFolderTheUserMayNotListIsRefused) {
   const bool administrator = ::geteuid() == 0;
   if (administrator && !AsAnotherUser().set()) {
