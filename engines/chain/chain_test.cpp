@@ -193,6 +193,13 @@ double outlets_volume(const std::string& bv, int& outlets) {
   return v;
 }
 
+// The line of a log that names a journal the undo refuses, and what to do.
+std::string journal_remedy_line(const std::string& journal) {
+  return "\r\n    journal " + journal +
+         " : s il vient d une copie du dossier ou d une autre version du programme, retirez-le "
+         "pour garder les fichiers tels qu ils sont, puis relancez le calcul\r\n";
+}
+
 class ChainSamples : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ChainSamples, BothEnginesSucceedTheTablesAreKeptAndTheVolumesClose) {
@@ -1747,10 +1754,7 @@ TEST(ChainKilledRuns, AJournalOfAnotherBuildCopiedWithoutTimesIsNamedWithItsReme
   EXPECT_NE(log.find(" : un fichier que le journal ne nomme pas porte ce nom\r\n"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("\r\n    journal " + journal +
-                     " : s il vient d une copie du dossier ou d une autre version du programme, "
-                     "retirez-le pour garder les fichiers tels qu ils sont, puis relancez le "
-                     "calcul\r\n"),
+  EXPECT_NE(log.find(journal_remedy_line(journal)),
             std::string::npos)
       << log;
 }
@@ -2973,10 +2977,7 @@ TEST_P(ChainHandWrittenJournals, TheRunRefusesItAndTouchesNoFile) {
       << log;
   // A file the undo may not touch: the journal named, and what to do.
   if (std::string_view(j.reason).starts_with("impossible de")) {
-    EXPECT_NE(log.find("\r\n    journal " + journal_name +
-                       " : s il vient d une copie du dossier ou d une autre version du "
-                       "programme, retirez-le pour garder les fichiers tels qu ils sont, puis "
-                       "relancez le calcul\r\n"),
+    EXPECT_NE(log.find(journal_remedy_line(journal_name)),
               std::string::npos)
         << log;
   }

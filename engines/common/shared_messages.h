@@ -163,6 +163,14 @@ inline std::vector<std::string> folder_unreadable(std::string_view folder, std::
           "    dossier " + std::string(folder)};
 }
 
+// The line that ends the refusals of an undo: the journal named, and what to
+// do where it is not this folder's own (a copy of the folder, another build).
+inline std::string journal_remedy(std::string_view journal) {
+  return "    journal " + std::string(journal) +
+         " : s il vient d une copie du dossier ou d une autre version du programme, "
+         "retirez-le pour garder les fichiers tels qu ils sont, puis relancez le calcul";
+}
+
 // A file that a run killed while putting its results in place had renamed,
 // and that the next run cannot give its name back: the folder is left as
 // the killed run left it, and the run stops before anything of it goes.
@@ -171,9 +179,7 @@ inline std::vector<std::string> placing_not_undone(std::string_view name, std::s
   return {" ** erreur: calcul precedent interrompu pendant la mise en place de ses resultats",
           "    impossible de rendre son nom au fichier " + std::string(trim_right(name)) + " : " +
               std::string(reason),
-          "    journal " + std::string(journal) +
-              " : s il vient d une copie du dossier ou d une autre version du programme, "
-              "retirez-le pour garder les fichiers tels qu ils sont, puis relancez le calcul"};
+          journal_remedy(journal)};
 }
 
 // The new result of that killed run that the next run cannot remove.
@@ -183,9 +189,7 @@ inline std::vector<std::string> placed_result_not_removed(std::string_view name,
   return {" ** erreur: calcul precedent interrompu pendant la mise en place de ses resultats",
           "    impossible de retirer son resultat " + std::string(trim_right(name)) + " : " +
               std::string(reason),
-          "    journal " + std::string(journal) +
-              " : s il vient d une copie du dossier ou d une autre version du programme, "
-              "retirez-le pour garder les fichiers tels qu ils sont, puis relancez le calcul"};
+          journal_remedy(journal)};
 }
 
 // The journal of a putting in place that the run does not follow: no file
