@@ -112,21 +112,34 @@ std::vector<std::string> transfer_faults(const std::string& catchment, int code,
 }
 
 std::vector<float> linear_reservoir(float k_minutes, float dt, std::span<const float> inflow,
-                                    float q1, float floor, bool held_over_steps) {
+                                    float q1, float floor, bool held_over_steps,
+                                    std::vector<float>* state) {
   const std::size_t npt = inflow.size();
   std::vector<float> q(npt, 0.0f);
+  if (state) state->assign(npt, 0.0f);
   if (npt == 0) return q;
   const float ks = k_minutes * 60.0f;
   const float c1 = dt / (2.0f * ks + dt);
   const float c3 = (2.0f * ks - dt) / (2.0f * ks + dt);
+  // The store K qs and the outflow of the point before o solve, step by step,
+  // K (q - qs) = dt / 2 (inflow's two ends - o - q): with o = qs the scheme's
+  // line; with o = 0 (held back), q = (1 - c1) qs + c1 (inflow's ends). Held
+  // back, the store keeps the step's half of q too: qs = q / (1 - c1).
+  const float keep = 1.0f - c1;
   q[0] = q1;
+  float qs = q1;
+  bool held = false;
   for (std::size_t j = 1; j < npt; ++j) {
     // The scheme takes the inflow's mean over the step: the two ends' for a
     // line, the step's own value for a value held over it.
-    q[j] = c3 * q[j - 1] +
-           c1 * (held_over_steps ? 2.0f * inflow[j - 1] : inflow[j - 1] + inflow[j]);
-    if (q[j] < floor) q[j] = 0.0f;
+    const float in = held_over_steps ? 2.0f * inflow[j - 1] : inflow[j - 1] + inflow[j];
+    const float v = held ? keep * qs + c1 * in : c3 * q[j - 1] + c1 * in;
+    held = v < floor;
+    qs = held ? v / keep : v;
+    q[j] = held ? 0.0f : v;
+    if (state) (*state)[j] = qs;
   }
+  if (state) (*state)[0] = q1;
   return q;
 }
 
@@ -235,16 +248,18 @@ TransferResult catchment_transfer(const TransferInput& in, std::vector<float>& p
                            (static_cast<double>(pn[j - 1]) + static_cast<double>(pn[j]));
   }
   const float q1 = state.restart ? state.restart->slot(11) : 0.0f;
-  r.q = linear_reservoir(r.lag, in.dt, pn, q1, 0.0001f, in.held_over_steps);
-  // The scheme's storage is K q; rain held over steps still has the step
-  // that begins at the last point to come in.
-  if (!r.q.empty())
+  std::vector<float> store;
+  r.q = linear_reservoir(r.lag, in.dt, pn, q1, reservoir_floor, in.held_over_steps, &store);
+  // The scheme's storage is K q, q what the store gives (the water the floor
+  // held back included); rain held over steps still has the step that begins
+  // at the last point to come in.
+  if (!store.empty())
     r.stored_change = 60.0 * static_cast<double>(r.lag) *
-                      (static_cast<double>(r.q.back()) - static_cast<double>(q1));
+                      (static_cast<double>(store.back()) - static_cast<double>(q1));
   if (in.held_over_steps && npt > 0)
     r.stored_change += static_cast<double>(in.dt) * static_cast<double>(pn.back());
   if (state.save && state.save_step >= 1 && static_cast<std::size_t>(state.save_step) <= npt)
-    state.save->slot(11) = r.q[static_cast<std::size_t>(state.save_step - 1)];
+    state.save->slot(11) = store[static_cast<std::size_t>(state.save_step - 1)];
   return r;
 }
 

@@ -85,10 +85,18 @@ TransferResult catchment_transfer(const TransferInput& in, std::vector<float>& p
                                   const StateIo& state);
 
 // A linear reservoir of lag K (min) fed by an inflow (m3/s): the discharge at
-// every step from q1 at the first one. Values below `floor` become 0. The
-// inflow runs in a line between the points, or, `held_over_steps`, holds its
-// value from each point to the next.
+// every step from q1 at the first one. The inflow runs in a line between the
+// points, or, `held_over_steps`, holds its value from each point to the next.
+// A discharge below `floor` lets nothing out at that point: the water stays
+// in the reservoir, whose store K q then gives more at the next step, and
+// leaves once the discharge passes the floor again. `state`, when given,
+// receives at every point the discharge the store gives (the water it holds
+// over K), the written one where none is held back.
 std::vector<float> linear_reservoir(float k_minutes, float dt, std::span<const float> inflow,
-                                    float q1, float floor, bool held_over_steps = false);
+                                    float q1, float floor, bool held_over_steps = false,
+                                    std::vector<float>* state = nullptr);
+
+// The discharge below which the catchment's reservoir lets nothing out, m3/s.
+inline constexpr float reservoir_floor = 0.0001f;
 
 } // namespace ombreval::runoff::hydrology
