@@ -215,13 +215,36 @@ double propagate_reach_chain(FlowPath& path, float dt, std::vector<float>& q,
     float state_outflow = start[static_cast<std::size_t>(s - 1)];
     w[0] = state_outflow;
     bool held = false;
+    // Points in a row let out or held back, each its own loop.
     const auto route = [&](std::size_t from, std::size_t to) {
-      for (std::size_t j = from; j < to; ++j) {
-        float o = state_outflow + c1 * (q[j] - q[j - 1]) + c2 * (state_outflow - q[j - 1]);
-        if (held) o -= half_c2 * state_outflow;
-        held = o < sub_reach_floor;
-        state_outflow = held ? o * held_gain : o;
-        w[j] = held ? 0.0f : o;
+      std::size_t j = from;
+      while (j < to) {
+        if (!held) {
+          for (; j < to; ++j) {
+            const float o = state_outflow + c1 * (q[j] - q[j - 1]) + c2 * (state_outflow - q[j - 1]);
+            if (o < sub_reach_floor) {
+              held = true;
+              state_outflow = o * held_gain;
+              w[j++] = 0.0f;
+              break;
+            }
+            state_outflow = o;
+            w[j] = o;
+          }
+        } else {
+          for (; j < to; ++j) {
+            const float o = state_outflow + c1 * (q[j] - q[j - 1]) + c2 * (state_outflow - q[j - 1]) -
+                            half_c2 * state_outflow;
+            if (!(o < sub_reach_floor)) {
+              held = false;
+              state_outflow = o;
+              w[j++] = o;
+              break;
+            }
+            state_outflow = o * held_gain;
+            w[j] = 0.0f;
+          }
+        }
       }
     };
     if (state.save && slot <= StateRecord::slot_count && state.save_step >= 1 &&
