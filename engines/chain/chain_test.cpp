@@ -50,6 +50,7 @@ namespace {
 using engines::testing_support::crlf;
 namespace fs = std::filesystem;
 using engines::testing_support::FileSizeLimit;
+using engines::testing_support::Folder;
 using engines::testing_support::Unchangeable;
 using engines::testing_support::run_program;
 using engines::testing_support::SubFolder;
@@ -1067,18 +1068,18 @@ TEST_F(ChainControlFiles, ARestartFromStatesAnotherRunSavedSaysSo) {
   }
 }
 
-// A flow path of more sub-reaches of 300 m than a saved state holds (100):
-// the refusal quotes the routing reach's record, which holds the length, not
-// the catchment's.
-// A saved state holds the outflows of 100 sub-reaches of a flow path: a
-// path of more than 100 sub-reaches of 300 m, or one that the run's step
-// cuts into more than 100, is refused with a save, quoting its reach; the
-// second names the step from which it fits, at which the run saves.
+// A saved state holds the outflows of 100 sub-reaches of a flow path: a path
+// of 100, at the run's step, is saved and restarted, its last sub-reach's
+// outflow carried (the restarted runoff is the whole run's); a path of more
+// than 100 sub-reaches of 300 m, or one that the run's step cuts into more
+// than 100, is refused with a save, quoting its reach, not the catchment;
+// the second names the step from which it fits, at which the run saves and
+// restarts.
 struct SavedPathCase {
   const char* name;
   float length;  // R_PRAIRIE's, m
   float slope;
-  const char* why;        // the line before the reach's record
+  const char* why;             // the line before the reach's record; none: the path fits at 2 min
   const char* step_that_fits;  // none: no step
 };
 
@@ -1095,11 +1096,12 @@ void PrintTo(const SavedPathCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(ChainSavedFlowPaths, APathBeyondTheSlotsIsRefusedQuotingItsReach) {
   const SavedPathCase& c = GetParam();
-  const auto prepare = [&](const fs::path& dir, const std::string& dt) {
+  const auto prepare = [&](const fs::path& dir, const std::string& dt, const std::string& tini,
+                           const std::vector<std::string>& extra) {
     prepare_control_folder(top / "scenario", dir);
     set_basin_value(dir, 2, 2, c.length);  // R_PRAIRIE: L
     set_basin_value(dir, 2, 3, c.slope);   // and its slope
-    write_ruxenta_ctl(dir, "0.", {"*SAVE", "1", "60."});
+    write_ruxenta_ctl(dir, tini, extra);
     std::string ctl = read_file(dir / "ruxenta.ctl");
     const auto at = ctl.find("*DT\r\n2.\r\n");
     ASSERT_NE(at, std::string::npos);
@@ -1107,8 +1109,29 @@ TEST_P(ChainSavedFlowPaths, APathBeyondTheSlotsIsRefusedQuotingItsReach) {
     write_to(dir / "ruxenta.ctl", ctl);
     run_engine(RUXENTA_EXE, dir);
   };
+  // Saved at the point of the step's grid nearest 60 min, and restarted
+  // there: the restarted runoff is the saving run's from then on.
+  const auto saved_and_restarted = [&](const std::string& dt) {
+    const double step = std::stod(dt);
+    const std::string tsav = engines::format_fixed(step * std::round(60.0 / step), 10, 2);
+    const fs::path saving = top / ("saving at " + dt);
+    const fs::path again = top / ("restarted at " + dt);
+    prepare(saving, dt, "0.", {"*SAVE", "1", tsav});
+    ASSERT_EQ(read_file(saving / "ruxenta.err"), "    0\r\n") << read_file(saving / "ruxenta.log");
+    ASSERT_TRUE(fs::exists(saving / "RUX.ini"));
+    fs::create_directories(again);
+    fs::copy_file(saving / "RUX.ini", again / "rux_state.ini");
+    prepare(again, dt, tsav, {"*RSTART", "1", "rux_state.ini"});
+    ASSERT_EQ(read_file(again / "ruxenta.err"), "    0\r\n") << read_file(again / "ruxenta.log");
+    expect_second_half(hydrographs(read_file(saving / "RUX.hys")),
+                       hydrographs(read_file(again / "RUX.hys")), std::stod(tsav));
+  };
+  if (c.why == nullptr) {
+    saved_and_restarted("2.");
+    return;
+  }
   const fs::path dir = top / "long path";
-  prepare(dir, "2.");
+  prepare(dir, "2.", "0.", {"*SAVE", "1", "60."});
   const std::string log = read_file(dir / "ruxenta.log");
   EXPECT_EQ(read_file(dir / "ruxenta.err"), "    1\r\n") << log;
   EXPECT_NE(log.find(std::string(c.why) +
@@ -1116,30 +1139,35 @@ TEST_P(ChainSavedFlowPaths, APathBeyondTheSlotsIsRefusedQuotingItsReach) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("(BV_PRAIRIE), valeurs"), std::string::npos) << log;
-  if (c.step_that_fits == nullptr) return;
-  const fs::path again = top / "at the step named";
-  prepare(again, c.step_that_fits);
-  EXPECT_EQ(read_file(again / "ruxenta.err"), "    0\r\n") << read_file(again / "ruxenta.log");
-  EXPECT_TRUE(fs::exists(again / "RUX.ini"));
+  if (c.step_that_fits != nullptr) saved_and_restarted(c.step_that_fits);
 }
 
+// R_PRAIRIE at a slope of 0.00015: a celerity of 0.99 m/s, 130.94 m in a
+// step of 2 min.
 INSTANTIATE_TEST_SUITE_P(
     Paths, ChainSavedFlowPaths,
     testing::Values(
         SavedPathCase{"LongerThanAHundredSubReachesOf300m", 40000.0f, 0.01f,
                       " le chemin hydraulique compte plus de 100 troncons de 300 m", nullptr},
-        // 20 km at a slope of 0.00015: a celerity of 0.99 m/s, 131 m in a
-        // step of 2 min, 153 sub-reaches; 100 from 3.06 min.
+        // 20 km: 153 sub-reaches at 2 min; 100 from 3.06 min.
         SavedPathCase{"CutIntoMoreThanAHundredAtTheStep", 20000.0f, 0.00015f,
                       " le chemin hydraulique compte 153 sous-troncons au pas de temps de    2.00 mn"
                       " (100 au plus) : prendre un pas de temps d au moins    3.06 mn, ou calculer"
                       " sans sauvegarde ni reprise",
-                      "3.06"}),
+                      "3.06"},
+        // 13,030 m: 99.5 times 130.94 m, 100 sub-reaches, all in the state.
+        SavedPathCase{"CutIntoAHundredAtTheStep", 13030.0f, 0.00015f, nullptr, nullptr},
+        // 13,160 m: 100.5 times 130.94 m, 101 sub-reaches; 100 from 2.02 min.
+        SavedPathCase{"CutIntoAHundredAndOneAtTheStep", 13160.0f, 0.00015f,
+                      " le chemin hydraulique compte 101 sous-troncons au pas de temps de    2.00 mn"
+                      " (100 au plus) : prendre un pas de temps d au moins    2.02 mn, ou calculer"
+                      " sans sauvegarde ni reprise",
+                      "2.02"}),
     [](const testing::TestParamInfo<SavedPathCase>& p) { return std::string(p.param.name); });
 
 // -- failed runs --------------------------------------------------------------
 
-void copy_sample(const TestFolder& dir, const std::string& sample) {
+void copy_sample(const Folder& dir, const std::string& sample) {
   fs::copy(fs::path(EXAMPLES_DIR) / sample, dir.path(), fs::copy_options::recursive);
 }
 
@@ -1298,7 +1326,7 @@ TEST(ChainFailedRuns, LinksPlantedInTheRunFolderAreReplacedNotWrittenThrough) {
 // -- damaged samples ----------------------------------------------------------
 
 // The record number of an element in the element index (".LI1").
-int element_record(const TestFolder& dir, const std::string& model, const std::string& name) {
+int element_record(const Folder& dir, const std::string& model, const std::string& name) {
   for (const auto& l : lines_of(dir.read(model + ".LI1"))) {
     std::istringstream in(l);
     int record = 0;
@@ -1321,9 +1349,9 @@ struct Damage {
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 // Value k (from 1) of an element's 812-byte record becomes v.
-std::function<void(const TestFolder&, const std::string&)> element_value(std::string element,
-                                                                         int k, float v) {
-  return [=](const TestFolder& dir, const std::string& model) {
+std::function<void(const Folder&, const std::string&)> element_value(std::string element, int k,
+                                                                     float v) {
+  return [=](const Folder& dir, const std::string& model) {
     std::string li2 = dir.read(model + ".LI2");
     const auto at = static_cast<std::size_t>(element_record(dir, model, element) - 1) * 812 +
                     static_cast<std::size_t>(k - 1) * 4;
@@ -4074,6 +4102,200 @@ std::vector<FlowPathCase> flow_path_cases() {
 INSTANTIATE_TEST_SUITE_P(Steps, ChainFlowPathContinuity, testing::ValuesIn(flow_path_cases()),
                          [](const testing::TestParamInfo<FlowPathCase>& p) { return p.param.name; });
 
+// -- the water of every run the runoff engine accepts -------------------------
+
+// A runoff run of a sample prepared by hand in "ruxenta.ctl" (scenario RUX,
+// from 0 to `duration` min at `step`), its element data changed by `change`.
+// With a save time, the run saves its states there and a second run,
+// restarted from them at `restart_step`, computes the rest. A row names the
+// refusal one of its runs gives (the runs after it are not made), or every
+// run is accepted and its water checked: each run's continuity line within
+// 0.1 % of its net rain; the restarted run's outlets carry, from the restart
+// on, what the whole run carries from then on within 0.1 % (the whole run at
+// the save's step or at the restart's, which differ by their steps alone);
+// with `runs_dry` (the water has left by the end), the outlets' hydrographs
+// ".hys" carry the net rain of the hyetographs ".hye" times the catchments'
+// areas within 0.1 %.
+struct RunoffWaterCase {
+  std::string name;
+  std::string sample;
+  std::function<void(const Folder&, const std::string&)> change;
+  std::string step;          // min, as typed
+  std::string duration;      // min, as typed
+  std::string save_time;     // empty: no save, no restart
+  std::string restart_step;  // the restarted run's step
+  std::string refusal;       // empty: every run accepted
+  bool runs_dry = false;
+};
+
+void PrintTo(const RunoffWaterCase& c, std::ostream* os) { *os << c.name; }
+
+// "ruxenta.ctl": a run of the sample in `dir` under the scenario RUX.
+void write_runoff_ctl(const fs::path& dir, const std::string& model, const std::string& duration,
+                      const std::string& step, const std::string& tini,
+                      const std::vector<std::string>& extra) {
+  std::vector<std::string> ctl{"*SCENARIO", "RUX", "*TFIN", duration, "*TINI", tini, "*DT", step,
+                               "*FDAT_BIN", model + ".NOD", model + ".LI1", model + ".LI2",
+                               "*FPLU", model + ".PLU"};
+  ctl.insert(ctl.end(), extra.begin(), extra.end());
+  write_to(dir / "ruxenta.ctl", crlf(ctl));
+}
+
+// The volume (m3) of a hydrograph of minutes and m3/s from time `from` on.
+double volume_from(const std::vector<std::pair<double, double>>& pts, double from) {
+  double v = 0.0;
+  for (std::size_t j = 1; j < pts.size(); ++j)
+    if (pts[j - 1].first >= from - 1e-6)
+      v += 60.0 * (pts[j].first - pts[j - 1].first) * 0.5 * (pts[j].second + pts[j - 1].second);
+  return v;
+}
+
+class ChainRunoffWater : public ::testing::TestWithParam<RunoffWaterCase> {};
+
+TEST_P(ChainRunoffWater, EveryAcceptedRunKeepsItsWater) {
+  const RunoffWaterCase& c = GetParam();
+  TestFolder top;
+  std::string model;
+  bool refused = false;
+  // A folder of the sample with the row's changes, run from its control file
+  // (`states`: a restart file to copy in first). False when the run is
+  // refused or its continuity line missing.
+  const auto run = [&](const std::string& name, const std::string& step, const std::string& tini,
+                       const std::vector<std::string>& extra, const fs::path& states = {}) {
+    const SubFolder dir(top, name);
+    copy_sample(dir, c.sample);
+    model = model_of(dir.path());
+    if (c.change) c.change(dir, model);
+    if (!states.empty()) fs::copy_file(states, dir / "states.ini");
+    write_runoff_ctl(dir.path(), model, c.duration, step, tini, extra);
+    run_engine(RUXENTA_EXE, dir.path());
+    const std::string log = dir.read("ruxenta.log");
+    if (!succeeded(dir / "ruxenta.err")) {
+      refused = true;
+      EXPECT_FALSE(c.refusal.empty()) << name << ": " << log;
+      EXPECT_NE(log.find(c.refusal), std::string::npos) << name << ": " << log;
+      return false;
+    }
+    EXPECT_LT(std::fabs(continuity_percent(log)), 0.1) << name << ": " << log;
+    return true;
+  };
+  const auto outlets = [](const fs::path& dir) { return hydrographs(read_file(dir / "RUX.hys")); };
+
+  if (c.save_time.empty()) {
+    if (!run("run", c.step, "0.", {})) return;
+    const fs::path dir = top / "run";
+    if (c.runs_dry) {
+      double carried = 0.0;
+      for (const auto& h : outlets(dir)) carried += volume_from(h.points, 0.0);
+      const double net = net_rain_volume(dir, "RUX", model);
+      EXPECT_NEAR(carried, net, 1.0e-3 * net);
+    }
+  } else if (run("saving", c.step, "0.", {"*SAVE", "1", c.save_time}) &&
+             run("restarted", c.restart_step, c.save_time, {"*RSTART", "1", "states.ini"},
+                 top / "saving" / "RUX.ini") &&
+             (c.restart_step == c.step || run("whole", c.restart_step, "0.", {}))) {
+    const double from = std::stod(c.save_time);
+    const auto restarted = outlets(top / "restarted");
+    const auto at_save_step = outlets(top / "saving");
+    const auto at_restart_step = outlets(top / (c.restart_step == c.step ? "saving" : "whole"));
+    ASSERT_EQ(restarted.size(), at_save_step.size());
+    ASSERT_EQ(restarted.size(), at_restart_step.size());
+    for (std::size_t h = 0; h < restarted.size(); ++h) {
+      const double carried = volume_from(restarted[h].points, from);
+      const double whole_s = volume_from(at_save_step[h].points, from);
+      const double whole_n = volume_from(at_restart_step[h].points, from);
+      EXPECT_LT(std::min(std::fabs(carried - whole_s), std::fabs(carried - whole_n)),
+                1.0e-3 * std::max(whole_s, whole_n))
+          << restarted[h].name << ": " << carried << " m3 after " << from << " min, the whole run "
+          << whole_s << " m3 at the save's step, " << whole_n << " m3 at the restart's";
+    }
+  }
+  EXPECT_EQ(refused, !c.refusal.empty()) << "the row names a refusal no run gave";
+}
+
+// Element values changed together.
+std::function<void(const Folder&, const std::string&)> element_values(
+    std::vector<std::function<void(const Folder&, const std::string&)>> changes) {
+  return [=](const Folder& dir, const std::string& model) {
+    for (const auto& change : changes) change(dir, model);
+  };
+}
+
+std::vector<RunoffWaterCase> runoff_water_cases() {
+  std::vector<RunoffWaterCase> cases;
+  const std::vector<std::pair<std::string, double>> steps{
+      {"0.25", 0.25}, {"0.5", 0.5}, {"1.", 1.0}, {"2.", 2.0}};
+  // montana-storm with R_NORD at S 1, 1200 m, slope 0.005, cut into 26, 13,
+  // 7 and 4 sub-reaches at 0.25, 0.5, 1 and 2 min, and BV_SUD on a given lag
+  // of 25 min (its Socose time asks a step above 0.83 min).
+  const auto cut_path = element_values({element_value("R_NORD", 1, 1.0f),
+                                        element_value("R_NORD", 2, 1200.0f),
+                                        element_value("R_NORD", 3, 0.005f),
+                                        element_value("BV_SUD", 9, 4.0f),
+                                        element_value("BV_SUD", 10, 25.0f)});
+  for (const auto& [saved, saved_dt] : steps)
+    for (const auto& [restarted, restarted_dt] : steps)
+      if (saved != restarted)
+        cases.push_back({"saved_at_" + step_name(saved_dt) + "_restarted_at_" + step_name(restarted_dt),
+                         "montana-storm", cut_path, saved, "300.", "60.", restarted, ""});
+  // The step a 5,000 m path's refusal names at 0.25 min: 59.94 min is point
+  // 223 of its grid (59.94 / 0.27 is 221.99999 in reals); 59.95 none.
+  cases.push_back({"saved_at_59_94_at_0_27", "montana-storm", cut_path, "0.27", "300.", "59.94",
+                   "0.27", ""});
+  cases.push_back({"saved_at_59_95_at_0_27_off_its_grid", "montana-storm", cut_path, "0.27", "300.",
+                   "59.95", "0.27", "l instant du calcul le plus proche est 59.94 mn"});
+  // BV_SUD on its Socose time of 25 min: its state holds the net rain of the
+  // steps of the saving run.
+  cases.push_back({"socose_saved_at_1_00_restarted_at_2_00", "montana-storm",
+                   element_values({element_value("R_NORD", 2, 1200.0f)}), "1.", "300.", "60.", "2.",
+                   " l hydrogramme unitaire Socose a ete sauve au pas de temps de    1.00 mn, la "
+                   "reprise est au pas de temps de    2.00 mn : reprendre au pas de temps de    1.00 mn"});
+  // The three catchments small (ci and runoff coefficient 0.1) on flow paths
+  // of 3,000 m at a slope of 0.0005, where the floors held back most of their
+  // water: 131 sub-reaches of R_NORD at 0.25 min.
+  for (const float area : {0.1f, 1.0f})
+    for (const auto& [step, dt] : std::vector<std::pair<std::string, double>>{
+             {"0.25", 0.25}, {"1.", 1.0}, {"5.", 5.0}}) {
+      if (area == 1.0f && dt != 0.25) continue;
+      std::vector<std::function<void(const Folder&, const std::string&)>> small;
+      for (const char* bv : {"BV_NORD", "BV_ECOLE", "BV_SUD"})
+        for (const auto& [k, v] : {std::pair{1, area}, {4, 0.1f}, {6, 0.1f}, {9, 4.0f}, {10, 25.0f}})
+          small.push_back(element_value(bv, k, v));
+      for (const char* reach : {"R_NORD", "R_ECOLE", "R_SUD"}) {
+        small.push_back(element_value(reach, 2, 3000.0f));
+        small.push_back(element_value(reach, 3, 0.0005f));
+      }
+      cases.push_back({std::string(area < 1.0f ? "tenth_of_a_hectare" : "one_hectare") +
+                           "_catchments_on_long_slow_paths_at_" + step_name(dt),
+                       "montana-storm", element_values(small), step, "300.", "", "", ""});
+    }
+  // The sample's three catchments the size of a roof and of a courtyard,
+  // whose discharge stays below the floors of 0.0001 m3/s (2.671 % and
+  // 55.850 % of their net rain once dropped).
+  for (const auto& [name, area] : {std::pair{"roof", 0.05f}, {"courtyard", 0.005f}})
+    cases.push_back({std::string(name) + "_sized_catchments_at_2_00", "montana-storm",
+                     element_values({element_value("BV_NORD", 1, area), element_value("BV_ECOLE", 1, area),
+                                     element_value("BV_SUD", 1, area)}),
+                     "2.", "300.", "", "", ""});
+  // The early and slow net rain of the production models with the Desbordes
+  // lag at 0.25 min: Horner (0.6, 0.1), whose water has left by 600 min, and
+  // SCS (50 mm, 2 days), whose base flow runs on.
+  for (const auto& [name, code, p1, p2] :
+       {std::tuple{"horner", 2.0f, 0.6f, 0.1f}, {"scs", 4.0f, 50.0f, 2.0f}}) {
+    std::vector<std::function<void(const Folder&, const std::string&)>> model;
+    for (const char* bv : {"BV_NORD", "BV_ECOLE", "BV_SUD"})
+      for (const auto& [k, v] : {std::pair{5, code}, {6, p1}, {7, p2}, {8, 0.0f}, {9, 1.0f}})
+        model.push_back(element_value(bv, k, v));
+    const bool horner = std::string(name) == "horner";
+    cases.push_back({std::string(name) + "_with_the_desbordes_lag_at_0_25", "montana-storm",
+                     element_values(model), "0.25", horner ? "600." : "300.", "", "", "", horner});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ChainRunoffWater, testing::ValuesIn(runoff_water_cases()),
+                         [](const testing::TestParamInfo<RunoffWaterCase>& p) { return p.param.name; });
+
 // An operations table that does not keep the volumes (an outlet saved twice,
 // a register added into itself): quav runs and succeeds, and both its error
 // file (after the count, which stays 0) and its listing say how far the
@@ -4245,63 +4467,6 @@ TEST(ChainBasinAreas, TheBoundIsTakenAndAboveItRefused) {
     }
   }
 }
-
-// Catchments so small that their discharge stays below the 0.0001 m3/s under
-// which the transfer gives none: the rain they get never reaches their
-// outlet. ruxenta runs and succeeds; its error file (after the count, which
-// stays 0) and its log say how far the volumes are out, in one warning line,
-// and its results are written for quav to route.
-struct RunoffContinuityCase {
-  const char* name;
-  float area;      // ha, of each of the sample's three catchments
-  double percent;  // the error, % of the net rain
-};
-
-void PrintTo(const RunoffContinuityCase& c, std::ostream* os) { *os << c.name; }
-
-class ChainRunoffContinuity : public ::testing::TestWithParam<RunoffContinuityCase> {};
-
-TEST_P(ChainRunoffContinuity, AnErrorAboveOnePercentIsAWarningOfTheSuccessfulRun) {
-  const RunoffContinuityCase& c = GetParam();
-  TestFolder dir;
-  copy_sample(dir, "montana-storm");
-  const std::string model = model_of(dir.path());
-  for (const char* bv : {"BV_NORD", "BV_ECOLE", "BV_SUD"}) element_value(bv, 1, c.area)(dir, model);
-
-  const auto rux = run_program(RUXENTA_EXE, {}, dir.path().string());
-  ASSERT_TRUE(rux.finished);
-  EXPECT_EQ(rux.exit_status, 0);
-  const std::string warning = " ** attention: erreur de continuite des volumes de";
-  const auto err = lines_of(dir.read("ruxenta.err"));
-  ASSERT_EQ(err.size(), 2u) << dir.read("ruxenta.err");
-  EXPECT_EQ(err[0], "    0");
-  ASSERT_EQ(err[1].rfind(warning, 0), 0u) << err[1];
-  EXPECT_NEAR(std::stod(err[1].substr(warning.size(), 9)), c.percent, 0.01) << err[1];
-  EXPECT_NE(err[1].find(" % de la pluie nette, soit"), std::string::npos);
-  EXPECT_NE(err[1].find(" m3 : superieure a 1 %, resultats a verifier (voir ruxenta.log)"),
-            std::string::npos);
-  const std::string log = dir.read("ruxenta.log");
-  EXPECT_NE(log.find(err[1] + "\r\n"), std::string::npos) << log;
-  const std::string balance = " erreur de continuite des volumes :";
-  const auto at = log.find(balance);
-  ASSERT_NE(at, std::string::npos) << log;
-  const auto percent_at = log.find(" soit", at);
-  ASSERT_NE(percent_at, std::string::npos) << log;
-  EXPECT_NEAR(std::stod(log.substr(percent_at + 5, 9)), c.percent, 0.01) << log;
-
-  // The results are there, and quav routes them.
-  for (const char* ext : {".hys", ".bv", ".hye", ".cmd"}) EXPECT_TRUE(dir.exists(model + ext)) << ext;
-  const auto q = run_program(QUAV_EXE, {}, dir.path().string());
-  ASSERT_TRUE(q.finished);
-  EXPECT_EQ(lines_of(dir.read("quav.err")).at(0), "    0") << dir.read("quav.log");
-  EXPECT_TRUE(dir.exists(model + ".sor"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    SmallCatchments, ChainRunoffContinuity,
-    testing::Values(RunoffContinuityCase{"RoofSized", 0.05f, 2.671},
-                    RunoffContinuityCase{"CourtyardSized", 0.005f, 55.850}),
-    [](const testing::TestParamInfo<RunoffContinuityCase>& p) { return std::string(p.param.name); });
 
 // A routing run restarted from the states saved at 60 min counts its runoff
 // above the base flow its hydrological files give, not above the discharge at

@@ -440,6 +440,33 @@ inline std::vector<std::string> flow_path_state_at_step(std::string_view catchme
           ""};
 }
 
+// A catchment on the Socose unit hydrograph restarted at another step than
+// the one its state was saved at: the state holds the net rain of the steps
+// before the save, each a step of the saving run.
+inline std::vector<std::string> socose_restart_at_another_step(std::string_view catchment,
+                                                               double saved_step, double step) {
+  return {" ** erreur de donnees pour le bv " + std::string(catchment) + " **",
+          " etat du bv impossible a relire :",
+          " l hydrogramme unitaire Socose a ete sauve au pas de temps de" +
+              engines::messages::fixed_text(saved_step, 8, 2) + " mn, la reprise est au pas de temps de" +
+              engines::messages::fixed_text(step, 8, 2) + " mn : reprendre au pas de temps de" +
+              engines::messages::fixed_text(saved_step, 8, 2) + " mn",
+          ""};
+}
+
+// A save time that no point of the run's time grid reaches: the state saved
+// would be another instant's than the one it is stamped with. `step` and
+// `nearest` (the time of the nearest point): as text that reads back as the
+// run takes them.
+inline std::vector<std::string> save_time_off_the_grid(double tsav, std::string_view step,
+                                                       std::string_view nearest) {
+  return {"erreur detectee: tsav n est pas un instant du calcul",
+          " tsav :" + engines::messages::fixed_text(tsav, 10, 2) + " mn, pas de temps de " +
+              std::string(step) + " mn : l instant du calcul le plus proche est " +
+              std::string(nearest) + " mn, y sauvegarder les etats",
+          ""};
+}
+
 // The continuity error above 1 % of the net rain: a warning of a run that
 // still succeeds, after the count of "ruxenta.err" and in the log.
 inline constexpr double continuity_warning_percent = 1.0;

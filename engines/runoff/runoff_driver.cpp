@@ -457,7 +457,17 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
     for (auto& c : g.catchments) {
       hy::StateRecord restart;
       hy::StateRecord saved;
-      if (run.restart_flag > 0) read_state(run, c.element, restart);
+      if (run.restart_flag > 0) {
+        read_state(run, c.element, restart);
+        // The unit hydrograph's history is the net rain of the saving run's
+        // steps, each a step long. (A record of an earlier build does not
+        // say its step.)
+        const float saved_step = restart.slot(hy::StateRecord::saved_step_slot);
+        if (!caquot && c.transfer == hy::socose && saved_step > 0.0f && saved_step != run.dt)
+          stop_with_lines(run, messages::socose_restart_at_another_step(
+                                   c.name, static_cast<double>(saved_step), static_cast<double>(run.dt)));
+      }
+      saved.slot(hy::StateRecord::saved_step_slot) = run.dt;
       const hy::StateIo io{run.restart_flag > 0 ? &restart : nullptr,
                            run.save_flag > 0 ? &saved : nullptr, run.save_step};
       std::vector<float> q;

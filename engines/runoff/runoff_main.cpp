@@ -10,8 +10,12 @@
 #include "routing_inputs.h"
 #include "runoff_parts.h"
 #include "runoff_utilities.h"
+#include "whole_number.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -406,6 +410,45 @@ void read_etp(RunoffRun& run) {
   if (first != 0.0f || last != 365.0f) etp_error(run, name);
 }
 
+// A time of the run as text that reads back as the run takes it: the fewest
+// decimals, from 2, whose value `fits`.
+template <class Fits>
+std::string minutes_text(double v, Fits fits) {
+  for (int decimals = 2;; ++decimals) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%.*f", decimals, v);
+    if (decimals == 6 || fits(std::strtof(text.data(), nullptr))) return text.data();
+  }
+}
+
+// The point of the run's time grid (from 1) whose state the save keeps: the
+// one at the save time. The time and the step are reals: their quotient can
+// fall a hair short of the whole count of steps (59.94 / 0.27 gives
+// 221.99999), whose whole part would be the point one step before, saved
+// under the time given. A time within a thousandth of a step of a point is
+// that point's; a time between two points is refused, naming the nearest.
+int save_step_on_grid(RunoffRun& run) {
+  // A time outside the run is refused as both engines refuse it.
+  run.save_step_for(run.save_time, run.tini, run.tfin, run.dt);
+  const double dt = run.dt;
+  const auto steps_to = [&](float t) {
+    return (static_cast<double>(t) - static_cast<double>(run.tini)) / dt;
+  };
+  const double steps = steps_to(run.save_time);
+  // The last point of the grid, as the runoff computation counts them.
+  const int last = engines::whole_part_held(steps_to(run.tfin) + 1.0, 1, max_runoff_points).value_or(1) - 1;
+  const int nearest = std::clamp(static_cast<int>(std::nearbyint(steps)), 0, last);
+  constexpr double on_a_point = 1.0e-3;  // of a step
+  if (std::fabs(steps - nearest) <= on_a_point) return nearest + 1;
+  const double nearest_time = static_cast<double>(run.tini) + nearest * dt;
+  messages::stop(run, messages::save_time_off_the_grid(
+                          static_cast<double>(run.save_time),
+                          minutes_text(dt, [&](float v) { return v == run.dt; }),
+                          minutes_text(nearest_time, [&](float v) {
+                            return std::fabs(steps_to(v) - nearest) <= on_a_point;
+                          })));
+}
+
 void read_restart_and_save(RunoffRun& run) {
   // The states are marked with the scenario and the element list, read by now.
   const std::uint16_t scenario = engines::scenario_mark(run.scenario_id);
@@ -425,7 +468,7 @@ void read_restart_and_save(RunoffRun& run) {
     run.ini_unit = run.open_result_direct(run.file_name(".ini"), RunoffRun::element_record_size,
                                           DirectFile::Mode::update);
     run.save_time = real_value(run, "SAVE");
-    run.save_step = run.save_step_for(run.save_time, run.tini, run.tfin, run.dt);
+    run.save_step = save_step_on_grid(run);
     run.saved_origin = {run.save_time, scenario, network};
   }
 }

@@ -75,10 +75,30 @@ std::optional<double> step_for_sub_reaches(FlowPath path, int count);
 std::vector<std::string> state_slot_faults(const std::string& catchment, int transfer_code,
                                            float k, float dt, float lp);
 
+// The outflow below which a sub-reach lets nothing out, m3/s.
+inline constexpr float sub_reach_floor = 0.0001f;
+
+// The outflows the sub-reaches of a restarted path, cut by `scheme` at the
+// step dt (s), start from. A state saved at the run's cut is taken
+// sub-reach by sub-reach. One saved at another step, whose cut was another,
+// is carried onto this cut: the discharge along the path, in a line between
+// the ends of the saved sub-reaches from `inflow` (the path's inflow at the
+// restart) at its head, is read at the ends of the run's sub-reaches, then
+// its inner ends scaled so that the path holds the water it held when
+// saved. No restart: zeros.
+std::vector<float> restart_outflows(const ReachScheme& scheme, float dt, float inflow,
+                                    const StateIo& state);
+
 // Routes the hydrograph q along the path (Muskingum-Cunge style sub-reaches);
 // the path's values of 0 or below are replaced by their floors in place.
 // Returns what the sub-reaches hold at the end less at the start, m3, from
 // the storage law behind the scheme's coefficients.
+//
+// A sub-reach whose outflow would be below sub_reach_floor lets nothing out
+// at that point: the water stays in its store (it leaves once the outflow
+// grows past the floor again, or counts as held at the end), so that a
+// small catchment's water is never dropped. Its state is then the outflow
+// its store would give, and that is what a save keeps.
 double propagate_reach_chain(FlowPath& path, float dt, std::vector<float>& q,
                              const StateIo& state);
 

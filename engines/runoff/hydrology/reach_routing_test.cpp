@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ombreval::runoff::hydrology {
@@ -110,6 +111,90 @@ TEST(ReachRouting, AStepShorterThanASubReachTakesCutsThePathAndKeepsTheWater) {
     EXPECT_NEAR(static_cast<double>(hyd_stats(q, c.dt).volume) + held, in, 1.0e-4 * in);
     EXPECT_LE(*std::max_element(q.begin(), q.end()), 2.0f);
   }
+}
+
+// What the sub-reaches hold by the storage law behind the scheme (m3), their
+// outflows `w` (inflow `in` at the head) at the step dt (s).
+double path_storage(FlowPath path, float dt, float in, std::span<const float> w) {
+  const ReachScheme s = reach_scheme(path, dt);
+  const double step = static_cast<double>(dt);
+  const double k = step * static_cast<double>(s.dl) / static_cast<double>(s.a);
+  double held = 0.0;
+  double inflow = static_cast<double>(in);
+  for (const float o : w) {
+    held += (k - 0.5 * step) * inflow + (k + 0.5 * step) * static_cast<double>(o);
+    inflow = static_cast<double>(o);
+  }
+  return held;
+}
+
+// A small catchment's hydrograph (a peak of 0.0008 m3/s) on a path of 3,000
+// m at a slope of 0.0005: a sub-reach whose outflow would be below the floor
+// of 0.0001 m3/s lets nothing out and keeps the water, which leaves later or
+// counts as held at the end: what leaves and what the path holds is what
+// came in, at every step (131 sub-reaches at 15 s, 3 at 300 s).
+TEST(ReachRouting, TheFloorKeepsWhatItHoldsBack) {
+  for (const float dt : {15.0f, 60.0f, 300.0f}) {
+    SCOPED_TRACE(dt);
+    FlowPath path{3000.0f, 0.0005f, 3.8f};
+    const auto npt = static_cast<std::size_t>(36000.0f / dt) + 1;
+    std::vector<float> q(npt, 0.0f);
+    for (std::size_t j = 0; j < npt; ++j)
+      q[j] = 0.0008f * std::max(0.0f, 1.0f - std::fabs(static_cast<float>(j) * dt - 1800.0f) / 1800.0f);
+    const auto volume = [&](const std::vector<float>& v) {
+      double sum = 0.0;
+      for (std::size_t j = 1; j < npt; ++j)
+        sum += 0.5 * static_cast<double>(dt) * (static_cast<double>(v[j - 1]) + static_cast<double>(v[j]));
+      return sum;
+    };
+    const double in = volume(q);
+    const double held = propagate_reach_chain(path, dt, q, {});
+    const double out = volume(q);
+    EXPECT_NEAR(out + held, in, 1.0e-5 * in);
+    EXPECT_GT(out, 0.5 * in);
+  }
+}
+
+// A state saved at one step, whose cut was another, taken up at the step of
+// the restart: the discharge along the path read at the run's sub-reaches
+// holds the water the saved ones held (each by its own step's law), the
+// outlet's discharge kept where the run has inner sub-reaches; at the
+// saving run's cut, or from a record that does not say its cut, the
+// outflows are taken sub-reach by sub-reach.
+TEST(ReachRouting, AStateSavedAtAnotherStepIsCarriedOntoTheRunsCutWithItsWater) {
+  const FlowPath path{1200.67f, 0.005f, 1.0f};
+  // A rise and a fall routed at 0.5 min (13 sub-reaches), saved at point 40 (19.5 min).
+  std::vector<float> q(80, 0.0f);
+  for (std::size_t j = 0; j < q.size(); ++j)
+    q[j] = 2.0f * std::max(0.0f, 1.0f - std::fabs(static_cast<float>(j) - 30.0f) / 30.0f);
+  const float inflow = q[39];
+  StateRecord saved;
+  FlowPath routed = path;
+  propagate_reach_chain(routed, 30.0f, q, {nullptr, &saved, 40});
+  EXPECT_EQ(saved.slot(StateRecord::saved_sub_reaches_slot), 13.0f);
+  saved.slot(StateRecord::saved_step_slot) = 0.5f;
+  const std::vector<float> outflows(&saved.values[100], &saved.values[113]);
+  const double held = path_storage(path, 30.0f, inflow, outflows);
+  ASSERT_GT(held, 100.0);
+  for (const CutCase c : {CutCase{15.0f, 26}, {60.0f, 7}, {120.0f, 4}, {300.0f, 4}, {600.0f, 4}}) {
+    SCOPED_TRACE(c.dt);
+    FlowPath at_step = path;
+    const ReachScheme s = reach_scheme(at_step, c.dt);
+    ASSERT_EQ(s.r, c.r);
+    const auto w = restart_outflows(s, c.dt, inflow, {&saved, nullptr, 0});
+    ASSERT_EQ(w.size(), static_cast<std::size_t>(c.r));
+    EXPECT_NEAR(path_storage(path, c.dt, inflow, w), held, 1.0e-5 * held);
+    EXPECT_FLOAT_EQ(w.back(), outflows.back());
+    for (const float o : w) EXPECT_GE(o, 0.0f);
+  }
+  FlowPath at_save = path;
+  EXPECT_EQ(restart_outflows(reach_scheme(at_save, 30.0f), 30.0f, inflow, {&saved, nullptr, 0}), outflows);
+  StateRecord unsaid = saved;
+  unsaid.slot(StateRecord::saved_sub_reaches_slot) = 0.0f;
+  unsaid.slot(StateRecord::saved_step_slot) = 0.0f;
+  FlowPath at_two = path;
+  EXPECT_EQ(restart_outflows(reach_scheme(at_two, 120.0f), 120.0f, inflow, {&unsaid, nullptr, 0}),
+            std::vector<float>(outflows.begin(), outflows.begin() + 4));
 }
 
 TEST(ReachRouting, TheStepAtWhichAPathFitsTheSavedState) {

@@ -112,21 +112,64 @@ std::vector<std::string> transfer_faults(const std::string& catchment, int code,
 }
 
 std::vector<float> linear_reservoir(float k_minutes, float dt, std::span<const float> inflow,
-                                    float q1, float floor, bool held_over_steps) {
+                                    float q1, float floor, bool held_over_steps,
+                                    ReservoirStore* store) {
   const std::size_t npt = inflow.size();
   std::vector<float> q(npt, 0.0f);
   if (npt == 0) return q;
   const float ks = k_minutes * 60.0f;
   const float c1 = dt / (2.0f * ks + dt);
   const float c3 = (2.0f * ks - dt) / (2.0f * ks + dt);
+  // The store K qs and the outflow of the point before o solve, step by step,
+  // K (q - qs) = dt / 2 (inflow's two ends - o - q): with o = qs the scheme's
+  // line; with o = 0 (held back), q = (1 - c1) qs + c1 (inflow's ends). Held
+  // back, the store keeps the step's half of q too: qs = q / (1 - c1).
+  const float keep = 1.0f - c1;
   q[0] = q1;
-  for (std::size_t j = 1; j < npt; ++j) {
-    // The scheme takes the inflow's mean over the step: the two ends' for a
-    // line, the step's own value for a value held over it.
-    q[j] = c3 * q[j - 1] +
-           c1 * (held_over_steps ? 2.0f * inflow[j - 1] : inflow[j - 1] + inflow[j]);
-    if (q[j] < floor) q[j] = 0.0f;
+  float qs = q1;
+  bool held = false;
+  // The scheme takes the inflow's mean over the step: the two ends' for a
+  // line, the step's own value for a value held over it.
+  const auto in = [&](std::size_t j) {
+    return held_over_steps ? 2.0f * inflow[j - 1] : inflow[j - 1] + inflow[j];
+  };
+  // Points in a row let out or held back, each its own loop.
+  const auto route = [&](std::size_t from, std::size_t to) {
+    std::size_t j = from;
+    while (j < to) {
+      if (!held) {
+        for (; j < to; ++j) {
+          const float v = c3 * q[j - 1] + c1 * in(j);
+          if (v < floor) {
+            held = true;
+            qs = v / keep;
+            q[j++] = 0.0f;
+            break;
+          }
+          q[j] = v;
+        }
+      } else {
+        for (; j < to; ++j) {
+          const float v = keep * qs + c1 * in(j);
+          if (!(v < floor)) {
+            held = false;
+            q[j++] = v;
+            break;
+          }
+          qs = v / keep;
+        }
+      }
+    }
+  };
+  const auto store_at = [&](std::size_t j) { return held ? qs : q[j]; };
+  if (store && store->save_at < npt) {
+    route(1, store->save_at + 1);
+    store->at_save = store_at(store->save_at);
+    route(store->save_at + 1, npt);
+  } else {
+    route(1, npt);
   }
+  if (store) store->at_end = store_at(npt - 1);
   return q;
 }
 
@@ -235,16 +278,19 @@ TransferResult catchment_transfer(const TransferInput& in, std::vector<float>& p
                            (static_cast<double>(pn[j - 1]) + static_cast<double>(pn[j]));
   }
   const float q1 = state.restart ? state.restart->slot(11) : 0.0f;
-  r.q = linear_reservoir(r.lag, in.dt, pn, q1, 0.0001f, in.held_over_steps);
-  // The scheme's storage is K q; rain held over steps still has the step
-  // that begins at the last point to come in.
+  ReservoirStore store;
+  const bool saving = state.save && state.save_step >= 1 && static_cast<std::size_t>(state.save_step) <= npt;
+  if (saving) store.save_at = static_cast<std::size_t>(state.save_step - 1);
+  r.q = linear_reservoir(r.lag, in.dt, pn, q1, reservoir_floor, in.held_over_steps, &store);
+  // The scheme's storage is K q, q what the store gives (the water the floor
+  // held back included); rain held over steps still has the step that begins
+  // at the last point to come in.
   if (!r.q.empty())
     r.stored_change = 60.0 * static_cast<double>(r.lag) *
-                      (static_cast<double>(r.q.back()) - static_cast<double>(q1));
+                      (static_cast<double>(store.at_end) - static_cast<double>(q1));
   if (in.held_over_steps && npt > 0)
     r.stored_change += static_cast<double>(in.dt) * static_cast<double>(pn.back());
-  if (state.save && state.save_step >= 1 && static_cast<std::size_t>(state.save_step) <= npt)
-    state.save->slot(11) = r.q[static_cast<std::size_t>(state.save_step - 1)];
+  if (saving) state.save->slot(11) = store.at_save;
   return r;
 }
 

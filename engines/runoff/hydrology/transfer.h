@@ -7,6 +7,7 @@
 
 #include "state_record.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -85,10 +86,24 @@ TransferResult catchment_transfer(const TransferInput& in, std::vector<float>& p
                                   const StateIo& state);
 
 // A linear reservoir of lag K (min) fed by an inflow (m3/s): the discharge at
-// every step from q1 at the first one. Values below `floor` become 0. The
-// inflow runs in a line between the points, or, `held_over_steps`, holds its
-// value from each point to the next.
+// every step from q1 at the first one. The inflow runs in a line between the
+// points, or, `held_over_steps`, holds its value from each point to the next.
+// A discharge below `floor` lets nothing out at that point: the water stays
+// in the reservoir, whose store K q then gives more at the next step, and
+// leaves once the discharge passes the floor again. `store`, when given,
+// receives the discharge the store gives (the water it holds over K; the
+// written one where none is held back) at its point `save_at` (from 0) and at
+// the last point.
+struct ReservoirStore {
+  std::size_t save_at = static_cast<std::size_t>(-1);
+  float at_save = 0.0f;
+  float at_end = 0.0f;
+};
 std::vector<float> linear_reservoir(float k_minutes, float dt, std::span<const float> inflow,
-                                    float q1, float floor, bool held_over_steps = false);
+                                    float q1, float floor, bool held_over_steps = false,
+                                    ReservoirStore* store = nullptr);
+
+// The discharge below which the catchment's reservoir lets nothing out, m3/s.
+inline constexpr float reservoir_floor = 0.0001f;
 
 } // namespace ombreval::runoff::hydrology

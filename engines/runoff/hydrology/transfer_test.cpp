@@ -130,6 +130,38 @@ TEST(LinearReservoir, RestartStartsFromTheSavedOutflowAndSmallFlowsAreZero) {
   EXPECT_EQ(r.q.back(), 0.0f);
 }
 
+// A net rain whose inflow rises and falls slowly around the floor of 0.0001
+// m3/s (0.1 ha at a tenth of a 10-minute storm of 30 mm/h, a lag of 25 min):
+// the reservoir lets nothing out while its discharge would be below the
+// floor, and keeps that water; what leaves and what it holds at the end is
+// the net rain, at every step, and it is let out once the discharge grows
+// again (or by the next point where a restart takes the state up).
+TEST(LinearReservoir, TheFloorKeepsWhatItHoldsBack) {
+  for (const float dt : {15.0f, 60.0f, 300.0f}) {
+    SCOPED_TRACE(dt);
+    const auto npt = static_cast<std::size_t>(36000.0f / dt) + 1;
+    std::vector<float> pn(npt, 0.0f);
+    for (std::size_t j = 0; j < npt; ++j) {
+      const float t = static_cast<float>(j) * dt;
+      // A triangle from 0 to 8.3e-7 m/s at 20 min and back to 0 at 40 min.
+      pn[j] = 8.3e-7f * std::max(0.0f, 1.0f - std::fabs(t - 1200.0f) / 1200.0f);
+    }
+    auto in = reservoir_input(4, 25.0f);
+    in.area = 0.1f;
+    in.dt = dt;
+    StateRecord saved;
+    const auto r = catchment_transfer(in, pn, {nullptr, &saved, 2});
+    double carried = 0.0;
+    for (std::size_t j = 1; j < npt; ++j)
+      carried += 0.5 * static_cast<double>(dt) * (static_cast<double>(r.q[j - 1]) + static_cast<double>(r.q[j]));
+    EXPECT_TRUE(near_rel(carried + r.stored_change, r.net_rain_volume, 1e-5));
+    EXPECT_GT(carried, 0.5 * r.net_rain_volume);
+    // Saved while held back: the state is what the store gives, not the 0 written.
+    EXPECT_EQ(r.q[1], 0.0f);
+    EXPECT_GT(saved.slot(11), 0.0f);
+  }
+}
+
 // Rain held over its steps (radar images, each the rain of the 5 minutes that begin at its
 // point): each step's rain enters whole, the first one's from the first point on; the
 // hydrograph and what the reservoir still holds carry the rain the run states, every step
@@ -150,8 +182,8 @@ TEST(LinearReservoir, RainHeldOverItsStepsEntersWhole) {
   double carried = 0.0;
   for (std::size_t j = 1; j < r.q.size(); ++j)
     carried += 0.5 * 300.0 * (static_cast<double>(r.q[j - 1]) + static_cast<double>(r.q[j]));
-  // All but the tail under the reservoir's floor of 0.0001 m3/s (0.06 m3).
-  EXPECT_TRUE(near_rel(carried + r.stored_change, stated, 1e-3));
+  // The tail under the reservoir's floor of 0.0001 m3/s stays in it, counted as stored.
+  EXPECT_TRUE(near_rel(carried + r.stored_change, stated, 1e-5));
   // Taken in a line between the points, the same rain lost half its first step: 105 m3.
   in.held_over_steps = false;
   pn.assign(40, 0.0f);
