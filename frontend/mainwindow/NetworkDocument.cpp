@@ -357,12 +357,16 @@ bool NetworkDocument::OpenNetwork(const QString& name, bool recordRecent) {
   if (path.isEmpty()) path = core::NormalizeSeparators(name);
   // Taken before the reading: a change made while it reads is one the window has not seen.
   const std::optional<canvas::FileStamp> stamp = canvas::StampOf(FsPath(path));
+  // Read from a save's whole copy, the drawing is not the file's: it takes the file's place at
+  // the next save.
+  bool fromCopy = false;
   try {
     canvas::ReadDrawingFile(Canvas(), FsPath(path), canvas::LoadMode::Replace);
   } catch (const std::exception& failure) {
-    // The canvas is as it was: the open network, its name and the caption stay.
-    ctx_.ui().exclamation(QString::fromUtf8(failure.what()));
-    return false;
+    // The canvas is as it was: the open network, its name and the caption stay, unless the user
+    // takes the whole copy a save that stopped before its end left of the drawing.
+    if (!OpenWholeCopy(path, QString::fromUtf8(failure.what()))) return false;
+    fromCopy = true;
   }
   ForgetFormerNetwork();
   KeepSettingsBackColour();
@@ -380,8 +384,38 @@ bool NetworkDocument::OpenNetwork(const QString& name, bool recordRecent) {
   // when the view now cuts the network, the whole network is framed.
   FrameNetworkIfCut();
   savedRevision_ = Canvas().Revision();
+  if (fromCopy) savedRevision_.reset();
   Changed();
   return true;
+}
+
+bool NetworkDocument::OpenWholeCopy(const QString& path, const QString& refusal) {
+  const std::vector<std::filesystem::path> copies = canvas::WholeCopiesOf(FsPath(path));
+  if (copies.empty()) {
+    ctx_.ui().exclamation(refusal);
+    return false;
+  }
+  const QString copy = QString::fromStdString(copies.front().string());
+  const QString when =
+      QFileInfo(copy).lastModified().toString(QStringLiteral("dd/MM/yyyy à HH:mm:ss"));
+  if (ctx_.ui().messageBox(
+          refusal + QStringLiteral("\r\rUne sauvegarde de ce dessin qui ne s'est pas terminée "
+                                   "en a laissé une copie entière, écrite le ") +
+              when + QStringLiteral(" :\r") + copy +
+              QStringLiteral("\rVoulez-vous ouvrir cette copie ? Le dessin prendra la place du "
+                             "fichier à votre prochaine sauvegarde."),
+          ui::kProgramTitle, ui::MessageIcon::Exclamation, ui::MessageButtons::YesNo) !=
+      ui::MessageAnswer::Yes) {
+    return false;
+  }
+  try {
+    canvas::ReadDrawingFile(Canvas(), copies.front(), canvas::LoadMode::Replace);
+    return true;
+  } catch (const std::exception& failure) {
+    // Changed or gone since it was looked at: said as any drawing refused.
+    ctx_.ui().exclamation(QString::fromUtf8(failure.what()));
+    return false;
+  }
 }
 
 void NetworkDocument::ReadActiveScenario() {
@@ -423,7 +457,10 @@ bool NetworkDocument::pSaveCurrMdFile(QString& name) {
     }
   } else {
     name.clear();
-    if (!drawing::SaveDrawing(ctx_, Canvas(), name)) name.clear();
+    if (!drawing::SaveDrawing(ctx_, Canvas(), name,
+                              [this](const QString& chosen) { return MayOverwriteChanges(chosen); })) {
+      name.clear();
+    }
     if (!name.isEmpty()) StampFile(name, canvas::StampOf(FsPath(name)));
   }
   ctx_.networkFile = name;
@@ -439,7 +476,10 @@ void NetworkDocument::StampFile(const QString& name, std::optional<canvas::FileS
 
 bool NetworkDocument::MayOverwriteChanges(const QString& name) {
   const QString path = core::NormalizeSeparators(name.trimmed());
-  if (!fileStamp_ || path != stampedFile_) return true;
+  if (!fileStamp_ ||
+      QFileInfo(path).absoluteFilePath() != QFileInfo(stampedFile_).absoluteFilePath()) {
+    return true;
+  }
   const std::optional<canvas::FileStamp> now = canvas::StampOf(FsPath(path));
   // A file gone since is written anew: nothing of anyone's is lost.
   if (!now || now->SameFileUnchanged(*fileStamp_)) return true;
@@ -917,7 +957,13 @@ void NetworkDocument::MenuSaveAs() {
   // so the new file holds them as they are now.
   WriteParameterObjects();
   QString name;
-  if (!drawing::SaveDrawing(ctx_, Canvas(), name) || name.trimmed().isEmpty()) return;
+  // The file the window read or last saved, chosen again here, is the one "Sauvegarder" writes:
+  // another save made since is named before it is lost.
+  if (!drawing::SaveDrawing(ctx_, Canvas(), name,
+                            [this](const QString& chosen) { return MayOverwriteChanges(chosen); }) ||
+      name.trimmed().isEmpty()) {
+    return;
+  }
   ctx_.networkFile = name;
   StampFile(name, canvas::StampOf(FsPath(name)));
   SetCaption(name);

@@ -168,6 +168,11 @@ class NetworkDocument {
 
  private:
   bool OpenNetwork(const QString& name, bool recordRecent);
+  // The network file at `path` does not read as a drawing (`refusal` says why): names the newest
+  // whole copy that a save of it left when it stopped before its end, and reads it into the
+  // canvas when the user asks. False when there is none (the refusal is said alone) or the
+  // user keeps the canvas as it was.
+  bool OpenWholeCopy(const QString& path, const QString& refusal);
   // Asks whether the open network is to be saved before it is replaced or closed and saves it on
   // Yes. False when the user cancelled the question or the save.
   bool SaveBeforeReplacing(const QString& name);
