@@ -418,6 +418,7 @@ struct Bracketed {
   std::size_t at = 0;
   std::string inside;
   std::string body;  // empty for a call
+  std::size_t body_at = 0;
 };
 
 std::vector<Bracketed> bracketed_names(const std::string& text) {
@@ -447,8 +448,10 @@ std::vector<Bracketed> bracketed_names(const std::string& text) {
         next = text.find_first_not_of(" \n", next + std::strlen(qualifier));
     if (next != std::string::npos && text.compare(next, 2, "->") == 0)
       next = text.find_first_of("{;", next);
-    if (next != std::string::npos && text[next] == '{')
+    if (next != std::string::npos && text[next] == '{') {
       b.body = text.substr(next, expression_end(text, next + 1, false) - next);
+      b.body_at = next;
+    }
     found.push_back(std::move(b));
     at = end;
   }
@@ -554,8 +557,60 @@ TEST(MessagesTable, EveryMessageWrittenBesideItsCheckIsFoundByItsWords) {
       }
       const long line =
           std::count(text.begin(), text.begin() + static_cast<long>(call.at), '\n') + 1;
-      written.push_back({sources[f].first + ":" + std::to_string(line), literals,
-                         !message_writers.contains(call.name)});
+      const std::string place = sources[f].first + ":" + std::to_string(line);
+      written.push_back({place, literals, !message_writers.contains(call.name)});
+      // A function of the engines that words the text ("overrun_message(...)"): each of its
+      // texts is a message.
+      for (const Bracketed& part : bracketed_names(call.inside)) {
+        if (!part.body.empty() || writers.contains(part.name)) continue;
+        for (const auto& names : definitions)
+          for (const Bracketed& d : names) {
+            if (d.name != part.name || d.body.empty()) continue;
+            for (const std::string& l : literals_of(d.body))
+              if (words_in(words_of(l)).size() >= 3)
+                written.push_back({place + " (" + part.name + ")", {l},
+                                   !message_writers.contains(call.name)});
+          }
+      }
+      // A name among the parts of the text ("... : " + fault) stands for each text the function
+      // around the call gives it ("fault = \"temps non croissants\";"): each is a message.
+      const Bracketed* around = nullptr;
+      for (const Bracketed& d : definitions[f])
+        if (!d.body.empty() && d.body_at < call.at && call.at < d.body_at + d.body.size() &&
+            (around == nullptr || d.body.size() < around->body.size()))
+          around = &d;
+      if (around == nullptr || name.empty() || std::all_of(name.begin(), name.end(), is_name_char))
+        continue;
+      std::set<std::string> parts;
+      for (std::size_t k = 0; k < call.inside.size(); ++k) {
+        const char c = call.inside[k];
+        if (c == '"') {
+          k = call.inside.find('"', k + 1);
+          if (k == std::string::npos) break;
+          continue;
+        }
+        if (!is_name_char(c) || (k > 0 && is_name_char(call.inside[k - 1]))) continue;
+        const std::size_t end = name_end(call.inside, k);
+        const std::size_t after = call.inside.find_first_not_of(' ', end);
+        const bool member = k > 0 && (call.inside[k - 1] == '.' || call.inside[k - 1] == ':' ||
+                                      call.inside[k - 1] == '>');
+        if (!member && (after == std::string::npos || call.inside[after] != '('))
+          parts.insert(call.inside.substr(k, end - k));
+        k = end;
+      }
+      const std::string& body = around->body;
+      for (const std::string& part : parts)
+        for (std::size_t d = body.find(part); d != std::string::npos; d = body.find(part, d + 1)) {
+          if ((d > 0 && is_name_char(body[d - 1])) || is_name_char(body[name_end(body, d)]))
+            continue;
+          const std::size_t eq = body.find_first_not_of(' ', d + part.size());
+          if (eq == std::string::npos || body[eq] != '=' || body[eq + 1] == '=') continue;
+          std::vector<std::string> given =
+              literals_of(body.substr(eq + 1, body.find(';', eq) - eq - 1));
+          if (!given.empty())
+            written.push_back({place + " (" + part + ")", std::move(given),
+                               !message_writers.contains(call.name)});
+        }
     }
   }
   // A message written alike at two places is one message: only what
