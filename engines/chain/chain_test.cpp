@@ -2747,10 +2747,11 @@ TEST(ChainRunsAtOnce, ARefusedRunWhoseHolderEndsAtEachStepTakesNothingBack) {
 
 // In a folder of mode 1777 (sticky bit), where user A ran the chain, user B's
 // runs cannot replace A's error file or log: each is refused before it
-// changes anything, naming the file, its owner and the cause, on standard
-// error and in its refusal (the folder lets B make that file). After A's run
-// is killed while putting its results in place, B's refusal names A's
-// journal: another user's run is in the way. A's files stay as they were.
+// changes anything, naming at once every file in its way (the error file, the
+// log, the results it would meet in turn), their owner and the cause, on
+// standard error and in its refusal (the folder lets B make that file). After
+// A's run is killed while putting its results in place, B's refusal names A's
+// journal first: another user's run is in the way. A's files stay as they were.
 TEST(ChainRunFiles, AnotherUsersRunFilesInAStickyFolderRefuseTheRunBeforeItChangesAnything) {
   if (::geteuid() != 0) GTEST_SKIP() << "a second user needs the administrator (setpriv)";
   const RunsAtOnce runs;
@@ -2767,13 +2768,20 @@ TEST(ChainRunFiles, AnotherUsersRunFilesInAStickyFolderRefuseTheRunBeforeItChang
     const auto before = folder_files(dir.path(), "");
     const auto r = run_as(65534, QUAV_EXE, {}, dir.path());
     EXPECT_EQ(r.exit_status, 1);
-    const std::string file = killed ? ".~quav.mise_en_place.partiel" : "quav.err";
-    const std::string said = ") refuse : le fichier " + file +
-                             ", d un calcul de l utilisateur root, ne peut etre remplace\n    cause "
-                             ": le dossier (sticky bit) ne laisse que son proprietaire le "
+    // The killed run's results stand under their names or under the journal's.
+    const std::string files =
+        killed ? ".~quav.mise_en_place.partiel, quav.err, quav.log, Decennale_Tilleuls.ext, "
+                 "Decennale_Tilleuls.res, Decennale_Tilleuls.sor"
+               : "quav.err, quav.log, Decennale_Tilleuls.deb, Decennale_Tilleuls.ext, "
+                 "Decennale_Tilleuls.out, Decennale_Tilleuls.res, Decennale_Tilleuls.sor";
+    const std::string said = ") refuse : les fichiers " + files +
+                             ", d un calcul de l utilisateur root, ne peuvent etre remplaces\n    "
+                             "cause : le dossier (sticky bit) ne laisse que son proprietaire le "
                              "remplacer\n    dossier " +
                              dir.path().string() + "\n";
     EXPECT_NE(r.errors.find(said), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("faites retirer ces fichiers par leur proprietaire"), std::string::npos)
+        << r.errors;
     if (killed) {
       EXPECT_NE(r.errors.find("ce calcul a ete interrompu pendant la mise en place de ses "
                               "resultats : relancez-le sous cet utilisateur"),
@@ -2844,9 +2852,11 @@ TEST(ChainRunFiles, AFolderTheRunMayNotWriteIn) {
                 std::string::npos)
           << log;
     } else {
-      EXPECT_NE(r.errors.find(") refuse : le fichier quav.err, d un calcul de l utilisateur root, "
-                              "ne peut etre remplace\n    cause : dossier non modifiable par ce "
-                              "calcul : acces refuse\n"),
+      EXPECT_NE(r.errors.find(") refuse : les fichiers quav.err (utilisateur root), "
+                              "Decennale_Tilleuls.deb, Decennale_Tilleuls.ext, "
+                              "Decennale_Tilleuls.out, Decennale_Tilleuls.res, "
+                              "Decennale_Tilleuls.sor, ne peuvent etre remplaces\n    cause : "
+                              "dossier non modifiable par ce calcul : acces refuse\n"),
                 std::string::npos)
           << r.errors;
       EXPECT_TRUE(folder_files(dir.path(), "") == before);

@@ -603,11 +603,12 @@ std::string user_name(uid_t uid) {
 }
 } // namespace
 
-std::optional<EngineRun::Blocked> EngineRun::run_files_blocked() const {
+std::vector<EngineRun::Blocked> EngineRun::run_files_blocked() const {
   namespace fs = std::filesystem;
   const fs::path dir = folder_.empty() ? fs::path(".") : folder_;
+  std::vector<Blocked> found;
   struct stat folder {};
-  if (::stat(dir.c_str(), &folder) != 0) return std::nullopt;
+  if (::stat(dir.c_str(), &folder) != 0) return found;
   // Whether the run may make a file in the folder, replace or remove one there: the folder's
   // rights as the system judges them for this process (its access lists included), then the
   // sticky bit (mode 1777, as shared folders often are), which lets only the owner of a file,
@@ -623,34 +624,52 @@ std::optional<EngineRun::Blocked> EngineRun::run_files_blocked() const {
     return Blocked{name, st.st_uid == user ? std::string() : user_name(st.st_uid),
                    std::move(cause), journal};
   };
-  const auto folder_cause = [&] {
-    return "dossier non modifiable par ce calcul : " + system_cause_plain(writable);
-  };
-  constexpr const char* sticky_cause =
-      "le dossier (sticky bit) ne laisse que son proprietaire le remplacer";
+  const std::string cause =
+      writable != 0 ? "dossier non modifiable par ce calcul : " + system_cause_plain(writable)
+                    : "le dossier (sticky bit) ne laisse que son proprietaire le remplacer";
   // The journal of a run killed while putting its results in place: this run undoes it (or
   // finishes it), renaming and removing files of that run.
   const fs::path journal = placing_journal();
   struct stat st {};
   if (::lstat(journal.c_str(), &st) == 0 && !removable(st))
-    return blocked(journal.filename().string(), st,
-                   writable != 0 ? folder_cause() : std::string(sticky_cause), true);
+    found.push_back(blocked(journal.filename().string(), st, cause, true));
   // The error file and the log: replaced, or written in place where the run may write them
   // (the error file when it bears that name alone).
   for (const std::string ext : {".err", ".log"}) {
     const std::string name = profile_.program + ext;
     const fs::path path = in_folder(folder_, name);
     if (::lstat(path.c_str(), &st) != 0) {
-      if (writable != 0) return Blocked{name, {}, folder_cause(), false};
+      if (writable != 0) found.push_back(Blocked{name, {}, cause, false});
       continue;
     }
     if (removable(st)) continue;
     const bool in_place = S_ISREG(st.st_mode) && (ext == ".log" || st.st_nlink == 1) &&
                           ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
     if (in_place) continue;
-    return blocked(name, st, writable != 0 ? folder_cause() : std::string(sticky_cause), false);
+    found.push_back(blocked(name, st, cause, false));
   }
-  return std::nullopt;
+  if (found.empty()) return found;
+  // The results the run would meet in turn once those files are gone: replaced by renaming, as
+  // the others (the state file of a save apart, which a run updates where it stands).
+  std::vector<Blocked> results;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::string ext = it->path().extension().string();
+    upcase(ext, ext.size());
+    const bool result = ext != ".INI" && std::any_of(profile_.result_extensions.begin(),
+                                                     profile_.result_extensions.end(),
+                                                     [&](std::string e) {
+                                                       upcase(e, e.size());
+                                                       return e == ext;
+                                                     });
+    if (result && ::lstat(it->path().c_str(), &st) == 0 && !removable(st))
+      results.push_back(blocked(name, st, cause, false));
+  }
+  std::sort(results.begin(), results.end(),
+            [](const Blocked& a, const Blocked& b) { return a.file < b.file; });
+  found.insert(found.end(), results.begin(), results.end());
+  return found;
 }
 
 void EngineRun::run_files_open() {
@@ -664,14 +683,16 @@ void EngineRun::run_files_open() {
     // cannot write it refuses, naming the file, its owner and the cause, and leaves the folder
     // as it is (an earlier run's verdict included, which is no verdict of this run's: the front
     // end tells it by its file, which this run did not write).
-    if (const auto blocked = run_files_blocked()) {
+    if (const auto blocked = run_files_blocked(); !blocked.empty()) {
       std::error_code ec;
       namespace fs = std::filesystem;
       const fs::path folder = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
+      std::vector<messages::BlockedFile> files;
+      for (const Blocked& b : blocked) files.push_back({b.file, b.owner});
       refuse_saying(messages::run_file_blocked(
           profile_.program, static_cast<long>(::getpid()),
-          utf8_to_windows1252(folder.string()).value_or(folder.string()), blocked->file,
-          blocked->owner, blocked->cause, blocked->journal));
+          utf8_to_windows1252(folder.string()).value_or(folder.string()), files,
+          blocked.front().cause, blocked.front().journal));
     }
     if (folder_lock_.holds()) remove_earlier_refusals();
   }

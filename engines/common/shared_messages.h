@@ -249,20 +249,42 @@ inline std::vector<std::string> run_folder_lock_refused(std::string_view program
           "levee"};
 }
 
+// A file a run must replace and may not, and its owner (a user's name, empty
+// when it is the run's own user).
+struct BlockedFile {
+  std::string name;
+  std::string owner;
+};
+
 // A run that cannot write what it must at its start (its error file, its log,
 // or the journal of a run killed while putting its results in place, which it
-// must undo): refused before it changes anything. `file` is named with its
-// owner (`owner`: a user's name, empty when it is the run's own user) and the
-// cause; `journal`: the file is that journal.
+// must undo): refused before it changes anything. `files` names each such
+// file with its owner, then the results the run could not replace either, the
+// first with the cause; `journal`: the first is that journal.
 inline std::vector<std::string> run_file_blocked(std::string_view program, long pid,
-                                                 std::string_view folder, std::string_view file,
-                                                 std::string_view owner, std::string_view cause,
-                                                 bool journal) {
+                                                 std::string_view folder,
+                                                 const std::vector<BlockedFile>& files,
+                                                 std::string_view cause, bool journal) {
+  const bool several = files.size() > 1;
+  bool one_owner = true;
+  bool others = false;
+  for (const auto& f : files) {
+    one_owner = one_owner && f.owner == files.front().owner;
+    others = others || !f.owner.empty();
+  }
+  std::string names;
+  for (const auto& f : files) {
+    if (!names.empty()) names += ", ";
+    names += f.name;
+    if (!one_owner && !f.owner.empty()) names += " (utilisateur " + f.owner + ")";
+  }
+  const std::string owner = files.empty() ? std::string() : files.front().owner;
   const std::string whose =
-      owner.empty() ? std::string() : ", d un calcul de l utilisateur " + std::string(owner);
+      !one_owner || owner.empty() ? std::string() : ", d un calcul de l utilisateur " + owner;
   std::vector<std::string> lines{
-      " ** erreur: calcul " + std::string(program) + " (pid " + std::to_string(pid) +
-          ") refuse : le fichier " + std::string(file) + whose + ", ne peut etre remplace",
+      " ** erreur: calcul " + std::string(program) + " (pid " + std::to_string(pid) + ") refuse : " +
+          (several ? "les fichiers " : "le fichier ") + names + whose +
+          (several ? ", ne peuvent etre remplaces" : ", ne peut etre remplace"),
       "    cause : " + std::string(cause), "    dossier " + std::string(folder)};
   if (journal)
     lines.emplace_back("    ce calcul a ete interrompu pendant la mise en place de ses resultats "
@@ -271,8 +293,10 @@ inline std::vector<std::string> run_file_blocked(std::string_view program, long 
                        " pour qu il les remette en ordre");
   lines.emplace_back(
       "    aucun fichier du dossier n a ete change : " +
-      std::string(owner.empty() ? "rendez ce fichier modifiable"
-                                : "faites retirer ce fichier par son proprietaire") +
+      std::string(!others    ? (several ? "rendez ces fichiers modifiables"
+                                        : "rendez ce fichier modifiable")
+                  : several ? "faites retirer ces fichiers par leur proprietaire"
+                            : "faites retirer ce fichier par son proprietaire") +
       ", ou calculez dans un dossier a vous");
   return lines;
 }
