@@ -798,6 +798,19 @@ class SaveMenusTest : public ::testing::Test {
     const auto boxes = port.boxes();
     return boxes.empty() ? QString() : boxes.back().text;
   }
+  // A second window, answered by its own port, opens the network; both windows show.
+  void OpenInAnotherWindow(frmMain& other, ui::ScriptedUserInterface& otherPort) {
+    other.Context().setUi(otherPort);
+    ASSERT_TRUE(other.Load(folder, QStringLiteral("ombreval"), {}));
+    QMenu* file = other.Menu("mnuFile");
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    otherPort.textAnswers.push_back(network);
+    other.MenuAction("mnuFile_Open")->trigger();
+    ASSERT_EQ(other.Context().networkFile, network);
+    window.show();
+    other.show();
+  }
   // The time of a file's last write set to `when`.
   static void SetWritten(const QString& path, const QDateTime& when) {
     QFile file(path);
@@ -1287,16 +1300,7 @@ TEST_F(SaveMenusTest, ASaveKilledAtAnyStepLeavesTheDrawingToTheNextOpening) {
 TEST_F(SaveMenusTest, SaveAsOverTheFileAnotherWindowSavedSinceAsksFirst) {
   ui::ScriptedUserInterface otherPort;
   frmMain other;
-  other.Context().setUi(otherPort);
-  ASSERT_TRUE(other.Load(folder, QStringLiteral("ombreval"), {}));
-  QMenu* menu = other.Menu("mnuFile");
-  ASSERT_NE(menu, nullptr);
-  emit menu->aboutToShow();
-  otherPort.textAnswers.push_back(network);
-  other.MenuAction("mnuFile_Open")->trigger();
-  ASSERT_EQ(other.Context().networkFile, network);
-  window.show();
-  other.show();
+  ASSERT_NO_FATAL_FAILURE(OpenInAnotherWindow(other, otherPort));
   MoveAll(other, Qt::Key_Down);
   PressSave(other);
   ASSERT_TRUE(otherPort.boxes().empty());
@@ -1337,16 +1341,7 @@ TEST_F(SaveMenusTest, SaveAsOverTheFileAnotherWindowSavedSinceAsksFirst) {
 TEST_F(SaveMenusTest, ASaveOverAnotherWindowsSaveAsksFirst) {
   ui::ScriptedUserInterface otherPort;
   frmMain other;
-  other.Context().setUi(otherPort);
-  ASSERT_TRUE(other.Load(folder, QStringLiteral("ombreval"), {}));
-  QMenu* file = other.Menu("mnuFile");
-  ASSERT_NE(file, nullptr);
-  emit file->aboutToShow();
-  otherPort.textAnswers.push_back(network);
-  other.MenuAction("mnuFile_Open")->trigger();
-  ASSERT_EQ(other.Context().networkFile, network);
-  window.show();
-  other.show();
+  ASSERT_NO_FATAL_FAILURE(OpenInAnotherWindow(other, otherPort));
 
   MoveAll(window, Qt::Key_Right);
   PressSave(window);
