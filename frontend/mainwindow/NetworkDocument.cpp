@@ -402,7 +402,7 @@ bool NetworkDocument::OpenWholeCopy(const QString& path, const QString& refusal)
           refusal + QStringLiteral("\r\rUne sauvegarde de ce dessin qui ne s'est pas terminée "
                                    "en a laissé une copie entière, écrite le ") +
               when + QStringLiteral(" :\r") + copy +
-              QStringLiteral("\rVoulez-vous ouvrir cette copie ? Le dessin prendra la place du "
+              QStringLiteral("\r\rVoulez-vous ouvrir cette copie ? Le dessin prendra la place du "
                              "fichier à votre prochaine sauvegarde."),
           ui::kProgramTitle, ui::MessageIcon::Exclamation, ui::MessageButtons::YesNo) !=
       ui::MessageAnswer::Yes) {
