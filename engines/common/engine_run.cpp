@@ -624,29 +624,32 @@ std::vector<EngineRun::Blocked> EngineRun::run_files_blocked() const {
     return Blocked{name, st.st_uid == user ? std::string() : user_name(st.st_uid),
                    std::move(cause), journal};
   };
-  const std::string cause =
-      writable != 0 ? "dossier non modifiable par ce calcul : " + system_cause_plain(writable)
-                    : "le dossier (sticky bit) ne laisse que son proprietaire le remplacer";
+  // Worded only for a file in the way: a run that meets none makes no text of it.
+  const auto cause = [&] {
+    return writable != 0
+               ? "dossier non modifiable par ce calcul : " + system_cause_plain(writable)
+               : std::string("le dossier (sticky bit) ne laisse que son proprietaire le remplacer");
+  };
   // The journal of a run killed while putting its results in place: this run undoes it (or
   // finishes it), renaming and removing files of that run.
   const fs::path journal = placing_journal();
   struct stat st {};
   if (::lstat(journal.c_str(), &st) == 0 && !removable(st))
-    found.push_back(blocked(journal.filename().string(), st, cause, true));
+    found.push_back(blocked(journal.filename().string(), st, cause(), true));
   // The error file and the log: replaced, or written in place where the run may write them
   // (the error file when it bears that name alone).
   for (const std::string ext : {".err", ".log"}) {
     const std::string name = profile_.program + ext;
     const fs::path path = in_folder(folder_, name);
     if (::lstat(path.c_str(), &st) != 0) {
-      if (writable != 0) found.push_back(Blocked{name, {}, cause, false});
+      if (writable != 0) found.push_back(Blocked{name, {}, cause(), false});
       continue;
     }
     if (removable(st)) continue;
     const bool in_place = S_ISREG(st.st_mode) && (ext == ".log" || st.st_nlink == 1) &&
                           ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
     if (in_place) continue;
-    found.push_back(blocked(name, st, cause, false));
+    found.push_back(blocked(name, st, cause(), false));
   }
   if (found.empty()) return found;
   // The results the run would meet in turn once those files are gone: replaced by renaming, as
@@ -664,7 +667,7 @@ std::vector<EngineRun::Blocked> EngineRun::run_files_blocked() const {
                                                        return e == ext;
                                                      });
     if (result && ::lstat(it->path().c_str(), &st) == 0 && !removable(st))
-      results.push_back(blocked(name, st, cause, false));
+      results.push_back(blocked(name, st, cause(), false));
   }
   std::sort(results.begin(), results.end(),
             [](const Blocked& a, const Blocked& b) { return a.file < b.file; });
