@@ -1204,8 +1204,9 @@ bool KilledAtStep(uid_t user, int step, const std::function<void()>& save) {
 // network another user's file that this user may write: the save, acting as "nobody", writes a
 // whole copy beside it, then the file in place. Whatever the step, "Ouvrir" gives the drawing the
 // file held or the one saved, or says the file is refused and names the copy, which holds the
-// one saved and opens on "Oui". A save keeps that copy while the file was not made whole after
-// it; the next save leaves nothing beside the network, which keeps its owner and mode.
+// one saved and opens on "Oui"; its save puts it in the file's place and the copy goes. A copy
+// newer than the file stays through a save; the next one leaves nothing beside the network,
+// which keeps its owner and mode.
 TEST_F(SaveMenusTest, ASaveKilledAtAnyStepLeavesTheDrawingToTheNextOpening) {
   if (::geteuid() != 0) {
     GTEST_SKIP() << "two users are needed: run as root to act as the user nobody";
@@ -1241,6 +1242,12 @@ TEST_F(SaveMenusTest, ASaveKilledAtAnyStepLeavesTheDrawingToTheNextOpening) {
     const QByteArray left = Bytes(file);
     const QStringList copies = entries().filter(QStringLiteral(".Tilleuls.mtf.~ombreval-"));
     const bool damaged = left != old && left != written;
+    // Newer than the file: written after the file's last change (the room a write in place
+    // reserves changes its time, not its bytes).
+    const bool newer =
+        copies.size() == 1 &&
+        std::filesystem::last_write_time(Fs(shared.path() + QLatin1Char('/') + copies[0])) >=
+            std::filesystem::last_write_time(Fs(file));
 
     port.clear();
     port.textAnswers.push_back(file);
@@ -1277,8 +1284,9 @@ TEST_F(SaveMenusTest, ASaveKilledAtAnyStepLeavesTheDrawingToTheNextOpening) {
     }
     EXPECT_TRUE(port.boxes().empty()) << LastBoxText().toStdString();
     EXPECT_EQ(Bytes(file), QByteArray::fromStdString(canvas::SerializeDrawing(window.MDraw1())));
-    // A copy newer than the file, or beside a file that did not read, stays through that save.
-    EXPECT_EQ(entries().size(), 1 + ((damaged || left == old) ? copies.size() : 0));
+    // A copy newer than the file stays through that save; the one the drawing was taken from
+    // goes once the file holds it.
+    EXPECT_EQ(entries().size(), (left == old && newer) ? 2 : 1);
     QTest::qWait(30);
     {
       const ActingAs nobody(kNobody);

@@ -36,12 +36,14 @@
 #include <QFileInfo>
 
 #include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ombreval::mainwindow {
@@ -384,7 +386,11 @@ bool NetworkDocument::OpenNetwork(const QString& name, bool recordRecent) {
   // when the view now cuts the network, the whole network is framed.
   FrameNetworkIfCut();
   savedRevision_ = Canvas().Revision();
-  if (fromCopy) savedRevision_.reset();
+  if (fromCopy) {
+    savedRevision_.reset();
+  } else {
+    takenCopy_.reset();
+  }
   Changed();
   return true;
 }
@@ -408,8 +414,11 @@ bool NetworkDocument::OpenWholeCopy(const QString& path, const QString& refusal)
       ui::MessageAnswer::Yes) {
     return false;
   }
+  const std::optional<canvas::FileStamp> stamp = canvas::StampOf(copies.front());
   try {
     canvas::ReadDrawingFile(Canvas(), copies.front(), canvas::LoadMode::Replace);
+    takenCopy_.reset();
+    if (stamp) takenCopy_ = TakenCopy{copies.front(), *stamp, path};
     return true;
   } catch (const std::exception& failure) {
     // Changed or gone since it was looked at: said as any drawing refused.
@@ -455,18 +464,32 @@ bool NetworkDocument::pSaveCurrMdFile(QString& name) {
       ctx_.ui().exclamation(QString::fromUtf8(failure.what()));
       return false;
     }
+    ForgetTakenCopy(path);
   } else {
     name.clear();
     if (!drawing::SaveDrawing(ctx_, Canvas(), name,
                               [this](const QString& chosen) { return MayOverwriteChanges(chosen); })) {
       name.clear();
     }
-    if (!name.isEmpty()) StampFile(name, canvas::StampOf(FsPath(name)));
+    if (!name.isEmpty()) {
+      StampFile(name, canvas::StampOf(FsPath(name)));
+      ForgetTakenCopy(name);
+    }
   }
   ctx_.networkFile = name;
   if (!name.isEmpty() && core::FileExists(name)) SetCaption(name);
   if (!name.isEmpty()) savedRevision_ = Canvas().Revision();
   return !name.isEmpty();
+}
+
+void NetworkDocument::ForgetTakenCopy(const QString& path) {
+  if (!takenCopy_) return;
+  const TakenCopy taken = *std::exchange(takenCopy_, std::nullopt);
+  if (QFileInfo(path).absoluteFilePath() != QFileInfo(taken.file).absoluteFilePath()) return;
+  const std::optional<canvas::FileStamp> now = canvas::StampOf(taken.copy);
+  // Another user's copy in a folder with the sticky bit stays: a later save of its owner's
+  // removes it, the file now holding a drawing saved after it.
+  if (now && now->SameFileUnchanged(taken.stamp)) ::unlink(taken.copy.c_str());
 }
 
 void NetworkDocument::StampFile(const QString& name, std::optional<canvas::FileStamp> stamp) {
@@ -553,6 +576,7 @@ void NetworkDocument::pCloseCurrFile() {
   ctx_.networkFile.clear();
   savedRevision_.reset();
   fileStamp_.reset();
+  takenCopy_.reset();
   stampedFile_.clear();
   ctx_.currentAction.clear();
   ctx_.idCounters.Reset();
@@ -966,6 +990,7 @@ void NetworkDocument::MenuSaveAs() {
   }
   ctx_.networkFile = name;
   StampFile(name, canvas::StampOf(FsPath(name)));
+  ForgetTakenCopy(name);
   SetCaption(name);
   savedRevision_ = Canvas().Revision();
   saveZoomParam2IniFile();
