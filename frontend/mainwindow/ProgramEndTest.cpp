@@ -1,13 +1,17 @@
 // `ombreval` started as a user starts it (offscreen, over a program folder of its own with the
 // default settings), then asked to end by a signal: the desktop session's end (SIGTERM), its
 // terminal closed (SIGHUP) or Ctrl+C in it (SIGINT). It ends as at its normal end, and its own
-// work folder in the system's temporary folder ("ombreval-XXXXXX") goes with it.
+// work folder in the system's temporary folder ("ombreval-XXXXXX") goes with it, also while it
+// waits for a program it started, which it ends. A start removes the work folders its user's
+// killed programs left.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -23,7 +27,7 @@ extern char** environ;
 namespace {
 
 // Starts the program with the environment of the test, the display and temporary folder given.
-pid_t Start(const QString& program, const QString& temporaryFolder) {
+pid_t Start(const QString& program, const QString& temporaryFolder, const QStringList& arguments = {}) {
   std::vector<std::string> variables;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry(*e);
@@ -35,28 +39,49 @@ pid_t Start(const QString& program, const QString& temporaryFolder) {
   std::vector<char*> envp;
   for (std::string& v : variables) envp.push_back(v.data());
   envp.push_back(nullptr);
-  std::string path = program.toStdString();
-  char* argv[] = {path.data(), nullptr};
+  std::vector<std::string> words{program.toStdString()};
+  for (const QString& argument : arguments) words.push_back(argument.toStdString());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  if (::posix_spawn(&pid, words[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
   return pid;
 }
 
-// The program's work folders standing in the temporary folder.
+// A program folder as the program's installation holds it: the program, its default settings
+// and an empty symbols folder.
+bool MakeProgramFolder(const QString& folder, const QString& program) {
+  const QString ini = folder + QStringLiteral("/ombreval.ini");
+  if (!QFile::copy(program, folder + QStringLiteral("/") + QFileInfo(program).fileName()) ||
+      !QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), ini) ||
+      !QDir(folder).mkdir(QStringLiteral("Symboles")))
+    return false;
+  return QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Waits for the program's end, 30 s at most; true when it ended, its status in `status`.
+bool WaitForTheEnd(pid_t pid, int& status, std::chrono::milliseconds within = std::chrono::seconds(30)) {
+  const auto until = std::chrono::steady_clock::now() + within;
+  while (std::chrono::steady_clock::now() < until) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// The work folders of the program and of its plotting program standing in the temporary folder.
 QStringList WorkFolders(const QString& temporaryFolder) {
-  return QDir(temporaryFolder).entryList({QStringLiteral("ombreval-*")}, QDir::Dirs | QDir::Hidden);
+  return QDir(temporaryFolder)
+      .entryList({QStringLiteral("ombreval-*"), QStringLiteral("trevanil-*")}, QDir::Dirs | QDir::Hidden);
 }
 
 TEST(ProgramEnd, ASignalToEndLeavesNoWorkFolder) {
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(signal);
     QTemporaryDir programFolder, temporary;
+    ASSERT_TRUE(MakeProgramFolder(programFolder.path(), QStringLiteral(OMBREVAL_EXE)));
     const QString program = programFolder.filePath(QStringLiteral("ombreval"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXE), program));
-    const QString ini = programFolder.filePath(QStringLiteral("ombreval.ini"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_DEFAULT_INI), ini));
-    QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(QDir(programFolder.path()).mkdir(QStringLiteral("Symboles")));
 
     const pid_t pid = Start(program, temporary.path());
     ASSERT_GT(pid, 0);
@@ -86,6 +111,90 @@ TEST(ProgramEnd, ASignalToEndLeavesNoWorkFolder) {
       EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
     }
     EXPECT_EQ(WorkFolders(temporary.path()), QStringList());
+  }
+}
+
+// The pids of the program's children, read from the system.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  QFile list(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+  std::vector<pid_t> children;
+  if (!list.open(QIODevice::ReadOnly)) return children;
+  for (const QByteArray& word : list.readAll().split(' ')) {
+    if (!word.trimmed().isEmpty()) children.push_back(static_cast<pid_t>(word.trimmed().toInt()));
+  }
+  return children;
+}
+
+// The window shows the long profile of a reach, drawn by `trevanil`, or computes, the engine
+// running, and is asked to end meanwhile: the wait ends, the program waited for is given the
+// signal and ends (`trevanil` removing its own work folder), and no work folder is left. A
+// stand-in engine that would sleep a minute writes its process number first.
+TEST(ProgramEnd, ASignalWhileTheWindowWaitsEndsTheProgramItWaitsFor) {
+  const struct {
+    const char* command;  // the helper's command: "profil" or "calcul"
+    int signal;
+  } cases[] = {
+      {"profil", SIGTERM}, {"profil", SIGHUP}, {"calcul", SIGTERM}, {"calcul", SIGINT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.signal));
+    QTemporaryDir programFolder, temporary;
+    const QString folder = programFolder.path();
+    ASSERT_TRUE(MakeProgramFolder(folder, QStringLiteral(TREVANIL_EXE)));
+    const QString network = folder + QStringLiteral("/reseau/Tilleuls.mtf");
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("reseau")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OMBREVAL_EXAMPLES_DIR "/montana-storm/Tilleuls.mtf"), network));
+    QFile(network).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString engineStarted = folder + QStringLiteral("/ruxenta.pid");
+    {
+      QFile engine(folder + QStringLiteral("/ruxenta"));
+      ASSERT_TRUE(engine.open(QIODevice::WriteOnly));
+      engine.write("#!/bin/sh\necho $$ > '" + engineStarted.toUtf8() + ".part'\nmv '" +
+                   engineStarted.toUtf8() + ".part' '" + engineStarted.toUtf8() + "'\nexec sleep 60\n");
+      engine.close();
+      engine.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const bool profile = std::string(c.command) == "profil";
+    const auto started = [&] {
+      if (!profile) return QFile::exists(engineStarted);
+      return !QDir(temporary.path()).entryList({QStringLiteral("trevanil-*")}, QDir::Dirs).isEmpty();
+    };
+
+    const pid_t pid = Start(QStringLiteral(END_HELPER_EXE), temporary.path(),
+                            {folder, network, QString::fromLatin1(c.command)});
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 1500 && !started(); ++i) {
+      if ((ended = ::waitpid(pid, &status, WNOHANG) == pid)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(ended) << "the window ended by itself, status " << status;
+    ASSERT_TRUE(started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the page drawn, the run under way
+    ::kill(pid, c.signal);
+    ended = WaitForTheEnd(pid, status, std::chrono::seconds(15));
+    if (!ended) {
+      ADD_FAILURE() << "the window still waits for the program it started";
+      for (const pid_t child : ChildrenOf(pid)) ::kill(child, SIGKILL);
+      ended = WaitForTheEnd(pid, status);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status));
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+    }
+    EXPECT_EQ(WorkFolders(temporary.path()), QStringList());
+    if (!profile) {
+      QFile written(engineStarted);
+      ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+      const pid_t engine = static_cast<pid_t>(written.readAll().trimmed().toInt());
+      ASSERT_GT(engine, 0);
+      if (::kill(engine, 0) == 0) {
+        ADD_FAILURE() << "the engine still runs";
+        ::kill(engine, SIGKILL);
+      }
+    }
   }
 }
 

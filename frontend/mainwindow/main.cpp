@@ -1,7 +1,7 @@
 // ombreval: the desktop front end. The main window is the program: its load reads the settings
 // file beside the program and ends the program at once when it is missing.
 #include "canvas/large_blocks.h"
-#include "mainwindow/EndSignals.h"
+#include "core/system/EndSignals.h"
 #include "mainwindow/frmMain.h"
 #include "platform/ui/QtTranslation.h"
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   // The program's own work folder stands from the start of the session to its end, whatever
   // ends it: a signal asking the program to end closes it as its normal end does, and the folder
   // goes with the window's context.
-  ombreval::mainwindow::QuitOnEndSignals();
+  ombreval::core::QuitOnEndSignals();
   window.Context().OwnWorkFolder();
   window.show();
   return QApplication::exec();
