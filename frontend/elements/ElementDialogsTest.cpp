@@ -1,6 +1,7 @@
 // The wiring of the element windows on screen (offscreen platform): the registry opens the
 // dialog of the kind, the grid edits the form's model, the buttons and the list cells reach it.
 #include "elements/ElementWindows.h"
+#include "elements/AllElementsWindow.h"
 #include "platform/ui/TestApplication.h"
 #include "elements/PointTableDialog.h"
 #include "elements/PropertyDialog.h"
@@ -14,6 +15,7 @@
 
 #include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,6 +30,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include "unwritable_files.h"
 
 #include <functional>
 #include <vector>
@@ -1462,6 +1466,91 @@ TEST_F(ElementDialogsTest, SectionLibraryRefusesANameHeldAndRenamesTheSectionTyp
     EXPECT_EQ(canvas.FindAllByTag("iName", "101").size(), sections);
     EXPECT_EQ(TagOf(ovo, "Id"), "Ovo");
     dialog.reject();
+  }
+}
+
+// A law opened from its window is written for the curve editor into the program's own work folder,
+// never beside the network: with the network in a folder the user may not write (and root neither,
+// where the file system keeps the immutable flag), "Editeur général" > "Réservoir à Qf=const" >
+// "&ouvrir...", the geometric overflow's "Z = f(Q)" law and the section library's curve each show
+// their points without a box, and the network's folder is left as it was.
+TEST_F(ElementDialogsTest, ALawIsShownFromTheProgramsOwnFolderWhateverTheNetworksFolder) {
+  RegisterElementWindows(ctx, canvas, nullptr);
+  const Handle basin = AddOnNode(n3, "Rs_1", "10", "3");
+  for (const auto& [key, value] :
+       TagList{{"IdAval", ""}, {"IdSurv", ""}, {"Qf", "0.1"}, {"Z0", "61"}, {"NbPt", "3"},
+               {"X1", "60"}, {"Y1", "100"}, {"X2", "61"}, {"Y2", "200"}, {"X3", "62"}, {"Y3", "300"}})
+    canvas.SetTag(key, value);
+  const Handle dqz = AddOnNode(n1, "Dqz_1", "9", "3");
+  for (const auto& [key, value] :
+       TagList{{"IdAval", "Cac_1"}, {"TypeAval", "4. Z = f(Q)"}, {"IdDer_a", "Caf_1"},
+               {"TypeDer_a", "3. Strickler"}, {"NbPtAv", "2"}, {"Xav1", "100"}, {"Yav1", "0"},
+               {"Xav2", "101"}, {"Yav2", "0.5"}})
+    canvas.SetTag(key, value);
+  canvas.SetCurrentObject(Section("Ovo"));
+  for (const auto& [key, value] : TagList{{"NbPt", "3"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1.2"},
+                                          {"Y2", "0.5"}, {"X3", "1.5"}, {"Y3", "1.0"}})
+    canvas.SetTag(key, value);
+  const struct {
+    const char* law;
+    std::function<void()> open;  // the user's gestures that open the law in the curve editor
+    int points;
+  } cases[] = {
+      {"the basin's law from the general editor", [&] {
+         LastEditTab() = 10;
+         auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+         ASSERT_TRUE(window->Start());
+         ui::SetFormTopmost(window, true);
+         window->resize(1200, 400);
+         window->show();
+         window->activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+         ASSERT_EQ(window->Editor().RowHandle(10, 1), basin);
+         grid::gestures::ClickCell(*window->GridOf(10), 6, 1);  // "Courbe de remplissage S=f(Z)"
+         window->close();
+         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+       }, 3},
+      {"the geometric overflow's Z = f(Q) law", [&] {
+         WhenShown([](QWidget* widget) {
+           auto* dialog = qobject_cast<PropertyDialog*>(widget);
+           ASSERT_NE(dialog, nullptr);
+           emit dialog->GridView().buttonClicked(4, 2);
+           dialog->CancelButton().click();
+         });
+         editing::EditSelectedElement(ctx, canvas, dqz);
+       }, 2},
+      {"a section's curve from the section library", [&] {
+         SectionLibraryDialog dialog(ctx, canvas, SectionCurveEditor(ctx, canvas, nullptr));
+         emit dialog.GridView().buttonClicked(2, 1);
+       }, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.law);
+    QTemporaryDir dir;
+    const QString network = dir.path() + QStringLiteral("/reseau");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("reseau")));
+    ctx.networkFile = network + QStringLiteral("/Reseau.mtf");
+    ctx.workingFolder = network;
+    ASSERT_TRUE(QFile(network).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    int points = 0;
+    {
+      const engines::testing_support::Unchangeable locked(network.toStdString());
+      if (!locked.set() && ::geteuid() == 0) {
+        QFile(network).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "the folder stays writable by root";
+      }
+      ui.clear();
+      WhenShown<curves::frmCrbx>([&points](curves::frmCrbx& editor) {
+        points = editor.Grid().MaxRows();
+        editor.reject();
+      });
+      c.open();
+    }
+    QFile(network).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(points, c.points);
+    EXPECT_TRUE(ui.boxes().empty()) << ui.boxes()[0].text.toStdString();
+    EXPECT_EQ(QDir(network).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(QFile::exists(ctx.OwnWorkFolder() + QStringLiteral("/tmp.crb")));
   }
 }
 

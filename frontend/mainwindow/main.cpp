@@ -4,8 +4,11 @@
 #include "core/system/EndSignals.h"
 #include "mainwindow/frmMain.h"
 #include "platform/ui/QtTranslation.h"
+#include "platform/workfolder/WorkFolder.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -23,6 +26,12 @@ int main(int argc, char** argv) {
   // A file written past the file-size limit fails with its error, reported by the writer,
   // instead of ending the program with the user's work.
   std::signal(SIGXFSZ, SIG_IGN);
+
+  // The work folders this user's programs left when killed outright or stopped by a crash go;
+  // those of running programs, which hold them, stay.
+  ombreval::platform::RemoveLeftWorkFolders(QFile::encodeName(QDir::tempPath()).toStdString(),
+                                            {ombreval::core::ProgramContext::kWorkFolderPrefix,
+                                             "trevanil"});
 
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
