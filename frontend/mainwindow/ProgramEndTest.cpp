@@ -198,4 +198,107 @@ TEST(ProgramEnd, ASignalWhileTheWindowWaitsEndsTheProgramItWaitsFor) {
   }
 }
 
+// Waits until the program's work folder stands beside the ones listed before its start; its name,
+// empty when the program ended first or none came.
+QString NewWorkFolder(pid_t pid, const QString& temporaryFolder, const QStringList& before) {
+  int status = 0;
+  for (int i = 0; i < 1500; ++i) {
+    for (const QString& name : QDir(temporaryFolder).entryList({QStringLiteral("ombreval-*")}, QDir::Dirs)) {
+      if (!before.contains(name)) return name;
+    }
+    if (::waitpid(pid, &status, WNOHANG) == pid) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return {};
+}
+
+// Ends a program the test started: asked by SIGTERM, killed if it does not end.
+void End(pid_t pid) {
+  int status = 0;
+  ::kill(pid, SIGTERM);
+  if (WaitForTheEnd(pid, status)) return;
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+}
+
+// A start removes the work folders of the user's programs killed outright ("ombreval-XXXXXX",
+// "trevanil-XXXXXX", with what they hold) and nothing else: not the folder of a program still
+// running (the window and the plotting program hold theirs), nor a file, a link, a folder of
+// another name or of another user.
+TEST(ProgramEnd, AStartRemovesTheWorkFoldersItsUsersKilledProgramsLeft) {
+  QTemporaryDir programFolder, temporary;
+  ASSERT_TRUE(MakeProgramFolder(programFolder.path(), QStringLiteral(OMBREVAL_EXE)));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TREVANIL_EXE), programFolder.filePath(QStringLiteral("trevanil"))));
+  const QString program = programFolder.filePath(QStringLiteral("ombreval"));
+  const QString tmp = temporary.path();
+  const auto entries = [&tmp] {
+    return QDir(tmp).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+  };
+
+  // A window killed outright leaves its folder; another one runs on.
+  const pid_t killed = Start(program, tmp);
+  ASSERT_GT(killed, 0);
+  const QString left = NewWorkFolder(killed, tmp, {});
+  ASSERT_FALSE(left.isEmpty());
+  ASSERT_TRUE(QFile(tmp + "/" + left + "/Prof.Mst").open(QIODevice::WriteOnly));
+  ::kill(killed, SIGKILL);
+  int status = 0;
+  ::waitpid(killed, &status, 0);
+  const pid_t running = Start(program, tmp);
+  ASSERT_GT(running, 0);
+  const QString kept = NewWorkFolder(running, tmp, {left});
+  ASSERT_FALSE(kept.isEmpty());
+  // The plotting program drawing a page, its own folder held.
+  const QString page = programFolder.filePath(QStringLiteral("page.mst"));
+  {
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PAGE  \"A4\"  \"H\"  \"Essai\"\r\nENDPAGE\r\n");
+  }
+  const pid_t plotter = Start(programFolder.filePath(QStringLiteral("trevanil")), tmp, {page});
+  ASSERT_GT(plotter, 0);
+  QString plotterFolder;
+  for (int i = 0; i < 1500 && plotterFolder.isEmpty(); ++i) {
+    const QStringList found = QDir(tmp).entryList({QStringLiteral("trevanil-*")}, QDir::Dirs);
+    if (!found.isEmpty()) plotterFolder = found[0];
+    else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(plotterFolder.isEmpty());
+
+  // Left by killed programs, one of them of an earlier build: each goes with what it holds.
+  const QStringList removed{left, QStringLiteral("ombreval-Ab3dE9"), QStringLiteral("trevanil-Q1w2E3")};
+  for (const QString& name : removed.mid(1)) {
+    ASSERT_TRUE(QDir(tmp).mkpath(name + QStringLiteral("/modele-du-dessin")));
+    ASSERT_TRUE(QFile(tmp + "/" + name + "/modele-du-dessin/Decennale.NOD").open(QIODevice::WriteOnly));
+  }
+  // Not folders of the programs' naming, or not this user's: each stays as it is.
+  ASSERT_TRUE(QDir(tmp).mkdir(QStringLiteral("ombreval-abc")));
+  ASSERT_TRUE(QDir(tmp).mkdir(QStringLiteral("ombreval-abcdefg")));
+  ASSERT_TRUE(QDir(tmp).mkdir(QStringLiteral("Ombreval-ABCDEF")));
+  ASSERT_TRUE(QDir(tmp).mkdir(QStringLiteral("ombreval-abc.de")));
+  ASSERT_TRUE(QFile(tmp + QStringLiteral("/ombreval-FICHIE")).open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QDir(tmp).mkpath(QStringLiteral("cible/dedans")));
+  ASSERT_TRUE(QFile::link(tmp + QStringLiteral("/cible"), tmp + QStringLiteral("/ombreval-LIEN01")));
+  if (::geteuid() == 0) {
+    ASSERT_TRUE(QDir(tmp).mkdir(QStringLiteral("ombreval-AUTRE1")));
+    ASSERT_EQ(::chown(QFile::encodeName(tmp + QStringLiteral("/ombreval-AUTRE1")).constData(), 65534, 65534), 0);
+  }
+  QStringList expected = entries();
+  for (const QString& name : removed) expected.removeAll(name);
+
+  const pid_t started = Start(program, tmp);
+  ASSERT_GT(started, 0);
+  const QString own = NewWorkFolder(started, tmp, entries());
+  EXPECT_FALSE(own.isEmpty());
+  QStringList after = entries();
+  after.removeAll(own);
+  EXPECT_EQ(after, expected);
+  EXPECT_TRUE(QFile::exists(tmp + QStringLiteral("/cible/dedans")));
+  EXPECT_TRUE(QFile::exists(tmp + QStringLiteral("/") + kept));
+  EXPECT_TRUE(QFile::exists(tmp + QStringLiteral("/") + plotterFolder));
+  for (const pid_t pid : {started, running, plotter}) End(pid);
+  EXPECT_FALSE(QFile::exists(tmp + QStringLiteral("/") + kept));
+  EXPECT_FALSE(QFile::exists(tmp + QStringLiteral("/") + plotterFolder));
+}
+
 }  // namespace
