@@ -347,6 +347,60 @@ TEST_F(ProfileOfAReadOnlyNetwork, NamesTheFileAndTheCauseWhereNoFolderCanBeWritt
   EXPECT_FALSE(QFile::exists(drawn));
 }
 
+// The curve views opened over a network in a folder the user may not write (and root neither, where
+// the file system keeps the immutable flag): "&Visu rapide de courbe Quorel" on a curve file of the
+// user's, then "&Visu" of the I(t) storm's editor, each drawn from the program's own work folder
+// without a box, the network's folder left as it was.
+TEST_F(ProfileOfAReadOnlyNetwork, TheCurveViewsToo) {
+  const QString curves = folder + QStringLiteral("/apports.hys");
+  {
+    QFile file(curves);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("'Q1'\r\n         0       1.5\r\n        60       2.5\r\n");
+  }
+  ASSERT_TRUE(QFile(networkFolder).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+  QStringList drawings;
+  {
+    const engines::testing_support::Unchangeable locked(networkFolder.toStdString());
+    if (!locked.set() && ::geteuid() == 0) GTEST_SKIP() << "the folder stays writable by root";
+    port.clear();
+    port.textAnswers.push_back(curves);
+    WhenShown<tools::frmSelection>([&drawings](tools::frmSelection& list) {
+      WhenShown([&drawings](QWidget* drawing) {
+        drawings << drawing->windowTitle();
+        drawing->close();
+      });
+      list.Command(QStringLiteral("mnSelection"))->trigger();
+      list.Command(QStringLiteral("mnDessiner"))->trigger();
+    });
+    window.Document().Dispatch("mnuUtil_Trevanil");
+    WhenShown<rain::StormListDialog>([&drawings](rain::StormListDialog& list) {
+      WhenShown<rain::PitDialog>([&drawings](rain::PitDialog& editor) {
+        rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
+        rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
+        QAbstractItemModel* points = editor.GridView().model();
+        const char* typed[2][2] = {{"0", "12"}, {"30", "48"}};
+        for (int r = 0; r < 2; ++r)
+          for (int c = 0; c < 2; ++c)
+            points->setData(points->index(r, c), QString::fromLatin1(typed[r][c]), Qt::EditRole);
+        WhenShown<curves::Trevanil32>([&drawings](curves::Trevanil32& drawing) {
+          drawings << drawing.windowTitle();
+          drawing.close();
+        });
+        rain::DialogMenuItem(editor.Menu(), "mnVisu")->trigger();
+        editor.close();
+      });
+      rain::DialogMenuItem(list.Menu(), "mnAdd")->trigger();
+      emit list.GridView().buttonClicked(3, list.Form().Grid().MaxRows());
+      list.close();
+    });
+    window.Document().Dispatch("mnuPlu_Proj_Synth");
+    EXPECT_EQ(QDir(networkFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+  }
+  EXPECT_EQ(drawings.size(), 2) << drawings.join(u'|').toStdString();
+  EXPECT_TRUE(port.boxes().empty()) << port.boxes()[0].text.toStdString();
+}
+
 // The reach list, the profile and the capacity map open from their menus over the sample.
 TEST_F(FrmMainTest, ResultViewsOpenFromTheirMenus) {
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
@@ -678,7 +732,8 @@ TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheResultViews) {
 }
 
 // The curve windows write their curves and page under fixed names beside the page copy ("xy.crb",
-// "xy.mst"): work files too, deleted by "&Quitter" but for a file of such a name the user had.
+// "xy.mst") in the program's own work folder: a file of such a name the user has in the run folder
+// is left as it was, and "&Quitter" deletes them.
 TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheCurveWindows) {
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
   const QString run = OpenInItsRunFolder(path);
@@ -709,16 +764,26 @@ TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheCurveWindows) {
   });
   window.Document().Dispatch("mnuPlu_Proj_Synth");
   ASSERT_TRUE(drawn);
-  for (const char* name : {"xy.crb", "xy.mst", "Trevanil.Mst"})
-    ASSERT_TRUE(QFile::exists(run + QLatin1String(name))) << name;
+  const QString own = ctx.OwnWorkFolder() + QLatin1Char('/');
+  for (const char* name : {"xy.crb", "xy.mst", "Trevanil.Mst"}) {
+    ASSERT_TRUE(QFile::exists(own + QLatin1String(name))) << name;
+    if (std::string(name) != "xy.mst") {
+      EXPECT_FALSE(QFile::exists(run + QLatin1String(name))) << name;
+    }
+  }
+  const auto users = [&run] {
+    QFile file(run + QStringLiteral("xy.mst"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  EXPECT_EQ(users(), QByteArray("le fichier de l'utilisateur\r\n"));
 
   port.clear();
   port.messageAnswers = {ui::MessageAnswer::No};
   window.Click("mnuFile_Quit");
   EXPECT_TRUE(ctx.quitAsked);
-  for (const char* name : {"xy.crb", "Trevanil.Mst"})
-    EXPECT_FALSE(QFile::exists(run + QLatin1String(name))) << name;
-  EXPECT_TRUE(QFile::exists(run + QStringLiteral("xy.mst")));
+  for (const char* name : {"xy.crb", "xy.mst", "Trevanil.Mst"})
+    EXPECT_FALSE(QFile::exists(own + QLatin1String(name))) << name;
+  EXPECT_EQ(users(), QByteArray("le fichier de l'utilisateur\r\n"));
 }
 
 TEST_F(FrmMainTest, TheCapacityMapLeavesTheSavedZoomOfTheNetworkAsItWas) {
