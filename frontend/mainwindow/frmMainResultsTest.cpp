@@ -258,6 +258,34 @@ TEST_F(FrmMainTest, ResultsOfAnotherWindowsDrawingAreSaidSoBeforeEveryView) {
   window.close();
 }
 
+// A new I(t) storm of the rain menu, two points typed, then "&Visu": the title of the drawing
+// window it opens, empty when none opens.
+QString DrawANewSyntheticStorm(frmMain& window) {
+  QString drawn;
+  WhenShown<rain::StormListDialog>([&drawn](rain::StormListDialog& list) {
+    WhenShown<rain::PitDialog>([&drawn](rain::PitDialog& editor) {
+      rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
+      rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
+      QAbstractItemModel* points = editor.GridView().model();
+      const char* typed[2][2] = {{"0", "12"}, {"30", "48"}};
+      for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+          points->setData(points->index(r, c), QString::fromLatin1(typed[r][c]), Qt::EditRole);
+      WhenShown<curves::Trevanil32>([&drawn](curves::Trevanil32& drawing) {
+        drawn = drawing.windowTitle();
+        drawing.close();
+      });
+      rain::DialogMenuItem(editor.Menu(), "mnVisu")->trigger();
+      editor.close();
+    });
+    rain::DialogMenuItem(list.Menu(), "mnAdd")->trigger();
+    emit list.GridView().buttonClicked(3, list.Form().Grid().MaxRows());
+    list.close();
+  });
+  window.Document().Dispatch("mnuPlu_Proj_Synth");
+  return drawn;
+}
+
 // The sample opened from a folder the user can only read (and root too, where the file system
 // keeps the immutable flag), and its first reach drawn as a user does it: "Profil en long...",
 // the reach's check box ticked with a click and Space, "&Visu profil". A stand-in for the plotting
@@ -367,37 +395,18 @@ TEST_F(ProfileOfAReadOnlyNetwork, TheCurveViewsToo) {
     port.textAnswers.push_back(curves);
     WhenShown<tools::frmSelection>([&drawings](tools::frmSelection& list) {
       WhenShown([&drawings](QWidget* drawing) {
-        drawings << drawing->windowTitle();
+        drawings << QString::fromLatin1(drawing->metaObject()->className());
         drawing->close();
       });
       list.Command(QStringLiteral("mnSelection"))->trigger();
       list.Command(QStringLiteral("mnDessiner"))->trigger();
     });
     window.Document().Dispatch("mnuUtil_Trevanil");
-    WhenShown<rain::StormListDialog>([&drawings](rain::StormListDialog& list) {
-      WhenShown<rain::PitDialog>([&drawings](rain::PitDialog& editor) {
-        rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
-        rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
-        QAbstractItemModel* points = editor.GridView().model();
-        const char* typed[2][2] = {{"0", "12"}, {"30", "48"}};
-        for (int r = 0; r < 2; ++r)
-          for (int c = 0; c < 2; ++c)
-            points->setData(points->index(r, c), QString::fromLatin1(typed[r][c]), Qt::EditRole);
-        WhenShown<curves::Trevanil32>([&drawings](curves::Trevanil32& drawing) {
-          drawings << drawing.windowTitle();
-          drawing.close();
-        });
-        rain::DialogMenuItem(editor.Menu(), "mnVisu")->trigger();
-        editor.close();
-      });
-      rain::DialogMenuItem(list.Menu(), "mnAdd")->trigger();
-      emit list.GridView().buttonClicked(3, list.Form().Grid().MaxRows());
-      list.close();
-    });
-    window.Document().Dispatch("mnuPlu_Proj_Synth");
+    drawings << DrawANewSyntheticStorm(window);
     EXPECT_EQ(QDir(networkFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
   }
-  EXPECT_EQ(drawings.size(), 2) << drawings.join(u'|').toStdString();
+  EXPECT_EQ(drawings.size(), 2);
+  EXPECT_FALSE(drawings.contains(QString())) << drawings.join(u'|').toStdString();
   EXPECT_TRUE(port.boxes().empty()) << port.boxes()[0].text.toStdString();
 }
 
@@ -740,30 +749,7 @@ TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheCurveWindows) {
   ASSERT_FALSE(run.isEmpty());
   core::ProgramContext& ctx = window.Context();
   ASSERT_TRUE(WriteUsersFile(run + QStringLiteral("xy.mst")));
-  bool drawn = false;
-  // A new I(t) storm of the rain menu, two points typed, then "&Visu" and its drawing window.
-  WhenShown<rain::StormListDialog>([&](rain::StormListDialog& list) {
-    WhenShown<rain::PitDialog>([&](rain::PitDialog& editor) {
-      rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
-      rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
-      QAbstractItemModel* points = editor.GridView().model();
-      const char* typed[2][2] = {{"0", "12"}, {"30", "48"}};
-      for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c)
-          points->setData(points->index(r, c), QString::fromLatin1(typed[r][c]), Qt::EditRole);
-      WhenShown<curves::Trevanil32>([&](curves::Trevanil32& drawing) {
-        drawn = true;
-        drawing.close();
-      });
-      rain::DialogMenuItem(editor.Menu(), "mnVisu")->trigger();
-      editor.close();
-    });
-    rain::DialogMenuItem(list.Menu(), "mnAdd")->trigger();
-    emit list.GridView().buttonClicked(3, list.Form().Grid().MaxRows());
-    list.close();
-  });
-  window.Document().Dispatch("mnuPlu_Proj_Synth");
-  ASSERT_TRUE(drawn);
+  ASSERT_FALSE(DrawANewSyntheticStorm(window).isEmpty());
   const QString own = ctx.OwnWorkFolder() + QLatin1Char('/');
   for (const char* name : {"xy.crb", "xy.mst", "Trevanil.Mst"}) {
     ASSERT_TRUE(QFile::exists(own + QLatin1String(name))) << name;
