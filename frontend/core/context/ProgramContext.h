@@ -56,10 +56,10 @@
 #include "network/kinds.h"
 #include "platform/workfolder/WorkFolder.h"
 
-#include <QString>
-#include <QStringList>
 #include <QDir>
 #include <QFile>
+#include <QString>
+#include <QStringList>
 
 #include <array>
 #include <map>

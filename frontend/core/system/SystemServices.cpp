@@ -1,9 +1,9 @@
 #include "core/system/SystemServices.h"
 
 #include "core/files/ErrorReport.h"
-#include "core/system/EndSignals.h"
 #include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
+#include "core/system/EndSignals.h"
 #include "platform/process/ProcessRunner.h"
 #include "platform/ui/UserInterface.h"
 #include "run_folder_lock.h"

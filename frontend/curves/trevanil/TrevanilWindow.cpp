@@ -65,7 +65,8 @@ QString TrevanilCaption(const QString& pageFile) {
 
 Trevanil32::Trevanil32(core::ProgramContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(&ctx), pageFile_(ctx.handOver.pageFile),
-      // The page's own folder: the program's work folder where the windows put their pages.
+      // The page's folder, where its curves are read and its page files written: the program's
+      // own work folder, where the windows put the pages they draw.
       workingFolder_(core::GetDirPart(ctx.handOver.pageFile).isEmpty()
                          ? ctx.workingFolder
                          : core::GetDirPart(ctx.handOver.pageFile)) {
@@ -84,8 +85,8 @@ Trevanil32::Trevanil32(const QString& pageFile, const QString& workingFolder,
   privateCopy_ = std::make_unique<platform::WorkFolder>(
       QFile::encodeName(QDir::tempPath()).toStdString(), "trevanil");
   if (!privateCopy_->Path().empty()) {
-    const QString copy =
-        QFile::decodeName(QByteArray::fromStdString(privateCopy_->Path())) + QStringLiteral("/initial.mst");
+    const QString copy = QFile::decodeName(QByteArray::fromStdString(privateCopy_->Path())) +
+                         QStringLiteral("/initial.mst");
     if (QFile::copy(pageFile, copy)) ctx_->handOver.lastPageFile = copy;
   }
   Build();

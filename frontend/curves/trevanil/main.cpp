@@ -1,8 +1,9 @@
 // trevanil <page>: shows the first page of a page description in a window and ends when the
 // window closes (status 0), or when a signal asks it to end (SIGTERM, SIGHUP, SIGINT: status 128 +
-// the signal), its work files and its own work folder removed either way. A page that does not exist: "fichier non trouvé : " and the path,
-// status 1. The page and record files are written in the current folder. The page's glyphs come
-// from the symbols folder of the front end's settings file "ombreval.ini" beside the program.
+// the signal), its work files and its own work folder removed either way. A page that does not
+// exist: "fichier non trouvé : " and the path, status 1. The page and record files are written
+// in the current folder. The page's glyphs come from the symbols folder of the front end's
+// settings file "ombreval.ini" beside the program.
 #include "core/files/PathUtilities.h"
 #include "core/settings/GeneralProcedures.h"
 #include "core/system/EndSignals.h"
