@@ -60,6 +60,9 @@ class ConsoleUserInterface final : public ombreval::ui::UserInterface {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ombreval::ui::InstallQtFrench(app);
+  // Taken before the window makes its work folder: a signal that comes while the page is drawn
+  // ends the program once the window is up, its folder removed.
+  ombreval::core::QuitOnEndSignals();
   const QStringList args = QApplication::arguments();
   const QString page = args.size() > 1 ? args[1] : QString();
   const QString platform = QGuiApplication::platformName();
@@ -82,7 +85,6 @@ int main(int argc, char** argv) {
   window.Context().symbolsFolder = ombreval::core::SymbolsFolderSetting(
       programFolder + QStringLiteral("/ombreval.ini"), programFolder);
   if (auto* qt = dynamic_cast<ombreval::ui::QtUserInterface*>(ui.get())) qt->setParentWindow(&window);
-  ombreval::core::QuitOnEndSignals();
   window.exec();
   const int signal = ombreval::core::EndSignalReceived();
   return signal == 0 ? 0 : 128 + signal;
