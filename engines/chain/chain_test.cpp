@@ -2715,6 +2715,75 @@ TEST(ChainRunsAtOnce, ARefusedRunWhoseHolderEndsAtEachStepTakesNothingBack) {
   }
 }
 
+// A run folder renamed while a run holds it, and a fresh copy of the scenario
+// put at its path (a user moving the folder aside and copying the scenario
+// anew), at each instant of the run's putting in place (before each renaming
+// and each removal): the run goes on in the folder it took, under its new
+// name, to its end (its results whole, its verdict 0, nothing of its own
+// left), and the fresh folder at the old path is left as it was put there.
+TEST(ChainRunsAtOnce, AFolderRenamedWhileARunHoldsItIsFollowedToItsEnd) {
+  const RunsAtOnce runs;
+  const fs::path move = runs.top.path() / "deplacer.sh";
+  std::ofstream(move, std::ios::binary) << (
+             "#!/bin/sh\n"
+             "d=$(pwd -P)\n"
+             "mv \"$d\" \"$d.deplace\" && cp -a \"$d.neuf\" \"$d\" && touch \"$d.atteint\"\n");
+  
+  fs::permissions(move, fs::perms(0755));
+  const auto fresh = folder_files(runs.prepared.path(), "");
+  int round = 0;
+  for (const std::string engine : {"quav", "ruxenta"}) {
+    const bool quav = engine == "quav";
+    every_instant([&](const Instant& at) {
+      SCOPED_TRACE(engine + " at " + instant_text(at));
+      const std::string name = "renamed" + std::to_string(++round);
+      const SubFolder dir = runs.copy(name);
+      const SubFolder copy = runs.copy(name + ".neuf");
+      const fs::path moved = runs.top.path() / (name + ".deplace");
+      const auto r = run_program(quav ? QUAV_INTERRUPTED_EXE : RUXENTA_INTERRUPTED_EXE,
+                                 {std::to_string(at.renaming), std::to_string(at.removal), move.string()},
+                                 dir.path().string());
+      EXPECT_EQ(r.exit_status, 0) << r.errors;
+      if (!fs::exists(runs.top.path() / (name + ".atteint"))) {
+        EXPECT_FALSE(fs::exists(moved));
+        return false;
+      }
+      EXPECT_TRUE(folder_files(dir.path(), "") == fresh)
+          << "the fresh folder at the old path changed:"
+          << names_against(folder_files(dir.path(), ""), fresh);
+      runs.expect_one_order(moved, quav, !quav, false);
+      fs::remove_all(moved);
+      return true;
+    });
+  }
+}
+
+// A descriptor handed down that holds no lock, or that is another folder's
+// (locked), is never run under: the engine takes its own folder's lock, and a
+// run started in that folder while it holds it is refused. The test's engine
+// starts quav in the folder at its first renaming.
+TEST(ChainRunsAtOnce, AHandedDescriptorWithoutTheFoldersLockIsNotRunUnder) {
+  const RunsAtOnce runs;
+  const SubFolder elsewhere = runs.copy("elsewhere");
+  for (const bool another_folder : {false, true}) {
+    SCOPED_TRACE(another_folder ? "another folder's lock" : "holding none");
+    const SubFolder dir = runs.copy(another_folder ? "handed-other" : "handed-none");
+    const int fd = ::open((another_folder ? elsewhere : dir).path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    if (another_folder) {
+      ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ::setenv("OMBREVAL_VERROU", std::to_string(fd).c_str(), 1);
+    const auto r = run_program(QUAV_INTERRUPTED_EXE, {"1", "0", QUAV_EXE}, dir.path().string());
+    ::unsetenv("OMBREVAL_VERROU");
+    ::close(fd);
+    EXPECT_EQ(r.exit_status, 0) << r.errors;
+    ASSERT_NE(r.errors.find(started_mark), std::string::npos) << r.errors;
+    expect_refused(dir.path(), "quav", r);
+    runs.expect_one_order(dir.path(), true, false, false);
+  }
+}
+
 // -- a run that cannot write what it must -------------------------------------
 
 // In a folder of mode 1777 (sticky bit), where user A ran the chain, user B's

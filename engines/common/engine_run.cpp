@@ -119,9 +119,36 @@ EngineRun::EngineRun(EngineProfile profile, std::filesystem::path folder, Consol
   // its run files then written without memory (memory_short_in_run_files).
   take_memory_reserve();
   for (auto& line : msg_buffer_) line.assign(msg_width, ' ');
+  hold_folder();
 }
 
-EngineRun::~EngineRun() = default;
+EngineRun::~EngineRun() {
+  if (folder_fd_ >= 0) ::close(folder_fd_);
+}
+
+void EngineRun::hold_folder() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  shown_folder_ = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
+  // The folder is opened once, here, and every file of the run is reached
+  // through that opening, the one the run locks: a folder renamed (or
+  // removed, and another put at its path) while the run holds it is
+  // followed to the run's end, and what stands at its former path is never
+  // touched. The system names the opening "/proc/self/fd/<n>"; the files are
+  // reached under it. Without that name (no /proc), by the folder's path.
+  folder_fd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd_ < 0) return;
+  const fs::path held = "/proc/self/fd/" + std::to_string(folder_fd_) + "/.";
+  struct stat opened {};
+  struct stat named {};
+  if (::fstat(folder_fd_, &opened) == 0 && ::stat(held.c_str(), &named) == 0 &&
+      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+    folder_ = held;
+}
+
+std::string EngineRun::shown_folder() const {
+  return utf8_to_windows1252(shown_folder_.string()).value_or(shown_folder_.string());
+}
 
 int EngineRun::opndev() {
   // A file opened or closed ends a step of the run: its messages reach the
@@ -221,10 +248,7 @@ void EngineRun::folder_unsearched(const std::filesystem::path& there) {
   std::error_code searched;
   fs::directory_iterator listing(dir, searched);
   if (!searched) return;
-  const fs::path folder = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
-  for (const auto& line :
-       messages::folder_unreadable(utf8_to_windows1252(folder.string()).value_or(folder.string()),
-                                   system_cause_plain(searched.value())))
+  for (const auto& line : messages::folder_unreadable(shown_folder(), system_cause_plain(searched.value())))
     log(line);
   stop_on_error();
 }
@@ -517,9 +541,7 @@ int EngineRun::write_error_file(const std::vector<std::string>& lines) {
 
 void EngineRun::refuse_busy_folder() {
   namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path folder = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
-  const std::string shown = utf8_to_windows1252(folder.string()).value_or(folder.string());
+  const std::string shown = shown_folder();
   const bool refused = folder_lock_.outcome() == RunFolderLock::Outcome::refused;
   LockHolder other = folder_lock_.holder();
   refusal_step(RefusalStep::refused);
@@ -657,7 +679,7 @@ void EngineRun::run_files_open() {
   const std::string err = profile_.program + ".err";
   // The folder the run's alone before anything of it is written.
   if (!folder_lock_.holds()) {
-    const auto taken = folder_lock_.take(folder_, true);
+    const auto taken = folder_lock_.take(folder_, true, folder_fd_);
     if (taken == RunFolderLock::Outcome::busy || taken == RunFolderLock::Outcome::refused)
       refuse_busy_folder();
     // What the run must write at its start, looked at before anything changes: a run that
@@ -665,12 +687,8 @@ void EngineRun::run_files_open() {
     // as it is (an earlier run's verdict included, which is no verdict of this run's: the front
     // end tells it by its file, which this run did not write).
     if (const auto blocked = run_files_blocked()) {
-      std::error_code ec;
-      namespace fs = std::filesystem;
-      const fs::path folder = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
       refuse_saying(messages::run_file_blocked(
-          profile_.program, static_cast<long>(::getpid()),
-          utf8_to_windows1252(folder.string()).value_or(folder.string()), blocked->file,
+          profile_.program, static_cast<long>(::getpid()), shown_folder(), blocked->file,
           blocked->owner, blocked->cause, blocked->journal));
     }
     if (folder_lock_.holds()) remove_earlier_refusals();
@@ -702,9 +720,12 @@ void EngineRun::run_files_open() {
   error_count = 0;
   // The log is emptied at every start and stays open on its unit to the end.
   log_unit_ = open_text_write(profile_.program + ".log");
-  if (folder_lock_.outcome() == RunFolderLock::Outcome::no_lock)
+  if (folder_lock_.outcome() == RunFolderLock::Outcome::no_lock) {
     for (const auto& line : messages::run_folder_unlocked(system_cause_plain(folder_lock_.error())))
       log(line);
+  } else if (const std::string network = network_file_system(folder_); !network.empty()) {
+    for (const auto& line : messages::run_folder_lock_local(network)) log(line);
+  }
   // Before anything of the folder goes.
   undo_interrupted_placing(said_to_succeed);
   if (profile_.runs_on_partners_results) refuse_on_partners_placing();
@@ -954,6 +975,27 @@ EngineRun::Keeping EngineRun::folder_keeping(const std::filesystem::path& folder
   }
 }
 
+std::string EngineRun::network_file_system(const std::filesystem::path& folder) const {
+  struct statfs about {};
+  if (::statfs(folder.c_str(), &about) != 0) return {};
+  switch (static_cast<unsigned long>(about.f_type)) {
+  case 0x6969ul:  // NFS
+    return "nfs";
+  case 0x517bul:      // SMB
+  case 0xff534d42ul:  // CIFS
+  case 0xfe534d42ul:  // SMB2
+    return "smb";
+  case 0x00c36400ul:  // Ceph
+    return "ceph";
+  case 0x5346414ful:  // AFS
+    return "afs";
+  case 0x01021997ul:  // 9P
+    return "9p";
+  default:
+    return {};
+  }
+}
+
 int EngineRun::to_disk(DiskStep step, int fd, const std::filesystem::path&) {
   int done = 0;
   switch (step) {
@@ -987,7 +1029,8 @@ int EngineRun::sync_to_disk(const std::filesystem::path& path, DiskStep step) {
   const int fd =
       ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
   if (fd < 0) return errno;
-  const int error = to_disk(step, fd, path);
+  // The folder named as given, as a step is recorded.
+  const int error = to_disk(step, fd, path == folder_ ? shown_folder_ : path);
   ::close(fd);
   return error;
 }

@@ -98,6 +98,8 @@ public:
   EngineRun& operator=(const EngineRun&) = delete;
 
   const EngineProfile& profile() const { return profile_; }
+  // Where the run reaches its files: the folder it was given, as opened when
+  // the run was made (a name of that opening, not its path).
   const std::filesystem::path& folder() const { return folder_; }
   Console& console() { return console_; }
 
@@ -266,6 +268,10 @@ protected:
     memory,       // nothing survives a power cut (tmpfs)
   };
   virtual Keeping folder_keeping(const std::filesystem::path& folder) const;
+  // The network file system that holds the run folder ("nfs", "smb"...), on
+  // which the folder's lock reaches no other machine; empty for a file system
+  // of this machine.
+  virtual std::string network_file_system(const std::filesystem::path& folder) const;
   // Every step that hands the run's files to the disk, on `fd` open on
   // `path`: the errno of its failure, 0 when done. A test program records
   // them here.
@@ -288,7 +294,13 @@ protected:
 
 private:
   EngineProfile profile_;
+  // Where the run reaches its files: the folder's opening (see hold_folder).
   std::filesystem::path folder_;
+  // The folder as given, absolute: the one messages name.
+  std::filesystem::path shown_folder_;
+  int folder_fd_ = -1;
+  void hold_folder();
+  std::string shown_folder() const;
   Console console_;
   std::array<bool, unit_count + 1> in_use_{};
   std::array<std::unique_ptr<UnitFile>, unit_count + 1> files_;

@@ -56,7 +56,7 @@ bool holds_lock(int fd, const std::filesystem::path& folder) {
 }  // namespace
 
 RunFolderLock::RunFolderLock(RunFolderLock&& other) noexcept
-    : fd_(other.fd_), outcome_(other.outcome_), folder_(std::move(other.folder_)),
+    : fd_(other.fd_), borrowed_(other.borrowed_), outcome_(other.outcome_), folder_(std::move(other.folder_)),
       holder_(std::move(other.holder_)), error_(other.error_) {
   other.fd_ = -1;
   other.outcome_ = Outcome::no_lock;
@@ -66,6 +66,7 @@ RunFolderLock& RunFolderLock::operator=(RunFolderLock&& other) noexcept {
   if (this != &other) {
     release();
     fd_ = other.fd_;
+    borrowed_ = other.borrowed_;
     outcome_ = other.outcome_;
     folder_ = std::move(other.folder_);
     holder_ = std::move(other.holder_);
@@ -76,7 +77,8 @@ RunFolderLock& RunFolderLock::operator=(RunFolderLock&& other) noexcept {
   return *this;
 }
 
-RunFolderLock::Outcome RunFolderLock::take(const std::filesystem::path& folder, bool accept_handed) {
+RunFolderLock::Outcome RunFolderLock::take(const std::filesystem::path& folder, bool accept_handed,
+                                           int opened) {
   release();
   holder_ = {};
   error_ = 0;
@@ -100,8 +102,9 @@ RunFolderLock::Outcome RunFolderLock::take(const std::filesystem::path& folder, 
   }
   // A read-only opening: every user who may list the folder may lock it. One the run may not
   // list is refused (the run could not look for its files there either).
-  int fd = -1;
-  while ((fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 && errno == EINTR) {
+  int fd = opened;
+  while (fd < 0 && (fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 &&
+         errno == EINTR) {
   }
   if (fd < 0) {
     error_ = errno;
@@ -114,12 +117,13 @@ RunFolderLock::Outcome RunFolderLock::take(const std::filesystem::path& folder, 
   for (int attempt = 0;; ++attempt) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       fd_ = fd;
+      borrowed_ = fd == opened;
       return outcome_ = Outcome::taken;
     }
     const int error = errno;
     if (error == EINTR) continue;
     if (error != EWOULDBLOCK) {
-      ::close(fd);
+      if (fd != opened) ::close(fd);
       // A file system that keeps no locks on folders: the run goes on as it would without them.
       if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS ||
           error == EBADF) {
@@ -133,15 +137,20 @@ RunFolderLock::Outcome RunFolderLock::take(const std::filesystem::path& folder, 
     if ((holder_.pid != 0 && !holder_.program.empty()) || attempt + 1 >= 16) break;
     ::sched_yield();
   }
-  ::close(fd);
+  if (fd != opened) ::close(fd);
   return outcome_ = Outcome::busy;
 }
 
 void RunFolderLock::release() {
   if (fd_ < 0) return;
-  // Closed, never unlocked: a lock handed down stays its starter's.
-  ::close(fd_);
+  // Closed, never unlocked: a lock handed down stays its starter's. The
+  // caller's opening stays open, its lock let go.
+  if (borrowed_)
+    ::flock(fd_, LOCK_UN);
+  else
+    ::close(fd_);
   fd_ = -1;
+  borrowed_ = false;
   outcome_ = Outcome::no_lock;
 }
 

@@ -56,7 +56,9 @@ class RunFolderLock {
 
   // Takes the lock of `folder` without waiting. `accept_handed`: an engine's run, which takes
   // the lock its starter handed down when it is this folder's.
-  Outcome take(const std::filesystem::path& folder, bool accept_handed);
+  // `opened`: the folder already open on that descriptor, which is locked
+  // itself (and stays open, unlocked, when the lock is let go).
+  Outcome take(const std::filesystem::path& folder, bool accept_handed, int opened = -1);
   Outcome outcome() const { return outcome_; }
   bool holds() const { return outcome_ == Outcome::taken || outcome_ == Outcome::handed; }
   const LockHolder& holder() const { return holder_; }
@@ -72,6 +74,7 @@ class RunFolderLock {
 
  private:
   int fd_ = -1;
+  bool borrowed_ = false;  // fd_ is the caller's opening
   Outcome outcome_ = Outcome::no_lock;
   std::filesystem::path folder_;
   LockHolder holder_;

@@ -285,6 +285,16 @@ inline std::vector<std::string> run_folder_unlocked(std::string_view cause) {
           "    un autre calcul lance dans ce dossier pendant celui-ci n en serait pas empeche"};
 }
 
+// A run whose folder lies on a network file system (NFS, SMB): the system
+// keeps the folder's lock on this machine alone, and a run started on another
+// machine in the same folder is not refused.
+inline std::vector<std::string> run_folder_lock_local(std::string_view file_system) {
+  return {" ** attention: dossier du calcul sur un systeme de fichiers en reseau (" +
+              std::string(file_system) + ") : son verrou ne vaut que sur cette machine",
+          "    un calcul lance dans ce dossier depuis une autre machine pendant celui-ci n en "
+          "serait pas empeche"};
+}
+
 // Why a result could not take its name: the working file it was written in
 // was removed before its putting in place (by another program).
 inline std::string working_file_gone(std::string_view working) {
