@@ -55,6 +55,9 @@ struct EngineProfile {
   // verdict no 0), as the partner's next run would undo it under this
   // run's results.
   bool runs_on_partners_results = false;
+  // Its files in a run folder, as the look before a run and the front end
+  // list them.
+  const EngineFiles* files = nullptr;
 
   static EngineProfile routing();
   static EngineProfile runoff();
@@ -287,7 +290,7 @@ protected:
   // for a while (another run ending and one more run whole meanwhile).
   enum class RefusalStep {
     refused,  // the folder found held, nothing looked at yet
-    looked,   // the error file looked at, the holder not yet looked at again
+    looked,   // the holder, the partner, about to be looked at again
     writing,  // its lines made, the refusal not yet written
   };
   virtual void refusal_step(RefusalStep) {}
@@ -353,7 +356,8 @@ private:
     std::string file;
     std::string owner;
     std::string cause;
-    bool journal = false;
+    bool journal = false;  // the file is a killed run's journal, or one it names
+    bool read = false;     // the run must read it, and may not
   };
   std::optional<Blocked> run_files_blocked() const;
   // Once the folder is the run's: the refusals of runs refused before it
@@ -383,6 +387,16 @@ private:
   // verdict in place (its blocks are there). The errno of the failure, 0
   // when written.
   int write_error_file(const std::vector<std::string>& lines);
+  // Writes the error file `name` (this engine's, or the partner's) whole, as
+  // run_file_access says of it: a new file renamed over it, or the file
+  // written where it stands. The errno of the failure, 0 when written.
+  int write_verdict_file(const std::string& name, std::string_view bytes);
+  // Once the results of an engine whose results the partner reads have
+  // their names, the partner's error file that said 0 set aside with the
+  // files they replace: a file in its place says 1 and why (the partner's
+  // results are of other inputs from then on). The errno of the failure, 0
+  // when written.
+  int partners_zero_taken_back();
   // Where a run file (error file, refusal, log) is written before it is
   // renamed: "." + name + ".~" + program + "." + process id + ".partiel",
   // the process's own, as two refused runs may write at once.
@@ -405,6 +419,10 @@ private:
   // set aside under its name by a run killed while putting its results in
   // place).
   std::filesystem::path result_working_path(const std::string& name);
+  // The name to say when the working file `working` of the result `name`
+  // cannot be written: the working name where something else than a file
+  // stands under it, else the result's.
+  std::string in_the_way(const std::string& name, const std::filesystem::path& working) const;
   // Where the result of that name is written until the run's normal end.
   std::filesystem::path working_path(const std::filesystem::path& file) const;
   // Where a file a run's results replace is set aside until they all have

@@ -15,6 +15,7 @@ std::vector<RunFolderFile> engine_run_files(const EngineFiles& engine, std::stri
       {log_file_name(program), FileUse::rewritten},
       {refusal_file_name(program), FileUse::cleared},
   };
+  if (engine.feeds_partner) files.push_back({error_file_name(engine.partner), FileUse::removed});
   if (identifier.empty()) return files;
   for (const std::string_view extension : engine.results) {
     const std::string result = std::string(identifier) + std::string(extension);
@@ -51,7 +52,9 @@ FileAccess run_file_access(int folder, std::string_view name, FileUse use) {
   if (::statx(folder, leaf.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE | STATX_UID |
                                                              STATX_NLINK, &st) != 0) {
     // Nothing there: a file to make needs a folder that takes one.
-    if (use == FileUse::read || use == FileUse::cleared || closed == 0) return access;
+    if (use == FileUse::read || use == FileUse::read_and_removed || use == FileUse::cleared ||
+        closed == 0)
+      return access;
     return blocked(FileAccess::Cause::folder_closed, closed);
   }
   access.found = true;

@@ -19,6 +19,10 @@ struct EngineFiles {
   std::string_view program;                   // lower case; names its run files: "quav"
   std::span<const std::string_view> results;  // "<identifier>" + each: its results
   std::string_view partner;                   // the other engine of the chain
+  // Its results are the partner's inputs: putting them in place takes back
+  // the 0 of the partner's error file (the partner's results are of other
+  // inputs from then on).
+  bool feeds_partner = false;
 };
 
 inline constexpr std::string_view routing_result_extensions[] = {".out", ".sor", ".deb",
@@ -26,7 +30,7 @@ inline constexpr std::string_view routing_result_extensions[] = {".out", ".sor",
 inline constexpr std::string_view runoff_result_extensions[] = {".cmd", ".ops", ".sc1", ".hye",
                                                                 ".bv",  ".hys", ".ini"};
 inline constexpr EngineFiles routing_files{"quav", routing_result_extensions, "ruxenta"};
-inline constexpr EngineFiles runoff_files{"ruxenta", runoff_result_extensions, "quav"};
+inline constexpr EngineFiles runoff_files{"ruxenta", runoff_result_extensions, "quav", true};
 
 // The run files of `program`: its verdict, its message log, the refusal of a run refused at its
 // start, the journal of its results' putting in place.
@@ -65,8 +69,10 @@ struct RunFolderFile {
 };
 
 // Every file a run of `engine` under the scenario `identifier` may read, replace or remove in its
-// run folder, by the name the run gives it, in the order a look takes them: its run files, then
-// (with an identifier) its results, their working names and the names they are set aside under.
+// run folder, by the name the run gives it, in the order a look takes them: its run files (and
+// the partner's error file, set aside and replaced by one saying 1 when it says 0, for an engine
+// whose results the partner reads), then (with an identifier) its results,
+// their working names and the names they are set aside under.
 // Names are in the engines' letter case; a file of the same name in another case is replaced as
 // well.
 std::vector<RunFolderFile> engine_run_files(const EngineFiles& engine, std::string_view identifier);

@@ -27,8 +27,8 @@ TEST(EngineRunFiles, EachEngineListsItsRunFilesThenEachResultWithItsHiddenNames)
             (std::vector<std::string>{".~quav.mise_en_place.partiel", "quav.err", "quav.log",
                                       "quav.refus"}));
   const auto runoff = engine_run_files(runoff_files, "DEMO");
-  ASSERT_EQ(runoff.size(), 4u + 3u * 7u);
-  for (const char* name : {"DEMO.cmd", ".DEMO.ops.~ruxenta.partiel",
+  ASSERT_EQ(runoff.size(), 5u + 3u * 7u);
+  for (const char* name : {"quav.err", "DEMO.cmd", ".DEMO.ops.~ruxenta.partiel",
                            ".DEMO.hys.~ruxenta.ancien.partiel", "DEMO.sc1", "DEMO.hye", "DEMO.bv",
                            "DEMO.ini"})
     EXPECT_NE(std::find(names(runoff).begin(), names(runoff).end(), name), names(runoff).end())

@@ -199,55 +199,16 @@ LockHolder lock_holder(dev_t device, ino_t inode_number) {
   return holder;
 }
 
-std::optional<ZeroVerdict> zero_verdict(const std::filesystem::path& error_file) {
+bool zero_verdict(const std::filesystem::path& error_file) {
   const int fd = ::open(error_file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return false;
   struct stat st {};
   char first[32] = {};
   const ssize_t n =
       ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, first, sizeof first - 1) : -1;
   ::close(fd);
   int count = 1;
-  if (n <= 0 || std::sscanf(first, "%d", &count) != 1 || count >= 1) return std::nullopt;
-  return ZeroVerdict{static_cast<std::uintmax_t>(st.st_size),
-                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-namespace {
-// The words of the refusal's verdict line before the error file's size and time.
-std::string refused_verdict_head(std::string_view error_file_name) {
-  return "    " + std::string(error_file_name) +
-         " garde le 0 d un calcul precedent : le verdict du dossier est 1 tant que ce fichier "
-         "reste tel quel (";
-}
-}  // namespace
-
-std::string refused_verdict_line(std::string_view error_file_name, const ZeroVerdict& zero) {
-  char time[48];
-  std::snprintf(time, sizeof time, "%lld.%09lld",
-                static_cast<long long>(zero.modified / 1000000000),
-                static_cast<long long>(zero.modified % 1000000000));
-  return refused_verdict_head(error_file_name) + std::to_string(zero.size) + " octets, date " +
-         time + ")";
-}
-
-bool zero_taken_back_by_refusal(const std::filesystem::path& folder, std::string_view program) {
-  const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
-  const std::string error_file_name = std::string(program) + ".err";
-  const auto zero = zero_verdict(dir / error_file_name);
-  if (!zero) return false;
-  const int fd = ::open((dir / (std::string(program) + ".refus")).c_str(),
-                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  std::string text;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 4096) {
-    text.resize(4096);
-    const ssize_t n = ::read(fd, text.data(), text.size());
-    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  }
-  ::close(fd);
-  return text.find(refused_verdict_line(error_file_name, *zero) + "\r\n") != std::string::npos;
+  return n > 0 && std::sscanf(first, "%d", &count) == 1 && count < 1;
 }
 
 }  // namespace ombreval::engines
