@@ -3019,7 +3019,11 @@ TEST(ChainRunFiles, AnotherUsersFilesAreLookedAtAsTheRunWillReadAndReplaceThem) 
     std::string blocking = c.blocking;
     if (blocking.ends_with(".")) {
       const auto at = r.errors.find(") refuse : le fichier " + blocking);
-      ASSERT_NE(at, std::string::npos) << r.errors;
+      if (at == std::string::npos) {
+        ADD_FAILURE() << "no result named: " << r.errors;
+        fs::permissions(dir.path(), fs::perms(0755));
+        continue;
+      }
       blocking = r.errors.substr(at + 22, r.errors.find(',', at) - at - 22);
       EXPECT_NE(blocking.find(".~"), 0u);
     }
