@@ -2754,6 +2754,8 @@ TEST(ChainRunsAtOnce, ARefusedRunWhoseHolderEndsAtEachStepTakesNothingBack) {
 // and each removal): the run goes on in the folder it took, under its new
 // name, to its end (its results whole, its verdict 0, nothing of its own
 // left), and the fresh folder at the old path is left as it was put there.
+// The runs are the test's user's, and `nobody`'s where the test is the
+// administrator's (the folders then `nobody`'s, in a folder of mode 1777).
 TEST(ChainRunsAtOnce, AFolderRenamedWhileARunHoldsItIsFollowedToItsEnd) {
   const RunsAtOnce runs;
   const fs::path move = runs.top.path() / "deplacer.sh";
@@ -2761,21 +2763,35 @@ TEST(ChainRunsAtOnce, AFolderRenamedWhileARunHoldsItIsFollowedToItsEnd) {
              "#!/bin/sh\n"
              "d=$(pwd -P)\n"
              "mv \"$d\" \"$d.deplace\" && cp -a \"$d.neuf\" \"$d\" && touch \"$d.atteint\"\n");
-  
   fs::permissions(move, fs::perms(0755));
   const auto fresh = folder_files(runs.prepared.path(), "");
+  const auto to_nobody = [](const fs::path& folder) {
+    ASSERT_EQ(::lchown(folder.c_str(), 65534, 65534), 0);
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+      ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+    }
+  };
+  const fs::perms top_rights = fs::status(runs.top.path()).permissions();
+  std::vector<int> users{-1};
+  if (::geteuid() == 0) users.push_back(65534);
   int round = 0;
+  for (const int user : users)
   for (const std::string engine : {"quav", "ruxenta"}) {
     const bool quav = engine == "quav";
+    if (user >= 0) fs::permissions(runs.top.path(), fs::perms(01777));
     every_instant([&](const Instant& at) {
-      SCOPED_TRACE(engine + " at " + instant_text(at));
+      SCOPED_TRACE(engine + " at " + instant_text(at) + (user >= 0 ? " as nobody" : ""));
       const std::string name = "renamed" + std::to_string(++round);
       const SubFolder dir = runs.copy(name);
       const SubFolder copy = runs.copy(name + ".neuf");
+      if (user >= 0) {
+        to_nobody(dir.path());
+        to_nobody(copy.path());
+      }
       const fs::path moved = runs.top.path() / (name + ".deplace");
-      const auto r = run_program(quav ? QUAV_INTERRUPTED_EXE : RUXENTA_INTERRUPTED_EXE,
-                                 {std::to_string(at.renaming), std::to_string(at.removal), move.string()},
-                                 dir.path().string());
+      const auto r = run_as(user, quav ? QUAV_INTERRUPTED_EXE : RUXENTA_INTERRUPTED_EXE,
+                            {std::to_string(at.renaming), std::to_string(at.removal), move.string()},
+                            dir.path());
       EXPECT_EQ(r.exit_status, 0) << r.errors;
       if (!fs::exists(runs.top.path() / (name + ".atteint"))) {
         EXPECT_FALSE(fs::exists(moved));
@@ -2788,6 +2804,7 @@ TEST(ChainRunsAtOnce, AFolderRenamedWhileARunHoldsItIsFollowedToItsEnd) {
       fs::remove_all(moved);
       return true;
     });
+    fs::permissions(runs.top.path(), top_rights);
   }
 }
 
