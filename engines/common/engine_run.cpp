@@ -125,6 +125,8 @@ EngineRun::EngineRun(EngineProfile profile, std::filesystem::path folder, Consol
 }
 
 EngineRun::~EngineRun() {
+  // The lock may be on the folder's opening: let go before it closes.
+  folder_lock_.release();
   if (folder_fd_ >= 0) ::close(folder_fd_);
 }
 

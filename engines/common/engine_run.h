@@ -341,10 +341,9 @@ private:
   // A run that finds the folder held by another, or that cannot open it to
   // lock it: said on standard error and in "<program>.refus", and the run
   // ends. Nothing else of the folder is written or removed: the run holds
-  // nothing there. Where the holder is the partner, the refusal also says
-  // this run's 1 in place of the error file's earlier 0 (see
-  // zero_taken_back_by_refusal); where the partner has let the folder go by
-  // then, the run takes it and returns, to go on as any run.
+  // nothing there, and the refusal says no verdict. Where the holder is the
+  // partner and has let the folder go by the time it is looked at again,
+  // the run takes it and returns, to go on as any run.
   void refuse_busy_folder();
   // The refusal's lines on standard error and in "<program>.refus" (written
   // whole under its name, or not at all), then the run ends.
