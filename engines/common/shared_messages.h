@@ -204,24 +204,27 @@ inline std::vector<std::string> placing_journal_refused(std::string_view journal
 // before it writes anything there but its refusal, the other run's files and
 // verdict left to it. `program` and `pid`: the refused run; `holder` and
 // `holder_pid` the other, as far as the system tells them (empty, 0: not
-// known, as a process of another pid namespace is). `verdict_line`: where the
-// error file keeps an earlier run's 0 that the holder's results may make
-// untrue, the line that says this run's 1 in its place (refused_verdict_line).
+// known, as a process of another pid namespace is).
 inline std::vector<std::string> run_folder_busy(std::string_view program, long pid,
                                                 std::string_view folder,
-                                                std::string_view holder, long holder_pid,
-                                                std::string_view verdict_line = {}) {
+                                                std::string_view holder, long holder_pid) {
   std::string other = "un autre calcul en cours : ";
   other += holder.empty() ? std::string("programme inconnu") : std::string(holder);
   if (holder_pid > 0) other += " (pid " + std::to_string(holder_pid) + ")";
-  std::vector<std::string> lines{" ** erreur: calcul " + std::string(program) + " (pid " +
-                                     std::to_string(pid) +
-                                     ") refuse : le dossier du calcul est pris par " + other,
-                                 "    dossier " + std::string(folder)};
-  if (!verdict_line.empty()) lines.emplace_back(verdict_line);
-  lines.emplace_back(
-      "    aucun fichier du dossier n a ete change : relancez le calcul une fois l autre termine");
-  return lines;
+  return {" ** erreur: calcul " + std::string(program) + " (pid " + std::to_string(pid) +
+              ") refuse : le dossier du calcul est pris par " + other,
+          "    dossier " + std::string(folder),
+          "    aucun fichier du dossier n a ete change : relancez le calcul une fois l autre termine"};
+}
+
+// What the partner's error file says once this run's results, the partner's
+// inputs, are put in place over those its 0 was given for: its results are of
+// other inputs.
+inline std::string partners_results_of_other_inputs(std::string_view program, long pid,
+                                                    std::string_view partner) {
+  return " ** erreur: resultats d un calcul precedent : " + std::string(program) + " (pid " +
+         std::to_string(pid) + ") a mis en place de nouvelles donnees de " + std::string(partner) +
+         " : relancez " + std::string(partner);
 }
 
 // The engine whose results a run reads (`partner`) was killed while putting
@@ -253,16 +256,18 @@ inline std::vector<std::string> run_folder_lock_refused(std::string_view program
 // or the journal of a run killed while putting its results in place, which it
 // must undo): refused before it changes anything. `file` is named with its
 // owner (`owner`: a user's name, empty when it is the run's own user) and the
-// cause; `journal`: the file is that journal.
+// cause; `journal`: the file is that journal, or a file it names; `read`: the
+// run must read the file and may not.
 inline std::vector<std::string> run_file_blocked(std::string_view program, long pid,
                                                  std::string_view folder, std::string_view file,
                                                  std::string_view owner, std::string_view cause,
-                                                 bool journal) {
+                                                 bool journal, bool read = false) {
   const std::string whose =
       owner.empty() ? std::string() : ", d un calcul de l utilisateur " + std::string(owner);
   std::vector<std::string> lines{
       " ** erreur: calcul " + std::string(program) + " (pid " + std::to_string(pid) +
-          ") refuse : le fichier " + std::string(file) + whose + ", ne peut etre remplace",
+          ") refuse : le fichier " + std::string(file) + whose +
+          (read ? ", ne peut etre lu" : ", ne peut etre remplace"),
       "    cause : " + std::string(cause), "    dossier " + std::string(folder)};
   if (journal)
     lines.emplace_back("    ce calcul a ete interrompu pendant la mise en place de ses resultats "
@@ -283,6 +288,16 @@ inline std::vector<std::string> run_file_blocked(std::string_view program, long 
 inline std::vector<std::string> run_folder_unlocked(std::string_view cause) {
   return {" ** attention: calcul sans verrou du dossier : " + std::string(cause),
           "    un autre calcul lance dans ce dossier pendant celui-ci n en serait pas empeche"};
+}
+
+// A run whose folder lies on a network file system (NFS, SMB): the system
+// keeps the folder's lock on this machine alone, and a run started on another
+// machine in the same folder is not refused.
+inline std::vector<std::string> run_folder_lock_local(std::string_view file_system) {
+  return {" ** attention: dossier du calcul sur un systeme de fichiers en reseau (" +
+              std::string(file_system) + ") : son verrou ne vaut que sur cette machine",
+          "    un calcul lance dans ce dossier depuis une autre machine pendant celui-ci n en "
+          "serait pas empeche"};
 }
 
 // Why a result could not take its name: the working file it was written in
