@@ -1271,8 +1271,9 @@ TEST(ChainFailedRuns, QuavStoppedInTheOperationsLeavesNoPartialResults) {
   expect_as_found(before, dir.path(), "quav");
 }
 
-// An engine that cannot write its error file says why on standard error and
-// ends with status 1.
+// An engine that cannot write its error file (a folder under its name) is
+// refused before it changes anything: it says why on standard error and ends
+// with status 1.
 TEST(ChainFailedRuns, AnUnwritableErrorFileIsReportedOnStandardError) {
   for (const std::string exe : {RUXENTA_EXE, QUAV_EXE}) {
     SCOPED_TRACE(exe);
@@ -1283,9 +1284,34 @@ TEST(ChainFailedRuns, AnUnwritableErrorFileIsReportedOnStandardError) {
     const auto r = run_program(exe, {}, dir.path().string());
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_NE(r.errors.find(program + ": impossible d ecrire le fichier"), std::string::npos)
+    EXPECT_NE(r.errors.find(") refuse : le fichier " + program + ".err, ne peut etre remplace\n"
+                            "    cause : un dossier porte ce nom\n"),
+              std::string::npos)
         << r.errors;
-    EXPECT_NE(r.errors.find("un dossier porte ce nom"), std::string::npos) << r.errors;
+  }
+}
+
+// A folder (not empty) under the working name of a result: the run stops
+// naming that name, not the result's.
+TEST(ChainFailedRuns, AFolderUnderAWorkingNameIsNamedAsItStands) {
+  for (const auto& [exe, working] :
+       {std::pair{std::string(RUXENTA_EXE), std::string(".Decennale_Tilleuls.hys.~ruxenta.partiel")},
+        std::pair{std::string(QUAV_EXE), std::string(".Decennale_Tilleuls.out.~quav.partiel")}}) {
+    SCOPED_TRACE(working);
+    TestFolder dir;
+    copy_sample(dir, "montana-storm");
+    if (exe == QUAV_EXE) run_engine(RUXENTA_EXE, dir.path());
+    const std::string program = fs::path(exe).filename().string();
+    fs::create_directory(dir / working);
+    dir.write(working + "/garde", "");
+    const auto r = run_program(exe, {}, dir.path().string());
+    EXPECT_EQ(r.exit_status, 1);
+    const std::string log = dir.read(program + ".log");
+    EXPECT_NE(log.find(" ** erreur: impossible d ecrire le fichier " + working +
+                       " : un dossier porte ce nom\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(fs::exists(dir / working / "garde"));
   }
 }
 
@@ -2188,8 +2214,13 @@ TEST(ChainAccentedNames, AKilledPuttingInPlaceIsUndoneUnderThoseNames) {
     EXPECT_TRUE(after == earlier) << "after the refused run:" << names_against(after, earlier);
     run_engine(quav ? QUAV_EXE : RUXENTA_EXE, dir.path());
     EXPECT_TRUE(succeeded(dir / (engine + ".err"))) << dir.read(engine + ".log");
-    EXPECT_TRUE(folder_files(dir.path(), engine) == earlier)
-        << "after the sound run:" << names_against(folder_files(dir.path(), engine), earlier);
+    // A runoff put in place takes back the routing's 0.
+    auto sound = folder_files(dir.path(), engine);
+    if (!quav) {
+      EXPECT_FALSE(succeeded(dir / "quav.err")) << dir.read("quav.err");
+      sound["quav.err"] = earlier.at("quav.err");
+    }
+    EXPECT_TRUE(sound == earlier) << "after the sound run:" << names_against(sound, earlier);
   }
 }
 
@@ -2257,11 +2288,9 @@ struct RunsAtOnce {
 
   // After runs of which those of each engine that `succeeded`, the others
   // refused: the folder holds what an order of the runs that succeeded
-  // leaves, each engine's results whole, and each error file says 0, but
-  // that of an engine refused while the other engine held the folder
-  // (`by_the_other`), whose refusal says that run's 1 in place of its 0 (a
-  // run refused by a run of its own engine leaves the verdict that run's),
-  // no file of a run left (working, set aside, journal).
+  // leaves, each engine's results whole, its error files saying what that
+  // order leaves (a refusal says no verdict), no file of a run left (working,
+  // set aside, journal).
   // `kept`: a name put there before the runs that they leave standing.
   void expect_one_order(const fs::path& folder, bool quav_succeeded, bool ruxenta_succeeded,
                         bool by_the_other, const std::string& kept = {}) const {
@@ -2278,15 +2307,19 @@ struct RunsAtOnce {
       EXPECT_EQ(routing_new, quav_succeeded) << "order " << number;
       EXPECT_EQ(runoff_new, ruxenta_succeeded) << "order " << number;
     }
-    for (const auto& [err, ran] : {std::pair{"quav.err", quav_succeeded},
-                                   std::pair{"ruxenta.err", ruxenta_succeeded}}) {
-      // A run refused while the other engine held the folder wrote no error file: its refusal
-      // says its 1 in place of the 0 the file keeps from the run before.
-      const std::string program = fs::path(err).stem().string();
-      EXPECT_TRUE(succeeded(folder / err)) << err << ": " << read_file(folder / err);
-      EXPECT_EQ(engines::zero_taken_back_by_refusal(folder, program), !ran && by_the_other)
-          << err << ": " << read_file(folder / (program + ".refus"));
-    }
+    // The error files alone say the verdicts: ruxenta's says 0 beside its runoff, whoever was
+    // refused; quav's says 0 only beside routing results of the runoff in place, which a runoff
+    // put in place after them takes back (the orders that end on ruxenta's run).
+    (void)by_the_other;
+    EXPECT_TRUE(succeeded(folder / "ruxenta.err")) << read_file(folder / "ruxenta.err");
+    const bool routing_of_this_runoff = number != 2 && number != 4;
+    EXPECT_EQ(succeeded(folder / "quav.err"), routing_of_this_runoff)
+        << "order " << number << ": " << read_file(folder / "quav.err");
+    for (const char* refusal : {"quav.refus", "ruxenta.refus"})
+      if (fs::exists(folder / refusal)) {
+        EXPECT_EQ(read_file(folder / refusal).find("garde le 0"), std::string::npos)
+            << read_file(folder / refusal);
+      }
     for (const auto& e : fs::directory_iterator(folder))
       if (e.path().filename() != kept) {
         EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos)
@@ -2743,6 +2776,92 @@ TEST(ChainRunsAtOnce, ARefusedRunWhoseHolderEndsAtEachStepTakesNothingBack) {
   }
 }
 
+// A run folder renamed while a run holds it, and a fresh copy of the scenario
+// put at its path (a user moving the folder aside and copying the scenario
+// anew), at each instant of the run's putting in place (before each renaming
+// and each removal): the run goes on in the folder it took, under its new
+// name, to its end (its results whole, its verdict 0, nothing of its own
+// left), and the fresh folder at the old path is left as it was put there.
+// The runs are the test's user's, and `nobody`'s where the test is the
+// administrator's (the folders then `nobody`'s, in a folder of mode 1777).
+TEST(ChainRunsAtOnce, AFolderRenamedWhileARunHoldsItIsFollowedToItsEnd) {
+  const RunsAtOnce runs;
+  const fs::path move = runs.top.path() / "deplacer.sh";
+  std::ofstream(move, std::ios::binary) << (
+             "#!/bin/sh\n"
+             "d=$(pwd -P)\n"
+             "mv \"$d\" \"$d.deplace\" && cp -a \"$d.neuf\" \"$d\" && touch \"$d.atteint\"\n");
+  fs::permissions(move, fs::perms(0755));
+  const auto fresh = folder_files(runs.prepared.path(), "");
+  const auto to_nobody = [](const fs::path& folder) {
+    ASSERT_EQ(::lchown(folder.c_str(), 65534, 65534), 0);
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+      ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+    }
+  };
+  const fs::perms top_rights = fs::status(runs.top.path()).permissions();
+  std::vector<int> users{-1};
+  if (::geteuid() == 0) users.push_back(65534);
+  int round = 0;
+  for (const int user : users)
+  for (const std::string engine : {"quav", "ruxenta"}) {
+    const bool quav = engine == "quav";
+    if (user >= 0) fs::permissions(runs.top.path(), fs::perms(01777));
+    every_instant([&](const Instant& at) {
+      SCOPED_TRACE(engine + " at " + instant_text(at) + (user >= 0 ? " as nobody" : ""));
+      const std::string name = "renamed" + std::to_string(++round);
+      const SubFolder dir = runs.copy(name);
+      const SubFolder copy = runs.copy(name + ".neuf");
+      if (user >= 0) {
+        to_nobody(dir.path());
+        to_nobody(copy.path());
+      }
+      const fs::path moved = runs.top.path() / (name + ".deplace");
+      const auto r = run_as(user, quav ? QUAV_INTERRUPTED_EXE : RUXENTA_INTERRUPTED_EXE,
+                            {std::to_string(at.renaming), std::to_string(at.removal), move.string()},
+                            dir.path());
+      EXPECT_EQ(r.exit_status, 0) << r.errors;
+      if (!fs::exists(runs.top.path() / (name + ".atteint"))) {
+        EXPECT_FALSE(fs::exists(moved));
+        return false;
+      }
+      EXPECT_TRUE(folder_files(dir.path(), "") == fresh)
+          << "the fresh folder at the old path changed:"
+          << names_against(folder_files(dir.path(), ""), fresh);
+      runs.expect_one_order(moved, quav, !quav, false);
+      fs::remove_all(moved);
+      return true;
+    });
+    fs::permissions(runs.top.path(), top_rights);
+  }
+}
+
+// A descriptor handed down that holds no lock, or that is another folder's
+// (locked), is never run under: the engine takes its own folder's lock, and a
+// run started in that folder while it holds it is refused. The test's engine
+// starts quav in the folder at its first renaming.
+TEST(ChainRunsAtOnce, AHandedDescriptorWithoutTheFoldersLockIsNotRunUnder) {
+  const RunsAtOnce runs;
+  const SubFolder elsewhere = runs.copy("elsewhere");
+  for (const bool another_folder : {false, true}) {
+    SCOPED_TRACE(another_folder ? "another folder's lock" : "holding none");
+    const SubFolder dir = runs.copy(another_folder ? "handed-other" : "handed-none");
+    const int fd = ::open((another_folder ? elsewhere : dir).path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    if (another_folder) {
+      ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ::setenv("OMBREVAL_VERROU", std::to_string(fd).c_str(), 1);
+    const auto r = run_program(QUAV_INTERRUPTED_EXE, {"1", "0", QUAV_EXE}, dir.path().string());
+    ::unsetenv("OMBREVAL_VERROU");
+    ::close(fd);
+    EXPECT_EQ(r.exit_status, 0) << r.errors;
+    ASSERT_NE(r.errors.find(started_mark), std::string::npos) << r.errors;
+    expect_refused(dir.path(), "quav", r);
+    runs.expect_one_order(dir.path(), true, false, false);
+  }
+}
+
 // -- a run that cannot write what it must -------------------------------------
 
 // In a folder of mode 1777 (sticky bit), where user A ran the chain, user B's
@@ -2770,8 +2889,11 @@ TEST(ChainRunFiles, AnotherUsersRunFilesInAStickyFolderRefuseTheRunBeforeItChang
     EXPECT_EQ(r.exit_status, 1);
     // The killed run's results stand under their names or under the journal's.
     const std::string files =
-        killed ? ".~quav.mise_en_place.partiel, quav.err, quav.log, Decennale_Tilleuls.ext, "
-                 "Decennale_Tilleuls.res, Decennale_Tilleuls.sor"
+        killed ? ".~quav.mise_en_place.partiel, quav.err, quav.log, "
+                 ".Decennale_Tilleuls.out.~quav.ancien.partiel, "
+                 ".Decennale_Tilleuls.deb.~quav.ancien.partiel, .Decennale_Tilleuls.out.~quav.partiel, "
+                 ".Decennale_Tilleuls.deb.~quav.partiel, Decennale_Tilleuls.ext, "
+                 "Decennale_Tilleuls.sor, Decennale_Tilleuls.res"
                : "quav.err, quav.log, Decennale_Tilleuls.deb, Decennale_Tilleuls.ext, "
                  "Decennale_Tilleuls.out, Decennale_Tilleuls.res, Decennale_Tilleuls.sor";
     const std::string said = ") refuse : les fichiers " + files +
@@ -2860,6 +2982,138 @@ TEST(ChainRunFiles, AFolderTheRunMayNotWriteIn) {
                 std::string::npos)
           << r.errors;
       EXPECT_TRUE(folder_files(dir.path(), "") == before);
+    }
+  }
+}
+
+// What user A (the administrator) left in a shared run folder, and what user
+// B (`nobody`) meets there running an engine through its own files.
+struct LeftByAnotherUser {
+  const char* name;
+  const char* engine;        // B's run
+  const char* earlier;       // A's run before it, when not the chain's
+  mode_t umask;              // A's
+  Instant killed;            // A's run killed there (none: run whole)
+  bool journal_readable;     // A's journal made readable to all after the kill
+  mode_t folder_mode;
+  const char* blocking;      // the files B's run is refused on, all named at once; nullptr: B's
+                             // run succeeds
+  const char* cause;         // the refusal's cause line
+};
+
+// B's run either succeeds or is refused before it changes anything, naming
+// the file, its owner, the cause and, for a killed run's files, that their
+// owner's next run puts them in order (which it then does). Where B's runoff
+// takes its place, quav's 0 is taken back: quav's error file says 1 and why.
+TEST(ChainRunFiles, AnotherUsersFilesAreLookedAtAsTheRunWillReadAndReplaceThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a second user needs the administrator (setpriv)";
+  const RunsAtOnce runs;
+  const char* journal = ".~quav.mise_en_place.partiel";
+  const char* sticky = "le dossier (sticky bit) ne laisse que son proprietaire le remplacer";
+  const LeftByAnotherUser cases[] = {
+      {"a journal left after its 0 that B may not read", "quav", "quav", 077, {0, -1}, false,
+       0777, journal, "acces refuse"},
+      {"a journal left before its 0 that B may not read", "quav", "quav", 077, {3, 0}, false,
+       0777, journal, "acces refuse"},
+      {"a result named by a readable journal that B may not read", "quav", "quav", 077, {8, 0},
+       true, 0777, "Decennale_Tilleuls.", "acces refuse"},
+      {"A's writable error file in a sticky folder", "quav", "quav", 0, {0, 0}, false, 01777,
+       "quav.err, Decennale_Tilleuls.deb, Decennale_Tilleuls.ext, Decennale_Tilleuls.out, "
+       "Decennale_Tilleuls.res, Decennale_Tilleuls.sor",
+       sticky},
+      {"A's routing 0 in a sticky folder, B's runoff", "ruxenta", nullptr, 022, {0, 0}, false,
+       01777,
+       "quav.err, Decennale_Tilleuls.bv, Decennale_Tilleuls.cmd, Decennale_Tilleuls.hye, "
+       "Decennale_Tilleuls.hys, Decennale_Tilleuls.ops, Decennale_Tilleuls.sc1",
+       sticky},
+      {"A's routing 0 in a folder of all, B's runoff", "ruxenta", nullptr, 022, {0, 0}, false,
+       0777, nullptr, nullptr},
+  };
+  int round = 0;
+  for (const LeftByAnotherUser& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SubFolder dir = runs.copy("others" + std::to_string(++round));
+    const std::string engine = c.engine;
+    const mode_t before_mask = ::umask(c.umask);
+    if (c.earlier != nullptr) {
+      const bool quav = std::string(c.earlier) == "quav";
+      Instant at = c.killed;
+      // Killed after its 0: at the removal of its journal, its first after the 0.
+      if (at.removal < 0) {
+        at.removal = 0;
+        for (long n = 1; at.removal == 0 && n < 50; ++n) {
+          const SubFolder probe = runs.copy("probe" + std::to_string(round) + "-" + std::to_string(n));
+          const auto r = run_program(quav ? QUAV_INTERRUPTED_EXE : RUXENTA_INTERRUPTED_EXE,
+                                     {"0", std::to_string(n)}, probe.path().string());
+          if (r.exit_status == 128 + SIGKILL && succeeded(probe / (std::string(c.earlier) + ".err")))
+            at.removal = n;
+        }
+        ASSERT_GT(at.removal, 0);
+      }
+      const auto r = run_program(quav ? QUAV_INTERRUPTED_EXE : RUXENTA_INTERRUPTED_EXE,
+                                 {std::to_string(at.renaming), std::to_string(at.removal)},
+                                 dir.path().string());
+      EXPECT_EQ(r.exit_status, at.renaming != 0 || at.removal != 0 ? 128 + SIGKILL : 0);
+    }
+    ::umask(before_mask);
+    if (c.journal_readable) fs::permissions(dir / journal, fs::perms(0644));
+    // B's own run files are B's.
+    if (c.earlier == nullptr)
+      for (const std::string ext : {".err", ".log"}) {
+        ASSERT_EQ(::lchown((dir / (engine + ext)).c_str(), 65534, 65534), 0);
+      }
+    fs::permissions(dir.path(), fs::perms(c.folder_mode));
+    const auto before = folder_files(dir.path(), "");
+    const auto r = run_as(65534, engine == "quav" ? QUAV_EXE : RUXENTA_EXE, {}, dir.path());
+    if (c.blocking == nullptr) {
+      EXPECT_EQ(r.exit_status, 0) << r.errors << dir.read(engine + ".log");
+      const std::string err = dir.read("quav.err");
+      EXPECT_EQ(err.rfind("    1\r\n ** erreur: resultats d un calcul precedent : ruxenta (pid ", 0), 0u)
+          << err;
+      EXPECT_NE(err.find(") a mis en place de nouvelles donnees de quav : relancez quav\r\n"),
+                std::string::npos)
+          << err;
+      fs::permissions(dir.path(), fs::perms(0755));
+      continue;
+    }
+    EXPECT_EQ(r.exit_status, 1);
+    const bool killed = c.killed.renaming != 0 || c.killed.removal != 0;
+    const bool read = std::string(c.cause) == "acces refuse";
+    // Results of names the run chooses: those it says, none a working name.
+    std::string blocking = c.blocking;
+    if (blocking.ends_with(".")) {
+      const std::string head = ") refuse : les fichiers ";
+      const auto at = r.errors.find(head + blocking);
+      if (at == std::string::npos) {
+        ADD_FAILURE() << "no result named: " << r.errors;
+        fs::permissions(dir.path(), fs::perms(0755));
+        continue;
+      }
+      blocking = r.errors.substr(at + head.size(),
+                                 r.errors.find(", d un calcul", at) - at - head.size());
+      EXPECT_EQ(blocking.find(".~"), std::string::npos) << blocking;
+    }
+    const bool several = blocking.find(", ") != std::string::npos;
+    const std::string said = std::string(") refuse : ") + (several ? "les fichiers " : "le fichier ") +
+                             blocking + ", d un calcul de l utilisateur root, " +
+                             (several ? "ne peuvent etre " : "ne peut etre ") +
+                             (read ? (several ? "lus" : "lu") : (several ? "remplaces" : "remplace")) +
+                             "\n    cause : " + c.cause +
+                             "\n    dossier " + dir.path().string() + "\n" +
+                             (killed ? "    ce calcul a ete interrompu pendant la mise en place de "
+                                       "ses resultats : relancez-le sous cet utilisateur pour qu "
+                                       "il les remette en ordre\n"
+                                     : "");
+    EXPECT_NE(r.errors.find(said), std::string::npos) << r.errors;
+    auto after = folder_files(dir.path(), "");
+    after.erase(engine + ".refus");
+    EXPECT_TRUE(after == before) << names_against(after, before);
+    fs::permissions(dir.path(), fs::perms(0755));
+    // The owner's next run puts the folder in order.
+    if (killed) {
+      run_engine(QUAV_EXE, dir.path());
+      EXPECT_TRUE(succeeded(dir / "quav.err")) << dir.read("quav.log");
+      EXPECT_FALSE(fs::exists(dir / journal));
     }
   }
 }

@@ -26,21 +26,22 @@ namespace ombreval::engines {
 
 EngineProfile EngineProfile::routing() {
   EngineProfile p;
-  p.program = "quav";
+  p.program = routing_files.program;
   p.banner_line1 = " Programme 'QUAV' (Chaine de calcul OMBREVAL)";
   p.banner_line2 = "Calculs de routage";
   p.version = "V2.3";
   p.date = "15/01/2007";
   p.run_file_name_field = 80;
-  p.result_extensions = {".out", ".sor", ".deb", ".ext", ".res", ".ini"};
-  p.partner = "ruxenta";
+  p.result_extensions.assign(routing_files.results.begin(), routing_files.results.end());
+  p.partner = routing_files.partner;
   p.runs_on_partners_results = true;
+  p.files = &routing_files;
   return p;
 }
 
 EngineProfile EngineProfile::runoff() {
   EngineProfile p;
-  p.program = "ruxenta";
+  p.program = runoff_files.program;
   p.banner_line1 = " Programme 'RUXENTA' (Chaine de calcul OMBREVAL)";
   p.banner_line2 = "Calculs des apports de ruissellment";
   p.version = "V2.7";
@@ -48,8 +49,9 @@ EngineProfile EngineProfile::runoff() {
   p.opndev_failure_on_console = true;
   p.clsdev_ignores_free_units = true;
   p.run_file_name_field = 28;
-  p.result_extensions = {".cmd", ".ops", ".sc1", ".hye", ".bv", ".hys", ".ini"};
-  p.partner = "quav";
+  p.result_extensions.assign(runoff_files.results.begin(), runoff_files.results.end());
+  p.partner = runoff_files.partner;
+  p.files = &runoff_files;
   return p;
 }
 
@@ -119,9 +121,38 @@ EngineRun::EngineRun(EngineProfile profile, std::filesystem::path folder, Consol
   // its run files then written without memory (memory_short_in_run_files).
   take_memory_reserve();
   for (auto& line : msg_buffer_) line.assign(msg_width, ' ');
+  hold_folder();
 }
 
-EngineRun::~EngineRun() = default;
+EngineRun::~EngineRun() {
+  // The lock may be on the folder's opening: let go before it closes.
+  folder_lock_.release();
+  if (folder_fd_ >= 0) ::close(folder_fd_);
+}
+
+void EngineRun::hold_folder() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  shown_folder_ = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
+  // The folder is opened once, here, and every file of the run is reached
+  // through that opening, the one the run locks: a folder renamed (or
+  // removed, and another put at its path) while the run holds it is
+  // followed to the run's end, and what stands at its former path is never
+  // touched. The system names the opening "/proc/self/fd/<n>"; the files are
+  // reached under it. Without that name (no /proc), by the folder's path.
+  folder_fd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd_ < 0) return;
+  const fs::path held = "/proc/self/fd/" + std::to_string(folder_fd_) + "/.";
+  struct stat opened {};
+  struct stat named {};
+  if (::fstat(folder_fd_, &opened) == 0 && ::stat(held.c_str(), &named) == 0 &&
+      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+    folder_ = held;
+}
+
+std::string EngineRun::shown_folder() const {
+  return utf8_to_windows1252(shown_folder_.string()).value_or(shown_folder_.string());
+}
 
 int EngineRun::opndev() {
   // A file opened or closed ends a step of the run: its messages reach the
@@ -221,10 +252,7 @@ void EngineRun::folder_unsearched(const std::filesystem::path& there) {
   std::error_code searched;
   fs::directory_iterator listing(dir, searched);
   if (!searched) return;
-  const fs::path folder = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
-  for (const auto& line :
-       messages::folder_unreadable(utf8_to_windows1252(folder.string()).value_or(folder.string()),
-                                   system_cause_plain(searched.value())))
+  for (const auto& line : messages::folder_unreadable(shown_folder(), system_cause_plain(searched.value())))
     log(line);
   stop_on_error();
 }
@@ -446,7 +474,7 @@ int replace_whole(const char* path, const char* working, std::string_view bytes,
 // Whether the error file at `path` says 0 (its first number below 1): a
 // regular file's first bytes alone (a pipe put there never waits).
 bool verdict_says_success(const std::filesystem::path& path) {
-  return zero_verdict(path).has_value();
+  return zero_verdict(path);
 }
 
 // Whether the refusal at `path` names `pid` as the run that held the folder.
@@ -497,16 +525,32 @@ std::filesystem::path EngineRun::pid_working_path(const std::filesystem::path& f
                                std::to_string(::getpid()) + ".partiel");
 }
 
+int EngineRun::write_verdict_file(const std::string& name, std::string_view bytes) {
+  const auto path = prepare_for_write(folder_, name);
+  // Decided as the look before the run decided it.
+  if (folder_fd_ >= 0) {
+    const FileAccess access = run_file_access(folder_fd_, name, FileUse::verdict);
+    if (access.blocked()) return access.error != 0 ? access.error : EPERM;
+    if (access.way == FileAccess::Way::in_place) {
+      const int error = write_over_sole_name(path.c_str(), bytes, 0, 0);
+      return error < 0 ? ENOENT : error;
+    }
+  }
+  return replace_whole(path.c_str(), pid_working_path(path).c_str(), bytes, true);
+}
+
 int EngineRun::write_error_file(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const auto& line : lines) bytes += line + "\r\n";
-  const auto path = prepare_for_write(folder_, profile_.program + ".err");
+  const std::string name = profile_.program + ".err";
   // The run's own file, made by it and bearing that name alone: in place.
   if (own_error_inode_ != 0) {
+    const auto path = in_folder(folder_, name);
     const int error = write_over_sole_name(path.c_str(), bytes, own_error_device_, own_error_inode_);
     if (error >= 0) return error;
   }
-  const int error = replace_whole(path.c_str(), pid_working_path(path).c_str(), bytes, true);
+  const auto path = in_folder(folder_, name);
+  const int error = write_verdict_file(name, bytes);
   struct stat st {};
   if (error == 0 && ::lstat(path.c_str(), &st) == 0) {
     own_error_device_ = st.st_dev;
@@ -517,45 +561,33 @@ int EngineRun::write_error_file(const std::vector<std::string>& lines) {
 
 void EngineRun::refuse_busy_folder() {
   namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path folder = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
-  const std::string shown = utf8_to_windows1252(folder.string()).value_or(folder.string());
+  const std::string shown = shown_folder();
   const bool refused = folder_lock_.outcome() == RunFolderLock::Outcome::refused;
   LockHolder other = folder_lock_.holder();
   refusal_step(RefusalStep::refused);
   // The run holds nothing in the folder: it writes and removes nothing there but its refusal, a
-  // file of its own, where its verdict goes too. Where the holder is the partner, the error
-  // file may keep an earlier run's 0 that the partner's new results make untrue: the refusal
-  // says this run's 1 in its place, for that file as it stands (its size and time), looked at
-  // while the partner held the folder (the same process before and after the look, which no
-  // run of this engine can have written meanwhile). A run of this engine that takes the folder
-  // later writes its error file anew, and keeps its own verdict whatever this refusal says.
-  // Waiting for the lock instead would keep the user's command waiting for the length of
-  // another run, and a bound on the wait would leave the 0 standing beyond it.
-  std::string verdict_line;
+  // file of its own. Its error file keeps the verdict of the run that wrote it: the error files
+  // alone say the verdicts of the folder (a runoff put in place by the partner takes back the
+  // routing's 0 itself, see take_back_partners_zero). Where the holder is the partner, it is
+  // looked at again: one that let the folder go meanwhile leaves it to this run, which goes on
+  // as any run.
   if (!refused && !profile_.partner.empty() && other.program == profile_.partner &&
       other.pid > 0) {
-    const std::string err = profile_.program + ".err";
-    const auto zero = zero_verdict(in_folder(folder_, err));
     refusal_step(RefusalStep::looked);
     RunFolderLock again;
     again.take(folder_, false);
-    // The partner let the folder go meanwhile: it is this run's, which goes on as any run.
     if (again.holds()) {
       folder_lock_ = std::move(again);
       return;
     }
-    if (again.outcome() == RunFolderLock::Outcome::busy && again.holder().pid == other.pid) {
-      if (zero) verdict_line = refused_verdict_line(err, *zero);
-    } else if (again.outcome() == RunFolderLock::Outcome::busy) {
+    if (again.outcome() == RunFolderLock::Outcome::busy && again.holder().pid != other.pid)
       other = again.holder();
-    }
   }
   const auto lines =
       refused ? messages::run_folder_lock_refused(profile_.program, static_cast<long>(::getpid()),
                                                   shown, system_cause_plain(folder_lock_.error()))
               : messages::run_folder_busy(profile_.program, static_cast<long>(::getpid()), shown,
-                                          other.program, other.pid, verdict_line);
+                                          other.program, other.pid);
   refuse_saying(lines);
 }
 
@@ -604,59 +636,81 @@ std::string user_name(uid_t uid) {
 } // namespace
 
 std::vector<EngineRun::Blocked> EngineRun::run_files_blocked() const {
-  namespace fs = std::filesystem;
-  const fs::path dir = folder_.empty() ? fs::path(".") : folder_;
   std::vector<Blocked> found;
-  struct stat folder {};
-  if (::stat(dir.c_str(), &folder) != 0) return found;
-  // Whether the run may make a file in the folder, replace or remove one there: the folder's
-  // rights as the system judges them for this process (its access lists included), then the
-  // sticky bit (mode 1777, as shared folders often are), which lets only the owner of a file,
-  // the folder's or the administrator replace or remove it.
-  const int writable = ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+  if (folder_fd_ < 0) return found;
   const uid_t user = ::geteuid();
-  const auto removable = [&](const struct stat& st) {
-    return writable == 0 && ((folder.st_mode & S_ISVTX) == 0 || st.st_uid == user ||
-                             folder.st_uid == user || user == 0);
-  };
-  const auto blocked = [&](const std::string& name, const struct stat& st, std::string cause,
-                           bool journal) {
-    return Blocked{name, st.st_uid == user ? std::string() : user_name(st.st_uid),
-                   std::move(cause), journal};
-  };
-  // Worded only for a file in the way: a run that meets none makes no text of it.
-  const auto cause = [&] {
-    return writable != 0
-               ? "dossier non modifiable par ce calcul : " + system_cause_plain(writable)
-               : std::string("le dossier (sticky bit) ne laisse que son proprietaire le remplacer");
-  };
-  // The journal of a run killed while putting its results in place: this run undoes it (or
-  // finishes it), renaming and removing files of that run.
-  const fs::path journal = placing_journal();
-  struct stat st {};
-  if (::lstat(journal.c_str(), &st) == 0 && !removable(st))
-    found.push_back(blocked(journal.filename().string(), st, cause(), true));
-  // The error file and the log: replaced, or written in place where the run may write them
-  // (the error file when it bears that name alone).
-  for (const std::string ext : {".err", ".log"}) {
-    const std::string name = profile_.program + ext;
-    const fs::path path = in_folder(folder_, name);
-    if (::lstat(path.c_str(), &st) != 0) {
-      if (writable != 0) found.push_back(Blocked{name, {}, cause(), false});
-      continue;
+  // What the run must read, replace or remove at its start, each file decided by the rule its
+  // writing follows (run_file_access): its run files, the partner's error file for an engine
+  // whose results the partner reads (when it says 0: see take_back_partners_zero), and the files
+  // the journal of a killed run names, which the run undoes.
+  // `journal`: a file of a killed run's putting in place, looked at only where it stands; what
+  // stands in the way of its undo but the user's rights (a folder under its name) the undo
+  // itself names.
+  const auto blocked = [&](const std::string& name, FileUse use, bool journal) -> std::optional<Blocked> {
+    const FileAccess access = run_file_access(folder_fd_, name, use);
+    if (!access.blocked() || (journal && !access.found)) return std::nullopt;
+    if (journal && access.cause == FileAccess::Cause::not_a_file) return std::nullopt;
+    std::string cause;
+    switch (access.cause) {
+    case FileAccess::Cause::folder_closed:
+      cause = "dossier non modifiable par ce calcul : " + system_cause_plain(access.error);
+      break;
+    case FileAccess::Cause::sticky:
+      cause = "le dossier (sticky bit) ne laisse que son proprietaire le remplacer";
+      break;
+    case FileAccess::Cause::marked:
+      cause = system_cause_plain(access.error) + " (fichier marque non modifiable)";
+      break;
+    default:
+      cause = system_cause_plain(access.error);
+      break;
     }
-    if (removable(st)) continue;
-    const bool in_place = S_ISREG(st.st_mode) && (ext == ".log" || st.st_nlink == 1) &&
-                          ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-    if (in_place) continue;
-    found.push_back(blocked(name, st, cause(), false));
+    return Blocked{name, !access.found || access.owner == user ? std::string() : user_name(access.owner),
+                   std::move(cause), journal, access.cause == FileAccess::Cause::unreadable};
+  };
+  const EngineFiles own{profile_.program, {}, profile_.partner};
+  const EngineFiles& files = profile_.files != nullptr ? *profile_.files : own;
+  const std::string partner_err = profile_.partner + ".err";
+  for (const RunFolderFile& file : engine_run_files(files, "")) {
+    if (file.use == FileUse::cleared) continue;
+    if (file.name == partner_err && !verdict_says_success(in_folder(folder_, partner_err))) continue;
+    // The journal is looked at as the run reads it: a folder under its name is named by the
+    // reading.
+    const bool journal = file.use == FileUse::read_and_removed;
+    if (auto one = blocked(file.name, file.use, false)) {
+      if (journal && one->cause == system_cause_plain(EISDIR)) continue;
+      one->journal = journal;
+      found.push_back(std::move(*one));
+    }
+  }
+  // A killed run's putting in place, undone unless its error file said 0: its results under
+  // their names are read (to tell them from other files) and removed, the files it set aside
+  // are given their names back, its working files removed.
+  const JournalRead read = verdict_says_success(in_folder(folder_, profile_.program + ".err"))
+                               ? JournalRead{}
+                               : read_placing_journal(placing_journal());
+  if (read.present && read.unreadable == 0 && !read.refusal) {
+    for (const Placing& step : read.entries) {
+      const std::string aside = aside_file_name(step.name, profile_.program);
+      const std::string working = working_file_name(step.name, profile_.program);
+      const bool set_aside = !step.result && run_file_access(folder_fd_, aside, FileUse::read).found;
+      const auto undone = step.result ? blocked(step.name, FileUse::read_and_removed, true)
+                          : set_aside ? blocked(aside, FileUse::removed, true)
+                                      : std::nullopt;
+      if (undone) found.push_back(*undone);
+      if (undone || (!step.result && !set_aside)) continue;
+      if (auto left = blocked(step.result ? working : step.name, FileUse::removed, true))
+        found.push_back(std::move(*left));
+    }
   }
   if (found.empty()) return found;
-  // The results the run would meet in turn once those files are gone: replaced by renaming, as
-  // the others (the state file of a save apart, which a run updates where it stands).
+  // The results the run would meet in turn once those files are gone, whatever their scenario
+  // (the run reads its identifier later): replaced by renaming, as the others (the state file of
+  // a save apart, which a run updates where it stands).
   std::vector<Blocked> results;
   std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(folder_.empty() ? "." : folder_, ec), end;
+       !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     std::string ext = it->path().extension().string();
     upcase(ext, ext.size());
@@ -666,11 +720,13 @@ std::vector<EngineRun::Blocked> EngineRun::run_files_blocked() const {
                                                        upcase(e, e.size());
                                                        return e == ext;
                                                      });
-    if (result && ::lstat(it->path().c_str(), &st) == 0 && !removable(st))
-      results.push_back(blocked(name, st, cause(), false));
+    if (!result || std::any_of(found.begin(), found.end(),
+                               [&](const Blocked& b) { return b.file == name; }))
+      continue;
+    if (auto one = blocked(name, FileUse::removed, false)) results.push_back(std::move(*one));
   }
   std::sort(results.begin(), results.end(),
-            [](const Blocked& a, const Blocked& b) { return a.file < b.file; });
+            [](const Blocked& x, const Blocked& y) { return x.file < y.file; });
   found.insert(found.end(), results.begin(), results.end());
   return found;
 }
@@ -679,7 +735,7 @@ void EngineRun::run_files_open() {
   const std::string err = profile_.program + ".err";
   // The folder the run's alone before anything of it is written.
   if (!folder_lock_.holds()) {
-    const auto taken = folder_lock_.take(folder_, true);
+    const auto taken = folder_lock_.take(folder_, true, folder_fd_);
     if (taken == RunFolderLock::Outcome::busy || taken == RunFolderLock::Outcome::refused)
       refuse_busy_folder();
     // What the run must write at its start, looked at before anything changes: a run that
@@ -687,15 +743,10 @@ void EngineRun::run_files_open() {
     // as it is (an earlier run's verdict included, which is no verdict of this run's: the front
     // end tells it by its file, which this run did not write).
     if (const auto blocked = run_files_blocked(); !blocked.empty()) {
-      std::error_code ec;
-      namespace fs = std::filesystem;
-      const fs::path folder = folder_.empty() ? fs::current_path(ec) : fs::absolute(folder_, ec);
       std::vector<messages::BlockedFile> files;
-      for (const Blocked& b : blocked) files.push_back({b.file, b.owner});
-      refuse_saying(messages::run_file_blocked(
-          profile_.program, static_cast<long>(::getpid()),
-          utf8_to_windows1252(folder.string()).value_or(folder.string()), files,
-          blocked.front().cause, blocked.front().journal));
+      for (const Blocked& b : blocked) files.push_back({b.file, b.owner, b.cause, b.read});
+      refuse_saying(messages::run_file_blocked(profile_.program, static_cast<long>(::getpid()),
+                                               shown_folder(), files, blocked.front().journal));
     }
     if (folder_lock_.holds()) remove_earlier_refusals();
   }
@@ -726,9 +777,12 @@ void EngineRun::run_files_open() {
   error_count = 0;
   // The log is emptied at every start and stays open on its unit to the end.
   log_unit_ = open_text_write(profile_.program + ".log");
-  if (folder_lock_.outcome() == RunFolderLock::Outcome::no_lock)
+  if (folder_lock_.outcome() == RunFolderLock::Outcome::no_lock) {
     for (const auto& line : messages::run_folder_unlocked(system_cause_plain(folder_lock_.error())))
       log(line);
+  } else if (const std::string network = network_file_system(folder_); !network.empty()) {
+    for (const auto& line : messages::run_folder_lock_local(network)) log(line);
+  }
   // Before anything of the folder goes.
   undo_interrupted_placing(said_to_succeed);
   if (profile_.runs_on_partners_results) refuse_on_partners_placing();
@@ -844,13 +898,21 @@ std::filesystem::path EngineRun::result_working_path(const std::string& name) {
   return working;
 }
 
+std::string EngineRun::in_the_way(const std::string& name, const std::filesystem::path& working) const {
+  // What stands under the working name and is no file of the run's (a
+  // folder, left there by hand) is named by that name.
+  struct stat st {};
+  if (::lstat(working.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return name;
+  return working_file_name(name, profile_.program);
+}
+
 int EngineRun::open_result_text(std::string_view name) {
   const std::string leaf(trim_right(name));
   const auto working = result_working_path(leaf);
   enter_result(leaf, working);
   errno = 0;
   auto file = TextWriter::open(working, TextWriter::Mode::replace);
-  if (!file) not_written(leaf, working, errno);
+  if (!file) not_written(in_the_way(leaf, working), working, errno);
   return attach_result(leaf, working, std::move(file));
 }
 
@@ -889,7 +951,7 @@ int EngineRun::open_result_direct(std::string_view name, std::size_t record_size
       if (const int error = write_in_place(working, records)) {
         std::error_code ec;
         std::filesystem::remove(working, ec);
-        not_written(leaf, working, error);
+        not_written(in_the_way(leaf, working), working, error);
       }
     }
   }
@@ -900,7 +962,7 @@ int EngineRun::open_result_direct(std::string_view name, std::size_t record_size
     const int error = errno;
     std::error_code ec;
     std::filesystem::remove(working, ec);
-    not_written(leaf, working, error);
+    not_written(in_the_way(leaf, working), working, error);
   }
   return attach_result(leaf, working, std::move(file));
 }
@@ -978,6 +1040,27 @@ EngineRun::Keeping EngineRun::folder_keeping(const std::filesystem::path& folder
   }
 }
 
+std::string EngineRun::network_file_system(const std::filesystem::path& folder) const {
+  struct statfs about {};
+  if (::statfs(folder.c_str(), &about) != 0) return {};
+  switch (static_cast<unsigned long>(about.f_type)) {
+  case 0x6969ul:  // NFS
+    return "nfs";
+  case 0x517bul:      // SMB
+  case 0xff534d42ul:  // CIFS
+  case 0xfe534d42ul:  // SMB2
+    return "smb";
+  case 0x00c36400ul:  // Ceph
+    return "ceph";
+  case 0x5346414ful:  // AFS
+    return "afs";
+  case 0x01021997ul:  // 9P
+    return "9p";
+  default:
+    return {};
+  }
+}
+
 int EngineRun::to_disk(DiskStep step, int fd, const std::filesystem::path&) {
   int done = 0;
   switch (step) {
@@ -1011,7 +1094,8 @@ int EngineRun::sync_to_disk(const std::filesystem::path& path, DiskStep step) {
   const int fd =
       ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
   if (fd < 0) return errno;
-  const int error = to_disk(step, fd, path);
+  // The folder named as given, as a step is recorded.
+  const int error = to_disk(step, fd, path == folder_ ? shown_folder_ : path);
   ::close(fd);
   return error;
 }
@@ -1076,6 +1160,10 @@ std::optional<std::string> EngineRun::journal_refusal(std::string_view identifie
     if (e.name.find_first_of("/\\") != std::string::npos || e.name == "." || e.name == "..")
       return "le nom " + messages::visible(e.name) + " designe un fichier hors du dossier du calcul";
     const std::string wanted = upper(e.name);
+    // The partner's error file, set aside by an engine that feeds it.
+    if (!e.result && profile_.files != nullptr && profile_.files->feeds_partner &&
+        wanted == upper(profile_.partner + ".err"))
+      continue;
     if (std::none_of(profile_.result_extensions.begin(), profile_.result_extensions.end(),
                      [&](const std::string& ext) {
                        return upper(std::string(identifier) + ext) == wanted;
@@ -1145,6 +1233,21 @@ void EngineRun::keep_results(std::string_view identifier,
       }
     }
   }
+  // The partner's 0, given for its results of the inputs these results
+  // replace, goes with them: its error file set aside first (brought back
+  // by an undo), and a 1 put in its place once the results have their
+  // names (see partners_zero_taken_back).
+  const bool feeds_partner = profile_.files != nullptr && profile_.files->feeds_partner &&
+                             !results_.empty();
+  if (feeds_partner) {
+    std::vector<Placing> partner;
+    for (const auto& p : files_without_case(folder_, profile_.partner + ".err"))
+      if (verdict_says_success(p)) partner.push_back({false, run_name(p)});
+    plan.insert(plan.begin(), partner.begin(), partner.end());
+  }
+  const bool partners_zero =
+      feeds_partner && !plan.empty() && !plan.front().result &&
+      same_name_without_case(plan.front().name, profile_.partner + ".err");
   for (const Result& r : results_) plan.push_back({true, r.name, 0, 0, r.closed ? r.mark : 0});
   if (!plan.empty()) {
     if (const auto refused = journal_refusal(stem, plan))
@@ -1210,6 +1313,12 @@ void EngineRun::keep_results(std::string_view identifier,
       not_written(step.name, to, ec.value());
     }
   }
+  if (partners_zero) {
+    if (const int error = partners_zero_taken_back()) {
+      undo();
+      not_written(profile_.partner + ".err", in_folder(folder_, profile_.partner + ".err"), error);
+    }
+  }
   // The renamings on the disk before the verdict says 0, and the verdict
   // before the journal goes.
   if (!plan.empty()) {
@@ -1248,6 +1357,20 @@ void EngineRun::keep_results(std::string_view identifier,
   if (keeping == Keeping::each_file && sync_to_disk(folder, DiskStep::flush_folder) != 0) return;
   for (const Placing& step : plan)
     if (!step.result) (void)remove_file(aside_path(in_folder(folder_, step.name)));
+}
+
+int EngineRun::partners_zero_taken_back() {
+  // Under this run's lock, which the partner's runs take too: one writer at
+  // a time. Its earlier file set aside, the name is free: a file of the
+  // run's own (a power cut may leave it empty, which is no 0 either).
+  const std::string err = profile_.partner + ".err";
+  const auto path = prepare_for_write(folder_, err);
+  const std::string bytes =
+      format_integer(1, 5) + "\r\n" +
+      messages::partners_results_of_other_inputs(profile_.program, static_cast<long>(::getpid()),
+                                                 profile_.partner) +
+      "\r\n";
+  return replace_whole(path.c_str(), pid_working_path(path).c_str(), bytes, false);
 }
 
 std::filesystem::path EngineRun::placing_journal() const {

@@ -12,6 +12,7 @@
 // lets a shell or a batch of runs see the failure too.
 
 #include "engine_files.h"
+#include "run_folder_files.h"
 #include "run_folder_lock.h"
 
 #include <array>
@@ -54,6 +55,9 @@ struct EngineProfile {
   // verdict no 0), as the partner's next run would undo it under this
   // run's results.
   bool runs_on_partners_results = false;
+  // Its files in a run folder, as the look before a run and the front end
+  // list them.
+  const EngineFiles* files = nullptr;
 
   static EngineProfile routing();
   static EngineProfile runoff();
@@ -97,6 +101,8 @@ public:
   EngineRun& operator=(const EngineRun&) = delete;
 
   const EngineProfile& profile() const { return profile_; }
+  // Where the run reaches its files: the folder it was given, as opened when
+  // the run was made (a name of that opening, not its path).
   const std::filesystem::path& folder() const { return folder_; }
   Console& console() { return console_; }
 
@@ -265,6 +271,10 @@ protected:
     memory,       // nothing survives a power cut (tmpfs)
   };
   virtual Keeping folder_keeping(const std::filesystem::path& folder) const;
+  // The network file system that holds the run folder ("nfs", "smb"...), on
+  // which the folder's lock reaches no other machine; empty for a file system
+  // of this machine.
+  virtual std::string network_file_system(const std::filesystem::path& folder) const;
   // Every step that hands the run's files to the disk, on `fd` open on
   // `path`: the errno of its failure, 0 when done. A test program records
   // them here.
@@ -280,14 +290,20 @@ protected:
   // for a while (another run ending and one more run whole meanwhile).
   enum class RefusalStep {
     refused,  // the folder found held, nothing looked at yet
-    looked,   // the error file looked at, the holder not yet looked at again
+    looked,   // the holder, the partner, about to be looked at again
     writing,  // its lines made, the refusal not yet written
   };
   virtual void refusal_step(RefusalStep) {}
 
 private:
   EngineProfile profile_;
+  // Where the run reaches its files: the folder's opening (see hold_folder).
   std::filesystem::path folder_;
+  // The folder as given, absolute: the one messages name.
+  std::filesystem::path shown_folder_;
+  int folder_fd_ = -1;
+  void hold_folder();
+  std::string shown_folder() const;
   Console console_;
   std::array<bool, unit_count + 1> in_use_{};
   std::array<std::unique_ptr<UnitFile>, unit_count + 1> files_;
@@ -325,10 +341,9 @@ private:
   // A run that finds the folder held by another, or that cannot open it to
   // lock it: said on standard error and in "<program>.refus", and the run
   // ends. Nothing else of the folder is written or removed: the run holds
-  // nothing there. Where the holder is the partner, the refusal also says
-  // this run's 1 in place of the error file's earlier 0 (see
-  // zero_taken_back_by_refusal); where the partner has let the folder go by
-  // then, the run takes it and returns, to go on as any run.
+  // nothing there, and the refusal says no verdict. Where the holder is the
+  // partner and has let the folder go by the time it is looked at again,
+  // the run takes it and returns, to go on as any run.
   void refuse_busy_folder();
   // The refusal's lines on standard error and in "<program>.refus" (written
   // whole under its name, or not at all), then the run ends.
@@ -343,7 +358,8 @@ private:
     std::string file;
     std::string owner;
     std::string cause;
-    bool journal = false;
+    bool journal = false;  // the file is a killed run's journal, or one it names
+    bool read = false;     // the run must read it, and may not
   };
   std::vector<Blocked> run_files_blocked() const;
   // Once the folder is the run's: the refusals of runs refused before it
@@ -373,6 +389,16 @@ private:
   // verdict in place (its blocks are there). The errno of the failure, 0
   // when written.
   int write_error_file(const std::vector<std::string>& lines);
+  // Writes the error file `name` (this engine's, or the partner's) whole, as
+  // run_file_access says of it: a new file renamed over it, or the file
+  // written where it stands. The errno of the failure, 0 when written.
+  int write_verdict_file(const std::string& name, std::string_view bytes);
+  // Once the results of an engine whose results the partner reads have
+  // their names, the partner's error file that said 0 set aside with the
+  // files they replace: a file in its place says 1 and why (the partner's
+  // results are of other inputs from then on). The errno of the failure, 0
+  // when written.
+  int partners_zero_taken_back();
   // Where a run file (error file, refusal, log) is written before it is
   // renamed: "." + name + ".~" + program + "." + process id + ".partiel",
   // the process's own, as two refused runs may write at once.
@@ -395,6 +421,10 @@ private:
   // set aside under its name by a run killed while putting its results in
   // place).
   std::filesystem::path result_working_path(const std::string& name);
+  // The name to say when the working file `working` of the result `name`
+  // cannot be written: the working name where something else than a file
+  // stands under it, else the result's.
+  std::string in_the_way(const std::string& name, const std::filesystem::path& working) const;
   // Where the result of that name is written until the run's normal end.
   std::filesystem::path working_path(const std::filesystem::path& file) const;
   // Where a file a run's results replace is set aside until they all have

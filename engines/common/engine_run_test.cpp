@@ -169,6 +169,40 @@ TEST(RunFiles, TheRunThatTakesTheFolderRemovesOnlyEarlierRefusals) {
 // A run's results take their names at its normal end only: until then, and
 // for good after a refusal (errors counted, a stop), the folder holds what it
 // held, an earlier run's files under the same names included.
+// A run whose folder the system says lies on a network file system.
+class OnANetworkFileSystem : public EngineRun {
+public:
+  OnANetworkFileSystem(const std::filesystem::path& folder, Console console, std::string kind)
+      : EngineRun(EngineProfile::runoff(), folder, console), kind_(std::move(kind)) {}
+
+protected:
+  std::string network_file_system(const std::filesystem::path&) const override { return kind_; }
+
+private:
+  std::string kind_;
+};
+
+// The folder's lock reaches no other machine on a network file system: the
+// run's log says so from its start; on a file system of this machine it says
+// nothing of it.
+TEST(RunFiles, ALogOfARunOnANetworkFileSystemSaysTheLockStaysOnThisMachine) {
+  for (const std::string kind : {"nfs", ""}) {
+    SCOPED_TRACE(kind);
+    TestFolder dir;
+    CapturedConsole con;
+    OnANetworkFileSystem run(dir.path(), con.console(), kind);
+    EXPECT_EQ(run.run_to_end([&] {
+      run.run_files_open();
+      run.run_files_close();
+    }), 0);
+    const std::string log = dir.read("ruxenta.log");
+    EXPECT_EQ(log.find(" ** attention: dossier du calcul sur un systeme de fichiers en reseau (nfs) "
+                       ": son verrou ne vaut que sur cette machine\r\n") != std::string::npos,
+              !kind.empty())
+        << log;
+  }
+}
+
 TEST(Results, TakeTheirNamesOnlyAtANormalEnd) {
   const std::map<std::string, std::string> before{
       {"x.sor", "old sor\r\n"}, {"X.DEB", "old deb\r\n"}, {"x.ext", "old ext\r\n"}};
@@ -351,7 +385,7 @@ TEST(Results, AStateFileReplacedByAPipeIsRefusedWithoutWaiting) {
   dir.write("x.ini", std::string(812, 'a'));
   const auto path = dir / "x.ini";
   watch_reads([&](const std::filesystem::path& p, ReadInstant instant, int) {
-    if (instant == ReadInstant::before_opening && p == path) {
+    if (instant == ReadInstant::before_opening && p.filename() == path.filename()) {
       std::filesystem::remove(p);
       ::mkfifo(p.c_str(), 0600);
     }

@@ -56,7 +56,7 @@ bool holds_lock(int fd, const std::filesystem::path& folder) {
 }  // namespace
 
 RunFolderLock::RunFolderLock(RunFolderLock&& other) noexcept
-    : fd_(other.fd_), outcome_(other.outcome_), folder_(std::move(other.folder_)),
+    : fd_(other.fd_), borrowed_(other.borrowed_), outcome_(other.outcome_), folder_(std::move(other.folder_)),
       holder_(std::move(other.holder_)), error_(other.error_) {
   other.fd_ = -1;
   other.outcome_ = Outcome::no_lock;
@@ -66,6 +66,7 @@ RunFolderLock& RunFolderLock::operator=(RunFolderLock&& other) noexcept {
   if (this != &other) {
     release();
     fd_ = other.fd_;
+    borrowed_ = other.borrowed_;
     outcome_ = other.outcome_;
     folder_ = std::move(other.folder_);
     holder_ = std::move(other.holder_);
@@ -76,7 +77,8 @@ RunFolderLock& RunFolderLock::operator=(RunFolderLock&& other) noexcept {
   return *this;
 }
 
-RunFolderLock::Outcome RunFolderLock::take(const std::filesystem::path& folder, bool accept_handed) {
+RunFolderLock::Outcome RunFolderLock::take(const std::filesystem::path& folder, bool accept_handed,
+                                           int opened) {
   release();
   holder_ = {};
   error_ = 0;
@@ -100,8 +102,9 @@ RunFolderLock::Outcome RunFolderLock::take(const std::filesystem::path& folder, 
   }
   // A read-only opening: every user who may list the folder may lock it. One the run may not
   // list is refused (the run could not look for its files there either).
-  int fd = -1;
-  while ((fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 && errno == EINTR) {
+  int fd = opened;
+  while (fd < 0 && (fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0 &&
+         errno == EINTR) {
   }
   if (fd < 0) {
     error_ = errno;
@@ -114,12 +117,13 @@ RunFolderLock::Outcome RunFolderLock::take(const std::filesystem::path& folder, 
   for (int attempt = 0;; ++attempt) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       fd_ = fd;
+      borrowed_ = fd == opened;
       return outcome_ = Outcome::taken;
     }
     const int error = errno;
     if (error == EINTR) continue;
     if (error != EWOULDBLOCK) {
-      ::close(fd);
+      if (fd != opened) ::close(fd);
       // A file system that keeps no locks on folders: the run goes on as it would without them.
       if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS ||
           error == EBADF) {
@@ -133,15 +137,20 @@ RunFolderLock::Outcome RunFolderLock::take(const std::filesystem::path& folder, 
     if ((holder_.pid != 0 && !holder_.program.empty()) || attempt + 1 >= 16) break;
     ::sched_yield();
   }
-  ::close(fd);
+  if (fd != opened) ::close(fd);
   return outcome_ = Outcome::busy;
 }
 
 void RunFolderLock::release() {
   if (fd_ < 0) return;
-  // Closed, never unlocked: a lock handed down stays its starter's.
-  ::close(fd_);
+  // Closed, never unlocked: a lock handed down stays its starter's. The
+  // caller's opening stays open, its lock let go.
+  if (borrowed_)
+    ::flock(fd_, LOCK_UN);
+  else
+    ::close(fd_);
   fd_ = -1;
+  borrowed_ = false;
   outcome_ = Outcome::no_lock;
 }
 
@@ -190,55 +199,16 @@ LockHolder lock_holder(dev_t device, ino_t inode_number) {
   return holder;
 }
 
-std::optional<ZeroVerdict> zero_verdict(const std::filesystem::path& error_file) {
+bool zero_verdict(const std::filesystem::path& error_file) {
   const int fd = ::open(error_file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return false;
   struct stat st {};
   char first[32] = {};
   const ssize_t n =
       ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, first, sizeof first - 1) : -1;
   ::close(fd);
   int count = 1;
-  if (n <= 0 || std::sscanf(first, "%d", &count) != 1 || count >= 1) return std::nullopt;
-  return ZeroVerdict{static_cast<std::uintmax_t>(st.st_size),
-                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-namespace {
-// The words of the refusal's verdict line before the error file's size and time.
-std::string refused_verdict_head(std::string_view error_file_name) {
-  return "    " + std::string(error_file_name) +
-         " garde le 0 d un calcul precedent : le verdict du dossier est 1 tant que ce fichier "
-         "reste tel quel (";
-}
-}  // namespace
-
-std::string refused_verdict_line(std::string_view error_file_name, const ZeroVerdict& zero) {
-  char time[48];
-  std::snprintf(time, sizeof time, "%lld.%09lld",
-                static_cast<long long>(zero.modified / 1000000000),
-                static_cast<long long>(zero.modified % 1000000000));
-  return refused_verdict_head(error_file_name) + std::to_string(zero.size) + " octets, date " +
-         time + ")";
-}
-
-bool zero_taken_back_by_refusal(const std::filesystem::path& folder, std::string_view program) {
-  const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
-  const std::string error_file_name = std::string(program) + ".err";
-  const auto zero = zero_verdict(dir / error_file_name);
-  if (!zero) return false;
-  const int fd = ::open((dir / (std::string(program) + ".refus")).c_str(),
-                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  std::string text;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 4096) {
-    text.resize(4096);
-    const ssize_t n = ::read(fd, text.data(), text.size());
-    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  }
-  ::close(fd);
-  return text.find(refused_verdict_line(error_file_name, *zero) + "\r\n") != std::string::npos;
+  return n > 0 && std::sscanf(first, "%d", &count) == 1 && count < 1;
 }
 
 }  // namespace ombreval::engines

@@ -13,9 +13,7 @@
 // named by the environment variable below): an engine started so runs under it, any other is
 // refused. Links nothing; plain POSIX.
 
-#include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -56,7 +54,9 @@ class RunFolderLock {
 
   // Takes the lock of `folder` without waiting. `accept_handed`: an engine's run, which takes
   // the lock its starter handed down when it is this folder's.
-  Outcome take(const std::filesystem::path& folder, bool accept_handed);
+  // `opened`: the folder already open on that descriptor, which is locked
+  // itself (and stays open, unlocked, when the lock is let go).
+  Outcome take(const std::filesystem::path& folder, bool accept_handed, int opened = -1);
   Outcome outcome() const { return outcome_; }
   bool holds() const { return outcome_ == Outcome::taken || outcome_ == Outcome::handed; }
   const LockHolder& holder() const { return holder_; }
@@ -72,6 +72,7 @@ class RunFolderLock {
 
  private:
   int fd_ = -1;
+  bool borrowed_ = false;  // fd_ is the caller's opening
   Outcome outcome_ = Outcome::no_lock;
   std::filesystem::path folder_;
   LockHolder holder_;
@@ -83,24 +84,8 @@ LockHolder lock_holder(int fd);
 // Who holds the flock of the file of device `device` and inode `inode`.
 LockHolder lock_holder(dev_t device, ino_t inode);
 
-// -- the verdict of a refused run -----------------------------------------------
-// A run refused while the other engine of the chain holds the folder holds nothing there: it
-// writes no error file. Where that file keeps an earlier run's 0, which the other engine's new
-// results may make untrue, the refusal ("<program>.refus", a file of the refused run's own)
-// says this run's 1 in its place, for that error file as it stands (its size and time): the
-// verdict of the folder is then 1, until a run of the engine writes its error file anew.
-
-// The size and modification time (nanoseconds) of an error file that says 0 (its first
-// number below 1); nothing when it says anything else or is no regular file.
-struct ZeroVerdict {
-  std::uintmax_t size = 0;
-  std::int64_t modified = 0;
-};
-std::optional<ZeroVerdict> zero_verdict(const std::filesystem::path& error_file);
-// The refusal's line that says 1 in place of the 0 of `error_file_name` as `zero` found it.
-std::string refused_verdict_line(std::string_view error_file_name, const ZeroVerdict& zero);
-// Whether the refusal of `program` in `folder` says 1 in place of its error file's 0, as that
-// file stands: the engine's verdict of the folder is then 1.
-bool zero_taken_back_by_refusal(const std::filesystem::path& folder, std::string_view program);
+// Whether the error file at `error_file` says 0 (its first number below 1): a regular file's
+// first bytes alone (a pipe put there never waits).
+bool zero_verdict(const std::filesystem::path& error_file);
 
 }  // namespace ombreval::engines

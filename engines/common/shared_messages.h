@@ -204,24 +204,27 @@ inline std::vector<std::string> placing_journal_refused(std::string_view journal
 // before it writes anything there but its refusal, the other run's files and
 // verdict left to it. `program` and `pid`: the refused run; `holder` and
 // `holder_pid` the other, as far as the system tells them (empty, 0: not
-// known, as a process of another pid namespace is). `verdict_line`: where the
-// error file keeps an earlier run's 0 that the holder's results may make
-// untrue, the line that says this run's 1 in its place (refused_verdict_line).
+// known, as a process of another pid namespace is).
 inline std::vector<std::string> run_folder_busy(std::string_view program, long pid,
                                                 std::string_view folder,
-                                                std::string_view holder, long holder_pid,
-                                                std::string_view verdict_line = {}) {
+                                                std::string_view holder, long holder_pid) {
   std::string other = "un autre calcul en cours : ";
   other += holder.empty() ? std::string("programme inconnu") : std::string(holder);
   if (holder_pid > 0) other += " (pid " + std::to_string(holder_pid) + ")";
-  std::vector<std::string> lines{" ** erreur: calcul " + std::string(program) + " (pid " +
-                                     std::to_string(pid) +
-                                     ") refuse : le dossier du calcul est pris par " + other,
-                                 "    dossier " + std::string(folder)};
-  if (!verdict_line.empty()) lines.emplace_back(verdict_line);
-  lines.emplace_back(
-      "    aucun fichier du dossier n a ete change : relancez le calcul une fois l autre termine");
-  return lines;
+  return {" ** erreur: calcul " + std::string(program) + " (pid " + std::to_string(pid) +
+              ") refuse : le dossier du calcul est pris par " + other,
+          "    dossier " + std::string(folder),
+          "    aucun fichier du dossier n a ete change : relancez le calcul une fois l autre termine"};
+}
+
+// What the partner's error file says once this run's results, the partner's
+// inputs, are put in place over those its 0 was given for: its results are of
+// other inputs.
+inline std::string partners_results_of_other_inputs(std::string_view program, long pid,
+                                                    std::string_view partner) {
+  return " ** erreur: resultats d un calcul precedent : " + std::string(program) + " (pid " +
+         std::to_string(pid) + ") a mis en place de nouvelles donnees de " + std::string(partner) +
+         " : relancez " + std::string(partner);
 }
 
 // The engine whose results a run reads (`partner`) was killed while putting
@@ -249,47 +252,62 @@ inline std::vector<std::string> run_folder_lock_refused(std::string_view program
           "levee"};
 }
 
-// A file a run must replace and may not, and its owner (a user's name, empty
-// when it is the run's own user).
+// A file a run must read, replace or remove at its start and may not: its
+// name, its owner (a user's name, empty when it is the run's own user), the
+// cause in words, and whether the run must read it.
 struct BlockedFile {
   std::string name;
   std::string owner;
+  std::string cause;
+  bool read = false;
 };
 
 // A run that cannot write what it must at its start (its error file, its log,
 // or the journal of a run killed while putting its results in place, which it
 // must undo): refused before it changes anything. `files` names each such
-// file with its owner, then the results the run could not replace either, the
-// first with the cause; `journal`: the first is that journal.
+// file, then the results the run could not replace either, all at once: their
+// owner when they share one, else each its own, the first one's cause, and the
+// cause of any other after its name where it differs; `journal`: the first is
+// that journal, or a file it names.
 inline std::vector<std::string> run_file_blocked(std::string_view program, long pid,
                                                  std::string_view folder,
                                                  const std::vector<BlockedFile>& files,
-                                                 std::string_view cause, bool journal) {
+                                                 bool journal) {
+  const BlockedFile none;
+  const BlockedFile& first = files.empty() ? none : files.front();
   const bool several = files.size() > 1;
   bool one_owner = true;
   bool others = false;
+  bool reads = false;
+  bool replaces = false;
   for (const auto& f : files) {
-    one_owner = one_owner && f.owner == files.front().owner;
+    one_owner = one_owner && f.owner == first.owner;
     others = others || !f.owner.empty();
+    (f.read ? reads : replaces) = true;
   }
   std::string names;
   for (const auto& f : files) {
     if (!names.empty()) names += ", ";
     names += f.name;
     if (!one_owner && !f.owner.empty()) names += " (utilisateur " + f.owner + ")";
+    if (f.cause != first.cause) names += " (" + f.cause + ")";
   }
-  const std::string owner = files.empty() ? std::string() : files.front().owner;
-  const std::string whose =
-      !one_owner || owner.empty() ? std::string() : ", d un calcul de l utilisateur " + owner;
+  const std::string whose = !one_owner || first.owner.empty()
+                                ? std::string()
+                                : ", d un calcul de l utilisateur " + first.owner;
+  const std::string cannot =
+      several ? (reads && replaces ? ", ne peuvent etre lus ou remplaces"
+                 : reads           ? ", ne peuvent etre lus"
+                                   : ", ne peuvent etre remplaces")
+              : (reads ? ", ne peut etre lu" : ", ne peut etre remplace");
   std::vector<std::string> lines{
       " ** erreur: calcul " + std::string(program) + " (pid " + std::to_string(pid) + ") refuse : " +
-          (several ? "les fichiers " : "le fichier ") + names + whose +
-          (several ? ", ne peuvent etre remplaces" : ", ne peut etre remplace"),
-      "    cause : " + std::string(cause), "    dossier " + std::string(folder)};
+          (several ? "les fichiers " : "le fichier ") + names + whose + cannot,
+      "    cause : " + first.cause, "    dossier " + std::string(folder)};
   if (journal)
     lines.emplace_back("    ce calcul a ete interrompu pendant la mise en place de ses resultats "
                        ": relancez-le" +
-                       std::string(owner.empty() ? "" : " sous cet utilisateur") +
+                       std::string(first.owner.empty() ? "" : " sous cet utilisateur") +
                        " pour qu il les remette en ordre");
   lines.emplace_back(
       "    aucun fichier du dossier n a ete change : " +
@@ -307,6 +325,16 @@ inline std::vector<std::string> run_file_blocked(std::string_view program, long 
 inline std::vector<std::string> run_folder_unlocked(std::string_view cause) {
   return {" ** attention: calcul sans verrou du dossier : " + std::string(cause),
           "    un autre calcul lance dans ce dossier pendant celui-ci n en serait pas empeche"};
+}
+
+// A run whose folder lies on a network file system (NFS, SMB): the system
+// keeps the folder's lock on this machine alone, and a run started on another
+// machine in the same folder is not refused.
+inline std::vector<std::string> run_folder_lock_local(std::string_view file_system) {
+  return {" ** attention: dossier du calcul sur un systeme de fichiers en reseau (" +
+              std::string(file_system) + ") : son verrou ne vaut que sur cette machine",
+          "    un calcul lance dans ce dossier depuis une autre machine pendant celui-ci n en "
+          "serait pas empeche"};
 }
 
 // Why a result could not take its name: the working file it was written in

@@ -208,7 +208,7 @@ void CapacityMap::pLoadSorToTags() {
     return;
   }
   // The rows are extracted into the program's own work folder: the run folder is only read.
-  const QString rowsFile = ctx_.ViewsWorkFolder() + QStringLiteral("/ficSor.tmp");
+  const QString rowsFile = ctx_.WorkFilesFolder() + QStringLiteral("/ficSor.tmp");
   ctx_.NoteTemporaryFile(rowsFile);
   const int n = pExtractSorLines(result, rowsFile);
   QStringList failed;

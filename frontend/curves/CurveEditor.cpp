@@ -165,7 +165,8 @@ bool CurveEditor::Save() {
 
 void CurveEditor::Visu() {
   QString crb = QStringLiteral("xy.crb");
-  const QString page = SS2Mst(ctx_, grid_, ctx_.workingFolder + QStringLiteral("/xy.mst"), crb, kind_);
+  const QString page =
+      SS2Mst(ctx_, grid_, ctx_.WorkFilesFolder() + QStringLiteral("/xy.mst"), crb, kind_);
   ctx_.handOver.lastPageFile = page;
   if (page.isEmpty()) return;
   PutPageForDrawingWindow(ctx_, page);

@@ -139,7 +139,7 @@ QString SS2Mst(core::ProgramContext& ctx, grid::GridModel& grid, const QString& 
 }
 
 bool PutPageForDrawingWindow(core::ProgramContext& ctx, const QString& page) {
-  ctx.handOver.pageFile = ctx.workingFolder + QStringLiteral("/Trevanil.Mst");
+  ctx.handOver.pageFile = ctx.WorkFilesFolder() + QStringLiteral("/Trevanil.Mst");
   core::NoteNewWorkFile(ctx, ctx.handOver.pageFile);
   QFile::remove(ctx.handOver.pageFile);
   return QFile::copy(page, ctx.handOver.pageFile);
@@ -148,9 +148,9 @@ bool PutPageForDrawingWindow(core::ProgramContext& ctx, const QString& page) {
 bool PreviewGridCurves(core::ProgramContext& ctx, grid::GridModel& grid, const QString& title,
                        const QString& kind) {
   ctx.handOver.pageTitle = title;
-  QString crb = ctx.workingFolder + QStringLiteral("/xy.crb");
-  const QString page =
-      SS2Mst(ctx, grid, ctx.workingFolder + QStringLiteral("/xy.mst"), crb, kind);
+  const QString folder = ctx.WorkFilesFolder();
+  QString crb = folder + QStringLiteral("/xy.crb");
+  const QString page = SS2Mst(ctx, grid, folder + QStringLiteral("/xy.mst"), crb, kind);
   ctx.handOver.lastPageFile = page;
   if (page.isEmpty()) return false;
   return PutPageForDrawingWindow(ctx, page);

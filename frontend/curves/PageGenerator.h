@@ -25,11 +25,12 @@ QString SS2Mst(core::ProgramContext& ctx, grid::GridModel& grid, const QString& 
                QString& crbFile, const QString& kind);
 
 // Puts a written page where the drawing window (`trevanil`) reads it: "Trevanil.Mst" in the
-// working folder, noted as a work file of the session, and named in the hand-over's page file.
+// program's own work folder (ProgramContext::WorkFilesFolder), noted as a work file of the
+// session, and named in the hand-over's page file.
 bool PutPageForDrawingWindow(core::ProgramContext& ctx, const QString& page);
 
 // The preview of a grid's curves in the drawing window: the page of `title` written by SS2Mst
-// ("xy.mst" and "xy.crb" in the working folder, the curves named after `kind`), kept as the
+// ("xy.mst" and "xy.crb" in the program's own work folder, the curves named after `kind`), kept as the
 // last page generated (the scale dialog's defaults), then put for the drawing window. False when
 // no page was written or it could not be put there.
 bool PreviewGridCurves(core::ProgramContext& ctx, grid::GridModel& grid, const QString& title,

@@ -27,7 +27,7 @@ void VisuCrbQuorel(core::ProgramContext& ctx, const QString& curveFile,
         QStringLiteral("Visu de courbe Quorel"));
     return;
   }
-  const QString work = ctx.workingFolder;
+  const QString work = ctx.WorkFilesFolder();
   const core::PathParts source = core::SplitPathName(curveFile);
   const bool inWork = source.folder.compare(work, Qt::CaseInsensitive) == 0;
   QString copyName = source.fileName;

@@ -228,7 +228,7 @@ bool WriteProfile(core::ProgramContext& ctx, canvas::Canvas& canvas, const QStri
   }
   // The profile is drawn from the program's own work folder, as every result view is: the
   // network's folder may be one the user can only read.
-  const QString folder = ctx.ViewsWorkFolder();
+  const QString folder = ctx.WorkFilesFolder();
   const QString curves = folder + QStringLiteral("/Prof.Crb");
   const QString page = folder + QStringLiteral("/Prof.Mst");
   core::NoteNewWorkFile(ctx, curves);

@@ -40,7 +40,8 @@ void EditPointTable(core::ProgramContext& ctx, canvas::Canvas& canvas, QWidget* 
   const canvas::Handle element = canvas.CurrentObject();
   core::HandOver& handOver = ctx.handOver;
   handOver.resetCurveEditor();
-  handOver.path = QDir(ctx.workingFolder).filePath(QStringLiteral("tmp.crb"));
+  // A work file of the program's own, never beside the network.
+  handOver.path = QDir(ctx.WorkFilesFolder()).filePath(QStringLiteral("tmp.crb"));
   ctx.NoteTemporaryFile(handOver.path);
   handOver.kind = QStringLiteral("CrbX");
   for (int i = 0; i < 4; ++i) handOver.text[static_cast<std::size_t>(i)] = titles.value(i);

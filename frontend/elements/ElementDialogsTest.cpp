@@ -1,6 +1,7 @@
 // The wiring of the element windows on screen (offscreen platform): the registry opens the
 // dialog of the kind, the grid edits the form's model, the buttons and the list cells reach it.
 #include "elements/ElementWindows.h"
+#include "elements/AllElementsWindow.h"
 #include "platform/ui/TestApplication.h"
 #include "elements/PointTableDialog.h"
 #include "elements/PropertyDialog.h"
@@ -14,6 +15,7 @@
 
 #include "platform/grid/DialogGestures.h"
 #include "platform/grid/GridGestures.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,6 +30,11 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include "unwritable_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <vector>
@@ -1462,6 +1469,153 @@ TEST_F(ElementDialogsTest, SectionLibraryRefusesANameHeldAndRenamesTheSectionTyp
     EXPECT_EQ(canvas.FindAllByTag("iName", "101").size(), sections);
     EXPECT_EQ(TagOf(ovo, "Id"), "Ovo");
     dialog.reject();
+  }
+}
+
+// The laws a user opens in the curve editor through their windows: "Editeur général" >
+// "Réservoir à Qf=const" > "&ouvrir...", the geometric overflow's "Z = f(Q)" law and the section
+// library's curve. Each is written for the editor into the program's own work folder, never beside
+// the network: over a network in a folder the user may not write, or in a shared folder with the
+// sticky bit holding another user's "tmp.crb", each shows its points without a box and leaves the
+// network's folder as it was.
+class LawsOfASharedNetwork : public ElementDialogsTest {
+ protected:
+  struct Law {
+    const char* name;
+    std::function<void()> open;  // the user's gestures that open the law in the curve editor
+    int points;
+  };
+  void SetUp() override {
+    RegisterElementWindows(ctx, canvas, nullptr);
+    basin = AddOnNode(n3, "Rs_1", "10", "3");
+    for (const auto& [key, value] :
+         TagList{{"IdAval", ""}, {"IdSurv", ""}, {"Qf", "0.1"}, {"Z0", "61"}, {"NbPt", "3"},
+                 {"X1", "60"}, {"Y1", "100"}, {"X2", "61"}, {"Y2", "200"}, {"X3", "62"}, {"Y3", "300"}})
+      canvas.SetTag(key, value);
+    dqz = AddOnNode(n1, "Dqz_1", "9", "3");
+    for (const auto& [key, value] :
+         TagList{{"IdAval", "Cac_1"}, {"TypeAval", "4. Z = f(Q)"}, {"IdDer_a", "Caf_1"},
+                 {"TypeDer_a", "3. Strickler"}, {"NbPtAv", "2"}, {"Xav1", "100"}, {"Yav1", "0"},
+                 {"Xav2", "101"}, {"Yav2", "0.5"}})
+      canvas.SetTag(key, value);
+    canvas.SetCurrentObject(Section("Ovo"));
+    for (const auto& [key, value] : TagList{{"NbPt", "3"}, {"X1", "0"}, {"Y1", "0"}, {"X2", "1.2"},
+                                            {"Y2", "0.5"}, {"X3", "1.5"}, {"Y3", "1.0"}})
+      canvas.SetTag(key, value);
+  }
+  std::vector<Law> Laws() {
+    return {
+        {"the basin's law from the general editor", [this] {
+           LastEditTab() = 10;
+           auto* window = new AllElementsWindow(ctx, canvas, {}, {}, nullptr);
+           ASSERT_TRUE(window->Start());
+           ui::SetFormTopmost(window, true);
+           window->resize(1200, 400);
+           window->show();
+           window->activateWindow();
+           ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+           ASSERT_EQ(window->Editor().RowHandle(10, 1), basin);
+           grid::gestures::ClickCell(*window->GridOf(10), 6, 1);  // "Courbe de remplissage S=f(Z)"
+           window->close();
+           QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         }, 3},
+        {"the geometric overflow's Z = f(Q) law", [this] {
+           WhenShown([](QWidget* widget) {
+             auto* dialog = qobject_cast<PropertyDialog*>(widget);
+             ASSERT_NE(dialog, nullptr);
+             emit dialog->GridView().buttonClicked(4, 2);
+             dialog->CancelButton().click();
+           });
+           editing::EditSelectedElement(ctx, canvas, dqz);
+         }, 2},
+        {"a section's curve from the section library", [this] {
+           SectionLibraryDialog dialog(ctx, canvas, SectionCurveEditor(ctx, canvas, nullptr));
+           emit dialog.GridView().buttonClicked(2, 1);
+         }, 3},
+    };
+  }
+  // The network file in `folder`; the points the curve editor shows of the law its gestures open,
+  // 0 when it does not open.
+  int PointsShown(const Law& law, const QString& folder) {
+    ctx.networkFile = folder + QStringLiteral("/Reseau.mtf");
+    ctx.workingFolder = folder;
+    ui.clear();
+    int points = 0;
+    WhenShown<curves::frmCrbx>([&points](curves::frmCrbx& editor) {
+      points = editor.Grid().MaxRows();
+      editor.reject();
+    });
+    law.open();
+    return points;
+  }
+  Handle basin = 0;
+  Handle dqz = 0;
+};
+
+// The network in a folder the user may not write (and root neither, where the file system keeps
+// the immutable flag).
+TEST_F(LawsOfASharedNetwork, AreShownFromTheProgramsOwnFolderWhenTheNetworksFolderIsReadOnly) {
+  for (const Law& law : Laws()) {
+    SCOPED_TRACE(law.name);
+    QTemporaryDir dir;
+    const QString network = dir.path() + QStringLiteral("/reseau");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("reseau")));
+    ASSERT_TRUE(QFile(network).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    int points = 0;
+    {
+      const engines::testing_support::Unchangeable locked(network.toStdString());
+      if (!locked.set() && ::geteuid() == 0) {
+        QFile(network).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "the folder stays writable by root";
+      }
+      points = PointsShown(law, network);
+    }
+    QFile(network).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(points, law.points);
+    EXPECT_TRUE(ui.boxes().empty()) << ui.boxes()[0].text.toStdString();
+    EXPECT_EQ(QDir(network).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(QFile::exists(ctx.OwnWorkFolder() + QStringLiteral("/tmp.crb")));
+  }
+}
+
+// The network in a shared folder of mode 1777 that holds another user's "tmp.crb" (mode 0644):
+// run as root, the test acts as the user nobody while the laws open; the other user's file keeps
+// its bytes and owner.
+TEST_F(LawsOfASharedNetwork, AreShownInAStickyFolderHoldingAnotherUsersWorkFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users are needed: run as root to act as the user nobody";
+  constexpr uid_t kNobody = 65534;
+  constexpr uid_t kOther = 1;
+  for (const Law& law : Laws()) {
+    SCOPED_TRACE(law.name);
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    const QString theirs = dir.path() + QStringLiteral("/tmp.crb");
+    const QByteArray bytes("'CrbX'\r\n     1.000     2.000\r\n     3.000     4.000\r\n");
+    {
+      QFile file(theirs);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kOther, kOther), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0644), 0);
+    int points = 0;
+    {
+      // The program's own work folder made by the user acting, as at a start of the program.
+      const bool acting = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+      if (acting) points = PointsShown(law, dir.path());
+      if (::seteuid(0) != 0 || ::setegid(0) != 0) std::abort();
+      ASSERT_TRUE(acting);
+    }
+    EXPECT_EQ(points, law.points);
+    EXPECT_TRUE(ui.boxes().empty()) << ui.boxes()[0].text.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("tmp.crb")});
+    QFile file(theirs);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(theirs).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOther);
   }
 }
 

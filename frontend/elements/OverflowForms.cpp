@@ -272,7 +272,7 @@ void frmDqz::ButtonClicked(int col, int row) {
 
 void frmDqz::EditTable(int row) {
   core::HandOver& hand = ctx_.handOver;
-  const QString file = ctx_.workingFolder + QStringLiteral("/tmp.crb");
+  const QString file = ctx_.WorkFilesFolder() + QStringLiteral("/tmp.crb");
   ctx_.NoteTemporaryFile(file);
   const std::string suffix = Std(Suffix(row));
   const std::string countTag = "NbPt" + Std(Suffix(row).left(1).toUpper() + Suffix(row).mid(1));

@@ -103,7 +103,7 @@ TEST_F(OverflowFormsTest, TableGoesThroughTheCurveEditor) {
   });
   form->ButtonClicked(4, 4);
   EXPECT_EQ(caption, QStringLiteral("Q=f(Z)"));
-  EXPECT_EQ(ctx.handOver.path, work.path() + QStringLiteral("/tmp.crb"));
+  EXPECT_EQ(ctx.handOver.path, ctx.OwnWorkFolder() + QStringLiteral("/tmp.crb"));
   EXPECT_EQ(TagOf(dqz, "NbPtDa"), "3");
   EXPECT_EQ(TagOf(dqz, "Xda1"), "    102.50");
   EXPECT_EQ(TagOf(dqz, "Yda3"), "      1.20");

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -146,10 +147,10 @@ PointTableForm::PointTableForm(ProgramContext& ctx, Canvas& canvas, int kindCode
                        const QString& curve) {
     return curves::SS2Mst(ctx_, table, page, curveFile, curve);
   };
-  // The plotting program draws the page from the working folder, the front end waiting.
-  pageViewer_ = [this](const QString&) {
+  // The plotting program draws the page from the page's folder, the front end waiting.
+  pageViewer_ = [this](const QString& page) {
     core::RunProcessAndWait(ctx_, ctx_.programFolder + QStringLiteral("/trevanil"),
-                            {QStringLiteral("Trevanil.Mst")}, ctx_.workingFolder);
+                            {QStringLiteral("Trevanil.Mst")}, QFileInfo(page).absolutePath());
   };
   // The columns share the caption grid's width, less the row numbers and a scroll bar.
   const int width = (Grid().ColWidth(1) + Grid().ColWidth(2) - 900) /
@@ -359,11 +360,11 @@ void PointTableForm::Preview(const QString& title) {
     ctx_.ui().information(QStringLiteral("Fonction non disponible : ") + title);
     hand.lastPageFile.clear();
   } else {
-    hand.lastPageFile = pageWriter_(table_, ctx_.workingFolder + QStringLiteral("/xy.mst"),
+    hand.lastPageFile = pageWriter_(table_, ctx_.WorkFilesFolder() + QStringLiteral("/xy.mst"),
                                     curveFile, Curve());
   }
   if (!hand.lastPageFile.isEmpty()) {
-    hand.pageFile = ctx_.workingFolder + QStringLiteral("/Trevanil.Mst");
+    hand.pageFile = ctx_.WorkFilesFolder() + QStringLiteral("/Trevanil.Mst");
     core::NoteNewWorkFile(ctx_, hand.pageFile);
     QFile::remove(hand.pageFile);
     QFile::copy(hand.lastPageFile, hand.pageFile);

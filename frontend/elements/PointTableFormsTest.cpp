@@ -175,10 +175,13 @@ TEST_F(PointTableFormsTest, TableRowsStopAtTheLimitAndNeedAnActiveRow) {
 }
 
 TEST_F(PointTableFormsTest, HydrographDrawStartsThePlottingProgramOnThePage) {
-  QTemporaryDir work;
+  QTemporaryDir network;
   QTemporaryDir program;
-  ctx.workingFolder = work.path();
+  ctx.workingFolder = network.path();
   ctx.programFolder = program.path();
+  // The page and its curves go to the program's own work folder, where the plotting program draws
+  // them; nothing beside the network.
+  const QString work = ctx.OwnWorkFolder();
   // A plotting program that notes its folder and arguments.
   QFile script(program.path() + QStringLiteral("/trevanil"));
   ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -195,16 +198,17 @@ TEST_F(PointTableFormsTest, HydrographDrawStartsThePlottingProgramOnThePage) {
   form->TableCellClicked(2, 2);
   form->Visu();
   EXPECT_EQ(ctx.handOver.pageTitle, QStringLiteral(" hydrogramme d'apport Hy_3"));
-  QFile curves(work.path() + QStringLiteral("/xy.crb"));
+  QFile curves(work + QStringLiteral("/xy.crb"));
   ASSERT_TRUE(curves.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromLatin1(curves.readAll()).split(QStringLiteral("\r\n")).mid(0, 3),
             (QStringList{"'Hy_32'", "     0.000     0.500", "    10.000     1.250"}));
-  EXPECT_EQ(ctx.handOver.pageFile, work.path() + QStringLiteral("/Trevanil.Mst"));
+  EXPECT_EQ(ctx.handOver.pageFile, work + QStringLiteral("/Trevanil.Mst"));
   EXPECT_TRUE(QFile::exists(ctx.handOver.pageFile));
-  QFile started(work.path() + QStringLiteral("/started.txt"));
+  QFile started(work + QStringLiteral("/started.txt"));
   ASSERT_TRUE(started.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(started.readAll()).split(QLatin1Char('\n')).mid(0, 2),
-            (QStringList{QDir(work.path()).canonicalPath(), QStringLiteral("Trevanil.Mst")}));
+            (QStringList{QDir(work).canonicalPath(), QStringLiteral("Trevanil.Mst")}));
+  EXPECT_EQ(QDir(network.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
   EXPECT_EQ(form->Table().ActiveRow(), 2);
 }
 

@@ -126,7 +126,7 @@ void frmSect::EditCurve(int row) {
     return;
   }
   core::HandOver& handOver = ctx_.handOver;
-  handOver.path = ctx_.workingFolder + QStringLiteral("/tmp.crb");
+  handOver.path = ctx_.WorkFilesFolder() + QStringLiteral("/tmp.crb");
   ctx_.NoteTemporaryFile(handOver.path);
   handOver.kind = id;
   handOver.count = 10;

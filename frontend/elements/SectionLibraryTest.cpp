@@ -18,8 +18,11 @@ using testing::TagList;
 class SectionLibraryTest : public ElementsFixture {
  protected:
   SectionLibraryTest() { ctx.workingFolder = dir.path(); }
+  // The curve file the editor is given: in the program's own work folder, nothing beside the
+  // network.
   QByteArray CurveFile() {
-    QFile file(dir.filePath(QStringLiteral("tmp.crb")));
+    EXPECT_EQ(ctx.handOver.path, ctx.OwnWorkFolder() + QStringLiteral("/tmp.crb"));
+    QFile file(ctx.handOver.path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
   }
   QTemporaryDir dir;

@@ -119,10 +119,10 @@ void ImportMenu::ImportNodes(const QString& source) {
   const core::PathParts parts = core::SplitPathName(chosen);
   const QString table = mif ? Join(parts.folder, parts.baseName + QStringLiteral(".Mid")) : chosen;
   if (mif) {
-    // The blank-separated copy is our own work file: it goes into the working folder, never
-    // over a file beside the user's tables.
-    const QString work =
-        ctx.workingFolder.trimmed().isEmpty() ? QDir::tempPath() : ctx.workingFolder;
+    // The blank-separated copy is our own work file: it goes into the program's own work
+    // folder, never over a file beside the user's tables or network.
+    const QString own = ctx.WorkFilesFolder();
+    const QString work = own.trimmed().isEmpty() ? QDir::tempPath() : own;
     if (importers_.midNodeCopy(table, Join(work, parts.baseName + QStringLiteral(".Txt"))) == 0) {
       return;
     }

@@ -130,7 +130,7 @@ TEST_F(ImportMenuTest, EachItemReachesItsImporterWithTheFileNames) {
       {"MnuFi_Import_Mif_BV", mif, {"bv " + t + ".Mid|" + t + ".Fld|,"}, "ok 2 BV ont été importés."},
       {"MnuFi_Import_Txt_BV", txt, {"bv " + txt + "|" + t + ".Fld| "}, "ok 2 BV ont été importés."},
       {"MnuFi_Import_Mif_Nod", mif,
-       {"copy " + t + ".Mid|" + folder + "/work/Reseau.Txt",
+       {"copy " + t + ".Mid|" + ctx.OwnWorkFolder() + "/Reseau.Txt",
         "nodes " + t + ".Mid|" + t + ".Fld|,"},
        "ok 3 NOD ont été importés."},
       {"MnuFi_Import_Txt_Nod", txt, {"nodes " + txt + "|" + t + ".Fld| "},
@@ -233,8 +233,9 @@ TEST_F(ImportMenuTest, ANetworkImportedFromMapInfoTables) {
   port.textAnswers = {Tables() + QStringLiteral("/Noeuds.mif"), QStringLiteral("2")};
   document.Dispatch("MnuFi_Import_Mif_Nod");
   EXPECT_EQ(port.statusTexts.back(), QStringLiteral("ok 3 NOD ont été importés."));
-  // The copy went into the working folder, none beside the tables.
-  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/work/Noeuds.Txt")));
+  // The copy went into the program's own work folder, none beside the tables or the network.
+  EXPECT_TRUE(QFile::exists(ctx.OwnWorkFolder() + QStringLiteral("/Noeuds.Txt")));
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/work/Noeuds.Txt")));
   EXPECT_FALSE(QFile::exists(Tables() + QStringLiteral("/Noeuds.Txt")));
   EXPECT_TRUE(QFile::exists(Tables() + QStringLiteral("/Noeuds.Fld")));
 

@@ -1089,9 +1089,12 @@ void NetworkDocument::MenuSectionImport() {
       QStringLiteral("Fichier texte sec|*.sec|crb|*.crb|Autre fichier|*.*"), QStringLiteral("sec"),
       QStringLiteral("*.sec;*.crb;*.txt"));
   if (file.isEmpty()) return;
-  // The log is a private temporary file of ours, not "<name>.msg" beside the user's file, which
-  // could be a file of the user's own; it goes when the command ends, whatever happens.
-  QTemporaryFile log(QDir::tempPath() + QStringLiteral("/ombreval-sections-XXXXXX.msg"));
+  // The log is a private temporary file of ours in the program's own work folder, not
+  // "<name>.msg" beside the user's file, which could be a file of the user's own; it goes when the
+  // command ends, whatever happens.
+  const QString work = ctx_.WorkFilesFolder();
+  QTemporaryFile log((work.isEmpty() ? QDir::tempPath() : work) +
+                     QStringLiteral("/sections-XXXXXX.msg"));
   if (!log.open()) {
     throw core::OmbrevalError(75, QStringLiteral("écriture impossible du journal d'import"));
   }

@@ -1479,16 +1479,19 @@ TEST_F(TextExportTest, InflowsOfferThePresentKindsAndLeaveOnlyTheirFiles) {
   ASSERT_NE(log, nullptr);
   EXPECT_TRUE(log->Lines().contains(QStringLiteral("<<< Export des singularités hydrauliques du reseau = Reseau.mtf >>>")));
   for (const char* work : {"ExportApp_In.tmp", "ExportApp_Sel.tmp", "ExportApp.msg"}) {
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/") + QString::fromLatin1(work))) << work;
+    for (const QString& where : {folder, ctx.OwnWorkFolder()})
+      EXPECT_FALSE(QFileInfo::exists(where + QStringLiteral("/") + QString::fromLatin1(work))) << work;
   }
 
-  // Closed without a choice: no folder asked, nothing written, the offer stays.
+  // Closed without a choice: no folder asked, nothing written, the offer stays, in the program's
+  // own work folder, never beside the network.
   ticked.clear();
   port.clear();
   document.Dispatch("MnuFi_Export_Txt_Can");
   EXPECT_TRUE(offered.isEmpty());
   EXPECT_TRUE(port.recorded.empty());
-  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/ExportApp_In.tmp")));
+  EXPECT_TRUE(QFileInfo::exists(ctx.OwnWorkFolder() + QStringLiteral("/ExportApp_In.tmp")));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/ExportApp_In.tmp")));
 }
 
 TEST_F(TextExportTest, NodesAreCountedInTheMessage) {
@@ -1512,7 +1515,7 @@ TEST_F(TextExportTest, QuittingDeletesTheListsAnExportLeftAndNothingElse) {
   Add({{"iName", "1"}, {"iGroup", "1"}, {"Id", "Bv_1"}, {"libell", "B1"}});
   Add({{"iName", "99"}, {"iGroup", "99"}, {"Id", "Nod_1"}, {"libell", "N1"}});
   Save(QStringLiteral("Reseau.mtf"));
-  const QString left = folder + QStringLiteral("/ExportApp_In.tmp");
+  const QString left = ctx.OwnWorkFolder() + QStringLiteral("/ExportApp_In.tmp");
   const QString users = folder + QStringLiteral("/notes.tmp");
   QFile notes(users);
   ASSERT_TRUE(notes.open(QIODevice::WriteOnly));

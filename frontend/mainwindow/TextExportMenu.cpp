@@ -28,9 +28,11 @@ constexpr Choice kPipeChoices[] = {{5, "CI : collecteur circulaire"},
                                    {6, "PF : collecteur fermé"},
                                    {7, "PO : collecteur ouvert"}};
 
-// The folder of the work files: the working folder, else the network file's.
-QString WorkFolder(const core::ProgramContext& ctx) {
-  if (!ctx.workingFolder.trimmed().isEmpty()) return ctx.workingFolder;
+// The folder of the work files: the program's own, else the working folder, else the network
+// file's.
+QString WorkFolder(core::ProgramContext& ctx) {
+  const QString work = ctx.WorkFilesFolder();
+  if (!work.trimmed().isEmpty()) return work;
   return core::SplitPathName(ctx.networkFile).folder;
 }
 

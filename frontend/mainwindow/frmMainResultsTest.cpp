@@ -258,6 +258,34 @@ TEST_F(FrmMainTest, ResultsOfAnotherWindowsDrawingAreSaidSoBeforeEveryView) {
   window.close();
 }
 
+// A new I(t) storm of the rain menu, two points typed, then "&Visu": the title of the drawing
+// window it opens, empty when none opens.
+QString DrawANewSyntheticStorm(frmMain& window) {
+  QString drawn;
+  WhenShown<rain::StormListDialog>([&drawn](rain::StormListDialog& list) {
+    WhenShown<rain::PitDialog>([&drawn](rain::PitDialog& editor) {
+      rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
+      rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
+      QAbstractItemModel* points = editor.GridView().model();
+      const char* typed[2][2] = {{"0", "12"}, {"30", "48"}};
+      for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+          points->setData(points->index(r, c), QString::fromLatin1(typed[r][c]), Qt::EditRole);
+      WhenShown<curves::Trevanil32>([&drawn](curves::Trevanil32& drawing) {
+        drawn = drawing.windowTitle();
+        drawing.close();
+      });
+      rain::DialogMenuItem(editor.Menu(), "mnVisu")->trigger();
+      editor.close();
+    });
+    rain::DialogMenuItem(list.Menu(), "mnAdd")->trigger();
+    emit list.GridView().buttonClicked(3, list.Form().Grid().MaxRows());
+    list.close();
+  });
+  window.Document().Dispatch("mnuPlu_Proj_Synth");
+  return drawn;
+}
+
 // The sample opened from a folder the user can only read (and root too, where the file system
 // keeps the immutable flag), and its first reach drawn as a user does it: "Profil en long...",
 // the reach's check box ticked with a click and Space, "&Visu profil". A stand-in for the plotting
@@ -345,6 +373,41 @@ TEST_F(ProfileOfAReadOnlyNetwork, NamesTheFileAndTheCauseWhereNoFolderCanBeWritt
             curves::ProfileNotWrittenText(networkFolder + QStringLiteral("/Prof.Crb"),
                                           QStringLiteral("accès refusé")));
   EXPECT_FALSE(QFile::exists(drawn));
+}
+
+// The curve views opened over a network in a folder the user may not write (and root neither, where
+// the file system keeps the immutable flag): "&Visu rapide de courbe Quorel" on a curve file of the
+// user's, then "&Visu" of the I(t) storm's editor, each drawn from the program's own work folder
+// without a box, the network's folder left as it was.
+TEST_F(ProfileOfAReadOnlyNetwork, TheCurveViewsToo) {
+  const QString curves = folder + QStringLiteral("/apports.hys");
+  {
+    QFile file(curves);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("'Q1'\r\n         0       1.5\r\n        60       2.5\r\n");
+  }
+  ASSERT_TRUE(QFile(networkFolder).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+  QStringList drawings;
+  {
+    const engines::testing_support::Unchangeable locked(networkFolder.toStdString());
+    if (!locked.set() && ::geteuid() == 0) GTEST_SKIP() << "the folder stays writable by root";
+    port.clear();
+    port.textAnswers.push_back(curves);
+    WhenShown<tools::frmSelection>([&drawings](tools::frmSelection& list) {
+      WhenShown([&drawings](QWidget* drawing) {
+        drawings << QString::fromLatin1(drawing->metaObject()->className());
+        drawing->close();
+      });
+      list.Command(QStringLiteral("mnSelection"))->trigger();
+      list.Command(QStringLiteral("mnDessiner"))->trigger();
+    });
+    window.Document().Dispatch("mnuUtil_Trevanil");
+    drawings << DrawANewSyntheticStorm(window);
+    EXPECT_EQ(QDir(networkFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+  }
+  EXPECT_EQ(drawings.size(), 2);
+  EXPECT_FALSE(drawings.contains(QString())) << drawings.join(u'|').toStdString();
+  EXPECT_TRUE(port.boxes().empty()) << port.boxes()[0].text.toStdString();
 }
 
 // The reach list, the profile and the capacity map open from their menus over the sample.
@@ -678,47 +741,35 @@ TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheResultViews) {
 }
 
 // The curve windows write their curves and page under fixed names beside the page copy ("xy.crb",
-// "xy.mst"): work files too, deleted by "&Quitter" but for a file of such a name the user had.
+// "xy.mst") in the program's own work folder: a file of such a name the user has in the run folder
+// is left as it was, and "&Quitter" deletes them.
 TEST_F(FrmMainTest, QuittingRemovesTheWorkFilesOfTheCurveWindows) {
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
   const QString run = OpenInItsRunFolder(path);
   ASSERT_FALSE(run.isEmpty());
   core::ProgramContext& ctx = window.Context();
   ASSERT_TRUE(WriteUsersFile(run + QStringLiteral("xy.mst")));
-  bool drawn = false;
-  // A new I(t) storm of the rain menu, two points typed, then "&Visu" and its drawing window.
-  WhenShown<rain::StormListDialog>([&](rain::StormListDialog& list) {
-    WhenShown<rain::PitDialog>([&](rain::PitDialog& editor) {
-      rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
-      rain::DialogMenuItem(editor.Menu(), "mnAdd")->trigger();
-      QAbstractItemModel* points = editor.GridView().model();
-      const char* typed[2][2] = {{"0", "12"}, {"30", "48"}};
-      for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c)
-          points->setData(points->index(r, c), QString::fromLatin1(typed[r][c]), Qt::EditRole);
-      WhenShown<curves::Trevanil32>([&](curves::Trevanil32& drawing) {
-        drawn = true;
-        drawing.close();
-      });
-      rain::DialogMenuItem(editor.Menu(), "mnVisu")->trigger();
-      editor.close();
-    });
-    rain::DialogMenuItem(list.Menu(), "mnAdd")->trigger();
-    emit list.GridView().buttonClicked(3, list.Form().Grid().MaxRows());
-    list.close();
-  });
-  window.Document().Dispatch("mnuPlu_Proj_Synth");
-  ASSERT_TRUE(drawn);
-  for (const char* name : {"xy.crb", "xy.mst", "Trevanil.Mst"})
-    ASSERT_TRUE(QFile::exists(run + QLatin1String(name))) << name;
+  ASSERT_FALSE(DrawANewSyntheticStorm(window).isEmpty());
+  const QString own = ctx.OwnWorkFolder() + QLatin1Char('/');
+  for (const char* name : {"xy.crb", "xy.mst", "Trevanil.Mst"}) {
+    ASSERT_TRUE(QFile::exists(own + QLatin1String(name))) << name;
+    if (std::string(name) != "xy.mst") {
+      EXPECT_FALSE(QFile::exists(run + QLatin1String(name))) << name;
+    }
+  }
+  const auto users = [&run] {
+    QFile file(run + QStringLiteral("xy.mst"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  EXPECT_EQ(users(), QByteArray("le fichier de l'utilisateur\r\n"));
 
   port.clear();
   port.messageAnswers = {ui::MessageAnswer::No};
   window.Click("mnuFile_Quit");
   EXPECT_TRUE(ctx.quitAsked);
-  for (const char* name : {"xy.crb", "Trevanil.Mst"})
-    EXPECT_FALSE(QFile::exists(run + QLatin1String(name))) << name;
-  EXPECT_TRUE(QFile::exists(run + QStringLiteral("xy.mst")));
+  for (const char* name : {"xy.crb", "xy.mst", "Trevanil.Mst"})
+    EXPECT_FALSE(QFile::exists(own + QLatin1String(name))) << name;
+  EXPECT_EQ(users(), QByteArray("le fichier de l'utilisateur\r\n"));
 }
 
 TEST_F(FrmMainTest, TheCapacityMapLeavesTheSavedZoomOfTheNetworkAsItWas) {

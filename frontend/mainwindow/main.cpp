@@ -1,11 +1,14 @@
 // ombreval: the desktop front end. The main window is the program: its load reads the settings
 // file beside the program and ends the program at once when it is missing.
 #include "canvas/large_blocks.h"
-#include "mainwindow/EndSignals.h"
+#include "core/system/EndSignals.h"
 #include "mainwindow/frmMain.h"
 #include "platform/ui/QtTranslation.h"
+#include "platform/workfolder/WorkFolder.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -24,6 +27,12 @@ int main(int argc, char** argv) {
   // instead of ending the program with the user's work.
   std::signal(SIGXFSZ, SIG_IGN);
 
+  // The work folders this user's programs left when killed outright or stopped by a crash go;
+  // those of running programs, which hold them, stay.
+  ombreval::platform::RemoveLeftWorkFolders(QFile::encodeName(QDir::tempPath()).toStdString(),
+                                            {ombreval::core::ProgramContext::kWorkFolderPrefix,
+                                             "trevanil"});
+
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
   ombreval::mainwindow::frmMain window;
@@ -33,7 +42,7 @@ int main(int argc, char** argv) {
   // The program's own work folder stands from the start of the session to its end, whatever
   // ends it: a signal asking the program to end closes it as its normal end does, and the folder
   // goes with the window's context.
-  ombreval::mainwindow::QuitOnEndSignals();
+  ombreval::core::QuitOnEndSignals();
   window.Context().OwnWorkFolder();
   window.show();
   return QApplication::exec();

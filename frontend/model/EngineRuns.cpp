@@ -207,13 +207,6 @@ Verdict RunEngine(core::ProgramContext& ctx, const Engine& engine, const QString
     return Verdict::ErrorFileUnreadable;
   }
   warnings = ReadVerdictWarnings(found);
-  // A 0 that a refusal beside it says 1 in place of is no success.
-  if (count < 1 && engines::zero_taken_back_by_refusal(
-                       std::filesystem::path(QFile::encodeName(folder).toStdString()),
-                       engine.program.toStdString())) {
-    errorPath = found;
-    return Verdict::NotThisRuns;
-  }
   return count >= 1 ? Verdict::Failure : Verdict::Success;
 }
 

@@ -1,8 +1,8 @@
 // The engine runs of a generated model and their verdicts: the runoff engine `ruxenta`, then the
 // routing engine `quav`, each started from the program folder in the run folder (the context's
 // working folder) and judged by the first number of the error file it wrote (an error file it
-// did not write, an earlier run's it could not replace, is no verdict of its own, and neither is
-// a 0 that the engine's refusal beside it takes back); each run appends its verdict,
+// did not write, an earlier run's it could not replace, is no verdict of its own); each run
+// appends its verdict,
 // the warnings its error file holds after that number (a continuity error above 1 % of a run that
 // still succeeded) and the engine's message log to the run log "<prefix>.msg". Then the run log is shown in the
 // log window and the model files are cleaned away when the settings file asks for it.

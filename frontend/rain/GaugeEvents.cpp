@@ -100,7 +100,8 @@ frmPrealBib::frmPrealBib(core::ProgramContext& ctx, canvas::Canvas& canvas, Heig
   grid_.SetButtonCell(4, -1, QStringLiteral("&Editer..."));
   form_.width = 9600;
   form_.height = 3500;
-  const QString base = ctx.workingFolder.isEmpty() ? QString() : ctx.workingFolder + "/";
+  const QString work = ctx.WorkFilesFolder();
+  const QString base = work.isEmpty() ? QString() : work + "/";
   folder_ = base.isEmpty() ? std::make_unique<QTemporaryDir>()
                            : std::make_unique<QTemporaryDir>(base + "hauteurs-XXXXXX");
 }

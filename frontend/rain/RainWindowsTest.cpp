@@ -657,7 +657,7 @@ TEST_F(RainWindowsTest, TheHeightTypedIsWhatValiderWritesAndVisuDraws) {
     canvas.SetTag("Pt2", "0\t0\t0");
     QByteArray drawn;
     const auto drawingWindow = [&](QWidget*) {
-      QFile file(work.filePath(QStringLiteral("xy.crb")));
+      QFile file(ctx.OwnWorkFolder() + QStringLiteral("/xy.crb"));
       if (file.open(QIODevice::ReadOnly)) drawn = file.readAll();
     };
     bool heightsClosed = false;
@@ -702,7 +702,7 @@ TEST_F(RainWindowsTest, TheHeightTypedIsWhatValiderWritesAndVisuDraws) {
     if (c.command == Command::VisuClicked) {
       EXPECT_TRUE(drawn.contains("4.5")) << drawn.toStdString();
       EXPECT_EQ(ctx.handOver.pageTitle, QStringLiteral(" Courbe Pluvio"));
-      EXPECT_EQ(ctx.handOver.pageFile, work.path() + QStringLiteral("/Trevanil.Mst"));
+      EXPECT_EQ(ctx.handOver.pageFile, ctx.OwnWorkFolder() + QStringLiteral("/Trevanil.Mst"));
     }
   }
   EXPECT_TRUE(ui.boxes().empty());
@@ -790,7 +790,7 @@ TEST_F(RainWindowsTest, AltSRedrawsTheHeightsEveryTimeAndDeletesNoRow) {
     list.reject();
   });
   ShowGaugeEvents(ctx, canvas, nullptr, [&](QWidget*) {
-    QFile file(work.filePath(QStringLiteral("xy.crb")));
+    QFile file(ctx.OwnWorkFolder() + QStringLiteral("/xy.crb"));
     drawn << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
   });
   EXPECT_EQ(rows, 3);

@@ -484,7 +484,7 @@ TEST_F(StormEditorWindowsTest, ADecimalCommaTypedIsTheSameNumberForVisuAndTheSav
   const canvas::Handle h = Storm("PIT_1", "107");
   QByteArray curve;
   RegisterStormEditors(ctx, canvas, nullptr, [&](QWidget*) {
-    QFile file(work.filePath(QStringLiteral("xy.crb")));
+    QFile file(ctx.OwnWorkFolder() + QStringLiteral("/xy.crb"));
     if (file.open(QIODevice::ReadOnly)) curve = file.readAll();
   });
   bool edited = false;

@@ -180,7 +180,7 @@ TEST_F(StormItTest, EnterFollowsTheLastArrowKey) {
   }
 }
 
-TEST_F(StormItTest, VisuWritesTheCurveAndPageOfTheUnsavedGridInTheWorkingFolder) {
+TEST_F(StormItTest, VisuWritesTheCurveAndPageOfTheUnsavedGridInTheProgramsOwnWorkFolder) {
   QTemporaryDir work;
   ctx.workingFolder = work.path();
   const canvas::Handle h = Open({{"NbPt", "2"}, {"X1", "0"}, {"Y1", "1"}, {"X2", "10"},
@@ -193,10 +193,12 @@ TEST_F(StormItTest, VisuWritesTheCurveAndPageOfTheUnsavedGridInTheWorkingFolder)
   form.Spread1().SetText(2, 3, QStringLiteral("3"));
   ASSERT_TRUE(form.Visu());
   EXPECT_EQ(ctx.handOver.pageTitle, QStringLiteral(" Pluie synthétique PluieIt"));
-  EXPECT_EQ(ctx.handOver.pageFile, work.path() + "/Trevanil.Mst");
-  EXPECT_TRUE(QFile::exists(work.path() + "/xy.mst"));
-  EXPECT_TRUE(QFile::exists(work.path() + "/Trevanil.Mst"));
-  QFile crb(work.path() + "/xy.crb");
+  const QString own = ctx.OwnWorkFolder();
+  EXPECT_EQ(ctx.handOver.pageFile, own + "/Trevanil.Mst");
+  EXPECT_TRUE(QFile::exists(own + "/xy.mst"));
+  EXPECT_TRUE(QFile::exists(own + "/Trevanil.Mst"));
+  EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+  QFile crb(own + "/xy.crb");
   ASSERT_TRUE(crb.open(QIODevice::ReadOnly));
   const QString curve = QString::fromLatin1(crb.readAll());
   EXPECT_TRUE(curve.contains(QStringLiteral("77.5"))) << curve.toStdString();

@@ -54,10 +54,12 @@
 #include "core/context/PendingError.h"
 #include "core/context/WindowRegistry.h"
 #include "network/kinds.h"
+#include "platform/workfolder/WorkFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <array>
 #include <map>
@@ -183,26 +185,31 @@ class ProgramContext {
   void NoteTemporaryFile(const QString& path) {
     if (!temporaryFiles.contains(path)) temporaryFiles.append(path);
   }
-  // A folder of the program's own, made on first use under the system's temporary folder and
-  // removed with the context: the result views write their work files (curve copies, page files,
-  // extracted rows) there, never beside the user's files, so the results of a folder the user
-  // can only read are shown all the same. Empty when no such folder can be made.
+  // A folder of the program's own, "ombreval-XXXXXX" made on first use under the system's
+  // temporary folder, locked while the program runs and removed with the context: the windows
+  // write their work files (curve copies, page files, lists, extracted rows) there, never beside
+  // the user's files, so that a network or results in a folder the user can only read, or one
+  // holding another user's file under the same name, are shown all the same. Empty when no such
+  // folder can be made.
   QString OwnWorkFolder() {
     if (!ownWorkFolder_) {
-      ownWorkFolder_ = std::make_shared<QTemporaryDir>();
-      if (!ownWorkFolder_->isValid()) {
+      ownWorkFolder_ = std::make_shared<platform::WorkFolder>(
+          QFile::encodeName(QDir::tempPath()).toStdString(), kWorkFolderPrefix);
+      if (ownWorkFolder_->Path().empty()) {
         ownWorkFolder_.reset();
         return QString();
       }
     }
-    return ownWorkFolder_->path();
+    return QFile::decodeName(QByteArray::fromStdString(ownWorkFolder_->Path()));
   }
-  // Where the result views write their work files: the program's own folder, else (none could be
-  // made) the working folder.
-  QString ViewsWorkFolder() {
+  // Where the windows write their work files: the program's own folder, else (none could be made)
+  // the working folder.
+  QString WorkFilesFolder() {
     const QString own = OwnWorkFolder();
     return own.isEmpty() ? workingFolder : own;
   }
+  // The name of the program's own work folders: "ombreval-XXXXXX".
+  static constexpr const char* kWorkFolderPrefix = "ombreval";
 
   // Editing state of the main canvas.
   QString currentAction;
@@ -246,7 +253,7 @@ class ProgramContext {
 
  private:
   ui::UserInterface* ui_;
-  std::shared_ptr<QTemporaryDir> ownWorkFolder_;
+  std::shared_ptr<platform::WorkFolder> ownWorkFolder_;
 };
 
 }  // namespace ombreval::core

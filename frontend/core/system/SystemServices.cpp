@@ -3,6 +3,7 @@
 #include "core/files/ErrorReport.h"
 #include "core/files/PathUtilities.h"
 #include "core/files/TextFiles.h"
+#include "core/system/EndSignals.h"
 #include "platform/process/ProcessRunner.h"
 #include "platform/ui/UserInterface.h"
 #include "run_folder_lock.h"
@@ -111,7 +112,7 @@ ProcessOutcome RunProcessAndWait(ProgramContext& ctx, const QString& program,
   {
     const UserInputRefusal refusal;
     result = platform::RunAndWait(request, ProcessEventsWhileWaiting, std::chrono::milliseconds(100),
-                                  handed);
+                                  handed, EndSignalReceived);
   }
   ProcessOutcome outcome;
   outcome.started = result.started;
@@ -130,7 +131,8 @@ std::int32_t ShellWait(const QString& program, const QStringList& arguments, int
   platform::ProcessResult result;
   {
     const UserInputRefusal refusal;
-    result = platform::RunAndWait(Request(program, arguments, QString()), ProcessEventsWhileWaiting);
+    result = platform::RunAndWait(Request(program, arguments, QString()), ProcessEventsWhileWaiting,
+                                  std::chrono::milliseconds(100), {}, EndSignalReceived);
   }
   if (result.started) return result.exitCode;
   std::int32_t number = 5;

@@ -24,6 +24,8 @@ struct ProcessOutcome {
 // events are processed: the windows keep painting, but the user's mouse and key input and window
 // closings made during the wait are refused (dropped, not delivered afterwards). A failed start is reported through ShowErrorReport with the tag
 // "Le programme n'est pas lancé : <command>". The front end's own current folder is not changed.
+// A signal asking the front end to end (EndSignals.h) ends the wait: the program is given the
+// same signal, killed 10 s later if it has not ended, and the caller returns as after its end.
 ProcessOutcome RunProcessAndWait(ProgramContext& ctx, const QString& program,
                                  const QStringList& arguments, const QString& workingFolder);
 

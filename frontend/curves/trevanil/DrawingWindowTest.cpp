@@ -449,7 +449,7 @@ TEST_F(CurveEditorTest, APointTypedIsTheCurvesForEnregistrerAndVisu) {
     frmCrbx editor(ctx, &mainCanvas, nullptr, QStringLiteral("Loi Q=f(h)"));
     QByteArray drawn;
     editor.showDrawingWindow = [&] {
-      QDir folder(dir.path());
+      QDir folder(ctx.OwnWorkFolder());
       for (const QString& name : folder.entryList({QStringLiteral("*.crb")}, QDir::Files)) {
         if (name != QLatin1String("tmp.crb")) drawn = Bytes(folder.filePath(name));
       }
@@ -575,10 +575,13 @@ TEST_F(CurveEditorTest, VisuShowsTheGridsCurves) {
   editor.showDrawingWindow = [&] { ++shown; };
   editor.Command(QStringLiteral("mnVisu"))->trigger();
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(ctx.handOver.lastPageFile, dir.filePath(QStringLiteral("xy.mst")));
-  EXPECT_EQ(ctx.handOver.pageFile, dir.filePath(QStringLiteral("Trevanil.Mst")));
+  // Drawn from the program's own work folder, nothing written beside the user's files.
+  const QDir own(ctx.OwnWorkFolder());
+  EXPECT_EQ(ctx.handOver.lastPageFile, own.filePath(QStringLiteral("xy.mst")));
+  EXPECT_EQ(ctx.handOver.pageFile, own.filePath(QStringLiteral("Trevanil.Mst")));
   EXPECT_EQ(Bytes(ctx.handOver.pageFile), Bytes(ctx.handOver.lastPageFile));
-  EXPECT_TRUE(Bytes(dir.filePath(QStringLiteral("xy.crb"))).startsWith("'CrbX2'\r\n"));
+  EXPECT_TRUE(Bytes(own.filePath(QStringLiteral("xy.crb"))).startsWith("'CrbX2'\r\n"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("tmp.crb")});
 }
 
 TEST_F(CurveWindowsTest, QuickViewerOnRoutedHydrographs) {

@@ -13,11 +13,11 @@
 #include "platform/ui/UserInterface.h"
 #include "platform/ui/WindowPlacement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace ombreval::curves {
@@ -65,7 +65,11 @@ QString TrevanilCaption(const QString& pageFile) {
 
 Trevanil32::Trevanil32(core::ProgramContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(&ctx), pageFile_(ctx.handOver.pageFile),
-      workingFolder_(ctx.workingFolder) {
+      // The page's folder, where its curves are read and its page files written: the program's
+      // own work folder, where the windows put the pages they draw.
+      workingFolder_(core::GetDirPart(ctx.handOver.pageFile).isEmpty()
+                         ? ctx.workingFolder
+                         : core::GetDirPart(ctx.handOver.pageFile)) {
   Build();
   setWindowTitle(setFrmTitre(QString()));
 }
@@ -77,9 +81,12 @@ Trevanil32::Trevanil32(const QString& pageFile, const QString& workingFolder,
   ctx_->workingFolder = workingFolder;
   ctx_->handOver.pageFile = pageFile;
   ctx_->handOver.pageTitle = TrevanilCaption(pageFile);
-  privateCopy_ = std::make_unique<QTemporaryDir>();
-  if (privateCopy_->isValid()) {
-    const QString copy = privateCopy_->filePath(QStringLiteral("initial.mst"));
+  // The program's own work folder, "trevanil-XXXXXX", locked while it runs (see WorkFolder.h).
+  privateCopy_ = std::make_unique<platform::WorkFolder>(
+      QFile::encodeName(QDir::tempPath()).toStdString(), "trevanil");
+  if (!privateCopy_->Path().empty()) {
+    const QString copy = QFile::decodeName(QByteArray::fromStdString(privateCopy_->Path())) +
+                         QStringLiteral("/initial.mst");
     if (QFile::copy(pageFile, copy)) ctx_->handOver.lastPageFile = copy;
   }
   Build();

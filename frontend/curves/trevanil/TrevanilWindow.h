@@ -21,7 +21,6 @@
 
 class QAction;
 class QMenuBar;
-class QTemporaryDir;
 
 namespace ombreval::ui {
 class UserInterface;
@@ -91,7 +90,7 @@ class Trevanil32 : public QDialog {
   void OnTemplate(const std::function<void()>& change);
 
   std::unique_ptr<core::ProgramContext> ownContext_;
-  std::unique_ptr<QTemporaryDir> privateCopy_;
+  std::unique_ptr<platform::WorkFolder> privateCopy_;
   core::ProgramContext* ctx_ = nullptr;
   QString pageFile_;
   QString workingFolder_;

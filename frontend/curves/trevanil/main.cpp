@@ -1,9 +1,12 @@
 // trevanil <page>: shows the first page of a page description in a window and ends when the
-// window closes (status 0). A page that does not exist: "fichier non trouvé : " and the path,
-// status 1. The page and record files are written in the current folder. The page's glyphs come
-// from the symbols folder of the front end's settings file "ombreval.ini" beside the program.
+// window closes (status 0), or when a signal asks it to end (SIGTERM, SIGHUP, SIGINT: status 128 +
+// the signal), its work files and its own work folder removed either way. A page that does not
+// exist: "fichier non trouvé : " and the path, status 1. The page and record files are written
+// in the current folder. The page's glyphs come from the symbols folder of the front end's
+// settings file "ombreval.ini" beside the program.
 #include "core/files/PathUtilities.h"
 #include "core/settings/GeneralProcedures.h"
+#include "core/system/EndSignals.h"
 #include "curves/trevanil/TrevanilWindow.h"
 #include "platform/ui/QtTranslation.h"
 #include "platform/ui/QtUserInterface.h"
@@ -57,6 +60,9 @@ class ConsoleUserInterface final : public ombreval::ui::UserInterface {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ombreval::ui::InstallQtFrench(app);
+  // Taken before the window makes its work folder: a signal that comes while the page is drawn
+  // ends the program once the window is up, its folder removed.
+  ombreval::core::QuitOnEndSignals();
   const QStringList args = QApplication::arguments();
   const QString page = args.size() > 1 ? args[1] : QString();
   const QString platform = QGuiApplication::platformName();
@@ -80,5 +86,6 @@ int main(int argc, char** argv) {
       programFolder + QStringLiteral("/ombreval.ini"), programFolder);
   if (auto* qt = dynamic_cast<ombreval::ui::QtUserInterface*>(ui.get())) qt->setParentWindow(&window);
   window.exec();
-  return 0;
+  const int signal = ombreval::core::EndSignalReceived();
+  return signal == 0 ? 0 : 128 + signal;
 }

@@ -1,5 +1,9 @@
 #include "canvasview/MetafileDevice.h"
 
+#include "platform/workfolder/WorkFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -9,7 +13,6 @@
 #include <QPixmap>
 #include <QPolygonF>
 #include <QStringEncoder>
-#include <QTemporaryDir>
 #include <QTextItem>
 #include <QTransform>
 
@@ -137,8 +140,18 @@ class MetafileEngine : public QPaintEngine {
   void Polygons(const QList<QPolygonF>& polygons, Qt::FillRule rule);
   void Image(const QRectF& target, const QImage& image);
 
+  // The writer's file, in a work folder of the program's own naming that it holds while it
+  // writes (WorkFolder.h), never taken for one a killed program left.
+  QString ScratchFile() const {
+    return QFile::decodeName(QByteArray::fromStdString(scratch_.Path())) + QStringLiteral("/picture");
+  }
+
   MetafileDevice& device_;
-  QTemporaryDir scratch_;
+  platform::WorkFolder scratch_{
+      QFile::encodeName(QDir::tempPath()).toStdString(),
+      QCoreApplication::applicationName().isEmpty()
+          ? std::string("ombreval")
+          : QFile::encodeName(QCoreApplication::applicationName()).toStdString()};
   EMFTRACK* et_ = nullptr;
   EMFHANDLES* eht_ = nullptr;
   WMFTRACK* wt_ = nullptr;
@@ -226,8 +239,8 @@ bool MetafileEngine::begin(QPaintDevice*) {
   brush_ = QBrush();
   font_ = QFont();
   transform_ = QTransform();
-  if (!scratch_.isValid()) return false;
-  const QByteArray file = QFile::encodeName(scratch_.filePath(QStringLiteral("picture")));
+  if (scratch_.Path().empty()) return false;
+  const QByteArray file = QFile::encodeName(ScratchFile());
   const int w = device_.size_.width();
   const int h = device_.size_.height();
   if (Emf()) {
@@ -289,10 +302,10 @@ bool MetafileEngine::end() {
   }
   Release();  // closes the scratch file
   if (written) {
-    QFile file(scratch_.filePath(QStringLiteral("picture")));
+    QFile file(ScratchFile());
     if (file.open(QIODevice::ReadOnly)) device_.bytes_ = file.readAll();
   }
-  QFile::remove(scratch_.filePath(QStringLiteral("picture")));
+  QFile::remove(ScratchFile());
   return written && !device_.bytes_.isEmpty();
 }
 

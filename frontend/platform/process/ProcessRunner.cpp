@@ -81,7 +81,8 @@ std::string CommandLineText(const ProcessRequest& request) {
 }
 
 ProcessResult RunAndWait(const ProcessRequest& request, const EventPump& pump,
-                         std::chrono::milliseconds pollInterval, const HandedDescriptor& handed) {
+                         std::chrono::milliseconds pollInterval, const HandedDescriptor& handed,
+                         const EndRequest& endRequest) {
   ProcessResult result;
   if (request.program.empty() || request.program.front() != '/') {
     result.startError = request.program.empty() ? ENOENT : EINVAL;
@@ -176,6 +177,8 @@ ProcessResult RunAndWait(const ProcessRequest& request, const EventPump& pump,
   const int endDescriptor = pump ? OpenEndDescriptor(pid) : -1;
   std::chrono::milliseconds sleep(1);
   int status = 0;
+  std::chrono::steady_clock::time_point killAt;
+  bool killed = false;
   for (;;) {
     const pid_t done = waitpid(pid, &status, pump ? WNOHANG : 0);
     if (done == pid) break;
@@ -187,6 +190,19 @@ ProcessResult RunAndWait(const ProcessRequest& request, const EventPump& pump,
       return result;
     }
     pump();
+    // The caller asked to end (the desktop session ending, its terminal closed) does not wait
+    // for a program that may never end by itself (a drawing window open until closed): the
+    // program ends with it, as the whole process group does when the terminal closes.
+    if (result.passedOn == 0 && endRequest) {
+      if (const int signal = endRequest(); signal > 0) {
+        result.passedOn = signal;
+        ::kill(pid, signal);
+        killAt = std::chrono::steady_clock::now() + kEndGrace;
+      }
+    } else if (result.passedOn != 0 && !killed && std::chrono::steady_clock::now() >= killAt) {
+      killed = true;
+      ::kill(pid, SIGKILL);
+    }
     WaitForEnd(endDescriptor, pollInterval, sleep);
   }
   if (endDescriptor >= 0) ::close(endDescriptor);

@@ -35,13 +35,23 @@ struct ProcessResult {
   int startError = 0;  // errno of a failed start (ENOENT, EACCES, ...)
   int exitCode = 0;    // the program's exit status; 128 + signal when a signal ended it
   bool signalled = false;
+  int passedOn = 0;    // the signal passed on to the program when the caller was asked to end
 };
 
 using EventPump = std::function<void()>;
 
+// Asked after each call of the pump: the signal that asks the caller to end, 0 while none has.
+using EndRequest = std::function<int()>;
+
+// How long a program given the caller's end signal has to end before it is killed.
+inline constexpr std::chrono::seconds kEndGrace{10};
+
+// With a pump and an end request, a request to end the caller made while the program runs is
+// passed on: the program is given the same signal, then killed (SIGKILL) if it has not ended
+// kEndGrace later; the wait returns at its end, as soon as it comes.
 ProcessResult RunAndWait(const ProcessRequest& request, const EventPump& pump = {},
                          std::chrono::milliseconds pollInterval = std::chrono::milliseconds(100),
-                         const HandedDescriptor& handed = {});
+                         const HandedDescriptor& handed = {}, const EndRequest& endRequest = {});
 
 // The program and its arguments as one line for messages: arguments holding blanks are quoted.
 std::string CommandLineText(const ProcessRequest& request);

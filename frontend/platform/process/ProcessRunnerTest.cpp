@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -121,6 +122,34 @@ TEST(ProcessRunner, TheWaitEndsWithTheProgramNotAtTheNextLook) {
     const ProcessResult r = RunAndWait(Helper(row.arguments), [] {}, std::chrono::hours(1));
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exitCode, row.exitCode) << row.arguments[0];
+  }
+}
+
+// The caller asked to end while it waits: the program is given the same signal at the next look;
+// one that ends on it ends the wait at once, one that ignores it is killed kEndGrace later.
+TEST(ProcessRunner, ACallerAskedToEndPassesTheSignalOnToTheProgram) {
+  const struct {
+    const char* what;
+    std::string script;
+    int exitCode;
+    std::chrono::seconds within;
+  } cases[] = {
+      {"ending on the signal", "exec sleep 60", 128 + SIGTERM, std::chrono::seconds(5)},
+      {"ignoring the signal", "trap '' TERM; exec sleep 60", 128 + SIGKILL, kEndGrace + std::chrono::seconds(5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int looks = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessResult r = RunAndWait(ProcessRequest{"/bin/sh", {"-c", c.script}, {}}, [] {},
+                                       std::chrono::milliseconds(20), {},
+                                       [&looks] { return ++looks > 3 ? SIGTERM : 0; });
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.passedOn, SIGTERM);
+    EXPECT_TRUE(r.signalled);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_LT(took, c.within);
   }
 }
 

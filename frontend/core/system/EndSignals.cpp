@@ -1,4 +1,4 @@
-#include "mainwindow/EndSignals.h"
+#include "core/system/EndSignals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -9,11 +9,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace ombreval::mainwindow {
+namespace ombreval::core {
 namespace {
 
 // The pipe from the handler to the event loop: file-static, the one thing a handler can reach.
 int endPipe[2] = {-1, -1};
+// The signal read from the pipe: the event loop's, never the handler's.
+int received = 0;
 
 void OnEndSignal(int signal) {
   const int saved = errno;
@@ -25,6 +27,8 @@ void OnEndSignal(int signal) {
 
 }  // namespace
 
+int EndSignalReceived() { return received; }
+
 bool QuitOnEndSignals() {
   if (endPipe[0] >= 0) return true;
   if (::pipe2(endPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
@@ -35,7 +39,9 @@ bool QuitOnEndSignals() {
     int signal = 0;
     while (::read(endPipe[0], &byte, 1) == 1) signal = byte;
     // Every event loop ends, a modal window's as well; those started later end at once.
-    if (signal != 0) QCoreApplication::exit(128 + signal);
+    if (signal == 0) return;
+    if (received == 0) received = signal;
+    QCoreApplication::exit(128 + received);
   });
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
@@ -45,4 +51,4 @@ bool QuitOnEndSignals() {
   return true;
 }
 
-}  // namespace ombreval::mainwindow
+}  // namespace ombreval::core
