@@ -454,19 +454,6 @@ inline std::vector<std::string> socose_restart_at_another_step(std::string_view 
           ""};
 }
 
-// A save time that no point of the run's time grid reaches: the state saved
-// would be another instant's than the one it is stamped with. `step` and
-// `nearest` (the time of the nearest point): as text that reads back as the
-// run takes them.
-inline std::vector<std::string> save_time_off_the_grid(double tsav, std::string_view step,
-                                                       std::string_view nearest) {
-  return {"erreur detectee: tsav n est pas un instant du calcul",
-          " tsav :" + engines::messages::fixed_text(tsav, 10, 2) + " mn, pas de temps de " +
-              std::string(step) + " mn : l instant du calcul le plus proche est " +
-              std::string(nearest) + " mn, y sauvegarder les etats",
-          ""};
-}
-
 // The continuity error above 1 % of the net rain: a warning of a run that
 // still succeeds, after the count of "ruxenta.err" and in the log.
 inline constexpr double continuity_warning_percent = 1.0;
