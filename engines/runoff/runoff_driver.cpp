@@ -438,9 +438,9 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
   production.start_day = hy::start_day_of_year(run.start_date.month, run.start_date.day,
                                                 run.start_date.hour, run.start_date.minute);
   // The continuity of the volumes, catchment by catchment: the net rain
-  // (with the Caquot method, which gives a hydrograph and no net-rain series,
-  // the catchment's hydrograph) against what reaches the outlet and what the
-  // transfer and the flow path still hold at the end, each from its own law.
+  // (with the Caquot method, its equivalent hyetograph's) against what
+  // reaches the outlet and what the transfer and the flow path still hold at
+  // the end, each from its own law.
   struct CatchmentGap {
     std::string name;
     double gap;
@@ -485,6 +485,13 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           }
           auto r = hy::debit_caquot(c.area, c.length, c.slope, c.ci, dt, t, rain.caquot_a,
                                     rain.caquot_b);
+          // The net rain comes in as a line between the points; what the
+          // reservoir still holds at the end, K q, leaves after the run (a
+          // run shorter than the catchment's hydrograph).
+          for (std::size_t j = 1; j < r.inflow.size(); ++j)
+            net_rain += 0.5 * static_cast<double>(dt) *
+                        (static_cast<double>(r.inflow[j - 1]) + static_cast<double>(r.inflow[j]));
+          if (!r.q.empty()) stored = 60.0 * static_cast<double>(r.lag) * static_cast<double>(r.q.back());
           q = std::move(r.q);
           hb = r.hb;
           hn = r.hn;
@@ -550,7 +557,8 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
                                messages::caquot_peak_out_of_reach(
                                    static_cast<double>(f.qcaquot), static_cast<double>(f.reached),
                                    static_cast<double>(f.lag), static_cast<double>(f.step),
-                                   static_cast<double>(f.step_that_reaches)),
+                                   static_cast<double>(f.remedy.at_most),
+                                   std::vector<double>(f.remedy.steps.begin(), f.remedy.steps.end())),
                                messages::catchment_data(c.area, c.length, c.slope))));
       } catch (const hy::HydrologyFault& f) {
         if (!caquot) stop_with(run, f);
@@ -565,7 +573,7 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
       stored += hy::propagate_reach_chain(c.path, dt, q, io);
       const auto at_outlet = hy::hyd_stats(q, dt);
       {
-        const double in = caquot ? static_cast<double>(at_catchment.volume) : net_rain;
+        const double in = net_rain;
         const double out = static_cast<double>(at_outlet.volume);
         volume_in += in;
         volume_out += out;
