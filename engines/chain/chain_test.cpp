@@ -4062,26 +4062,6 @@ INSTANTIATE_TEST_SUITE_P(
                "pluviographe P_MAIRIE\r\n"
                "    fichier Orage0607_Tilleuls.plu, ligne 5 : '10001'\r\n",
                "inferieur a"},
-        // Each point kept makes two of the staircase: 5000 points 5 min
-        // apart, and the closing one, are 10002 points, the gauge and its
-        // lines named.
-        Damage{"GaugeStaircaseOfMorePointsThanItsSeriesHolds", "gauge-event",
-               [](const TestFolder& dir, const std::string& model) {
-                 auto lines = lines_of(dir.read(model + ".PLU"));
-                 std::vector<std::string> points{" 5000"};
-                 for (int k = 0; k < 5000; ++k) {
-                   char point[32];
-                   std::snprintf(point, sizeof point, "%10.2f%10.2f", 5.0 * k, 0.1 * k);
-                   points.emplace_back(point);
-                 }
-                 // The count and the 14 points of P_MAIRIE.
-                 lines.erase(lines.begin() + 4, lines.begin() + 19);
-                 lines.insert(lines.begin() + 4, points.begin(), points.end());
-                 dir.write(model + ".PLU", crlf(lines));
-               },
-               "    le nombre de points doit rester au plus 10000 : 10002 points pour le "
-               "pluviographe P_MAIRIE (deux par point garde)\r\n"
-               "    fichier Orage0607_Tilleuls.plu, lignes 6 a 5005\r\n"},
         // A NUL byte ends a file's name: the files would be looked for under
         // the folder's own name. The identifier is refused, "scenario.nom"
         // named.

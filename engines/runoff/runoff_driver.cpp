@@ -542,8 +542,10 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           in.dt = dt;
           in.rain = intense;
           // A radar image is the rain of the 5 minutes that begin at its date,
-          // as the depths stated add them: the transfer takes it so.
-          in.held_over_steps = rain.type == hy::RainType::radar;
+          // as the depths stated add them, and a gauge's point the depth its
+          // record holds over the step that begins there: the transfer takes
+          // them so.
+          in.held_over_steps = rain.type == hy::RainType::radar || rain.type == hy::RainType::gauges;
           auto r = transfer_of(run, in, pn, io);
           q = std::move(r.q);
           lag = r.lag;
