@@ -120,7 +120,13 @@ bool search_lag(CaquotResult& r, float area, float ci, float k0, float dt, float
     tries.push_back({lag, qmax});
     return qmax;
   };
-  const auto close = [qc](float qmax) { return qmax > 0.0f && std::fabs(qc - qmax) / qmax <= 0.01f; };
+  // A lag under half a step turns the reservoir's discharge negative at every
+  // other step (its C3 below 0), which the cut at 0 makes water of: no answer
+  // however close its peak.
+  const float half_step = 0.5f * dt / 60.0f;
+  const auto close = [qc, half_step, &r](float qmax) {
+    return r.lag >= half_step && qmax > 0.0f && std::fabs(qc - qmax) / qmax <= 0.01f;
+  };
 
   // The secant search, then halving once both sides are found; its lag stands
   // wherever it converges. A lag falling to its floor of 2 steps after the

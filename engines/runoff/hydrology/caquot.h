@@ -58,7 +58,8 @@ struct CaquotResult {
 // of its storm, whatever the grid's length: the peak matched is the whole
 // hydrograph's, which a run shorter than the hydrograph would cut. The result
 // holds the found lag's hydrograph over the grid. Every lag returned has its
-// peak within 1% of the Caquot peak. No lag of at least 2 steps giving a
+// peak within 1% of the Caquot peak and is at least half a step (a shorter
+// one would make water). No lag of at least 2 steps giving a
 // peak up to the Caquot peak on this step is CaquotPeakOutOfReach; a storm
 // longer than 200000 steps is a HydrologyFault.
 CaquotResult debit_caquot(float area, float length, float slope, float ci, float dt,
