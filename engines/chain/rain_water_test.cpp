@@ -1,11 +1,14 @@
 // The water of the runoff engine under the rains whose reading was at fault:
 // a gauge's record finer than the step, a Caquot run shorter than its
 // catchments' hydrographs, a Caquot run at the steps its refusal names. Each
-// row is a scenario at a step: ruxenta runs it, its continuity line stays
-// within 0.1 %, the hydrographs at the outlets carry the net rain over the
-// catchments' areas, and the gross rain of each catchment holds the depth its
-// gauge recorded at the end of every step; or the run is refused with the
-// row's message.
+// row is a runoff run of a sample prepared by hand in "ruxenta.ctl" (scenario
+// RUX, from 0 to `duration` min at `step`), as the rows of ChainRunoffWater
+// in chain_test.cpp: its continuity line within 0.1 % of its net rain; with
+// `runs_dry` (the water has left by the end), the outlets' hydrographs carry
+// the net rain over the catchments' areas within 0.1 %; with a gauge's
+// record, the gross rain of each catchment holds the depth recorded at the
+// end of every step within 0.1 %. Or the run is refused with the row's
+// message.
 
 #include "fixed_field.h"
 #include "run_program.h"
@@ -31,6 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 using engines::testing_support::crlf;
 using engines::testing_support::run_program;
+using engines::testing_support::Folder;
+using engines::testing_support::SubFolder;
 using engines::testing_support::TestFolder;
 
 std::vector<std::string> text_lines(const std::string& text) {
@@ -43,7 +48,7 @@ std::vector<std::string> text_lines(const std::string& text) {
   return out;
 }
 
-std::string model_name(const TestFolder& dir) {
+std::string model_name(const Folder& dir) {
   const auto l = text_lines(dir.read("scenario.nom"));
   return l.empty() ? std::string{} : l[0];
 }
@@ -84,19 +89,10 @@ Record uneven_minutes() {
 }
 
 // What a row changes in the sample it copies (the model name given).
-using Change = std::function<void(const TestFolder&, const std::string&)>;
-
-// Line n (from 0) of a model file replaced.
-Change model_line(std::string ext, std::size_t n, std::string text) {
-  return [=](const TestFolder& dir, const std::string& model) {
-    auto lines = text_lines(dir.read(model + ext));
-    lines.at(n) = text;
-    dir.write(model + ext, crlf(lines));
-  };
-}
+using Change = std::function<void(const Folder&, const std::string&)>;
 
 // The record of an element in the element index (".LI1").
-std::size_t element_record(const TestFolder& dir, const std::string& model, const std::string& name) {
+std::size_t element_record(const Folder& dir, const std::string& model, const std::string& name) {
   for (const auto& l : text_lines(dir.read(model + ".LI1"))) {
     std::istringstream in(l);
     std::size_t record = 0;
@@ -108,7 +104,7 @@ std::size_t element_record(const TestFolder& dir, const std::string& model, cons
 }
 
 // Value k (from 1) of an element's 812-byte record.
-float element_value(const TestFolder& dir, const std::string& model, const std::string& name, int k) {
+float element_value(const Folder& dir, const std::string& model, const std::string& name, int k) {
   const std::string li2 = dir.read(model + ".LI2");
   float v = 0.0f;
   std::memcpy(&v, li2.data() + (element_record(dir, model, name) - 1) * 812 + static_cast<std::size_t>(k - 1) * 4, 4);
@@ -117,7 +113,7 @@ float element_value(const TestFolder& dir, const std::string& model, const std::
 
 // The catchments' area, length, slope and imperviousness.
 Change catchments(std::vector<std::string> names, std::array<float, 4> values) {
-  return [=](const TestFolder& dir, const std::string& model) {
+  return [=](const Folder& dir, const std::string& model) {
     std::string li2 = dir.read(model + ".LI2");
     for (const auto& name : names)
       for (std::size_t k = 0; k < values.size(); ++k)
@@ -128,7 +124,7 @@ Change catchments(std::vector<std::string> names, std::array<float, 4> values) {
 
 // Both gauges of the gauge-event sample recording `r`.
 Change both_gauges(Record r) {
-  return [=](const TestFolder& dir, const std::string& model) {
+  return [=](const Folder& dir, const std::string& model) {
     std::vector<std::string> lines{"PR     'Orage_0607'", "    2    0"};
     for (const auto& [name, place] : {std::pair{"'P_MAIRIE'", "     1150.     2450."},
                                       std::pair{"'P_STEP'", "     1600.     2050."}}) {
@@ -143,14 +139,15 @@ Change both_gauges(Record r) {
 struct RainWaterCase {
   std::string name;
   std::string sample;
-  double dt = 2.0;         // min
-  double duration = 0.0;   // min; 0: the sample's
-  std::vector<Change> changes;
-  std::string refusal;     // empty: ruxenta succeeds
-  Record record;           // a gauge's record that every catchment takes; empty: none
-  // Caquot: the same run this much longer gives the same lag and, over this
-  // run's points, the same hydrographs.
-  double longer = 0.0;     // min
+  Change change;
+  std::string step;       // min, as typed
+  std::string duration;   // min, as typed
+  std::string refusal;    // empty: the run accepted
+  bool runs_dry = false;
+  Record record{};        // a gauge's record that every catchment takes; empty: none
+  // Caquot: the same run this long (min, as typed) gives the same lags and,
+  // over this run's points, the same hydrographs.
+  std::string longer{};
   // Caquot: the refusal names a step; the run at every step up to it that
   // gives at most 2000 points reaches each Caquot peak within 1 % (or at each
   // step it names one by one).
@@ -159,17 +156,14 @@ struct RainWaterCase {
 
 void PrintTo(const RainWaterCase& c, std::ostream* os) { *os << c.name; }
 
-// The scenario of a row in `dir`, at step `dt` and duration `duration` (0:
-// the sample's).
-void write_row(const RainWaterCase& c, const TestFolder& dir, double dt, double duration) {
+// The row's sample in `dir` with its changes, run at `step` for `duration`
+// from "ruxenta.ctl"; true when ruxenta succeeds.
+bool run_row(const RainWaterCase& c, const Folder& dir, const std::string& step, const std::string& duration) {
   fs::copy(fs::path(EXAMPLES_DIR) / c.sample, dir.path(), fs::copy_options::recursive);
   const std::string model = model_name(dir);
-  model_line(".GEN", 3, engines::format_fixed(dt, 10, 2))(dir, model);
-  if (duration > 0.0) model_line(".GEN", 2, engines::format_fixed(duration, 10, 2))(dir, model);
-  for (const auto& change : c.changes) change(dir, model);
-}
-
-bool run_ruxenta(const TestFolder& dir) {
+  if (c.change) c.change(dir, model);
+  dir.write("ruxenta.ctl", crlf({"*SCENARIO", "RUX", "*TFIN", duration, "*TINI", "0.", "*DT", step, "*FDAT_BIN",
+                                 model + ".NOD", model + ".LI1", model + ".LI2", "*FPLU", model + ".PLU"}));
   const auto r = run_program(RUXENTA_EXE, {}, dir.path().string());
   EXPECT_TRUE(r.finished);
   const auto err = text_lines(dir.read("ruxenta.err"));
@@ -239,14 +233,13 @@ double hydrograph_volume(const std::vector<std::pair<double, double>>& q) {
 // A finished run: its continuity line, the volume of each outlet's
 // hydrograph against the net rain of its catchments over their areas, and
 // with a record, each catchment's gross depth at the end of each step.
-void check_water(const RainWaterCase& c, const TestFolder& dir, double dt, bool volumes = true) {
+void check_water(const RainWaterCase& c, const Folder& dir, double dt, bool volumes) {
   const std::string model = model_name(dir);
   const std::string log = dir.read("ruxenta.log");
   EXPECT_LT(std::fabs(continuity_percent(log)), 0.1) << log;
-  if (!volumes) return;
-  const auto hys = named_series(dir.read(model + ".hys"));
-  const auto hye = named_series(dir.read(model + ".hye"));
-  for (const auto& group : outlet_groups(dir.read(model + ".bv"))) {
+  const auto hys = named_series(dir.read("RUX.hys"));
+  const auto hye = named_series(dir.read("RUX.hye"));
+  for (const auto& group : outlet_groups(dir.read("RUX.bv"))) {
     const BalanceRow& outlet = group.back();
     double net = 0.0;  // m3
     double rounding = 0.0;
@@ -276,6 +269,7 @@ void check_water(const RainWaterCase& c, const TestFolder& dir, double dt, bool 
     }
     // The discharges are written to 3 decimals: n roundings of up to half a
     // unit each, independent, stay within a few times root n half-units.
+    if (!volumes) continue;
     const auto& q = hys.at(outlet.name);
     rounding += 3.0 * 0.0005 * 60.0 * dt * std::sqrt(static_cast<double>(q.size()));
     const double out = hydrograph_volume(q);
@@ -287,37 +281,34 @@ class ChainRainWater : public ::testing::TestWithParam<RainWaterCase> {};
 
 TEST_P(ChainRainWater, TheRunoffCarriesItsRainsWater) {
   const RainWaterCase& c = GetParam();
-  TestFolder dir;
-  write_row(c, dir, c.dt, c.duration);
-  const bool done = run_ruxenta(dir);
+  TestFolder top;
+  const SubFolder dir(top, "run");
+  const bool done = run_row(c, dir, c.step, c.duration);
   const std::string log = dir.read("ruxenta.log");
   if (!c.refusal.empty()) {
     EXPECT_FALSE(done) << log;
     EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
   } else {
     ASSERT_TRUE(done) << log;
-    // A run shorter than its hydrographs ends with water still in the
-    // catchments' reservoirs: its volumes are read on the longer run.
-    check_water(c, dir, c.dt, c.longer == 0.0);
+    check_water(c, dir, std::stod(c.step), c.runs_dry);
   }
 
-  if (c.longer > 0.0) {
-    TestFolder whole;
-    write_row(c, whole, c.dt, c.longer);
-    ASSERT_TRUE(run_ruxenta(whole)) << whole.read("ruxenta.log");
-    check_water(c, whole, c.dt);
-    const std::string model = model_name(dir);
-    const auto short_groups = outlet_groups(dir.read(model + ".bv"));
-    const auto long_groups = outlet_groups(whole.read(model + ".bv"));
+  if (!c.longer.empty()) {
+    const SubFolder whole(top, "longer");
+    ASSERT_TRUE(run_row(c, whole, c.step, c.longer)) << whole.read("ruxenta.log");
+    check_water(c, whole, std::stod(c.step), true);
+    const auto short_groups = outlet_groups(dir.read("RUX.bv"));
+    const auto long_groups = outlet_groups(whole.read("RUX.bv"));
     ASSERT_EQ(short_groups.size(), long_groups.size());
     for (std::size_t g = 0; g < short_groups.size(); ++g)
       for (std::size_t i = 0; i + 1 < short_groups[g].size(); ++i)
         EXPECT_EQ(short_groups[g][i].cells.at(4), long_groups[g][i].cells.at(4))
             << short_groups[g][i].name << ": the lag of the run of " << c.duration << " min";
-    const auto part = named_series(dir.read(model + ".hys"));
-    const auto all = named_series(whole.read(model + ".hys"));
+    const auto part = named_series(dir.read("RUX.hys"));
+    const auto all = named_series(whole.read("RUX.hys"));
     for (const auto& [name, q] : part)
-      for (std::size_t j = 0; j < q.size(); ++j) EXPECT_EQ(q[j].second, all.at(name).at(j).second) << name << " " << j;
+      for (std::size_t j = 0; j < q.size(); ++j)
+        EXPECT_EQ(q[j].second, all.at(name).at(j).second) << name << " " << j;
   }
 
   if (c.remedy) {
@@ -326,23 +317,23 @@ TEST_P(ChainRainWater, TheRunoffCarriesItsRainsWater) {
     std::vector<int> hundredths;
     const std::string lead = " ramener le pas de temps de simulation a";
     const std::string list = " seuls ces pas de temps de simulation l'atteignent (mn) :\r\n";
-    const double duration = c.duration > 0.0 ? c.duration : 120.0;
+    const double duration = std::stod(c.duration);
     if (const auto at = log.find(lead); at != std::string::npos) {
       for (int k = static_cast<int>(std::lround(std::stod(log.substr(at + lead.size(), 10)) * 100.0));
            k >= 1 && std::floor(duration * 100.0 / k) + 1.0 <= 2000.0; --k)
         hundredths.push_back(k);
     } else if (const auto first = log.find(list); first != std::string::npos) {
-      std::istringstream in(log.substr(first + list.size(), log.find("\r\n", first + list.size()) - first - list.size()));
+      const auto from = first + list.size();
+      std::istringstream in(log.substr(from, log.find("\r\n", from) - from));
       for (double step; in >> step;) hundredths.push_back(static_cast<int>(std::lround(step * 100.0)));
     }
     ASSERT_FALSE(hundredths.empty()) << log;
     for (const int k : hundredths) {
-      const double step = k / 100.0;
-      TestFolder finer;
-      write_row(c, finer, step, c.duration);
-      ASSERT_TRUE(run_ruxenta(finer)) << step << " min: " << finer.read("ruxenta.log");
-      check_water(c, finer, step);
-      for (const auto& group : outlet_groups(finer.read(model_name(finer) + ".bv")))
+      const std::string step = engines::format_fixed(k / 100.0, 4, 2);
+      const SubFolder finer(top, "at " + step);
+      ASSERT_TRUE(run_row(c, finer, step, c.duration)) << step << " min: " << finer.read("ruxenta.log");
+      check_water(c, finer, k / 100.0, c.runs_dry);
+      for (const auto& group : outlet_groups(finer.read("RUX.bv")))
         for (std::size_t i = 0; i + 1 < group.size(); ++i) {
           const double qcaquot = group[i].cells.at(2);  // 2 decimals
           const double qmax = group[i].cells.at(3);
@@ -364,43 +355,35 @@ std::vector<RainWaterCase> rain_water_cases() {
   // The gauge-event sample with both its gauges recording a minute apart;
   // 5 hours, so that the water has left.
   for (const auto& [what, record] : {std::pair{"odd_minutes", odd_minutes()}, {"uneven_minutes", uneven_minutes()}})
-    for (const double dt : {1.0, 2.0, 3.0, 5.0}) {
-      RainWaterCase c;
-      c.name = std::string("gauge_") + what + "_at_" + step_text(dt);
-      c.sample = "gauge-event";
-      c.dt = dt;
-      c.duration = 300.0;
-      c.changes = {both_gauges(record)};
+    for (const auto& [step, dt] :
+         std::vector<std::pair<std::string, double>>{{"1.", 1.0}, {"2.", 2.0}, {"3.", 3.0}, {"5.", 5.0}}) {
+      RainWaterCase c{std::string("gauge_") + what + "_at_" + step_text(dt), "gauge-event", both_gauges(record),
+                      step, "300.", "", true};
       c.record = record;
       cases.push_back(c);
     }
   // The caquot sample's three catchments at 30 ha, 3000 m, slope 0.005, ci
   // 0.6: their hydrographs peak after the 2 hours of the run, whose lag was
   // once fitted to the run's last point (46.6 min for 55.0, 63 % of the net
-  // rain still to leave).
+  // rain still to leave); the same for 3 hours; each against 10 hours.
   const Change thirty_hectares = catchments({"BV_NORD", "BV_ECOLE", "BV_SUD"}, {30.0f, 3000.0f, 0.005f, 0.6f});
-  for (const double duration : {120.0, 180.0}) {
-    RainWaterCase c;
-    c.name = "caquot_30_ha_for_" + std::to_string(static_cast<int>(duration)) + "_min";
-    c.sample = "caquot";
-    c.duration = duration;
-    c.changes = {thirty_hectares};
-    c.longer = 600.0;
+  for (const auto& [duration, minutes] : {std::pair{"120.", 120}, {"180.", 180}}) {
+    RainWaterCase c{"caquot_30_ha_for_" + std::to_string(minutes) + "_min", "caquot", thirty_hectares, "2.",
+                    duration, "", false};
+    c.longer = "600.";
     cases.push_back(c);
   }
   // Catchments whose Caquot peak the step cannot reach, run at every step
   // the refusal names: 1.22 ha, 5000 m, slope 99.99999, ci 0.8 at 2 min (once
   // named 1.00 min, at which it runs, and refused again at 0.99 to 0.49 and
   // 0.47 to 0.37 min); catchments as the element window creates them (5 ha,
-  // 50 m, slope 0.005, ci 0.6) at 2 min.
+  // 50 m, slope 0.005, ci 0.6) at 2 min. 5 hours, so that the water has left.
   for (const auto& [what, values] :
        {std::pair{"steep_long", std::array<float, 4>{1.22f, 5000.0f, 99.99999f, 0.8f}},
         std::pair{"new_catchments", std::array<float, 4>{5.0f, 50.0f, 0.005f, 0.6f}}}) {
-    RainWaterCase c;
-    c.name = std::string("caquot_remedy_steps_") + what;
-    c.sample = "caquot";
-    c.changes = {catchments({"BV_NORD", "BV_ECOLE", "BV_SUD"}, values)};
-    c.refusal = " hors d'atteinte au pas de temps de";
+    RainWaterCase c{std::string("caquot_remedy_steps_") + what, "caquot",
+                    catchments({"BV_NORD", "BV_ECOLE", "BV_SUD"}, values), "2.", "300.",
+                    " hors d'atteinte au pas de temps de", true};
     c.remedy = true;
     cases.push_back(c);
   }
@@ -408,13 +391,9 @@ std::vector<RainWaterCase> rain_water_cases() {
   // 0.20 min, under half of any step that samples its storm; once, 0.50 min
   // was named, where that lag reached the peak by chance and made 4.5 % of
   // the net rain out of nothing.
-  RainWaterCase none;
-  none.name = "caquot_no_step_reaches_steep_half_hectare";
-  none.sample = "caquot";
-  none.dt = 1.0;
-  none.changes = {catchments({"BV_NORD", "BV_ECOLE", "BV_SUD"}, {0.5f, 700.0f, 99.99999f, 1.0f})};
-  none.refusal = " aucun pas de temps d'au moins 0.01 mn en 2000 points ne l'atteint";
-  cases.push_back(none);
+  cases.push_back({"caquot_no_step_reaches_steep_half_hectare", "caquot",
+                   catchments({"BV_NORD", "BV_ECOLE", "BV_SUD"}, {0.5f, 700.0f, 99.99999f, 1.0f}), "1.", "120.",
+                   " aucun pas de temps d'au moins 0.01 mn en 2000 points ne l'atteint"});
   return cases;
 }
 
