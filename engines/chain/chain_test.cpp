@@ -3993,14 +3993,14 @@ INSTANTIATE_TEST_SUITE_P(
                "hauteurs pour"},
         // -- values the arithmetic cannot hold --------------------------------------
         // A Socose concentration time of 1E+38 min: refused as a response
-        // time too long for the step (dt > K / 30), the catchment and the
+        // time too long for the step (dt > 3 K / 101), the catchment and the
         // values named.
         Damage{"SocoseTimeBeyondTheReals", "montana-storm", element_value("BV_SUD", 10, 1.0e38f),
                " ** erreur detectee pour le bv BV_SUD           **\r\n"
                "pb detecte pour la fonction de transfert Socose\r\n"
                " temps de reponse trop grand par rapport au pas de temps\r\n"
                " augmenter le pas de temps dt ou revoir le temps de reponse :\r\n"
-               " il faut respecter dt > rkp/30.\r\n"
+               " il faut respecter dt > 3 rkp/101.\r\n"
                " donnees de transfert du bv : fonction  5  temps de reponse rkp (K) =  0.1000E+39 mn"
                "  dt =  0.2000E+01 mn"},
         // -- refusals that name their place -------------------------------------
@@ -4267,8 +4267,8 @@ std::vector<FlowPathCase> flow_path_cases() {
       if (change) change(dir, model);
     };
   };
-  // BV_SUD's Socose time of 25 min asks a step above 25/30 min.
-  const std::string socose = "il faut respecter dt > rkp/30.";
+  // BV_SUD's Socose time of 25 min asks a step above 75/101 min.
+  const std::string socose = "il faut respecter dt > 3 rkp/101.";
   const std::string caquot = "hors d'atteinte au pas de temps de";
   for (const double dt : {0.25, 0.5, 1.0, 2.0}) {
     for (const char* sample : {"montana-storm", "gauge-event", "caquot", "diversion-basin"}) {
