@@ -485,13 +485,8 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           }
           auto r = hy::debit_caquot(c.area, c.length, c.slope, c.ci, dt, t, rain.caquot_a,
                                     rain.caquot_b);
-          // The net rain comes in as a line between the points; what the
-          // reservoir still holds at the end, K q, leaves after the run (a
-          // run shorter than the catchment's hydrograph).
-          for (std::size_t j = 1; j < r.inflow.size(); ++j)
-            net_rain += 0.5 * static_cast<double>(dt) *
-                        (static_cast<double>(r.inflow[j - 1]) + static_cast<double>(r.inflow[j]));
-          if (!r.q.empty()) stored = 60.0 * static_cast<double>(r.lag) * static_cast<double>(r.q.back());
+          net_rain = r.net_rain_volume;
+          stored = r.stored_at_end;
           q = std::move(r.q);
           hb = r.hb;
           hn = r.hn;

@@ -225,6 +225,10 @@ CaquotResult debit_caquot(float area, float length, float slope, float ci, float
     r.hn = rain.hn;
     r.q = caquot_reservoir(r.lag, dt, rain.p, area);
     r.inflow = std::move(rain.p);
+    for (std::size_t j = 1; j < r.inflow.size(); ++j)
+      r.net_rain_volume += 0.5 * static_cast<double>(dt) *
+                           (static_cast<double>(r.inflow[j - 1]) + static_cast<double>(r.inflow[j]));
+    if (!r.q.empty()) r.stored_at_end = 60.0 * static_cast<double>(r.lag) * static_cast<double>(r.q.back());
     return r;
   }
 

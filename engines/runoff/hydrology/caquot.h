@@ -44,6 +44,11 @@ struct CaquotResult {
   float qcaquot = 0.0f;       // m3/s
   float lag = 0.0f;           // min
   int hydrographs = 0;        // reservoir runs made
+  // The net rain as the reservoir takes it in (a line between the points),
+  // and what it still holds at the end, K q (a run shorter than the
+  // catchment's hydrograph), m3.
+  double net_rain_volume = 0.0;
+  double stored_at_end = 0.0;
 };
 
 // The lag is adjusted until the reservoir's peak is within 1% of the Caquot
