@@ -6,6 +6,7 @@
 
 #include "bench_network.h"
 #include "fixed_field.h"
+#include "run_folder_reading.h"
 #include "run_folder_lock.h"
 #include "run_program.h"
 #include "test_folder.h"
@@ -70,16 +71,6 @@ int occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    out.push_back(l);
-  }
-  return out;
-}
-
 // The verdict of an engine: the first number of its error file, below 1.
 bool succeeded(const fs::path& err) {
   std::istringstream in(read_file(err));
@@ -107,11 +98,6 @@ bool run_chain(const fs::path& folder) {
     return false;
   }
   return true;
-}
-
-std::string model_of(const fs::path& folder) {
-  const auto l = lines_of(read_file(folder / "scenario.nom"));
-  return l.empty() ? std::string{} : l[0];
 }
 
 // The figure after the last ':' of the first line of the result tables that
@@ -1350,18 +1336,6 @@ TEST(ChainFailedRuns, LinksPlantedInTheRunFolderAreReplacedNotWrittenThrough) {
 }
 
 // -- damaged samples ----------------------------------------------------------
-
-// The record number of an element in the element index (".LI1").
-int element_record(const Folder& dir, const std::string& model, const std::string& name) {
-  for (const auto& l : lines_of(dir.read(model + ".LI1"))) {
-    std::istringstream in(l);
-    int record = 0;
-    std::string element;
-    if (in >> record >> element && element == name) return record;
-  }
-  ADD_FAILURE() << name << " not in the index";
-  return 1;
-}
 
 struct Damage {
   const char* name;
@@ -4200,19 +4174,6 @@ Scenario first_network(double dt, bool caquot) {
   return s;
 }
 
-// The percentage of the continuity line of an engine's log (" erreur de
-// continuite des volumes : ... m3 soit ... %").
-double continuity_percent(const std::string& log) {
-  const std::string lead = " erreur de continuite des volumes :";
-  const auto at = log.find(lead);
-  const auto soit = at == std::string::npos ? at : log.find(" soit", at);
-  if (soit == std::string::npos) {
-    ADD_FAILURE() << "no continuity line: " << log;
-    return NAN;
-  }
-  return std::stod(log.substr(soit + 5, 9));
-}
-
 // The flow path of a catchment routed at any step of 2 min or less: where the
 // step is shorter than the water takes through a sub-reach of about 300 m,
 // the path is cut into sub-reaches short enough for the step, and neither
@@ -4247,13 +4208,6 @@ TEST_P(ChainFlowPathContinuity, NeitherEngineMakesNorLosesWater) {
   run_engine(QUAV_EXE, dir.path());
   ASSERT_EQ(lines_of(dir.read("quav.err")).at(0), "    0") << dir.read("quav.log");
   EXPECT_LT(std::fabs(continuity_percent(dir.read("quav.log"))), 0.1) << dir.read("quav.log");
-}
-
-std::string step_name(double dt) {
-  std::string n = engines::format_fixed(dt, 4, 2);
-  n.erase(0, n.find_first_not_of(' '));
-  n[n.find('.')] = '_';
-  return n;
 }
 
 std::vector<FlowPathCase> flow_path_cases() {

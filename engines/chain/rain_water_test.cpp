@@ -11,6 +11,7 @@
 // message.
 
 #include "fixed_field.h"
+#include "run_folder_reading.h"
 #include "run_program.h"
 #include "test_folder.h"
 
@@ -37,21 +38,6 @@ using engines::testing_support::run_program;
 using engines::testing_support::Folder;
 using engines::testing_support::SubFolder;
 using engines::testing_support::TestFolder;
-
-std::vector<std::string> text_lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    out.push_back(l);
-  }
-  return out;
-}
-
-std::string model_name(const Folder& dir) {
-  const auto l = text_lines(dir.read("scenario.nom"));
-  return l.empty() ? std::string{} : l[0];
-}
 
 // A gauge's record: times (min) and the depth cumulated since its start (mm).
 struct Record {
@@ -91,23 +77,11 @@ Record uneven_minutes() {
 // What a row changes in the sample it copies (the model name given).
 using Change = std::function<void(const Folder&, const std::string&)>;
 
-// The record of an element in the element index (".LI1").
-std::size_t element_record(const Folder& dir, const std::string& model, const std::string& name) {
-  for (const auto& l : text_lines(dir.read(model + ".LI1"))) {
-    std::istringstream in(l);
-    std::size_t record = 0;
-    std::string element;
-    if (in >> record >> element && element == name) return record;
-  }
-  ADD_FAILURE() << name << " not in the index";
-  return 1;
-}
-
 // Value k (from 1) of an element's 812-byte record.
 float element_value(const Folder& dir, const std::string& model, const std::string& name, int k) {
   const std::string li2 = dir.read(model + ".LI2");
   float v = 0.0f;
-  std::memcpy(&v, li2.data() + (element_record(dir, model, name) - 1) * 812 + static_cast<std::size_t>(k - 1) * 4, 4);
+  std::memcpy(&v, li2.data() + static_cast<std::size_t>(element_record(dir, model, name) - 1) * 812 + static_cast<std::size_t>(k - 1) * 4, 4);
   return v;
 }
 
@@ -117,7 +91,7 @@ Change catchments(std::vector<std::string> names, std::array<float, 4> values) {
     std::string li2 = dir.read(model + ".LI2");
     for (const auto& name : names)
       for (std::size_t k = 0; k < values.size(); ++k)
-        std::memcpy(li2.data() + (element_record(dir, model, name) - 1) * 812 + k * 4, &values[k], 4);
+        std::memcpy(li2.data() + static_cast<std::size_t>(element_record(dir, model, name) - 1) * 812 + k * 4, &values[k], 4);
     dir.write(model + ".LI2", li2);
   };
 }
@@ -160,25 +134,14 @@ void PrintTo(const RainWaterCase& c, std::ostream* os) { *os << c.name; }
 // from "ruxenta.ctl"; true when ruxenta succeeds.
 bool run_row(const RainWaterCase& c, const Folder& dir, const std::string& step, const std::string& duration) {
   fs::copy(fs::path(EXAMPLES_DIR) / c.sample, dir.path(), fs::copy_options::recursive);
-  const std::string model = model_name(dir);
+  const std::string model = model_of(dir.path());
   if (c.change) c.change(dir, model);
   dir.write("ruxenta.ctl", crlf({"*SCENARIO", "RUX", "*TFIN", duration, "*TINI", "0.", "*DT", step, "*FDAT_BIN",
                                  model + ".NOD", model + ".LI1", model + ".LI2", "*FPLU", model + ".PLU"}));
   const auto r = run_program(RUXENTA_EXE, {}, dir.path().string());
   EXPECT_TRUE(r.finished);
-  const auto err = text_lines(dir.read("ruxenta.err"));
+  const auto err = lines_of(dir.read("ruxenta.err"));
   return !err.empty() && err[0] == "    0";
-}
-
-// The percentage of ruxenta's continuity line.
-double continuity_percent(const std::string& log) {
-  const auto at = log.find(" erreur de continuite des volumes :");
-  const auto soit = at == std::string::npos ? at : log.find(" soit", at);
-  if (soit == std::string::npos) {
-    ADD_FAILURE() << "no continuity line: " << log;
-    return NAN;
-  }
-  return std::stod(log.substr(soit + 5, 9));
 }
 
 // A row of the catchment balance ".bv".
@@ -191,7 +154,7 @@ struct BalanceRow {
 // it), the outlet's own row last.
 std::vector<std::vector<BalanceRow>> outlet_groups(const std::string& bv) {
   std::vector<std::vector<BalanceRow>> groups(1);
-  for (const auto& l : text_lines(bv)) {
+  for (const auto& l : lines_of(bv)) {
     if (l.size() < 20 || l.rfind("  ", 0) != 0 || l[2] == ' ') continue;
     BalanceRow row;
     row.name = l.substr(2, 16);
@@ -211,7 +174,7 @@ std::vector<std::vector<BalanceRow>> outlet_groups(const std::string& bv) {
 std::map<std::string, std::vector<std::pair<double, double>>> named_series(const std::string& text) {
   std::map<std::string, std::vector<std::pair<double, double>>> out;
   std::string name;
-  for (const auto& l : text_lines(text)) {
+  for (const auto& l : lines_of(text)) {
     if (!l.empty() && l[0] == '\'') {
       name = l.substr(1, l.find('\'', 1) - 1);
       name.erase(name.find_last_not_of(' ') + 1);
@@ -234,7 +197,7 @@ double hydrograph_volume(const std::vector<std::pair<double, double>>& q) {
 // hydrograph against the net rain of its catchments over their areas, and
 // with a record, each catchment's gross depth at the end of each step.
 void check_water(const RainWaterCase& c, const Folder& dir, double dt, bool volumes) {
-  const std::string model = model_name(dir);
+  const std::string model = model_of(dir.path());
   const std::string log = dir.read("ruxenta.log");
   EXPECT_LT(std::fabs(continuity_percent(log)), 0.1) << log;
   const auto hys = named_series(dir.read("RUX.hys"));
@@ -343,13 +306,6 @@ TEST_P(ChainRainWater, TheRunoffCarriesItsRainsWater) {
   }
 }
 
-std::string step_text(double dt) {
-  std::string n = engines::format_fixed(dt, 4, 2);
-  n.erase(0, n.find_first_not_of(' '));
-  n[n.find('.')] = '_';
-  return n;
-}
-
 std::vector<RainWaterCase> rain_water_cases() {
   std::vector<RainWaterCase> cases;
   // The gauge-event sample with both its gauges recording a minute apart;
@@ -357,7 +313,7 @@ std::vector<RainWaterCase> rain_water_cases() {
   for (const auto& [what, record] : {std::pair{"odd_minutes", odd_minutes()}, {"uneven_minutes", uneven_minutes()}})
     for (const auto& [step, dt] :
          std::vector<std::pair<std::string, double>>{{"1.", 1.0}, {"2.", 2.0}, {"3.", 3.0}, {"5.", 5.0}}) {
-      RainWaterCase c{std::string("gauge_") + what + "_at_" + step_text(dt), "gauge-event", both_gauges(record),
+      RainWaterCase c{std::string("gauge_") + what + "_at_" + step_name(dt), "gauge-event", both_gauges(record),
                       step, "300.", "", true};
       c.record = record;
       cases.push_back(c);
