@@ -240,7 +240,7 @@ TEST(Caquot, TheLagSearchEndsForEveryCatchmentTheWindowAccepts) {
   EXPECT_GT(named, 0);
 }
 
-// The catchment of 30 ha on a path of 3 km at a slope of 0.005, ci 0.6, step 2 min: its
+// A catchment of 30 ha on a path of 3 km at a slope of 0.005, ci 0.6, step 2 min: its
 // hydrograph peaks after 2 hours. A run of 2 hours gets the lag of a run that holds the whole
 // hydrograph, and the first 2 hours of its hydrograph; once, the search fitted the peak to the
 // run's last point (lag 46.6 min for 55.0).

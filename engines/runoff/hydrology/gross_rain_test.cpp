@@ -95,7 +95,7 @@ TEST(GrossRain, DistanceWeightingAndAGaugeOnTheNode) {
 // A gauge's record finer or coarser than the step, or off its points: each step takes the depth
 // the record holds between its two ends, so that the depth of the steps up to the end of any
 // step is the record's there. Once, a record finer than 5 minutes was thinned to a point every 5 minutes and
-// sampled at the step's end: the one-minute record of 30 mm (1 mm in each odd minute of
+// sampled at the step's end: a one-minute record of 30 mm (1 mm in each odd minute of
 // an hour) gave 30.0, 24.0, 30.0 and 30.0 mm at 1, 2, 3 and 5 min, each wrong along the way.
 TEST(GrossRain, AGaugeStepTakesTheDepthItsRecordHoldsOverTheStep) {
   struct Record {
