@@ -7,6 +7,7 @@
 #include "core/files/TextFiles.h"
 #include "core/settings/GeneralProcedures.h"
 #include "core/system/SystemServices.h"
+#include "model/ModelMark.h"
 #include "model/ModelWriters.h"
 #include "platform/ui/UserInterface.h"
 
@@ -280,6 +281,13 @@ bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QStri
   return success;
 }
 
+// The results an engine's run makes, named from the prefix.
+QStringList ResultNames(const Engine& engine, const QString& prefix) {
+  QStringList names;
+  for (const QString& extension : engine.results) names << prefix + extension;
+  return names;
+}
+
 bool CleanUpAsked(const core::ProgramContext& ctx) {
   const QString value =
       core::IniRead(QStringLiteral("Autres"), QStringLiteral("Place Nette"), 10, ctx.settingsFile)
@@ -294,8 +302,8 @@ bool CleanUpAsked(const core::ProgramContext& ctx) {
 QStringList EarlierResultNames(const QString& prefix) {
   QStringList names;
   for (const Engine* engine : {&Runoff(), &Routing()}) {
-    for (const QString& extension : engine->results) names << prefix + extension;
-    names << engine->program + QStringLiteral(".err") << engine->program + QStringLiteral(".log");
+    names << ResultNames(*engine, prefix) << engine->program + QStringLiteral(".err")
+          << engine->program + QStringLiteral(".log");
   }
   return names;
 }
@@ -317,9 +325,7 @@ bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
   // are of other inputs, and shown beside this run's runoff results they would read as one run.
   // They go before the run, and the run log says which (a run log that cannot take these lines
   // cannot take the verdict either, and the run then fails).
-  QStringList names;
-  for (const QString& extension : RoutingResults()) names << prefix + extension;
-  const QStringList earlier = RemoveFound(ctx.workingFolder, names);
+  const QStringList earlier = RemoveFound(ctx.workingFolder, ResultNames(Routing(), prefix));
   if (!earlier.isEmpty()) {
     const QString said = QStringLiteral("Résultats de routage d'un calcul précédent retirés :");
     core::AppendTextLines(ctx.workingFolder + QLatin1Char('/') + prefix + QStringLiteral(".msg"),
@@ -331,8 +337,11 @@ bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
   ctx.ui().showStatus(QString());
   const bool success =
       AppendRunBlock(ctx, Runoff(), prefix, verdict, controlFile, errorPath, warnings, refusal);
-  // Inputs read from "ruxenta.ctl" are not this generation's: the routing run would route them.
-  return success && !controlFile;
+  // Inputs read from "ruxenta.ctl" are not this generation's: the routing run would route them,
+  // and no mark says they come from the model.
+  if (!success || controlFile) return false;
+  MarkResults(ctx.workingFolder, prefix, ResultNames(Runoff(), prefix));
+  return true;
 }
 
 void ExecModeleRun(core::ProgramContext& ctx, const QString& prefix) {
@@ -341,7 +350,10 @@ void ExecModeleRun(core::ProgramContext& ctx, const QString& prefix) {
   QStringList warnings;
   QStringList refusal;
   const Verdict verdict = RunEngine(ctx, Routing(), prefix, controlFile, errorPath, warnings, refusal);
-  AppendRunBlock(ctx, Routing(), prefix, verdict, controlFile, errorPath, warnings, refusal);
+  if (AppendRunBlock(ctx, Routing(), prefix, verdict, controlFile, errorPath, warnings, refusal) &&
+      !controlFile) {
+    MarkResults(ctx.workingFolder, prefix, ResultNames(Routing(), prefix));
+  }
 }
 
 void AfficheFicMsg(core::ProgramContext& ctx, const QString& runLogPath) {

@@ -30,13 +30,12 @@ namespace ombreval::model {
 namespace {
 
 // The names, in upper case, of the files a model puts in the run folder: "<model name>" and each
-// model extension, its mark, "scenario.nom" and the run log "<model name>.msg".
+// model extension, "scenario.nom" and the run log "<model name>.msg".
 QStringList PlacedNames(const QString& modelName) {
   QStringList names;
   for (const char* extension : kModelExtensions) {
     names << (modelName + QString::fromLatin1(extension)).toUpper();
   }
-  names << (modelName + kModelMarkExtension).toUpper();
   return names << QStringLiteral("SCENARIO.NOM") << (modelName + QStringLiteral(".msg")).toUpper();
 }
 
@@ -181,7 +180,8 @@ QStringList RunLogHeading(const QString& modelName) {
 }
 
 // Every file a generation and its engine runs replace or remove in the run folder, the run log
-// first: the run log, the results of an earlier run, the model, its mark and "scenario.nom".
+// first: the run log, the results of an earlier run, the model, "scenario.nom" and the mark the
+// runs write.
 QStringList ChangedNames(const QString& modelName) {
   QStringList names{modelName + QStringLiteral(".msg")};
   names << EarlierResultNames(modelName);
@@ -460,13 +460,9 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     step = failedStep;
     return stop({});
   }
-  // The mark of the model goes with it: the results of the run it gets are known by it
-  // (ModelMark.h).
-  if (!WriteModelMark(aside, name, cause)) {
-    unwritten(listed(kModelMarkExtension), cause);
-    step = stepOf[QStringLiteral(".PLU")];
-    return stop({});
-  }
+  // The model's mark, kept for the result views of this drawing (ModelMark.h); the runs, not the
+  // generation, write it beside the results they make.
+  const QString mark = ModelMark(aside, name);
   // The engines' choice of model goes with the model.
   if (!core::WriteRunFile(aside + QStringLiteral("/scenario.nom"), {name}, &cause)) {
     unwritten(runFolder + QStringLiteral("/scenario.nom"), cause);
@@ -495,6 +491,7 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     return stop({});
   }
   RemoveEarlierResultsAfter(log, runFolder, name);
+  if (!mark.isEmpty()) KeepDrawingModelMark(canvas, ctx, name, mark, session.outsideFiles);
   port.showProgress(0);
   return step;
 }

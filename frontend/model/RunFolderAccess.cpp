@@ -172,6 +172,13 @@ std::optional<WriteObstacle> FindWriteObstacle(const QString& folder, const QStr
   return obstacle;
 }
 
+QString OwnerName(const QString& path) {
+  const Looked looked = Look(path);
+  return looked.found ? UserName(looked.status.stx_uid) : QString();
+}
+
+QString ProgramUserName() { return UserName(::geteuid()); }
+
 QString WriteObstacleText(const WriteObstacle& obstacle) {
   const QString what = obstacle.runFolder ? QStringLiteral("Le dossier de calcul\n")
                                           : QStringLiteral("Le fichier\n");

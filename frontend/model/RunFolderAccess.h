@@ -33,6 +33,11 @@ struct WriteObstacle {
 std::optional<WriteObstacle> FindWriteObstacle(const QString& folder, const QStringList& names,
                                                const QStringList& folders = {});
 
+// The user name of a file's owner (the file itself, not what a link names), else the number;
+// empty when the file cannot be looked at. The program's user (its effective user), likewise.
+QString OwnerName(const QString& path);
+QString ProgramUserName();
+
 // The box's text of an obstacle: the file, its owner, the user and the cause, that nothing was
 // changed, and what to do.
 QString WriteObstacleText(const WriteObstacle& obstacle);
