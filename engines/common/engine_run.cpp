@@ -26,21 +26,21 @@ namespace ombreval::engines {
 
 EngineProfile EngineProfile::routing() {
   EngineProfile p;
-  p.program = "quav";
+  p.program = routing_files.program;
   p.banner_line1 = " Programme 'QUAV' (Chaine de calcul OMBREVAL)";
   p.banner_line2 = "Calculs de routage";
   p.version = "V2.3";
   p.date = "15/01/2007";
   p.run_file_name_field = 80;
-  p.result_extensions = {".out", ".sor", ".deb", ".ext", ".res", ".ini"};
-  p.partner = "ruxenta";
+  p.result_extensions.assign(routing_files.results.begin(), routing_files.results.end());
+  p.partner = routing_files.partner;
   p.runs_on_partners_results = true;
   return p;
 }
 
 EngineProfile EngineProfile::runoff() {
   EngineProfile p;
-  p.program = "ruxenta";
+  p.program = runoff_files.program;
   p.banner_line1 = " Programme 'RUXENTA' (Chaine de calcul OMBREVAL)";
   p.banner_line2 = "Calculs des apports de ruissellment";
   p.version = "V2.7";
@@ -48,8 +48,8 @@ EngineProfile EngineProfile::runoff() {
   p.opndev_failure_on_console = true;
   p.clsdev_ignores_free_units = true;
   p.run_file_name_field = 28;
-  p.result_extensions = {".cmd", ".ops", ".sc1", ".hye", ".bv", ".hys", ".ini"};
-  p.partner = "quav";
+  p.result_extensions.assign(runoff_files.results.begin(), runoff_files.results.end());
+  p.partner = runoff_files.partner;
   return p;
 }
 

@@ -12,6 +12,7 @@
 // lets a shell or a batch of runs see the failure too.
 
 #include "engine_files.h"
+#include "run_folder_files.h"
 #include "run_folder_lock.h"
 
 #include <array>
