@@ -1298,6 +1298,79 @@ TEST_F(ExploitationTest, ARunFolderWhoseFilesTheUserMayNotChangeIsLeftAsItWas) {
   EXPECT_EQ(QFileInfo(log).ownerId(), AsAnotherUser::kNobody);
 }
 
+// What stands in the way of the engines' runs in the run folder, from the list of each engine's
+// files kept beside the engines, each judged by the engines' own rule: another user's runoff file
+// in a folder with the sticky bit (the command `nobody`'s, the file the administrator's), a folder
+// under the routing engine's working name for a result. Both commands are refused before
+// anything is written or removed, the first box naming the file as it stands, its owner and the
+// cause; no engine runs and the folder is left as it was.
+TEST_F(ExploitationTest, AnEnginesFileInTheWayRefusesTheCommandBeforeItChangesAnything) {
+  const bool administrator = ::geteuid() == 0 && AsAnotherUser().set();
+  const struct {
+    const char* name;   // in the run folder
+    bool folder;        // a folder stands under the name, else another user's file
+    const char* cause;  // "": the sticky bit's
+  } cases[] = {
+      {"Caquot10_Tilleuls.cmd", false, ""},
+      {"Caquot10_Tilleuls.ops", false, ""},
+      {"Caquot10_Tilleuls.hye", false, ""},
+      {"Caquot10_Tilleuls.sc1", false, ""},
+      {".Caquot10_Tilleuls.out.~quav.partiel", true, "un dossier porte ce nom"},
+  };
+  ASSERT_NO_FATAL_FAILURE(OpenSampleWithStandInEngines());
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+  const QString run = folder + QStringLiteral("/Etudes/Caquot10");
+  EngineModelRuns engines(document);
+  ScenarioMenu menu(document, engines);
+  for (const auto& c : cases) {
+    for (const char* item : {"mnuScn_ModeleRun", "mnuScn_ModeleGen"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + item);
+      if (!c.folder && !administrator) {
+        GTEST_SKIP() << "two users are needed: run as root to act as the user nobody";
+      }
+      ASSERT_TRUE(QDir(run).removeRecursively() || !QFileInfo::exists(run));
+      ASSERT_TRUE(QDir().mkpath(run));
+      const QString path = run + QLatin1Char('/') + QLatin1String(c.name);
+      if (c.folder) {
+        ASSERT_TRUE(QDir().mkpath(path));
+      } else {
+        WriteBytes(path, "resultat\r\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(run).constData(), 01777), 0);
+      }
+      const std::map<QString, std::string> before = FolderState(run);
+      port.clear();
+      {
+        std::optional<AsAnotherUser> other;
+        if (!c.folder) {
+          other.emplace();
+          ASSERT_TRUE(other->set());
+        }
+        document.Dispatch(item);
+      }
+      EXPECT_EQ(FolderState(run), before);
+      const QString user = c.folder && !administrator
+                               ? QString::fromLocal8Bit(qgetenv("USER"))
+                               : QStringLiteral("nobody");
+      const QString owner = c.folder ? (::geteuid() == 0 ? QStringLiteral("root") : user)
+                                     : QStringLiteral("root");
+      const QString cause =
+          *c.cause ? QString::fromUtf8(c.cause)
+                   : QStringLiteral("le dossier de calcul (droits rwxrwxrwt, sticky bit) ne laisse "
+                                    "remplacer ou retirer un fichier qu'à son propriétaire");
+      const std::vector<QString> boxes = BoxTexts();
+      ASSERT_FALSE(boxes.empty());
+      EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Le fichier\n") + path +
+                                      QStringLiteral("\n(propriétaire : ") + owner +
+                                      QStringLiteral(") ne peut être ni remplacé ni retiré par l'utilisateur ")))
+          << boxes[0].toStdString();
+      EXPECT_TRUE(boxes[0].contains(QStringLiteral(" : ") + cause + QStringLiteral(".\n")))
+          << boxes[0].toStdString();
+      EXPECT_TRUE(boxes[0].contains(QStringLiteral("Aucun fichier du dossier de calcul n'a été modifié")));
+      ASSERT_EQ(::chmod(QFile::encodeName(run).constData(), 0755), 0);
+    }
+  }
+}
+
 // --- Preferences -------------------------------------------------------------------------------
 
 TEST_F(RunMenusTest, PreferencesAreCheckedOnOkAndWrittenAsTyped) {

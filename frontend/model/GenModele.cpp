@@ -179,12 +179,11 @@ QStringList RunLogHeading(const QString& modelName) {
           QString()};
 }
 
-// Every file a generation and its engine runs replace or remove in the run folder, the run log
-// first: the run log, the results of an earlier run, the model, "scenario.nom" and the mark the
-// runs write.
+// The files of its own that a generation and its runs replace in the run folder, the run log
+// first: the run log, the model, "scenario.nom" and the mark the runs write. The engines' files,
+// the earlier results among them, are looked at from the engines' own list (FindWriteObstacle).
 QStringList ChangedNames(const QString& modelName) {
   QStringList names{modelName + QStringLiteral(".msg")};
-  names << EarlierResultNames(modelName);
   for (const char* extension : kModelExtensions) names << modelName + QString::fromLatin1(extension);
   return names << modelName + kModelMarkExtension << QStringLiteral("scenario.nom");
 }
@@ -319,8 +318,8 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
   // Nothing of the run folder changes unless all that the generation and its runs change there
   // can be: a file another user's run left, read-only, or that the folder's sticky bit keeps to
   // its owner is named, with its owner and why, before anything is written or removed.
-  if (const std::optional<WriteObstacle> obstacle =
-          FindWriteObstacle(runFolder, ChangedNames(name), {AsideFolderName(name)})) {
+  if (const std::optional<WriteObstacle> obstacle = FindWriteObstacle(
+          runFolder, ChangedNames(name), {AsideFolderName(name)}, name, ctx.runFolderLock)) {
     port.exclamation(WriteObstacleText(*obstacle));
     return 0;
   }
