@@ -1371,6 +1371,50 @@ TEST_F(ExploitationTest, AnEnginesFileInTheWayRefusesTheCommandBeforeItChangesAn
   }
 }
 
+// A run folder moved aside while the run command writes the model, at each step of the gauge, and
+// a copy of it put at its path (a user moving the folder away and copying the scenario anew): the
+// generation and the runs go on in the folder they took, under its new name, and leave the copy
+// at the former path exactly as it was put there.
+TEST_F(ExploitationTest, ARunFolderMovedWhileItsModelIsWrittenIsFollowedAndItsCopyLeftAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(OpenSampleWithStandInEngines());
+  const QString run = folder + QStringLiteral("/Etudes/Caquot10");
+  const QString moved = run + QStringLiteral(".deplace");
+  EngineModelRuns engines(document);
+  ScenarioMenu menu(document, engines);
+  for (const int step : {12, 25, 38, 50, 62, 75, 88, 100}) {
+    SCOPED_TRACE(step);
+    for (const QString& f : {run, moved})
+      ASSERT_TRUE(QDir(f).removeRecursively() || !QFileInfo::exists(f));
+    ASSERT_TRUE(QDir().mkpath(run));
+    WriteBytes(run + QStringLiteral("/ruxenta.fake"), "err     0\nout Caquot10_Tilleuls.hys\n");
+    WriteBytes(run + QStringLiteral("/Caquot10_Tilleuls.msg"), "journal d'avant\r\n");
+    WriteBytes(run + QStringLiteral("/Caquot10_Tilleuls.NOD"), "modele d'avant\r\n");
+    WriteBytes(run + QStringLiteral("/Caquot10_Tilleuls.hys"), "resultats d'avant\r\n");
+    std::map<QString, std::string> copy;
+    port.onProgress = [&](int value) {
+      if (value != step || !copy.empty()) return;
+      ASSERT_TRUE(QDir().rename(run, moved));
+      ASSERT_TRUE(QDir().mkpath(run));
+      for (const QString& name : QDir(moved).entryList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(moved + QLatin1Char('/') + name, run + QLatin1Char('/') + name));
+      copy = FolderState(run);
+    };
+    port.clear();
+    document.Dispatch("mnuScn_ModeleGen");
+    port.onProgress = nullptr;
+    ASSERT_FALSE(copy.empty());
+    EXPECT_TRUE(port.boxes().empty()) << port.boxes()[0].text.toStdString();
+    EXPECT_EQ(FolderState(run), copy);
+    // The folder taken holds the new model, the runoff engine's verdict and no earlier result.
+    EXPECT_NE(ReadFileBytes(moved + QStringLiteral("/Caquot10_Tilleuls.NOD")), "modele d'avant\r\n");
+    EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("/ruxenta.err")));
+    QStringList log;
+    ASSERT_TRUE(core::ReadTextLines(moved + QStringLiteral("/Caquot10_Tilleuls.msg"), log));
+    EXPECT_TRUE(log.contains(QStringLiteral("Génération réussie (Ruxenta)"))) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains(run + QStringLiteral("/Caquot10_Tilleuls.hys"))) << "named under its path";
+  }
+}
+
 // --- Preferences -------------------------------------------------------------------------------
 
 TEST_F(RunMenusTest, PreferencesAreCheckedOnOkAndWrittenAsTyped) {

@@ -9,6 +9,7 @@
 #include "core/system/SystemServices.h"
 #include "model/ModelMark.h"
 #include "model/ModelWriters.h"
+#include "model/RunFolderAccess.h"
 #include "platform/ui/UserInterface.h"
 
 #include <QDir>
@@ -173,7 +174,10 @@ QStringList ReadVerdictWarnings(const QString& path) {
 Verdict RunEngine(core::ProgramContext& ctx, const Engine& engine, const QString& prefix,
                   bool& controlFile, QString& errorPath, QStringList& warnings,
                   QStringList& refusal) {
-  const QString folder = ctx.workingFolder;
+  // The run folder reached through the lock held: renamed meanwhile, it is followed, the engine
+  // started in it; the error file is said under the run folder's own path.
+  const QString folder = HeldFolderPath(ctx.workingFolder, ctx.runFolderLock);
+  const auto shown = [&](const QString& path) { return ShownPath(path, folder, ctx.workingFolder); };
   // The engines leave the scenario files for their control file when one lies in the folder.
   controlFile = !FindAnyCase(folder, engine.program + QStringLiteral(".ctl")).isEmpty();
   for (const QString& extension : engine.results) DeleteAnyCase(folder, prefix + extension);
@@ -200,11 +204,11 @@ Verdict RunEngine(core::ProgramContext& ctx, const Engine& engine, const QString
   std::int16_t count = 1;
   const QString found = FindAnyCase(folder, engine.program + QStringLiteral(".err"));
   if (errorBefore.present && StateOf(found) == errorBefore) {
-    errorPath = found;
+    errorPath = shown(found);
     return Verdict::NotThisRuns;
   }
   if (!ReadErrorCount(found, count)) {
-    errorPath = found.isEmpty() ? errorFile : found;
+    errorPath = shown(found.isEmpty() ? errorFile : found);
     return Verdict::ErrorFileUnreadable;
   }
   warnings = ReadVerdictWarnings(found);
@@ -212,7 +216,7 @@ Verdict RunEngine(core::ProgramContext& ctx, const Engine& engine, const QString
   if (count < 1 && engines::zero_taken_back_by_refusal(
                        std::filesystem::path(QFile::encodeName(folder).toStdString()),
                        engine.program.toStdString())) {
-    errorPath = found;
+    errorPath = shown(found);
     return Verdict::NotThisRuns;
   }
   return count >= 1 ? Verdict::Failure : Verdict::Success;
@@ -230,7 +234,8 @@ bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QStri
                     Verdict verdict, bool controlFile, const QString& errorPath,
                     const QStringList& warnings, const QStringList& refusal) {
   const QString folder = ctx.workingFolder;
-  const QString runLog = folder + QLatin1Char('/') + prefix + QStringLiteral(".msg");
+  const QString held = HeldFolderPath(folder, ctx.runFolderLock);
+  const QString runLog = held + QLatin1Char('/') + prefix + QStringLiteral(".msg");
   QStringList block{QString()};
   bool success = false;
   switch (verdict) {
@@ -262,8 +267,8 @@ bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QStri
         if (&engine == &Routing()) {
           block << QString() << QStringLiteral("Les fichiers suivants sont générés:") << QString();
           for (const char* extension : {".App", ".Hys", ".Deb", ".Lim", ".Sor"}) {
-            const QString result = FindAnyCase(folder, prefix + QLatin1String(extension));
-            if (!result.isEmpty()) block << result;
+            const QString result = FindAnyCase(held, prefix + QLatin1String(extension));
+            if (!result.isEmpty()) block << ShownPath(result, held, folder);
           }
         }
       }
@@ -272,7 +277,7 @@ bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QStri
   if (!success) block << refusal;
   block << QString();
   if (!core::AppendTextLines(runLog, block)) return false;
-  const QString engineLog = FindAnyCase(folder, engine.program + QStringLiteral(".log"));
+  const QString engineLog = FindAnyCase(held, engine.program + QStringLiteral(".log"));
   try {
     if (!engineLog.isEmpty()) core::AppendFileToFile(engineLog, runLog);
   } catch (const std::exception&) {
@@ -325,10 +330,14 @@ bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
   // are of other inputs, and shown beside this run's runoff results they would read as one run.
   // They go before the run, and the run log says which (a run log that cannot take these lines
   // cannot take the verdict either, and the run then fails).
-  const QStringList earlier = RemoveFound(ctx.workingFolder, ResultNames(Routing(), prefix));
+  const QString held = HeldFolderPath(ctx.workingFolder, ctx.runFolderLock);
+  QStringList earlier;
+  for (const QString& path : RemoveFound(held, ResultNames(Routing(), prefix))) {
+    earlier << ShownPath(path, held, ctx.workingFolder);
+  }
   if (!earlier.isEmpty()) {
     const QString said = QStringLiteral("Résultats de routage d'un calcul précédent retirés :");
-    core::AppendTextLines(ctx.workingFolder + QLatin1Char('/') + prefix + QStringLiteral(".msg"),
+    core::AppendTextLines(held + QLatin1Char('/') + prefix + QStringLiteral(".msg"),
                           QStringList{QString(), said} + earlier);
   }
   ctx.ui().showStatus(kRunoffRunning);
@@ -340,7 +349,7 @@ bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
   // Inputs read from "ruxenta.ctl" are not this generation's: the routing run would route them,
   // and no mark says they come from the model.
   if (!success || controlFile) return false;
-  MarkResults(ctx.workingFolder, prefix, ResultNames(Runoff(), prefix));
+  MarkResults(held, prefix, ResultNames(Runoff(), prefix));
   return true;
 }
 
@@ -352,7 +361,8 @@ void ExecModeleRun(core::ProgramContext& ctx, const QString& prefix) {
   const Verdict verdict = RunEngine(ctx, Routing(), prefix, controlFile, errorPath, warnings, refusal);
   if (AppendRunBlock(ctx, Routing(), prefix, verdict, controlFile, errorPath, warnings, refusal) &&
       !controlFile) {
-    MarkResults(ctx.workingFolder, prefix, ResultNames(Routing(), prefix));
+    MarkResults(HeldFolderPath(ctx.workingFolder, ctx.runFolderLock), prefix,
+                ResultNames(Routing(), prefix));
   }
 }
 

@@ -47,9 +47,11 @@ struct Looked {
   struct statx status {};
 };
 
-Looked Look(const QString& path) {
+// What stands at the path itself (a link as a link); `follow`: what the path leads to (a run
+// folder reached through its descriptor's path).
+Looked Look(const QString& path, bool follow = false) {
   Looked looked;
-  looked.found = ::statx(AT_FDCWD, Native(path).constData(), AT_SYMLINK_NOFOLLOW,
+  looked.found = ::statx(AT_FDCWD, Native(path).constData(), follow ? 0 : AT_SYMLINK_NOFOLLOW,
                          STATX_TYPE | STATX_MODE | STATX_UID, &looked.status) == 0;
   return looked;
 }
@@ -86,7 +88,7 @@ QString AccessCause(const QString& path, int mode, mode_t rights, bool folder) {
 
 class Folder {
  public:
-  explicit Folder(const QString& path) : path_(path), status_(Look(path)) {}
+  explicit Folder(const QString& path) : path_(path), status_(Look(path, true)) {}
 
   // Why the folder cannot take new files nor give up its own.
   QString Cause() const {
@@ -243,6 +245,20 @@ std::optional<WriteObstacle> FindWriteObstacle(const QString& folder, const QStr
   }
   if (!found) return std::nullopt;
   return obstacle;
+}
+
+QString HeldFolderPath(const QString& folder, int held) {
+  if (held < 0) return folder;
+  // The process's own view of its descriptors: an engine started in this path gets there through
+  // the descriptor it inherits, still open while it is started.
+  const QString path = QStringLiteral("/proc/self/fd/%1").arg(held);
+  struct stat status {};
+  return ::stat(Native(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) ? path : folder;
+}
+
+QString ShownPath(const QString& path, const QString& heldFolder, const QString& folder) {
+  if (heldFolder == folder || !path.startsWith(heldFolder + QLatin1Char('/'))) return path;
+  return folder + path.mid(heldFolder.size());
 }
 
 QString OwnerName(const QString& path) {

@@ -40,6 +40,14 @@ std::optional<WriteObstacle> FindWriteObstacle(const QString& folder, const QStr
                                                const QString& engineRuns = {},
                                                int descriptor = -1);
 
+// The run folder reached through `held`, the descriptor a run holds it open by (its lock): the
+// path "/proc/self/fd/<held>" leads to that folder whatever it is renamed to meanwhile, never to
+// what is put at its former path, for this program and the engines it starts in it alike. `folder`
+// itself when nothing is held (-1) or the system shows no such path.
+QString HeldFolderPath(const QString& folder, int held);
+// A path under the held folder's path as the user knows it, under `folder`.
+QString ShownPath(const QString& path, const QString& heldFolder, const QString& folder);
+
 // The user name of a file's owner (the file itself, not what a link names), else the number;
 // empty when the file cannot be looked at. The program's user (its effective user), likewise.
 QString OwnerName(const QString& path);
