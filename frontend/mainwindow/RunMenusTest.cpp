@@ -1358,14 +1358,14 @@ TEST_F(ExploitationTest, AnEnginesFileInTheWayRefusesTheCommandBeforeItChangesAn
                    : QStringLiteral("le dossier de calcul (droits rwxrwxrwt, sticky bit) ne laisse "
                                     "remplacer ou retirer un fichier qu'à son propriétaire");
       const std::vector<QString> boxes = BoxTexts();
-      ASSERT_FALSE(boxes.empty());
-      EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Le fichier\n") + path +
+      const QString first = boxes.empty() ? QString() : boxes.front();
+      EXPECT_TRUE(first.startsWith(QStringLiteral("Le fichier\n") + path +
                                       QStringLiteral("\n(propriétaire : ") + owner +
                                       QStringLiteral(") ne peut être ni remplacé ni retiré par l'utilisateur ")))
-          << boxes[0].toStdString();
-      EXPECT_TRUE(boxes[0].contains(QStringLiteral(" : ") + cause + QStringLiteral(".\n")))
-          << boxes[0].toStdString();
-      EXPECT_TRUE(boxes[0].contains(QStringLiteral("Aucun fichier du dossier de calcul n'a été modifié")));
+          << first.toStdString();
+      EXPECT_TRUE(first.contains(QStringLiteral(" : ") + cause + QStringLiteral(".\n")))
+          << first.toStdString();
+      EXPECT_TRUE(first.contains(QStringLiteral("Aucun fichier du dossier de calcul n'a été modifié")));
       ASSERT_EQ(::chmod(QFile::encodeName(run).constData(), 0755), 0);
     }
   }
