@@ -311,6 +311,8 @@ QString SharedRunFilesMessage(const QString& networkFile, const QString& other) 
 int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterface& port,
               const QString& runFolder, const QString& modelName) {
   const QString name = core::TrimBlanks(modelName);
+  // The mark kept of an earlier generation is no more known to be the drawing's model.
+  ctx.knownModelMark = {};
   if (name.isEmpty()) {
     port.plain(QStringLiteral("nom de fichier du réseau inconnu."));
     return 0;

@@ -331,9 +331,8 @@ QString DrawingModelMark(canvas::Canvas& canvas, core::ProgramContext& ctx,
   ctx.runFolderLock = -1;
   {
     const NodeNumbersKept kept(canvas);
-    // 8: every file of the model written and put in place (GenModele.h); the generation keeps
-    // its mark in the context.
-    if (GenModele(canvas, ctx, silent, folder, name) != 8) ctx.knownModelMark = {};
+    // A complete generation keeps its mark in the context; any other leaves none (GenModele.h).
+    GenModele(canvas, ctx, silent, folder, name);
   }
   QDir(folder).removeRecursively();
   return ctx.knownModelMark.drawing == &canvas ? ctx.knownModelMark.mark : QString();
