@@ -214,7 +214,7 @@ TEST_F(GenModeleTest, ARunFolderSaysWhoseDrawingItsResultsComeFrom) {
   ASSERT_EQ(GenModele(canvas, ctx, ui, dir.path(), model), 8);
   EXPECT_FALSE(QFile::exists(Path(model + kModelMarkExtension)));
   const QString mark = ModelMark(dir.path(), model);
-  EXPECT_EQ(mark.size(), 32);
+  EXPECT_EQ(mark.size(), 16);
   EXPECT_EQ(DrawingModelMark(canvas, ctx, model), mark);
   const QString result = model + QStringLiteral(".Sor");
   const auto writeResult = [&](const QByteArray& bytes) {

@@ -96,9 +96,9 @@ std::uint64_t Xxh64(const unsigned char* p, std::size_t length, std::uint64_t se
   return h;
 }
 
-// A mark as the mark file holds it: 32 hexadecimal digits.
+// A mark as the mark file holds it: 16 hexadecimal digits.
 bool IsMark(const QString& text) {
-  if (text.size() != 32) return false;
+  if (text.size() != 16) return false;
   for (const QChar c : text) {
     if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
   }
@@ -222,10 +222,8 @@ class NodeNumbersKept {
 
 QString BytesMark(const QByteArray& bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-  const auto length = static_cast<std::size_t>(bytes.size());
-  return QStringLiteral("%1%2")
-      .arg(Xxh64(data, length, 0), 16, 16, QLatin1Char('0'))
-      .arg(Xxh64(data, length, 1), 16, 16, QLatin1Char('0'));
+  return QStringLiteral("%1").arg(Xxh64(data, static_cast<std::size_t>(bytes.size()), 0), 16, 16,
+                                  QLatin1Char('0'));
 }
 
 QString ModelMark(const QString& folder, const QString& modelName) {

@@ -24,7 +24,7 @@ namespace ombreval::model {
 // The mark file's extension, after the model name.
 inline const QString kModelMarkExtension = QStringLiteral(".emp");
 
-// The mark of bytes: 32 hexadecimal digits.
+// The mark of bytes: 16 hexadecimal digits (XXH64).
 QString BytesMark(const QByteArray& bytes);
 
 // The mark of the model files "<folder>/<modelName><extension>" (the generation's extensions, in
