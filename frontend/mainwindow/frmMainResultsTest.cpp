@@ -156,7 +156,8 @@ TEST_F(FrmMainTest, ResultsOfAFolderTheUserCannotWriteAreShown) {
 // the drawing unsaved and runs; A, whose drawing keeps its areas, opens every result view of the
 // "Exploitation" menu: each first says in a box that the results are not its drawing's. A's own
 // run then shows them without a word. Results whose folder keeps no mark of their drawing (an
-// earlier version's run) are said to be of a drawing not known, once.
+// earlier version's run) are said to be of a drawing not known, once, and again once they were
+// known in between.
 TEST_F(FrmMainTest, ResultsOfAnotherWindowsDrawingAreSaidSoBeforeEveryView) {
   ASSERT_TRUE(CopyTheEngines());
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
@@ -240,6 +241,13 @@ TEST_F(FrmMainTest, ResultsOfAnotherWindowsDrawingAreSaidSoBeforeEveryView) {
   EXPECT_EQ(boxesBefore("mnuExploit_ResReso"), QStringList{unknown});
   EXPECT_EQ(boxesBefore("mnuExploit_ResCarto"), QStringList{});
   EXPECT_EQ(boxesBefore("mnuExploit_ResReso"), QStringList{});
+  // Known again after a run, then again not: told anew.
+  window.MenuAction("mnuScn_ModeleRun")->trigger();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != &window && w != &other && w->isVisible()) w->close();
+  EXPECT_EQ(boxesBefore("mnuExploit_ResReso"), QStringList{});
+  ASSERT_TRUE(QFile::remove(run + QStringLiteral("Decennale_Tilleuls") + model::kModelMarkExtension));
+  EXPECT_EQ(boxesBefore("mnuExploit_ResReso"), QStringList{unknown});
   other.Context().quitAsked = true;
   other.close();
   window.close();
