@@ -3,7 +3,8 @@
 // collector, 50 sections, 100 reaches of collectors, a design storm of 200 points): the model
 // written writer by writer with each one's time, then by the whole generation; both engines run
 // as the front end runs them, each also alone for comparison; the capacity map of the results;
-// the check a result view makes before it opens (whose drawing the results come from).
+// the check a result view makes before it opens (whose drawing the results come from), right
+// after the run and once the drawing has changed.
 // Each step's time is printed, and each engine's continuity line. Run by hand on a
 // RelWithDebInfo build; not a test:
 //   model_benchmark [--enlarged] [folder [engine runs]]
@@ -237,21 +238,27 @@ int main(int argc, char** argv) {
   const auto mapped = std::chrono::steady_clock::now();
   capacity.DessMapSource(canvas);
   std::printf("map       %8.2f ms (%zu objects)\n", Since(mapped), map.ObjectCount());
-  // What a result view checks before it opens: the model the drawing gives now, generated aside,
-  // against the mark the run folder keeps.
+  // What a result view checks before it opens, for the view that reads the most ("Hydrogramme
+  // d'apport": the injections and the runoff hydrographs): the results against the mark the run
+  // folder keeps for them, and that mark against the model the drawing gives now: known from the
+  // generation, then, the drawing changed since, generated aside.
   // Its processor time, and the process's peak memory before and after it.
   const auto peak = [] {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
   };
-  const long peakBefore = peak();
-  const std::clock_t processor = std::clock();
-  const auto checked = std::chrono::steady_clock::now();
-  const model::ResultsDrawing whose = model::WhoseResults(canvas, ctx, folder, prefix);
-  std::printf("check     %8.2f ms, processor %.2f ms, peak %ld -> %ld kB (%s)\n", Since(checked),
-              1000.0 * static_cast<double>(std::clock() - processor) / CLOCKS_PER_SEC, peakBefore,
-              peak(), whose == model::ResultsDrawing::ThisOne ? "the drawing's results" : "NOT the drawing's");
+  for (const char* when : {"check     ", "check new "}) {
+    const long peakBefore = peak();
+    const std::clock_t processor = std::clock();
+    const auto checked = std::chrono::steady_clock::now();
+    const model::ResultsDrawing whose =
+        model::WhoseResults(canvas, ctx, folder, prefix, {prefix + ".App", prefix + ".Hys"}).whose;
+    std::printf("%s%8.2f ms, processor %.2f ms, peak %ld -> %ld kB (%s)\n", when, Since(checked),
+                1000.0 * static_cast<double>(std::clock() - processor) / CLOCKS_PER_SEC, peakBefore,
+                peak(), whose == model::ResultsDrawing::ThisOne ? "the drawing's results" : "NOT the drawing's");
+    canvas.CountAdjustmentAsChange();
+  }
   std::printf("road      %8.2f ms (the engines counted %d times)\n", Since(built), repeats);
   return 0;
 }

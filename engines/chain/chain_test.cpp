@@ -6,6 +6,7 @@
 
 #include "bench_network.h"
 #include "fixed_field.h"
+#include "run_folder_reading.h"
 #include "run_folder_lock.h"
 #include "run_program.h"
 #include "test_folder.h"
@@ -70,16 +71,6 @@ int occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    out.push_back(l);
-  }
-  return out;
-}
-
 // The verdict of an engine: the first number of its error file, below 1.
 bool succeeded(const fs::path& err) {
   std::istringstream in(read_file(err));
@@ -107,11 +98,6 @@ bool run_chain(const fs::path& folder) {
     return false;
   }
   return true;
-}
-
-std::string model_of(const fs::path& folder) {
-  const auto l = lines_of(read_file(folder / "scenario.nom"));
-  return l.empty() ? std::string{} : l[0];
 }
 
 // The figure after the last ':' of the first line of the result tables that
@@ -1350,18 +1336,6 @@ TEST(ChainFailedRuns, LinksPlantedInTheRunFolderAreReplacedNotWrittenThrough) {
 }
 
 // -- damaged samples ----------------------------------------------------------
-
-// The record number of an element in the element index (".LI1").
-int element_record(const Folder& dir, const std::string& model, const std::string& name) {
-  for (const auto& l : lines_of(dir.read(model + ".LI1"))) {
-    std::istringstream in(l);
-    int record = 0;
-    std::string element;
-    if (in >> record >> element && element == name) return record;
-  }
-  ADD_FAILURE() << name << " not in the index";
-  return 1;
-}
 
 struct Damage {
   const char* name;
@@ -4017,14 +3991,14 @@ INSTANTIATE_TEST_SUITE_P(
                "hauteurs pour"},
         // -- values the arithmetic cannot hold --------------------------------------
         // A Socose concentration time of 1E+38 min: refused as a response
-        // time too long for the step (dt > K / 30), the catchment and the
+        // time too long for the step (dt > 3 K / 101), the catchment and the
         // values named.
         Damage{"SocoseTimeBeyondTheReals", "montana-storm", element_value("BV_SUD", 10, 1.0e38f),
                " ** erreur detectee pour le bv BV_SUD           **\r\n"
                "pb detecte pour la fonction de transfert Socose\r\n"
                " temps de reponse trop grand par rapport au pas de temps\r\n"
                " augmenter le pas de temps dt ou revoir le temps de reponse :\r\n"
-               " il faut respecter dt > rkp/30.\r\n"
+               " il faut respecter dt > 3 rkp/101.\r\n"
                " donnees de transfert du bv : fonction  5  temps de reponse rkp (K) =  0.1000E+39 mn"
                "  dt =  0.2000E+01 mn"},
         // -- refusals that name their place -------------------------------------
@@ -4086,26 +4060,6 @@ INSTANTIATE_TEST_SUITE_P(
                "pluviographe P_MAIRIE\r\n"
                "    fichier Orage0607_Tilleuls.plu, ligne 5 : '10001'\r\n",
                "inferieur a"},
-        // Each point kept makes two of the staircase: 5000 points 5 min
-        // apart, and the closing one, are 10002 points, the gauge and its
-        // lines named.
-        Damage{"GaugeStaircaseOfMorePointsThanItsSeriesHolds", "gauge-event",
-               [](const TestFolder& dir, const std::string& model) {
-                 auto lines = lines_of(dir.read(model + ".PLU"));
-                 std::vector<std::string> points{" 5000"};
-                 for (int k = 0; k < 5000; ++k) {
-                   char point[32];
-                   std::snprintf(point, sizeof point, "%10.2f%10.2f", 5.0 * k, 0.1 * k);
-                   points.emplace_back(point);
-                 }
-                 // The count and the 14 points of P_MAIRIE.
-                 lines.erase(lines.begin() + 4, lines.begin() + 19);
-                 lines.insert(lines.begin() + 4, points.begin(), points.end());
-                 dir.write(model + ".PLU", crlf(lines));
-               },
-               "    le nombre de points doit rester au plus 10000 : 10002 points pour le "
-               "pluviographe P_MAIRIE (deux par point garde)\r\n"
-               "    fichier Orage0607_Tilleuls.plu, lignes 6 a 5005\r\n"},
         // A NUL byte ends a file's name: the files would be looked for under
         // the folder's own name. The identifier is refused, "scenario.nom"
         // named.
@@ -4244,19 +4198,6 @@ Scenario first_network(double dt, bool caquot) {
   return s;
 }
 
-// The percentage of the continuity line of an engine's log (" erreur de
-// continuite des volumes : ... m3 soit ... %").
-double continuity_percent(const std::string& log) {
-  const std::string lead = " erreur de continuite des volumes :";
-  const auto at = log.find(lead);
-  const auto soit = at == std::string::npos ? at : log.find(" soit", at);
-  if (soit == std::string::npos) {
-    ADD_FAILURE() << "no continuity line: " << log;
-    return NAN;
-  }
-  return std::stod(log.substr(soit + 5, 9));
-}
-
 // The flow path of a catchment routed at any step of 2 min or less: where the
 // step is shorter than the water takes through a sub-reach of about 300 m,
 // the path is cut into sub-reaches short enough for the step, and neither
@@ -4293,13 +4234,6 @@ TEST_P(ChainFlowPathContinuity, NeitherEngineMakesNorLosesWater) {
   EXPECT_LT(std::fabs(continuity_percent(dir.read("quav.log"))), 0.1) << dir.read("quav.log");
 }
 
-std::string step_name(double dt) {
-  std::string n = engines::format_fixed(dt, 4, 2);
-  n.erase(0, n.find_first_not_of(' '));
-  n[n.find('.')] = '_';
-  return n;
-}
-
 std::vector<FlowPathCase> flow_path_cases() {
   std::vector<FlowPathCase> cases;
   const auto sample_at = [](std::string sample, double dt,
@@ -4311,8 +4245,8 @@ std::vector<FlowPathCase> flow_path_cases() {
       if (change) change(dir, model);
     };
   };
-  // BV_SUD's Socose time of 25 min asks a step above 25/30 min.
-  const std::string socose = "il faut respecter dt > rkp/30.";
+  // BV_SUD's Socose time of 25 min asks a step above 75/101 min.
+  const std::string socose = "il faut respecter dt > 3 rkp/101.";
   const std::string caquot = "hors d'atteinte au pas de temps de";
   for (const double dt : {0.25, 0.5, 1.0, 2.0}) {
     for (const char* sample : {"montana-storm", "gauge-event", "caquot", "diversion-basin"}) {

@@ -6,8 +6,10 @@
 #include "whole_number.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -1694,10 +1696,28 @@ bool EngineRun::banner(std::string_view first_argument) {
   return true;
 }
 
-int EngineRun::save_step_for(float tsav, float tini, float tfin, float dt) {
+namespace {
+
+// A time of the run as text that reads back as the run takes it: the fewest
+// decimals, from 2, whose value `fits`.
+template <class Fits>
+std::string minutes_text(double v, Fits fits) {
+  for (int decimals = 2;; ++decimals) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%.*f", decimals, v);
+    if (decimals == 6 || fits(std::strtof(text.data(), nullptr))) return text.data();
+  }
+}
+
+}  // namespace
+
+int EngineRun::save_step_for(float tsav, float tini, float tfin, float dt, int last_point) {
   // The step as a double: a tiny DT would give more steps than an int holds.
-  const auto step = whole_part((static_cast<double>(tsav) - static_cast<double>(tini)) /
-                               static_cast<double>(dt));
+  const auto steps_to = [&](float t) {
+    return (static_cast<double>(t) - static_cast<double>(tini)) / static_cast<double>(dt);
+  };
+  const double steps = steps_to(tsav);
+  const auto step = whole_part(steps);
   if (!(tsav >= tini && tsav <= tfin) || !step || *step == std::numeric_limits<int>::max()) {
     log("erreur detectee: tsav doit etre compris entre tini et tfin");
     log(Record()
@@ -1710,7 +1730,23 @@ int EngineRun::save_step_for(float tsav, float tini, float tfin, float dt) {
             .str());
     stop_on_error();
   }
-  return *step + 1;
+  // The time and the step are reals: their quotient can fall a hair short of
+  // the whole count of steps (59.94 / 0.27 gives 221.99999), whose whole part
+  // would be the point one step before, saved under the time given. A time
+  // within a thousandth of a step of a point is that point's; a time between
+  // two points is refused, naming the nearest. Both engines keep the same
+  // point, so that a chain's runoff and routing states are of one instant.
+  constexpr double on_a_point = 1.0e-3;  // of a step
+  const int nearest = std::clamp(static_cast<int>(std::nearbyint(steps)), 0, std::max(last_point, 0));
+  if (std::fabs(steps - nearest) <= on_a_point) return nearest + 1;
+  const double nearest_time = static_cast<double>(tini) + nearest * static_cast<double>(dt);
+  for (const auto& line : messages::save_time_off_the_grid(
+           static_cast<double>(tsav), minutes_text(dt, [&](float v) { return v == dt; }),
+           minutes_text(nearest_time, [&](float v) {
+             return std::fabs(steps_to(v) - nearest) <= on_a_point;
+           })))
+    log(line);
+  stop_on_error();
 }
 
 int EngineRun::run_to_end(const std::function<void()>& steps,

@@ -235,7 +235,7 @@ public:
 
   // The step of the time grid (from 1) where both engines save their states:
   // `tsav` must lie between TINI and TFIN (minutes), else the run stops.
-  int save_step_for(float tsav, float tini, float tfin, float dt);
+  int save_step_for(float tsav, float tini, float tfin, float dt, int last_point);
 
   // Runs the steps of a run to their end. A fatal stop leaves the error file
   // at 1 and closes every unit; any other failure is logged and ends the same

@@ -203,6 +203,46 @@ TEST(RunFiles, ALogOfARunOnANetworkFileSystemSaysTheLockStaysOnThisMachine) {
   }
 }
 
+// The point (from 1) both engines save their states at: the one the save time
+// names, though the quotient of two reals falls a hair short of it; a time
+// between two points is refused naming the nearest, whose text reads back
+// as that point.
+TEST(SavePoint, IsThePointTheTimeNamesOrTheTimeIsRefusedNamingTheNearest) {
+  struct Case {
+    float tsav, tini, tfin, dt;
+    int last;
+    int point;            // 0: refused
+    const char* nearest;  // named by the refusal
+  };
+  const Case cases[] = {
+      {59.94f, 0.0f, 120.0f, 0.27f, 444, 223, nullptr},
+      {60.0f, 0.0f, 120.0f, 0.5f, 240, 121, nullptr},
+      {0.0f, 0.0f, 120.0f, 1.0f, 120, 1, nullptr},
+      {120.0f, 0.0f, 120.0f, 1.0f, 120, 121, nullptr},
+      {70.0f, 10.0f, 130.0f, 0.3f, 400, 201, nullptr},
+      {59.95f, 0.0f, 120.0f, 0.27f, 444, 0, "59.94"},
+      {60.1f, 0.0f, 120.0f, 1.0f, 120, 0, "60.00"},
+      {119.9f, 0.0f, 119.9f, 1.0f, 119, 0, "119.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tsav " << c.tsav << " dt " << c.dt);
+    TestFolder dir;
+    CapturedConsole con;
+    EngineRun run(EngineProfile::routing(), dir.path(), con.console());
+    run.run_files_open();
+    if (c.point > 0) {
+      EXPECT_EQ(run.save_step_for(c.tsav, c.tini, c.tfin, c.dt, c.last), c.point);
+      continue;
+    }
+    EXPECT_THROW(run.save_step_for(c.tsav, c.tini, c.tfin, c.dt, c.last), FatalStop);
+    run.close_all_units();
+    const std::string log = dir.read("quav.log");
+    EXPECT_NE(log.find("tsav n est pas un instant du calcul"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("le plus proche est ") + c.nearest + " mn"), std::string::npos)
+        << log;
+  }
+}
+
 TEST(Results, TakeTheirNamesOnlyAtANormalEnd) {
   const std::map<std::string, std::string> before{
       {"x.sor", "old sor\r\n"}, {"X.DEB", "old deb\r\n"}, {"x.ext", "old ext\r\n"}};

@@ -443,4 +443,17 @@ inline std::string section_lines_unequal(std::string_view file, long widths_line
          format_integer(widths, 3) + " largeurs";
 }
 
+// A save time that no point of the run's time grid reaches: the state saved
+// would be another instant's than the one it is stamped with. `step` and
+// `nearest` (the time of the nearest point): as text that reads back as the
+// run takes them.
+inline std::vector<std::string> save_time_off_the_grid(double tsav, std::string_view step,
+                                                       std::string_view nearest) {
+  return {"erreur detectee: tsav n est pas un instant du calcul",
+          " tsav :" + fixed_text(tsav, 10, 2) + " mn, pas de temps de " + std::string(step) +
+              " mn : l instant du calcul le plus proche est " + std::string(nearest) +
+              " mn, y sauvegarder les etats",
+          ""};
+}
+
 }  // namespace ombreval::engines::messages

@@ -384,7 +384,7 @@ void restart_and_save(RoutingRun& run) {
       run.ini_unit = run.open_result_direct(run.file_name(".ini"), state_record_size,
                                             DirectFile::Mode::update);
       run.tsav = real_value(run, "SAVE");
-      run.save_point = run.save_step_for(run.tsav, run.tini, run.tfin, run.dt);
+      run.save_point = run.save_step_for(run.tsav, run.tini, run.tfin, run.dt, run.npt - 1);
     }
   }
   // States are numbered by the element index, which only the binary element

@@ -331,20 +331,36 @@ inline std::vector<std::string> caquot_step() {
 // the largest peak the reservoir gives there, and the step at which the same
 // run reaches it (0: none of at least 0.01 min in the routing engine's 2000
 // points). Discharges in m3/s, times in minutes.
+// The steps that reach the peak: every one up to `at_most` that gives the
+// run at most the routing engine's points, or where the shortest of these
+// does not (`at_most` 0), those of `steps`, none when empty.
 inline std::vector<std::string> caquot_peak_out_of_reach(double qcaquot, double reached, double lag,
-                                                         double step, double step_that_reaches) {
+                                                         double step, double at_most,
+                                                         const std::vector<double>& steps) {
   std::vector<std::string> lines{
       " debit de pointe de Caquot de" + engines::messages::fixed_text(qcaquot, 10, 3) +
           " m3/s hors d'atteinte au pas de temps de" + engines::messages::fixed_text(step, 10, 2) + " mn :",
       " avec un lag time d'au moins 2 pas de temps, le reservoir lineaire donne au plus" +
           engines::messages::fixed_text(reached, 10, 3) + " m3/s (lag time de" +
           engines::messages::fixed_text(lag, 10, 2) + " mn)"};
-  if (step_that_reaches > 0.0)
+  if (at_most > 0.0) {
     lines.push_back(" ramener le pas de temps de simulation a" +
-                    engines::messages::fixed_text(step_that_reaches, 10, 2) + " mn au plus");
-  else
+                    engines::messages::fixed_text(at_most, 10, 2) + " mn au plus");
+  } else if (!steps.empty()) {
+    lines.push_back(" seuls ces pas de temps de simulation l'atteignent (mn) :");
+    std::string line;
+    for (const double s : steps) {
+      if (line.size() >= 70) {
+        lines.push_back(line);
+        line.clear();
+      }
+      line += engines::messages::fixed_text(s, 7, 2);
+    }
+    lines.push_back(line);
+  } else {
     lines.push_back(" aucun pas de temps d'au moins 0.01 mn en 2000 points ne l'atteint : revoir la"
                     " longueur de cheminement, la surface et la pente du bv");
+  }
   return lines;
 }
 inline std::vector<std::string> run_too_long() {
@@ -451,19 +467,6 @@ inline std::vector<std::string> socose_restart_at_another_step(std::string_view 
               engines::messages::fixed_text(saved_step, 8, 2) + " mn, la reprise est au pas de temps de" +
               engines::messages::fixed_text(step, 8, 2) + " mn : reprendre au pas de temps de" +
               engines::messages::fixed_text(saved_step, 8, 2) + " mn",
-          ""};
-}
-
-// A save time that no point of the run's time grid reaches: the state saved
-// would be another instant's than the one it is stamped with. `step` and
-// `nearest` (the time of the nearest point): as text that reads back as the
-// run takes them.
-inline std::vector<std::string> save_time_off_the_grid(double tsav, std::string_view step,
-                                                       std::string_view nearest) {
-  return {"erreur detectee: tsav n est pas un instant du calcul",
-          " tsav :" + engines::messages::fixed_text(tsav, 10, 2) + " mn, pas de temps de " +
-              std::string(step) + " mn : l instant du calcul le plus proche est " +
-              std::string(nearest) + " mn, y sauvegarder les etats",
           ""};
 }
 

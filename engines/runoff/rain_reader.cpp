@@ -247,25 +247,16 @@ void read_gauges(RunoffRun& run, BlockReader& block, hydrology::RainStore& rain)
     if (n < 0) negative_count_error(run, "points du pluviographe " + gauge);
     std::vector<float> t(static_cast<std::size_t>(n));
     std::vector<float> h(t.size());
-    long first = block.line();
     for (std::size_t k = 0; k < t.size(); ++k) {
       block.group(t[k], h[k]);
-      if (k == 0) {
-        first = block.line();
-        continue;
-      }
+      if (k == 0) continue;
       // The depths are cumulated from the start of the event: they never
       // fall, and the times rise.
       if (h[k] < h[k - 1]) stop_at(run, messages::gauge_depths_fall(gauge), block.place());
       if (!(t[k] > t[k - 1])) stop_at(run, messages::gauge_times_do_not_rise(gauge), block.place());
     }
     try {
-      const auto kept = hydrology::thin_gauge_series(t, h, gauge);
-      // Each point kept is a step of the staircase: two points.
-      if (2 * kept.t.size() > static_cast<std::size_t>(hydrology::max_series_points))
-        points_error(run, 2 * kept.t.size(), block.element() + " (deux par point garde)",
-                     block.lines_from(first));
-      auto series = hydrology::gauge_staircase(kept, gauge);
+      auto series = hydrology::gauge_record(t, h, gauge);
       series.x = position.x;
       series.y = position.y;
       rain.series.push_back(std::move(series));

@@ -82,7 +82,7 @@ TEST(RainReader, DoubleTriangleAndHyetograph) {
   EXPECT_FLOAT_EQ(r.series[0].v[1], 1.0e-5f);
 }
 
-TEST(RainReader, GaugesWithBlankLinesBetweenThemBecomeStaircases) {
+TEST(RainReader, GaugesWithBlankLinesBetweenThemKeepTheirRecords) {
   TestRun t;
   ASSERT_TRUE(read(t, crlf({"PR 'evt'", "2 1", "'P1'", "0. 0.", "4", "0 0", "5 2", "12 5", "20 6",
                             "", "", "'P2'", "100 50", "2", "0 0", "10 3"})));
@@ -90,13 +90,12 @@ TEST(RainReader, GaugesWithBlankLinesBetweenThemBecomeStaircases) {
   EXPECT_EQ(r.type, RainType::gauges);
   EXPECT_EQ(r.interpolation_mode, 1);
   ASSERT_EQ(r.series.size(), 2u);
-  // P1 keeps its four points and the closing one at 25 min.
-  EXPECT_EQ(r.series[0].t,
-            (std::vector<float>{0, 0, 300, 300, 720, 720, 1200, 1200, 1500, 1500}));
-  EXPECT_FLOAT_EQ(r.series[0].v[1], 2.0f / 5.0f / 60000.0f);
-  EXPECT_EQ(r.series[0].v[9], 0.0f);
+  // P1 keeps its four points, in s and m cumulated.
+  EXPECT_EQ(r.series[0].t, (std::vector<float>{0, 300, 720, 1200}));
+  EXPECT_FLOAT_EQ(r.series[0].v[1], 0.002f);
+  EXPECT_FLOAT_EQ(r.series[0].v[3], 0.006f);
   EXPECT_EQ(r.series[1].x, 100.0f);
-  EXPECT_EQ(r.series[1].t, (std::vector<float>{0, 0, 600, 600, 900, 900}));
+  EXPECT_EQ(r.series[1].t, (std::vector<float>{0, 600}));
 }
 
 TEST(RainReader, CaquotCoefficients) {

@@ -438,9 +438,9 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
   production.start_day = hy::start_day_of_year(run.start_date.month, run.start_date.day,
                                                 run.start_date.hour, run.start_date.minute);
   // The continuity of the volumes, catchment by catchment: the net rain
-  // (with the Caquot method, which gives a hydrograph and no net-rain series,
-  // the catchment's hydrograph) against what reaches the outlet and what the
-  // transfer and the flow path still hold at the end, each from its own law.
+  // (with the Caquot method, its equivalent hyetograph's) against what
+  // reaches the outlet and what the transfer and the flow path still hold at
+  // the end, each from its own law.
   struct CatchmentGap {
     std::string name;
     double gap;
@@ -485,6 +485,8 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           }
           auto r = hy::debit_caquot(c.area, c.length, c.slope, c.ci, dt, t, rain.caquot_a,
                                     rain.caquot_b);
+          net_rain = r.net_rain_volume;
+          stored = r.stored_at_end;
           q = std::move(r.q);
           hb = r.hb;
           hn = r.hn;
@@ -535,8 +537,10 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
           in.dt = dt;
           in.rain = intense;
           // A radar image is the rain of the 5 minutes that begin at its date,
-          // as the depths stated add them: the transfer takes it so.
-          in.held_over_steps = rain.type == hy::RainType::radar;
+          // as the depths stated add them, and a gauge's point the depth its
+          // record holds over the step that begins there: the transfer takes
+          // them so.
+          in.held_over_steps = rain.type == hy::RainType::radar || rain.type == hy::RainType::gauges;
           auto r = transfer_of(run, in, pn, io);
           q = std::move(r.q);
           lag = r.lag;
@@ -550,7 +554,8 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
                                messages::caquot_peak_out_of_reach(
                                    static_cast<double>(f.qcaquot), static_cast<double>(f.reached),
                                    static_cast<double>(f.lag), static_cast<double>(f.step),
-                                   static_cast<double>(f.step_that_reaches)),
+                                   static_cast<double>(f.remedy.at_most),
+                                   std::vector<double>(f.remedy.steps.begin(), f.remedy.steps.end())),
                                messages::catchment_data(c.area, c.length, c.slope))));
       } catch (const hy::HydrologyFault& f) {
         if (!caquot) stop_with(run, f);
@@ -565,7 +570,7 @@ void sbv(RunoffRun& run, std::vector<OutletGroup>& groups) {
       stored += hy::propagate_reach_chain(c.path, dt, q, io);
       const auto at_outlet = hy::hyd_stats(q, dt);
       {
-        const double in = caquot ? static_cast<double>(at_catchment.volume) : net_rain;
+        const double in = net_rain;
         const double out = static_cast<double>(at_outlet.volume);
         volume_in += in;
         volume_out += out;

@@ -410,43 +410,14 @@ void read_etp(RunoffRun& run) {
   if (first != 0.0f || last != 365.0f) etp_error(run, name);
 }
 
-// A time of the run as text that reads back as the run takes it: the fewest
-// decimals, from 2, whose value `fits`.
-template <class Fits>
-std::string minutes_text(double v, Fits fits) {
-  for (int decimals = 2;; ++decimals) {
-    std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), "%.*f", decimals, v);
-    if (decimals == 6 || fits(std::strtof(text.data(), nullptr))) return text.data();
-  }
-}
-
 // The point of the run's time grid (from 1) whose state the save keeps: the
-// one at the save time. The time and the step are reals: their quotient can
-// fall a hair short of the whole count of steps (59.94 / 0.27 gives
-// 221.99999), whose whole part would be the point one step before, saved
-// under the time given. A time within a thousandth of a step of a point is
-// that point's; a time between two points is refused, naming the nearest.
+// one at the save time, the same point the routing engine keeps.
 int save_step_on_grid(RunoffRun& run) {
-  // A time outside the run is refused as both engines refuse it.
-  run.save_step_for(run.save_time, run.tini, run.tfin, run.dt);
-  const double dt = run.dt;
-  const auto steps_to = [&](float t) {
-    return (static_cast<double>(t) - static_cast<double>(run.tini)) / dt;
-  };
-  const double steps = steps_to(run.save_time);
+  const double steps = (static_cast<double>(run.tfin) - static_cast<double>(run.tini)) /
+                       static_cast<double>(run.dt);
   // The last point of the grid, as the runoff computation counts them.
-  const int last = engines::whole_part_held(steps_to(run.tfin) + 1.0, 1, max_runoff_points).value_or(1) - 1;
-  const int nearest = std::clamp(static_cast<int>(std::nearbyint(steps)), 0, last);
-  constexpr double on_a_point = 1.0e-3;  // of a step
-  if (std::fabs(steps - nearest) <= on_a_point) return nearest + 1;
-  const double nearest_time = static_cast<double>(run.tini) + nearest * dt;
-  messages::stop(run, messages::save_time_off_the_grid(
-                          static_cast<double>(run.save_time),
-                          minutes_text(dt, [&](float v) { return v == run.dt; }),
-                          minutes_text(nearest_time, [&](float v) {
-                            return std::fabs(steps_to(v) - nearest) <= on_a_point;
-                          })));
+  const int last = engines::whole_part_held(steps + 1.0, 1, max_runoff_points).value_or(1) - 1;
+  return run.save_step_for(run.save_time, run.tini, run.tfin, run.dt, last);
 }
 
 void read_restart_and_save(RunoffRun& run) {

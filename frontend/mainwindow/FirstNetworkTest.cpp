@@ -211,7 +211,7 @@ TEST_F(FirstNetworkTest, ANewCatchmentUnderACaquotStormRunsAtTheStepItsRefusalNa
         " debit de pointe de Caquot de     2.171 m3/s hors d'atteinte au pas de temps de      2.00 mn :",
         " avec un lag time d'au moins 2 pas de temps, le reservoir lineaire donne au plus     0.833 "
         "m3/s (lag time de      4.00 mn)",
-        " ramener le pas de temps de simulation a      0.25 mn au plus"}) {
+        " ramener le pas de temps de simulation a      0.40 mn au plus"}) {
     EXPECT_TRUE(shown.contains(QString::fromLatin1(line))) << line << "\n" << shown.join('\n').toStdString();
   }
   // The step the message names, as the user reads it there.
@@ -239,7 +239,9 @@ TEST_F(FirstNetworkTest, ANewCatchmentUnderACaquotStormRunsAtTheStepItsRefusalNa
   }
   const auto hydrographs = Hydrographs(RunFolder() + QStringLiteral("Projet_Premier.hys"));
   ASSERT_EQ(hydrographs.size(), 2u);
-  for (const auto& q : hydrographs) EXPECT_GT(*std::max_element(q.begin(), q.end()), 0.5);
+  // The catchments' short peaks spread along their reaches of 1200 m: about 0.46 m3/s at the
+  // outlets at 0.40 min.
+  for (const auto& q : hydrographs) EXPECT_GT(*std::max_element(q.begin(), q.end()), 0.4);
   // The water balance of each engine: the net rain against what the hydrographs carry (ruxenta),
   // what comes in against what leaves and stays (quav).
   for (const char* log : {"ruxenta.log", "quav.log"}) {

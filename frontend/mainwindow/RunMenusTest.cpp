@@ -1,6 +1,7 @@
 // The scenario and exploitation menus without a display: the pre-run check, the run folder and the
 // calls into the model room (a fake recording them), the coherence checks into the tag window,
 // the result commands and the preferences dialog's form.
+#include "mainwindow/AsAnotherUser.h"
 #include "mainwindow/CoherenceChecks.h"
 #include "mainwindow/ExploitationMenu.h"
 #include "mainwindow/TextExportMenu.h"
@@ -101,41 +102,6 @@ class FakeModelRuns final : public ModelRunService {
 
  private:
   core::ProgramContext& ctx_;
-};
-
-// While it lives the program is another user's, `nobody`'s (real, effective and saved-set user
-// and group, no supplementary group), as when that user starts it; the administrator's again
-// after. Only the administrator can become another user: set() is false for anyone else, and for
-// an administrator not allowed to change user (the process then left as it was).
-class AsAnotherUser {
- public:
-  static constexpr uid_t kNobody = 65534;
-  AsAnotherUser() {
-    if (::geteuid() != 0) return;
-    groups_.resize(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
-    if (::getgroups(static_cast<int>(groups_.size()), groups_.data()) < 0) groups_.clear();
-    // Without the right to change its groups, the process is left as it is.
-    if (::setgroups(0, nullptr) != 0) return;
-    // The administrator kept as saved-set user, to come back to.
-    set_ = ::setresgid(kNobody, kNobody, 0) == 0 && ::setresuid(kNobody, kNobody, 0) == 0;
-    if (!set_) Back();
-  }
-  ~AsAnotherUser() {
-    if (set_) Back();
-  }
-  AsAnotherUser(const AsAnotherUser&) = delete;
-  AsAnotherUser& operator=(const AsAnotherUser&) = delete;
-  bool set() const { return set_; }
-
- private:
-  void Back() {
-    if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0 ||
-        ::setgroups(groups_.size(), groups_.data()) != 0) {
-      std::abort();  // the tests after would run as the wrong user
-    }
-  }
-  std::vector<gid_t> groups_;
-  bool set_ = false;
 };
 
 class RunMenusTest : public ::testing::Test {
@@ -1342,6 +1308,123 @@ TEST_F(ExploitationTest, ARunFolderWhoseFilesTheUserMayNotChangeIsLeftAsItWas) {
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(shown->Lines().contains(QStringLiteral("Exécution réussie (Quav).")));
   EXPECT_EQ(QFileInfo(log).ownerId(), AsAnotherUser::kNobody);
+}
+
+// What stands in the way of the engines' runs in the run folder, from the list of each engine's
+// files kept beside the engines, each judged by the engines' own rule: another user's runoff file
+// in a folder with the sticky bit (the command `nobody`'s, the file the administrator's), a folder
+// under the routing engine's working name for a result. Both commands are refused before
+// anything is written or removed, the first box naming the file as it stands, its owner and the
+// cause; no engine runs and the folder is left as it was.
+TEST_F(ExploitationTest, AnEnginesFileInTheWayRefusesTheCommandBeforeItChangesAnything) {
+  const bool administrator = ::geteuid() == 0 && AsAnotherUser().set();
+  const struct {
+    const char* name;   // in the run folder
+    bool folder;        // a folder stands under the name, else another user's file
+    const char* cause;  // "": the sticky bit's
+  } cases[] = {
+      {"Caquot10_Tilleuls.cmd", false, ""},
+      {"Caquot10_Tilleuls.ops", false, ""},
+      {"Caquot10_Tilleuls.hye", false, ""},
+      {"Caquot10_Tilleuls.sc1", false, ""},
+      {".Caquot10_Tilleuls.out.~quav.partiel", true, "un dossier porte ce nom"},
+  };
+  ASSERT_NO_FATAL_FAILURE(OpenSampleWithStandInEngines());
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+  const QString run = folder + QStringLiteral("/Etudes/Caquot10");
+  EngineModelRuns engines(document);
+  ScenarioMenu menu(document, engines);
+  for (const auto& c : cases) {
+    for (const char* item : {"mnuScn_ModeleRun", "mnuScn_ModeleGen"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + item);
+      if (!c.folder && !administrator) {
+        GTEST_SKIP() << "two users are needed: run as root to act as the user nobody";
+      }
+      ASSERT_TRUE(QDir(run).removeRecursively() || !QFileInfo::exists(run));
+      ASSERT_TRUE(QDir().mkpath(run));
+      const QString path = run + QLatin1Char('/') + QLatin1String(c.name);
+      if (c.folder) {
+        ASSERT_TRUE(QDir().mkpath(path));
+      } else {
+        WriteBytes(path, "resultat\r\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(run).constData(), 01777), 0);
+      }
+      const std::map<QString, std::string> before = FolderState(run);
+      port.clear();
+      {
+        std::optional<AsAnotherUser> other;
+        if (!c.folder) {
+          other.emplace();
+          ASSERT_TRUE(other->set());
+        }
+        document.Dispatch(item);
+      }
+      EXPECT_EQ(FolderState(run), before);
+      const QString user = c.folder && !administrator
+                               ? QString::fromLocal8Bit(qgetenv("USER"))
+                               : QStringLiteral("nobody");
+      const QString owner = c.folder ? (::geteuid() == 0 ? QStringLiteral("root") : user)
+                                     : QStringLiteral("root");
+      const QString cause =
+          *c.cause ? QString::fromUtf8(c.cause)
+                   : QStringLiteral("le dossier de calcul (droits rwxrwxrwt, sticky bit) ne laisse "
+                                    "remplacer ou retirer un fichier qu'à son propriétaire");
+      const std::vector<QString> boxes = BoxTexts();
+      const QString first = boxes.empty() ? QString() : boxes.front();
+      EXPECT_TRUE(first.startsWith(QStringLiteral("Le fichier\n") + path +
+                                      QStringLiteral("\n(propriétaire : ") + owner +
+                                      QStringLiteral(") ne peut être ni remplacé ni retiré par l'utilisateur ")))
+          << first.toStdString();
+      EXPECT_TRUE(first.contains(QStringLiteral(" : ") + cause + QStringLiteral(".\n")))
+          << first.toStdString();
+      EXPECT_TRUE(first.contains(QStringLiteral("Aucun fichier du dossier de calcul n'a été modifié")));
+      ASSERT_EQ(::chmod(QFile::encodeName(run).constData(), 0755), 0);
+    }
+  }
+}
+
+// A run folder moved aside while the run command writes the model, at each step of the gauge, and
+// a copy of it put at its path (a user moving the folder away and copying the scenario anew): the
+// generation and the runs go on in the folder they took, under its new name, and leave the copy
+// at the former path exactly as it was put there.
+TEST_F(ExploitationTest, ARunFolderMovedWhileItsModelIsWrittenIsFollowedAndItsCopyLeftAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(OpenSampleWithStandInEngines());
+  const QString run = folder + QStringLiteral("/Etudes/Caquot10");
+  const QString moved = run + QStringLiteral(".deplace");
+  EngineModelRuns engines(document);
+  ScenarioMenu menu(document, engines);
+  for (const int step : {12, 25, 38, 50, 62, 75, 88, 100}) {
+    SCOPED_TRACE(step);
+    for (const QString& f : {run, moved})
+      ASSERT_TRUE(QDir(f).removeRecursively() || !QFileInfo::exists(f));
+    ASSERT_TRUE(QDir().mkpath(run));
+    WriteBytes(run + QStringLiteral("/ruxenta.fake"), "err     0\nout Caquot10_Tilleuls.hys\n");
+    WriteBytes(run + QStringLiteral("/Caquot10_Tilleuls.msg"), "journal d'avant\r\n");
+    WriteBytes(run + QStringLiteral("/Caquot10_Tilleuls.NOD"), "modele d'avant\r\n");
+    WriteBytes(run + QStringLiteral("/Caquot10_Tilleuls.hys"), "resultats d'avant\r\n");
+    std::map<QString, std::string> copy;
+    port.onProgress = [&](int value) {
+      if (value != step || !copy.empty()) return;
+      ASSERT_TRUE(QDir().rename(run, moved));
+      ASSERT_TRUE(QDir().mkpath(run));
+      for (const QString& name : QDir(moved).entryList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(moved + QLatin1Char('/') + name, run + QLatin1Char('/') + name));
+      copy = FolderState(run);
+    };
+    port.clear();
+    document.Dispatch("mnuScn_ModeleGen");
+    port.onProgress = nullptr;
+    ASSERT_FALSE(copy.empty());
+    EXPECT_TRUE(port.boxes().empty()) << port.boxes()[0].text.toStdString();
+    EXPECT_EQ(FolderState(run), copy);
+    // The folder taken holds the new model, the runoff engine's verdict and no earlier result.
+    EXPECT_NE(ReadFileBytes(moved + QStringLiteral("/Caquot10_Tilleuls.NOD")), "modele d'avant\r\n");
+    EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("/ruxenta.err")));
+    QStringList log;
+    ASSERT_TRUE(core::ReadTextLines(moved + QStringLiteral("/Caquot10_Tilleuls.msg"), log));
+    EXPECT_TRUE(log.contains(QStringLiteral("Génération réussie (Ruxenta)"))) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains(run + QStringLiteral("/Caquot10_Tilleuls.hys"))) << "named under its path";
+  }
 }
 
 // --- Preferences -------------------------------------------------------------------------------

@@ -73,6 +73,36 @@ struct PaintCounter : QObject {
   }
 };
 
+// The five result views of the "Exploitation" menu.
+inline constexpr const char* kResultViews[] = {"mnuExploit_ResHys", "mnuExploit_ResDeb",
+                                               "mnuExploit_ResBV", "mnuExploit_ResReso",
+                                               "mnuExploit_ResCarto"};
+
+// The texts of the boxes a window shows before the result view of `item` comes, the view closed
+// as soon as it comes (the tables go to the listing window, after the boxes).
+inline QStringList BoxesBeforeView(frmMain& window, ui::ScriptedUserInterface& port,
+                                   const char* item) {
+  port.clear();
+  std::optional<std::size_t> atView;
+  {
+    const gestures::ModalWatch views([&](QWidget*) {
+      if (!atView) atView = port.boxes().size();
+    });
+    window.Document().DropDown("mnuExploitation");
+    EXPECT_TRUE(window.Document().Menus().Enabled(item)) << item;
+    window.Click(item);
+  }
+  std::size_t boxes = 0;
+  for (const ui::RecordedInteraction& r : port.recorded) {
+    if (r.kind == ui::RecordedKind::Listing && !atView) atView = boxes;
+    if (r.kind == ui::RecordedKind::MessageBox) ++boxes;
+  }
+  EXPECT_TRUE(atView.has_value()) << item << ": no view";
+  QStringList texts;
+  for (const auto& box : port.boxes()) texts << box.text;
+  return texts.mid(0, static_cast<int>(atView.value_or(0)));
+}
+
 class FrmMainTest : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
@@ -109,13 +139,15 @@ class FrmMainTest : public ::testing::Test {
     return true;
   }
   // Results copied into the run folder made the drawing's own: the mark of the model the drawing
-  // gives, beside them, as a run of it leaves it.
+  // gives, vouching for them, beside them, as a run of it leaves it.
   bool MarkAsTheDrawingsRun(const QString& runFolder) {
     core::ProgramContext& ctx = window.Context();
     const QString model = ctx.activeScenarioId + QLatin1Char('_') + ctx.networkBaseName;
     const QString mark = model::DrawingModelMark(window.MDraw1(), ctx, model);
-    return !mark.isEmpty() &&
-           core::WriteRunFile(runFolder + QLatin1Char('/') + model + model::kModelMarkExtension, {mark});
+    QStringList results;
+    for (const char* extension : {".Hys", ".BV", ".Lim", ".Sor", ".Deb"})
+      results << model + QLatin1String(extension);
+    return !mark.isEmpty() && model::WriteResultsMark(runFolder, model, mark, results);
   }
   // The engines beside the program, so that a run from the menus computes.
   bool CopyTheEngines() {

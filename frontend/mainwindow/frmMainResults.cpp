@@ -57,7 +57,7 @@ void frmMain::SetUpResultViews() {
     core::RunProcessAndWait(ctx_, program, {QStringLiteral("Trevanil.Mst")}, folder);
   });
   document_->AddCommand("mnuExploit_ResCarto", [this] {
-    exploitationMenu_->SayWhoseResults();
+    exploitationMenu_->SayWhoseResults({QStringLiteral("Sor")});
     ctx_.currentAction = QStringLiteral("Carto_Capa");
     curves::frmMapCapacite map(ctx_, model_, this);
     map.exec();

@@ -3,9 +3,16 @@
 // removed on quitting.
 #include "mainwindow/frmMainFixture.h"
 
+#include "core/files/PathUtilities.h"
 #include "core/settings/GeneralProcedures.h"
 #include "curves/ReachProfile.h"
+#include "mainwindow/AsAnotherUser.h"
 #include "model/ModelMark.h"
+
+#include <QMainWindow>
+#include <QProcess>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -14,7 +21,9 @@
 namespace ombreval::mainwindow {
 namespace {
 
+using fixture::BoxesBeforeView;
 using fixture::FrmMainTest;
+using fixture::kResultViews;
 using fixture::PaintCounter;
 using gestures::WhenShown;
 
@@ -147,7 +156,8 @@ TEST_F(FrmMainTest, ResultsOfAFolderTheUserCannotWriteAreShown) {
 // the drawing unsaved and runs; A, whose drawing keeps its areas, opens every result view of the
 // "Exploitation" menu: each first says in a box that the results are not its drawing's. A's own
 // run then shows them without a word. Results whose folder keeps no mark of their drawing (an
-// earlier version's run) are said to be of a drawing not known, once.
+// earlier version's run) are said to be of a drawing not known, once, and again once they were
+// known in between.
 TEST_F(FrmMainTest, ResultsOfAnotherWindowsDrawingAreSaidSoBeforeEveryView) {
   ASSERT_TRUE(CopyTheEngines());
   const QString path = folder + QStringLiteral("/Tilleuls.mtf");
@@ -204,30 +214,8 @@ TEST_F(FrmMainTest, ResultsOfAnotherWindowsDrawingAreSaidSoBeforeEveryView) {
   // Each view of A: the boxes shown before it, the view closed as soon as it comes.
   const QString another = model::ResultsOfAnotherDrawingMessage(QStringLiteral("Decennale"),
                                                                 folder + QStringLiteral("/Decennale"));
-  const auto boxesBefore = [&](const char* item) {
-    port.clear();
-    std::optional<std::size_t> atView;
-    {
-      const gestures::ModalWatch views([&](QWidget*) {
-        if (!atView) atView = port.boxes().size();
-      });
-      window.Document().DropDown("mnuExploitation");
-      EXPECT_TRUE(window.Document().Menus().Enabled(item)) << item;
-      window.Click(item);
-    }
-    // The tables go to the listing window, after the boxes.
-    std::size_t boxes = 0;
-    for (const ui::RecordedInteraction& r : port.recorded) {
-      if (r.kind == ui::RecordedKind::Listing && !atView) atView = boxes;
-      if (r.kind == ui::RecordedKind::MessageBox) ++boxes;
-    }
-    EXPECT_TRUE(atView.has_value()) << item << ": no view";
-    QStringList texts;
-    for (const auto& box : port.boxes()) texts << box.text;
-    return texts.mid(0, static_cast<int>(atView.value_or(0)));
-  };
-  const char* views[] = {"mnuExploit_ResHys", "mnuExploit_ResDeb", "mnuExploit_ResBV",
-                         "mnuExploit_ResReso", "mnuExploit_ResCarto"};
+  const auto boxesBefore = [&](const char* item) { return BoxesBeforeView(window, port, item); };
+  const auto& views = kResultViews;
   const std::string before = canvas::SerializeDrawing(window.MDraw1());
   const std::uint64_t revision = window.MDraw1().Revision();
   for (const char* item : views) EXPECT_EQ(boxesBefore(item), QStringList{another}) << item;
@@ -253,6 +241,13 @@ TEST_F(FrmMainTest, ResultsOfAnotherWindowsDrawingAreSaidSoBeforeEveryView) {
   EXPECT_EQ(boxesBefore("mnuExploit_ResReso"), QStringList{unknown});
   EXPECT_EQ(boxesBefore("mnuExploit_ResCarto"), QStringList{});
   EXPECT_EQ(boxesBefore("mnuExploit_ResReso"), QStringList{});
+  // Known again after a run, then again not: told anew.
+  window.MenuAction("mnuScn_ModeleRun")->trigger();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != &window && w != &other && w->isVisible()) w->close();
+  EXPECT_EQ(boxesBefore("mnuExploit_ResReso"), QStringList{});
+  ASSERT_TRUE(QFile::remove(run + QStringLiteral("Decennale_Tilleuls") + model::kModelMarkExtension));
+  EXPECT_EQ(boxesBefore("mnuExploit_ResReso"), QStringList{unknown});
   other.Context().quitAsked = true;
   other.close();
   window.close();
@@ -284,6 +279,178 @@ QString DrawANewSyntheticStorm(frmMain& window) {
   });
   window.Document().Dispatch("mnuPlu_Proj_Synth");
   return drawn;
+}
+
+// The files of the run folder each result view shows, by their extensions.
+const std::map<std::string, QStringList> kViewFiles = {
+    {"mnuExploit_ResHys", {QStringLiteral("App"), QStringLiteral("Hys")}},
+    {"mnuExploit_ResDeb", {QStringLiteral("Deb")}},
+    {"mnuExploit_ResBV", {QStringLiteral("BV")}},
+    {"mnuExploit_ResReso", {QStringLiteral("Sor")}},
+    {"mnuExploit_ResCarto", {QStringLiteral("Sor")}},
+};
+
+// The bytes of each file of a folder, by name.
+std::map<QString, QByteArray> FilesOf(const QString& folder) {
+  std::map<QString, QByteArray> files;
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+    QFile file(folder + QLatin1Char('/') + name);
+    if (file.open(QIODevice::ReadOnly)) files[name] = file.readAll();
+  }
+  return files;
+}
+
+// A result view shows results as its drawing's only where a run of that drawing made them,
+// whatever ended or ran in the run folder since. After A's run (the sample as saved), the folder
+// is brought to each state of the table; then each result view opens in a window of its own on
+// the file, A's drawing, and in one whose catchments are at 20 ha, unsaved (B's): a view of A
+// that no box warned of (a window says once that nothing vouches for a folder's results) shows
+// exactly the bytes A's run made; every view of B is warned of, the results being not, or not
+// known to be, its drawing's.
+//  - a generation of B (the console's, B's drawing saved aside) killed at each of its renames
+//    and removals in turn, and once it ends: its model beside A's results, A's results partly
+//    removed;
+//  - B run by a build that writes no mark: B's model and results beside A's mark as it stood.
+// A mark its user may not read (an administrator's run under umask 077, the views given as
+// `nobody`) is named with its owner and cause, not said to be an earlier version's.
+TEST_F(FrmMainTest, AViewShowsResultsAsTheDrawingsOnlyWhereARunOfItMadeThem) {
+  ASSERT_TRUE(CopyTheEngines());
+  const QString path = folder + QStringLiteral("/Tilleuls.mtf");
+  ASSERT_TRUE(OpenTilleuls(path));
+  window.MenuAction("mnuScn_ModeleRun")->trigger();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != &window && w->isVisible()) w->close();
+  const QString run = folder + QStringLiteral("/Decennale");
+  const QString model = QStringLiteral("Decennale_Tilleuls");
+  QStringList runLog;
+  ASSERT_TRUE(core::ReadTextLines(run + QLatin1Char('/') + model + QStringLiteral(".msg"), runLog));
+  ASSERT_TRUE(runLog.contains(QStringLiteral("Exécution réussie (Quav).")))
+      << runLog.join('\n').toStdString();
+  const std::map<QString, QByteArray> aRun = FilesOf(run);
+  const auto bringBackARun = [&] {
+    ASSERT_TRUE(QDir(run).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(run));
+    for (const auto& [name, bytes] : aRun) {
+      QFile file(run + QLatin1Char('/') + name);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    }
+  };
+  // A window of its own on the file, B's drawing or A's; the boxes before each view it can open.
+  const auto views = [&](bool b, const std::function<void(frmMain&)>& before = {}) {
+    ui::ScriptedUserInterface shownPort;
+    frmMain shown;
+    shown.Context().setUi(shownPort);
+    EXPECT_TRUE(shown.Load(folder, QStringLiteral("ombreval"), {}));
+    shown.show();
+    shown.Document().pOpenMdFile(true, path);
+    if (b) {
+      canvas::Canvas& drawing = shown.MDraw1();
+      canvas::Transaction edit(drawing, "essai");
+      for (const canvas::Handle bv : drawing.FindAllByTag("iName", "1")) {
+        drawing.SetCurrentObject(bv);
+        drawing.SetTag("S", "20.00");
+      }
+      edit.Commit();
+    }
+    if (before) before(shown);
+    // Each view it opens, in turn, and whether a box said before it, or before an earlier view,
+    // that nothing vouches for the results (a window says it once).
+    std::vector<std::pair<std::string, bool>> said;
+    bool told = false;
+    for (const char* item : kResultViews) {
+      shown.Document().DropDown("mnuExploitation");
+      if (!shown.Document().Menus().Enabled(item)) continue;
+      const QStringList boxes = BoxesBeforeView(shown, shownPort, item);
+      said.emplace_back(item, told || !boxes.isEmpty());
+      told = told || !boxes.filter(QStringLiteral("ne disent pas de quel dessin")).isEmpty();
+    }
+    shown.Context().quitAsked = true;
+    shown.close();
+    return said;
+  };
+  const auto shownAsTheirs = [&](const QString& state) {
+    SCOPED_TRACE(state.toStdString());
+    for (const auto& [item, boxed] : views(false)) {
+      if (boxed) continue;
+      // Shown as A's: the bytes A's run made.
+      for (const QString& extension : kViewFiles.at(item)) {
+        const QString found = core::ResolveExistingPath(run + QLatin1Char('/') + model +
+                                                        QLatin1Char('.') + extension);
+        if (found.isEmpty()) continue;  // not shown
+        QFile file(found);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << item;
+        EXPECT_EQ(file.readAll(), aRun.at(QFileInfo(found).fileName())) << item << " shows "
+                                                                        << found.toStdString();
+      }
+    }
+    for (const auto& [item, boxed] : views(true)) EXPECT_TRUE(boxed) << item;
+  };
+
+  // B's drawing saved aside for the console's generation.
+  const QString bFolder = folder + QStringLiteral("/B");
+  ASSERT_TRUE(QDir().mkpath(bFolder));
+  views(true, [&](frmMain& b) {
+    canvas::WriteDrawingFile(b.MDraw1(), (bFolder + QStringLiteral("/Tilleuls.mtf")).toStdString());
+  });
+  const char* const changes = "unlink,unlinkat,rename,renameat,renameat2,rmdir";
+  bool ended = false;
+  int k = 1;
+  for (; !ended && k < 200; ++k) {
+    bringBackARun();
+    QProcess generation;
+    generation.start(QStringLiteral("strace"),
+                     {QStringLiteral("-qq"), QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                      QStringLiteral("-e"), QStringLiteral("trace=") + QLatin1String(changes), QStringLiteral("-e"),
+                      QStringLiteral("inject=") + QLatin1String(changes) + QStringLiteral(":signal=KILL:when=") +
+                          QString::number(k),
+                      QStringLiteral(MODEL_GENERATE_EXE), bFolder + QStringLiteral("/Tilleuls.mtf"), run});
+    if (!generation.waitForFinished(60000) || generation.error() == QProcess::FailedToStart) {
+      GTEST_SKIP() << "no strace to end the generation at each change";
+    }
+    ended = generation.exitStatus() == QProcess::NormalExit && generation.exitCode() == 0;
+    shownAsTheirs(ended ? QStringLiteral("B's generation ended")
+                        : QStringLiteral("B's generation killed at change ") + QString::number(k));
+  }
+  EXPECT_TRUE(ended);
+  RecordProperty("generation's changes", k - 1);
+
+  // A build that writes no mark runs B: its model and results, A's mark as it stood.
+  bringBackARun();
+  views(true, [](frmMain& b) {
+    b.MenuAction("mnuScn_ModeleRun")->trigger();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != &b && w->isVisible() && w->isWindow() && qobject_cast<QMainWindow*>(w) == nullptr) w->close();
+  });
+  const QString mark = model + model::kModelMarkExtension;
+  {
+    QFile::remove(run + QLatin1Char('/') + mark);
+    QFile file(run + QLatin1Char('/') + mark);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(aRun.at(mark));
+  }
+  ASSERT_NE(FilesOf(run).at(model + QStringLiteral(".sor")), aRun.at(model + QStringLiteral(".sor")));
+  shownAsTheirs(QStringLiteral("B run by a build that writes no mark"));
+
+  // A's mark readable by its owner alone, the views given as another user.
+  bringBackARun();
+  ASSERT_EQ(::chmod(QFile::encodeName(run + QLatin1Char('/') + mark).constData(), 0600), 0);
+  for (const QString& reached : {folder, run}) {
+    ASSERT_EQ(::chmod(QFile::encodeName(reached).constData(), 0755), 0);
+  }
+  QStringList boxes;
+  views(false, [&](frmMain& a) {
+    ASSERT_EQ(::chmod(QFile::encodeName(a.Context().OwnWorkFolder()).constData(), 0777), 0);
+    const AsAnotherUser nobody;
+    if (!nobody.set()) return;
+    boxes = BoxesBeforeView(a, dynamic_cast<ui::ScriptedUserInterface&>(a.Context().ui()),
+                            "mnuExploit_ResReso");
+  });
+  if (::geteuid() != 0) GTEST_SKIP() << "two users are needed: run as root to act as the user nobody";
+  model::ResultsOrigin origin{model::ResultsDrawing::Unreadable, run + QLatin1Char('/') + mark,
+                              QStringLiteral("root"), QStringLiteral("nobody"),
+                              QStringLiteral("accès refusé")};
+  EXPECT_EQ(boxes, QStringList{model::UnreadableMarkMessage(QStringLiteral("Decennale"), origin)});
 }
 
 // The sample opened from a folder the user can only read (and root too, where the file system

@@ -7,7 +7,9 @@
 #include "core/files/TextFiles.h"
 #include "core/settings/GeneralProcedures.h"
 #include "core/system/SystemServices.h"
+#include "model/ModelMark.h"
 #include "model/ModelWriters.h"
+#include "model/RunFolderAccess.h"
 #include "platform/ui/UserInterface.h"
 
 #include <QDir>
@@ -172,7 +174,10 @@ QStringList ReadVerdictWarnings(const QString& path) {
 Verdict RunEngine(core::ProgramContext& ctx, const Engine& engine, const QString& prefix,
                   bool& controlFile, QString& errorPath, QStringList& warnings,
                   QStringList& refusal) {
-  const QString folder = ctx.workingFolder;
+  // The run folder reached through the lock held: renamed meanwhile, it is followed, the engine
+  // started in it; the error file is said under the run folder's own path.
+  const QString folder = HeldFolderPath(ctx.workingFolder, ctx.runFolderLock);
+  const auto shown = [&](const QString& path) { return ShownPath(path, folder, ctx.workingFolder); };
   // The engines leave the scenario files for their control file when one lies in the folder.
   controlFile = !FindAnyCase(folder, engine.program + QStringLiteral(".ctl")).isEmpty();
   for (const QString& extension : engine.results) DeleteAnyCase(folder, prefix + extension);
@@ -199,11 +204,11 @@ Verdict RunEngine(core::ProgramContext& ctx, const Engine& engine, const QString
   std::int16_t count = 1;
   const QString found = FindAnyCase(folder, engine.program + QStringLiteral(".err"));
   if (errorBefore.present && StateOf(found) == errorBefore) {
-    errorPath = found;
+    errorPath = shown(found);
     return Verdict::NotThisRuns;
   }
   if (!ReadErrorCount(found, count)) {
-    errorPath = found.isEmpty() ? errorFile : found;
+    errorPath = shown(found.isEmpty() ? errorFile : found);
     return Verdict::ErrorFileUnreadable;
   }
   warnings = ReadVerdictWarnings(found);
@@ -222,7 +227,8 @@ bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QStri
                     Verdict verdict, bool controlFile, const QString& errorPath,
                     const QStringList& warnings, const QStringList& refusal) {
   const QString folder = ctx.workingFolder;
-  const QString runLog = folder + QLatin1Char('/') + prefix + QStringLiteral(".msg");
+  const QString held = HeldFolderPath(folder, ctx.runFolderLock);
+  const QString runLog = held + QLatin1Char('/') + prefix + QStringLiteral(".msg");
   QStringList block{QString()};
   bool success = false;
   switch (verdict) {
@@ -254,8 +260,8 @@ bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QStri
         if (&engine == &Routing()) {
           block << QString() << QStringLiteral("Les fichiers suivants sont générés:") << QString();
           for (const char* extension : {".App", ".Hys", ".Deb", ".Lim", ".Sor"}) {
-            const QString result = FindAnyCase(folder, prefix + QLatin1String(extension));
-            if (!result.isEmpty()) block << result;
+            const QString result = FindAnyCase(held, prefix + QLatin1String(extension));
+            if (!result.isEmpty()) block << ShownPath(result, held, folder);
           }
         }
       }
@@ -264,13 +270,20 @@ bool AppendRunBlock(core::ProgramContext& ctx, const Engine& engine, const QStri
   if (!success) block << refusal;
   block << QString();
   if (!core::AppendTextLines(runLog, block)) return false;
-  const QString engineLog = FindAnyCase(folder, engine.program + QStringLiteral(".log"));
+  const QString engineLog = FindAnyCase(held, engine.program + QStringLiteral(".log"));
   try {
     if (!engineLog.isEmpty()) core::AppendFileToFile(engineLog, runLog);
   } catch (const std::exception&) {
     // The verdict stands in the run log; only the engine's messages could not follow it.
   }
   return success;
+}
+
+// The results an engine's run makes, named from the prefix.
+QStringList ResultNames(const Engine& engine, const QString& prefix) {
+  QStringList names;
+  for (const QString& extension : engine.results) names << prefix + extension;
+  return names;
 }
 
 bool CleanUpAsked(const core::ProgramContext& ctx) {
@@ -287,8 +300,8 @@ bool CleanUpAsked(const core::ProgramContext& ctx) {
 QStringList EarlierResultNames(const QString& prefix) {
   QStringList names;
   for (const Engine* engine : {&Runoff(), &Routing()}) {
-    for (const QString& extension : engine->results) names << prefix + extension;
-    names << engine->program + QStringLiteral(".err") << engine->program + QStringLiteral(".log");
+    names << ResultNames(*engine, prefix) << engine->program + QStringLiteral(".err")
+          << engine->program + QStringLiteral(".log");
   }
   return names;
 }
@@ -310,12 +323,14 @@ bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
   // are of other inputs, and shown beside this run's runoff results they would read as one run.
   // They go before the run, and the run log says which (a run log that cannot take these lines
   // cannot take the verdict either, and the run then fails).
-  QStringList names;
-  for (const QString& extension : RoutingResults()) names << prefix + extension;
-  const QStringList earlier = RemoveFound(ctx.workingFolder, names);
+  const QString held = HeldFolderPath(ctx.workingFolder, ctx.runFolderLock);
+  QStringList earlier;
+  for (const QString& path : RemoveFound(held, ResultNames(Routing(), prefix))) {
+    earlier << ShownPath(path, held, ctx.workingFolder);
+  }
   if (!earlier.isEmpty()) {
     const QString said = QStringLiteral("Résultats de routage d'un calcul précédent retirés :");
-    core::AppendTextLines(ctx.workingFolder + QLatin1Char('/') + prefix + QStringLiteral(".msg"),
+    core::AppendTextLines(held + QLatin1Char('/') + prefix + QStringLiteral(".msg"),
                           QStringList{QString(), said} + earlier);
   }
   ctx.ui().showStatus(kRunoffRunning);
@@ -324,8 +339,11 @@ bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix) {
   ctx.ui().showStatus(QString());
   const bool success =
       AppendRunBlock(ctx, Runoff(), prefix, verdict, controlFile, errorPath, warnings, refusal);
-  // Inputs read from "ruxenta.ctl" are not this generation's: the routing run would route them.
-  return success && !controlFile;
+  // Inputs read from "ruxenta.ctl" are not this generation's: the routing run would route them,
+  // and no mark says they come from the model.
+  if (!success || controlFile) return false;
+  MarkResults(held, prefix, ResultNames(Runoff(), prefix));
+  return true;
 }
 
 void ExecModeleRun(core::ProgramContext& ctx, const QString& prefix) {
@@ -334,7 +352,11 @@ void ExecModeleRun(core::ProgramContext& ctx, const QString& prefix) {
   QStringList warnings;
   QStringList refusal;
   const Verdict verdict = RunEngine(ctx, Routing(), prefix, controlFile, errorPath, warnings, refusal);
-  AppendRunBlock(ctx, Routing(), prefix, verdict, controlFile, errorPath, warnings, refusal);
+  if (AppendRunBlock(ctx, Routing(), prefix, verdict, controlFile, errorPath, warnings, refusal) &&
+      !controlFile) {
+    MarkResults(HeldFolderPath(ctx.workingFolder, ctx.runFolderLock), prefix,
+                ResultNames(Routing(), prefix));
+  }
 }
 
 void AfficheFicMsg(core::ProgramContext& ctx, const QString& runLogPath) {

@@ -56,7 +56,9 @@ inline const QString kRoutingRunning = QStringLiteral("calcul de routage d'hydro
 // no control file "ruxenta.ctl" diverted it to other inputs than this generation's. The routing
 // results of an earlier run (".Out", ".Sor", ".Deb", ".Ext", ".Res" of the prefix) are removed
 // before it, under "Résultats de routage d'un calcul précédent retirés :" in the run log: no view
-// shows them beside the runoff results of this run.
+// shows them beside the runoff results of this run. After a success, "<prefix>.emp" vouches for
+// the runoff results as made from the model standing in the run folder (MarkResults,
+// ModelMark.h).
 bool ExecModeleGen(core::ProgramContext& ctx, const QString& prefix);
 
 // The names of the results of an earlier run of the model "<prefix>" in the run folder: the
@@ -75,7 +77,8 @@ inline const QString kEarlierResultsRemoved =
     QStringLiteral("Résultats d'un calcul précédent retirés :");
 QStringList EarlierResultsNote(const QStringList& removed);
 
-// The routing run; on success the result files present are listed in the run log.
+// The routing run; on success the result files present are listed in the run log and
+// "<prefix>.emp" vouches for the routing results as well (MarkResults, ModelMark.h).
 void ExecModeleRun(core::ProgramContext& ctx, const QString& prefix);
 
 // Shows the run log in the log window titled "Génération du modèle <active scenario>"; nothing

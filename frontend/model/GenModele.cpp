@@ -30,13 +30,12 @@ namespace ombreval::model {
 namespace {
 
 // The names, in upper case, of the files a model puts in the run folder: "<model name>" and each
-// model extension, its mark, "scenario.nom" and the run log "<model name>.msg".
+// model extension, "scenario.nom" and the run log "<model name>.msg".
 QStringList PlacedNames(const QString& modelName) {
   QStringList names;
   for (const char* extension : kModelExtensions) {
     names << (modelName + QString::fromLatin1(extension)).toUpper();
   }
-  names << (modelName + kModelMarkExtension).toUpper();
   return names << QStringLiteral("SCENARIO.NOM") << (modelName + QStringLiteral(".msg")).toUpper();
 }
 
@@ -180,18 +179,23 @@ QStringList RunLogHeading(const QString& modelName) {
           QString()};
 }
 
-// Every file a generation and its engine runs replace or remove in the run folder, the run log
-// first: the run log, the results of an earlier run, the model, its mark and "scenario.nom".
+// The files of its own that a generation and its runs replace in the run folder, the run log
+// first: the run log, the model, "scenario.nom" and the mark the runs write. The engines' files,
+// the earlier results among them, are looked at from the engines' own list (FindWriteObstacle).
 QStringList ChangedNames(const QString& modelName) {
   QStringList names{modelName + QStringLiteral(".msg")};
-  names << EarlierResultNames(modelName);
   for (const char* extension : kModelExtensions) names << modelName + QString::fromLatin1(extension);
   return names << modelName + kModelMarkExtension << QStringLiteral("scenario.nom");
 }
 
-// The results of an earlier run go once the run log is written, named last in it.
-void RemoveEarlierResultsAfter(const QString& log, const QString& runFolder, const QString& name) {
-  const QStringList removed = RemoveEarlierResults(runFolder, name);
+// The results of an earlier run go once the run log is written, named last in it under the run
+// folder's own path (`shownFolder`, where `runFolder` is the path through its descriptor).
+void RemoveEarlierResultsAfter(const QString& log, const QString& runFolder, const QString& name,
+                               const QString& shownFolder) {
+  QStringList removed;
+  for (const QString& path : RemoveEarlierResults(runFolder, name)) {
+    removed << ShownPath(path, runFolder, shownFolder);
+  }
   if (!removed.isEmpty()) core::AppendTextLines(log, EarlierResultsNote(removed));
 }
 
@@ -221,7 +225,7 @@ bool WriteStoppedRunLog(const QString& runFolder, const QString& modelName,
     failure = ModelWriteFailure::Text(log, cause);
     return false;
   }
-  RemoveEarlierResultsAfter(log, runFolder, name);
+  RemoveEarlierResultsAfter(log, runFolder, name, runFolder);
   return true;
 }
 
@@ -307,6 +311,8 @@ QString SharedRunFilesMessage(const QString& networkFile, const QString& other) 
 int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterface& port,
               const QString& runFolder, const QString& modelName) {
   const QString name = core::TrimBlanks(modelName);
+  // The mark kept of an earlier generation is no more known to be the drawing's model.
+  ctx.knownModelMark = {};
   if (name.isEmpty()) {
     port.plain(QStringLiteral("nom de fichier du réseau inconnu."));
     return 0;
@@ -316,11 +322,17 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     return 0;
   }
   const QString log = runFolder + QLatin1Char('/') + name + QStringLiteral(".msg");
+  // Every file is reached through the folder held (its lock's descriptor): renamed meanwhile, it
+  // is followed, and a folder put at its former path is left as it stands. Paths are said under
+  // the run folder's own.
+  const QString held = HeldFolderPath(runFolder, ctx.runFolderLock);
+  const QString logAt = held + QLatin1Char('/') + name + QStringLiteral(".msg");
   // Nothing of the run folder changes unless all that the generation and its runs change there
   // can be: a file another user's run left, read-only, or that the folder's sticky bit keeps to
   // its owner is named, with its owner and why, before anything is written or removed.
-  if (const std::optional<WriteObstacle> obstacle =
-          FindWriteObstacle(runFolder, ChangedNames(name), {AsideFolderName(name)})) {
+  if (std::optional<WriteObstacle> obstacle = FindWriteObstacle(
+          held, ChangedNames(name), {AsideFolderName(name)}, name, ctx.runFolderLock)) {
+    obstacle->path = obstacle->runFolder ? runFolder : ShownPath(obstacle->path, held, runFolder);
     port.exclamation(WriteObstacleText(*obstacle));
     return 0;
   }
@@ -329,9 +341,9 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
   // run folder, and only its run log says why. The results of an earlier run, of another drawing
   // or of this one as it was, go once the run log is written, named last in it. The files an
   // interrupted generation left aside go first.
-  const QString aside = AsideFolder(runFolder, name);
+  const QString aside = AsideFolder(held, name);
   ClearAside(aside, name);
-  const AsideCleanUp cleanUp(runFolder, name);
+  const AsideCleanUp cleanUp(held, name);
   QString cause;
   if (!CreateFolder(aside, cause)) {
     port.exclamation(FolderFailure(runFolder, cause));
@@ -340,11 +352,11 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
   // The run log of a generation that stopped, in place of the earlier one: its heading, then
   // `lines`. False, after a box, when it cannot be written: the run folder holds what it held.
   const auto writeStoppedLog = [&](const QStringList& lines) {
-    if (!core::WriteRunFile(log, RunLogHeading(modelName) + lines, &cause)) {
+    if (!core::WriteRunFile(logAt, RunLogHeading(modelName) + lines, &cause)) {
       port.exclamation(ModelWriteFailure::Text(log, cause));
       return false;
     }
-    RemoveEarlierResultsAfter(log, runFolder, name);
+    RemoveEarlierResultsAfter(logAt, held, name, runFolder);
     return true;
   };
   ModelSession session(canvas, ctx, port, aside, name);
@@ -460,13 +472,9 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     step = failedStep;
     return stop({});
   }
-  // The mark of the model goes with it: the results of the run it gets are known by it
-  // (ModelMark.h).
-  if (!WriteModelMark(aside, name, cause)) {
-    unwritten(listed(kModelMarkExtension), cause);
-    step = stepOf[QStringLiteral(".PLU")];
-    return stop({});
-  }
+  // The model's mark, kept for the result views of this drawing (ModelMark.h); the runs, not the
+  // generation, write it beside the results they make.
+  const QString mark = ModelMark(aside, name);
   // The engines' choice of model goes with the model.
   if (!core::WriteRunFile(aside + QStringLiteral("/scenario.nom"), {name}, &cause)) {
     unwritten(runFolder + QStringLiteral("/scenario.nom"), cause);
@@ -482,7 +490,7 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
     step = stepOf[QStringLiteral(".PLU")];
     return stop({});
   }
-  if (const std::optional<PlaceFailure> refused = PutModelInPlace(aside, runFolder, name)) {
+  if (const std::optional<PlaceFailure> refused = PutModelInPlace(aside, held, name)) {
     if (refused->name.isEmpty()) {
       const QString text = FolderFailure(runFolder, refused->cause);
       failures << runFolder + QStringLiteral(" : ") + text;
@@ -494,7 +502,8 @@ int GenModele(canvas::Canvas& canvas, core::ProgramContext& ctx, ui::UserInterfa
                                                : stepOf[QStringLiteral(".PLU")];
     return stop({});
   }
-  RemoveEarlierResultsAfter(log, runFolder, name);
+  RemoveEarlierResultsAfter(logAt, held, name, runFolder);
+  if (!mark.isEmpty()) KeepDrawingModelMark(canvas, ctx, name, mark, session.outsideFiles);
   port.showProgress(0);
   return step;
 }

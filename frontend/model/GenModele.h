@@ -53,10 +53,12 @@ QString SharedRunFilesMessage(const QString& networkFile, const QString& other);
 
 // Writes the model files "<model name>.NOD", ".GEN", ".LI1", ".LI2", ".BRN", ".SEC", ".APP",
 // ".PLU" (with ".Scn") aside, in a private folder inside the run folder, and puts them in the run
-// folder only once all are written, with their mark "<model name>.emp" (ModelMark.h),
-// "scenario.nom" and the run log "<model name>.msg", in place of every earlier file of those
-// names (set aside first, and brought back when one cannot take its place). The active scenario
-// is the context's; the catchments' `sNodAm` tags receive their node numbers. First of all, every
+// folder only once all are written, with "scenario.nom" and the run log "<model name>.msg", in
+// place of every earlier file of those names (set aside first, and brought back when one cannot
+// take its place). The active scenario is the context's; the catchments' `sNodAm` tags receive
+// their node numbers; the context keeps the model's mark (KeepDrawingModelMark, ModelMark.h),
+// and no mark at all after any other outcome. Every file is reached through the folder held by
+// the context's lock, when one is held (HeldFolderPath, RunFolderAccess.h). First of all, every
 // file the generation and its engine runs replace or remove in the run folder is looked at
 // (FindWriteObstacle): one the user may not replace or remove there is named in a box, with its
 // owner and why, and nothing is changed (0). The results of an earlier run go once the run log is

@@ -203,16 +203,27 @@ TEST_F(GenModeleTest, TheGaugeMovesEightStepsAndTheCatchmentsKeepTheirNumbers) {
 
 // A writer that fails ends the generation naming its file, and the run folder keeps the earlier
 // model, in whatever case its names were; the next generation replaces it whole.
-// A generation leaves the mark of its model beside it; the drawing it came from, reopened (the
-// file keeps no node number), gives that mark again without a box and without a change, in a
+// A generation leaves no mark beside its model: the run that makes results from it writes one,
+// vouching for those results as they are. The drawing the model came from, reopened (the file
+// keeps no node number), gives that model's mark again without a box and without a change, in a
 // folder of the program's own; a change the model holds gives another, one it does not hold the
-// same; a drawing that gives no model, and a run folder without a mark, are told apart.
+// same; a drawing that gives no model is another. Results the mark does not name as they are, and
+// a run folder without a mark, are told apart.
 TEST_F(GenModeleTest, ARunFolderSaysWhoseDrawingItsResultsComeFrom) {
   const QString model = QStringLiteral("Essai_Reseau");
   ASSERT_EQ(GenModele(canvas, ctx, ui, dir.path(), model), 8);
-  const QString mark = RunFolderModelMark(dir.path(), model);
-  EXPECT_EQ(mark.size(), 64);
-  EXPECT_EQ(mark, ModelMark(dir.path(), model));
+  EXPECT_FALSE(QFile::exists(Path(model + kModelMarkExtension)));
+  const QString mark = ModelMark(dir.path(), model);
+  EXPECT_EQ(mark.size(), 16);
+  EXPECT_EQ(DrawingModelMark(canvas, ctx, model), mark);
+  const QString result = model + QStringLiteral(".Sor");
+  const auto writeResult = [&](const QByteArray& bytes) {
+    QFile file(Path(result.toLower()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  writeResult("resultats\r\n");
+  ASSERT_TRUE(MarkResults(dir.path(), model, {result}));
   struct Change {
     const char* what;
     const char* kind;  // iName of the object changed; empty for none
@@ -229,29 +240,48 @@ TEST_F(GenModeleTest, ARunFolderSaysWhoseDrawingItsResultsComeFrom) {
       {"a tag no model file holds", "1", "Bv_1", "Commentaire", "vu le 3 mai", ResultsDrawing::ThisOne},
       {"a drawing that gives no model", "1", "Bv_1", "S", "abc", ResultsDrawing::Another},
   };
+  const auto change = [](canvas::Canvas& drawing, const Change& c) {
+    const canvas::Handle h = network::FindElementById(drawing, std::atoi(c.kind), c.id);
+    ASSERT_NE(h, canvas::kNoObject);
+    canvas::Transaction edit(drawing, "essai");
+    drawing.SetCurrentObject(h);
+    drawing.SetTag(c.key, c.value);
+    edit.Commit();
+  };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
     canvas::Canvas drawing;
     canvas::ReadDrawingFile(drawing, kDrawing.toStdString(), canvas::LoadMode::Replace);
-    if (*c.kind != '\0') {
-      const canvas::Handle h = network::FindElementById(drawing, std::atoi(c.kind), c.id);
-      ASSERT_NE(h, canvas::kNoObject);
-      canvas::Transaction edit(drawing, "essai");
-      drawing.SetCurrentObject(h);
-      drawing.SetTag(c.key, c.value);
-      edit.Commit();
-    }
+    if (*c.kind != '\0') change(drawing, c);
     const std::string before = canvas::SerializeDrawing(drawing);
     const std::uint64_t revision = drawing.Revision();
     ctx.calc = {};
     ui.clear();
-    EXPECT_EQ(WhoseResults(drawing, ctx, dir.path(), model), c.whose);
+    EXPECT_EQ(WhoseResults(drawing, ctx, dir.path(), model, {result}).whose, c.whose);
     EXPECT_TRUE(ui.recorded.empty()) << ui.recorded[0].text.toStdString();
     EXPECT_EQ(canvas::SerializeDrawing(drawing), before);
     EXPECT_EQ(drawing.Revision(), revision);
     EXPECT_EQ(ctx.calc.duration, core::CalculationSettings{}.duration);
   }
-  // No mark, or a file under its name that holds none: the drawing is not known.
+  // The drawing of the generation, changed since: the mark the generation gave is its no more.
+  EXPECT_EQ(WhoseResults(canvas, ctx, dir.path(), model, {result}).whose, ResultsDrawing::ThisOne);
+  change(canvas, changes[1]);
+  EXPECT_EQ(WhoseResults(canvas, ctx, dir.path(), model, {result}).whose, ResultsDrawing::Another);
+  canvas.Undo();
+  EXPECT_EQ(WhoseResults(canvas, ctx, dir.path(), model, {result}).whose, ResultsDrawing::ThisOne);
+  // A result the mark does not name as it is, no mark, or a file under its name that holds none:
+  // nothing vouches for the results.
+  writeResult("autres resultats\r\n");
+  EXPECT_EQ(WhoseResults(canvas, ctx, dir.path(), model, {result}).whose, ResultsDrawing::Unknown);
+  writeResult("resultats\r\n");
+  EXPECT_EQ(WhoseResults(canvas, ctx, dir.path(), model, {result, model + QStringLiteral(".Deb")}).whose,
+            ResultsDrawing::ThisOne);
+  QFile deb(Path(model + QStringLiteral(".deb")));
+  ASSERT_TRUE(deb.open(QIODevice::WriteOnly));
+  deb.write("debits\r\n");
+  deb.close();
+  EXPECT_EQ(WhoseResults(canvas, ctx, dir.path(), model, {result, model + QStringLiteral(".Deb")}).whose,
+            ResultsDrawing::Unknown);
   for (const QByteArray& held : {QByteArray(), QByteArray("pas une empreinte\r\n")}) {
     QFile::remove(Path(model + kModelMarkExtension));
     if (!held.isEmpty()) {
@@ -259,7 +289,7 @@ TEST_F(GenModeleTest, ARunFolderSaysWhoseDrawingItsResultsComeFrom) {
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       file.write(held);
     }
-    EXPECT_EQ(WhoseResults(canvas, ctx, dir.path(), model), ResultsDrawing::Unknown);
+    EXPECT_EQ(WhoseResults(canvas, ctx, dir.path(), model, {result}).whose, ResultsDrawing::Unknown);
     QFile::remove(Path(model.toLower() + kModelMarkExtension));
   }
 }
@@ -299,7 +329,7 @@ TEST_F(GenModeleTest, AFailingWriterEndsTheGenerationNamingItsFileAndTheEarlierM
   EXPECT_EQ(GenModele(canvas, ctx, ui, dir.path(), QStringLiteral("Essai_Reseau")), 8);
   EXPECT_EQ(Files(), (QStringList{"Autre_Reseau.NOD", "Essai_Reseau.APP", "Essai_Reseau.BRN", "Essai_Reseau.GEN",
                                   "Essai_Reseau.LI1", "Essai_Reseau.LI2", "Essai_Reseau.NOD", "Essai_Reseau.PLU",
-                                  "Essai_Reseau.SEC", "Essai_Reseau.Scn", "Essai_Reseau.emp", "Essai_Reseau.msg",
+                                  "Essai_Reseau.SEC", "Essai_Reseau.Scn", "Essai_Reseau.msg",
                                   "Essai_Reseau.txt", "scenario.nom"}));
   EXPECT_FALSE(QFileInfo::exists(aside));
   // Something else than a file in the place of a model file: refused before anything is written,
@@ -409,7 +439,7 @@ TEST_F(GenModeleTest, AccentedNamesAndBlanksNameTheModelFiles) {
   EXPECT_TRUE(ui.boxes().empty());
   QStringList expected;
   for (const char* extension : {".APP", ".BRN", ".GEN", ".LI1", ".LI2", ".NOD", ".PLU", ".SEC",
-                                ".Scn", ".emp", ".msg"}) {
+                                ".Scn", ".msg"}) {
     expected << name + QLatin1String(extension);
   }
   expected << QStringLiteral("scenario.nom");

@@ -31,6 +31,8 @@ struct ModelSession {
   // The words of the box a writer showed before it gave up writing its file, one line each
   // (blank lines left out): the run log says why the generation stopped as the box did.
   QStringList refusal;
+  // The files outside the drawing that the model's files were made from (an outside rain).
+  QStringList outsideFiles;
 
   // Keeps the text of the box just shown as the refusal.
   void KeepRefusal(const QString& boxText) { refusal = BoxLines(boxText); }

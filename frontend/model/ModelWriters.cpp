@@ -505,6 +505,7 @@ void OutsideRain(ModelSession& session, const Tags& rain, int kind, const QStrin
                  const QString& path) {
   const QString outside = rain.Trimmed("FileSpec");
   const QString keyword = kind == 127 ? QStringLiteral("PR") : QStringLiteral("PPHY");
+  session.outsideFiles << outside;
   if (XtPluieFromFile(session.ui, keyword, outside, path, rainId)) return;
   QStringList lines;
   if (!core::ReadTextLines(outside, lines)) {

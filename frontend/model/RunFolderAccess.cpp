@@ -1,5 +1,6 @@
 #include "model/RunFolderAccess.h"
 
+#include "run_folder_files.h"
 #include "system_causes.h"
 
 #include <QDir>
@@ -46,9 +47,11 @@ struct Looked {
   struct statx status {};
 };
 
-Looked Look(const QString& path) {
+// What stands at the path itself (a link as a link); `follow`: what the path leads to (a run
+// folder reached through its descriptor's path).
+Looked Look(const QString& path, bool follow = false) {
   Looked looked;
-  looked.found = ::statx(AT_FDCWD, Native(path).constData(), AT_SYMLINK_NOFOLLOW,
+  looked.found = ::statx(AT_FDCWD, Native(path).constData(), follow ? 0 : AT_SYMLINK_NOFOLLOW,
                          STATX_TYPE | STATX_MODE | STATX_UID, &looked.status) == 0;
   return looked;
 }
@@ -85,7 +88,7 @@ QString AccessCause(const QString& path, int mode, mode_t rights, bool folder) {
 
 class Folder {
  public:
-  explicit Folder(const QString& path) : path_(path), status_(Look(path)) {}
+  explicit Folder(const QString& path) : path_(path), status_(Look(path, true)) {}
 
   // Why the folder cannot take new files nor give up its own.
   QString Cause() const {
@@ -94,6 +97,11 @@ class Folder {
     return AccessCause(path_, W_OK | X_OK, status_.status.stx_mode, true);
   }
   uid_t Owner() const { return status_.status.stx_uid; }
+  QString StickyCause() const {
+    return QStringLiteral("le dossier de calcul (droits ") + Rights(status_.status.stx_mode) +
+           QStringLiteral(", sticky bit) ne laisse remplacer ou retirer un fichier qu'à son "
+                          "propriétaire");
+  }
 
   // Why the user may not replace or remove the entry of the folder at `path`; `asFolder`: a folder
   // taken away with what it holds. `ownerOnly` tells the cause is the folder's sticky bit.
@@ -110,9 +118,7 @@ class Folder {
     if ((status_.status.stx_mode & S_ISVTX) != 0 && user != 0 && user != entry.status.stx_uid &&
         user != Owner()) {
       if (ownerOnly) *ownerOnly = true;
-      return QStringLiteral("le dossier de calcul (droits ") + Rights(status_.status.stx_mode) +
-             QStringLiteral(", sticky bit) ne laisse remplacer ou retirer un fichier qu'à son "
-                            "propriétaire");
+      return StickyCause();
     }
     return AccessCause(path, asFolder ? W_OK | X_OK : W_OK, entry.status.stx_mode, asFolder);
   }
@@ -122,10 +128,57 @@ class Folder {
   Looked status_;
 };
 
+// Why the engines' rule keeps the user from doing to the file at `path` what a run does to it.
+QString EngineRuleCause(const Folder& runFolder, const QString& path,
+                        const engines::FileAccess& access) {
+  switch (access.cause) {
+    case engines::FileAccess::Cause::sticky:
+      return runFolder.StickyCause();
+    case engines::FileAccess::Cause::not_a_file:
+      return access.error == EISDIR ? QString::fromStdString(system_cause(EISDIR))
+                                    : QStringLiteral("ce n'est pas un fichier ordinaire");
+    case engines::FileAccess::Cause::unreadable:
+      return QStringLiteral("fichier illisible pour cet utilisateur (droits ") +
+             Rights(access.mode) + QLatin1Char(')');
+    case engines::FileAccess::Cause::marked: {
+      const Looked looked = Look(path);
+      const QString marked = MarkedCause(looked.status, S_ISDIR(looked.status.stx_mode));
+      if (!marked.isEmpty()) return marked;
+      break;
+    }
+    case engines::FileAccess::Cause::folder_closed:
+    case engines::FileAccess::Cause::none:
+      break;
+  }
+  return QString::fromStdString(system_cause(access.error != 0 ? access.error : EACCES));
+}
+
+// The folder opened to reach its files, unless the caller holds it open.
+class FolderOpened {
+ public:
+  FolderOpened(const QString& folder, int held) : descriptor_(held) {
+    if (descriptor_ < 0) {
+      descriptor_ = owned_ =
+          ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+  }
+  ~FolderOpened() {
+    if (owned_ >= 0) ::close(owned_);
+  }
+  FolderOpened(const FolderOpened&) = delete;
+  FolderOpened& operator=(const FolderOpened&) = delete;
+  int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_ = -1;
+  int owned_ = -1;
+};
+
 }  // namespace
 
 std::optional<WriteObstacle> FindWriteObstacle(const QString& folder, const QStringList& names,
-                                               const QStringList& folders) {
+                                               const QStringList& folders,
+                                               const QString& engineRuns, int descriptor) {
   const Folder runFolder(folder);
   WriteObstacle obstacle;
   obstacle.user = UserName(::geteuid());
@@ -139,10 +192,7 @@ std::optional<WriteObstacle> FindWriteObstacle(const QString& folder, const QStr
   const QFileInfoList entries = QDir(folder).entryInfoList(
       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
   bool found = false;
-  const auto look = [&](const QFileInfo& entry, bool asFolder) {
-    bool ownerOnly = false;
-    const QString cause = runFolder.EntryCause(entry.filePath(), asFolder, &ownerOnly);
-    if (cause.isEmpty()) return;
+  const auto note = [&](const QFileInfo& entry, const QString& cause, bool ownerOnly) {
     if (found) {
       ++obstacle.others;
       return;
@@ -152,6 +202,11 @@ std::optional<WriteObstacle> FindWriteObstacle(const QString& folder, const QStr
     obstacle.path = entry.filePath();
     obstacle.owner = UserName(Look(entry.filePath()).status.stx_uid);
     obstacle.cause = cause;
+  };
+  const auto look = [&](const QFileInfo& entry, bool asFolder) {
+    bool ownerOnly = false;
+    const QString cause = runFolder.EntryCause(entry.filePath(), asFolder, &ownerOnly);
+    if (!cause.isEmpty()) note(entry, cause, ownerOnly);
   };
   for (const QString& name : names) {
     for (const QFileInfo& entry : entries) {
@@ -171,9 +226,53 @@ std::optional<WriteObstacle> FindWriteObstacle(const QString& folder, const QStr
       }
     }
   }
+  if (!engineRuns.isEmpty()) {
+    const FolderOpened opened(folder, descriptor);
+    QStringList looked;
+    const std::string identifier = engineRuns.toStdString();
+    for (const engines::EngineFiles* engine : {&engines::runoff_files, &engines::routing_files}) {
+      for (const engines::RunFolderFile& file : engines::engine_run_files(*engine, identifier)) {
+        const QString name = QString::fromStdString(file.name);
+        for (const QFileInfo& entry : entries) {
+          if (entry.fileName().compare(name, Qt::CaseInsensitive) != 0 ||
+              looked.contains(entry.fileName())) {
+            continue;
+          }
+          looked << entry.fileName();
+          const engines::FileAccess access = engines::run_file_access(
+              opened.descriptor(), Native(entry.fileName()).toStdString(), file.use);
+          if (access.blocked()) {
+            note(entry, EngineRuleCause(runFolder, entry.filePath(), access),
+                 access.cause == engines::FileAccess::Cause::sticky);
+          }
+        }
+      }
+    }
+  }
   if (!found) return std::nullopt;
   return obstacle;
 }
+
+QString HeldFolderPath(const QString& folder, int held) {
+  if (held < 0) return folder;
+  // The process's own view of its descriptors: an engine started in this path gets there through
+  // the descriptor it inherits, still open while it is started.
+  const QString path = QStringLiteral("/proc/self/fd/%1").arg(held);
+  struct stat status {};
+  return ::stat(Native(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) ? path : folder;
+}
+
+QString ShownPath(const QString& path, const QString& heldFolder, const QString& folder) {
+  if (heldFolder == folder || !path.startsWith(heldFolder + QLatin1Char('/'))) return path;
+  return folder + path.mid(heldFolder.size());
+}
+
+QString OwnerName(const QString& path) {
+  const Looked looked = Look(path);
+  return looked.found ? UserName(looked.status.stx_uid) : QString();
+}
+
+QString ProgramUserName() { return UserName(::geteuid()); }
 
 QString WriteObstacleText(const WriteObstacle& obstacle) {
   const QString what = obstacle.runFolder ? QStringLiteral("Le dossier de calcul\n")

@@ -8,6 +8,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ombreval::runoff::hydrology {
@@ -43,6 +44,11 @@ struct CaquotResult {
   float qcaquot = 0.0f;       // m3/s
   float lag = 0.0f;           // min
   int hydrographs = 0;        // reservoir runs made
+  // The net rain as the reservoir takes it in (a line between the points),
+  // and what it still holds at the end, K q (a run shorter than the
+  // catchment's hydrograph), m3.
+  double net_rain_volume = 0.0;
+  double stored_at_end = 0.0;
 };
 
 // The lag is adjusted until the reservoir's peak is within 1% of the Caquot
@@ -53,28 +59,44 @@ struct CaquotResult {
 // between a lag whose peak is above the Caquot peak and one whose peak is
 // below, and the bracket halved until the peak is within 1% (the reservoir's
 // peak varies continuously with the lag, so the halving always ends there).
-// Every lag returned has its peak within 1% of the Caquot peak. No lag of at
-// least 2 steps giving a peak up to the Caquot peak on this grid is
-// CaquotPeakOutOfReach.
+// Each lag tried is run on the grid's step from its first time up to the end
+// of its storm, whatever the grid's length: the peak matched is the whole
+// hydrograph's, which a run shorter than the hydrograph would cut. The result
+// holds the found lag's hydrograph over the grid. Every lag returned has its
+// peak within 1% of the Caquot peak and is at least half a step (a shorter
+// one would make water). No lag of at least 2 steps giving a
+// peak up to the Caquot peak on this step is CaquotPeakOutOfReach; a storm
+// longer than 200000 steps is a HydrologyFault.
 CaquotResult debit_caquot(float area, float length, float slope, float ci, float dt,
                           std::span<const float> grid_times, float a, float b);
+
+// The steps (minutes, 2 decimals as a scenario holds them) below the grid's
+// at which the same run reaches the Caquot peak, among those that give it at
+// most the routing engine's 2000 points (from `shortest` up): every step from
+// `shortest` to `at_most` does; where the shortest does not (`at_most` 0),
+// `steps` lists those that do, none when no step does.
+struct CaquotRemedy {
+  float at_most = 0.0f;
+  float shortest = 0.0f;
+  std::vector<float> steps;
+};
+CaquotRemedy caquot_remedy(float area, float length, float slope, float ci, float dt,
+                           std::span<const float> grid_times, float a, float b);
 
 // The Caquot peak beyond every lag of at least 2 steps of the grid: the
 // reservoir's peak, sampled at the grid's points, stays below it. Holds what
 // the message needs: the peak sought, the largest one reached and its lag,
-// and the largest step (minutes, 2 decimals as a scenario holds it) at which
-// the same run reaches the peak, 0 when no step of at least 0.01 min within
-// the routing engine's 2000 points does.
+// and the steps at which the same run reaches the peak.
 class CaquotPeakOutOfReach : public std::runtime_error {
 public:
-  CaquotPeakOutOfReach(float peak, float largest, float its_lag, float run_step, float finer_step)
+  CaquotPeakOutOfReach(float peak, float largest, float its_lag, float run_step, CaquotRemedy finer)
       : std::runtime_error("debit de pointe de Caquot hors d'atteinte"), qcaquot(peak),
-        reached(largest), lag(its_lag), step(run_step), step_that_reaches(finer_step) {}
-  float qcaquot;            // m3/s
-  float reached;            // m3/s
-  float lag;                // min, the lag of `reached`
-  float step;               // min, the run's
-  float step_that_reaches;  // min, 0 when none
+        reached(largest), lag(its_lag), step(run_step), remedy(std::move(finer)) {}
+  float qcaquot;         // m3/s
+  float reached;         // m3/s
+  float lag;             // min, the lag of `reached`
+  float step;            // min, the run's
+  CaquotRemedy remedy;
 };
 
 } // namespace ombreval::runoff::hydrology

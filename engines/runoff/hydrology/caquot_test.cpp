@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,7 @@ TEST(Caquot, ALagFallingToItsFloorStandsThereOnlyWhereItsPeakIsTheCaquotPeak) {
       // The floor of 4 min gives 0.2711 m3/s for 0.2347; a lag of 4.25 min gives 0.8 % below.
       {"floor 15 % above", 1.22f, 284.2f, 0.005f, 0.8f, 2.0f, 0.2711f, false, 0.0f},
       // The floor of 10 min gives 0.0647 m3/s for 0.1428, and no longer lag gives more.
-      {"floor 55 % below", 0.5f, 181.9f, 0.01f, 0.8f, 5.0f, 0.0647f, false, 1.25f},
+      {"floor 55 % below", 0.5f, 181.9f, 0.01f, 0.8f, 5.0f, 0.0647f, false, 1.32f},
   };
   for (const Case& c : cases) {
     const float dt = c.dt_minutes * 60.0f;
@@ -111,7 +112,7 @@ TEST(Caquot, ALagFallingToItsFloorStandsThereOnlyWhereItsPeakIsTheCaquotPeak) {
         EXPECT_GT(r.lag, floor) << c.what;
       }
     } catch (const CaquotPeakOutOfReach& f) {
-      EXPECT_EQ(f.step_that_reaches, c.step) << c.what;
+      EXPECT_EQ(f.remedy.at_most, c.step) << c.what;
       EXPECT_TRUE(near_rel(f.reached, c.floor_peak, 1e-3)) << c.what;
       EXPECT_EQ(f.lag, floor) << c.what;
     }
@@ -124,15 +125,16 @@ TEST(Caquot, APeakNoLagOfTwoStepsReachesNamesTheLargestPeakAndAStepThatReachesIt
     float area, length, slope, ci, dt_minutes, run_minutes;
     float reached;  // m3/s, the largest peak of a lag of at least 2 steps
     float lag;      // min, its lag
-    float step;     // min, the step that reaches the Caquot peak; 0: none
+    float step;     // min, every step up to it reaches the Caquot peak; 0: none
   };
   const Case cases[] = {
       // A catchment as the element window creates it: its Caquot peak, 2.171 m3/s, needs a lag
-      // of 0.81 min, which a step of 2 or 1 min cannot sample.
-      {"new catchment, 2 min", 5.0f, 50.0f, 0.005f, 0.6f, 2.0f, 60.0f, 0.8333f, 4.0f, 0.25f},
-      {"new catchment, 1 min", 5.0f, 50.0f, 0.005f, 0.6f, 1.0f, 60.0f, 1.2543f, 2.0f, 0.25f},
-      {"new catchment, 100 m", 5.0f, 100.0f, 0.005f, 0.6f, 2.0f, 60.0f, 0.8333f, 4.0f, 0.5f},
-      {"1.5 ha, 150 m", 1.5f, 150.0f, 0.02f, 0.6f, 1.0f, 300.0f, 0.3763f, 2.0f, 0.5f},
+      // of 0.81 min, which a step of 2 or 1 min cannot sample; every step up to 0.40 min does.
+      // The step named is the longest below which every step reaches the peak.
+      {"new catchment, 2 min", 5.0f, 50.0f, 0.005f, 0.6f, 2.0f, 60.0f, 0.8333f, 4.0f, 0.40f},
+      {"new catchment, 1 min", 5.0f, 50.0f, 0.005f, 0.6f, 1.0f, 60.0f, 1.2543f, 2.0f, 0.40f},
+      {"new catchment, 100 m", 5.0f, 100.0f, 0.005f, 0.6f, 2.0f, 60.0f, 0.8333f, 4.0f, 0.81f},
+      {"1.5 ha, 150 m", 1.5f, 150.0f, 0.02f, 0.6f, 1.0f, 300.0f, 0.3763f, 2.0f, 0.73f},
       // A peak of 3.969 m3/s from 1 ha over a path of 1 m: no step of 2000 points gives it.
       {"1 ha, 1 m", 1.0f, 1.0f, 0.005f, 0.6f, 2.0f, 120.0f, 0.1667f, 4.0f, 0.0f},
   };
@@ -149,7 +151,7 @@ TEST(Caquot, APeakNoLagOfTwoStepsReachesNamesTheLargestPeakAndAStepThatReachesIt
       EXPECT_TRUE(near_rel(f.reached, static_cast<double>(c.reached), 1e-3)) << c.what << " " << f.reached;
       EXPECT_EQ(f.lag, c.lag) << c.what;
       EXPECT_EQ(f.step, c.dt_minutes) << c.what;
-      EXPECT_EQ(f.step_that_reaches, c.step) << c.what;
+      EXPECT_EQ(f.remedy.at_most, c.step) << c.what;
     }
   }
   // A grid that starts after the storm gives no peak at all, at any step.
@@ -160,21 +162,39 @@ TEST(Caquot, APeakNoLagOfTwoStepsReachesNamesTheLargestPeakAndAStepThatReachesIt
     ADD_FAILURE();
   } catch (const CaquotPeakOutOfReach& f) {
     EXPECT_EQ(f.reached, 0.0f);
-    EXPECT_EQ(f.step_that_reaches, 0.0f);
+    EXPECT_EQ(f.remedy.at_most, 0.0f);
+    EXPECT_TRUE(f.remedy.steps.empty());
   }
 }
 
 // Catchments over the ranges the element window accepts (areas and flow paths from 0.01 to
 // 9999999999.99, slopes from 0.00001 to 99.99999, imperviousness from 0.01 to 1) at steps of 1,
 // 2 and 5 minutes over a run of 2 hours: each gets a lag whose peak is within 1 % of its Caquot
-// peak, or a refusal whose peak reached is below the Caquot peak and whose step, where it names
-// one, gives the same run such a lag. The search never runs out of tries.
+// peak, or a refusal whose peak reached is below the Caquot peak and where it names a step, every
+// step of a scenario up to it (within the routing engine's 2000 points) gives the same run such
+// a lag; where it names steps one by one, each does. A storm too long for any run of the step
+// (paths of ten million km) is refused as such. The search never runs out of tries.
 TEST(Caquot, TheLagSearchEndsForEveryCatchmentTheWindowAccepts) {
   const auto within = [](const CaquotResult& r) {
     return std::abs(peak_of(r) - r.qcaquot) / peak_of(r) <= 0.01f;
   };
   int found = 0;
   int out_of_reach = 0;
+  int named = 0;
+  // The same run at a step of k hundredths of a minute, as a scenario holds it.
+  const auto reaches_at = [&](const std::string& what, float area, float length, float slope, float ci,
+                              int k) {
+    const float finer = static_cast<float>(k / 100.0) * 60.0f;
+    try {
+      const auto r = debit_caquot(area, length, slope, ci, finer,
+                                  grid(static_cast<int>(std::floor(120.0 * 100.0 / k)) + 1, finer),
+                                  montana_a, montana_b);
+      EXPECT_TRUE(within(r)) << what << " at " << k << " hundredths: lag " << r.lag << " peak "
+                             << peak_of(r) << " for " << r.qcaquot;
+    } catch (const CaquotPeakOutOfReach&) {
+      ADD_FAILURE() << what << ": refused at " << k << " hundredths of a minute, a step named";
+    }
+  };
   for (const float area : {0.01f, 0.5f, 1.22f, 5.0f, 50.0f, 1.0e4f, 9999999999.99f})
     for (const float length : {0.01f, 50.0f, 181.9f, 284.2f, 700.0f, 5000.0f, 9999999999.99f})
       for (const float slope : {0.00001f, 0.005f, 0.01f, 0.05f, 0.3f, 99.99999f})
@@ -188,29 +208,53 @@ TEST(Caquot, TheLagSearchEndsForEveryCatchmentTheWindowAccepts) {
             try {
               const auto r = debit_caquot(area, length, slope, ci, dt, t, montana_a, montana_b);
               ++found;
-              EXPECT_TRUE(within(r)) << what << ": lag " << r.lag << " peak " << peak_of(r) << " for "
-                                     << r.qcaquot;
+              // The run's peak may lie beyond its end: the lag's whole hydrograph holds it.
+              const auto whole = debit_caquot(area, length, slope, ci, dt,
+                                              grid(static_cast<int>(5.0f * r.lag / dt_minutes) + 3, dt),
+                                              montana_a, montana_b);
+              EXPECT_EQ(whole.lag, r.lag) << what;
+              EXPECT_TRUE(within(whole)) << what << ": lag " << r.lag << " peak " << peak_of(whole)
+                                         << " for " << r.qcaquot;
             } catch (const CaquotPeakOutOfReach& f) {
               ++out_of_reach;
               EXPECT_LT(f.reached, f.qcaquot) << what;
-              if (f.step_that_reaches == 0.0f) continue;
-              EXPECT_LT(f.step_that_reaches, dt_minutes) << what;
-              const float finer = f.step_that_reaches * 60.0f;
-              try {
-                const auto r = debit_caquot(area, length, slope, ci, finer,
-                                            grid(static_cast<int>(120.0f / f.step_that_reaches) + 1, finer),
-                                            montana_a, montana_b);
-                EXPECT_TRUE(within(r)) << what << " at " << f.step_that_reaches << " min: lag " << r.lag
-                                       << " peak " << peak_of(r) << " for " << r.qcaquot;
-              } catch (const CaquotPeakOutOfReach&) {
-                ADD_FAILURE() << what << ": refused at " << f.step_that_reaches << " min, the step named";
+              const int at_most = static_cast<int>(std::lround(f.remedy.at_most * 100.0f));
+              EXPECT_TRUE(at_most == 0 || f.remedy.steps.empty()) << what;
+              EXPECT_LT(at_most, static_cast<int>(std::lround(dt_minutes * 100.0f))) << what;
+              named += at_most > 0 || !f.remedy.steps.empty();
+              const int shortest = static_cast<int>(std::lround(f.remedy.shortest * 100.0f));
+              // The shortest step of at most 2000 points over the 2 hours.
+              if (at_most > 0) {
+                EXPECT_EQ(shortest, 7) << what;
               }
+              for (int k = shortest; k <= at_most; ++k) reaches_at(what, area, length, slope, ci, k);
+              for (const float step : f.remedy.steps)
+                reaches_at(what, area, length, slope, ci, static_cast<int>(std::lround(step * 100.0f)));
             } catch (const HydrologyFault& f) {
-              ADD_FAILURE() << what << ": " << f.lines().front();
+              EXPECT_EQ(f.lines().front().rfind(" hydrogramme de Caquot trop long pour le pas de temps", 0), 0u)
+                  << what << ": " << f.lines().front();
             }
           }
   EXPECT_GT(found, 0);
   EXPECT_GT(out_of_reach, 0);
+  EXPECT_GT(named, 0);
+}
+
+// A catchment of 30 ha on a path of 3 km at a slope of 0.005, ci 0.6, step 2 min: its
+// hydrograph peaks after 2 hours. A run of 2 hours gets the lag of a run that holds the whole
+// hydrograph, and the first 2 hours of its hydrograph; once, the search fitted the peak to the
+// run's last point (lag 46.6 min for 55.0).
+TEST(Caquot, TheLagIsTheSameWhateverTheRunsLength) {
+  const float dt = 120.0f;
+  const auto whole = debit_caquot(30.0f, 3000.0f, 0.005f, 0.6f, dt, grid(301, dt), montana_a, montana_b);
+  EXPECT_LE(std::abs(peak_of(whole) - whole.qcaquot) / peak_of(whole), 0.01f);
+  EXPECT_GT(std::max_element(whole.q.begin(), whole.q.end()) - whole.q.begin(), 60);
+  for (const int npt : {61, 121, 151}) {
+    const auto r = debit_caquot(30.0f, 3000.0f, 0.005f, 0.6f, dt, grid(npt, dt), montana_a, montana_b);
+    EXPECT_EQ(r.lag, whole.lag) << npt;
+    ASSERT_EQ(r.q.size(), static_cast<std::size_t>(npt));
+    for (int j = 0; j < npt; ++j) EXPECT_EQ(r.q[static_cast<std::size_t>(j)], whole.q[static_cast<std::size_t>(j)]) << npt << " " << j;
+  }
 }
 
 // Lags the secant search left at 1.01 times the floor until its count ran out, where the peak

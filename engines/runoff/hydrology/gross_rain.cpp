@@ -14,12 +14,16 @@ namespace {
                        HydrologyFault::Report::console_and_log, counted);
 }
 
-float pr_at(std::span<const float> x, std::span<const float> y, float xx) {
-  const std::size_t n = x.size();
-  if (n == 0 || xx >= x[n - 1] || xx <= x[0]) return 0.0f;
-  for (std::size_t i = 0; i + 1 < n; ++i)
-    if (x[i] <= xx && xx <= x[i + 1]) return y[i + 1];
-  coherence_fault("nterp2_pr", false);
+// A gauge's intensity over the step that begins at grid point j: the depth
+// its record holds between the step's two ends, over the step. The steps
+// follow each other up to the one after the last point, so that the depths
+// of the steps begun by any point add up to the record's depth at its end.
+float gauge_step_intensity(const RainSeries& record, std::span<const float> grid_times, std::size_t j,
+                           float step) {
+  if (!(step > 0.0f)) return 0.0f;
+  const float start = grid_times[j];
+  const float end = j + 1 < grid_times.size() ? grid_times[j + 1] : start + step;
+  return (cumulated_depth(record, end) - cumulated_depth(record, start)) / step;
 }
 
 } // namespace
@@ -54,13 +58,6 @@ std::vector<float> nterp2_pp(std::span<const float> x, std::span<const float> y,
   return yy;
 }
 
-std::vector<float> nterp2_pr(std::span<const float> x, std::span<const float> y,
-                             std::span<const float> xx) {
-  std::vector<float> yy(xx.size(), 0.0f);
-  for (std::size_t k = 0; k < xx.size(); ++k) yy[k] = pr_at(x, y, xx[k]);
-  return yy;
-}
-
 int find_bv_crb(const RainStore& rain, const std::string& name) {
   const std::string wanted = name16(name);
   for (std::size_t c = 0; c < rain.radar_catchments.size(); ++c)
@@ -90,6 +87,8 @@ std::vector<float> sprod_pb(const RainStore& rain, float x, float y,
   }
   case RainType::gauges: {
     if (rain.series.empty()) return std::vector<float>(npt, 0.0f);
+    const float step = npt > 1 ? grid_times[1] - grid_times[0] : 0.0f;
+    std::vector<float> pb(npt, 0.0f);
     if (rain.interpolation_mode == 0) {
       // The nearest gauge; the first one found wins a tie.
       std::size_t nearest = 0;
@@ -102,17 +101,17 @@ std::vector<float> sprod_pb(const RainStore& rain, float x, float y,
           nearest = g;
         }
       }
-      const auto& s = rain.series[nearest];
-      return nterp2_pr(s.t, s.v, grid_times);
+      for (std::size_t j = 0; j < npt; ++j)
+        pb[j] = gauge_step_intensity(rain.series[nearest], grid_times, j, step);
+      return pb;
     }
-    std::vector<float> pb(npt, 0.0f);
     for (std::size_t j = 0; j < npt; ++j) {
       float num = 0.0f;
       float den = 0.0f;
       for (const auto& s : rain.series) {
         float d2 = (s.x - x) * (s.x - x) + (s.y - y) * (s.y - y);
         if (d2 == 0.0f) d2 = 0.001f;
-        num += pr_at(s.t, s.v, grid_times[j]) / d2;
+        num += gauge_step_intensity(s, grid_times, j, step) / d2;
         den += 1.0f / d2;
       }
       pb[j] = num / den;

@@ -105,68 +105,36 @@ RainSeries hyetograph_series(std::span<const float> t_minutes, std::span<const f
   return s;
 }
 
-CumulativePoints thin_gauge_series(std::span<const float> t, std::span<const float> h,
-                                   const std::string& gauge) {
+RainSeries gauge_record(std::span<const float> t, std::span<const float> h, const std::string& gauge) {
   const std::size_t n = std::min(t.size(), h.size());
-  // With a single group the closing point has no time of its own.
+  // A single point holds no depth over any time.
   if (n < 2)
     throw HydrologyFault({" ** erreur de donnees dans le fichier pluie **",
                           "    le pluviographe " + gauge + " doit compter au moins 2 points",
                           ""});
-  CumulativePoints kept;
-  auto keep = [&](std::size_t k) {
-    kept.t.push_back(t[k]);
-    kept.h.push_back(h[k]);
-  };
-  keep(0);
-  int skipped = 0;
-  float elapsed = 0.0f;
-  for (std::size_t k = 1; k < n; ++k) {
-    elapsed += t[k] - t[k - 1];
-    if (elapsed < 5.0f) {
-      ++skipped;
-      continue;
-    }
-    if (skipped > 0) keep(k - 1);
-    keep(k);
-    skipped = 0;
-    elapsed = 0.0f;
+  RainSeries s;
+  for (std::size_t k = 0; k < n; ++k) {
+    // Times that do not rise give no intensity between them.
+    if (k > 0 && !(t[k] > t[k - 1]))
+      throw HydrologyFault({" ** erreur de donnees dans le fichier pluie **",
+                            "    les temps du pluviographe " + gauge + " doivent etre croissants",
+                            ""});
+    s.t.push_back(t[k] * 60.0f);       // min to s
+    s.v.push_back(h[k] / 1000.0f);     // mm to m
   }
-  kept.t.push_back(t[n - 1] + 5.0f);
-  kept.h.push_back(h[n - 1]);
-  return kept;
+  return s;
 }
 
-RainSeries gauge_staircase(const CumulativePoints& kept, const std::string& gauge) {
-  const std::size_t m = std::min(kept.t.size(), kept.h.size());
-  if (m < 2)
-    throw HydrologyFault({" ** erreur de donnees dans le fichier pluie **",
-                          "    le pluviographe " + gauge + " doit compter au moins 2 points",
-                          ""});
-  RainSeries s;
-  s.t.assign(2 * m, 0.0f);
-  s.v.assign(2 * m, 0.0f);
-  for (std::size_t k = m - 1; k >= 1; --k) {
-    const float span = kept.t[k] - kept.t[k - 1];
-    // Times that do not rise give no mean intensity.
-    if (!(span > 0.0f))
-      throw HydrologyFault({" ** erreur de donnees dans le fichier pluie **",
-                            "    les temps du pluviographe " + gauge +
-                                " doivent etre croissants",
-                            ""});
-    const float slope = (kept.h[k] - kept.h[k - 1]) / span;
-    // Points 2k and 2k+1 (from 1) hold interval k's intensity at both its ends.
-    s.t[2 * k - 1] = kept.t[k - 1];
-    s.v[2 * k - 1] = slope;
-    s.t[2 * k] = kept.t[k];
-    s.v[2 * k] = slope;
-  }
-  s.t[0] = kept.t[0];
-  s.v[0] = 0.0f;
-  s.t[2 * m - 1] = kept.t[m - 1];
-  s.v[2 * m - 1] = 0.0f;
-  to_engine_units(s);
-  return s;
+float cumulated_depth(const RainSeries& record, float t) {
+  const auto& x = record.t;
+  const auto& y = record.v;
+  if (x.empty()) return 0.0f;
+  if (!(t > x.front())) return y.front();
+  if (!(t < x.back())) return y.back();
+  // The first point after t: t lies between it and the one before.
+  const auto after = static_cast<std::size_t>(std::upper_bound(x.begin(), x.end(), t) - x.begin());
+  const std::size_t before = after - 1;
+  return y[before] + (y[after] - y[before]) * (t - x[before]) / (x[after] - x[before]);
 }
 
 } // namespace ombreval::runoff::hydrology

@@ -28,12 +28,13 @@ inline constexpr int max_radar_pixels = 1500;
 inline constexpr int radar_meshes = 70;    // mesh indices run from 1 to 70 both ways
 inline constexpr int max_radar_steps = 2000;
 
-// One series: a design storm (polyline) or a gauge (staircase).
+// One series: a design storm (intensities, a polyline) or a gauge (its
+// record as it stands: the depth cumulated since the start of the event).
 struct RainSeries {
   float x = 0.0f;  // gauge position or storm centre, m
   float y = 0.0f;
   std::vector<float> t;  // s
-  std::vector<float> v;  // m/s
+  std::vector<float> v;  // m/s; a gauge's: m
 };
 
 struct RadarPixel {
@@ -88,21 +89,16 @@ RainSeries double_triangle(float a_total, float b_total, float a_intense, float 
 // A design storm given point by point: times in minutes, intensities in mm/h.
 RainSeries hyetograph_series(std::span<const float> t_minutes, std::span<const float> i_mm_h);
 
-// Thinning of a gauge's cumulative series (t in minutes, H in mm): a point is
-// kept once 5 minutes have passed since the last kept one, with the group just
-// before it when groups were dropped between them; a last point 5 minutes after
-// the last group closes the series. At least 2 groups are needed.
-struct CumulativePoints {
-  std::vector<float> t;  // min
-  std::vector<float> h;  // mm
-};
-CumulativePoints thin_gauge_series(std::span<const float> t_minutes,
-                                   std::span<const float> depth_mm, const std::string& gauge);
+// A gauge's record: the depth cumulated since the start of the event (H in
+// mm) at each of its times (t in minutes), converted to s and m. Each step
+// of a run takes the depth the record holds between the step's two ends,
+// however fine or coarse the record. At least 2 points, times rising.
+RainSeries gauge_record(std::span<const float> t_minutes, std::span<const float> depth_mm,
+                        const std::string& gauge);
 
-// The staircase of intensities between the kept points, converted to s and m/s:
-// 0 at the first time, each interval's mean intensity between its two ends,
-// 0 again at the last time.
-RainSeries gauge_staircase(const CumulativePoints& kept, const std::string& gauge);
+// The depth of a gauge's record at time t (s), m: linear between its points,
+// its first depth before them, its last after.
+float cumulated_depth(const RainSeries& record, float t);
 
 // The conversion of points in minutes and mm/min into seconds and m/s.
 void to_engine_units(RainSeries& s);

@@ -1,5 +1,5 @@
 // Rain series built from the values of a rain file. Expected values come from
-// reference_values.py ("design storms", "gauge staircase"), which computes them
+// reference_values.py ("design storms"), which computes them
 // from the formulas in double precision, or by hand where a comment says so.
 
 #include "hydrology_fault.h"
@@ -92,35 +92,37 @@ TEST(DesignStorms, DurationsThatDoNotFitAreRefused) {
                                       " Haut. pluie duree intense nulle ou illisible", ""}));
 }
 
-TEST(GaugeSeries, ThinningKeepsAPointEveryFiveMinutesWithTheGroupBeforeIt) {
+TEST(GaugeSeries, ARecordIsKeptWholeAndReadLinearlyBetweenItsPoints) {
+  // One point a minute for 20 minutes: every point kept, in s and m.
   std::vector<float> t;
   std::vector<float> h;
   for (int k = 0; k <= 20; ++k) {
     t.push_back(static_cast<float>(k));
     h.push_back(0.5f * static_cast<float>(k));
   }
-  const auto kept = thin_gauge_series(t, h, "P1");
-  expect_series(kept.t, {0, 4, 5, 9, 10, 14, 15, 19, 20, 25});
-  expect_series(kept.h, {0, 2, 2.5, 4.5, 5, 7, 7.5, 9.5, 10, 10});
-}
-
-TEST(GaugeSeries, StaircaseHoldsEachIntervalsMeanIntensity) {
-  // reference_values.py "gauge staircase": kept points (0,0) (5,2) (12,5) (20,6).
-  const CumulativePoints kept{{0, 5, 12, 20}, {0, 2, 5, 6}};
-  const auto s = gauge_staircase(kept, "P1");
-  expect_series(s.t, {0, 0, 300, 300, 720, 720, 1200, 1200});
-  expect_series(s.v, {0.0, 6.666666666666667e-06, 6.666666666666667e-06, 7.142857142857143e-06,
-                      7.142857142857143e-06, 2.0833333333333334e-06, 2.0833333333333334e-06, 0.0});
+  const auto s = gauge_record(t, h, "P1");
+  ASSERT_EQ(s.t.size(), 21u);
+  EXPECT_EQ(s.t[20], 1200.0f);
+  EXPECT_TRUE(near_rel(s.v[20], 0.010));
+  // By hand: (0,0) (5,2) (12,5) (20,6) in min and mm.
+  const auto r = gauge_record(std::vector<float>{0, 5, 12, 20}, std::vector<float>{0, 2, 5, 6}, "P1");
+  EXPECT_EQ(cumulated_depth(r, -60.0f), 0.0f);
+  EXPECT_TRUE(near_rel(cumulated_depth(r, 150.0f), 0.001));
+  EXPECT_TRUE(near_rel(cumulated_depth(r, 300.0f), 0.002));
+  EXPECT_TRUE(near_rel(cumulated_depth(r, 510.0f), 0.0035));
+  EXPECT_TRUE(near_rel(cumulated_depth(r, 1200.0f), 0.006));
+  EXPECT_TRUE(near_rel(cumulated_depth(r, 5000.0f), 0.006));
 }
 
 TEST(GaugeSeries, AGaugeOfOneGroupOrWithTimesThatDoNotRiseIsRefusedByName) {
   const std::vector<float> one{0.0f};
-  const auto lines = fault_lines([&] { thin_gauge_series(one, one, "PLUVIO_NORD"); });
+  const auto lines = fault_lines([&] { gauge_record(one, one, "PLUVIO_NORD"); });
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[1].find("PLUVIO_NORD"), std::string::npos);
 
-  const CumulativePoints repeated{{0, 0, 10, 15}, {0, 1, 2, 2}};
-  const auto again = fault_lines([&] { gauge_staircase(repeated, "PLUVIO_SUD"); });
+  const auto again = fault_lines([&] {
+    gauge_record(std::vector<float>{0, 0, 10, 15}, std::vector<float>{0, 1, 2, 2}, "PLUVIO_SUD");
+  });
   ASSERT_EQ(again.size(), 3u);
   EXPECT_NE(again[1].find("PLUVIO_SUD"), std::string::npos);
 }

@@ -33,17 +33,6 @@ pts_t = [0, tp-d/2+x, tp, tp+d/2-x, D]; pts_v = [0, i_b, i_int, i_b, 0]
 print("PPDT points min", pts_t, "mm/min", pts_v)
 print("PPDT h_int h_tot", h_int, h_tot, "area", trapz(pts_t, pts_v))
 
-print("== gauge staircase")
-kept = ([0, 4, 5, 9, 10, 14, 15, 19, 20, 25], None)
-t = [0, 5, 12, 20]; H = [0, 2, 5, 6]
-st_t = [0]*8; st_v = [0]*8
-m = 4
-for k in range(m-1, 0, -1):
-    s = (H[k] - H[k-1]) / (t[k] - t[k-1])
-    st_t[2*k-1] = t[k-1]; st_v[2*k-1] = s; st_t[2*k] = t[k]; st_v[2*k] = s
-st_t[0] = t[0]; st_t[-1] = t[-1]
-print("staircase s", [v*60 for v in st_t], "m/s", [v/60000 for v in st_v])
-
 print("== inverse square distance")
 g = [(0.0, 0.0, 1.2e-5), (300.0, 400.0, 3.0e-6), (-100.0, 50.0, 0.0)]
 X, Y = 100.0, 100.0

@@ -182,11 +182,13 @@ TransferResult catchment_transfer(const TransferInput& in, std::vector<float>& p
     r.lag = in.k;
     const float tcs = in.k * 60.0f;
     const int n = socose_ordinates(in.k, in.dt);
+    // At most 100 ordinates: the whole part of 3 Tc / dt at most 100, a step
+    // above 3 Tc / 101.
     if (n > max_socose_ordinates)
       throw HydrologyFault({"pb detecte pour la fonction de transfert Socose",
                             " temps de reponse trop grand par rapport au pas de temps",
                             " augmenter le pas de temps dt ou revoir le temps de reponse :",
-                            " il faut respecter dt > rkp/30."});
+                            " il faut respecter dt > 3 rkp/101."});
     std::vector<float> u(static_cast<std::size_t>(n) + 1, 0.0f);  // u[i], i = 1..n
     for (int i = 1; i <= n; ++i) {
       const float x = static_cast<float>(i) * in.dt / tcs;

@@ -247,19 +247,31 @@ TEST(Socose, RestartCarriesTheRainStillOnItsWay) {
     EXPECT_TRUE(near_rel(restarted.q[j], whole.q[j + 3], 1e-4, 1e-9)) << j;
 }
 
+// At most 100 ordinates, the whole part of 3 Tc / dt: a step above 3 Tc / 101. A Tc of 25 min
+// runs at 0.75 min (100 ordinates) and 0.743 (100.9), not at 0.74 (101.4); a Tc of 20 min not at
+// 0.5 min (120). The message says that bound (it once said dt > Tc / 30, 0.833 min for 25).
 TEST(Socose, TooManyOrdinatesForTheStep) {
-  std::vector<float> pn(10, 0.0f);
-  auto in = reservoir_input(5, 20.0f);
-  in.dt = 30.0f;  // n = 120
-  try {
-    catchment_transfer(in, pn, {});
-    FAIL();
-  } catch (const HydrologyFault& f) {
-    EXPECT_EQ(f.lines(), (std::vector<std::string>{
-                             "pb detecte pour la fonction de transfert Socose",
-                             " temps de reponse trop grand par rapport au pas de temps",
-                             " augmenter le pas de temps dt ou revoir le temps de reponse :",
-                             " il faut respecter dt > rkp/30."}));
+  struct Case {
+    float tc, dt_minutes;
+    bool runs;
+  };
+  for (const Case& c : {Case{25.0f, 0.75f, true}, Case{25.0f, 0.743f, true}, Case{25.0f, 0.74f, false},
+                        Case{20.0f, 0.5f, false}}) {
+    std::vector<float> pn(10, 0.0f);
+    auto in = reservoir_input(5, c.tc);
+    in.dt = c.dt_minutes * 60.0f;
+    try {
+      catchment_transfer(in, pn, {});
+      EXPECT_TRUE(c.runs) << c.tc << " min at " << c.dt_minutes;
+    } catch (const HydrologyFault& f) {
+      EXPECT_FALSE(c.runs) << c.tc << " min at " << c.dt_minutes;
+      EXPECT_EQ(f.lines(), (std::vector<std::string>{
+                               "pb detecte pour la fonction de transfert Socose",
+                               " temps de reponse trop grand par rapport au pas de temps",
+                               " augmenter le pas de temps dt ou revoir le temps de reponse :",
+                               " il faut respecter dt > 3 rkp/101."}));
+      EXPECT_GT(3.0 * static_cast<double>(c.tc) / 101.0, static_cast<double>(c.dt_minutes) - 1e-6);
+    }
   }
 }
 

@@ -178,6 +178,17 @@ class ProgramContext {
   // The descriptor of the run folder's lock that a generation holds while it writes the model and
   // the engines run (-1: none): the engines it starts run under it.
   int runFolderLock = -1;
+  // The mark of the model the drawing gave at the last complete generation (model/ModelMark.h),
+  // and what it was made from: the drawing at a revision, the outside files the generation read
+  // and the rest of what it read besides the drawing. A result view takes it instead of
+  // generating the model again while none of that has changed.
+  struct KnownModelMark {
+    const void* drawing = nullptr;
+    std::uint64_t revision = 0;
+    QStringList outsideFiles;
+    QString inputs;
+    QString mark;
+  } knownModelMark;
   // Full paths of the work files the front end wrote for itself (page files, selection lists);
   // the clean-up at quit deletes these by name and never "*.tmp" in a user's folder.
   QStringList temporaryFiles;

@@ -225,7 +225,13 @@ std::string FoldCase(std::string_view text) {
   return folded;
 }
 
+void Canvas::NewRevision() {
+  static std::atomic<std::uint64_t> count{0};
+  revision_ = ++count;
+}
+
 Canvas::Canvas() {
+  NewRevision();
   for (std::string_view key : kDefaultIndexedKeys) AddIndexedKey(key);
 }
 
@@ -1301,7 +1307,7 @@ void Canvas::ChangeOutsideEdits() {
   // user's undo away, which a debug build refuses at once.
   assert((loading_ || undo_.empty()) &&
          "canvas changed outside any edit or adjustment: the undo list would be lost");
-  ++revision_;
+  NewRevision();
   // A change that no edit records: the entries of the undo list no longer apply.
   ClearUndo();
 }
@@ -1458,7 +1464,7 @@ void Canvas::CommitEdit() {
                                                             : std::next(it);
   }
   if (edit.before.empty() && edit.links.empty()) return;
-  ++revision_;
+  NewRevision();
   undoObjects_ += edit.before.size();
   undo_.push_back(UndoEntry{std::move(edit.label), std::move(edit.before),
                             std::move(edit.links), std::move(edit.selection)});
@@ -1489,7 +1495,7 @@ bool Canvas::Undo() {
   undo_.pop_back();
   undoObjects_ -= entry.before.size();
   Restore(entry.before, entry.links, entry.selection);
-  ++revision_;
+  NewRevision();
   return true;
 }
 

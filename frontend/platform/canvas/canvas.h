@@ -317,14 +317,15 @@ class Canvas {
   // to the zoom) resized it since. An edit that changes that size makes the new one its own.
   // Nothing when the object is held as it is shown.
   std::optional<CanvasObject> AsOwn(Handle h) const;
-  // Counts the changes of the drawing's objects that are no adjustment: each edit kept in the
-  // undo list, each undo, each change that no edit records (a load), each adjustment counted
-  // below. Equal counts at two moments mean that nothing the user did changed the drawing in
-  // between.
+  // Changes with each change of the drawing's objects that is no adjustment: each edit kept in
+  // the undo list, each undo, each change that no edit records (a load), each adjustment counted
+  // below. Equal revisions at two moments mean that nothing the user did changed the drawing in
+  // between. Revisions are drawn from one count of the whole program, so that no two canvases
+  // ever show the same one.
   std::uint64_t Revision() const { return revision_; }
   // Counts an adjustment that the drawing file keeps all the same (the flow arrows shown or
   // hidden) as a change of the drawing, still with no entry in the undo list.
-  void CountAdjustmentAsChange() { ++revision_; }
+  void CountAdjustmentAsChange() { NewRevision(); }
 
  private:
   // An object as it was before an edit changed it. When the edit changed only its geometry or
@@ -441,6 +442,9 @@ class Canvas {
   std::vector<std::pair<int, std::shared_ptr<Listener>>> listeners_;
   platform::Lifetime lifetime_;
   int nextListenerId_ = 1;
+  // Gives the drawing a revision of its own, none before it had (Revision()).
+  void NewRevision();
+
   mutable int notifying_ = 0;
   std::vector<OpenEdit> edits_;  // open edits, the innermost last
   std::deque<UndoEntry> undo_;   // the last entry is taken back first

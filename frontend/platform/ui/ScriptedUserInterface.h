@@ -66,7 +66,12 @@ class ScriptedUserInterface final : public UserInterface {
   void showListing(const QString& title, const QString& text) override;
   void beep() override;
   void showStatus(const QString& text) override { statusTexts.push_back(text); }
-  void showProgress(int value) override { progressValues.push_back(value); }
+  void showProgress(int value) override {
+    progressValues.push_back(value);
+    if (onProgress) onProgress(value);
+  }
+  // What the test does while the work goes on, at each value the gauge shows.
+  std::function<void(int)> onProgress;
   // The window's own events: none are processed unless the test gives the way to (a window
   // shown, whose repaints the test watches).
   std::function<void()> eventProcessor;
